@@ -21,9 +21,9 @@ constexpr std::string_view activeCodes =
     "TRY TTD TWD TZS UAH UGX USD USN UYI UYU UYW UZS VED VES VND VUV WST XAF XCD XCG XOF XPF YER "
     "ZAR ZMW ZWG";
 
-const std::unordered_set<std::string_view> zeroDecimal = {
-    "BIF", "CLP", "DJF", "GNF", "ISK", "JPY", "KMF", "KRW", "PYG",
-    "RWF", "UGX", "UYI", "VND", "VUV", "XAF", "XOF", "XPF"};
+const std::unordered_set<std::string_view> zeroDecimal = {"BIF", "CLP", "DJF", "GNF", "ISK", "JPY",
+                                                          "KMF", "KRW", "PYG", "RWF", "UGX", "UYI",
+                                                          "VND", "VUV", "XAF", "XOF", "XPF"};
 const std::unordered_set<std::string_view> threeDecimal = {"BHD", "IQD", "JOD", "KWD",
                                                            "LYD", "OMR", "TND"};
 const std::unordered_set<std::string_view> fourDecimal = {"CLF", "UYW"};
@@ -72,9 +72,8 @@ struct Table {
                 space = activeCodes.size();
             }
             std::string code(activeCodes.substr(start, space - start));
-            entries.insert_or_assign(
-                code, Currency::Entry{code, minorUnitsOf(code), std::nullopt, std::nullopt,
-                                      funds.contains(code)});
+            entries.insert_or_assign(code, Currency::Entry{code, minorUnitsOf(code), std::nullopt,
+                                                           std::nullopt, funds.contains(code)});
             start = space + 1;
         }
         for (const auto& retired : retiredCodes) {

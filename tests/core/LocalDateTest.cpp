@@ -1,5 +1,6 @@
-#include "core/Error.h"
 #include "core/LocalDate.h"
+
+#include "core/Error.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -16,8 +17,8 @@ TEST(LocalDate, make_accepts_only_real_days_in_years_1_to_9999) {
         std::int64_t year, month, day;
         bool valid;
     } cases[] = {
-        {2024, 2, 29, true}, {2000, 2, 29, true}, {2023, 2, 29, false}, {1900, 2, 29, false},
-        {10000, 1, 1, false}, {0, 1, 1, false},    {1, 1, 1, true},      {9999, 12, 31, true},
+        {2024, 2, 29, true},  {2000, 2, 29, true},  {2023, 2, 29, false}, {1900, 2, 29, false},
+        {10000, 1, 1, false}, {0, 1, 1, false},     {1, 1, 1, true},      {9999, 12, 31, true},
         {2025, 4, 31, false}, {2025, 13, 1, false}, {2025, 0, 1, false},  {2025, 1, 0, false},
         {-5, 1, 1, false},
     };
@@ -83,9 +84,9 @@ TEST(LocalDate, day_numbers_match_known_days) {
         LocalDate date;
         std::int64_t number;
     } cases[] = {
-        {day(1970, 1, 1), 0},        {day(1970, 1, 2), 1},           {day(1969, 12, 31), -1},
-        {day(2000, 3, 1), 11017},    {day(9999, 12, 31), 2932896},   {day(1, 1, 1), -719162},
-        {day(2024, 2, 29), 19782},   {day(1582, 10, 15), -141427},
+        {day(1970, 1, 1), 0},      {day(1970, 1, 2), 1},         {day(1969, 12, 31), -1},
+        {day(2000, 3, 1), 11017},  {day(9999, 12, 31), 2932896}, {day(1, 1, 1), -719162},
+        {day(2024, 2, 29), 19782}, {day(1582, 10, 15), -141427},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.date.dayNumber(), c.number) << c.date.iso();
