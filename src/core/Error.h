@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -11,6 +13,19 @@ namespace rz {
 class Error : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+
+    // How the diagnostic log names an error whose type gives no log code of its
+    // own (LogField::errorCode). All three must stay the same from release to release.
+    //
+    // The domain: the type's name qualified by its module ("Core.MoneyError").
+    // Empty means the log derives one from the C++ type name ("rz.DataCorrupted").
+    virtual std::string errorDomain() const { return {}; }
+    // The stable number of the error's case, logged as domain "#" number.
+    virtual std::int64_t errorNumber() const { return 0; }
+    // The case's name when the error is a case that carries values
+    // ("currencyMismatch"), logged as domain "." name; absent for a case without
+    // values, which the log names by its number.
+    virtual std::optional<std::string> errorCaseName() const { return std::nullopt; }
 };
 
 // A stored or exchanged value that does not read as its type (an unknown
