@@ -1,0 +1,189 @@
+#include "store/Database.h"
+
+#include <algorithm>
+#include <openssl/crypto.h>
+#include <sqlite3.h>
+
+namespace rz {
+
+namespace {
+
+// The pools whose writer the current thread holds, so that a nested write
+// fails instead of waiting for itself.
+thread_local std::vector<const Database*> heldWriters;
+
+bool holdsWriter(const Database* database) {
+    return std::find(heldWriters.begin(), heldWriters.end(), database) != heldWriters.end();
+}
+
+class WriterHold {
+public:
+    explicit WriterHold(const Database* database) { heldWriters.push_back(database); }
+    ~WriterHold() { heldWriters.pop_back(); }
+    WriterHold(const WriterHold&) = delete;
+    WriterHold& operator=(const WriterHold&) = delete;
+};
+
+[[noreturn]] void failNestedWrite() {
+    throw DatabaseError::sqlite(SQLITE_MISUSE,
+                                "the writer connection is already in use by this thread");
+}
+
+bool isInMemory(const std::string& path) {
+    return path.empty() || path == ":memory:";
+}
+
+// The pragma value as an SQL identifier literal: the key cannot be a bound
+// argument, so every quote in it is doubled.
+std::string pragmaKeyStatement(const std::string& key) {
+    std::string statement = "PRAGMA key = \"";
+    for (char c : key) {
+        statement += c;
+        if (c == '"') {
+            statement += '"';
+        }
+    }
+    statement += "\"";
+    return statement;
+}
+
+void wipe(std::string& text) {
+    if (!text.empty()) {
+        OPENSSL_cleanse(text.data(), text.size());
+    }
+    text.clear();
+}
+
+class KeyWipe {
+public:
+    explicit KeyWipe(std::optional<std::string>& key) : key_(key) {}
+    ~KeyWipe() {
+        if (key_) {
+            wipe(*key_);
+        }
+    }
+    KeyWipe(const KeyWipe&) = delete;
+    KeyWipe& operator=(const KeyWipe&) = delete;
+
+private:
+    std::optional<std::string>& key_;
+};
+
+} // namespace
+
+Database::Database(DatabaseConfiguration configuration) : path_(configuration.path) {
+    const KeyWipe keyWipe(configuration.key);
+    if (configuration.key && !configuration.vfsName) {
+        throw DatabaseError::sqlite(SQLITE_MISUSE,
+                                    "a key needs the encrypting file system (no VFS was named)");
+    }
+    writer_ = openConnection(configuration, true);
+    if (isInMemory(path_)) {
+        return;
+    }
+    const auto mode = writer_->fetchValue<std::string>("PRAGMA journal_mode = WAL");
+    if (!mode || *mode != "wal") {
+        throw DatabaseError::sqlite(SQLITE_ERROR, "the database could not switch to WAL mode");
+    }
+    for (std::size_t i = 0; i < configuration.readerCount; ++i) {
+        readers_.push_back(openConnection(configuration, false));
+        idleReaders_.push_back(readers_.back().get());
+    }
+}
+
+Database::~Database() {
+    // Readers close first, so that the writer, closing last, checkpoints the
+    // WAL into the database file.
+    idleReaders_.clear();
+    readers_.clear();
+    writer_.reset();
+}
+
+std::unique_ptr<Connection> Database::openConnection(const DatabaseConfiguration& configuration,
+                                                     bool writer) {
+    const int access = writer ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
+    sqlite3* handle = nullptr;
+    const int rc = sqlite3_open_v2(
+        configuration.path.c_str(), &handle, access | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE,
+        configuration.vfsName ? configuration.vfsName->c_str() : nullptr);
+    if (!handle) {
+        throw DatabaseError::sqlite(SQLITE_NOMEM, sqlite3_errstr(SQLITE_NOMEM));
+    }
+    auto connection = std::make_unique<Connection>(handle);
+    if (rc != SQLITE_OK) {
+        connection->fail(rc);
+    }
+    sqlite3_busy_timeout(handle, static_cast<int>(configuration.busyTimeout.count()));
+    if (configuration.key) {
+        std::string statement = pragmaKeyStatement(*configuration.key);
+        try {
+            connection->execute(statement);
+        } catch (...) {
+            wipe(statement);
+            throw;
+        }
+        wipe(statement);
+    }
+    for (const auto& prepare : configuration.prepareConnection) {
+        prepare(*connection);
+    }
+    // The first read of the file: a wrong key or a file that is not a
+    // database fails here, at the opening, rather than at some later query.
+    connection->execute("SELECT count(*) FROM sqlite_schema");
+    connection->execute("PRAGMA foreign_keys = ON");
+    return connection;
+}
+
+void Database::runWrite(const std::function<void(Connection&)>& body, bool inTransaction) {
+    if (holdsWriter(this)) {
+        failNestedWrite();
+    }
+    const std::lock_guard lock(writerMutex_);
+    const WriterHold hold(this);
+    if (!inTransaction) {
+        body(*writer_);
+        return;
+    }
+    Transaction transaction(*writer_, TransactionKind::immediate);
+    body(*writer_);
+    transaction.commit();
+}
+
+void Database::runRead(const std::function<void(Connection&)>& body) {
+    if (readers_.empty()) {
+        if (holdsWriter(this)) {
+            failNestedWrite();
+        }
+        const std::lock_guard lock(writerMutex_);
+        const WriterHold hold(this);
+        Transaction transaction(*writer_, TransactionKind::deferred);
+        body(*writer_);
+        transaction.commit();
+        return;
+    }
+
+    Connection* reader = nullptr;
+    {
+        std::unique_lock lock(readersMutex_);
+        readerReleased_.wait(lock, [&] { return !idleReaders_.empty(); });
+        reader = idleReaders_.back();
+        idleReaders_.pop_back();
+    }
+    struct Release {
+        Database& database;
+        Connection* reader;
+        ~Release() {
+            {
+                const std::lock_guard lock(database.readersMutex_);
+                database.idleReaders_.push_back(reader);
+            }
+            database.readerReleased_.notify_one();
+        }
+    } release{*this, reader};
+
+    Transaction transaction(*reader, TransactionKind::deferred);
+    body(*reader);
+    transaction.commit();
+}
+
+} // namespace rz
