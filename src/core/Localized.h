@@ -1,11 +1,16 @@
 #pragma once
 
+#include "core/Error.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace rz {
 
@@ -41,8 +46,60 @@ void setLocale(LocaleFunction function);
 // The one way user-visible texts are localized. `key` is the English text with
 // "%lld" and "%@" placeholders; the result is the entry of the interface
 // language's catalog, or the English key when the catalog has none, with the
-// arguments filled in order. `comment` is for translators only.
+// arguments filled in order. "%%" in the key or the entry stands for "%"; a
+// placeholder without an argument left stays as written. A catalog entry whose
+// placeholders differ from its key's is not used. `comment` is for translators only.
 std::string L(std::string_view key, std::initializer_list<LocalizedArgument> arguments = {},
               std::string_view comment = {});
+
+// A catalog text that is not the strict part of the gettext .po form that the
+// program reads. `line` counts from 1.
+class LocalizedCatalogError : public Error {
+public:
+    enum class Case {
+        malformedLine,      // a line that is no keyword, string, comment or blank line
+        malformedString,    // a quoted string with an unknown escape or text after it
+        invalidUtf8,        // a key or translation that is not UTF-8
+        missingTranslation, // a msgid without its msgstr
+        duplicateKey,       // a second entry for the same msgid
+        unsupportedKeyword, // msgctxt, plural forms
+    };
+
+    LocalizedCatalogError(Case errorCase, std::size_t line);
+
+    Case errorCase() const { return case_; }
+    std::size_t line() const { return line_; }
+    std::string errorDomain() const override { return "Core.LocalizedCatalogError"; }
+    std::int64_t errorNumber() const override { return static_cast<std::int64_t>(case_); }
+
+private:
+    Case case_;
+    std::size_t line_;
+};
+
+// The translation catalogs behind `L`: one gettext .po text per interface
+// language besides English (i18n/<language>.po), built into the program.
+namespace LocalizedCatalog {
+
+struct Entry {
+    std::string key;         // msgid, the English text
+    std::string translation; // msgstr
+    std::size_t line;        // where the msgid starts
+};
+
+struct BuiltIn {
+    std::string_view language; // "fr", "ar"
+    std::string_view poText;
+};
+
+// The entries of one .po text in file order, without the header entry,
+// entries with an empty msgstr and entries flagged fuzzy. Throws
+// LocalizedCatalogError.
+std::vector<Entry> parse(std::string_view poText);
+
+// The catalogs built into the program, parsed once at the first `L` call.
+std::span<const BuiltIn> builtIn();
+
+} // namespace LocalizedCatalog
 
 } // namespace rz

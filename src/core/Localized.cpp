@@ -1,0 +1,375 @@
+#include "core/Localized.h"
+
+#include <atomic>
+#include <cctype>
+#include <memory>
+#include <unicode/utf8.h>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace rz {
+namespace {
+
+using LocaleHook = std::shared_ptr<const Interface::LocaleFunction>;
+
+LocaleHook englishHook() {
+    return std::make_shared<const Interface::LocaleFunction>([] { return std::string("en"); });
+}
+
+// Atomic so that a test (or a late start-up step) may replace the function
+// while other threads build texts.
+std::atomic<LocaleHook>& localeHook() {
+    static std::atomic<LocaleHook> hook{englishHook()};
+    return hook;
+}
+
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const noexcept {
+        return std::hash<std::string_view>{}(text);
+    }
+};
+
+template <typename Value>
+using TextMap = std::unordered_map<std::string, Value, TextHash, std::equal_to<>>;
+
+using Catalog = TextMap<std::string>;
+
+enum class Placeholder { number, text };
+
+// The placeholders of a key or translation in order; "%%" is a percent sign.
+std::vector<Placeholder> placeholdersOf(std::string_view text) {
+    std::vector<Placeholder> found;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            continue;
+        }
+        std::string_view rest = text.substr(i + 1);
+        if (rest.starts_with('%')) {
+            ++i;
+        } else if (rest.starts_with("lld")) {
+            found.push_back(Placeholder::number);
+            i += 3;
+        } else if (rest.starts_with('@')) {
+            found.push_back(Placeholder::text);
+            ++i;
+        }
+    }
+    return found;
+}
+
+std::string filled(std::string_view format, std::initializer_list<LocalizedArgument> arguments) {
+    std::string out;
+    out.reserve(format.size());
+    auto next = arguments.begin();
+    auto append = [&](std::string_view placeholder) {
+        if (next == arguments.end()) {
+            out += placeholder;
+            return;
+        }
+        const auto& value = next->value();
+        if (const auto* number = std::get_if<long long>(&value)) {
+            out += std::to_string(*number);
+        } else {
+            out += std::get<std::string>(value);
+        }
+        ++next;
+    };
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        std::string_view rest = format.substr(i);
+        if (rest.starts_with("%%")) {
+            out += '%';
+            ++i;
+        } else if (rest.starts_with("%lld")) {
+            append(rest.substr(0, 4));
+            i += 3;
+        } else if (rest.starts_with("%@")) {
+            append(rest.substr(0, 2));
+            ++i;
+        } else {
+            out += format[i];
+        }
+    }
+    return out;
+}
+
+// A catalog that does not read falls back to English as a whole; an entry whose
+// placeholders differ from its key's would fill values into the wrong places,
+// so it falls back to English alone. The catalog tests keep both from shipping.
+const TextMap<Catalog>& catalogs() {
+    static const TextMap<Catalog> loaded = [] {
+        TextMap<Catalog> result;
+        for (const auto& builtIn : LocalizedCatalog::builtIn()) {
+            Catalog catalog;
+            try {
+                for (auto& entry : LocalizedCatalog::parse(builtIn.poText)) {
+                    if (placeholdersOf(entry.key) == placeholdersOf(entry.translation)) {
+                        catalog.emplace(std::move(entry.key), std::move(entry.translation));
+                    }
+                }
+            } catch (const LocalizedCatalogError&) {
+                continue;
+            }
+            result.emplace(std::string(builtIn.language), std::move(catalog));
+        }
+        return result;
+    }();
+    return loaded;
+}
+
+// "fr_FR", "fr-FR", "fr_FR.UTF-8" and "FR" all name French.
+std::string languageOf(std::string_view locale) {
+    std::string language;
+    for (char c : locale) {
+        if (c == '_' || c == '-' || c == '.' || c == '@') {
+            break;
+        }
+        language += (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
+    }
+    return language;
+}
+
+class CatalogReader {
+public:
+    explicit CatalogReader(std::string_view text) : text_(text) {}
+
+    std::vector<LocalizedCatalog::Entry> read() {
+        while (!text_.empty()) {
+            ++lineNumber_;
+            const std::size_t end = text_.find('\n');
+            std::string_view line = text_.substr(0, end);
+            text_.remove_prefix(end == std::string_view::npos ? text_.size() : end + 1);
+            if (line.ends_with('\r')) {
+                line.remove_suffix(1);
+            }
+            readLine(line);
+        }
+        finishEntry();
+        return std::move(entries_);
+    }
+
+private:
+    enum class Field { none, key, translation };
+
+    [[noreturn]] void fail(LocalizedCatalogError::Case errorCase) const {
+        throw LocalizedCatalogError(errorCase, lineNumber_);
+    }
+
+    void readLine(std::string_view line) {
+        line = trimmed(line);
+        if (line.empty()) {
+            finishEntry();
+        } else if (line.starts_with('#')) {
+            if (field_ != Field::none) {
+                finishEntry();
+            }
+            if (line.starts_with("#,")) {
+                readFlags(line.substr(2));
+            }
+        } else if (line.starts_with('"')) {
+            if (field_ == Field::none) {
+                fail(LocalizedCatalogError::Case::malformedLine);
+            }
+            appendString(line);
+        } else if (auto rest = keyword(line, "msgid")) {
+            if (field_ != Field::none) {
+                finishEntry();
+            }
+            field_ = Field::key;
+            keyLine_ = lineNumber_;
+            appendString(*rest);
+        } else if (auto translation = keyword(line, "msgstr")) {
+            if (field_ != Field::key) {
+                fail(LocalizedCatalogError::Case::malformedLine);
+            }
+            field_ = Field::translation;
+            appendString(*translation);
+        } else if (line.starts_with("msgctxt") || line.starts_with("msgid_plural") ||
+                   line.starts_with("msgstr[")) {
+            fail(LocalizedCatalogError::Case::unsupportedKeyword);
+        } else {
+            fail(LocalizedCatalogError::Case::malformedLine);
+        }
+    }
+
+    static std::string_view trimmed(std::string_view line) {
+        const auto isSpace = [](char c) { return c == ' ' || c == '\t'; };
+        while (!line.empty() && isSpace(line.front())) {
+            line.remove_prefix(1);
+        }
+        while (!line.empty() && isSpace(line.back())) {
+            line.remove_suffix(1);
+        }
+        return line;
+    }
+
+    // The rest of the line after `name` and white space, when the line starts with it.
+    static std::optional<std::string_view> keyword(std::string_view line, std::string_view name) {
+        if (!line.starts_with(name) || line.size() == name.size() ||
+            (line[name.size()] != ' ' && line[name.size()] != '\t')) {
+            return std::nullopt;
+        }
+        return trimmed(line.substr(name.size()));
+    }
+
+    void readFlags(std::string_view flags) {
+        while (!flags.empty()) {
+            const std::size_t comma = flags.find(',');
+            if (trimmed(flags.substr(0, comma)) == "fuzzy") {
+                fuzzy_ = true;
+            }
+            flags.remove_prefix(comma == std::string_view::npos ? flags.size() : comma + 1);
+        }
+    }
+
+    void appendString(std::string_view quoted) {
+        if (quoted.size() < 2 || quoted.front() != '"' || quoted.back() != '"') {
+            fail(LocalizedCatalogError::Case::malformedString);
+        }
+        std::string& out = field_ == Field::key ? key_ : translation_;
+        const std::string_view body = quoted.substr(1, quoted.size() - 2);
+        for (std::size_t i = 0; i < body.size(); ++i) {
+            const char c = body[i];
+            if (c == '"') {
+                fail(LocalizedCatalogError::Case::malformedString);
+            }
+            if (c != '\\') {
+                out += c;
+                continue;
+            }
+            if (++i == body.size()) {
+                fail(LocalizedCatalogError::Case::malformedString);
+            }
+            i = appendEscape(body, i, out);
+        }
+    }
+
+    // Reads the escape whose letter is at `at`; returns the index of its last character.
+    std::size_t appendEscape(std::string_view body, std::size_t at, std::string& out) const {
+        static constexpr std::string_view simple = "ntr\\\"abfv?'";
+        static constexpr std::string_view meaning = "\n\t\r\\\"\a\b\f\v?'";
+        const char letter = body[at];
+        if (auto found = simple.find(letter); found != std::string_view::npos) {
+            out += meaning[found];
+            return at;
+        }
+        if (letter >= '0' && letter <= '7') {
+            unsigned value = 0;
+            std::size_t i = at;
+            for (; i < body.size() && i < at + 3 && body[i] >= '0' && body[i] <= '7'; ++i) {
+                value = value * 8 + static_cast<unsigned>(body[i] - '0');
+            }
+            if (value > 0xFF) {
+                fail(LocalizedCatalogError::Case::malformedString);
+            }
+            out += static_cast<char>(value);
+            return i - 1;
+        }
+        if (letter == 'x') {
+            unsigned value = 0;
+            std::size_t i = at + 1;
+            for (; i < body.size() && i < at + 3 &&
+                   std::isxdigit(static_cast<unsigned char>(body[i]));
+                 ++i) {
+                const char digit = body[i];
+                value = value * 16 + static_cast<unsigned>(digit <= '9'   ? digit - '0'
+                                                           : digit <= 'F' ? digit - 'A' + 10
+                                                                          : digit - 'a' + 10);
+            }
+            if (i == at + 1) {
+                fail(LocalizedCatalogError::Case::malformedString);
+            }
+            out += static_cast<char>(value);
+            return i - 1;
+        }
+        fail(LocalizedCatalogError::Case::malformedString);
+    }
+
+    static bool isUtf8(std::string_view text) {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+        const auto length = static_cast<int32_t>(text.size());
+        for (int32_t i = 0; i < length;) {
+            UChar32 c;
+            U8_NEXT(bytes, i, length, c);
+            if (c < 0) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    void finishEntry() {
+        if (field_ == Field::key) {
+            throw LocalizedCatalogError(LocalizedCatalogError::Case::missingTranslation, keyLine_);
+        }
+        if (field_ == Field::translation) {
+            if (!isUtf8(key_) || !isUtf8(translation_)) {
+                throw LocalizedCatalogError(LocalizedCatalogError::Case::invalidUtf8, keyLine_);
+            }
+            if (!key_.empty()) {
+                if (!keys_.insert(key_).second) {
+                    throw LocalizedCatalogError(LocalizedCatalogError::Case::duplicateKey,
+                                                keyLine_);
+                }
+                if (!fuzzy_ && !translation_.empty()) {
+                    entries_.push_back({key_, translation_, keyLine_});
+                }
+            }
+        }
+        field_ = Field::none;
+        fuzzy_ = false;
+        key_.clear();
+        translation_.clear();
+    }
+
+    std::string_view text_;
+    std::size_t lineNumber_ = 0;
+    Field field_ = Field::none;
+    bool fuzzy_ = false;
+    std::size_t keyLine_ = 0;
+    std::string key_;
+    std::string translation_;
+    std::unordered_set<std::string> keys_;
+    std::vector<LocalizedCatalog::Entry> entries_;
+};
+
+} // namespace
+
+namespace Interface {
+
+std::string locale() {
+    const LocaleHook hook = localeHook().load();
+    return (*hook)();
+}
+
+void setLocale(LocaleFunction function) {
+    localeHook().store(function ? std::make_shared<const LocaleFunction>(std::move(function))
+                                : englishHook());
+}
+
+} // namespace Interface
+
+std::string L(std::string_view key, std::initializer_list<LocalizedArgument> arguments,
+              std::string_view) {
+    const auto& all = catalogs();
+    if (auto catalog = all.find(languageOf(Interface::locale())); catalog != all.end()) {
+        if (auto entry = catalog->second.find(key); entry != catalog->second.end()) {
+            return filled(entry->second, arguments);
+        }
+    }
+    return filled(key, arguments);
+}
+
+LocalizedCatalogError::LocalizedCatalogError(Case errorCase, std::size_t line)
+    : Error("translation catalog: error " + std::to_string(static_cast<int>(errorCase)) +
+            " on line " + std::to_string(line)),
+      case_(errorCase), line_(line) {}
+
+namespace LocalizedCatalog {
+
+std::vector<Entry> parse(std::string_view poText) {
+    return CatalogReader(poText).read();
+}
+
+} // namespace LocalizedCatalog
+} // namespace rz

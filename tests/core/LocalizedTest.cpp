@@ -1,0 +1,266 @@
+#include "core/Localized.h"
+
+#include <atomic>
+#include <gtest/gtest.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace rz {
+namespace {
+
+using LocalizedCatalog::Entry;
+
+class LocalizedTest : public ::testing::Test {
+protected:
+    void TearDown() override { Interface::setLocale(nullptr); }
+};
+
+// Written independently of the program's own reading of placeholders.
+std::vector<std::string> placeholders(const std::string& text) {
+    std::vector<std::string> found;
+    for (std::size_t at = text.find('%'); at != std::string::npos; at = text.find('%', at)) {
+        if (text.compare(at, 2, "%%") == 0) {
+            at += 2;
+        } else if (text.compare(at, 4, "%lld") == 0) {
+            found.push_back("%lld");
+            at += 4;
+        } else if (text.compare(at, 2, "%@") == 0) {
+            found.push_back("%@");
+            at += 2;
+        } else {
+            found.push_back(text.substr(at, 2)); // any other directive is a fault
+            at += 1;
+        }
+    }
+    return found;
+}
+
+// An entry of a built-in catalog whose texts need no filling.
+std::optional<Entry> anyEntryOf(std::string_view language) {
+    for (const auto& catalog : LocalizedCatalog::builtIn()) {
+        if (catalog.language != language) {
+            continue;
+        }
+        for (auto& entry : LocalizedCatalog::parse(catalog.poText)) {
+            if (entry.key.find('%') == std::string::npos &&
+                entry.translation.find('%') == std::string::npos) {
+                return entry;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+TEST_F(LocalizedTest, built_in_catalogs_parse_and_keep_the_placeholders_of_their_keys) {
+    std::vector<std::string> languages;
+    for (const auto& catalog : LocalizedCatalog::builtIn()) {
+        languages.emplace_back(catalog.language);
+        std::vector<Entry> entries;
+        ASSERT_NO_THROW(entries = LocalizedCatalog::parse(catalog.poText)) << catalog.language;
+        for (const auto& entry : entries) {
+            EXPECT_EQ(placeholders(entry.translation), placeholders(entry.key))
+                << catalog.language << ".po line " << entry.line << ": " << entry.key;
+            EXPECT_NE(entry.translation, entry.key)
+                << catalog.language << ".po line " << entry.line << " repeats the English text";
+        }
+    }
+    EXPECT_EQ(languages, (std::vector<std::string>{"ar", "fr"}));
+}
+
+TEST_F(LocalizedTest, texts_are_english_until_a_locale_function_is_installed) {
+    EXPECT_EQ(Interface::locale(), "en");
+    EXPECT_EQ(L("%lld documents from %@", {3, "Acme"}), "3 documents from Acme");
+    for (const auto* language : {"fr", "ar"}) {
+        if (auto entry = anyEntryOf(language)) {
+            EXPECT_EQ(L(entry->key), entry->key);
+        }
+    }
+}
+
+TEST_F(LocalizedTest, a_key_without_an_entry_gives_the_english_text_with_its_values) {
+    Interface::setLocale([] { return std::string("fr_FR"); });
+    EXPECT_EQ(L("No entry has this key: %@ paid %lld%% on %lld invoices", {"Zed", 20, -4}),
+              "No entry has this key: Zed paid 20% on -4 invoices");
+}
+
+TEST_F(LocalizedTest, values_fill_placeholders_in_order) {
+    struct Case {
+        const char* key;
+        std::vector<std::variant<long long, std::string>> values;
+        const char* text;
+    } cases[] = {
+        {"%@ and %@", {std::string("a"), std::string("b")}, "a and b"},
+        {"%lld%%", {7LL}, "7%"},
+        {"100% sure", {}, "100% sure"},
+        {"%@ is missing", {}, "%@ is missing"},
+        {"%@, %lld", {std::string("one")}, "one, %lld"},
+        {"only %@", {std::string("x"), std::string("extra")}, "only x"},
+        {"%@", {42LL}, "42"},
+        {"%lld", {std::string("text")}, "text"},
+        {"%lld", {-9223372036854775807LL - 1}, "-9223372036854775808"},
+        {"%ld %d %s", {1LL}, "%ld %d %s"},
+    };
+    for (const auto& c : cases) {
+        std::vector<LocalizedArgument> arguments;
+        for (const auto& value : c.values) {
+            if (const auto* number = std::get_if<long long>(&value)) {
+                arguments.emplace_back(*number);
+            } else {
+                arguments.emplace_back(std::get<std::string>(value));
+            }
+        }
+        std::string text;
+        switch (arguments.size()) {
+        case 0:
+            text = L(c.key);
+            break;
+        case 1:
+            text = L(c.key, {arguments[0]});
+            break;
+        default:
+            text = L(c.key, {arguments[0], arguments[1]});
+        }
+        EXPECT_EQ(text, c.text) << c.key;
+    }
+}
+
+TEST_F(LocalizedTest, the_locale_function_is_asked_anew_for_every_text) {
+    std::atomic<int> calls = 0;
+    std::atomic<bool> arabic = false;
+    Interface::setLocale([&] {
+        ++calls;
+        return std::string(arabic ? "ar_MA" : "en");
+    });
+    EXPECT_EQ(Interface::locale(), "en");
+    arabic = true;
+    EXPECT_EQ(Interface::locale(), "ar_MA");
+
+    auto entry = anyEntryOf("ar");
+    if (!entry) {
+        GTEST_SKIP() << "the Arabic catalog has no entries yet";
+    }
+    arabic = false;
+    const int before = calls;
+    EXPECT_EQ(L(entry->key), entry->key);
+    arabic = true;
+    EXPECT_EQ(L(entry->key), entry->translation);
+    EXPECT_EQ(calls, before + 2);
+}
+
+TEST_F(LocalizedTest, texts_can_be_built_while_the_locale_function_is_replaced) {
+    std::atomic<bool> stop = false;
+    std::vector<std::thread> readers;
+    std::atomic<int> wrong = 0;
+    for (int t = 0; t < 3; ++t) {
+        readers.emplace_back([&] {
+            while (!stop) {
+                wrong += L("Nothing translates %lld", {5}) != "Nothing translates 5";
+            }
+        });
+    }
+    for (int i = 0; i < 2000; ++i) {
+        Interface::setLocale([i] { return std::string(i % 2 ? "fr" : "ar"); });
+    }
+    stop = true;
+    for (auto& reader : readers) {
+        reader.join();
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST(LocalizedCatalog, reads_entries_strings_escapes_and_flags) {
+    const std::string text = "# A translator's note\n"
+                             "msgid \"\"\n"
+                             "msgstr \"\"\n"
+                             "\"Language: fr\\n\"\n"
+                             "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+                             "\n"
+                             "#. Shown on the first screen\n"
+                             "#: app/Start.qml:12\n"
+                             "msgid \"Hello\"\n"
+                             "msgstr \"Bonjour\"\n"
+                             "\n"
+                             "#. Two lines in the file, one text\n"
+                             "msgid \"\"\n"
+                             "\"Long \"\n"
+                             "  \"text\"\n"
+                             "msgstr \"Texte \" \t\n"
+                             "\"long\"\n"
+                             "\n"
+                             "msgid \"Tab\\tquote\\\"back\\\\slash\\nline\\101\\x42\"\n"
+                             "msgstr \"T\\t\\\"\\\\\\n\\101\\x42\\?\\'\"\n"
+                             "\n"
+                             "#, fuzzy, c-format\n"
+                             "msgid \"Unsure\"\n"
+                             "msgstr \"Pas sûr\"\n"
+                             "\n"
+                             "msgid \"Untranslated\"\n"
+                             "msgstr \"\"\n"
+                             "\n"
+                             "#, c-format\n"
+                             "msgid \"Flagged but sure\"\r\n"
+                             "msgstr \"Marqué mais sûr\"\r\n"
+                             "#~ msgid \"Old\"\n"
+                             "#~ msgstr \"Vieux\"\n"
+                             "msgid \"Last\"\n"
+                             "msgstr \"Dernier\"";
+    const std::vector<Entry> expected = {
+        {"Hello", "Bonjour", 9},
+        {"Long text", "Texte long", 13},
+        {"Tab\tquote\"back\\slash\nlineAB", "T\t\"\\\nAB?'", 19},
+        {"Flagged but sure", "Marqué mais sûr", 30},
+        {"Last", "Dernier", 34},
+    };
+    const auto entries = LocalizedCatalog::parse(text);
+    ASSERT_EQ(entries.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(entries[i].key, expected[i].key);
+        EXPECT_EQ(entries[i].translation, expected[i].translation);
+        EXPECT_EQ(entries[i].line, expected[i].line) << expected[i].key;
+    }
+    EXPECT_TRUE(LocalizedCatalog::parse("").empty());
+}
+
+TEST(LocalizedCatalog, rejects_what_it_does_not_understand_with_the_line) {
+    using Case = LocalizedCatalogError::Case;
+    struct Bad {
+        const char* text;
+        Case errorCase;
+        std::size_t line;
+    } cases[] = {
+        {"msgid \"a\"\nmsgstr \"b\"\nmsgid \"a\"\nmsgstr \"c\"\n", Case::duplicateKey, 3},
+        {"msgid \"a\"\n\nmsgstr \"b\"\n", Case::missingTranslation, 1},
+        {"msgid \"a\"\n", Case::missingTranslation, 1},
+        {"msgid \"a\"\nmsgid \"b\"\nmsgstr \"c\"\n", Case::missingTranslation, 1},
+        {"msgid \"a\"\n#. late\nmsgstr \"b\"\n", Case::missingTranslation, 1},
+        {"msgstr \"b\"\n", Case::malformedLine, 1},
+        {"\"floating\"\n", Case::malformedLine, 1},
+        {"msgid a\nmsgstr \"b\"\n", Case::malformedString, 1},
+        {"msgid \"a\nmsgstr \"b\"\n", Case::malformedString, 1},
+        {"msgid \"a\" \"b\"\nmsgstr \"c\"\n", Case::malformedString, 1},
+        {"msgid \"a\" x\nmsgstr \"c\"\n", Case::malformedString, 1},
+        {"msgid \"a\\\"\nmsgstr \"c\"\n", Case::malformedString, 1},
+        {"msgid \"\\q\"\nmsgstr \"c\"\n", Case::malformedString, 1},
+        {"msgid \"\\x\"\nmsgstr \"c\"\n", Case::malformedString, 1},
+        {"msgid \"a\"\nmsgstr \"\\777\"\n", Case::malformedString, 2},
+        {"msgid \"a\"\nmsgstr \"\xC3\"\n", Case::invalidUtf8, 1},
+        {"msgid \"\\303\"\nmsgstr \"c\"\n", Case::invalidUtf8, 1},
+        {"msgctxt \"menu\"\nmsgid \"a\"\nmsgstr \"b\"\n", Case::unsupportedKeyword, 1},
+        {"msgid \"a\"\nmsgid_plural \"as\"\nmsgstr[0] \"b\"\n", Case::unsupportedKeyword, 2},
+        {"msgid \"a\"\nmsgstr \"b\"\nmsgstrx \"c\"\n", Case::malformedLine, 3},
+        {"msgid \"a\"\nmsgstr \"b\"\n\"c\"\nwhat\n", Case::malformedLine, 4},
+    };
+    for (const auto& c : cases) {
+        try {
+            LocalizedCatalog::parse(c.text);
+            ADD_FAILURE() << "accepted: " << c.text;
+        } catch (const LocalizedCatalogError& error) {
+            EXPECT_EQ(error.errorCase(), c.errorCase) << c.text;
+            EXPECT_EQ(error.line(), c.line) << c.text;
+        }
+    }
+}
+
+} // namespace
+} // namespace rz
