@@ -19,21 +19,21 @@ namespace rz {
 struct DatabaseConfiguration {
     // A file path, or ":memory:" for a private in-memory database (which has
     // no reader connections: reads then run on the writer).
-    std::string path;
+    std::string path{};
     // The SQLite VFS the connections open the file through; the page codec's
     // for an encrypted store, SQLite's default when absent.
-    std::optional<std::string> vfsName;
+    std::optional<std::string> vfsName{};
     // The key text for that VFS, handed to it on every connection with
     // "PRAGMA key" before anything is read. A key without a VFS is refused
     // rather than ignored. The pool wipes its copy once all connections are
     // open.
-    std::optional<std::string> key;
+    std::optional<std::string> key{};
     std::size_t readerCount = 4;
     std::chrono::milliseconds busyTimeout{5000};
     // Run on every connection as it opens, in order, after the key and before
     // the connection is used (the tokenizer registration goes here). An
     // exception fails the opening.
-    std::vector<std::function<void(Connection&)>> prepareConnection;
+    std::vector<std::function<void(Connection&)>> prepareConnection{};
 };
 
 // A pool of connections to one database: one writer, used by one caller at a

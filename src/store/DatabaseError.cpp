@@ -32,4 +32,16 @@ bool DatabaseError::isConstraintViolation() const {
     return case_ == Case::sqlite && resultCode() == SQLITE_CONSTRAINT;
 }
 
+std::optional<std::string> DatabaseError::errorCaseName() const {
+    switch (case_) {
+    case Case::sqlite:
+        return std::nullopt;
+    case Case::decoding:
+        return "decoding";
+    case Case::recordNotFound:
+        return "recordNotFound";
+    }
+    return std::nullopt;
+}
+
 } // namespace rz

@@ -2,6 +2,8 @@
 
 #include "core/Error.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace rz {
@@ -33,6 +35,12 @@ public:
     const std::string& table() const { return table_; }
 
     bool isConstraintViolation() const;
+
+    // Logged as "Store.DatabaseError#" and SQLite's extended result code, or by
+    // the case name for the layer's own cases.
+    std::string errorDomain() const override { return "Store.DatabaseError"; }
+    std::int64_t errorNumber() const override { return extendedResultCode_; }
+    std::optional<std::string> errorCaseName() const override;
 
 private:
     DatabaseError(Case errorCase, int extendedResultCode, std::string message);
