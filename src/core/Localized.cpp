@@ -244,32 +244,26 @@ private:
         }
     }
 
-    // Reads the escape whose letter is at `at`; returns the index of its last character.
+    // Reads the escape whose letter is at `at` (the escapes gettext knows);
+    // returns the index of its last character. A byte value above 255 or a
+    // zero byte, which gettext would cut or truncate, is refused.
     std::size_t appendEscape(std::string_view body, std::size_t at, std::string& out) const {
-        static constexpr std::string_view simple = "ntr\\\"abfv?'";
-        static constexpr std::string_view meaning = "\n\t\r\\\"\a\b\f\v?'";
+        static constexpr std::string_view simple = "ntr\\\"abfv";
+        static constexpr std::string_view meaning = "\n\t\r\\\"\a\b\f\v";
         const char letter = body[at];
         if (auto found = simple.find(letter); found != std::string_view::npos) {
             out += meaning[found];
             return at;
         }
+        unsigned value = 0;
+        std::size_t i = at;
         if (letter >= '0' && letter <= '7') {
-            unsigned value = 0;
-            std::size_t i = at;
             for (; i < body.size() && i < at + 3 && body[i] >= '0' && body[i] <= '7'; ++i) {
                 value = value * 8 + static_cast<unsigned>(body[i] - '0');
             }
-            if (value > 0xFF) {
-                fail(LocalizedCatalogError::Case::malformedString);
-            }
-            out += static_cast<char>(value);
-            return i - 1;
-        }
-        if (letter == 'x') {
-            unsigned value = 0;
-            std::size_t i = at + 1;
-            for (; i < body.size() && i < at + 3 &&
-                   std::isxdigit(static_cast<unsigned char>(body[i]));
+        } else if (letter == 'x') {
+            for (++i; i < body.size() && std::isxdigit(static_cast<unsigned char>(body[i])) &&
+                      value <= 0xFF;
                  ++i) {
                 const char digit = body[i];
                 value = value * 16 + static_cast<unsigned>(digit <= '9'   ? digit - '0'
@@ -279,10 +273,14 @@ private:
             if (i == at + 1) {
                 fail(LocalizedCatalogError::Case::malformedString);
             }
-            out += static_cast<char>(value);
-            return i - 1;
+        } else {
+            fail(LocalizedCatalogError::Case::malformedString);
         }
-        fail(LocalizedCatalogError::Case::malformedString);
+        if (value == 0 || value > 0xFF) {
+            fail(LocalizedCatalogError::Case::malformedString);
+        }
+        out += static_cast<char>(value);
+        return i - 1;
     }
 
     static bool isUtf8(std::string_view text) {

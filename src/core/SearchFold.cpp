@@ -339,6 +339,26 @@ std::size_t pieceEnd(std::string_view text) {
     return cut;
 }
 
+// Whether the two scalars at `at` are Arabic letters (U+0620 to U+064A). Each
+// such letter starts a character of its own, and so does the one after the
+// article's lam, so the common Arabic token needs no character breaking.
+bool twoArabicLettersAt(std::string_view text, std::size_t at) {
+    for (int letter = 0; letter < 2; ++letter, at += 2) {
+        if (at + 1 >= text.size()) {
+            return false;
+        }
+        const auto lead = static_cast<unsigned char>(text[at]);
+        const auto trail = static_cast<unsigned char>(text[at + 1]);
+        const bool arabicLetter =
+            (lead == 0xD8 && trail >= 0xA0 && trail <= 0xBF) || // U+0620 to U+063F
+            (lead == 0xD9 && trail >= 0x80 && trail <= 0x8A);   // U+0640 to U+064A
+        if (!arabicLetter) {
+            return false;
+        }
+    }
+    return true;
+}
+
 icu::BreakIterator& characterBreaks() {
     thread_local std::unique_ptr<icu::BreakIterator> iterator = [] {
         UErrorCode status = U_ZERO_ERROR;
@@ -370,6 +390,9 @@ std::optional<std::string> withoutArticle(std::string_view token) {
     // Two more characters take at least two more bytes.
     if (!token.starts_with(article) || token.size() < article.size() + 2) {
         return std::nullopt;
+    }
+    if (twoArabicLettersAt(token, article.size())) {
+        return std::string(token.substr(article.size()));
     }
     // Only the first four characters matter, and four characters of a folded
     // token never come near the 32-bit limit of ICU's offsets.

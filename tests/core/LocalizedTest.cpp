@@ -189,7 +189,7 @@ TEST(LocalizedCatalog, reads_entries_strings_escapes_and_flags) {
                              "\"long\"\n"
                              "\n"
                              "msgid \"Tab\\tquote\\\"back\\\\slash\\nline\\101\\x42\"\n"
-                             "msgstr \"T\\t\\\"\\\\\\n\\101\\x42\\?\\'\"\n"
+                             "msgstr \"T\\t\\\"\\\\\\n\\101\\x042\\a\"\n"
                              "\n"
                              "#, fuzzy, c-format\n"
                              "msgid \"Unsure\"\n"
@@ -208,7 +208,7 @@ TEST(LocalizedCatalog, reads_entries_strings_escapes_and_flags) {
     const std::vector<Entry> expected = {
         {"Hello", "Bonjour", 9},
         {"Long text", "Texte long", 13},
-        {"Tab\tquote\"back\\slash\nlineAB", "T\t\"\\\nAB?'", 19},
+        {"Tab\tquote\"back\\slash\nlineAB", "T\t\"\\\nAB\a", 19},
         {"Flagged but sure", "Marqué mais sûr", 30},
         {"Last", "Dernier", 34},
     };
@@ -244,6 +244,9 @@ TEST(LocalizedCatalog, rejects_what_it_does_not_understand_with_the_line) {
         {"msgid \"\\q\"\nmsgstr \"c\"\n", Case::malformedString, 1},
         {"msgid \"\\x\"\nmsgstr \"c\"\n", Case::malformedString, 1},
         {"msgid \"a\"\nmsgstr \"\\777\"\n", Case::malformedString, 2},
+        {"msgid \"a\"\nmsgstr \"\\x100\"\n", Case::malformedString, 2},
+        {"msgid \"a\"\nmsgstr \"\\0\"\n", Case::malformedString, 2},
+        {"msgid \"a\"\nmsgstr \"\\?\"\n", Case::malformedString, 2},
         {"msgid \"a\"\nmsgstr \"\xC3\"\n", Case::invalidUtf8, 1},
         {"msgid \"\\303\"\nmsgstr \"c\"\n", Case::invalidUtf8, 1},
         {"msgctxt \"menu\"\nmsgid \"a\"\nmsgstr \"b\"\n", Case::unsupportedKeyword, 1},

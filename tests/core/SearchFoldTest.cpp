@@ -201,6 +201,9 @@ TEST(SearchFold, without_article_drops_the_article_before_two_or_more_characters
          "e\u0301x"},
         // A lam carrying a mark is not the article's lam.
         {"ال\u0652كتاب", std::nullopt},
+        {"الك\u0652", std::nullopt},
+        {"الك\u0652ت", "ك\u0652ت"},
+        {"الكت\u0650", "كت\u0650"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(withoutArticle(c.token), c.result) << c.token;
