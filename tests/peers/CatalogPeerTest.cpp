@@ -1,0 +1,115 @@
+#include "core/Localized.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+#include <sstream>
+#include <string>
+
+namespace rz {
+namespace {
+
+namespace fs = std::filesystem;
+
+using Translations = std::map<std::string, std::string>;
+
+class CatalogPeer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "rz-catalog-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    // What GNU msgfmt compiles from the text: its .mo file read back, without
+    // the header entry.
+    Translations compiledByMsgfmt(std::string_view poText) {
+        const fs::path po = folder_ / "catalog.po";
+        const fs::path mo = folder_ / "catalog.mo";
+        std::ofstream(po, std::ios::binary) << poText;
+        const std::string command = "msgfmt -o '" + mo.string() + "' '" + po.string() + "' 2>'" +
+                                    (folder_ / "errors").string() + "'";
+        if (std::system(command.c_str()) != 0) {
+            std::ifstream errors(folder_ / "errors");
+            std::stringstream text;
+            text << errors.rdbuf();
+            ADD_FAILURE() << "msgfmt refused the catalog: " << text.str();
+            return {};
+        }
+        std::ifstream file(mo, std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(file), {}};
+        auto word = [&](std::size_t offset) {
+            std::uint32_t value = 0;
+            for (int i = 3; i >= 0; --i) {
+                value = value << 8 | static_cast<unsigned char>(bytes.at(offset + i));
+            }
+            return value;
+        };
+        EXPECT_EQ(word(0), 0x950412deu) << "a little-endian .mo file";
+        const std::uint32_t count = word(8);
+        const std::uint32_t originals = word(12);
+        const std::uint32_t translations = word(16);
+        auto text = [&](std::uint32_t table, std::uint32_t index) {
+            return bytes.substr(word(table + 8 * index + 4), word(table + 8 * index));
+        };
+        Translations result;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            if (auto key = text(originals, i); !key.empty()) {
+                result.emplace(key, text(translations, i));
+            }
+        }
+        return result;
+    }
+
+    static Translations readByUs(std::string_view poText) {
+        Translations result;
+        for (auto& entry : LocalizedCatalog::parse(poText)) {
+            result.emplace(entry.key, entry.translation);
+        }
+        return result;
+    }
+
+    fs::path folder_;
+};
+
+TEST_F(CatalogPeer, our_reading_matches_gnu_msgfmt) {
+    const std::string tricky = "# A translator's note\n"
+                               "msgid \"\"\n"
+                               "msgstr \"\"\n"
+                               "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+                               "\n"
+                               "#. Escapes\n"
+                               "msgid \"Tab\\tq\\\"b\\\\s\\nl\\101\\x42\\a\"\n"
+                               "msgstr \"T\\t\\\"\\\\\\n\\1014\\x042\\r\\f\\v\\b\"\n"
+                               "\n"
+                               "msgid \"\"\n"
+                               "\"Long \"\n"
+                               "  \"text %@\"\n"
+                               "msgstr \"Texte \" \t\n"
+                               "\"long %@\"\n"
+                               "\n"
+                               "#, fuzzy, c-format\n"
+                               "msgid \"Unsure\"\n"
+                               "msgstr \"Pas sûr\"\n"
+                               "\n"
+                               "msgid \"Untranslated\"\n"
+                               "msgstr \"\"\n"
+                               "#~ msgid \"Old\"\n"
+                               "#~ msgstr \"Vieux\"\n"
+                               "msgid \"مدرسة\"\n"
+                               "msgstr \"école\"";
+    const Translations ours = readByUs(tricky);
+    EXPECT_EQ(ours.size(), 3u);
+    EXPECT_EQ(ours, compiledByMsgfmt(tricky));
+
+    for (const auto& catalog : LocalizedCatalog::builtIn()) {
+        EXPECT_EQ(readByUs(catalog.poText), compiledByMsgfmt(catalog.poText)) << catalog.language;
+    }
+}
+
+} // namespace
+} // namespace rz
