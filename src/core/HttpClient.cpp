@@ -1,0 +1,238 @@
+#include "core/HttpClient.h"
+
+#include "core/NetworkError.h"
+#include "core/NetworkGate.h"
+
+#include <curl/curl.h>
+#include <memory>
+#include <mutex>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+
+namespace rz {
+namespace {
+
+void initialiseOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct EasyDeleter {
+    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+struct ListDeleter {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using Easy = std::unique_ptr<CURL, EasyDeleter>;
+using List = std::unique_ptr<curl_slist, ListDeleter>;
+
+void append(List& list, const std::string& line) {
+    curl_slist* grown = curl_slist_append(list.get(), line.c_str());
+    if (grown == nullptr) {
+        throw std::bad_alloc();
+    }
+    list.release();
+    list.reset(grown);
+}
+
+struct Body {
+    std::string bytes;
+    bool tooLarge = false;
+};
+
+std::size_t collect(char* data, std::size_t size, std::size_t count, void* target) {
+    Body& body = *static_cast<Body*>(target);
+    const std::size_t length = size * count;
+    if (body.bytes.size() + length > HttpClient::bodyLimit) {
+        body.tooLarge = true;
+        return 0;
+    }
+    body.bytes.append(data, length);
+    return length;
+}
+
+// Adds the test's anchors to the trust store that curl has already filled
+// from the system's, so that they come in addition to it.
+CURLcode addTrustAnchors(CURL*, void* context, void* pem) {
+    const std::string& text = *static_cast<const std::string*>(pem);
+    std::unique_ptr<BIO, decltype(&BIO_free)> input(
+        BIO_new_mem_buf(text.data(), static_cast<int>(text.size())), BIO_free);
+    X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(context));
+    while (X509* certificate = PEM_read_bio_X509(input.get(), nullptr, nullptr, nullptr)) {
+        X509_STORE_add_cert(store, certificate);
+        X509_free(certificate);
+    }
+    ERR_clear_error();
+    return CURLE_OK;
+}
+
+bool hasLineBreak(std::string_view text) {
+    return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+}
+
+List headerList(const HttpRequest& request) {
+    List list;
+    bool sendsBody = !request.body.empty();
+    for (const auto& [name, value] : request.headers) {
+        if (name.empty() || hasLineBreak(name) || hasLineBreak(value) ||
+            name.find(':') != std::string::npos) {
+            throw NetworkError(NetworkError::Case::invalidRequest, "header " + name);
+        }
+        // curl reads "Name;" as a header with an empty value and "Name:" as one to leave out.
+        append(list, value.empty() ? name + ";" : name + ": " + value);
+    }
+    if (sendsBody) {
+        // Without this curl waits for "100 Continue" before sending larger bodies.
+        append(list, "Expect:");
+    }
+    return list;
+}
+
+NetworkError::Case caseOf(CURLcode code) {
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return NetworkError::Case::cannotResolve;
+    case CURLE_COULDNT_CONNECT:
+        return NetworkError::Case::cannotConnect;
+    case CURLE_OPERATION_TIMEDOUT:
+        return NetworkError::Case::timedOut;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_ENGINE_INITFAILED:
+        return NetworkError::Case::tlsFailed;
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+        return NetworkError::Case::connectionClosed;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_WEIRD_SERVER_REPLY:
+        return NetworkError::Case::badServerResponse;
+    default:
+        return NetworkError::Case::transferFailed;
+    }
+}
+
+HttpHeaders responseHeaders(CURL* easy) {
+    HttpHeaders headers;
+    curl_header* previous = nullptr;
+    // The headers of the last response only (not those of interim 1xx answers).
+    while (curl_header* header = curl_easy_nextheader(easy, CURLH_HEADER, -1, previous)) {
+        headers.emplace_back(header->name, header->value);
+        previous = header;
+    }
+    return headers;
+}
+
+void setMethod(CURL* easy, const HttpRequest& request) {
+    const std::string& method = request.method;
+    if (method == "HEAD") {
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+        return;
+    }
+    if (method == "GET" && request.body.empty()) {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        return;
+    }
+    if (hasLineBreak(method) || method.find(' ') != std::string::npos || method.empty()) {
+        throw NetworkError(NetworkError::Case::invalidRequest, "method");
+    }
+    if (!request.body.empty() || method == "POST") {
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                         static_cast<curl_off_t>(request.body.size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
+    }
+    if (method != "POST") {
+        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+    }
+}
+
+long seconds(std::chrono::milliseconds duration) {
+    return static_cast<long>(
+        std::max<std::chrono::milliseconds::rep>(1, (duration.count() + 999) / 1000));
+}
+
+} // namespace
+
+HttpClient::Exchange HttpClient::send(const NetworkPermit& permit, const HttpRequest& request) {
+    initialiseOnce();
+    Easy easy(curl_easy_init());
+    if (!easy) {
+        throw NetworkError(NetworkError::Case::transferFailed, "cannot make a transfer");
+    }
+    CURL* handle = easy.get();
+    const std::string url = request.url.value_or("");
+    const TransportSettings& settings = permit.gate().transport();
+    char errorText[CURL_ERROR_SIZE] = {};
+    Body body;
+    List headers = headerList(request);
+    List resolve;
+
+    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(handle, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(
+        handle, CURLOPT_CONNECTTIMEOUT_MS,
+        static_cast<long>(std::max<std::chrono::milliseconds::rep>(1, request.timeout.count())));
+    // A transfer that stalls (under one byte a second) for the timeout ends.
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, seconds(request.timeout));
+    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, collect);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
+    setMethod(handle, request);
+
+    const NetworkDestination& destination = permit.destination();
+    if (auto mapped = settings.addresses.find(destination.host);
+        mapped != settings.addresses.end() && destination.port) {
+        append(resolve,
+               destination.host + ":" + std::to_string(*destination.port) + ":" + mapped->second);
+        curl_easy_setopt(handle, CURLOPT_RESOLVE, resolve.get());
+        curl_easy_setopt(handle, CURLOPT_PROXY, "");
+    }
+    if (!settings.extraTrustAnchorsPem.empty()) {
+        curl_easy_setopt(handle, CURLOPT_SSL_CTX_FUNCTION, addTrustAnchors);
+        curl_easy_setopt(handle, CURLOPT_SSL_CTX_DATA, &settings.extraTrustAnchorsPem);
+    }
+
+    const CURLcode result = curl_easy_perform(handle);
+    if (result != CURLE_OK) {
+        if (body.tooLarge) {
+            throw NetworkError(NetworkError::Case::responseTooLarge, url);
+        }
+        throw NetworkError(caseOf(result), errorText[0] != '\0' ? std::string(errorText)
+                                                                : curl_easy_strerror(result));
+    }
+
+    Exchange exchange;
+    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &exchange.reply.response.statusCode);
+    if (exchange.reply.response.statusCode < 100) {
+        throw NetworkError(NetworkError::Case::badServerResponse, "no HTTP status");
+    }
+    char* effective = nullptr;
+    curl_easy_getinfo(handle, CURLINFO_EFFECTIVE_URL, &effective);
+    exchange.reply.response.url = effective != nullptr ? effective : url;
+    exchange.reply.response.headers = responseHeaders(handle);
+    char* redirect = nullptr;
+    curl_easy_getinfo(handle, CURLINFO_REDIRECT_URL, &redirect);
+    if (redirect != nullptr) {
+        exchange.redirectUrl = std::string(redirect);
+    }
+    exchange.reply.body = std::move(body.bytes);
+    return exchange;
+}
+
+} // namespace rz

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace rz {
+
+using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
+
+// A request for the network gate's HTTP operation. The gate adds nothing to it.
+struct HttpRequest {
+    std::optional<std::string> url;
+    std::string method = "GET";
+    HttpHeaders headers{};
+    std::string body{};
+    // How long connecting may take, and how long the transfer may stall.
+    std::chrono::milliseconds timeout{60'000};
+
+    bool operator==(const HttpRequest&) const = default;
+};
+
+struct HttpResponse {
+    std::string url; // the address that answered, after any redirects followed
+    long statusCode = 0;
+    HttpHeaders headers{};
+
+    // The first header of that name, compared without regard to ASCII case.
+    std::optional<std::string> header(std::string_view name) const;
+
+    bool operator==(const HttpResponse&) const = default;
+};
+
+struct HttpReply {
+    std::string body{};
+    HttpResponse response;
+
+    bool operator==(const HttpReply&) const = default;
+};
+
+} // namespace rz

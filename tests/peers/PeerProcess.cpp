@@ -1,0 +1,173 @@
+#include "PeerProcess.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace rz::testing {
+namespace {
+
+std::vector<char*> argvOf(std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    return argv;
+}
+
+bool reaped(pid_t pid, std::chrono::milliseconds within) {
+    const auto deadline = std::chrono::steady_clock::now() + within;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+} // namespace
+
+PeerProcess::PeerProcess(std::vector<std::string> arguments) {
+    int pipeEnds[2];
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
+        throw std::runtime_error("pipe failed");
+    }
+    std::vector<char*> argv = argvOf(arguments);
+    pid_ = fork();
+    if (pid_ < 0) {
+        throw std::runtime_error("fork failed");
+    }
+    if (pid_ == 0) {
+        dup2(pipeEnds[1], STDOUT_FILENO);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    close(pipeEnds[1]);
+    reader_ = std::thread([this, descriptor = pipeEnds[0]] { collect(descriptor); });
+}
+
+PeerProcess::~PeerProcess() {
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        if (!reaped(pid_, std::chrono::seconds(3))) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    if (reader_.joinable()) {
+        reader_.join(); // the pipe closes when the child has gone
+    }
+}
+
+void PeerProcess::collect(int descriptor) {
+    std::string pending;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t count = read(descriptor, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            break;
+        }
+        pending.append(buffer, static_cast<std::size_t>(count));
+        std::size_t end;
+        while ((end = pending.find('\n')) != std::string::npos) {
+            std::string line = pending.substr(0, end);
+            if (!line.empty() && line.back() == '\r') {
+                line.pop_back();
+            }
+            pending.erase(0, end + 1);
+            std::lock_guard guard(mutex_);
+            lines_.push_back(std::move(line));
+            arrived_.notify_all();
+        }
+    }
+    close(descriptor);
+}
+
+std::optional<std::string> PeerProcess::waitForLine(const std::string& prefix,
+                                                    std::chrono::milliseconds timeout) {
+    std::unique_lock guard(mutex_);
+    std::optional<std::string> found;
+    arrived_.wait_for(guard, timeout, [&] {
+        for (const std::string& line : lines_) {
+            if (line.starts_with(prefix)) {
+                found = line.substr(prefix.size());
+                return true;
+            }
+        }
+        return false;
+    });
+    return found;
+}
+
+std::vector<std::string> PeerProcess::lines() {
+    std::lock_guard guard(mutex_);
+    return lines_;
+}
+
+std::vector<std::string> PeerProcess::linesStartingWith(const std::string& prefix,
+                                                        std::size_t count,
+                                                        std::chrono::milliseconds timeout) {
+    std::unique_lock guard(mutex_);
+    std::vector<std::string> found;
+    arrived_.wait_for(guard, timeout, [&] {
+        found.clear();
+        for (const std::string& line : lines_) {
+            if (line.starts_with(prefix)) {
+                found.push_back(line.substr(prefix.size()));
+            }
+        }
+        return found.size() >= count;
+    });
+    return found;
+}
+
+int runCommand(const std::vector<std::string>& arguments, bool mustSucceed) {
+    std::vector<std::string> copy = arguments;
+    std::vector<char*> argv = argvOf(copy);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (mustSucceed) {
+        EXPECT_EQ(code, 0) << "command failed: " << arguments.front();
+    }
+    return code;
+}
+
+TemporaryFolder::TemporaryFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "rz-peer-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("mkdtemp failed");
+    }
+    path_ = pattern;
+}
+
+TemporaryFolder::~TemporaryFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream input(path, std::ios::binary);
+    std::ostringstream content;
+    content << input.rdbuf();
+    return content.str();
+}
+
+} // namespace rz::testing

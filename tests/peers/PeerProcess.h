@@ -1,0 +1,69 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <thread>
+#include <vector>
+
+namespace rz::testing {
+
+// A server or tool that a test starts as a child process. Its standard output
+// is collected line by line; its standard error is passed through. The
+// destructor stops it (SIGTERM, then SIGKILL) and waits for it, so no peer
+// outlives its test.
+class PeerProcess {
+public:
+    explicit PeerProcess(std::vector<std::string> arguments);
+    PeerProcess(const PeerProcess&) = delete;
+    PeerProcess& operator=(const PeerProcess&) = delete;
+    ~PeerProcess();
+
+    // The first line so far or within the timeout that starts with `prefix`,
+    // without the prefix; absent when none came.
+    std::optional<std::string>
+    waitForLine(const std::string& prefix,
+                std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    // Every line so far.
+    std::vector<std::string> lines();
+    // The lines that start with `prefix`, without it, once there are at least
+    // `count` of them or the timeout has passed.
+    std::vector<std::string>
+    linesStartingWith(const std::string& prefix, std::size_t count = 0,
+                      std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+private:
+    void collect(int descriptor);
+
+    pid_t pid_ = -1;
+    std::thread reader_;
+    std::mutex mutex_;
+    std::condition_variable arrived_;
+    std::vector<std::string> lines_;
+};
+
+// Runs a command to its end and gives its exit status; fails the test on a
+// status other than 0 when `mustSucceed`.
+int runCommand(const std::vector<std::string>& arguments, bool mustSucceed = true);
+
+// A new empty folder under the system's temporary folder, removed with its content
+// by the destructor.
+class TemporaryFolder {
+public:
+    TemporaryFolder();
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    ~TemporaryFolder();
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+std::string readFile(const std::string& path);
+
+} // namespace rz::testing
