@@ -47,6 +47,24 @@ std::string pragmaKeyStatement(const std::string& key) {
     return statement;
 }
 
+// Runs the key pragma through the C API rather than the connection, whose
+// statement cache would keep the text. Returns the pragma's answer.
+std::optional<std::string> applyKey(sqlite3* handle, const std::string& statement, int& rc) {
+    sqlite3_stmt* prepared = nullptr;
+    rc = sqlite3_prepare_v2(handle, statement.c_str(), static_cast<int>(statement.size()),
+                            &prepared, nullptr);
+    if (rc != SQLITE_OK) {
+        return std::nullopt;
+    }
+    std::optional<std::string> answer;
+    rc = sqlite3_step(prepared);
+    if (rc == SQLITE_ROW && sqlite3_column_type(prepared, 0) == SQLITE_TEXT) {
+        answer = reinterpret_cast<const char*>(sqlite3_column_text(prepared, 0));
+    }
+    rc = sqlite3_finalize(prepared);
+    return answer;
+}
+
 void wipe(std::string& text) {
     if (!text.empty()) {
         OPENSSL_cleanse(text.data(), text.size());
@@ -116,13 +134,25 @@ std::unique_ptr<Connection> Database::openConnection(const DatabaseConfiguration
     sqlite3_busy_timeout(handle, static_cast<int>(configuration.busyTimeout.count()));
     if (configuration.key) {
         std::string statement = pragmaKeyStatement(*configuration.key);
+        std::optional<std::string> answer;
+        int keyResult = SQLITE_OK;
         try {
-            connection->execute(statement);
+            answer = applyKey(handle, statement, keyResult);
         } catch (...) {
             wipe(statement);
             throw;
         }
         wipe(statement);
+        if (keyResult != SQLITE_OK) {
+            connection->fail(keyResult);
+        }
+        // SQLite ignores a pragma it does not know: a file system that did not
+        // take the key must not leave the database silently unencrypted.
+        if (answer != "ok") {
+            throw DatabaseError::sqlite(SQLITE_MISUSE,
+                                        "the file system did not accept the key (PRAGMA key "
+                                        "answered no \"ok\")");
+        }
     }
     for (const auto& prepare : configuration.prepareConnection) {
         prepare(*connection);

@@ -24,9 +24,10 @@ struct DatabaseConfiguration {
     // for an encrypted store, SQLite's default when absent.
     std::optional<std::string> vfsName{};
     // The key text for that VFS, handed to it on every connection with
-    // "PRAGMA key" before anything is read. A key without a VFS is refused
-    // rather than ignored. The pool wipes its copy once all connections are
-    // open.
+    // "PRAGMA key = ..." before anything is read; the VFS must answer the
+    // pragma with the single row "ok". A key without a VFS, or one the VFS
+    // does not answer, is refused rather than ignored. The pool wipes its copy
+    // once all connections are open.
     std::optional<std::string> key{};
     std::size_t readerCount = 4;
     std::chrono::milliseconds busyTimeout{5000};

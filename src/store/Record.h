@@ -395,12 +395,8 @@ void update(Connection& connection, const R& record,
 // Updates the row at the record's key, or inserts the record when there is none.
 template <RizozazezRecord R>
 void save(Connection& connection, const R& record) {
-    try {
-        update(connection, record);
-    } catch (const DatabaseError& error) {
-        if (error.errorCase() != DatabaseError::Case::recordNotFound) {
-            throw;
-        }
+    const auto& layout = detail::layoutOf<R>();
+    if (!detail::updateAt(connection, record, layout.nonKeyColumns, layout.updateSql)) {
         insert(connection, record);
     }
 }
