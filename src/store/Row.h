@@ -43,7 +43,10 @@ public:
 
     template <ColumnType T>
     T get(std::size_t index) const {
-        return decodeValue<T>(values_.at(index), columnName(index));
+        if (index >= values_.size()) {
+            detail::throwDecoding(std::to_string(index), "no such column in the row");
+        }
+        return decodeValue<T>(values_[index], columnName(index));
     }
 
 private:
