@@ -2,7 +2,9 @@
 JOBS ?= $(shell nproc)
 CTEST_ARGS ?=
 
-.PHONY: deps test test-asan build build-asan clean format
+FUZZ_SECONDS ?= 60
+
+.PHONY: deps test test-asan build build-asan fuzz clean format
 
 deps:
 	scripts/install-deps
@@ -20,6 +22,18 @@ build-asan: deps
 
 test-asan: build-asan
 	ctest --preset asan -j $(JOBS) --output-on-failure $(CTEST_ARGS)
+
+# Runs every fuzz target for FUZZ_SECONDS; a crash leaves its input in build/fuzz/findings.
+fuzz: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	mkdir -p build/fuzz/findings
+	set -e; for target in build/fuzz/tests/fuzz/*_fuzz; do \
+	  name=$$(basename $$target); mkdir -p build/fuzz/corpus/$$name; \
+	  echo "fuzzing $$name for $(FUZZ_SECONDS) s"; \
+	  $$target -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=build/fuzz/findings/$$name- \
+	    build/fuzz/corpus/$$name tests/fuzz/seeds/$$name 2>&1 | tail -3; \
+	done
 
 format:
 	git ls-files '*.h' '*.cpp' | xargs clang-format -i

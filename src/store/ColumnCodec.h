@@ -20,6 +20,13 @@ namespace rz {
 template <class E>
 std::optional<E> fromRaw(std::string_view raw);
 
+namespace detail {
+// The text of a TEXT value, or of a BLOB read as UTF-8; absent otherwise.
+std::optional<std::string_view> textOf(const DatabaseValue& value);
+[[noreturn]] void throwDecoding(std::string_view column, std::string_view description);
+Instant decodeAnyTimestamp(const DatabaseValue& value, std::string_view column);
+} // namespace detail
+
 // How a field type is written to and read from a record's column.
 // `encode` gives the stored form; `decode` reads it back strictly and throws
 // DatabaseError::decoding naming `column` when the value is outside the type.
@@ -81,7 +88,17 @@ struct ColumnCodec<Currency> {
 template <RawTextEnum E>
 struct ColumnCodec<E> {
     static DatabaseValue encode(E value) { return value; }
-    static E decode(const DatabaseValue& value, std::string_view column);
+    static E decode(const DatabaseValue& value, std::string_view column) {
+        const auto text = detail::textOf(value);
+        if (!text) {
+            detail::throwDecoding(column, "expected a raw text");
+        }
+        const auto decoded = fromRaw<E>(*text);
+        if (!decoded) {
+            detail::throwDecoding(column, "not one of the raw values");
+        }
+        return *decoded;
+    }
 };
 
 // NULL reads as absent; anything else must read as T.
@@ -108,26 +125,6 @@ template <class T>
 struct IsOptional : std::false_type {};
 template <class T>
 struct IsOptional<std::optional<T>> : std::true_type {};
-
-namespace detail {
-// The text of a TEXT value, or of a BLOB read as UTF-8; absent otherwise.
-std::optional<std::string_view> textOf(const DatabaseValue& value);
-[[noreturn]] void throwDecoding(std::string_view column, std::string_view description);
-Instant decodeAnyTimestamp(const DatabaseValue& value, std::string_view column);
-} // namespace detail
-
-template <RawTextEnum E>
-E ColumnCodec<E>::decode(const DatabaseValue& value, std::string_view column) {
-    const auto text = detail::textOf(value);
-    if (!text) {
-        detail::throwDecoding(column, "expected a raw text");
-    }
-    const auto decoded = fromRaw<E>(*text);
-    if (!decoded) {
-        detail::throwDecoding(column, "not one of the raw values");
-    }
-    return *decoded;
-}
 
 // Reads a value outside a record, as a plain query's column: like the record
 // codecs, except that a timestamp may also be in the argument form.
