@@ -66,22 +66,34 @@ struct Relay {
     bool isQuery;
 };
 
-int relayToken(void* context, int flags, const char* token, int length, int start, int end) {
-    const auto* relay = static_cast<const Relay*>(context);
-    const std::string folded = SearchFold::fold(std::string_view(token, length));
+int relayFoldedToken(const Relay& relay, int flags, std::string_view token, int start, int end) {
+    const std::string folded = SearchFold::fold(token);
     if (folded.empty()) {
         return SQLITE_OK;
     }
-    int rc = relay->emit(relay->emitContext, flags, folded.data(), static_cast<int>(folded.size()),
-                         start, end);
-    if (rc != SQLITE_OK || relay->isQuery) {
+    int rc = relay.emit(relay.emitContext, flags, folded.data(), static_cast<int>(folded.size()),
+                        start, end);
+    if (rc != SQLITE_OK || relay.isQuery) {
         return rc;
     }
     if (const auto bare = SearchFold::withoutArticle(folded)) {
-        rc = relay->emit(relay->emitContext, flags | FTS5_TOKEN_COLOCATED, bare->data(),
-                         static_cast<int>(bare->size()), start, end);
+        rc = relay.emit(relay.emitContext, flags | FTS5_TOKEN_COLOCATED, bare->data(),
+                        static_cast<int>(bare->size()), start, end);
     }
     return rc;
+}
+
+// Called from inside SQLite: no exception may cross it.
+int relayToken(void* context, int flags, const char* token, int length, int start, int end) {
+    try {
+        return relayFoldedToken(*static_cast<const Relay*>(context), flags,
+                                std::string_view(token, static_cast<std::size_t>(length)), start,
+                                end);
+    } catch (const std::bad_alloc&) {
+        return SQLITE_NOMEM;
+    } catch (...) {
+        return SQLITE_ERROR;
+    }
 }
 
 fts5_api* fts5ApiOf(sqlite3* connection) {

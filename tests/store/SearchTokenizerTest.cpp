@@ -2,6 +2,7 @@
 
 #include "store/DatabaseError.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sqlite3.h>
@@ -53,8 +54,14 @@ std::ostream& operator<<(std::ostream& out, const Token& token) {
                << (token.colocated ? "+colocated" : "");
 }
 
-// Runs the registered tokenizer exactly as FTS5 would, through its public API.
-std::vector<Token> tokensOf(sqlite3* db, const std::string& text, int flags) {
+struct Collected {
+    std::vector<Token> tokens;
+    std::size_t acceptedTokens; // the callback fails with SQLITE_ABORT after these
+};
+
+// Runs the registered tokenizer exactly as FTS5 would, through its public API;
+// returns its result code.
+int tokenize(sqlite3* db, const std::string& text, int flags, Collected& collected) {
     fts5_api* api = nullptr;
     sqlite3_stmt* statement = nullptr;
     sqlite3_prepare_v2(db, "SELECT fts5(?1)", -1, &statement, nullptr);
@@ -67,18 +74,26 @@ std::vector<Token> tokensOf(sqlite3* db, const std::string& text, int flags) {
     Fts5Tokenizer* tokenizer = nullptr;
     const char* ignored[] = {"porter"};
     EXPECT_EQ(methods.xCreate(context, ignored, 1, &tokenizer), SQLITE_OK);
-    std::vector<Token> tokens;
     auto collect = [](void* out, int tokenFlags, const char* token, int length, int start,
                       int end) {
-        static_cast<std::vector<Token>*>(out)->push_back(
+        auto& into = *static_cast<Collected*>(out);
+        if (into.tokens.size() == into.acceptedTokens) {
+            return SQLITE_ABORT;
+        }
+        into.tokens.push_back(
             {std::string(token, length), start, end, (tokenFlags & FTS5_TOKEN_COLOCATED) != 0});
         return SQLITE_OK;
     };
-    EXPECT_EQ(methods.xTokenize(tokenizer, &tokens, flags, text.data(),
-                                static_cast<int>(text.size()), collect),
-              SQLITE_OK);
+    const int rc = methods.xTokenize(tokenizer, &collected, flags, text.data(),
+                                     static_cast<int>(text.size()), collect);
     methods.xDelete(tokenizer);
-    return tokens;
+    return rc;
+}
+
+std::vector<Token> tokensOf(sqlite3* db, const std::string& text, int flags) {
+    Collected collected{{}, SIZE_MAX};
+    EXPECT_EQ(tokenize(db, text, flags, collected), SQLITE_OK);
+    return collected.tokens;
 }
 
 class SearchTokenizerTest : public ::testing::Test {
@@ -120,6 +135,15 @@ TEST_F(SearchTokenizerTest, tokens_are_folded_and_indexed_arabic_words_also_lose
     };
     for (const auto& c : cases) {
         EXPECT_EQ(tokensOf(db.get(), c.text, c.flags), c.expected) << c.text;
+    }
+}
+
+TEST_F(SearchTokenizerTest, a_failure_of_the_token_callback_ends_the_tokenizing_unchanged) {
+    for (const std::size_t accepted : {0u, 1u, 2u}) {
+        Collected collected{{}, accepted};
+        EXPECT_EQ(tokenize(db.get(), "القاهرة facture", FTS5_TOKENIZE_DOCUMENT, collected),
+                  SQLITE_ABORT);
+        EXPECT_EQ(collected.tokens.size(), accepted);
     }
 }
 
