@@ -33,14 +33,14 @@ const std::string secondKey = "x'F0E1D2C3B4A5968778695A4B3C2D1E0FF0E1D2C3B4A5968
 const std::string marker = "MARKER-7c1e-plaintext-must-never-reach-the-disk";
 
 // One raw connection, closed by the destructor.
-class Connection {
+class RawConnection {
 public:
-    Connection(const std::string& path, const char* vfs, int flags) {
+    RawConnection(const std::string& path, const char* vfs, int flags) {
         rc_ = sqlite3_open_v2(path.c_str(), &handle_, flags, vfs);
     }
-    ~Connection() { sqlite3_close_v2(handle_); }
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
+    ~RawConnection() { sqlite3_close_v2(handle_); }
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
 
     sqlite3* handle() const { return handle_; }
     int openResult() const { return rc_; }
@@ -84,17 +84,17 @@ private:
 constexpr int readWrite = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
 
 // A connection through the codec, keyed with "PRAGMA key" as SQL.
-std::unique_ptr<Connection>
+std::unique_ptr<RawConnection>
 openKeyed(const std::string& path, const std::string& key,
           CipherCompatibility compatibility = CipherCompatibility::sqlcipher4,
           int flags = readWrite) {
-    auto connection = std::make_unique<Connection>(path, PageCodec::vfsName(), flags);
+    auto connection = std::make_unique<RawConnection>(path, PageCodec::vfsName(), flags);
     EXPECT_EQ(connection->openResult(), SQLITE_OK);
     if (compatibility == CipherCompatibility::sqlcipher3) {
         connection->must("PRAGMA cipher_compatibility = 3");
         connection->must("PRAGMA page_size = 1024");
     }
-    connection->must("PRAGMA key = \"" + key + "\"");
+    EXPECT_EQ(connection->value("PRAGMA key = \"" + key + "\""), "ok");
     connection->must("PRAGMA cipher_memory_security = ON");
     connection->must("PRAGMA temp_store = MEMORY");
     return connection;
@@ -128,7 +128,7 @@ void flipByte(const fs::path& path, std::uintmax_t offset) {
 
 // Rows with full-text content: `count` notes mentioning `word`, one of them
 // the marker.
-void fillNotes(Connection& connection, int count, const std::string& word) {
+void fillNotes(RawConnection& connection, int count, const std::string& word) {
     connection.must("CREATE TABLE IF NOT EXISTS note(id INTEGER PRIMARY KEY, body TEXT)");
     connection.must("CREATE VIRTUAL TABLE IF NOT EXISTS note_fts USING fts5(body, "
                     "content='note', content_rowid='id')");
@@ -143,7 +143,7 @@ void fillNotes(Connection& connection, int count, const std::string& word) {
     connection.must("COMMIT");
 }
 
-void expectWhole(Connection& connection) {
+void expectWhole(RawConnection& connection) {
     EXPECT_EQ(connection.value("PRAGMA integrity_check"), "ok");
     EXPECT_EQ(connection.run("INSERT INTO note_fts(note_fts) VALUES ('integrity-check')"),
               SQLITE_OK)
@@ -280,7 +280,7 @@ TEST_F(PageCodecTest, a_wrong_key_no_key_or_plain_sqlite_find_no_database) {
     EXPECT_STREQ(sqlite3_errmsg(wrong->handle()), "file is not a database");
 
     for (const char* vfs : {PageCodec::vfsName(), static_cast<const char*>(nullptr)}) {
-        Connection unkeyed(path, vfs, readWrite);
+        RawConnection unkeyed(path, vfs, readWrite);
         unkeyed.column("SELECT count(*) FROM sqlite_master", &rc);
         EXPECT_EQ(rc, SQLITE_NOTADB) << (vfs ? vfs : "default");
     }
@@ -307,7 +307,7 @@ TEST_F(PageCodecTest, the_wrong_key_on_a_crashed_log_fails_and_leaves_the_log_fo
 }
 
 TEST_F(PageCodecTest, cipher_pragmas_answer_or_refuse_and_never_echo_a_key) {
-    auto connection = std::make_unique<Connection>(path, PageCodec::vfsName(), readWrite);
+    auto connection = std::make_unique<RawConnection>(path, PageCodec::vfsName(), readWrite);
     EXPECT_EQ(connection->run("PRAGMA key = 'correct horse battery staple'"), SQLITE_ERROR);
     EXPECT_EQ(std::string(sqlite3_errmsg(connection->handle())).find("horse"), std::string::npos);
     EXPECT_EQ(connection->value("PRAGMA cipher_compatibility"), "4");
@@ -328,13 +328,13 @@ TEST_F(PageCodecTest, cipher_pragmas_answer_or_refuse_and_never_echo_a_key) {
 
 TEST_F(PageCodecTest, the_key_can_be_given_without_sql_text) {
     {
-        Connection connection(path, PageCodec::vfsName(), readWrite);
+        RawConnection connection(path, PageCodec::vfsName(), readWrite);
         PageCodec::key(connection.handle(), secondKey, CipherCompatibility::sqlcipher3);
         connection.must("CREATE TABLE t(a); INSERT INTO t VALUES ('kept')");
     }
     EXPECT_EQ(openKeyed(path, secondKey, CipherCompatibility::sqlcipher3)->value("SELECT a FROM t"),
               "kept");
-    Connection plain(folder.file("plain.sqlite"), nullptr, readWrite);
+    RawConnection plain(folder.file("plain.sqlite"), nullptr, readWrite);
     EXPECT_THROW(PageCodec::key(plain.handle(), firstKey), DatabaseError);
 }
 
@@ -503,6 +503,163 @@ TEST_F(PageCodecTest, a_live_log_read_by_another_connection_detects_a_changed_fr
     int rc = SQLITE_OK;
     reader->column("SELECT body FROM t", &rc);
     EXPECT_EQ(rc, SQLITE_CORRUPT);
+}
+
+} // namespace
+} // namespace rz
+
+namespace rz {
+namespace {
+
+TEST_F(PageCodecTest, rekeying_moves_the_database_to_the_new_key_and_off_the_old_one) {
+    {
+        auto connection = openKeyed(path, firstKey);
+        connection->must("PRAGMA journal_mode = WAL");
+        fillNotes(*connection, 300, "alpha");
+    }
+    rekeyDatabase(path, firstKey, secondKey);
+    {
+        auto connection = openKeyed(path, secondKey);
+        EXPECT_EQ(connection->value("SELECT count(*) FROM note"), "300");
+        EXPECT_EQ(connection->value("PRAGMA journal_mode"), "wal");
+        expectWhole(*connection);
+    }
+    int rc = SQLITE_OK;
+    openKeyed(path, firstKey)->column("SELECT count(*) FROM sqlite_master", &rc);
+    EXPECT_EQ(rc, SQLITE_NOTADB);
+    EXPECT_EQ(filesContaining(folder.path(), marker), std::vector<std::string>{});
+    EXPECT_FALSE(fs::exists(path + ".rekey"));
+}
+
+TEST_F(PageCodecTest, rekeying_refuses_a_wrong_key_and_a_database_in_use) {
+    auto connection = openKeyed(path, firstKey);
+    connection->must("PRAGMA journal_mode = WAL");
+    fillNotes(*connection, 50, "alpha");
+    try {
+        rekeyDatabase(path, secondKey, firstKey);
+        FAIL() << "a wrong current key re-keyed the database";
+    } catch (const DatabaseError& error) {
+        EXPECT_EQ(error.resultCode(), SQLITE_NOTADB);
+    }
+    try {
+        rekeyDatabase(path, firstKey, secondKey);
+        FAIL() << "a database in use was re-keyed";
+    } catch (const DatabaseError& error) {
+        EXPECT_EQ(error.resultCode(), SQLITE_BUSY);
+    }
+    EXPECT_EQ(connection->value("SELECT count(*) FROM note"), "50");
+    EXPECT_THROW(rekeyDatabase(path, firstKey, "not a key"), PageCodecError);
+}
+
+class RekeyCrash : public PageCodecTest, public ::testing::WithParamInterface<RekeyStep> {};
+
+TEST_P(RekeyCrash, a_rekeying_killed_after_any_step_leaves_the_database_whole_under_one_key) {
+    {
+        auto connection = openKeyed(path, firstKey);
+        connection->must("PRAGMA journal_mode = WAL");
+        fillNotes(*connection, 300, "alpha");
+    }
+    inKilledChild([&] {
+        rekeyDatabase(path, firstKey, secondKey, CipherCompatibility::sqlcipher4,
+                      [&](RekeyStep step) {
+                          if (step == GetParam()) {
+                              killSelf();
+                          }
+                      });
+    });
+    const bool moved = GetParam() >= RekeyStep::exchanged;
+    auto connection = openKeyed(path, moved ? secondKey : firstKey);
+    EXPECT_EQ(connection->value("SELECT count(*) FROM note"), "300");
+    expectWhole(*connection);
+    connection.reset();
+    // What the killed run left behind does not stand in the way of the next.
+    rekeyDatabase(path, moved ? secondKey : firstKey, moved ? firstKey : secondKey);
+    EXPECT_EQ(openKeyed(path, moved ? firstKey : secondKey)->value("SELECT count(*) FROM note"),
+              "300");
+}
+
+INSTANTIATE_TEST_SUITE_P(PageCodec, RekeyCrash,
+                         ::testing::Values(RekeyStep::checkpointed, RekeyStep::copied,
+                                           RekeyStep::verified, RekeyStep::exchanged,
+                                           RekeyStep::cleaned));
+
+TEST_F(PageCodecTest, one_writer_and_several_readers_work_at_once_with_full_text_queries) {
+    {
+        auto connection = openKeyed(path, firstKey);
+        connection->must("PRAGMA journal_mode = WAL");
+        fillNotes(*connection, 200, "alpha");
+    }
+    std::atomic<bool> writing{true};
+    std::atomic<int> failures{0};
+    std::thread writer([&] {
+        auto connection = openKeyed(path, firstKey);
+        connection->must("PRAGMA busy_timeout = 5000");
+        for (int round = 0; round < 60; ++round) {
+            fillNotes(*connection, 20, "beta" + std::to_string(round));
+        }
+        writing = false;
+    });
+    std::vector<std::thread> readers;
+    for (int i = 0; i < 3; ++i) {
+        readers.emplace_back([&] {
+            auto connection = openKeyed(path, firstKey, CipherCompatibility::sqlcipher4,
+                                        SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
+            connection->must("PRAGMA busy_timeout = 5000");
+            long last = 0;
+            while (writing) {
+                int rc = SQLITE_OK;
+                const auto counts = connection->column("SELECT count(*) FROM note", &rc);
+                const auto hits = connection->column(
+                    "SELECT snippet(note_fts, 0, '[', ']', '…', 4) FROM note_fts "
+                    "WHERE note_fts MATCH 'invoice' ORDER BY bm25(note_fts) LIMIT 5",
+                    &rc);
+                const long count = counts.empty() ? -1 : std::stol(counts.front());
+                if (rc != SQLITE_OK || count < last || hits.size() != 5) {
+                    ++failures;
+                }
+                last = count;
+            }
+        });
+    }
+    writer.join();
+    for (auto& reader : readers) {
+        reader.join();
+    }
+    EXPECT_EQ(failures.load(), 0);
+    auto connection = openKeyed(path, firstKey);
+    EXPECT_EQ(connection->value("SELECT count(*) FROM note"), std::to_string(200 + 60 * 20));
+    expectWhole(*connection);
+}
+
+TEST_F(PageCodecTest, the_database_pool_opens_its_connections_through_the_codec) {
+    DatabaseConfiguration configuration;
+    configuration.path = path;
+    configuration.vfsName = PageCodec::vfsName();
+    configuration.key = firstKey;
+    configuration.readerCount = 2;
+    configuration.prepareConnection.push_back([](rz::Connection& connection) {
+        connection.execute("PRAGMA cipher_memory_security = ON");
+        connection.execute("PRAGMA temp_store = MEMORY");
+    });
+    {
+        Database database(configuration);
+        database.write([](rz::Connection& connection) {
+            connection.execute("CREATE TABLE t(id INTEGER PRIMARY KEY, body TEXT)");
+            connection.execute("INSERT INTO t(body) VALUES (?)", {marker});
+        });
+        EXPECT_EQ(database.read([](rz::Connection& connection) {
+            return connection.fetchValue<std::string>("SELECT body FROM t");
+        }),
+                  marker);
+        EXPECT_EQ(filesContaining(folder.path(), marker), std::vector<std::string>{});
+    }
+    configuration.key = secondKey;
+    try {
+        Database wrong(configuration);
+        FAIL() << "a wrong key opened the pool";
+    } catch (const DatabaseError& error) {
+        EXPECT_EQ(error.resultCode(), SQLITE_NOTADB);
+    }
 }
 
 } // namespace

@@ -617,7 +617,9 @@ private:
         keys.key = std::move(key);
         keys.generation = nextKeyGeneration();
         reserveBytes();
-        return answer(argument, SQLITE_OK, nullptr);
+        // One row "ok", as SQLCipher answers: SQLite itself passes over a
+        // pragma it does not know, so callers look for the answer.
+        return answer(argument, SQLITE_OK, "ok");
     }
 
     int pragmaCompatibility(char** argument, const char* value) {

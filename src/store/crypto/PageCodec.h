@@ -14,7 +14,7 @@ namespace rz {
 // is keyed before its first read:
 //
 //   PRAGMA cipher_compatibility = 3   (optional, before the key; default 4)
-//   PRAGMA key = "x'<64 hexadecimal digits>'"
+//   PRAGMA key = "x'<64 hexadecimal digits>'"   (answers one row, "ok")
 //
 // or without the key ever being SQL text, through `key`. Further pragmas:
 // "PRAGMA cipher_memory_security = ON" wipes the codec's own buffers of
