@@ -1,0 +1,46 @@
+#include "store/CertificateRecord.h"
+
+#include <utility>
+
+namespace rz {
+namespace {
+
+using Kind = CertificateRecord::Kind;
+
+constexpr auto kinds = rawTextCases<Kind>({
+    {Kind::self, "self"},
+    {Kind::imported, "imported"},
+});
+
+} // namespace
+
+CertificateRecord CertificateRecord::create(std::string id, std::string label, Kind kind,
+                                            std::string fingerprintSha256) {
+    return CertificateRecord{.id = std::move(id),
+                             .label = std::move(label),
+                             .keychainRef = std::nullopt,
+                             .subject = std::nullopt,
+                             .issuer = std::nullopt,
+                             .notBefore = std::nullopt,
+                             .notAfter = std::nullopt,
+                             .kind = kind,
+                             .fingerprintSha256 = std::move(fingerprintSha256),
+                             .isDefault = false,
+                             .chainDer = std::nullopt};
+}
+
+std::string_view toRaw(CertificateRecord::Kind kind) {
+    return kinds.raw(kind);
+}
+
+template <>
+std::optional<Kind> fromRaw<Kind>(std::string_view raw) {
+    return kinds.find(raw);
+}
+
+template <>
+std::span<const Kind> allCases<Kind>() {
+    return kinds.cases();
+}
+
+} // namespace rz
