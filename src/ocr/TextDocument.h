@@ -69,6 +69,12 @@ struct TextBlock {
     bool operator==(const TextBlock&) const = default;
 };
 
+// A page as it is displayed: a PDF page's /Rotate is applied, so its text
+// reads upright. width_pt and height_pt are the media box's size as shown
+// (swapped for a quarter turn), and every box is measured from the shown
+// lower-left corner of the media box; `rotation` records the turn that was
+// applied. A consumer that draws into the PDF's own page space (the
+// searchable copy) turns the boxes back by `rotation`.
 struct TextPage {
     enum class Source { layer, ocr };
 
