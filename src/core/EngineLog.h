@@ -2,6 +2,7 @@
 
 #include "core/Instant.h"
 #include "core/LogField.h"
+#include "core/RawValue.h"
 
 #include <chrono>
 #include <concepts>
@@ -148,17 +149,8 @@ private:
 
 std::string_view toRaw(EngineLog::Level level);
 
-// Enumerations with raw texts read back through a specialisation of this
-// template; absent for any text that is not exactly one of the raw values.
-template <typename Enumeration>
-std::optional<Enumeration> fromRaw(std::string_view raw);
-
 template <>
 std::optional<EngineLog::Level> fromRaw<EngineLog::Level>(std::string_view raw);
-
-// The cases in their fixed order.
-template <typename Enumeration>
-std::span<const Enumeration> allCases();
 
 template <>
 std::span<const EngineLog::Level> allCases<EngineLog::Level>();

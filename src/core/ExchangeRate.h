@@ -3,6 +3,7 @@
 #include "core/Currency.h"
 #include "core/Decimal.h"
 #include "core/LocalDate.h"
+#include "core/RawValue.h"
 
 #include <functional>
 #include <optional>
@@ -36,17 +37,8 @@ struct ExchangeRate {
 
 std::string_view toRaw(ExchangeRate::Source source);
 
-// Enumerations with raw texts read back through a specialisation of this
-// template; absent for any text that is not exactly one of the raw values.
-template <typename Enumeration>
-std::optional<Enumeration> fromRaw(std::string_view raw);
-
 template <>
 std::optional<ExchangeRate::Source> fromRaw<ExchangeRate::Source>(std::string_view raw);
-
-// The cases in their fixed order.
-template <typename Enumeration>
-std::span<const Enumeration> allCases();
 
 template <>
 std::span<const ExchangeRate::Source> allCases<ExchangeRate::Source>();

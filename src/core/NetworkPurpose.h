@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/RawValue.h"
+
 #include <optional>
 #include <span>
 #include <string>
@@ -21,17 +23,8 @@ enum class NetworkPurpose {
 
 std::string_view toRaw(NetworkPurpose purpose);
 
-// Enumerations with raw texts read back through a specialisation of this
-// template; absent for any text that is not exactly one of the raw values.
-template <typename Enumeration>
-std::optional<Enumeration> fromRaw(std::string_view raw);
-
 template <>
 std::optional<NetworkPurpose> fromRaw<NetworkPurpose>(std::string_view raw);
-
-// The cases in their fixed order.
-template <typename Enumeration>
-std::span<const Enumeration> allCases();
 
 template <>
 std::span<const NetworkPurpose> allCases<NetworkPurpose>();

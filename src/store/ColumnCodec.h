@@ -3,6 +3,7 @@
 #include "core/Currency.h"
 #include "core/Instant.h"
 #include "core/LocalDate.h"
+#include "core/RawValue.h"
 #include "store/DatabaseError.h"
 #include "store/DatabaseValue.h"
 
@@ -12,13 +13,6 @@
 #include <string_view>
 
 namespace rz {
-
-// The reading half of a raw-text enumeration: explicitly specialised beside
-// each enumeration that is stored in a column, next to its `toRaw`:
-//   template <> std::optional<Kind> fromRaw<Kind>(std::string_view raw);
-// Absent for a text that is none of the raw values (compared exactly).
-template <class E>
-std::optional<E> fromRaw(std::string_view raw);
 
 namespace detail {
 // The text of a TEXT value, or of a BLOB read as UTF-8; absent otherwise.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/RawValue.h"
+
 #include <array>
 #include <cstddef>
 #include <optional>
@@ -8,11 +10,6 @@
 #include <utility>
 
 namespace rz {
-
-// The cases of an enumeration with raw texts in their fixed order; specialised
-// beside each enumeration, next to its `toRaw` and `fromRaw`.
-template <typename Enumeration>
-std::span<const Enumeration> allCases();
 
 // The one table behind an enumeration's `toRaw`, `fromRaw` and `allCases`:
 // each case with its raw text, in the enumeration's fixed order. Raw texts
