@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <unicode/utf8.h>
+
+namespace rz {
+
+// The Arabic blocks the text reader and the layout count as Arabic: Arabic,
+// Arabic Supplement and the two presentation-form blocks.
+inline bool isArabicScalar(UChar32 scalar) {
+    return (scalar >= 0x0600 && scalar <= 0x06FF) || (scalar >= 0x0750 && scalar <= 0x077F) ||
+           (scalar >= 0xFB50 && scalar <= 0xFDFF) || (scalar >= 0xFE70 && scalar <= 0xFEFF);
+}
+
+// Calls visit(scalar) for each Unicode scalar of UTF-8 text; a malformed
+// sequence is passed as U+FFFD.
+template <typename Visit>
+void forEachScalar(std::string_view text, Visit visit) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    int32_t offset = 0;
+    while (offset < length) {
+        UChar32 scalar;
+        U8_NEXT(bytes, offset, length, scalar);
+        visit(scalar < 0 ? UChar32{0xFFFD} : scalar);
+    }
+}
+
+} // namespace rz
