@@ -493,6 +493,19 @@ TEST_F(PageCodecTest, a_log_torn_inside_its_last_frame_ends_at_the_last_whole_co
     EXPECT_EQ(connection->value("PRAGMA integrity_check"), "ok");
 }
 
+TEST_F(PageCodecTest, a_changed_frame_that_a_checkpoint_copies_is_an_error_in_the_database) {
+    auto writer = openKeyed(path, firstKey);
+    writer->must("PRAGMA journal_mode = WAL");
+    writer->must("CREATE TABLE t(id INTEGER PRIMARY KEY, body TEXT)");
+    writer->must("INSERT INTO t(body) VALUES ('" + std::string(3000, 'q') + "')");
+    flipByte(path + "-wal", fs::file_size(path + "-wal") - 2000);
+    writer->must("PRAGMA wal_checkpoint(TRUNCATE)");
+    writer.reset();
+    int rc = SQLITE_OK;
+    openKeyed(path, firstKey)->column("SELECT body FROM t", &rc);
+    EXPECT_EQ(rc, SQLITE_CORRUPT);
+}
+
 TEST_F(PageCodecTest, a_live_log_read_by_another_connection_detects_a_changed_frame) {
     auto writer = openKeyed(path, firstKey);
     writer->must("PRAGMA journal_mode = WAL");

@@ -8,6 +8,7 @@
 #include <openssl/evp.h>
 #include <openssl/params.h>
 #include <openssl/rand.h>
+#include <unistd.h>
 
 namespace rz {
 namespace {
@@ -166,6 +167,18 @@ void PageCipher::computeHmac(std::uint32_t pageNumber, const std::uint8_t* store
     std::memcpy(out, mac, parameters_.hmacSize);
 }
 
+void PageCipher::takeRandom(std::uint8_t* out, std::uint32_t size) {
+    const int process = static_cast<int>(getpid());
+    if (randomUsed_ + size > random_.size() || randomOwner_ != process) {
+        require(RAND_bytes(random_.data(), static_cast<int>(random_.size())) == 1,
+                "generating page IVs");
+        randomUsed_ = 0;
+        randomOwner_ = process;
+    }
+    std::memcpy(out, random_.data() + randomUsed_, size);
+    randomUsed_ += size;
+}
+
 void PageCipher::encrypt(std::uint32_t pageNumber, const std::uint8_t* plain,
                          std::uint8_t* stored) {
     const std::uint32_t begin = firstEncryptedByte(pageNumber);
@@ -173,7 +186,7 @@ void PageCipher::encrypt(std::uint32_t pageNumber, const std::uint8_t* plain,
     std::uint8_t* iv = stored + end;
     // The whole reserved area is random first: the IV, and the padding
     // after the HMAC where the HMAC is shorter than the area.
-    require(RAND_bytes(iv, static_cast<int>(parameters_.reserveSize)) == 1, "generating a page IV");
+    takeRandom(iv, parameters_.reserveSize);
     int written = 0;
     int finalWritten = 0;
     require(EVP_EncryptInit_ex2(encryption_, nullptr, nullptr, iv, nullptr) == 1 &&

@@ -67,8 +67,17 @@ public:
 private:
     void computeHmac(std::uint32_t pageNumber, const std::uint8_t* stored, std::uint8_t* out);
 
+    void takeRandom(std::uint8_t* out, std::uint32_t size);
+
     const CipherParameters& parameters_;
     std::array<std::uint8_t, CipherParameters::saltSize> salt_{};
+    // IVs are drawn from OpenSSL's generator a few pages' worth at a time: a
+    // call per page costs as much as the page's encryption. The pool belongs
+    // to the process that filled it, so a child after fork() never repeats
+    // its parent's IVs.
+    std::array<std::uint8_t, 4096> random_{};
+    std::size_t randomUsed_ = random_.size();
+    int randomOwner_ = 0;
     evp_cipher_ctx_st* encryption_ = nullptr;
     evp_cipher_ctx_st* decryption_ = nullptr;
     evp_mac_ctx_st* hmac_ = nullptr;

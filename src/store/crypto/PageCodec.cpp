@@ -64,14 +64,19 @@ struct WalChecksum {
     bool operator==(const WalChecksum&) const = default;
 };
 
-WalChecksum walChecksum(bool bigEndianWords, const std::uint8_t* data, std::size_t size,
-                        WalChecksum sum) {
-    const auto word = bigEndianWords ? readBigEndian : readLittleEndian;
+template <std::uint32_t (*word)(const std::uint8_t*)>
+WalChecksum walChecksumOf(const std::uint8_t* data, std::size_t size, WalChecksum sum) {
     for (std::size_t i = 0; i + 8 <= size; i += 8) {
         sum.first += word(data + i) + sum.second;
         sum.second += word(data + i + 4) + sum.first;
     }
     return sum;
+}
+
+WalChecksum walChecksum(bool bigEndianWords, const std::uint8_t* data, std::size_t size,
+                        WalChecksum sum) {
+    return bigEndianWords ? walChecksumOf<readBigEndian>(data, size, sum)
+                          : walChecksumOf<readLittleEndian>(data, size, sum);
 }
 
 WalChecksum storedChecksum(const std::uint8_t* bytes) {
@@ -223,6 +228,29 @@ public:
         return frame_.data();
     }
 
+    // While the connection holds the checkpoint lock, the pages it reads
+    // from the log go straight back to the database file at the same page
+    // number, and under the same key and salt a stored page is the same in
+    // both places. So they travel stored, as in SQLCipher's checkpoints:
+    // SQLite's buffer carries the stored page, which the write recognises
+    // (it is the very page just read) and puts on disk as it is. A page
+    // damaged in the log is caught when it is read from the database.
+    bool checkpointing() const { return checkpointing_; }
+    void checkpointLock(bool held) {
+        checkpointing_ = held;
+        copied_.pageNumber = 0;
+    }
+    void copiedFromLog(std::uint32_t pageNumber, const std::uint8_t* stored) {
+        copied_.pageNumber = pageNumber;
+        copied_.stored.assign(stored, stored + pageSize());
+    }
+    bool isCopyFromLog(std::uint32_t pageNumber, const std::uint8_t* data) {
+        const bool copy = checkpointing_ && copied_.pageNumber == pageNumber &&
+                          std::memcmp(copied_.stored.data(), data, copied_.stored.size()) == 0;
+        copied_.pageNumber = 0;
+        return copy;
+    }
+
     // A page-sized buffer that holds plaintext while a partial read is served.
     std::uint8_t* scratch() {
         scratch_.resize(pageSize());
@@ -294,6 +322,11 @@ private:
     bool keyVerified_ = false;
     std::vector<std::uint8_t> frame_;
     std::vector<std::uint8_t> scratch_;
+    bool checkpointing_ = false;
+    struct {
+        std::uint32_t pageNumber = 0;
+        std::vector<std::uint8_t> stored;
+    } copied_;
 };
 
 // One open file of the VFS: SQLite's file object, followed in the same
@@ -415,6 +448,13 @@ public:
             return SQLITE_IOERR_WRITE;
         }
         const auto pageNumber = static_cast<std::uint32_t>(offset / parameters.pageSize) + 1;
+        if (codec_->isCopyFromLog(pageNumber, data)) {
+            const int rc = writeReal(data, amount, offset);
+            if (rc == SQLITE_OK) {
+                codec_->pageWritten(pageNumber);
+            }
+            return rc;
+        }
         if (pageNumber == 1) {
             std::uint32_t headerPageSize =
                 (std::uint32_t{data[16]} << 8) | (std::uint32_t{data[17]} << 16);
@@ -471,6 +511,17 @@ public:
             break;
         }
         return CodecFile::fileControl(operation, argument);
+    }
+
+    int shmLock(int offset, int count, int flags) {
+        const int rc = real_->pMethods->xShmLock(real_, offset, count, flags);
+        // Slot 1 of the shared-memory locks is SQLite's checkpoint lock.
+        constexpr int checkpointSlot = 1;
+        if (rc == SQLITE_OK && offset <= checkpointSlot && checkpointSlot < offset + count) {
+            codec_->checkpointLock((flags & SQLITE_SHM_LOCK) != 0 &&
+                                   (flags & SQLITE_SHM_EXCLUSIVE) != 0);
+        }
+        return rc;
     }
 
     int deviceCharacteristics() override {
@@ -1010,7 +1061,15 @@ private:
         if (rc == SQLITE_OK) {
             rc = readStoredFrame(frame, stored);
         }
-        return rc != SQLITE_OK ? rc : decryptFrame(*cipher, stored, out);
+        if (rc != SQLITE_OK) {
+            return rc;
+        }
+        if (codec_->checkpointing()) {
+            std::memcpy(out, stored + walFrameHeaderSize, codec_->pageSize());
+            codec_->copiedFromLog(readBigEndian(stored), out);
+            return SQLITE_OK;
+        }
+        return decryptFrame(*cipher, stored, out);
     }
 
     // Inside a checksum rewrite SQLite only takes the page number, the
@@ -1440,6 +1499,9 @@ int fileShmMap(sqlite3_file* file, int region, int size, int extend, void volati
 }
 
 int fileShmLock(sqlite3_file* file, int offset, int count, int flags) {
+    if (auto* database = dynamic_cast<DatabaseFile*>(&codecFileOf(file))) {
+        return database->shmLock(offset, count, flags);
+    }
     sqlite3_file* real = codecFileOf(file).real();
     return real->pMethods->xShmLock(real, offset, count, flags);
 }
