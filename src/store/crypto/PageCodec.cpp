@@ -797,9 +797,10 @@ public:
             if (rc != SQLITE_OK) {
                 return rc;
             }
-            lastHeader_.emplace();
-            lastHeader_->frame = frame;
-            std::memcpy(lastHeader_->bytes.data(), data, walFrameHeaderSize);
+            FrameHeader header;
+            header.frame = frame;
+            std::memcpy(header.bytes.data(), data, walFrameHeaderSize);
+            lastHeader_ = header;
             if (!rewriting_) {
                 // A new frame: its page follows at once and goes out with it.
                 pending_ = true;
