@@ -387,6 +387,29 @@ TEST_F(PageCodecTest,
     expectWhole(*connection);
 }
 
+TEST_F(PageCodecTest, a_transaction_that_rewrote_its_own_log_frames_survives_a_crash) {
+    // A small cache spills pages to the log before the commit; changing
+    // them again overwrites their frames, and SQLite rewrites the checksums
+    // of the frames from there at the commit. The log left by the crash must
+    // chain to the end, for our codec and for any reader of the format.
+    inKilledChild([&] {
+        auto writer = openKeyed(path, firstKey);
+        writer->must("PRAGMA journal_mode = WAL; PRAGMA cache_size = 5");
+        writer->must("CREATE TABLE t(id INTEGER PRIMARY KEY, body TEXT)");
+        writer->must("BEGIN");
+        for (int i = 0; i < 400; ++i) {
+            writer->must("INSERT INTO t(body) VALUES ('" + std::string(200, 'a' + i % 26) + "')");
+        }
+        writer->must("UPDATE t SET body = 'changed again' WHERE id % 10 = 0");
+        writer->must("COMMIT");
+        killSelf();
+    });
+    auto connection = openKeyed(path, firstKey);
+    EXPECT_EQ(connection->value("SELECT count(*) FROM t WHERE body = 'changed again'"), "40");
+    EXPECT_EQ(connection->value("SELECT count(*) FROM t"), "400");
+    EXPECT_EQ(connection->value("PRAGMA integrity_check"), "ok");
+}
+
 TEST_F(PageCodecTest, a_writer_killed_in_a_rollback_journal_transaction_is_rolled_back) {
     {
         auto connection = openKeyed(path, firstKey);
