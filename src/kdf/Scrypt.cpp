@@ -10,6 +10,7 @@
 #include <openssl/evp.h>
 #include <optional>
 #include <string>
+#include <sys/mman.h>
 #include <utility>
 
 namespace rz::Scrypt {
@@ -176,11 +177,28 @@ void roMix(std::uint8_t* block, std::size_t r, std::size_t n, std::uint32_t* tab
     }
 }
 
+// A large table that is not yet touched is asked to come in 2 MiB pages:
+// fewer page faults when it is first filled and fewer TLB misses in ROMix's
+// random reads. Only advice, so a refusal changes nothing.
+void adviseHugePages(void* data, std::size_t size) {
+    constexpr std::uintptr_t hugePage = std::uintptr_t{2} << 20;
+    if (!data || size < 4 * hugePage) {
+        return;
+    }
+    const auto start = (reinterpret_cast<std::uintptr_t>(data) + hugePage - 1) & ~(hugePage - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(hugePage - 1);
+    if (end > start) {
+        madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+    }
+}
+
 // A buffer of uninitialised words, wiped before it is freed.
 class WipedWords {
 public:
     explicit WipedWords(std::size_t count)
-        : count_(count), words_(new (std::nothrow) std::uint32_t[count]) {}
+        : count_(count), words_(new (std::nothrow) std::uint32_t[count]) {
+        adviseHugePages(words_.get(), count * sizeof(std::uint32_t));
+    }
     ~WipedWords() {
         if (words_) {
             OPENSSL_cleanse(words_.get(), count_ * sizeof(std::uint32_t));

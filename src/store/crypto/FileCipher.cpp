@@ -12,6 +12,7 @@
 #include <openssl/kdf.h>
 #include <openssl/params.h>
 #include <openssl/rand.h>
+#include <sys/mman.h>
 
 namespace rz {
 namespace {
@@ -182,6 +183,22 @@ Header makeHeader(std::uint64_t length) {
     return header;
 }
 
+// Fresh memory costs a page fault every 4 KiB on first touch, which for a
+// large file outweighs the cipher. The kernel is asked for 2 MiB pages
+// inside a large buffer that was reserved but not yet touched; only advice,
+// so a refusal changes nothing.
+void adviseLargeBuffer(std::uint8_t* data, std::size_t size) {
+    constexpr std::uintptr_t hugePage = std::uintptr_t{2} << 20;
+    if (size < 4 * hugePage) {
+        return;
+    }
+    const auto start = (reinterpret_cast<std::uintptr_t>(data) + hugePage - 1) & ~(hugePage - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(hugePage - 1);
+    if (end > start) {
+        madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+    }
+}
+
 bool startsWithMagic(const std::uint8_t* bytes) {
     return std::equal(FileCipher::magic.begin(), FileCipher::magic.end(), bytes);
 }
@@ -332,7 +349,10 @@ std::vector<std::uint8_t> FileCipher::seal(std::span<const std::uint8_t> plainte
     const FileKey key(storeKey_, header.data() + keyInfoOffset);
     ChunkChain chain(header, key, true);
 
-    std::vector<std::uint8_t> sealed(static_cast<std::size_t>(*size));
+    std::vector<std::uint8_t> sealed;
+    sealed.reserve(static_cast<std::size_t>(*size));
+    adviseLargeBuffer(sealed.data(), sealed.capacity());
+    sealed.resize(static_cast<std::size_t>(*size));
     std::copy(header.begin(), header.end(), sealed.begin());
     std::uint8_t* out = sealed.data() + headerSize;
     const std::uint64_t count = chunkCount(length);
@@ -373,6 +393,7 @@ std::vector<std::uint8_t> FileCipher::open(std::span<const std::uint8_t> sealed)
     open(sealed, [&](std::span<const std::uint8_t> chunk) {
         if (!reserved) {
             plaintext.reserve(static_cast<std::size_t>(readUInt64(sealed.data() + lengthOffset)));
+            adviseLargeBuffer(plaintext.data(), plaintext.capacity());
             reserved = true;
         }
         plaintext.insert(plaintext.end(), chunk.begin(), chunk.end());
