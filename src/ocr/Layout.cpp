@@ -1,56 +1,15 @@
 #include "ocr/Layout.h"
 
-#include "ocr/UnicodeScalars.h"
+#include "ocr/UnicodeText.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <memory>
-#include <unicode/brkiter.h>
 #include <unicode/uchar.h>
-#include <unicode/utext.h>
 
 namespace rz::Layout {
 
 namespace {
-
-// User-perceived characters of a text. Plain ASCII without carriage returns
-// (the one ASCII pair that forms a single character) needs no break iterator.
-std::size_t characterCount(std::string_view text) {
-    const bool simple = std::all_of(text.begin(), text.end(), [](char c) {
-        return static_cast<unsigned char>(c) < 0x80 && c != '\r';
-    });
-    if (simple) {
-        return text.size();
-    }
-    thread_local std::unique_ptr<icu::BreakIterator> characters = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::BreakIterator> iterator(
-            icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-        return U_SUCCESS(status) ? std::move(iterator) : nullptr;
-    }();
-    if (!characters) {
-        std::size_t scalars = 0;
-        forEachScalar(text, [&](UChar32) { ++scalars; });
-        return scalars;
-    }
-    UErrorCode status = U_ZERO_ERROR;
-    UText* utext = utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
-    if (U_FAILURE(status)) {
-        utext_close(utext);
-        return 0;
-    }
-    characters->setText(utext, status);
-    std::size_t count = 0;
-    if (U_SUCCESS(status)) {
-        for (int32_t end = characters->next(); end != icu::BreakIterator::DONE;
-             end = characters->next()) {
-            ++count;
-        }
-    }
-    utext_close(utext);
-    return count;
-}
 
 // The element at n / 2 of the ascending values (the upper middle for an even
 // count).

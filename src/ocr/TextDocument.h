@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Error.h"
+#include "core/RawValue.h"
 #include "ocr/Box.h"
 
 #include <cstddef>
@@ -129,21 +130,12 @@ std::string_view toRaw(TextBlock::Script script);
 std::string_view toRaw(TextBlock::Align align);
 std::string_view toRaw(TextPage::Source source);
 
-// Enumerations with raw texts read back through a specialisation of this
-// template; absent for any text that is not exactly one of the raw values.
-template <typename Enumeration>
-std::optional<Enumeration> fromRaw(std::string_view raw);
-
 template <>
 std::optional<TextBlock::Script> fromRaw<TextBlock::Script>(std::string_view raw);
 template <>
 std::optional<TextBlock::Align> fromRaw<TextBlock::Align>(std::string_view raw);
 template <>
 std::optional<TextPage::Source> fromRaw<TextPage::Source>(std::string_view raw);
-
-// The cases in their fixed order.
-template <typename Enumeration>
-std::span<const Enumeration> allCases();
 
 template <>
 std::span<const TextBlock::Script> allCases<TextBlock::Script>();

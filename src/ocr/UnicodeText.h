@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <unicode/utf8.h>
+#include <vector>
 
 namespace rz {
 
@@ -26,5 +28,15 @@ void forEachScalar(std::string_view text, Visit visit) {
         visit(scalar < 0 ? UChar32{0xFFFD} : scalar);
     }
 }
+
+// The first scalar of UTF-8 text; U+FFFD for malformed or empty text.
+UChar32 firstScalar(std::string_view text);
+
+// The user-perceived characters (extended grapheme clusters) of UTF-8 text,
+// as views into it.
+std::vector<std::string_view> characters(std::string_view text);
+
+// The number of user-perceived characters.
+std::size_t characterCount(std::string_view text);
 
 } // namespace rz

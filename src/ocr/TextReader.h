@@ -1,0 +1,95 @@
+#pragma once
+
+#include "core/Error.h"
+#include "core/Instant.h"
+#include "ocr/TextDocument.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace poppler {
+class page;
+}
+
+namespace rz {
+
+// The reader could not open the file as what it was given for.
+class TextReaderError : public Error {
+public:
+    enum class Case { notAPDF, notAnImage };
+
+    explicit TextReaderError(Case failure);
+    Case errorCase() const { return case_; }
+
+    std::string errorDomain() const override { return "OCR.TextReaderError"; }
+    std::int64_t errorNumber() const override { return static_cast<std::int64_t>(case_); }
+
+private:
+    Case case_;
+};
+
+// What reading one file gave.
+struct TextResult {
+    TextDocument text;
+    // True only when the PDF's own text layer was kept.
+    bool hasTextLayer = false;
+    // The pages the file has (1 for an image), read or not.
+    std::int64_t pageCount = 0;
+    // For an image, the PDF made of it; absent for a PDF.
+    std::optional<std::string> renderedPDF;
+    // The PDF with the recognised text behind its pages, when text was
+    // recognised and the copy could be made.
+    std::optional<std::string> searchablePDF;
+    // The language guessed for the whole text ("fr").
+    std::optional<std::string> language;
+    // "PDF_ENCRYPTED", "NO_TEXT", "OCR_LOW_CONFIDENCE", "LOW_RESOLUTION" in the
+    // order they were added.
+    std::vector<std::string> flags;
+
+    bool operator==(const TextResult&) const = default;
+};
+
+// The one entry through which a document file becomes a TextDocument. Every
+// page reads upright (its /Rotate applied) with boxes measured from the shown
+// lower-left corner of its media box. Functions without state; each call runs
+// on the caller's thread and calls may run on several threads at once.
+namespace TextReader {
+
+// A PDF: its text layer when the layer can be trusted, else every page
+// rendered and recognised, with a searchable copy made at `now`. A locked
+// (password-protected) PDF gives no pages and the flag "PDF_ENCRYPTED". Throws
+// TextReaderError::notAPDF when the bytes do not open as a PDF.
+TextResult readPDF(std::string_view bytes, const std::vector<std::string>& languages, bool forceOCR,
+                   Instant now);
+
+// An image (JPEG, PNG, TIFF, WebP, HEIF or GIF, its orientation applied),
+// always recognised, as one page sized by its declared resolution (150 dots
+// per inch when it declares less than 72 or none). Throws
+// TextReaderError::notAnImage when the bytes do not open as such an image,
+// cannot be decoded, or hold more than 100 megapixels.
+TextResult readImage(std::string_view bytes, const std::vector<std::string>& languages,
+                     Instant now);
+
+// The page's text layer: its characters gathered into words by their boxes,
+// laid out into lines and blocks, source `layer`, confidence 1.
+TextPage layerPage(const poppler::page& page, std::int64_t index);
+
+// Why a text layer cannot be trusted (too little text, garbage glyphs, no
+// words, no positions, the same text on every page), judged on the first
+// three pages; absent when it can.
+std::optional<std::string> unusableReason(const std::vector<TextPage>& pages);
+
+// Why a text layer is broken (text off the page, words split into one-letter
+// lines, numbers glued to dates), judged on the lines of the first three
+// pages when there are at least five; absent otherwise.
+std::optional<std::string> brokenLayerReason(const std::vector<TextPage>& pages);
+
+// True when unusableReason() gives nothing.
+bool isUsable(const std::vector<TextPage>& pages);
+
+} // namespace TextReader
+
+} // namespace rz

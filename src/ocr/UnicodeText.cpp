@@ -1,0 +1,89 @@
+#include "ocr/UnicodeText.h"
+
+#include <algorithm>
+#include <memory>
+#include <unicode/brkiter.h>
+#include <unicode/utext.h>
+
+namespace rz {
+
+namespace {
+
+// Plain ASCII without carriage returns (the one ASCII pair that forms a single
+// character) is one character a byte and needs no break iterator.
+bool isSimple(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80 && c != '\r'; });
+}
+
+icu::BreakIterator* characterBreaks() {
+    thread_local std::unique_ptr<icu::BreakIterator> iterator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::BreakIterator> made(
+            icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+        return U_SUCCESS(status) ? std::move(made) : nullptr;
+    }();
+    return iterator.get();
+}
+
+// Calls visit(start, end) with the byte range of each character.
+template <typename Visit>
+void forEachCharacterRange(std::string_view text, Visit visit) {
+    icu::BreakIterator* breaks = isSimple(text) ? nullptr : characterBreaks();
+    UErrorCode status = U_ZERO_ERROR;
+    UText* utext = nullptr;
+    if (breaks != nullptr) {
+        utext = utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
+        breaks->setText(utext, status);
+    }
+    if (breaks == nullptr || U_FAILURE(status)) {
+        // One character a scalar when no break iterator can be had.
+        const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+        const auto length = static_cast<int32_t>(text.size());
+        int32_t offset = 0;
+        while (offset < length) {
+            const int32_t start = offset;
+            U8_FWD_1(bytes, offset, length);
+            visit(static_cast<std::size_t>(start), static_cast<std::size_t>(offset));
+        }
+    } else {
+        int32_t start = breaks->first();
+        for (int32_t end = breaks->next(); end != icu::BreakIterator::DONE; end = breaks->next()) {
+            visit(static_cast<std::size_t>(start), static_cast<std::size_t>(end));
+            start = end;
+        }
+    }
+    utext_close(utext);
+}
+
+} // namespace
+
+UChar32 firstScalar(std::string_view text) {
+    if (text.empty()) {
+        return 0xFFFD;
+    }
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    int32_t offset = 0;
+    UChar32 scalar;
+    U8_NEXT(bytes, offset, static_cast<int32_t>(text.size()), scalar);
+    return scalar < 0 ? UChar32{0xFFFD} : scalar;
+}
+
+std::vector<std::string_view> characters(std::string_view text) {
+    std::vector<std::string_view> out;
+    forEachCharacterRange(text, [&](std::size_t start, std::size_t end) {
+        out.push_back(text.substr(start, end - start));
+    });
+    return out;
+}
+
+std::size_t characterCount(std::string_view text) {
+    if (isSimple(text)) {
+        return text.size();
+    }
+    std::size_t count = 0;
+    forEachCharacterRange(text, [&](std::size_t, std::size_t) { ++count; });
+    return count;
+}
+
+} // namespace rz

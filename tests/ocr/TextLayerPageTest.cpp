@@ -1,0 +1,109 @@
+#include "LayerPdf.h"
+#include "ocr/TextReader.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <poppler-document.h>
+#include <poppler-page.h>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace rz {
+namespace {
+
+using test::makePdf;
+using test::ShownPage;
+using test::Storage;
+
+ShownPage invoicePage(double width = 612, double height = 792) {
+    return ShownPage{width,
+                     height,
+                     {{"Invoice 2024-117 from Example Trading", 72, 100, 12},
+                      {"Total amount due 12,50 EUR", 72, 116, 12},
+                      {"Thank you for your business", 72, 132, 12}}};
+}
+
+TextPage readLayer(const std::string& pdf, int index = 0) {
+    std::unique_ptr<poppler::document> document(
+        poppler::document::load_from_raw_data(pdf.data(), static_cast<int>(pdf.size())));
+    if (!document) {
+        throw std::runtime_error("poppler did not open the test PDF");
+    }
+    std::unique_ptr<poppler::page> page(document->create_page(index));
+    return TextReader::layerPage(*page, index);
+}
+
+std::vector<TextWord> wordsOf(const TextPage& page) {
+    std::vector<TextWord> words;
+    for (const auto& line : page.lines()) {
+        words.insert(words.end(), line.words.begin(), line.words.end());
+    }
+    return words;
+}
+
+TEST(TextLayerPage, builds_words_lines_and_boxes_measured_upward) {
+    const TextPage page = readLayer(makePdf({invoicePage()}));
+    EXPECT_EQ(page.source, TextPage::Source::layer);
+    EXPECT_EQ(page.mean_conf, 1.0);
+    EXPECT_EQ(page.width_pt, 612);
+    EXPECT_EQ(page.height_pt, 792);
+    EXPECT_EQ(page.rotation, 0);
+    EXPECT_FALSE(page.lang_guess.has_value());
+    EXPECT_EQ(page.text(), "Invoice 2024-117 from Example Trading\nTotal amount due 12,50 EUR\n"
+                           "Thank you for your business");
+
+    const TextLine first = page.lines().front();
+    EXPECT_NEAR(first.bbox.x, 72, 1);
+    // The baseline lies 100 points below the top edge, inside the line's box.
+    EXPECT_LT(first.bbox.y, 692);
+    EXPECT_GT(first.bbox.maxY(), 692);
+    EXPECT_LT(first.bbox.h, 20);
+    ASSERT_EQ(first.words.size(), 5u);
+    EXPECT_EQ(first.words[0].text, "Invoice");
+    EXPECT_EQ(first.words[0].conf, 1.0);
+    EXPECT_LT(first.words[0].bbox.maxX(), first.words[1].bbox.x);
+}
+
+TEST(TextLayerPage, splits_words_at_wide_gaps_inside_a_drawn_run) {
+    // Drawn without spaces, two runs far apart on one baseline.
+    const TextPage page = readLayer(makePdf({ShownPage{
+        612, 792, {{"Amount", 72, 100, 12}, {"12,50", 400, 100, 12}, {"Paid", 72, 300, 12}}}}));
+    std::vector<std::string> texts;
+    for (const auto& word : wordsOf(page)) {
+        texts.push_back(word.text);
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"Amount", "12,50", "Paid"}));
+}
+
+TEST(TextLayerPage, measures_from_the_media_box_whatever_its_origin_rotation_and_crop) {
+    const ShownPage shown = invoicePage(700, 500);
+    const TextPage plain = readLayer(makePdf({shown}));
+    const Storage storages[] = {
+        {0, 100, 50, 0}, {0, -30, 200, 0}, {90, 0, 0, 0},   {180, 0, 0, 0},
+        {270, 0, 0, 0},  {90, 40, 25, 0},  {270, 0, 0, 20}, {0, 10, 20, 15},
+    };
+    for (const auto& storage : storages) {
+        const std::string name = "rotation " + std::to_string(storage.rotation) + " origin " +
+                                 std::to_string(storage.originX) + "," +
+                                 std::to_string(storage.originY) + " crop inset " +
+                                 std::to_string(storage.cropInset);
+        const TextPage stored = readLayer(makePdf({shown}, storage));
+        EXPECT_EQ(stored.rotation, storage.rotation) << name;
+        EXPECT_EQ(stored.width_pt, 700) << name;
+        EXPECT_EQ(stored.height_pt, 500) << name;
+        EXPECT_EQ(stored.text(), plain.text()) << name;
+        const auto expected = wordsOf(plain);
+        const auto words = wordsOf(stored);
+        ASSERT_EQ(words.size(), expected.size()) << name;
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            EXPECT_NEAR(words[i].bbox.x, expected[i].bbox.x, 0.01) << name << " " << words[i].text;
+            EXPECT_NEAR(words[i].bbox.y, expected[i].bbox.y, 0.01) << name << " " << words[i].text;
+            EXPECT_NEAR(words[i].bbox.w, expected[i].bbox.w, 0.01) << name << " " << words[i].text;
+            EXPECT_NEAR(words[i].bbox.h, expected[i].bbox.h, 0.01) << name << " " << words[i].text;
+        }
+    }
+}
+
+} // namespace
+} // namespace rz
