@@ -1,5 +1,8 @@
 # The two commands of the README, and a few conveniences.
 JOBS ?= $(shell nproc)
+# Let ccache share results between checkouts in different folders (CI clones).
+export CCACHE_BASEDIR ?= $(CURDIR)
+export CCACHE_NOHASHDIR ?= 1
 CTEST_ARGS ?=
 
 FUZZ_SECONDS ?= 60
