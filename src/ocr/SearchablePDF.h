@@ -1,0 +1,68 @@
+#pragma once
+
+#include "core/Instant.h"
+#include "ocr/Bitmap.h"
+#include "ocr/Box.h"
+#include "ocr/TextDocument.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace rz {
+
+// Searchable copies: every page looks exactly as before, and behind it the
+// recognised words lie as invisible text (render mode 3) at their places, so
+// that a PDF viewer can select, copy and search them. The document
+// information holds just two entries: the Creator "Rizozazez Zudur" and
+// "RizozazezOCR", the engine's name and the moment of writing. Functions
+// without state; each call builds its own document.
+namespace SearchablePDF {
+
+// Where a TextPage lies in a PDF page's own space: the page's media box in
+// default user space and the quarter turns (/Rotate) that stand it upright.
+struct Placement {
+    Rect mediaBox;
+    std::int64_t rotation = 0;
+
+    bool operator==(const Placement&) const = default;
+};
+
+// The PDF with the words of text.pages[i] behind page i (the first TextPage of
+// that index; a page without one is left as it is). Everything else of the
+// file but its information is kept: rotation, boxes, annotations, outlines,
+// the original content streams byte for byte; a file encrypted
+// without a user password comes out unencrypted. Absent when the bytes do not
+// read as a PDF or cannot be written.
+std::optional<std::string> make(std::string_view pdf, const TextDocument& text, Instant now);
+
+// A one-page PDF of pageWidth × pageHeight points filled by the picture, with
+// the words of the text's first page behind it. Absent for an empty picture
+// or a page without area.
+std::optional<std::string> make(const Bitmap& picture, double pageWidth, double pageHeight,
+                                const TextDocument& text, Instant now);
+
+// The content operators that draw the page's words invisibly in `font` (a
+// font resource name such as "/F1" of the invisible-text font): each word with
+// a box of positive width and height at font size max(0.9 × h, 1), its
+// baseline 15% of the box's height above the bottom edge, stretched to the
+// box's width; boxes are turned back by the placement's rotation and moved by
+// its media box's origin.
+std::string drawInvisible(const TextPage& page, std::string_view font, const Placement& placement);
+
+// "Tesseract 5.3.0 2024-03-12T09:30:00Z": what "RizozazezOCR" holds.
+std::string engineStamp(Instant now);
+
+} // namespace SearchablePDF
+
+namespace TextReader {
+
+// SearchablePDF::drawInvisible under the reader's name, for tools that redraw
+// pages with their recognised text.
+std::string drawInvisibleText(const TextPage& page, std::string_view font,
+                              const SearchablePDF::Placement& placement);
+
+} // namespace TextReader
+
+} // namespace rz

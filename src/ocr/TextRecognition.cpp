@@ -1,0 +1,614 @@
+#include "ocr/TextRecognition.h"
+
+#include "ocr/Layout.h"
+#include "ocr/TesseractRecognizer.h"
+#include "ocr/UnicodeText.h"
+
+// clang-format off
+#include <cstdio> // the language detector's header uses FILE without including it
+#include <cld2/public/compact_lang_det.h>
+// clang-format on
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <climits>
+#include <cmath>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <poppler-document.h>
+#include <poppler-page-renderer.h>
+#include <poppler-page.h>
+#include <span>
+#include <string_view>
+#include <thread>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <utility>
+
+namespace rz {
+
+namespace {
+
+// The same scale for rendering every page: the recogniser reads best at
+// about 300 dots per inch.
+constexpr double recognitionDpi = 300;
+constexpr double maximumRenderSide = 4000;
+constexpr std::int64_t twoBandHeight = 1100;
+
+struct CountryLanguages {
+    std::array<std::string_view, 3> countries;
+    std::array<std::string_view, 3> languages;
+};
+
+constexpr std::array<CountryLanguages, 7> countryTable{{
+    {{"MA"}, {"fr-FR", "ar-SA", "en-US"}},
+    {{"FR", "BE", "LU"}, {"fr-FR", "en-US"}},
+    {{"DE", "AT"}, {"de-DE", "en-US"}},
+    {{"ES"}, {"es-ES", "en-US"}},
+    {{"IT"}, {"it-IT", "en-US"}},
+    {{"PT"}, {"pt-PT", "en-US"}},
+    {{"NL"}, {"nl-NL", "en-US"}},
+}};
+
+std::string asciiLower(std::string_view text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower;
+}
+
+std::string asciiUpper(std::string_view text) {
+    std::string upper(text);
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return upper;
+}
+
+// User-perceived characters that are not white space.
+std::size_t visibleCharacters(std::string_view text) {
+    const auto all = characters(text);
+    return static_cast<std::size_t>(std::count_if(all.begin(), all.end(), [](std::string_view c) {
+        return !u_isUWhiteSpace(firstScalar(c));
+    }));
+}
+
+// The text without white space or line breaks at either end.
+std::string trimmed(std::string_view text) {
+    const auto unicode = icu::UnicodeString::fromUTF8(
+        icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    int32_t start = 0;
+    int32_t end = unicode.length();
+    while (start < end && u_isUWhiteSpace(unicode.char32At(start))) {
+        start = unicode.moveIndex32(start, 1);
+    }
+    while (end > start && u_isUWhiteSpace(unicode.char32At(unicode.moveIndex32(end, -1)))) {
+        end = unicode.moveIndex32(end, -1);
+    }
+    std::string result;
+    unicode.tempSubStringBetween(start, end).toUTF8String(result);
+    return result;
+}
+
+struct Band {
+    double start = 0;
+    double end = 1;
+};
+
+// Two bands, an upper and a lower, once the image is 1,100 pixels tall. The
+// bands are stacked whatever the image's shape: lines run across an upright
+// page, so a cut between rows meets only the lines in the overlap, where
+// side-by-side bands would halve every line. The height decides, because an
+// overlap a tenth of a short image's height is lower than a line, and the
+// engine then reads the halves of the lines at the cut as long garbage.
+std::vector<Band> bandsFor(const Bitmap& image) {
+    const int count = image.height >= twoBandHeight ? 2 : 1;
+    std::vector<Band> bands;
+    for (int k = 0; k < count; ++k) {
+        Band band;
+        band.start = std::max(0.0, static_cast<double>(k) / count - (k > 0 ? 0.05 : 0.0));
+        band.end = std::min(1.0, static_cast<double>(k + 1) / count + (k < count - 1 ? 0.05 : 0.0));
+        bands.push_back(band);
+    }
+    return bands;
+}
+
+// The words of a line: its text split at single spaces, each piece boxed by
+// the recogniser's word of the same text (taken in order, each once), or by
+// the whole line when the recogniser has none.
+std::vector<TextReader::Observation::Word> wordsOf(const std::string& text,
+                                                   const RecognizedLine& line) {
+    std::vector<TextReader::Observation::Word> words;
+    std::vector<bool> used(line.words.size(), false);
+    std::size_t position = 0;
+    while (position <= text.size()) {
+        const auto space = std::min(text.find(' ', position), text.size());
+        auto piece = text.substr(position, space - position);
+        position = space + 1;
+        if (piece.empty()) {
+            continue;
+        }
+        Rect box = line.box;
+        for (std::size_t i = 0; i < line.words.size(); ++i) {
+            if (!used[i] && line.words[i].text == piece) {
+                used[i] = true;
+                box = line.words[i].box;
+                break;
+            }
+        }
+        words.push_back({std::move(piece), box});
+    }
+    return words;
+}
+
+Box toPoints(const Rect& normal, double pageWidth, double pageHeight) {
+    return Box{normal.x * pageWidth, normal.y * pageHeight, normal.width * pageWidth,
+               normal.height * pageHeight};
+}
+
+double area(const Rect& rect) {
+    return std::max(rect.width, 0.0) * std::max(rect.height, 0.0);
+}
+
+// The overlap of two rectangles; absent when they do not meet.
+std::optional<Rect> intersection(const Rect& a, const Rect& b) {
+    const double left = std::max(a.x, b.x);
+    const double bottom = std::max(a.y, b.y);
+    const double right = std::min(a.x + a.width, b.x + b.width);
+    const double top = std::min(a.y + a.height, b.y + b.height);
+    if (right < left || top < bottom) {
+        return std::nullopt;
+    }
+    return Rect{left, bottom, right - left, top - bottom};
+}
+
+std::size_t scalarCount(std::string_view text) {
+    std::size_t count = 0;
+    forEachScalar(text, [&](UChar32) { ++count; });
+    return count;
+}
+
+std::int64_t rotationOf(const poppler::page& page) {
+    switch (page.orientation()) {
+    case poppler::page::landscape:
+        return 90;
+    case poppler::page::upside_down:
+        return 180;
+    case poppler::page::seascape:
+        return 270;
+    default:
+        return 0;
+    }
+}
+
+// A page rectangle in default user space, its lower-left corner first.
+Rect userRect(const poppler::rectf& rect) {
+    return Rect{std::min(rect.left(), rect.right()), std::min(rect.top(), rect.bottom()),
+                std::abs(rect.width()), std::abs(rect.height())};
+}
+
+// The upright position of a point of user space, measured from the shown
+// lower-left corner of `box` under a page rotation.
+std::pair<double, double> upright(double x, double y, const Rect& box, std::int64_t rotation) {
+    const double dx = x - box.x;
+    const double dy = y - box.y;
+    switch (rotation) {
+    case 90:
+        return {dy, box.width - dx};
+    case 180:
+        return {box.width - dx, box.height - dy};
+    case 270:
+        return {box.height - dy, dx};
+    default:
+        return {dx, dy};
+    }
+}
+
+void moveBox(Box& box, double dx, double dy) {
+    box.x += dx;
+    box.y += dy;
+}
+
+} // namespace
+
+namespace TextReader {
+
+std::vector<std::string> languagesForCountry(std::string_view countryCode) {
+    const auto country = asciiUpper(countryCode);
+    // The table pads short rows with empty codes, which no country matches.
+    for (const auto& entry :
+         country.empty() ? std::span<const CountryLanguages>{} : std::span{countryTable}) {
+        if (std::find(entry.countries.begin(), entry.countries.end(), country) !=
+            entry.countries.end()) {
+            std::vector<std::string> languages;
+            for (const auto language : entry.languages) {
+                if (!language.empty()) {
+                    languages.emplace_back(language);
+                }
+            }
+            return languages;
+        }
+    }
+    return {"en-US", "fr-FR"};
+}
+
+const std::vector<std::string>& supportedLanguages() {
+    static const std::vector<std::string> supported = [] {
+        TesseractRecognizer recognizer;
+        return recognizer.supportedLanguages();
+    }();
+    return supported;
+}
+
+std::vector<std::string> recognitionLanguages(const std::vector<std::string>& requested) {
+    return recognitionLanguages(requested, supportedLanguages());
+}
+
+std::vector<std::string> recognitionLanguages(const std::vector<std::string>& requested,
+                                              const std::vector<std::string>& supported) {
+    std::vector<std::string> result;
+    const auto add = [&](const std::string& code) {
+        if (std::find(result.begin(), result.end(), code) == result.end()) {
+            result.push_back(code);
+        }
+    };
+    for (const auto& code : requested) {
+        if (std::find(supported.begin(), supported.end(), code) != supported.end()) {
+            add(code);
+            continue;
+        }
+        const auto base = asciiLower(code.substr(0, code.find('-')));
+        const auto match = std::find_if(supported.begin(), supported.end(), [&](const auto& s) {
+            const auto lower = asciiLower(s);
+            return lower == base || lower.starts_with(base + "-");
+        });
+        if (match != supported.end()) {
+            add(*match);
+        }
+    }
+    if (std::find(supported.begin(), supported.end(), "en-US") != supported.end()) {
+        add("en-US");
+    }
+    return result;
+}
+
+std::optional<Bitmap> render(const poppler::page& page, double dpi) {
+    // Poppler draws the part of the page a viewer shows (the crop box),
+    // upright.
+    const auto shown = userRect(page.page_rect(poppler::crop_box));
+    const auto rotation = rotationOf(page);
+    const double width = rotation % 180 == 0 ? shown.width : shown.height;
+    const double height = rotation % 180 == 0 ? shown.height : shown.width;
+    if (!std::isfinite(width) || !std::isfinite(height) || !std::isfinite(dpi) || !(dpi > 0)) {
+        return std::nullopt;
+    }
+    double scale = dpi / 72.0;
+    const double longer = std::max(width, height);
+    if (longer * scale > maximumRenderSide) {
+        scale = maximumRenderSide / longer;
+    }
+    const double pixelWidth = std::trunc(width * scale);
+    const double pixelHeight = std::trunc(height * scale);
+    if (!(pixelWidth >= 1) || !(pixelHeight >= 1)) {
+        return std::nullopt;
+    }
+    poppler::page_renderer renderer;
+    renderer.set_render_hints(poppler::page_renderer::antialiasing |
+                              poppler::page_renderer::text_antialiasing);
+    renderer.set_image_format(poppler::image::format_bgr24);
+    const auto image =
+        renderer.render_page(&page, 72.0 * scale, 72.0 * scale, 0, 0, static_cast<int>(pixelWidth),
+                             static_cast<int>(pixelHeight));
+    if (!image.is_valid() || image.format() != poppler::image::format_bgr24 || image.width() < 1 ||
+        image.height() < 1) {
+        return std::nullopt;
+    }
+    Bitmap bitmap;
+    bitmap.width = image.width();
+    bitmap.height = image.height();
+    bitmap.rgb.resize(static_cast<std::size_t>(bitmap.width * bitmap.height * 3));
+    const auto* data = reinterpret_cast<const std::uint8_t*>(image.const_data());
+    for (std::int64_t y = 0; y < bitmap.height; ++y) {
+        const auto* source = data + y * image.bytes_per_row();
+        auto* target = bitmap.rgb.data() + y * bitmap.width * 3;
+        for (std::int64_t x = 0; x < bitmap.width; ++x) {
+            target[3 * x] = source[3 * x + 2];
+            target[3 * x + 1] = source[3 * x + 1];
+            target[3 * x + 2] = source[3 * x];
+        }
+    }
+    return bitmap;
+}
+
+TextPage recognize(const Bitmap& image, std::int64_t pageIndex, double pageWidth, double pageHeight,
+                   std::int64_t rotation, const std::vector<std::string>& languages) {
+    TesseractRecognizer recognizer;
+    if (pageWidth > 0 && std::isfinite(pageWidth)) {
+        const double dpi = static_cast<double>(image.width) * 72.0 / pageWidth;
+        if (dpi >= 1 && dpi < 100000) {
+            recognizer.setResolution(static_cast<int>(std::lround(dpi)));
+        }
+    }
+    return recognize(image, pageIndex, pageWidth, pageHeight, rotation, languages, recognizer,
+                     supportedLanguages());
+}
+
+TextPage recognize(const Bitmap& image, std::int64_t pageIndex, double pageWidth, double pageHeight,
+                   std::int64_t rotation, const std::vector<std::string>& languages,
+                   TextRecognizer& recognizer, const std::vector<std::string>& supported) {
+    const auto recognition = recognitionLanguages(languages, supported);
+    const auto bands = bandsFor(image);
+    const bool two = bands.size() == 2;
+
+    std::vector<Observation> observations;
+    for (std::size_t k = 0; k < bands.size(); ++k) {
+        const auto& band = bands[k];
+        std::optional<Rect> region;
+        if (two) {
+            region = Rect{0, 1 - band.end, 1, band.end - band.start};
+        }
+        const auto lines = recognizer.read(image, region, recognition);
+        // A line reaching this close to an inner edge may go on beyond it.
+        const double innerStart = band.start + 0.01;
+        const double innerEnd = band.end - 0.01;
+        for (const auto& line : lines) {
+            auto text = trimmed(line.text);
+            if (text.empty()) {
+                continue;
+            }
+            // Distances from the top of the image.
+            const double lo = 1 - (line.box.y + line.box.height);
+            const double hi = 1 - line.box.y;
+            Observation observation;
+            observation.words = wordsOf(text, line);
+            observation.text = std::move(text);
+            observation.conf = line.conf;
+            observation.box = line.box;
+            observation.band = static_cast<std::int64_t>(k);
+            observation.cut =
+                (k > 0 && lo <= innerStart) || (k + 1 < bands.size() && hi >= innerEnd);
+            observations.push_back(std::move(observation));
+        }
+    }
+    if (two) {
+        observations = dedupe(observations);
+    }
+
+    std::vector<TextLine> lines;
+    double weighted = 0;
+    std::size_t characters = 0;
+    for (const auto& observation : observations) {
+        TextLine line;
+        line.text = observation.text;
+        line.conf = observation.conf;
+        line.bbox = toPoints(observation.box, pageWidth, pageHeight);
+        for (const auto& word : observation.words) {
+            line.words.push_back(
+                TextWord{word.text, observation.conf, toPoints(word.box, pageWidth, pageHeight)});
+        }
+        const auto count = characterCount(line.text);
+        weighted += static_cast<double>(count) * line.conf;
+        characters += count;
+        lines.push_back(std::move(line));
+    }
+
+    TextPage page;
+    page.index = pageIndex;
+    page.width_pt = pageWidth;
+    page.height_pt = pageHeight;
+    page.rotation = rotation;
+    page.source = TextPage::Source::ocr;
+    page.mean_conf = characters > 0 ? weighted / static_cast<double>(characters) : 0.0;
+    page.blocks = Layout::blocks(lines, pageWidth, pageHeight);
+    return page;
+}
+
+TextPage readPicture(const Bitmap& picture, double pageWidth, double pageHeight,
+                     std::int64_t pageIndex, const std::vector<std::string>& languages) {
+    return recognize(picture, pageIndex, pageWidth, pageHeight, 0, languages);
+}
+
+std::optional<TextPage> recognizePage(const poppler::page& page, std::int64_t pageIndex,
+                                      const std::vector<std::string>& languages) {
+    const auto image = render(page, recognitionDpi);
+    if (!image) {
+        return std::nullopt;
+    }
+    const auto rotation = rotationOf(page);
+    const auto shown = userRect(page.page_rect(poppler::crop_box));
+    const auto media = userRect(page.page_rect(poppler::media_box));
+    const bool quarter = rotation % 180 != 0;
+    auto result = recognize(*image, pageIndex, quarter ? shown.height : shown.width,
+                            quarter ? shown.width : shown.height, rotation, languages);
+
+    // The image shows the crop box; the text model measures from the media
+    // box. Both are turned alike, so the change is a shift.
+    const auto [cropX, cropY] = upright(shown.x, shown.y, media, rotation);
+    const auto [cropRightX, cropRightY] =
+        upright(shown.x + shown.width, shown.y + shown.height, media, rotation);
+    const double dx = std::min(cropX, cropRightX);
+    const double dy = std::min(cropY, cropRightY);
+    if (dx != 0 || dy != 0) {
+        for (auto& block : result.blocks) {
+            moveBox(block.bbox, dx, dy);
+            for (auto& line : block.lines) {
+                moveBox(line.bbox, dx, dy);
+                for (auto& word : line.words) {
+                    moveBox(word.bbox, dx, dy);
+                }
+            }
+        }
+    }
+    result.width_pt = quarter ? media.height : media.width;
+    result.height_pt = quarter ? media.width : media.height;
+    return result;
+}
+
+std::vector<TextPage> recognizePages(std::string_view pdf,
+                                     const std::vector<std::string>& languages, unsigned workers) {
+    if (pdf.size() > static_cast<std::size_t>(INT_MAX)) {
+        return {};
+    }
+    const auto open = [&] {
+        return std::unique_ptr<poppler::document>(
+            poppler::document::load_from_raw_data(pdf.data(), static_cast<int>(pdf.size())));
+    };
+    auto first = open();
+    if (!first || first->is_locked()) {
+        return {};
+    }
+    const int count = first->pages();
+    if (count <= 0) {
+        return {};
+    }
+    std::vector<std::optional<TextPage>> read(static_cast<std::size_t>(count));
+    std::atomic<int> next{0};
+    std::mutex failureLock;
+    std::exception_ptr failure;
+    const auto work = [&](poppler::document& document) {
+        try {
+            for (int i = next++; i < count; i = next++) {
+                const std::unique_ptr<poppler::page> page(document.create_page(i));
+                if (page) {
+                    read[static_cast<std::size_t>(i)] = recognizePage(*page, i, languages);
+                }
+            }
+        } catch (...) {
+            const std::lock_guard guard(failureLock);
+            failure = std::current_exception();
+            next = count;
+        }
+    };
+    supportedLanguages();
+    const auto threads = std::clamp<unsigned>(workers, 1, static_cast<unsigned>(count));
+    std::vector<std::thread> helpers;
+    for (unsigned t = 1; t < threads; ++t) {
+        helpers.emplace_back([&] {
+            if (auto document = open()) {
+                work(*document);
+            }
+        });
+    }
+    work(*first);
+    for (auto& helper : helpers) {
+        helper.join();
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+    std::vector<TextPage> pages;
+    for (auto& page : read) {
+        if (page) {
+            pages.push_back(std::move(*page));
+        }
+    }
+    return pages;
+}
+
+std::vector<Observation> dedupe(const std::vector<Observation>& observations) {
+    std::vector<bool> kept(observations.size(), true);
+    for (std::size_t a = 0; a < observations.size(); ++a) {
+        for (std::size_t b = a + 1; kept[a] && b < observations.size(); ++b) {
+            const auto& first = observations[a];
+            const auto& second = observations[b];
+            if (!kept[b] || first.band == second.band) {
+                continue;
+            }
+            const auto overlap = intersection(first.box, second.box);
+            if (!overlap || !(area(*overlap) > 0.5 * std::min(area(first.box), area(second.box)))) {
+                continue;
+            }
+            bool dropFirst;
+            if (first.cut != second.cut) {
+                dropFirst = first.cut;
+            } else if (const auto lengthA = scalarCount(first.text),
+                       lengthB = scalarCount(second.text);
+                       lengthA != lengthB) {
+                dropFirst = lengthA < lengthB;
+            } else {
+                dropFirst = first.conf < second.conf;
+            }
+            (dropFirst ? kept[a] : kept[b]) = false;
+        }
+    }
+    std::vector<Observation> result;
+    for (std::size_t i = 0; i < observations.size(); ++i) {
+        if (kept[i]) {
+            result.push_back(observations[i]);
+        }
+    }
+    return result;
+}
+
+std::vector<std::string> qualityFlags(const std::vector<TextPage>& pages) {
+    std::vector<std::string> flags;
+    std::size_t visible = 0;
+    for (const auto& page : pages) {
+        visible += visibleCharacters(page.text());
+    }
+    if (pages.empty() || visible < 10) {
+        flags.emplace_back("NO_TEXT");
+    }
+    double confidence = 0;
+    std::size_t recognised = 0;
+    for (const auto& page : pages) {
+        if (page.source == TextPage::Source::ocr && !page.blocks.empty()) {
+            confidence += page.mean_conf;
+            ++recognised;
+        }
+    }
+    if (recognised > 0 && confidence / static_cast<double>(recognised) < 0.7) {
+        flags.emplace_back("OCR_LOW_CONFIDENCE");
+    }
+    return flags;
+}
+
+std::optional<std::string> language(std::string_view text) {
+    if (characterCount(text) < 20) {
+        return std::nullopt;
+    }
+    // The detector wants interchange-valid UTF-8: malformed bytes become
+    // U+FFFD and control characters spaces.
+    std::string clean;
+    clean.reserve(text.size());
+    forEachScalar(text, [&](UChar32 scalar) {
+        if ((scalar < 0x20 && scalar != '\n' && scalar != '\t') ||
+            (scalar >= 0x7F && scalar < 0xA0) || (scalar >= 0xFDD0 && scalar <= 0xFDEF) ||
+            (scalar & 0xFFFE) == 0xFFFE) {
+            scalar = ' ';
+        }
+        char bytes[4];
+        int32_t length = 0;
+        U8_APPEND_UNSAFE(bytes, length, scalar);
+        clean.append(bytes, static_cast<std::size_t>(length));
+    });
+    if (clean.size() > static_cast<std::size_t>(INT32_MAX)) {
+        auto end = static_cast<std::size_t>(INT32_MAX);
+        while (end > 0 && (static_cast<unsigned char>(clean[end]) & 0xC0) == 0x80) {
+            --end;
+        }
+        clean.resize(end);
+    }
+    CLD2::Language top[3];
+    int percents[3];
+    double scores[3];
+    int textBytes = 0;
+    bool reliable = false;
+    int validPrefix = 0;
+    const auto detected = CLD2::ExtDetectLanguageSummaryCheckUTF8(
+        clean.data(), static_cast<int>(clean.size()), true, nullptr, 0, top, percents, scores,
+        nullptr, &textBytes, &reliable, &validPrefix);
+    if (detected == CLD2::UNKNOWN_LANGUAGE || detected == CLD2::TG_UNKNOWN_LANGUAGE) {
+        return std::nullopt;
+    }
+    const char* code = CLD2::LanguageCode(detected);
+    if (code == nullptr || std::string_view(code).empty() || std::string_view(code) == "un") {
+        return std::nullopt;
+    }
+    return std::string(code);
+}
+
+} // namespace TextReader
+
+} // namespace rz

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "ocr/Bitmap.h"
+#include "ocr/Box.h"
+#include "ocr/TextDocument.h"
+#include "ocr/TextRecognizer.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace poppler {
+class page;
+}
+
+namespace rz {
+
+// Text recognition of page images, and the two judgements every read ends
+// with: the quality flags of its pages and the guess of its language. Each
+// call runs on the caller's thread; calls may run on several threads at once.
+namespace TextReader {
+
+// One recognised line before it becomes a TextLine. Rectangles are normalised
+// image coordinates (0 to 1, origin at the lower-left corner, y upward).
+struct Observation {
+    struct Word {
+        std::string text;
+        Rect box;
+
+        bool operator==(const Word&) const = default;
+    };
+
+    std::string text;
+    double conf = 0;
+    Rect box;
+    std::vector<Word> words;
+    // The band the line was read in, 0 or 1.
+    std::int64_t band = 0;
+    // The line touches an inner edge of its band and may be cut off there.
+    bool cut = false;
+
+    bool operator==(const Observation&) const = default;
+};
+
+// Recognition languages for a business in the country with this two-letter
+// code (any case): "fr-FR", "ar-SA", "en-US" for Morocco, "en-US", "fr-FR" for
+// a country without an entry.
+std::vector<std::string> languagesForCountry(std::string_view countryCode);
+
+// The languages the production recogniser reads, asked once for the life of
+// the process; empty when it cannot tell.
+const std::vector<std::string>& supportedLanguages();
+
+// The requested codes the recogniser will be given: each matched exactly or by
+// its language part ("fr-CA" finds "fr-FR"), unmatched ones dropped, no code
+// twice, and "en-US" appended when supported and missing.
+std::vector<std::string> recognitionLanguages(const std::vector<std::string>& requested);
+std::vector<std::string> recognitionLanguages(const std::vector<std::string>& requested,
+                                              const std::vector<std::string>& supported);
+
+// The page rendered upright (its /Rotate applied) at `dpi`, at most 4,000
+// pixels on the longer side, on opaque white; absent when it has no area.
+std::optional<Bitmap> render(const poppler::page& page, double dpi);
+
+// The lines of a page image as a TextPage with source `ocr`: boxes in points
+// of a page of pageWidth × pageHeight covering the image, lines in blocks
+// (Layout), the mean confidence weighted by characters. An image 1,100 pixels
+// tall or more is read as two overlapping bands, an upper and a lower, the
+// duplicates of the overlap removed. `rotation` is only recorded. Never fails: a
+// recogniser failure gives a page without text.
+TextPage recognize(const Bitmap& image, std::int64_t pageIndex, double pageWidth, double pageHeight,
+                   std::int64_t rotation, const std::vector<std::string>& languages);
+// The same with a given recogniser; `supported` stands for its languages.
+TextPage recognize(const Bitmap& image, std::int64_t pageIndex, double pageWidth, double pageHeight,
+                   std::int64_t rotation, const std::vector<std::string>& languages,
+                   TextRecognizer& recognizer, const std::vector<std::string>& supported);
+
+// A picture of one page: recognize() with rotation 0.
+TextPage readPicture(const Bitmap& picture, double pageWidth, double pageHeight,
+                     std::int64_t pageIndex, const std::vector<std::string>& languages);
+
+// One page of a PDF read by recognition: rendered upright at 300 dots per
+// inch and recognised, its boxes placed as the text model places a PDF page's
+// (measured from the shown lower-left corner of the media box, whatever part
+// of it the page shows). Absent when the page cannot be rendered.
+std::optional<TextPage> recognizePage(const poppler::page& page, std::int64_t pageIndex,
+                                      const std::vector<std::string>& languages);
+
+// Every page of a PDF read by recognition (recognizePage), in page order, on
+// `workers` threads at once, each with its own copy of the document open (a
+// document serves one thread at a time). Pages that cannot be rendered are
+// left out; a PDF that does not open, or is locked, gives no pages.
+std::vector<TextPage> recognizePages(std::string_view pdf,
+                                     const std::vector<std::string>& languages, unsigned workers);
+
+// The observations without the lines read twice where two bands overlap.
+std::vector<Observation> dedupe(const std::vector<Observation>& observations);
+
+// "NO_TEXT" when the pages hold fewer than 10 visible characters (always for
+// no pages); "OCR_LOW_CONFIDENCE" when the recognised pages with text average
+// a mean confidence below 0.7.
+std::vector<std::string> qualityFlags(const std::vector<TextPage>& pages);
+
+// The code of the dominant language ("fr") of a text of at least 20
+// characters; absent for a shorter text or when no language stands out.
+std::optional<std::string> language(std::string_view text);
+
+} // namespace TextReader
+
+} // namespace rz

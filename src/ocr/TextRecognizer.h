@@ -1,0 +1,50 @@
+#pragma once
+
+#include "ocr/Bitmap.h"
+#include "ocr/Box.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace rz {
+
+// One line as a recogniser read it. Rectangles are normalised image
+// coordinates: 0 to 1 across the whole image, origin at its lower-left
+// corner, y upward.
+struct RecognizedLine {
+    struct Word {
+        std::string text;
+        Rect box;
+
+        bool operator==(const Word&) const = default;
+    };
+
+    std::string text;
+    // 0 to 1.
+    double conf = 0;
+    Rect box;
+    // In the order of the line's text.
+    std::vector<Word> words;
+
+    bool operator==(const RecognizedLine&) const = default;
+};
+
+// The engine behind text recognition: Tesseract in production, a scripted
+// double in tests. One object serves one thread at a time.
+class TextRecognizer {
+public:
+    virtual ~TextRecognizer() = default;
+
+    // The language codes ("fr-FR") this engine reads; empty when it cannot tell.
+    virtual std::vector<std::string> supportedLanguages() = 0;
+
+    // The lines found inside `region` of the image (the whole image when
+    // absent), in reading order, with the given language codes (as
+    // supportedLanguages() names them). Never throws: an engine failure gives
+    // no lines.
+    virtual std::vector<RecognizedLine> read(const Bitmap& image, const std::optional<Rect>& region,
+                                             const std::vector<std::string>& languages) = 0;
+};
+
+} // namespace rz

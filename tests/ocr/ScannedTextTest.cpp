@@ -1,0 +1,144 @@
+#include "LayerPdf.h"
+#include "ocr/TextReader.h"
+#include "ocr/TextRecognition.h"
+#include "ocr/support/ScannedPages.h"
+
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <poppler-document.h>
+#include <poppler-page.h>
+
+namespace rz {
+namespace {
+
+// Recognition of real scans is slow: each case reads one short page.
+struct Scan {
+    const char* name;
+    const char* country;
+    std::string font;
+    std::string text;
+    // Tesseract's fast models read Arabic less exactly than Latin script.
+    double floor;
+    const char* language;
+};
+
+TEST(ScannedText, reads_english_french_and_arabic_close_to_what_was_printed) {
+    const Scan scans[] = {
+        {"English", "GB", "DejaVu Serif 13",
+         "Invoice 2024-117 dated 12 March 2024. Consulting services for the first quarter: "
+         "bookkeeping support, preparation of the VAT return and review of supplier invoices. "
+         "Subtotal 1,250.00 EUR, VAT 20% 250.00 EUR, total due 1,500.00 EUR within thirty days.",
+         0.93, "en"},
+        {"French", "FR", "DejaVu Serif 13",
+         "Facture n° 2024-117 du 12 mars 2024. Prestations de conseil pour le premier "
+         "trimestre : tenue de la comptabilité, préparation de la déclaration de TVA et "
+         "vérification des factures fournisseurs. Total hors taxes 1 250,00 €, TVA 20 % "
+         "250,00 €, montant dû 1 500,00 € à régler sous trente jours.",
+         0.93, "fr"},
+        {"Arabic", "MA", "Noto Naskh Arabic 16",
+         "فاتورة رقم ١١٧ بتاريخ ١٢ مارس ٢٠٢٤. خدمات استشارية للربع الأول من السنة: مسك "
+         "الحسابات وإعداد التصريح بالضريبة على القيمة المضافة ومراجعة فواتير الموردين. "
+         "المبلغ الإجمالي ألف وخمسمائة درهم يؤدى داخل أجل ثلاثين يوما.",
+         0.8, "ar"},
+    };
+    for (const auto& scan : scans) {
+        SCOPED_TRACE(scan.name);
+        test::ScanOptions options;
+        options.font = scan.font;
+        const auto picture = test::scannedPage(scan.text, options);
+        ASSERT_GE(std::max(picture.width, picture.height), 1100); // read in two bands
+        const double width = static_cast<double>(picture.width) * 72 / options.dpi;
+        const double height = static_cast<double>(picture.height) * 72 / options.dpi;
+        const auto page = TextReader::readPicture(picture, width, height, 0,
+                                                  TextReader::languagesForCountry(scan.country));
+
+        const double similarity = test::similarity(page.text(), scan.text);
+        EXPECT_GE(similarity, scan.floor) << page.text();
+        EXPECT_EQ(TextReader::language(page.text()), scan.language);
+        EXPECT_GE(page.mean_conf, 0.7);
+        EXPECT_TRUE(TextReader::qualityFlags({page}).empty());
+        for (const auto& line : page.lines()) {
+            EXPECT_GE(line.bbox.x, 0);
+            EXPECT_LE(line.bbox.maxX(), width + 0.5);
+            EXPECT_GE(line.bbox.y, 0);
+            EXPECT_LE(line.bbox.maxY(), height + 0.5);
+        }
+    }
+}
+
+// The words of a page by their text, for pages whose words are all different.
+std::map<std::string, Box> wordBoxes(const TextPage& page) {
+    std::map<std::string, Box> boxes;
+    for (const auto& line : page.lines()) {
+        for (const auto& word : line.words) {
+            boxes[word.text] = word.bbox;
+        }
+    }
+    return boxes;
+}
+
+TEST(ScannedText, of_a_turned_and_cropped_pdf_page_lands_where_its_text_layer_is) {
+    // A page stored on its side (/Rotate 90) with its media box moved away
+    // from the origin and a crop box inside it: recognition must read it
+    // upright and place each word where the page's own text layer has it.
+    test::ShownPage shown;
+    shown.width = 500;
+    shown.height = 360;
+    shown.texts = {{"Invoice", 60, 80, 24},
+                   {"Consulting", 60, 160, 24},
+                   {"Total", 60, 240, 24},
+                   {"1500.00", 300, 240, 24}};
+    const auto pdf = test::makePdf({shown}, test::Storage{90, 40, 25, 12});
+    const std::unique_ptr<poppler::document> document(
+        poppler::document::load_from_raw_data(pdf.data(), static_cast<int>(pdf.size())));
+    ASSERT_TRUE(document);
+    const std::unique_ptr<poppler::page> page(document->create_page(0));
+    ASSERT_TRUE(page);
+
+    const auto recognised = TextReader::recognizePage(*page, 0, {"en-US"});
+    ASSERT_TRUE(recognised);
+    const auto layer = TextReader::layerPage(*page, 0);
+    EXPECT_EQ(recognised->rotation, 90);
+    EXPECT_EQ(recognised->width_pt, layer.width_pt);
+    EXPECT_EQ(recognised->height_pt, layer.height_pt);
+
+    const auto expected = wordBoxes(layer);
+    const auto read = wordBoxes(*recognised);
+    ASSERT_EQ(expected.size(), 4u);
+    for (const auto& [text, box] : expected) {
+        SCOPED_TRACE(text);
+        const auto found = read.find(text);
+        ASSERT_NE(found, read.end());
+        // Glyph boxes of a text layer and ink boxes of recognition differ by
+        // the font's side bearings and line spacing, a few points at 24 points.
+        EXPECT_NEAR(found->second.midX(), box.midX(), 4);
+        EXPECT_NEAR(found->second.midY(), box.midY(), 6);
+        EXPECT_NEAR(found->second.w, box.w, 6);
+    }
+}
+
+TEST(ScannedText, of_every_page_comes_in_page_order_whatever_the_workers) {
+    test::ScanOptions options;
+    options.heightInches = 1.5;
+    options.widthInches = 5;
+    options.dpi = 150;
+    options.font = "DejaVu Serif 20";
+    options.noise = 0;
+    const auto pdf =
+        test::scannedPdf({test::scannedPage("First page", options), test::scannedPage("", options),
+                          test::scannedPage("Third page", options)},
+                         options.dpi);
+    const auto pages = TextReader::recognizePages(pdf, {"en-US"}, 3);
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_EQ(pages[0].text(), "First page");
+    EXPECT_EQ(pages[1].text(), "");
+    EXPECT_EQ(pages[2].text(), "Third page");
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        EXPECT_EQ(pages[i].index, static_cast<std::int64_t>(i));
+    }
+    EXPECT_TRUE(TextReader::recognizePages("%PDF-1.4 not really", {"en-US"}, 2).empty());
+}
+
+} // namespace
+} // namespace rz

@@ -1,0 +1,307 @@
+#include "ocr/TextRecognition.h"
+
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace rz {
+namespace {
+
+using TextReader::Observation;
+
+// A recogniser that answers each region from a script and records what it
+// was asked.
+class ScriptedRecognizer final : public TextRecognizer {
+public:
+    std::vector<std::vector<RecognizedLine>> answers;
+    std::vector<std::optional<Rect>> regions;
+    std::vector<std::vector<std::string>> languages;
+
+    std::vector<std::string> supportedLanguages() override { return {"en-US", "fr-FR"}; }
+    std::vector<RecognizedLine> read(const Bitmap&, const std::optional<Rect>& region,
+                                     const std::vector<std::string>& asked) override {
+        regions.push_back(region);
+        languages.push_back(asked);
+        const auto call = regions.size() - 1;
+        return call < answers.size() ? answers[call] : std::vector<RecognizedLine>{};
+    }
+};
+
+Bitmap blank(std::int64_t width, std::int64_t height) {
+    return Bitmap{width, height,
+                  std::vector<std::uint8_t>(static_cast<std::size_t>(width * height * 3), 255)};
+}
+
+RecognizedLine line(std::string text, double conf, Rect box,
+                    std::vector<RecognizedLine::Word> words = {}) {
+    return RecognizedLine{std::move(text), conf, box, std::move(words)};
+}
+
+TextPage recognized(ScriptedRecognizer& recognizer, const Bitmap& image, double width = 600,
+                    double height = 800) {
+    return TextReader::recognize(image, 3, width, height, 90, {"fr-CA"}, recognizer,
+                                 recognizer.supportedLanguages());
+}
+
+void expectRectNear(const Rect& actual, const Rect& expected) {
+    EXPECT_NEAR(actual.x, expected.x, 1e-9);
+    EXPECT_NEAR(actual.y, expected.y, 1e-9);
+    EXPECT_NEAR(actual.width, expected.width, 1e-9);
+    EXPECT_NEAR(actual.height, expected.height, 1e-9);
+}
+
+TEST(RecognitionLanguages, follow_the_country_table_in_any_case) {
+    const std::map<std::string, std::vector<std::string>> cases{
+        {"ma", {"fr-FR", "ar-SA", "en-US"}}, {"FR", {"fr-FR", "en-US"}},
+        {"lu", {"fr-FR", "en-US"}},          {"AT", {"de-DE", "en-US"}},
+        {"ES", {"es-ES", "en-US"}},          {"it", {"it-IT", "en-US"}},
+        {"PT", {"pt-PT", "en-US"}},          {"NL", {"nl-NL", "en-US"}},
+        {"CH", {"en-US", "fr-FR"}},          {"", {"en-US", "fr-FR"}},
+    };
+    for (const auto& [country, languages] : cases) {
+        EXPECT_EQ(TextReader::languagesForCountry(country), languages) << country;
+    }
+}
+
+TEST(RecognitionLanguages, match_exactly_or_by_language_and_append_english) {
+    const struct {
+        std::vector<std::string> requested;
+        std::vector<std::string> supported;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {{"fr-CA"}, {"fr-FR", "en-US"}, {"fr-FR", "en-US"}},
+        {{"ar-SA"}, {"ar"}, {"ar"}},
+        {{"xx-YY", "de-DE"}, {"de-DE", "en-US"}, {"de-DE", "en-US"}},
+        {{"fr-FR", "fr-BE", "FR"}, {"fr-FR"}, {"fr-FR"}},
+        {{"en-GB", "fr-FR"}, {"en-US", "fr-FR"}, {"en-US", "fr-FR"}},
+        {{"fr-FR"}, {}, {}},
+    };
+    for (const auto& [requested, supported, expected] : cases) {
+        EXPECT_EQ(TextReader::recognitionLanguages(requested, supported), expected);
+    }
+}
+
+TEST(RecognitionLanguages, of_this_computer_cover_the_country_table) {
+    // The installed Tesseract data must read every language the table asks for.
+    const auto& supported = TextReader::supportedLanguages();
+    for (const auto* language :
+         {"en-US", "fr-FR", "ar-SA", "de-DE", "es-ES", "it-IT", "pt-PT", "nl-NL"}) {
+        EXPECT_NE(std::find(supported.begin(), supported.end(), language), supported.end())
+            << language;
+    }
+}
+
+TEST(RecognitionBands, split_images_from_1100_pixels_tall_into_an_upper_and_a_lower) {
+    const struct {
+        std::int64_t width;
+        std::int64_t height;
+        std::vector<std::optional<Rect>> regions;
+    } cases[] = {
+        {800, 1099, {std::nullopt}},
+        {800, 1100, {Rect{0, 0.45, 1, 0.55}, Rect{0, 0, 1, 0.55}}},
+        // A wide image is never cut into a left and a right half, which would
+        // halve every line, nor into bands whose overlap is lower than a line.
+        {1654, 400, {std::nullopt}},
+        {3300, 1100, {Rect{0, 0.45, 1, 0.55}, Rect{0, 0, 1, 0.55}}},
+    };
+    for (const auto& [width, height, regions] : cases) {
+        ScriptedRecognizer recognizer;
+        recognized(recognizer, blank(width, height));
+        ASSERT_EQ(recognizer.regions.size(), regions.size()) << width << "x" << height;
+        for (std::size_t i = 0; i < regions.size(); ++i) {
+            ASSERT_EQ(recognizer.regions[i].has_value(), regions[i].has_value());
+            if (regions[i]) {
+                expectRectNear(*recognizer.regions[i], *regions[i]);
+            }
+        }
+        for (const auto& asked : recognizer.languages) {
+            EXPECT_EQ(asked, (std::vector<std::string>{"fr-FR", "en-US"}));
+        }
+    }
+}
+
+TEST(RecognitionBands, drop_the_reading_cut_off_at_the_inner_edge) {
+    // The same line read in both bands of a tall image. Band 0 ends 0.55 of
+    // the height below the top; a line reaching 0.54 down touches its inner
+    // edge and may be cut, one ending at 0.53 does not.
+    const struct {
+        double bottomFromTop;
+        const char* survivor;
+    } cases[] = {{0.54, "Total 12,5"}, {0.53, "Total 12,50"}};
+    for (const auto& [bottomFromTop, survivor] : cases) {
+        ScriptedRecognizer recognizer;
+        const Rect box{0.1, 1 - bottomFromTop, 0.5, 0.05};
+        recognizer.answers = {{line("Total 12,50", 0.9, box)}, {line("Total 12,5", 0.8, box)}};
+        const auto page = recognized(recognizer, blank(800, 1200));
+        ASSERT_EQ(page.lines().size(), 1u) << bottomFromTop;
+        EXPECT_EQ(page.lines().front().text, survivor) << bottomFromTop;
+    }
+}
+
+TEST(RecognitionBands, keep_lines_that_lie_apart_or_share_a_band) {
+    ScriptedRecognizer recognizer;
+    const Rect top{0.1, 0.8, 0.5, 0.05};
+    const Rect bottom{0.1, 0.1, 0.5, 0.05};
+    recognizer.answers = {{line("Invoice", 0.9, top), line("Invoice", 0.9, top)},
+                          {line("Thank you", 0.9, bottom)}};
+    const auto page = recognized(recognizer, blank(800, 1200));
+    EXPECT_EQ(page.lines().size(), 3u);
+}
+
+TEST(RecognizedPage, turns_lines_into_boxed_words_in_page_points) {
+    ScriptedRecognizer recognizer;
+    recognizer.answers = {{
+        line("  Total 12,50\n", 0.8, Rect{0.1, 0.5, 0.4, 0.05},
+             {{"Total", Rect{0.1, 0.5, 0.15, 0.05}}, {"12,50", Rect{0.3, 0.5, 0.2, 0.05}}}),
+        line(" \n", 0.9, Rect{0.1, 0.3, 0.4, 0.05}),
+        // A word the recogniser gives no box of its own takes the line's.
+        line("Net", 0.6, Rect{0.1, 0.2, 0.1, 0.05}),
+    }};
+    const auto page = recognized(recognizer, blank(600, 800));
+    EXPECT_EQ(page.index, 3);
+    EXPECT_EQ(page.rotation, 90);
+    EXPECT_EQ(page.source, TextPage::Source::ocr);
+    EXPECT_FALSE(page.lang_guess.has_value());
+    const auto lines = page.lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].text, "Total 12,50");
+    EXPECT_DOUBLE_EQ(lines[0].conf, 0.8);
+    EXPECT_NEAR(lines[0].bbox.x, 60, 1e-9);
+    EXPECT_NEAR(lines[0].bbox.y, 400, 1e-9);
+    EXPECT_NEAR(lines[0].bbox.w, 240, 1e-9);
+    EXPECT_NEAR(lines[0].bbox.h, 40, 1e-9);
+    ASSERT_EQ(lines[0].words.size(), 2u);
+    EXPECT_EQ(lines[0].words[1].text, "12,50");
+    EXPECT_DOUBLE_EQ(lines[0].words[1].conf, 0.8);
+    EXPECT_NEAR(lines[0].words[1].bbox.x, 180, 1e-9);
+    EXPECT_NEAR(lines[0].words[1].bbox.w, 120, 1e-9);
+    ASSERT_EQ(lines[1].words.size(), 1u);
+    EXPECT_EQ(lines[1].words[0].bbox, lines[1].bbox);
+}
+
+TEST(RecognizedPage, weighs_the_mean_confidence_by_characters) {
+    ScriptedRecognizer recognizer;
+    recognizer.answers = {{line("abcdefghij", 1.0, Rect{0.1, 0.8, 0.2, 0.05}),
+                           line(std::string(30, 'x'), 0.5, Rect{0.1, 0.5, 0.6, 0.05})}};
+    EXPECT_DOUBLE_EQ(recognized(recognizer, blank(600, 800)).mean_conf, 0.625);
+}
+
+TEST(RecognizedPage, is_empty_when_the_recognizer_reads_nothing) {
+    ScriptedRecognizer recognizer;
+    const auto page = recognized(recognizer, blank(600, 800));
+    EXPECT_TRUE(page.blocks.empty());
+    EXPECT_EQ(page.mean_conf, 0);
+    EXPECT_EQ(page.width_pt, 600);
+    EXPECT_EQ(TextReader::qualityFlags({page}), std::vector<std::string>{"NO_TEXT"});
+}
+
+Observation observation(std::string text, double conf, std::int64_t band, bool cut,
+                        Rect box = Rect{0.1, 0.47, 0.4, 0.04}) {
+    return Observation{std::move(text), conf, box, {}, band, cut};
+}
+
+TEST(BandDuplicates, leave_the_better_reading) {
+    const struct {
+        Observation first;
+        Observation second;
+        const char* survivor;
+    } cases[] = {
+        {observation("Total", 0.9, 0, true), observation("Tota", 0.5, 1, false), "Tota"},
+        {observation("Total", 0.5, 0, false), observation("Total 9", 0.4, 1, false), "Total 9"},
+        {observation("Total", 0.5, 0, false), observation("Tota1", 0.6, 1, false), "Tota1"},
+        {observation("Total", 0.7, 0, false), observation("Tota1", 0.7, 1, false), "Total"},
+        {observation("Total", 0.7, 0, true), observation("Tota1", 0.7, 1, true), "Total"},
+    };
+    for (const auto& [first, second, survivor] : cases) {
+        const auto kept = TextReader::dedupe({first, second});
+        ASSERT_EQ(kept.size(), 1u) << survivor;
+        EXPECT_EQ(kept.front().text, survivor);
+    }
+}
+
+TEST(BandDuplicates, need_the_same_place_in_different_bands) {
+    const Rect box{0.125, 0.5, 0.5, 0.0625};
+    const Rect halfOver{0.375, 0.5, 0.5, 0.0625};
+    const Rect mostlyOver{0.3125, 0.5, 0.5, 0.0625};
+    const struct {
+        Observation second;
+        std::size_t kept;
+    } cases[] = {
+        {observation("b", 1, 0, false, box), 2},
+        {observation("b", 1, 1, false, halfOver), 2},
+        {observation("b", 1, 1, false, mostlyOver), 1},
+    };
+    for (const auto& [second, kept] : cases) {
+        EXPECT_EQ(TextReader::dedupe({observation("a", 1, 0, false, box), second}).size(), kept)
+            << second.box.x << " band " << second.band;
+    }
+}
+
+TEST(BandDuplicates, go_on_comparing_a_line_after_dropping_a_later_one) {
+    const auto kept =
+        TextReader::dedupe({observation("Total", 0.9, 0, false), observation("Tot", 0.9, 1, false),
+                            observation("To", 0.9, 1, false)});
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept.front().text, "Total");
+}
+
+TextPage pageOf(std::string text, TextPage::Source source, double meanConf) {
+    TextLine line{std::move(text), meanConf, Box{10, 10, 100, 10}, {}};
+    return TextPage{
+        0,
+        600,
+        800,
+        0,
+        std::nullopt,
+        source,
+        meanConf,
+        {TextBlock{line.bbox, TextBlock::Script::latin, TextBlock::Align::left, {line}}}};
+}
+
+TEST(QualityFlags, report_too_little_text_and_weak_recognition) {
+    using Source = TextPage::Source;
+    const struct {
+        std::vector<TextPage> pages;
+        std::vector<std::string> flags;
+    } cases[] = {
+        {{}, {"NO_TEXT"}},
+        {{pageOf("abc de\nf ghi", Source::layer, 1)}, {"NO_TEXT"}},
+        {{pageOf("abc de\nf ghij", Source::layer, 1)}, {}},
+        {{pageOf("Invoice 2024-117", Source::ocr, 0.69),
+          pageOf("Invoice 2024-117", Source::ocr, 0.70)},
+         {"OCR_LOW_CONFIDENCE"}},
+        {{pageOf("Invoice 2024-117", Source::ocr, 0.69),
+          pageOf("Invoice 2024-117", Source::ocr, 0.71)},
+         {}},
+        // Layer pages and recognised pages without blocks take no part.
+        {{pageOf("Invoice 2024-117", Source::layer, 0.1),
+          TextPage{1, 600, 800, 0, std::nullopt, Source::ocr, 0, {}}},
+         {}},
+        {{pageOf("é", Source::ocr, 0.2)}, {"NO_TEXT", "OCR_LOW_CONFIDENCE"}},
+    };
+    for (const auto& [pages, flags] : cases) {
+        EXPECT_EQ(TextReader::qualityFlags(pages), flags) << pages.size();
+    }
+}
+
+TEST(LanguageGuess, names_the_dominant_language_of_twenty_characters_or_more) {
+    const struct {
+        std::string text;
+        std::optional<std::string> language;
+    } cases[] = {
+        {"Bonjour la factures", std::nullopt},
+        {"Bonjour, voici la facture du mois de mars", "fr"},
+        {"Please find attached the invoice for March", "en"},
+        {"فاتورة رقم ١٢ بتاريخ اليوم للخدمات المقدمة", "ar"},
+        {"Rechnung für die Leistungen im März", "de"},
+        {"12,50 12,50 12,50 12,50 12,50", std::nullopt},
+        {"Bonjour, voici la \xff\xfe facture du mois de mars\x01", "fr"},
+    };
+    for (const auto& [text, language] : cases) {
+        EXPECT_EQ(TextReader::language(text), language) << text;
+    }
+}
+
+} // namespace
+} // namespace rz

@@ -1,0 +1,242 @@
+#include "ocr/SearchablePDF.h"
+#include "ocr/TextRecognition.h"
+#include "ocr/support/ScannedPages.h"
+
+#include <gtest/gtest.h>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+#include <sstream>
+
+namespace rz {
+namespace {
+
+using test::runTool;
+
+const Instant writtenAt = std::chrono::sys_days{std::chrono::year{2024} / 3 / 12} +
+                          std::chrono::hours{9} + std::chrono::minutes{30};
+
+TextPage pageWith(std::int64_t index, double width, double height, std::int64_t rotation,
+                  const std::vector<TextWord>& words) {
+    std::vector<TextLine> lines;
+    for (const auto& word : words) {
+        lines.push_back(TextLine{word.text, word.conf, word.bbox, {word}});
+    }
+    TextPage page{index, width, height, rotation, std::nullopt, TextPage::Source::ocr, 0.9, {}};
+    for (const auto& line : lines) {
+        page.blocks.push_back(
+            TextBlock{line.bbox, TextBlock::Script::latin, TextBlock::Align::left, {line}});
+    }
+    return page;
+}
+
+// The PDF with /Rotate set on one page.
+std::string turned(const std::string& pdf, std::size_t pageIndex, int rotation) {
+    QPDF document;
+    document.processMemoryFile("scan", pdf.data(), pdf.size());
+    auto pages = QPDFPageDocumentHelper(document).getAllPages();
+    pages.at(pageIndex).getObjectHandle().replaceKey("/Rotate",
+                                                     QPDFObjectHandle::newInteger(rotation));
+    QPDFWriter writer(document);
+    writer.setOutputMemory();
+    writer.write();
+    const auto buffer = writer.getBufferSharedPointer();
+    return std::string(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
+}
+
+// A word of `pdftotext -bbox` output: its text and box, y measured downward
+// from the top of the page as shown.
+struct ExtractedWord {
+    std::string text;
+    double xMin = 0;
+    double yMin = 0;
+    double xMax = 0;
+    double yMax = 0;
+};
+
+std::vector<ExtractedWord> extractedWords(const std::string& html) {
+    std::vector<ExtractedWord> words;
+    std::size_t at = 0;
+    while ((at = html.find("<word ", at)) != std::string::npos) {
+        ExtractedWord word;
+        const auto end = html.find("</word>", at);
+        const auto tag = html.substr(at, html.find('>', at) - at);
+        std::sscanf(tag.c_str(), "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"",
+                    &word.xMin, &word.yMin, &word.xMax, &word.yMax);
+        const auto textStart = html.find('>', at) + 1;
+        word.text = html.substr(textStart, end - textStart);
+        words.push_back(word);
+        at = end;
+    }
+    return words;
+}
+
+class SearchableCopy : public testing::Test {
+protected:
+    test::TemporaryFolder folder;
+
+    std::string path(std::string_view name) const { return folder.file(name).string(); }
+
+    // The page's rendering by pdftoppm, as PPM bytes.
+    std::string rendering(const std::string& pdf, int page, int dpi) const {
+        const auto prefix = path("render");
+        runTool("pdftoppm -r " + std::to_string(dpi) + " -f " + std::to_string(page) + " -l " +
+                std::to_string(page) + " -singlefile " + pdf + " " + prefix);
+        return test::readFile(prefix + ".ppm");
+    }
+};
+
+TEST_F(SearchableCopy, of_a_scan_is_found_by_text_tools_and_looks_exactly_as_before) {
+    // Three scanned pages; the second yielded no text and the third is stored
+    // on its side, shown upright by /Rotate 90.
+    test::ScanOptions options;
+    options.widthInches = 4;
+    options.heightInches = 3;
+    options.dpi = 100;
+    const auto scan =
+        turned(test::scannedPdf({test::scannedPage("Invoice 117", options),
+                                 test::scannedPage("", options), test::scannedPage("", options)},
+                                options.dpi),
+               2, 90);
+    // Page 3 as shown is 216 points wide and 288 high.
+    const TextDocument text{{
+        pageWith(0, 288, 216, 0,
+                 {{"Invoice", 0.9, Box{72, 160, 60, 14}}, {"117", 0.9, Box{140, 160, 24, 14}}}),
+        pageWith(2, 216, 288, 90,
+                 {{"Total", 0.9, Box{30, 250, 40, 12}}, {"فاتورة", 0.9, Box{120, 40, 50, 14}}}),
+    }};
+    const auto searchable = SearchablePDF::make(scan, text, writtenAt);
+    ASSERT_TRUE(searchable);
+    test::writeFile(path("scan.pdf"), scan);
+    test::writeFile(path("searchable.pdf"), *searchable);
+
+    EXPECT_EQ(runTool("qpdf --check " + path("searchable.pdf")).status, 0);
+
+    const auto all = runTool("pdftotext " + path("searchable.pdf") + " -");
+    ASSERT_EQ(all.status, 0);
+    for (const auto* word : {"Invoice", "117", "Total", "فاتورة"}) {
+        EXPECT_NE(all.output.find(word), std::string::npos) << word << " in " << all.output;
+    }
+    EXPECT_EQ(runTool("pdftotext -f 2 -l 2 " + path("searchable.pdf") + " -").output, "\f");
+
+    // Each word where its box says, on the page as shown (the word dump lists
+    // an Arabic word's letters as they stand, left to right, so it is left to
+    // the reading above).
+    const auto html = runTool("pdftotext -bbox " + path("searchable.pdf") + " -").output;
+    const auto words = extractedWords(html);
+    const struct {
+        const char* text;
+        double pageHeight;
+        Box box;
+    } expected[] = {
+        {"Invoice", 216, Box{72, 160, 60, 14}},
+        {"117", 216, Box{140, 160, 24, 14}},
+        {"Total", 288, Box{30, 250, 40, 12}},
+    };
+    for (const auto& [word, pageHeight, box] : expected) {
+        SCOPED_TRACE(word);
+        const auto found = std::find_if(words.begin(), words.end(),
+                                        [&](const ExtractedWord& w) { return w.text == word; });
+        ASSERT_NE(found, words.end()) << html;
+        EXPECT_NEAR(found->xMin, box.x, 1);
+        EXPECT_NEAR(found->xMax, box.maxX(), 1);
+        EXPECT_LE(found->yMin, pageHeight - box.y);
+        EXPECT_GE(found->yMax, pageHeight - box.maxY());
+    }
+
+    for (int page = 1; page <= 3; ++page) {
+        EXPECT_EQ(rendering(path("searchable.pdf"), page, 72),
+                  rendering(path("scan.pdf"), page, 72))
+            << "page " << page;
+    }
+
+    const auto info = runTool("pdfinfo -custom " + path("searchable.pdf")).output;
+    EXPECT_NE(info.find("Creator:         Rizozazez Zudur"), std::string::npos) << info;
+    EXPECT_NE(info.find("RizozazezOCR:    Tesseract "), std::string::npos) << info;
+    EXPECT_NE(info.find(" 2024-03-12T09:30:00Z"), std::string::npos) << info;
+    const auto pages = runTool("pdfinfo -f 1 -l 3 " + path("searchable.pdf")).output;
+    EXPECT_NE(pages.find("Page    3 rot:   90"), std::string::npos) << pages;
+}
+
+// PPM bytes after their header: the pixels.
+std::string pixelsOf(const std::string& ppm) {
+    std::size_t at = 0;
+    for (int fields = 0; fields < 4; ++fields) {
+        at = ppm.find_first_of(" \n", at) + 1;
+    }
+    return ppm.substr(at);
+}
+
+TEST_F(SearchableCopy, of_a_picture_shows_it_pixel_for_pixel_with_its_recognised_words) {
+    // A picture read end to end: recognised, then made into a one-page PDF
+    // whose text tools find what was printed, Arabic as much as English.
+    const struct {
+        const char* name;
+        std::string font;
+        std::string text;
+        std::vector<std::string> languages;
+        std::vector<std::string> words;
+    } scans[] = {
+        {"English",
+         "DejaVu Serif 13",
+         "Invoice 2024-117 for consulting services. Total due 1,500.00 EUR within thirty days.",
+         {"en-US"},
+         {"Invoice", "consulting", "1,500.00", "thirty"}},
+        {"Arabic",
+         "Noto Naskh Arabic 16",
+         "فاتورة خدمات استشارية للربع الأول من السنة ومراجعة فواتير الموردين",
+         {"ar-SA", "en-US"},
+         {"فاتورة", "خدمات", "الموردين"}},
+    };
+    for (const auto& scan : scans) {
+        SCOPED_TRACE(scan.name);
+        test::ScanOptions options;
+        options.font = scan.font;
+        options.heightInches = 2;
+        // A long Arabic line askew by more than a few tenths of a degree
+        // loses words to the engine; recognition itself is tested elsewhere.
+        options.skewDegrees = 0.3;
+        const auto picture = test::scannedPage(scan.text, options);
+        const double width = static_cast<double>(picture.width) * 72 / options.dpi;
+        const double height = static_cast<double>(picture.height) * 72 / options.dpi;
+        const auto page = TextReader::readPicture(picture, width, height, 0, scan.languages);
+        const auto copy =
+            SearchablePDF::make(picture, width, height, TextDocument{{page}}, writtenAt);
+        ASSERT_TRUE(copy);
+        test::writeFile(path("picture.pdf"), *copy);
+
+        EXPECT_EQ(runTool("qpdf --check " + path("picture.pdf")).status, 0);
+        const auto size = runTool("pdfinfo " + path("picture.pdf")).output;
+        EXPECT_NE(size.find("Page size:       595.44 x 144 pts"), std::string::npos) << size;
+        const auto extracted = runTool("pdftotext " + path("picture.pdf") + " -").output;
+        for (const auto& word : scan.words) {
+            EXPECT_NE(extracted.find(word), std::string::npos) << word << " in " << extracted;
+        }
+
+        // The hidden words change no pixel: the page renders as the picture
+        // alone does. Drawn at the picture's own resolution, that is the
+        // picture up to the renderer's resampling, which shades the pixels
+        // beside sharp edges.
+        const auto plain = SearchablePDF::make(picture, width, height, TextDocument{}, writtenAt);
+        ASSERT_TRUE(plain);
+        test::writeFile(path("plain.pdf"), *plain);
+        const auto rendered = pixelsOf(rendering(path("picture.pdf"), 1, 200));
+        EXPECT_EQ(rendered, pixelsOf(rendering(path("plain.pdf"), 1, 200)));
+        ASSERT_EQ(rendered.size(), picture.rgb.size());
+        std::size_t differing = 0;
+        double total = 0;
+        for (std::size_t i = 0; i < rendered.size(); ++i) {
+            const int difference =
+                std::abs(static_cast<int>(static_cast<std::uint8_t>(rendered[i])) -
+                         static_cast<int>(picture.rgb[i]));
+            differing += difference > 2 ? 1 : 0;
+            total += difference;
+        }
+        EXPECT_LT(static_cast<double>(differing) / static_cast<double>(rendered.size()), 0.05);
+        EXPECT_LT(total / static_cast<double>(rendered.size()), 2.0);
+    }
+}
+
+} // namespace
+} // namespace rz
