@@ -1,0 +1,493 @@
+#include "ocr/AmountParser.h"
+
+#include "ocr/UnicodeText.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <unicode/brkiter.h>
+#include <unicode/localpointer.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utext.h>
+
+namespace rz::AmountParser {
+namespace {
+
+constexpr std::array<Symbol, 16> symbolTable = {{
+    {"\u062F.\u0645.", "MAD"},
+    {"\u062F.\u0645", "MAD"},
+    {"MAD", "MAD"},
+    {"DHS", "MAD"},
+    {"Dhs", "MAD"},
+    {"DH", "MAD"},
+    {"dh", "MAD"},
+    {"\u062F.\u062A", "TND"},
+    {"US$", "USD"},
+    {"CA$", "CAD"},
+    {"A$", "AUD"},
+    {"\u20AC", "EUR"},
+    {"\u00A3", "GBP"},
+    {"\u00A5", "JPY"},
+    {"CHF", "CHF"},
+    {"$", std::nullopt},
+}};
+
+constexpr std::array<std::string_view, 8> dollarCodeTable = {"USD", "CAD", "AUD", "NZD",
+                                                             "SGD", "HKD", "MXN", "TWD"};
+
+// The six characters that may group thousands besides the two marks: space,
+// apostrophe, no-break space and narrow no-break space (with "," and ".").
+constexpr std::array<std::string_view, 4> spacingGroupers = {" ", "'", "\u00A0", "\u202F"};
+
+const Pattern& numberPattern() {
+    static const Pattern pattern(
+        "(?:(?<![\\p{L}\\d.,])|(?<=\\b[A-Z]{3}))(\\(?-?)"
+        "(\\d{1,3}(?:[ ,.'\\u00A0\\u202F]\\d{3})+(?:[.,]\\d{1,4})?|\\d+(?:[.,]\\d{1,4})?)"
+        "(-|\\)|\\s?CR\\b)?(?![\\p{L}\\d]|[.,]\\d)");
+    return pattern;
+}
+
+const Pattern& percentAfter() {
+    static const Pattern pattern("^\\s?%");
+    return pattern;
+}
+
+const Pattern& dateOrTime() {
+    static const Pattern pattern(
+        "\\d{1,2}[./-]\\d{1,2}[./-]\\d{2,4}|\\d{4}-\\d{2}-\\d{2}|\\d{1,2}:\\d{2}",
+        Pattern::Matching::caseSensitive);
+    return pattern;
+}
+
+const Pattern& shortNumber() {
+    static const Pattern pattern("^\\(?-?\\d{1,2}[.,]\\d{1,2}$", Pattern::Matching::caseSensitive);
+    return pattern;
+}
+
+const Pattern& codeAtStart() {
+    static const Pattern pattern("^([A-Z]{3})\\b", Pattern::Matching::caseSensitive);
+    return pattern;
+}
+
+const Pattern& codeAtEnd() {
+    static const Pattern pattern("\\b([A-Z]{3})$", Pattern::Matching::caseSensitive);
+    return pattern;
+}
+
+// Plain ASCII without carriage returns is one user-perceived character a byte.
+bool isSimple(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80 && c != '\r'; });
+}
+
+// Steps over user-perceived characters of one text from a byte offset. A
+// thread keeps one break iterator, so only one of these may be alive on a
+// thread at a time; the text must outlive it.
+class CharacterSteps {
+public:
+    explicit CharacterSteps(std::string_view text) : text_(text), simple_(isSimple(text)) {
+        if (simple_) {
+            return;
+        }
+        UErrorCode status = U_ZERO_ERROR;
+        input_.adoptInstead(
+            utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status));
+        breaks_ = iterator();
+        if (breaks_ != nullptr && U_SUCCESS(status)) {
+            breaks_->setText(input_.getAlias(), status);
+        }
+        if (breaks_ == nullptr || U_FAILURE(status)) {
+            breaks_ = nullptr;
+        }
+    }
+    CharacterSteps(const CharacterSteps&) = delete;
+    CharacterSteps& operator=(const CharacterSteps&) = delete;
+
+    // The offset `count` characters before `offset`, or 0.
+    std::size_t back(std::size_t offset, int count) const {
+        for (int i = 0; i < count && offset > 0; ++i) {
+            offset = previous(offset);
+        }
+        return offset;
+    }
+
+    // The offset `count` characters after `offset`, or the end.
+    std::size_t forward(std::size_t offset, int count) const {
+        for (int i = 0; i < count && offset < text_.size(); ++i) {
+            offset = next(offset);
+        }
+        return offset;
+    }
+
+private:
+    static icu::BreakIterator* iterator() {
+        thread_local std::unique_ptr<icu::BreakIterator> made = [] {
+            UErrorCode status = U_ZERO_ERROR;
+            std::unique_ptr<icu::BreakIterator> created(
+                icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+            return U_SUCCESS(status) ? std::move(created) : nullptr;
+        }();
+        return made.get();
+    }
+
+    std::size_t previous(std::size_t offset) const {
+        if (simple_) {
+            return offset - 1;
+        }
+        if (breaks_ != nullptr) {
+            const int32_t before = breaks_->preceding(static_cast<int32_t>(offset));
+            return before == icu::BreakIterator::DONE ? 0 : static_cast<std::size_t>(before);
+        }
+        const auto* bytes = reinterpret_cast<const uint8_t*>(text_.data());
+        auto at = static_cast<int32_t>(offset);
+        U8_BACK_1(bytes, 0, at);
+        return static_cast<std::size_t>(at);
+    }
+
+    std::size_t next(std::size_t offset) const {
+        if (simple_) {
+            return offset + 1;
+        }
+        if (breaks_ != nullptr) {
+            const int32_t after = breaks_->following(static_cast<int32_t>(offset));
+            return after == icu::BreakIterator::DONE ? text_.size()
+                                                     : static_cast<std::size_t>(after);
+        }
+        const auto* bytes = reinterpret_cast<const uint8_t*>(text_.data());
+        auto at = static_cast<int32_t>(offset);
+        U8_FWD_1(bytes, at, static_cast<int32_t>(text_.size()));
+        return static_cast<std::size_t>(at);
+    }
+
+    std::string_view text_;
+    bool simple_;
+    icu::LocalUTextPointer input_;
+    icu::BreakIterator* breaks_ = nullptr;
+};
+
+bool isBlank(UChar32 scalar) {
+    return scalar == '\t' || u_charType(scalar) == U_SPACE_SEPARATOR;
+}
+
+// Spaces of any width and tabs trimmed from both ends; line breaks stay.
+std::string_view trimmedBlanks(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    auto length = static_cast<int32_t>(text.size());
+    int32_t start = 0;
+    while (start < length) {
+        int32_t next = start;
+        UChar32 scalar;
+        U8_NEXT(bytes, next, length, scalar);
+        if (scalar < 0 || !isBlank(scalar)) {
+            break;
+        }
+        start = next;
+    }
+    while (length > start) {
+        int32_t previous = length;
+        UChar32 scalar;
+        U8_PREV(bytes, start, previous, scalar);
+        if (scalar < 0 || !isBlank(scalar)) {
+            break;
+        }
+        length = previous;
+    }
+    return text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length - start));
+}
+
+// Marks are compared as whole characters: a mark followed by a combining sign
+// is another character and does not count.
+bool beginsWithMark(std::string_view text, std::string_view mark) {
+    if (!text.starts_with(mark)) {
+        return false;
+    }
+    CharacterSteps steps(text);
+    std::size_t offset = 0;
+    while (offset < mark.size()) {
+        offset = steps.forward(offset, 1);
+    }
+    return offset == mark.size();
+}
+
+bool endsWithMark(std::string_view text, std::string_view mark) {
+    if (!text.ends_with(mark)) {
+        return false;
+    }
+    const std::size_t start = text.size() - mark.size();
+    CharacterSteps steps(text);
+    std::size_t offset = text.size();
+    while (offset > start) {
+        offset = steps.back(offset, 1);
+    }
+    return offset == start;
+}
+
+std::optional<std::string> codeIn(const Pattern& pattern, std::string_view text) {
+    const auto match = pattern.first(text);
+    if (!match || match->groups.size() < 2 || !match->groups[1]) {
+        return std::nullopt;
+    }
+    return std::string(match->groups[1]->of(text));
+}
+
+bool isDollarCode(std::string_view code) {
+    return std::find(dollarCodeTable.begin(), dollarCodeTable.end(), code) != dollarCodeTable.end();
+}
+
+std::string upperCased(std::string_view text) {
+    icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(
+        icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    unicode.toUpper(icu::Locale::getRoot());
+    std::string out;
+    unicode.toUTF8String(out);
+    return out;
+}
+
+bool isLetterCharacter(std::string_view character) {
+    return !character.empty() && u_isalpha(firstScalar(character));
+}
+
+std::size_t scalarCount(std::string_view text) {
+    std::size_t count = 0;
+    forEachScalar(text, [&](UChar32) { ++count; });
+    return count;
+}
+
+std::string withoutSpacingGroupers(std::string_view number) {
+    std::string out(number);
+    for (std::string_view grouper : spacingGroupers) {
+        for (auto at = out.find(grouper); at != std::string::npos; at = out.find(grouper, at)) {
+            out.erase(at, grouper.size());
+        }
+    }
+    return out;
+}
+
+bool holdsSpacingGrouper(std::string_view number) {
+    return std::any_of(
+        spacingGroupers.begin(), spacingGroupers.end(),
+        [&](std::string_view grouper) { return number.find(grouper) != std::string_view::npos; });
+}
+
+struct Found {
+    const ExLine* line;
+    PatternMatch match;
+};
+
+std::optional<AmountToken> tokenOf(const Found& found, Locale locale) {
+    const std::string_view text = found.line->text;
+    const PatternMatch& match = found.match;
+    if (match.groups.size() < 4 || !match.groups[2]) {
+        return std::nullopt;
+    }
+    const TextRange whole = match.range;
+    if (percentAfter().foundIn(text.substr(whole.end))) {
+        return std::nullopt;
+    }
+    if (looksLikeDate(text, whole)) {
+        return std::nullopt;
+    }
+    const auto parsed = parse(match.groups[2]->of(text), locale);
+    if (!parsed) {
+        return std::nullopt;
+    }
+    const CurrencyNear near = currencyNear(text, whole);
+
+    bool glued = false;
+    std::string_view prefix;
+    if (whole.start > 0) {
+        const CharacterSteps steps(text);
+        const std::size_t before = steps.back(whole.start, 1);
+        glued = isLetterCharacter(text.substr(before, whole.start - before));
+        const std::size_t from = steps.back(whole.start, 3);
+        prefix = text.substr(from, whole.start - from);
+    }
+    if (glued) {
+        // Glued to letters: only its own currency code may touch it.
+        if (upperCased(prefix) != prefix || !Currency::fromCode(prefix) || !near.code ||
+            *near.code != prefix) {
+            return std::nullopt;
+        }
+    } else if (!near.code && parsed->second == 0 && !near.dollarAmbiguous) {
+        return std::nullopt; // a bare integer is not an amount
+    }
+
+    const std::optional<TextRange>& opening = match.groups[1];
+    const std::optional<TextRange>& closing = match.groups[3];
+    const std::string_view openingText = opening ? opening->of(text) : std::string_view();
+    const bool negative =
+        openingText.find_first_of("-(") != std::string_view::npos || (closing && !closing->empty());
+
+    AmountToken token{negative ? -parsed->first : parsed->first,
+                      std::string(whole.of(text)),
+                      near.code ? Currency::fromCode(*near.code) : std::nullopt,
+                      near.dollarAmbiguous,
+                      parsed->second,
+                      *found.line,
+                      whole};
+    return token;
+}
+
+} // namespace
+
+std::span<const Symbol> symbols() {
+    return symbolTable;
+}
+
+std::span<const std::string_view> dollarCodes() {
+    return dollarCodeTable;
+}
+
+std::vector<AmountToken> find(const std::vector<ExLine>& lines) {
+    std::vector<Found> found;
+    for (const ExLine& line : lines) {
+        for (PatternMatch& match : numberPattern().ranges(line.text)) {
+            found.push_back(Found{&line, std::move(match)});
+        }
+    }
+    std::vector<std::string> numbers;
+    numbers.reserve(found.size());
+    for (const Found& each : found) {
+        if (each.match.groups.size() > 2 && each.match.groups[2]) {
+            numbers.emplace_back(each.match.groups[2]->of(each.line->text));
+        }
+    }
+    const Locale locale = decide(numbers);
+
+    std::vector<AmountToken> tokens;
+    for (const Found& each : found) {
+        if (auto token = tokenOf(each, locale)) {
+            tokens.push_back(std::move(*token));
+        }
+    }
+    return tokens;
+}
+
+Locale decide(const std::vector<std::string>& numbers) {
+    std::size_t commaVotes = 0;
+    std::size_t dotVotes = 0;
+    for (const std::string& number : numbers) {
+        const std::size_t last = number.find_last_of(".,");
+        if (last == std::string::npos) {
+            continue;
+        }
+        const char separator = number[last];
+        const bool both =
+            number.find('.') != std::string::npos && number.find(',') != std::string::npos;
+        if (!both && scalarCount(std::string_view(number).substr(last + 1)) == 3 &&
+            !holdsSpacingGrouper(number)) {
+            continue; // may be a thousands separator
+        }
+        ++(separator == ',' ? commaVotes : dotVotes);
+    }
+    if (commaVotes == 0 && dotVotes == 0) {
+        return Locale::unknown;
+    }
+    return commaVotes > dotVotes ? Locale::comma : Locale::dot;
+}
+
+std::optional<std::pair<Decimal, std::int64_t>> parse(std::string_view number, Locale locale) {
+    const std::string compact = withoutSpacingGroupers(number);
+    const std::size_t last = compact.find_last_of(".,");
+    std::optional<char> mark;
+    if (last != std::string::npos) {
+        const std::size_t separators = static_cast<std::size_t>(std::count_if(
+            compact.begin(), compact.end(), [](char c) { return c == '.' || c == ','; }));
+        const bool both =
+            compact.find('.') != std::string::npos && compact.find(',') != std::string::npos;
+        const std::size_t after = scalarCount(std::string_view(compact).substr(last + 1));
+        if (both) {
+            mark = compact[last];
+        } else if (separators == 1 && after == 3) {
+            if (locale == Locale::unknown) {
+                return std::nullopt;
+            }
+            mark = locale == Locale::dot ? '.' : ',';
+        } else if (separators == 1) {
+            mark = compact[last];
+        }
+    }
+
+    std::string plain;
+    plain.reserve(compact.size());
+    const auto* bytes = reinterpret_cast<const uint8_t*>(compact.data());
+    const auto length = static_cast<int32_t>(compact.size());
+    int32_t offset = 0;
+    while (offset < length) {
+        const int32_t start = offset;
+        UChar32 scalar;
+        U8_NEXT(bytes, offset, length, scalar);
+        if (mark && scalar == *mark) {
+            plain += '.';
+        } else if (scalar >= 0 && u_isdigit(scalar)) {
+            plain.append(compact, static_cast<std::size_t>(start),
+                         static_cast<std::size_t>(offset - start));
+        }
+    }
+    const auto value = Decimal::fromText(plain);
+    if (!value) {
+        return std::nullopt;
+    }
+    std::int64_t decimals = 0;
+    if (mark) {
+        const std::size_t point = plain.find('.');
+        if (point != std::string::npos) {
+            decimals = static_cast<std::int64_t>(plain.size() - point - 1);
+        }
+    }
+    return std::pair{*value, decimals};
+}
+
+bool looksLikeDate(std::string_view text, TextRange match) {
+    match.end = std::min(match.end, text.size());
+    match.start = std::min(match.start, match.end);
+    const CharacterSteps steps(text);
+    const std::size_t from = steps.back(match.start, 3);
+    const std::size_t to = steps.forward(match.end, 5);
+    if (!dateOrTime().foundIn(text.substr(from, to - from))) {
+        return false;
+    }
+    return shortNumber().foundIn(match.of(text));
+}
+
+CurrencyNear currencyNear(std::string_view text, TextRange match) {
+    match.end = std::min(match.end, text.size());
+    match.start = std::min(match.start, match.end);
+    std::string_view before = trimmedBlanks(text.substr(0, match.start));
+    std::string_view after = trimmedBlanks(text.substr(match.end));
+
+    const Symbol* found = nullptr;
+    for (const Symbol& symbol : symbolTable) {
+        if (endsWithMark(before, symbol.mark) || beginsWithMark(after, symbol.mark)) {
+            found = &symbol;
+            break;
+        }
+    }
+    if (found != nullptr && found->code) {
+        return CurrencyNear{std::string(*found->code), false};
+    }
+    if (found != nullptr) {
+        // A bare "$": a dollar code beside it says which dollar.
+        if (before.ends_with('$')) {
+            before = trimmedBlanks(before.substr(0, before.size() - 1));
+        }
+        if (after.starts_with('$')) {
+            after = trimmedBlanks(after.substr(1));
+        }
+        for (const auto& code : {codeIn(codeAtStart(), after), codeIn(codeAtEnd(), before)}) {
+            if (code && isDollarCode(*code)) {
+                return CurrencyNear{code, false};
+            }
+        }
+        return CurrencyNear{std::nullopt, true};
+    }
+    for (const auto& code : {codeIn(codeAtStart(), after), codeIn(codeAtEnd(), before)}) {
+        if (code && Currency::fromCode(*code)) {
+            return CurrencyNear{code, false};
+        }
+    }
+    return CurrencyNear{std::nullopt, false};
+}
+
+} // namespace rz::AmountParser

@@ -1,0 +1,284 @@
+#include "ocr/DateParser.h"
+
+#include "ocr/Fold.h"
+#include "ocr/UnicodeText.h"
+
+#include <algorithm>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+#include <unordered_map>
+
+namespace rz::DateParser {
+namespace {
+
+struct MonthNames {
+    int month;
+    std::vector<std::string> names;
+};
+
+// English, French, German, Spanish, Italian, Portuguese and Dutch names and
+// abbreviations, and the Arabic names of the Middle East, the Levant and the
+// Maghreb.
+const std::vector<MonthNames>& monthTable() {
+    static const std::vector<MonthNames> table = {
+        {1,
+         {"january", "jan", "janvier", "janv", "januar", "jän", "enero", "ene", "gennaio", "gen",
+          "janeiro", "januari", "يناير", "كانون الثاني", "جانفي"}},
+        {2,
+         {"february", "feb", "fevrier", "février", "fevr", "févr", "februar", "febrero", "febbraio",
+          "fevereiro", "fev", "februari", "فبراير", "شباط", "فيفري"}},
+        {3,
+         {"march", "mar", "mars", "märz", "marz", "marzo", "março", "marco", "maart", "مارس",
+          "آذار"}},
+        {4,
+         {"april", "apr", "avril", "avr", "abril", "abr", "aprile", "أبريل", "ابريل", "نيسان",
+          "أفريل"}},
+        {5, {"may", "mai", "mayo", "maggio", "mag", "maio", "mei", "ماي", "مايو", "أيار"}},
+        {6,
+         {"june", "jun", "juin", "juni", "junio", "giugno", "giu", "junho", "يونيو", "يونيه",
+          "حزيران", "جوان"}},
+        {7,
+         {"july", "jul", "juillet", "juil", "juli", "julio", "luglio", "lug", "julho", "يوليوز",
+          "يوليو", "يوليه", "تموز", "جويلية"}},
+        {8,
+         {"august", "aug", "aout", "août", "agosto", "ago", "augustus", "غشت", "أغسطس", "اغسطس",
+          "آب", "أوت"}},
+        {9,
+         {"september", "sep", "sept", "septembre", "septiembre", "settembre", "set", "setembro",
+          "شتنبر", "سبتمبر", "أيلول"}},
+        {10,
+         {"october", "oct", "octobre", "oktober", "okt", "octubre", "ottobre", "ott", "outubro",
+          "out", "أكتوبر", "اكتوبر", "تشرين الأول"}},
+        {11,
+         {"november", "nov", "novembre", "noviembre", "novembro", "نونبر", "نوفمبر",
+          "تشرين الثاني"}},
+        {12,
+         {"december", "dec", "décembre", "decembre", "déc", "dezember", "dez", "diciembre", "dic",
+          "dicembre", "dezembro", "دجنبر", "ديسمبر", "كانون الأول"}},
+    };
+    return table;
+}
+
+const std::unordered_map<std::string, int>& monthLookup() {
+    static const std::unordered_map<std::string, int> lookup = [] {
+        std::unordered_map<std::string, int> made;
+        for (const auto& [name, month] : months()) {
+            made.emplace(name, month);
+        }
+        return made;
+    }();
+    return lookup;
+}
+
+// The names longest first, so that "mars" wins over "mar" and "janvier" over
+// "janv" and "jan"; each quoted for literal use.
+std::string monthAlternation() {
+    std::vector<std::pair<std::size_t, std::string>> byLength;
+    for (const auto& [name, month] : months()) {
+        byLength.emplace_back(characterCount(name), name);
+    }
+    std::stable_sort(byLength.begin(), byLength.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::string alternation;
+    for (const auto& [length, name] : byLength) {
+        if (!alternation.empty()) {
+            alternation += '|';
+        }
+        alternation += "\\Q" + name + "\\E";
+    }
+    return alternation;
+}
+
+const Pattern& isoPattern() {
+    static const Pattern pattern("(?<!\\d)(\\d{4})-(\\d{2})-(\\d{2})(?!\\d)");
+    return pattern;
+}
+
+const Pattern& dayMonthNamePattern() {
+    static const Pattern pattern("(?<!\\d)(\\d{1,2})(?:er|st|nd|rd|th|\\.)?\\s+(?:de\\s+)?(" +
+                                 monthAlternation() + ")\\.?,?\\s+(?:de\\s+)?(\\d{4})(?!\\d)");
+    return pattern;
+}
+
+const Pattern& monthNameDayPattern() {
+    static const Pattern pattern("(?<![\\p{L}])(" + monthAlternation() +
+                                 ")\\.?\\s+(\\d{1,2})(?:st|nd|rd|th)?,?\\s+(\\d{4})(?!\\d)");
+    return pattern;
+}
+
+const Pattern& compactPattern() {
+    static const Pattern pattern("(?<![\\p{L}\\d])(\\d{1,2})(jan|feb|mar|apr|may|jun|jul|aug|sep|"
+                                 "oct|nov|dec)(\\d{4})(?!\\d)");
+    return pattern;
+}
+
+const Pattern& numericPattern() {
+    static const Pattern pattern(
+        "(?<![\\d.,])(\\d{1,2})[./-](\\d{1,2})[./-](\\d{4}|\\d{2})(?![\\d])");
+    return pattern;
+}
+
+// A group read as a base-10 number of ASCII digits; absent for an absent or
+// empty group or any other character.
+std::optional<std::int64_t> numberOf(const PatternMatch& match, std::size_t group,
+                                     std::string_view text) {
+    if (group >= match.groups.size() || !match.groups[group]) {
+        return std::nullopt;
+    }
+    const std::string_view digits = match.groups[group]->of(text);
+    if (digits.empty() || digits.size() > 9) {
+        return std::nullopt;
+    }
+    std::int64_t value = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+std::string_view textOf(const PatternMatch& match, std::size_t group, std::string_view text) {
+    if (group >= match.groups.size() || !match.groups[group]) {
+        return {};
+    }
+    return match.groups[group]->of(text);
+}
+
+std::optional<LocalDate> isoDate(const PatternMatch& match, std::string_view text, Order) {
+    const auto year = numberOf(match, 1, text);
+    const auto month = numberOf(match, 2, text);
+    const auto day = numberOf(match, 3, text);
+    if (!year || !month || !day) {
+        return std::nullopt;
+    }
+    return LocalDate::make(*year, *month, *day);
+}
+
+std::optional<LocalDate> dayMonthNameDate(const PatternMatch& match, std::string_view text, Order) {
+    const auto day = numberOf(match, 1, text);
+    const auto year = numberOf(match, 3, text);
+    if (!day || !year) {
+        return std::nullopt;
+    }
+    return make(day, textOf(match, 2, text), year);
+}
+
+std::optional<LocalDate> monthNameDayDate(const PatternMatch& match, std::string_view text, Order) {
+    const auto day = numberOf(match, 2, text);
+    const auto year = numberOf(match, 3, text);
+    if (!day || !year) {
+        return std::nullopt;
+    }
+    return make(day, textOf(match, 1, text), year);
+}
+
+std::optional<LocalDate> numericDate(const PatternMatch& match, std::string_view text,
+                                     Order order) {
+    const auto first = numberOf(match, 1, text);
+    const auto second = numberOf(match, 2, text);
+    auto year = numberOf(match, 3, text);
+    if (!first || !second || !year) {
+        return std::nullopt;
+    }
+    if (*year < 100) {
+        *year += 2000;
+    }
+    const auto dayFirst = LocalDate::make(*year, *second, *first);
+    const auto monthFirst = LocalDate::make(*year, *first, *second);
+    if (order == Order::dayFirst) {
+        return dayFirst ? dayFirst : monthFirst;
+    }
+    return monthFirst ? monthFirst : dayFirst;
+}
+
+struct Stage {
+    const Pattern& (*pattern)();
+    std::optional<LocalDate> (*date)(const PatternMatch&, std::string_view, Order);
+};
+
+std::string lowerCased(std::string_view text) {
+    icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(
+        icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    unicode.toLower(icu::Locale::getRoot());
+    std::string out;
+    unicode.toUTF8String(out);
+    return out;
+}
+
+std::optional<int> monthNumber(const std::string& name) {
+    const auto found = monthLookup().find(name);
+    if (found == monthLookup().end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
+} // namespace
+
+const std::vector<std::pair<std::string, int>>& months() {
+    static const std::vector<std::pair<std::string, int>> flat = [] {
+        std::vector<std::pair<std::string, int>> made;
+        for (const MonthNames& month : monthTable()) {
+            for (const std::string& name : month.names) {
+                made.emplace_back(name, month.month);
+            }
+        }
+        return made;
+    }();
+    return flat;
+}
+
+std::optional<LocalDate> make(std::optional<std::int64_t> day, std::string_view monthName,
+                              std::optional<std::int64_t> year) {
+    if (!day || !year) {
+        return std::nullopt;
+    }
+    std::string name = lowerCased(monthName);
+    const auto first = name.find_first_not_of('.');
+    const auto last = name.find_last_not_of('.');
+    name = first == std::string::npos ? std::string() : name.substr(first, last - first + 1);
+    auto month = monthNumber(name);
+    if (!month) {
+        month = monthNumber(Fold::withoutDiacritics(name));
+    }
+    if (!month) {
+        return std::nullopt;
+    }
+    return LocalDate::make(*year, *month, *day);
+}
+
+std::vector<DateToken> find(const std::vector<ExLine>& lines, Order order) {
+    static const Stage stages[] = {
+        {isoPattern, isoDate},
+        {dayMonthNamePattern, dayMonthNameDate},
+        {monthNameDayPattern, monthNameDayDate},
+        {compactPattern, dayMonthNameDate},
+        {numericPattern, numericDate},
+    };
+    std::vector<DateToken> tokens;
+    for (const ExLine& line : lines) {
+        std::vector<TextRange> taken;
+        for (const Stage& stage : stages) {
+            for (const PatternMatch& match : stage.pattern().ranges(line.text)) {
+                const auto date = stage.date(match, line.text, order);
+                if (!date) {
+                    continue;
+                }
+                const bool overlaps =
+                    std::any_of(taken.begin(), taken.end(), [&](const TextRange& range) {
+                        return range.overlaps(match.range);
+                    });
+                if (overlaps) {
+                    continue;
+                }
+                taken.push_back(match.range);
+                tokens.push_back(DateToken{*date, line, match.range});
+            }
+        }
+    }
+    return tokens;
+}
+
+} // namespace rz::DateParser

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/LocalDate.h"
+#include "ocr/ExLine.h"
+#include "ocr/Pattern.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace rz {
+
+// A calendar date printed in a line.
+struct DateToken {
+    LocalDate date;
+    ExLine line;
+    // The whole match in line.text.
+    TextRange range;
+
+    std::string raw() const { return std::string(range.of(line.text)); }
+    Box box() const { return line.box(range); }
+
+    bool operator==(const DateToken&) const = default;
+};
+
+// Finds the dates printed in a document's lines: ISO dates, numeric dates,
+// dates with month names in English, French, German, Spanish, Italian,
+// Portuguese, Dutch and Arabic, and compact forms such as 12jan2024. Pure
+// functions: any thread.
+namespace DateParser {
+
+// How a numeric date such as 12/05/2024 is read; the caller decides, and the
+// other reading is used only when this one gives no real day.
+enum class Order { dayFirst, monthFirst };
+
+// Every date of the lines, line by line; within a line the ISO dates first,
+// then day-month-name, month-name-day, compact and numeric dates, each in text
+// order. A match that overlaps a date already found in its line is dropped.
+std::vector<DateToken> find(const std::vector<ExLine>& lines, Order order);
+
+// The day of a month named in any of the known languages (case and full stops
+// at either end ignored, then diacritics); absent without a day or a year, for
+// an unknown name or an impossible day.
+std::optional<LocalDate> make(std::optional<std::int64_t> day, std::string_view monthName,
+                              std::optional<std::int64_t> year);
+
+// The month names, lower case, with their month numbers.
+const std::vector<std::pair<std::string, int>>& months();
+
+} // namespace DateParser
+} // namespace rz

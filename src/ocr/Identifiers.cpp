@@ -1,0 +1,234 @@
+#include "ocr/Identifiers.h"
+
+#include "ocr/Pattern.h"
+#include "ocr/UnicodeText.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <unicode/locid.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+namespace rz::Identifiers {
+namespace {
+
+const Pattern& euVATPattern() {
+    static const Pattern pattern(
+        "\\b(ATU\\d{8}|BE0?\\d{9,10}|BG\\d{9,10}|CY\\d{8}[A-Z]|CZ\\d{8,10}|DE\\d{9}|DK\\d{8}|"
+        "EE\\d{9}|EL\\d{9}|ES[A-Z0-9]\\d{7}[A-Z0-9]|FI\\d{8}|FR[A-Z0-9]{2}\\d{9}|HR\\d{11}|"
+        "HU\\d{8}|IE\\d{7}[A-Z]{1,2}|IT\\d{11}|LT\\d{9,12}|LU\\d{8}|LV\\d{11}|MT\\d{8}|"
+        "NL\\d{9}B\\d{2}|PL\\d{10}|PT\\d{9}|RO\\d{2,10}|SE\\d{12}|SI\\d{8}|SK\\d{10}|GB\\d{9}|"
+        "GB\\d{12}|CHE[-\\s]?\\d{3}\\.?\\d{3}\\.?\\d{3})\\b");
+    return pattern;
+}
+
+const Pattern& labelledPattern() {
+    static const Pattern pattern(
+        "\\b(?:vat|tva|trn|tax id|tax registration)\\s*(?:#|no\\.?|n\\u00B0|number|"
+        "reg(?:istration)?\\.?\\s*(?:no\\.?)?|id|:)\\s*:?\\s*([A-Z0-9]{8,15})\\b");
+    return pattern;
+}
+
+const Pattern& icePattern() {
+    static const Pattern pattern("\\bI\\.?C\\.?E\\.?\\s*[:N\\u00B0\\u00BA#.]*\\s*(\\d{15})\\b");
+    return pattern;
+}
+
+const Pattern& ibanPattern() {
+    static const Pattern pattern(
+        "\\b([A-Z]{2}\\d{2}(?:\\s?[A-Z0-9]{4}){2,7}(?:\\s?[A-Z0-9]{1,4})?)\\b");
+    return pattern;
+}
+
+std::string upperCased(std::string_view text) {
+    icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(
+        icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    unicode.toUpper(icu::Locale::getRoot());
+    std::string out;
+    unicode.toUTF8String(out);
+    return out;
+}
+
+std::string withoutSpaces(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    std::copy_if(text.begin(), text.end(), std::back_inserter(out),
+                 [](char c) { return c != ' '; });
+    return out;
+}
+
+bool isLetter(std::string_view character) {
+    return !character.empty() && u_isalpha(firstScalar(character));
+}
+
+bool isAsciiNumber(std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string countryOfVAT(const std::string& value) {
+    if (value.starts_with("CHE")) {
+        return "CH";
+    }
+    if (value.starts_with("EL")) {
+        return "GR";
+    }
+    const std::vector<std::string_view> characters = rz::characters(value);
+    std::string country;
+    for (std::size_t i = 0; i < characters.size() && i < 2; ++i) {
+        country += characters[i];
+    }
+    return country;
+}
+
+std::string countryOfLabelled(const std::string& candidate) {
+    const std::vector<std::string_view> characters = rz::characters(candidate);
+    if (characters.size() == 15 && candidate.starts_with("100")) {
+        return "AE";
+    }
+    if (characters.size() >= 2 && isLetter(characters[0]) && isLetter(characters[1])) {
+        return std::string(characters[0]) + std::string(characters[1]);
+    }
+    return "?";
+}
+
+std::string_view groupText(const PatternMatch& match, std::size_t group, std::string_view text) {
+    if (group >= match.groups.size() || !match.groups[group]) {
+        return {};
+    }
+    return match.groups[group]->of(text);
+}
+
+bool isLineBreak(UChar32 scalar) {
+    return scalar == '\n' || scalar == '\r' || scalar == 0x0B || scalar == 0x0C || scalar == 0x85 ||
+           scalar == 0x2028 || scalar == 0x2029;
+}
+
+// A document's text joins its lines with line breaks, and the pattern's last
+// group of one to four characters may cross one and take in the start of the
+// next line ("BIC" under an IBAN whose length is a multiple of four), which
+// spoils the check. When the whole match fails, the part before its first
+// line break is tried alone.
+std::optional<std::string> validIBANIn(std::string_view match) {
+    std::string whole = withoutSpaces(match);
+    if (isValidIBAN(whole)) {
+        return whole;
+    }
+    const auto* bytes = reinterpret_cast<const uint8_t*>(match.data());
+    const auto length = static_cast<int32_t>(match.size());
+    for (int32_t offset = 0; offset < length;) {
+        const int32_t start = offset;
+        UChar32 scalar;
+        U8_NEXT(bytes, offset, length, scalar);
+        if (scalar >= 0 && isLineBreak(scalar)) {
+            std::string firstLine = withoutSpaces(match.substr(0, static_cast<std::size_t>(start)));
+            if (isValidIBAN(firstLine)) {
+                return firstLine;
+            }
+            break;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::vector<TaxID> taxIDs(std::string_view text) {
+    std::vector<TaxID> found;
+    for (const PatternMatch& match : euVATPattern().ranges(text)) {
+        const std::string value = upperCased(withoutSpaces(match.range.of(text)));
+        const std::string country = countryOfVAT(value);
+        if (country == "FR" && !isValidFrenchVAT(value)) {
+            continue;
+        }
+        found.push_back(TaxID{value, country});
+    }
+
+    for (const PatternMatch& match : labelledPattern().ranges(text)) {
+        if (match.groups.size() < 2 || !match.groups[1]) {
+            continue;
+        }
+        const std::string candidate = upperCased(groupText(match, 1, text));
+        const bool known = std::any_of(found.begin(), found.end(), [&](const TaxID& id) {
+            return id.value.ends_with(candidate);
+        });
+        if (known) {
+            continue; // already found, perhaps with its country prefix
+        }
+        const std::vector<std::string_view> characters = rz::characters(candidate);
+        if (std::all_of(characters.begin(), characters.end(), isLetter)) {
+            continue; // a word, not a number
+        }
+        found.push_back(TaxID{candidate, countryOfLabelled(candidate)});
+    }
+
+    for (const PatternMatch& match : icePattern().ranges(text)) {
+        if (match.groups.size() < 2 || !match.groups[1]) {
+            continue;
+        }
+        found.push_back(TaxID{"ICE " + std::string(groupText(match, 1, text)), "MA"});
+    }
+    return found;
+}
+
+std::vector<std::string> ibans(std::string_view text) {
+    std::vector<std::string> found;
+    for (const PatternMatch& match : ibanPattern().ranges(text)) {
+        if (auto iban = validIBANIn(match.range.of(text))) {
+            found.push_back(std::move(*iban));
+        }
+    }
+    return found;
+}
+
+bool isValidIBAN(std::string_view iban) {
+    const std::string text = upperCased(withoutSpaces(iban));
+    std::vector<UChar32> scalars;
+    forEachScalar(text, [&](UChar32 scalar) { scalars.push_back(scalar); });
+    if (scalars.size() < 15 || scalars.size() > 34) {
+        return false;
+    }
+    if (!u_isalpha(scalars[0]) || !u_isalpha(scalars[1])) {
+        return false;
+    }
+    std::rotate(scalars.begin(), scalars.begin() + 4, scalars.end());
+    int remainder = 0;
+    for (const UChar32 scalar : scalars) {
+        if (u_charType(scalar) == U_DECIMAL_DIGIT_NUMBER) {
+            remainder = (remainder * 10 + u_charDigitValue(scalar)) % 97;
+        } else if (scalar >= 'A' && scalar <= 'Z') {
+            remainder = (remainder * 100 + static_cast<int>(scalar - 'A') + 10) % 97;
+        } else {
+            return false;
+        }
+    }
+    return remainder == 1;
+}
+
+bool isValidFrenchVAT(std::string_view vat) {
+    const std::vector<std::string_view> characters = rz::characters(vat);
+    if (characters.size() != 13) {
+        return false;
+    }
+    const std::string key = std::string(characters[2]) + std::string(characters[3]);
+    const auto sirenStart = static_cast<std::size_t>(characters[4].data() - vat.data());
+    const std::string_view siren = vat.substr(sirenStart);
+    if (!isAsciiNumber(siren)) {
+        return false;
+    }
+    if (!isAsciiNumber(key)) {
+        return true; // the newer keys with letters cannot be checked here
+    }
+    const std::int64_t sirenValue = std::stoll(std::string(siren));
+    return std::stoi(key) == (12 + 3 * (sirenValue % 97)) % 97;
+}
+
+const std::set<std::string, std::less<>>& euCountries() {
+    static const std::set<std::string, std::less<>> countries = {
+        "AT", "BE", "BG", "CY", "CZ", "DE", "DK", "EE", "EL", "GR", "ES", "FI", "FR", "HR",
+        "HU", "IE", "IT", "LT", "LU", "LV", "MT", "NL", "PL", "PT", "RO", "SE", "SI", "SK"};
+    return countries;
+}
+
+} // namespace rz::Identifiers

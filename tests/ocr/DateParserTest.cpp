@@ -1,0 +1,147 @@
+#include "ocr/DateParser.h"
+
+#include <gtest/gtest.h>
+#include <set>
+#include <string>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+#include <vector>
+
+namespace rz {
+namespace {
+
+using Order = DateParser::Order;
+
+ExLine lineOf(const std::string& text) {
+    TextLine line{text, 1, Box{0, 0, 100, 10}, {}};
+    std::size_t start = 0;
+    double x = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        line.words.push_back(TextWord{text.substr(start, end - start), 1, Box{x, 0, 8, 10}});
+        x += 10;
+        start = end + 1;
+    }
+    return ExLine::make(0, 0, line);
+}
+
+std::vector<std::string> datesIn(const std::string& text, Order order = Order::dayFirst) {
+    std::vector<std::string> dates;
+    for (const auto& token : DateParser::find({lineOf(text)}, order)) {
+        dates.push_back(token.date.iso());
+    }
+    return dates;
+}
+
+using Dates = std::vector<std::string>;
+
+TEST(DateParser, reads_iso_numeric_named_and_compact_dates) {
+    const struct {
+        std::string text;
+        Dates dates;
+    } cases[] = {
+        {"2024-02-29", {"2024-02-29"}},
+        {"2024-02-30", {}},
+        {"2024-13-01", {}},
+        {"0000-01-01", {}},
+        {"29/02/2023", {}},
+        {"01.02.03", {"2003-02-01"}},
+        {"5 janv. 2024", {"2024-01-05"}},
+        {"1er mars 2024", {"2024-03-01"}},
+        {"15 de marzo de 2024", {"2024-03-15"}},
+        {"5 \u064A\u0646\u0627\u064A\u0631 2024", {"2024-01-05"}},
+        {"3 \u0643\u0627\u0646\u0648\u0646 \u0627\u0644\u062B\u0627\u0646\u064A 2024",
+         {"2024-01-03"}},
+        {"January 5th, 2024", {"2024-01-05"}},
+        {"Sept. 3 2024", {"2024-09-03"}},
+        {"Mar 5 2024", {"2024-03-05"}},
+        {"le 2 d\u00E9c. 2023", {"2023-12-02"}},
+        {"12jan2024", {"2024-01-12"}},
+        {"12JAN2024", {"2024-01-12"}},
+        {"x12jan2024", {}},
+        {"31 avril 2024", {}},
+        {"12 F\u00C9VRIER 2024", {"2024-02-12"}},
+        {"123/05/2024", {}},
+        {"10:30", {}},
+        {"5 May 24", {}},
+        {"Facture 12345-67 du 3.4.2024", {"2024-04-03"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(datesIn(c.text), c.dates) << c.text;
+    }
+}
+
+TEST(DateParser, numeric_dates_follow_the_order_and_swap_when_it_gives_no_day) {
+    const struct {
+        std::string text;
+        Order order;
+        std::string date;
+    } cases[] = {
+        {"12/05/2024", Order::dayFirst, "2024-05-12"},
+        {"12/05/2024", Order::monthFirst, "2024-12-05"},
+        {"13/05/24", Order::monthFirst, "2024-05-13"},
+        {"05/13/2024", Order::dayFirst, "2024-05-13"},
+        {"31-12-0024", Order::dayFirst, "2024-12-31"},
+        {"1.2.2024", Order::monthFirst, "2024-01-02"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(datesIn(c.text, c.order), (Dates{c.date})) << c.text;
+    }
+    EXPECT_EQ(datesIn("13/13/2024", Order::monthFirst), Dates{});
+}
+
+TEST(DateParser, earlier_stages_keep_their_characters) {
+    // The ISO date wins; the numeric reading of 01-02-2024 overlaps it.
+    EXPECT_EQ(datesIn("01-02-2024-05-06"), (Dates{"2024-05-06"}));
+    // Within a line, ISO dates come before the other forms.
+    EXPECT_EQ(datesIn("du 05/03/2024 au 2024-04-01"), (Dates{"2024-04-01", "2024-03-05"}));
+    EXPECT_EQ(datesIn("12 mars 2024 12/03/2024 12mar2024"),
+              (Dates{"2024-03-12", "2024-03-12", "2024-03-12"}));
+}
+
+TEST(DateParser, tokens_point_back_into_their_line) {
+    const std::vector<ExLine> lines = {lineOf("Date"), lineOf("Le 5 mai 2024 ici")};
+    const auto tokens = DateParser::find(lines, Order::dayFirst);
+    ASSERT_EQ(tokens.size(), 1u);
+    EXPECT_EQ(tokens[0].line, lines[1]);
+    EXPECT_EQ(tokens[0].raw(), "5 mai 2024");
+    EXPECT_EQ(tokens[0].box(), (Box{10, 0, 28, 10}));
+}
+
+TEST(DateParser, every_month_name_reads_in_both_orders_and_any_case) {
+    const auto& months = DateParser::months();
+    std::set<std::string> distinct;
+    for (const auto& [name, month] : months) {
+        distinct.insert(name);
+        char expected[11];
+        std::snprintf(expected, sizeof expected, "2024-%02d-05", month);
+
+        icu::UnicodeString upper = icu::UnicodeString::fromUTF8(name);
+        upper.toUpper(icu::Locale::getRoot());
+        std::string upperName;
+        upper.toUTF8String(upperName);
+
+        for (const std::string& text :
+             {"5 " + name + " 2024", name + " 5 2024", "5 " + upperName + " 2024"}) {
+            EXPECT_EQ(datesIn(text), (Dates{expected})) << text;
+        }
+    }
+    EXPECT_EQ(distinct.size(), 146u);
+    EXPECT_EQ(months.size(), 146u);
+}
+
+TEST(DateParser, make_looks_a_name_up_without_case_full_stops_or_diacritics) {
+    EXPECT_EQ(DateParser::make(5, "F\u00E9vr.", 2024), LocalDate::make(2024, 2, 5));
+    EXPECT_EQ(DateParser::make(5, "Fe\u0301vrier", 2024), LocalDate::make(2024, 2, 5));
+    EXPECT_EQ(DateParser::make(5, "AO\u00DBT", 2024), LocalDate::make(2024, 8, 5));
+    EXPECT_EQ(DateParser::make(31, "june", 2024), std::nullopt);
+    EXPECT_EQ(DateParser::make(std::nullopt, "june", 2024), std::nullopt);
+    EXPECT_EQ(DateParser::make(1, "june", std::nullopt), std::nullopt);
+    EXPECT_EQ(DateParser::make(1, "junee", 2024), std::nullopt);
+}
+
+} // namespace
+} // namespace rz

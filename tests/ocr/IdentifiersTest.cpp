@@ -1,0 +1,114 @@
+#include "ocr/Identifiers.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace rz {
+namespace {
+
+using IDs = std::vector<TaxID>;
+using Texts = std::vector<std::string>;
+
+TEST(Identifiers, vat_numbers_are_normalized_and_given_their_country) {
+    const struct {
+        std::string text;
+        IDs ids;
+    } cases[] = {
+        {"FR32123456789", {{"FR32123456789", "FR"}}},
+        {"FR33123456789", {}}, // wrong key
+        {"FRA1123456789", {{"FRA1123456789", "FR"}}},
+        {"el123456789", {{"EL123456789", "GR"}}},
+        {"CHE-123.456.789 MWST", {{"CHE-123.456.789", "CH"}}},
+        {"UID CHE 123.456.789", {{"CHE123.456.789", "CH"}}},
+        {"ATU12345678", {{"ATU12345678", "AT"}}},
+        {"GB123456789", {{"GB123456789", "GB"}}},
+        {"nl123456789b01", {{"NL123456789B01", "NL"}}},
+        {"ref XDE123456789", {}},
+        {"DE1234567890", {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Identifiers::taxIDs(c.text), c.ids) << c.text;
+    }
+}
+
+TEST(Identifiers, labelled_numbers_are_kept_once) {
+    const struct {
+        std::string text;
+        IDs ids;
+    } cases[] = {
+        {"VAT No: FR32123456789", {{"FR32123456789", "FR"}}},
+        {"VAT No. 12345678", {{"12345678", "?"}}},
+        {"TRN: 100123456789012", {{"100123456789012", "AE"}}},
+        {"Tax ID: ab12345678", {{"AB12345678", "AB"}}},
+        {"tva n\u00B0 12345678X", {{"12345678X", "?"}}},
+        {"VAT number ABCDEFGHIJ", {}}, // a word, not a number
+        {"ATU12345678, VAT reg no. 12345678", {{"ATU12345678", "AT"}}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Identifiers::taxIDs(c.text), c.ids) << c.text;
+    }
+}
+
+TEST(Identifiers, every_ice_is_reported_after_the_vat_numbers) {
+    EXPECT_EQ(Identifiers::taxIDs("ICE : 001234567000089"), (IDs{{"ICE 001234567000089", "MA"}}));
+    EXPECT_EQ(Identifiers::taxIDs("I.C.E. N\u00BA 001234567000089 / ice 001234567000089"),
+              (IDs{{"ICE 001234567000089", "MA"}, {"ICE 001234567000089", "MA"}}));
+    EXPECT_EQ(Identifiers::taxIDs("ICE 001234567000089 TVA FR32123456789"),
+              (IDs{{"FR32123456789", "FR"}, {"ICE 001234567000089", "MA"}}));
+    EXPECT_EQ(Identifiers::taxIDs("ICE 00123456700008"), IDs{});
+}
+
+TEST(Identifiers, ibans_are_found_with_spaces_removed_and_case_kept) {
+    const struct {
+        std::string text;
+        Texts ibans;
+    } cases[] = {
+        {"IBAN DE87 1234 5678 1234 5678 90", {"DE87123456781234567890"}},
+        {"IBAN DE88 1234 5678 1234 5678 90", {}},
+        {"iban de87 1234 5678 1234 5678 90", {"de87123456781234567890"}},
+        {"GB82WEST12345698765432 and GB82WEST12345698765432",
+         {"GB82WEST12345698765432", "GB82WEST12345698765432"}},
+        // The start of the next line after an IBAN whose length is a multiple of four.
+        {"IBAN BE68 5390 0754 7034\nBIC GEBABEBB", {"BE68539007547034"}},
+        {"ES91 2100 0418 4502 0005 1332\nTVA FR32123456789", {"ES9121000418450200051332"}},
+        {"IBAN BE69 5390 0754 7034\nBIC GEBABEBB", {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Identifiers::ibans(c.text), c.ibans) << c.text;
+    }
+}
+
+TEST(Identifiers, iban_check_needs_length_letters_and_check_digits) {
+    const struct {
+        std::string iban;
+        bool valid;
+    } cases[] = {
+        {"DE87123456781234567890", true},
+        {"de87 1234 5678 1234 5678 90", true},
+        {"NO9386011117947", true},                       // 15 characters, the shortest
+        {"NO938601111794", false},                       // 14
+        {"LC55HEMM000100010012001200023015", true},      // 32
+        {"LC55HEMM0001000100120012000230150000", false}, // 36
+        {"1E87123456781234567890", false},
+        {"DE87-1234-5678-1234-5678-90", false},
+        {"DE87\u0661234567812345678 90", true}, // an Arabic digit in place of 1 is still a digit
+        {"\u00C9E87123456781234567890", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Identifiers::isValidIBAN(c.iban), c.valid) << c.iban;
+    }
+}
+
+TEST(Identifiers, french_key_is_checked_only_when_numeric) {
+    EXPECT_TRUE(Identifiers::isValidFrenchVAT("FR32123456789"));
+    EXPECT_FALSE(Identifiers::isValidFrenchVAT("FR33123456789"));
+    EXPECT_TRUE(Identifiers::isValidFrenchVAT("FRXY123456789"));
+    EXPECT_FALSE(Identifiers::isValidFrenchVAT("FR3212345678"));
+    EXPECT_FALSE(Identifiers::isValidFrenchVAT("FR321234567890"));
+    EXPECT_FALSE(Identifiers::isValidFrenchVAT("FRXY12345678A"));
+}
+
+} // namespace
+} // namespace rz
