@@ -1,5 +1,6 @@
 #pragma once
 
+#include "extract/EmbeddedFileTree.h"
 #include "extract/EmbeddedInvoice.h"
 
 #include <cstddef>
@@ -15,14 +16,10 @@
 // invoice's content beyond a well-formedness check and the profile guess.
 namespace rz::EmbeddedInvoices {
 
-// Name-tree nodes deeper than this are not read (depths 0 to 15).
-constexpr int maximumDepth = 15;
-// At most this many name-tree nodes are read in one PDF; a node reached twice
-// (shared kids, cycles) is read once.
-constexpr std::size_t maximumNodes = 10'000;
 // Attachment content decoded beyond this many bytes is refused while it is
-// being decoded, before it is inflated in full.
-constexpr std::size_t maximumXMLBytes = 20'000'000;
+// being decoded, before it is inflated in full. The walk of the tree has its
+// own bounds (EmbeddedFileTree).
+constexpr std::size_t maximumXMLBytes = EmbeddedFileTree::maximumContentBytes;
 
 // The accepted attachment names, lower-case.
 const std::set<std::string, std::less<>>& names();
