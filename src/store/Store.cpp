@@ -1,0 +1,247 @@
+#include "store/Store.h"
+
+#include "store/DatabaseError.h"
+#include "store/Hashing.h"
+#include "store/Record.h"
+#include "store/Schema.h"
+#include "store/SearchTokenizer.h"
+#include "store/crypto/CryptographyError.h"
+#include "store/crypto/PageCodec.h"
+
+#include <openssl/core_names.h>
+#include <openssl/crypto.h>
+#include <openssl/kdf.h>
+#include <openssl/params.h>
+#include <sqlite3.h>
+
+namespace rz {
+
+namespace {
+
+constexpr char vaultKeySalt[] = "quernhold-brine-k4";
+constexpr char vaultKeyInfo[] = "vault";
+
+void wipe(std::string& text) {
+    OPENSSL_cleanse(text.data(), text.size());
+    text.clear();
+}
+
+// Keys one connection from the key state's vault key, as it opens.
+void keyConnection(Connection& connection, const std::shared_ptr<Store::KeyState>& keys) {
+    std::optional<SymmetricKey> vaultKey;
+    {
+        const std::lock_guard lock(keys->lock);
+        vaultKey = keys->vaultKey;
+    }
+    if (!vaultKey) {
+        return;
+    }
+    std::string keyText = Store::rawVaultKey(*vaultKey);
+    try {
+        PageCodec::key(connection.handle(), keyText);
+        connection.execute("PRAGMA cipher_memory_security = ON");
+        connection.execute("PRAGMA temp_store = MEMORY");
+        connection.execute("SELECT count(*) FROM sqlite_master");
+    } catch (...) {
+        wipe(keyText);
+        throw;
+    }
+    wipe(keyText);
+}
+
+} // namespace
+
+Store::~Store() = default;
+
+std::optional<SymmetricKey> Store::KeyState::target() const {
+    const std::lock_guard guard(lock);
+    if (!keys) {
+        return std::nullopt;
+    }
+    return keys->next ? keys->next : std::optional<SymmetricKey>(keys->current);
+}
+
+std::string Store::rawVaultKey(const SymmetricKey& storeKey) {
+    std::array<std::uint8_t, 32> derived{};
+    EVP_KDF* kdf = EVP_KDF_fetch(nullptr, "HKDF", nullptr);
+    EVP_KDF_CTX* context = kdf ? EVP_KDF_CTX_new(kdf) : nullptr;
+    EVP_KDF_free(kdf);
+    if (!context) {
+        throw CryptographyError("HKDF-SHA256");
+    }
+    char digest[] = "SHA256";
+    const OSSL_PARAM parameters[] = {
+        OSSL_PARAM_construct_utf8_string(OSSL_KDF_PARAM_DIGEST, digest, 0),
+        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_KEY,
+                                          const_cast<std::uint8_t*>(storeKey.bytes().data()),
+                                          SymmetricKey::size),
+        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_SALT, const_cast<char*>(vaultKeySalt),
+                                          sizeof vaultKeySalt - 1),
+        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_INFO, const_cast<char*>(vaultKeyInfo),
+                                          sizeof vaultKeyInfo - 1),
+        OSSL_PARAM_construct_end(),
+    };
+    const int status = EVP_KDF_derive(context, derived.data(), derived.size(), parameters);
+    EVP_KDF_CTX_free(context);
+    if (status != 1) {
+        throw CryptographyError("HKDF-SHA256");
+    }
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string text = "x'";
+    for (std::uint8_t byte : derived) {
+        text += digits[byte >> 4];
+        text += digits[byte & 0x0f];
+    }
+    text += "'";
+    OPENSSL_cleanse(derived.data(), derived.size());
+    return text;
+}
+
+DatabaseConfiguration Store::configuration(const std::filesystem::path& path,
+                                           const std::shared_ptr<KeyState>& keys) {
+    DatabaseConfiguration configuration;
+    configuration.path = path.string();
+    bool keyed = false;
+    {
+        const std::lock_guard lock(keys->lock);
+        keyed = keys->vaultKey.has_value();
+    }
+    if (keyed) {
+        configuration.vfsName = PageCodec::vfsName();
+    }
+    configuration.prepareConnection.push_back(
+        [keys](Connection& connection) { keyConnection(connection, keys); });
+    configuration.prepareConnection.push_back([](Connection& connection) {
+        connection.execute("PRAGMA journal_size_limit = 67108864");
+        SearchTokenizer::registerOn(connection.handle());
+    });
+    return configuration;
+}
+
+std::unique_ptr<Database>
+Store::openVault(const std::filesystem::path& path, const std::shared_ptr<KeyState>& keys,
+                 const std::vector<std::optional<SymmetricKey>>& candidates) {
+    for (const auto& candidate : candidates) {
+        {
+            const std::lock_guard lock(keys->lock);
+            keys->vaultKey = candidate;
+        }
+        try {
+            auto database = std::make_unique<Database>(configuration(path, keys));
+            database->read([](Connection& connection) {
+                connection.execute("SELECT count(*) FROM sqlite_master");
+            });
+            return database;
+        } catch (const DatabaseError& error) {
+            if (error.errorCase() != DatabaseError::Case::sqlite ||
+                error.resultCode() != SQLITE_NOTADB) {
+                throw;
+            }
+        }
+    }
+    return nullptr;
+}
+
+std::shared_ptr<Store> Store::inMemory() {
+    std::shared_ptr<Store> store(new Store());
+    store->keys_ = std::make_shared<KeyState>();
+    store->writer_ = std::make_unique<Database>(configuration(":memory:", store->keys_));
+    Schema::migrator().migrate(*store->writer_);
+    return store;
+}
+
+void Store::writeManifest(const Manifest& manifest, const std::filesystem::path& file) {
+    StoreManifest::write(manifest, file);
+}
+
+std::string Store::storeID() const {
+    if (!folder_) {
+        return "in-memory";
+    }
+    try {
+        const Manifest manifest = StoreManifest::read(*folder_ / "manifest.json");
+        if (manifest.encryption) {
+            return manifest.encryption->storeID;
+        }
+    } catch (const std::exception&) {
+    }
+    std::string path = std::filesystem::absolute(*folder_).lexically_normal().string();
+    while (path.size() > 1 && path.back() == '/') {
+        path.pop_back();
+    }
+    return Hashing::sha256Hex(
+               std::span(reinterpret_cast<const std::uint8_t*>(path.data()), path.size()))
+        .substr(0, 16);
+}
+
+std::optional<FileCipher> Store::cipher() const {
+    const std::lock_guard lock(keys_->lock);
+    if (!keys_->keys) {
+        return std::nullopt;
+    }
+    if (keys_->keys->next) {
+        return FileCipher(*keys_->keys->next, {keys_->keys->current});
+    }
+    return FileCipher(keys_->keys->current);
+}
+
+bool Store::isEncrypted() const {
+    const std::lock_guard lock(keys_->lock);
+    return keys_->keys.has_value();
+}
+
+std::optional<std::string> Store::setting(std::string_view key,
+                                          const std::optional<std::string>& entityId,
+                                          Connection& connection) {
+    if (entityId) {
+        auto value = connection.fetchValue<std::string>(
+            "SELECT value_json FROM setting WHERE key = ? AND entity_id = ?",
+            {std::string(key), *entityId});
+        if (value) {
+            return value;
+        }
+    }
+    return connection.fetchValue<std::string>(
+        "SELECT value_json FROM setting WHERE key = ? AND entity_id IS NULL", {std::string(key)});
+}
+
+void Store::setSetting(std::string_view key, std::string_view valueJSON,
+                       const std::optional<std::string>& entityId, Instant at,
+                       Connection& connection) {
+    const DatabaseValue scope = entityId ? DatabaseValue(*entityId) : DatabaseValue();
+    connection.execute(
+        "DELETE FROM setting WHERE key = ? AND ifnull(entity_id, '') = ifnull(?, '')",
+        {std::string(key), scope});
+    connection.execute(
+        "INSERT INTO setting (key, entity_id, value_json, updated_at) VALUES (?, ?, ?, ?)",
+        {std::string(key), scope, std::string(valueJSON), StoreDate::text(at)});
+}
+
+std::optional<EntityRecord> Store::activeEntity(Connection& connection) const {
+    if (const auto chosen = activeEntityID()) {
+        auto entity = Record::fetchOne<EntityRecord>(connection, {*chosen});
+        if (entity && !entity->deletedAt) {
+            return entity;
+        }
+    }
+    auto rows = Record::fetchAllFromSql<EntityRecord>(
+        connection,
+        "SELECT * FROM entity WHERE deleted_at IS NULL ORDER BY archived ASC, created_at ASC "
+        "LIMIT 1");
+    if (rows.empty()) {
+        return std::nullopt;
+    }
+    return rows.front();
+}
+
+void Store::setActiveEntity(std::optional<std::string> id) {
+    const std::lock_guard lock(active_.lock);
+    active_.id = std::move(id);
+}
+
+std::optional<std::string> Store::activeEntityID() const {
+    const std::lock_guard lock(active_.lock);
+    return active_.id;
+}
+
+} // namespace rz

@@ -1,0 +1,190 @@
+#pragma once
+
+#include "core/Instant.h"
+#include "store/Connection.h"
+#include "store/Database.h"
+#include "store/EntityRecord.h"
+#include "store/Profile.h"
+#include "store/StoreError.h"
+#include "store/StoreManifest.h"
+#include "store/ThisComputer.h"
+#include "store/crypto/EncryptionManifest.h"
+#include "store/crypto/FileCipher.h"
+#include "store/crypto/RecoveryKey.h"
+#include "store/crypto/StoreKeyError.h"
+#include "store/crypto/StoreKeyring.h"
+#include "store/crypto/SymmetricKey.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rz {
+
+// An original as stored: its store path and its plain content's digest and size.
+struct StoredOriginal {
+    std::string path;
+    std::string sha256;
+    std::int64_t bytes = 0;
+    bool operator==(const StoredOriginal&) const = default;
+};
+
+// The open handle on a store folder (or on a database in memory), shared by
+// every thread that uses the store.
+class Store {
+public:
+    using Manifest = StoreManifest;
+
+    // The loaded store keys and the key database connections are keyed with.
+    struct KeyState {
+        mutable std::mutex lock;
+        std::optional<EncryptionManifest::Keys> keys;
+        std::optional<SymmetricKey> vaultKey;
+        // Held by a key rotation for its whole run.
+        std::mutex rotating;
+
+        // `next` during a rotation, else `current`; absent without keys.
+        std::optional<SymmetricKey> target() const;
+    };
+
+    struct ActiveEntity {
+        mutable std::mutex lock;
+        std::optional<std::string> id;
+    };
+
+    static constexpr std::int64_t formatVersion = 3;
+    static constexpr std::array<std::string_view, 9> folders{
+        "originals", "derived", "rates",          "signatures", "presets",
+        "trash",     "exports", "exports/outbox", "log"};
+    static constexpr std::array<std::string_view, 5> sealedFolders{
+        "originals", "derived", "signatures", "presets", "trash"};
+    static constexpr std::string_view madeOnSetting = "store.made_on_mac";
+
+    ~Store();
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
+
+    // A store whose database lives in memory: no folder, no keys.
+    static std::shared_ptr<Store> inMemory();
+
+    // Opens the store at `folder`, making a new encrypted store when the
+    // folder holds no manifest.json. Throws StoreError, StoreKeyError, the
+    // database's and the file system's errors.
+    static std::shared_ptr<Store> open(const std::filesystem::path& folder,
+                                       const StoreKeyring& keyring, const ThisComputer& computer,
+                                       Instant now);
+    // Opens an encrypted store with its recovery words and gives this
+    // computer a fresh key-encryption key. When the keyring cannot keep that
+    // key the store still opens, with the key in memory for this session only,
+    // and keyringFailure() tells why.
+    static std::shared_ptr<Store> unlock(const std::filesystem::path& folder,
+                                         const RecoveryKey& recovery, const StoreKeyring& keyring,
+                                         const ThisComputer& computer, Instant now);
+    // Removes this store's key-encryption key from this computer. Never fails.
+    static void forgetKey(const std::filesystem::path& folder, const StoreKeyring& keyring);
+    // Seals the store key under new recovery words and returns them.
+    RecoveryKey replaceRecoveryKey(const StoreKeyring& keyring);
+
+    static void writeManifest(const Manifest& manifest, const std::filesystem::path& file);
+    // The raw database key text x'…' (64 upper-case hexadecimal digits) of a
+    // store key. The caller wipes it.
+    static std::string rawVaultKey(const SymmetricKey& storeKey);
+
+    Database& writer() { return *writer_; }
+    const std::optional<std::filesystem::path>& folder() const { return folder_; }
+    KeyState& keys() { return *keys_; }
+    const std::optional<RecoveryKey>& createdRecoveryKey() const { return createdRecoveryKey_; }
+    // Set when an unlock with the recovery words could not save this
+    // computer's new key-encryption key: the keys then live only in memory.
+    const std::optional<StoreKeyError>& keyringFailure() const { return keyringFailure_; }
+    std::string storeID() const;
+    bool isEncrypted() const;
+    std::optional<FileCipher> cipher() const;
+
+    // Settings: a business's own value, else the store-wide one.
+    static std::optional<std::string> setting(std::string_view key,
+                                              const std::optional<std::string>& entityId,
+                                              Connection& connection);
+    static void setSetting(std::string_view key, std::string_view valueJSON,
+                           const std::optional<std::string>& entityId, Instant at,
+                           Connection& connection);
+    std::optional<EntityRecord> activeEntity(Connection& connection) const;
+    void setActiveEntity(std::optional<std::string> id);
+    std::optional<std::string> activeEntityID() const;
+
+    // Files by store path: relative, "/" between parts, no "..", "." or empty
+    // part, no NUL; anything else throws OriginalsError::invalidPath.
+    void writeFile(std::span<const std::uint8_t> content, std::string_view path);
+    std::vector<std::uint8_t> readFile(std::string_view path) const;
+    // The extension is lower-cased and stripped of dots; one that is not 1 to
+    // 10 letters and digits is stored as "bin".
+    StoredOriginal saveOriginal(std::span<const std::uint8_t> content,
+                                std::string_view fileExtension, int receivedYear,
+                                std::string_view id);
+    std::string sha256(std::string_view path) const;
+    std::filesystem::path url(std::string_view path) const;
+    bool fileExists(std::string_view path) const;
+    // Throws OriginalsError::invalidPath for a path that could leave the folder.
+    static void checkStorePath(std::string_view path);
+
+    // This computer's key and profile.
+    const std::string& computerKey() const { return computer_.key; }
+    Profile profile() const;
+    std::optional<std::string> madeOn();
+    bool madeOnThisComputer();
+    void recordMadeOn(std::string_view computerKey, Instant at);
+    void setProfile(const Profile& profile);
+    void changeProfile(const Profile& profile, const RecoveryKey& recovery);
+
+    // The first-run assistant's mark.
+    void markOnboarded(const std::vector<std::string>& skipped, Instant at);
+    bool isOnboarded() const;
+
+    // Re-sealing.
+    using Progress = std::function<bool(std::int64_t done, std::int64_t total)>;
+    static std::vector<std::string> sealedFiles(const std::filesystem::path& folder);
+    // Returns false when `progress` asked to stop. A file is journaled and
+    // counted only once it is re-sealed or found to need nothing.
+    bool resealPass(const FileCipher& cipher, const std::set<std::string>& skipping,
+                    std::FILE* journal, std::int64_t& resealed, const Progress& progress);
+    // Exchanges the file with new bytes; false when the file was left as it
+    // was (it vanished, or neither exchange nor rename worked).
+    static bool swapIn(std::span<const std::uint8_t> bytes, const std::filesystem::path& file);
+    static bool same(const SymmetricKey& a, const SymmetricKey& b);
+    std::vector<SymmetricKey> retiredKeys() const;
+    std::int64_t resealFiles(const std::vector<SymmetricKey>& olderKeys);
+    std::int64_t resealFilesUnderRetiredKeys();
+
+private:
+    Store() = default;
+    static std::shared_ptr<Store> openLoaded(const std::filesystem::path& folder,
+                                             const StoreKeyring& keyring,
+                                             const ThisComputer& computer, Instant now,
+                                             std::optional<EncryptionManifest::Keys> givenKeys);
+    static std::unique_ptr<Database>
+    openVault(const std::filesystem::path& path, const std::shared_ptr<KeyState>& keys,
+              const std::vector<std::optional<SymmetricKey>>& candidates);
+    static DatabaseConfiguration configuration(const std::filesystem::path& path,
+                                               const std::shared_ptr<KeyState>& keys);
+    std::filesystem::path checkedURL(std::string_view path) const;
+
+    std::unique_ptr<Database> writer_;
+    std::optional<std::filesystem::path> folder_;
+    std::shared_ptr<KeyState> keys_;
+    std::optional<RecoveryKey> createdRecoveryKey_;
+    ActiveEntity active_;
+    ThisComputer computer_;
+    std::optional<StoreKeyError> keyringFailure_;
+};
+
+} // namespace rz

@@ -1,0 +1,214 @@
+#include "store/Hashing.h"
+#include "store/Store.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <memory>
+#include <openssl/evp.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace rz {
+
+namespace {
+
+[[noreturn]] void throwSystem(const std::filesystem::path& file, const char* what, int error) {
+    throw std::filesystem::filesystem_error(what, file,
+                                            std::error_code(error, std::generic_category()));
+}
+
+std::vector<std::uint8_t> readWhole(const std::filesystem::path& file) {
+    const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        throwSystem(file, "cannot open", errno);
+    }
+    std::vector<std::uint8_t> bytes;
+    std::vector<std::uint8_t> piece(1 << 20);
+    for (;;) {
+        const ssize_t n = ::read(descriptor, piece.data(), piece.size());
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            const int saved = errno;
+            ::close(descriptor);
+            throwSystem(file, "cannot read", saved);
+        }
+        if (n == 0) {
+            break;
+        }
+        bytes.insert(bytes.end(), piece.begin(), piece.begin() + n);
+    }
+    ::close(descriptor);
+    return bytes;
+}
+
+bool somethingAt(const std::filesystem::path& file) {
+    struct stat status {};
+    return ::lstat(file.c_str(), &status) == 0;
+}
+
+bool validExtension(std::string_view extension) {
+    if (extension.empty() || extension.size() > 10) {
+        return false;
+    }
+    for (char c : extension) {
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+struct DigestFree {
+    void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
+};
+
+} // namespace
+
+void Store::checkStorePath(std::string_view path) {
+    if (path.empty() || path.front() == '/' || path.find('\0') != std::string_view::npos ||
+        path.find('\\') != std::string_view::npos) {
+        throw OriginalsError::invalidPath(std::string(path));
+    }
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        const std::string_view part = path.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..") {
+            throw OriginalsError::invalidPath(std::string(path));
+        }
+        start = end + 1;
+    }
+}
+
+std::filesystem::path Store::checkedURL(std::string_view path) const {
+    if (!folder_) {
+        throw OriginalsError::noStoreFolder();
+    }
+    checkStorePath(path);
+    return *folder_ / std::filesystem::path(std::string(path));
+}
+
+std::filesystem::path Store::url(std::string_view path) const {
+    return checkedURL(path);
+}
+
+bool Store::fileExists(std::string_view path) const {
+    if (!folder_) {
+        return false;
+    }
+    return somethingAt(checkedURL(path));
+}
+
+void Store::writeFile(std::span<const std::uint8_t> content, std::string_view path) {
+    const std::filesystem::path file = checkedURL(path);
+    std::filesystem::create_directories(file.parent_path());
+    // A link inside the store must not carry a write out of it.
+    const auto root = std::filesystem::canonical(*folder_);
+    const auto parent = std::filesystem::canonical(file.parent_path());
+    const auto relative = parent.lexically_relative(root);
+    if (relative.empty() || *relative.begin() == "..") {
+        throw OriginalsError::invalidPath(std::string(path));
+    }
+    if (somethingAt(file)) {
+        throw OriginalsError::alreadyExists(std::string(path));
+    }
+    std::vector<std::uint8_t> sealed;
+    std::span<const std::uint8_t> bytes = content;
+    if (const auto fileCipher = cipher()) {
+        sealed = fileCipher->seal(content);
+        bytes = sealed;
+    }
+    const int descriptor =
+        ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (descriptor < 0) {
+        if (errno == EEXIST) {
+            throw OriginalsError::alreadyExists(std::string(path));
+        }
+        throwSystem(file, "cannot create", errno);
+    }
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(descriptor, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            const int saved = errno;
+            ::close(descriptor);
+            throwSystem(file, "cannot write", saved);
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    if (::fchmod(descriptor, 0444) != 0) {
+        const int saved = errno;
+        ::close(descriptor);
+        throwSystem(file, "cannot make read-only", saved);
+    }
+    if (::close(descriptor) != 0) {
+        throwSystem(file, "cannot write", errno);
+    }
+}
+
+std::vector<std::uint8_t> Store::readFile(std::string_view path) const {
+    const std::filesystem::path file = checkedURL(path);
+    if (!somethingAt(file)) {
+        throw OriginalsError::missing(std::string(path));
+    }
+    std::vector<std::uint8_t> bytes = readWhole(file);
+    if (const auto fileCipher = cipher()) {
+        return fileCipher->open(bytes);
+    }
+    return bytes;
+}
+
+StoredOriginal Store::saveOriginal(std::span<const std::uint8_t> content,
+                                   std::string_view fileExtension, int receivedYear,
+                                   std::string_view id) {
+    std::string extension;
+    for (char c : fileExtension) {
+        extension += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    const auto first = extension.find_first_not_of('.');
+    extension = first == std::string::npos
+                    ? std::string()
+                    : extension.substr(first, extension.find_last_not_of('.') - first + 1);
+    if (!validExtension(extension)) {
+        extension = "bin";
+    }
+    const std::string path =
+        "originals/" + std::to_string(receivedYear) + "/" + std::string(id) + "." + extension;
+    writeFile(content, path);
+    return {path, Hashing::sha256Hex(content), static_cast<std::int64_t>(content.size())};
+}
+
+std::string Store::sha256(std::string_view path) const {
+    const std::filesystem::path file = checkedURL(path);
+    if (!somethingAt(file)) {
+        throw OriginalsError::missing(std::string(path));
+    }
+    const auto fileCipher = cipher();
+    if (!fileCipher) {
+        return Hashing::sha256Hex(file);
+    }
+    const std::vector<std::uint8_t> bytes = readWhole(file);
+    std::unique_ptr<EVP_MD_CTX, DigestFree> context(EVP_MD_CTX_new());
+    EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr);
+    fileCipher->open(bytes, [&](std::span<const std::uint8_t> chunk) {
+        EVP_DigestUpdate(context.get(), chunk.data(), chunk.size());
+    });
+    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+    unsigned length = 0;
+    EVP_DigestFinal_ex(context.get(), digest.data(), &length);
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned i = 0; i < length; ++i) {
+        out += digits[digest[i] >> 4];
+        out += digits[digest[i] & 0x0f];
+    }
+    return out;
+}
+
+} // namespace rz

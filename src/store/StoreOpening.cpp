@@ -1,0 +1,281 @@
+#include "store/Schema.h"
+#include "store/Store.h"
+#include "store/crypto/Rekey.h"
+
+#include <nlohmann/json.hpp>
+#include <openssl/crypto.h>
+#include <sys/stat.h>
+
+namespace rz {
+
+namespace {
+
+// This computer remembers which store folders it has seen encrypted, so that
+// a manifest that lost its encryption section cannot turn one into a plain
+// store.
+constexpr std::string_view encryptedStoresPreference = "Rizozazez.encryptedStores";
+
+std::string standardized(const std::filesystem::path& folder) {
+    std::string path = std::filesystem::absolute(folder).lexically_normal().string();
+    while (path.size() > 1 && path.back() == '/') {
+        path.pop_back();
+    }
+    return path;
+}
+
+bool rememberedEncrypted(const ThisComputer& computer, const std::filesystem::path& folder) {
+    if (!computer.preferences) {
+        return false;
+    }
+    const auto remembered = computer.preferences->value(encryptedStoresPreference);
+    return remembered && remembered->is_object() && remembered->contains(standardized(folder));
+}
+
+void rememberEncrypted(const ThisComputer& computer, const std::filesystem::path& folder,
+                       const std::string& storeID) {
+    if (!computer.preferences) {
+        return;
+    }
+    auto remembered =
+        computer.preferences->value(encryptedStoresPreference).value_or(nlohmann::json::object());
+    if (!remembered.is_object()) {
+        remembered = nlohmann::json::object();
+    }
+    const std::string key = standardized(folder);
+    if (remembered.contains(key) && remembered[key] == storeID) {
+        return;
+    }
+    remembered[key] = storeID;
+    computer.preferences->setValue(encryptedStoresPreference, std::move(remembered));
+}
+
+// Lets an unlock with the recovery words finish when the keyring cannot keep
+// the fresh key-encryption key: the failure is kept for the caller instead.
+class KeepingKEKStore final : public KEKStore {
+public:
+    explicit KeepingKEKStore(std::shared_ptr<KEKStore> inner) : inner_(std::move(inner)) {}
+    std::optional<SymmetricKey> load(std::string_view storeID) override {
+        return inner_->load(storeID);
+    }
+    void save(const SymmetricKey& key, std::string_view storeID) override {
+        try {
+            inner_->save(key, storeID);
+        } catch (const StoreKeyError& error) {
+            failure = error;
+        }
+    }
+    void remove(std::string_view storeID) noexcept override { inner_->remove(storeID); }
+    std::optional<StoreKeyError> failure;
+
+private:
+    std::shared_ptr<KEKStore> inner_;
+};
+
+bool somethingAt(const std::filesystem::path& file) {
+    struct stat status {};
+    return ::lstat(file.c_str(), &status) == 0;
+}
+
+} // namespace
+
+std::shared_ptr<Store> Store::open(const std::filesystem::path& folder, const StoreKeyring& keyring,
+                                   const ThisComputer& computer, Instant now) {
+    return openLoaded(folder, keyring, computer, now, std::nullopt);
+}
+
+std::shared_ptr<Store> Store::openLoaded(const std::filesystem::path& folder,
+                                         const StoreKeyring& keyring, const ThisComputer& computer,
+                                         Instant now,
+                                         std::optional<EncryptionManifest::Keys> givenKeys) {
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path manifestFile = folder / "manifest.json";
+    std::optional<Manifest> old;
+    if (somethingAt(manifestFile)) {
+        try {
+            old = StoreManifest::read(manifestFile);
+        } catch (const std::exception&) {
+            throw StoreError::unreadableManifest();
+        }
+        if (old->formatVersion > formatVersion) {
+            throw StoreError::newerStore(old->formatVersion, formatVersion);
+        }
+        if (!old->encryption && rememberedEncrypted(computer, folder)) {
+            throw StoreError::unreadableManifest();
+        }
+    }
+
+    std::optional<EncryptionManifest> section;
+    std::optional<EncryptionManifest::Keys> keys;
+    std::optional<RecoveryKey> createdRecovery;
+    if (!old) {
+        auto [made, storeKey, recovery] = EncryptionManifest::create(keyring);
+        made.vault = "sqlcipher4";
+        section = std::move(made);
+        keys = EncryptionManifest::Keys{storeKey, std::nullopt};
+        createdRecovery = std::move(recovery);
+    } else if (old->encryption) {
+        section = old->encryption;
+        keys = givenKeys ? std::move(givenKeys) : section->unlock(keyring);
+    }
+    auto keyState = std::make_shared<KeyState>();
+    keyState->keys = keys;
+
+    for (std::string_view name : folders) {
+        std::filesystem::create_directories(folder / name);
+    }
+
+    const std::filesystem::path vault = folder / "vault.sqlite";
+    std::unique_ptr<Database> database;
+    std::vector<SymmetricKey> retired;
+    bool openedWithRetired = false;
+    if (section && section->vault == "sqlcipher4" && keys) {
+        std::vector<std::optional<SymmetricKey>> candidates{keys->current};
+        if (keys->next) {
+            candidates.emplace_back(*keys->next);
+        }
+        database = openVault(vault, keyState, candidates);
+        if (!database) {
+            try {
+                retired = section->retiredKeys(keys->current);
+            } catch (const std::exception&) {
+                retired.clear();
+            }
+            database = openVault(vault, keyState, {retired.begin(), retired.end()});
+            if (!database) {
+                throw StoreKeyError::locked();
+            }
+            openedWithRetired = true;
+        }
+    } else {
+        database = openVault(vault, keyState, {std::nullopt});
+        if (!database) {
+            throw StoreError::vaultUnreadable();
+        }
+    }
+
+    std::shared_ptr<Store> store(new Store());
+    store->writer_ = std::move(database);
+    store->folder_ = folder;
+    store->keys_ = keyState;
+    store->createdRecoveryKey_ = std::move(createdRecovery);
+    store->computer_ = computer;
+    Schema::migrator().migrate(*store->writer_);
+
+    if (openedWithRetired) {
+        // The re-key copies the database and exchanges it, which needs every
+        // connection closed: the pool is dropped and opened again under the
+        // target key.
+        const std::optional<SymmetricKey> target = keyState->target();
+        std::optional<SymmetricKey> oldKey;
+        {
+            const std::lock_guard lock(keyState->lock);
+            oldKey = keyState->vaultKey;
+        }
+        store->writer_.reset();
+        std::string oldText = rawVaultKey(*oldKey);
+        std::string newText = rawVaultKey(*target);
+        try {
+            rekeyDatabase(vault, oldText, newText);
+        } catch (...) {
+            OPENSSL_cleanse(oldText.data(), oldText.size());
+            OPENSSL_cleanse(newText.data(), newText.size());
+            throw;
+        }
+        OPENSSL_cleanse(oldText.data(), oldText.size());
+        OPENSSL_cleanse(newText.data(), newText.size());
+        store->writer_ = openVault(vault, keyState, {target});
+        if (!store->writer_) {
+            throw StoreKeyError::locked();
+        }
+        store->resealFiles(retired);
+    }
+
+    Manifest manifest;
+    manifest.formatVersion = formatVersion;
+    manifest.created = old ? old->created : now;
+    manifest.encryption = section;
+    if (old) {
+        manifest.onboarding = old->onboarding;
+        manifest.profiles = old->profiles;
+        manifest.bundle = old->bundle;
+    }
+    writeManifest(manifest, manifestFile);
+    if (section) {
+        rememberEncrypted(computer, folder, section->storeID);
+    }
+
+    if (!manifest.bundle && !store->madeOn()) {
+        bool listedAsAccountant = false;
+        if (old && old->profiles) {
+            const auto entry = old->profiles->find(computer.key);
+            listedAsAccountant = entry != old->profiles->end() &&
+                                 entry->second.rfind(Profile::accountantPrefix, 0) == 0;
+        }
+        if (!listedAsAccountant) {
+            store->recordMadeOn(computer.key, now);
+        }
+    }
+    return store;
+}
+
+std::shared_ptr<Store> Store::unlock(const std::filesystem::path& folder,
+                                     const RecoveryKey& recovery, const StoreKeyring& keyring,
+                                     const ThisComputer& computer, Instant now) {
+    const std::filesystem::path manifestFile = folder / "manifest.json";
+    Manifest manifest;
+    try {
+        manifest = StoreManifest::read(manifestFile);
+    } catch (const std::exception&) {
+        throw StoreError::unreadableManifest();
+    }
+    if (!manifest.encryption) {
+        return open(folder, keyring, computer, now);
+    }
+    auto keeping = std::make_shared<KeepingKEKStore>(keyring.kek);
+    const StoreKeyring keepingKeyring{keeping, keyring.recoveryKDF};
+    auto [section, keys] = manifest.encryption->unlock(recovery, keepingKeyring);
+    if (keeping->failure) {
+        // The manifest keeps its seal under the key-encryption key this
+        // computer lost; the next open asks for the words again.
+        auto store = openLoaded(folder, keyring, computer, now, keys);
+        store->keyringFailure_ = keeping->failure;
+        return store;
+    }
+    section.keychainSealedBefore.reset();
+    StoreManifest::update(manifestFile,
+                          [&](StoreManifest& current) { current.encryption = section; });
+    return open(folder, keyring, computer, now);
+}
+
+void Store::forgetKey(const std::filesystem::path& folder, const StoreKeyring& keyring) {
+    try {
+        const Manifest manifest = StoreManifest::read(folder / "manifest.json");
+        if (manifest.encryption) {
+            keyring.kek->remove(manifest.encryption->storeID);
+        }
+    } catch (const std::exception&) {
+    }
+}
+
+RecoveryKey Store::replaceRecoveryKey(const StoreKeyring& keyring) {
+    std::optional<EncryptionManifest::Keys> loaded;
+    {
+        const std::lock_guard lock(keys_->lock);
+        loaded = keys_->keys;
+    }
+    if (!folder_ || !loaded) {
+        throw StoreKeyError::locked();
+    }
+    std::optional<RecoveryKey> replacement;
+    StoreManifest::update(*folder_ / "manifest.json", [&](StoreManifest& manifest) {
+        if (!manifest.encryption) {
+            throw StoreKeyError::locked();
+        }
+        auto [section, recovery] = manifest.encryption->replacingRecovery(*loaded, keyring);
+        manifest.encryption = std::move(section);
+        replacement = std::move(recovery);
+    });
+    return *replacement;
+}
+
+} // namespace rz

@@ -1,0 +1,140 @@
+#include "TemporaryFolder.h"
+#include "TestingKeyring.h"
+#include "store/Hashing.h"
+#include "store/Store.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace rz {
+namespace {
+
+Instant now() {
+    return Instant(std::chrono::seconds(1740821400));
+}
+
+ThisComputer computer(std::string key = "aaaaaaaaaaaaaaaaaaaaaaaa") {
+    return {std::move(key), std::make_shared<MemoryPreferences>()};
+}
+
+std::vector<std::uint8_t> bytesOf(std::string_view text) {
+    return {text.begin(), text.end()};
+}
+
+std::vector<std::uint8_t> onDisk(const std::filesystem::path& file) {
+    std::ifstream stream(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(stream), {}};
+}
+
+// A store without encryption: a folder whose manifest has no encryption section.
+std::shared_ptr<Store> plainStore(const std::filesystem::path& folder) {
+    StoreManifest manifest;
+    manifest.created = now();
+    std::filesystem::create_directories(folder);
+    StoreManifest::write(manifest, folder / "manifest.json");
+    return Store::open(folder, testing::testingKeyring(), computer(), now());
+}
+
+TEST(StoreFilesTest, encrypted_store_seals_files_on_disk_and_reads_and_hashes_plain_content) {
+    testing::TemporaryFolder folder;
+    const auto store = Store::open(folder.path(), testing::testingKeyring(), computer(), now());
+    const auto content = bytesOf("%PDF-1.7 invoice body");
+    const StoredOriginal original = store->saveOriginal(content, ".PDF", 2025, "doc1");
+    EXPECT_EQ(original.path, "originals/2025/doc1.pdf");
+    EXPECT_EQ(original.sha256, Hashing::sha256Hex(content));
+    EXPECT_EQ(original.bytes, static_cast<std::int64_t>(content.size()));
+    const auto file = folder.path() / original.path;
+    const auto stored = onDisk(file);
+    EXPECT_TRUE(FileCipher::isSealed(stored));
+    EXPECT_EQ(std::search(stored.begin(), stored.end(), content.begin(), content.end()),
+              stored.end());
+    EXPECT_EQ(store->readFile(original.path), content);
+    EXPECT_EQ(store->sha256(original.path), original.sha256);
+    struct stat status {};
+    ASSERT_EQ(::stat(file.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0444u);
+}
+
+TEST(StoreFilesTest, files_are_never_overwritten_and_missing_files_name_their_path) {
+    testing::TemporaryFolder folder;
+    const auto store = plainStore(folder.path());
+    store->saveOriginal(bytesOf("first"), "pdf", 2025, "d");
+    try {
+        store->saveOriginal(bytesOf("second"), "pdf", 2025, "d");
+        FAIL();
+    } catch (const OriginalsError& error) {
+        EXPECT_EQ(error, OriginalsError::alreadyExists("originals/2025/d.pdf"));
+    }
+    EXPECT_EQ(store->readFile("originals/2025/d.pdf"), bytesOf("first"));
+    EXPECT_THROW(store->writeFile(bytesOf("x"), "originals/2025"), OriginalsError);
+    try {
+        store->sha256("derived/none.pdf");
+        FAIL();
+    } catch (const OriginalsError& error) {
+        EXPECT_EQ(error, OriginalsError::missing("derived/none.pdf"));
+        EXPECT_NE(error.description().find("derived/none.pdf"), std::string::npos);
+    }
+}
+
+TEST(StoreFilesTest, plain_store_keeps_plain_files_and_encrypted_store_refuses_them) {
+    testing::TemporaryFolder plainFolder;
+    const auto plain = plainStore(plainFolder.path());
+    EXPECT_FALSE(plain->isEncrypted());
+    plain->writeFile(bytesOf("hello"), "derived/a.txt");
+    EXPECT_EQ(onDisk(plainFolder.path() / "derived/a.txt"), bytesOf("hello"));
+    EXPECT_EQ(plain->sha256("derived/a.txt"), Hashing::sha256Hex(bytesOf("hello")));
+
+    testing::TemporaryFolder folder;
+    const auto encrypted = Store::open(folder.path(), testing::testingKeyring(), computer(), now());
+    std::ofstream(folder.path() / "derived/by-hand.txt") << "hello";
+    try {
+        encrypted->readFile("derived/by-hand.txt");
+        FAIL();
+    } catch (const FileCipher::Failure& failure) {
+        EXPECT_EQ(failure.errorCase(), FileCipher::Failure::Case::notSealed);
+    }
+}
+
+TEST(StoreFilesTest, paths_that_could_leave_the_store_are_refused_and_write_nothing) {
+    testing::TemporaryFolder folder;
+    const auto store = plainStore(folder.path() / "store");
+    std::filesystem::create_symlink(folder.path(), folder.path() / "store/derived/out");
+    const std::string withNul("originals/a\0b", 13);
+    for (const std::string& path :
+         {std::string("../x"), std::string("/etc/passwd"), std::string("a/../../b"), withNul,
+          std::string("originals//x"), std::string("./x"), std::string(""),
+          std::string("derived/out/escaped")}) {
+        try {
+            store->writeFile(bytesOf("x"), path);
+            FAIL() << path;
+        } catch (const OriginalsError& error) {
+            EXPECT_EQ(error.errorCase(), OriginalsError::Case::invalidPath) << path;
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "x"));
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "escaped"));
+    EXPECT_THROW(store->readFile("../store/manifest.json"), OriginalsError);
+}
+
+TEST(StoreFilesTest, an_unusable_extension_is_replaced_and_a_good_one_lower_cased) {
+    testing::TemporaryFolder folder;
+    const auto store = plainStore(folder.path());
+    struct Case {
+        const char* given;
+        const char* stored;
+    };
+    const Case cases[] = {{"..Jpeg.", "jpeg"},    {"", "bin"},
+                          {"p/df", "bin"},        {"../../x", "bin"},
+                          {"abcdefghijk", "bin"}, {"tar gz", "bin"}};
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string id = "d" + std::to_string(n++);
+        EXPECT_EQ(store->saveOriginal(bytesOf("x"), c.given, 2024, id).path,
+                  "originals/2024/" + id + "." + c.stored)
+            << c.given;
+    }
+}
+
+} // namespace
+} // namespace rz

@@ -1,0 +1,244 @@
+#include "TemporaryFolder.h"
+#include "TestingKeyring.h"
+#include "store/Store.h"
+#include "store/crypto/MemoryKEKStore.h"
+
+#include <cstdio>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace rz {
+namespace {
+
+Instant now() {
+    return Instant(std::chrono::seconds(1740821400));
+}
+
+ThisComputer computer(std::shared_ptr<Preferences> preferences = nullptr) {
+    return {"aaaaaaaaaaaaaaaaaaaaaaaa",
+            preferences ? preferences : std::make_shared<MemoryPreferences>()};
+}
+
+std::string fileText(const std::filesystem::path& file) {
+    std::ifstream stream(file);
+    std::stringstream text;
+    text << stream.rdbuf();
+    return text.str();
+}
+
+void writeText(const std::filesystem::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::trunc) << text;
+}
+
+// A key store whose saves fail, as when no Secret Service answers.
+class RefusingKEKStore final : public KEKStore {
+public:
+    std::optional<SymmetricKey> load(std::string_view) override { return std::nullopt; }
+    void save(const SymmetricKey&, std::string_view) override { throw StoreKeyError::keychain(-1); }
+    void remove(std::string_view) noexcept override {}
+};
+
+template <class Error, class Body>
+Error thrown(Body&& body) {
+    try {
+        body();
+    } catch (const Error& error) {
+        return error;
+    }
+    ADD_FAILURE() << "nothing thrown";
+    throw std::logic_error("nothing thrown");
+}
+
+TEST(StoreOpeningTest, empty_folder_becomes_an_encrypted_store_with_a_recovery_key_once) {
+    testing::TemporaryFolder folder;
+    std::string created;
+    {
+        const auto store = Store::open(folder.path(), testing::testingKeyring(), computer(), now());
+        EXPECT_TRUE(store->createdRecoveryKey().has_value());
+        EXPECT_TRUE(store->isEncrypted());
+        for (std::string_view name : Store::folders) {
+            EXPECT_TRUE(std::filesystem::is_directory(folder.path() / name)) << name;
+        }
+        EXPECT_TRUE(std::filesystem::exists(folder.path() / "vault.sqlite"));
+        const StoreManifest manifest = StoreManifest::read(folder.path() / "manifest.json");
+        EXPECT_EQ(manifest.formatVersion, 3);
+        ASSERT_TRUE(manifest.encryption);
+        EXPECT_EQ(manifest.encryption->vault, "sqlcipher4");
+        EXPECT_EQ(store->storeID(), manifest.encryption->storeID);
+        created = fileText(folder.path() / "manifest.json");
+    }
+    const auto again = Store::open(folder.path(), testing::testingKeyring(), computer(),
+                                   now() + std::chrono::hours(5));
+    EXPECT_FALSE(again->createdRecoveryKey().has_value());
+    EXPECT_EQ(StoreManifest::read(folder.path() / "manifest.json").created, now());
+}
+
+TEST(StoreOpeningTest, the_database_is_refused_by_sqlite3_and_opens_through_the_store) {
+    testing::TemporaryFolder folder;
+    {
+        const auto store = Store::open(folder.path(), testing::testingKeyring(), computer(), now());
+        store->writer().write(
+            [](Connection& c) { Store::setSetting("probe.value", "42", std::nullopt, now(), c); });
+    }
+    const std::string command = "sqlite3 '" + (folder.path() / "vault.sqlite").string() +
+                                "' 'SELECT count(*) FROM sqlite_master;' 2>&1";
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe)) {
+        output += buffer;
+    }
+    EXPECT_NE(::pclose(pipe), 0);
+    EXPECT_NE(output.find("not a database"), std::string::npos) << output;
+    const auto store = Store::open(folder.path(), testing::testingKeyring(), computer(), now());
+    EXPECT_EQ(store->writer().read(
+                  [](Connection& c) { return Store::setting("probe.value", std::nullopt, c); }),
+              "42");
+}
+
+TEST(StoreOpeningTest, unreadable_or_newer_manifests_are_refused_before_any_key_work) {
+    struct Case {
+        const char* text;
+        bool newer;
+    };
+    const Case cases[] = {
+        {R"({"formatVersion":4,"created":"2025-03-01T09:30:00Z"})", true},
+        {R"({"formatVersion":3,"created":"2025-03-01T09:30:00.250Z"})", false},
+        {R"({"formatVersion":3})", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        testing::TemporaryFolder folder;
+        writeText(folder.path() / "manifest.json", c.text);
+        const auto error = thrown<StoreError>(
+            [&] { Store::open(folder.path(), testing::testingKeyring(), computer(), now()); });
+        if (c.newer) {
+            EXPECT_EQ(error, StoreError::newerStore(4, 3));
+        } else {
+            EXPECT_EQ(error, StoreError::unreadableManifest()) << c.text;
+        }
+        EXPECT_FALSE(std::filesystem::exists(folder.path() / "originals")) << c.text;
+    }
+    testing::TemporaryFolder folder;
+    std::filesystem::create_directory(folder.path() / "manifest.json");
+    EXPECT_EQ(thrown<StoreError>([&] {
+                  Store::open(folder.path(), testing::testingKeyring(), computer(), now());
+              }),
+              StoreError::unreadableManifest());
+}
+
+TEST(StoreOpeningTest,
+     manifest_without_encryption_opens_a_plain_store_and_is_rewritten_as_format_3) {
+    testing::TemporaryFolder folder;
+    writeText(folder.path() / "manifest.json",
+              R"({"formatVersion":2,"created":"2025-03-01T09:30:00Z","extra":1})");
+    const auto store = Store::open(folder.path(), testing::testingKeyring(), computer(), now());
+    EXPECT_FALSE(store->isEncrypted());
+    EXPECT_EQ(store->storeID().size(), 16u);
+    const std::string text = fileText(folder.path() / "manifest.json");
+    EXPECT_NE(text.find("\"formatVersion\" : 3"), std::string::npos);
+    EXPECT_EQ(text.find("encryption"), std::string::npos);
+    EXPECT_EQ(text.find("null"), std::string::npos);
+}
+
+TEST(StoreOpeningTest, encrypted_store_whose_manifest_lost_its_encryption_is_refused_here) {
+    testing::TemporaryFolder folder;
+    const auto preferences = std::make_shared<MemoryPreferences>();
+    Store::open(folder.path(), testing::testingKeyring(), computer(preferences), now());
+    // An attacker drops the encryption section and puts a plain database there.
+    StoreManifest stripped;
+    stripped.created = now();
+    StoreManifest::write(stripped, folder.path() / "manifest.json");
+    std::filesystem::remove(folder.path() / "vault.sqlite");
+    EXPECT_EQ(thrown<StoreError>([&] {
+                  Store::open(folder.path(), testing::testingKeyring(), computer(preferences),
+                              now());
+              }),
+              StoreError::unreadableManifest());
+}
+
+TEST(StoreOpeningTest, a_vault_replaced_by_another_file_leaves_the_store_locked) {
+    for (const char* replacement : {"plain", "garbage"}) {
+        testing::TemporaryFolder folder;
+        Store::open(folder.path(), testing::testingKeyring(), computer(), now());
+        std::filesystem::remove(folder.path() / "vault.sqlite");
+        std::filesystem::remove(folder.path() / "vault.sqlite-wal");
+        std::filesystem::remove(folder.path() / "vault.sqlite-shm");
+        if (std::string(replacement) == "plain") {
+            ASSERT_EQ(std::system(("sqlite3 '" + (folder.path() / "vault.sqlite").string() +
+                                   "' 'CREATE TABLE t(x);'")
+                                      .c_str()),
+                      0);
+        } else {
+            writeText(folder.path() / "vault.sqlite", std::string(8192, 'z'));
+        }
+        EXPECT_EQ(thrown<StoreKeyError>([&] {
+                      Store::open(folder.path(), testing::testingKeyring(), computer(), now());
+                  }).errorCase(),
+                  StoreKeyError::Case::locked)
+            << replacement;
+    }
+}
+
+TEST(StoreOpeningTest, lost_key_is_locked_then_the_recovery_words_open_and_later_opens_need_none) {
+    testing::TemporaryFolder folder;
+    const RecoveryKey words =
+        *Store::open(folder.path(), testing::testingKeyring(), computer(), now())
+             ->createdRecoveryKey();
+    Store::forgetKey(folder.path(), testing::testingKeyring());
+    EXPECT_EQ(thrown<StoreKeyError>([&] {
+                  Store::open(folder.path(), testing::testingKeyring(), computer(), now());
+              }).errorCase(),
+              StoreKeyError::Case::locked);
+
+    const std::string before = fileText(folder.path() / "manifest.json");
+    EXPECT_EQ(thrown<StoreKeyError>([&] {
+                  Store::unlock(folder.path(), RecoveryKey::generate(), testing::testingKeyring(),
+                                computer(), now());
+              }).errorCase(),
+              StoreKeyError::Case::wrongRecoveryKey);
+    EXPECT_EQ(fileText(folder.path() / "manifest.json"), before);
+
+    const auto unlocked =
+        Store::unlock(folder.path(), words, testing::testingKeyring(), computer(), now());
+    EXPECT_TRUE(unlocked->isEncrypted());
+    EXPECT_FALSE(unlocked->keyringFailure());
+    EXPECT_NO_THROW(Store::open(folder.path(), testing::testingKeyring(), computer(), now()));
+}
+
+TEST(StoreOpeningTest, recovery_words_open_the_store_for_this_session_when_the_keyring_refuses) {
+    testing::TemporaryFolder folder;
+    const RecoveryKey words =
+        *Store::open(folder.path(), testing::testingKeyring(), computer(), now())
+             ->createdRecoveryKey();
+    const std::string before = fileText(folder.path() / "manifest.json");
+    const StoreKeyring refusing{std::make_shared<RefusingKEKStore>(), testing::fastScrypt};
+    const auto store = Store::unlock(folder.path(), words, refusing, computer(), now());
+    ASSERT_TRUE(store->keyringFailure());
+    EXPECT_EQ(store->keyringFailure()->errorCase(), StoreKeyError::Case::keychain);
+    const std::vector<std::uint8_t> content{1, 2, 3};
+    store->writeFile(content, "derived/x.bin");
+    EXPECT_EQ(store->readFile("derived/x.bin"), content);
+    EXPECT_EQ(StoreManifest::read(folder.path() / "manifest.json").encryption,
+              StoreManifest::decode(before).encryption);
+}
+
+TEST(StoreOpeningTest, a_new_recovery_key_replaces_the_old_words) {
+    testing::TemporaryFolder folder;
+    const auto store = Store::open(folder.path(), testing::testingKeyring(), computer(), now());
+    const RecoveryKey old = *store->createdRecoveryKey();
+    const RecoveryKey fresh = store->replaceRecoveryKey(testing::testingKeyring());
+    const auto encryption = *StoreManifest::read(folder.path() / "manifest.json").encryption;
+    EXPECT_FALSE(encryption.accepts(old));
+    EXPECT_TRUE(encryption.accepts(fresh));
+}
+
+TEST(StoreOpeningTest, forgetting_a_key_of_a_folder_without_store_does_nothing) {
+    testing::TemporaryFolder folder;
+    EXPECT_NO_THROW(Store::forgetKey(folder.path(), testing::testingKeyring()));
+}
+
+} // namespace
+} // namespace rz
