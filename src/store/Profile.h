@@ -35,7 +35,7 @@ public:
     explicit ProfileFailure(Case errorCase) : Error("profile failure"), case_(errorCase) {}
     Case errorCase() const { return case_; }
     std::string description() const;
-    bool operator==(const ProfileFailure&) const = default;
+    bool operator==(const ProfileFailure& other) const { return case_ == other.case_; }
     std::string errorDomain() const override { return "Store.ProfileFailure"; }
     std::int64_t errorNumber() const override { return static_cast<std::int64_t>(case_); }
 
