@@ -36,19 +36,23 @@ std::string engineCode(std::string_view language) {
     return {};
 }
 
-// Process-wide settings that must be in place before the first engine runs.
-// Tesseract's network layers open OpenMP teams of their own; pages already
-// run in parallel, so nested teams only fight for the same cores (a page took
-// five times as long in our measurements). With no active levels every
-// OpenMP region runs on the thread that enters it. Tesseract's diagnostics
-// (a global setting) go nowhere instead of onto standard error.
+// Tesseract's diagnostics, a process-wide setting, go nowhere instead of onto
+// standard error.
 void prepareEngines() {
     static std::once_flag once;
     std::call_once(once, [] {
-        omp_set_max_active_levels(0);
         tesseract::TessBaseAPI api;
         api.SetVariable("debug_file", "/dev/null");
     });
+}
+
+// Tesseract's network layers open OpenMP teams of their own; pages already
+// run in parallel, so those teams only fight for the same cores (a page took
+// five times as long in our measurements). With no active levels every
+// OpenMP region runs on the thread that enters it. The setting belongs to the
+// calling thread, so every thread that recognises makes it.
+void oneThreadPerPage() {
+    omp_set_max_active_levels(0);
 }
 
 struct PixelBox {
@@ -127,6 +131,7 @@ std::vector<RecognizedLine> TesseractRecognizer::read(const Bitmap& image,
             engineLanguages += (engineLanguages.empty() ? "" : "+") + code;
         }
     }
+    oneThreadPerPage();
     if (!load(engineLanguages.empty() ? "eng" : engineLanguages)) {
         return {};
     }

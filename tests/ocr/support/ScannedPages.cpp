@@ -98,7 +98,12 @@ Bitmap scannedPage(std::string_view text, const ScanOptions& options) {
     cairo_translate(cr, -width / 2.0, -height / 2.0);
     cairo_scale(cr, scale, scale);
     cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
-    auto* layout = pango_cairo_create_layout(cr);
+    // A font map of its own, released below, so that no font stays cached in
+    // cairo once the page is drawn.
+    auto* fontMap = pango_cairo_font_map_new();
+    auto* context = pango_font_map_create_context(fontMap);
+    pango_cairo_update_context(cr, context);
+    auto* layout = pango_layout_new(context);
     auto* font = pango_font_description_from_string(options.font.c_str());
     pango_layout_set_font_description(layout, font);
     pango_layout_set_width(layout, static_cast<int>((options.widthInches - 2) * 72 * PANGO_SCALE));
@@ -108,6 +113,8 @@ Bitmap scannedPage(std::string_view text, const ScanOptions& options) {
     pango_cairo_show_layout(cr, layout);
     pango_font_description_free(font);
     g_object_unref(layout);
+    g_object_unref(context);
+    g_object_unref(fontMap);
     cairo_destroy(cr);
 
     auto bitmap = fromSurface(surface);
