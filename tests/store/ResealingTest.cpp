@@ -1,0 +1,105 @@
+#include "TemporaryFolder.h"
+#include "TestingKeyring.h"
+#include "store/Store.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace rz {
+namespace {
+
+Instant now() {
+    return Instant(std::chrono::seconds(1740821400));
+}
+
+ThisComputer computer() {
+    return {"aaaaaaaaaaaaaaaaaaaaaaaa", std::make_shared<MemoryPreferences>()};
+}
+
+std::vector<std::uint8_t> onDisk(const std::filesystem::path& file) {
+    std::ifstream stream(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(stream), {}};
+}
+
+TEST(ResealingTest, listing_deletes_leftover_rekey_files_and_skips_links_and_ds_store) {
+    testing::TemporaryFolder folder;
+    for (std::string_view name : Store::sealedFolders) {
+        std::filesystem::create_directories(folder.path() / name);
+    }
+    std::filesystem::create_directories(folder.path() / "originals/2025");
+    std::filesystem::create_directories(folder.path() / "rates");
+    for (const char* file : {"originals/2025/b.pdf", "originals/2025/.b.pdf.rekey",
+                             "derived/x.rekey", "derived/.DS_Store", "trash/a", "rates/r.json"}) {
+        std::ofstream(folder.path() / file) << "x";
+    }
+    std::filesystem::create_symlink(folder.path() / "trash/a", folder.path() / "presets/link");
+    EXPECT_EQ(Store::sealedFiles(folder.path()),
+              (std::vector<std::string>{"originals/2025/b.pdf", "trash/a"}));
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "originals/2025/.b.pdf.rekey"));
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "derived/x.rekey"));
+}
+
+TEST(ResealingTest, swap_replaces_a_file_whole_read_only_and_leaves_a_vanished_one_alone) {
+    testing::TemporaryFolder folder;
+    const auto file = folder.path() / "f";
+    std::ofstream(file) << "old";
+    const std::vector<std::uint8_t> fresh{'n', 'e', 'w'};
+    EXPECT_TRUE(Store::swapIn(fresh, file));
+    EXPECT_EQ(onDisk(file), fresh);
+    struct stat status {};
+    ASSERT_EQ(::stat(file.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0444u);
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / ".f.rekey"));
+    EXPECT_FALSE(Store::swapIn(fresh, folder.path() / "gone"));
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "gone"));
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / ".gone.rekey"));
+}
+
+TEST(ResealingTest, keys_are_the_same_only_when_every_byte_is) {
+    const SymmetricKey key = SymmetricKey::generate();
+    auto bytes = key.bytes();
+    std::array<std::uint8_t, 32> changed{};
+    std::copy(bytes.begin(), bytes.end(), changed.begin());
+    changed[31] ^= 1;
+    EXPECT_TRUE(Store::same(key, SymmetricKey(key)));
+    EXPECT_FALSE(Store::same(key, SymmetricKey(changed)));
+}
+
+TEST(ResealingTest, a_store_still_under_a_retired_key_is_rekeyed_and_its_files_resealed) {
+    testing::TemporaryFolder folder;
+    const auto& keyring = testing::testingKeyring();
+    const std::vector<std::uint8_t> content{'p', 'l', 'a', 'i', 'n'};
+    SymmetricKey oldKey = SymmetricKey::generate();
+    {
+        const auto store = Store::open(folder.path(), keyring, computer(), now());
+        oldKey = store->keys().keys->current;
+        store->writeFile(content, "originals/2025/a.pdf");
+        store->writeFile(content, "derived/a/rendered.pdf");
+        // A rotation committed in the manifest while the database and the
+        // files stayed under the old key, as after a crash.
+        StoreManifest::update(folder.path() / "manifest.json", [&](StoreManifest& manifest) {
+            const EncryptionManifest::Keys keys{oldKey, std::nullopt};
+            auto [begun, next] = manifest.encryption->beginningRotation(
+                keys, *store->createdRecoveryKey(), keyring, now());
+            manifest.encryption = begun.committingRotation({oldKey, next});
+        });
+    }
+    const auto store = Store::open(folder.path(), keyring, computer(), now());
+    const SymmetricKey current = store->keys().keys->current;
+    EXPECT_FALSE(Store::same(current, oldKey));
+    ASSERT_EQ(store->retiredKeys().size(), 1u);
+    EXPECT_TRUE(Store::same(store->retiredKeys().front(), oldKey));
+    for (const char* path : {"originals/2025/a.pdf", "derived/a/rendered.pdf"}) {
+        EXPECT_TRUE(FileCipher::firstChunkOpens(onDisk(folder.path() / path), current)) << path;
+        EXPECT_EQ(store->readFile(path), content);
+    }
+    EXPECT_EQ(store->resealFilesUnderRetiredKeys(), 0);
+    {
+        std::lock_guard lock(store->keys().lock);
+        EXPECT_TRUE(Store::same(*store->keys().vaultKey, current));
+    }
+}
+
+} // namespace
+} // namespace rz
