@@ -11,7 +11,16 @@
 #include <unicode/unistr.h>
 #include <unicode/utext.h>
 
-namespace rz::AmountParser {
+namespace rz {
+
+bool AmountToken::operator==(const AmountToken& other) const {
+    return value == other.value && raw == other.raw && currency == other.currency &&
+           dollarAmbiguous == other.dollarAmbiguous && decimals == other.decimals &&
+           range == other.range &&
+           (line == other.line || (line && other.line && *line == *other.line));
+}
+
+namespace AmountParser {
 namespace {
 
 constexpr std::array<Symbol, 16> symbolTable = {{
@@ -79,6 +88,33 @@ const Pattern& codeAtEnd() {
 bool isSimple(std::string_view text) {
     return std::all_of(text.begin(), text.end(),
                        [](char c) { return static_cast<unsigned char>(c) < 0x80 && c != '\r'; });
+}
+
+// Marks, codes and dates are looked for only this many bytes around a match,
+// so that a very long line costs no more per match than a short one.
+constexpr std::size_t nearBytes = 64;
+
+// The nearest offset at or before `offset` that starts a UTF-8 sequence.
+std::size_t sequenceStart(std::string_view text, std::size_t offset) {
+    offset = std::min(offset, text.size());
+    for (int step = 0; step < 3 && offset > 0 && offset < text.size() &&
+                       (static_cast<unsigned char>(text[offset]) & 0xC0) == 0x80;
+         ++step) {
+        --offset;
+    }
+    return offset;
+}
+
+// The text up to `offset`, at most nearBytes of it.
+std::string_view tailBefore(std::string_view text, std::size_t offset) {
+    const std::size_t from = sequenceStart(text, offset > nearBytes ? offset - nearBytes : 0);
+    return text.substr(from, offset - from);
+}
+
+// The text from `offset`, at most nearBytes of it.
+std::string_view headFrom(std::string_view text, std::size_t offset) {
+    const std::size_t to = sequenceStart(text, std::min(text.size(), offset + nearBytes));
+    return text.substr(offset, to > offset ? to - offset : 0);
 }
 
 // Steps over user-perceived characters of one text from a byte offset. A
@@ -170,10 +206,10 @@ bool isBlank(UChar32 scalar) {
     return scalar == '\t' || u_charType(scalar) == U_SPACE_SEPARATOR;
 }
 
-// Spaces of any width and tabs trimmed from both ends; line breaks stay.
-std::string_view trimmedBlanks(std::string_view text) {
+// Spaces of any width and tabs trimmed from the start; line breaks stay.
+std::string_view withoutLeadingBlanks(std::string_view text) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    auto length = static_cast<int32_t>(text.size());
+    const auto length = static_cast<int32_t>(text.size());
     int32_t start = 0;
     while (start < length) {
         int32_t next = start;
@@ -184,16 +220,23 @@ std::string_view trimmedBlanks(std::string_view text) {
         }
         start = next;
     }
-    while (length > start) {
+    return text.substr(static_cast<std::size_t>(start));
+}
+
+// Spaces of any width and tabs trimmed from the end; line breaks stay.
+std::string_view withoutTrailingBlanks(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    auto length = static_cast<int32_t>(text.size());
+    while (length > 0) {
         int32_t previous = length;
         UChar32 scalar;
-        U8_PREV(bytes, start, previous, scalar);
+        U8_PREV(bytes, 0, previous, scalar);
         if (scalar < 0 || !isBlank(scalar)) {
             break;
         }
         length = previous;
     }
-    return text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length - start));
+    return text.substr(0, static_cast<std::size_t>(length));
 }
 
 // Marks are compared as whole characters: a mark followed by a combining sign
@@ -271,18 +314,18 @@ bool holdsSpacingGrouper(std::string_view number) {
 }
 
 struct Found {
-    const ExLine* line;
+    std::size_t line;
     PatternMatch match;
 };
 
-std::optional<AmountToken> tokenOf(const Found& found, Locale locale) {
-    const std::string_view text = found.line->text;
-    const PatternMatch& match = found.match;
+// Only the text near the match is read, never the whole line.
+std::optional<AmountToken> tokenOf(const ExLine& line, const PatternMatch& match, Locale locale) {
+    const std::string_view text = line.text;
     if (match.groups.size() < 4 || !match.groups[2]) {
         return std::nullopt;
     }
     const TextRange whole = match.range;
-    if (percentAfter().foundIn(text.substr(whole.end))) {
+    if (percentAfter().foundIn(headFrom(text, whole.end))) {
         return std::nullopt;
     }
     if (looksLikeDate(text, whole)) {
@@ -297,11 +340,11 @@ std::optional<AmountToken> tokenOf(const Found& found, Locale locale) {
     bool glued = false;
     std::string_view prefix;
     if (whole.start > 0) {
-        const CharacterSteps steps(text);
-        const std::size_t before = steps.back(whole.start, 1);
-        glued = isLetterCharacter(text.substr(before, whole.start - before));
-        const std::size_t from = steps.back(whole.start, 3);
-        prefix = text.substr(from, whole.start - from);
+        const std::string_view before = tailBefore(text, whole.start);
+        const CharacterSteps steps(before);
+        const std::size_t last = steps.back(before.size(), 1);
+        glued = isLetterCharacter(before.substr(last));
+        prefix = before.substr(steps.back(before.size(), 3));
     }
     if (glued) {
         // Glued to letters: only its own currency code may touch it.
@@ -319,14 +362,13 @@ std::optional<AmountToken> tokenOf(const Found& found, Locale locale) {
     const bool negative =
         openingText.find_first_of("-(") != std::string_view::npos || (closing && !closing->empty());
 
-    AmountToken token{negative ? -parsed->first : parsed->first,
-                      std::string(whole.of(text)),
-                      near.code ? Currency::fromCode(*near.code) : std::nullopt,
-                      near.dollarAmbiguous,
-                      parsed->second,
-                      *found.line,
-                      whole};
-    return token;
+    return AmountToken{negative ? -parsed->first : parsed->first,
+                       std::string(whole.of(text)),
+                       near.code ? Currency::fromCode(*near.code) : std::nullopt,
+                       near.dollarAmbiguous,
+                       parsed->second,
+                       nullptr,
+                       whole};
 }
 
 } // namespace
@@ -341,25 +383,32 @@ std::span<const std::string_view> dollarCodes() {
 
 std::vector<AmountToken> find(const std::vector<ExLine>& lines) {
     std::vector<Found> found;
-    for (const ExLine& line : lines) {
-        for (PatternMatch& match : numberPattern().ranges(line.text)) {
-            found.push_back(Found{&line, std::move(match)});
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        for (PatternMatch& match : numberPattern().ranges(lines[index].text)) {
+            found.push_back(Found{index, std::move(match)});
         }
     }
     std::vector<std::string> numbers;
     numbers.reserve(found.size());
     for (const Found& each : found) {
         if (each.match.groups.size() > 2 && each.match.groups[2]) {
-            numbers.emplace_back(each.match.groups[2]->of(each.line->text));
+            numbers.emplace_back(each.match.groups[2]->of(lines[each.line].text));
         }
     }
     const Locale locale = decide(numbers);
 
     std::vector<AmountToken> tokens;
+    std::vector<std::shared_ptr<const ExLine>> shared(lines.size());
     for (const Found& each : found) {
-        if (auto token = tokenOf(each, locale)) {
-            tokens.push_back(std::move(*token));
+        auto token = tokenOf(lines[each.line], each.match, locale);
+        if (!token) {
+            continue;
         }
+        if (!shared[each.line]) {
+            shared[each.line] = std::make_shared<const ExLine>(lines[each.line]);
+        }
+        token->line = shared[each.line];
+        tokens.push_back(std::move(*token));
     }
     return tokens;
 }
@@ -442,20 +491,27 @@ std::optional<std::pair<Decimal, std::int64_t>> parse(std::string_view number, L
 bool looksLikeDate(std::string_view text, TextRange match) {
     match.end = std::min(match.end, text.size());
     match.start = std::min(match.start, match.end);
-    const CharacterSteps steps(text);
-    const std::size_t from = steps.back(match.start, 3);
-    const std::size_t to = steps.forward(match.end, 5);
-    if (!dateOrTime().foundIn(text.substr(from, to - from))) {
+    if (!shortNumber().foundIn(match.of(text))) {
         return false;
     }
-    return shortNumber().foundIn(match.of(text));
+    const std::size_t from =
+        sequenceStart(text, match.start > nearBytes ? match.start - nearBytes : 0);
+    const std::size_t to = sequenceStart(text, std::min(text.size(), match.end + nearBytes));
+    const std::string_view near = text.substr(from, to - from);
+    const CharacterSteps steps(near);
+    const std::size_t windowStart = steps.back(match.start - from, 3);
+    const std::size_t windowEnd = steps.forward(match.end - from, 5);
+    return dateOrTime().foundIn(near.substr(windowStart, windowEnd - windowStart));
 }
 
 CurrencyNear currencyNear(std::string_view text, TextRange match) {
     match.end = std::min(match.end, text.size());
     match.start = std::min(match.start, match.end);
-    std::string_view before = trimmedBlanks(text.substr(0, match.start));
-    std::string_view after = trimmedBlanks(text.substr(match.end));
+    // Only the ends next to the match are compared, so only those are trimmed.
+    std::string_view before =
+        tailBefore(text, withoutTrailingBlanks(text.substr(0, match.start)).size());
+    std::string_view after =
+        headFrom(text, text.size() - withoutLeadingBlanks(text.substr(match.end)).size());
 
     const Symbol* found = nullptr;
     for (const Symbol& symbol : symbolTable) {
@@ -470,10 +526,10 @@ CurrencyNear currencyNear(std::string_view text, TextRange match) {
     if (found != nullptr) {
         // A bare "$": a dollar code beside it says which dollar.
         if (before.ends_with('$')) {
-            before = trimmedBlanks(before.substr(0, before.size() - 1));
+            before = withoutTrailingBlanks(before.substr(0, before.size() - 1));
         }
         if (after.starts_with('$')) {
-            after = trimmedBlanks(after.substr(1));
+            after = withoutLeadingBlanks(after.substr(1));
         }
         for (const auto& code : {codeIn(codeAtStart(), after), codeIn(codeAtEnd(), before)}) {
             if (code && isDollarCode(*code)) {
@@ -490,4 +546,5 @@ CurrencyNear currencyNear(std::string_view text, TextRange match) {
     return CurrencyNear{std::nullopt, false};
 }
 
-} // namespace rz::AmountParser
+} // namespace AmountParser
+} // namespace rz

@@ -6,6 +6,7 @@
 #include "ocr/Pattern.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -27,15 +28,18 @@ struct AmountToken {
     bool dollarAmbiguous = false;
     // Digits printed after the decimal mark; 0 when none.
     std::int64_t decimals = 0;
-    ExLine line;
-    // The whole match in line.text.
+    // The line it was found in, shared by every token of that line (a copy
+    // per token would repeat the whole line, word boxes and all).
+    std::shared_ptr<const ExLine> line;
+    // The whole match in line->text.
     TextRange range;
 
     // The value in plain notation: "." as decimal mark, no grouping.
     std::string plain() const { return value.text(); }
-    Box box() const { return line.box(range); }
+    Box box() const { return line->box(range); }
 
-    bool operator==(const AmountToken&) const = default;
+    // Lines compare by value.
+    bool operator==(const AmountToken& other) const;
 };
 
 // Finds the money amounts printed in a document's lines. The decimal mark

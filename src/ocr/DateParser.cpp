@@ -259,6 +259,7 @@ std::vector<DateToken> find(const std::vector<ExLine>& lines, Order order) {
     };
     std::vector<DateToken> tokens;
     for (const ExLine& line : lines) {
+        std::shared_ptr<const ExLine> shared;
         std::vector<TextRange> taken;
         for (const Stage& stage : stages) {
             for (const PatternMatch& match : stage.pattern().ranges(line.text)) {
@@ -274,7 +275,10 @@ std::vector<DateToken> find(const std::vector<ExLine>& lines, Order order) {
                     continue;
                 }
                 taken.push_back(match.range);
-                tokens.push_back(DateToken{*date, line, match.range});
+                if (!shared) {
+                    shared = std::make_shared<const ExLine>(line);
+                }
+                tokens.push_back(DateToken{*date, shared, match.range});
             }
         }
     }

@@ -5,6 +5,7 @@
 #include "ocr/Pattern.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,14 +17,19 @@ namespace rz {
 // A calendar date printed in a line.
 struct DateToken {
     LocalDate date;
-    ExLine line;
-    // The whole match in line.text.
+    // The line it was found in, shared by every token of that line.
+    std::shared_ptr<const ExLine> line;
+    // The whole match in line->text.
     TextRange range;
 
-    std::string raw() const { return std::string(range.of(line.text)); }
-    Box box() const { return line.box(range); }
+    std::string raw() const { return std::string(range.of(line->text)); }
+    Box box() const { return line->box(range); }
 
-    bool operator==(const DateToken&) const = default;
+    // Lines compare by value.
+    bool operator==(const DateToken& other) const {
+        return date == other.date && range == other.range &&
+               (line == other.line || (line && other.line && *line == *other.line));
+    }
 };
 
 // Finds the dates printed in a document's lines: ISO dates, numeric dates,

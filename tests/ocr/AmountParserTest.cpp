@@ -151,7 +151,7 @@ TEST(AmountParser, a_token_knows_its_line_range_and_box) {
     const auto tokens = AmountParser::find(lines);
     ASSERT_EQ(tokens.size(), 1u);
     const AmountToken& token = tokens[0];
-    EXPECT_EQ(token.line, lines[1]);
+    EXPECT_EQ(*token.line, lines[1]);
     EXPECT_EQ(token.range.of(lines[1].text), "(45,00)");
     EXPECT_EQ(token.box(), lines[1].wordRanges[2].box);
     EXPECT_EQ(token.plain(), "-45");

@@ -106,7 +106,7 @@ TEST(DateParser, tokens_point_back_into_their_line) {
     const std::vector<ExLine> lines = {lineOf("Date"), lineOf("Le 5 mai 2024 ici")};
     const auto tokens = DateParser::find(lines, Order::dayFirst);
     ASSERT_EQ(tokens.size(), 1u);
-    EXPECT_EQ(tokens[0].line, lines[1]);
+    EXPECT_EQ(*tokens[0].line, lines[1]);
     EXPECT_EQ(tokens[0].raw(), "5 mai 2024");
     EXPECT_EQ(tokens[0].box(), (Box{10, 0, 28, 10}));
 }
