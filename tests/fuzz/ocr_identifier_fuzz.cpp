@@ -1,0 +1,41 @@
+// Any document text goes through the tax-identifier and IBAN finders, and any
+// mail domain through the shared-sender check: nothing may crash, and every
+// IBAN returned must pass the check.
+#include "ocr/Identifiers.h"
+#include "ocr/Lexicon.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr std::size_t maxInput = 1 << 14;
+
+void check(bool condition) {
+    if (!condition) {
+        std::abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size > maxInput) {
+        return 0;
+    }
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+
+    for (const rz::TaxID& id : rz::Identifiers::taxIDs(text)) {
+        check(!id.value.empty() && !id.country.empty());
+    }
+    for (const std::string& iban : rz::Identifiers::ibans(text)) {
+        check(rz::Identifiers::isValidIBAN(iban));
+        check(text.find(iban.substr(0, 4)) != std::string_view::npos);
+    }
+    (void)rz::Identifiers::isValidIBAN(text);
+    (void)rz::Identifiers::isValidFrenchVAT(text);
+    (void)rz::Lexicon::isSharedSenderDomain(text);
+    return 0;
+}
