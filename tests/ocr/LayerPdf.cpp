@@ -77,6 +77,9 @@ std::string makePdf(const std::vector<ShownPage>& pages, const Storage& storage)
     cairo_surface_finish(surface);
     const cairo_status_t status = cairo_surface_status(surface);
     cairo_surface_destroy(surface);
+    // cairo caches the font it looked up; drop it so that the leak checker of
+    // the sanitizer builds sees only our own memory.
+    cairo_debug_reset_static_data();
     if (status != CAIRO_STATUS_SUCCESS) {
         throw std::runtime_error("cairo could not draw the test PDF");
     }
@@ -135,3 +138,9 @@ std::string pdfWithoutPages() {
 }
 
 } // namespace rz::test
+
+// fontconfig loads its configuration once for the process and never frees it;
+// the leak checker of the sanitizer builds is told so.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}

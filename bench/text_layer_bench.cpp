@@ -1,0 +1,107 @@
+// Reading the text layer of a 50-page PDF: our reader (every page's layer,
+// its layout, the judgement and the language guess, from bytes in memory)
+// against the `pdftotext` command on the same file (its process start
+// included). Prints the best of five runs of each and their ratio; the goal is
+// at most 1.5 × pdftotext.
+
+#include "ocr/TextReader.h"
+
+#include <algorithm>
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int pageCount = 50;
+constexpr int runs = 5;
+
+double bestSeconds(const std::function<void()>& work) {
+    double best = 1e300;
+    for (int run = 0; run < runs; ++run) {
+        const auto start = Clock::now();
+        work();
+        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    return best;
+}
+
+cairo_status_t appendTo(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+// Invoice-like pages: a header block, a two-column table of 40 rows and a
+// footer, different on every page.
+std::string fiftyPagePdf() {
+    std::string pdf;
+    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(appendTo, &pdf, 595, 842);
+    cairo_t* context = cairo_create(surface);
+    cairo_select_font_face(context, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
+                           CAIRO_FONT_WEIGHT_NORMAL);
+    for (int page = 0; page < pageCount; ++page) {
+        cairo_set_font_size(context, 14);
+        const std::string title =
+            "Invoice 2024-" + std::to_string(1000 + page) + " from Example Trading Company Limited";
+        cairo_move_to(context, 50, 60);
+        cairo_show_text(context, title.c_str());
+        cairo_set_font_size(context, 9);
+        for (int row = 0; row < 40; ++row) {
+            const int amount = (page * 131 + row * 17) % 9000 + 100;
+            const std::string item = "Consulting services, week " + std::to_string(row + 1) +
+                                     ", reference PO-" + std::to_string(page * 40 + row);
+            const std::string money =
+                std::to_string(amount / 100) + "," + std::to_string(10 + amount % 90) + " EUR";
+            cairo_move_to(context, 50, 110 + row * 16);
+            cairo_show_text(context, item.c_str());
+            cairo_move_to(context, 450, 110 + row * 16);
+            cairo_show_text(context, money.c_str());
+        }
+        cairo_move_to(context, 50, 800);
+        cairo_show_text(context, "Payment within thirty days to the account shown above.");
+        cairo_show_page(context);
+    }
+    cairo_destroy(context);
+    cairo_surface_destroy(surface);
+    return pdf;
+}
+
+} // namespace
+
+int main() {
+    const std::string pdf = fiftyPagePdf();
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("rz_text_layer_bench_" + std::to_string(getpid()) + ".pdf");
+    std::ofstream(file, std::ios::binary) << pdf;
+
+    rz::TextResult result;
+    const double ours = bestSeconds(
+        [&] { result = rz::TextReader::readPDF(pdf, {"en-US"}, false, rz::Instant{}); });
+    if (!result.hasTextLayer || result.text.pages.size() != pageCount) {
+        std::fprintf(stderr, "the reader did not keep the text layer of every page\n");
+        return 1;
+    }
+
+    const std::string command = "pdftotext '" + file.string() + "' /dev/null";
+    const double theirs = bestSeconds([&] {
+        if (std::system(command.c_str()) != 0) {
+            std::fprintf(stderr, "pdftotext failed\n");
+            std::exit(1);
+        }
+    });
+    std::filesystem::remove(file);
+
+    std::printf("text layer of %d pages (%zu bytes): ours %.3f s, pdftotext %.3f s, ratio %.2f "
+                "(goal <= 1.5)\n",
+                pageCount, pdf.size(), ours, theirs, ours / theirs);
+    return 0;
+}

@@ -1,0 +1,236 @@
+#include "ocr/TextReader.h"
+
+#include "ocr/SearchablePDF.h"
+#include "ocr/TextRecognition.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cmath>
+#include <memory>
+#include <mutex>
+#include <poppler-document.h>
+#include <poppler-global.h>
+#include <poppler-page.h>
+#include <thread>
+#include <vips/vips8>
+
+namespace rz {
+
+namespace {
+
+// poppler reports damaged files on stderr; a damaged file is an expected
+// input here, and its complaints must not reach any output.
+void quietPoppler() {
+    static std::once_flag once;
+    std::call_once(
+        once, [] { poppler::set_debug_error_function([](const std::string&, void*) {}, nullptr); });
+}
+
+// Opens a PDF from bytes that stay alive as long as the document; null when
+// poppler cannot read it.
+std::unique_ptr<poppler::document> openPDF(std::string_view bytes) {
+    if (bytes.size() > static_cast<std::size_t>(INT_MAX)) {
+        return nullptr;
+    }
+    quietPoppler();
+    return std::unique_ptr<poppler::document>(
+        poppler::document::load_from_raw_data(bytes.data(), static_cast<int>(bytes.size())));
+}
+
+constexpr double pixelBudget = 100'000'000;
+
+bool startVips() {
+    static const bool started = [] {
+        if (VIPS_INIT("rizozazez") != 0) {
+            return false;
+        }
+        // Loaders that libvips itself does not trust with outside input
+        // (ImageMagick and the like) stay off.
+        vips_block_untrusted_set(TRUE);
+        return true;
+    }();
+    return started;
+}
+
+// The formats a document image comes in; everything else (PDF, SVG and the
+// other formats libvips can open) is not taken as an image.
+bool isDocumentImageLoader(std::string_view loader) {
+    static constexpr std::array<std::string_view, 6> loaders = {
+        "VipsForeignLoadJpegSource", "VipsForeignLoadPngSource",  "VipsForeignLoadTiffSource",
+        "VipsForeignLoadWebpSource", "VipsForeignLoadHeifSource", "VipsForeignLoadNsgifSource"};
+    return std::find(loaders.begin(), loaders.end(), loader) != loaders.end();
+}
+
+// A PNG states its resolution in a pHYs chunk in pixels per metre; libvips
+// reports 72 dots per inch for a PNG without one, which must read as absent.
+bool pngDeclaresResolution(std::string_view bytes) {
+    std::size_t offset = 8;
+    while (offset + 8 <= bytes.size()) {
+        const auto byte = [&](std::size_t at) {
+            return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at]));
+        };
+        const std::uint32_t length =
+            byte(offset) << 24 | byte(offset + 1) << 16 | byte(offset + 2) << 8 | byte(offset + 3);
+        const std::string_view type = bytes.substr(offset + 4, 4);
+        if (type == "IDAT" || type == "IEND") {
+            return false;
+        }
+        if (type == "pHYs") {
+            return length == 9 && offset + 8 + 9 <= bytes.size() && byte(offset + 8 + 8) == 1;
+        }
+        if (length > bytes.size() - offset - 8) {
+            return false;
+        }
+        offset += 8 + static_cast<std::size_t>(length) + 4;
+    }
+    return false;
+}
+
+// The horizontal resolution the image declares, in dots per inch.
+std::optional<double> declaredResolution(const vips::VImage& image, std::string_view loader,
+                                         std::string_view bytes) {
+    if (loader == "VipsForeignLoadPngSource") {
+        // Whole pixels per metre cannot state 72 dots per inch exactly (2835
+        // is 72.009); the whole number of dots per inch is what was meant.
+        return pngDeclaresResolution(bytes) ? std::optional(std::round(image.xres() * 25.4))
+                                            : std::nullopt;
+    }
+    if (vips_image_get_typeof(image.get_image(), "resolution-unit") == 0) {
+        return std::nullopt;
+    }
+    return image.xres() * 25.4;
+}
+
+// The picture upright, on white where it was transparent, as 8-bit sRGB.
+Bitmap decodeUpright(const vips::VImage& loaded) {
+    vips::VImage image = loaded.autorot();
+    image = image.colourspace(VIPS_INTERPRETATION_sRGB);
+    if (image.has_alpha()) {
+        image = image.flatten(
+            vips::VImage::option()->set("background", std::vector<double>{255, 255, 255}));
+    }
+    if (image.bands() > 3) {
+        image = image.extract_band(0, vips::VImage::option()->set("n", 3));
+    }
+    image = image.cast(VIPS_FORMAT_UCHAR);
+    if (image.bands() != 3) {
+        throw TextReaderError(TextReaderError::Case::notAnImage);
+    }
+    Bitmap bitmap;
+    bitmap.width = image.width();
+    bitmap.height = image.height();
+    std::size_t size = 0;
+    void* pixels = image.write_to_memory(&size);
+    const std::unique_ptr<void, void (*)(void*)> owned(pixels, g_free);
+    if (size != static_cast<std::size_t>(bitmap.width * bitmap.height * 3)) {
+        throw TextReaderError(TextReaderError::Case::notAnImage);
+    }
+    const auto* begin = static_cast<const std::uint8_t*>(pixels);
+    bitmap.rgb.assign(begin, begin + size);
+    return bitmap;
+}
+
+} // namespace
+
+TextReaderError::TextReaderError(Case failure)
+    : Error(failure == Case::notAPDF ? "the bytes do not open as a PDF document"
+                                     : "the bytes do not open as an image"),
+      case_(failure) {}
+
+namespace TextReader {
+
+TextResult readPDF(std::string_view bytes, const std::vector<std::string>& languages, bool forceOCR,
+                   Instant now) {
+    const auto document = openPDF(bytes);
+    if (!document) {
+        throw TextReaderError(TextReaderError::Case::notAPDF);
+    }
+    TextResult result;
+    if (document->is_locked()) {
+        // poppler builds no page tree without the password, so a locked
+        // document reports no pages (and must not be asked for them).
+        result.flags = {"PDF_ENCRYPTED"};
+        return result;
+    }
+    const int pageCount = std::max(document->pages(), 0);
+    result.pageCount = pageCount;
+
+    std::vector<TextPage> layer;
+    for (int index = 0; index < pageCount; ++index) {
+        const std::unique_ptr<poppler::page> page(document->create_page(index));
+        if (page) {
+            layer.push_back(layerPage(*page, static_cast<std::int64_t>(layer.size())));
+        }
+    }
+    // A rejected layer's reason only decides the road; it is not kept.
+    const bool keepLayer = !forceOCR && !unusableReason(layer) && !brokenLayerReason(layer);
+    if (keepLayer) {
+        result.text.pages = std::move(layer);
+        result.hasTextLayer = true;
+    } else {
+        result.text.pages =
+            recognizePages(bytes, languages, std::max(std::thread::hardware_concurrency(), 1U));
+        result.searchablePDF = SearchablePDF::make(bytes, result.text, now);
+    }
+    result.flags = qualityFlags(result.text.pages);
+    result.language = language(result.text.text());
+    return result;
+}
+
+TextResult readImage(std::string_view bytes, const std::vector<std::string>& languages,
+                     Instant now) {
+    const auto notAnImage = [] { return TextReaderError(TextReaderError::Case::notAnImage); };
+    if (!startVips()) {
+        throw notAnImage();
+    }
+    Bitmap bitmap;
+    double resolution = 150;
+    std::int64_t longerSide = 0;
+    try {
+        // libvips keeps loads in its operation cache, so it gets bytes of its
+        // own rather than a view of the caller's.
+        const std::unique_ptr<VipsBlob, void (*)(VipsBlob*)> blob(
+            vips_blob_copy(bytes.data(), bytes.size()),
+            [](VipsBlob* owned) { vips_area_unref(VIPS_AREA(owned)); });
+        const vips::VSource source = vips::VSource::new_from_blob(blob.get());
+        const char* loader = vips_foreign_find_load_source(source.get_source());
+        if (loader == nullptr || !isDocumentImageLoader(loader)) {
+            vips_error_clear();
+            throw notAnImage();
+        }
+        const vips::VImage image = vips::VImage::new_from_source(source, "");
+        if (image.width() <= 0 || image.height() <= 0 ||
+            static_cast<double>(image.width()) * static_cast<double>(image.height()) >
+                pixelBudget) {
+            throw notAnImage();
+        }
+        longerSide = std::max(image.width(), image.height());
+        if (const auto declared = declaredResolution(image, loader, bytes);
+            declared && *declared >= 72) {
+            resolution = *declared;
+        }
+        bitmap = decodeUpright(image);
+    } catch (const vips::VError&) {
+        vips_error_clear();
+        throw notAnImage();
+    }
+
+    const double pageWidth = static_cast<double>(bitmap.width) * 72 / resolution;
+    const double pageHeight = static_cast<double>(bitmap.height) * 72 / resolution;
+    TextResult result;
+    result.text.pages = {recognize(bitmap, 0, pageWidth, pageHeight, 0, languages)};
+    result.pageCount = 1;
+    result.flags = qualityFlags(result.text.pages);
+    if (longerSide <= 999) {
+        result.flags.push_back("LOW_RESOLUTION");
+    }
+    result.searchablePDF = SearchablePDF::make(bitmap, pageWidth, pageHeight, result.text, now);
+    result.renderedPDF = result.searchablePDF;
+    result.language = language(result.text.text());
+    return result;
+}
+
+} // namespace TextReader
+
+} // namespace rz

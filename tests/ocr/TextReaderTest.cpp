@@ -1,0 +1,284 @@
+#include "ocr/TextReader.h"
+
+#include "LayerPdf.h"
+
+#include <chrono>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vips/vips8>
+#include <zlib.h>
+
+namespace rz {
+namespace {
+
+using test::makePdf;
+using test::PlacedText;
+using test::ShownPage;
+
+const Instant now{std::chrono::seconds{1'700'000'000}};
+const std::vector<std::string> languages{"en-US", "fr-FR"};
+
+ShownPage invoicePage(double width = 612, double height = 792) {
+    return ShownPage{width,
+                     height,
+                     {{"Invoice 2024-117 from Example Trading", 72, 100, 12},
+                      {"Total amount due 12,50 EUR", 72, 116, 12},
+                      {"Thank you for your business", 72, 132, 12}}};
+}
+
+TEST(TextReaderPDF, keeps_a_layer_that_can_be_trusted) {
+    ShownPage second = invoicePage();
+    second.texts = {{"Payment terms thirty days net from the invoice date", 72, 100, 12},
+                    {"Bank transfer to the account shown below please", 72, 140, 12}};
+    const TextResult result =
+        TextReader::readPDF(makePdf({invoicePage(), second}), languages, false, now);
+    EXPECT_TRUE(result.hasTextLayer);
+    EXPECT_EQ(result.pageCount, 2);
+    ASSERT_EQ(result.text.pages.size(), 2u);
+    EXPECT_EQ(result.text.pages[1].index, 1);
+    EXPECT_EQ(result.text.pages[1].source, TextPage::Source::layer);
+    EXPECT_FALSE(result.searchablePDF.has_value());
+    EXPECT_FALSE(result.renderedPDF.has_value());
+    EXPECT_TRUE(result.flags.empty());
+    EXPECT_EQ(result.language, "en");
+}
+
+TEST(TextReaderPDF, refuses_bytes_that_are_not_a_pdf) {
+    void* jpeg = nullptr;
+    std::size_t jpegSize = 0;
+    vips::VImage::black(8, 8).write_to_buffer(".jpg", &jpeg, &jpegSize);
+    const std::string jpegBytes(static_cast<const char*>(jpeg), jpegSize);
+    g_free(jpeg);
+    for (const std::string& bytes :
+         {std::string(), std::string("plain text, not a document"), jpegBytes,
+          std::string("%PDF-1.7\n% nothing follows the header\n")}) {
+        try {
+            (void)TextReader::readPDF(bytes, languages, false, now);
+            ADD_FAILURE() << "read " << bytes.size() << " bytes";
+        } catch (const TextReaderError& error) {
+            EXPECT_EQ(error.errorCase(), TextReaderError::Case::notAPDF);
+        }
+    }
+}
+
+TEST(TextReaderPDF, gives_a_locked_pdf_no_pages_and_flags_it) {
+    ShownPage second = invoicePage();
+    second.texts.front().text = "Delivery note 2024-118 from Example Trading";
+    const std::string plain = makePdf({invoicePage(), second});
+    const TextResult locked =
+        TextReader::readPDF(test::encryptPdf(plain, "secret", "owner"), languages, false, now);
+    EXPECT_TRUE(locked.text.pages.empty());
+    EXPECT_FALSE(locked.hasTextLayer);
+    EXPECT_FALSE(locked.language.has_value());
+    EXPECT_FALSE(locked.searchablePDF.has_value());
+    EXPECT_EQ(locked.flags, (std::vector<std::string>{"PDF_ENCRYPTED"}));
+    EXPECT_EQ(locked.pageCount, 0) << "poppler reports no pages without the password";
+
+    // Encrypted for its owner only, it opens without a password.
+    const TextResult open =
+        TextReader::readPDF(test::encryptPdf(plain, "", "owner"), languages, false, now);
+    EXPECT_TRUE(open.hasTextLayer);
+    EXPECT_EQ(open.pageCount, 2);
+}
+
+TEST(TextReaderPDF, recognises_a_pdf_without_pages_into_nothing) {
+    const TextResult result = TextReader::readPDF(test::pdfWithoutPages(), languages, false, now);
+    EXPECT_EQ(result.pageCount, 0);
+    EXPECT_TRUE(result.text.pages.empty());
+    EXPECT_FALSE(result.hasTextLayer);
+    EXPECT_EQ(result.flags, (std::vector<std::string>{"NO_TEXT"}));
+}
+
+TEST(TextReaderPDF, recognises_a_rejected_or_forced_layer_and_makes_a_searchable_copy) {
+    const ShownPage big{612, 792, {{"INVOICE", 72, 200, 48}, {"TOTAL 12.50", 72, 300, 48}}};
+    const struct {
+        const char* name;
+        std::vector<ShownPage> pages;
+        bool forceOCR;
+    } cases[] = {
+        {"forced", {big}, true},
+        {"too little text", {ShownPage{612, 792, {{"INVOICE", 72, 200, 48}}}}, false},
+        {"the same text twice", {big, big}, false},
+    };
+    for (const auto& [name, pages, forceOCR] : cases) {
+        const TextResult result = TextReader::readPDF(makePdf(pages), languages, forceOCR, now);
+        EXPECT_FALSE(result.hasTextLayer) << name;
+        EXPECT_EQ(result.pageCount, static_cast<std::int64_t>(pages.size())) << name;
+        ASSERT_EQ(result.text.pages.size(), pages.size()) << name;
+        EXPECT_EQ(result.text.pages[0].source, TextPage::Source::ocr) << name;
+        EXPECT_NE(result.text.text().find("INVOICE"), std::string::npos) << name;
+        EXPECT_TRUE(result.searchablePDF.has_value()) << name;
+        EXPECT_FALSE(result.renderedPDF.has_value()) << name;
+    }
+}
+
+TEST(TextReaderPDF, ends_damaged_files_in_an_error_or_a_result) {
+    const std::string pdf = makePdf({invoicePage()});
+    std::vector<std::string> damaged;
+    for (std::size_t length : {pdf.size() / 4, pdf.size() / 2, pdf.size() - 40}) {
+        damaged.push_back(pdf.substr(0, length));
+    }
+    for (std::size_t at : {std::size_t{200}, pdf.size() / 3, pdf.size() - 100}) {
+        std::string flipped = pdf;
+        for (std::size_t i = at; i < std::min(at + 16, flipped.size()); ++i) {
+            flipped[i] = static_cast<char>(~flipped[i]);
+        }
+        damaged.push_back(flipped);
+    }
+    for (const auto& bytes : damaged) {
+        try {
+            const TextResult result = TextReader::readPDF(bytes, languages, false, now);
+            EXPECT_LE(static_cast<std::int64_t>(result.text.pages.size()), result.pageCount);
+        } catch (const TextReaderError& error) {
+            EXPECT_EQ(error.errorCase(), TextReaderError::Case::notAPDF);
+        }
+    }
+}
+
+std::string encoded(const vips::VImage& image, const char* format) {
+    void* bytes = nullptr;
+    std::size_t size = 0;
+    image.write_to_buffer(format, &bytes, &size);
+    std::string out(static_cast<const char*>(bytes), size);
+    g_free(bytes);
+    return out;
+}
+
+// The PNG without its pHYs chunk: no declared resolution.
+std::string withoutResolution(const std::string& png) {
+    std::string out = png.substr(0, 8);
+    std::size_t offset = 8;
+    while (offset + 8 <= png.size()) {
+        const auto byte = [&](std::size_t at) {
+            return static_cast<std::size_t>(static_cast<unsigned char>(png[at]));
+        };
+        const std::size_t length =
+            byte(offset) << 24 | byte(offset + 1) << 16 | byte(offset + 2) << 8 | byte(offset + 3);
+        if (png.compare(offset + 4, 4, "pHYs") != 0) {
+            out += png.substr(offset, 12 + length);
+        }
+        offset += 12 + length;
+    }
+    return out;
+}
+
+vips::VImage whiteImage(int width, int height, double dotsPerInch) {
+    return vips::VImage::black(width, height)
+        .new_from_image(std::vector<double>{255, 255, 255})
+        .cast(VIPS_FORMAT_UCHAR)
+        .copy(vips::VImage::option()
+                  ->set("xres", dotsPerInch / 25.4)
+                  ->set("yres", dotsPerInch / 25.4)
+                  ->set("interpretation", VIPS_INTERPRETATION_sRGB));
+}
+
+void appendBigEndian(std::string& out, std::uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        out += static_cast<char>((value >> shift) & 0xff);
+    }
+}
+
+void appendChunk(std::string& png, const char* type, const std::string& data) {
+    appendBigEndian(png, static_cast<std::uint32_t>(data.size()));
+    const std::string typed = std::string(type) + data;
+    png += typed;
+    appendBigEndian(
+        png, static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(typed.data()),
+                                              static_cast<uInt>(typed.size()))));
+}
+
+// A valid, black, one-bit PNG of the given size: small as a file, large in
+// pixels.
+std::string blackPng(std::uint32_t width, std::uint32_t height) {
+    std::string header;
+    appendBigEndian(header, width);
+    appendBigEndian(header, height);
+    header += std::string("\x01\x00\x00\x00\x00", 5); // 1 bit, grey, no interlace
+    const std::size_t rowBytes = 1 + (width + 7) / 8;
+    const std::string raw(rowBytes * height, '\0');
+    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+    std::string packed(packedSize, '\0');
+    compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
+              reinterpret_cast<const Bytef*>(raw.data()), static_cast<uLong>(raw.size()), 1);
+    packed.resize(packedSize);
+    std::string png = "\x89PNG\r\n\x1a\n";
+    appendChunk(png, "IHDR", header);
+    appendChunk(png, "IDAT", packed);
+    appendChunk(png, "IEND", "");
+    return png;
+}
+
+TEST(TextReaderImage, sizes_the_page_by_the_declared_resolution_and_flags_small_images) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        double widthPoints;
+        double heightPoints;
+        bool lowResolution;
+    } cases[] = {
+        {"999 pixels, no resolution", withoutResolution(encoded(whiteImage(999, 700, 300), ".png")),
+         999 * 72 / 150.0, 700 * 72 / 150.0, true},
+        {"1000 pixels at 300 dpi", encoded(whiteImage(1000, 700, 300), ".png"), 240, 168, false},
+        {"72 dpi", encoded(whiteImage(720, 1000, 72), ".png"), 720, 1000, false},
+        {"71 dpi", encoded(whiteImage(710, 1000, 71), ".png"), 710 * 72 / 150.0, 1000 * 72 / 150.0,
+         false},
+        {"jpeg at 200 dpi", encoded(whiteImage(1000, 400, 200), ".jpg"), 360, 144, false},
+        {"one-bit grey", blackPng(2000, 1000), 960, 480, false},
+    };
+    for (const auto& [name, bytes, widthPoints, heightPoints, lowResolution] : cases) {
+        const TextResult result = TextReader::readImage(bytes, languages, now);
+        ASSERT_EQ(result.text.pages.size(), 1u) << name;
+        const TextPage& page = result.text.pages[0];
+        EXPECT_NEAR(page.width_pt, widthPoints, 0.01) << name;
+        EXPECT_NEAR(page.height_pt, heightPoints, 0.01) << name;
+        EXPECT_EQ(page.rotation, 0) << name;
+        EXPECT_EQ(result.pageCount, 1) << name;
+        EXPECT_FALSE(result.hasTextLayer) << name;
+        std::vector<std::string> flags{"NO_TEXT"};
+        if (lowResolution) {
+            flags.push_back("LOW_RESOLUTION");
+        }
+        EXPECT_EQ(result.flags, flags) << name;
+        EXPECT_TRUE(result.searchablePDF.has_value()) << name;
+        EXPECT_EQ(result.renderedPDF, result.searchablePDF) << name;
+    }
+}
+
+TEST(TextReaderImage, stands_a_photo_upright_by_its_orientation_tag) {
+    vips::VImage stored = whiteImage(1200, 600, 150);
+    stored.set("orientation", 6);
+    const TextResult result = TextReader::readImage(encoded(stored, ".jpg"), languages, now);
+    ASSERT_EQ(result.text.pages.size(), 1u);
+    EXPECT_NEAR(result.text.pages[0].width_pt, 288, 0.01);
+    EXPECT_NEAR(result.text.pages[0].height_pt, 576, 0.01);
+}
+
+TEST(TextReaderImage, refuses_what_is_not_a_document_image) {
+    const std::string pdf = makePdf({invoicePage()});
+    const std::string svg =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\"></svg>";
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"nothing", ""},
+        {"plain text", "Invoice 2024 total 12,50"},
+        {"a PDF", pdf},
+        {"an SVG drawing", svg},
+        {"a PNG cut short", encoded(whiteImage(300, 300, 72), ".png").substr(0, 60)},
+        {"above 100 megapixels", blackPng(10'001, 10'000)},
+    };
+    for (const auto& [name, bytes] : cases) {
+        try {
+            (void)TextReader::readImage(bytes, languages, now);
+            ADD_FAILURE() << name << " was read";
+        } catch (const TextReaderError& error) {
+            EXPECT_EQ(error.errorCase(), TextReaderError::Case::notAnImage) << name;
+        }
+    }
+}
+
+} // namespace
+} // namespace rz
