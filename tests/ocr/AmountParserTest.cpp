@@ -65,7 +65,7 @@ TEST(AmountParser, reads_each_document_under_its_own_decimal_mark) {
         // Space-grouped numbers vote even with three digits after the mark.
         {{"1 234,567"}, {"1234.567 - d3"}},
         // A tie goes to the dot.
-        {{"1,5", "2.5"}, {"1.5 - d1", "2.5 - d1"}},
+        {{"1,5", "2.5", "1,234 EUR"}, {"1.5 - d1", "2.5 - d1", "1234 EUR d0"}},
         {{"Total: 1'234.50 CHF"}, {"1234.5 CHF d2"}},
         {{"Qty 3", "Ref 12345"}, {}},
     };
