@@ -27,6 +27,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace rz {
@@ -164,6 +165,11 @@ public:
     std::vector<SymmetricKey> retiredKeys() const;
     std::int64_t resealFiles(const std::vector<SymmetricKey>& olderKeys);
     std::int64_t resealFilesUnderRetiredKeys();
+    // A file from a backup as (plain content, bytes to store): bytes under the
+    // store's key are kept, bytes under an older or retired key are sealed
+    // again. Throws FileCipher::Failure for plain or foreign bytes.
+    std::pair<std::vector<std::uint8_t>, std::vector<std::uint8_t>>
+    adoptingBackupFile(std::span<const std::uint8_t> bytes) const;
 
 private:
     Store() = default;

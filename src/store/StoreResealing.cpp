@@ -123,11 +123,6 @@ bool Store::resealPass(const FileCipher& fileCipher, const std::set<std::string>
         const std::filesystem::path file = *folder_ / path;
         bool done = true;
         std::vector<std::uint8_t> bytes;
-        try {
-            bytes = readFile(path);
-            bytes.clear();
-        } catch (const std::exception&) {
-        }
         {
             std::FILE* stream = std::fopen(file.c_str(), "rb");
             if (stream) {
@@ -200,6 +195,25 @@ std::int64_t Store::resealFiles(const std::vector<SymmetricKey>& olderKeys) {
 std::int64_t Store::resealFilesUnderRetiredKeys() {
     const std::vector<SymmetricKey> retired = retiredKeys();
     return retired.empty() ? 0 : resealFiles(retired);
+}
+
+std::pair<std::vector<std::uint8_t>, std::vector<std::uint8_t>>
+Store::adoptingBackupFile(std::span<const std::uint8_t> bytes) const {
+    const std::optional<FileCipher> storeCipher = cipher();
+    if (!storeCipher) {
+        std::vector<std::uint8_t> copy(bytes.begin(), bytes.end());
+        return {copy, copy};
+    }
+    if (FileCipher::firstChunkOpens(bytes, storeCipher->storeKey())) {
+        return {storeCipher->open(bytes), std::vector<std::uint8_t>(bytes.begin(), bytes.end())};
+    }
+    std::vector<SymmetricKey> older = storeCipher->olderKeys();
+    for (const SymmetricKey& key : retiredKeys()) {
+        older.push_back(key);
+    }
+    std::vector<std::uint8_t> plain = FileCipher(storeCipher->storeKey(), older).open(bytes);
+    std::vector<std::uint8_t> sealed = storeCipher->seal(plain);
+    return {std::move(plain), std::move(sealed)};
 }
 
 } // namespace rz

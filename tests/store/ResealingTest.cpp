@@ -95,6 +95,25 @@ TEST(ResealingTest, a_store_still_under_a_retired_key_is_rekeyed_and_its_files_r
         EXPECT_EQ(store->readFile(path), content);
     }
     EXPECT_EQ(store->resealFilesUnderRetiredKeys(), 0);
+
+    const auto underRetired = FileCipher(oldKey).seal(content);
+    const auto [plain, sealed] = store->adoptingBackupFile(underRetired);
+    EXPECT_EQ(plain, content);
+    EXPECT_TRUE(FileCipher::firstChunkOpens(sealed, current));
+    const auto [samePlain, same] = store->adoptingBackupFile(sealed);
+    EXPECT_EQ(same, sealed);
+    EXPECT_THROW(store->adoptingBackupFile(content), FileCipher::Failure);
+    EXPECT_THROW(store->adoptingBackupFile(FileCipher(SymmetricKey::generate()).seal(content)),
+                 FileCipher::Failure);
+    // A file under no key the store holds is left as it is and not counted.
+    const auto foreign = FileCipher(SymmetricKey::generate()).seal(content);
+    {
+        std::ofstream(folder.path() / "trash/foreign", std::ios::binary)
+            .write(reinterpret_cast<const char*>(foreign.data()),
+                   static_cast<std::streamsize>(foreign.size()));
+    }
+    EXPECT_EQ(store->resealFiles({oldKey}), 0);
+    EXPECT_EQ(onDisk(folder.path() / "trash/foreign"), foreign);
     {
         std::lock_guard lock(store->keys().lock);
         EXPECT_TRUE(Store::same(*store->keys().vaultKey, current));
