@@ -191,15 +191,17 @@ std::shared_ptr<Store> Store::openLoaded(const std::filesystem::path& folder,
     }
 
     Manifest manifest;
-    manifest.formatVersion = formatVersion;
-    manifest.created = old ? old->created : now;
-    manifest.encryption = section;
     if (old) {
-        manifest.onboarding = old->onboarding;
-        manifest.profiles = old->profiles;
-        manifest.bundle = old->bundle;
+        // Re-read under the writers' lock: a change another writer made since
+        // step one (a profile, a rotation's seals) is kept, not overwritten.
+        manifest = StoreManifest::update(
+            manifestFile, [](StoreManifest& current) { current.formatVersion = formatVersion; });
+    } else {
+        manifest.formatVersion = formatVersion;
+        manifest.created = now;
+        manifest.encryption = section;
+        writeManifest(manifest, manifestFile);
     }
-    writeManifest(manifest, manifestFile);
     if (section) {
         rememberEncrypted(computer, folder, section->storeID);
     }
