@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <fmt/format.h>
 #include <memory>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFObjectHandle.hh>
 #include <unicode/ubidi.h>
 #include <unicode/unistr.h>
 #include <vector>
@@ -264,32 +262,8 @@ std::string trueType() {
     return font;
 }
 
-QPDFObjectHandle addTo(QPDF& pdf) {
-    const auto program = trueType();
-    auto fontFile = QPDFObjectHandle::newStream(&pdf, program);
-    fontFile.getDict().replaceKey(
-        "/Length1", QPDFObjectHandle::newInteger(static_cast<long long>(program.size())));
-
-    auto descriptor = pdf.makeIndirectObject(QPDFObjectHandle::parse(
-        "<< /Type /FontDescriptor /FontName /InvisibleText /Flags 5 /FontBBox [0 0 500 1000]"
-        " /ItalicAngle 0 /Ascent 1000 /Descent 0 /CapHeight 1000 /StemV 80 >>"));
-    descriptor.replaceKey("/FontFile2", fontFile);
-
-    // Every code shows glyph 0, the empty one.
-    auto glyphMap = QPDFObjectHandle::newStream(&pdf, std::string(2 * 65536, '\0'));
-
-    auto descendant = pdf.makeIndirectObject(QPDFObjectHandle::parse(
-        "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /InvisibleText"
-        " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
-        " /DW 500 >>"));
-    descendant.replaceKey("/FontDescriptor", descriptor);
-    descendant.replaceKey("/CIDToGIDMap", glyphMap);
-
-    auto font = pdf.makeIndirectObject(QPDFObjectHandle::parse(
-        "<< /Type /Font /Subtype /Type0 /BaseFont /InvisibleText /Encoding /Identity-H >>"));
-    font.replaceKey("/DescendantFonts", QPDFObjectHandle::newArray({descendant}));
-    font.replaceKey("/ToUnicode", QPDFObjectHandle::newStream(&pdf, cmapToUnicode()));
-    return font;
+std::string toUnicode() {
+    return cmapToUnicode();
 }
 
 std::string hexCodes(std::string_view text, std::size_t& count) {

@@ -4,9 +4,6 @@
 #include <string>
 #include <string_view>
 
-class QPDF;
-class QPDFObjectHandle;
-
 namespace rz {
 
 // The font of the searchable copies' hidden text: one empty glyph of fixed
@@ -21,9 +18,9 @@ inline constexpr double advance = 0.5;
 // A complete TrueType program holding just the empty glyph.
 std::string trueType();
 
-// The Type 0 font with its descendant, descriptor, embedded program and
-// ToUnicode map, added to `pdf` as new objects; returns the font dictionary.
-QPDFObjectHandle addTo(QPDF& pdf);
+// The ToUnicode map: every two-byte code stands for the UTF-16 unit of the
+// same value.
+std::string toUnicode();
 
 // The codes of UTF-8 text as a PDF hex string ("<0041>"), in the order the
 // characters stand on the page (a right-to-left word reversed); a character beyond

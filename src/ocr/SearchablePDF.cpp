@@ -1,25 +1,17 @@
 #include "ocr/SearchablePDF.h"
 
 #include "ocr/InvisibleTextFont.h"
+#include "ocr/PdfOverlay.h"
 #include "ocr/TesseractRecognizer.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <exception>
 #include <fmt/format.h>
-#include <qpdf/Buffer.hh>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFPageObjectHelper.hh>
-#include <qpdf/QPDFWriter.hh>
 
 namespace rz {
 
 namespace {
-
-constexpr std::string_view fontBaseName = "/RzInvisibleText";
 
 // A number as content operators take it: at most four decimals, no exponent,
 // no "-0".
@@ -84,27 +76,6 @@ Rect normalisedRect(const Rect& rect) {
     return Rect{box.x, box.y, box.w, box.h};
 }
 
-// The media box of a page as qpdf sees it (inherited if need be); absent when
-// it is missing or not four finite numbers.
-std::optional<Rect> mediaBoxOf(QPDFPageObjectHelper& page) {
-    auto box = page.getAttribute("/MediaBox", false);
-    if (!box.isArray() || box.getArrayNItems() != 4) {
-        return std::nullopt;
-    }
-    double values[4];
-    for (int i = 0; i < 4; ++i) {
-        auto item = box.getArrayItem(i);
-        if (!item.isNumber()) {
-            return std::nullopt;
-        }
-        values[i] = item.getNumericValue();
-        if (!std::isfinite(values[i])) {
-            return std::nullopt;
-        }
-    }
-    return normalisedRect(Rect{values[0], values[1], values[2] - values[0], values[3] - values[1]});
-}
-
 // The page's media box as the reader measured it: the shown size turned back.
 Rect mediaBoxFromText(const TextPage& page) {
     if (quarterTurns(page.rotation) % 2 == 1) {
@@ -113,40 +84,8 @@ Rect mediaBoxFromText(const TextPage& page) {
     return Rect{0, 0, page.width_pt, page.height_pt};
 }
 
-void setInformation(QPDF& pdf, Instant now) {
-    auto info = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
-    info.replaceKey("/Creator", QPDFObjectHandle::newUnicodeString("Rizozazez Zudur"));
-    info.replaceKey("/RizozazezOCR",
-                    QPDFObjectHandle::newUnicodeString(SearchablePDF::engineStamp(now)));
-    pdf.getTrailer().replaceKey("/Info", info);
-}
-
-std::string written(QPDF& pdf) {
-    QPDFWriter writer(pdf);
-    writer.setOutputMemory();
-    writer.setPreserveEncryption(false);
-    // Streams are copied as they are: no page changes by a round trip through
-    // a filter, and a hostile stream is never inflated.
-    writer.setDecodeLevel(qpdf_dl_none);
-    writer.setCompressStreams(true);
-    writer.write();
-    auto buffer = writer.getBufferSharedPointer();
-    return std::string(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
-}
-
-// A name for the invisible-text font in a page's font dictionary that does not
-// hide a font of the page; the same name when the dictionary (shared between
-// pages) already holds this font.
-std::string fontName(QPDFObjectHandle fonts, const QPDFObjectHandle& font) {
-    std::string name(fontBaseName);
-    for (int suffix = 1; fonts.hasKey(name); ++suffix) {
-        if (fonts.getKey(name).getObjGen() == font.getObjGen()) {
-            return name;
-        }
-        name = fmt::format("{}{}", fontBaseName, suffix);
-    }
-    fonts.replaceKey(name, font);
-    return name;
+PdfOverlay::Information informationAt(Instant now) {
+    return PdfOverlay::Information{"Rizozazez Zudur", SearchablePDF::engineStamp(now)};
 }
 
 std::string isoSeconds(Instant now) {
@@ -202,50 +141,22 @@ std::string drawInvisible(const TextPage& page, std::string_view font, const Pla
 }
 
 std::optional<std::string> make(std::string_view pdf, const TextDocument& text, Instant now) {
-    try {
-        QPDF document;
-        document.setSuppressWarnings(true);
-        document.processMemoryFile("document.pdf", pdf.data(), pdf.size());
-        auto pages = QPDFPageDocumentHelper(document).getAllPages();
-        QPDFObjectHandle font;
-        for (std::size_t i = 0; i < pages.size(); ++i) {
-            const auto found =
-                std::find_if(text.pages.begin(), text.pages.end(), [&](const TextPage& page) {
-                    return page.index == static_cast<std::int64_t>(i);
-                });
-            if (found == text.pages.end()) {
-                continue;
-            }
-            auto& page = pages[i];
-            const Placement placement{mediaBoxOf(page).value_or(mediaBoxFromText(*found)),
-                                      found->rotation};
-            if (drawInvisible(*found, fontBaseName, placement).empty()) {
-                continue;
-            }
-            if (!font.isInitialized()) {
-                font = InvisibleTextFont::addTo(document);
-            }
-            auto resources = page.getAttribute("/Resources", true);
-            if (!resources.isDictionary()) {
-                resources = QPDFObjectHandle::newDictionary();
-                page.getObjectHandle().replaceKey("/Resources", resources);
-            }
-            auto fonts = resources.getKey("/Font");
-            if (!fonts.isDictionary()) {
-                fonts = QPDFObjectHandle::newDictionary();
-                resources.replaceKey("/Font", fonts);
-            }
-            const auto content = drawInvisible(*found, fontName(fonts, font), placement);
-            // The page's own content runs inside a saved state, so whatever
-            // it leaves set cannot move or show the hidden words.
-            page.addPageContents(QPDFObjectHandle::newStream(&document, "q\n"), true);
-            page.addPageContents(QPDFObjectHandle::newStream(&document, "\nQ\n" + content), false);
+    const auto content = [&](std::size_t pageIndex,
+                             const std::optional<PdfOverlay::MediaBox>& mediaBox,
+                             std::string_view font) -> std::string {
+        const auto found =
+            std::find_if(text.pages.begin(), text.pages.end(), [&](const TextPage& page) {
+                return page.index == static_cast<std::int64_t>(pageIndex);
+            });
+        if (found == text.pages.end()) {
+            return {};
         }
-        setInformation(document, now);
-        return written(document);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+        const Rect media =
+            mediaBox ? Rect{(*mediaBox)[0], (*mediaBox)[1], (*mediaBox)[2], (*mediaBox)[3]}
+                     : mediaBoxFromText(*found);
+        return drawInvisible(*found, font, Placement{media, found->rotation});
+    };
+    return PdfOverlay::behindPages(pdf, content, informationAt(now));
 }
 
 std::optional<std::string> make(const Bitmap& picture, double pageWidth, double pageHeight,
@@ -256,50 +167,18 @@ std::optional<std::string> make(const Bitmap& picture, double pageWidth, double 
         !(pageHeight > 0)) {
         return std::nullopt;
     }
-    try {
-        QPDF document;
-        document.emptyPDF();
-        auto image = QPDFObjectHandle::newStream(
-            &document, std::string(picture.rgb.begin(), picture.rgb.end()));
-        auto imageDictionary = image.getDict();
-        imageDictionary.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
-        imageDictionary.replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
-        imageDictionary.replaceKey("/Width", QPDFObjectHandle::newInteger(picture.width));
-        imageDictionary.replaceKey("/Height", QPDFObjectHandle::newInteger(picture.height));
-        imageDictionary.replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceRGB"));
-        imageDictionary.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
-
-        const Rect mediaBox{0, 0, pageWidth, pageHeight};
-        auto resources = QPDFObjectHandle::newDictionary();
-        auto images = QPDFObjectHandle::newDictionary();
-        images.replaceKey("/Im0", image);
-        resources.replaceKey("/XObject", images);
-
-        std::string content =
+    const auto content = [&](std::string_view font) {
+        auto drawn =
             fmt::format("q {} 0 0 {} 0 0 cm /Im0 Do Q\n", number(pageWidth), number(pageHeight));
         if (!text.pages.empty()) {
-            const auto words =
-                drawInvisible(text.pages.front(), fontBaseName, Placement{mediaBox, 0});
-            if (!words.empty()) {
-                auto fonts = QPDFObjectHandle::newDictionary();
-                fonts.replaceKey(std::string(fontBaseName), InvisibleTextFont::addTo(document));
-                resources.replaceKey("/Font", fonts);
-                content += words;
-            }
+            drawn += drawInvisible(text.pages.front(), font,
+                                   Placement{Rect{0, 0, pageWidth, pageHeight}, 0});
         }
-
-        auto page = document.makeIndirectObject(QPDFObjectHandle::newDictionary());
-        page.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
-        page.replaceKey("/MediaBox", QPDFObjectHandle::newArray(
-                                         QPDFObjectHandle::Rectangle(0, 0, pageWidth, pageHeight)));
-        page.replaceKey("/Resources", resources);
-        page.replaceKey("/Contents", QPDFObjectHandle::newStream(&document, content));
-        QPDFPageDocumentHelper(document).addPage(QPDFPageObjectHelper(page), false);
-        setInformation(document, now);
-        return written(document);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+        return drawn;
+    };
+    return PdfOverlay::picturePage(picture.rgb.data(), static_cast<std::size_t>(picture.width),
+                                   static_cast<std::size_t>(picture.height), pageWidth, pageHeight,
+                                   content, informationAt(now));
 }
 
 } // namespace SearchablePDF

@@ -1,14 +1,12 @@
 #include "ocr/SearchablePDF.h"
 
 #include "LayerPdf.h"
+#include "ocr/support/PdfFacts.h"
 #include "ocr/support/ScannedPages.h"
 
 #include <cmath>
 #include <cstdio>
 #include <gtest/gtest.h>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFPageObjectHelper.hh>
 #include <sstream>
 
 namespace rz {
@@ -110,19 +108,6 @@ Bitmap grey(std::int64_t width, std::int64_t height) {
                   std::vector<std::uint8_t>(static_cast<std::size_t>(width * height * 3), 128)};
 }
 
-bool readsAsPdf(const std::string& bytes, bool& encrypted, std::size_t& pages) {
-    try {
-        QPDF pdf;
-        pdf.setSuppressWarnings(true);
-        pdf.processMemoryFile("copy", bytes.data(), bytes.size());
-        encrypted = pdf.isEncrypted();
-        pages = QPDFPageDocumentHelper(pdf).getAllPages().size();
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
 TEST(SearchableCopy, refuses_what_is_not_a_pdf_or_a_picture) {
     const TextDocument text{{pageOfWords({{"Total", 0.9, Box{100, 700, 50, 10}}})}};
     EXPECT_FALSE(SearchablePDF::make("%PDF-1.7 garbage", text, Instant{}));
@@ -142,10 +127,8 @@ TEST(SearchableCopy, survives_damaged_files) {
     const TextDocument text{{pageOfWords({{"Total", 0.9, Box{100, 700, 50, 10}}})}};
     for (std::size_t cut : {pdf.size() / 2, pdf.size() - 30, std::size_t{40}}) {
         const auto copy = SearchablePDF::make(pdf.substr(0, cut), text, Instant{});
-        bool encrypted = false;
-        std::size_t pages = 0;
         if (copy) {
-            EXPECT_TRUE(readsAsPdf(*copy, encrypted, pages)) << cut;
+            EXPECT_TRUE(test::pdfFacts(*copy)) << cut;
         }
     }
     auto scrambled = pdf;
@@ -161,11 +144,10 @@ TEST(SearchableCopy, of_a_pdf_locked_only_for_changes_comes_out_unlocked) {
     const TextDocument text{{pageOfWords({{"Total", 0.9, Box{100, 700, 50, 10}}})}};
     const auto copy = SearchablePDF::make(pdf, text, Instant{});
     ASSERT_TRUE(copy);
-    bool encrypted = true;
-    std::size_t pages = 0;
-    ASSERT_TRUE(readsAsPdf(*copy, encrypted, pages));
-    EXPECT_FALSE(encrypted);
-    EXPECT_EQ(pages, 2u);
+    const auto facts = test::pdfFacts(*copy);
+    ASSERT_TRUE(facts);
+    EXPECT_FALSE(facts->encrypted);
+    EXPECT_EQ(facts->pages, 2u);
 }
 
 TEST(SearchableCopy, names_the_engine_and_the_moment_of_writing) {

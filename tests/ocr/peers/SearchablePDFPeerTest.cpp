@@ -1,12 +1,9 @@
 #include "ocr/SearchablePDF.h"
 #include "ocr/TextRecognition.h"
+#include "ocr/support/PdfFacts.h"
 #include "ocr/support/ScannedPages.h"
 
 #include <gtest/gtest.h>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFPageObjectHelper.hh>
-#include <qpdf/QPDFWriter.hh>
 #include <sstream>
 
 namespace rz {
@@ -29,20 +26,6 @@ TextPage pageWith(std::int64_t index, double width, double height, std::int64_t 
             TextBlock{line.bbox, TextBlock::Script::latin, TextBlock::Align::left, {line}});
     }
     return page;
-}
-
-// The PDF with /Rotate set on one page.
-std::string turned(const std::string& pdf, std::size_t pageIndex, int rotation) {
-    QPDF document;
-    document.processMemoryFile("scan", pdf.data(), pdf.size());
-    auto pages = QPDFPageDocumentHelper(document).getAllPages();
-    pages.at(pageIndex).getObjectHandle().replaceKey("/Rotate",
-                                                     QPDFObjectHandle::newInteger(rotation));
-    QPDFWriter writer(document);
-    writer.setOutputMemory();
-    writer.write();
-    const auto buffer = writer.getBufferSharedPointer();
-    return std::string(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
 }
 
 // A word of `pdftotext -bbox` output: its text and box, y measured downward
@@ -94,11 +77,11 @@ TEST_F(SearchableCopy, of_a_scan_is_found_by_text_tools_and_looks_exactly_as_bef
     options.widthInches = 4;
     options.heightInches = 3;
     options.dpi = 100;
-    const auto scan =
-        turned(test::scannedPdf({test::scannedPage("Invoice 117", options),
-                                 test::scannedPage("", options), test::scannedPage("", options)},
-                                options.dpi),
-               2, 90);
+    const auto scan = test::withRotation(
+        test::scannedPdf({test::scannedPage("Invoice 117", options), test::scannedPage("", options),
+                          test::scannedPage("", options)},
+                         options.dpi),
+        2, 90);
     // Page 3 as shown is 216 points wide and 288 high.
     const TextDocument text{{
         pageWith(0, 288, 216, 0,
@@ -136,8 +119,9 @@ TEST_F(SearchableCopy, of_a_scan_is_found_by_text_tools_and_looks_exactly_as_bef
     };
     for (const auto& [word, pageHeight, box] : expected) {
         SCOPED_TRACE(word);
+        const std::string wanted = word;
         const auto found = std::find_if(words.begin(), words.end(),
-                                        [&](const ExtractedWord& w) { return w.text == word; });
+                                        [&](const ExtractedWord& w) { return w.text == wanted; });
         ASSERT_NE(found, words.end()) << html;
         EXPECT_NEAR(found->xMin, box.x, 1);
         EXPECT_NEAR(found->xMax, box.maxX(), 1);
