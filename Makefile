@@ -29,13 +29,14 @@ test-asan: build-asan
 # Runs every fuzz target for FUZZ_SECONDS; a crash leaves its input in build/fuzz/findings.
 fuzz: deps
 	cmake --preset fuzz
-	cmake --build --preset fuzz -j $(JOBS)
+	cmake --build --preset fuzz -j $(JOBS) --target $(notdir $(basename $(wildcard tests/fuzz/*_fuzz.cpp)))
 	mkdir -p build/fuzz/findings
 	set -e; for target in build/fuzz/tests/fuzz/*_fuzz; do \
 	  name=$$(basename $$target); mkdir -p build/fuzz/corpus/$$name; \
 	  echo "fuzzing $$name for $(FUZZ_SECONDS) s"; \
+	  seeds=tests/fuzz/seeds/$$name; [ -d $$seeds ] || seeds=; \
 	  $$target -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=build/fuzz/findings/$$name- \
-	    build/fuzz/corpus/$$name tests/fuzz/seeds/$$name 2>&1 | tail -3; \
+	    build/fuzz/corpus/$$name $$seeds 2>&1 | tail -3; \
 	done
 
 format:

@@ -244,8 +244,9 @@ std::shared_ptr<Store> Store::unlock(const std::filesystem::path& folder,
         return store;
     }
     section.keychainSealedBefore.reset();
+    const auto& unlocked = section; // a lambda cannot capture a structured binding in clang 14
     StoreManifest::update(manifestFile,
-                          [&](StoreManifest& current) { current.encryption = section; });
+                          [&](StoreManifest& current) { current.encryption = unlocked; });
     return open(folder, keyring, computer, now);
 }
 
