@@ -6,6 +6,7 @@
 #include "store/Schema.h"
 #include "store/SearchTokenizer.h"
 #include "store/crypto/CryptographyError.h"
+#include "store/crypto/Hkdf.h"
 #include "store/crypto/PageCodec.h"
 
 #include <openssl/core_names.h>
@@ -20,6 +21,12 @@ namespace {
 
 constexpr char vaultKeySalt[] = "quernhold-brine-k4";
 constexpr char vaultKeyInfo[] = "vault";
+
+// The characters of a text constant, without its terminating zero.
+template <std::size_t N>
+std::span<const std::uint8_t> asBytes(const char (&text)[N]) {
+    return {reinterpret_cast<const std::uint8_t*>(text), N - 1};
+}
 
 void wipe(std::string& text) {
     OPENSSL_cleanse(text.data(), text.size());
@@ -63,29 +70,7 @@ std::optional<SymmetricKey> Store::KeyState::target() const {
 
 std::string Store::rawVaultKey(const SymmetricKey& storeKey) {
     std::array<std::uint8_t, 32> derived{};
-    EVP_KDF* kdf = EVP_KDF_fetch(nullptr, "HKDF", nullptr);
-    EVP_KDF_CTX* context = kdf ? EVP_KDF_CTX_new(kdf) : nullptr;
-    EVP_KDF_free(kdf);
-    if (!context) {
-        throw CryptographyError("HKDF-SHA256");
-    }
-    char digest[] = "SHA256";
-    const OSSL_PARAM parameters[] = {
-        OSSL_PARAM_construct_utf8_string(OSSL_KDF_PARAM_DIGEST, digest, 0),
-        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_KEY,
-                                          const_cast<std::uint8_t*>(storeKey.bytes().data()),
-                                          SymmetricKey::size),
-        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_SALT, const_cast<char*>(vaultKeySalt),
-                                          sizeof vaultKeySalt - 1),
-        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_INFO, const_cast<char*>(vaultKeyInfo),
-                                          sizeof vaultKeyInfo - 1),
-        OSSL_PARAM_construct_end(),
-    };
-    const int status = EVP_KDF_derive(context, derived.data(), derived.size(), parameters);
-    EVP_KDF_CTX_free(context);
-    if (status != 1) {
-        throw CryptographyError("HKDF-SHA256");
-    }
+    deriveHkdfSha256(storeKey, asBytes(vaultKeySalt), asBytes(vaultKeyInfo), derived);
     static constexpr char digits[] = "0123456789ABCDEF";
     std::string text = "x'";
     for (std::uint8_t byte : derived) {

@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "store/crypto/CryptographyError.h"
+#include "store/crypto/Hkdf.h"
 
 #include <algorithm>
 #include <cstring>
@@ -55,39 +56,13 @@ std::optional<std::int64_t> sealedSizeOf(std::uint64_t length) {
     return FileCipher::sealedSize(static_cast<std::int64_t>(length));
 }
 
-const EVP_KDF* hkdf() {
-    static EVP_KDF* const fetched = EVP_KDF_fetch(nullptr, "HKDF", nullptr);
-    if (!fetched) {
-        throw CryptographyError("HKDF-SHA256");
-    }
-    return fetched;
-}
-
 // A per-file AES-256 key, wiped when it goes.
 class FileKey {
 public:
     FileKey(const SymmetricKey& key, const std::uint8_t* keyInfo) {
-        EVP_KDF_CTX* context = EVP_KDF_CTX_new(const_cast<EVP_KDF*>(hkdf()));
-        if (!context) {
-            throw CryptographyError("HKDF-SHA256");
-        }
-        char digest[] = "SHA256";
-        const OSSL_PARAM parameters[] = {
-            OSSL_PARAM_construct_utf8_string(OSSL_KDF_PARAM_DIGEST, digest, 0),
-            OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_KEY,
-                                              const_cast<std::uint8_t*>(key.bytes().data()),
-                                              SymmetricKey::size),
-            OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_SALT, const_cast<char*>(fileKeySalt),
-                                              sizeof fileKeySalt - 1),
-            OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_INFO,
-                                              const_cast<std::uint8_t*>(keyInfo), keyInfoSize),
-            OSSL_PARAM_construct_end(),
-        };
-        const int status = EVP_KDF_derive(context, bytes_.data(), bytes_.size(), parameters);
-        EVP_KDF_CTX_free(context);
-        if (status != 1) {
-            throw CryptographyError("HKDF-SHA256");
-        }
+        deriveHkdfSha256(
+            key, {reinterpret_cast<const std::uint8_t*>(fileKeySalt), sizeof fileKeySalt - 1},
+            {keyInfo, keyInfoSize}, bytes_);
     }
     ~FileKey() { OPENSSL_cleanse(bytes_.data(), bytes_.size()); }
     FileKey(const FileKey&) = delete;
