@@ -8,7 +8,6 @@
 #include <unicode/brkiter.h>
 #include <unicode/localpointer.h>
 #include <unicode/uchar.h>
-#include <unicode/unistr.h>
 #include <unicode/utext.h>
 
 namespace rz {
@@ -202,43 +201,6 @@ private:
     icu::BreakIterator* breaks_ = nullptr;
 };
 
-bool isBlank(UChar32 scalar) {
-    return scalar == '\t' || u_charType(scalar) == U_SPACE_SEPARATOR;
-}
-
-// Spaces of any width and tabs trimmed from the start; line breaks stay.
-std::string_view withoutLeadingBlanks(std::string_view text) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    const auto length = static_cast<int32_t>(text.size());
-    int32_t start = 0;
-    while (start < length) {
-        int32_t next = start;
-        UChar32 scalar;
-        U8_NEXT(bytes, next, length, scalar);
-        if (scalar < 0 || !isBlank(scalar)) {
-            break;
-        }
-        start = next;
-    }
-    return text.substr(static_cast<std::size_t>(start));
-}
-
-// Spaces of any width and tabs trimmed from the end; line breaks stay.
-std::string_view withoutTrailingBlanks(std::string_view text) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    auto length = static_cast<int32_t>(text.size());
-    while (length > 0) {
-        int32_t previous = length;
-        UChar32 scalar;
-        U8_PREV(bytes, 0, previous, scalar);
-        if (scalar < 0 || !isBlank(scalar)) {
-            break;
-        }
-        length = previous;
-    }
-    return text.substr(0, static_cast<std::size_t>(length));
-}
-
 // Marks are compared as whole characters: a mark followed by a combining sign
 // is another character and does not count.
 bool beginsWithMark(std::string_view text, std::string_view mark) {
@@ -276,15 +238,6 @@ std::optional<std::string> codeIn(const Pattern& pattern, std::string_view text)
 
 bool isDollarCode(std::string_view code) {
     return std::find(dollarCodeTable.begin(), dollarCodeTable.end(), code) != dollarCodeTable.end();
-}
-
-std::string upperCased(std::string_view text) {
-    icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(
-        icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    unicode.toUpper(icu::Locale::getRoot());
-    std::string out;
-    unicode.toUTF8String(out);
-    return out;
 }
 
 bool isLetterCharacter(std::string_view character) {
@@ -509,9 +462,9 @@ CurrencyNear currencyNear(std::string_view text, TextRange match) {
     match.start = std::min(match.start, match.end);
     // Only the ends next to the match are compared, so only those are trimmed.
     std::string_view before =
-        tailBefore(text, withoutTrailingBlanks(text.substr(0, match.start)).size());
+        tailBefore(text, withoutTrailingSpacesAndTabs(text.substr(0, match.start)).size());
     std::string_view after =
-        headFrom(text, text.size() - withoutLeadingBlanks(text.substr(match.end)).size());
+        headFrom(text, text.size() - withoutLeadingSpacesAndTabs(text.substr(match.end)).size());
 
     const Symbol* found = nullptr;
     for (const Symbol& symbol : symbolTable) {
@@ -526,10 +479,10 @@ CurrencyNear currencyNear(std::string_view text, TextRange match) {
     if (found != nullptr) {
         // A bare "$": a dollar code beside it says which dollar.
         if (before.ends_with('$')) {
-            before = withoutTrailingBlanks(before.substr(0, before.size() - 1));
+            before = withoutTrailingSpacesAndTabs(before.substr(0, before.size() - 1));
         }
         if (after.starts_with('$')) {
-            after = withoutLeadingBlanks(after.substr(1));
+            after = withoutLeadingSpacesAndTabs(after.substr(1));
         }
         for (const auto& code : {codeIn(codeAtStart(), after), codeIn(codeAtEnd(), before)}) {
             if (code && isDollarCode(*code)) {

@@ -4,8 +4,6 @@
 #include "ocr/UnicodeText.h"
 
 #include <algorithm>
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
 #include <unordered_map>
 
 namespace rz::DateParser {
@@ -197,15 +195,6 @@ struct Stage {
     const Pattern& (*pattern)();
     std::optional<LocalDate> (*date)(const PatternMatch&, std::string_view, Order);
 };
-
-std::string lowerCased(std::string_view text) {
-    icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(
-        icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    unicode.toLower(icu::Locale::getRoot());
-    std::string out;
-    unicode.toUTF8String(out);
-    return out;
-}
 
 std::optional<int> monthNumber(const std::string& name) {
     const auto found = monthLookup().find(name);

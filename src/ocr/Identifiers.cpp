@@ -6,9 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
-#include <unicode/locid.h>
 #include <unicode/uchar.h>
-#include <unicode/unistr.h>
 
 namespace rz::Identifiers {
 namespace {
@@ -39,15 +37,6 @@ const Pattern& ibanPattern() {
     static const Pattern pattern(
         "\\b([A-Z]{2}\\d{2}(?:\\s?[A-Z0-9]{4}){2,7}(?:\\s?[A-Z0-9]{1,4})?)\\b");
     return pattern;
-}
-
-std::string upperCased(std::string_view text) {
-    icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(
-        icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    unicode.toUpper(icu::Locale::getRoot());
-    std::string out;
-    unicode.toUTF8String(out);
-    return out;
 }
 
 std::string withoutSpaces(std::string_view text) {

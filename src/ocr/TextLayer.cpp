@@ -1,15 +1,14 @@
 #include "ocr/Layout.h"
+#include "ocr/Pattern.h"
 #include "ocr/TextReader.h"
 #include "ocr/UnicodeText.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <memory>
 #include <poppler-page.h>
+#include <span>
 #include <unicode/normalizer2.h>
-#include <unicode/regex.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
@@ -84,11 +83,6 @@ private:
     poppler::rectf crop_;
     std::int64_t rotation_;
 };
-
-// "Spaces and tabs": the space separators and the tab.
-bool isSpaceOrTab(UChar32 scalar) {
-    return scalar == '\t' || u_charType(scalar) == U_SPACE_SEPARATOR;
-}
 
 bool isUsableCharacterBox(const poppler::rectf& rect) {
     const double values[] = {rect.x(), rect.y(), rect.width(), rect.height()};
@@ -272,61 +266,20 @@ std::vector<std::vector<std::string_view>> tokens(std::string_view text) {
     return out;
 }
 
-std::string trimmedOfSpacesAndTabs(std::string_view text) {
-    std::vector<std::pair<UChar32, bool>> scalars;
-    forEachScalar(text,
-                  [&](UChar32 scalar) { scalars.emplace_back(scalar, isSpaceOrTab(scalar)); });
-    auto first = std::find_if(scalars.begin(), scalars.end(), [](auto& s) { return !s.second; });
-    auto last = std::find_if(scalars.rbegin(), scalars.rend(), [](auto& s) { return !s.second; });
-    std::string out;
-    if (first == scalars.end()) {
-        return out;
-    }
-    for (auto it = first; it != last.base(); ++it) {
-        appendUtf8(out, it->first);
-    }
-    return out;
-}
-
-// Compiled once; a pattern that does not compile is a programming error.
-const icu::RegexPattern& compiled(const char* pattern) {
-    UErrorCode status = U_ZERO_ERROR;
-    UParseError parseError;
-    auto* made =
-        icu::RegexPattern::compile(icu::UnicodeString::fromUTF8(pattern), 0, parseError, status);
-    if (U_FAILURE(status)) {
-        std::abort();
-    }
-    return *made;
-}
-
-bool matches(const icu::RegexPattern& pattern, std::string_view text) {
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::UnicodeString input = icu::UnicodeString::fromUTF8(
-        icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    std::unique_ptr<icu::RegexMatcher> matcher(pattern.matcher(input, status));
-    if (U_FAILURE(status)) {
-        return false;
-    }
-    const bool found = matcher->find(0, status);
-    return U_SUCCESS(status) && found;
-}
-
-const icu::RegexPattern& oneLetterLine() {
-    static const icu::RegexPattern& pattern = compiled("^[a-z\\u00e0-\\u00ff]$");
+const Pattern& oneLetterLine() {
+    static const Pattern pattern("^[a-z\\u00e0-\\u00ff]$", Pattern::Matching::caseSensitive);
     return pattern;
 }
 
-const icu::RegexPattern& gluedNumbers() {
-    static const icu::RegexPattern& pattern =
-        compiled("\\d{2}/\\d{2}/\\d{4}[A-Za-z]|\\d[.,]\\d{2}\\d{1,2}/\\d{2}/\\d{4}");
+const Pattern& gluedNumbers() {
+    static const Pattern pattern("\\d{2}/\\d{2}/\\d{4}[A-Za-z]|\\d[.,]\\d{2}\\d{1,2}/\\d{2}/\\d{4}",
+                                 Pattern::Matching::caseSensitive);
     return pattern;
 }
 
-std::vector<TextPage> sampleOf(const std::vector<TextPage>& pages) {
-    return std::vector<TextPage>(
-        pages.begin(),
-        pages.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(pages.size(), 3)));
+// The first pages, which the judgements read.
+std::span<const TextPage> sampleOf(const std::vector<TextPage>& pages) {
+    return std::span(pages).first(std::min<std::size_t>(pages.size(), 3));
 }
 
 } // namespace
@@ -374,7 +327,7 @@ TextPage layerPage(const poppler::page& page, std::int64_t index) {
 }
 
 std::optional<std::string> unusableReason(const std::vector<TextPage>& pages) {
-    const std::vector<TextPage> sample = sampleOf(pages);
+    const std::span<const TextPage> sample = sampleOf(pages);
     if (sample.empty()) {
         return "no pages";
     }
@@ -442,7 +395,7 @@ std::optional<std::string> unusableReason(const std::vector<TextPage>& pages) {
 
 std::optional<std::string> brokenLayerReason(const std::vector<TextPage>& pages) {
     std::vector<std::pair<const TextLine*, const TextPage*>> lines;
-    const std::vector<TextPage> sample = sampleOf(pages);
+    const std::span<const TextPage> sample = sampleOf(pages);
     for (const auto& page : sample) {
         for (const auto& block : page.blocks) {
             for (const auto& line : block.lines) {
@@ -460,12 +413,14 @@ std::optional<std::string> brokenLayerReason(const std::vector<TextPage>& pages)
         }
     }
     for (const auto& [line, page] : lines) {
-        if (matches(oneLetterLine(), trimmedOfSpacesAndTabs(line->text))) {
+        const std::string_view trimmed =
+            withoutTrailingSpacesAndTabs(withoutLeadingSpacesAndTabs(line->text));
+        if (oneLetterLine().foundIn(trimmed)) {
             return "words split into one-letter lines";
         }
     }
     for (const auto& [line, page] : lines) {
-        if (matches(gluedNumbers(), line->text)) {
+        if (gluedNumbers().foundIn(line->text)) {
             return "numbers glued to dates or words";
         }
     }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <memory>
 #include <unicode/brkiter.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
 #include <unicode/utext.h>
 
 namespace rz {
@@ -56,6 +58,17 @@ void forEachCharacterRange(std::string_view text, Visit visit) {
     utext_close(utext);
 }
 
+icu::UnicodeString unicodeOf(std::string_view text) {
+    return icu::UnicodeString::fromUTF8(
+        icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+}
+
+std::string utf8Of(const icu::UnicodeString& text) {
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
 } // namespace
 
 UChar32 firstScalar(std::string_view text) {
@@ -84,6 +97,49 @@ std::size_t characterCount(std::string_view text) {
     std::size_t count = 0;
     forEachCharacterRange(text, [&](std::size_t, std::size_t) { ++count; });
     return count;
+}
+
+bool isSpaceOrTab(UChar32 scalar) {
+    return scalar == '\t' || u_charType(scalar) == U_SPACE_SEPARATOR;
+}
+
+std::string_view withoutLeadingSpacesAndTabs(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    int32_t start = 0;
+    while (start < length) {
+        int32_t next = start;
+        UChar32 scalar;
+        U8_NEXT(bytes, next, length, scalar);
+        if (scalar < 0 || !isSpaceOrTab(scalar)) {
+            break;
+        }
+        start = next;
+    }
+    return text.substr(static_cast<std::size_t>(start));
+}
+
+std::string_view withoutTrailingSpacesAndTabs(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    auto length = static_cast<int32_t>(text.size());
+    while (length > 0) {
+        int32_t previous = length;
+        UChar32 scalar;
+        U8_PREV(bytes, 0, previous, scalar);
+        if (scalar < 0 || !isSpaceOrTab(scalar)) {
+            break;
+        }
+        length = previous;
+    }
+    return text.substr(0, static_cast<std::size_t>(length));
+}
+
+std::string upperCased(std::string_view text) {
+    return utf8Of(unicodeOf(text).toUpper(icu::Locale::getRoot()));
+}
+
+std::string lowerCased(std::string_view text) {
+    return utf8Of(unicodeOf(text).toLower(icu::Locale::getRoot()));
 }
 
 } // namespace rz

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <unicode/utf8.h>
 #include <vector>
@@ -38,5 +39,18 @@ std::vector<std::string_view> characters(std::string_view text);
 
 // The number of user-perceived characters.
 std::size_t characterCount(std::string_view text);
+
+// The space separators of any width and the tab; line breaks are neither.
+bool isSpaceOrTab(UChar32 scalar);
+
+// The text without the spaces and tabs at its start, or at its end; line
+// breaks and malformed bytes stay.
+std::string_view withoutLeadingSpacesAndTabs(std::string_view text);
+std::string_view withoutTrailingSpacesAndTabs(std::string_view text);
+
+// Upper- or lower-cased by the root locale's rules, whatever the user's
+// language; malformed bytes become U+FFFD.
+std::string upperCased(std::string_view text);
+std::string lowerCased(std::string_view text);
 
 } // namespace rz
