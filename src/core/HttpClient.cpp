@@ -6,8 +6,6 @@
 #include <curl/curl.h>
 #include <memory>
 #include <mutex>
-#include <openssl/err.h>
-#include <openssl/pem.h>
 #include <openssl/ssl.h>
 
 namespace rz {
@@ -54,16 +52,9 @@ std::size_t collect(char* data, std::size_t size, std::size_t count, void* targe
 
 // Adds the test's anchors to the trust store that curl has already filled
 // from the system's, so that they come in addition to it.
-CURLcode addTrustAnchors(CURL*, void* context, void* pem) {
-    const std::string& text = *static_cast<const std::string*>(pem);
-    std::unique_ptr<BIO, decltype(&BIO_free)> input(
-        BIO_new_mem_buf(text.data(), static_cast<int>(text.size())), BIO_free);
-    X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(context));
-    while (X509* certificate = PEM_read_bio_X509(input.get(), nullptr, nullptr, nullptr)) {
-        X509_STORE_add_cert(store, certificate);
-        X509_free(certificate);
-    }
-    ERR_clear_error();
+CURLcode addTrustAnchors(CURL*, void* context, void* settings) {
+    addExtraTrustAnchors(*static_cast<const TransportSettings*>(settings),
+                         SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(context)));
     return CURLE_OK;
 }
 
@@ -205,7 +196,7 @@ HttpClient::Exchange HttpClient::send(const NetworkPermit& permit, const HttpReq
     }
     if (!settings.extraTrustAnchorsPem.empty()) {
         curl_easy_setopt(handle, CURLOPT_SSL_CTX_FUNCTION, addTrustAnchors);
-        curl_easy_setopt(handle, CURLOPT_SSL_CTX_DATA, &settings.extraTrustAnchorsPem);
+        curl_easy_setopt(handle, CURLOPT_SSL_CTX_DATA, &settings);
     }
 
     const CURLcode result = curl_easy_perform(handle);

@@ -8,7 +8,6 @@
 #include <memory>
 #include <openssl/bio.h>
 #include <openssl/err.h>
-#include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 #include <sys/socket.h>
@@ -85,25 +84,6 @@ struct ContextDeleter {
 };
 using Context = std::unique_ptr<SSL_CTX, ContextDeleter>;
 
-void addTrustAnchors(SSL_CTX* context, const std::string& pem) {
-    if (pem.empty()) {
-        return;
-    }
-    std::unique_ptr<BIO, decltype(&BIO_free)> input(
-        BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())), BIO_free);
-    X509_STORE* store = SSL_CTX_get_cert_store(context);
-    bool added = false;
-    while (X509* certificate = PEM_read_bio_X509(input.get(), nullptr, nullptr, nullptr)) {
-        X509_STORE_add_cert(store, certificate);
-        X509_free(certificate);
-        added = true;
-    }
-    ERR_clear_error(); // the end of the PEM text reads as an error
-    if (!added) {
-        throw NetworkError(NetworkError::Case::tlsFailed, "no certificate in the extra anchors");
-    }
-}
-
 Context makeContext(const TransportSettings& settings) {
     Context context(SSL_CTX_new(TLS_client_method()));
     if (!context || SSL_CTX_set_min_proto_version(context.get(), TLS1_2_VERSION) != 1 ||
@@ -111,7 +91,10 @@ Context makeContext(const TransportSettings& settings) {
         throw NetworkError(NetworkError::Case::tlsFailed, openSslErrors());
     }
     SSL_CTX_set_verify(context.get(), SSL_VERIFY_PEER, nullptr);
-    addTrustAnchors(context.get(), settings.extraTrustAnchorsPem);
+    if (!settings.extraTrustAnchorsPem.empty() &&
+        addExtraTrustAnchors(settings, SSL_CTX_get_cert_store(context.get())) == 0) {
+        throw NetworkError(NetworkError::Case::tlsFailed, "no certificate in the extra anchors");
+    }
     return context;
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
+
+typedef struct x509_store_st X509_STORE;
 
 namespace rz {
 
@@ -17,5 +20,9 @@ struct TransportSettings {
 
     bool operator==(const TransportSettings&) const = default;
 };
+
+// Adds every certificate of `settings.extraTrustAnchorsPem` to `store`, beside
+// what it already trusts; returns how many were added.
+std::size_t addExtraTrustAnchors(const TransportSettings& settings, X509_STORE* store);
 
 } // namespace rz
