@@ -1,47 +1,33 @@
+#include "PeerProcess.h"
 #include "core/Localized.h"
 
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
-#include <sstream>
 #include <string>
 
 namespace rz {
 namespace {
 
-namespace fs = std::filesystem;
-
 using Translations = std::map<std::string, std::string>;
 
 class CatalogPeer : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "rz-catalog-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
     // What GNU msgfmt compiles from the text: its .mo file read back, without
     // the header entry.
     Translations compiledByMsgfmt(std::string_view poText) {
-        const fs::path po = folder_ / "catalog.po";
-        const fs::path mo = folder_ / "catalog.mo";
+        const std::string po = folder_.file("catalog.po");
+        const std::string mo = folder_.file("catalog.mo");
+        const std::string errors = folder_.file("errors");
         std::ofstream(po, std::ios::binary) << poText;
-        const std::string command = "msgfmt -o '" + mo.string() + "' '" + po.string() + "' 2>'" +
-                                    (folder_ / "errors").string() + "'";
+        const std::string command = "msgfmt -o '" + mo + "' '" + po + "' 2>'" + errors + "'";
         if (std::system(command.c_str()) != 0) {
-            std::ifstream errors(folder_ / "errors");
-            std::stringstream text;
-            text << errors.rdbuf();
-            ADD_FAILURE() << "msgfmt refused the catalog: " << text.str();
+            ADD_FAILURE() << "msgfmt refused the catalog: " << testing::readFile(errors);
             return {};
         }
-        std::ifstream file(mo, std::ios::binary);
-        const std::string bytes{std::istreambuf_iterator<char>(file), {}};
+        const std::string bytes = testing::readFile(mo);
         auto word = [&](std::size_t offset) {
             std::uint32_t value = 0;
             for (int i = 3; i >= 0; --i) {
@@ -73,7 +59,7 @@ protected:
         return result;
     }
 
-    fs::path folder_;
+    testing::TemporaryFolder folder_;
 };
 
 TEST_F(CatalogPeer, our_reading_matches_gnu_msgfmt) {

@@ -40,39 +40,32 @@ public:
     const std::string& anchorPem() const { return anchorPem_; }
 
 private:
-    void makeAuthority(const std::string& name) {
-        runCommand({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",
-                    "ec_paramgen_curve:P-256", "-nodes", "-keyout", key(name), "-out",
-                    certificate(name), "-subj", "/CN=" + name, "-days", "2"});
+    // A P-256 key and a certificate for it, self-signed unless `extra` names an issuer.
+    void make(const std::string& name, const std::vector<std::string>& extra) {
+        std::vector<std::string> arguments = {"openssl",
+                                              "req",
+                                              "-x509",
+                                              "-newkey",
+                                              "ec",
+                                              "-pkeyopt",
+                                              "ec_paramgen_curve:P-256",
+                                              "-nodes",
+                                              "-keyout",
+                                              key(name),
+                                              "-out",
+                                              certificate(name),
+                                              "-subj",
+                                              "/CN=" + name,
+                                              "-days",
+                                              "2"};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        runCommand(arguments);
     }
+    void makeAuthority(const std::string& name) { make(name, {}); }
     void makeServer(const std::string& name, const std::string& authority,
                     const std::string& names) {
-        runCommand({
-            "openssl",
-            "req",
-            "-x509",
-            "-newkey",
-            "ec",
-            "-pkeyopt",
-            "ec_paramgen_curve:P-256",
-            "-nodes",
-            "-keyout",
-            key(name),
-            "-out",
-            certificate(name),
-            "-subj",
-            "/CN=" + name,
-            "-days",
-            "2",
-            "-CA",
-            certificate(authority),
-            "-CAkey",
-            key(authority),
-            "-addext",
-            "subjectAltName=" + names,
-            "-addext",
-            "basicConstraints=critical,CA:FALSE",
-        });
+        make(name, {"-CA", certificate(authority), "-CAkey", key(authority), "-addext",
+                    "subjectAltName=" + names, "-addext", "basicConstraints=critical,CA:FALSE"});
     }
 
     TemporaryFolder folder_;

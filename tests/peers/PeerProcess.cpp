@@ -97,18 +97,11 @@ void PeerProcess::collect(int descriptor) {
 
 std::optional<std::string> PeerProcess::waitForLine(const std::string& prefix,
                                                     std::chrono::milliseconds timeout) {
-    std::unique_lock guard(mutex_);
-    std::optional<std::string> found;
-    arrived_.wait_for(guard, timeout, [&] {
-        for (const std::string& line : lines_) {
-            if (line.starts_with(prefix)) {
-                found = line.substr(prefix.size());
-                return true;
-            }
-        }
-        return false;
-    });
-    return found;
+    std::vector<std::string> found = linesStartingWith(prefix, 1, timeout);
+    if (found.empty()) {
+        return std::nullopt;
+    }
+    return std::move(found.front());
 }
 
 std::vector<std::string> PeerProcess::lines() {
