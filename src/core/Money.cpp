@@ -2,28 +2,23 @@
 
 #include "core/MoneyFormat.h"
 
+#include <algorithm>
 #include <limits>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
-#include <vector>
 
 namespace rz {
 namespace {
 
 constexpr std::int64_t int64Min = std::numeric_limits<std::int64_t>::min();
 
-const char* caseName(MoneyError::Case errorCase) {
-    switch (errorCase) {
-    case MoneyError::Case::currencyMismatch:
-        return "MoneyError.currencyMismatch";
-    case MoneyError::Case::notAnAmount:
-        return "MoneyError.notAnAmount";
-    case MoneyError::Case::tooManyDecimals:
-        return "MoneyError.tooManyDecimals";
-    case MoneyError::Case::overflow:
-        return "MoneyError.overflow";
-    }
-    return "MoneyError";
+// In the order of MoneyError::Case.
+constexpr std::string_view caseNames[] = {"currencyMismatch", "notAnAmount", "tooManyDecimals",
+                                          "overflow"};
+static_assert(std::size(caseNames) == std::variant_size_v<MoneyError::Payload>);
+
+std::string_view caseName(MoneyError::Case errorCase) {
+    return caseNames[static_cast<std::size_t>(errorCase)];
 }
 
 // Space, tab and the other Unicode space separators (general category Zs).
@@ -81,20 +76,14 @@ Money checkedSum(const Money& receiver, const Money& argument, std::int64_t argu
 } // namespace
 
 MoneyError::MoneyError(Payload payload)
-    : Error(caseName(static_cast<Case>(payload.index()))), payload_(std::move(payload)) {}
+    : Error("MoneyError." + std::string(caseName(static_cast<Case>(payload.index())))),
+      payload_(std::move(payload)) {}
 
 std::optional<std::string> MoneyError::errorCaseName() const {
-    switch (errorCase()) {
-    case Case::currencyMismatch:
-        return "currencyMismatch";
-    case Case::notAnAmount:
-        return "notAnAmount";
-    case Case::tooManyDecimals:
-        return "tooManyDecimals";
-    case Case::overflow:
-        break;
+    if (errorCase() == Case::overflow) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    return std::string(caseName(errorCase()));
 }
 
 MoneyError MoneyError::currencyMismatch(Currency receiver, Currency argument) {
@@ -120,38 +109,28 @@ Money Money::parse(std::string_view text, Currency currency) {
         negative = true;
         rest.remove_prefix(1);
     }
-    std::vector<std::string_view> pieces;
-    for (std::size_t start = 0;;) {
-        std::size_t point = rest.find('.', start);
-        pieces.push_back(
-            rest.substr(start, point == std::string_view::npos ? rest.npos : point - start));
-        if (point == std::string_view::npos) {
-            break;
-        }
-        start = point + 1;
-    }
-    if (pieces.size() > 2 || pieces.front().empty()) {
+    const std::size_t point = rest.find('.');
+    const std::string_view whole = rest.substr(0, point);
+    const std::string_view fraction =
+        point == std::string_view::npos ? std::string_view() : rest.substr(point + 1);
+    if (whole.empty() || !allAsciiDigits(whole) || !allAsciiDigits(fraction)) {
         throw MoneyError::notAnAmount(text);
     }
-    for (std::string_view piece : pieces) {
-        if (!allAsciiDigits(piece)) {
-            throw MoneyError::notAnAmount(text);
-        }
-    }
-    std::string_view fraction = pieces.size() == 2 ? pieces[1] : std::string_view();
-    auto units = static_cast<std::size_t>(currency.minorUnits());
+    const auto units = static_cast<std::size_t>(currency.minorUnits());
     if (fraction.size() > units) {
         throw MoneyError::tooManyDecimals(text, currency);
     }
-    std::string joined(pieces.front());
-    joined.append(fraction);
-    joined.append(units - fraction.size(), '0');
     std::int64_t value = 0;
-    for (char c : joined) {
+    const auto appendDigit = [&value](char c) {
         if (__builtin_mul_overflow(value, std::int64_t{10}, &value) ||
             __builtin_add_overflow(value, std::int64_t{c - '0'}, &value)) {
             throw MoneyError::overflow();
         }
+    };
+    std::ranges::for_each(whole, appendDigit);
+    std::ranges::for_each(fraction, appendDigit);
+    for (std::size_t padded = fraction.size(); padded < units; ++padded) {
+        appendDigit('0');
     }
     return Money{negative ? -value : value, currency};
 }
