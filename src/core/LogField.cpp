@@ -138,9 +138,9 @@ icu::UnicodeString maskedAddresses(const icu::UnicodeString& text) {
     return U_FAILURE(status) ? text : masked;
 }
 
-// The first `limit` characters as a reader sees them (extended grapheme
-// clusters), and whether the text held more.
-std::pair<icu::UnicodeString, bool> firstCharacters(const icu::UnicodeString& text, int32_t limit) {
+// The text when it has at most `limit` characters as a reader sees them
+// (extended grapheme clusters), else its first `limit` - 1 and an ellipsis.
+std::string shortened(const icu::UnicodeString& text, int32_t limit) {
     thread_local std::unique_ptr<icu::BreakIterator> characters = [] {
         UErrorCode status = U_ZERO_ERROR;
         std::unique_ptr<icu::BreakIterator> made(
@@ -148,19 +148,23 @@ std::pair<icu::UnicodeString, bool> firstCharacters(const icu::UnicodeString& te
         return U_FAILURE(status) ? nullptr : std::move(made);
     }();
     if (!characters) {
-        return {text, false};
+        return toUtf8(text);
     }
     characters->setText(text);
-    int32_t end = characters->first();
-    for (int32_t counted = 0; counted < limit; ++counted) {
+    int32_t cut = characters->first();
+    for (int32_t counted = 1; counted <= limit; ++counted) {
         const int32_t next = characters->next();
         if (next == icu::BreakIterator::DONE) {
-            return {text, false};
+            return toUtf8(text);
         }
-        end = next;
+        if (counted < limit) {
+            cut = next;
+        }
     }
-    const bool more = characters->next() != icu::BreakIterator::DONE;
-    return {icu::UnicodeString(text, 0, end), more};
+    if (characters->next() == icu::BreakIterator::DONE) {
+        return toUtf8(text);
+    }
+    return toUtf8(icu::UnicodeString(text, 0, cut)) + std::string(ellipsis);
 }
 
 } // namespace
@@ -280,11 +284,7 @@ LogField LogField::folder(std::string_view name) {
         icu::StringPiece(name.data(), static_cast<int32_t>(name.size()))));
     text = maskedAddresses(text);
     text.findAndReplace(u"\"", u"'");
-    std::string shown = toUtf8(text);
-    if (firstCharacters(text, 60).second) {
-        shown = toUtf8(firstCharacters(text, 59).first) + std::string(ellipsis);
-    }
-    return LogField("folder", "\"" + shown + "\"");
+    return LogField("folder", "\"" + shortened(text, 60) + "\"");
 }
 
 std::string LogField::errorCode(const std::exception& error) {

@@ -1,65 +1,36 @@
 #include "core/NetworkError.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string_view>
 
 namespace rz {
 namespace {
 
-// Stable names: the diagnostic log identifies the failure by them.
-std::string_view caseName(NetworkError::Case errorCase) {
-    switch (errorCase) {
-    case NetworkError::Case::invalidRequest:
-        return "invalidRequest";
-    case NetworkError::Case::cannotResolve:
-        return "cannotResolve";
-    case NetworkError::Case::cannotConnect:
-        return "cannotConnect";
-    case NetworkError::Case::timedOut:
-        return "timedOut";
-    case NetworkError::Case::tlsFailed:
-        return "tlsFailed";
-    case NetworkError::Case::connectionClosed:
-        return "connectionClosed";
-    case NetworkError::Case::transferFailed:
-        return "transferFailed";
-    case NetworkError::Case::badServerResponse:
-        return "badServerResponse";
-    case NetworkError::Case::tooManyRedirects:
-        return "tooManyRedirects";
-    case NetworkError::Case::insecureRedirect:
-        return "insecureRedirect";
-    case NetworkError::Case::responseTooLarge:
-        break;
-    }
-    return "responseTooLarge";
-}
+struct CaseNames {
+    std::string_view code;  // stable: the diagnostic log identifies the failure by it
+    std::string_view words; // for the diagnostic text
+};
 
-std::string_view nameOf(NetworkError::Case errorCase) {
-    switch (errorCase) {
-    case NetworkError::Case::invalidRequest:
-        return "invalid request";
-    case NetworkError::Case::cannotResolve:
-        return "cannot resolve";
-    case NetworkError::Case::cannotConnect:
-        return "cannot connect";
-    case NetworkError::Case::timedOut:
-        return "timed out";
-    case NetworkError::Case::tlsFailed:
-        return "TLS failed";
-    case NetworkError::Case::connectionClosed:
-        return "connection closed";
-    case NetworkError::Case::transferFailed:
-        return "transfer failed";
-    case NetworkError::Case::badServerResponse:
-        return "bad server response";
-    case NetworkError::Case::tooManyRedirects:
-        return "too many redirects";
-    case NetworkError::Case::insecureRedirect:
-        return "insecure redirect";
-    case NetworkError::Case::responseTooLarge:
-        break;
-    }
-    return "response too large";
+// In the order of NetworkError::Case.
+constexpr CaseNames caseNames[] = {
+    {"invalidRequest", "invalid request"},
+    {"cannotResolve", "cannot resolve"},
+    {"cannotConnect", "cannot connect"},
+    {"timedOut", "timed out"},
+    {"tlsFailed", "TLS failed"},
+    {"connectionClosed", "connection closed"},
+    {"transferFailed", "transfer failed"},
+    {"badServerResponse", "bad server response"},
+    {"tooManyRedirects", "too many redirects"},
+    {"insecureRedirect", "insecure redirect"},
+    {"responseTooLarge", "response too large"},
+};
+static_assert(std::size(caseNames) ==
+              static_cast<std::size_t>(NetworkError::Case::responseTooLarge) + 1);
+
+const CaseNames& namesOf(NetworkError::Case errorCase) {
+    return caseNames[std::min(static_cast<std::size_t>(errorCase), std::size(caseNames) - 1)];
 }
 
 } // namespace
@@ -69,11 +40,11 @@ std::int64_t NetworkError::errorNumber() const {
 }
 
 std::optional<std::string> NetworkError::errorCaseName() const {
-    return std::string(caseName(case_));
+    return std::string(namesOf(case_).code);
 }
 
 NetworkError::NetworkError(Case errorCase, std::string detail)
-    : Error(std::string(nameOf(errorCase)) + (detail.empty() ? "" : ": " + detail)),
+    : Error(std::string(namesOf(errorCase).words) + (detail.empty() ? "" : ": " + detail)),
       case_(errorCase), detail_(std::move(detail)) {}
 
 } // namespace rz

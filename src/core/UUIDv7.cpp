@@ -8,35 +8,22 @@
 namespace rz {
 namespace {
 
-class SystemRandom final : public RandomByteSource {
-public:
-    std::uint8_t nextByte() override {
-        std::uint8_t byte = 0;
-        if (RAND_bytes(&byte, 1) != 1) {
-            throw Error("the system random source failed");
-        }
-        return byte;
-    }
-};
-
-// Draws all ten bytes at once: one call to the system source per id.
+// Draws the ten random bytes of an id in one call to the system source.
 class BufferedSystemRandom final : public RandomByteSource {
 public:
-    BufferedSystemRandom() {
-        if (RAND_bytes(bytes_.data(), static_cast<int>(bytes_.size())) != 1) {
-            throw Error("the system random source failed");
-        }
-    }
     std::uint8_t nextByte() override {
         if (next_ == bytes_.size()) {
-            return SystemRandom().nextByte();
+            if (RAND_bytes(bytes_.data(), static_cast<int>(bytes_.size())) != 1) {
+                throw Error("the system random source failed");
+            }
+            next_ = 0;
         }
         return bytes_[next_++];
     }
 
 private:
     std::array<std::uint8_t, 10> bytes_{};
-    std::size_t next_ = 0;
+    std::size_t next_ = bytes_.size();
 };
 
 } // namespace
