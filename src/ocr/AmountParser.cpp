@@ -244,12 +244,6 @@ bool isLetterCharacter(std::string_view character) {
     return !character.empty() && u_isalpha(firstScalar(character));
 }
 
-std::size_t scalarCount(std::string_view text) {
-    std::size_t count = 0;
-    forEachScalar(text, [&](UChar32) { ++count; });
-    return count;
-}
-
 std::string withoutSpacingGroupers(std::string_view number) {
     std::string out(number);
     for (std::string_view grouper : spacingGroupers) {

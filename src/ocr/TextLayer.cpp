@@ -183,16 +183,6 @@ bool isWhiteSpaceCharacter(std::string_view character) {
     return u_isUWhiteSpace(firstScalar(character));
 }
 
-std::size_t visibleCharacterCount(std::string_view text) {
-    std::size_t count = 0;
-    for (std::string_view character : characters(text)) {
-        if (!isWhiteSpaceCharacter(character)) {
-            ++count;
-        }
-    }
-    return count;
-}
-
 bool isRealScalar(UChar32 scalar) {
     if (scalar == 0xFFFD || (scalar >= 0xE000 && scalar <= 0xF8FF)) {
         return false;

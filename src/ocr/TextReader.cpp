@@ -156,8 +156,9 @@ TextResult readPDF(std::string_view bytes, const std::vector<std::string>& langu
     const int pageCount = std::max(document->pages(), 0);
     result.pageCount = pageCount;
 
+    // Recognition asked for outright leaves the layer unread.
     std::vector<TextPage> layer;
-    for (int index = 0; index < pageCount; ++index) {
+    for (int index = 0; index < pageCount && !forceOCR; ++index) {
         const std::unique_ptr<poppler::page> page(document->create_page(index));
         if (page) {
             layer.push_back(layerPage(*page, static_cast<std::int64_t>(layer.size())));

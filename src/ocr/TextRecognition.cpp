@@ -66,14 +66,6 @@ std::string asciiUpper(std::string_view text) {
     return upper;
 }
 
-// User-perceived characters that are not white space.
-std::size_t visibleCharacters(std::string_view text) {
-    const auto all = characters(text);
-    return static_cast<std::size_t>(std::count_if(all.begin(), all.end(), [](std::string_view c) {
-        return !u_isUWhiteSpace(firstScalar(c));
-    }));
-}
-
 // The text without white space or line breaks at either end.
 std::string trimmed(std::string_view text) {
     const auto unicode = icu::UnicodeString::fromUTF8(
@@ -161,12 +153,6 @@ std::optional<Rect> intersection(const Rect& a, const Rect& b) {
         return std::nullopt;
     }
     return Rect{left, bottom, right - left, top - bottom};
-}
-
-std::size_t scalarCount(std::string_view text) {
-    std::size_t count = 0;
-    forEachScalar(text, [&](UChar32) { ++count; });
-    return count;
 }
 
 std::int64_t rotationOf(const poppler::page& page) {
@@ -545,7 +531,7 @@ std::vector<std::string> qualityFlags(const std::vector<TextPage>& pages) {
     std::vector<std::string> flags;
     std::size_t visible = 0;
     for (const auto& page : pages) {
-        visible += visibleCharacters(page.text());
+        visible += visibleCharacterCount(page.text());
     }
     if (pages.empty() || visible < 10) {
         flags.emplace_back("NO_TEXT");

@@ -99,6 +99,20 @@ std::size_t characterCount(std::string_view text) {
     return count;
 }
 
+std::size_t visibleCharacterCount(std::string_view text) {
+    std::size_t count = 0;
+    forEachCharacterRange(text, [&](std::size_t start, std::size_t end) {
+        count += u_isUWhiteSpace(firstScalar(text.substr(start, end - start))) ? 0 : 1;
+    });
+    return count;
+}
+
+std::size_t scalarCount(std::string_view text) {
+    std::size_t count = 0;
+    forEachScalar(text, [&](UChar32) { ++count; });
+    return count;
+}
+
 bool isSpaceOrTab(UChar32 scalar) {
     return scalar == '\t' || u_charType(scalar) == U_SPACE_SEPARATOR;
 }

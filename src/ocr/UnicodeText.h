@@ -40,6 +40,13 @@ std::vector<std::string_view> characters(std::string_view text);
 // The number of user-perceived characters.
 std::size_t characterCount(std::string_view text);
 
+// The number of user-perceived characters that are not white space (judged by
+// their first scalar).
+std::size_t visibleCharacterCount(std::string_view text);
+
+// The number of Unicode scalars, each malformed sequence counting as one.
+std::size_t scalarCount(std::string_view text);
+
 // The space separators of any width and the tab; line breaks are neither.
 bool isSpaceOrTab(UChar32 scalar);
 
