@@ -120,10 +120,7 @@ const Pattern& numericPattern() {
 // empty group or any other character.
 std::optional<std::int64_t> numberOf(const PatternMatch& match, std::size_t group,
                                      std::string_view text) {
-    if (group >= match.groups.size() || !match.groups[group]) {
-        return std::nullopt;
-    }
-    const std::string_view digits = match.groups[group]->of(text);
+    const std::string_view digits = match.groupText(group, text);
     if (digits.empty() || digits.size() > 9) {
         return std::nullopt;
     }
@@ -135,13 +132,6 @@ std::optional<std::int64_t> numberOf(const PatternMatch& match, std::size_t grou
         value = value * 10 + (c - '0');
     }
     return value;
-}
-
-std::string_view textOf(const PatternMatch& match, std::size_t group, std::string_view text) {
-    if (group >= match.groups.size() || !match.groups[group]) {
-        return {};
-    }
-    return match.groups[group]->of(text);
 }
 
 std::optional<LocalDate> isoDate(const PatternMatch& match, std::string_view text, Order) {
@@ -160,7 +150,7 @@ std::optional<LocalDate> dayMonthNameDate(const PatternMatch& match, std::string
     if (!day || !year) {
         return std::nullopt;
     }
-    return make(day, textOf(match, 2, text), year);
+    return make(day, match.groupText(2, text), year);
 }
 
 std::optional<LocalDate> monthNameDayDate(const PatternMatch& match, std::string_view text, Order) {
@@ -169,7 +159,7 @@ std::optional<LocalDate> monthNameDayDate(const PatternMatch& match, std::string
     if (!day || !year) {
         return std::nullopt;
     }
-    return make(day, textOf(match, 1, text), year);
+    return make(day, match.groupText(1, text), year);
 }
 
 std::optional<LocalDate> numericDate(const PatternMatch& match, std::string_view text,

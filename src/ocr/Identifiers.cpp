@@ -82,13 +82,6 @@ std::string countryOfLabelled(const std::string& candidate) {
     return "?";
 }
 
-std::string_view groupText(const PatternMatch& match, std::size_t group, std::string_view text) {
-    if (group >= match.groups.size() || !match.groups[group]) {
-        return {};
-    }
-    return match.groups[group]->of(text);
-}
-
 bool isLineBreak(UChar32 scalar) {
     return scalar == '\n' || scalar == '\r' || scalar == 0x0B || scalar == 0x0C || scalar == 0x85 ||
            scalar == 0x2028 || scalar == 0x2029;
@@ -138,7 +131,7 @@ std::vector<TaxID> taxIDs(std::string_view text) {
         if (match.groups.size() < 2 || !match.groups[1]) {
             continue;
         }
-        const std::string candidate = upperCased(groupText(match, 1, text));
+        const std::string candidate = upperCased(match.groupText(1, text));
         const bool known = std::any_of(found.begin(), found.end(), [&](const TaxID& id) {
             return id.value.ends_with(candidate);
         });
@@ -156,7 +149,7 @@ std::vector<TaxID> taxIDs(std::string_view text) {
         if (match.groups.size() < 2 || !match.groups[1]) {
             continue;
         }
-        found.push_back(TaxID{"ICE " + std::string(groupText(match, 1, text)), "MA"});
+        found.push_back(TaxID{"ICE " + std::string(match.groupText(1, text)), "MA"});
     }
     return found;
 }

@@ -37,6 +37,13 @@ struct PatternMatch {
     TextRange range;
     std::vector<std::optional<TextRange>> groups;
 
+    // The group's text in the text searched; empty for a group that took no
+    // part in the match or that the pattern does not have.
+    std::string_view groupText(std::size_t group, std::string_view text) const {
+        return group < groups.size() && groups[group] ? groups[group]->of(text)
+                                                      : std::string_view();
+    }
+
     bool operator==(const PatternMatch&) const = default;
 };
 
