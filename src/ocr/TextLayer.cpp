@@ -1,6 +1,7 @@
 #include "ocr/Layout.h"
 #include "ocr/Pattern.h"
 #include "ocr/TextReader.h"
+#include "ocr/TextRecognition.h"
 #include "ocr/UnicodeText.h"
 
 #include <algorithm>
@@ -16,20 +17,6 @@ namespace rz {
 
 namespace {
 
-std::int64_t rotationOf(const poppler::page& page) {
-    switch (page.orientation()) {
-    case poppler::page::landscape:
-        return 90;
-    case poppler::page::upside_down:
-        return 180;
-    case poppler::page::seascape:
-        return 270;
-    case poppler::page::portrait:
-        break;
-    }
-    return 0;
-}
-
 // The page as shown: poppler places text in its crop box turned by the page's
 // rotation, y downward from the shown top edge. The text model measures from
 // the shown lower-left corner of the media box, y upward.
@@ -37,7 +24,7 @@ class ShownPage {
 public:
     explicit ShownPage(const poppler::page& page)
         : media_(page.page_rect(poppler::media_box)), crop_(page.page_rect(poppler::crop_box)),
-          rotation_(rotationOf(page)) {}
+          rotation_(TextReader::rotationOf(page)) {}
 
     std::int64_t rotation() const { return rotation_; }
     bool quarterTurn() const { return rotation_ == 90 || rotation_ == 270; }

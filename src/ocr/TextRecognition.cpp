@@ -155,19 +155,6 @@ std::optional<Rect> intersection(const Rect& a, const Rect& b) {
     return Rect{left, bottom, right - left, top - bottom};
 }
 
-std::int64_t rotationOf(const poppler::page& page) {
-    switch (page.orientation()) {
-    case poppler::page::landscape:
-        return 90;
-    case poppler::page::upside_down:
-        return 180;
-    case poppler::page::seascape:
-        return 270;
-    default:
-        return 0;
-    }
-}
-
 // A page rectangle in default user space, its lower-left corner first.
 Rect userRect(const poppler::rectf& rect) {
     return Rect{std::min(rect.left(), rect.right()), std::min(rect.top(), rect.bottom()),
@@ -257,6 +244,20 @@ std::vector<std::string> recognitionLanguages(const std::vector<std::string>& re
         add("en-US");
     }
     return result;
+}
+
+std::int64_t rotationOf(const poppler::page& page) {
+    switch (page.orientation()) {
+    case poppler::page::landscape:
+        return 90;
+    case poppler::page::upside_down:
+        return 180;
+    case poppler::page::seascape:
+        return 270;
+    case poppler::page::portrait:
+        break;
+    }
+    return 0;
 }
 
 std::optional<Bitmap> render(const poppler::page& page, double dpi) {

@@ -60,6 +60,9 @@ std::vector<std::string> recognitionLanguages(const std::vector<std::string>& re
 std::vector<std::string> recognitionLanguages(const std::vector<std::string>& requested,
                                               const std::vector<std::string>& supported);
 
+// The turn the page is shown at (its /Rotate): 0, 90, 180 or 270 degrees.
+std::int64_t rotationOf(const poppler::page& page);
+
 // The page rendered upright (its /Rotate applied) at `dpi`, at most 4,000
 // pixels on the longer side, on opaque white; absent when it has no area.
 std::optional<Bitmap> render(const poppler::page& page, double dpi);
