@@ -1,13 +1,13 @@
 #include "core/Preferences.h"
 
+#include "core/PrivateFiles.h"
+
 #include <cerrno>
-#include <charconv>
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -80,35 +80,6 @@ std::optional<Instant> timestampFromText(std::string_view text) {
     }
     return Instant(sys_days(date)) + hours(*hour) + minutes(*minute) + seconds(*second) +
            nanoseconds(fraction);
-}
-
-// Creates every missing folder of `folder` with mode 0700.
-bool createFolders(const std::filesystem::path& folder) {
-    std::filesystem::path built;
-    for (const auto& part : folder) {
-        built /= part;
-        if (part.empty()) {
-            continue;
-        }
-        if (::mkdir(built.c_str(), 0700) != 0 && errno != EEXIST) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool writeAll(int descriptor, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
 }
 
 std::optional<std::string> readWhole(const std::filesystem::path& file) {
@@ -224,28 +195,11 @@ void JsonFilePreferences::store(const nlohmann::json& values) const {
         throw PreferencesError(PreferencesError::Case::writeFailed, file_, EILSEQ);
     }
     const auto folder = file_.parent_path();
-    if (!folder.empty() && !createFolders(folder)) {
+    if (!folder.empty() && !PrivateFiles::createFolders(folder)) {
         throw PreferencesError(PreferencesError::Case::writeFailed, file_, errno);
     }
-    std::string aside = file_.string() + ".XXXXXX";
-    const int descriptor = ::mkostemp(aside.data(), O_CLOEXEC); // created 0600
-    if (descriptor < 0) {
-        throw PreferencesError(PreferencesError::Case::writeFailed, file_, errno);
-    }
-    const bool written = writeAll(descriptor, text) && ::fsync(descriptor) == 0;
-    const int writeError = errno;
-    ::close(descriptor);
-    if (!written || ::rename(aside.c_str(), file_.c_str()) != 0) {
-        const int error = written ? errno : writeError;
-        ::unlink(aside.c_str());
+    if (const int error = PrivateFiles::replace(file_, text); error != 0) {
         throw PreferencesError(PreferencesError::Case::writeFailed, file_, error);
-    }
-    // The rename itself becomes durable with the folder's entry.
-    if (const int folderDescriptor =
-            ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        folderDescriptor >= 0) {
-        ::fsync(folderDescriptor);
-        ::close(folderDescriptor);
     }
 }
 
