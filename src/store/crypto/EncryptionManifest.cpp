@@ -2,13 +2,12 @@
 
 #include "core/Error.h"
 #include "store/DatabaseTimestamp.h"
+#include "store/crypto/AesGcm.h"
 #include "store/crypto/CryptographyError.h"
 #include "store/crypto/StoreKeyError.h"
 
-#include <algorithm>
 #include <array>
 #include <limits>
-#include <memory>
 #include <nlohmann/json.hpp>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -24,9 +23,8 @@ constexpr std::string_view storeKeyLabel = "holmcrest-store:";
 constexpr std::string_view retiredKeyLabel = "holmcrest-retired:";
 static_assert(storeKeyLabel.size() == 16 && retiredKeyLabel.size() == 18);
 
-constexpr std::size_t nonceSize = 12;
-constexpr std::size_t tagSize = 16;
-constexpr std::size_t shortestBox = nonceSize + tagSize;
+constexpr std::size_t nonceSize = AesGcm::nonceSize;
+constexpr std::size_t shortestBox = nonceSize + AesGcm::tagSize;
 constexpr std::size_t sealedBoxSize = shortestBox + SymmetricKey::size;
 
 // The most scrypt work (N·r·p) a manifest may ask for: 64 times the standard
@@ -45,11 +43,6 @@ public:
 private:
     Buffer& buffer_;
 };
-
-struct CipherContextFree {
-    void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
-};
-using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree>;
 
 std::vector<std::uint8_t> associatedData(std::string_view label, std::string_view storeID) {
     std::vector<std::uint8_t> data(label.begin(), label.end());
@@ -127,22 +120,10 @@ std::string seal(const SymmetricKey& key, const SymmetricKey& kek, std::string_v
     if (RAND_bytes(box.data(), static_cast<int>(nonceSize)) != 1) {
         throw CryptographyError("drawing a nonce");
     }
-    const std::vector<std::uint8_t> aad = associatedData(label, storeID);
-    const CipherContext context(EVP_CIPHER_CTX_new());
-    int length = 0;
-    const bool sealed =
-        context &&
-        EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, kek.bytes().data(),
-                           box.data()) == 1 &&
-        EVP_EncryptUpdate(context.get(), nullptr, &length, aad.data(),
-                          static_cast<int>(aad.size())) == 1 &&
-        EVP_EncryptUpdate(context.get(), box.data() + nonceSize, &length, key.bytes().data(),
-                          static_cast<int>(SymmetricKey::size)) == 1 &&
-        EVP_EncryptFinal_ex(context.get(), box.data() + nonceSize + SymmetricKey::size, &length) ==
-            1 &&
-        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(tagSize),
-                            box.data() + nonceSize + SymmetricKey::size) == 1;
-    if (!sealed) {
+    std::uint8_t* ciphertext = box.data() + nonceSize;
+    AesGcm cipher(kek.bytes(), AesGcm::Direction::sealing);
+    if (!cipher.seal(box.data(), associatedData(label, storeID), key.bytes(), ciphertext,
+                     ciphertext + SymmetricKey::size)) {
         throw CryptographyError("sealing a store key");
     }
     return base64(box);
@@ -157,26 +138,12 @@ std::optional<SymmetricKey> open(std::string_view sealed, const SymmetricKey& ke
     if (!box || box->size() < shortestBox || box->size() - shortestBox != SymmetricKey::size) {
         return std::nullopt;
     }
-    const std::vector<std::uint8_t> aad = associatedData(label, storeID);
     const std::uint8_t* ciphertext = box->data() + nonceSize;
-    std::array<std::uint8_t, tagSize> tag{};
-    std::copy_n(ciphertext + SymmetricKey::size, tagSize, tag.begin());
     std::array<std::uint8_t, SymmetricKey::size> plain{};
     const Wiped wipedPlain(plain);
-    const CipherContext context(EVP_CIPHER_CTX_new());
-    int length = 0;
-    const bool opened =
-        context &&
-        EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, kek.bytes().data(),
-                           box->data()) == 1 &&
-        EVP_DecryptUpdate(context.get(), nullptr, &length, aad.data(),
-                          static_cast<int>(aad.size())) == 1 &&
-        EVP_DecryptUpdate(context.get(), plain.data(), &length, ciphertext,
-                          static_cast<int>(SymmetricKey::size)) == 1 &&
-        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(tagSize),
-                            tag.data()) == 1 &&
-        EVP_DecryptFinal_ex(context.get(), plain.data() + SymmetricKey::size, &length) == 1;
-    if (!opened) {
+    AesGcm cipher(kek.bytes(), AesGcm::Direction::opening);
+    if (!cipher.open(box->data(), associatedData(label, storeID), {ciphertext, SymmetricKey::size},
+                     ciphertext + SymmetricKey::size, plain.data())) {
         return std::nullopt;
     }
     return SymmetricKey(plain);

@@ -1,17 +1,14 @@
 #include "store/crypto/FileCipher.h"
 
 #include "core/Localized.h"
+#include "store/crypto/AesGcm.h"
 #include "store/crypto/CryptographyError.h"
 #include "store/crypto/Hkdf.h"
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
-#include <openssl/core_names.h>
 #include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/kdf.h>
-#include <openssl/params.h>
 #include <openssl/rand.h>
 #include <sys/mman.h>
 
@@ -68,7 +65,7 @@ public:
     FileKey(const FileKey&) = delete;
     FileKey& operator=(const FileKey&) = delete;
 
-    const std::uint8_t* data() const { return bytes_.data(); }
+    std::span<const std::uint8_t, SymmetricKey::size> bytes() const { return bytes_; }
 
 private:
     std::array<std::uint8_t, SymmetricKey::size> bytes_{};
@@ -76,42 +73,22 @@ private:
 
 // AES-256-GCM under one file's key with the chunk chain of the format: the
 // associated data of every chunk is the header and the previous chunk's tag.
-// The key schedule is made once; each chunk only sets its nonce.
 class ChunkChain {
 public:
-    ChunkChain(const Header& header, const FileKey& key, bool encrypting)
-        : context_(EVP_CIPHER_CTX_new()) {
-        if (!context_) {
-            throw CryptographyError("AES-256-GCM");
-        }
-        const int status =
-            encrypting
-                ? EVP_EncryptInit_ex(context_, EVP_aes_256_gcm(), nullptr, key.data(), nullptr)
-                : EVP_DecryptInit_ex(context_, EVP_aes_256_gcm(), nullptr, key.data(), nullptr);
-        if (status != 1) {
-            EVP_CIPHER_CTX_free(context_);
+    ChunkChain(const Header& header, const FileKey& key, AesGcm::Direction direction)
+        : cipher_(key.bytes(), direction) {
+        if (!cipher_) {
             throw CryptographyError("AES-256-GCM");
         }
         std::memcpy(associated_.data(), header.data(), header.size());
     }
-    ~ChunkChain() { EVP_CIPHER_CTX_free(context_); }
-    ChunkChain(const ChunkChain&) = delete;
-    ChunkChain& operator=(const ChunkChain&) = delete;
 
     // Encrypts chunk `index` of `count`: writes the ciphertext, then the tag,
     // to `out`.
     void seal(std::uint64_t index, std::uint64_t count, const std::uint8_t* plain,
               std::size_t length, std::uint8_t* out) {
-        int written = 0;
-        int finished = 0;
         const auto nonce = FileCipher::nonce(index, index + 1 == count);
-        if (EVP_EncryptInit_ex(context_, nullptr, nullptr, nullptr, nonce.data()) != 1 ||
-            EVP_EncryptUpdate(context_, nullptr, &written, associated_.data(),
-                              static_cast<int>(associated_.size())) != 1 ||
-            EVP_EncryptUpdate(context_, out, &written, plain, static_cast<int>(length)) != 1 ||
-            EVP_EncryptFinal_ex(context_, out + written, &finished) != 1 ||
-            EVP_CIPHER_CTX_ctrl(context_, EVP_CTRL_GCM_GET_TAG, FileCipher::tagSize,
-                                out + length) != 1) {
+        if (!cipher_.seal(nonce.data(), associated_, {plain, length}, out, out + length)) {
             throw CryptographyError("AES-256-GCM");
         }
         std::memcpy(associated_.data() + FileCipher::headerSize, out + length, FileCipher::tagSize);
@@ -121,18 +98,9 @@ public:
     // false when it does not verify. `plain` holds nothing to use then.
     bool open(std::uint64_t index, bool final, const std::uint8_t* sealed, std::size_t length,
               std::uint8_t* plain) {
-        int written = 0;
-        int finished = 0;
         const auto nonce = FileCipher::nonce(index, final);
         const std::uint8_t* tag = sealed + length;
-        const bool verified =
-            EVP_DecryptInit_ex(context_, nullptr, nullptr, nullptr, nonce.data()) == 1 &&
-            EVP_DecryptUpdate(context_, nullptr, &written, associated_.data(),
-                              static_cast<int>(associated_.size())) == 1 &&
-            EVP_DecryptUpdate(context_, plain, &written, sealed, static_cast<int>(length)) == 1 &&
-            EVP_CIPHER_CTX_ctrl(context_, EVP_CTRL_GCM_SET_TAG, FileCipher::tagSize,
-                                const_cast<std::uint8_t*>(tag)) == 1 &&
-            EVP_DecryptFinal_ex(context_, plain + written, &finished) == 1;
+        const bool verified = cipher_.open(nonce.data(), associated_, {sealed, length}, tag, plain);
         if (verified) {
             std::memcpy(associated_.data() + FileCipher::headerSize, tag, FileCipher::tagSize);
         }
@@ -140,7 +108,7 @@ public:
     }
 
 private:
-    EVP_CIPHER_CTX* context_;
+    AesGcm cipher_;
     std::array<std::uint8_t, FileCipher::headerSize + FileCipher::tagSize> associated_{};
 };
 
@@ -247,7 +215,7 @@ void openChunks(const Header& header, std::uint64_t length, SealedSource& source
     std::optional<ChunkChain> chain;
     const auto tryKey = [&](const SymmetricKey& key) {
         const FileKey fileKey(key, header.data() + keyInfoOffset);
-        chain.emplace(header, fileKey, false);
+        chain.emplace(header, fileKey, AesGcm::Direction::opening);
         if (!chain->open(0, count == 1, first, firstLength, plain.data())) {
             chain.reset();
         }
@@ -322,7 +290,7 @@ std::vector<std::uint8_t> FileCipher::seal(std::span<const std::uint8_t> plainte
     }
     const Header header = makeHeader(length);
     const FileKey key(storeKey_, header.data() + keyInfoOffset);
-    ChunkChain chain(header, key, true);
+    ChunkChain chain(header, key, AesGcm::Direction::sealing);
 
     std::vector<std::uint8_t> sealed;
     sealed.reserve(static_cast<std::size_t>(*size));
@@ -346,7 +314,7 @@ void FileCipher::seal(std::int64_t length, const Reader& plaintext, const Writer
     const auto total = static_cast<std::uint64_t>(length);
     const Header header = makeHeader(total);
     const FileKey key(storeKey_, header.data() + keyInfoOffset);
-    ChunkChain chain(header, key, true);
+    ChunkChain chain(header, key, AesGcm::Direction::sealing);
 
     sealed(header);
     std::vector<std::uint8_t> plain(chunkSize);
@@ -422,7 +390,7 @@ bool FileCipher::firstChunkOpens(std::span<const std::uint8_t> data, const Symme
         Header header{};
         std::copy_n(data.begin(), headerSize, header.begin());
         const FileKey fileKey(key, header.data() + keyInfoOffset);
-        ChunkChain chain(header, fileKey, false);
+        ChunkChain chain(header, fileKey, AesGcm::Direction::opening);
         std::vector<std::uint8_t> plain(std::max<std::size_t>(1, first));
         return chain.open(0, length <= chunkSize, data.data() + headerSize, first, plain.data());
     } catch (...) {
