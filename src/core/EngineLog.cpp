@@ -1,6 +1,7 @@
 #include "core/EngineLog.h"
 
 #include "core/Preferences.h"
+#include "core/PrivateFiles.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -84,20 +85,6 @@ std::optional<std::int64_t> monthIndex(std::string_view month) {
     return numbers[0] * 12 + numbers[1] - 1;
 }
 
-bool writeAll(int descriptor, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 // The last `keep` bytes of a file (all of it when shorter). Only the tail of a
 // file being cut survives, so reading the rest would be wasted work.
 std::optional<std::string> readTail(const std::filesystem::path& file, std::size_t keep) {
@@ -128,34 +115,10 @@ std::optional<std::string> readTail(const std::filesystem::path& file, std::size
     }
 }
 
-// Written aside in the same folder (0600), pushed to disk, then renamed over
-// `file`; on any failure the old file stays as it was.
-bool replaceAtomically(const std::filesystem::path& file, std::string_view content) {
-    std::string aside =
-        (file.parent_path() / ("." + file.filename().string() + ".XXXXXX")).string();
-    const int descriptor = ::mkostemp(aside.data(), O_CLOEXEC);
-    if (descriptor < 0) {
-        return false;
-    }
-    const bool written = writeAll(descriptor, content) && ::fsync(descriptor) == 0;
-    ::close(descriptor);
-    if (!written || ::rename(aside.c_str(), file.c_str()) != 0) {
-        ::unlink(aside.c_str());
-        return false;
-    }
-    return true;
-}
-
 // Creates the folder and any missing parents with mode 0700, and narrows an
 // existing log folder to 0700. Failures are left for the file opening to meet.
 void createPrivateFolder(const std::filesystem::path& folder) {
-    std::filesystem::path built;
-    for (const auto& part : folder) {
-        built /= part;
-        if (!part.empty()) {
-            ::mkdir(built.c_str(), 0700);
-        }
-    }
+    PrivateFiles::createFolders(folder);
     ::chmod(folder.c_str(), 0700);
 }
 
@@ -206,9 +169,8 @@ struct EngineLog::Disk {
                 static_cast<int>(offset / 60'000)};
     }
 
-    // "yyyy-MM-dd HH:mm:ss.SSS xxx" in the log's time zone.
-    std::string stamp(Instant at) const {
-        const auto local = localTime(at);
+    // "yyyy-MM-dd HH:mm:ss.SSS xxx".
+    static std::string stamp(const LocalTime& local) {
         const int offset = std::abs(local.offsetMinutes);
         return fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02}.{:03} {}{:02}:{:02}",
                            static_cast<int>(local.date.year()),
@@ -219,9 +181,8 @@ struct EngineLog::Disk {
                            offset / 60, offset % 60);
     }
 
-    // "yyyy-MM" in the log's time zone.
-    std::string month(Instant at) const {
-        const auto local = localTime(at);
+    // "yyyy-MM".
+    static std::string month(const LocalTime& local) {
         return fmt::format("{:04}-{:02}", static_cast<int>(local.date.year()),
                            static_cast<unsigned>(local.date.month()));
     }
@@ -248,8 +209,9 @@ struct EngineLog::Disk {
             }
             return;
         }
-        const std::string m = month(at);
-        std::string bytes = stamp(at);
+        const LocalTime local = localTime(at);
+        const std::string m = month(local);
+        std::string bytes = stamp(local);
         bytes += "  ";
         bytes += line;
         bytes += '\n';
@@ -259,7 +221,7 @@ struct EngineLog::Disk {
             openHandle(*folder / fileName(m));
             handleMonth = m;
         }
-        if (handle < 0 || !writeAll(handle, bytes)) {
+        if (handle < 0 || !PrivateFiles::writeAll(handle, bytes)) {
             return; // the line is lost; nothing else changes
         }
         totalBytes += static_cast<std::int64_t>(bytes.size());
@@ -276,7 +238,7 @@ struct EngineLog::Disk {
             return;
         }
         createPrivateFolder(*folder);
-        prune(month(now()));
+        prune(month(localTime(now())));
         auto held = std::move(pending);
         pending.clear();
         for (const auto& [at, line] : held) {
@@ -330,10 +292,10 @@ struct EngineLog::Disk {
         }
         const LogField markerFields[] = {LogField::choice("reason", "size cap"),
                                          LogField::bytes("cap", maxBytes)};
-        std::string replacement =
-            stamp(now()) + "  " + assembleLine("Older lines removed", markerFields) + "\n";
+        std::string replacement = stamp(localTime(now())) + "  " +
+                                  assembleLine("Older lines removed", markerFields) + "\n";
         replacement += tail;
-        replaceAtomically(current, replacement);
+        PrivateFiles::replace(current, replacement);
         openHandle(current);
         std::int64_t sum = 0;
         for (const auto& file : files(*folder)) {
