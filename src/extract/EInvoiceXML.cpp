@@ -547,28 +547,13 @@ std::optional<Decimal> amount(const XMLTree::Node* node) {
             plain += c;
         }
     }
-    // The whole text must be [-+]?digits(.digits)?
-    std::size_t i = 0;
-    if (i < plain.size() && (plain[i] == '-' || plain[i] == '+')) {
-        ++i;
+    // The whole text must be [-+]?digits(.digits)?: the decimal reader takes
+    // the rest of that form but also ".5" and "5." and no "+".
+    std::string_view number = plain;
+    if (number.starts_with('-') || number.starts_with('+')) {
+        number.remove_prefix(1);
     }
-    std::size_t wholeStart = i;
-    while (i < plain.size() && isDigit(plain[i])) {
-        ++i;
-    }
-    if (i == wholeStart) {
-        return std::nullopt;
-    }
-    if (i < plain.size() && plain[i] == '.') {
-        std::size_t fractionStart = ++i;
-        while (i < plain.size() && isDigit(plain[i])) {
-            ++i;
-        }
-        if (i == fractionStart) {
-            return std::nullopt;
-        }
-    }
-    if (i != plain.size()) {
+    if (number.empty() || !isDigit(number.front()) || !isDigit(number.back())) {
         return std::nullopt;
     }
     if (plain.front() == '+') {
