@@ -5,7 +5,9 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <openssl/bio.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
@@ -98,6 +100,20 @@ Context makeContext(const TransportSettings& settings) {
     return context;
 }
 
+// The context for a set of extra anchors, made at the first handshake that
+// needs it and kept: making one reads the whole system trust store, work a
+// connection need not repeat. A context that could not be made is tried anew.
+SSL_CTX* sharedContext(const TransportSettings& settings) {
+    static std::mutex lock;
+    static std::map<std::string, Context, std::less<>> contexts;
+    std::lock_guard guard(lock);
+    Context& context = contexts[settings.extraTrustAnchorsPem];
+    if (!context) {
+        context = makeContext(settings);
+    }
+    return context.get();
+}
+
 bool isAddressLiteral(const std::string& host) {
     unsigned char address[sizeof(in6_addr)];
     return inet_pton(AF_INET, host.c_str(), address) == 1 ||
@@ -118,8 +134,7 @@ TlsConnection TlsConnection::startTls(TcpConnection&& plain) {
 }
 
 void TlsConnection::handshake() {
-    Context context = makeContext(socket_.settings_);
-    ssl_ = SSL_new(context.get());
+    ssl_ = SSL_new(sharedContext(socket_.settings_));
     if (ssl_ == nullptr) {
         throw NetworkError(NetworkError::Case::tlsFailed, openSslErrors());
     }
