@@ -37,24 +37,32 @@ using Catalog = TextMap<std::string>;
 
 enum class Placeholder { number, text };
 
-// The placeholders of a key or translation in order; "%%" is a percent sign.
-std::vector<Placeholder> placeholdersOf(std::string_view text) {
-    std::vector<Placeholder> found;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            continue;
-        }
-        std::string_view rest = text.substr(i + 1);
-        if (rest.starts_with('%')) {
+// Walks a key or translation: `literal` gets each character of plain text
+// ("%%" gives "%"), `placeholder` each "%lld" and "%@" with its written form.
+template <typename Literal, typename OnPlaceholder>
+void scan(std::string_view format, Literal literal, OnPlaceholder placeholder) {
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        const std::string_view rest = format.substr(i);
+        if (rest.starts_with("%%")) {
+            literal('%');
             ++i;
-        } else if (rest.starts_with("lld")) {
-            found.push_back(Placeholder::number);
+        } else if (rest.starts_with("%lld")) {
+            placeholder(Placeholder::number, rest.substr(0, 4));
             i += 3;
-        } else if (rest.starts_with('@')) {
-            found.push_back(Placeholder::text);
+        } else if (rest.starts_with("%@")) {
+            placeholder(Placeholder::text, rest.substr(0, 2));
             ++i;
+        } else {
+            literal(format[i]);
         }
     }
+}
+
+// The placeholders of a key or translation in order.
+std::vector<Placeholder> placeholdersOf(std::string_view text) {
+    std::vector<Placeholder> found;
+    scan(
+        text, [](char) {}, [&found](Placeholder kind, std::string_view) { found.push_back(kind); });
     return found;
 }
 
@@ -62,34 +70,21 @@ std::string filled(std::string_view format, std::initializer_list<LocalizedArgum
     std::string out;
     out.reserve(format.size());
     auto next = arguments.begin();
-    auto append = [&](std::string_view placeholder) {
-        if (next == arguments.end()) {
-            out += placeholder;
-            return;
-        }
-        const auto& value = next->value();
-        if (const auto* number = std::get_if<long long>(&value)) {
-            out += std::to_string(*number);
-        } else {
-            out += std::get<std::string>(value);
-        }
-        ++next;
-    };
-    for (std::size_t i = 0; i < format.size(); ++i) {
-        std::string_view rest = format.substr(i);
-        if (rest.starts_with("%%")) {
-            out += '%';
-            ++i;
-        } else if (rest.starts_with("%lld")) {
-            append(rest.substr(0, 4));
-            i += 3;
-        } else if (rest.starts_with("%@")) {
-            append(rest.substr(0, 2));
-            ++i;
-        } else {
-            out += format[i];
-        }
-    }
+    scan(
+        format, [&out](char c) { out += c; },
+        [&](Placeholder, std::string_view written) {
+            if (next == arguments.end()) {
+                out += written;
+                return;
+            }
+            const auto& value = next->value();
+            if (const auto* number = std::get_if<long long>(&value)) {
+                out += std::to_string(*number);
+            } else {
+                out += std::get<std::string>(value);
+            }
+            ++next;
+        });
     return out;
 }
 
