@@ -3,7 +3,6 @@
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
-#include <memory>
 #include <openssl/evp.h>
 #include <system_error>
 #include <unistd.h>
@@ -11,13 +10,22 @@
 
 namespace rz {
 
-namespace {
+Hashing::Sha256::Sha256() : context_(EVP_MD_CTX_new()) {
+    EVP_DigestInit_ex(context_, EVP_sha256(), nullptr);
+}
 
-struct DigestFree {
-    void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
-};
+Hashing::Sha256::~Sha256() {
+    EVP_MD_CTX_free(context_);
+}
 
-std::string hex(const unsigned char* digest, unsigned length) {
+void Hashing::Sha256::update(std::span<const std::uint8_t> bytes) {
+    EVP_DigestUpdate(context_, bytes.data(), bytes.size());
+}
+
+std::string Hashing::Sha256::hexDigest() {
+    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+    unsigned length = 0;
+    EVP_DigestFinal_ex(context_, digest.data(), &length);
     static constexpr char digits[] = "0123456789abcdef";
     std::string out;
     out.reserve(length * 2);
@@ -28,13 +36,10 @@ std::string hex(const unsigned char* digest, unsigned length) {
     return out;
 }
 
-} // namespace
-
 std::string Hashing::sha256Hex(std::span<const std::uint8_t> bytes) {
-    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
-    unsigned length = 0;
-    EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, EVP_sha256(), nullptr);
-    return hex(digest.data(), length);
+    Sha256 digest;
+    digest.update(bytes);
+    return digest.hexDigest();
 }
 
 std::string Hashing::sha256Hex(const std::filesystem::path& file) {
@@ -43,8 +48,7 @@ std::string Hashing::sha256Hex(const std::filesystem::path& file) {
         throw std::filesystem::filesystem_error("cannot open", file,
                                                 std::error_code(errno, std::generic_category()));
     }
-    std::unique_ptr<EVP_MD_CTX, DigestFree> context(EVP_MD_CTX_new());
-    EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr);
+    Sha256 digest;
     std::vector<std::uint8_t> piece(1 << 20);
     for (;;) {
         const ssize_t n = ::read(descriptor, piece.data(), piece.size());
@@ -60,13 +64,10 @@ std::string Hashing::sha256Hex(const std::filesystem::path& file) {
         if (n == 0) {
             break;
         }
-        EVP_DigestUpdate(context.get(), piece.data(), static_cast<std::size_t>(n));
+        digest.update({piece.data(), static_cast<std::size_t>(n)});
     }
     ::close(descriptor);
-    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
-    unsigned length = 0;
-    EVP_DigestFinal_ex(context.get(), digest.data(), &length);
-    return hex(digest.data(), length);
+    return digest.hexDigest();
 }
 
 } // namespace rz

@@ -3,8 +3,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <memory>
-#include <openssl/evp.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -60,10 +58,6 @@ bool validExtension(std::string_view extension) {
     }
     return true;
 }
-
-struct DigestFree {
-    void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
-};
 
 } // namespace
 
@@ -193,22 +187,10 @@ std::string Store::sha256(std::string_view path) const {
     if (!fileCipher) {
         return Hashing::sha256Hex(file);
     }
-    const std::vector<std::uint8_t> bytes = readWhole(file);
-    std::unique_ptr<EVP_MD_CTX, DigestFree> context(EVP_MD_CTX_new());
-    EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr);
-    fileCipher->open(bytes, [&](std::span<const std::uint8_t> chunk) {
-        EVP_DigestUpdate(context.get(), chunk.data(), chunk.size());
-    });
-    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
-    unsigned length = 0;
-    EVP_DigestFinal_ex(context.get(), digest.data(), &length);
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned i = 0; i < length; ++i) {
-        out += digits[digest[i] >> 4];
-        out += digits[digest[i] & 0x0f];
-    }
-    return out;
+    Hashing::Sha256 digest;
+    fileCipher->open(readWhole(file),
+                     [&](std::span<const std::uint8_t> chunk) { digest.update(chunk); });
+    return digest.hexDigest();
 }
 
 } // namespace rz
