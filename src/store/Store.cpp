@@ -1,18 +1,15 @@
 #include "store/Store.h"
 
 #include "store/DatabaseError.h"
+#include "store/DatabaseTimestamp.h"
 #include "store/Hashing.h"
 #include "store/Record.h"
 #include "store/Schema.h"
 #include "store/SearchTokenizer.h"
-#include "store/crypto/CryptographyError.h"
 #include "store/crypto/Hkdf.h"
 #include "store/crypto/PageCodec.h"
 
-#include <openssl/core_names.h>
 #include <openssl/crypto.h>
-#include <openssl/kdf.h>
-#include <openssl/params.h>
 #include <sqlite3.h>
 
 namespace rz {
@@ -199,7 +196,7 @@ void Store::setSetting(std::string_view key, std::string_view valueJSON,
         {std::string(key), scope});
     connection.execute(
         "INSERT INTO setting (key, entity_id, value_json, updated_at) VALUES (?, ?, ?, ?)",
-        {std::string(key), scope, std::string(valueJSON), StoreDate::text(at)});
+        {std::string(key), scope, std::string(valueJSON), DatabaseTimestamp::recordText(at)});
 }
 
 std::optional<EntityRecord> Store::activeEntity(Connection& connection) const {

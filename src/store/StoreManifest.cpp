@@ -1,9 +1,9 @@
 #include "store/StoreManifest.h"
 
 #include "core/Error.h"
+#include "store/DatabaseTimestamp.h"
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
@@ -43,7 +43,7 @@ std::string textOf(const nlohmann::json& object, const char* key) {
 }
 
 Instant date(const nlohmann::json& object, const char* key) {
-    const auto value = StoreDate::fromText(textOf(object, key));
+    const auto value = DatabaseTimestamp::fromRecordText(textOf(object, key));
     if (!value) {
         unreadable(std::string("\"") + key + "\" is not a date with whole seconds");
     }
@@ -109,49 +109,6 @@ void throwSystem(const std::filesystem::path& file, const char* what) {
 }
 
 } // namespace
-
-std::string StoreDate::text(Instant instant) {
-    const auto seconds = std::chrono::floor<std::chrono::seconds>(instant);
-    const auto day = std::chrono::floor<std::chrono::days>(seconds);
-    const std::chrono::year_month_day ymd{day};
-    const std::chrono::hh_mm_ss time{seconds - day};
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02uT%02ld:%02ld:%02ldZ", int(ymd.year()),
-                  unsigned(ymd.month()), unsigned(ymd.day()), long(time.hours().count()),
-                  long(time.minutes().count()), long(time.seconds().count()));
-    return buffer;
-}
-
-std::optional<Instant> StoreDate::fromText(std::string_view text) {
-    if (text.size() != 20 || text[4] != '-' || text[7] != '-' || text[10] != 'T' ||
-        text[13] != ':' || text[16] != ':' || text[19] != 'Z') {
-        return std::nullopt;
-    }
-    auto number = [&](std::size_t at, std::size_t length) -> std::optional<int> {
-        int value = 0;
-        for (std::size_t i = at; i < at + length; ++i) {
-            if (text[i] < '0' || text[i] > '9') {
-                return std::nullopt;
-            }
-            value = value * 10 + (text[i] - '0');
-        }
-        return value;
-    };
-    const auto year = number(0, 4), month = number(5, 2), day = number(8, 2), hour = number(11, 2),
-               minute = number(14, 2), second = number(17, 2);
-    if (!year || !month || !day || !hour || !minute || !second || *hour > 23 || *minute > 59 ||
-        *second > 60) {
-        return std::nullopt;
-    }
-    const std::chrono::year_month_day ymd{std::chrono::year(*year),
-                                          std::chrono::month(static_cast<unsigned>(*month)),
-                                          std::chrono::day(static_cast<unsigned>(*day))};
-    if (!ymd.ok()) {
-        return std::nullopt;
-    }
-    return Instant(std::chrono::sys_days(ymd).time_since_epoch() + std::chrono::hours(*hour) +
-                   std::chrono::minutes(*minute) + std::chrono::seconds(*second));
-}
 
 StoreManifest StoreManifest::decode(std::string_view text) {
     nlohmann::json object;
@@ -223,13 +180,14 @@ StoreManifest StoreManifest::decode(std::string_view text) {
 std::string StoreManifest::encode() const {
     nlohmann::json object = nlohmann::json::object();
     object["formatVersion"] = formatVersion;
-    object["created"] = StoreDate::text(created);
+    object["created"] = DatabaseTimestamp::recordText(created);
     if (encryption) {
         object["encryption"] = *encryption;
     }
     if (onboarding) {
-        object["onboarding"] = {{"completed_at", StoreDate::text(onboarding->completedAt)},
-                                {"skipped_steps", onboarding->skippedSteps}};
+        object["onboarding"] = {
+            {"completed_at", DatabaseTimestamp::recordText(onboarding->completedAt)},
+            {"skipped_steps", onboarding->skippedSteps}};
     }
     if (profiles) {
         object["profiles"] = *profiles;
@@ -237,7 +195,7 @@ std::string StoreManifest::encode() const {
     if (bundle) {
         object["bundle"] = {{"name", bundle->name},
                             {"sha256", bundle->sha256},
-                            {"openedAt", StoreDate::text(bundle->openedAt)},
+                            {"openedAt", DatabaseTimestamp::recordText(bundle->openedAt)},
                             {"business", bundle->business},
                             {"period", bundle->period}};
     }

@@ -59,10 +59,4 @@ struct StoreManifest {
                                 const std::function<void(StoreManifest&)>& change);
 };
 
-// "yyyy-mm-ddThh:mm:ssZ", and its strict reading (no fractional seconds).
-namespace StoreDate {
-std::string text(Instant instant);
-std::optional<Instant> fromText(std::string_view text);
-} // namespace StoreDate
-
 } // namespace rz
