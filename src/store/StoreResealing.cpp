@@ -42,9 +42,7 @@ int exchange(const std::filesystem::path& a, const std::filesystem::path& b) {
 } // namespace
 
 bool Store::same(const SymmetricKey& a, const SymmetricKey& b) {
-    const auto x = a.bytes();
-    const auto y = b.bytes();
-    return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin());
+    return a == b;
 }
 
 std::vector<std::string> Store::sealedFiles(const std::filesystem::path& folder) {

@@ -196,33 +196,17 @@ SymmetricKey recoveryKEK(const RecoveryKey& recovery, std::span<const std::uint8
     return *kek;
 }
 
-bool multipliedWithin(std::int64_t left, std::int64_t right, std::int64_t limit,
-                      std::int64_t& product) {
-    return !__builtin_mul_overflow(left, right, &product) && product <= limit;
-}
-
-// The manifest's scrypt costs, once they are known to stay within the
-// memory and time this program spends on one derivation. A manifest is a
-// file anyone can edit: the products are formed without overflowing.
+// The manifest's scrypt costs, once their work (N·r·p) is known to stay
+// within the time this program spends on one derivation; Scrypt::derive
+// refuses the rest, memory beyond its bounds included, before it allocates.
+// A manifest is a file anyone can edit: the products are formed without
+// overflowing.
 Scrypt::Params storedCost(const EncryptionManifest::KDF& kdf) {
     const Scrypt::Params params{kdf.n, kdf.r, kdf.p};
-    const auto refuse = [] { return Scrypt::Failure(Scrypt::Failure::Case::badParameters); };
-    if (params.n < 2 || params.n > (std::int64_t{1} << 23) || (params.n & (params.n - 1)) != 0 ||
-        params.r < 1 || params.p < 1) {
-        throw refuse();
-    }
-    std::int64_t blockBytes = 0;
-    std::int64_t tableBytes = 0;
-    std::int64_t mixedBytes = 0;
     std::int64_t work = 0;
-    std::int64_t blocks = 0;
-    if (!multipliedWithin(128, params.r, Scrypt::maximumBlockBytes, blockBytes) ||
-        !multipliedWithin(blockBytes, params.n, Scrypt::maximumTableBytes, tableBytes) ||
-        __builtin_add_overflow(params.p, 2, &blocks) ||
-        !multipliedWithin(blockBytes, blocks, Scrypt::maximumBlockBytes, mixedBytes) ||
-        !multipliedWithin(params.n, params.r, maximumRecoveryWork, work) ||
-        !multipliedWithin(work, params.p, maximumRecoveryWork, work)) {
-        throw refuse();
+    if (__builtin_mul_overflow(params.n, params.r, &work) || work > maximumRecoveryWork ||
+        __builtin_mul_overflow(work, params.p, &work) || work > maximumRecoveryWork) {
+        throw Scrypt::Failure(Scrypt::Failure::Case::badParameters);
     }
     return params;
 }
@@ -286,8 +270,7 @@ EncryptionManifest::create(const StoreKeyring& keyring) {
     const SymmetricKey storeKey = SymmetricKey::generate();
     const std::string storeID = randomUUID();
     const SymmetricKey kek = SymmetricKey::generate();
-    const SymmetricKey entropy = SymmetricKey::generate();
-    RecoveryKey recovery(entropy.bytes());
+    RecoveryKey recovery = RecoveryKey::generate();
     const std::vector<std::uint8_t> salt = randomBytes();
     const SymmetricKey recoveryKey = recoveryKEK(recovery, salt, keyring.recoveryKDF);
 
@@ -366,8 +349,7 @@ bool EncryptionManifest::accepts(const RecoveryKey& recovery) const {
 
 std::pair<EncryptionManifest, RecoveryKey>
 EncryptionManifest::replacingRecovery(const Keys& keys, const StoreKeyring& keyring) const {
-    const SymmetricKey entropy = SymmetricKey::generate();
-    RecoveryKey recovery(entropy.bytes());
+    RecoveryKey recovery = RecoveryKey::generate();
     const std::vector<std::uint8_t> salt = randomBytes();
     const SymmetricKey recoveryKey = recoveryKEK(recovery, salt, keyring.recoveryKDF);
 
