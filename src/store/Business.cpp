@@ -55,18 +55,33 @@ nlohmann::ordered_json rate(double value) {
     return value;
 }
 
-// The scheme of a registered business: the table's for a country in it, the
-// short form without rates' label for any other. The country goes in through
-// the JSON writer, never pasted into the text.
-std::optional<std::string> schemeFor(std::string_view country) {
-    if (auto scheme = Business::vatScheme(country)) {
-        return scheme;
-    }
+// The members every scheme begins with, the rates still empty. The country
+// goes in through the JSON writer, never pasted into the text.
+nlohmann::ordered_json registeredIn(std::string_view country) {
     nlohmann::ordered_json object;
     object["registered"] = true;
     object["country"] = std::string(country);
     object["rates"] = nlohmann::ordered_json::array();
-    return object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    return object;
+}
+
+// The scheme of a registered business: the table's for a country in it, the
+// short form without rates' label for any other.
+std::optional<std::string> schemeFor(std::string_view country) {
+    if (auto scheme = Business::vatScheme(country)) {
+        return scheme;
+    }
+    return registeredIn(country).dump(-1, ' ', false,
+                                      nlohmann::ordered_json::error_handler_t::replace);
+}
+
+// The text trimmed, or absent when nothing is left.
+std::optional<std::string> trimmedText(std::string_view text) {
+    std::string kept = Business::trimmed(text);
+    if (kept.empty()) {
+        return std::nullopt;
+    }
+    return kept;
 }
 
 bool sameIgnoringCase(const std::string& a, const std::string& b) {
@@ -82,20 +97,9 @@ void appendEvent(Connection& connection, const std::string& entityID, std::strin
 }
 
 EntityRecord newRow(const Business::NewBusiness& business, const std::string& name, Instant now) {
-    std::optional<std::string> legalName;
-    if (business.legalName) {
-        legalName = Business::trimmed(*business.legalName);
-    }
-    if (!legalName || legalName->empty()) {
-        legalName = name;
-    }
-    std::optional<std::string> vatNumber;
-    if (business.vatRegistered && business.vatNumber) {
-        vatNumber = Business::trimmed(*business.vatNumber);
-        if (vatNumber->empty()) {
-            vatNumber.reset();
-        }
-    }
+    const std::string legalName = trimmedText(business.legalName.value_or("")).value_or(name);
+    const std::optional<std::string> vatNumber =
+        business.vatRegistered ? trimmedText(business.vatNumber.value_or("")) : std::nullopt;
     return EntityRecord::create(UUIDv7::make(now), name, legalName, business.country,
                                 business.baseCurrency, vatNumber, business.fiscalYearStartMonth,
                                 business.vatRegistered ? schemeFor(business.country) : std::nullopt,
@@ -165,10 +169,7 @@ std::optional<std::string> Business::vatScheme(std::string_view country) {
     }
     for (const SchemeRow& row : schemeTable()) {
         if (row.country == country) {
-            nlohmann::ordered_json object;
-            object["registered"] = true;
-            object["country"] = std::string(country);
-            object["rates"] = nlohmann::ordered_json::array();
+            nlohmann::ordered_json object = registeredIn(country);
             for (double value : row.rates) {
                 object["rates"].push_back(rate(value));
             }
@@ -272,10 +273,7 @@ std::vector<std::string> Business::update(Store& store, const Details& d, Instan
             entity->name = name;
             changes.emplace_back("name");
         }
-        std::string legalName = trimmed(d.legalName);
-        if (legalName.empty()) {
-            legalName = name;
-        }
+        const std::string legalName = trimmedText(d.legalName).value_or(name);
         if (entity->legalName != legalName) {
             entity->legalName = legalName;
             changes.emplace_back("legal name");
@@ -297,10 +295,7 @@ std::vector<std::string> Business::update(Store& store, const Details& d, Instan
                 entity->vatScheme = schemeFor(entity->country);
                 changes.emplace_back("VAT registration");
             }
-            std::optional<std::string> number = trimmed(d.vatNumber);
-            if (number->empty()) {
-                number.reset();
-            }
+            const std::optional<std::string> number = trimmedText(d.vatNumber);
             if (entity->vatNumber != number) {
                 entity->vatNumber = number;
                 changes.emplace_back("VAT number");
@@ -331,10 +326,7 @@ void Business::setAccountant(Store& store, std::string_view nameGiven, std::stri
             return;
         }
         const std::string name = trimmed(nameGiven);
-        std::optional<std::string> email = trimmed(emailGiven);
-        if (email->empty()) {
-            email.reset();
-        }
+        const std::optional<std::string> email = trimmedText(emailGiven);
         if (name.empty()) {
             if (entity->accountantContactId) {
                 entity->accountantContactId.reset();
