@@ -177,8 +177,7 @@ void Connection::forEachRow(std::string_view sql, const Arguments& arguments,
     std::size_t nextArgument = 0;
     const std::function<void(const Row&)>* visitor = visit ? &visit : nullptr;
 
-    const std::string key(sql);
-    auto found = cache_.find(key);
+    auto found = cache_.find(sql);
     if (found != cache_.end() && !found->second->inUse) {
         StatementUse use(found->second->statement, found->second.get());
         runStatement(use.get(), sql, arguments, nextArgument, visitor);
@@ -212,7 +211,7 @@ void Connection::forEachRow(std::string_view sql, const Arguments& arguments,
                 auto entry = std::make_unique<CachedStatement>();
                 entry->statement = statement;
                 cached = entry.get();
-                cache_.emplace(key, std::move(entry));
+                cache_.emplace(std::string(sql), std::move(entry));
             }
             StatementUse use(statement, cached);
             runStatement(statement, rest.substr(0, rest.size() - remaining.size()), arguments,

@@ -79,8 +79,17 @@ private:
     void runStatement(sqlite3_stmt* statement, std::string_view sql, const Arguments& arguments,
                       std::size_t& nextArgument, const std::function<void(const Row&)>* visit);
 
+    // Looked up by the caller's text as it is, without a copy per statement run.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
+
     sqlite3* handle_;
-    std::unordered_map<std::string, std::unique_ptr<CachedStatement>> cache_;
+    std::unordered_map<std::string, std::unique_ptr<CachedStatement>, TextHash, std::equal_to<>>
+        cache_;
 };
 
 // Begins a transaction on construction and rolls it back on destruction
