@@ -34,9 +34,13 @@ bool isInMemory(const std::string& path) {
 }
 
 // The pragma value as an SQL identifier literal: the key cannot be a bound
-// argument, so every quote in it is doubled.
+// argument, so every quote in it is doubled. The room is reserved up front so
+// that no partial copy of the key is left behind in a released buffer.
 std::string pragmaKeyStatement(const std::string& key) {
-    std::string statement = "PRAGMA key = \"";
+    constexpr std::string_view opening = "PRAGMA key = \"";
+    std::string statement;
+    statement.reserve(opening.size() + 2 * key.size() + 1);
+    statement += opening;
     for (char c : key) {
         statement += c;
         if (c == '"') {
@@ -86,6 +90,15 @@ public:
 private:
     std::optional<std::string>& key_;
 };
+
+// Runs `body` in a transaction of `kind` that commits when it returns and
+// rolls back when it throws.
+void runInTransaction(Connection& connection, TransactionKind kind,
+                      const std::function<void(Connection&)>& body) {
+    Transaction transaction(connection, kind);
+    body(connection);
+    transaction.commit();
+}
 
 } // namespace
 
@@ -164,31 +177,23 @@ std::unique_ptr<Connection> Database::openConnection(const DatabaseConfiguration
     return connection;
 }
 
-void Database::runWrite(const std::function<void(Connection&)>& body, bool inTransaction) {
+void Database::runOnWriter(const std::function<void(Connection&)>& body,
+                           std::optional<TransactionKind> transactionKind) {
     if (holdsWriter(this)) {
         failNestedWrite();
     }
     const std::lock_guard lock(writerMutex_);
     const WriterHold hold(this);
-    if (!inTransaction) {
+    if (transactionKind) {
+        runInTransaction(*writer_, *transactionKind, body);
+    } else {
         body(*writer_);
-        return;
     }
-    Transaction transaction(*writer_, TransactionKind::immediate);
-    body(*writer_);
-    transaction.commit();
 }
 
 void Database::runRead(const std::function<void(Connection&)>& body) {
     if (readers_.empty()) {
-        if (holdsWriter(this)) {
-            failNestedWrite();
-        }
-        const std::lock_guard lock(writerMutex_);
-        const WriterHold hold(this);
-        Transaction transaction(*writer_, TransactionKind::deferred);
-        body(*writer_);
-        transaction.commit();
+        runOnWriter(body, TransactionKind::deferred);
         return;
     }
 
@@ -211,9 +216,7 @@ void Database::runRead(const std::function<void(Connection&)>& body) {
         }
     } release{*this, reader};
 
-    Transaction transaction(*reader, TransactionKind::deferred);
-    body(*reader);
-    transaction.commit();
+    runInTransaction(*reader, TransactionKind::deferred, body);
 }
 
 } // namespace rz

@@ -70,7 +70,10 @@ public:
     template <class Body>
     auto write(Body&& body) -> std::invoke_result_t<Body&, Connection&> {
         return collect<std::invoke_result_t<Body&, Connection&>>(
-            [&](const std::function<void(Connection&)>& run) { runWrite(run, true); }, body);
+            [&](const std::function<void(Connection&)>& run) {
+                runOnWriter(run, TransactionKind::immediate);
+            },
+            body);
     }
 
     // Runs `body(Connection&)` on the writer with no transaction around it,
@@ -79,7 +82,8 @@ public:
     template <class Body>
     auto writeWithoutTransaction(Body&& body) -> std::invoke_result_t<Body&, Connection&> {
         return collect<std::invoke_result_t<Body&, Connection&>>(
-            [&](const std::function<void(Connection&)>& run) { runWrite(run, false); }, body);
+            [&](const std::function<void(Connection&)>& run) { runOnWriter(run, std::nullopt); },
+            body);
     }
 
 private:
@@ -99,7 +103,9 @@ private:
     }
 
     void runRead(const std::function<void(Connection&)>& body);
-    void runWrite(const std::function<void(Connection&)>& body, bool inTransaction);
+    // Runs `body` on the writer, in a transaction of that kind or in none.
+    void runOnWriter(const std::function<void(Connection&)>& body,
+                     std::optional<TransactionKind> transactionKind);
     std::unique_ptr<Connection> openConnection(const DatabaseConfiguration& configuration,
                                                bool writer);
 
