@@ -19,27 +19,23 @@ std::string quoted(std::string_view identifier) {
     return result + "\"";
 }
 
-std::string keyCondition(const detail::RecordLayout& layout) {
-    std::string condition;
-    for (const std::size_t index : layout.primaryKey) {
-        if (!condition.empty()) {
-            condition += " AND ";
+// The columns at `indexes`, each quoted and followed by `suffix`, joined by
+// `separator`.
+std::string columnList(const detail::RecordLayout& layout, const std::vector<std::size_t>& indexes,
+                       std::string_view suffix, std::string_view separator) {
+    std::string list;
+    for (const std::size_t index : indexes) {
+        if (!list.empty()) {
+            list += separator;
         }
-        condition += quoted(layout.columns[index]) + " = ?";
+        list += quoted(layout.columns[index]);
+        list += suffix;
     }
-    return condition;
+    return list;
 }
 
-std::string assignments(const detail::RecordLayout& layout,
-                        const std::vector<std::size_t>& columns) {
-    std::string result;
-    for (const std::size_t index : columns) {
-        if (!result.empty()) {
-            result += ", ";
-        }
-        result += quoted(layout.columns[index]) + " = ?";
-    }
-    return result;
+std::string keyCondition(const detail::RecordLayout& layout) {
+    return columnList(layout, layout.primaryKey, " = ?", " AND ");
 }
 
 } // namespace
@@ -94,10 +90,6 @@ RecordLayout makeLayout(std::string_view table, std::vector<std::string> columns
 }
 
 std::string upsertSql(const RecordLayout& layout, const std::vector<std::size_t>& target) {
-    std::string targetNames;
-    for (const std::size_t index : target) {
-        targetNames += (targetNames.empty() ? "" : ", ") + quoted(layout.columns[index]);
-    }
     std::string updates;
     for (std::size_t i = 0; i < layout.columns.size(); ++i) {
         if (std::find(target.begin(), target.end(), i) != target.end()) {
@@ -106,13 +98,14 @@ std::string upsertSql(const RecordLayout& layout, const std::vector<std::size_t>
         const std::string column = quoted(layout.columns[i]);
         updates += (updates.empty() ? "" : ", ") + column + " = excluded." + column;
     }
-    return fmt::format("{} ON CONFLICT ({}) DO {}", layout.insertSql, targetNames,
+    return fmt::format("{} ON CONFLICT ({}) DO {}", layout.insertSql,
+                       columnList(layout, target, "", ", "),
                        updates.empty() ? "NOTHING" : "UPDATE SET " + updates);
 }
 
 std::string updateSql(const RecordLayout& layout, const std::vector<std::size_t>& columns) {
     return fmt::format("UPDATE {} SET {} WHERE {}", quoted(layout.table),
-                       assignments(layout, columns), keyCondition(layout));
+                       columnList(layout, columns, " = ?", ", "), keyCondition(layout));
 }
 
 std::vector<std::size_t> columnIndexes(const RecordLayout& layout,
