@@ -734,11 +734,11 @@ const std::vector<SchemaMigration>& Schema::migrations() {
     return all;
 }
 
-Migrator Schema::migrator() {
+Migrator Schema::migrator(std::span<const SchemaMigration> list) {
     Migrator migrator;
-    for (const auto& migration : migrations()) {
+    for (const auto& migration : list) {
         migrator.registerMigration(std::string(migration.identifier),
-                                   [&statements = migration.statements](Connection& connection) {
+                                   [statements = migration.statements](Connection& connection) {
                                        for (const auto statement : statements) {
                                            connection.execute(statement);
                                        }

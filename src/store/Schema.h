@@ -2,6 +2,7 @@
 
 #include "store/Migrator.h"
 
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -22,9 +23,10 @@ namespace Schema {
 // "rizozazez" registered on the connection first (SearchTokenizer).
 const std::vector<SchemaMigration>& migrations();
 
-// The same list as the access layer's migrator, which the store runs on every
-// opening before anything else reads or writes.
-Migrator migrator();
+// The access layer's migrator for those migrations (by default the whole
+// list, which the store runs on every opening before anything else reads or
+// writes; a leading part of it gives the schema of an older version).
+Migrator migrator(std::span<const SchemaMigration> list = migrations());
 
 // Each document_fts row has, as its rowid, the rowid of its document's row, so
 // that reading, replacing and removing the index row of one document is a rowid

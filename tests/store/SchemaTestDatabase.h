@@ -6,7 +6,9 @@
 #include "store/Schema.h"
 #include "store/SearchTokenizer.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,16 +24,7 @@ inline void registerTokenizer(Connection& connection) {
 // The first `count` migrations: the state an older version of the system left.
 inline Migrator migratorThrough(std::size_t count) {
     const auto& all = Schema::migrations();
-    Migrator migrator;
-    for (std::size_t i = 0; i < count && i < all.size(); ++i) {
-        migrator.registerMigration(std::string(all[i].identifier),
-                                   [&statements = all[i].statements](Connection& connection) {
-                                       for (const auto statement : statements) {
-                                           connection.execute(statement);
-                                       }
-                                   });
-    }
-    return migrator;
+    return Schema::migrator(std::span(all).first(std::min(count, all.size())));
 }
 
 // A database opened the way the store opens one, with or without the
