@@ -236,18 +236,18 @@ std::shared_ptr<Store> Store::unlock(const std::filesystem::path& folder,
     auto keeping = std::make_shared<KeepingKEKStore>(keyring.kek);
     const StoreKeyring keepingKeyring{keeping, keyring.recoveryKDF};
     auto [section, keys] = manifest.encryption->unlock(recovery, keepingKeyring);
-    if (keeping->failure) {
-        // The manifest keeps its seal under the key-encryption key this
-        // computer lost; the next open asks for the words again.
-        auto store = openLoaded(folder, keyring, computer, now, keys);
-        store->keyringFailure_ = keeping->failure;
-        return store;
+    // When the keyring could not keep the fresh key-encryption key, the
+    // manifest keeps its seal under the key this computer lost, and the next
+    // open asks for the words again.
+    if (!keeping->failure) {
+        const auto& unlocked = section; // a lambda cannot capture a structured binding in clang 14
+        StoreManifest::update(manifestFile,
+                              [&](StoreManifest& current) { current.encryption = unlocked; });
     }
-    section.keychainSealedBefore.reset();
-    const auto& unlocked = section; // a lambda cannot capture a structured binding in clang 14
-    StoreManifest::update(manifestFile,
-                          [&](StoreManifest& current) { current.encryption = unlocked; });
-    return open(folder, keyring, computer, now);
+    // The keys are in hand: the keyring is not asked again for what was just saved.
+    auto store = openLoaded(folder, keyring, computer, now, std::move(keys));
+    store->keyringFailure_ = keeping->failure;
+    return store;
 }
 
 void Store::forgetKey(const std::filesystem::path& folder, const StoreKeyring& keyring) {
