@@ -52,21 +52,6 @@ std::uint32_t firstEncryptedByte(std::uint32_t pageNumber) {
 
 } // namespace
 
-RawKey::RawKey(std::span<const std::uint8_t, CipherParameters::keySize> bytes) {
-    std::memcpy(bytes_.data(), bytes.data(), bytes_.size());
-}
-
-RawKey::RawKey(const RawKey& other) : bytes_(other.bytes_) {}
-
-RawKey& RawKey::operator=(const RawKey& other) {
-    bytes_ = other.bytes_;
-    return *this;
-}
-
-RawKey::~RawKey() {
-    OPENSSL_cleanse(bytes_.data(), bytes_.size());
-}
-
 std::optional<RawKey> RawKey::fromText(std::string_view text) {
     constexpr std::size_t digits = 2 * CipherParameters::keySize;
     if (text.size() != digits + 3 || (text[0] != 'x' && text[0] != 'X') || text[1] != '\'' ||
@@ -87,10 +72,6 @@ std::optional<RawKey> RawKey::fromText(std::string_view text) {
     }
     OPENSSL_cleanse(bytes.data(), bytes.size());
     return key;
-}
-
-bool RawKey::operator==(const RawKey& other) const {
-    return CRYPTO_memcmp(bytes_.data(), other.bytes_.data(), bytes_.size()) == 0;
 }
 
 PageCipher::PageCipher(const CipherParameters& parameters, const RawKey& key,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/crypto/CipherParameters.h"
+#include "store/crypto/SymmetricKey.h"
 
 #include <array>
 #include <cstdint>
@@ -13,24 +14,17 @@ struct evp_mac_ctx_st;
 
 namespace rz {
 
-// A raw 256-bit database key. Its bytes are wiped when it goes.
-class RawKey {
+// A 256-bit database key, read from the text form that keys a connection.
+class RawKey : public SymmetricKey {
 public:
-    explicit RawKey(std::span<const std::uint8_t, CipherParameters::keySize> bytes);
-    RawKey(const RawKey& other);
-    RawKey& operator=(const RawKey& other);
-    ~RawKey();
+    using SymmetricKey::SymmetricKey;
 
     // The key from its text form: "x'", 64 hexadecimal digits in either case,
     // "'". Absent for any other text (a passphrase is not accepted).
     static std::optional<RawKey> fromText(std::string_view text);
-
-    std::span<const std::uint8_t, CipherParameters::keySize> bytes() const { return bytes_; }
-    bool operator==(const RawKey& other) const;
-
-private:
-    std::array<std::uint8_t, CipherParameters::keySize> bytes_{};
 };
+
+static_assert(CipherParameters::keySize == SymmetricKey::size);
 
 // Encrypts and authenticates single pages in SQLCipher's page format under
 // one key and one database salt: AES-256-CBC with a fresh random IV per
