@@ -178,6 +178,19 @@ std::pair<double, double> upright(double x, double y, const Rect& box, std::int6
     }
 }
 
+// The resolution of a page image that is `pageWidth` points wide, in dots per
+// inch; absent when the width gives no sensible one.
+std::optional<int> resolutionOf(const Bitmap& image, double pageWidth) {
+    if (!(pageWidth > 0) || !std::isfinite(pageWidth)) {
+        return std::nullopt;
+    }
+    const double dpi = static_cast<double>(image.width) * 72.0 / pageWidth;
+    if (!(dpi >= 1 && dpi < 100000)) {
+        return std::nullopt;
+    }
+    return static_cast<int>(std::lround(dpi));
+}
+
 void moveBox(Box& box, double dx, double dy) {
     box.x += dx;
     box.y += dy;
@@ -311,11 +324,8 @@ std::optional<Bitmap> render(const poppler::page& page, double dpi) {
 TextPage recognize(const Bitmap& image, std::int64_t pageIndex, double pageWidth, double pageHeight,
                    std::int64_t rotation, const std::vector<std::string>& languages) {
     TesseractRecognizer recognizer;
-    if (pageWidth > 0 && std::isfinite(pageWidth)) {
-        const double dpi = static_cast<double>(image.width) * 72.0 / pageWidth;
-        if (dpi >= 1 && dpi < 100000) {
-            recognizer.setResolution(static_cast<int>(std::lround(dpi)));
-        }
+    if (const auto dpi = resolutionOf(image, pageWidth)) {
+        recognizer.setResolution(*dpi);
     }
     return recognize(image, pageIndex, pageWidth, pageHeight, rotation, languages, recognizer,
                      supportedLanguages());
@@ -396,8 +406,12 @@ TextPage readPicture(const Bitmap& picture, double pageWidth, double pageHeight,
     return recognize(picture, pageIndex, pageWidth, pageHeight, 0, languages);
 }
 
-std::optional<TextPage> recognizePage(const poppler::page& page, std::int64_t pageIndex,
-                                      const std::vector<std::string>& languages) {
+namespace {
+
+// recognizePage() with the recognition of the rendered image left to
+// read(image, pageWidth, pageHeight, rotation).
+template <typename Read>
+std::optional<TextPage> readPage(const poppler::page& page, Read read) {
     const auto image = render(page, recognitionDpi);
     if (!image) {
         return std::nullopt;
@@ -406,8 +420,8 @@ std::optional<TextPage> recognizePage(const poppler::page& page, std::int64_t pa
     const auto shown = userRect(page.page_rect(poppler::crop_box));
     const auto media = userRect(page.page_rect(poppler::media_box));
     const bool quarter = rotation % 180 != 0;
-    auto result = recognize(*image, pageIndex, quarter ? shown.height : shown.width,
-                            quarter ? shown.width : shown.height, rotation, languages);
+    TextPage result = read(*image, quarter ? shown.height : shown.width,
+                           quarter ? shown.width : shown.height, rotation);
 
     // The image shows the crop box; the text model measures from the media
     // box. Both are turned alike, so the change is a shift.
@@ -430,6 +444,16 @@ std::optional<TextPage> recognizePage(const poppler::page& page, std::int64_t pa
     result.width_pt = quarter ? media.height : media.width;
     result.height_pt = quarter ? media.width : media.height;
     return result;
+}
+
+} // namespace
+
+std::optional<TextPage> recognizePage(const poppler::page& page, std::int64_t pageIndex,
+                                      const std::vector<std::string>& languages) {
+    return readPage(page,
+                    [&](const Bitmap& image, double width, double height, std::int64_t rotation) {
+                        return recognize(image, pageIndex, width, height, rotation, languages);
+                    });
 }
 
 std::vector<TextPage> recognizePages(std::string_view pdf,
@@ -455,11 +479,26 @@ std::vector<TextPage> recognizePages(std::string_view pdf,
     std::exception_ptr failure;
     const auto work = [&](poppler::document& document) {
         try {
+            // One engine a worker, so that its languages load once and not
+            // for every page. An image whose resolution cannot be told reads
+            // with an engine of its own, which assumes none.
+            TesseractRecognizer engine;
             for (int i = next++; i < count; i = next++) {
                 const std::unique_ptr<poppler::page> page(document.create_page(i));
-                if (page) {
-                    read[static_cast<std::size_t>(i)] = recognizePage(*page, i, languages);
+                if (!page) {
+                    continue;
                 }
+                read[static_cast<std::size_t>(i)] =
+                    readPage(*page, [&](const Bitmap& image, double width, double height,
+                                        std::int64_t rotation) {
+                        const auto dpi = resolutionOf(image, width);
+                        if (!dpi) {
+                            return recognize(image, i, width, height, rotation, languages);
+                        }
+                        engine.setResolution(*dpi);
+                        return recognize(image, i, width, height, rotation, languages, engine,
+                                         supportedLanguages());
+                    });
             }
         } catch (...) {
             const std::lock_guard guard(failureLock);
