@@ -69,26 +69,22 @@ std::optional<std::string> applyKey(sqlite3* handle, const std::string& statemen
     return answer;
 }
 
-void wipe(std::string& text) {
-    if (!text.empty()) {
-        OPENSSL_cleanse(text.data(), text.size());
-    }
-    text.clear();
-}
-
-class KeyWipe {
+// Overwrites a secret text, if there is one, when the scope ends however it
+// ends.
+class Wipe {
 public:
-    explicit KeyWipe(std::optional<std::string>& key) : key_(key) {}
-    ~KeyWipe() {
-        if (key_) {
-            wipe(*key_);
+    explicit Wipe(std::string* text) : text_(text) {}
+    ~Wipe() {
+        if (text_) {
+            OPENSSL_cleanse(text_->data(), text_->size());
+            text_->clear();
         }
     }
-    KeyWipe(const KeyWipe&) = delete;
-    KeyWipe& operator=(const KeyWipe&) = delete;
+    Wipe(const Wipe&) = delete;
+    Wipe& operator=(const Wipe&) = delete;
 
 private:
-    std::optional<std::string>& key_;
+    std::string* text_;
 };
 
 // Runs `body` in a transaction of `kind` that commits when it returns and
@@ -103,7 +99,7 @@ void runInTransaction(Connection& connection, TransactionKind kind,
 } // namespace
 
 Database::Database(DatabaseConfiguration configuration) : path_(configuration.path) {
-    const KeyWipe keyWipe(configuration.key);
+    const Wipe keyWipe(configuration.key ? &*configuration.key : nullptr);
     if (configuration.key && !configuration.vfsName) {
         throw DatabaseError::sqlite(SQLITE_MISUSE,
                                     "a key needs the encrypting file system (no VFS was named)");
@@ -147,15 +143,9 @@ std::unique_ptr<Connection> Database::openConnection(const DatabaseConfiguration
     sqlite3_busy_timeout(handle, static_cast<int>(configuration.busyTimeout.count()));
     if (configuration.key) {
         std::string statement = pragmaKeyStatement(*configuration.key);
-        std::optional<std::string> answer;
+        const Wipe statementWipe(&statement);
         int keyResult = SQLITE_OK;
-        try {
-            answer = applyKey(handle, statement, keyResult);
-        } catch (...) {
-            wipe(statement);
-            throw;
-        }
-        wipe(statement);
+        const auto answer = applyKey(handle, statement, keyResult);
         if (keyResult != SQLITE_OK) {
             connection->fail(keyResult);
         }
