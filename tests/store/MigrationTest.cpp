@@ -1,7 +1,6 @@
 #include "SchemaTestDatabase.h"
+#include "TemporaryFolder.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace rz {
@@ -117,23 +116,9 @@ VALUES ('f1', 'd1', 'total', 'Total', '12,50', 1250, NULL, 0.75, 'parser', 1, '[
     expectSound(db);
 }
 
-class TemporaryFolder {
-public:
-    TemporaryFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "rz-migration-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TemporaryFolder() { std::filesystem::remove_all(path_); }
-    std::filesystem::path operator/(const char* name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
-};
-
 TEST(Migrations, the_full_text_migration_needs_the_tokenizer_and_leaves_nothing_when_it_fails) {
-    const TemporaryFolder folder;
-    const auto path = (folder / "store.sqlite").string();
+    const testing::TemporaryFolder folder;
+    const auto path = folder.file("store.sqlite");
     {
         SchemaDatabase withoutTokenizer(path, false);
         try {
