@@ -3,10 +3,10 @@
 #include "core/Error.h"
 
 #include <algorithm>
+#include <span>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace rz {
 namespace {
@@ -21,14 +21,17 @@ constexpr std::string_view activeCodes =
     "TRY TTD TWD TZS UAH UGX USD USN UYI UYU UYW UZS VED VES VND VUV WST XAF XCD XCG XOF XPF YER "
     "ZAR ZMW ZWG";
 
-const std::unordered_set<std::string_view> zeroDecimal = {"BIF", "CLP", "DJF", "GNF", "ISK", "JPY",
-                                                          "KMF", "KRW", "PYG", "RWF", "UGX", "UYI",
-                                                          "VND", "VUV", "XAF", "XOF", "XPF"};
-const std::unordered_set<std::string_view> threeDecimal = {"BHD", "IQD", "JOD", "KWD",
-                                                           "LYD", "OMR", "TND"};
-const std::unordered_set<std::string_view> fourDecimal = {"CLF", "UYW"};
-const std::unordered_set<std::string_view> funds = {"BOV", "CHE", "CHW", "CLF", "COU",
-                                                    "MXV", "USN", "UYI", "UYW"};
+constexpr std::string_view zeroDecimal[] = {"BIF", "CLP", "DJF", "GNF", "ISK", "JPY",
+                                            "KMF", "KRW", "PYG", "RWF", "UGX", "UYI",
+                                            "VND", "VUV", "XAF", "XOF", "XPF"};
+constexpr std::string_view threeDecimal[] = {"BHD", "IQD", "JOD", "KWD", "LYD", "OMR", "TND"};
+constexpr std::string_view fourDecimal[] = {"CLF", "UYW"};
+constexpr std::string_view funds[] = {"BOV", "CHE", "CHW", "CLF", "COU",
+                                      "MXV", "USN", "UYI", "UYW"};
+
+bool listed(std::span<const std::string_view> codes, std::string_view code) {
+    return std::ranges::find(codes, code) != codes.end();
+}
 
 struct RetiredCode {
     std::string_view code;
@@ -48,13 +51,13 @@ constexpr RetiredCode retiredCodes[] = {
 };
 
 std::int64_t minorUnitsOf(std::string_view code) {
-    if (zeroDecimal.contains(code)) {
+    if (listed(zeroDecimal, code)) {
         return 0;
     }
-    if (threeDecimal.contains(code)) {
+    if (listed(threeDecimal, code)) {
         return 3;
     }
-    if (fourDecimal.contains(code)) {
+    if (listed(fourDecimal, code)) {
         return 4;
     }
     return 2;
@@ -73,7 +76,7 @@ struct Table {
             }
             std::string code(activeCodes.substr(start, space - start));
             entries.insert_or_assign(code, Currency::Entry{code, minorUnitsOf(code), std::nullopt,
-                                                           std::nullopt, funds.contains(code)});
+                                                           std::nullopt, listed(funds, code)});
             start = space + 1;
         }
         for (const auto& retired : retiredCodes) {
