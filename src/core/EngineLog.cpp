@@ -25,6 +25,11 @@ using namespace std::chrono;
 constexpr std::size_t pendingLimit = 500;
 constexpr std::string_view fieldSeparator = " \xC2\xB7 "; // space, U+00B7, space
 
+constexpr auto levels = rawTextCases<EngineLog::Level>({
+    {EngineLog::Level::normal, "normal"},
+    {EngineLog::Level::verbose, "verbose"},
+});
+
 thread_local EngineLog* boundLog = nullptr;
 
 std::string assembleLine(std::string_view event, std::span<const LogField> fields) {
@@ -355,32 +360,7 @@ struct EngineLog::Queue {
     std::thread worker; // last: starts once the members above exist
 };
 
-template <>
-std::optional<EngineLog::Level> fromRaw<EngineLog::Level>(std::string_view raw) {
-    for (auto level : allCases<EngineLog::Level>()) {
-        if (toRaw(level) == raw) {
-            return level;
-        }
-    }
-    return std::nullopt;
-}
-
-template <>
-std::span<const EngineLog::Level> allCases<EngineLog::Level>() {
-    static constexpr EngineLog::Level levels[] = {EngineLog::Level::normal,
-                                                  EngineLog::Level::verbose};
-    return levels;
-}
-
-std::string_view toRaw(EngineLog::Level level) {
-    switch (level) {
-    case EngineLog::Level::normal:
-        return "normal";
-    case EngineLog::Level::verbose:
-        return "verbose";
-    }
-    return "normal";
-}
+RZ_RAW_TEXT_CASES(EngineLog::Level, levels);
 
 EngineLog::Clock EngineLog::systemClock() {
     return [] { return time_point_cast<nanoseconds>(system_clock::now()); };

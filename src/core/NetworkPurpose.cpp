@@ -2,60 +2,45 @@
 
 #include "core/Localized.h"
 
-#include <array>
-
 namespace rz {
 namespace {
 
-struct PurposeTexts {
-    NetworkPurpose purpose;
-    std::string_view raw;
-    std::string_view title;
-};
+constexpr auto purposes = rawTextCases<NetworkPurpose>({
+    {NetworkPurpose::mailServer, "mail-server"},
+    {NetworkPurpose::mailSignIn, "mail-sign-in"},
+    {NetworkPurpose::mailLookup, "mail-lookup"},
+    {NetworkPurpose::exchangeRates, "exchange-rates"},
+    {NetworkPurpose::timestamp, "timestamp"},
+    {NetworkPurpose::updates, "updates"},
+    {NetworkPurpose::feedback, "feedback"},
+});
 
-constexpr std::array<PurposeTexts, 7> purposeTexts = {{
-    {NetworkPurpose::mailServer, "mail-server", "Your mail servers"},
-    {NetworkPurpose::mailSignIn, "mail-sign-in", "Mail sign-in"},
-    {NetworkPurpose::mailLookup, "mail-lookup", "Mail provider detection"},
-    {NetworkPurpose::exchangeRates, "exchange-rates", "Exchange rates"},
-    {NetworkPurpose::timestamp, "timestamp", "Timestamp authority"},
-    {NetworkPurpose::updates, "updates", "Update check"},
-    {NetworkPurpose::feedback, "feedback", "Feedback you send"},
-}};
-
-constexpr std::array<NetworkPurpose, 7> purposes = {
-    NetworkPurpose::mailServer,    NetworkPurpose::mailSignIn, NetworkPurpose::mailLookup,
-    NetworkPurpose::exchangeRates, NetworkPurpose::timestamp,  NetworkPurpose::updates,
-    NetworkPurpose::feedback,
-};
-
-const PurposeTexts& textsOf(NetworkPurpose purpose) {
-    return purposeTexts[static_cast<std::size_t>(purpose)];
+std::string_view englishTitle(NetworkPurpose purpose) {
+    switch (purpose) {
+    case NetworkPurpose::mailServer:
+        return "Your mail servers";
+    case NetworkPurpose::mailSignIn:
+        return "Mail sign-in";
+    case NetworkPurpose::mailLookup:
+        return "Mail provider detection";
+    case NetworkPurpose::exchangeRates:
+        return "Exchange rates";
+    case NetworkPurpose::timestamp:
+        return "Timestamp authority";
+    case NetworkPurpose::updates:
+        return "Update check";
+    case NetworkPurpose::feedback:
+        return "Feedback you send";
+    }
+    return {};
 }
 
 } // namespace
 
-std::string_view toRaw(NetworkPurpose purpose) {
-    return textsOf(purpose).raw;
-}
-
-template <>
-std::optional<NetworkPurpose> fromRaw<NetworkPurpose>(std::string_view raw) {
-    for (const PurposeTexts& texts : purposeTexts) {
-        if (texts.raw == raw) {
-            return texts.purpose;
-        }
-    }
-    return std::nullopt;
-}
-
-template <>
-std::span<const NetworkPurpose> allCases<NetworkPurpose>() {
-    return purposes;
-}
+RZ_RAW_TEXT_CASES(NetworkPurpose, purposes);
 
 std::string title(NetworkPurpose purpose) {
-    return L(textsOf(purpose).title, {},
+    return L(englishTitle(purpose), {},
              "Name of a kind of network contact, as listed in the network settings");
 }
 

@@ -2,16 +2,16 @@
 
 #include "core/Localized.h"
 
-#include <array>
-
 namespace rz {
 namespace {
 
-constexpr std::array<NetworkRefused::Reason, 3> reasons = {
-    NetworkRefused::Reason::off,
-    NetworkRefused::Reason::paused,
-    NetworkRefused::Reason::notListed,
-};
+using Reason = NetworkRefused::Reason;
+
+constexpr auto reasons = rawTextCases<Reason>({
+    {Reason::off, "off"},
+    {Reason::paused, "paused"},
+    {Reason::notListed, "not-listed"},
+});
 
 std::string diagnostic(const NetworkDestination& destination, NetworkRefused::Reason reason) {
     return "network contact refused (" + std::string(toRaw(reason)) +
@@ -46,31 +46,6 @@ std::string NetworkRefused::description() const {
              {host}, "A network contact was refused; the value is a server's name");
 }
 
-std::string_view toRaw(NetworkRefused::Reason reason) {
-    switch (reason) {
-    case NetworkRefused::Reason::off:
-        return "off";
-    case NetworkRefused::Reason::paused:
-        return "paused";
-    case NetworkRefused::Reason::notListed:
-        break;
-    }
-    return "not-listed";
-}
-
-template <>
-std::optional<NetworkRefused::Reason> fromRaw<NetworkRefused::Reason>(std::string_view raw) {
-    for (NetworkRefused::Reason reason : reasons) {
-        if (toRaw(reason) == raw) {
-            return reason;
-        }
-    }
-    return std::nullopt;
-}
-
-template <>
-std::span<const NetworkRefused::Reason> allCases<NetworkRefused::Reason>() {
-    return reasons;
-}
+RZ_RAW_TEXT_CASES(Reason, reasons);
 
 } // namespace rz

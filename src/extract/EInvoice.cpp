@@ -1,11 +1,12 @@
 #include "extract/EInvoice.h"
 
-#include <array>
-
 namespace rz {
 namespace {
 
-constexpr std::array<EInvoice::Syntax, 2> syntaxes = {EInvoice::Syntax::cii, EInvoice::Syntax::ubl};
+constexpr auto syntaxes = rawTextCases<EInvoice::Syntax>({
+    {EInvoice::Syntax::cii, "CII"},
+    {EInvoice::Syntax::ubl, "UBL"},
+});
 
 // Below this magnitude every amount in minor units fits a signed 64-bit count
 // with room to add and subtract.
@@ -16,30 +17,7 @@ const Decimal& minorLimit() {
 
 } // namespace
 
-std::string_view toRaw(EInvoice::Syntax syntax) {
-    switch (syntax) {
-    case EInvoice::Syntax::cii:
-        return "CII";
-    case EInvoice::Syntax::ubl:
-        return "UBL";
-    }
-    return "CII";
-}
-
-template <>
-std::optional<EInvoice::Syntax> fromRaw<EInvoice::Syntax>(std::string_view raw) {
-    for (EInvoice::Syntax syntax : syntaxes) {
-        if (toRaw(syntax) == raw) {
-            return syntax;
-        }
-    }
-    return std::nullopt;
-}
-
-template <>
-std::span<const EInvoice::Syntax> allCases<EInvoice::Syntax>() {
-    return syntaxes;
-}
+RZ_RAW_TEXT_CASES(EInvoice::Syntax, syntaxes);
 
 std::string EInvoice::syntaxLabel() const {
     std::string label(toRaw(syntax));

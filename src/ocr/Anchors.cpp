@@ -4,7 +4,6 @@
 #include "ocr/UnicodeText.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <unicode/uchar.h>
 #include <utility>
@@ -13,10 +12,16 @@
 namespace rz {
 namespace {
 
-constexpr std::array verticalCases = {Anchors::Vertical::upper, Anchors::Vertical::middle,
-                                      Anchors::Vertical::lower};
-constexpr std::array horizontalCases = {Anchors::Horizontal::left, Anchors::Horizontal::centre,
-                                        Anchors::Horizontal::right};
+constexpr auto verticals = rawTextCases<Anchors::Vertical>({
+    {Anchors::Vertical::upper, "upper"},
+    {Anchors::Vertical::middle, "middle"},
+    {Anchors::Vertical::lower, "lower"},
+});
+constexpr auto horizontals = rawTextCases<Anchors::Horizontal>({
+    {Anchors::Horizontal::left, "left"},
+    {Anchors::Horizontal::centre, "centre"},
+    {Anchors::Horizontal::right, "right"},
+});
 
 constexpr std::size_t maxLabelCharacters = 40;
 constexpr std::size_t maxLabelWords = 4;
@@ -159,59 +164,8 @@ std::optional<std::string> clean(std::string_view text) {
 
 } // namespace Anchors
 
-std::string_view toRaw(Anchors::Vertical vertical) {
-    switch (vertical) {
-    case Anchors::Vertical::upper:
-        return "upper";
-    case Anchors::Vertical::middle:
-        return "middle";
-    case Anchors::Vertical::lower:
-        return "lower";
-    }
-    return "middle";
-}
-
-std::string_view toRaw(Anchors::Horizontal horizontal) {
-    switch (horizontal) {
-    case Anchors::Horizontal::left:
-        return "left";
-    case Anchors::Horizontal::centre:
-        return "centre";
-    case Anchors::Horizontal::right:
-        return "right";
-    }
-    return "centre";
-}
-
-template <>
-std::optional<Anchors::Vertical> fromRaw<Anchors::Vertical>(std::string_view raw) {
-    for (const auto value : verticalCases) {
-        if (toRaw(value) == raw) {
-            return value;
-        }
-    }
-    return std::nullopt;
-}
-
-template <>
-std::optional<Anchors::Horizontal> fromRaw<Anchors::Horizontal>(std::string_view raw) {
-    for (const auto value : horizontalCases) {
-        if (toRaw(value) == raw) {
-            return value;
-        }
-    }
-    return std::nullopt;
-}
-
-template <>
-std::span<const Anchors::Vertical> allCases<Anchors::Vertical>() {
-    return verticalCases;
-}
-
-template <>
-std::span<const Anchors::Horizontal> allCases<Anchors::Horizontal>() {
-    return horizontalCases;
-}
+RZ_RAW_TEXT_CASES(Anchors::Vertical, verticals);
+RZ_RAW_TEXT_CASES(Anchors::Horizontal, horizontals);
 
 } // namespace rz
 

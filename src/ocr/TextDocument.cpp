@@ -2,7 +2,6 @@
 
 #include "ocr/HashCombine.h"
 
-#include <array>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <utility>
@@ -13,51 +12,23 @@ namespace {
 
 using Json = nlohmann::json;
 
-constexpr std::array<std::pair<TextBlock::Script, std::string_view>, 4> scriptNames{{
+constexpr auto scripts = rawTextCases<TextBlock::Script>({
     {TextBlock::Script::latin, "latin"},
     {TextBlock::Script::arabic, "arabic"},
     {TextBlock::Script::mixed, "mixed"},
     {TextBlock::Script::digits, "digits"},
-}};
-constexpr std::array<TextBlock::Script, 4> scriptCases{
-    TextBlock::Script::latin, TextBlock::Script::arabic, TextBlock::Script::mixed,
-    TextBlock::Script::digits};
+});
 
-constexpr std::array<std::pair<TextBlock::Align, std::string_view>, 3> alignNames{{
+constexpr auto aligns = rawTextCases<TextBlock::Align>({
     {TextBlock::Align::left, "left"},
     {TextBlock::Align::right, "right"},
     {TextBlock::Align::center, "center"},
-}};
-constexpr std::array<TextBlock::Align, 3> alignCases{
-    TextBlock::Align::left, TextBlock::Align::right, TextBlock::Align::center};
+});
 
-constexpr std::array<std::pair<TextPage::Source, std::string_view>, 2> sourceNames{{
+constexpr auto sources = rawTextCases<TextPage::Source>({
     {TextPage::Source::layer, "layer"},
     {TextPage::Source::ocr, "ocr"},
-}};
-constexpr std::array<TextPage::Source, 2> sourceCases{TextPage::Source::layer,
-                                                      TextPage::Source::ocr};
-
-template <typename E, std::size_t N>
-std::string_view nameOf(const std::array<std::pair<E, std::string_view>, N>& names, E value) {
-    for (const auto& [candidate, name] : names) {
-        if (candidate == value) {
-            return name;
-        }
-    }
-    return {};
-}
-
-template <typename E, std::size_t N>
-std::optional<E> caseNamed(const std::array<std::pair<E, std::string_view>, N>& names,
-                           std::string_view raw) {
-    for (const auto& [value, name] : names) {
-        if (name == raw) {
-            return value;
-        }
-    }
-    return std::nullopt;
-}
+});
 
 template <typename Parts, typename Text>
 std::string joined(const Parts& parts, std::string_view separator, Text text) {
@@ -211,10 +182,9 @@ std::string stringMember(const Json& object, const char* key) {
     return value.get<std::string>();
 }
 
-template <typename E, std::size_t N>
-E enumMember(const Json& object, const char* key,
-             const std::array<std::pair<E, std::string_view>, N>& names) {
-    const auto value = caseNamed(names, stringMember(object, key));
+template <typename E>
+E enumMember(const Json& object, const char* key) {
+    const auto value = fromRaw<E>(stringMember(object, key));
     if (!value) {
         fail(std::string("\"") + key + "\" holds an unknown name");
     }
@@ -253,8 +223,8 @@ TextLine decodeLine(const Json& object) {
 TextBlock decodeBlock(const Json& object) {
     requireObject(object, "a block");
     TextBlock block{decodeBox(objectMember(object, "bbox")),
-                    enumMember(object, "script", scriptNames),
-                    enumMember(object, "align", alignNames),
+                    enumMember<TextBlock::Script>(object, "script"),
+                    enumMember<TextBlock::Align>(object, "align"),
                     {}};
     for (const auto& line : arrayMember(object, "lines")) {
         block.lines.push_back(decodeLine(line));
@@ -275,7 +245,7 @@ TextPage decodePage(const Json& object) {
         }
         page.lang_guess = guess->get<std::string>();
     }
-    page.source = enumMember(object, "source", sourceNames);
+    page.source = enumMember<TextPage::Source>(object, "source");
     page.mean_conf = doubleMember(object, "mean_conf");
     for (const auto& block : arrayMember(object, "blocks")) {
         page.blocks.push_back(decodeBlock(block));
@@ -343,47 +313,9 @@ TextDocument TextDocument::fromJson(std::string_view json) {
     return out;
 }
 
-std::string_view toRaw(TextBlock::Script script) {
-    return nameOf(scriptNames, script);
-}
-
-std::string_view toRaw(TextBlock::Align align) {
-    return nameOf(alignNames, align);
-}
-
-std::string_view toRaw(TextPage::Source source) {
-    return nameOf(sourceNames, source);
-}
-
-template <>
-std::optional<TextBlock::Script> fromRaw<TextBlock::Script>(std::string_view raw) {
-    return caseNamed(scriptNames, raw);
-}
-
-template <>
-std::optional<TextBlock::Align> fromRaw<TextBlock::Align>(std::string_view raw) {
-    return caseNamed(alignNames, raw);
-}
-
-template <>
-std::optional<TextPage::Source> fromRaw<TextPage::Source>(std::string_view raw) {
-    return caseNamed(sourceNames, raw);
-}
-
-template <>
-std::span<const TextBlock::Script> allCases<TextBlock::Script>() {
-    return scriptCases;
-}
-
-template <>
-std::span<const TextBlock::Align> allCases<TextBlock::Align>() {
-    return alignCases;
-}
-
-template <>
-std::span<const TextPage::Source> allCases<TextPage::Source>() {
-    return sourceCases;
-}
+RZ_RAW_TEXT_CASES(TextBlock::Script, scripts);
+RZ_RAW_TEXT_CASES(TextBlock::Align, aligns);
+RZ_RAW_TEXT_CASES(TextPage::Source, sources);
 
 } // namespace rz
 

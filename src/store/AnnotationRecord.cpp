@@ -26,18 +26,6 @@ AnnotationRecord AnnotationRecord::create(std::string id, std::string documentId
                             .createdAt = createdAt};
 }
 
-std::string_view toRaw(AnnotationRecord::Role role) {
-    return roles.raw(role);
-}
-
-template <>
-std::optional<Role> fromRaw<Role>(std::string_view raw) {
-    return roles.find(raw);
-}
-
-template <>
-std::span<const Role> allCases<Role>() {
-    return roles.cases();
-}
+RZ_RAW_TEXT_CASES(Role, roles);
 
 } // namespace rz

@@ -37,18 +37,6 @@ BundleRecord BundleRecord::create(std::string id, std::string entityId,
                         .sentVia = std::nullopt};
 }
 
-std::string_view toRaw(BundleRecord::SentVia sentVia) {
-    return channels.raw(sentVia);
-}
-
-template <>
-std::optional<SentVia> fromRaw<SentVia>(std::string_view raw) {
-    return channels.find(raw);
-}
-
-template <>
-std::span<const SentVia> allCases<SentVia>() {
-    return channels.cases();
-}
+RZ_RAW_TEXT_CASES(SentVia, channels);
 
 } // namespace rz

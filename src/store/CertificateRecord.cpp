@@ -29,18 +29,6 @@ CertificateRecord CertificateRecord::create(std::string id, std::string label, K
                              .chainDer = std::nullopt};
 }
 
-std::string_view toRaw(CertificateRecord::Kind kind) {
-    return kinds.raw(kind);
-}
-
-template <>
-std::optional<Kind> fromRaw<Kind>(std::string_view raw) {
-    return kinds.find(raw);
-}
-
-template <>
-std::span<const Kind> allCases<Kind>() {
-    return kinds.cases();
-}
+RZ_RAW_TEXT_CASES(Kind, kinds);
 
 } // namespace rz

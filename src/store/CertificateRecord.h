@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/Instant.h"
+#include "core/RawValue.h"
 #include "store/DatabaseValue.h"
-#include "store/RawTextCases.h"
 #include "store/Record.h"
 
 #include <optional>

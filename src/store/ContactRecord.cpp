@@ -30,18 +30,6 @@ ContactRecord ContactRecord::create(std::string id, std::optional<std::string> e
                          .emailTemplateId = std::nullopt};
 }
 
-std::string_view toRaw(ContactRecord::Role role) {
-    return roles.raw(role);
-}
-
-template <>
-std::optional<Role> fromRaw<Role>(std::string_view raw) {
-    return roles.find(raw);
-}
-
-template <>
-std::span<const Role> allCases<Role>() {
-    return roles.cases();
-}
+RZ_RAW_TEXT_CASES(Role, roles);
 
 } // namespace rz

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/RawTextCases.h"
+#include "core/RawValue.h"
 #include "store/Record.h"
 
 #include <optional>

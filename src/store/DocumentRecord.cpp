@@ -180,74 +180,10 @@ bool carriesMoney(DocumentRecord::Kind kind) {
     return false;
 }
 
-std::string_view toRaw(DocumentRecord::Kind kind) {
-    return kinds.raw(kind);
-}
-
-std::string_view toRaw(DocumentRecord::Status status) {
-    return statuses.raw(status);
-}
-
-std::string_view toRaw(DocumentRecord::OriginKind originKind) {
-    return originKinds.raw(originKind);
-}
-
-std::string_view toRaw(DocumentRecord::ApprovedBy approvedBy) {
-    return approvers.raw(approvedBy);
-}
-
-std::string_view toRaw(DocumentRecord::PaymentStatus paymentStatus) {
-    return paymentStatuses.raw(paymentStatus);
-}
-
-template <>
-std::optional<Kind> fromRaw<Kind>(std::string_view raw) {
-    return kinds.find(raw);
-}
-
-template <>
-std::optional<Status> fromRaw<Status>(std::string_view raw) {
-    return statuses.find(raw);
-}
-
-template <>
-std::optional<OriginKind> fromRaw<OriginKind>(std::string_view raw) {
-    return originKinds.find(raw);
-}
-
-template <>
-std::optional<ApprovedBy> fromRaw<ApprovedBy>(std::string_view raw) {
-    return approvers.find(raw);
-}
-
-template <>
-std::optional<PaymentStatus> fromRaw<PaymentStatus>(std::string_view raw) {
-    return paymentStatuses.find(raw);
-}
-
-template <>
-std::span<const Kind> allCases<Kind>() {
-    return kinds.cases();
-}
-
-template <>
-std::span<const Status> allCases<Status>() {
-    return statuses.cases();
-}
-
-template <>
-std::span<const OriginKind> allCases<OriginKind>() {
-    return originKinds.cases();
-}
-
-template <>
-std::span<const ApprovedBy> allCases<ApprovedBy>() {
-    return approvers.cases();
-}
-
-template <>
-std::span<const PaymentStatus> allCases<PaymentStatus>() {
-    return paymentStatuses.cases();
-}
+RZ_RAW_TEXT_CASES(Kind, kinds);
+RZ_RAW_TEXT_CASES(Status, statuses);
+RZ_RAW_TEXT_CASES(OriginKind, originKinds);
+RZ_RAW_TEXT_CASES(ApprovedBy, approvers);
+RZ_RAW_TEXT_CASES(PaymentStatus, paymentStatuses);
 
 } // namespace rz

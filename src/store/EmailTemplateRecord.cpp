@@ -15,19 +15,7 @@ constexpr auto keys = rawTextCases<Key>({
 
 } // namespace
 
-std::string_view toRaw(EmailTemplateRecord::Key key) {
-    return keys.raw(key);
-}
-
-template <>
-std::optional<Key> fromRaw<Key>(std::string_view raw) {
-    return keys.find(raw);
-}
-
-template <>
-std::span<const Key> allCases<Key>() {
-    return keys.cases();
-}
+RZ_RAW_TEXT_CASES(Key, keys);
 
 } // namespace rz
 

@@ -44,18 +44,6 @@ std::optional<FieldRecord> FieldRecord::current(std::string_view name, std::stri
                      .orderBy = "created_at DESC"});
 }
 
-std::string_view toRaw(FieldRecord::Method method) {
-    return methods.raw(method);
-}
-
-template <>
-std::optional<Method> fromRaw<Method>(std::string_view raw) {
-    return methods.find(raw);
-}
-
-template <>
-std::span<const Method> allCases<Method>() {
-    return methods.cases();
-}
+RZ_RAW_TEXT_CASES(Method, methods);
 
 } // namespace rz

@@ -15,18 +15,6 @@ constexpr auto outcomes = rawTextCases<Outcome>({
 
 } // namespace
 
-std::string_view toRaw(FolderFileStateRecord::Outcome outcome) {
-    return outcomes.raw(outcome);
-}
-
-template <>
-std::optional<Outcome> fromRaw<Outcome>(std::string_view raw) {
-    return outcomes.find(raw);
-}
-
-template <>
-std::span<const Outcome> allCases<Outcome>() {
-    return outcomes.cases();
-}
+RZ_RAW_TEXT_CASES(Outcome, outcomes);
 
 } // namespace rz

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Instant.h"
-#include "store/RawTextCases.h"
+#include "core/RawValue.h"
 #include "store/Record.h"
 
 #include <cstdint>

@@ -44,18 +44,6 @@ std::optional<Money> IssuedInvoiceRecord::total() const {
     return Money{*totalMinor, *currency};
 }
 
-std::string_view toRaw(IssuedInvoiceRecord::Status status) {
-    return statuses.raw(status);
-}
-
-template <>
-std::optional<Status> fromRaw<Status>(std::string_view raw) {
-    return statuses.find(raw);
-}
-
-template <>
-std::span<const Status> allCases<Status>() {
-    return statuses.cases();
-}
+RZ_RAW_TEXT_CASES(Status, statuses);
 
 } // namespace rz

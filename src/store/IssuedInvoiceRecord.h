@@ -4,7 +4,7 @@
 #include "core/Instant.h"
 #include "core/LocalDate.h"
 #include "core/Money.h"
-#include "store/RawTextCases.h"
+#include "core/RawValue.h"
 #include "store/Record.h"
 
 #include <cstdint>

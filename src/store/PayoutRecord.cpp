@@ -37,18 +37,6 @@ std::optional<Money> PayoutRecord::money(const std::optional<std::int64_t>& mino
     return Money{*minor, *currency};
 }
 
-std::string_view toRaw(PayoutRecord::Provider provider) {
-    return providers.raw(provider);
-}
-
-template <>
-std::optional<Provider> fromRaw<Provider>(std::string_view raw) {
-    return providers.find(raw);
-}
-
-template <>
-std::span<const Provider> allCases<Provider>() {
-    return providers.cases();
-}
+RZ_RAW_TEXT_CASES(Provider, providers);
 
 } // namespace rz

@@ -3,7 +3,7 @@
 #include "core/Currency.h"
 #include "core/LocalDate.h"
 #include "core/Money.h"
-#include "store/RawTextCases.h"
+#include "core/RawValue.h"
 #include "store/Record.h"
 
 #include <cstdint>

@@ -42,32 +42,7 @@ bool PeriodRecord::contains(const LocalDate& date) const {
     return !(date < startDate) && !(endDate < date);
 }
 
-std::string_view toRaw(PeriodRecord::Kind kind) {
-    return kinds.raw(kind);
-}
-
-std::string_view toRaw(PeriodRecord::Status status) {
-    return statuses.raw(status);
-}
-
-template <>
-std::optional<Kind> fromRaw<Kind>(std::string_view raw) {
-    return kinds.find(raw);
-}
-
-template <>
-std::optional<Status> fromRaw<Status>(std::string_view raw) {
-    return statuses.find(raw);
-}
-
-template <>
-std::span<const Kind> allCases<Kind>() {
-    return kinds.cases();
-}
-
-template <>
-std::span<const Status> allCases<Status>() {
-    return statuses.cases();
-}
+RZ_RAW_TEXT_CASES(Kind, kinds);
+RZ_RAW_TEXT_CASES(Status, statuses);
 
 } // namespace rz

@@ -2,7 +2,7 @@
 
 #include "core/Instant.h"
 #include "core/LocalDate.h"
-#include "store/RawTextCases.h"
+#include "core/RawValue.h"
 #include "store/Record.h"
 
 #include <cstdint>

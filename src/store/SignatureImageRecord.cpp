@@ -12,18 +12,6 @@ constexpr auto kinds = rawTextCases<Kind>({
 
 } // namespace
 
-std::string_view toRaw(SignatureImageRecord::Kind kind) {
-    return kinds.raw(kind);
-}
-
-template <>
-std::optional<Kind> fromRaw<Kind>(std::string_view raw) {
-    return kinds.find(raw);
-}
-
-template <>
-std::span<const Kind> allCases<Kind>() {
-    return kinds.cases();
-}
+RZ_RAW_TEXT_CASES(Kind, kinds);
 
 } // namespace rz

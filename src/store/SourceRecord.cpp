@@ -84,18 +84,6 @@ SourceRecord::listFromJson(const std::optional<std::string>& json) {
     return texts;
 }
 
-std::string_view toRaw(SourceRecord::Kind kind) {
-    return kinds.raw(kind);
-}
-
-template <>
-std::optional<Kind> fromRaw<Kind>(std::string_view raw) {
-    return kinds.find(raw);
-}
-
-template <>
-std::span<const Kind> allCases<Kind>() {
-    return kinds.cases();
-}
+RZ_RAW_TEXT_CASES(Kind, kinds);
 
 } // namespace rz

@@ -2,8 +2,8 @@
 
 #include "core/Instant.h"
 #include "core/LocalDate.h"
+#include "core/RawValue.h"
 #include "store/DatabaseValue.h"
-#include "store/RawTextCases.h"
 #include "store/Record.h"
 
 #include <cstdint>

@@ -13,18 +13,6 @@ constexpr auto treatments = rawTextCases<VATTreatment>({
 
 } // namespace
 
-std::string_view toRaw(VATTreatment treatment) {
-    return treatments.raw(treatment);
-}
-
-template <>
-std::optional<VATTreatment> fromRaw<VATTreatment>(std::string_view raw) {
-    return treatments.find(raw);
-}
-
-template <>
-std::span<const VATTreatment> allCases<VATTreatment>() {
-    return treatments.cases();
-}
+RZ_RAW_TEXT_CASES(VATTreatment, treatments);
 
 } // namespace rz

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/RawValue.h"
 #include "store/ColumnCodec.h"
-#include "store/RawTextCases.h"
 
 #include <optional>
 #include <span>

@@ -4,7 +4,7 @@
 #include "TemporaryFolder.h"
 #include "core/Instant.h"
 #include "core/LocalDate.h"
-#include "store/RawTextCases.h"
+#include "core/RawValue.h"
 #include "store/Record.h"
 #include "store/Row.h"
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/RawValue.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -18,14 +20,8 @@ enum class CipherCompatibility {
 // "3" and "4", as the cipher_compatibility pragma takes them.
 std::string_view toRaw(CipherCompatibility compatibility);
 
-template <typename Enumeration>
-std::optional<Enumeration> fromRaw(std::string_view raw);
-
 template <>
 std::optional<CipherCompatibility> fromRaw<CipherCompatibility>(std::string_view raw);
-
-template <typename Enumeration>
-std::span<const Enumeration> allCases();
 
 template <>
 std::span<const CipherCompatibility> allCases<CipherCompatibility>();
