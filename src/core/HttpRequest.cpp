@@ -3,21 +3,18 @@
 #include <algorithm>
 
 namespace rz {
-namespace {
 
-char asciiLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+bool sameHeaderName(std::string_view name, std::string_view other) {
+    const auto asciiLower = [](char c) {
+        return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    };
+    return std::ranges::equal(name, other,
+                              [&](char x, char y) { return asciiLower(x) == asciiLower(y); });
 }
-
-bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](char x, char y) { return asciiLower(x) == asciiLower(y); });
-}
-
-} // namespace
 
 std::optional<std::string> HttpResponse::header(std::string_view name) const {
     for (const auto& [key, value] : headers) {
-        if (equalIgnoringAsciiCase(key, name)) {
+        if (sameHeaderName(key, name)) {
             return value;
         }
     }

@@ -11,6 +11,9 @@ namespace rz {
 
 using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
 
+// Whether two header names are the same, compared without regard to ASCII case.
+bool sameHeaderName(std::string_view name, std::string_view other);
+
 // A request for the network gate's HTTP operation. The gate adds nothing to it.
 struct HttpRequest {
     std::optional<std::string> url;

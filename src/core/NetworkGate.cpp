@@ -4,7 +4,6 @@
 #include "core/NetworkError.h"
 #include "core/UrlParts.h"
 
-#include <algorithm>
 
 namespace rz {
 namespace {
@@ -40,13 +39,6 @@ std::optional<Origin> originOf(std::string_view url) {
     return Origin{parts->scheme, lowercasedHost(parts->host), parts->port.value_or(defaultPort)};
 }
 
-bool isHeader(std::string_view name, std::string_view wanted) {
-    return std::ranges::equal(name, wanted, [](char a, char b) {
-        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-        return lower(a) == lower(b);
-    });
-}
-
 // The request to send for a followed redirect, as browsers and URL-loading
 // clients form it: 303, and 301 or 302 after a POST, become a GET without
 // body; 307 and 308 repeat the request. Credentials do not go to another origin.
@@ -59,14 +51,15 @@ HttpRequest redirected(const HttpRequest& previous, long status, const std::stri
         next.method = "GET";
         next.body.clear();
         std::erase_if(next.headers, [](const auto& header) {
-            return isHeader(header.first, "Content-Type") ||
-                   isHeader(header.first, "Content-Length");
+            return sameHeaderName(header.first, "Content-Type") ||
+                   sameHeaderName(header.first, "Content-Length");
         });
     }
     if (originOf(previous.url.value_or("")) != originOf(target)) {
         std::erase_if(next.headers, [](const auto& header) {
-            return isHeader(header.first, "Authorization") || isHeader(header.first, "Cookie") ||
-                   isHeader(header.first, "Proxy-Authorization");
+            return sameHeaderName(header.first, "Authorization") ||
+                   sameHeaderName(header.first, "Cookie") ||
+                   sameHeaderName(header.first, "Proxy-Authorization");
         });
     }
     return next;
