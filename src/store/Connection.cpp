@@ -89,14 +89,9 @@ public:
             cached_->inUse = true;
         }
     }
-    StatementUse(StatementUse&& other) noexcept
-        : statement_(std::exchange(other.statement_, nullptr)),
-          cached_(std::exchange(other.cached_, nullptr)) {}
     StatementUse(const StatementUse&) = delete;
+    StatementUse& operator=(const StatementUse&) = delete;
     ~StatementUse() {
-        if (!statement_) {
-            return;
-        }
         sqlite3_reset(statement_);
         sqlite3_clear_bindings(statement_);
         if (cached_) {

@@ -75,7 +75,6 @@ private:
     struct CachedStatement;
     class StatementUse;
 
-    StatementUse use(std::string_view sql);
     void runStatement(sqlite3_stmt* statement, std::string_view sql, const Arguments& arguments,
                       std::size_t& nextArgument, const std::function<void(const Row&)>* visit);
 
