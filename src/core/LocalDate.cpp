@@ -94,6 +94,14 @@ LocalDate LocalDate::lastOfMonth() const {
     return LocalDate(year_, month_, daysIn(month_, year_));
 }
 
+LocalDate LocalDate::addingDays(std::int64_t days) const {
+    if (days <= 0) {
+        return *this;
+    }
+    const std::int64_t number = dayNumber();
+    return fromDayNumber(days > lastDayNumber - number ? lastDayNumber : number + days);
+}
+
 std::int64_t LocalDate::dayNumber() const {
     // Counts from 0000-03-01 so that the leap day ends the computed year.
     const std::int64_t y = month_ <= 2 ? year_ - 1 : year_;

@@ -35,6 +35,9 @@ public:
     std::string description() const { return iso(); }
     std::string yearMonth() const;
     LocalDate lastOfMonth() const;
+    // The day `days` later; the day itself for days <= 0. A result past
+    // 9999-12-31 stays on that last day.
+    LocalDate addingDays(std::int64_t days) const;
     std::int64_t dayNumber() const;
 
     bool operator==(const LocalDate&) const = default;

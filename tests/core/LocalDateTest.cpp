@@ -79,6 +79,22 @@ TEST(LocalDate, last_of_month_follows_leap_years) {
     EXPECT_EQ(day(2025, 12, 31).lastOfMonth(), day(2025, 12, 31));
 }
 
+TEST(LocalDate, adding_days_crosses_months_and_years_and_ignores_counts_below_one) {
+    struct Case {
+        LocalDate from;
+        std::int64_t days;
+        LocalDate expected;
+    } cases[] = {
+        {day(2024, 2, 25), 7, day(2024, 3, 3)},   {day(2023, 2, 25), 7, day(2023, 3, 4)},
+        {day(2025, 12, 28), 7, day(2026, 1, 4)},  {day(2024, 2, 28), 1, day(2024, 2, 29)},
+        {day(2025, 1, 31), 1, day(2025, 2, 1)},   {day(2025, 3, 10), 0, day(2025, 3, 10)},
+        {day(2025, 3, 10), -5, day(2025, 3, 10)}, {day(9999, 12, 30), 7, day(9999, 12, 31)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.from.addingDays(c.days), c.expected) << c.from.iso() << " + " << c.days;
+    }
+}
+
 TEST(LocalDate, day_numbers_match_known_days) {
     struct Case {
         LocalDate date;
