@@ -13,9 +13,6 @@ namespace {
 
 using Entropy = std::array<std::uint8_t, RecoveryKey::entropySize>;
 
-// Debian's own interpreter: the Python packages these peers import are
-// installed from Debian into it, not into any other Python on the path.
-constexpr const char* debianPython = "/usr/bin/python3";
 
 std::string hexOf(const Entropy& bytes) {
     std::string hex;
@@ -45,7 +42,7 @@ TEST(RecoveryWordsPeer, our_words_are_those_of_python_mnemonic) {
     entropies[0].fill(0x00);
     entropies[1].fill(0xff);
 
-    std::vector<std::string> arguments = {debianPython,
+    std::vector<std::string> arguments = {RZ_PYTHON3,
                                           RZ_SOURCE_DIR "/tests/peers/recovery_words_peer.py"};
     for (const Entropy& entropy : entropies) {
         arguments.push_back(hexOf(entropy));

@@ -14,9 +14,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Debian's own interpreter: the Python packages these peers import are
-// installed from Debian into it, not into any other Python on the path.
-constexpr const char* debianPython = "/usr/bin/python3";
 
 const std::size_t sizes[] = {0, 1, 65535, 65536, 65537, 3 * 1024 * 1024 + 7};
 
@@ -60,7 +57,7 @@ Bytes readBytes(const std::string& path) {
 }
 
 void runPeer(const std::string& command, const std::string& folder) {
-    testing::runCommand({debianPython, RZ_SOURCE_DIR "/tests/peers/sealed_file_peer.py", command,
+    testing::runCommand({RZ_PYTHON3, RZ_SOURCE_DIR "/tests/peers/sealed_file_peer.py", command,
                          hexOf(testKey().bytes()), folder});
 }
 

@@ -281,7 +281,7 @@ TEST(SqlcipherInterop, our_format_4_pages_verify_and_decrypt_with_python_and_ope
         database.insertRows(100);
     }
     const std::string hexKey = key.substr(2, 64);
-    const Finished check = run({"python3", "-c", formatFourCheck, path, hexKey}, "");
+    const Finished check = run({RZ_PYTHON3, "-c", formatFourCheck, path, hexKey}, "");
     EXPECT_EQ(check.status, 0) << check.output;
     EXPECT_EQ(check.output,
               "verified " + std::to_string(fs::file_size(path) / 4096) + " pages; marker found\n");

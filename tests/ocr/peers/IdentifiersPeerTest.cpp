@@ -10,13 +10,10 @@
 namespace rz {
 namespace {
 
-// Debian's own interpreter: python3-stdnum is installed into it, not into any
-// other Python on the path.
-constexpr const char* debianPython = "/usr/bin/python3";
 
 std::vector<std::vector<std::string>> judgedCases() {
     const std::string command =
-        std::string(debianPython) + " " RZ_SOURCE_DIR "/tests/ocr/peers/identifiers_peer.py";
+        std::string(RZ_PYTHON3) + " " RZ_SOURCE_DIR "/tests/ocr/peers/identifiers_peer.py";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     std::vector<std::vector<std::string>> cases;
     if (!pipe) {
