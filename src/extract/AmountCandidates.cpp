@@ -1,0 +1,209 @@
+#include "extract/AmountCandidates.h"
+
+#include "extract/Confidence.h"
+#include "ocr/Pattern.h"
+#include "ocr/UnicodeText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+
+namespace rz::Extractor {
+namespace {
+
+std::string wrapped(std::string_view alternatives) {
+    return "(?<![\\p{L}])(?:" + std::string(alternatives) + ")(?![\\p{L}])";
+}
+
+bool onLine(const AmountToken& token, const ExLine& line) {
+    return token.line->page == line.page && token.line->index == line.index;
+}
+
+// Level with each other: vertical centres closer than 0.6 of the taller line.
+bool sameRow(const ExLine& one, const ExLine& other) {
+    return std::fabs(one.bbox.midY() - other.bbox.midY()) <
+           0.6 * std::max(one.bbox.h, other.bbox.h);
+}
+
+// At most `count` user-perceived characters at the end of the text.
+std::string_view lastCharacters(std::string_view text, std::size_t count) {
+    const std::vector<std::string_view> characters = rz::characters(text);
+    if (characters.size() <= count) {
+        return text;
+    }
+    const std::string_view first = characters[characters.size() - count];
+    return text.substr(static_cast<std::size_t>(first.data() - text.data()));
+}
+
+// The 150.00 of "20 % on 150.00" is the base the rate applies to, not the
+// amount the label announces.
+bool isPercentageBase(const AmountToken& token) {
+    static const Pattern base("\\d\\s*%\\s*(?:on|of|sur|de|auf|von)\\s*(?:[$€£]|[A-Z]{3})?\\s*$");
+    const std::string_view before = std::string_view(token.line->text).substr(0, token.range.start);
+    return base.foundIn(lastCharacters(before, 24));
+}
+
+// The first of the largest values.
+const AmountToken* largest(const std::vector<const AmountToken*>& tokens) {
+    const AmountToken* found = nullptr;
+    for (const AmountToken* token : tokens) {
+        if (!found || token->value > found->value) {
+            found = token;
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+FieldValue value(const AmountToken& token, double confidence) {
+    return FieldValue{"",
+                      token.value.text(),
+                      std::nullopt,
+                      std::nullopt,
+                      confidence,
+                      FieldValue::Method::parser,
+                      token.line->page,
+                      token.box(),
+                      token.line->text};
+}
+
+std::vector<FieldValue> amountCandidates(std::string_view labels,
+                                         std::optional<std::string_view> exclude,
+                                         const std::vector<ExLine>& lines,
+                                         const std::vector<AmountToken>& amounts, double strength,
+                                         bool preferLast, bool largestOnRow) {
+    const Pattern label(wrapped(labels));
+    const std::unique_ptr<Pattern> exclusion =
+        exclude ? std::make_unique<Pattern>(wrapped(*exclude)) : nullptr;
+
+    std::vector<FieldValue> candidates;
+    for (const ExLine& line : lines) {
+        const std::vector<PatternMatch> labelled = label.ranges(line.text);
+        if (labelled.empty()) {
+            continue;
+        }
+        const std::vector<PatternMatch> excluded =
+            exclusion ? exclusion->ranges(line.text) : std::vector<PatternMatch>();
+        for (const PatternMatch& match : labelled) {
+            const TextRange& at = match.range;
+            const bool overlapped =
+                std::any_of(excluded.begin(), excluded.end(), [&](const PatternMatch& ex) {
+                    return ex.range.overlaps(at) ||
+                           (ex.range.start <= at.start && at.start < ex.range.end);
+                });
+            if (overlapped) {
+                continue;
+            }
+            const double bonus =
+                withoutLeadingSpacesAndTabs(std::string_view(line.text).substr(at.end))
+                        .starts_with(":")
+                    ? 0.02
+                    : 0;
+            const Box labelBox = line.box(at);
+
+            std::vector<const AmountToken*> onThisLine;
+            std::vector<const AmountToken*> onThisRow;
+            for (const AmountToken& token : amounts) {
+                if (onLine(token, line)) {
+                    if (token.range.start >= at.end && !isPercentageBase(token)) {
+                        onThisLine.push_back(&token);
+                    }
+                } else if (token.line->page == line.page && sameRow(*token.line, line) &&
+                           token.box().x > labelBox.maxX()) {
+                    onThisRow.push_back(&token);
+                }
+            }
+
+            const AmountToken* lineToken = nullptr;
+            const AmountToken* rowToken = nullptr;
+            if (largestOnRow) {
+                lineToken = largest(onThisLine);
+                std::vector<const AmountToken*> both = onThisLine;
+                both.insert(both.end(), onThisRow.begin(), onThisRow.end());
+                rowToken = largest(both);
+            } else {
+                lineToken = onThisLine.empty() ? nullptr : onThisLine.front();
+                for (const AmountToken* token : onThisRow) {
+                    if (!rowToken || token->box().x < rowToken->box().x) {
+                        rowToken = token;
+                    }
+                }
+            }
+
+            const double c = Confidence::adjusted(strength, bonus);
+            if (lineToken) {
+                if (largestOnRow && rowToken && rowToken->value > lineToken->value) {
+                    candidates.push_back(value(*rowToken, Confidence::adjusted(c, -0.01)));
+                } else {
+                    candidates.push_back(value(*lineToken, c));
+                }
+                continue;
+            }
+            if (rowToken) {
+                candidates.push_back(value(*rowToken, Confidence::adjusted(c, -0.01)));
+                continue;
+            }
+            const double height = line.bbox.h;
+            for (const AmountToken& token : amounts) {
+                const Box& tokenLine = token.line->bbox;
+                const Box box = token.box();
+                if (token.line->page == line.page && tokenLine.maxY() < line.bbox.y + 1 &&
+                    line.bbox.y - tokenLine.maxY() <= 1.5 * height &&
+                    box.maxX() >= labelBox.x - height && box.x <= labelBox.maxX() + 8 * height) {
+                    candidates.push_back(value(token, Confidence::adjusted(c, -0.06)));
+                    break;
+                }
+            }
+        }
+    }
+    if (preferLast && candidates.size() >= 2) {
+        FieldValue& last = candidates.back();
+        last.confidence = std::min(0.99, Confidence::adjusted(last.confidence, 0.01));
+    }
+    return candidates;
+}
+
+std::optional<FieldValue> structuralTotal(const std::vector<AmountToken>& amounts,
+                                          const TextDocument& text) {
+    if (amounts.empty()) {
+        return std::nullopt;
+    }
+    std::int64_t lastPage = amounts.front().line->page;
+    for (const AmountToken& token : amounts) {
+        lastPage = std::max(lastPage, token.line->page);
+    }
+    const auto page = std::find_if(text.pages.begin(), text.pages.end(),
+                                   [&](const TextPage& p) { return p.index == lastPage; });
+    if (page == text.pages.end()) {
+        return std::nullopt;
+    }
+    const double height = page->height_pt;
+
+    std::vector<const AmountToken*> pool;
+    std::vector<const AmountToken*> wholePage;
+    for (const AmountToken& token : amounts) {
+        if (token.line->page != lastPage || !(token.value > Decimal(0))) {
+            continue;
+        }
+        wholePage.push_back(&token);
+        if (token.line->bbox.midY() < 0.4 * height) {
+            pool.push_back(&token);
+        }
+    }
+    if (pool.empty()) {
+        pool = wholePage;
+    }
+    const AmountToken* result = largest(pool);
+    if (!result) {
+        return std::nullopt;
+    }
+    double tallest = 0;
+    for (const AmountToken* token : pool) {
+        tallest = std::max(tallest, token->line->bbox.h);
+    }
+    return value(*result, result->line->bbox.h >= tallest ? 0.7 : 0.6);
+}
+
+} // namespace rz::Extractor

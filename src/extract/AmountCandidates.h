@@ -1,0 +1,39 @@
+#pragma once
+
+#include "extract/Extraction.h"
+#include "ocr/AmountParser.h"
+#include "ocr/ExLine.h"
+#include "ocr/TextDocument.h"
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace rz::Extractor {
+
+// The amount each match of a label family announces: after the label on its
+// line, to its right on the same visual row, or just below it; the
+// confidence starts from `strength` (plus 0.02 when a colon follows the
+// label) and drops the further the amount stands from the label. Label
+// matches overlapped by a match of `exclude` are passed over. With
+// `largestOnRow` the largest amount of the line and row is preferred; with
+// `preferLast` the last of several candidates gains 0.01. Candidates carry an
+// empty name, in the order found.
+std::vector<FieldValue> amountCandidates(std::string_view labels,
+                                         std::optional<std::string_view> exclude,
+                                         const std::vector<ExLine>& lines,
+                                         const std::vector<AmountToken>& amounts, double strength,
+                                         bool preferLast, bool largestOnRow);
+
+// A total from the layout alone: the largest positive amount in the bottom
+// 40 % of the last page that holds amounts (anywhere on that page when its
+// bottom holds none); 0.7 when it is also printed in the largest type of
+// those amounts, else 0.6. None without a positive amount on that page.
+std::optional<FieldValue> structuralTotal(const std::vector<AmountToken>& amounts,
+                                          const TextDocument& text);
+
+// An amount token as a candidate value: its plain decimal text, method
+// parser, the token's page and box and its line's text.
+FieldValue value(const AmountToken& token, double confidence);
+
+} // namespace rz::Extractor

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "extract/Extraction.h"
+#include "ocr/DateParser.h"
+#include "ocr/ExLine.h"
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace rz::Extractor {
+
+// The dates that a label of the family announces, as candidates with an
+// empty name: after the label on its line (at `strength`), to its right on
+// the same row (strength - 0.03) or just under it (strength - 0.08). A label
+// with a `skipBefore` word within 14 characters before it, in it or within 18
+// characters after it names another kind of date and is passed over.
+std::vector<FieldValue> dateCandidates(std::string_view labels,
+                                       std::optional<std::string_view> skipBefore,
+                                       const std::vector<ExLine>& lines,
+                                       const std::vector<DateToken>& dates, double strength);
+
+// The period the document covers: the first line whose first two dates are a
+// labelled or dash-separated range in order. Sets `serviceFrom`, `serviceTo`
+// and the field "service_period"; leaves the extraction as it was when no
+// line qualifies.
+void servicePeriod(Extraction& extraction, const std::vector<ExLine>& lines,
+                   const std::vector<DateToken>& dates);
+
+} // namespace rz::Extractor

@@ -1,0 +1,201 @@
+#include "extract/VATRate.h"
+
+#include "extract/Extractor.h"
+#include "extract/VendorIdentification.h"
+#include "ocr/Lexicon.h"
+#include "ocr/Pattern.h"
+#include "ocr/UnicodeText.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace rz::Extractor {
+namespace {
+
+// A rate as printed ("20,00 %", "5.5%") in plain decimal form; none when its
+// digits are not ASCII ones.
+std::optional<std::string> plainRate(std::string_view printed) {
+    std::string number;
+    for (char c : printed) {
+        if (c != '%') {
+            number += c == ',' ? '.' : c;
+        }
+    }
+    const std::string_view inner =
+        withoutTrailingSpacesAndTabs(withoutLeadingSpacesAndTabs(number));
+    const std::optional<Decimal> rate = Decimal::fromText(inner);
+    if (!rate) {
+        return std::nullopt;
+    }
+    return rate->text();
+}
+
+// The vendor's name as the advice names it: the first word of its normal
+// form with a capital.
+std::string vendorLabel(const Extraction& extraction) {
+    const std::string* name = extraction.vendor          ? &extraction.vendor->name
+                              : extraction.newVendorName ? &*extraction.newVendorName
+                                                         : nullptr;
+    if (!name) {
+        return "This vendor";
+    }
+    const std::string normal = normalizeVendor(*name);
+    if (normal.empty()) {
+        return *name;
+    }
+    const std::string_view word = std::string_view(normal).substr(0, normal.find(' '));
+    const std::vector<std::string_view> characters = rz::characters(word);
+    return upperCased(characters.front()) + std::string(word.substr(characters.front().size()));
+}
+
+void decide(Extraction& extraction, std::string treatment, double confidence) {
+    extraction.vatTreatment = Extraction::VATTreatment{std::move(treatment), confidence};
+}
+
+} // namespace
+
+const std::map<std::string, Decimal, std::less<>>& euStandardRates() {
+    static const std::map<std::string, Decimal, std::less<>> rates = [] {
+        static constexpr std::pair<std::string_view, std::string_view> table[] = {
+            {"AT", "20"}, {"BE", "21"}, {"BG", "20"}, {"CY", "19"},   {"CZ", "21"}, {"DE", "19"},
+            {"DK", "25"}, {"EE", "22"}, {"GR", "24"}, {"FI", "25.5"}, {"FR", "20"}, {"HR", "25"},
+            {"HU", "27"}, {"IE", "23"}, {"IT", "22"}, {"LT", "21"},   {"LU", "17"}, {"ES", "21"},
+            {"LV", "21"}, {"MT", "18"}, {"NL", "21"}, {"PL", "23"},   {"PT", "23"}, {"RO", "19"},
+            {"SE", "25"}, {"SI", "22"}, {"SK", "23"},
+        };
+        std::map<std::string, Decimal, std::less<>> built;
+        for (const auto& [country, rate] : table) {
+            built.emplace(country, *Decimal::fromText(rate));
+        }
+        return built;
+    }();
+    return rates;
+}
+
+const std::map<std::string, std::string, std::less<>>& adjectives() {
+    static const std::map<std::string, std::string, std::less<>> words{
+        {"DE", "German"},   {"FR", "French"},     {"ES", "Spanish"}, {"IT", "Italian"},
+        {"NL", "Dutch"},    {"BE", "Belgian"},    {"IE", "Irish"},   {"PT", "Portuguese"},
+        {"AT", "Austrian"}, {"LU", "Luxembourg"}, {"PL", "Polish"},  {"SE", "Swedish"},
+        {"DK", "Danish"},   {"FI", "Finnish"},
+    };
+    return words;
+}
+
+std::optional<FieldValue> vatRate(const std::vector<ExLine>& lines) {
+    static const Pattern vatWord(
+        "(?<![\\p{L}])(?:t\\.?v\\.?a\\.?|vat|mwst|ust|umsatzsteuer|iva|btw|sales tax|tax|taxe|"
+        "ض\\.ق\\.م|الضريبة على القيمة المضافة|الضريبة)(?![\\p{L}])");
+    static const Pattern percentage("(\\d{1,2}(?:[.,]\\d{1,2})?)\\s?%");
+    for (const ExLine& line : lines) {
+        if (!vatWord.foundIn(line.text)) {
+            continue;
+        }
+        const std::optional<PatternMatch> found = percentage.first(line.text);
+        if (!found) {
+            continue;
+        }
+        std::optional<std::string> rate = plainRate(found->range.of(line.text));
+        if (!rate) {
+            continue;
+        }
+        return FieldValue{
+            "vat_rate", std::move(*rate),           std::nullopt, std::nullopt,
+            0.93,       FieldValue::Method::parser, line.page,    line.box(found->range),
+            line.text};
+    }
+    return std::nullopt;
+}
+
+void vatTreatment(Extraction& extraction, std::string_view fullText,
+                  const std::vector<TaxID>& taxIDs, const ExtractionContext& ctx) {
+    static const Pattern reverseChargeWords(Lexicon::reverseCharge);
+    if (!moneyKinds().contains(extraction.kind) || extraction.kind == "payout") {
+        return;
+    }
+
+    const auto vatField = extraction.fields.find("vat");
+    const std::int64_t vat =
+        vatField != extraction.fields.end() && vatField->second.minor ? *vatField->second.minor : 0;
+    // An identifier whose country cannot be told ("?") says nothing about
+    // where the vendor is, so the matched vendor's country is used instead.
+    std::optional<std::string> vendorCountry;
+    if (!taxIDs.empty() && taxIDs.front().country != "?") {
+        vendorCountry = taxIDs.front().country;
+    } else if (extraction.vendor) {
+        vendorCountry = extraction.vendor->country;
+    }
+    const std::string businessCountry = upperCased(ctx.entityCountry);
+    const bool reverseCharge = reverseChargeWords.foundIn(fullText);
+
+    if (reverseCharge) {
+        if (vat == 0 && vendorCountry) {
+            if (*vendorCountry != businessCountry) {
+                decide(extraction, "reverse_charge", 0.95);
+            }
+            return;
+        }
+        if (vat > 0) {
+            extraction.reasons.push_back(ReviewReason{"VAT_RATE_MISMATCH",
+                                                      "Says reverse charge but VAT was charged.",
+                                                      "vat",
+                                                      std::nullopt,
+                                                      std::nullopt,
+                                                      std::nullopt,
+                                                      {{{"variant", "reverse_charge"}}}});
+            decide(extraction, "unknown", 0.5);
+            return;
+        }
+    }
+    if (!vendorCountry) {
+        if (vat > 0) {
+            decide(extraction, "standard", 0.75);
+        }
+        return;
+    }
+    const auto& eu = Identifiers::euCountries();
+    if (eu.contains(*vendorCountry) && !eu.contains(businessCountry) && ctx.entityRegistered &&
+        vat > 0) {
+        std::string rate;
+        if (const auto printed = extraction.fields.find("vat_rate");
+            printed != extraction.fields.end()) {
+            rate = printed->second.text;
+        } else if (const auto standard = euStandardRates().find(*vendorCountry);
+                   standard != euStandardRates().end()) {
+            rate = standard->second.text();
+        }
+        // Summed VAT lines of several rates leave "multi" as the rate, and a
+        // vendor country without a table rate leaves none: the advice then
+        // names no rate rather than reading "charged multi%" or "charged %".
+        if (!Decimal::fromText(rate)) {
+            rate.clear();
+        }
+        const auto adjective = adjectives().find(*vendorCountry);
+        const std::string adjectiveWords =
+            adjective == adjectives().end() ? "" : " " + adjective->second;
+        const std::string label = vendorLabel(extraction);
+        extraction.reasons.push_back(ReviewReason{
+            "REVERSE_CHARGE_CHECK",
+            label + " (" + *vendorCountry + ") charged" + (rate.empty() ? "" : " " + rate + "%") +
+                adjectiveWords +
+                " VAT. EU vendors usually don't charge VAT to businesses outside the EU when they "
+                "have your tax ID. Check with your accountant, and consider giving the vendor "
+                "your ID.",
+            "vat",
+            std::nullopt,
+            std::nullopt,
+            std::nullopt,
+            {{{"vendor", label}, {"country", *vendorCountry}, {"rate", rate}}}});
+        decide(extraction, "not_recoverable", 0.7);
+        return;
+    }
+    if (!reverseCharge && vat == 0) {
+        if (*vendorCountry != businessCountry && ctx.entityRegistered) {
+            decide(extraction, "reverse_charge", 0.6);
+        }
+    } else if (vat > 0 && *vendorCountry == businessCountry) {
+        decide(extraction, "standard", 0.75);
+    }
+}
+
+} // namespace rz::Extractor

@@ -1,0 +1,402 @@
+#include "extract/VendorIdentification.h"
+
+#include "extract/Confidence.h"
+#include "extract/LaterStages.h"
+#include "ocr/Fold.h"
+#include "ocr/Lexicon.h"
+#include "ocr/Pattern.h"
+#include "ocr/UnicodeText.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+namespace rz::Extractor {
+namespace {
+
+constexpr double a4Height = 842;
+
+bool isLetterOrNumber(UChar32 scalar) {
+    return (U_GET_GC_MASK(scalar) & (U_GC_L_MASK | U_GC_N_MASK)) != 0;
+}
+
+bool isLetter(UChar32 scalar) {
+    return (U_GET_GC_MASK(scalar) & U_GC_L_MASK) != 0;
+}
+
+bool isNumber(UChar32 scalar) {
+    return (U_GET_GC_MASK(scalar) & U_GC_N_MASK) != 0;
+}
+
+// The pieces of the text between runs of white space (line breaks included).
+std::vector<std::string> whiteSpaceWords(std::string_view text) {
+    std::vector<std::string> words;
+    std::string current;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    int32_t offset = 0;
+    while (offset < length) {
+        const int32_t start = offset;
+        UChar32 scalar;
+        U8_NEXT(bytes, offset, length, scalar);
+        if (scalar >= 0 && u_isUWhiteSpace(scalar)) {
+            if (!current.empty()) {
+                words.push_back(std::move(current));
+                current.clear();
+            }
+            continue;
+        }
+        current.append(
+            text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(offset - start)));
+    }
+    if (!current.empty()) {
+        words.push_back(std::move(current));
+    }
+    return words;
+}
+
+std::string joined(const std::vector<std::string>& words) {
+    std::string text;
+    for (const std::string& word : words) {
+        if (!text.empty()) {
+            text += ' ';
+        }
+        text += word;
+    }
+    return text;
+}
+
+// The text with every match of the pattern replaced by one space.
+std::string spacedOut(std::string_view text, const Pattern& pattern) {
+    std::string out;
+    std::size_t from = 0;
+    for (const PatternMatch& match : pattern.ranges(text)) {
+        out.append(text.substr(from, match.range.start - from));
+        out += ' ';
+        from = match.range.end;
+    }
+    out.append(text.substr(from));
+    return out;
+}
+
+std::string_view trimmed(std::string_view text, std::string_view characters) {
+    const std::size_t first = text.find_first_not_of(characters);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    const std::size_t last = text.find_last_not_of(characters);
+    return text.substr(first, last - first + 1);
+}
+
+// The dashes that may frame a title line; the en and em dash are several bytes
+// each, so they are stripped as whole sequences.
+std::string_view withoutFrame(std::string_view text) {
+    static constexpr std::string_view marks[] = {" ", "-", ":", "\u2013", "\u2014"};
+    bool changed = true;
+    while (changed && !text.empty()) {
+        changed = false;
+        for (std::string_view mark : marks) {
+            if (text.starts_with(mark)) {
+                text.remove_prefix(mark.size());
+                changed = true;
+            }
+            if (text.ends_with(mark)) {
+                text.remove_suffix(mark.size());
+                changed = true;
+            }
+        }
+    }
+    return text;
+}
+
+// Whether `name` occurs in `text` with neither a letter nor a digit touching
+// it on either side.
+bool containsAsWholeRun(std::string_view text, std::string_view name) {
+    if (name.empty()) {
+        return false;
+    }
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    for (std::size_t at = text.find(name); at != std::string_view::npos;
+         at = text.find(name, at + 1)) {
+        bool free = true;
+        if (at > 0) {
+            int32_t offset = static_cast<int32_t>(at);
+            UChar32 before;
+            U8_PREV(bytes, 0, offset, before);
+            free = !(before >= 0 && isLetterOrNumber(before));
+        }
+        const std::size_t end = at + name.size();
+        if (free && end < text.size()) {
+            int32_t offset = static_cast<int32_t>(end);
+            UChar32 after;
+            U8_NEXT(bytes, offset, length, after);
+            free = !(after >= 0 && isLetterOrNumber(after));
+        }
+        if (free) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string withoutSpacesUpperCased(std::string_view text) {
+    std::string compact;
+    for (char c : text) {
+        if (c != ' ') {
+            compact += c;
+        }
+    }
+    return upperCased(compact);
+}
+
+std::optional<std::string> senderDomain(const std::optional<std::string>& address) {
+    if (!address) {
+        return std::nullopt;
+    }
+    std::vector<std::string_view> pieces;
+    std::string_view rest = *address;
+    while (true) {
+        const std::size_t at = rest.find('@');
+        const std::string_view piece = rest.substr(0, at);
+        if (!piece.empty()) {
+            pieces.push_back(piece);
+        }
+        if (at == std::string_view::npos) {
+            break;
+        }
+        rest.remove_prefix(at + 1);
+    }
+    if (pieces.empty()) {
+        return std::nullopt;
+    }
+    std::string domain = lowerCased(pieces.back());
+    if (Lexicon::isSharedSenderDomain(domain)) {
+        return std::nullopt;
+    }
+    return domain;
+}
+
+bool domainMatches(const std::string& sender, const std::string& stored) {
+    return sender == stored || (sender.size() > stored.size() + 1 && sender.ends_with(stored) &&
+                                sender[sender.size() - stored.size() - 1] == '.');
+}
+
+// Whether a line at the top of page 1 may be taken for a new vendor's name:
+// it holds letters, is not the business itself, a title, a contact line, a
+// number, an address or a label, and is short.
+bool passesNewVendorTest(const ExLine& line, const std::vector<std::string>& ownNames) {
+    static const Pattern title(
+        "^(?:invoice|facture|factura|rechnung|fattura|fatura|factuur|receipt|re[çc]u|recibo|"
+        "quittung|statement|relev[eé]|devis|quote|estimate|avoir|credit note|contract|contrat|"
+        "tax invoice|page \\d)");
+    static const Pattern contact(
+        "\\d{2}[./-]\\d{2}|@|www\\.|https?:|\\btel\\b|t[eé]l[eé]phone|\\bphone\\b|\\+\\d");
+    static const Pattern address(addressLike);
+
+    const std::string normal = normalizeVendor(line.text);
+    std::size_t letters = 0;
+    forEachScalar(normal, [&](UChar32 scalar) { letters += isLetter(scalar) ? 1 : 0; });
+    if (letters <= 2) {
+        return false;
+    }
+    for (const std::string& own : ownNames) {
+        if (!own.empty() && normal.find(own) != std::string::npos) {
+            return false;
+        }
+    }
+    if (title.foundIn(line.text) || contact.foundIn(line.text)) {
+        return false;
+    }
+    const std::vector<std::string_view> characters = rz::characters(line.text);
+    const auto numbers = std::count_if(characters.begin(), characters.end(),
+                                       [](std::string_view c) { return isNumber(firstScalar(c)); });
+    if (!(static_cast<double>(numbers) < 0.3 * static_cast<double>(characters.size()))) {
+        return false;
+    }
+    if (address.foundIn(line.text) || isNotAName(line.text)) {
+        return false;
+    }
+    std::size_t words = 0;
+    for (std::string_view rest = line.text; !rest.empty();) {
+        const std::size_t space = rest.find(' ');
+        words += space == 0 ? 0 : 1;
+        rest.remove_prefix(space == std::string_view::npos ? rest.size() : space + 1);
+    }
+    return words < 9;
+}
+
+FieldValue vendorField(std::string text, double confidence, FieldValue::Method method,
+                       const ExLine* line, std::string source) {
+    return FieldValue{"vendor",
+                      std::move(text),
+                      std::nullopt,
+                      std::nullopt,
+                      confidence,
+                      method,
+                      line ? std::optional<std::int64_t>(line->page) : std::nullopt,
+                      line ? std::optional<Box>(line->bbox) : std::nullopt,
+                      std::move(source)};
+}
+
+struct Match {
+    const VendorInfo* vendor;
+    double score;
+    const ExLine* line;
+};
+
+} // namespace
+
+std::string normalizeVendor(std::string_view name) {
+    static const Pattern parenthesised("\\([^)]*\\)", Pattern::Matching::caseSensitive);
+    static const Pattern legalForm(legalForms, Pattern::Matching::caseSensitive);
+
+    std::string text = joined(whiteSpaceWords(Fold::text(name)));
+    text = spacedOut(text, parenthesised);
+    text = joined(whiteSpaceWords(text));
+    while (true) {
+        const std::optional<PatternMatch> found = legalForm.first(text);
+        if (!found || found->range.start == 0) {
+            break;
+        }
+        text = std::string(trimmed(std::string_view(text).substr(0, found->range.start), " ,."));
+    }
+    std::string kept;
+    forEachScalar(text, [&](UChar32 scalar) {
+        if (scalar == ' ' || isLetterOrNumber(scalar)) {
+            char bytes[U8_MAX_LENGTH];
+            int32_t length = 0;
+            U8_APPEND_UNSAFE(bytes, length, scalar);
+            kept.append(bytes, static_cast<std::size_t>(length));
+        } else {
+            kept += ' ';
+        }
+    });
+    return joined(whiteSpaceWords(kept));
+}
+
+std::string display(std::string_view field) {
+    static constexpr std::pair<std::string_view, std::string_view> words[] = {
+        {"doc_date", "the date"},  {"due_date", "the due date"}, {"doc_number", "the number"},
+        {"net", "the net amount"}, {"vat", "the VAT"},           {"vat_rate", "the VAT rate"},
+    };
+    for (const auto& [name, shown] : words) {
+        if (field == name) {
+            return std::string(shown);
+        }
+    }
+    std::string shown = "the " + std::string(field);
+    std::replace(shown.begin() + 4, shown.end(), '_', ' ');
+    return shown;
+}
+
+void identifyVendor(Extraction& extraction, const std::vector<ExLine>& page1,
+                    const TextPage* firstPage, const std::vector<TaxID>& taxIDs,
+                    const std::vector<std::string>& ibans, const ExtractionContext& ctx) {
+    // A name found only inside a mail or web address is not printed as a name.
+    static const Pattern addresses(
+        "[\\w.+\\-]+@[\\w\\-]+(\\.[\\w\\-]+)+|\\b(?:https?://)?(?:www\\.)?[\\w\\-]+\\."
+        "(?:com|net|org|io|co|ma|fr|de|eu|uk|app|dev)\\b",
+        Pattern::Matching::caseSensitive);
+
+    const std::optional<std::string> domain = senderDomain(ctx.senderAddress);
+    std::vector<std::string> ownNames{normalizeVendor(ctx.entityName)};
+    if (ctx.entityLegalName) {
+        ownNames.push_back(normalizeVendor(*ctx.entityLegalName));
+    }
+    const double height = firstPage ? firstPage->height_pt : a4Height;
+
+    std::vector<std::string> printed;
+    printed.reserve(page1.size());
+    for (const ExLine& line : page1) {
+        printed.push_back(normalizeVendor(spacedOut(line.text, addresses)));
+    }
+
+    std::optional<Match> best;
+    const auto consider = [&best](const VendorInfo& vendor, double score, const ExLine* line) {
+        if (!best || Confidence::isAbove(score, best->score)) {
+            best = Match{&vendor, score, line};
+        }
+    };
+    for (const VendorInfo& vendor : ctx.vendors) {
+        const std::string own = normalizeVendor(vendor.name);
+        if (std::find(ownNames.begin(), ownNames.end(), own) != ownNames.end() ||
+            isNotAName(vendor.name)) {
+            continue;
+        }
+        if (domain &&
+            std::any_of(vendor.emailDomains.begin(), vendor.emailDomains.end(),
+                        [&](const std::string& d) { return domainMatches(*domain, d); })) {
+            consider(vendor, 0.95, nullptr);
+        }
+        if (vendor.vatNumber) {
+            const std::string number = withoutSpacesUpperCased(*vendor.vatNumber);
+            if (std::any_of(taxIDs.begin(), taxIDs.end(),
+                            [&](const TaxID& id) { return id.value == number; })) {
+                consider(vendor, 0.97, nullptr);
+            }
+        }
+        if (vendor.iban) {
+            const std::string iban = withoutSpacesUpperCased(*vendor.iban);
+            if (std::find(ibans.begin(), ibans.end(), iban) != ibans.end()) {
+                consider(vendor, 0.97, nullptr);
+            }
+        }
+        std::vector<std::string> names{vendor.name};
+        names.insert(names.end(), vendor.aliases.begin(), vendor.aliases.end());
+        for (const std::string& name : names) {
+            const std::string normal = normalizeVendor(name);
+            if (characterCount(normal) < 3) {
+                continue;
+            }
+            for (std::size_t i = 0; i < page1.size(); ++i) {
+                if (containsAsWholeRun(printed[i], normal)) {
+                    const double score = page1[i].bbox.midY() > 0.75 * height ? 0.96 : 0.92;
+                    consider(vendor, score, &page1[i]);
+                    break;
+                }
+            }
+        }
+    }
+
+    if (best) {
+        extraction.vendor = *best->vendor;
+        extraction.fields.insert_or_assign(
+            "vendor", vendorField(best->vendor->name, best->score, FieldValue::Method::rule,
+                                  best->line, best->line ? best->line->text : best->vendor->name));
+        return;
+    }
+
+    const std::vector<VendorCandidate> candidates = vendorCandidates(page1, firstPage, ctx);
+    if (!candidates.empty()) {
+        const VendorCandidate& first = candidates.front();
+        const ExLine* line = first.line ? &*first.line : nullptr;
+        extraction.newVendorName = first.name;
+        extraction.fields.insert_or_assign("vendor",
+                                           vendorField(first.name, 0.6, FieldValue::Method::parser,
+                                                       line, line ? line->text : first.name));
+        return;
+    }
+
+    const ExLine* chosen = nullptr;
+    for (const ExLine& line : page1) {
+        if (!(line.bbox.midY() > 0.72 * height) || !passesNewVendorTest(line, ownNames)) {
+            continue;
+        }
+        if (!chosen || line.bbox.h > chosen->bbox.h ||
+            (line.bbox.h == chosen->bbox.h && line.bbox.midY() > chosen->bbox.midY())) {
+            chosen = &line;
+        }
+    }
+    if (!chosen) {
+        return;
+    }
+    const std::string name(withoutFrame(chosen->text));
+    extraction.newVendorName = name;
+    extraction.fields.insert_or_assign(
+        "vendor", vendorField(name, 0.6, FieldValue::Method::parser, chosen, chosen->text));
+}
+
+} // namespace rz::Extractor

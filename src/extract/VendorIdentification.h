@@ -1,0 +1,44 @@
+#pragma once
+
+#include "extract/Extraction.h"
+#include "ocr/ExLine.h"
+#include "ocr/Identifiers.h"
+#include "ocr/TextDocument.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rz::Extractor {
+
+// A company's legal form at the end of a name, on folded text.
+inline constexpr std::string_view legalForms =
+    "\\b(?:s\\.?a\\.?r\\.?l\\.?|sarlau|s\\.?a\\.?s\\.?u?|s\\.?a\\.?|gmbh|ltd|limited|llc|inc|bv|"
+    "b\\.v\\.|srl|s\\.r\\.l\\.|sl|ag|kg|ab|s\\.r\\.o\\.|plc|oy|spa|s\\.p\\.a\\.|co)\\.?$";
+
+// A line that reads like a postal address.
+inline constexpr std::string_view addressLike =
+    "\\d.*\\b(?:rue|avenue|av\\.|bd|boulevard|street|st\\.|road|rd\\.|apt|imm|immeuble|suite|hay|"
+    "lot|zone|quartier|floor|étage|po box|bp)\\b|\\b\\d{5}\\b";
+
+// Decides who issued the document: a known vendor of the context, matched by
+// the sender's mail domain, a VAT number, an IBAN or its name printed on page
+// 1; failing that a proposed new vendor name from the name candidates or the
+// most prominent plausible line at the top of page 1. Writes `vendor` or
+// `newVendorName` and the field "vendor"; leaves all three untouched when
+// nothing fits. `firstPage` is null for a document without pages (an A4
+// height is assumed); `taxIDs` exclude the business's own number.
+void identifyVendor(Extraction& extraction, const std::vector<ExLine>& page1,
+                    const TextPage* firstPage, const std::vector<TaxID>& taxIDs,
+                    const std::vector<std::string>& ibans, const ExtractionContext& ctx);
+
+// The one normal form of company names for every comparison of names: folded
+// case, diacritics and digits, parenthesised parts and trailing legal forms
+// removed, punctuation turned into single spaces.
+std::string normalizeVendor(std::string_view name);
+
+// The words that name a field in sentences shown to the reviewer ("the date",
+// "the VAT rate", "the payment terms").
+std::string display(std::string_view field);
+
+} // namespace rz::Extractor

@@ -1,0 +1,228 @@
+#include "extract/AmountCandidates.h"
+
+#include "LineFixtures.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace rz {
+namespace {
+
+using fixtures::exLine;
+using fixtures::stacked;
+using Texts = std::vector<std::string>;
+
+// A candidate as "text@confidence".
+std::string summary(const FieldValue& value) {
+    std::ostringstream out;
+    out << value.text << "@" << value.confidence;
+    return out.str();
+}
+
+Texts summaries(const std::vector<FieldValue>& values) {
+    Texts out;
+    for (const FieldValue& value : values) {
+        out.push_back(summary(value));
+    }
+    return out;
+}
+
+Texts candidates(const std::vector<ExLine>& lines, std::string_view labels,
+                 std::optional<std::string_view> exclude, double strength,
+                 bool largestOnRow = false, bool preferLast = false) {
+    return summaries(Extractor::amountCandidates(labels, exclude, lines, AmountParser::find(lines),
+                                                 strength, preferLast, largestOnRow));
+}
+
+TEST(AmountCandidates, label_and_amount_on_one_line) {
+    const std::string_view total = "total[ ]?:|total";
+    const std::string_view excluded = "sub[- ]?total|total ht";
+    const struct {
+        Texts lines;
+        std::string_view labels;
+        double strength;
+        bool largestOnRow;
+        Texts expected;
+    } cases[] = {
+        {{"Total: 118.00"}, "total", 0.95, false, {"118@0.97"}},
+        {{"Total 118.00"}, "total", 0.95, false, {"118@0.95"}},
+        {{"Total : 118.00"}, "total", 0.95, false, {"118@0.97"}},
+        {{"Sub-total 100.00"}, total, 0.95, false, {}},
+        {{"Total HT 100.00"}, total, 0.95, false, {}},
+        {{"Subtotal 100.00", "Total 120.00"}, total, 0.95, false, {"120@0.95"}},
+        // The amount must follow the label on its line.
+        {{"118.00 Total"}, "total", 0.95, false, {}},
+        // Without largest-on-row the first amount after the label is taken.
+        {{"Total 10.00 118.00"}, "total", 0.95, false, {"10@0.95"}},
+        {{"Total 10.00 118.00"}, "total", 0.95, true, {"118@0.95"}},
+        // The base a rate applies to is not the VAT amount.
+        {{"TVA 20 % sur 100,00 20,00"}, "tva", 0.92, false, {"20@0.92"}},
+        {{"TVA : 20 % sur 100,00 20,00"}, "tva", 0.92, false, {"20@0.94"}},
+        {{"VAT 20% of EUR 150.00 30.00"}, "vat", 0.92, false, {"30@0.92"}},
+        {{"VAT 20% 30.00"}, "vat", 0.92, false, {"30@0.92"}},
+        // Two labels of one line naming the same amount.
+        {{"Total amount 50.00"}, "total|amount", 0.95, false, {"50@0.95", "50@0.95"}},
+        // A label glued to letters is no label.
+        {{"Totalisation 50.00"}, "total", 0.95, false, {}},
+        {{"Frais 2,50 €", "Fees 1,00 €"}, "fees|frais", 0.9, false, {"2.5@0.9", "1@0.9"}},
+    };
+    for (const auto& c : cases) {
+        const std::optional<std::string_view> exclude =
+            c.labels == total ? std::optional<std::string_view>(excluded) : std::nullopt;
+        EXPECT_EQ(candidates(stacked(c.lines), c.labels, exclude, c.strength, c.largestOnRow),
+                  c.expected)
+            << c.lines.front();
+    }
+}
+
+TEST(AmountCandidates, amounts_level_with_or_just_under_a_lone_label) {
+    const Box label{40, 700, 30, 12};
+    const struct {
+        const char* what;
+        Box amount;
+        Texts expected;
+    } cases[] = {
+        {"level, to the right", {400, 701, 36, 12}, {"118@0.94"}},
+        {"level, left of the label's end", {60, 700, 36, 12}, {}},
+        {"next line, under the label", {40, 684, 36, 12}, {"118@0.89"}},
+        {"next line, eight heights right", {166, 684, 36, 12}, {"118@0.89"}},
+        {"next line, nine heights right", {180, 684, 36, 12}, {}},
+        {"next line, ending a height left of the label", {-8, 684, 36, 12}, {"118@0.89"}},
+        {"two line heights below", {40, 664, 36, 12}, {}},
+        {"above the label", {40, 716, 36, 12}, {}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<ExLine> lines{exLine("Total", label, 0, 0),
+                                        exLine("118.00", c.amount, 0, 1)};
+        EXPECT_EQ(candidates(lines, "total", std::nullopt, 0.95), c.expected) << c.what;
+    }
+    // A level amount on another page is not on the label's row.
+    const std::vector<ExLine> otherPage{exLine("Total", label, 0, 0),
+                                        exLine("118.00", {400, 700, 36, 12}, 1, 0)};
+    EXPECT_EQ(candidates(otherPage, "total", std::nullopt, 0.95), Texts{});
+}
+
+TEST(AmountCandidates, the_row_decides_between_line_and_row_amounts) {
+    const std::vector<ExLine> lines{exLine("Total 10.00", {40, 700, 66, 12}, 0, 0),
+                                    exLine("118.00", {400, 700, 36, 12}, 0, 1),
+                                    exLine("5.00", {300, 700, 24, 12}, 0, 2)};
+    // The larger row amount wins over the line's own, a point lower.
+    EXPECT_EQ(candidates(lines, "total", std::nullopt, 0.95, true), Texts{"118@0.94"});
+    // Otherwise the line's own amount stands.
+    EXPECT_EQ(candidates(lines, "total", std::nullopt, 0.95, false), Texts{"10@0.95"});
+
+    // With no amount on the line the leftmost of the row is taken.
+    const std::vector<ExLine> alone{exLine("Net", {40, 700, 18, 12}, 0, 0),
+                                    exLine("118.00", {400, 700, 36, 12}, 0, 1),
+                                    exLine("5.00", {300, 700, 24, 12}, 0, 2)};
+    EXPECT_EQ(candidates(alone, "net", std::nullopt, 0.93, false), Texts{"5@0.92"});
+    EXPECT_EQ(candidates(alone, "net", std::nullopt, 0.93, true), Texts{"118@0.92"});
+}
+
+TEST(AmountCandidates, prefer_last_raises_the_last_of_several_up_to_0_99) {
+    const std::vector<ExLine> lines = stacked({"Total 10.00", "Total 20.00"});
+    EXPECT_EQ(candidates(lines, "total", std::nullopt, 0.95, false, true),
+              (Texts{"10@0.95", "20@0.96"}));
+    EXPECT_EQ(candidates(lines, "total", std::nullopt, 0.985, false, true),
+              (Texts{"10@0.985", "20@0.99"}));
+    EXPECT_EQ(candidates(stacked({"Total 10.00"}), "total", std::nullopt, 0.95, false, true),
+              Texts{"10@0.95"});
+}
+
+TEST(AmountCandidates, a_candidate_carries_the_amount_its_box_and_its_line) {
+    const std::vector<ExLine> lines = stacked({"Total TTC 1 180,50 EUR"});
+    const std::vector<AmountToken> amounts = AmountParser::find(lines);
+    ASSERT_EQ(amounts.size(), 1u);
+    const std::vector<FieldValue> found =
+        Extractor::amountCandidates("total ttc", std::nullopt, lines, amounts, 0.95, false, false);
+    ASSERT_EQ(found.size(), 1u);
+    const FieldValue expected{"",
+                              "1180.5",
+                              std::nullopt,
+                              std::nullopt,
+                              0.95,
+                              FieldValue::Method::parser,
+                              0,
+                              amounts[0].box(),
+                              "Total TTC 1 180,50 EUR"};
+    EXPECT_EQ(found[0], expected);
+    EXPECT_NE(found[0].bbox, lines[0].bbox);
+}
+
+// A page of the given height whose lines are (text, y, height).
+TextPage pageOf(std::int64_t index,
+                const std::vector<std::tuple<std::string, double, double>>& rows,
+                double height = 842) {
+    std::vector<fixtures::Placed> placed;
+    for (const auto& [text, y, h] : rows) {
+        placed.push_back({text, Box{300, y, 60, h}});
+    }
+    return fixtures::page(index, placed, height);
+}
+
+std::optional<std::string> structural(const std::vector<TextPage>& pages) {
+    const TextDocument document{pages};
+    const auto found = Extractor::structuralTotal(AmountParser::find(exLines(document)), document);
+    return found ? std::optional<std::string>(summary(*found)) : std::nullopt;
+}
+
+TEST(AmountCandidates, structural_total_takes_the_largest_amount_at_the_bottom_of_the_last_page) {
+    const struct {
+        const char* what;
+        std::vector<TextPage> pages;
+        std::optional<std::string> expected;
+    } cases[] = {
+        {"printed largest",
+         {pageOf(0, {{"5000.00", 700, 10}, {"180.00", 200, 10}, {"1,180.00", 150, 16}})},
+         "1180@0.7"},
+        {"a smaller amount printed larger",
+         {pageOf(0, {{"180.00", 200, 18}, {"1,180.00", 150, 16}})},
+         "1180@0.6"},
+        {"only the top half holds amounts",
+         {pageOf(0, {{"9000.00", 300, 10}}), pageOf(1, {{"40.00", 700, 10}, {"75.00", 600, 10}})},
+         "75@0.7"},
+        {"the bottom holds only a zero",
+         {pageOf(0, {{"90.00", 700, 10}, {"0.00", 100, 10}})},
+         "90@0.7"},
+        {"only zero and negative amounts",
+         {pageOf(0, {{"0.00", 100, 10}, {"-12.00", 120, 10}})},
+         std::nullopt},
+        {"the page height decides the bottom",
+         {pageOf(0, {{"50.00", 300, 10}, {"20.00", 100, 10}}, 500)},
+         "20@0.7"},
+        {"no amounts", {pageOf(0, {{"Thank you", 100, 10}})}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(structural(c.pages), c.expected) << c.what;
+    }
+}
+
+TEST(AmountCandidates, structural_total_needs_the_last_page_in_the_document) {
+    const TextDocument document{{pageOf(2, {{"40.00", 100, 10}})}};
+    std::vector<AmountToken> amounts = AmountParser::find(exLines(document));
+    ASSERT_EQ(amounts.size(), 1u);
+    auto moved = std::make_shared<ExLine>(*amounts[0].line);
+    moved->page = 3;
+    amounts[0].line = moved;
+    EXPECT_EQ(Extractor::structuralTotal(amounts, document), std::nullopt);
+    EXPECT_EQ(Extractor::structuralTotal({}, document), std::nullopt);
+}
+
+TEST(AmountCandidates, value_writes_the_amount_in_plain_decimals) {
+    const std::vector<ExLine> lines = stacked({"A 1180.50", "B 1,234.00", "C -0.50"});
+    const Texts expected{"1180.5@0.8", "1234@0.8", "-0.5@0.8"};
+    const std::vector<AmountToken> amounts = AmountParser::find(lines);
+    ASSERT_EQ(amounts.size(), expected.size());
+    for (std::size_t i = 0; i < amounts.size(); ++i) {
+        const FieldValue made = Extractor::value(amounts[i], 0.8);
+        EXPECT_EQ(summary(made), expected[i]);
+        EXPECT_EQ(made.page, 0);
+        EXPECT_EQ(made.source, lines[i].text);
+        EXPECT_EQ(made.minor, std::nullopt);
+    }
+}
+
+} // namespace
+} // namespace rz

@@ -1,0 +1,206 @@
+#include "extract/DateCandidates.h"
+
+#include "LineFixtures.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace rz {
+namespace {
+
+using fixtures::exLine;
+using fixtures::stacked;
+using Texts = std::vector<std::string>;
+
+// Short forms of the label families the extractor passes.
+constexpr std::string_view issueLabels =
+    "invoice date|date of issue|issue date|date de (?:la )?facture|date|datum|تاريخ";
+constexpr std::string_view issueSkip =
+    "due|[eé]ch[eé]ance|payment|livraison|delivery|naissance|birth|check[- ]?in";
+constexpr std::string_view dueLabels = "due date|due|date d['’][eé]ch[eé]ance|[eé]ch[eé]ance";
+
+Texts summaries(const std::vector<FieldValue>& values) {
+    Texts out;
+    for (const FieldValue& value : values) {
+        std::ostringstream summary;
+        summary << value.text << "@" << value.confidence;
+        out.push_back(summary.str());
+    }
+    return out;
+}
+
+Texts issueDates(const std::vector<ExLine>& lines) {
+    return summaries(Extractor::dateCandidates(
+        issueLabels, issueSkip, lines, DateParser::find(lines, DateParser::Order::dayFirst), 0.94));
+}
+
+Texts dueDates(const std::vector<ExLine>& lines) {
+    return summaries(Extractor::dateCandidates(dueLabels, std::nullopt, lines,
+                                               DateParser::find(lines, DateParser::Order::dayFirst),
+                                               0.93));
+}
+
+TEST(DateCandidates, a_label_followed_by_its_date_on_the_line) {
+    const struct {
+        Texts lines;
+        Texts issue;
+        Texts due;
+    } cases[] = {
+        {{"Invoice date: 12/03/2025"}, {"2025-03-12@0.94"}, {}},
+        {{"Date de facture 5 mars 2025"}, {"2025-03-05@0.94"}, {}},
+        {{"تاريخ 2025-01-15"}, {"2025-01-15@0.94"}, {}},
+        // The skip word lies before the label, in it, or after it.
+        {{"Due date 30/04/2025"}, {}, {"2025-04-30@0.93"}},
+        {{"Date d'échéance 30/04/2025"}, {}, {"2025-04-30@0.93"}},
+        {{"Date de naissance : 01/01/1980"}, {}, {}},
+        {{"Delivery date 02/03/2025"}, {}, {}},
+        {{"Check-in date 02/03/2025"}, {}, {}},
+        // A skip word further than 18 characters after the label does not count.
+        {{"Date 02/03/2025 ..... payment 03/03/2025"}, {"2025-03-02@0.94"}, {}},
+        // A date before the label is not announced by it.
+        {{"12/03/2025 date"}, {}, {}},
+        // Once a label found its date the rest of the line is not looked at.
+        {{"Date 01/02/2025 date 03/02/2025"}, {"2025-02-01@0.94"}, {}},
+        {{"Datum: 2025-02-01", "Date 2025-02-09"}, {"2025-02-01@0.94", "2025-02-09@0.94"}, {}},
+        {{"Invoice date"}, {}, {}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<ExLine> lines = stacked(c.lines);
+        EXPECT_EQ(issueDates(lines), c.issue) << c.lines.front();
+        EXPECT_EQ(dueDates(lines), c.due) << c.lines.front();
+    }
+}
+
+TEST(DateCandidates, a_lone_label_takes_the_leftmost_date_of_its_row_or_the_date_under_it) {
+    const Box label{40, 700, 72, 12};
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, Box>> others;
+        Texts issue;
+        Texts due;
+    } cases[] = {
+        {"on the row", {{"12/03/2025", {300, 701, 60, 12}}}, {"2025-03-12@0.91"}, {}},
+        {"two on the row",
+         {{"20/03/2025", {420, 700, 60, 12}}, {"12/03/2025", {300, 700, 60, 12}}},
+         {"2025-03-12@0.91"},
+         {}},
+        {"on the row but left of the label's end", {{"12/03/2025", {100, 700, 60, 12}}}, {}, {}},
+        {"under it", {{"12/03/2025", {40, 684, 60, 12}}}, {"2025-03-12@0.86"}, {}},
+        {"under it, within six heights",
+         {{"12/03/2025", {111, 684, 60, 12}}},
+         {"2025-03-12@0.86"},
+         {}},
+        {"under it, six heights aside", {{"12/03/2025", {112, 684, 60, 12}}}, {}, {}},
+        {"a line and a half under it",
+         {{"12/03/2025", {40, 670, 60, 12}}},
+         {"2025-03-12@0.86"},
+         {}},
+        {"further under it", {{"12/03/2025", {40, 669, 60, 12}}}, {}, {}},
+        {"on another page", {{"12/03/2025", {300, 700, 60, 12}}}, {}, {}},
+    };
+    for (const auto& c : cases) {
+        const bool otherPage = std::string(c.what) == "on another page";
+        std::vector<ExLine> lines{exLine("Invoice date", label, 0, 0)};
+        for (const auto& [text, box] : c.others) {
+            lines.push_back(
+                exLine(text, box, otherPage ? 1 : 0, static_cast<std::int64_t>(lines.size())));
+        }
+        EXPECT_EQ(issueDates(lines), c.issue) << c.what;
+    }
+    const std::vector<ExLine> due{exLine("Due date", {40, 700, 48, 12}, 0, 0),
+                                  exLine("30/04/2025", {40, 684, 60, 12}, 0, 1)};
+    EXPECT_EQ(dueDates(due), Texts{"2025-04-30@0.85"});
+}
+
+TEST(DateCandidates, a_candidate_carries_the_date_its_box_and_the_label_line) {
+    const std::vector<ExLine> lines{exLine("Invoice date", {40, 700, 72, 12}, 2, 0),
+                                    exLine("12/03/2025", {300, 700, 60, 12}, 2, 1)};
+    const auto dates = DateParser::find(lines, DateParser::Order::dayFirst);
+    const std::vector<FieldValue> found =
+        Extractor::dateCandidates(issueLabels, issueSkip, lines, dates, 0.94);
+    ASSERT_EQ(found.size(), 1u);
+    const FieldValue expected{"",
+                              "2025-03-12",
+                              std::nullopt,
+                              LocalDate::make(2025, 3, 12),
+                              0.91,
+                              FieldValue::Method::parser,
+                              2,
+                              dates[0].box(),
+                              "Invoice date"};
+    EXPECT_EQ(found[0], expected);
+    EXPECT_EQ(Extractor::dateCandidates(issueLabels, issueSkip, lines, {}, 0.94).size(), 0u);
+}
+
+std::optional<std::string> period(const Texts& texts) {
+    const std::vector<ExLine> lines = stacked(texts);
+    Extraction extraction("invoice");
+    Extractor::servicePeriod(extraction, lines,
+                             DateParser::find(lines, DateParser::Order::dayFirst));
+    const auto field = extraction.fields.find("service_period");
+    if (field == extraction.fields.end()) {
+        EXPECT_EQ(extraction.serviceFrom, std::nullopt);
+        return std::nullopt;
+    }
+    EXPECT_EQ(field->second.text,
+              extraction.serviceFrom->iso() + "/" + extraction.serviceTo->iso());
+    EXPECT_EQ(field->second.confidence, 0.88);
+    return field->second.text;
+}
+
+TEST(DateCandidates, service_period_is_the_first_range_in_order) {
+    const struct {
+        Texts lines;
+        std::optional<std::string> expected;
+    } cases[] = {
+        {{"Période du 01/01/2025 au 31/01/2025"}, "2025-01-01/2025-01-31"},
+        {{"Billing period 01/02/2025 28/02/2025"}, "2025-02-01/2025-02-28"},
+        {{"Leistungszeitraum: 01.03.2025 bis 31.03.2025"}, "2025-03-01/2025-03-31"},
+        {{"01/02/2025 – 28/02/2025"}, "2025-02-01/2025-02-28"},
+        {{"01/02/2025 - 28/02/2025"}, "2025-02-01/2025-02-28"},
+        {{"01/02/2025 to 28/02/2025"}, "2025-02-01/2025-02-28"},
+        {{"01/02/2025 and 28/02/2025"}, std::nullopt},
+        {{"Date 01/02/2025"}, std::nullopt},
+        // Equal dates are a period of one day; reversed ones are passed over.
+        {{"Period 05/02/2025 - 05/02/2025"}, "2025-02-05/2025-02-05"},
+        {{"Period 28/02/2025 - 01/02/2025", "From 01/03/2025 to 31/03/2025"},
+         "2025-03-01/2025-03-31"},
+        // Only the first two dates of a line count.
+        {{"du 01/01/2025 au 31/01/2025, payé le 05/02/2025"}, "2025-01-01/2025-01-31"},
+        {{"Issued 05/02/2025 paid 01/02/2025 to 03/02/2025"}, std::nullopt},
+        // The first qualifying line wins.
+        {{"From 01/01/2025 to 31/01/2025", "Period 01/02/2025 - 28/02/2025"},
+         "2025-01-01/2025-01-31"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(period(c.lines), c.expected) << c.lines.front();
+    }
+}
+
+TEST(DateCandidates, service_period_boxes_both_dates_and_keeps_the_line) {
+    const std::vector<ExLine> lines = stacked({"Période du 01/01/2025 au 31/01/2025"}, 1);
+    const auto dates = DateParser::find(lines, DateParser::Order::dayFirst);
+    ASSERT_EQ(dates.size(), 2u);
+    Extraction extraction("invoice");
+    Extractor::servicePeriod(extraction, lines, dates);
+    EXPECT_EQ(extraction.serviceFrom, LocalDate::make(2025, 1, 1));
+    EXPECT_EQ(extraction.serviceTo, LocalDate::make(2025, 1, 31));
+    const FieldValue& field = extraction.fields.at("service_period");
+    EXPECT_EQ(field.name, "service_period");
+    EXPECT_EQ(field.page, 1);
+    EXPECT_EQ(field.bbox, dates[0].box().union_(dates[1].box()));
+    EXPECT_EQ(field.source, lines[0].text);
+    EXPECT_EQ(field.date, std::nullopt);
+
+    // No period leaves what the extraction held.
+    Extraction untouched("invoice");
+    untouched.serviceTo = LocalDate::make(2024, 12, 31);
+    Extractor::servicePeriod(untouched, stacked({"Date 01/02/2025"}), {});
+    EXPECT_EQ(untouched.serviceTo, LocalDate::make(2024, 12, 31));
+    EXPECT_TRUE(untouched.fields.empty());
+}
+
+} // namespace
+} // namespace rz

@@ -1,0 +1,136 @@
+#include "extract/DocumentNumbers.h"
+
+#include "LineFixtures.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace rz {
+namespace {
+
+using fixtures::exLine;
+using fixtures::stacked;
+using Texts = std::vector<std::string>;
+
+Texts numbers(const std::vector<ExLine>& lines, const std::vector<TaxID>& taxIDs = {},
+              const std::vector<std::string>& ibans = {}) {
+    Texts out;
+    for (const FieldValue& found : Extractor::docNumberCandidates(lines, taxIDs, ibans)) {
+        std::ostringstream summary;
+        summary << found.text << "@" << found.confidence;
+        out.push_back(summary.str());
+    }
+    return out;
+}
+
+TEST(DocumentNumbers, a_label_and_its_number_on_one_line) {
+    const struct {
+        std::string line;
+        Texts expected;
+    } cases[] = {
+        {"Invoice No: INV-24-042", {"INV-24-042@0.94"}},
+        {"Facture n° F24/118.", {"F24/118@0.94"}},
+        {"FACTURE N° 2025-0012", {"2025-0012@0.94"}},
+        {"Rechnung Nr. 2024-0815", {"2024-0815@0.94"}},
+        {"Receipt # R-88812", {"R-88812@0.94"}},
+        {"Reçu n° 4471", {"4471@0.94"}},
+        {"فاتورة رقم 2024-77", {"2024-77@0.94"}},
+        {"Contrat n° C-778", {"C-778@0.92"}},
+        {"Contract number: K/2025/3", {"K/2025/3@0.92"}},
+        {"N° de commande CMD-5512", {"CMD-5512@0.84"}},
+        {"Ref. AB-771", {"AB-771@0.84"}},
+        {"Document No. D-100", {"D-100@0.84"}},
+        // Written with an accent the generic label is no label.
+        {"Réf. AB-771", {}},
+        {"N° TVA FR40303265045", {}},
+        // Generic labels that belong to another identifier.
+        {"VAT No. 447", {}},
+        {"Customer # 452", {}},
+        {"IBAN # 7788", {}},
+        {"Client n° 4521", {}},
+        // Dates, amounts, words and short numbers are no document numbers.
+        {"No. 12/03/24", {}},
+        {"No. 2025-03-12", {}},
+        {"#12.50", {}},
+        {"Ref. ABC", {}},
+        {"No. 12", {}},
+        // Trailing marks are trimmed before the length is judged.
+        {"Ref. 12--", {}},
+        {"Invoice INV-7 and Ref. Q-9981", {"INV-7@0.94", "Q-9981@0.84"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(numbers(stacked({c.line})), c.expected) << c.line;
+    }
+}
+
+TEST(DocumentNumbers, tax_identifiers_and_ibans_are_not_document_numbers) {
+    const std::vector<TaxID> taxIDs{{"FR40303265045", "FR"}};
+    const std::vector<std::string> ibans{"FR7630006000011234567890189"};
+    EXPECT_EQ(numbers(stacked({"Ref. 303265045"}), taxIDs, ibans), Texts{});
+    EXPECT_EQ(numbers(stacked({"Ref. 1234567890"}), taxIDs, ibans), Texts{});
+    EXPECT_EQ(numbers(stacked({"Ref. 30326504"}), taxIDs, ibans), Texts{"30326504@0.84"});
+}
+
+TEST(DocumentNumbers, a_label_ending_its_line_takes_the_nearest_number_beside_or_under_it) {
+    const Box label{40, 700, 90, 12};
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, Box>> others;
+        Texts expected;
+        std::string source;
+    } cases[] = {
+        {"left-aligned under it",
+         {{"24-118 issued 3 March", {40, 684, 120, 12}}},
+         {"24-118@0.92"},
+         "Invoice number: / 24-118 issued 3 March"},
+        {"level on its right wins over under it",
+         {{"24-118", {40, 684, 36, 12}}, {"A-2024-17", {300, 700, 54, 12}}},
+         {"A-2024-17@0.92"},
+         "Invoice number: / A-2024-17"},
+        {"a first word without a digit is passed over",
+         {{"Paid", {300, 700, 24, 12}}, {"24-118", {40, 684, 36, 12}}},
+         {"24-118@0.92"},
+         "Invoice number: / 24-118"},
+        {"too far under", {{"24-118", {40, 660, 36, 12}}}, {}, ""},
+        {"under but not left-aligned", {{"24-118", {70, 684, 36, 12}}}, {}, ""},
+        {"the nearest number is a tax identifier's tail",
+         {{"303265045", {300, 700, 54, 12}}, {"24-118", {40, 684, 36, 12}}},
+         {},
+         ""},
+    };
+    const std::vector<TaxID> taxIDs{{"FR40303265045", "FR"}};
+    for (const auto& c : cases) {
+        std::vector<ExLine> lines{exLine("Invoice number:", label, 0, 0)};
+        for (const auto& [text, box] : c.others) {
+            lines.push_back(exLine(text, box, 0, static_cast<std::int64_t>(lines.size())));
+        }
+        const std::vector<FieldValue> found = Extractor::docNumberCandidates(lines, taxIDs, {});
+        EXPECT_EQ(numbers(lines, taxIDs), c.expected) << c.what;
+        if (!found.empty()) {
+            EXPECT_EQ(found[0].source, c.source) << c.what;
+            EXPECT_EQ(found[0].name, "doc_number");
+        }
+    }
+}
+
+TEST(DocumentNumbers, both_layouts_report_in_order_with_their_boxes) {
+    const std::vector<ExLine> lines = stacked({"Facture n°", "F-2024-1", "Facture n° F-2024-1"});
+    const std::vector<FieldValue> found = Extractor::docNumberCandidates(lines, {}, {});
+    ASSERT_EQ(found.size(), 2u);
+    // Beside or under a lone label first, with the whole neighbouring line's box.
+    EXPECT_EQ(found[0].text, "F-2024-1");
+    EXPECT_EQ(found[0].confidence, 0.92);
+    EXPECT_EQ(found[0].bbox, lines[1].bbox);
+    EXPECT_EQ(found[0].source, "Facture n° / F-2024-1");
+    // Then after a label on the same line, with the box of the number alone.
+    EXPECT_EQ(found[1].text, "F-2024-1");
+    EXPECT_EQ(found[1].confidence, 0.94);
+    EXPECT_EQ(found[1].page, 0);
+    EXPECT_EQ(found[1].bbox, lines[2].wordRanges[2].box);
+    EXPECT_EQ(found[1].source, "Facture n° F-2024-1");
+}
+
+} // namespace
+} // namespace rz
