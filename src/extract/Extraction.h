@@ -9,6 +9,7 @@
 #include "store/ReviewReason.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <span>
@@ -122,7 +123,7 @@ struct Extraction {
     // A name proposed for a vendor not yet known.
     std::optional<std::string> newVendorName;
     // The chosen value of each field by field name.
-    std::map<std::string, FieldValue> fields;
+    std::map<std::string, FieldValue, std::less<>> fields;
     std::optional<Currency> currency;
     // The service or statement period.
     std::optional<LocalDate> serviceFrom;

@@ -1,0 +1,123 @@
+#include "extract/CrossCheck.h"
+
+#include "core/MoneyFormat.h"
+#include "extract/Confidence.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace rz::Extractor {
+namespace {
+
+// A money field counts only with its minor units.
+std::optional<std::int64_t> minorOf(const Extraction& extraction, std::string_view name) {
+    const auto found = extraction.fields.find(name);
+    return found == extraction.fields.end() ? std::nullopt : found->second.minor;
+}
+
+double confidenceOf(const Extraction& extraction, std::string_view name) {
+    return extraction.fields.find(name)->second.confidence;
+}
+
+void derive(Extraction& extraction, const std::string& name, std::int64_t minor,
+            std::string_view from, std::string_view other, std::string source) {
+    const Currency currency = *extraction.currency;
+    const double lower = std::min(confidenceOf(extraction, from), confidenceOf(extraction, other));
+    extraction.fields.insert_or_assign(
+        name, FieldValue{.name = name,
+                         .text = MoneyFormat::digits(Money{minor, currency}, "", "."),
+                         .minor = minor,
+                         .confidence = Confidence::adjusted(lower, -0.05),
+                         .method = FieldValue::Method::rule,
+                         .source = std::move(source)});
+}
+
+void checkSum(Extraction& extraction) {
+    const auto net = minorOf(extraction, "net");
+    const auto vat = minorOf(extraction, "vat");
+    const auto total = minorOf(extraction, "total");
+    const bool known = extraction.currency.has_value();
+    if (net && vat && total) {
+        // Amounts in minor units stay far below 2^62 (e-invoice amounts are
+        // bounded at 9 × 10^15), so the sum cannot overflow.
+        if (std::llabs(*net + *vat - *total) <= 1) {
+            for (const char* name : {"net", "vat", "total"}) {
+                FieldValue& value = extraction.fields.find(name)->second;
+                value.confidence = std::min(Confidence::adjusted(value.confidence, 0.03), 0.99);
+            }
+        } else {
+            extraction.reasons.push_back({.code = "TOTALS_DONT_ADD_UP",
+                                          .text = "Net plus VAT doesn't equal the total printed.",
+                                          .field = "total"});
+        }
+    } else if (net && vat && known) {
+        derive(extraction, "total", *net + *vat, "net", "vat", "derived: net + vat");
+    } else if (!net && vat && total && known && *total >= *vat) {
+        derive(extraction, "net", *total - *vat, "total", "vat", "derived: total − vat");
+    } else if (net && !vat && total && known && *total >= *net) {
+        derive(extraction, "vat", *total - *net, "total", "net", "derived: total − net");
+    }
+}
+
+void checkRate(Extraction& extraction) {
+    const auto net = minorOf(extraction, "net");
+    const auto vat = minorOf(extraction, "vat");
+    const auto rateField = extraction.fields.find("vat_rate");
+    if (!net || !vat || rateField == extraction.fields.end()) {
+        return;
+    }
+    const std::optional<Decimal> rate = Decimal::fromText(rateField->second.text);
+    if (!rate || rate->isNegative() || rate->isZero()) {
+        return;
+    }
+    try {
+        // N × rate ÷ 100 rounded half to even: the product shifted two places.
+        const std::optional<std::int64_t> expected =
+            (Decimal(*net) * *rate).timesPowerOfTen(-2).roundedToInteger().toInt64();
+        if (expected && std::llabs(*expected - *vat) >= 2) {
+            extraction.reasons.push_back(
+                {.code = "VAT_RATE_MISMATCH",
+                 .text = "VAT doesn't match the rate printed — maybe several rates.",
+                 .field = "vat"});
+        }
+    } catch (const DecimalError&) {
+    }
+}
+
+ReviewReason suspicious(const LocalDate& date, const char* field) {
+    return {.code = "DATE_SUSPICIOUS",
+            .text = "The date looks wrong (" + date.iso() + ").",
+            .field = std::string(field),
+            .args = std::map<std::string, std::string>{{"date", date.iso()}}};
+}
+
+std::optional<LocalDate> dateOf(const Extraction& extraction, std::string_view name) {
+    const auto found = extraction.fields.find(name);
+    return found == extraction.fields.end() ? std::nullopt : found->second.date;
+}
+
+} // namespace
+
+void crossCheck(Extraction& extraction) {
+    checkSum(extraction);
+    checkRate(extraction);
+}
+
+void checkDates(Extraction& extraction, const ExtractionContext& ctx) {
+    const auto issued = dateOf(extraction, "doc_date");
+    if (!issued) {
+        return;
+    }
+    const bool future = *issued > ctx.today.addingDays(7);
+    const bool old = issued->year() < 1990;
+    const bool farFromMessage =
+        ctx.messageDate && std::llabs(issued->dayNumber() - ctx.messageDate->dayNumber()) > 400;
+    if (future || old || farFromMessage) {
+        extraction.reasons.push_back(suspicious(*issued, "doc_date"));
+    }
+    if (const auto due = dateOf(extraction, "due_date"); due && *due < *issued) {
+        extraction.reasons.push_back(suspicious(*due, "due_date"));
+    }
+}
+
+} // namespace rz::Extractor

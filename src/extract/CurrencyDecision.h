@@ -1,0 +1,34 @@
+#pragma once
+
+#include "extract/Extraction.h"
+#include "ocr/AmountParser.h"
+
+#include <string_view>
+#include <vector>
+
+namespace rz::Extractor {
+
+// Where a value was printed: the first amount token on the value's page whose
+// box is exactly the value's box. None for a value without page or box.
+const AmountToken* tokenOf(const FieldValue& value, const std::vector<AmountToken>& amounts);
+
+// Decides the document currency from the total's own currency, a vote of the
+// amounts, the currency words of the amounts' lines or of `pageText`, and for
+// a bare dollar sign the vendor's country. Sets `currency` (cleared when
+// nothing decides) and the field "currency", and flags amounts in more than
+// one currency. `ctx` is not consulted: the business's own currency says
+// nothing about a received document's.
+void decideCurrency(Extraction& extraction, const std::vector<AmountToken>& amounts,
+                    const ExtractionContext& ctx, std::string_view pageText);
+
+// Gives "net", "vat" and "total" their minor units in the decided currency and
+// flags amounts printed with more decimals than it has; such an amount is
+// rounded half to even and its text rewritten.
+void convertAmounts(Extraction& extraction, const std::vector<AmountToken>& amounts);
+
+// False only when the two values' tokens show different currencies, or one a
+// bare dollar sign and the other a currency that is not a dollar.
+bool sameCurrency(const FieldValue& value, const FieldValue* other,
+                  const std::vector<AmountToken>& amounts);
+
+} // namespace rz::Extractor

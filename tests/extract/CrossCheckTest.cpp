@@ -1,0 +1,297 @@
+#include "extract/CrossCheck.h"
+
+#include <gtest/gtest.h>
+
+namespace rz::Extractor {
+namespace {
+
+LocalDate day(int year, int month, int dayOfMonth) {
+    return *LocalDate::make(year, month, dayOfMonth);
+}
+
+FieldValue money(std::string name, std::optional<std::int64_t> minor, double confidence) {
+    return FieldValue{.name = name,
+                      .text = minor ? std::to_string(*minor / 100) + "." +
+                                          std::to_string(*minor % 100 / 10) +
+                                          std::to_string(*minor % 10)
+                                    : "",
+                      .minor = minor,
+                      .confidence = confidence,
+                      .page = 0,
+                      .bbox = Box{10, 10, 40, 12},
+                      .source = name + " line"};
+}
+
+// An invoice with the given minor units (none: no such field) in EUR.
+Extraction invoice(std::optional<std::int64_t> net, std::optional<std::int64_t> vat,
+                   std::optional<std::int64_t> total,
+                   std::array<double, 3> confidences = {0.95, 0.95, 0.95}) {
+    Extraction extraction("invoice");
+    extraction.currency = Currency::eur();
+    if (net) {
+        extraction.fields["net"] = money("net", net, confidences[0]);
+    }
+    if (vat) {
+        extraction.fields["vat"] = money("vat", vat, confidences[1]);
+    }
+    if (total) {
+        extraction.fields["total"] = money("total", total, confidences[2]);
+    }
+    return extraction;
+}
+
+std::vector<std::string> codes(const Extraction& extraction) {
+    std::vector<std::string> found;
+    for (const auto& reason : extraction.reasons) {
+        found.push_back(reason.code);
+    }
+    return found;
+}
+
+TEST(CrossCheck, raises_the_three_amounts_when_they_add_up_within_one_minor_unit) {
+    auto extraction = invoice(10000, 2000, 12001, {0.95, 0.97, 1.0});
+    crossCheck(extraction);
+    EXPECT_TRUE(extraction.reasons.empty());
+    EXPECT_DOUBLE_EQ(extraction.fields["net"].confidence, 0.98);
+    EXPECT_DOUBLE_EQ(extraction.fields["vat"].confidence, 0.99);
+    EXPECT_DOUBLE_EQ(extraction.fields["total"].confidence, 0.99);
+
+    auto below = invoice(10000, 2000, 11999, {0.5, 0.5, 0.5});
+    crossCheck(below);
+    EXPECT_DOUBLE_EQ(below.fields["total"].confidence, 0.53);
+}
+
+TEST(CrossCheck, flags_totals_two_minor_units_apart_and_leaves_the_confidences) {
+    auto extraction = invoice(10000, 2000, 12002);
+    crossCheck(extraction);
+    ASSERT_EQ(extraction.reasons.size(), 1u);
+    EXPECT_EQ(extraction.reasons[0],
+              (ReviewReason{.code = "TOTALS_DONT_ADD_UP",
+                            .text = "Net plus VAT doesn't equal the total printed.",
+                            .field = "total"}));
+    EXPECT_DOUBLE_EQ(extraction.fields["net"].confidence, 0.95);
+    EXPECT_DOUBLE_EQ(extraction.fields["total"].confidence, 0.95);
+}
+
+TEST(CrossCheck, derives_the_one_missing_amount_from_the_other_two) {
+    struct Case {
+        std::optional<std::int64_t> net, vat, total;
+        std::array<double, 3> confidences;
+        std::string derived;
+        std::string text;
+        std::int64_t minor;
+        double confidence;
+        std::string source;
+    };
+    const std::vector<Case> cases = {
+        {10000,
+         2000,
+         std::nullopt,
+         {0.90, 0.86, 0},
+         "total",
+         "120.00",
+         12000,
+         0.81,
+         "derived: net + vat"},
+        {std::nullopt,
+         2000,
+         12000,
+         {0, 0.9, 0.95},
+         "net",
+         "100.00",
+         10000,
+         0.85,
+         "derived: total − vat"},
+        {10000,
+         std::nullopt,
+         12000,
+         {0.93, 0, 0.96},
+         "vat",
+         "20.00",
+         2000,
+         0.88,
+         "derived: total − net"},
+        {10000,
+         std::nullopt,
+         10000,
+         {0.93, 0, 0.96},
+         "vat",
+         "0.00",
+         0,
+         0.88,
+         "derived: total − net"},
+        {10000,
+         2000,
+         std::nullopt,
+         {0.03, 0.9, 0},
+         "total",
+         "120.00",
+         12000,
+         0.0,
+         "derived: net + vat"},
+    };
+    for (const auto& c : cases) {
+        auto extraction = invoice(c.net, c.vat, c.total, c.confidences);
+        crossCheck(extraction);
+        EXPECT_TRUE(extraction.reasons.empty()) << c.derived;
+        EXPECT_EQ(extraction.fields[c.derived], (FieldValue{.name = c.derived,
+                                                            .text = c.text,
+                                                            .minor = c.minor,
+                                                            .confidence = c.confidence,
+                                                            .method = FieldValue::Method::rule,
+                                                            .source = c.source}))
+            << c.derived;
+    }
+}
+
+TEST(CrossCheck, derives_nothing_without_a_currency_or_from_an_amount_below_the_other) {
+    auto noCurrency = invoice(10000, 2000, std::nullopt);
+    noCurrency.currency = std::nullopt;
+    crossCheck(noCurrency);
+    EXPECT_FALSE(noCurrency.fields.contains("total"));
+
+    auto vatAboveTotal = invoice(std::nullopt, 12000, 10000);
+    crossCheck(vatAboveTotal);
+    EXPECT_FALSE(vatAboveTotal.fields.contains("net"));
+
+    auto netAboveTotal = invoice(12000, std::nullopt, 10000);
+    crossCheck(netAboveTotal);
+    EXPECT_FALSE(netAboveTotal.fields.contains("vat"));
+
+    auto onlyTotal = invoice(std::nullopt, std::nullopt, 10000);
+    crossCheck(onlyTotal);
+    EXPECT_EQ(onlyTotal.fields.size(), 1u);
+}
+
+TEST(CrossCheck, replaces_a_total_without_minor_units_by_the_derived_one) {
+    auto extraction = invoice(10000, 2000, std::nullopt);
+    extraction.fields["total"] = money("total", std::nullopt, 0.9);
+    crossCheck(extraction);
+    EXPECT_EQ(extraction.fields["total"].minor, 12000);
+    EXPECT_EQ(extraction.fields["total"].source, "derived: net + vat");
+}
+
+TEST(CrossCheck, compares_the_vat_with_the_printed_rate) {
+    struct Case {
+        std::int64_t net, vat;
+        std::string rate;
+        bool mismatch;
+    };
+    const std::vector<Case> cases = {
+        {10000, 2001, "20", false},
+        {10000, 2002, "20", true},
+        {10000, 1998, "20", true},
+        {1000, 55, "5.5", false},
+        {1000, 57, "5.5", true},
+        {1000, 57, "multi", false},
+        {1000, 57, "0", false},
+        {1000, 57, "-5.5", false},
+        {1005, 55, "5.5", false},
+        // 1005 × 5.5 % = 55.275 → 55; 1010 × 5.5 % = 55.55 → 56, so 54 is two away.
+        {1010, 54, "5.5", true},
+    };
+    for (const auto& c : cases) {
+        auto extraction = invoice(c.net, c.vat, std::nullopt);
+        extraction.currency = std::nullopt; // nothing derived, only the rate check
+        extraction.fields["vat_rate"] = FieldValue{.name = "vat_rate", .text = c.rate};
+        crossCheck(extraction);
+        const std::vector<std::string> expected =
+            c.mismatch ? std::vector<std::string>{"VAT_RATE_MISMATCH"} : std::vector<std::string>{};
+        EXPECT_EQ(codes(extraction), expected) << c.net << " " << c.vat << " " << c.rate;
+        if (c.mismatch) {
+            EXPECT_EQ(
+                extraction.reasons[0],
+                (ReviewReason{.code = "VAT_RATE_MISMATCH",
+                              .text = "VAT doesn't match the rate printed — maybe several rates.",
+                              .field = "vat"}));
+        }
+    }
+}
+
+TEST(CrossCheck, checks_the_rate_against_a_derived_vat) {
+    auto extraction = invoice(10000, std::nullopt, 13000);
+    extraction.fields["vat_rate"] = FieldValue{.name = "vat_rate", .text = "20"};
+    crossCheck(extraction);
+    EXPECT_EQ(codes(extraction), std::vector<std::string>{"VAT_RATE_MISMATCH"});
+}
+
+ExtractionContext context(LocalDate today, std::optional<LocalDate> messageDate = std::nullopt) {
+    return ExtractionContext("Atlas", std::nullopt, "FR", std::nullopt, true, {}, {}, std::nullopt,
+                             messageDate, today);
+}
+
+Extraction dated(std::optional<LocalDate> issue, std::optional<LocalDate> due) {
+    Extraction extraction("invoice");
+    if (issue) {
+        extraction.fields["doc_date"] =
+            FieldValue{.name = "doc_date", .text = issue->iso(), .date = issue};
+    }
+    if (due) {
+        extraction.fields["due_date"] =
+            FieldValue{.name = "due_date", .text = due->iso(), .date = due};
+    }
+    return extraction;
+}
+
+TEST(CheckDates, flags_issue_dates_beyond_a_week_ahead_before_1990_or_far_from_the_message) {
+    const LocalDate today = day(2025, 3, 1);
+    struct Case {
+        LocalDate issue;
+        std::optional<LocalDate> message;
+        bool suspicious;
+    };
+    const std::vector<Case> cases = {
+        {day(2025, 3, 8), std::nullopt, false},
+        {day(2025, 3, 9), std::nullopt, true},
+        {day(1990, 1, 1), std::nullopt, false},
+        {day(1989, 12, 31), std::nullopt, true},
+        {day(2025, 3, 1).addingDays(0), day(2025, 3, 1), false},
+        {LocalDate::fromDayNumber(day(2025, 3, 1).dayNumber() - 400), day(2025, 3, 1), false},
+        {LocalDate::fromDayNumber(day(2025, 3, 1).dayNumber() - 401), day(2025, 3, 1), true},
+        // After the message, within a week of today, yet 401 days from the message.
+        {day(2025, 3, 1), LocalDate::fromDayNumber(day(2025, 3, 1).dayNumber() - 401), true},
+    };
+    for (const auto& c : cases) {
+        auto extraction = dated(c.issue, std::nullopt);
+        checkDates(extraction, context(today, c.message));
+        if (!c.suspicious) {
+            EXPECT_TRUE(extraction.reasons.empty()) << c.issue.iso();
+            continue;
+        }
+        ASSERT_EQ(extraction.reasons.size(), 1u) << c.issue.iso();
+        EXPECT_EQ(
+            extraction.reasons[0],
+            (ReviewReason{.code = "DATE_SUSPICIOUS",
+                          .text = "The date looks wrong (" + c.issue.iso() + ").",
+                          .field = "doc_date",
+                          .args = std::map<std::string, std::string>{{"date", c.issue.iso()}}}));
+    }
+}
+
+TEST(CheckDates, flags_a_due_date_before_the_issue_date_after_the_issue_dates_own_reason) {
+    auto early = dated(day(2031, 4, 2), day(2031, 4, 1));
+    checkDates(early, context(day(2025, 3, 1)));
+    ASSERT_EQ(early.reasons.size(), 2u);
+    EXPECT_EQ(early.reasons[0].text, "The date looks wrong (2031-04-02).");
+    EXPECT_EQ(early.reasons[1],
+              (ReviewReason{.code = "DATE_SUSPICIOUS",
+                            .text = "The date looks wrong (2031-04-01).",
+                            .field = "due_date",
+                            .args = std::map<std::string, std::string>{{"date", "2031-04-01"}}}));
+
+    auto sameDay = dated(day(2025, 2, 1), day(2025, 2, 1));
+    checkDates(sameDay, context(day(2025, 3, 1)));
+    EXPECT_TRUE(sameDay.reasons.empty());
+
+    auto noIssue = dated(std::nullopt, day(1980, 1, 1));
+    checkDates(noIssue, context(day(2025, 3, 1)));
+    EXPECT_TRUE(noIssue.reasons.empty());
+
+    auto undated = dated(std::nullopt, day(1980, 1, 1));
+    undated.fields["doc_date"] = FieldValue{.name = "doc_date", .text = "someday"};
+    checkDates(undated, context(day(2025, 3, 1)));
+    EXPECT_TRUE(undated.reasons.empty());
+}
+
+} // namespace
+} // namespace rz::Extractor
