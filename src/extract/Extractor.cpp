@@ -1,0 +1,482 @@
+#include "extract/Extractor.h"
+
+#include "extract/AmountCandidates.h"
+#include "extract/CandidatePicking.h"
+#include "extract/Confidence.h"
+#include "extract/CrossCheck.h"
+#include "extract/CurrencyDecision.h"
+#include "extract/DateCandidates.h"
+#include "extract/DocumentNumbers.h"
+#include "extract/EInvoicePrecedence.h"
+#include "extract/LaterStages.h"
+#include "extract/Thresholds.h"
+#include "extract/VATRate.h"
+#include "extract/VendorIdentification.h"
+#include "ocr/AmountParser.h"
+#include "ocr/DateParser.h"
+#include "ocr/ExLine.h"
+#include "ocr/Fold.h"
+#include "ocr/Identifiers.h"
+#include "ocr/Lexicon.h"
+#include "ocr/Pattern.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace rz::Extractor {
+namespace {
+
+// What one call reads once and hands to the stages.
+struct Material {
+    std::vector<ExLine> lines;
+    std::vector<ExLine> page1;
+    std::string text;
+    std::vector<AmountToken> amounts;
+    std::vector<DateToken> dates;
+    std::vector<TaxID> taxIDs;
+    std::vector<TaxID> ownFreeTaxIDs;
+    std::vector<std::string> ibans;
+};
+
+// Identifiers compare without spaces and in upper case.
+std::string normalizedIdentifier(std::string_view identifier) {
+    std::string normal;
+    for (const char c : identifier) {
+        if (c != ' ') {
+            normal += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+    }
+    return normal;
+}
+
+Material read(const TextDocument& document, const ExtractionContext& ctx) {
+    Material material;
+    material.lines = exLines(document);
+    const std::int64_t firstPage = document.pages.empty() ? 0 : document.pages.front().index;
+    for (const auto& line : material.lines) {
+        if (line.page == firstPage) {
+            material.page1.push_back(line);
+        }
+    }
+    material.text = document.text();
+    material.amounts = AmountParser::find(material.lines);
+    material.dates = DateParser::find(material.lines, ctx.dateOrder);
+    const std::string folded = Fold::digits(material.text);
+    material.taxIDs = Identifiers::taxIDs(folded);
+    const std::optional<std::string> own =
+        ctx.entityVATNumber ? std::optional(normalizedIdentifier(*ctx.entityVATNumber))
+                            : std::nullopt;
+    for (const auto& id : material.taxIDs) {
+        if (!own || normalizedIdentifier(id.value) != *own) {
+            material.ownFreeTaxIDs.push_back(id);
+        }
+    }
+    material.ibans = Identifiers::ibans(folded);
+    return material;
+}
+
+// A decimal text's value; zero for a text that is not a number.
+Decimal amountOf(const FieldValue& value) {
+    return Decimal::fromText(value.text).value_or(Decimal());
+}
+
+std::string rowKey(std::int64_t page, double middle) {
+    return std::to_string(page) + "-" + std::to_string(static_cast<std::int64_t>(middle));
+}
+
+// Rows of line-item tables: lines with more than two amounts on their row.
+std::set<std::string> denseRowKeys(const Material& material) {
+    std::set<std::string> keys;
+    for (const auto& line : material.lines) {
+        const double middle = line.bbox.midY();
+        const auto count = std::count_if(
+            material.amounts.begin(), material.amounts.end(), [&](const AmountToken& token) {
+                return token.line->page == line.page &&
+                       std::fabs(token.line->bbox.midY() - middle) < 0.6 * line.bbox.h;
+            });
+        if (count > 2) {
+            keys.insert(rowKey(line.page, middle));
+        }
+    }
+    return keys;
+}
+
+std::vector<FieldValue> concatenated(std::vector<FieldValue> first,
+                                     const std::vector<FieldValue>& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+void gatherAmounts(Extraction& extraction, Candidates& candidates, const Material& material,
+                   const TextDocument& document) {
+    const auto& lines = material.lines;
+    const auto& amounts = material.amounts;
+    if (extraction.kind == "payout") {
+        candidates["total"] =
+            amountCandidates(Labels::fee, std::nullopt, lines, amounts, 0.9, false, false);
+    } else {
+        std::vector<FieldValue> payable =
+            amountCandidates(Labels::payable, std::nullopt, lines, amounts, 0.96, false, false);
+        std::erase_if(payable, [](const FieldValue& value) {
+            const auto number = Decimal::fromText(value.text);
+            return !number || number->isNegative() || number->isZero();
+        });
+        const std::vector<FieldValue> totals =
+            concatenated(amountCandidates(Labels::total, Labels::totalExclusions, lines, amounts,
+                                          0.95, false, true),
+                         columnValue(Labels::totalColumn, lines, amounts, 0.95, true));
+        if (!payable.empty()) {
+            candidates["total"] = {*std::max_element(
+                payable.begin(), payable.end(), [](const FieldValue& a, const FieldValue& b) {
+                    return Confidence::isBelow(a.confidence, b.confidence);
+                })};
+        } else if (!totals.empty()) {
+            candidates["total"] = {*std::max_element(totals.begin(), totals.end(),
+                                                     [](const FieldValue& a, const FieldValue& b) {
+                                                         return amountOf(a) < amountOf(b);
+                                                     })};
+        }
+
+        candidates["net"] = concatenated(
+            amountCandidates(Labels::net, Labels::payable, lines, amounts, 0.93, false, false),
+            columnValue(Labels::netColumn, lines, amounts, 0.93, false));
+
+        const std::set<std::string> dense = denseRowKeys(material);
+        std::vector<FieldValue> vat = amountCandidates(Labels::vat, Labels::vatExclusions(), lines,
+                                                       amounts, 0.92, false, false);
+        const std::vector<FieldValue>& total = candidates["total"];
+        std::erase_if(vat, [&](const FieldValue& value) {
+            const bool isTotal = std::any_of(total.begin(), total.end(), [&](const FieldValue& t) {
+                return t.page == value.page && t.bbox == value.bbox;
+            });
+            const std::string key =
+                rowKey(value.page.value_or(0), value.bbox ? value.bbox->midY() : -1.0);
+            return isTotal || dense.contains(key);
+        });
+        vat = concatenated(std::move(vat),
+                           columnValue(Labels::vatColumn, lines, amounts, 0.92, false));
+        const FieldValue* firstTotal = total.empty() ? nullptr : &total.front();
+        std::erase_if(vat, [&](const FieldValue& value) {
+            return !sameCurrency(value, firstTotal, amounts);
+        });
+        candidates["vat"] = std::move(vat);
+    }
+    const auto total = candidates.find("total");
+    if (total == candidates.end() || total->second.empty()) {
+        if (auto structural = structuralTotal(amounts, document)) {
+            candidates["total"] = {std::move(*structural)};
+        }
+    }
+    auto rate = vatRate(lines);
+    if (!rate) {
+        rate = vatRateFromColumn(lines);
+    }
+    if (rate) {
+        extraction.fields.insert_or_assign("vat_rate", std::move(*rate));
+    }
+}
+
+void gatherDates(Candidates& candidates, const Material& material, const TextDocument& document,
+                 const ExtractionContext& ctx) {
+    std::vector<DateToken> kept;
+    for (const auto& date : material.dates) {
+        if (!isOtherDate(date, material.lines)) {
+            kept.push_back(date);
+        }
+    }
+    std::vector<FieldValue> issue = concatenated(
+        dateCandidates(Labels::issueDate, Labels::issueDateSkip, material.lines, kept, 0.94),
+        datelineCandidates(kept));
+    candidates["due_date"] =
+        dateCandidates(Labels::dueDate, std::nullopt, material.lines, material.dates, 0.93);
+
+    if (issue.empty() && !kept.empty()) {
+        // Unlabelled, the date in the upper half of the first page is most
+        // likely the issue date.
+        const double half = document.pages.empty() ? 0 : document.pages.front().height_pt / 2;
+        const auto upper = std::find_if(kept.begin(), kept.end(), [&](const DateToken& date) {
+            return date.line->page == 0 && date.line->bbox.midY() > half;
+        });
+        const DateToken& date = upper != kept.end() ? *upper : kept.front();
+        issue.push_back(FieldValue{.name = "doc_date",
+                                   .text = date.date.iso(),
+                                   .date = date.date,
+                                   .confidence = 0.62,
+                                   .method = FieldValue::Method::parser,
+                                   .page = date.line->page,
+                                   .bbox = date.box(),
+                                   .source = date.line->text});
+    }
+    if (issue.empty() && ctx.messageDate) {
+        issue.push_back(FieldValue{.name = "doc_date",
+                                   .text = ctx.messageDate->iso(),
+                                   .date = ctx.messageDate,
+                                   .confidence = 0.4,
+                                   .method = FieldValue::Method::rule,
+                                   .source = "email date"});
+    }
+    candidates["doc_date"] = std::move(issue);
+}
+
+void removeDoubts(Extraction& extraction, std::string_view field) {
+    std::erase_if(extraction.reasons, [&](const ReviewReason& reason) {
+        return reason.code == "AMBIGUOUS_FIELD" && reason.field == field;
+    });
+    std::erase(extraction.gaps, std::string(field));
+}
+
+void applySummedVAT(Extraction& extraction, const Material& material) {
+    auto summed = summedVAT(material.lines, material.amounts);
+    if (!summed) {
+        return;
+    }
+    extraction.fields.insert_or_assign("vat", std::move(summed->value));
+    if (const auto rate = extraction.fields.find("vat_rate"); rate != extraction.fields.end()) {
+        rate->second.text = summed->rate;
+    }
+    removeDoubts(extraction, "vat");
+}
+
+std::optional<TaxID> ownTaxID(const std::vector<TaxID>& taxIDs, const ExtractionContext& ctx) {
+    if (!ctx.entityVATNumber) {
+        return std::nullopt;
+    }
+    const std::string own = normalizedIdentifier(*ctx.entityVATNumber);
+    const auto found = std::find_if(taxIDs.begin(), taxIDs.end(), [&](const TaxID& id) {
+        return normalizedIdentifier(id.value) == own;
+    });
+    return found == taxIDs.end() ? std::nullopt : std::optional(*found);
+}
+
+FieldValue vatNumberField(const std::string& value) {
+    return FieldValue{.name = "vat_number",
+                      .text = value,
+                      .confidence = 0.9,
+                      .method = FieldValue::Method::parser,
+                      .page = 0,
+                      .source = value};
+}
+
+void applyIssuer(Extraction& extraction, const Material& material, const ExtractionContext& ctx) {
+    const auto counterpartyField = extraction.fields.find("counterparty");
+    if (counterpartyField == extraction.fields.end() ||
+        std::find(issuerKinds.begin(), issuerKinds.end(), extraction.kind) == issuerKinds.end()) {
+        return;
+    }
+    const auto line = issuerLine(material.page1, counterpartyField->second, ctx);
+    if (!line) {
+        return;
+    }
+    extraction.issued = true;
+    extraction.vendor = std::nullopt;
+    extraction.newVendorName = std::nullopt;
+    extraction.fields.insert_or_assign("vendor", FieldValue{.name = "vendor",
+                                                            .text = ctx.entityName,
+                                                            .confidence = 0.9,
+                                                            .method = FieldValue::Method::rule,
+                                                            .page = line->page,
+                                                            .bbox = line->bbox,
+                                                            .source = line->text});
+    if (const auto own = ownTaxID(material.taxIDs, ctx)) {
+        extraction.fields.insert_or_assign("vat_number", vatNumberField(own->value));
+    }
+}
+
+void applyStatement(Extraction& extraction, const Material& material,
+                    const ExtractionContext& ctx) {
+    if (!extraction.serviceFrom) {
+        if (const auto period = statementPeriod(material.lines, material.dates)) {
+            extraction.serviceFrom = period->from;
+            extraction.serviceTo = period->to;
+            extraction.fields.insert_or_assign(
+                "service_period", FieldValue{.name = "service_period",
+                                             .text = period->from.iso() + "/" + period->to.iso(),
+                                             .confidence = 0.9,
+                                             .method = FieldValue::Method::parser,
+                                             .page = period->line.page,
+                                             .bbox = period->line.bbox,
+                                             .source = period->line.text});
+        }
+    }
+    const auto period = extraction.fields.find("service_period");
+    if (!extraction.serviceTo || period == extraction.fields.end()) {
+        return;
+    }
+    const LocalDate end = *extraction.serviceTo;
+    const auto date = extraction.fields.find("doc_date");
+    if (date != extraction.fields.end() && date->second.date && end <= *date->second.date &&
+        *date->second.date <= ctx.today) {
+        return;
+    }
+    const FieldValue periodEnd{.name = "doc_date",
+                               .text = end.iso(),
+                               .date = end,
+                               .confidence = 0.9,
+                               .method = FieldValue::Method::parser,
+                               .page = period->second.page,
+                               .bbox = period->second.bbox,
+                               .source = "end of period: " + period->second.source};
+    extraction.fields.insert_or_assign("doc_date", periodEnd);
+    removeDoubts(extraction, "doc_date");
+}
+
+void filePaymentTerms(Extraction& extraction, const Material& material) {
+    static const Pattern terms(Lexicon::paymentTerms);
+    for (const auto& line : material.lines) {
+        if (const auto match = terms.first(line.text)) {
+            extraction.fields.insert_or_assign(
+                "payment_terms", FieldValue{.name = "payment_terms",
+                                            .text = std::string(match->range.of(line.text)),
+                                            .confidence = 0.85,
+                                            .method = FieldValue::Method::parser,
+                                            .page = line.page,
+                                            .bbox = line.box(match->range),
+                                            .source = line.text});
+            return;
+        }
+    }
+}
+
+std::vector<TaxID> treatmentTaxIDs(const Extraction& extraction, const Material& material,
+                                   const std::optional<EInvoice>& eInvoice) {
+    std::vector<TaxID> ids = material.ownFreeTaxIDs;
+    if (!extraction.issued && eInvoice && eInvoice->sellerVATNumber) {
+        const auto seller = Identifiers::taxIDs(Fold::digits(*eInvoice->sellerVATNumber));
+        if (!seller.empty()) {
+            ids.insert(ids.begin(), seller.front());
+        }
+    }
+    return ids;
+}
+
+} // namespace
+
+const std::set<std::string, std::less<>>& moneyKinds() {
+    static const std::set<std::string, std::less<>> kinds = {"invoice", "receipt", "credit_note",
+                                                             "payout"};
+    return kinds;
+}
+
+const std::string& Labels::vatExclusions() {
+    static const std::string joined = std::string(totalExclusions) + "|" + std::string(Labels::net);
+    return joined;
+}
+
+void fileCandidates(Extraction& extraction, const Candidates& candidates) {
+    for (const auto& [name, list] : candidates) {
+        auto picked = pick(list);
+        if (!picked) {
+            continue;
+        }
+        FieldValue& value = picked->value;
+        if (picked->second) {
+            const double difference = value.confidence - picked->second->confidence;
+            if (Confidence::isAtMost(difference, 0.05) && value.method == picked->second->method) {
+                extraction.reasons.push_back(
+                    {.code = "AMBIGUOUS_FIELD",
+                     .text = "Found two possible values for " + display(name) + ".",
+                     .field = name,
+                     .page = value.page});
+                extraction.gaps.push_back(name);
+            }
+            if (Confidence::isAtMost(difference, 0.1)) {
+                value.confidence = Confidence::adjusted(value.confidence, -0.15);
+            }
+        }
+        extraction.fields.insert_or_assign(name, std::move(value));
+    }
+}
+
+void lowerWeakPages(Extraction& extraction, const TextDocument& document) {
+    std::set<std::int64_t> weak;
+    for (const auto& page : document.pages) {
+        if (page.source == TextPage::Source::ocr && Confidence::isBelow(page.mean_conf, 0.7)) {
+            weak.insert(page.index);
+        }
+    }
+    for (auto& [name, value] : extraction.fields) {
+        if (value.page && weak.contains(*value.page) && value.source != EInvoice::source) {
+            value.confidence = Confidence::adjusted(value.confidence, -0.2);
+        }
+    }
+}
+
+Extraction extract(const TextDocument& document, std::string_view kind,
+                   const ExtractionContext& context, const std::optional<EInvoice>& eInvoice) {
+    Extraction extraction{std::string(kind)};
+    const Material material = read(document, context);
+    const TextPage* firstPage = document.pages.empty() ? nullptr : &document.pages.front();
+
+    identifyVendor(extraction, material.page1, firstPage, material.ownFreeTaxIDs, material.ibans,
+                   context);
+
+    Candidates candidates;
+    const bool money = moneyKinds().contains(extraction.kind);
+    if (money) {
+        gatherAmounts(extraction, candidates, material, document);
+    }
+    candidates["doc_number"] =
+        docNumberCandidates(material.page1, material.ownFreeTaxIDs, material.ibans);
+    gatherDates(candidates, material, document, context);
+    servicePeriod(extraction, material.lines, material.dates);
+
+    fileCandidates(extraction, candidates);
+
+    if (extraction.kind == "payout") {
+        if (const auto total = extraction.fields.find("total"); total != extraction.fields.end()) {
+            FieldValue net = total->second;
+            net.name = "net";
+            extraction.fields.insert_or_assign("net", std::move(net));
+        }
+    } else if (money) {
+        applySummedVAT(extraction, material);
+    }
+    if (auto found = counterparty(material.page1)) {
+        extraction.fields.insert_or_assign("counterparty", std::move(*found));
+    }
+    applyIssuer(extraction, material, context);
+    if (extraction.kind == "statement") {
+        applyStatement(extraction, material, context);
+    }
+
+    decideCurrency(extraction, material.amounts, context, material.text);
+    convertAmounts(extraction, material.amounts);
+
+    if (!extraction.issued && !material.ownFreeTaxIDs.empty()) {
+        extraction.fields.insert_or_assign("vat_number",
+                                           vatNumberField(material.ownFreeTaxIDs.front().value));
+    }
+    if (!material.ibans.empty()) {
+        const std::string& iban = material.ibans.front();
+        extraction.fields.insert_or_assign("iban", FieldValue{.name = "iban",
+                                                              .text = iban,
+                                                              .confidence = 0.95,
+                                                              .method = FieldValue::Method::parser,
+                                                              .page = 0,
+                                                              .source = iban});
+    }
+    filePaymentTerms(extraction, material);
+
+    if (eInvoice) {
+        applyEInvoice(*eInvoice, extraction, material.lines, material.amounts, material.dates,
+                      !material.lines.empty(), context);
+    }
+    // The e-invoice may have changed the kind.
+    if (moneyKinds().contains(extraction.kind) || eInvoice) {
+        crossCheck(extraction);
+    } else {
+        for (const std::string_view key : amountKeys) {
+            if (const auto found = extraction.fields.find(key); found != extraction.fields.end()) {
+                extraction.fields.erase(found);
+            }
+        }
+    }
+    checkDates(extraction, context);
+    vatTreatment(extraction, material.text, treatmentTaxIDs(extraction, material, eInvoice),
+                 context);
+    lowerWeakPages(extraction, document);
+    thresholds(extraction);
+    return extraction;
+}
+
+} // namespace rz::Extractor

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "extract/EInvoice.h"
+#include "extract/Extraction.h"
+#include "ocr/TextDocument.h"
+
+#include <array>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rz::Extractor {
+
+// Turns one document's text model into an extraction: reads amounts, dates and
+// identifiers once, gathers candidates from each stage, picks one value per
+// field, applies the rules of payouts, statements and documents the business
+// issued itself, decides the currency, lets the e-invoice override printed
+// values, cross-checks the result and reports missing and uncertain fields.
+// Never fails; a document without text still gets an extraction.
+Extraction extract(const TextDocument& document, std::string_view kind,
+                   const ExtractionContext& context, const std::optional<EInvoice>& eInvoice);
+
+// The kinds that get amount fields.
+const std::set<std::string, std::less<>>& moneyKinds();
+
+// The kinds the business may have issued itself.
+inline constexpr std::array<std::string_view, 3> issuerKinds = {"invoice", "receipt",
+                                                                "credit_note"};
+
+// The fields a document outside the money kinds carries only from an e-invoice.
+inline constexpr std::array<std::string_view, 4> amountKeys = {"net", "vat", "total", "vat_rate"};
+
+// The label vocabularies: alternations the stages wrap so that a label never
+// matches inside a longer word, matched case-insensitively.
+namespace Labels {
+
+inline constexpr std::string_view fee =
+    "fees|frais|geb[uü]hren|comisiones|commissioni|taxas|kosten|الرسوم";
+inline constexpr std::string_view payable =
+    "total payable|amount payable|total [àa] payer|montant [àa] payer|amount due|total "
+    "due|balance due|montant d[uû]|net [àa] payer|reste [àa] payer|[àa] payer|zu "
+    "zahlen|zahlbetrag|importe a pagar|da pagare|valor a pagar|te betalen|المبلغ المستحق";
+inline constexpr std::string_view total =
+    "total in [a-z]{3}|total ttc|montant ttc|total \\(ttc\\)|grand total|total amount|invoice "
+    "total|total[ ]?:|total|gesamtbetrag|gesamtsumme|rechnungsbetrag|betrag|importe "
+    "total|totale|valor total|totaal|المجموع|المبلغ الإجمالي|الإجمالي";
+inline constexpr std::string_view totalExclusions =
+    "sub[- ]?total|sous[- ]total|total ht|total h\\.t|total net|net total|total "
+    "hors|zwischensumme|nettobetrag|total credit|credit of|credit applied|total excluding "
+    "tax|total excl\\.? tax|excluding tax|excl\\.? tax|before tax|total excluding|total "
+    "excl|total vat|total tva|total tax";
+inline constexpr std::string_view totalColumn = "total ttc|ttc|total";
+inline constexpr std::string_view net =
+    "net|total ht|montant ht|total h\\.t\\.?|sous[- ]total|sub[- ]?total|net amount|total "
+    "excluding tax|excluding tax|excl\\.? tax|amount before tax|total net|net "
+    "total|subtotal|nettobetrag|netto|zwischensumme|base imponible|imponibile|valor "
+    "l[ií]quido|subtotaal|hors taxes|المبلغ قبل الضريبة|المجموع بدون ضريبة";
+inline constexpr std::string_view netColumn = "ht|montant ht|net|subtotal|sub total|sous-total";
+inline constexpr std::string_view vat = "t\\.?v\\.?a\\.?|vat|mwst|ust|umsatzsteuer|iva|btw|sales "
+                                        "tax|tax|taxe|ض\\.ق\\.م|الضريبة على القيمة المضافة|الضريبة";
+// The total exclusions, "|", and the net labels.
+const std::string& vatExclusions();
+inline constexpr std::string_view vatColumn = "tva|vat|mwst";
+inline constexpr std::string_view issueDate =
+    "invoice date|date of issue|issue date|issued on|date de (?:la )?facture|date "
+    "d['’][eé]mission|date|datum|rechnungsdatum|fecha(?: de emisi[oó]n)?|data(?: di emissione| "
+    "de emiss[aã]o)?|factuurdatum|تاريخ الفاتورة|التاريخ|تاريخ";
+inline constexpr std::string_view issueDateSkip =
+    "due|[eé]ch[eé]ance|limite|f[aä]llig|payment|paiement|valid|livraison|delivery|naissance|"
+    "\\bn[eé]e? le|birth|\\bdob\\b|geburt|nacimiento|nascita|nascimento|cr[eé]ation|creation "
+    "date|d[eé]part(?!e)|arriv[eé]e|departure|arrival|check[- ]?in|check[- "
+    "]?out|expir|validit[eé]|valid until|d[eé]livr[eé]e? le|d[eé]livrance|الازدياد|الميلاد";
+inline constexpr std::string_view dueDate =
+    "date limite(?: de paiement)?|due date|due on|payment due|due|date "
+    "d['’][eé]ch[eé]ance|[eé]ch[eé]ance|[àa] payer avant|payable avant|f[aä]llig(?: am| "
+    "bis)?|zahlbar bis|vencimiento|scadenza|vencimento|vervaldatum|تاريخ الاستحقاق|الاستحقاق";
+
+} // namespace Labels
+
+// The candidates of each field, as the stages propose them.
+using Candidates = std::map<std::string, std::vector<FieldValue>, std::less<>>;
+
+// Picks one value per field and files it. A runner-up within 0.05 found by the
+// same method makes the field ambiguous (a reason and a gap); within 0.1 the
+// chosen value loses 0.15.
+void fileCandidates(Extraction& extraction, const Candidates& candidates);
+
+// Lowers by 0.2 (not below 0) every field read on a recognised page whose
+// mean confidence is below 0.7, except values taken from e-invoice data.
+void lowerWeakPages(Extraction& extraction, const TextDocument& document);
+
+} // namespace rz::Extractor

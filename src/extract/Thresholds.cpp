@@ -1,0 +1,70 @@
+#include "extract/Thresholds.h"
+
+#include "extract/Confidence.h"
+#include "extract/Extractor.h"
+#include "extract/VendorIdentification.h"
+
+namespace rz::Extractor {
+namespace {
+
+ReviewReason missingReason(std::string_view name) {
+    const std::string field(name);
+    if (name == "vendor") {
+        return {.code = "VENDOR_UNKNOWN", .text = "Couldn't tell who sent this.", .field = field};
+    }
+    if (name == "currency") {
+        return {.code = "CURRENCY_UNKNOWN",
+                .text = "Couldn't tell which currency this is in.",
+                .field = field};
+    }
+    if (name == "doc_date") {
+        return {.code = "DATE_UNPARSED", .text = "Couldn't read the date.", .field = field};
+    }
+    return {
+        .code = "MISSING_FIELD", .text = "Couldn't find " + display(name) + ".", .field = field};
+}
+
+} // namespace
+
+const std::map<std::string, double, std::less<>>& thresholds() {
+    static const std::map<std::string, double, std::less<>> table = {{"vendor", 0.95},
+                                                                     {"total", 0.95}};
+    return table;
+}
+
+std::vector<std::string_view> requiredFields(std::string_view kind) {
+    std::vector<std::string_view> required = {"vendor", "doc_date"};
+    if (moneyKinds().contains(kind)) {
+        required.insert(required.end(), {"currency", "total"});
+    }
+    if (kind == "invoice" || kind == "credit_note") {
+        required.push_back("doc_number");
+    }
+    return required;
+}
+
+void thresholds(Extraction& extraction) {
+    for (const std::string_view name : requiredFields(extraction.kind)) {
+        const auto found = extraction.fields.find(name);
+        if (found != extraction.fields.end()) {
+            const auto own = thresholds().find(name);
+            const double threshold = own != thresholds().end() ? own->second : defaultThreshold;
+            const FieldValue& value = found->second;
+            if (!Confidence::isBelow(value.confidence, threshold) ||
+                (name == "vendor" && !extraction.vendor)) {
+                continue;
+            }
+            extraction.reasons.push_back({.code = "LOW_CONFIDENCE",
+                                          .text = "Not sure about " + display(name) + ".",
+                                          .field = std::string(name),
+                                          .page = value.page});
+            continue;
+        }
+        if (name != "currency" || extraction.fields.contains("total")) {
+            extraction.reasons.push_back(missingReason(name));
+        }
+        extraction.gaps.emplace_back(name);
+    }
+}
+
+} // namespace rz::Extractor

@@ -1,0 +1,109 @@
+#include "extract/Extractor.h"
+
+#include <gtest/gtest.h>
+
+namespace rz::Extractor {
+namespace {
+
+FieldValue candidate(std::string text, double confidence,
+                     FieldValue::Method method = FieldValue::Method::parser,
+                     std::optional<std::int64_t> page = 1) {
+    return FieldValue{.name = "",
+                      .text = std::move(text),
+                      .confidence = confidence,
+                      .method = method,
+                      .page = page};
+}
+
+TEST(FileCandidates, judges_the_runner_up_by_its_distance_and_method) {
+    struct Case {
+        double first;
+        double second;
+        FieldValue::Method secondMethod;
+        bool ambiguous;
+        double filed;
+    };
+    const auto parser = FieldValue::Method::parser;
+    const std::vector<Case> cases = {
+        {0.9, 0.87, parser, true, 0.75},   {0.9, 0.85, parser, true, 0.75},
+        {0.9, 0.82, parser, false, 0.75},  {0.9, 0.8, parser, false, 0.75},
+        {0.9, 0.79, parser, false, 0.9},   {0.94, 0.91, parser, true, 0.79},
+        {0.94, 0.86, parser, false, 0.79}, {0.9, 0.88, FieldValue::Method::rule, false, 0.75},
+    };
+    for (const auto& c : cases) {
+        Extraction extraction("invoice");
+        fileCandidates(extraction, {{"doc_number",
+                                     {candidate("A-100", c.first),
+                                      candidate("B-200", c.second, c.secondMethod)}}});
+        const std::string label = std::to_string(c.first) + " " + std::to_string(c.second);
+        ASSERT_TRUE(extraction.fields.contains("doc_number"));
+        EXPECT_EQ(extraction.fields["doc_number"].text, "A-100");
+        EXPECT_DOUBLE_EQ(extraction.fields["doc_number"].confidence, c.filed) << label;
+        if (c.ambiguous) {
+            EXPECT_EQ(extraction.reasons, (std::vector<ReviewReason>{
+                                              {.code = "AMBIGUOUS_FIELD",
+                                               .text = "Found two possible values for the number.",
+                                               .field = "doc_number",
+                                               .page = 1}}))
+                << label;
+            EXPECT_EQ(extraction.gaps, std::vector<std::string>{"doc_number"}) << label;
+        } else {
+            EXPECT_TRUE(extraction.reasons.empty()) << label;
+            EXPECT_TRUE(extraction.gaps.empty()) << label;
+        }
+    }
+}
+
+TEST(FileCandidates, files_one_value_per_field_under_its_key_and_nothing_for_an_empty_list) {
+    Extraction extraction("invoice");
+    fileCandidates(
+        extraction,
+        {{"total", {candidate("120", 0.95), candidate("120", 0.6)}},
+         {"due_date", {}},
+         {"doc_date", {FieldValue{.name = "doc_date", .text = "2025-03-01", .confidence = 0.62}}}});
+    EXPECT_EQ(extraction.fields.size(), 2u);
+    EXPECT_DOUBLE_EQ(extraction.fields["total"].confidence, 0.95);
+    EXPECT_EQ(extraction.fields["total"].name, "");
+    EXPECT_EQ(extraction.fields["doc_date"].name, "doc_date");
+    EXPECT_FALSE(extraction.fields.contains("due_date"));
+}
+
+TEST(LowerWeakPages, lowers_fields_of_weakly_recognised_pages_but_not_e_invoice_data) {
+    TextDocument document;
+    for (const auto& [index, source, meanConf] :
+         std::vector<std::tuple<int, TextPage::Source, double>>{
+             {0, TextPage::Source::ocr, 0.65},
+             {1, TextPage::Source::ocr, 0.7},
+             {2, TextPage::Source::layer, 0.3}}) {
+        TextPage page;
+        page.index = index;
+        page.source = source;
+        page.mean_conf = meanConf;
+        document.pages.push_back(page);
+    }
+    Extraction extraction("invoice");
+    extraction.fields["total"] = FieldValue{.name = "total", .confidence = 0.15, .page = 0};
+    extraction.fields["vat"] = FieldValue{.name = "vat", .confidence = 0.9, .page = 0};
+    extraction.fields["net"] =
+        FieldValue{.name = "net", .confidence = 0.99, .page = 0, .source = "e-invoice data"};
+    extraction.fields["doc_date"] = FieldValue{.name = "doc_date", .confidence = 0.9, .page = 1};
+    extraction.fields["vendor"] = FieldValue{.name = "vendor", .confidence = 0.9, .page = 2};
+    extraction.fields["iban"] = FieldValue{.name = "iban", .confidence = 0.9};
+    lowerWeakPages(extraction, document);
+    EXPECT_EQ(extraction.fields["total"].confidence, 0.0);
+    EXPECT_DOUBLE_EQ(extraction.fields["vat"].confidence, 0.7);
+    EXPECT_DOUBLE_EQ(extraction.fields["net"].confidence, 0.99);
+    EXPECT_DOUBLE_EQ(extraction.fields["doc_date"].confidence, 0.9);
+    EXPECT_DOUBLE_EQ(extraction.fields["vendor"].confidence, 0.9);
+    EXPECT_DOUBLE_EQ(extraction.fields["iban"].confidence, 0.9);
+}
+
+TEST(Labels, joins_the_vat_exclusions_from_the_total_exclusions_and_the_net_labels) {
+    EXPECT_EQ(Labels::vatExclusions(),
+              std::string(Labels::totalExclusions) + "|" + std::string(Labels::net));
+    EXPECT_EQ(moneyKinds(),
+              (std::set<std::string, std::less<>>{"invoice", "receipt", "credit_note", "payout"}));
+}
+
+} // namespace
+} // namespace rz::Extractor
