@@ -1,0 +1,33 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+namespace rz {
+
+// Whether the disk a store sits on is encrypted, so that the application can
+// warn when it is not.
+namespace StoreVolume {
+
+// Where the system describes its disks and mounts; the real ones in
+// production, fixture trees in tests.
+struct SystemView {
+    std::filesystem::path sys = "/sys";
+    std::filesystem::path mountInfo = "/proc/self/mountinfo";
+    std::filesystem::path dev = "/dev";
+};
+
+// True when the file system holding `inside` is encrypted (an fscrypt
+// folder, an ecryptfs mount, or a block device that rests on dm-crypt at
+// every branch), false when its block device does not, absent when that
+// cannot be told (network and memory file systems, unreadable system
+// information). Never throws; blocks while it reads the system's files.
+std::optional<bool> diskEncryption(const std::filesystem::path& inside);
+
+// The same from the mount table and device tree of `view` alone (no fscrypt
+// query, which needs the real folder).
+std::optional<bool> diskEncryption(const std::filesystem::path& inside, const SystemView& view);
+
+} // namespace StoreVolume
+
+} // namespace rz
