@@ -1,0 +1,411 @@
+#include "store/StoreCheck.h"
+
+#include "core/Localized.h"
+#include "core/Log.h"
+#include "core/UUIDv7.h"
+#include "store/BackupCopy.h"
+#include "store/EventRecord.h"
+#include "store/Hashing.h"
+#include "store/Record.h"
+#include "store/Store.h"
+
+#include <algorithm>
+#include <charconv>
+#include <memory>
+#include <set>
+#include <unicode/locid.h>
+#include <unicode/numfmt.h>
+
+namespace rz {
+
+namespace {
+
+using Kind = StoreCheck::Problem::Kind;
+
+constexpr auto kinds = rawTextCases<Kind>({
+    {Kind::missing, "missing"},
+    {Kind::mismatch, "mismatch"},
+    {Kind::unreadable, "unreadable"},
+    {Kind::missingDerived, "missingDerived"},
+    {Kind::gap, "gap"},
+    {Kind::bundle, "bundle"},
+    {Kind::orphan, "orphan"},
+});
+
+struct SelectedDocument {
+    std::string id;
+    std::string originalPath;
+    std::optional<std::string> originalSha256;
+};
+
+struct SignedCopy {
+    std::string documentID;
+    std::string signedPath;
+};
+
+struct RecordedBundle {
+    std::string path;
+    std::string sha256;
+};
+
+struct ClosedPeriod {
+    std::vector<std::string> ledgerNumbers;
+};
+
+struct Gathered {
+    std::string integrity;
+    std::vector<SelectedDocument> documents;
+    std::vector<std::string> originPaths;
+    std::vector<SignedCopy> signedCopies;
+    std::vector<RecordedBundle> bundles;
+    std::vector<ClosedPeriod> periods;
+};
+
+// A column's value as text; numbers are written in decimal so that no stored
+// value stops the check.
+std::optional<std::string> textOf(const DatabaseValue& value) {
+    switch (value.storage()) {
+    case DatabaseValue::Storage::text:
+        return value.text();
+    case DatabaseValue::Storage::integer:
+        return std::to_string(value.integer());
+    case DatabaseValue::Storage::real:
+        return std::to_string(value.real());
+    case DatabaseValue::Storage::blob:
+        return std::string(value.blob().begin(), value.blob().end());
+    case DatabaseValue::Storage::null:
+        break;
+    }
+    return std::nullopt;
+}
+
+std::string textOr(const DatabaseValue& value) {
+    return textOf(value).value_or(std::string());
+}
+
+Gathered gather(Connection& connection) {
+    Gathered gathered;
+    for (const Row& row : connection.fetchAll("PRAGMA integrity_check")) {
+        if (!gathered.integrity.empty()) {
+            gathered.integrity += "; ";
+        }
+        gathered.integrity += textOr(row[0]);
+    }
+    connection.forEachRow(
+        "SELECT id, original_path, original_sha256 FROM document "
+        "WHERE original_path IS NOT NULL AND deleted_at IS NULL",
+        {}, [&](const Row& row) {
+            gathered.documents.push_back({textOr(row[0]), textOr(row[1]), textOf(row[2])});
+        });
+    connection.forEachRow(
+        "SELECT original_path FROM document_origin WHERE original_path IS NOT NULL", {},
+        [&](const Row& row) { gathered.originPaths.push_back(textOr(row[0])); });
+    connection.forEachRow("SELECT document_id, signed_path FROM signature_event", {},
+                          [&](const Row& row) {
+                              gathered.signedCopies.push_back({textOr(row[0]), textOr(row[1])});
+                          });
+    connection.forEachRow("SELECT path, sha256 FROM bundle", {}, [&](const Row& row) {
+        gathered.bundles.push_back({textOr(row[0]), textOr(row[1])});
+    });
+    std::vector<std::string> periodIDs;
+    connection.forEachRow("SELECT id FROM period WHERE status = 'closed'", {},
+                          [&](const Row& row) { periodIDs.push_back(textOr(row[0])); });
+    for (const std::string& id : periodIDs) {
+        ClosedPeriod period;
+        connection.forEachRow(
+            "SELECT ledger_no FROM document WHERE period_id = ? AND ledger_no IS NOT NULL", {id},
+            [&](const Row& row) { period.ledgerNumbers.push_back(textOr(row[0])); });
+        gathered.periods.push_back(std::move(period));
+    }
+    return gathered;
+}
+
+// A path recorded in the database that names a file inside the store folder;
+// anything else is treated as absent.
+std::optional<std::filesystem::path> storeFile(const Store& store, std::string_view path) {
+    if (!store.folder()) {
+        return std::nullopt;
+    }
+    try {
+        Store::checkStorePath(path);
+    } catch (const OriginalsError&) {
+        return std::nullopt;
+    }
+    std::error_code error;
+    const auto file = *store.folder() / std::filesystem::path(std::string(path));
+    if (!std::filesystem::exists(std::filesystem::symlink_status(file, error))) {
+        return std::nullopt;
+    }
+    return file;
+}
+
+std::optional<std::int64_t> sequenceNumber(std::string_view ledgerNumber) {
+    std::string_view last;
+    std::size_t start = 0;
+    while (start <= ledgerNumber.size()) {
+        const std::size_t end = std::min(ledgerNumber.find('-', start), ledgerNumber.size());
+        if (end > start) {
+            last = ledgerNumber.substr(start, end - start);
+        }
+        start = end + 1;
+    }
+    if (last.empty() ||
+        !std::all_of(last.begin(), last.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return std::nullopt;
+    }
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(last.data(), last.data() + last.size(), value);
+    if (error != std::errc() || end != last.data() + last.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+bool numberedWithoutGap(const std::vector<std::string>& ledgerNumbers) {
+    std::vector<std::int64_t> numbers;
+    for (const std::string& number : ledgerNumbers) {
+        if (number.find("-S") != std::string::npos) {
+            continue;
+        }
+        if (const auto value = sequenceNumber(number)) {
+            numbers.push_back(*value);
+        }
+    }
+    std::sort(numbers.begin(), numbers.end());
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        if (numbers[i] != static_cast<std::int64_t>(i) + 1) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The first seven characters (not bytes) of a text.
+std::string firstCharacters(std::string_view text, std::size_t count) {
+    std::size_t end = 0;
+    std::size_t characters = 0;
+    while (end < text.size()) {
+        const auto byte = static_cast<unsigned char>(text[end]);
+        if ((byte & 0xC0) != 0x80) {
+            if (characters == count) {
+                break;
+            }
+            ++characters;
+        }
+        ++end;
+    }
+    return std::string(text.substr(0, end));
+}
+
+std::string grouped(std::int64_t number) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::NumberFormat> format(
+        icu::NumberFormat::createInstance(icu::Locale(Interface::locale().c_str()), status));
+    if (U_FAILURE(status) || !format) {
+        return std::to_string(number);
+    }
+    icu::UnicodeString text;
+    format->format(static_cast<int64_t>(number), text);
+    std::string result;
+    text.toUTF8String(result);
+    return result;
+}
+
+std::string problemText(Kind kind) {
+    switch (kind) {
+    case Kind::missing:
+        return L("The original is missing");
+    case Kind::mismatch:
+        return L("The original doesn't match its checksum");
+    case Kind::unreadable:
+        return L("The original can't be decrypted");
+    case Kind::missingDerived:
+        return L("A signed copy is missing");
+    case Kind::gap:
+        return L("A closed period's ledger numbers have a gap");
+    case Kind::bundle:
+        return L("A bundle differs from what was handed over");
+    case Kind::orphan:
+        return L("A file no document points to");
+    }
+    return {};
+}
+
+std::int64_t countOf(const StoreCheck::Report& report, std::initializer_list<Kind> wanted) {
+    return std::count_if(
+        report.problems.begin(), report.problems.end(), [&](const StoreCheck::Problem& problem) {
+            return std::find(wanted.begin(), wanted.end(), problem.kind) != wanted.end();
+        });
+}
+
+} // namespace
+
+RZ_RAW_TEXT_CASES(StoreCheck::Problem::Kind, kinds);
+
+std::string StoreCheck::Problem::id() const {
+    return std::string(toRaw(kind)) + path;
+}
+
+bool StoreCheck::Report::isClean() const {
+    return problems.empty() && database == "OK" && searchIndex == "OK";
+}
+
+std::vector<StoreCheck::Problem> StoreCheck::Report::serious() const {
+    std::vector<Problem> found;
+    std::copy_if(problems.begin(), problems.end(), std::back_inserter(found),
+                 [](const Problem& problem) { return problem.kind != Kind::orphan; });
+    return found;
+}
+
+bool StoreCheck::Report::needsAttention() const {
+    const bool anySerious =
+        std::any_of(problems.begin(), problems.end(),
+                    [](const Problem& problem) { return problem.kind != Kind::orphan; });
+    return anySerious || database != "OK" || searchIndex != "OK";
+}
+
+std::int64_t StoreCheck::Report::mismatched() const {
+    return countOf(*this, {Kind::mismatch, Kind::unreadable});
+}
+
+std::int64_t StoreCheck::Report::missing() const {
+    return countOf(*this, {Kind::missing});
+}
+
+std::string StoreCheck::Report::summary() const {
+    return L("%@ originals verified, %lld problems",
+             {grouped(originalsOK), static_cast<long long>(serious().size())});
+}
+
+std::string StoreCheck::Report::historySummary() const {
+    const std::size_t count = serious().size();
+    return grouped(originalsOK) + " originals verified, " + std::to_string(count) + " problem" +
+           (count == 1 ? "" : "s");
+}
+
+bool StoreCheck::backgroundDue(std::optional<Instant> lastVerified, Instant now) {
+    return !lastVerified || now - *lastVerified >= backgroundEvery;
+}
+
+StoreCheck::Report StoreCheck::run(Instant now) {
+    const auto started = std::chrono::steady_clock::now();
+    Report report;
+    const Gathered gathered = store_.writer().read(gather);
+
+    if (gathered.integrity != "ok") {
+        report.database = "Damaged: " + gathered.integrity;
+    }
+    try {
+        store_.writer().write([](Connection& connection) {
+            connection.execute("INSERT INTO document_fts(document_fts) VALUES ('integrity-check')");
+        });
+    } catch (const std::exception&) {
+        report.searchIndex = "Damaged: rebuild it in Settings \u203A Advanced";
+    }
+
+    const auto add = [&](Kind kind, std::string path, std::optional<std::string> documentID,
+                         std::string text) {
+        report.problems.push_back({kind, std::move(path), std::move(documentID), std::move(text)});
+    };
+
+    for (const SelectedDocument& document : gathered.documents) {
+        if (!storeFile(store_, document.originalPath)) {
+            add(Kind::missing, document.originalPath, document.id, problemText(Kind::missing));
+            continue;
+        }
+        std::string digest;
+        try {
+            digest = store_.sha256(document.originalPath);
+        } catch (const std::exception&) {
+            add(Kind::unreadable, document.originalPath, document.id,
+                problemText(Kind::unreadable));
+            continue;
+        }
+        if (document.originalSha256 && digest != *document.originalSha256) {
+            add(Kind::mismatch, document.originalPath, document.id, problemText(Kind::mismatch));
+        } else {
+            ++report.originalsOK;
+        }
+    }
+
+    for (const SignedCopy& copy : gathered.signedCopies) {
+        if (storeFile(store_, copy.signedPath)) {
+            ++report.derivedOK;
+        } else {
+            add(Kind::missingDerived, copy.signedPath, copy.documentID,
+                problemText(Kind::missingDerived));
+        }
+    }
+
+    for (const ClosedPeriod& period : gathered.periods) {
+        if (numberedWithoutGap(period.ledgerNumbers)) {
+            ++report.closedPeriods;
+        } else {
+            add(Kind::gap, firstCharacters(period.ledgerNumbers.front(), 7), std::nullopt,
+                problemText(Kind::gap));
+        }
+    }
+
+    for (const RecordedBundle& bundle : gathered.bundles) {
+        const auto file = storeFile(store_, bundle.path);
+        if (!file) {
+            add(Kind::bundle, bundle.path, std::nullopt,
+                L("A bundle handed over is no longer in the store (exports can be deleted; the "
+                  "documents are safe)"));
+            continue;
+        }
+        std::string digest;
+        try {
+            digest = Hashing::sha256Hex(*file);
+        } catch (const std::exception&) {
+        }
+        if (!digest.empty() && digest == bundle.sha256) {
+            ++report.bundlesOK;
+        } else {
+            add(Kind::bundle, bundle.path, std::nullopt, problemText(Kind::bundle));
+        }
+    }
+
+    if (const auto& folder = store_.folder()) {
+        std::set<std::string> known(gathered.originPaths.begin(), gathered.originPaths.end());
+        for (const SelectedDocument& document : gathered.documents) {
+            known.insert(document.originalPath);
+        }
+        constexpr std::array<std::string_view, 1> originals{"originals"};
+        for (const BackupCopy::WalkedFile& file : BackupCopy::walk(*folder, originals)) {
+            if (!known.contains(file.path)) {
+                add(Kind::orphan, file.path, std::nullopt, problemText(Kind::orphan));
+            }
+        }
+    }
+
+    const auto took = std::chrono::steady_clock::now() - started;
+    report.seconds = std::chrono::duration<double>(took).count();
+
+    Log::note("Store verified",
+              {LogField::flag("database ok", report.database == "OK"),
+               LogField::flag("search index ok", report.searchIndex == "OK"),
+               LogField::count("originals ok", report.originalsOK),
+               LogField::count("missing", countOf(report, {Kind::missing})),
+               LogField::count("mismatched", countOf(report, {Kind::mismatch})),
+               LogField::count("unreadable", countOf(report, {Kind::unreadable})),
+               LogField::count("signed copies missing", countOf(report, {Kind::missingDerived})),
+               LogField::count("ledger gaps", countOf(report, {Kind::gap})),
+               LogField::count("bundles ok", report.bundlesOK),
+               LogField::count("bundle problems", countOf(report, {Kind::bundle})),
+               LogField::count("orphans", countOf(report, {Kind::orphan})),
+               LogField::duration("took", took)});
+
+    store_.writer().write([&](Connection& connection) {
+        const auto business = store_.activeEntity(connection);
+        if (!business) {
+            return;
+        }
+        Record::insert(connection, EventRecord{UUIDv7::make(now), business->id, std::nullopt, now,
+                                               EventRecord::Kind::verified, report.historySummary(),
+                                               std::nullopt});
+    });
+    return report;
+}
+
+} // namespace rz

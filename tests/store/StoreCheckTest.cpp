@@ -1,0 +1,260 @@
+#include "store/StoreCheck.h"
+
+#include "StoreCareFixture.h"
+
+namespace rz {
+namespace {
+
+namespace fs = std::filesystem;
+using Kind = StoreCheck::Problem::Kind;
+
+class StoreCheckTest : public testing::StoreCareTest {
+protected:
+    static std::vector<std::pair<Kind, std::string>>
+    kindsAndPaths(const StoreCheck::Report& report) {
+        std::vector<std::pair<Kind, std::string>> found;
+        for (const auto& problem : report.problems) {
+            found.emplace_back(problem.kind, problem.path);
+        }
+        return found;
+    }
+
+    static void run(Store& store, std::string_view sql, const Arguments& arguments = {}) {
+        store.writer().write([&](Connection& c) { c.execute(sql, arguments); });
+    }
+};
+
+TEST_F(StoreCheckTest, an_empty_store_is_clean) {
+    const auto store = openStore(storeFolder_.path());
+    addBusiness(*store);
+    const auto report = StoreCheck(*store).run(now());
+    EXPECT_EQ(report.database, "OK");
+    EXPECT_EQ(report.searchIndex, "OK");
+    EXPECT_EQ(report.originalsOK + report.derivedOK + report.closedPeriods + report.bundlesOK, 0);
+    EXPECT_TRUE(report.problems.empty());
+    EXPECT_TRUE(report.isClean());
+    EXPECT_FALSE(report.needsAttention());
+    EXPECT_EQ(report.summary(), "0 originals verified, 0 problems");
+    EXPECT_EQ(eventSummaries(*store, "verified"),
+              std::vector<std::string>{"0 originals verified, 0 problems"});
+}
+
+TEST_F(StoreCheckTest, originals_are_verified_against_their_recorded_digests) {
+    const auto store = openStore(storeFolder_.path());
+    addBusiness(*store);
+    const auto good = addDocument(*store, "good", "good content");
+    const auto unrecorded = addDocument(*store, "unrecorded", "no digest kept");
+    run(*store, "UPDATE document SET original_sha256 = NULL WHERE id = 'unrecorded'");
+    const auto gone = addDocument(*store, "gone", "deleted from disk");
+    fs::remove(storeFolder_.path() / gone.path);
+    const auto flipped = addDocument(*store, "flipped", "a byte changes");
+    flipByte(storeFolder_.path() / flipped.path);
+    const auto other = addDocument(*store, "other", "recorded wrongly");
+    run(*store, "UPDATE document SET original_sha256 = ? WHERE id = 'other'",
+        {std::string(64, '0')});
+    // A deleted document is not verified; its file, named by nothing else, is an orphan.
+    const auto deleted = addDocument(*store, "deleted", "deleted document");
+    run(*store, "UPDATE document SET deleted_at = '2025-03-02T00:00:00Z' WHERE id = 'deleted'");
+    // A file named by a document's further origin is no orphan.
+    store->writeFile(bytesOf("second copy"), "originals/2025/origin.pdf");
+    run(*store, "INSERT INTO document_origin (document_id, origin_kind, received_at, sha256, "
+                "original_path) VALUES ('good', 'manual', '2025-03-01T09:30:00Z', 'x', "
+                "'originals/2025/origin.pdf')");
+    store->writeFile(bytesOf("stray"), "originals/2024/stray.pdf");
+
+    const auto report = StoreCheck(*store).run(now());
+
+    EXPECT_EQ(report.originalsOK, 2);
+    EXPECT_EQ(kindsAndPaths(report), (std::vector<std::pair<Kind, std::string>>{
+                                         {Kind::missing, gone.path},
+                                         {Kind::unreadable, flipped.path},
+                                         {Kind::mismatch, other.path},
+                                         {Kind::orphan, "originals/2024/stray.pdf"},
+                                         {Kind::orphan, deleted.path},
+                                     }));
+    EXPECT_EQ(report.problems[0].documentID, "gone");
+    EXPECT_EQ(report.problems[0].text, "The original is missing");
+    EXPECT_EQ(report.problems[0].id(), "missing" + gone.path);
+    EXPECT_EQ(report.problems[3].documentID, std::nullopt);
+    EXPECT_EQ(report.missing(), 1);
+    EXPECT_EQ(report.mismatched(), 2);
+    EXPECT_TRUE(report.needsAttention());
+    EXPECT_EQ(report.historySummary(), "2 originals verified, 3 problems");
+    (void)good;
+    (void)unrecorded;
+}
+
+TEST_F(StoreCheckTest, orphans_alone_leave_the_report_unclean_but_not_needing_attention) {
+    const auto store = openStore(storeFolder_.path());
+    store->writeFile(bytesOf("stray"), "originals/2024/stray.pdf");
+    writeBytes(storeFolder_.path() / "originals/.DS_Store", bytesOf("finder"));
+    const auto report = StoreCheck(*store).run(now());
+    ASSERT_EQ(report.problems.size(), 1u);
+    EXPECT_FALSE(report.isClean());
+    EXPECT_FALSE(report.needsAttention());
+    EXPECT_EQ(report.summary(), "0 originals verified, 0 problems");
+    // No business: the check is reported but leaves no event.
+    EXPECT_TRUE(eventSummaries(*store, "verified").empty());
+}
+
+TEST_F(StoreCheckTest, signed_copies_and_bundles_are_found_or_reported) {
+    const auto store = openStore(storeFolder_.path());
+    addBusiness(*store);
+    addDocument(*store, "d", "document");
+    store->writeFile(bytesOf("signed"), "signatures/d-signed.pdf");
+    run(*store, "INSERT INTO signature_event (id, document_id, signed_path, visible, signed_at) "
+                "VALUES ('s1', 'd', 'signatures/d-signed.pdf', 0, '2025-03-01T09:30:00Z'), "
+                "('s2', 'd', 'signatures/gone.pdf', 0, '2025-03-01T09:30:00Z')");
+    writeBytes(storeFolder_.path() / "exports/good.zip", bytesOf("bundle one"));
+    writeBytes(storeFolder_.path() / "exports/changed.zip", bytesOf("bundle two"));
+    const auto insertBundle = [&](const char* id, const char* path, const std::string& sha256) {
+        run(*store,
+            "INSERT INTO bundle (id, entity_id, created_at, path, sha256, doc_count) "
+            "VALUES (?, 'e1', '2025-03-01T09:30:00Z', ?, ?, 1)",
+            {std::string(id), std::string(path), sha256});
+    };
+    insertBundle("b1", "exports/good.zip", Hashing::sha256Hex(bytesOf("bundle one")));
+    insertBundle("b2", "exports/changed.zip", Hashing::sha256Hex(bytesOf("bundle 2")));
+    insertBundle("b3", "exports/gone.zip", Hashing::sha256Hex(bytesOf("bundle three")));
+
+    const auto report = StoreCheck(*store).run(now());
+
+    EXPECT_EQ(report.derivedOK, 1);
+    EXPECT_EQ(report.bundlesOK, 1);
+    ASSERT_EQ(report.problems.size(), 3u);
+    EXPECT_EQ(report.problems[0], (StoreCheck::Problem{Kind::missingDerived, "signatures/gone.pdf",
+                                                       "d", "A signed copy is missing"}));
+    EXPECT_EQ(report.problems[1],
+              (StoreCheck::Problem{Kind::bundle, "exports/changed.zip", std::nullopt,
+                                   "A bundle differs from what was handed "
+                                   "over"}));
+    EXPECT_EQ(report.problems[2].text, "A bundle handed over is no longer in the store (exports "
+                                       "can be deleted; the documents are safe)");
+}
+
+TEST_F(StoreCheckTest, closed_periods_pass_only_when_numbered_one_to_n) {
+    struct Case {
+        std::vector<std::string> numbers;
+        bool passes;
+    };
+    const Case cases[] = {
+        {{}, true},
+        {{"2025-03-0003", "2025-03-0001", "2025-03-0002"}, true},
+        {{"2025-03-0001", "2025-03-0001-S1", "2025-03-0002-S2"}, true},
+        {{"2025-03-S-1"}, true},
+        {{"2025-03-0001", "2025-03-0002", "2025-03-0004"}, false},
+        {{"2025-03-0001", "2025-03-0002", "2025-03-0002", "2025-03-0003"}, false},
+        {{"2025-03-0000"}, false},
+        {{"2025-03-0002", "2025-03-x"}, false},
+    };
+    for (const Case& c : cases) {
+        testing::TemporaryFolder folder;
+        const auto store = openStore(folder.path());
+        addBusiness(*store, "e1");
+        addBusiness(*store, "e2");
+        run(*store, "INSERT INTO period (id, entity_id, kind, start_date, end_date, status) "
+                    "VALUES ('p', 'e1', 'month', '2025-03-01', '2025-03-31', 'closed'), "
+                    "('open', 'e1', 'month', '2025-04-01', '2025-04-30', 'open')");
+        // An open period is never looked at.
+        run(*store, "INSERT INTO document (id, entity_id, kind, origin_kind, received_at, "
+                    "created_at, updated_at, period_id, ledger_no) VALUES ('o', 'e1', 'invoice', "
+                    "'manual', '2025-04-01T00:00:00Z', '2025-04-01T00:00:00Z', "
+                    "'2025-04-01T00:00:00Z', 'open', '2025-04-0007')");
+        int n = 0;
+        for (const std::string& number : c.numbers) {
+            // The same number twice can only come from two businesses.
+            const std::string business = n % 2 == 0 ? "e1" : "e2";
+            run(*store,
+                "INSERT INTO document (id, entity_id, kind, origin_kind, received_at, created_at, "
+                "updated_at, period_id, ledger_no) VALUES (?, ?, 'invoice', 'manual', "
+                "'2025-03-01T00:00:00Z', '2025-03-01T00:00:00Z', '2025-03-01T00:00:00Z', 'p', ?)",
+                {"d" + std::to_string(n++), business, number});
+        }
+        const auto report = StoreCheck(*store).run(now());
+        std::string numbers;
+        for (const auto& number : c.numbers) {
+            numbers += number + " ";
+        }
+        SCOPED_TRACE(numbers);
+        EXPECT_EQ(report.closedPeriods, c.passes ? 1 : 0);
+        if (c.passes) {
+            EXPECT_TRUE(report.problems.empty());
+        } else {
+            ASSERT_EQ(report.problems.size(), 1u);
+            EXPECT_EQ(report.problems[0].kind, Kind::gap);
+            EXPECT_EQ(report.problems[0].path, c.numbers.front().substr(0, 7));
+        }
+    }
+}
+
+TEST_F(StoreCheckTest, a_damaged_search_index_is_reported_and_the_check_goes_on) {
+    const auto store = openStore(storeFolder_.path());
+    addBusiness(*store);
+    addDocument(*store, "d", "document");
+    run(*store, "INSERT INTO document_fts (document_id, vendor, text) VALUES ('d', 'Acme', "
+                "'invoice text')");
+    run(*store, "UPDATE document_fts_content SET c5 = 'something else entirely'");
+    const auto report = StoreCheck(*store).run(now());
+    EXPECT_EQ(report.searchIndex, "Damaged: rebuild it in Settings \u203A Advanced");
+    EXPECT_EQ(report.originalsOK, 1);
+    EXPECT_TRUE(report.needsAttention());
+    EXPECT_FALSE(report.isClean());
+}
+
+TEST_F(StoreCheckTest, report_views_count_serious_problems_only) {
+    StoreCheck::Report report;
+    report.originalsOK = 1204;
+    report.problems = {{Kind::orphan, "originals/x", std::nullopt, "t"},
+                       {Kind::gap, "2025-03", std::nullopt, "t"}};
+    EXPECT_EQ(report.serious().size(), 1u);
+    EXPECT_EQ(report.summary(), "1,204 originals verified, 1 problems");
+    EXPECT_EQ(report.historySummary(), "1,204 originals verified, 1 problem");
+    report.problems.push_back({Kind::bundle, "exports/b.zip", std::nullopt, "t"});
+    EXPECT_EQ(report.historySummary(), "1,204 originals verified, 2 problems");
+
+    StoreCheck::Report damaged;
+    damaged.database = "Damaged: page 3 is never used";
+    EXPECT_TRUE(damaged.needsAttention());
+    EXPECT_FALSE(damaged.isClean());
+}
+
+TEST_F(StoreCheckTest, problem_kinds_read_back_from_their_raw_texts) {
+    const std::vector<std::string_view> raws{"missing", "mismatch", "unreadable", "missingDerived",
+                                             "gap",     "bundle",   "orphan"};
+    ASSERT_EQ(allCases<Kind>().size(), raws.size());
+    for (std::size_t i = 0; i < raws.size(); ++i) {
+        EXPECT_EQ(toRaw(allCases<Kind>()[i]), raws[i]);
+        EXPECT_EQ(fromRaw<Kind>(raws[i]), allCases<Kind>()[i]);
+    }
+    EXPECT_EQ(fromRaw<Kind>("Missing"), std::nullopt);
+}
+
+TEST_F(StoreCheckTest, a_background_check_is_due_thirty_days_after_the_last) {
+    const Instant last = now();
+    struct Case {
+        std::optional<Instant> lastVerified;
+        Instant at;
+        bool due;
+    };
+    for (const Case& c :
+         {Case{std::nullopt, now(), true}, Case{last, last + std::chrono::seconds(2'592'000), true},
+          Case{last, last + std::chrono::seconds(2'591'999), false},
+          Case{last, last - std::chrono::seconds(1), false}}) {
+        EXPECT_EQ(StoreCheck::backgroundDue(c.lastVerified, c.at), c.due) << (c.at - last).count();
+    }
+}
+
+TEST_F(StoreCheckTest, a_store_in_memory_reports_every_original_missing_and_looks_for_no_orphans) {
+    const auto store = Store::inMemory();
+    addBusiness(*store);
+    run(*store, "INSERT INTO document (id, entity_id, kind, origin_kind, received_at, "
+                "original_path, created_at, updated_at) VALUES ('d', 'e1', 'invoice', 'manual', "
+                "'2025-03-01T00:00:00Z', 'originals/2025/d.pdf', '2025-03-01T00:00:00Z', "
+                "'2025-03-01T00:00:00Z')");
+    const auto report = StoreCheck(*store).run(now());
+    EXPECT_EQ(kindsAndPaths(report),
+              (std::vector<std::pair<Kind, std::string>>{{Kind::missing, "originals/2025/d.pdf"}}));
+}
+
+} // namespace
+} // namespace rz
