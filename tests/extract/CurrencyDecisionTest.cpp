@@ -1,0 +1,250 @@
+#include "extract/CurrencyDecision.h"
+
+#include "extract/LineFixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace rz::Extractor {
+namespace {
+
+ExtractionContext context() {
+    return ExtractionContext("Atlas", std::nullopt, "FR", std::nullopt, true, {}, {}, std::nullopt,
+                             std::nullopt, *LocalDate::make(2025, 3, 1));
+}
+
+// The amounts of lines stacked on page 0, each line's first amount at hand as
+// a candidate value, the way the amount stages make them.
+struct Page {
+    explicit Page(const std::vector<std::string>& texts)
+        : amounts(AmountParser::find(fixtures::stacked(texts))) {}
+
+    // The first amount of the line that holds `text`.
+    const AmountToken& token(std::string_view text) const {
+        for (const auto& token : amounts) {
+            if (token.line->text.find(text) != std::string::npos) {
+                return token;
+            }
+        }
+        ADD_FAILURE() << "no amount on a line with " << text;
+        return amounts.front();
+    }
+
+    FieldValue value(std::string_view text, std::string name = "") const {
+        const AmountToken& found = token(text);
+        return FieldValue{.name = std::move(name),
+                          .text = found.plain(),
+                          .confidence = 0.95,
+                          .page = found.line->page,
+                          .bbox = found.box(),
+                          .source = found.line->text};
+    }
+
+    std::vector<AmountToken> amounts;
+};
+
+struct Decided {
+    std::optional<std::string> currency;
+    double confidence = 0;
+};
+
+Decided decided(const Extraction& extraction) {
+    if (!extraction.currency) {
+        EXPECT_FALSE(extraction.fields.contains("currency"));
+        return {};
+    }
+    const FieldValue& field = extraction.fields.at("currency");
+    EXPECT_EQ(field.text, extraction.currency->code());
+    return {extraction.currency->code(), field.confidence};
+}
+
+TEST(DecideCurrency, takes_the_totals_own_currency_with_its_printed_amount_as_source) {
+    const Page page({"Subtotal 100.00 USD", "Total EUR 120.00"});
+    Extraction extraction("invoice");
+    extraction.fields["total"] = page.value("Total EUR", "total");
+    decideCurrency(extraction, page.amounts, context(), "");
+    EXPECT_EQ(extraction.currency, Currency::eur());
+    const FieldValue& field = extraction.fields.at("currency");
+    EXPECT_EQ(field, (FieldValue{.name = "currency",
+                                 .text = "EUR",
+                                 .confidence = 0.97,
+                                 .method = FieldValue::Method::parser,
+                                 .page = extraction.fields["total"].page,
+                                 .bbox = extraction.fields["total"].bbox,
+                                 .source = page.token("Total EUR").raw}));
+    // A dollar amount outside net, VAT and total does not make the amounts mixed.
+    EXPECT_TRUE(extraction.reasons.empty());
+}
+
+TEST(DecideCurrency, lets_dollar_currencies_alone_vote_for_a_bare_dollar_total) {
+    struct Case {
+        std::vector<std::string> lines;
+        std::optional<std::string> currency;
+        double confidence;
+    };
+    const std::vector<Case> cases = {
+        {{"Total $ 50.00", "Item CA$ 20.00", "Fee 10.00 €", "Other 5.00 €"}, "CAD", 0.9},
+        {{"Total 50.00", "Item 20.00 €", "Fee 10.00 MAD", "Other 5.00 MAD"}, "MAD", 0.9},
+        // A tie goes to the currency voted for first.
+        {{"Total 50.00", "Item 20.00 £", "Fee 10.00 MAD"}, "GBP", 0.9},
+        {{"Total $ 50.00", "Fee 10.00 €"}, std::nullopt, 0},
+    };
+    for (const auto& c : cases) {
+        const Page page(c.lines);
+        Extraction extraction("invoice");
+        extraction.fields["total"] = page.value("Total", "total");
+        decideCurrency(extraction, page.amounts, context(), "");
+        const Decided result = decided(extraction);
+        EXPECT_EQ(result.currency, c.currency) << c.lines[1];
+        EXPECT_DOUBLE_EQ(result.confidence, c.confidence) << c.lines[1];
+    }
+}
+
+TEST(DecideCurrency, asks_the_vendors_country_only_for_bare_dollars) {
+    const std::vector<std::pair<std::optional<std::string>, std::optional<std::string>>> cases = {
+        {"US", "USD"},
+        {"CA", "CAD"},
+        {"AU", "AUD"},
+        {"FR", std::nullopt},
+        {std::nullopt, std::nullopt}};
+    for (const auto& [country, currency] : cases) {
+        const Page page({"Total $ 50.00"});
+        Extraction extraction("invoice");
+        extraction.currency = Currency::gbp();
+        extraction.fields["total"] = page.value("Total", "total");
+        extraction.vendor = VendorInfo{.id = "v", .name = "Acme", .country = country};
+        decideCurrency(extraction, page.amounts, context(), "amounts in MAD");
+        const Decided result = decided(extraction);
+        EXPECT_EQ(result.currency, currency) << country.value_or("none");
+        if (currency) {
+            EXPECT_DOUBLE_EQ(result.confidence, 0.9);
+            EXPECT_EQ(extraction.fields["currency"].source, page.token("Total").raw);
+        }
+    }
+
+    const Page plain({"Total 50.00"});
+    Extraction noDollar("invoice");
+    noDollar.vendor = VendorInfo{.id = "v", .name = "Acme", .country = "US"};
+    decideCurrency(noDollar, plain.amounts, context(), "");
+    EXPECT_EQ(noDollar.currency, std::nullopt);
+}
+
+TEST(DecideCurrency, flags_amount_fields_printed_in_different_currencies) {
+    const Page page({"VAT 20.00 €", "Total 120.00 USD", "Net 100.00"});
+    Extraction extraction("invoice");
+    extraction.fields["total"] = page.value("Total", "total");
+    extraction.fields["vat"] = page.value("VAT", "vat");
+    extraction.fields["net"] = page.value("Net", "net");
+    decideCurrency(extraction, page.amounts, context(), "");
+    EXPECT_EQ(extraction.currency, Currency::usd());
+    EXPECT_EQ(extraction.reasons, (std::vector<ReviewReason>{
+                                      {.code = "MIXED_CURRENCY",
+                                       .text = "Line items and total use different currencies."}}));
+
+    // A field without a printed token adds no currency of its own.
+    Extraction oneCurrency("invoice");
+    oneCurrency.fields["total"] = page.value("Total", "total");
+    oneCurrency.fields["vat"] = FieldValue{.name = "vat", .text = "20"};
+    decideCurrency(oneCurrency, page.amounts, context(), "");
+    EXPECT_TRUE(oneCurrency.reasons.empty());
+}
+
+TEST(DecideCurrency, without_a_total_uses_the_code_as_source_and_no_position) {
+    const Page page({"Item 10.00 MAD", "Item 12.00 MAD"});
+    Extraction extraction("receipt");
+    decideCurrency(extraction, page.amounts, context(), "");
+    EXPECT_EQ(extraction.fields.at("currency"), (FieldValue{.name = "currency",
+                                                            .text = "MAD",
+                                                            .confidence = 0.9,
+                                                            .method = FieldValue::Method::parser,
+                                                            .source = "MAD"}));
+}
+
+Extraction withTotal(const std::string& text, Currency currency, const Page* page = nullptr) {
+    Extraction extraction("invoice");
+    extraction.currency = currency;
+    extraction.fields["total"] = page
+                                     ? page->value("Total", "total")
+                                     : FieldValue{.name = "total", .text = text, .confidence = 0.9};
+    return extraction;
+}
+
+TEST(ConvertAmounts, sets_minor_units_and_rounds_extra_decimals_half_to_even) {
+    struct Case {
+        std::string text;
+        std::string currency;
+        std::optional<std::int64_t> minor;
+        std::string after;
+    };
+    const std::vector<Case> cases = {
+        {"120", "EUR", 12000, "120"},
+        {"12.5", "EUR", 1250, "12.5"},
+        {"-12.50", "EUR", -1250, "-12.50"},
+        {"12.345", "EUR", 1234, "12.34"},
+        {"12.355", "EUR", 1236, "12.36"},
+        {"-12.345", "EUR", -1234, "-12.34"},
+        {"1200", "JPY", 1200, "1200"},
+        {"1200.5", "JPY", 1200, "1200"},
+        {"3.1415", "KWD", 3142, "3.142"},
+        {"3.125", "KWD", 3125, "3.125"},
+        {"abc", "EUR", std::nullopt, "abc"},
+        {"", "EUR", std::nullopt, ""},
+        {"99999999999999999999", "EUR", std::nullopt, "99999999999999999999"},
+    };
+    for (const auto& c : cases) {
+        auto extraction = withTotal(c.text, *Currency::fromCode(c.currency));
+        convertAmounts(extraction, {});
+        EXPECT_EQ(extraction.fields["total"].minor, c.minor) << c.text << " " << c.currency;
+        EXPECT_EQ(extraction.fields["total"].text, c.after) << c.text << " " << c.currency;
+        EXPECT_TRUE(extraction.reasons.empty()) << c.text;
+    }
+}
+
+TEST(ConvertAmounts, flags_printed_decimals_the_currency_does_not_have) {
+    const Page page({"Total 1,200.00", "Net 1,000 ¥"});
+    auto extraction = withTotal("", *Currency::fromCode("JPY"), &page);
+    extraction.fields["net"] = page.value("Net", "net");
+    convertAmounts(extraction, page.amounts);
+    EXPECT_EQ(extraction.fields["total"].minor, 1200);
+    EXPECT_EQ(extraction.fields["total"].text, "1200");
+    EXPECT_EQ(extraction.fields["net"].minor, 1000);
+    EXPECT_EQ(extraction.reasons,
+              (std::vector<ReviewReason>{
+                  {.code = "AMOUNT_DECIMALS_MISMATCH",
+                   .text = "Decimals don't fit JPY.",
+                   .field = "total",
+                   .args = std::map<std::string, std::string>{{"currency", "JPY"}}}}));
+
+    auto undecided = withTotal("", Currency::eur(), &page);
+    undecided.currency = std::nullopt;
+    convertAmounts(undecided, page.amounts);
+    EXPECT_EQ(undecided.fields["total"].minor, std::nullopt);
+}
+
+TEST(SameCurrency, refuses_only_what_the_printed_marks_show_to_differ) {
+    const Page page(
+        {"A 10.00 USD", "B $ 10.00", "C 10.00 €", "D 10.00", "E 10.00 CA$", "F 10.00 €"});
+    struct Case {
+        std::string value;
+        std::optional<std::string> other;
+        bool same;
+    };
+    const std::vector<Case> cases = {
+        {"A", "B", true}, {"B", "A", true},          {"C", "B", false}, {"B", "C", false},
+        {"C", "D", true}, {"D", "B", true},          {"A", "C", false}, {"C", "F", true},
+        {"E", "B", true}, {"A", std::nullopt, true},
+    };
+    for (const auto& c : cases) {
+        const FieldValue value = page.value(c.value + " ");
+        const std::optional<FieldValue> other =
+            c.other ? std::optional(page.value(*c.other + " ")) : std::nullopt;
+        EXPECT_EQ(sameCurrency(value, other ? &*other : nullptr, page.amounts), c.same)
+            << c.value << " " << c.other.value_or("none");
+    }
+    const FieldValue unplaced{.name = "vat", .text = "10"};
+    const FieldValue euro = page.value("C ");
+    EXPECT_TRUE(sameCurrency(unplaced, &euro, page.amounts));
+    EXPECT_TRUE(sameCurrency(unplaced, &unplaced, page.amounts));
+}
+
+} // namespace
+} // namespace rz::Extractor
