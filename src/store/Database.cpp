@@ -1,6 +1,7 @@
 #include "store/Database.h"
 
 #include <algorithm>
+#include <exception>
 #include <openssl/crypto.h>
 #include <sqlite3.h>
 
@@ -108,6 +109,9 @@ Database::Database(DatabaseConfiguration configuration) : path_(configuration.pa
     if (isInMemory(path_)) {
         return;
     }
+    if (!configuration.key) {
+        configuration_ = configuration;
+    }
     const auto mode = writer_->fetchValue<std::string>("PRAGMA journal_mode = WAL");
     if (!mode || *mode != "wal") {
         throw DatabaseError::sqlite(SQLITE_ERROR, "the database could not switch to WAL mode");
@@ -173,6 +177,9 @@ void Database::runOnWriter(const std::function<void(Connection&)>& body,
         failNestedWrite();
     }
     const std::lock_guard lock(writerMutex_);
+    if (!writer_) {
+        throw DatabaseError::sqlite(SQLITE_MISUSE, "the database could not be opened again");
+    }
     const WriterHold hold(this);
     if (transactionKind) {
         runInTransaction(*writer_, *transactionKind, body);
@@ -182,17 +189,20 @@ void Database::runOnWriter(const std::function<void(Connection&)>& body,
 }
 
 void Database::runRead(const std::function<void(Connection&)>& body) {
-    if (readers_.empty()) {
-        runOnWriter(body, TransactionKind::deferred);
-        return;
-    }
-
     Connection* reader = nullptr;
     {
+        // A pool without readers (in memory, or left closed by reopenAround)
+        // reads on the writer.
         std::unique_lock lock(readersMutex_);
-        readerReleased_.wait(lock, [&] { return !idleReaders_.empty(); });
-        reader = idleReaders_.back();
-        idleReaders_.pop_back();
+        readerReleased_.wait(lock, [&] { return !idleReaders_.empty() || readers_.empty(); });
+        if (!idleReaders_.empty()) {
+            reader = idleReaders_.back();
+            idleReaders_.pop_back();
+        }
+    }
+    if (!reader) {
+        runOnWriter(body, TransactionKind::deferred);
+        return;
     }
     struct Release {
         Database& database;
@@ -207,6 +217,57 @@ void Database::runRead(const std::function<void(Connection&)>& body) {
     } release{*this, reader};
 
     runInTransaction(*reader, TransactionKind::deferred, body);
+}
+
+void Database::reopenAround(const std::function<void()>& whileClosed) {
+    if (holdsWriter(this)) {
+        failNestedWrite();
+    }
+    if (isInMemory(path_) || configuration_.path.empty()) {
+        throw DatabaseError::sqlite(SQLITE_MISUSE, "this database cannot be closed and reopened");
+    }
+    const std::lock_guard writerLock(writerMutex_);
+    // Every reader is taken as a caller would take one, so that reads under
+    // way end first and later ones wait; the readers' mutex is then held
+    // until the connections are back.
+    std::unique_lock readersLock(readersMutex_);
+    const std::size_t readerTotal = readers_.size();
+    std::size_t taken = 0;
+    while (taken < readerTotal) {
+        readerReleased_.wait(readersLock, [&] { return !idleReaders_.empty(); });
+        taken += idleReaders_.size();
+        idleReaders_.clear();
+    }
+    // Readers close first, so that the writer, closing last, folds the log
+    // into the database file and removes it.
+    readers_.clear();
+    writer_.reset();
+
+    std::exception_ptr failure;
+    try {
+        whileClosed();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    try {
+        writer_ = openConnection(configuration_, true);
+        for (std::size_t i = 0; i < readerTotal; ++i) {
+            readers_.push_back(openConnection(configuration_, false));
+            idleReaders_.push_back(readers_.back().get());
+        }
+    } catch (...) {
+        idleReaders_.clear();
+        readers_.clear();
+        writer_.reset();
+        readersLock.unlock();
+        readerReleased_.notify_all();
+        throw;
+    }
+    readersLock.unlock();
+    readerReleased_.notify_all();
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
 }
 
 } // namespace rz

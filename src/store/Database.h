@@ -86,6 +86,18 @@ public:
             body);
     }
 
+    // Waits until no read or write runs, holding every other caller off,
+    // closes all connections, runs `whileClosed` with the database file free
+    // (to replace it, say) and opens the connections again as the pool first
+    // did; callers held off then go on. `whileClosed`'s exception is passed on
+    // once the connections are open again. When they cannot be opened again
+    // the pool is left closed: its error is thrown, and every later read or
+    // write fails with SQLITE_MISUSE. Not for a pool keyed through the
+    // configuration's `key` (that text is wiped once the pool is open), nor for
+    // an in-memory database. Called from inside a read or write of this pool,
+    // it would wait for itself: from a write it fails with SQLITE_MISUSE.
+    void reopenAround(const std::function<void()>& whileClosed);
+
 private:
     template <class Result, class Runner, class Body>
     static Result collect(Runner&& runner, Body& body) {
@@ -109,6 +121,8 @@ private:
     std::unique_ptr<Connection> openConnection(const DatabaseConfiguration& configuration,
                                                bool writer);
 
+    // What the connections are opened with again after reopenAround; no key.
+    DatabaseConfiguration configuration_;
     std::string path_;
     std::mutex writerMutex_;
     std::unique_ptr<Connection> writer_;

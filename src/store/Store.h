@@ -171,6 +171,52 @@ public:
     std::pair<std::vector<std::uint8_t>, std::vector<std::uint8_t>>
     adoptingBackupFile(std::span<const std::uint8_t> bytes) const;
 
+    // Re-keys the database to `storeKey`'s database key. Reads and writes
+    // wait while the file is replaced; the connections then open again under
+    // the new key. On failure the old key stays and the store keeps working.
+    // Does nothing for a plain database or one already under that key.
+    void rekeyVault(const SymmetricKey& storeKey);
+
+    // The points a key rotation passes, in order, told to the rotation
+    // observer as each is reached (tests stop the process at each one).
+    enum class RotationStep {
+        beginningSealed,  // the next key is sealed; the manifest is not yet written
+        begun,            // the manifest holding the rotation is written
+        vaultCopied,      // the database's copy under the next key is written
+        vaultExchanged,   // the copy has taken the database's name
+        vaultRekeyed,     // the connections are keyed with the next key
+        committedWritten, // the committed manifest is written; the new key-encryption key is not
+                          // saved
+        keychainKeySaved, // the new key-encryption key is saved
+        moved,            // the seal under the former key-encryption key is gone from the manifest
+        committed,        // the keys in memory are the new ones; the journal is still there
+    };
+    using RotationObserver = std::function<void(RotationStep)>;
+    // Set before a rotation runs.
+    void observeKeyRotation(RotationObserver observer);
+
+    // Key rotation: beginning it with the recovery words, then running it to
+    // its commit, in one run or several after stops and crashes.
+    static constexpr std::string_view rotationJournal = "key-rotation.journal";
+    bool keyRotationPending() const;
+    bool canRotateKey() const;
+    // Throws StoreKeyError (notRotatable, rotationRunning and those of
+    // EncryptionManifest::beginningRotation) and the manifest's read and
+    // write errors; nothing changes on an error.
+    void beginKeyRotation(const RecoveryKey& recovery, const StoreKeyring& keyring, Instant now);
+    // True once no rotation is pending; false when `progress` asked to stop.
+    // Whatever was done before an error stays done for the next run.
+    bool continueKeyRotation(const StoreKeyring& keyring, const Progress& progress);
+    // Seals the store key under a fresh key-encryption key: the manifest is
+    // written with the seals under both keys, the fresh key saved, and the
+    // manifest written again without the former one. Does nothing without an
+    // encryption section. Throws the manifest's write errors and the key
+    // store's errors.
+    static void moveToNewKeychainKey(Manifest& manifest, const SymmetricKey& storeKey,
+                                     const std::filesystem::path& manifestFile,
+                                     const StoreKeyring& keyring,
+                                     const RotationObserver& observer = {});
+
 private:
     Store() = default;
     static std::shared_ptr<Store> openLoaded(const std::filesystem::path& folder,
@@ -191,6 +237,7 @@ private:
     ActiveEntity active_;
     ThisComputer computer_;
     std::optional<StoreKeyError> keyringFailure_;
+    RotationObserver rotationObserver_;
 };
 
 } // namespace rz

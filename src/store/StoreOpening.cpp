@@ -1,9 +1,7 @@
 #include "store/Schema.h"
 #include "store/Store.h"
-#include "store/crypto/Rekey.h"
 
 #include <nlohmann/json.hpp>
-#include <openssl/crypto.h>
 #include <sys/stat.h>
 
 namespace rz {
@@ -87,6 +85,7 @@ std::shared_ptr<Store> Store::openLoaded(const std::filesystem::path& folder,
                                          const StoreKeyring& keyring, const ThisComputer& computer,
                                          Instant now,
                                          std::optional<EncryptionManifest::Keys> givenKeys) {
+    const bool keysFromRecovery = givenKeys.has_value();
     std::filesystem::create_directories(folder);
     const std::filesystem::path manifestFile = folder / "manifest.json";
     std::optional<Manifest> old;
@@ -162,31 +161,7 @@ std::shared_ptr<Store> Store::openLoaded(const std::filesystem::path& folder,
     Schema::migrator().migrate(*store->writer_);
 
     if (openedWithRetired) {
-        // The re-key copies the database and exchanges it, which needs every
-        // connection closed: the pool is dropped and opened again under the
-        // target key.
-        const std::optional<SymmetricKey> target = keyState->target();
-        std::optional<SymmetricKey> oldKey;
-        {
-            const std::lock_guard lock(keyState->lock);
-            oldKey = keyState->vaultKey;
-        }
-        store->writer_.reset();
-        std::string oldText = rawVaultKey(*oldKey);
-        std::string newText = rawVaultKey(*target);
-        try {
-            rekeyDatabase(vault, oldText, newText);
-        } catch (...) {
-            OPENSSL_cleanse(oldText.data(), oldText.size());
-            OPENSSL_cleanse(newText.data(), newText.size());
-            throw;
-        }
-        OPENSSL_cleanse(oldText.data(), oldText.size());
-        OPENSSL_cleanse(newText.data(), newText.size());
-        store->writer_ = openVault(vault, keyState, {target});
-        if (!store->writer_) {
-            throw StoreKeyError::locked();
-        }
+        store->rekeyVault(*keyState->target());
         store->resealFiles(retired);
     }
 
@@ -194,8 +169,16 @@ std::shared_ptr<Store> Store::openLoaded(const std::filesystem::path& folder,
     if (old) {
         // Re-read under the writers' lock: a change another writer made since
         // step one (a profile, a rotation's seals) is kept, not overwritten.
-        manifest = StoreManifest::update(
-            manifestFile, [](StoreManifest& current) { current.formatVersion = formatVersion; });
+        manifest = StoreManifest::update(manifestFile, [&](StoreManifest& current) {
+            current.formatVersion = formatVersion;
+            // An earlier move to a new key-encryption key did not finish. Not
+            // when the keys came with the recovery words: that unlock has just
+            // sealed the key for this computer, or its keyring refused.
+            if (current.encryption && current.encryption->keychainSealedBefore && keys &&
+                !keysFromRecovery) {
+                moveToNewKeychainKey(current, keys->current, manifestFile, keyring);
+            }
+        });
     } else {
         manifest.formatVersion = formatVersion;
         manifest.created = now;

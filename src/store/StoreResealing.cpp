@@ -147,8 +147,11 @@ bool Store::resealPass(const FileCipher& fileCipher, const std::set<std::string>
         }
         // A file whose exchange failed still lies under its old key: it is
         // neither counted nor journaled, so the next pass visits it again.
+        // One write per finished file, so that a crash loses at most the line
+        // being written and never the lines of files done before it.
         if (done && journal) {
             std::fprintf(journal, "%s\n", path.c_str());
+            std::fflush(journal);
         }
         if (progress && !progress(i + 1, count)) {
             return false;

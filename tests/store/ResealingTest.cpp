@@ -1,10 +1,14 @@
 #include "TemporaryFolder.h"
 #include "TestingKeyring.h"
+#include "store/DatabaseError.h"
 #include "store/Store.h"
+#include "store/crypto/Rekey.h"
 
+#include <atomic>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <thread>
 
 namespace rz {
 namespace {
@@ -118,6 +122,90 @@ TEST(ResealingTest, a_store_still_under_a_retired_key_is_rekeyed_and_its_files_r
         std::lock_guard lock(store->keys().lock);
         EXPECT_TRUE(Store::same(*store->keys().vaultKey, current));
     }
+}
+
+SymmetricKey vaultKeyOf(Store& store) {
+    const std::lock_guard lock(store.keys().lock);
+    return *store.keys().vaultKey;
+}
+
+std::int64_t rowCount(Connection& connection) {
+    return connection.fetchValue<std::int64_t>("SELECT count(*) FROM setting").value_or(-1);
+}
+
+TEST(ResealingTest,
+     rekeying_the_vault_holds_readers_and_writers_off_and_they_go_on_under_the_new_key) {
+    testing::TemporaryFolder folder;
+    const auto store = Store::open(folder.path(), testing::testingKeyring(), computer(), now());
+    const SymmetricKey original = vaultKeyOf(*store);
+    const std::int64_t startRows = store->writer().read(rowCount);
+    std::atomic<bool> running{true};
+    std::atomic<int> failures{0};
+    std::atomic<int> written{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 3; ++i) {
+        threads.emplace_back([&] {
+            while (running) {
+                try {
+                    if (store->writer().read(rowCount) < startRows) {
+                        ++failures;
+                    }
+                } catch (const std::exception&) {
+                    ++failures;
+                }
+            }
+        });
+    }
+    threads.emplace_back([&] {
+        while (running) {
+            try {
+                store->writer().write([&](Connection& connection) {
+                    Store::setSetting("test.row" + std::to_string(written.load()), "1",
+                                      std::nullopt, now(), connection);
+                });
+                ++written;
+            } catch (const std::exception&) {
+                ++failures;
+            }
+        }
+    });
+    const SymmetricKey other = SymmetricKey::generate();
+    for (int round = 0; round < 3; ++round) {
+        store->rekeyVault(other);
+        EXPECT_TRUE(Store::same(vaultKeyOf(*store), other));
+        EXPECT_TRUE(opensUnderKey(folder.path() / "vault.sqlite", Store::rawVaultKey(other)));
+        EXPECT_FALSE(opensUnderKey(folder.path() / "vault.sqlite", Store::rawVaultKey(original)));
+        store->rekeyVault(original);
+    }
+    running = false;
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(failures, 0);
+    EXPECT_GT(written, 0);
+    EXPECT_EQ(store->writer().read(rowCount), startRows + written);
+    EXPECT_TRUE(Store::same(vaultKeyOf(*store), original));
+}
+
+TEST(ResealingTest, a_failed_rekeying_keeps_the_old_key_and_the_store_working) {
+    testing::TemporaryFolder folder;
+    const auto store = Store::open(folder.path(), testing::testingKeyring(), computer(), now());
+    const SymmetricKey original = vaultKeyOf(*store);
+    // The copy cannot be written where a folder stands.
+    std::filesystem::create_directories(folder.path() / "vault.sqlite.rekey/in-the-way");
+    EXPECT_THROW(store->rekeyVault(SymmetricKey::generate()), DatabaseError);
+    EXPECT_TRUE(Store::same(vaultKeyOf(*store), original));
+    store->writer().write([](Connection& connection) {
+        Store::setSetting("test.after", "1", std::nullopt, now(), connection);
+    });
+    EXPECT_EQ(store->writer().read([](Connection& connection) {
+        return Store::setting("test.after", std::nullopt, connection);
+    }),
+              "1");
+    std::filesystem::remove_all(folder.path() / "vault.sqlite.rekey");
+    const SymmetricKey other = SymmetricKey::generate();
+    store->rekeyVault(other);
+    EXPECT_TRUE(Store::same(vaultKeyOf(*store), other));
 }
 
 } // namespace

@@ -413,6 +413,13 @@ EncryptionManifest EncryptionManifest::committingRotation(const Keys& keys) cons
     return committed;
 }
 
+EncryptionManifest EncryptionManifest::resealedForKeychain(const SymmetricKey& storeKey,
+                                                           const SymmetricKey& kek) const {
+    EncryptionManifest resealed = *this;
+    resealed.keychainSealed = seal(storeKey, kek, storeKeyLabel, storeID);
+    return resealed;
+}
+
 std::vector<SymmetricKey> EncryptionManifest::retiredKeys(const SymmetricKey& current) const {
     std::vector<SymmetricKey> keys;
     if (!retired) {

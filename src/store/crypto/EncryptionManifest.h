@@ -113,6 +113,11 @@ struct EncryptionManifest {
     // key, or when a retired key does not open.
     EncryptionManifest committingRotation(const Keys& keys) const;
 
+    // This section with `storeKey` sealed anew under the key-encryption key
+    // `kek` as its "keychain_sealed", for a move to a fresh key. Saves nothing.
+    EncryptionManifest resealedForKeychain(const SymmetricKey& storeKey,
+                                           const SymmetricKey& kek) const;
+
     // The former store keys, in stored order, opened with the current key.
     // Throws StoreKeyError::damagedKeys when any entry does not open.
     std::vector<SymmetricKey> retiredKeys(const SymmetricKey& current) const;

@@ -184,4 +184,23 @@ void rekeyDatabase(const std::filesystem::path& database, std::string_view curre
     tell(observer, RekeyStep::cleaned);
 }
 
+void removeRekeyCopy(const std::filesystem::path& database) {
+    removeWithCompanions(withSuffix(database, ".rekey"));
+}
+
+bool opensUnderKey(const std::filesystem::path& database, std::string_view key,
+                   CipherCompatibility compatibility) {
+    if (!RawKey::fromText(key)) {
+        throw PageCodecError::invalidKeyText();
+    }
+    try {
+        ConnectionHandle connection = openKeyed(database, key, compatibility);
+        execute(connection.get(), "PRAGMA temp_store = MEMORY");
+        execute(connection.get(), "SELECT count(*) FROM sqlite_schema");
+        return true;
+    } catch (const DatabaseError&) {
+        return false;
+    }
+}
+
 } // namespace rz

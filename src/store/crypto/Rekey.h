@@ -37,4 +37,14 @@ void rekeyDatabase(const std::filesystem::path& database, std::string_view curre
                    CipherCompatibility compatibility = CipherCompatibility::sqlcipher4,
                    const RekeyObserver& observer = {});
 
+// Removes the copy a re-keying writes beside the database, with its log
+// files: after a crash past the exchange it is the old file under the old key.
+void removeRekeyCopy(const std::filesystem::path& database);
+
+// Whether the encrypted database at `database` reads under `key` (a key text
+// x'…'): after a failed re-keying, tells which key the file ended under.
+// Throws PageCodecError for a key text that is not a raw key.
+bool opensUnderKey(const std::filesystem::path& database, std::string_view key,
+                   CipherCompatibility compatibility = CipherCompatibility::sqlcipher4);
+
 } // namespace rz
