@@ -357,6 +357,48 @@ TEST_F(BackupCopyTest, stamps_read_back_to_the_minute_and_malformed_ones_do_not)
     }
 }
 
+// Sets the process's time zone for the scope and puts the old one back after.
+class TimeZoneScope {
+public:
+    explicit TimeZoneScope(const char* zone) {
+        if (const char* old = std::getenv("TZ")) {
+            old_ = old;
+        }
+        ::setenv("TZ", zone, 1);
+        ::tzset();
+    }
+    ~TimeZoneScope() {
+        if (old_) {
+            ::setenv("TZ", old_->c_str(), 1);
+        } else {
+            ::unsetenv("TZ");
+        }
+        ::tzset();
+    }
+    TimeZoneScope(const TimeZoneScope&) = delete;
+    TimeZoneScope& operator=(const TimeZoneScope&) = delete;
+
+private:
+    std::optional<std::string> old_;
+};
+
+TEST_F(BackupCopyTest, stamps_and_days_are_written_in_this_computers_time_zone) {
+    const Instant at = Instant(std::chrono::sys_days(std::chrono::year(2025) / 3 / 5)) +
+                       std::chrono::hours(14) + std::chrono::minutes(7);
+    struct Case {
+        const char* zone;
+        const char* stamp;
+        const char* day;
+    };
+    for (const Case& c : {Case{"UTC", "2025-03-05-1407", "5 Mar 14:07"},
+                          Case{"Asia/Tokyo", "2025-03-05-2307", "5 Mar 23:07"}}) {
+        const TimeZoneScope zone(c.zone);
+        EXPECT_EQ(BackupCopy::backupStamp(at), c.stamp) << c.zone;
+        EXPECT_EQ(BackupCopy::instantOfStamp(c.stamp), at) << c.zone;
+        EXPECT_EQ(BackupCopy::Failure::day(at), c.day) << c.zone;
+    }
+}
+
 TEST_F(BackupCopyTest, status_reads_what_the_manifest_holds) {
     const fs::path folder = destination_.path() / "store-1";
     fs::create_directories(folder);
