@@ -57,7 +57,8 @@ TEST(DateCandidates, a_label_followed_by_its_date_on_the_line) {
         {{"Date de naissance : 01/01/1980"}, {}, {}},
         {{"Delivery date 02/03/2025"}, {}, {}},
         {{"Check-in date 02/03/2025"}, {}, {}},
-        // A skip word further than 18 characters after the label does not count.
+        // Skip words further than 14 characters before or 18 after the label do not count.
+        {{"Delivery to Paris — date 02/03/2025"}, {"2025-03-02@0.94"}, {}},
         {{"Date 02/03/2025 ..... payment 03/03/2025"}, {"2025-03-02@0.94"}, {}},
         // A date before the label is not announced by it.
         {{"12/03/2025 date"}, {}, {}},

@@ -1,0 +1,261 @@
+#include "extract/VendorIdentification.h"
+
+#include "LineFixtures.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace rz {
+namespace {
+
+using fixtures::exLine;
+
+TEST(VendorIdentification, normal_form_of_names) {
+    const struct {
+        std::string name;
+        std::string normal;
+    } cases[] = {
+        {"Café de l'Océan (Siège) SARL", "cafe de l ocean"},
+        // Trailing legal forms go one after the other.
+        {"ACME Co. Ltd.", "acme"},
+        {"Orange S.A.", "orange"},
+        {"O'Reilly Media, Inc.", "o reilly media"},
+        {"Müller GmbH & Co. KG", "muller gmbh"},
+        // A name that is only a legal form stays whole.
+        {"SARL", "sarl"},
+        {"Ets ٣٤ Trading", "ets 34 trading"},
+        {"  Line\nbreak\t\tname  ", "line break name"},
+        {"Cobalt", "cobalt"},
+        {"Bureau (Paris) (Nord) SAS", "bureau"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Extractor::normalizeVendor(c.name), c.normal) << c.name;
+    }
+}
+
+TEST(VendorIdentification, display_words_of_fields) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"doc_date", "the date"},
+        {"due_date", "the due date"},
+        {"doc_number", "the number"},
+        {"net", "the net amount"},
+        {"vat", "the VAT"},
+        {"vat_rate", "the VAT rate"},
+        {"payment_terms", "the payment terms"},
+        {"vendor", "the vendor"},
+        {"service_period", "the service period"},
+    };
+    for (const auto& [field, words] : cases) {
+        EXPECT_EQ(Extractor::display(field), words) << field;
+    }
+}
+
+VendorInfo vendor(std::string id, std::string name) {
+    return VendorInfo{std::move(id), std::move(name), {}, std::nullopt,
+                      std::nullopt,  std::nullopt,    {}};
+}
+
+ExtractionContext context(std::vector<VendorInfo> vendors,
+                          std::optional<std::string> sender = std::nullopt) {
+    return ExtractionContext("Atelier Nour", std::string("Atelier Nour SARL"), "MA", std::nullopt,
+                             true, {}, std::move(vendors), std::move(sender), std::nullopt,
+                             *LocalDate::make(2025, 6, 1));
+}
+
+struct Found {
+    Extraction extraction{"invoice"};
+    std::optional<FieldValue> field() const { return extraction.value("vendor"); }
+    std::string vendorId() const { return extraction.vendor ? extraction.vendor->id : "-"; }
+};
+
+Found identify(const std::vector<ExLine>& page1, const ExtractionContext& ctx,
+               const std::vector<TaxID>& taxIDs = {}, const std::vector<std::string>& ibans = {},
+               const TextPage* page = nullptr) {
+    Found found;
+    Extractor::identifyVendor(found.extraction, page1, page, taxIDs, ibans, ctx);
+    return found;
+}
+
+// A line whose vertical centre lies at `middle` on page 0.
+ExLine lineAt(const std::string& text, double middle, std::int64_t index, double height = 12) {
+    return exLine(text,
+                  Box{40, middle - height / 2, 6.0 * static_cast<double>(text.size()), height}, 0,
+                  index);
+}
+
+TEST(VendorIdentification, hard_evidence_matches_a_known_vendor_without_a_place) {
+    VendorInfo byVAT = vendor("v1", "Cloudbase GmbH");
+    byVAT.vatNumber = "de 123 456 789";
+    VendorInfo byIBAN = vendor("v2", "Banque Populaire");
+    byIBAN.iban = "ma64 0111 1000 0001 2345 6789 0123";
+    VendorInfo byDomain = vendor("v3", "Acme Trading");
+    byDomain.emailDomains = {"acme.fr"};
+    const ExtractionContext ctx = context({byVAT, byIBAN, byDomain});
+
+    const Found vat = identify({}, ctx, {{"DE123456789", "DE"}});
+    EXPECT_EQ(vat.vendorId(), "v1");
+    EXPECT_EQ(vat.field(),
+              (FieldValue{"vendor", "Cloudbase GmbH", std::nullopt, std::nullopt, 0.97,
+                          FieldValue::Method::rule, std::nullopt, std::nullopt, "Cloudbase GmbH"}));
+    EXPECT_EQ(vat.extraction.newVendorName, std::nullopt);
+
+    const Found iban = identify({}, ctx, {}, {"MA64011110000001234567890123"});
+    EXPECT_EQ(iban.vendorId(), "v2");
+    EXPECT_EQ(iban.field()->confidence, 0.97);
+
+    const struct {
+        std::string sender;
+        std::string vendorId;
+    } senders[] = {
+        {"invoices@acme.fr", "v3"},
+        {"Invoices@Mail.ACME.fr", "v3"},
+        {"billing@notacme.fr", "-"},
+        {"acme.fr", "v3"},
+        {"@", "-"},
+    };
+    for (const auto& s : senders) {
+        const Found domain = identify({}, context({byDomain}, s.sender));
+        EXPECT_EQ(domain.vendorId(), s.vendorId) << s.sender;
+        if (domain.extraction.vendor) {
+            EXPECT_EQ(domain.field()->confidence, 0.95) << s.sender;
+        }
+    }
+
+    // Mail from a shared sending service says nothing about the vendor.
+    VendorInfo onGmail = vendor("v4", "Karim Design");
+    onGmail.emailDomains = {"gmail.com"};
+    EXPECT_EQ(identify({}, context({onGmail}, "karim@gmail.com")).vendorId(), "-");
+}
+
+TEST(VendorIdentification, a_printed_name_scores_by_its_height_on_the_page) {
+    const ExtractionContext ctx = context({vendor("v1", "Orange S.A.")});
+    const struct {
+        const char* what;
+        std::vector<ExLine> lines;
+        std::optional<double> score;
+    } cases[] = {
+        {"top quarter", {lineAt("ORANGE", 700, 0)}, 0.96},
+        {"lower", {lineAt("Facture Orange Maroc", 400, 0)}, 0.92},
+        {"glued to letters", {lineAt("L'orangerie du parc", 700, 0)}, std::nullopt},
+        {"only in a mail address", {lineAt("contact@orange.ma", 700, 0)}, std::nullopt},
+        {"only in a web address", {lineAt("www.orange.com", 700, 0)}, std::nullopt},
+        {"beside a web address", {lineAt("Orange - www.orange.com", 700, 0)}, 0.96},
+        {"the first line that names it counts",
+         {lineAt("Paid to Orange", 300, 0), lineAt("Orange", 760, 1)},
+         0.92},
+    };
+    for (const auto& c : cases) {
+        const Found found = identify(c.lines, ctx);
+        if (!c.score) {
+            EXPECT_EQ(found.extraction.vendor, std::nullopt) << c.what;
+            continue;
+        }
+        ASSERT_EQ(found.vendorId(), "v1") << c.what;
+        EXPECT_EQ(found.field()->confidence, *c.score) << c.what;
+        EXPECT_EQ(found.field()->page, 0) << c.what;
+        EXPECT_EQ(found.field()->bbox, c.lines[0].bbox) << c.what;
+        EXPECT_EQ(found.field()->source, c.lines[0].text) << c.what;
+        EXPECT_EQ(found.field()->text, "Orange S.A.") << c.what;
+    }
+}
+
+TEST(VendorIdentification, the_page_height_sets_the_top_quarter) {
+    const ExtractionContext ctx = context({vendor("v1", "Orange")});
+    // Without a page an A4 height is assumed: the top quarter starts at 631.5.
+    EXPECT_EQ(identify({lineAt("Orange", 631, 0)}, ctx).field()->confidence, 0.92);
+    EXPECT_EQ(identify({lineAt("Orange", 632, 0)}, ctx).field()->confidence, 0.96);
+    const TextPage low = fixtures::page(0, {}, 700);
+    EXPECT_EQ(identify({lineAt("Orange", 530, 0)}, ctx, {}, {}, &low).field()->confidence, 0.96);
+}
+
+TEST(VendorIdentification, stronger_evidence_wins_and_ties_go_to_the_earlier_vendor) {
+    VendorInfo first = vendor("first", "Northwind");
+    first.emailDomains = {"northwind.com"};
+    VendorInfo second = vendor("second", "Contoso");
+    VendorInfo third = vendor("third", "Fabrikam");
+    third.vatNumber = "FR40303265045";
+    const std::vector<ExLine> page1{lineAt("Contoso", 760, 0), lineAt("Fabrikam", 300, 1)};
+    const std::vector<TaxID> taxIDs{{"FR40303265045", "FR"}};
+
+    // A name at 0.96 beats an earlier vendor's domain at 0.95 ...
+    EXPECT_EQ(identify(page1, context({first, second}, "a@northwind.com")).vendorId(), "second");
+    // ... and a VAT number at 0.97 beats both, whatever the order.
+    EXPECT_EQ(
+        identify(page1, context({first, second, third}, "a@northwind.com"), taxIDs).vendorId(),
+        "third");
+    // Equal scores: the earlier vendor.
+    VendorInfo alsoContoso = vendor("fourth", "Contoso Ltd");
+    EXPECT_EQ(identify(page1, context({alsoContoso, second})).vendorId(), "fourth");
+    // An alias counts like the name.
+    VendorInfo aliased = vendor("fifth", "Fabrikam Holdings International");
+    aliased.aliases = {"XY", "Contoso"};
+    EXPECT_EQ(identify(page1, context({aliased})).field()->confidence, 0.96);
+}
+
+TEST(VendorIdentification, some_known_vendors_are_never_matched) {
+    // Names of fewer than three characters after normalising.
+    EXPECT_EQ(
+        identify({lineAt("XY SARL", 760, 0)}, context({vendor("v1", "XY SARL")})).extraction.vendor,
+        std::nullopt);
+    // The business itself, even by its VAT number.
+    VendorInfo self = vendor("self", "ATELIER NOUR s.a.r.l.");
+    self.vatNumber = "FR40303265045";
+    const Found found =
+        identify({lineAt("Atelier Nour", 760, 0)}, context({self}), {{"FR40303265045", "FR"}});
+    EXPECT_EQ(found.extraction.vendor, std::nullopt);
+}
+
+TEST(VendorIdentification, a_new_vendor_is_the_tallest_plausible_line_at_the_top) {
+    const ExtractionContext ctx = context({});
+    const struct {
+        const char* what;
+        std::vector<ExLine> lines;
+        std::optional<std::string> name;
+    } cases[] = {
+        {"title, name and address",
+         {lineAt("INVOICE", 800, 0, 20), lineAt("Acme Trading", 770, 1, 16),
+          lineAt("4 rue des Lilas 75011 Paris", 750, 2, 10)},
+         "Acme Trading"},
+        {"equal heights: the higher",
+         {lineAt("Blue Fox Studio", 700, 0), lineAt("Green Owl Studio", 720, 1)},
+         "Green Owl Studio"},
+        {"below the top 28 %", {lineAt("Acme Trading", 600, 0)}, std::nullopt},
+        {"the business's own name", {lineAt("Atelier Nour Casablanca", 780, 0)}, std::nullopt},
+        {"contact lines",
+         {lineAt("Tel +212 522 00 00 00", 780, 0), lineAt("hello@acme.ma", 760, 1),
+          lineAt("Issued 12/03/2025", 740, 2)},
+         std::nullopt},
+        {"mostly digits", {lineAt("ABC 1234 5678", 780, 0)}, std::nullopt},
+        {"too few letters", {lineAt("A.B.", 780, 0)}, std::nullopt},
+        {"nine words",
+         {lineAt("Thank you for choosing us for all your needs", 780, 0)},
+         std::nullopt},
+        {"eight words",
+         {lineAt("Thank you for choosing us for your needs", 780, 0)},
+         "Thank you for choosing us for your needs"},
+    };
+    for (const auto& c : cases) {
+        const Found found = identify(c.lines, ctx);
+        EXPECT_EQ(found.extraction.newVendorName, c.name) << c.what;
+        EXPECT_EQ(found.extraction.vendor, std::nullopt) << c.what;
+        if (c.name) {
+            EXPECT_EQ(found.field()->text, *c.name) << c.what;
+            EXPECT_EQ(found.field()->confidence, 0.6) << c.what;
+            EXPECT_EQ(found.field()->method, FieldValue::Method::parser) << c.what;
+        } else {
+            EXPECT_EQ(found.field(), std::nullopt) << c.what;
+        }
+    }
+
+    const std::vector<ExLine> dashed{lineAt("Acme Trading \u2014", 780, 0)};
+    const Found found = identify(dashed, ctx);
+    EXPECT_EQ(found.field()->text, "Acme Trading");
+    EXPECT_EQ(found.field()->source, "Acme Trading \u2014");
+    EXPECT_EQ(found.field()->bbox, dashed[0].bbox);
+    EXPECT_EQ(found.field()->page, 0);
+}
+
+} // namespace
+} // namespace rz
