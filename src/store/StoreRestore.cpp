@@ -79,7 +79,8 @@ std::optional<Found> backupAt(const fs::path& candidate) {
         ++found.files;
         found.bytes += file.size;
     }
-    found.storeID = candidate.filename().string();
+    // "folder/" names the same folder as "folder".
+    found.storeID = (candidate.has_filename() ? candidate : candidate.parent_path()).filename();
     if (const auto manifest = manifestOf(candidate); manifest && manifest->is_object()) {
         const auto encryption = manifest->find("encryption");
         found.encrypted = encryption != manifest->end();

@@ -181,6 +181,7 @@ TEST_F(StoreRestoreTest, a_plain_store_folder_is_found_and_a_folder_without_mani
     EXPECT_EQ(found->snapshots, std::vector<std::string>{"vault.sqlite"});
     EXPECT_FALSE(found->encrypted);
     EXPECT_EQ(found->storeID, "plain");
+    EXPECT_EQ(StoreRestore::inspect(plain / "")->storeID, "plain");
 
     const fs::path noManifest = destination_.path() / "no-manifest";
     fs::create_directories(noManifest);
