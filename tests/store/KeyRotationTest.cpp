@@ -325,6 +325,46 @@ TEST_F(KeyRotationTest, a_damaged_file_is_left_alone_and_the_rotation_still_comm
     expectWholeUnder(*store, currentKey(*store));
 }
 
+TEST_F(KeyRotationTest, a_file_still_under_the_old_key_after_the_last_pass_holds_the_commit_back) {
+    makeStore(2);
+    const auto store = open();
+    store->beginKeyRotation(*recovery, keyring, now());
+    // Files sealed with the old key by writers that took the store's cipher
+    // before the rotation began: one before the second pass lists the
+    // files, one after.
+    const auto writeUnderOldKey = [&](const std::string& path) {
+        const std::vector<std::uint8_t> content(path.begin(), path.end());
+        const auto sealed = FileCipher(*originalKey).seal(content);
+        std::ofstream(folder / path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(sealed.data()),
+                   static_cast<std::streamsize>(sealed.size()));
+        files[path] = content;
+    };
+    bool rekeyed = false;
+    store->observeKeyRotation([&](Store::RotationStep step) {
+        if (step == Store::RotationStep::vaultRekeyed) {
+            rekeyed = true;
+            writeUnderOldKey("trash/late-a");
+        }
+    });
+    bool wroteLast = false;
+    const auto progress = [&](std::int64_t, std::int64_t) {
+        if (rekeyed && !wroteLast) {
+            writeUnderOldKey("trash/late-b");
+            wroteLast = true;
+        }
+        return true;
+    };
+    EXPECT_THROW(store->continueKeyRotation(keyring, progress), std::filesystem::filesystem_error);
+    EXPECT_TRUE(wroteLast);
+    EXPECT_TRUE(store->keyRotationPending());
+    EXPECT_TRUE(manifest().encryption->rotation.has_value());
+
+    store->observeKeyRotation({});
+    EXPECT_TRUE(store->continueKeyRotation(keyring, {}));
+    expectWholeUnder(*store, currentKey(*store));
+}
+
 // Where the child running the rotation kills itself: at a step the store
 // tells, or at the n-th call of the progress callback.
 struct Interruption {
