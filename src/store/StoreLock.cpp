@@ -3,6 +3,7 @@
 #include "core/Localized.h"
 #include "core/PrivateFiles.h"
 #include "store/DatabaseTimestamp.h"
+#include "store/JSONText.h"
 #include "store/ThisComputer.h"
 
 #include <cerrno>
@@ -69,7 +70,6 @@ std::string newToken() {
     return token;
 }
 
-// Compact, keys sorted, "/" written "\/".
 std::string encode(const StoreLock::Holder& holder) {
     nlohmann::json object;
     object["at"] = DatabaseTimestamp::recordText(holder.at);
@@ -77,15 +77,7 @@ std::string encode(const StoreLock::Holder& holder) {
     object["host"] = holder.host;
     object["pid"] = holder.pid;
     object["token"] = holder.token;
-    const std::string text = object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    std::string escaped;
-    for (char c : text) {
-        if (c == '/') {
-            escaped += '\\';
-        }
-        escaped += c;
-    }
-    return escaped;
+    return JSONText::compact(object);
 }
 
 std::optional<StoreLock::Holder> decode(std::string_view text) {
