@@ -64,6 +64,8 @@ TEST(AmountCandidates, label_and_amount_on_one_line) {
         {{"VAT 20% 30.00"}, "vat", 0.92, false, {"30@0.92"}},
         // Two labels of one line naming the same amount.
         {{"Total amount 50.00"}, "total|amount", 0.95, false, {"50@0.95", "50@0.95"}},
+        // Arabic-Indic digits and the Arabic decimal separator read as ASCII.
+        {{"المبلغ المستحق ٤٥٠٫٠٠"}, "المبلغ المستحق", 0.96, false, {"450@0.96"}},
         // A label glued to letters is no label.
         {{"Totalisation 50.00"}, "total", 0.95, false, {}},
         {{"Frais 2,50 €", "Fees 1,00 €"}, "fees|frais", 0.9, false, {"2.5@0.9", "1@0.9"}},
