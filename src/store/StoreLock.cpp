@@ -167,6 +167,11 @@ std::string StoreLock::Failure::description() const {
 }
 
 std::optional<StoreLock::Holder> StoreLock::read(const std::filesystem::path& folder) {
+    // Anything but a plain file (a pipe would block the read) is no lock.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(folder / fileName, error)) {
+        return std::nullopt;
+    }
     std::ifstream stream(folder / fileName, std::ios::binary);
     if (!stream) {
         return std::nullopt;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <thread>
 #include <unicode/timezone.h>
 
@@ -129,6 +130,9 @@ TEST(StoreLockTest, an_existing_lock_blocks_only_while_recent_and_held_by_someon
         EXPECT_FALSE(busyOf(folder.path(), now(), true)) << "a forced take always succeeds";
         EXPECT_EQ(StoreLock::read(folder.path())->pid, me.pid);
     }
+    testing::TemporaryFolder folder;
+    ASSERT_EQ(::mkfifo((folder.path() / "lock.json").c_str(), 0600), 0);
+    EXPECT_FALSE(StoreLock::read(folder.path())) << "a pipe is read as no lock, without blocking";
 }
 
 TEST(StoreLockTest, taking_our_own_lock_again_keeps_its_token_and_a_forced_take_makes_a_new_one) {
