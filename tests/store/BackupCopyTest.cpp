@@ -457,38 +457,40 @@ void backupKilledAt(const fs::path& storeFolder, const fs::path& destination, rl
 }
 
 TEST_F(BackupCopyTest, a_backup_stopped_midway_leaves_the_previous_backup_usable) {
-    struct Case {
-        const char* when;
-        rlim_t limit;
-    };
-    // The snapshot is some hundred kilobytes, the new original megabytes.
-    for (const Case& c : {Case{"while writing the snapshot", 16 * 1024},
-                          Case{"while copying a large original", 1024 * 1024}}) {
-        SCOPED_TRACE(c.when);
+    for (const bool duringSnapshot : {true, false}) {
+        SCOPED_TRACE(duringSnapshot ? "while writing the snapshot"
+                                    : "while copying a large original");
         testing::TemporaryFolder storeFolder;
         testing::TemporaryFolder destination;
         fs::path backupFolder;
         std::string manifestBefore;
         std::string largePath;
+        rlim_t limit = 0;
         {
             const auto store = openStore(storeFolder.path());
             addBusiness(*store);
             addDocument(*store, "a", "first original");
-            backupFolder =
-                BackupCopy(*store, environment()).run(destination.path(), false, now()).folder;
+            const auto first =
+                BackupCopy(*store, environment()).run(destination.path(), false, now());
+            backupFolder = first.folder;
             manifestBefore = textOf(backupFolder / "backup-manifest.json");
-            largePath = addDocument(*store, "large", std::string(3 << 20, 'L')).path;
+            // The limit falls inside the next snapshot, or well past it and
+            // inside the large original's copy.
+            const auto snapshotSize =
+                static_cast<rlim_t>(*BackupCopy::size(backupFolder / first.snapshot));
+            limit = duringSnapshot ? snapshotSize / 2 : snapshotSize * 2 + (64 << 10);
+            largePath = addDocument(*store, "large", std::string(limit * 2, 'L')).path;
         }
         const auto snapshotsBefore = snapshotsIn(backupFolder);
 
-        backupKilledAt(storeFolder.path(), destination.path(), c.limit,
+        backupKilledAt(storeFolder.path(), destination.path(), limit,
                        now() + std::chrono::hours(1));
 
         EXPECT_EQ(textOf(backupFolder / "backup-manifest.json"), manifestBefore);
         EXPECT_FALSE(fs::exists(backupFolder / largePath));
         // A snapshot is there whole or not at all.
         EXPECT_EQ(snapshotsIn(backupFolder).size(),
-                  snapshotsBefore.size() + (c.limit < 100 * 1024 ? 0 : 1));
+                  snapshotsBefore.size() + (duringSnapshot ? 0 : 1));
         // The backup restores to a store that opens, with its one document.
         const auto found = StoreRestore::inspect(destination.path());
         ASSERT_TRUE(found);
