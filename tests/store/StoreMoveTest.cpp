@@ -8,8 +8,10 @@
 #include "store/StoreLock.h"
 
 #include <fstream>
+#include <future>
 #include <gtest/gtest.h>
 #include <map>
+#include <thread>
 
 namespace rz {
 namespace {
@@ -150,6 +152,37 @@ TEST(StoreMoveTest, the_copy_holds_every_file_but_the_lock_and_opens_as_the_same
     ASSERT_EQ(businesses.size(), 1u);
     EXPECT_EQ(businesses.front().name, "Atelier Nord");
     EXPECT_TRUE(moved->fileExists("originals/2025/0195a1b2-0000-7000-8000-000000000001.pdf"));
+}
+
+TEST(StoreMoveTest, a_reader_that_keeps_the_log_from_being_emptied_does_not_spoil_the_copy) {
+    testing::TemporaryFolder folder;
+    auto store = makeStore(folder.path() / "store");
+    store->writer().write([](Connection& connection) {
+        connection.execute("CREATE TABLE scratch (value TEXT)");
+        connection.execute("INSERT INTO scratch VALUES ('in the log')");
+    });
+    std::promise<void> reading;
+    std::promise<void> copied;
+    std::thread reader([&] {
+        store->writer().read([&](Connection& connection) {
+            connection.execute("SELECT count(*) FROM scratch");
+            reading.set_value();
+            copied.get_future().wait();
+        });
+    });
+    reading.get_future().wait();
+    const fs::path target = folder.path() / "moved";
+    EXPECT_NO_THROW(StoreMove::copy(*store, target));
+    copied.set_value();
+    reader.join();
+    EXPECT_GT(fs::file_size(target / "vault.sqlite-wal"), 0u) << "the reader kept the log";
+
+    store.reset();
+    const auto moved = Store::open(target, testing::testingKeyring(), computer(), now());
+    EXPECT_EQ(moved->writer().read([](Connection& connection) {
+        return connection.fetchValue<std::string>("SELECT value FROM scratch");
+    }),
+              "in the log");
 }
 
 TEST(StoreMoveTest, a_copy_that_differs_from_its_source_fails_and_the_partial_target_stays) {
