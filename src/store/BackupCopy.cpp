@@ -18,6 +18,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -154,6 +155,34 @@ void pushToDisk(const fs::path& file) {
     if (descriptor >= 0) {
         ::fsync(descriptor);
         ::close(descriptor);
+    }
+}
+
+bool inSealedFolder(std::string_view path) {
+    const std::string_view folder = path.substr(0, path.find('/'));
+    return std::find(Store::sealedFolders.begin(), Store::sealedFolders.end(), folder) !=
+           Store::sealedFolders.end();
+}
+
+std::vector<std::uint8_t> readBytes(const fs::path& file) {
+    std::ifstream stream(file, std::ios::binary);
+    if (!stream) {
+        throwSystem(file, "cannot open", errno);
+    }
+    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(stream), {}};
+    if (stream.bad()) {
+        throwSystem(file, "cannot read", EIO);
+    }
+    return bytes;
+}
+
+// Whether a sealed file opens under one of the keys the store holds.
+bool opensInStore(const Store& store, const fs::path& file) {
+    try {
+        store.adoptingBackupFile(readBytes(file));
+        return true;
+    } catch (const FileCipher::Failure&) {
+        return false;
     }
 }
 
@@ -469,6 +498,12 @@ BackupCopy::Result BackupCopy::run(const fs::path& destination, bool includeExpo
     for (const WalkedFile& file : selected) {
         const fs::path source = *storeFolder / file.path;
         const fs::path copy = folder / file.path;
+        if (store_.isEncrypted() && inSealedFolder(file.path) &&
+            fs::exists(fs::symlink_status(copy, error)) && !opensInStore(store_, source)) {
+            // A sealed file that no longer opens was changed in place or
+            // damaged: the copy it would replace may be the only good one left.
+            continue;
+        }
         fs::create_directories(copy.parent_path());
         removeQuietly(pending);
         environment_.copyFile(source, pending);

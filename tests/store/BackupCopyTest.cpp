@@ -259,8 +259,9 @@ TEST_F(BackupCopyTest,
     const auto first = BackupCopy(*store, environment()).run(destination_.path(), false, now());
     const auto goodCopy = onDisk(first.folder / a.path);
 
-    // The store's file changes, and the copy of it comes out wrong.
-    flipByte(storeFolder_.path() / a.path);
+    // The store's file is sealed anew (as by a re-seal), and its copy comes out wrong.
+    fs::remove(storeFolder_.path() / a.path);
+    writeBytes(storeFolder_.path() / a.path, store->cipher()->seal(bytesOf("original content")));
     auto faulty = environment();
     faulty.copyFile = [](const fs::path& from, const fs::path& to) {
         fs::copy_file(from, to);

@@ -32,6 +32,10 @@ TEST_F(StoreRepairTest, check_finds_lost_and_damaged_originals_and_repair_brings
     fs::remove(storeFolder_.path() / lost.path);
     flipByte(storeFolder_.path() / damaged.path);
     fs::permissions(storeFolder_.path() / damaged.path, fs::perms(0444));
+    // A backup before the check keeps the good copy of the damaged file.
+    const auto between = BackupCopy(*store, environment())
+                             .run(destination_.path(), false, now() + std::chrono::hours(1));
+    EXPECT_EQ(between.filesCopied, 0);
 
     StoreCheck check(*store);
     const auto before = check.run(now());
