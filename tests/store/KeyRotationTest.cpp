@@ -59,6 +59,20 @@ private:
     std::filesystem::path folder_;
 };
 
+// Loads through another key store and refuses every save.
+class RefusingKEKStore final : public KEKStore {
+public:
+    explicit RefusingKEKStore(std::shared_ptr<KEKStore> inner) : inner_(std::move(inner)) {}
+    std::optional<SymmetricKey> load(std::string_view storeID) override {
+        return inner_->load(storeID);
+    }
+    void save(const SymmetricKey&, std::string_view) override { throw StoreKeyError::keychain(-1); }
+    void remove(std::string_view) noexcept override {}
+
+private:
+    std::shared_ptr<KEKStore> inner_;
+};
+
 // A store with sealed files in every sealed folder and rows in its
 // database, and what they hold, to check after a rotation.
 class KeyRotationTest : public ::testing::Test {
@@ -365,6 +379,33 @@ TEST_F(KeyRotationTest, a_file_still_under_the_old_key_after_the_last_pass_holds
     expectWholeUnder(*store, currentKey(*store));
 }
 
+TEST_F(KeyRotationTest, a_commit_whose_new_keyring_key_was_refused_finishes_on_the_next_run) {
+    makeStore(3);
+    const auto store = open();
+    store->beginKeyRotation(*recovery, keyring, now());
+    const StoreKeyring refusing{std::make_shared<RefusingKEKStore>(keyring.kek),
+                                testing::fastScrypt};
+    try {
+        store->continueKeyRotation(refusing, {});
+        FAIL() << "a refused keyring key was not reported";
+    } catch (const StoreKeyError& error) {
+        EXPECT_EQ(error.errorCase(), StoreKeyError::Case::keychain);
+    }
+    // The commit is written; the keys in memory still hold the rotation.
+    EXPECT_TRUE(store->keyRotationPending());
+    EXPECT_FALSE(manifest().encryption->rotation.has_value());
+    EXPECT_TRUE(manifest().encryption->keychainSealedBefore.has_value());
+
+    EXPECT_TRUE(store->continueKeyRotation(keyring, {}));
+    const SymmetricKey key = currentKey(*store);
+    EXPECT_FALSE(Store::same(key, *originalKey));
+    expectWholeUnder(*store, key);
+    EXPECT_FALSE(manifest().encryption->keychainSealedBefore.has_value());
+    ASSERT_EQ(store->retiredKeys().size(), 1u);
+    EXPECT_TRUE(Store::same(store->retiredKeys().front(), *originalKey));
+    expectWholeUnder(*open(), key);
+}
+
 // Where the child running the rotation kills itself: at a step the store
 // tells, or at the n-th call of the progress callback.
 struct Interruption {
@@ -438,6 +479,15 @@ TEST_P(KeyRotationInterruption, a_rotation_killed_there_resumes_to_every_file_un
     SymmetricKey key = *originalKey;
     {
         const auto store = open();
+        if (store->keyRotationPending()) {
+            // While the rotation waits, new files are sealed with the next key.
+            const std::vector<std::uint8_t> content{'a', 'f', 't', 'e', 'r'};
+            store->writeFile(content, "originals/2025/after.pdf");
+            files["originals/2025/after.pdf"] = content;
+            const std::lock_guard lock(store->keys().lock);
+            EXPECT_TRUE(FileCipher::firstChunkOpens(onDisk(folder / "originals/2025/after.pdf"),
+                                                    *store->keys().keys->next));
+        }
         EXPECT_TRUE(store->continueKeyRotation(keyring, {}));
         EXPECT_FALSE(store->keyRotationPending());
         key = currentKey(*store);
