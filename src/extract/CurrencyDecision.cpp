@@ -1,7 +1,7 @@
 #include "extract/CurrencyDecision.h"
 
 #include "core/MoneyFormat.h"
-#include "extract/LaterStages.h"
+#include "extract/CurrencyWords.h"
 
 #include <algorithm>
 #include <array>

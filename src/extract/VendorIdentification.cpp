@@ -1,7 +1,7 @@
 #include "extract/VendorIdentification.h"
 
 #include "extract/Confidence.h"
-#include "extract/LaterStages.h"
+#include "extract/VendorCandidates.h"
 #include "ocr/Fold.h"
 #include "ocr/Lexicon.h"
 #include "ocr/Pattern.h"

@@ -1,0 +1,225 @@
+#include "extract/Counterparty.h"
+
+#include "extract/VendorCandidates.h"
+#include "extract/VendorIdentification.h"
+#include "ocr/Pattern.h"
+#include "ocr/UnicodeText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <unicode/uchar.h>
+
+namespace rz::Extractor {
+namespace {
+
+const Pattern& billTo() {
+    static const Pattern pattern(
+        "^(?:bill(?:ed)? to|billing address|invoice to|factur[ée] [àa]|b[ée]n[ée]ficiaire|client|"
+        "customer|kunde|rechnungsempf[äa]nger|cliente|destinataire|to)(?![\\p{L}])\\s*:?\\s*");
+    return pattern;
+}
+
+std::string_view trimmedOfWhiteSpace(std::string_view text) {
+    return withoutTrailingSpacesAndTabs(withoutLeadingSpacesAndTabs(text));
+}
+
+std::size_t letterCount(std::string_view text) {
+    std::size_t letters = 0;
+    for (const std::string_view character : characters(text)) {
+        letters += (U_GET_GC_MASK(firstScalar(character)) & U_GC_L_MASK) != 0 ? 1 : 0;
+    }
+    return letters;
+}
+
+// Whether `line` lies under `header` on its page, its top at most `depth`
+// header heights lower and its left edge less than three header heights
+// from the header's.
+bool under(const ExLine& line, const ExLine& header, double depth) {
+    const Box& h = header.bbox;
+    const Box& l = line.bbox;
+    return line.page == header.page && l.maxY() < h.y + 1 && h.y - l.maxY() <= depth * h.h &&
+           std::fabs(l.x - h.x) < 3 * h.h;
+}
+
+// Whether a proposed customer name may stand: a name of three letters or
+// more that is not a number, an e-mail header, a bare address or a label.
+bool isAcceptable(std::string_view name) {
+    static const Pattern digitStart("^\\d", Pattern::Matching::caseSensitive);
+    static const Pattern headerLabel("^(?:date|subject|from|sent|cc|objet|sujet|de|datum|betreff|"
+                                     "von|asunto|fecha)(?![\\p{L}])");
+    static const Pattern emailOnly("^\\S+@\\S+$", Pattern::Matching::caseSensitive);
+    return !isNotAName(name) && letterCount(name) >= 3 && !digitStart.foundIn(name) &&
+           !headerLabel.foundIn(name) && !emailOnly.foundIn(name) && !billTo().foundIn(name);
+}
+
+// The digits of a text in order, whatever their script, as ASCII digits.
+std::string digitsOf(std::string_view text) {
+    std::string digits;
+    forEachScalar(text, [&](UChar32 scalar) {
+        if (u_isdigit(scalar)) {
+            digits += static_cast<char>('0' + u_charDigitValue(scalar));
+        }
+    });
+    return digits;
+}
+
+std::optional<std::pair<std::string, const ExLine*>> formNameIn(const ExLine& header,
+                                                                const std::vector<ExLine>& lines) {
+    static const Pattern formLabel(
+        "^\\s*(?:nom\\s*(?:/|et|&)?\\s*(?:pr[ée]nom|raison sociale)?|raison sociale|"
+        "d[ée]nomination(?: sociale)?|soci[ée]t[ée]|company(?: name)?|business name|"
+        "(?:full |customer |client |legal )?name)\\s*:\\s*(.+)$");
+
+    std::vector<const ExLine*> column;
+    for (const ExLine& line : lines) {
+        if (under(line, header, 8)) {
+            column.push_back(&line);
+        }
+    }
+    std::stable_sort(column.begin(), column.end(), [](const ExLine* a, const ExLine* b) {
+        return a->bbox.midY() > b->bbox.midY();
+    });
+    for (const ExLine* line : column) {
+        const std::optional<PatternMatch> match = formLabel.first(line->text);
+        if (!match || !match->groups.at(1)) {
+            continue;
+        }
+        const std::string_view name = trimmedOfWhiteSpace(match->groupText(1, line->text));
+        if (letterCount(name) >= 2 && !isNotAName(name)) {
+            return std::pair(std::string(name), line);
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<FieldValue> counterparty(const std::vector<ExLine>& page1) {
+    static const Pattern holderKinds(
+        "^(?:entreprise|soci[ée]t[ée]|particulier|personne (?:physique|morale)|monsieur|madame|"
+        "mademoiselle|m\\.?|mr\\.?|mrs\\.?|ms\\.?|mme\\.?|mlle\\.?|company|business|individual|"
+        "private|professionnel|professional)$");
+
+    for (std::size_t i = 0; i < page1.size(); ++i) {
+        const ExLine& label = page1[i];
+        const std::optional<PatternMatch> match = billTo().first(label.text);
+        if (!match) {
+            continue;
+        }
+        std::string_view valueText =
+            trimmedOfWhiteSpace(std::string_view(label.text).substr(match->range.end));
+        const ExLine* valueLine = &label;
+        if (characterCount(valueText) <= 2) {
+            const auto below =
+                std::find_if(page1.begin() + static_cast<std::ptrdiff_t>(i) + 1, page1.end(),
+                             [&](const ExLine& line) { return under(line, label, 3); });
+            if (below == page1.end()) {
+                continue;
+            }
+            valueText = below->text;
+            valueLine = &*below;
+        }
+
+        std::string name;
+        const ExLine* nameLine = valueLine;
+        const std::optional<std::string> value = valueAfterLabel(valueText);
+        if (!value) {
+            name = valueText;
+        } else if (letterCount(*value) > 2 && !isNotAName(*value) && !holderKinds.foundIn(*value)) {
+            name = *value;
+        } else {
+            auto form = formNameIn(*valueLine, page1);
+            if (!form) {
+                continue;
+            }
+            name = std::move(form->first);
+            nameLine = form->second;
+        }
+        if (!isAcceptable(name)) {
+            continue;
+        }
+        return FieldValue{.name = "counterparty",
+                          .text = std::string(trimmedOfSeparators(name)),
+                          .confidence = 0.85,
+                          .method = FieldValue::Method::parser,
+                          .page = nameLine->page,
+                          .bbox = nameLine->bbox,
+                          .source = nameLine->text};
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> valueAfterLabel(std::string_view text) {
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::string_view label = text.substr(0, colon);
+    if (!isNotAName(label) || letterCount(label) == 0) {
+        return std::nullopt;
+    }
+    return std::string(trimmedOfWhiteSpace(text.substr(colon + 1)));
+}
+
+std::optional<std::pair<std::string, ExLine>> formName(const ExLine& header,
+                                                       const std::vector<ExLine>& lines) {
+    auto found = formNameIn(header, lines);
+    if (!found) {
+        return std::nullopt;
+    }
+    return std::pair(std::move(found->first), *found->second);
+}
+
+std::optional<ExLine> issuerLine(const std::vector<ExLine>& page1, const FieldValue& counterparty,
+                                 const ExtractionContext& ctx) {
+    if (!counterparty.bbox) {
+        return std::nullopt;
+    }
+    const std::optional<std::int64_t> firstPage =
+        page1.empty() ? std::nullopt : std::optional(page1.front().page);
+    if (counterparty.page != firstPage) {
+        return std::nullopt;
+    }
+    std::vector<std::string> keys;
+    for (const std::optional<std::string>& name :
+         {std::optional(ctx.entityName), ctx.entityLegalName}) {
+        if (name) {
+            std::string key = normalizeVendor(*name);
+            if (characterCount(key) > 2) {
+                keys.push_back(std::move(key));
+            }
+        }
+    }
+    const std::string customer = normalizeVendor(counterparty.text);
+    if (customer.empty() || std::any_of(keys.begin(), keys.end(), [&](const std::string& key) {
+            return customer.find(key) != std::string::npos ||
+                   key.find(customer) != std::string::npos;
+        })) {
+        return std::nullopt;
+    }
+    std::vector<std::unique_ptr<Pattern>> issuers;
+    for (const std::string& key : keys) {
+        issuers.push_back(
+            std::make_unique<Pattern>("(?<![\\p{L}\\p{N}])\\Q" + key + "\\E(?![\\p{L}\\p{N}])",
+                                      Pattern::Matching::caseSensitive));
+    }
+    const std::string vatDigits = ctx.entityVATNumber ? digitsOf(*ctx.entityVATNumber) : "";
+    const double limit = counterparty.bbox->maxY() - 1;
+    for (const ExLine& line : page1) {
+        if (!(line.bbox.y > limit)) {
+            continue;
+        }
+        const std::string normal = normalizeVendor(line.text);
+        if (std::any_of(issuers.begin(), issuers.end(),
+                        [&](const auto& issuer) { return issuer->foundIn(normal); })) {
+            return line;
+        }
+        if (vatDigits.size() >= 8 && digitsOf(line.text).find(vatDigits) != std::string::npos) {
+            return line;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace rz::Extractor

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "extract/Extraction.h"
+#include "ocr/ExLine.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace rz::Extractor {
+
+// The customer a document is addressed to, as the field "counterparty"
+// (0.85, parser, from the line the name was read on): the name after the
+// first bill-to label ("Bill to", "Client", "Facturé à", "To", …) that yields
+// an acceptable one, read on the label's line, on the line just below it, or
+// in the name box of a form under it.
+std::optional<FieldValue> counterparty(const std::vector<ExLine>& page1);
+
+// The value of a "label : value" text (trimmed, possibly empty), when the
+// part before the first colon is label wording and holds a letter.
+std::optional<std::string> valueAfterLabel(std::string_view text);
+
+// The name in a form's name box ("Nom : Dupont", "Raison sociale : …") among
+// the lines at most eight header heights under the header in its column,
+// nearest first, with the line it was read on.
+std::optional<std::pair<std::string, ExLine>> formName(const ExLine& header,
+                                                       const std::vector<ExLine>& lines);
+
+// The page-1 line above the customer that names the business itself, by a
+// name as a whole word sequence or by the digits of its VAT number (eight or
+// more); absent when the customer is the business, has no box or stands on
+// another page.
+std::optional<ExLine> issuerLine(const std::vector<ExLine>& page1, const FieldValue& counterparty,
+                                 const ExtractionContext& ctx);
+
+} // namespace rz::Extractor

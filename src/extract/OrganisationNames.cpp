@@ -1,0 +1,98 @@
+#include "extract/OrganisationNames.h"
+
+#include "ocr/UnicodeText.h"
+
+#include <algorithm>
+#include <unicode/uchar.h>
+
+namespace rz::Extractor {
+namespace {
+
+struct Word {
+    std::size_t start;
+    std::string_view text;
+    // Whether punctuation ends the word, so that no name runs on past it.
+    bool closed;
+};
+
+constexpr std::size_t longestRun = 5;
+
+// Legal-form words with their full stops removed, lower case.
+constexpr std::string_view legalFormWords[] = {
+    "ltd", "limited", "llc", "inc", "gmbh", "ag", "sa", "sarl", "sarlau", "sas",  "sasu",
+    "bv",  "nv",      "srl", "sro", "plc",  "oy", "ab", "spa",  "sl",     "corp",
+};
+
+bool isCapitalised(std::string_view word) {
+    const UChar32 first = firstScalar(word);
+    return u_isupper(first) || u_istitle(first);
+}
+
+bool isLegalForm(std::string_view word) {
+    if (!isCapitalised(word)) {
+        return false;
+    }
+    std::string bare;
+    for (const char c : lowerCased(word)) {
+        if (c != '.') {
+            bare += c;
+        }
+    }
+    return std::find(std::begin(legalFormWords), std::end(legalFormWords), bare) !=
+           std::end(legalFormWords);
+}
+
+// The words of one line, each without the punctuation that may close it.
+std::vector<Word> wordsOf(std::string_view line, std::size_t offset) {
+    std::vector<Word> words;
+    std::size_t start = 0;
+    while (start < line.size()) {
+        const std::size_t end = std::min(line.find_first_of(" \t", start), line.size());
+        std::string_view word = line.substr(start, end - start);
+        bool closed = false;
+        while (!word.empty() &&
+               std::string_view(",;:)").find(word.back()) != std::string_view::npos) {
+            word.remove_suffix(1);
+            closed = true;
+        }
+        if (!word.empty()) {
+            words.push_back(Word{offset + start, word, closed});
+        }
+        start = end + 1;
+    }
+    return words;
+}
+
+} // namespace
+
+std::vector<std::string> organisationNames(std::string_view text) {
+    std::vector<std::string> names;
+    std::size_t lineStart = 0;
+    while (lineStart <= text.size()) {
+        const std::size_t lineEnd = std::min(text.find('\n', lineStart), text.size());
+        const std::vector<Word> words =
+            wordsOf(text.substr(lineStart, lineEnd - lineStart), lineStart);
+        for (std::size_t i = 1; i < words.size(); ++i) {
+            if (!isLegalForm(words[i].text)) {
+                continue;
+            }
+            std::size_t first = i;
+            while (first > 0 && i - first < longestRun && !words[first - 1].closed &&
+                   (isCapitalised(words[first - 1].text) ||
+                    (words[first - 1].text == "&" && first > 1))) {
+                --first;
+            }
+            if (words[first].text == "&") {
+                ++first;
+            }
+            if (first < i) {
+                const std::size_t end = words[i].start + words[i].text.size();
+                names.emplace_back(text.substr(words[first].start, end - words[first].start));
+            }
+        }
+        lineStart = lineEnd + 1;
+    }
+    return names;
+}
+
+} // namespace rz::Extractor

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rz::Extractor {
+
+// The organisation names a small tagger finds in a text: each run of one to
+// five capitalised words that ends in a company's legal-form word
+// ("Northwind Trading Ltd", "ATLAS CONSEIL S.A.R.L."), never across a line
+// break or a comma, colon or semicolon. Each is the exact text as printed, in
+// text order, once per occurrence.
+std::vector<std::string> organisationNames(std::string_view text);
+
+} // namespace rz::Extractor

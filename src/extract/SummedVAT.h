@@ -1,0 +1,28 @@
+#pragma once
+
+#include "extract/Extraction.h"
+#include "ocr/AmountParser.h"
+#include "ocr/ExLine.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace rz::Extractor {
+
+// The document's VAT when it prints one VAT line per rate: `value` is the
+// field "vat" holding the sum of the first amount of each distinct rate, and
+// `rate` the one rate that carries a non-zero amount, or "multi".
+struct SummedVAT {
+    FieldValue value;
+    std::string rate;
+};
+
+// Pairs each distinct rate of a line naming VAT with the amount printed after
+// the rate on that line, or failing that, with the nearest amount to the
+// line's right on its row. Absent when fewer than two distinct rates carry
+// an amount.
+std::optional<SummedVAT> summedVAT(const std::vector<ExLine>& lines,
+                                   const std::vector<AmountToken>& amounts);
+
+} // namespace rz::Extractor

@@ -1,0 +1,663 @@
+#include "extract/VendorCandidates.h"
+
+#include "core/Currency.h"
+#include "extract/OrganisationNames.h"
+#include "extract/VendorIdentification.h"
+#include "ocr/Fold.h"
+#include "ocr/Pattern.h"
+#include "ocr/UnicodeText.h"
+
+#include <algorithm>
+#include <map>
+#include <span>
+#include <unicode/locid.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utf8.h>
+
+namespace rz::Extractor {
+namespace {
+
+constexpr double a4TopBand = 589.4; // 0.7 of an A4 page's 842 points
+
+// The labels of free-mail and consumer mail services: such an address says
+// nothing about who issued the document.
+constexpr std::string_view mailProviderLabels[] = {
+    "gmail",  "googlemail", "yahoo", "hotmail", "outlook", "live",
+    "icloud", "aol",        "gmx",   "orange",  "wanadoo", "protonmail",
+};
+
+constexpr std::string_view separators[] = {" ", "-", "\u2013", "\u2014", ":",
+                                           ",", ";", "|",      "\u2022"};
+
+// What may frame the words that spell a brand.
+constexpr std::string_view spanMarks[] = {".", ",", ";", ":", "\u2022"};
+
+bool isLetter(UChar32 scalar) {
+    return (U_GET_GC_MASK(scalar) & U_GC_L_MASK) != 0;
+}
+
+bool isLetterOrNumber(UChar32 scalar) {
+    return (U_GET_GC_MASK(scalar) & (U_GC_L_MASK | U_GC_N_MASK)) != 0;
+}
+
+std::size_t letterCount(std::string_view text) {
+    std::size_t letters = 0;
+    for (const std::string_view character : characters(text)) {
+        letters += isLetter(firstScalar(character)) ? 1 : 0;
+    }
+    return letters;
+}
+
+void appendScalar(std::string& out, UChar32 scalar) {
+    char bytes[U8_MAX_LENGTH];
+    int32_t length = 0;
+    U8_APPEND_UNSAFE(bytes, length, scalar);
+    out.append(bytes, static_cast<std::size_t>(length));
+}
+
+// The pieces between U+0020 spaces, empty ones dropped.
+std::vector<std::string_view> spaceWords(std::string_view text) {
+    std::vector<std::string_view> words;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find(' ', start), text.size());
+        if (end > start) {
+            words.push_back(text.substr(start, end - start));
+        }
+        start = end + 1;
+    }
+    return words;
+}
+
+// The runs of letters (or of letters and numbers) of a text, in order.
+std::vector<std::string> runs(std::string_view text, bool numbersToo) {
+    std::vector<std::string> found;
+    std::string current;
+    forEachScalar(text, [&](UChar32 scalar) {
+        if (numbersToo ? isLetterOrNumber(scalar) : isLetter(scalar)) {
+            appendScalar(current, scalar);
+        } else if (!current.empty()) {
+            found.push_back(std::move(current));
+            current.clear();
+        }
+    });
+    if (!current.empty()) {
+        found.push_back(std::move(current));
+    }
+    return found;
+}
+
+// The lower-cased letters and numbers of a text, in order.
+std::string squash(std::string_view text) {
+    std::string squashed;
+    forEachScalar(lowerCased(text), [&](UChar32 scalar) {
+        if (isLetterOrNumber(scalar)) {
+            appendScalar(squashed, scalar);
+        }
+    });
+    return squashed;
+}
+
+// The text without any of the marks at either end; marks are whole UTF-8
+// sequences, so a dash or a bullet never loses only part of its bytes.
+std::string_view trimmedOfMarks(std::string_view text, std::span<const std::string_view> marks) {
+    bool changed = true;
+    while (changed && !text.empty()) {
+        changed = false;
+        for (const std::string_view mark : marks) {
+            if (text.starts_with(mark)) {
+                text.remove_prefix(mark.size());
+                changed = true;
+            }
+            if (text.ends_with(mark)) {
+                text.remove_suffix(mark.size());
+                changed = true;
+            }
+        }
+    }
+    return text;
+}
+
+std::string_view trimmedOfWhiteSpace(std::string_view text) {
+    return withoutTrailingSpacesAndTabs(withoutLeadingSpacesAndTabs(text));
+}
+
+const std::unordered_set<std::string>& currencyWords() {
+    static const std::unordered_set<std::string> words{
+        "dollar", "dollars", "euro",  "euros",  "dirham", "dirhams",
+        "pound",  "pounds",  "riyal", "riyals", "dinar",  "dinars",
+    };
+    return words;
+}
+
+bool isCurrencyRun(const std::string& run) {
+    if (characterCount(run) == 3 && run == upperCased(run) && Currency::fromCode(run)) {
+        return true;
+    }
+    return currencyWords().contains(lowerCased(run));
+}
+
+const Pattern& paymentDetailsPattern() {
+    static const Pattern pattern(paymentDetails);
+    return pattern;
+}
+
+// The business's own names as normalizeVendor gives them, empty ones left out.
+class BusinessKeys {
+public:
+    explicit BusinessKeys(const ExtractionContext& ctx) {
+        add(ctx.entityName);
+        if (ctx.entityLegalName) {
+            add(*ctx.entityLegalName);
+        }
+    }
+
+    // Whether a name is the business: empty once normalised, or equal to,
+    // containing or contained in one of its keys.
+    bool isEntity(std::string_view text) const { return matchesNormal(normalizeVendor(text)); }
+
+    bool matchesNormal(const std::string& normal) const {
+        return normal.empty() ||
+               std::any_of(keys_.begin(), keys_.end(), [&](const std::string& key) {
+                   return normal.find(key) != std::string::npos ||
+                          key.find(normal) != std::string::npos;
+               });
+    }
+
+private:
+    void add(std::string_view name) {
+        std::string key = normalizeVendor(name);
+        if (!key.empty()) {
+            keys_.push_back(std::move(key));
+        }
+    }
+
+    std::vector<std::string> keys_;
+};
+
+class Proposal {
+public:
+    Proposal(const std::vector<ExLine>& page1, const TextPage* page, const ExtractionContext& ctx)
+        : page1_(page1), business_(ctx), topBand_(page ? 0.7 * page->height_pt : a4TopBand) {}
+
+    std::vector<VendorCandidate> candidates() {
+        if (!page1_.empty()) {
+            soldBy();
+            legalFormLines();
+        }
+        domains();
+        const std::vector<std::pair<std::string, std::size_t>> organisations = taggedNames();
+        signers();
+        for (const auto& [name, count] : organisations) {
+            organisation(name);
+        }
+        std::erase_if(found_, [](const VendorCandidate& candidate) {
+            return isNotAName(candidate.name) ||
+                   (candidate.line && paymentDetailsPattern().foundIn(candidate.line->text));
+        });
+        return std::move(found_);
+    }
+
+private:
+    bool inTopBand(const ExLine& line) const { return line.bbox.midY() > topBand_; }
+
+    void add(std::string_view name, double confidence, const ExLine* line) {
+        found_.push_back(VendorCandidate{std::string(trimmedOfSeparators(name)), confidence,
+                                         line ? std::optional<ExLine>(*line) : std::nullopt});
+    }
+
+    void soldBy() {
+        static const Pattern label("(?<![\\p{L}])(?:sold by|vendu par|vendeur|verkauft "
+                                   "von|vendido por|venduto da|issued by|[ée]mis par)\\s*:?\\s*");
+        for (std::size_t i = 0; i < page1_.size(); ++i) {
+            const std::string& text = page1_[i].text;
+            const std::optional<PatternMatch> match = label.first(text);
+            if (!match) {
+                continue;
+            }
+            std::string_view name =
+                trimmedOfWhiteSpace(std::string_view(text).substr(match->range.end));
+            if (characterCount(name) <= 2 && i + 1 < page1_.size()) {
+                name = page1_[i + 1].text;
+            }
+            if (characterCount(name) > 2 && !business_.isEntity(name)) {
+                add(name, 0.88, &page1_[i]);
+                return;
+            }
+        }
+    }
+
+    void legalFormLines() {
+        static const Pattern legalSuffix(
+            "\\b(?:limited|ltd\\.?|llc|l\\.l\\.c\\.|inc\\.?|gmbh|ag|s\\.?a\\.?|sarl|sarlau|"
+            "s\\.a\\.r\\.l\\.|sas|sasu|bv|b\\.v\\.|nv|srl|s\\.r\\.l\\.|s\\.r\\.o\\.|plc|oy|ab|spa|"
+            "s\\.p\\.a\\.|sl|s\\.l\\.)\\s*$");
+        static const Pattern address(addressLike);
+        static const Pattern fromPrefix(
+            "^\\s*(?:your\\s+)?(?:new\\s+)?(?:receipt|invoice|payment|order|bill|statement|"
+            "facture|re[çc]u|votre\\s+(?:facture|re[çc]u)|rechnung|quittung)\\s+(?:from|de|d['’]|"
+            "von|for)\\s*");
+        for (const ExLine& line : page1_) {
+            const std::size_t words = spaceWords(line.text).size();
+            if (!inTopBand(line) || words < 2 || words > 7 || !legalSuffix.foundIn(line.text) ||
+                address.foundIn(line.text) || business_.isEntity(line.text)) {
+                continue;
+            }
+            std::string name;
+            std::size_t from = 0;
+            for (const PatternMatch& match : fromPrefix.ranges(line.text)) {
+                name.append(line.text, from, match.range.start - from);
+                from = match.range.end;
+            }
+            name.append(line.text, from);
+            if ((spaceWords(name).size() > 1 || characterCount(name) > 3) &&
+                !business_.isEntity(name)) {
+                add(name, 0.82, &line);
+            }
+        }
+    }
+
+    // The first top-band line of at most four words whose letters and
+    // digits are one edit away from the brand.
+    const ExLine* nearMiss(const std::string& key) const {
+        for (const ExLine& line : page1_) {
+            if (inTopBand(line) && spaceWords(line.text).size() <= 4 &&
+                editDistance(squash(line.text), key) == 1) {
+                return &line;
+            }
+        }
+        return nullptr;
+    }
+
+    void domains() {
+        std::string joined;
+        for (const ExLine& line : page1_) {
+            if (&line != &page1_.front()) {
+                joined += ' ';
+            }
+            joined += line.text;
+        }
+        for (const std::string& brand : domainBrands(joined)) {
+            if (business_.matchesNormal(normalizeVendor(brand))) {
+                continue;
+            }
+            const std::string key = lowerCased(brand);
+            const bool long_ = characterCount(key) >= 6;
+            std::vector<std::pair<std::string, const ExLine*>> spans;
+            for (const ExLine& line : page1_) {
+                if (std::optional<std::string> found = span(line.text, key)) {
+                    spans.emplace_back(std::move(*found), &line);
+                }
+            }
+            std::stable_sort(spans.begin(), spans.end(), [](const auto& a, const auto& b) {
+                return a.second->bbox.midY() > b.second->bbox.midY();
+            });
+            if (!spans.empty()) {
+                const auto& [text, line] = spans.front();
+                if (long_ && lowerCased(line->text).find(key + ".") != std::string::npos) {
+                    if (const ExLine* near = nearMiss(key)) {
+                        add(near->text, 0.74, near);
+                        continue;
+                    }
+                }
+                add(text, inTopBand(*line) ? 0.8 : 0.74, line);
+            } else if (long_) {
+                if (const ExLine* near = nearMiss(key)) {
+                    add(near->text, 0.74, near);
+                }
+            }
+        }
+    }
+
+    // The tagged organisation names with their counts, the most often
+    // tagged first and, among equals, the one printed first.
+    std::vector<std::pair<std::string, std::size_t>> taggedNames() const {
+        std::string joined;
+        for (const ExLine& line : page1_) {
+            if (&line != &page1_.front()) {
+                joined += '\n';
+            }
+            joined += line.text;
+        }
+        std::map<std::string, std::size_t> counts;
+        for (std::string& name : organisationNames(joined)) {
+            ++counts[std::move(name)];
+        }
+        std::vector<std::pair<std::string, std::size_t>> ordered(counts.begin(), counts.end());
+        std::sort(ordered.begin(), ordered.end(), [&](const auto& a, const auto& b) {
+            if (a.second != b.second) {
+                return a.second > b.second;
+            }
+            return joined.find(a.first) < joined.find(b.first);
+        });
+        return ordered;
+    }
+
+    void signers() {
+        for (const ExLine& line : page1_) {
+            const std::optional<std::string> name = signer(line.text);
+            if (name && !business_.isEntity(*name)) {
+                add(*name, 0.7, &line);
+            }
+        }
+    }
+
+    void organisation(const std::string& name) {
+        static const Pattern documentTitle(
+            "^(?:tax )?(?:invoice|facture|receipt|re[çc]u|statement|relev[ée]|quote|devis|order|"
+            "commande|total|bancaires?)$");
+        if (characterCount(name) < 3 || business_.isEntity(name) || documentTitle.foundIn(name)) {
+            return;
+        }
+        const auto line = std::find_if(page1_.begin(), page1_.end(), [&](const ExLine& l) {
+            return l.text.find(name) != std::string::npos;
+        });
+        found_.push_back(VendorCandidate{
+            name, 0.66, line == page1_.end() ? std::nullopt : std::optional<ExLine>(*line)});
+    }
+
+    const std::vector<ExLine>& page1_;
+    BusinessKeys business_;
+    double topBand_;
+    std::vector<VendorCandidate> found_;
+};
+
+std::unordered_set<std::string> buildCountryNames() {
+    std::unordered_set<std::string> names{
+        "usa", "us", "uk", "uae", "u s a", "united states of america", "emirats arabes unis", "ksa",
+    };
+    static constexpr const char* languages[] = {"en", "fr", "es", "de", "it", "pt", "nl", "ar"};
+    for (const char* const* code = icu::Locale::getISOCountries(); *code; ++code) {
+        if (std::string_view(*code).size() != 2) {
+            continue;
+        }
+        const icu::Locale region("", *code);
+        for (const char* language : languages) {
+            icu::UnicodeString shown;
+            region.getDisplayCountry(icu::Locale(language), shown);
+            std::string name;
+            shown.toUTF8String(name);
+            // ICU answers with the code itself where its data has no name.
+            if (name.empty() || name == *code) {
+                continue;
+            }
+            std::string normal = normalizeVendor(name);
+            if (!normal.empty()) {
+                names.insert(std::move(normal));
+            }
+        }
+    }
+    return names;
+}
+
+} // namespace
+
+std::vector<VendorCandidate> vendorCandidates(const std::vector<ExLine>& page1,
+                                              const TextPage* page, const ExtractionContext& ctx) {
+    return Proposal(page1, page, ctx).candidates();
+}
+
+bool isNotAName(std::string_view text) {
+    const std::vector<std::string> words = runs(Fold::text(text), true);
+    if (words.empty()) {
+        return true;
+    }
+    if (std::all_of(words.begin(), words.end(),
+                    [](const std::string& word) { return labelWords().contains(word); })) {
+        return true;
+    }
+    if (countryNames().contains(normalizeVendor(text))) {
+        return true;
+    }
+    const std::vector<std::string> letterRuns = runs(text, false);
+    if ((letterRuns.size() == 1 || letterRuns.size() == 2) &&
+        std::all_of(letterRuns.begin(), letterRuns.end(), isCurrencyRun)) {
+        return true;
+    }
+    return paymentDetailsPattern().foundIn(text);
+}
+
+std::vector<std::string> domainBrands(std::string_view text) {
+    static const Pattern domain(
+        "(?:www\\.|@|https?://)([a-z0-9-]{3,})\\.(?:[a-z]{2,6})(?:\\.[a-z]{2})?\\b|"
+        "\\b([a-z0-9-]{4,})\\.(?:com|ma|fr|ae|de|es|it|net|io|co)\\b");
+    const std::string lower = lowerCased(text);
+    std::vector<std::string> brands;
+    for (const PatternMatch& match : domain.ranges(lower)) {
+        std::string_view brand = match.groupText(1, lower);
+        if (brand.empty()) {
+            brand = match.groupText(2, lower);
+        }
+        if (brand.empty() || brand == "support" || brand == "mail" ||
+            std::find(std::begin(mailProviderLabels), std::end(mailProviderLabels), brand) !=
+                std::end(mailProviderLabels) ||
+            std::find(brands.begin(), brands.end(), brand) != brands.end()) {
+            continue;
+        }
+        brands.emplace_back(brand);
+    }
+    return brands;
+}
+
+std::optional<std::string> signer(std::string_view line) {
+    static const Pattern label(
+        "^\\s*(?:cachet|signature|stamp|tampon)(?:\\s+(?:et|and|&)\\s+(?:cachet|signature|stamp|"
+        "tampon))?\\s+(?:de\\s+l['’]\\s*|de\\s+la\\s+|de\\s+|d['’]\\s*|du\\s+|of\\s+)?(.+)$");
+    const std::optional<PatternMatch> match = label.first(line);
+    if (!match || !match->groups.at(1)) {
+        return std::nullopt;
+    }
+    const std::string_view name = trimmedOfWhiteSpace(match->groupText(1, line));
+    if (letterCount(name) < 3 || isNotAName(name)) {
+        return std::nullopt;
+    }
+    return std::string(name);
+}
+
+std::optional<std::string> span(std::string_view text, std::string_view key) {
+    const std::vector<std::string_view> words = spaceWords(text);
+    const std::size_t keyLength = characterCount(key);
+    for (std::size_t start = 0; start < words.size(); ++start) {
+        std::string accumulated;
+        for (std::size_t end = start; end < words.size() && end <= start + 3; ++end) {
+            accumulated += squash(words[end]);
+            if (accumulated == key) {
+                std::string joined;
+                for (std::size_t i = start; i <= end; ++i) {
+                    joined += i == start ? "" : " ";
+                    joined += words[i];
+                }
+                return std::string(trimmedOfMarks(joined, spanMarks));
+            }
+            if (characterCount(accumulated) >= keyLength) {
+                break;
+            }
+        }
+    }
+    if (keyLength >= 6 && squash(text).find(key) != std::string::npos) {
+        const std::vector<std::string_view> keyCharacters = characters(key);
+        return upperCased(keyCharacters.front()) +
+               std::string(key.substr(keyCharacters.front().size()));
+    }
+    return std::nullopt;
+}
+
+std::size_t editDistance(std::string_view one, std::string_view other) {
+    const std::vector<std::string_view> a = characters(one);
+    const std::vector<std::string_view> b = characters(other);
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) {
+        row[j] = j;
+    }
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] =
+                std::min({above + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+const std::unordered_set<std::string>& labelWords() {
+    static const std::unordered_set<std::string> words{
+        "a",
+        "and",
+        "au",
+        "aux",
+        "by",
+        "d",
+        "de",
+        "des",
+        "du",
+        "en",
+        "et",
+        "for",
+        "l",
+        "la",
+        "le",
+        "les",
+        "of",
+        "par",
+        "pour",
+        "the",
+        "to",
+        "votre",
+        "vos",
+        "your",
+        "notre",
+        "our",
+        "date",
+        "signature",
+        "signatures",
+        "signe",
+        "cachet",
+        "stamp",
+        "tampon",
+        "client",
+        "clients",
+        "customer",
+        "titulaire",
+        "holder",
+        "compte",
+        "account",
+        "nom",
+        "name",
+        "prenom",
+        "raison",
+        "sociale",
+        "adresse",
+        "address",
+        "ville",
+        "city",
+        "province",
+        "pays",
+        "country",
+        "code",
+        "postal",
+        "zip",
+        "tel",
+        "telephone",
+        "phone",
+        "mobile",
+        "fax",
+        "email",
+        "e",
+        "mail",
+        "depart",
+        "arrivee",
+        "departure",
+        "arrival",
+        "naissance",
+        "birth",
+        "creation",
+        "page",
+        "total",
+        "montant",
+        "amount",
+        "reference",
+        "ref",
+        "numero",
+        "number",
+        "no",
+        "n",
+        "type",
+        "mode",
+        "reglement",
+        "paiement",
+        "payment",
+        "point",
+        "vente",
+        "revendeur",
+        "issued",
+        "emis",
+        "lieu",
+        "place",
+        "identifiant",
+        "identification",
+        "id",
+        "contact",
+        "objet",
+        "subject",
+        "from",
+        "sent",
+        "cc",
+        "conseiller",
+        "agence",
+        "description",
+        "designation",
+        "designations",
+        "quantite",
+        "quantity",
+        "qty",
+        "prix",
+        "price",
+        "unit",
+        "unitaire",
+        "pu",
+        "tva",
+        "vat",
+        "ht",
+        "ttc",
+        "due",
+        "echeance",
+        "period",
+        "periode",
+        "solde",
+        "balance",
+        "operation",
+        "operations",
+        "debit",
+        "credit",
+        "informations",
+        "information",
+        "offre",
+        "details",
+        "detail",
+        "fournisseur",
+        "vendeur",
+        "supplier",
+        "seller",
+        "beneficiaire",
+        "destinataire",
+        "expediteur",
+        "recipient",
+        "sender",
+    };
+    return words;
+}
+
+const std::unordered_set<std::string>& countryNames() {
+    static const std::unordered_set<std::string> names = buildCountryNames();
+    return names;
+}
+
+std::string_view trimmedOfSeparators(std::string_view text) {
+    return trimmedOfMarks(text, separators);
+}
+
+} // namespace rz::Extractor

@@ -1,0 +1,189 @@
+#include "extract/Counterparty.h"
+
+#include "LineFixtures.h"
+
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace rz {
+namespace {
+
+using fixtures::exLine;
+using fixtures::stacked;
+using Texts = std::vector<std::string>;
+
+// The counterparty's name and the index of its line, as "name#index".
+std::optional<std::string> found(const std::vector<ExLine>& lines) {
+    const std::optional<FieldValue> value = Extractor::counterparty(lines);
+    if (!value) {
+        return std::nullopt;
+    }
+    for (const ExLine& line : lines) {
+        if (value->bbox == line.bbox && value->source == line.text) {
+            return value->text + "#" + std::to_string(line.index);
+        }
+    }
+    return value->text + "#?";
+}
+
+TEST(Counterparty, the_name_after_a_bill_to_label) {
+    const struct {
+        Texts lines;
+        std::optional<std::string> name;
+    } cases[] = {
+        {{"Bill to: Kasbah Events SARL"}, "Kasbah Events SARL#0"},
+        {{"Facturé à :", "Kasbah Events"}, "Kasbah Events#1"},
+        {{"To: Kasbah Events"}, "Kasbah Events#0"},
+        {{"Destinataire - Kasbah Events -"}, "Kasbah Events#0"},
+        // Two characters after the label: the line below is read instead.
+        {{"Client : AB", "Kasbah Events"}, "Kasbah Events#1"},
+        {{"Client : Nom : Dupont"}, "Dupont#0"},
+        {{"Client : Type : Particulier", "Nom : Dupont"}, "Dupont#1"},
+        {{"Client : Type : Entreprise", "Adresse : 3 rue X", "Raison sociale : Kasbah SARL"},
+         "Kasbah SARL#2"},
+        // The holder kind is refused only as a value after a colon.
+        {{"Client : Entreprise"}, "Entreprise#0"},
+        // Refused names: the next label line is tried.
+        {{"Client : jo@example.com", "Bill to: Kasbah Events"}, "Kasbah Events#1"},
+        {{"Customer: 3D Print Studio", "Bill to: Kasbah Events"}, "Kasbah Events#1"},
+        {{"Bill to: De Vries", "Bill to: Kasbah Events"}, "Kasbah Events#1"},
+        {{"Client: Von Allmen", "Bill to: Kasbah Events"}, "Kasbah Events#1"},
+        {{"Bill to: Client Services", "Bill to: Kasbah Events"}, "Kasbah Events#1"},
+        {{"Bill to: To Kasbah", "Bill to: Kasbah Events"}, "Kasbah Events#1"},
+        {{"Client : Nom et prénom", "Bill to: Kasbah Events"}, "Kasbah Events#1"},
+        {{"Client : Maroc", "Bill to: Kasbah Events"}, "Kasbah Events#1"},
+        {{"Bill to: Al", "Bill to: Kasbah Events"}, "Kasbah Events#1"},
+        {{"Client : Type : Particulier"}, std::nullopt},
+        {{"Clientèle : Kasbah Events"}, std::nullopt},
+        {{"Kasbah Events"}, std::nullopt},
+        {{}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(found(stacked(c.lines)), c.name) << (c.lines.empty() ? "" : c.lines.front());
+    }
+}
+
+TEST(Counterparty, the_value_is_built_from_its_own_line) {
+    const std::vector<ExLine> lines = stacked({"Invoice 12", "Bill to: Kasbah Events SARL"}, 2);
+    EXPECT_EQ(
+        Extractor::counterparty(lines),
+        (FieldValue{"counterparty", "Kasbah Events SARL", std::nullopt, std::nullopt, 0.85,
+                    FieldValue::Method::parser, 2, lines[1].bbox, "Bill to: Kasbah Events SARL"}));
+}
+
+TEST(Counterparty, the_line_below_a_label_must_sit_close_under_it) {
+    // The label is 12 points high with its bottom edge at y = 700.
+    const ExLine label = exLine("Facturé à :", Box{40, 700, 66, 12}, 0, 0);
+    const struct {
+        Box name;
+        std::int64_t page;
+        bool taken;
+    } cases[] = {
+        {Box{40, 652, 78, 12}, 0, true},   // top 36 points (3 heights) under
+        {Box{40, 640, 78, 12}, 0, false},  // top 4 heights under
+        {Box{75, 680, 78, 12}, 0, true},   // 35 points to the right
+        {Box{76, 680, 78, 12}, 0, false},  // 3 heights to the right
+        {Box{40, 688.5, 78, 12}, 0, true}, // overlapping by half a point
+        {Box{40, 689, 78, 12}, 0, false},  // by a whole point
+        {Box{40, 680, 78, 12}, 1, false},  // on the next page
+    };
+    for (const auto& c : cases) {
+        const std::vector<ExLine> lines{label, exLine("Kasbah Events", c.name, c.page, 1)};
+        EXPECT_EQ(found(lines).has_value(), c.taken) << c.name.x << "," << c.name.y;
+    }
+}
+
+TEST(Counterparty, values_after_labels_and_names_in_forms) {
+    const std::pair<std::string, std::optional<std::string>> values[] = {
+        {"Nom : Dupont", "Dupont"},
+        {"Raison sociale : Kasbah SARL", "Kasbah SARL"},
+        {"Nom :", ""},
+        {"Dupont : VIP", std::nullopt},
+        {"12 : 30", std::nullopt},
+        {"No colon here", std::nullopt},
+    };
+    for (const auto& [text, value] : values) {
+        EXPECT_EQ(Extractor::valueAfterLabel(text), value) << text;
+    }
+
+    // The nearest form line under the header in its column, within eight
+    // header heights.
+    const ExLine header = exLine("Client", Box{40, 700, 36, 10}, 0, 0);
+    const std::vector<ExLine> lines{
+        header,
+        exLine("Nom et prénom : Amine Alaoui", Box{40, 640, 168, 10}, 0, 1),
+        exLine("Type : Particulier", Box{40, 680, 108, 10}, 0, 2),
+        exLine("Company name: Far Below", Box{40, 609, 138, 10}, 0, 3),
+        exLine("Société : Aside", Box{70, 690, 90, 10}, 0, 4),
+        exLine("Nom : X", Box{40, 660, 42, 10}, 0, 5),
+    };
+    const auto form = Extractor::formName(header, lines);
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->first, "Amine Alaoui");
+    EXPECT_EQ(form->second, lines[1]);
+    EXPECT_FALSE(Extractor::formName(header, {header, lines[3], lines[4]}));
+}
+
+ExtractionContext business(std::optional<std::string> vatNumber = std::nullopt,
+                           std::string name = "Atlas Conseil SARL") {
+    return ExtractionContext(std::move(name), std::nullopt, "MA", std::move(vatNumber), true, {},
+                             {}, std::nullopt, std::nullopt, *LocalDate::make(2025, 6, 1));
+}
+
+FieldValue customer(std::string name = "Kasbah Events", std::optional<std::int64_t> page = 0,
+                    std::optional<Box> box = Box{40, 600, 78, 12}) {
+    return FieldValue{.name = "counterparty",
+                      .text = std::move(name),
+                      .confidence = 0.85,
+                      .method = FieldValue::Method::parser,
+                      .page = page,
+                      .bbox = box};
+}
+
+TEST(Counterparty, the_issuer_line_names_the_business_above_the_customer) {
+    const struct {
+        std::string line;
+        double y;
+        std::optional<std::string> vatNumber;
+        bool issuer;
+    } cases[] = {
+        {"ATLAS CONSEIL SARL – Casablanca", 700, std::nullopt, true},
+        {"Atlas Conseillers", 700, std::nullopt, false},
+        // The business's VAT digits as one run, whatever surrounds them.
+        {"ICE : 12 345 678", 700, "MA-12345678", true},
+        {"ICE : 12 345 67", 700, "MA-12345678", false},
+        {"TVA 1234567", 700, "1234567", false},
+        // Only lines above the customer's top edge less one point.
+        {"Atlas Conseil", 611.01, std::nullopt, true},
+        {"Atlas Conseil", 611, std::nullopt, false},
+        {"Atlas Conseil", 500, std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        const std::vector<ExLine> page1{exLine(c.line, Box{40, c.y, 120, 12}, 0, 0),
+                                        exLine("Kasbah Events", Box{40, 600, 78, 12}, 0, 1)};
+        EXPECT_EQ(Extractor::issuerLine(page1, customer(), business(c.vatNumber)).has_value(),
+                  c.issuer)
+            << c.line << " at " << c.y;
+    }
+}
+
+TEST(Counterparty, no_issuer_line_without_a_customer_apart_from_the_business) {
+    const std::vector<ExLine> page1{exLine("Atlas Conseil SARL", Box{40, 700, 108, 12}, 0, 0),
+                                    exLine("AB", Box{40, 680, 12, 12}, 0, 1)};
+    EXPECT_TRUE(Extractor::issuerLine(page1, customer(), business()));
+    EXPECT_FALSE(
+        Extractor::issuerLine(page1, customer("Kasbah Events", 0, std::nullopt), business()));
+    EXPECT_FALSE(Extractor::issuerLine(page1, customer("Kasbah Events", 1), business()));
+    EXPECT_FALSE(Extractor::issuerLine(page1, customer("Atlas Conseil"), business()));
+    EXPECT_FALSE(Extractor::issuerLine(page1, customer("Atlas"), business()));
+    EXPECT_FALSE(Extractor::issuerLine(page1, customer("Atlas Conseil Maroc"), business()));
+    EXPECT_FALSE(Extractor::issuerLine(page1, customer("—"), business()));
+    // A key of two characters is never searched.
+    EXPECT_FALSE(Extractor::issuerLine(page1, customer(), business(std::nullopt, "AB")));
+    EXPECT_FALSE(Extractor::issuerLine({}, customer(), business()));
+}
+
+} // namespace
+} // namespace rz
