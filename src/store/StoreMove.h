@@ -51,8 +51,9 @@ private:
 using Observer = std::function<void(std::string_view relative)>;
 
 // Copies the store's folder to `target`, which must not exist: every regular
-// file but the top-level "lock.json" and the database's shared-memory index,
-// each compared byte for byte with its source, the database files first and
+// file but the top-level "lock.json", the database's shared-memory index and
+// ".DS_Store" files (symbolic links and empty folders are not copied), each
+// compared byte for byte with its source, the database files first and
 // with the store's writes held, so that the copy is one consistent state;
 // then opens the copied database under the store's key and checks it. A
 // store in memory copies nothing. Throws Failure, the database's errors and
