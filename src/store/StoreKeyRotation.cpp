@@ -130,17 +130,21 @@ void Store::observeKeyRotation(RotationObserver observer) {
 
 void Store::rekeyVault(const SymmetricKey& storeKey) {
     const std::filesystem::path vault = writer_->path();
+    bool keyed = false;
+    bool already = false;
     {
         const std::lock_guard lock(keys_->lock);
-        if (!keys_->vaultKey) {
-            return;
-        }
-        if (same(*keys_->vaultKey, storeKey)) {
-            // A re-keying killed after its exchange left the old database
-            // beside this one.
-            removeRekeyCopy(vault);
-            return;
-        }
+        keyed = keys_->vaultKey.has_value();
+        already = keyed && same(*keys_->vaultKey, storeKey);
+    }
+    if (!keyed) {
+        return;
+    }
+    if (already) {
+        // A re-keying killed after its exchange left the old database beside
+        // this one.
+        removeRekeyCopy(vault);
+        return;
     }
     writer_->reopenAround([&] {
         std::optional<SymmetricKey> from;
