@@ -1,6 +1,7 @@
 #include "store/StoreCheck.h"
 
 #include "StoreCareFixture.h"
+#include "core/EngineLog.h"
 
 namespace rz {
 namespace {
@@ -82,6 +83,39 @@ TEST_F(StoreCheckTest, originals_are_verified_against_their_recorded_digests) {
     EXPECT_EQ(report.historySummary(), "2 originals verified, 3 problems");
     (void)good;
     (void)unrecorded;
+}
+
+TEST_F(StoreCheckTest, the_check_logs_one_line_with_its_counts) {
+    const auto store = openStore(storeFolder_.path());
+    addBusiness(*store);
+    addDocument(*store, "kept", "kept");
+    const auto gone = addDocument(*store, "gone", "gone");
+    fs::remove(storeFolder_.path() / gone.path);
+    store->writeFile(bytesOf("stray"), "originals/2024/stray.pdf");
+    testing::TemporaryFolder logFolder;
+    EngineLog log(
+        logFolder.path(), nullptr, EngineLog::maxBytes, EngineLog::keepMonths, [] { return now(); },
+        "UTC");
+    {
+        const EngineLog::Scope scope(log);
+        StoreCheck(*store).run(now());
+    }
+    log.flush();
+    const auto files = log.files();
+    ASSERT_EQ(files.size(), 1u);
+    std::ifstream stream(files[0]);
+    std::string line;
+    std::vector<std::string> lines;
+    while (std::getline(stream, line)) {
+        lines.push_back(line);
+    }
+    ASSERT_EQ(lines.size(), 1u);
+    const std::string expected =
+        "Store verified \u00B7 database ok yes \u00B7 search index ok yes \u00B7 originals ok 1 "
+        "\u00B7 missing 1 \u00B7 mismatched 0 \u00B7 unreadable 0 \u00B7 signed copies missing 0 "
+        "\u00B7 ledger gaps 0 \u00B7 bundles ok 0 \u00B7 bundle problems 0 \u00B7 orphans 1 "
+        "\u00B7 took ";
+    EXPECT_NE(lines[0].find(expected), std::string::npos) << lines[0];
 }
 
 TEST_F(StoreCheckTest, orphans_alone_leave_the_report_unclean_but_not_needing_attention) {
