@@ -189,8 +189,8 @@ public:
         domains();
         const std::vector<std::pair<std::string, std::size_t>> organisations = taggedNames();
         signers();
-        for (const auto& [name, count] : organisations) {
-            organisation(name);
+        for (const auto& named : organisations) {
+            organisation(named.first);
         }
         std::erase_if(found_, [](const VendorCandidate& candidate) {
             return isNotAName(candidate.name) ||
@@ -283,7 +283,7 @@ private:
                 continue;
             }
             const std::string key = lowerCased(brand);
-            const bool long_ = characterCount(key) >= 6;
+            const bool longKey = characterCount(key) >= 6;
             std::vector<std::pair<std::string, const ExLine*>> spans;
             for (const ExLine& line : page1_) {
                 if (std::optional<std::string> found = span(line.text, key)) {
@@ -295,14 +295,14 @@ private:
             });
             if (!spans.empty()) {
                 const auto& [text, line] = spans.front();
-                if (long_ && lowerCased(line->text).find(key + ".") != std::string::npos) {
+                if (longKey && lowerCased(line->text).find(key + ".") != std::string::npos) {
                     if (const ExLine* near = nearMiss(key)) {
                         add(near->text, 0.74, near);
                         continue;
                     }
                 }
                 add(text, inTopBand(*line) ? 0.8 : 0.74, line);
-            } else if (long_) {
+            } else if (longKey) {
                 if (const ExLine* near = nearMiss(key)) {
                     add(near->text, 0.74, near);
                 }
@@ -504,150 +504,28 @@ std::size_t editDistance(std::string_view one, std::string_view other) {
 }
 
 const std::unordered_set<std::string>& labelWords() {
-    static const std::unordered_set<std::string> words{
-        "a",
-        "and",
-        "au",
-        "aux",
-        "by",
-        "d",
-        "de",
-        "des",
-        "du",
-        "en",
-        "et",
-        "for",
-        "l",
-        "la",
-        "le",
-        "les",
-        "of",
-        "par",
-        "pour",
-        "the",
-        "to",
-        "votre",
-        "vos",
-        "your",
-        "notre",
-        "our",
-        "date",
-        "signature",
-        "signatures",
-        "signe",
-        "cachet",
-        "stamp",
-        "tampon",
-        "client",
-        "clients",
-        "customer",
-        "titulaire",
-        "holder",
-        "compte",
-        "account",
-        "nom",
-        "name",
-        "prenom",
-        "raison",
-        "sociale",
-        "adresse",
-        "address",
-        "ville",
-        "city",
-        "province",
-        "pays",
-        "country",
-        "code",
-        "postal",
-        "zip",
-        "tel",
-        "telephone",
-        "phone",
-        "mobile",
-        "fax",
-        "email",
-        "e",
-        "mail",
-        "depart",
-        "arrivee",
-        "departure",
-        "arrival",
-        "naissance",
-        "birth",
-        "creation",
-        "page",
-        "total",
-        "montant",
-        "amount",
-        "reference",
-        "ref",
-        "numero",
-        "number",
-        "no",
-        "n",
-        "type",
-        "mode",
-        "reglement",
-        "paiement",
-        "payment",
-        "point",
-        "vente",
-        "revendeur",
-        "issued",
-        "emis",
-        "lieu",
-        "place",
-        "identifiant",
-        "identification",
-        "id",
-        "contact",
-        "objet",
-        "subject",
-        "from",
-        "sent",
-        "cc",
-        "conseiller",
-        "agence",
-        "description",
-        "designation",
-        "designations",
-        "quantite",
-        "quantity",
-        "qty",
-        "prix",
-        "price",
-        "unit",
-        "unitaire",
-        "pu",
-        "tva",
-        "vat",
-        "ht",
-        "ttc",
-        "due",
-        "echeance",
-        "period",
-        "periode",
-        "solde",
-        "balance",
-        "operation",
-        "operations",
-        "debit",
-        "credit",
-        "informations",
-        "information",
-        "offre",
-        "details",
-        "detail",
-        "fournisseur",
-        "vendeur",
-        "supplier",
-        "seller",
-        "beneficiaire",
-        "destinataire",
-        "expediteur",
-        "recipient",
-        "sender",
-    };
+    // Folded forms, separated by single spaces.
+    static constexpr std::string_view list =
+        "a and au aux by d de des du en et for l la le les of par pour the to votre vos "
+        "your notre our date signature signatures signe cachet stamp tampon client "
+        "clients customer titulaire holder compte account nom name prenom raison sociale "
+        "adresse address ville city province pays country code postal zip tel telephone "
+        "phone mobile fax email e mail depart arrivee departure arrival naissance birth "
+        "creation page total montant amount reference ref numero number no n type mode "
+        "reglement paiement payment point vente revendeur issued emis lieu place "
+        "identifiant identification id contact objet subject from sent cc conseiller "
+        "agence description designation designations quantite quantity qty prix price "
+        "unit unitaire pu tva vat ht ttc due echeance period periode solde balance "
+        "operation operations debit credit informations information offre details detail "
+        "fournisseur vendeur supplier seller beneficiaire destinataire expediteur "
+        "recipient sender";
+    static const std::unordered_set<std::string> words = [] {
+        std::unordered_set<std::string> set;
+        for (const std::string_view word : spaceWords(list)) {
+            set.emplace(word);
+        }
+        return set;
+    }();
     return words;
 }
 
