@@ -158,8 +158,8 @@ std::optional<Found> inspect(const fs::path& picked, const std::optional<std::st
 }
 
 void lay(const Found& found, const std::optional<std::string>& snapshot, const fs::path& target) {
-    std::error_code error;
-    if (fs::exists(fs::symlink_status(target, error))) {
+    std::error_code status;
+    if (fs::exists(fs::symlink_status(target, status))) {
         for (const std::string& name : entryNames(target)) {
             if (name != ".DS_Store") {
                 throw Failure(Failure::Case::targetNotEmpty);
@@ -175,8 +175,15 @@ void lay(const Found& found, const std::optional<std::string>& snapshot, const f
     }
     fs::create_directories(target);
     copyFile(found.folder / "manifest.json", target / "manifest.json");
-    copyFile(found.folder / (snapshot ? *snapshot : found.snapshots.front()),
-             target / "vault.sqlite");
+    const std::string chosen = snapshot ? *snapshot : found.snapshots.front();
+    copyFile(found.folder / chosen, target / "vault.sqlite");
+    // A store folder's database keeps its latest transactions in the
+    // write-ahead log until they are checkpointed: without the log they would
+    // be lost. Snapshots are whole by themselves.
+    std::error_code error;
+    if (chosen == "vault.sqlite" && fs::is_regular_file(found.folder / "vault.sqlite-wal", error)) {
+        copyFile(found.folder / "vault.sqlite-wal", target / "vault.sqlite-wal");
+    }
     for (const BackupCopy::WalkedFile& file :
          BackupCopy::walk(found.folder, BackupCopy::copiedFolders)) {
         const fs::path copy = target / file.path;

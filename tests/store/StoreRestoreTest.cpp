@@ -189,6 +189,22 @@ TEST_F(StoreRestoreTest, a_plain_store_folder_is_found_and_a_folder_without_mani
     EXPECT_EQ(StoreRestore::inspect(noManifest), std::nullopt);
 }
 
+TEST_F(StoreRestoreTest, a_store_folder_in_use_is_laid_with_its_write_ahead_log) {
+    const auto store = openStore(storeFolder_.path());
+    addBusiness(*store);
+    const auto a = addDocument(*store, "a", "still in the log");
+    ASSERT_GT(fs::file_size(storeFolder_.path() / "vault.sqlite-wal"), 0u);
+    const auto found = StoreRestore::inspect(storeFolder_.path());
+    ASSERT_TRUE(found);
+    testing::TemporaryFolder target;
+    StoreRestore::lay(*found, std::nullopt, target.path() / "store");
+    const auto restored = openStore(target.path() / "store");
+    EXPECT_EQ(restored->writer().read([](Connection& c) {
+        return c.fetchValue<std::string>("SELECT original_path FROM document WHERE id = 'a'");
+    }),
+              a.path);
+}
+
 TEST_F(StoreRestoreTest, several_stores_in_one_destination_are_told_apart_by_id) {
     // Made in an order unlike both the names' order and the ids'.
     fakeBackup(destination_.path(), "store-b", {"vault-2025-03-01-0930.sqlite"});
