@@ -55,7 +55,8 @@ struct Case {
     std::string kind;
     std::vector<std::vector<Placed>> pages;
     Business business;
-    // The matched vendor's id, or the proposed new vendor's name after "new: ".
+    // The matched vendor's id, the proposed new vendor's name after "new: ", or
+    // "issued" for a document the business issued itself.
     std::string vendor;
     std::optional<std::string> currency;
     std::vector<Field> fields;
@@ -84,8 +85,11 @@ std::string describe(const Extraction& extraction) {
 void expectExtraction(const Case& c, const Extraction& extraction) {
     SCOPED_TRACE(c.name + "\n" + describe(extraction));
     EXPECT_EQ(extraction.kind, c.kind);
-    EXPECT_FALSE(extraction.issued);
-    if (c.vendor.starts_with("new: ")) {
+    EXPECT_EQ(extraction.issued, c.vendor == "issued");
+    if (c.vendor == "issued") {
+        EXPECT_EQ(extraction.vendor, std::nullopt);
+        EXPECT_EQ(extraction.newVendorName, std::nullopt);
+    } else if (c.vendor.starts_with("new: ")) {
         EXPECT_EQ(extraction.vendor, std::nullopt);
         EXPECT_EQ(extraction.newVendorName, c.vendor.substr(5));
     } else {
@@ -489,6 +493,95 @@ TEST(ExtractorEndToEnd, applies_the_pipelines_own_rules) {
          {},
          {},
          true},
+    };
+    for (const auto& c : cases) {
+        expectExtraction(c, extracted(c));
+    }
+}
+
+// The rules that build on the readers of customers, summed VAT lines and
+// statement balances.
+TEST(ExtractorEndToEnd, applies_the_rules_of_issued_documents_summed_vat_and_statements) {
+    const std::vector<Case> cases = {
+        {"An invoice to a customer that names the business is issued by it",
+         "invoice",
+         {{at(0, "Atlas Studio SAS"), at(1, "TVA : FR96552100554"), at(3, "Facture N° AT-2025-003"),
+           at(4, "Date : 12/03/2025"), at(6, "Bill to: Kasbah Events"), at(8, "Total HT 100,00 €"),
+           at(9, "TVA 20 % 20,00 €"), at(10, "Total TTC 120,00 €")}},
+         {.vendors = {acme}},
+         "issued",
+         "EUR",
+         {{"vendor", "Atlas Studio", std::nullopt, 0.9},
+          {"counterparty", "Kasbah Events", std::nullopt, 0.85},
+          {"vat_number", "FR96552100554", std::nullopt, 0.9},
+          {"doc_number", "AT-2025-003", std::nullopt, 0.94},
+          {"doc_date", "2025-03-12", std::nullopt, 0.94},
+          {"currency", "EUR", std::nullopt, 0.97},
+          {"net", "100", 10000, 0.96},
+          {"vat", "20", 2000, 0.95},
+          {"total", "120", 12000, 0.98},
+          {"vat_rate", "20", std::nullopt, 0.93}},
+         {{"LOW_CONFIDENCE", "doc_date"}, {"LOW_CONFIDENCE", "doc_number"}},
+         {},
+         {{"vendor", "Atlas Studio SAS"}}},
+
+        {"An invoice billed to the business itself stays received",
+         "invoice",
+         {{at(0, "ACME SARL"), at(1, "TVA : FR40303265045"), at(3, "Facture N° FA-5"),
+           at(4, "Date : 12/03/2025"), at(6, "Bill to: Atlas Studio"), at(8, "Total HT 100,00 €"),
+           at(9, "TVA 20 % 20,00 €"), at(10, "Total TTC 120,00 €")}},
+         {.vendors = {acme}},
+         "v-acme",
+         "EUR",
+         {{"vendor", "ACME SARL", std::nullopt, 0.97},
+          {"counterparty", "Atlas Studio", std::nullopt, 0.85},
+          {"vat_number", "FR40303265045", std::nullopt, 0.9},
+          {"doc_number", "FA-5", std::nullopt, 0.94},
+          {"doc_date", "2025-03-12", std::nullopt, 0.94},
+          {"currency", "EUR", std::nullopt, 0.97},
+          {"net", "100", 10000, 0.96},
+          {"vat", "20", 2000, 0.95},
+          {"total", "120", 12000, 0.98},
+          {"vat_rate", "20", std::nullopt, 0.93}},
+         {{"LOW_CONFIDENCE", "doc_date"}, {"LOW_CONFIDENCE", "doc_number"}},
+         {}},
+
+        {"Two VAT lines are summed, their ambiguity withdrawn and the rate left unchecked",
+         "invoice",
+         {{at(0, "ACME SARL"), at(1, "TVA : FR40303265045"), at(3, "Facture N° FA-6"),
+           at(4, "Date : 12/03/2025"), at(8, "Total HT 103,33 €"), at(9, "TVA 20 % 16,67 €"),
+           at(10, "TVA 5,5 % 1,10 €"), at(11, "Total TTC 121,10 €")}},
+         {.vendors = {acme}},
+         "v-acme",
+         "EUR",
+         {{"vendor", "ACME SARL", std::nullopt, 0.97},
+          {"vat_number", "FR40303265045", std::nullopt, 0.9},
+          {"doc_number", "FA-6", std::nullopt, 0.94},
+          {"doc_date", "2025-03-12", std::nullopt, 0.94},
+          {"currency", "EUR", std::nullopt, 0.97},
+          {"net", "103.33", 10333, 0.96},
+          {"vat", "17.77", 1777, 0.95},
+          {"total", "121.1", 12110, 0.98},
+          {"vat_rate", "multi", std::nullopt, 0.93}},
+         {{"LOW_CONFIDENCE", "doc_date"}, {"LOW_CONFIDENCE", "doc_number"}},
+         {}},
+
+        {"A statement's balances give its period, and a date past today gives way to its end",
+         "statement",
+         {{at(0, "Banque Populaire"), at(2, "Relevé de compte"), at(3, "Date : 05/04/2025"),
+           at(4, "Solde au 01/02/2025 1 000,00 €"), at(5, "05/02/2025 Achat 50,00 €"),
+           at(6, "Nouveau solde au 28/02/2025 950,00 €")}},
+         {.vendors = {bank}},
+         "v-bank",
+         "EUR",
+         {{"vendor", "Banque Populaire", std::nullopt, 0.96},
+          {"service_period", "2025-02-01/2025-02-28", std::nullopt, 0.9},
+          {"doc_date", "2025-02-28", std::nullopt, 0.9},
+          {"currency", "EUR", std::nullopt, 0.9}},
+         {{"LOW_CONFIDENCE", "doc_date"}},
+         {},
+         {{"service_period", "Solde au 01/02/2025 1 000,00 €"},
+          {"doc_date", "end of period: Solde au 01/02/2025 1 000,00 €"}}},
     };
     for (const auto& c : cases) {
         expectExtraction(c, extracted(c));
