@@ -128,6 +128,38 @@ TEST(DecideCurrency, asks_the_vendors_country_only_for_bare_dollars) {
     EXPECT_EQ(noDollar.currency, std::nullopt);
 }
 
+TEST(DecideCurrency, reads_currency_words_of_the_amount_lines_before_those_of_the_page) {
+    struct Case {
+        std::vector<std::string> lines;
+        std::string pageText;
+        std::optional<std::string> vendorCountry;
+        std::optional<std::string> currency;
+        double confidence;
+    };
+    const std::vector<Case> cases = {
+        {{"Total 1 200,00"}, "Montants exprimés en MAD", std::nullopt, "MAD", 0.88},
+        // The words of the amounts' own lines come first.
+        {{"Total 1 200,00 amounts in GBP"}, "Montants exprimés en MAD", std::nullopt, "GBP", 0.88},
+        // A bare dollar refuses words that name no dollar, and the text words
+        // are not tried after refused line words.
+        {{"Total $ 50.00 amounts in GBP"}, "amounts in CAD", std::nullopt, std::nullopt, 0},
+        {{"Total $ 50.00"}, "Montants exprimés en MAD", "US", "USD", 0.9},
+        {{"Total $ 50.00"}, "amounts in CAD", "US", "CAD", 0.88},
+    };
+    for (const auto& c : cases) {
+        const Page page(c.lines);
+        Extraction extraction("invoice");
+        extraction.fields["total"] = page.value("Total", "total");
+        if (c.vendorCountry) {
+            extraction.vendor = VendorInfo{.id = "v", .name = "Acme", .country = c.vendorCountry};
+        }
+        decideCurrency(extraction, page.amounts, context(), c.pageText);
+        const Decided result = decided(extraction);
+        EXPECT_EQ(result.currency, c.currency) << c.lines[0] << " / " << c.pageText;
+        EXPECT_DOUBLE_EQ(result.confidence, c.confidence) << c.lines[0] << " / " << c.pageText;
+    }
+}
+
 TEST(DecideCurrency, flags_amount_fields_printed_in_different_currencies) {
     const Page page({"VAT 20.00 €", "Total 120.00 USD", "Net 100.00"});
     Extraction extraction("invoice");
