@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "core/PrivateFiles.h"
+#include "store/BackupCopy.h"
 #include "store/DatabaseTimestamp.h"
 #include "store/JSONText.h"
 #include "store/ThisComputer.h"
@@ -17,10 +18,6 @@
 #include <openssl/rand.h>
 #include <sys/file.h>
 #include <system_error>
-#include <unicode/locid.h>
-#include <unicode/smpdtfmt.h>
-#include <unicode/timezone.h>
-#include <unicode/unistr.h>
 #include <unistd.h>
 
 namespace rz {
@@ -129,23 +126,6 @@ void write(const std::filesystem::path& folder, const StoreLock::Holder& holder)
     }
 }
 
-// "7 Mar 14:05" in this computer's time zone.
-std::string day(Instant at) {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::SimpleDateFormat format(icu::UnicodeString("d MMM HH:mm"), icu::Locale("en_GB"), status);
-    if (U_FAILURE(status)) {
-        return DatabaseTimestamp::recordText(at);
-    }
-    format.adoptTimeZone(icu::TimeZone::createDefault());
-    const auto milliseconds =
-        std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count();
-    icu::UnicodeString text;
-    format.format(static_cast<UDate>(milliseconds), text);
-    std::string result;
-    text.toUTF8String(result);
-    return result;
-}
-
 } // namespace
 
 StoreLock::Identity StoreLock::Identity::current() {
@@ -163,7 +143,7 @@ StoreLock::Failure StoreLock::Failure::busy(Holder holder) {
 std::string StoreLock::Failure::description() const {
     return L("This store is open on %@ (since %@). Rizozazez Zudur opens a store on one "
              "computer at a time; close it there first.",
-             {holder_.host, day(holder_.at)});
+             {holder_.host, BackupCopy::Failure::day(holder_.at)});
 }
 
 std::optional<StoreLock::Holder> StoreLock::read(const std::filesystem::path& folder) {

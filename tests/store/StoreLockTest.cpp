@@ -4,12 +4,12 @@
 #include "TemporaryFolder.h"
 #include "store/DatabaseTimestamp.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <sys/stat.h>
 #include <thread>
-#include <unicode/timezone.h>
 
 namespace rz {
 namespace {
@@ -207,13 +207,14 @@ TEST(StoreLockTest, a_heartbeat_refreshes_only_the_lock_it_was_given) {
 }
 
 TEST(StoreLockTest, the_busy_text_names_the_holder_and_the_time_in_this_computers_zone) {
-    std::unique_ptr<icu::TimeZone> saved(icu::TimeZone::createDefault());
-    icu::TimeZone::adoptDefault(icu::TimeZone::createTimeZone("Europe/Paris"));
+    const char* saved = std::getenv("TZ");
+    const std::string previous = saved ? saved : "";
+    ::setenv("TZ", "Europe/Paris", 1);
     Holder holder{"studio", 7, now(), "c", "t"};
-    EXPECT_EQ(StoreLock::Failure::busy(holder).description(),
-              "This store is open on studio (since 1 Mar 10:30). Rizozazez Zudur opens a store "
-              "on one computer at a time; close it there first.");
-    icu::TimeZone::adoptDefault(saved.release());
+    const std::string text = StoreLock::Failure::busy(holder).description();
+    saved ? ::setenv("TZ", previous.c_str(), 1) : ::unsetenv("TZ");
+    EXPECT_EQ(text, "This store is open on studio (since 1 Mar 10:30). Rizozazez Zudur opens a "
+                    "store on one computer at a time; close it there first.");
 }
 
 Instant clock() {
