@@ -588,5 +588,54 @@ TEST(ExtractorEndToEnd, applies_the_rules_of_issued_documents_summed_vat_and_sta
     }
 }
 
+// An e-invoice's values win over the printed ones before the cross-check, keep
+// their confidence on a weakly recognised page, and give a contract amounts.
+TEST(ExtractorEndToEnd, checks_e_invoice_values_after_they_take_precedence) {
+    TextDocument text = document({{at(0, "ACME SARL"), at(2, "Contrat de prestation N° C-12"),
+                                   at(3, "Date : 01/03/2025"), at(5, "Total HT 1 000,00 €"),
+                                   at(6, "TVA 20 % 200,00 €"), at(7, "Total TTC 1 200,00 €")}});
+    text.pages.front().source = TextPage::Source::ocr;
+    text.pages.front().mean_conf = 0.65;
+    EInvoice eInvoice;
+    eInvoice.kind = "invoice";
+    eInvoice.number = "C-12";
+    eInvoice.issueDate = LocalDate::make(2025, 3, 1);
+    eInvoice.currency = "EUR";
+    eInvoice.sellerName = "ACME SARL";
+    eInvoice.sellerVATNumber = "FR40303265045";
+    eInvoice.net = Decimal(1000);
+    eInvoice.vat = Decimal(200);
+    eInvoice.total = Decimal(1250);
+
+    const std::vector<Field> supplied = {{"vendor", "ACME SARL", std::nullopt, 0.99},
+                                         {"vat_number", "FR40303265045", std::nullopt, 0.99},
+                                         {"doc_number", "C-12", std::nullopt, 0.99},
+                                         {"doc_date", "2025-03-01", std::nullopt, 0.99},
+                                         {"currency", "EUR", std::nullopt, 0.99},
+                                         {"net", "1000.00", 100000, 0.99},
+                                         {"vat", "200.00", 20000, 0.99},
+                                         {"total", "1250.00", 125000, 0.99}};
+    Case contract{"A contract with an e-invoice carries its amounts and is cross-checked",
+                  "invoice",
+                  {},
+                  {.vendors = {acme}},
+                  "v-acme",
+                  "EUR",
+                  supplied,
+                  {{"TOTALS_DONT_ADD_UP", "total"}},
+                  {}};
+    expectExtraction(contract, extract(text, "contract", contract.business.context(), eInvoice));
+
+    Case invoice = contract;
+    invoice.name = "An invoice's printed rate is lowered on the weak page, the e-invoice's values "
+                   "are not";
+    invoice.fields.push_back({"vat_rate", "20", std::nullopt, 0.73});
+    invoice.reasons = {{"E_INVOICE_MISMATCH", "total"}, {"TOTALS_DONT_ADD_UP", "total"}};
+    const Extraction extraction = extract(text, "invoice", invoice.business.context(), eInvoice);
+    expectExtraction(invoice, extraction);
+    // Printed on the weak page, yet not lowered.
+    EXPECT_EQ(extraction.value("doc_number").value_or(FieldValue{}).page, 0);
+}
+
 } // namespace
 } // namespace rz::Extractor
