@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 namespace rz::Extractor {
 namespace {
@@ -19,14 +20,24 @@ double confidenceOf(const Extraction& extraction, std::string_view name) {
     return extraction.fields.find(name)->second.confidence;
 }
 
-void derive(Extraction& extraction, const std::string& name, std::int64_t minor,
+Decimal magnitude(const Decimal& amount) {
+    return amount.isNegative() ? -amount : amount;
+}
+
+// Printed amounts may be as large as 64 bits allow, so sums and differences
+// are taken as decimals and a derived amount is kept only when it fits.
+void derive(Extraction& extraction, const std::string& name, const Decimal& amount,
             std::string_view from, std::string_view other, std::string source) {
+    const std::optional<std::int64_t> minor = amount.toInt64();
+    if (!minor) {
+        return;
+    }
     const Currency currency = *extraction.currency;
     const double lower = std::min(confidenceOf(extraction, from), confidenceOf(extraction, other));
     extraction.fields.insert_or_assign(
         name, FieldValue{.name = name,
-                         .text = MoneyFormat::digits(Money{minor, currency}, "", "."),
-                         .minor = minor,
+                         .text = MoneyFormat::digits(Money{*minor, currency}, "", "."),
+                         .minor = *minor,
                          .confidence = Confidence::adjusted(lower, -0.05),
                          .method = FieldValue::Method::rule,
                          .source = std::move(source)});
@@ -38,9 +49,8 @@ void checkSum(Extraction& extraction) {
     const auto total = minorOf(extraction, "total");
     const bool known = extraction.currency.has_value();
     if (net && vat && total) {
-        // Amounts in minor units stay far below 2^62 (e-invoice amounts are
-        // bounded at 9 × 10^15), so the sum cannot overflow.
-        if (std::llabs(*net + *vat - *total) <= 1) {
+        const Decimal difference = Decimal(*net) + Decimal(*vat) - Decimal(*total);
+        if (magnitude(difference) <= Decimal(1)) {
             for (const char* name : {"net", "vat", "total"}) {
                 FieldValue& value = extraction.fields.find(name)->second;
                 value.confidence = std::min(Confidence::adjusted(value.confidence, 0.03), 0.99);
@@ -51,11 +61,14 @@ void checkSum(Extraction& extraction) {
                                           .field = "total"});
         }
     } else if (net && vat && known) {
-        derive(extraction, "total", *net + *vat, "net", "vat", "derived: net + vat");
+        derive(extraction, "total", Decimal(*net) + Decimal(*vat), "net", "vat",
+               "derived: net + vat");
     } else if (!net && vat && total && known && *total >= *vat) {
-        derive(extraction, "net", *total - *vat, "total", "vat", "derived: total − vat");
+        derive(extraction, "net", Decimal(*total) - Decimal(*vat), "total", "vat",
+               "derived: total − vat");
     } else if (net && !vat && total && known && *total >= *net) {
-        derive(extraction, "vat", *total - *net, "total", "net", "derived: total − net");
+        derive(extraction, "vat", Decimal(*total) - Decimal(*net), "total", "net",
+               "derived: total − net");
     }
 }
 
@@ -72,15 +85,16 @@ void checkRate(Extraction& extraction) {
     }
     try {
         // N × rate ÷ 100 rounded half to even: the product shifted two places.
-        const std::optional<std::int64_t> expected =
-            (Decimal(*net) * *rate).timesPowerOfTen(-2).roundedToInteger().toInt64();
-        if (expected && std::llabs(*expected - *vat) >= 2) {
+        const Decimal expected = (Decimal(*net) * *rate).timesPowerOfTen(-2).roundedToInteger();
+        if (magnitude(expected - Decimal(*vat)) >= Decimal(2)) {
             extraction.reasons.push_back(
                 {.code = "VAT_RATE_MISMATCH",
                  .text = "VAT doesn't match the rate printed — maybe several rates.",
                  .field = "vat"});
         }
     } catch (const DecimalError&) {
+        // A rate so large that the expected VAT leaves the decimal range:
+        // nothing sensible to compare.
     }
 }
 

@@ -1,6 +1,7 @@
 #include "extract/CrossCheck.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace rz::Extractor {
 namespace {
@@ -161,6 +162,27 @@ TEST(CrossCheck, derives_nothing_without_a_currency_or_from_an_amount_below_the_
     auto onlyTotal = invoice(std::nullopt, std::nullopt, 10000);
     crossCheck(onlyTotal);
     EXPECT_EQ(onlyTotal.fields.size(), 1u);
+}
+
+TEST(CrossCheck, takes_sums_of_amounts_near_the_64_bit_limit_without_wrapping) {
+    constexpr std::int64_t largest = std::numeric_limits<std::int64_t>::max();
+    auto overflowing = invoice(largest, largest, std::nullopt);
+    crossCheck(overflowing);
+    EXPECT_FALSE(overflowing.fields.contains("total"));
+
+    auto wrapped = invoice(largest, 2, std::numeric_limits<std::int64_t>::min() + 1);
+    crossCheck(wrapped);
+    EXPECT_EQ(codes(wrapped), std::vector<std::string>{"TOTALS_DONT_ADD_UP"});
+
+    auto fits = invoice(std::nullopt, largest - 5, largest);
+    crossCheck(fits);
+    EXPECT_EQ(fits.fields["net"].minor, 5);
+
+    auto rate = invoice(largest, largest, std::nullopt);
+    rate.currency = std::nullopt;
+    rate.fields["vat_rate"] = FieldValue{.name = "vat_rate", .text = "99999999999999999999"};
+    crossCheck(rate);
+    EXPECT_EQ(codes(rate), std::vector<std::string>{"VAT_RATE_MISMATCH"});
 }
 
 TEST(CrossCheck, replaces_a_total_without_minor_units_by_the_derived_one) {
