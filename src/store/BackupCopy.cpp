@@ -365,8 +365,8 @@ std::string BackupCopy::Failure::description() const {
                  "folder; the next backup will catch up.",
                  {text_});
     case Case::otherMac:
-        return L("Another Mac is already backing up this store here (%@, since %@). Two Macs "
-                 "can't share one Rizozazez Zudur store: use one at a time.",
+        return L("Another computer is already backing up this store here (%@, since %@). Two "
+                 "computers can't share one Rizozazez Zudur store: use one at a time.",
                  {text_, day(since_)});
     case Case::noSpace:
         return L("The backup needs %@ more space there.", {fileSizeText(needed_)});
@@ -374,7 +374,7 @@ std::string BackupCopy::Failure::description() const {
         return L("Backups need a store folder on disk.");
     case Case::insideStore:
         return L("The backup can't go inside the store itself. Choose a folder elsewhere: "
-                 "another disk, or iCloud Drive.");
+                 "another disk, or a cloud-synced folder.");
     case Case::damagedCopy:
         return L("The copy of a file in the backup folder came out different from the store's "
                  "file (%@). The earlier copy was kept; check the disk and back up again.",

@@ -27,8 +27,8 @@ class Store;
 // backup whole.
 class BackupCopy {
 public:
-    // The Mac-side owner of a store's backup folder: written by the first run
-    // there, never rewritten.
+    // The computer that owns a store's backup folder: written by the first
+    // run there, never rewritten.
     struct Owner {
         std::string host;
         Instant since;
