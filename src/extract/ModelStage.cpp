@@ -9,8 +9,8 @@
 #include "ocr/UnicodeText.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
-#include <cstdlib>
 #include <set>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
@@ -41,10 +41,10 @@ bool isAmountField(std::string_view name) {
     return name == "net" || name == "vat" || name == "total";
 }
 
-// Line breaks and every other white space scalar are dropped.
-std::string withoutWhiteSpace(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
+// Calls visit(scalar, bytes) for each Unicode scalar of UTF-8 text with the
+// bytes it takes; a malformed sequence is passed as U+FFFD.
+template <typename Visit>
+void forEachScalarWithBytes(std::string_view text, Visit visit) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
     const auto length = static_cast<int32_t>(text.size());
     int32_t offset = 0;
@@ -52,11 +52,21 @@ std::string withoutWhiteSpace(std::string_view text) {
         const int32_t start = offset;
         UChar32 scalar;
         U8_NEXT(bytes, offset, length, scalar);
-        if (scalar < 0 || !u_isUWhiteSpace(scalar)) {
-            out.append(text.substr(static_cast<std::size_t>(start),
-                                   static_cast<std::size_t>(offset - start)));
-        }
+        visit(
+            scalar < 0 ? UChar32{0xFFFD} : scalar,
+            text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(offset - start)));
     }
+}
+
+// Line breaks and every other white space scalar are dropped.
+std::string withoutWhiteSpace(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    forEachScalarWithBytes(text, [&](UChar32 scalar, std::string_view scalarBytes) {
+        if (!u_isUWhiteSpace(scalar)) {
+            out += scalarBytes;
+        }
+    });
     return out;
 }
 
@@ -106,12 +116,9 @@ struct Overlap {
     }
 };
 
-Overlap overlap(std::string_view first, std::string_view second) {
-    if (first.empty() || second.empty()) {
-        return {};
-    }
-    const std::vector<std::string> a = normalizedCharacters(first);
-    const std::vector<std::string> b = normalizedCharacters(second);
+using Characters = std::vector<std::string>;
+
+Overlap overlap(const Characters& a, const Characters& b) {
     if (a.empty() || b.empty() || a.size() > longestCompared || b.size() > longestCompared) {
         return {};
     }
@@ -129,7 +136,8 @@ Overlap overlap(std::string_view first, std::string_view second) {
 
 std::optional<std::size_t> anchorIndex(const std::string& quote,
                                        const std::vector<std::string>& lines) {
-    const std::size_t quoteLength = characterCount(quote);
+    const Characters quoteCharacters = normalizedCharacters(quote);
+    const std::size_t quoteLength = quoteCharacters.size();
     if (lines.empty() || quoteLength < shortestQuote) {
         return std::nullopt;
     }
@@ -138,16 +146,22 @@ std::optional<std::size_t> anchorIndex(const std::string& quote,
             return i;
         }
     }
+    // The quote's characters are split once; a quote too long to compare
+    // skips the similarity of every line.
+    const bool comparable = quoteLength <= longestCompared;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string& line = lines[i];
         if (line.empty()) {
             continue;
         }
-        if (overlap(line, quote).reachesShare()) {
+        if (comparable && overlap(normalizedCharacters(line), quoteCharacters).reachesShare()) {
             return i;
         }
+        if (quote.find(line) == std::string::npos) {
+            continue;
+        }
         const std::size_t lineLength = characterCount(line);
-        if (lineLength > shortestContainedLine && quote.find(line) != std::string::npos &&
+        if (lineLength > shortestContainedLine &&
             lineLength * shareDenominator >= quoteLength * shareNumerator) {
             return i;
         }
@@ -158,18 +172,11 @@ std::optional<std::size_t> anchorIndex(const std::string& quote,
 // The characters of Unicode numeric type, in order.
 std::string numbersOf(std::string_view text) {
     std::string out;
-    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    const auto length = static_cast<int32_t>(text.size());
-    int32_t offset = 0;
-    while (offset < length) {
-        const int32_t start = offset;
-        UChar32 scalar;
-        U8_NEXT(bytes, offset, length, scalar);
-        if (scalar >= 0 && u_getIntPropertyValue(scalar, UCHAR_NUMERIC_TYPE) != U_NT_NONE) {
-            out.append(text.substr(static_cast<std::size_t>(start),
-                                   static_cast<std::size_t>(offset - start)));
+    forEachScalarWithBytes(text, [&](UChar32 scalar, std::string_view scalarBytes) {
+        if (u_getIntPropertyValue(scalar, UCHAR_NUMERIC_TYPE) != U_NT_NONE) {
+            out += scalarBytes;
         }
-    }
+    });
     return out;
 }
 
@@ -182,18 +189,13 @@ bool isLineBreakOrControl(UChar32 scalar) {
 std::string_view trimmed(std::string_view text) {
     std::size_t first = text.size();
     std::size_t last = 0;
-    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    const auto length = static_cast<int32_t>(text.size());
-    int32_t offset = 0;
-    while (offset < length) {
-        const int32_t start = offset;
-        UChar32 scalar;
-        U8_NEXT(bytes, offset, length, scalar);
-        if (scalar < 0 || !u_isUWhiteSpace(scalar)) {
-            first = std::min(first, static_cast<std::size_t>(start));
-            last = static_cast<std::size_t>(offset);
+    forEachScalarWithBytes(text, [&](UChar32 scalar, std::string_view scalarBytes) {
+        if (!u_isUWhiteSpace(scalar)) {
+            const auto start = static_cast<std::size_t>(scalarBytes.data() - text.data());
+            first = std::min(first, start);
+            last = start + scalarBytes.size();
         }
-    }
+    });
     return first < last ? text.substr(first, last - first) : std::string_view();
 }
 
@@ -355,7 +357,7 @@ std::optional<ExLine> anchor(std::string_view quote, const std::vector<ExLine>& 
 }
 
 double similarity(std::string_view first, std::string_view second) {
-    const Overlap found = overlap(first, second);
+    const Overlap found = overlap(normalizedCharacters(first), normalizedCharacters(second));
     return found.shorter == 0
                ? 0
                : static_cast<double>(found.common) / static_cast<double>(found.shorter);
