@@ -19,6 +19,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -325,6 +326,29 @@ std::vector<std::string> snapshotNames(const fs::path& folder) {
     return names;
 }
 
+// A JSON number that is a whole 64-bit integer; absent for anything else.
+std::optional<std::int64_t> wholeNumber(const nlohmann::json& value) {
+    if (value.is_number_integer() && !value.is_number_unsigned()) {
+        return value.get<std::int64_t>();
+    }
+    if (value.is_number_unsigned()) {
+        const auto number = value.get<std::uint64_t>();
+        if (number <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+            return static_cast<std::int64_t>(number);
+        }
+        return std::nullopt;
+    }
+    if (value.is_number_float()) {
+        const double number = value.get<double>();
+        // 2^63 itself is past the largest 64-bit integer.
+        if (std::isfinite(number) && number == std::trunc(number) && number >= -9.2e18 &&
+            number <= 9.2e18) {
+            return static_cast<std::int64_t>(number);
+        }
+    }
+    return std::nullopt;
+}
+
 nlohmann::json fileEntry(std::string_view path, std::int64_t bytes, std::string sha256) {
     nlohmann::json entry = nlohmann::json::object();
     entry["path"] = path;
@@ -589,10 +613,12 @@ std::optional<BackupCopy::Status> BackupCopy::status(const fs::path& destination
                                                   path->get<std::string>().starts_with("vault-")) {
             ++status.snapshots;
         }
-        if (const auto bytes = entry.find("bytes"); bytes != entry.end() && bytes->is_number()) {
-            status.bytes += bytes->is_number_float()
-                                ? static_cast<std::int64_t>(bytes->get<double>())
-                                : bytes->get<std::int64_t>();
+        if (const auto bytes = entry.find("bytes"); bytes != entry.end()) {
+            std::int64_t sum = 0;
+            if (const auto value = wholeNumber(*bytes);
+                value && !__builtin_add_overflow(status.bytes, *value, &sum)) {
+                status.bytes = sum;
+            }
         }
     }
     return status;
@@ -662,8 +688,9 @@ std::string BackupCopy::backupStamp(Instant instant) {
         std::chrono::time_point_cast<std::chrono::system_clock::duration>(instant));
     std::tm local{};
     ::localtime_r(&seconds, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d-%H%M", &local);
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d-%02d%02d", local.tm_year + 1900,
+                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min);
     return text;
 }
 
@@ -680,7 +707,10 @@ std::optional<Instant> BackupCopy::instantOfStamp(std::string_view stamp) {
     local.tm_min = fields->minute;
     local.tm_isdst = -1;
     const std::time_t seconds = std::mktime(&local);
-    if (seconds == static_cast<std::time_t>(-1)) {
+    // An instant holds nanoseconds: some three centuries either side of 1970.
+    constexpr auto limit =
+        std::chrono::duration_cast<std::chrono::seconds>(Instant::duration::max()).count();
+    if (seconds == static_cast<std::time_t>(-1) || seconds > limit || seconds < -limit) {
         return std::nullopt;
     }
     return Instant(std::chrono::seconds(seconds));

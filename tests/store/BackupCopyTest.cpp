@@ -352,8 +352,9 @@ TEST_F(BackupCopyTest, stamps_read_back_to_the_minute_and_malformed_ones_do_not)
     const auto stamp = BackupCopy::backupStamp(at);
     EXPECT_EQ(stamp.size(), 15u);
     EXPECT_EQ(BackupCopy::instantOfStamp(stamp), std::chrono::floor<std::chrono::minutes>(at));
-    for (const char* malformed : {"", "2025-03-01-12", "2025-02-30-1200", "2025-03-01-2460",
-                                  "2025-03-01 1200", "2025-03-01-12a0", "12025-03-01-1200"}) {
+    for (const char* malformed :
+         {"", "2025-03-01-12", "2025-02-30-1200", "2025-03-01-2460", "2025-03-01 1200",
+          "2025-03-01-12a0", "12025-03-01-1200", "0999-01-01-0000", "9999-12-31-2359"}) {
         EXPECT_EQ(BackupCopy::instantOfStamp(malformed), std::nullopt) << malformed;
     }
 }
@@ -409,9 +410,10 @@ TEST_F(BackupCopyTest, status_reads_what_the_manifest_holds) {
               (BackupCopy::Status{now(), 0, 0}));
     std::ofstream(folder / "backup-manifest.json", std::ios::trunc)
         << R"({"snapshot_at":"yesterday","files":[{"path":"vault-1.sqlite","bytes":10},)"
-           R"({"path":"originals/a","bytes":"5"},{"path":"originals/b","bytes":7},3]})";
+           R"({"path":"originals/a","bytes":"5"},{"path":"originals/b","bytes":7},3,)"
+           R"({"bytes":1e300},{"bytes":2.5},{"bytes":18446744073709551615},{"bytes":4.0}]})";
     EXPECT_EQ(BackupCopy::status(destination_.path(), "store-1"),
-              (BackupCopy::Status{std::nullopt, 1, 17}));
+              (BackupCopy::Status{std::nullopt, 1, 21}));
     std::ofstream(folder / "backup-manifest.json", std::ios::trunc) << "[1]";
     EXPECT_EQ(BackupCopy::status(destination_.path(), "store-1"), std::nullopt);
     EXPECT_EQ(BackupCopy::status(destination_.path(), "../store-1"), std::nullopt);
