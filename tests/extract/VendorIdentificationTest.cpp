@@ -205,6 +205,11 @@ TEST(VendorIdentification, some_known_vendors_are_never_matched) {
     const Found found =
         identify({lineAt("Atelier Nour", 760, 0)}, context({self}), {{"FR40303265045", "FR"}});
     EXPECT_EQ(found.extraction.vendor, std::nullopt);
+    // A vendor stored under something that cannot be a name, such as a country.
+    VendorInfo country = vendor("country", "France");
+    country.vatNumber = "FR40303265045";
+    EXPECT_EQ(identify({}, context({country}), {{"FR40303265045", "FR"}}).extraction.vendor,
+              std::nullopt);
 }
 
 TEST(VendorIdentification, a_new_vendor_is_the_tallest_plausible_line_at_the_top) {
