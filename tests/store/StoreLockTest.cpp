@@ -210,9 +210,12 @@ TEST(StoreLockTest, the_busy_text_names_the_holder_and_the_time_in_this_computer
     const char* saved = std::getenv("TZ");
     const std::string previous = saved ? saved : "";
     ::setenv("TZ", "Europe/Paris", 1);
+    ::tzset();
     Holder holder{"studio", 7, now(), "c", "t"};
     const std::string text = StoreLock::Failure::busy(holder).description();
     saved ? ::setenv("TZ", previous.c_str(), 1) : ::unsetenv("TZ");
+    // The zone is cached until asked again: later tests must see this one's end.
+    ::tzset();
     EXPECT_EQ(text, "This store is open on studio (since 1 Mar 10:30). Rizozazez Zudur opens a "
                     "store on one computer at a time; close it there first.");
 }
