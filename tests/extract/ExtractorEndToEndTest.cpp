@@ -27,9 +27,9 @@ const LocalDate today = *LocalDate::make(2025, 3, 20);
 struct Business {
     std::string country = "FR";
     std::optional<std::string> vatNumber = "FR96552100554";
-    std::vector<VendorInfo> vendors;
-    std::optional<std::string> sender;
-    std::optional<LocalDate> messageDate;
+    std::vector<VendorInfo> vendors = {};
+    std::optional<std::string> sender = std::nullopt;
+    std::optional<LocalDate> messageDate = std::nullopt;
 
     ExtractionContext context() const {
         return ExtractionContext("Atlas Studio", "Atlas Studio SAS", country, vatNumber, true,
