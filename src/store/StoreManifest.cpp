@@ -2,6 +2,7 @@
 
 #include "core/Error.h"
 #include "store/DatabaseTimestamp.h"
+#include "store/JSONText.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -48,59 +49,6 @@ Instant date(const nlohmann::json& object, const char* key) {
         unreadable(std::string("\"") + key + "\" is not a date with whole seconds");
     }
     return *value;
-}
-
-// The JSON text in the manifest's own form: sorted keys (nlohmann's objects
-// are sorted), two spaces of indentation, " : " and "\/".
-void writeValue(std::string& out, const nlohmann::json& value, int depth) {
-    const std::string indent(static_cast<std::size_t>(depth) * 2, ' ');
-    const std::string inner(static_cast<std::size_t>(depth + 1) * 2, ' ');
-    if (value.is_object()) {
-        if (value.empty()) {
-            out += "{\n" + indent + "}";
-            return;
-        }
-        out += "{\n";
-        bool first = true;
-        for (auto it = value.begin(); it != value.end(); ++it) {
-            if (!first) {
-                out += ",\n";
-            }
-            first = false;
-            out += inner;
-            writeValue(out, nlohmann::json(it.key()), depth + 1);
-            out += " : ";
-            writeValue(out, it.value(), depth + 1);
-        }
-        out += "\n" + indent + "}";
-    } else if (value.is_array()) {
-        if (value.empty()) {
-            out += "[\n" + indent + "]";
-            return;
-        }
-        out += "[\n";
-        bool first = true;
-        for (const auto& element : value) {
-            if (!first) {
-                out += ",\n";
-            }
-            first = false;
-            out += inner;
-            writeValue(out, element, depth + 1);
-        }
-        out += "\n" + indent + "]";
-    } else if (value.is_string()) {
-        const std::string dumped = value.dump();
-        for (char c : dumped) {
-            if (c == '/') {
-                out += "\\/";
-            } else {
-                out += c;
-            }
-        }
-    } else {
-        out += value.dump();
-    }
 }
 
 void throwSystem(const std::filesystem::path& file, const char* what) {
@@ -199,9 +147,7 @@ std::string StoreManifest::encode() const {
                             {"business", bundle->business},
                             {"period", bundle->period}};
     }
-    std::string out;
-    writeValue(out, object, 0);
-    return out;
+    return JSONText::pretty(object);
 }
 
 StoreManifest StoreManifest::read(const std::filesystem::path& file) {
