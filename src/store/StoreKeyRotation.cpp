@@ -1,4 +1,5 @@
 #include "store/Store.h"
+#include "store/StoreCheckpoint.h"
 #include "store/crypto/Rekey.h"
 
 #include <cerrno>
@@ -182,8 +183,7 @@ void Store::rekeyVault(const SymmetricKey& storeKey) {
         keys_->vaultKey = storeKey;
     });
     tell(rotationObserver_, RotationStep::vaultRekeyed);
-    writer_->writeWithoutTransaction(
-        [](Connection& connection) { connection.execute("PRAGMA wal_checkpoint(TRUNCATE)"); });
+    checkpoint(*this, true);
 }
 
 void Store::moveToNewKeychainKey(Manifest& manifest, const SymmetricKey& storeKey,
