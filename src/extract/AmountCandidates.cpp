@@ -74,9 +74,8 @@ std::vector<FieldValue> amountCandidates(std::string_view labels,
                                          const std::vector<ExLine>& lines,
                                          const std::vector<AmountToken>& amounts, double strength,
                                          bool preferLast, bool largestOnRow) {
-    const Pattern label(wrapped(labels));
-    const std::unique_ptr<Pattern> exclusion =
-        exclude ? std::make_unique<Pattern>(wrapped(*exclude)) : nullptr;
+    const Pattern& label = Pattern::shared(wrapped(labels));
+    const Pattern* exclusion = exclude ? &Pattern::shared(wrapped(*exclude)) : nullptr;
 
     std::vector<FieldValue> candidates;
     for (const ExLine& line : lines) {

@@ -45,7 +45,8 @@ std::optional<std::string> percentText(std::string_view matched) {
 std::vector<FieldValue> columnValue(std::string_view labels, const std::vector<ExLine>& lines,
                                     const std::vector<AmountToken>& amounts, double strength,
                                     bool largest) {
-    const Pattern header("(?<![\\p{L}])(?:" + std::string(labels) + ")(?![\\p{L}])");
+    const Pattern& header =
+        Pattern::shared("(?<![\\p{L}])(?:" + std::string(labels) + ")(?![\\p{L}])");
     std::vector<FieldValue> values;
     for (const ExLine& line : lines) {
         const std::optional<PatternMatch> match = header.first(line.text);

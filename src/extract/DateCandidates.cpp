@@ -65,9 +65,9 @@ std::vector<FieldValue> dateCandidates(std::string_view labels,
                                        std::optional<std::string_view> skipBefore,
                                        const std::vector<ExLine>& lines,
                                        const std::vector<DateToken>& dates, double strength) {
-    const Pattern label("(?<![\\p{L}])(?:" + std::string(labels) + ")(?![\\p{L}])");
-    const std::unique_ptr<Pattern> skip =
-        skipBefore ? std::make_unique<Pattern>(*skipBefore) : nullptr;
+    const Pattern& label =
+        Pattern::shared("(?<![\\p{L}])(?:" + std::string(labels) + ")(?![\\p{L}])");
+    const Pattern* skip = skipBefore ? &Pattern::shared(*skipBefore) : nullptr;
 
     std::vector<FieldValue> candidates;
     for (const ExLine& line : lines) {

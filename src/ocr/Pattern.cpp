@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <mutex>
 #include <string>
 #include <unicode/localpointer.h>
 #include <unicode/regex.h>
@@ -27,6 +29,18 @@ Pattern::Pattern(std::string_view pattern, Matching matching) {
 }
 
 Pattern::~Pattern() = default;
+
+const Pattern& Pattern::shared(std::string_view pattern, Matching matching) {
+    static std::mutex mutex;
+    static std::map<std::pair<std::string, Matching>, std::unique_ptr<Pattern>, std::less<>>
+        compiled;
+    const std::lock_guard lock(mutex);
+    auto& slot = compiled[{std::string(pattern), matching}];
+    if (!slot) {
+        slot = std::make_unique<Pattern>(pattern, matching);
+    }
+    return *slot;
+}
 
 std::vector<PatternMatch> Pattern::ranges(std::string_view text) const {
     return search(text, false);

@@ -60,6 +60,13 @@ public:
     explicit Pattern(std::string_view pattern, Matching matching = Matching::caseInsensitive);
     ~Pattern();
     Pattern(const Pattern&) = delete;
+
+    // The pattern of this text, compiled on its first use and kept for the
+    // life of the program: for patterns a caller assembles from the program's
+    // own fixed vocabularies, which would otherwise be compiled on every call.
+    // Never for texts that come from outside, which would grow the cache.
+    static const Pattern& shared(std::string_view pattern,
+                                 Matching matching = Matching::caseInsensitive);
     Pattern& operator=(const Pattern&) = delete;
 
     // Every match over the whole text, in text order. Text that is not valid
