@@ -122,6 +122,12 @@ Database::Database(DatabaseConfiguration configuration) : path_(configuration.pa
     }
 }
 
+std::size_t Database::readerCount() const {
+    // A reopen empties and refills the list under this lock.
+    const std::lock_guard lock(readersMutex_);
+    return readers_.size();
+}
+
 Database::~Database() {
     // Readers close first, so that the writer, closing last, checkpoints the
     // WAL into the database file.

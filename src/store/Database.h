@@ -54,7 +54,7 @@ public:
     Database& operator=(const Database&) = delete;
 
     const std::string& path() const { return path_; }
-    std::size_t readerCount() const { return readers_.size(); }
+    std::size_t readerCount() const;
 
     // Runs `body(Connection&)` in a read transaction on a free reader (waiting
     // for one) and returns its result. The connection is read-only.
@@ -127,7 +127,7 @@ private:
     std::mutex writerMutex_;
     std::unique_ptr<Connection> writer_;
 
-    std::mutex readersMutex_;
+    mutable std::mutex readersMutex_;
     std::condition_variable readerReleased_;
     std::vector<std::unique_ptr<Connection>> readers_;
     std::vector<Connection*> idleReaders_;
