@@ -5,6 +5,7 @@
 #include "core/UUIDv7.h"
 #include "store/DatabaseTimestamp.h"
 #include "store/EventRecord.h"
+#include "store/FileBytes.h"
 #include "store/Hashing.h"
 #include "store/Record.h"
 #include "store/Store.h"
@@ -46,10 +47,6 @@ constexpr std::string_view manifestFileName = "backup-manifest.json";
 constexpr std::string_view pendingCopyName = ".pending-copy";
 constexpr std::string_view pendingSnapshotName = ".pending-snapshot.sqlite";
 
-[[noreturn]] void throwSystem(const fs::path& file, const char* what, int error) {
-    throw fs::filesystem_error(what, file, std::error_code(error, std::generic_category()));
-}
-
 bool isSnapshotName(std::string_view name) {
     return name.size() >= 13 && name.starts_with("vault-") && name.ends_with(".sqlite");
 }
@@ -68,7 +65,7 @@ bool isFolderName(std::string_view id) {
 std::string readText(const fs::path& file) {
     std::ifstream stream(file, std::ios::binary);
     if (!stream) {
-        throwSystem(file, "cannot open", errno);
+        throwFileError(file, "cannot open", errno);
     }
     std::ostringstream text;
     text << stream.rdbuf();
@@ -132,13 +129,13 @@ void writeNew(const fs::path& file, std::string_view text) {
         if (errno == EEXIST) {
             return;
         }
-        throwSystem(file, "cannot create", errno);
+        throwFileError(file, "cannot create", errno);
     }
     const bool written = PrivateFiles::writeAll(descriptor, text);
     const int error = errno;
     ::close(descriptor);
     if (!written) {
-        throwSystem(file, "cannot write", error);
+        throwFileError(file, "cannot write", error);
     }
 }
 
@@ -147,7 +144,7 @@ void moveInto(const fs::path& pending, const fs::path& target) {
     if (std::rename(pending.c_str(), target.c_str()) != 0) {
         const int error = errno;
         removeQuietly(pending);
-        throwSystem(target, "cannot put in place", error);
+        throwFileError(target, "cannot put in place", error);
     }
 }
 
@@ -168,11 +165,11 @@ bool inSealedFolder(std::string_view path) {
 std::vector<std::uint8_t> readBytes(const fs::path& file) {
     std::ifstream stream(file, std::ios::binary);
     if (!stream) {
-        throwSystem(file, "cannot open", errno);
+        throwFileError(file, "cannot open", errno);
     }
     std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(stream), {}};
     if (stream.bad()) {
-        throwSystem(file, "cannot read", EIO);
+        throwFileError(file, "cannot read", EIO);
     }
     return bytes;
 }
@@ -566,7 +563,7 @@ BackupCopy::Result BackupCopy::run(const fs::path& destination, bool includeExpo
     if (const int failed =
             PrivateFiles::replace(folder / manifestFileName, manifest.dump(2) + "\n");
         failed != 0) {
-        throwSystem(folder / manifestFileName, "cannot write", failed);
+        throwFileError(folder / manifestFileName, "cannot write", failed);
     }
 
     store_.writer().write([&](Connection& connection) {

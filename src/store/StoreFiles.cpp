@@ -1,3 +1,4 @@
+#include "store/FileBytes.h"
 #include "store/Hashing.h"
 #include "store/Store.h"
 
@@ -10,37 +11,6 @@
 namespace rz {
 
 namespace {
-
-[[noreturn]] void throwSystem(const std::filesystem::path& file, const char* what, int error) {
-    throw std::filesystem::filesystem_error(what, file,
-                                            std::error_code(error, std::generic_category()));
-}
-
-std::vector<std::uint8_t> readWhole(const std::filesystem::path& file) {
-    const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) {
-        throwSystem(file, "cannot open", errno);
-    }
-    std::vector<std::uint8_t> bytes;
-    std::vector<std::uint8_t> piece(1 << 20);
-    for (;;) {
-        const ssize_t n = ::read(descriptor, piece.data(), piece.size());
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            const int saved = errno;
-            ::close(descriptor);
-            throwSystem(file, "cannot read", saved);
-        }
-        if (n == 0) {
-            break;
-        }
-        bytes.insert(bytes.end(), piece.begin(), piece.begin() + n);
-    }
-    ::close(descriptor);
-    return bytes;
-}
 
 bool somethingAt(const std::filesystem::path& file) {
     struct stat status {};
@@ -121,7 +91,7 @@ void Store::writeFile(std::span<const std::uint8_t> content, std::string_view pa
         if (errno == EEXIST) {
             throw OriginalsError::alreadyExists(std::string(path));
         }
-        throwSystem(file, "cannot create", errno);
+        throwFileError(file, "cannot create", errno);
     }
     std::size_t written = 0;
     while (written < bytes.size()) {
@@ -132,17 +102,17 @@ void Store::writeFile(std::span<const std::uint8_t> content, std::string_view pa
         if (n <= 0) {
             const int saved = errno;
             ::close(descriptor);
-            throwSystem(file, "cannot write", saved);
+            throwFileError(file, "cannot write", saved);
         }
         written += static_cast<std::size_t>(n);
     }
     if (::fchmod(descriptor, 0444) != 0) {
         const int saved = errno;
         ::close(descriptor);
-        throwSystem(file, "cannot make read-only", saved);
+        throwFileError(file, "cannot make read-only", saved);
     }
     if (::close(descriptor) != 0) {
-        throwSystem(file, "cannot write", errno);
+        throwFileError(file, "cannot write", errno);
     }
 }
 
@@ -151,7 +121,7 @@ std::vector<std::uint8_t> Store::readFile(std::string_view path) const {
     if (!somethingAt(file)) {
         throw OriginalsError::missing(std::string(path));
     }
-    std::vector<std::uint8_t> bytes = readWhole(file);
+    std::vector<std::uint8_t> bytes = readFileBytes(file);
     if (const auto fileCipher = cipher()) {
         return fileCipher->open(bytes);
     }
@@ -188,7 +158,7 @@ std::string Store::sha256(std::string_view path) const {
         return Hashing::sha256Hex(file);
     }
     Hashing::Sha256 digest;
-    fileCipher->open(readWhole(file),
+    fileCipher->open(readFileBytes(file),
                      [&](std::span<const std::uint8_t> chunk) { digest.update(chunk); });
     return digest.hexDigest();
 }

@@ -1,4 +1,5 @@
 #include "core/PrivateFiles.h"
+#include "store/FileBytes.h"
 #include "store/Hashing.h"
 #include "store/Store.h"
 #include "store/StoreCheck.h"
@@ -19,36 +20,6 @@ namespace {
 constexpr std::string_view missingOriginalText =
     "The original file is missing from the store. Add it again if you have it; the values and "
     "ledger number stay.";
-
-[[noreturn]] void throwSystem(const fs::path& file, const char* what, int error) {
-    throw fs::filesystem_error(what, file, std::error_code(error, std::generic_category()));
-}
-
-std::vector<std::uint8_t> readWhole(const fs::path& file) {
-    const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) {
-        throwSystem(file, "cannot open", errno);
-    }
-    std::vector<std::uint8_t> bytes;
-    std::vector<std::uint8_t> piece(1 << 20);
-    for (;;) {
-        const ssize_t n = ::read(descriptor, piece.data(), piece.size());
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            const int saved = errno;
-            ::close(descriptor);
-            throwSystem(file, "cannot read", saved);
-        }
-        if (n == 0) {
-            break;
-        }
-        bytes.insert(bytes.end(), piece.begin(), piece.begin() + n);
-    }
-    ::close(descriptor);
-    return bytes;
-}
 
 bool isPlainName(std::string_view id) {
     return !id.empty() && id.find('/') == std::string_view::npos && id != "." && id != ".." &&
@@ -102,7 +73,7 @@ bool StoreCheck::repair(const Problem& problem, const fs::path& backupFolder) {
         });
     }
 
-    const std::vector<std::uint8_t> bytes = readWhole(copy);
+    const std::vector<std::uint8_t> bytes = readFileBytes(copy);
     const auto [plain, sealed] = store_.adoptingBackupFile(bytes);
     if (expected && Hashing::sha256Hex(plain) != *expected) {
         return false;
@@ -118,7 +89,7 @@ bool StoreCheck::repair(const Problem& problem, const fs::path& backupFolder) {
     const int failed = PrivateFiles::replace(
         target, std::string_view(reinterpret_cast<const char*>(sealed.data()), sealed.size()));
     if (failed != 0) {
-        throwSystem(target, "cannot write", failed);
+        throwFileError(target, "cannot write", failed);
     }
     std::error_code ignored;
     fs::permissions(target, fs::perms(0444), ignored);
