@@ -1,6 +1,7 @@
 #include "extract/AmountCandidates.h"
 
 #include "extract/Confidence.h"
+#include "extract/LineText.h"
 #include "ocr/Pattern.h"
 #include "ocr/UnicodeText.h"
 
@@ -12,28 +13,8 @@
 namespace rz::Extractor {
 namespace {
 
-std::string wrapped(std::string_view alternatives) {
-    return "(?<![\\p{L}])(?:" + std::string(alternatives) + ")(?![\\p{L}])";
-}
-
 bool onLine(const AmountToken& token, const ExLine& line) {
     return token.line->page == line.page && token.line->index == line.index;
-}
-
-// Level with each other: vertical centres closer than 0.6 of the taller line.
-bool sameRow(const ExLine& one, const ExLine& other) {
-    return std::fabs(one.bbox.midY() - other.bbox.midY()) <
-           0.6 * std::max(one.bbox.h, other.bbox.h);
-}
-
-// At most `count` user-perceived characters at the end of the text.
-std::string_view lastCharacters(std::string_view text, std::size_t count) {
-    const std::vector<std::string_view> characters = rz::characters(text);
-    if (characters.size() <= count) {
-        return text;
-    }
-    const std::string_view first = characters[characters.size() - count];
-    return text.substr(static_cast<std::size_t>(first.data() - text.data()));
 }
 
 // The 150.00 of "20 % on 150.00" is the base the rate applies to, not the
@@ -74,8 +55,8 @@ std::vector<FieldValue> amountCandidates(std::string_view labels,
                                          const std::vector<ExLine>& lines,
                                          const std::vector<AmountToken>& amounts, double strength,
                                          bool preferLast, bool largestOnRow) {
-    const Pattern& label = Pattern::shared(wrapped(labels));
-    const Pattern* exclusion = exclude ? &Pattern::shared(wrapped(*exclude)) : nullptr;
+    const Pattern& label = Pattern::shared(labelPattern(labels));
+    const Pattern* exclusion = exclude ? &Pattern::shared(labelPattern(*exclude)) : nullptr;
 
     std::vector<FieldValue> candidates;
     for (const ExLine& line : lines) {
@@ -109,7 +90,7 @@ std::vector<FieldValue> amountCandidates(std::string_view labels,
                     if (token.range.start >= at.end && !isPercentageBase(token)) {
                         onThisLine.push_back(&token);
                     }
-                } else if (token.line->page == line.page && sameRow(*token.line, line) &&
+                } else if (token.line->page == line.page && levelWith(*token.line, line) &&
                            token.box().x > labelBox.maxX()) {
                     onThisRow.push_back(&token);
                 }

@@ -2,6 +2,7 @@
 
 #include "extract/AmountCandidates.h"
 #include "extract/Confidence.h"
+#include "extract/LineText.h"
 #include "ocr/Pattern.h"
 #include "ocr/UnicodeText.h"
 
@@ -45,8 +46,7 @@ std::optional<std::string> percentText(std::string_view matched) {
 std::vector<FieldValue> columnValue(std::string_view labels, const std::vector<ExLine>& lines,
                                     const std::vector<AmountToken>& amounts, double strength,
                                     bool largest) {
-    const Pattern& header =
-        Pattern::shared("(?<![\\p{L}])(?:" + std::string(labels) + ")(?![\\p{L}])");
+    const Pattern& header = Pattern::shared(labelPattern(labels));
     std::vector<FieldValue> values;
     for (const ExLine& line : lines) {
         const std::optional<PatternMatch> match = header.first(line.text);

@@ -1,6 +1,7 @@
 #include "extract/DateCandidates.h"
 
 #include "extract/Confidence.h"
+#include "extract/LineText.h"
 #include "ocr/Pattern.h"
 #include "ocr/UnicodeText.h"
 
@@ -14,29 +15,6 @@ namespace {
 
 bool onLine(const DateToken& token, const ExLine& line) {
     return token.line->page == line.page && token.line->index == line.index;
-}
-
-bool sameRow(const ExLine& one, const ExLine& other) {
-    return std::fabs(one.bbox.midY() - other.bbox.midY()) <
-           0.6 * std::max(one.bbox.h, other.bbox.h);
-}
-
-// At most `count` user-perceived characters at the start, or the end, of the text.
-std::string_view firstCharacters(std::string_view text, std::size_t count) {
-    const std::vector<std::string_view> characters = rz::characters(text);
-    if (characters.size() <= count) {
-        return text;
-    }
-    return text.substr(0, static_cast<std::size_t>(characters[count].data() - text.data()));
-}
-
-std::string_view lastCharacters(std::string_view text, std::size_t count) {
-    const std::vector<std::string_view> characters = rz::characters(text);
-    if (characters.size() <= count) {
-        return text;
-    }
-    const std::string_view first = characters[characters.size() - count];
-    return text.substr(static_cast<std::size_t>(first.data() - text.data()));
 }
 
 FieldValue candidate(const DateToken& token, double confidence, const ExLine& labelLine) {
@@ -65,8 +43,7 @@ std::vector<FieldValue> dateCandidates(std::string_view labels,
                                        std::optional<std::string_view> skipBefore,
                                        const std::vector<ExLine>& lines,
                                        const std::vector<DateToken>& dates, double strength) {
-    const Pattern& label =
-        Pattern::shared("(?<![\\p{L}])(?:" + std::string(labels) + ")(?![\\p{L}])");
+    const Pattern& label = Pattern::shared(labelPattern(labels));
     const Pattern* skip = skipBefore ? &Pattern::shared(*skipBefore) : nullptr;
 
     std::vector<FieldValue> candidates;
@@ -92,7 +69,7 @@ std::vector<FieldValue> dateCandidates(std::string_view labels,
             double rightX = 0;
             for (const DateToken& date : dates) {
                 if (date.line->page != line.page || date.line->index == line.index ||
-                    !sameRow(*date.line, line)) {
+                    !levelWith(*date.line, line)) {
                     continue;
                 }
                 const double x = date.box().x;

@@ -1,5 +1,6 @@
 #include "extract/OtherDates.h"
 
+#include "extract/LineText.h"
 #include "ocr/Pattern.h"
 #include "ocr/UnicodeText.h"
 
@@ -31,22 +32,11 @@ const Pattern& otherDatePattern() {
 }
 
 bool sameRow(const ExLine& one, const ExLine& other) {
-    return one.page == other.page && std::fabs(one.bbox.midY() - other.bbox.midY()) <
-                                         0.6 * std::max(one.bbox.h, other.bbox.h);
+    return one.page == other.page && levelWith(one, other);
 }
 
 bool sameLine(const ExLine& one, const ExLine& other) {
     return one.page == other.page && one.index == other.index;
-}
-
-// At most `count` user-perceived characters at the end of the text.
-std::string_view lastCharacters(std::string_view text, std::size_t count) {
-    const std::vector<std::string_view> characters = rz::characters(text);
-    if (characters.size() <= count) {
-        return text;
-    }
-    const std::string_view first = characters[characters.size() - count];
-    return text.substr(static_cast<std::size_t>(first.data() - text.data()));
 }
 
 std::size_t letterCount(std::string_view text) {

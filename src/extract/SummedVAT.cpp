@@ -1,5 +1,6 @@
 #include "extract/SummedVAT.h"
 
+#include "extract/LineText.h"
 #include "ocr/Pattern.h"
 #include "ocr/UnicodeText.h"
 
@@ -15,8 +16,7 @@ struct RatePair {
 };
 
 bool sameRow(const ExLine& one, const ExLine& other) {
-    return one.page == other.page && std::fabs(one.bbox.midY() - other.bbox.midY()) <
-                                         0.6 * std::max(one.bbox.h, other.bbox.h);
+    return one.page == other.page && levelWith(one, other);
 }
 
 std::optional<Decimal> rateOf(std::string_view matched) {
