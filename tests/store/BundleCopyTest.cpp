@@ -3,6 +3,7 @@
 #include "TemporaryFolder.h"
 #include "TestingKeyring.h"
 #include "store/Business.h"
+#include "store/StoreTestValues.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -14,9 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-Instant now() {
-    return Instant(std::chrono::seconds(1740821400));
-}
+using store_test::now;
 
 const std::string accountantKey = ThisComputer::keyFor("accountant-machine");
 

@@ -6,6 +6,7 @@
 #include "store/DatabaseTimestamp.h"
 #include "store/EventRecord.h"
 #include "store/Record.h"
+#include "store/StoreTestValues.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -16,9 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 using Failure = Business::LifecycleFailure;
 
-Instant now() {
-    return Instant(std::chrono::seconds(1740821400));
-}
+using store_test::now;
 
 Business::NewBusiness named(std::string name) {
     return {std::move(name), std::nullopt, "FR", Currency::eur(), false, std::nullopt, 1, "en"};

@@ -4,6 +4,7 @@
 #include "TestingKeyring.h"
 #include "store/ContactRecord.h"
 #include "store/Record.h"
+#include "store/StoreTestValues.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -11,13 +12,8 @@
 namespace rz {
 namespace {
 
-Instant now() {
-    return Instant(std::chrono::seconds(1740821400));
-}
-
-ThisComputer computer() {
-    return {"aaaaaaaaaaaaaaaaaaaaaaaa", std::make_shared<MemoryPreferences>()};
-}
+using store_test::computer;
+using store_test::now;
 
 Business::NewBusiness atelier(std::string name = "Atelier Nord", std::string country = "FR",
                               bool vat = true) {

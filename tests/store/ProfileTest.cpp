@@ -1,6 +1,7 @@
 #include "TemporaryFolder.h"
 #include "TestingKeyring.h"
 #include "store/Store.h"
+#include "store/StoreTestValues.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -8,9 +9,7 @@
 namespace rz {
 namespace {
 
-Instant now() {
-    return Instant(std::chrono::seconds(1740821400));
-}
+using store_test::now;
 
 const std::string ownerKey = ThisComputer::keyFor("owner-machine");
 const std::string accountantKey = ThisComputer::keyFor("accountant-machine");

@@ -2,6 +2,7 @@
 #include "TestingKeyring.h"
 #include "store/DatabaseError.h"
 #include "store/Store.h"
+#include "store/StoreTestValues.h"
 #include "store/crypto/Rekey.h"
 
 #include <atomic>
@@ -13,18 +14,9 @@
 namespace rz {
 namespace {
 
-Instant now() {
-    return Instant(std::chrono::seconds(1740821400));
-}
-
-ThisComputer computer() {
-    return {"aaaaaaaaaaaaaaaaaaaaaaaa", std::make_shared<MemoryPreferences>()};
-}
-
-std::vector<std::uint8_t> onDisk(const std::filesystem::path& file) {
-    std::ifstream stream(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(stream), {}};
-}
+using store_test::computer;
+using store_test::now;
+using store_test::onDisk;
 
 TEST(ResealingTest, listing_deletes_leftover_rekey_files_and_skips_links_and_ds_store) {
     testing::TemporaryFolder folder;

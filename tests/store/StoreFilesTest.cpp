@@ -2,6 +2,7 @@
 #include "TestingKeyring.h"
 #include "store/Hashing.h"
 #include "store/Store.h"
+#include "store/StoreTestValues.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -10,9 +11,8 @@
 namespace rz {
 namespace {
 
-Instant now() {
-    return Instant(std::chrono::seconds(1740821400));
-}
+using store_test::now;
+using store_test::onDisk;
 
 ThisComputer computer(std::string key = "aaaaaaaaaaaaaaaaaaaaaaaa") {
     return {std::move(key), std::make_shared<MemoryPreferences>()};
@@ -20,11 +20,6 @@ ThisComputer computer(std::string key = "aaaaaaaaaaaaaaaaaaaaaaaa") {
 
 std::vector<std::uint8_t> bytesOf(std::string_view text) {
     return {text.begin(), text.end()};
-}
-
-std::vector<std::uint8_t> onDisk(const std::filesystem::path& file) {
-    std::ifstream stream(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(stream), {}};
 }
 
 // A store without encryption: a folder whose manifest has no encryption section.

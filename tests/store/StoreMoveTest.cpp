@@ -6,6 +6,7 @@
 #include "store/Business.h"
 #include "store/Hashing.h"
 #include "store/StoreLock.h"
+#include "store/StoreTestValues.h"
 
 #include <fstream>
 #include <future>
@@ -18,13 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-Instant now() {
-    return Instant(std::chrono::seconds(1740821400));
-}
-
-ThisComputer computer() {
-    return {"aaaaaaaaaaaaaaaaaaaaaaaa", std::make_shared<MemoryPreferences>()};
-}
+using store_test::computer;
+using store_test::now;
 
 void writeText(const fs::path& file, const std::string& text) {
     fs::create_directories(file.parent_path());

@@ -1,6 +1,7 @@
 #include "TemporaryFolder.h"
 #include "TestingKeyring.h"
 #include "store/Store.h"
+#include "store/StoreTestValues.h"
 #include "store/crypto/MemoryKEKStore.h"
 
 #include <cstdio>
@@ -11,9 +12,7 @@
 namespace rz {
 namespace {
 
-Instant now() {
-    return Instant(std::chrono::seconds(1740821400));
-}
+using store_test::now;
 
 ThisComputer computer(std::shared_ptr<Preferences> preferences = nullptr) {
     return {"aaaaaaaaaaaaaaaaaaaaaaaa",
