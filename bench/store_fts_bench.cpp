@@ -6,9 +6,9 @@
 //
 // Usage: store_fts_bench [document count, default 100000] [database path]
 
-#include "store/Database.h"
-#include "store/Schema.h"
-#include "store/SearchTokenizer.h"
+#include "records/Database.h"
+#include "records/Schema.h"
+#include "records/SearchTokenizer.h"
 
 #include <algorithm>
 #include <chrono>

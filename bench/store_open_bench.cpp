@@ -9,7 +9,7 @@
 
 #include "core/Preferences.h"
 #include "kdf/Scrypt.h"
-#include "store/Schema.h"
+#include "records/Schema.h"
 #include "store/Store.h"
 #include "store/crypto/MemoryKEKStore.h"
 

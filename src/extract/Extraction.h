@@ -6,7 +6,7 @@
 #include "core/RawValue.h"
 #include "ocr/Box.h"
 #include "ocr/DateParser.h"
-#include "store/ReviewReason.h"
+#include "records/ReviewReason.h"
 
 #include <cstdint>
 #include <functional>

@@ -2,9 +2,9 @@
 
 #include "core/Error.h"
 #include "core/UUIDv7.h"
-#include "store/DatabaseTimestamp.h"
+#include "records/DatabaseTimestamp.h"
 #include "store/JSONText.h"
-#include "store/Record.h"
+#include "records/Record.h"
 
 #include <algorithm>
 #include <array>

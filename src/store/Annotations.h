@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Instant.h"
-#include "store/AnnotationRecord.h"
+#include "records/AnnotationRecord.h"
 #include "store/Store.h"
 
 #include <cstdint>

@@ -2,9 +2,9 @@
 
 #include "core/Localized.h"
 #include "core/UUIDv7.h"
-#include "store/ContactRecord.h"
-#include "store/EventRecord.h"
-#include "store/Record.h"
+#include "records/ContactRecord.h"
+#include "records/EventRecord.h"
+#include "records/Record.h"
 
 #include <nlohmann/json.hpp>
 #include <unicode/uchar.h>

@@ -3,8 +3,8 @@
 #include "core/Currency.h"
 #include "core/Error.h"
 #include "core/Instant.h"
-#include "store/CategoryRecord.h"
-#include "store/EntityRecord.h"
+#include "records/CategoryRecord.h"
+#include "records/EntityRecord.h"
 #include "store/Store.h"
 
 #include <array>

@@ -3,10 +3,10 @@
 #include "core/Localized.h"
 #include "core/UUIDv7.h"
 #include "store/Business.h"
-#include "store/DatabaseTimestamp.h"
-#include "store/EntityRecord.h"
-#include "store/EventRecord.h"
-#include "store/Record.h"
+#include "records/DatabaseTimestamp.h"
+#include "records/EntityRecord.h"
+#include "records/EventRecord.h"
+#include "records/Record.h"
 
 #include <algorithm>
 #include <cstdio>

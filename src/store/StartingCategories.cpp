@@ -1,6 +1,6 @@
 #include "core/UUIDv7.h"
 #include "store/Business.h"
-#include "store/Record.h"
+#include "records/Record.h"
 
 #include <map>
 #include <nlohmann/json.hpp>

@@ -1,11 +1,11 @@
 #include "store/Store.h"
 
-#include "store/DatabaseError.h"
-#include "store/DatabaseTimestamp.h"
+#include "records/DatabaseError.h"
+#include "records/DatabaseTimestamp.h"
 #include "store/Hashing.h"
-#include "store/Record.h"
-#include "store/Schema.h"
-#include "store/SearchTokenizer.h"
+#include "records/Record.h"
+#include "records/Schema.h"
+#include "records/SearchTokenizer.h"
 #include "store/crypto/Hkdf.h"
 #include "store/crypto/PageCodec.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/Instant.h"
-#include "store/Connection.h"
-#include "store/Database.h"
-#include "store/EntityRecord.h"
+#include "records/Connection.h"
+#include "records/Database.h"
+#include "records/EntityRecord.h"
 #include "store/Profile.h"
 #include "store/StoreError.h"
 #include "store/StoreManifest.h"

@@ -4,9 +4,9 @@
 #include "core/Log.h"
 #include "core/UUIDv7.h"
 #include "store/BackupCopy.h"
-#include "store/EventRecord.h"
+#include "records/EventRecord.h"
 #include "store/Hashing.h"
-#include "store/Record.h"
+#include "records/Record.h"
 #include "store/Store.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "core/Localized.h"
 #include "core/PrivateFiles.h"
 #include "store/BackupCopy.h"
-#include "store/DatabaseTimestamp.h"
+#include "records/DatabaseTimestamp.h"
 #include "store/JSONText.h"
 #include "store/ThisComputer.h"
 

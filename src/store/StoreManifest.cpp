@@ -1,7 +1,7 @@
 #include "store/StoreManifest.h"
 
 #include "core/Error.h"
-#include "store/DatabaseTimestamp.h"
+#include "records/DatabaseTimestamp.h"
 #include "store/JSONText.h"
 
 #include <cerrno>

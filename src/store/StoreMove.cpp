@@ -1,7 +1,7 @@
 #include "store/StoreMove.h"
 
 #include "core/Localized.h"
-#include "store/DatabaseError.h"
+#include "records/DatabaseError.h"
 #include "store/Hashing.h"
 #include "store/MountTable.h"
 #include "store/crypto/PageCodec.h"

@@ -1,4 +1,4 @@
-#include "store/Schema.h"
+#include "records/Schema.h"
 #include "store/Store.h"
 
 #include <nlohmann/json.hpp>

@@ -1,4 +1,4 @@
-#include "store/SchemaTestDatabase.h"
+#include "records/SchemaTestDatabase.h"
 
 #include <array>
 #include <cstdio>

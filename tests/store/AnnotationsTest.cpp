@@ -1,6 +1,6 @@
 #include "store/Annotations.h"
 
-#include "TemporaryFolder.h"
+#include "support/TemporaryFolder.h"
 #include "TestingKeyring.h"
 #include "store/BundleCopy.h"
 #include "store/Business.h"

@@ -1,6 +1,6 @@
 #include "store/BundleCopy.h"
 
-#include "TemporaryFolder.h"
+#include "support/TemporaryFolder.h"
 #include "TestingKeyring.h"
 #include "store/Business.h"
 #include "store/StoreTestValues.h"

@@ -1,11 +1,11 @@
 #include "store/BusinessLifecycle.h"
 
-#include "TemporaryFolder.h"
+#include "support/TemporaryFolder.h"
 #include "TestingKeyring.h"
 #include "store/Business.h"
-#include "store/DatabaseTimestamp.h"
-#include "store/EventRecord.h"
-#include "store/Record.h"
+#include "records/DatabaseTimestamp.h"
+#include "records/EventRecord.h"
+#include "records/Record.h"
 #include "store/StoreTestValues.h"
 
 #include <fstream>

@@ -1,9 +1,9 @@
 #include "store/Business.h"
 
-#include "TemporaryFolder.h"
+#include "support/TemporaryFolder.h"
 #include "TestingKeyring.h"
-#include "store/ContactRecord.h"
-#include "store/Record.h"
+#include "records/ContactRecord.h"
+#include "records/Record.h"
 #include "store/StoreTestValues.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "FastScrypt.h"
-#include "TemporaryFolder.h"
+#include "support/TemporaryFolder.h"
 #include "store/Store.h"
 #include "store/StoreTestValues.h"
 

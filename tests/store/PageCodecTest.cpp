@@ -1,8 +1,8 @@
 #include "store/crypto/PageCodec.h"
 
-#include "TemporaryFolder.h"
-#include "store/Database.h"
-#include "store/DatabaseError.h"
+#include "support/TemporaryFolder.h"
+#include "records/Database.h"
+#include "records/DatabaseError.h"
 #include "store/crypto/PageCipher.h"
 #include "store/crypto/PageCodecError.h"
 #include "store/crypto/Rekey.h"

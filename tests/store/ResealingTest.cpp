@@ -1,6 +1,6 @@
-#include "TemporaryFolder.h"
+#include "support/TemporaryFolder.h"
 #include "TestingKeyring.h"
-#include "store/DatabaseError.h"
+#include "records/DatabaseError.h"
 #include "store/Store.h"
 #include "store/StoreTestValues.h"
 #include "store/crypto/Rekey.h"

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "TemporaryFolder.h"
+#include "support/TemporaryFolder.h"
 #include "TestingKeyring.h"
 #include "core/Preferences.h"
 #include "store/BackupCopy.h"
-#include "store/DatabaseTimestamp.h"
+#include "records/DatabaseTimestamp.h"
 #include "store/Hashing.h"
 #include "store/Store.h"
 

@@ -1,6 +1,6 @@
 #include "store/StoreCheckpoint.h"
 
-#include "TemporaryFolder.h"
+#include "support/TemporaryFolder.h"
 #include "TestingKeyring.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "TemporaryFolder.h"
+#include "support/TemporaryFolder.h"
 #include "TestingKeyring.h"
 #include "store/Hashing.h"
 #include "store/Store.h"

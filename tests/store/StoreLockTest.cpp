@@ -1,8 +1,8 @@
 #include "store/StoreLock.h"
 
 #include "ChildProcess.h"
-#include "TemporaryFolder.h"
-#include "store/DatabaseTimestamp.h"
+#include "support/TemporaryFolder.h"
+#include "records/DatabaseTimestamp.h"
 
 #include <cstdlib>
 #include <fstream>

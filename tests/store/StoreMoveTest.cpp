@@ -1,7 +1,7 @@
 #include "store/StoreMove.h"
 
 #include "ChildProcess.h"
-#include "TemporaryFolder.h"
+#include "support/TemporaryFolder.h"
 #include "TestingKeyring.h"
 #include "store/Business.h"
 #include "store/Hashing.h"

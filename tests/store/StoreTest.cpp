@@ -1,8 +1,8 @@
 #include "store/Store.h"
 
-#include "TemporaryFolder.h"
+#include "support/TemporaryFolder.h"
 #include "TestingKeyring.h"
-#include "store/Record.h"
+#include "records/Record.h"
 
 #include <chrono>
 #include <fstream>

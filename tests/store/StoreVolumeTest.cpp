@@ -1,6 +1,6 @@
 #include "store/StoreVolume.h"
 
-#include "TemporaryFolder.h"
+#include "support/TemporaryFolder.h"
 #include "store/MountTable.h"
 
 #include <fstream>

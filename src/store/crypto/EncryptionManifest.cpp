@@ -1,7 +1,7 @@
 #include "store/crypto/EncryptionManifest.h"
 
 #include "core/Error.h"
-#include "store/DatabaseTimestamp.h"
+#include "records/DatabaseTimestamp.h"
 #include "store/crypto/AesGcm.h"
 #include "store/crypto/CryptographyError.h"
 #include "store/crypto/StoreKeyError.h"

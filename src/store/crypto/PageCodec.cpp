@@ -1,6 +1,6 @@
 #include "store/crypto/PageCodec.h"
 
-#include "store/DatabaseError.h"
+#include "records/DatabaseError.h"
 #include "store/crypto/PageCipher.h"
 #include "store/crypto/PageCodecError.h"
 

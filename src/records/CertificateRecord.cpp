@@ -1,0 +1,34 @@
+#include "records/CertificateRecord.h"
+
+#include <utility>
+
+namespace rz {
+namespace {
+
+using Kind = CertificateRecord::Kind;
+
+constexpr auto kinds = rawTextCases<Kind>({
+    {Kind::self, "self"},
+    {Kind::imported, "imported"},
+});
+
+} // namespace
+
+CertificateRecord CertificateRecord::create(std::string id, std::string label, Kind kind,
+                                            std::string fingerprintSha256) {
+    return CertificateRecord{.id = std::move(id),
+                             .label = std::move(label),
+                             .keychainRef = std::nullopt,
+                             .subject = std::nullopt,
+                             .issuer = std::nullopt,
+                             .notBefore = std::nullopt,
+                             .notAfter = std::nullopt,
+                             .kind = kind,
+                             .fingerprintSha256 = std::move(fingerprintSha256),
+                             .isDefault = false,
+                             .chainDer = std::nullopt};
+}
+
+RZ_RAW_TEXT_CASES(Kind, kinds);
+
+} // namespace rz

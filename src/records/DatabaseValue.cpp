@@ -1,0 +1,9 @@
+#include "records/DatabaseValue.h"
+
+#include "records/DatabaseTimestamp.h"
+
+namespace rz {
+
+DatabaseValue::DatabaseValue(Instant instant) : value_(DatabaseTimestamp::argumentText(instant)) {}
+
+} // namespace rz

@@ -1,0 +1,35 @@
+#include "records/EmailTemplateRecord.h"
+
+namespace rz {
+namespace {
+
+using Key = EmailTemplateRecord::Key;
+
+constexpr auto keys = rawTextCases<Key>({
+    {Key::document, "document"},
+    {Key::bundle, "bundle"},
+    {Key::reminder, "reminder"},
+    {Key::support, "support"},
+    {Key::custom, "custom"},
+});
+
+} // namespace
+
+RZ_RAW_TEXT_CASES(Key, keys);
+
+} // namespace rz
+
+std::size_t std::hash<rz::EmailTemplateRecord>::operator()(
+    const rz::EmailTemplateRecord& record) const noexcept {
+    std::size_t h = std::hash<std::string>{}(record.id);
+    const auto mix = [&h](std::size_t value) { h = h * 31 + value; };
+    mix(std::hash<std::string>{}(record.entityId));
+    mix(std::hash<std::string_view>{}(rz::toRaw(record.key)));
+    mix(std::hash<std::string>{}(record.name));
+    mix(std::hash<std::string>{}(record.language));
+    mix(std::hash<std::string>{}(record.subject));
+    mix(std::hash<std::string>{}(record.body));
+    mix(std::hash<bool>{}(record.isDefault));
+    mix(std::hash<rz::Instant::rep>{}(record.updatedAt.time_since_epoch().count()));
+    return h;
+}

@@ -1,0 +1,49 @@
+#include "records/IssuedInvoiceRecord.h"
+
+#include <utility>
+
+namespace rz {
+namespace {
+
+using Status = IssuedInvoiceRecord::Status;
+
+constexpr auto statuses = rawTextCases<Status>({
+    {Status::draft, "draft"},
+    {Status::sent, "sent"},
+    {Status::paid, "paid"},
+    {Status::overdue, "overdue"},
+    {Status::void_, "void"},
+});
+
+} // namespace
+
+IssuedInvoiceRecord IssuedInvoiceRecord::create(std::string id, std::string entityId,
+                                                std::string number, Status status) {
+    return IssuedInvoiceRecord{.id = std::move(id),
+                               .entityId = std::move(entityId),
+                               .number = std::move(number),
+                               .clientContactId = std::nullopt,
+                               .issueDate = std::nullopt,
+                               .dueDate = std::nullopt,
+                               .currency = std::nullopt,
+                               .netMinor = std::nullopt,
+                               .vatMinor = std::nullopt,
+                               .totalMinor = std::nullopt,
+                               .status = status,
+                               .documentId = std::nullopt,
+                               .paidDate = std::nullopt,
+                               .categoryId = std::nullopt,
+                               .sentDate = std::nullopt,
+                               .reminderLastAt = std::nullopt};
+}
+
+std::optional<Money> IssuedInvoiceRecord::total() const {
+    if (!totalMinor || !currency) {
+        return std::nullopt;
+    }
+    return Money{*totalMinor, *currency};
+}
+
+RZ_RAW_TEXT_CASES(Status, statuses);
+
+} // namespace rz

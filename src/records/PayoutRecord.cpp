@@ -1,0 +1,42 @@
+#include "records/PayoutRecord.h"
+
+#include <utility>
+
+namespace rz {
+namespace {
+
+using Provider = PayoutRecord::Provider;
+
+constexpr auto providers = rawTextCases<Provider>({
+    {Provider::stripe, "stripe"},
+    {Provider::paypal, "paypal"},
+    {Provider::bank, "bank"},
+    {Provider::other, "other"},
+});
+
+} // namespace
+
+PayoutRecord PayoutRecord::create(std::string id, std::string entityId, Provider provider) {
+    return PayoutRecord{.id = std::move(id),
+                        .entityId = std::move(entityId),
+                        .documentId = std::nullopt,
+                        .provider = provider,
+                        .periodFrom = std::nullopt,
+                        .periodTo = std::nullopt,
+                        .grossMinor = std::nullopt,
+                        .feesMinor = std::nullopt,
+                        .netMinor = std::nullopt,
+                        .currency = std::nullopt,
+                        .reference = std::nullopt};
+}
+
+std::optional<Money> PayoutRecord::money(const std::optional<std::int64_t>& minor) const {
+    if (!minor || !currency) {
+        return std::nullopt;
+    }
+    return Money{*minor, *currency};
+}
+
+RZ_RAW_TEXT_CASES(Provider, providers);
+
+} // namespace rz
