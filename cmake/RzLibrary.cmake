@@ -1,3 +1,19 @@
+# Headers that nearly every source includes, parsed once per target instead of
+# once per source: most of a clean build went into reading them again.
+set(RZ_COMMON_HEADERS
+  <algorithm> <array> <chrono> <cstdint> <filesystem> <functional> <map> <memory>
+  <mutex> <optional> <set> <span> <sstream> <stdexcept> <string> <string_view>
+  <unordered_map> <utility> <variant> <vector> <nlohmann/json.hpp>)
+
+# Sources of one target are compiled in groups of RZ_UNITY_BATCH, so templates
+# shared by the group are instantiated and optimised once. Helpers in a source's
+# anonymous namespace must therefore have names of their own across the target;
+# tests keep theirs in a namespace named after the file.
+set(RZ_UNITY_BATCH 16 CACHE STRING "Sources compiled together in one unit (0: the whole target)")
+function(rz_unity_build name)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${RZ_UNITY_BATCH})
+endfunction()
+
 # One static library per source folder: every .cpp in the folder belongs to it.
 function(rz_add_library name)
   cmake_parse_arguments(ARG "" "" "FOLDERS;LINKS" ${ARGN})
@@ -12,6 +28,9 @@ function(rz_add_library name)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_LINKS})
+  target_link_libraries(${name} PRIVATE nlohmann_json::nlohmann_json)
+  target_precompile_headers(${name} PRIVATE ${RZ_COMMON_HEADERS})
+  rz_unity_build(${name})
 endfunction()
 
 # One GoogleTest executable per library, from every .cpp in its test folder.
@@ -32,10 +51,13 @@ function(rz_add_tests name)
   endforeach()
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
-  target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock GTest::gtest_main
+                                        nlohmann_json::nlohmann_json)
+  target_precompile_headers(${name} PRIVATE ${RZ_COMMON_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
   target_compile_definitions(${name} PRIVATE
     RZ_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     RZ_PYTHON3="${RZ_PYTHON3}"
     RZ_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared")
+  rz_unity_build(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
 endfunction()

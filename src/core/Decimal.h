@@ -62,6 +62,8 @@ public:
 
     bool isZero() const { return coefficient_ == 0; }
     bool isNegative() const { return negative_; }
+    // The value without its sign.
+    Decimal magnitude() const { return negative_ ? -*this : *this; }
 
     Decimal operator-() const;
     Decimal operator+(const Decimal& other) const;

@@ -144,7 +144,7 @@ void setMethod(CURL* easy, const HttpRequest& request) {
     }
 }
 
-long seconds(std::chrono::milliseconds duration) {
+long wholeSeconds(std::chrono::milliseconds duration) {
     return static_cast<long>(
         std::max<std::chrono::milliseconds::rep>(1, (duration.count() + 999) / 1000));
 }
@@ -179,7 +179,7 @@ HttpClient::Exchange HttpClient::send(const NetworkPermit& permit, const HttpReq
         static_cast<long>(std::max<std::chrono::milliseconds::rep>(1, request.timeout.count())));
     // A transfer that stalls (under one byte a second) for the timeout ends.
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, seconds(request.timeout));
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, wholeSeconds(request.timeout));
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &body);

@@ -13,12 +13,12 @@ namespace {
 constexpr std::int64_t int64Min = std::numeric_limits<std::int64_t>::min();
 
 // In the order of MoneyError::Case.
-constexpr std::string_view caseNames[] = {"currencyMismatch", "notAnAmount", "tooManyDecimals",
-                                          "overflow"};
-static_assert(std::size(caseNames) == std::variant_size_v<MoneyError::Payload>);
+constexpr std::string_view moneyErrorCaseNames[] = {"currencyMismatch", "notAnAmount",
+                                                    "tooManyDecimals", "overflow"};
+static_assert(std::size(moneyErrorCaseNames) == std::variant_size_v<MoneyError::Payload>);
 
 std::string_view caseName(MoneyError::Case errorCase) {
-    return caseNames[static_cast<std::size_t>(errorCase)];
+    return moneyErrorCaseNames[static_cast<std::size_t>(errorCase)];
 }
 
 // Space, tab and the other Unicode space separators (general category Zs).

@@ -7,13 +7,13 @@
 namespace rz {
 namespace {
 
-struct CaseNames {
+struct NetworkErrorNames {
     std::string_view code;  // stable: the diagnostic log identifies the failure by it
     std::string_view words; // for the diagnostic text
 };
 
 // In the order of NetworkError::Case.
-constexpr CaseNames caseNames[] = {
+constexpr NetworkErrorNames networkErrorNames[] = {
     {"invalidRequest", "invalid request"},
     {"cannotResolve", "cannot resolve"},
     {"cannotConnect", "cannot connect"},
@@ -26,11 +26,12 @@ constexpr CaseNames caseNames[] = {
     {"insecureRedirect", "insecure redirect"},
     {"responseTooLarge", "response too large"},
 };
-static_assert(std::size(caseNames) ==
+static_assert(std::size(networkErrorNames) ==
               static_cast<std::size_t>(NetworkError::Case::responseTooLarge) + 1);
 
-const CaseNames& namesOf(NetworkError::Case errorCase) {
-    return caseNames[std::min(static_cast<std::size_t>(errorCase), std::size(caseNames) - 1)];
+const NetworkErrorNames& namesOf(NetworkError::Case errorCase) {
+    return networkErrorNames[std::min(static_cast<std::size_t>(errorCase),
+                                      std::size(networkErrorNames) - 1)];
 }
 
 } // namespace

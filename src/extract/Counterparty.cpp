@@ -20,18 +20,6 @@ const Pattern& billTo() {
     return pattern;
 }
 
-std::string_view trimmedOfWhiteSpace(std::string_view text) {
-    return withoutTrailingSpacesAndTabs(withoutLeadingSpacesAndTabs(text));
-}
-
-std::size_t letterCount(std::string_view text) {
-    std::size_t letters = 0;
-    for (const std::string_view character : characters(text)) {
-        letters += (U_GET_GC_MASK(firstScalar(character)) & U_GC_L_MASK) != 0 ? 1 : 0;
-    }
-    return letters;
-}
-
 // Whether `line` lies under `header` on its page, its top at most `depth`
 // header heights lower and its left edge less than three header heights
 // from the header's.
@@ -85,7 +73,7 @@ std::optional<std::pair<std::string, const ExLine*>> formNameIn(const ExLine& he
         if (!match || !match->groups.at(1)) {
             continue;
         }
-        const std::string_view name = trimmedOfWhiteSpace(match->groupText(1, line->text));
+        const std::string_view name = withoutSpacesAndTabsAtEnds(match->groupText(1, line->text));
         if (letterCount(name) >= 2 && !isNotAName(name)) {
             return std::pair(std::string(name), line);
         }
@@ -108,7 +96,7 @@ std::optional<FieldValue> counterparty(const std::vector<ExLine>& page1) {
             continue;
         }
         std::string_view valueText =
-            trimmedOfWhiteSpace(std::string_view(label.text).substr(match->range.end));
+            withoutSpacesAndTabsAtEnds(std::string_view(label.text).substr(match->range.end));
         const ExLine* valueLine = &label;
         if (characterCount(valueText) <= 2) {
             const auto below =
@@ -159,7 +147,7 @@ std::optional<std::string> valueAfterLabel(std::string_view text) {
     if (!isNotAName(label) || letterCount(label) == 0) {
         return std::nullopt;
     }
-    return std::string(trimmedOfWhiteSpace(text.substr(colon + 1)));
+    return std::string(withoutSpacesAndTabsAtEnds(text.substr(colon + 1)));
 }
 
 std::optional<std::pair<std::string, ExLine>> formName(const ExLine& header,

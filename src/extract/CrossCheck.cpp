@@ -20,10 +20,6 @@ double confidenceOf(const Extraction& extraction, std::string_view name) {
     return extraction.fields.find(name)->second.confidence;
 }
 
-Decimal magnitude(const Decimal& amount) {
-    return amount.isNegative() ? -amount : amount;
-}
-
 // Printed amounts may be as large as 64 bits allow, so sums and differences
 // are taken as decimals and a derived amount is kept only when it fits.
 void derive(Extraction& extraction, const std::string& name, const Decimal& amount,
@@ -50,7 +46,7 @@ void checkSum(Extraction& extraction) {
     const bool known = extraction.currency.has_value();
     if (net && vat && total) {
         const Decimal difference = Decimal(*net) + Decimal(*vat) - Decimal(*total);
-        if (magnitude(difference) <= Decimal(1)) {
+        if (difference.magnitude() <= Decimal(1)) {
             for (const char* name : {"net", "vat", "total"}) {
                 FieldValue& value = extraction.fields.find(name)->second;
                 value.confidence = std::min(Confidence::adjusted(value.confidence, 0.03), 0.99);
@@ -86,7 +82,7 @@ void checkRate(Extraction& extraction) {
     try {
         // N × rate ÷ 100 rounded half to even: the product shifted two places.
         const Decimal expected = (Decimal(*net) * *rate).timesPowerOfTen(-2).roundedToInteger();
-        if (magnitude(expected - Decimal(*vat)) >= Decimal(2)) {
+        if ((expected - Decimal(*vat)).magnitude() >= Decimal(2)) {
             extraction.reasons.push_back(
                 {.code = "VAT_RATE_MISMATCH",
                  .text = "VAT doesn't match the rate printed — maybe several rates.",

@@ -63,7 +63,7 @@ FoldedText withoutDiacritics(std::string_view text) {
 
 // The text as a literal inside a pattern; a "\E" in it closes the quote, is
 // written escaped, and opens a new one.
-std::string quoted(std::string_view text) {
+std::string patternLiteral(std::string_view text) {
     std::string pattern = "\\Q";
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'E') {
@@ -106,10 +106,6 @@ std::optional<Position> positionOf(const FieldValue& value) {
         return Position{*value.page, *value.bbox};
     }
     return std::nullopt;
-}
-
-Decimal magnitude(const Decimal& value) {
-    return value.isNegative() ? -value : value;
 }
 
 // A value read from the page by the rules or a learned layout, and read well
@@ -369,7 +365,8 @@ std::optional<Position> textAnchor(const std::optional<std::string>& text,
 
     const std::string foldedNeedle = withoutDiacritics(needle).text;
     if (!foldedNeedle.empty()) {
-        const Pattern phrase("(?<![\\p{L}\\p{N}])" + quoted(foldedNeedle) + "(?![\\p{L}\\p{N}])");
+        const Pattern phrase("(?<![\\p{L}\\p{N}])" + patternLiteral(foldedNeedle) +
+                             "(?![\\p{L}\\p{N}])");
         for (const ExLine& line : lines) {
             const FoldedText folded = withoutDiacritics(line.text);
             if (const auto match = phrase.first(folded.text); match && !match->range.empty()) {
@@ -423,8 +420,8 @@ std::optional<Position> dateAnchor(const LocalDate& date, const std::optional<Fi
 std::optional<Position> amountAnchor(const Decimal& amount,
                                      const std::optional<FieldValue>& current,
                                      const std::vector<AmountToken>& amounts, bool last) {
-    const Decimal size = magnitude(amount);
-    const auto sameSize = [&](const AmountToken& token) { return magnitude(token.value) == size; };
+    const Decimal size = amount.magnitude();
+    const auto sameSize = [&](const AmountToken& token) { return token.value.magnitude() == size; };
     if (const auto position = current ? positionOf(*current) : std::nullopt) {
         for (const AmountToken& token : amounts) {
             if (token.line->page == position->page && token.box() == position->box &&

@@ -157,10 +157,6 @@ bool inCurrency(const Node* amountNode, const std::optional<std::string>& curren
     return currency && upperCased(*code) == *currency;
 }
 
-Decimal magnitude(const Decimal& value) {
-    return value.isNegative() ? -value : value;
-}
-
 std::optional<EInvoice::Line> ciiLine(const Node& item) {
     const Node* product = item.child("SpecifiedTradeProduct");
     if (product == nullptr) {
@@ -588,7 +584,7 @@ void finish(EInvoice& invoice, bool creditNote) {
     if (invoice.kind == "credit_note") {
         for (auto* value : {&invoice.net, &invoice.vat, &invoice.total, &invoice.amountDue}) {
             if (*value) {
-                *value = magnitude(**value);
+                *value = (**value).magnitude();
             }
         }
     }

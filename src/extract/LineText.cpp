@@ -34,4 +34,8 @@ std::string_view lastCharacters(std::string_view text, std::size_t count) {
     return text.substr(static_cast<std::size_t>(first.data() - text.data()));
 }
 
+bool sameRow(const ExLine& one, const ExLine& other) {
+    return one.page == other.page && levelWith(one, other);
+}
+
 } // namespace rz::Extractor

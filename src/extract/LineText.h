@@ -16,6 +16,9 @@ std::string labelPattern(std::string_view alternatives);
 // Says nothing of pages.
 bool levelWith(const ExLine& one, const ExLine& other);
 
+// On the same page and level with each other.
+bool sameRow(const ExLine& one, const ExLine& other);
+
 // At most `count` user-perceived characters at the start, or the end, of the text.
 std::string_view firstCharacters(std::string_view text, std::size_t count);
 std::string_view lastCharacters(std::string_view text, std::size_t count);

@@ -31,20 +31,8 @@ const Pattern& otherDatePattern() {
     return pattern;
 }
 
-bool sameRow(const ExLine& one, const ExLine& other) {
-    return one.page == other.page && levelWith(one, other);
-}
-
 bool sameLine(const ExLine& one, const ExLine& other) {
     return one.page == other.page && one.index == other.index;
-}
-
-std::size_t letterCount(std::string_view text) {
-    std::size_t letters = 0;
-    for (const std::string_view character : characters(text)) {
-        letters += (U_GET_GC_MASK(firstScalar(character)) & U_GC_L_MASK) != 0 ? 1 : 0;
-    }
-    return letters;
 }
 
 struct DatedRow {

@@ -15,10 +15,6 @@ struct RatePair {
     const AmountToken* token;
 };
 
-bool sameRow(const ExLine& one, const ExLine& other) {
-    return one.page == other.page && levelWith(one, other);
-}
-
 std::optional<Decimal> rateOf(std::string_view matched) {
     std::string text;
     for (const char c : matched) {

@@ -33,22 +33,6 @@ constexpr std::string_view separators[] = {" ", "-", "\u2013", "\u2014", ":",
 // What may frame the words that spell a brand.
 constexpr std::string_view spanMarks[] = {".", ",", ";", ":", "\u2022"};
 
-bool isLetter(UChar32 scalar) {
-    return (U_GET_GC_MASK(scalar) & U_GC_L_MASK) != 0;
-}
-
-bool isLetterOrNumber(UChar32 scalar) {
-    return (U_GET_GC_MASK(scalar) & (U_GC_L_MASK | U_GC_N_MASK)) != 0;
-}
-
-std::size_t letterCount(std::string_view text) {
-    std::size_t letters = 0;
-    for (const std::string_view character : characters(text)) {
-        letters += isLetter(firstScalar(character)) ? 1 : 0;
-    }
-    return letters;
-}
-
 void appendScalar(std::string& out, UChar32 scalar) {
     char bytes[U8_MAX_LENGTH];
     int32_t length = 0;
@@ -119,11 +103,7 @@ std::string_view trimmedOfMarks(std::string_view text, std::span<const std::stri
     return text;
 }
 
-std::string_view trimmedOfWhiteSpace(std::string_view text) {
-    return withoutTrailingSpacesAndTabs(withoutLeadingSpacesAndTabs(text));
-}
-
-const std::unordered_set<std::string>& currencyWords() {
+const std::unordered_set<std::string>& currencyNameWords() {
     static const std::unordered_set<std::string> words{
         "dollar", "dollars", "euro",  "euros",  "dirham", "dirhams",
         "pound",  "pounds",  "riyal", "riyals", "dinar",  "dinars",
@@ -135,7 +115,7 @@ bool isCurrencyRun(const std::string& run) {
     if (characterCount(run) == 3 && run == upperCased(run) && Currency::fromCode(run)) {
         return true;
     }
-    return currencyWords().contains(lowerCased(run));
+    return currencyNameWords().contains(lowerCased(run));
 }
 
 const Pattern& paymentDetailsPattern() {
@@ -217,7 +197,7 @@ private:
                 continue;
             }
             std::string_view name =
-                trimmedOfWhiteSpace(std::string_view(text).substr(match->range.end));
+                withoutSpacesAndTabsAtEnds(std::string_view(text).substr(match->range.end));
             if (characterCount(name) <= 2 && i + 1 < page1_.size()) {
                 name = page1_[i + 1].text;
             }
@@ -448,7 +428,7 @@ std::optional<std::string> signer(std::string_view line) {
     if (!match || !match->groups.at(1)) {
         return std::nullopt;
     }
-    const std::string_view name = trimmedOfWhiteSpace(match->groupText(1, line));
+    const std::string_view name = withoutSpacesAndTabsAtEnds(match->groupText(1, line));
     if (letterCount(name) < 3 || isNotAName(name)) {
         return std::nullopt;
     }

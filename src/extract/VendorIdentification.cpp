@@ -18,14 +18,6 @@ namespace {
 
 constexpr double a4Height = 842;
 
-bool isLetterOrNumber(UChar32 scalar) {
-    return (U_GET_GC_MASK(scalar) & (U_GC_L_MASK | U_GC_N_MASK)) != 0;
-}
-
-bool isLetter(UChar32 scalar) {
-    return (U_GET_GC_MASK(scalar) & U_GC_L_MASK) != 0;
-}
-
 bool isNumber(UChar32 scalar) {
     return (U_GET_GC_MASK(scalar) & U_GC_N_MASK) != 0;
 }

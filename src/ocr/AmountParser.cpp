@@ -240,10 +240,6 @@ bool isDollarCode(std::string_view code) {
     return std::find(dollarCodeTable.begin(), dollarCodeTable.end(), code) != dollarCodeTable.end();
 }
 
-bool isLetterCharacter(std::string_view character) {
-    return !character.empty() && u_isalpha(firstScalar(character));
-}
-
 std::string withoutSpacingGroupers(std::string_view number) {
     std::string out(number);
     for (std::string_view grouper : spacingGroupers) {

@@ -49,7 +49,7 @@ std::size_t scalarLengthAt(std::string_view text, std::size_t offset) {
     return static_cast<std::size_t>(next) - offset;
 }
 
-std::string_view trimmed(std::string_view text) {
+std::string_view trimmedForAnchor(std::string_view text) {
     while (!text.empty()) {
         const std::size_t length = scalarLengthAt(text, 0);
         if (!isTrimmed(firstScalar(text.substr(0, length)))) {
@@ -149,7 +149,7 @@ std::optional<std::string> label(const Box& near, const TextPage& page) {
 }
 
 std::optional<std::string> clean(std::string_view text) {
-    const std::string_view kept = trimmed(text);
+    const std::string_view kept = trimmedForAnchor(text);
     if (!hasLetter(kept)) {
         return std::nullopt;
     }

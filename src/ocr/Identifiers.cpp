@@ -47,10 +47,6 @@ std::string withoutSpaces(std::string_view text) {
     return out;
 }
 
-bool isLetter(std::string_view character) {
-    return !character.empty() && u_isalpha(firstScalar(character));
-}
-
 bool isAsciiNumber(std::string_view text) {
     return !text.empty() &&
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -76,7 +72,8 @@ std::string countryOfLabelled(const std::string& candidate) {
     if (characters.size() == 15 && candidate.starts_with("100")) {
         return "AE";
     }
-    if (characters.size() >= 2 && isLetter(characters[0]) && isLetter(characters[1])) {
+    if (characters.size() >= 2 && isLetterCharacter(characters[0]) &&
+        isLetterCharacter(characters[1])) {
         return std::string(characters[0]) + std::string(characters[1]);
     }
     return "?";
@@ -139,7 +136,7 @@ std::vector<TaxID> taxIDs(std::string_view text) {
             continue; // already found, perhaps with its country prefix
         }
         const std::vector<std::string_view> characters = rz::characters(candidate);
-        if (std::all_of(characters.begin(), characters.end(), isLetter)) {
+        if (std::all_of(characters.begin(), characters.end(), isLetterCharacter)) {
             continue; // a word, not a number
         }
         found.push_back(TaxID{candidate, countryOfLabelled(candidate)});

@@ -179,7 +179,7 @@ bool isRealScalar(UChar32 scalar) {
            (U_GET_GC_MASK(scalar) & (U_GC_P_MASK | U_GC_S_MASK)) != 0;
 }
 
-bool isLetterCharacter(std::string_view character) {
+bool isAlphabeticCharacter(std::string_view character) {
     return u_hasBinaryProperty(firstScalar(character), UCHAR_ALPHABETIC);
 }
 
@@ -209,7 +209,7 @@ bool isWordLike(const std::vector<std::string_view>& token) {
     bool vowelOrArabic = false;
     bool number = false;
     for (std::string_view character : token) {
-        if (isLetterCharacter(character)) {
+        if (isAlphabeticCharacter(character)) {
             ++letters;
             if (!vowelOrArabic) {
                 bool arabic = false;

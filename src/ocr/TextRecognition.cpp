@@ -67,7 +67,7 @@ std::string asciiUpper(std::string_view text) {
 }
 
 // The text without white space or line breaks at either end.
-std::string trimmed(std::string_view text) {
+std::string withoutWhiteSpaceAtEnds(std::string_view text) {
     const auto unicode = icu::UnicodeString::fromUTF8(
         icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
     int32_t start = 0;
@@ -350,7 +350,7 @@ TextPage recognize(const Bitmap& image, std::int64_t pageIndex, double pageWidth
         const double innerStart = band.start + 0.01;
         const double innerEnd = band.end - 0.01;
         for (const auto& line : lines) {
-            auto text = trimmed(line.text);
+            auto text = withoutWhiteSpaceAtEnds(line.text);
             if (text.empty()) {
                 continue;
             }

@@ -156,4 +156,28 @@ std::string lowerCased(std::string_view text) {
     return utf8Of(unicodeOf(text).toLower(icu::Locale::getRoot()));
 }
 
+std::string_view withoutSpacesAndTabsAtEnds(std::string_view text) {
+    return withoutTrailingSpacesAndTabs(withoutLeadingSpacesAndTabs(text));
+}
+
+bool isLetter(UChar32 scalar) {
+    return (U_GET_GC_MASK(scalar) & U_GC_L_MASK) != 0;
+}
+
+bool isLetterOrNumber(UChar32 scalar) {
+    return (U_GET_GC_MASK(scalar) & (U_GC_L_MASK | U_GC_N_MASK)) != 0;
+}
+
+bool isLetterCharacter(std::string_view character) {
+    return !character.empty() && isLetter(firstScalar(character));
+}
+
+std::size_t letterCount(std::string_view text) {
+    std::size_t letters = 0;
+    for (const std::string_view character : characters(text)) {
+        letters += isLetter(firstScalar(character)) ? 1 : 0;
+    }
+    return letters;
+}
+
 } // namespace rz

@@ -55,6 +55,19 @@ bool isSpaceOrTab(UChar32 scalar);
 std::string_view withoutLeadingSpacesAndTabs(std::string_view text);
 std::string_view withoutTrailingSpacesAndTabs(std::string_view text);
 
+// The text without the spaces and tabs at either end.
+std::string_view withoutSpacesAndTabsAtEnds(std::string_view text);
+
+// Letters (general category L), and letters or numbers (L or N).
+bool isLetter(UChar32 scalar);
+bool isLetterOrNumber(UChar32 scalar);
+
+// Whether a user-perceived character begins with a letter; false when empty.
+bool isLetterCharacter(std::string_view character);
+
+// The number of user-perceived characters that begin with a letter.
+std::size_t letterCount(std::string_view text);
+
 // Upper- or lower-cased by the root locale's rules, whatever the user's
 // language; malformed bytes become U+FFFD.
 std::string upperCased(std::string_view text);

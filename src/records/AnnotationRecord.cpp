@@ -5,11 +5,9 @@
 namespace rz {
 namespace {
 
-using Role = AnnotationRecord::Role;
-
-constexpr auto roles = rawTextCases<Role>({
-    {Role::owner, "owner"},
-    {Role::accountant, "accountant"},
+constexpr auto annotationRoles = rawTextCases<AnnotationRecord::Role>({
+    {AnnotationRecord::Role::owner, "owner"},
+    {AnnotationRecord::Role::accountant, "accountant"},
 });
 
 } // namespace
@@ -26,6 +24,6 @@ AnnotationRecord AnnotationRecord::create(std::string id, std::string documentId
                             .createdAt = createdAt};
 }
 
-RZ_RAW_TEXT_CASES(Role, roles);
+RZ_RAW_TEXT_CASES(AnnotationRecord::Role, annotationRoles);
 
 } // namespace rz

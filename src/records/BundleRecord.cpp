@@ -5,11 +5,9 @@
 namespace rz {
 namespace {
 
-using SentVia = BundleRecord::SentVia;
-
-constexpr auto channels = rawTextCases<SentVia>({
-    {SentVia::mail, "mail"},
-    {SentVia::saved, "saved"},
+constexpr auto bundleChannels = rawTextCases<BundleRecord::SentVia>({
+    {BundleRecord::SentVia::mail, "mail"},
+    {BundleRecord::SentVia::saved, "saved"},
 });
 
 } // namespace
@@ -37,6 +35,6 @@ BundleRecord BundleRecord::create(std::string id, std::string entityId,
                         .sentVia = std::nullopt};
 }
 
-RZ_RAW_TEXT_CASES(SentVia, channels);
+RZ_RAW_TEXT_CASES(BundleRecord::SentVia, bundleChannels);
 
 } // namespace rz

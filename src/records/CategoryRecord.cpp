@@ -3,16 +3,14 @@
 namespace rz {
 namespace {
 
-using Kind = CategoryRecord::Kind;
-
-constexpr auto kinds = rawTextCases<Kind>({
-    {Kind::expense, "expense"},
-    {Kind::income, "income"},
-    {Kind::neutral, "neutral"},
+constexpr auto categoryKinds = rawTextCases<CategoryRecord::Kind>({
+    {CategoryRecord::Kind::expense, "expense"},
+    {CategoryRecord::Kind::income, "income"},
+    {CategoryRecord::Kind::neutral, "neutral"},
 });
 
 } // namespace
 
-RZ_RAW_TEXT_CASES(Kind, kinds);
+RZ_RAW_TEXT_CASES(CategoryRecord::Kind, categoryKinds);
 
 } // namespace rz

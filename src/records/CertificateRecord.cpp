@@ -5,11 +5,9 @@
 namespace rz {
 namespace {
 
-using Kind = CertificateRecord::Kind;
-
-constexpr auto kinds = rawTextCases<Kind>({
-    {Kind::self, "self"},
-    {Kind::imported, "imported"},
+constexpr auto certificateKinds = rawTextCases<CertificateRecord::Kind>({
+    {CertificateRecord::Kind::self, "self"},
+    {CertificateRecord::Kind::imported, "imported"},
 });
 
 } // namespace
@@ -29,6 +27,6 @@ CertificateRecord CertificateRecord::create(std::string id, std::string label, K
                              .chainDer = std::nullopt};
 }
 
-RZ_RAW_TEXT_CASES(Kind, kinds);
+RZ_RAW_TEXT_CASES(CertificateRecord::Kind, certificateKinds);
 
 } // namespace rz

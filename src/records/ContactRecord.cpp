@@ -5,13 +5,11 @@
 namespace rz {
 namespace {
 
-using Role = ContactRecord::Role;
-
-constexpr auto roles = rawTextCases<Role>({
-    {Role::accountant, "accountant"},
-    {Role::client, "client"},
-    {Role::vendor, "vendor"},
-    {Role::other, "other"},
+constexpr auto contactRoles = rawTextCases<ContactRecord::Role>({
+    {ContactRecord::Role::accountant, "accountant"},
+    {ContactRecord::Role::client, "client"},
+    {ContactRecord::Role::vendor, "vendor"},
+    {ContactRecord::Role::other, "other"},
 });
 
 } // namespace
@@ -30,6 +28,6 @@ ContactRecord ContactRecord::create(std::string id, std::optional<std::string> e
                          .emailTemplateId = std::nullopt};
 }
 
-RZ_RAW_TEXT_CASES(Role, roles);
+RZ_RAW_TEXT_CASES(ContactRecord::Role, contactRoles);
 
 } // namespace rz

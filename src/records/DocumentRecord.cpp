@@ -5,49 +5,43 @@
 namespace rz {
 namespace {
 
-using Kind = DocumentRecord::Kind;
-using Status = DocumentRecord::Status;
-using OriginKind = DocumentRecord::OriginKind;
-using ApprovedBy = DocumentRecord::ApprovedBy;
-using PaymentStatus = DocumentRecord::PaymentStatus;
-
-constexpr auto kinds = rawTextCases<Kind>({
-    {Kind::invoice, "invoice"},
-    {Kind::receipt, "receipt"},
-    {Kind::statement, "statement"},
-    {Kind::payout, "payout"},
-    {Kind::contract, "contract"},
-    {Kind::creditNote, "credit_note"},
-    {Kind::other, "other"},
-    {Kind::unknown, "unknown"},
+constexpr auto documentKinds = rawTextCases<DocumentRecord::Kind>({
+    {DocumentRecord::Kind::invoice, "invoice"},
+    {DocumentRecord::Kind::receipt, "receipt"},
+    {DocumentRecord::Kind::statement, "statement"},
+    {DocumentRecord::Kind::payout, "payout"},
+    {DocumentRecord::Kind::contract, "contract"},
+    {DocumentRecord::Kind::creditNote, "credit_note"},
+    {DocumentRecord::Kind::other, "other"},
+    {DocumentRecord::Kind::unknown, "unknown"},
 });
 
-constexpr auto statuses = rawTextCases<Status>({
-    {Status::needsReview, "needs_review"},
-    {Status::approved, "approved"},
-    {Status::rejected, "rejected"},
-    {Status::archived, "archived"},
+constexpr auto documentStatuses = rawTextCases<DocumentRecord::Status>({
+    {DocumentRecord::Status::needsReview, "needs_review"},
+    {DocumentRecord::Status::approved, "approved"},
+    {DocumentRecord::Status::rejected, "rejected"},
+    {DocumentRecord::Status::archived, "archived"},
 });
 
-constexpr auto originKinds = rawTextCases<OriginKind>({
-    {OriginKind::attachment, "attachment"},
-    {OriginKind::emailBody, "email_body"},
-    {OriginKind::folder, "folder"},
-    {OriginKind::iphone, "iphone"},
-    {OriginKind::manual, "manual"},
-    {OriginKind::issued, "issued"},
+constexpr auto documentOriginKinds = rawTextCases<DocumentRecord::OriginKind>({
+    {DocumentRecord::OriginKind::attachment, "attachment"},
+    {DocumentRecord::OriginKind::emailBody, "email_body"},
+    {DocumentRecord::OriginKind::folder, "folder"},
+    {DocumentRecord::OriginKind::iphone, "iphone"},
+    {DocumentRecord::OriginKind::manual, "manual"},
+    {DocumentRecord::OriginKind::issued, "issued"},
 });
 
-constexpr auto approvers = rawTextCases<ApprovedBy>({
-    {ApprovedBy::user, "user"},
-    {ApprovedBy::auto_, "auto"},
+constexpr auto documentApprovers = rawTextCases<DocumentRecord::ApprovedBy>({
+    {DocumentRecord::ApprovedBy::user, "user"},
+    {DocumentRecord::ApprovedBy::auto_, "auto"},
 });
 
-constexpr auto paymentStatuses = rawTextCases<PaymentStatus>({
-    {PaymentStatus::unpaid, "unpaid"},
-    {PaymentStatus::paid, "paid"},
-    {PaymentStatus::partial, "partial"},
-    {PaymentStatus::notApplicable, "n/a"},
+constexpr auto documentPaymentStatuses = rawTextCases<DocumentRecord::PaymentStatus>({
+    {DocumentRecord::PaymentStatus::unpaid, "unpaid"},
+    {DocumentRecord::PaymentStatus::paid, "paid"},
+    {DocumentRecord::PaymentStatus::partial, "partial"},
+    {DocumentRecord::PaymentStatus::notApplicable, "n/a"},
 });
 
 std::optional<Money> moneyOf(const std::optional<std::int64_t>& minor,
@@ -166,24 +160,24 @@ bool DocumentRecord::isVoid() const {
 
 bool carriesMoney(DocumentRecord::Kind kind) {
     switch (kind) {
-    case Kind::invoice:
-    case Kind::receipt:
-    case Kind::payout:
-    case Kind::creditNote:
+    case DocumentRecord::Kind::invoice:
+    case DocumentRecord::Kind::receipt:
+    case DocumentRecord::Kind::payout:
+    case DocumentRecord::Kind::creditNote:
         return true;
-    case Kind::statement:
-    case Kind::contract:
-    case Kind::other:
-    case Kind::unknown:
+    case DocumentRecord::Kind::statement:
+    case DocumentRecord::Kind::contract:
+    case DocumentRecord::Kind::other:
+    case DocumentRecord::Kind::unknown:
         return false;
     }
     return false;
 }
 
-RZ_RAW_TEXT_CASES(Kind, kinds);
-RZ_RAW_TEXT_CASES(Status, statuses);
-RZ_RAW_TEXT_CASES(OriginKind, originKinds);
-RZ_RAW_TEXT_CASES(ApprovedBy, approvers);
-RZ_RAW_TEXT_CASES(PaymentStatus, paymentStatuses);
+RZ_RAW_TEXT_CASES(DocumentRecord::Kind, documentKinds);
+RZ_RAW_TEXT_CASES(DocumentRecord::Status, documentStatuses);
+RZ_RAW_TEXT_CASES(DocumentRecord::OriginKind, documentOriginKinds);
+RZ_RAW_TEXT_CASES(DocumentRecord::ApprovedBy, documentApprovers);
+RZ_RAW_TEXT_CASES(DocumentRecord::PaymentStatus, documentPaymentStatuses);
 
 } // namespace rz

@@ -3,19 +3,17 @@
 namespace rz {
 namespace {
 
-using Key = EmailTemplateRecord::Key;
-
-constexpr auto keys = rawTextCases<Key>({
-    {Key::document, "document"},
-    {Key::bundle, "bundle"},
-    {Key::reminder, "reminder"},
-    {Key::support, "support"},
-    {Key::custom, "custom"},
+constexpr auto emailTemplateKeys = rawTextCases<EmailTemplateRecord::Key>({
+    {EmailTemplateRecord::Key::document, "document"},
+    {EmailTemplateRecord::Key::bundle, "bundle"},
+    {EmailTemplateRecord::Key::reminder, "reminder"},
+    {EmailTemplateRecord::Key::support, "support"},
+    {EmailTemplateRecord::Key::custom, "custom"},
 });
 
 } // namespace
 
-RZ_RAW_TEXT_CASES(Key, keys);
+RZ_RAW_TEXT_CASES(EmailTemplateRecord::Key, emailTemplateKeys);
 
 } // namespace rz
 

@@ -3,35 +3,33 @@
 namespace rz {
 namespace {
 
-using Kind = EventRecord::Kind;
-
-constexpr auto kinds = rawTextCases<Kind>({
-    {Kind::ingested, "ingested"},
-    {Kind::extracted, "extracted"},
-    {Kind::approved, "approved"},
-    {Kind::edited, "edited"},
-    {Kind::rejected, "rejected"},
-    {Kind::voided, "voided"},
-    {Kind::exported, "exported"},
-    {Kind::handedOff, "handed_off"},
-    {Kind::signed_, "signed"},
-    {Kind::periodClosed, "period_closed"},
-    {Kind::periodReopened, "period_reopened"},
-    {Kind::sourceSynced, "source_synced"},
-    {Kind::sourceRemoved, "source_removed"},
-    {Kind::movedEntity, "moved_entity"},
-    {Kind::annotated, "annotated"},
-    {Kind::deleted, "deleted"},
-    {Kind::restored, "restored"},
-    {Kind::storeLocked, "store_locked"},
-    {Kind::verified, "verified"},
-    {Kind::backedUp, "backed_up"},
-    {Kind::restoredStore, "restored_store"},
-    {Kind::storeMoved, "store_moved"},
+constexpr auto eventKinds = rawTextCases<EventRecord::Kind>({
+    {EventRecord::Kind::ingested, "ingested"},
+    {EventRecord::Kind::extracted, "extracted"},
+    {EventRecord::Kind::approved, "approved"},
+    {EventRecord::Kind::edited, "edited"},
+    {EventRecord::Kind::rejected, "rejected"},
+    {EventRecord::Kind::voided, "voided"},
+    {EventRecord::Kind::exported, "exported"},
+    {EventRecord::Kind::handedOff, "handed_off"},
+    {EventRecord::Kind::signed_, "signed"},
+    {EventRecord::Kind::periodClosed, "period_closed"},
+    {EventRecord::Kind::periodReopened, "period_reopened"},
+    {EventRecord::Kind::sourceSynced, "source_synced"},
+    {EventRecord::Kind::sourceRemoved, "source_removed"},
+    {EventRecord::Kind::movedEntity, "moved_entity"},
+    {EventRecord::Kind::annotated, "annotated"},
+    {EventRecord::Kind::deleted, "deleted"},
+    {EventRecord::Kind::restored, "restored"},
+    {EventRecord::Kind::storeLocked, "store_locked"},
+    {EventRecord::Kind::verified, "verified"},
+    {EventRecord::Kind::backedUp, "backed_up"},
+    {EventRecord::Kind::restoredStore, "restored_store"},
+    {EventRecord::Kind::storeMoved, "store_moved"},
 });
 
 } // namespace
 
-RZ_RAW_TEXT_CASES(Kind, kinds);
+RZ_RAW_TEXT_CASES(EventRecord::Kind, eventKinds);
 
 } // namespace rz

@@ -5,14 +5,12 @@
 namespace rz {
 namespace {
 
-using Method = FieldRecord::Method;
-
-constexpr auto methods = rawTextCases<Method>({
-    {Method::template_, "template"},
-    {Method::parser, "parser"},
-    {Method::model, "model"},
-    {Method::rule, "rule"},
-    {Method::user, "user"},
+constexpr auto fieldMethods = rawTextCases<FieldRecord::Method>({
+    {FieldRecord::Method::template_, "template"},
+    {FieldRecord::Method::parser, "parser"},
+    {FieldRecord::Method::model, "model"},
+    {FieldRecord::Method::rule, "rule"},
+    {FieldRecord::Method::user, "user"},
 });
 
 } // namespace
@@ -44,6 +42,6 @@ std::optional<FieldRecord> FieldRecord::current(std::string_view name, std::stri
                      .orderBy = "created_at DESC"});
 }
 
-RZ_RAW_TEXT_CASES(Method, methods);
+RZ_RAW_TEXT_CASES(FieldRecord::Method, fieldMethods);
 
 } // namespace rz

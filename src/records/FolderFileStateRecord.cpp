@@ -3,18 +3,16 @@
 namespace rz {
 namespace {
 
-using Outcome = FolderFileStateRecord::Outcome;
-
-constexpr auto outcomes = rawTextCases<Outcome>({
-    {Outcome::ingested, "ingested"},
-    {Outcome::duplicate, "duplicate"},
-    {Outcome::ignored, "ignored"},
-    {Outcome::failed, "failed"},
-    {Outcome::waiting, "waiting"},
+constexpr auto folderFileStateOutcomes = rawTextCases<FolderFileStateRecord::Outcome>({
+    {FolderFileStateRecord::Outcome::ingested, "ingested"},
+    {FolderFileStateRecord::Outcome::duplicate, "duplicate"},
+    {FolderFileStateRecord::Outcome::ignored, "ignored"},
+    {FolderFileStateRecord::Outcome::failed, "failed"},
+    {FolderFileStateRecord::Outcome::waiting, "waiting"},
 });
 
 } // namespace
 
-RZ_RAW_TEXT_CASES(Outcome, outcomes);
+RZ_RAW_TEXT_CASES(FolderFileStateRecord::Outcome, folderFileStateOutcomes);
 
 } // namespace rz

@@ -5,14 +5,12 @@
 namespace rz {
 namespace {
 
-using Status = IssuedInvoiceRecord::Status;
-
-constexpr auto statuses = rawTextCases<Status>({
-    {Status::draft, "draft"},
-    {Status::sent, "sent"},
-    {Status::paid, "paid"},
-    {Status::overdue, "overdue"},
-    {Status::void_, "void"},
+constexpr auto issuedInvoiceStatuses = rawTextCases<IssuedInvoiceRecord::Status>({
+    {IssuedInvoiceRecord::Status::draft, "draft"},
+    {IssuedInvoiceRecord::Status::sent, "sent"},
+    {IssuedInvoiceRecord::Status::paid, "paid"},
+    {IssuedInvoiceRecord::Status::overdue, "overdue"},
+    {IssuedInvoiceRecord::Status::void_, "void"},
 });
 
 } // namespace
@@ -44,6 +42,6 @@ std::optional<Money> IssuedInvoiceRecord::total() const {
     return Money{*totalMinor, *currency};
 }
 
-RZ_RAW_TEXT_CASES(Status, statuses);
+RZ_RAW_TEXT_CASES(IssuedInvoiceRecord::Status, issuedInvoiceStatuses);
 
 } // namespace rz

@@ -5,13 +5,11 @@
 namespace rz {
 namespace {
 
-using Provider = PayoutRecord::Provider;
-
-constexpr auto providers = rawTextCases<Provider>({
-    {Provider::stripe, "stripe"},
-    {Provider::paypal, "paypal"},
-    {Provider::bank, "bank"},
-    {Provider::other, "other"},
+constexpr auto payoutProviders = rawTextCases<PayoutRecord::Provider>({
+    {PayoutRecord::Provider::stripe, "stripe"},
+    {PayoutRecord::Provider::paypal, "paypal"},
+    {PayoutRecord::Provider::bank, "bank"},
+    {PayoutRecord::Provider::other, "other"},
 });
 
 } // namespace
@@ -37,6 +35,6 @@ std::optional<Money> PayoutRecord::money(const std::optional<std::int64_t>& mino
     return Money{*minor, *currency};
 }
 
-RZ_RAW_TEXT_CASES(Provider, providers);
+RZ_RAW_TEXT_CASES(PayoutRecord::Provider, payoutProviders);
 
 } // namespace rz

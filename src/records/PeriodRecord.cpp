@@ -5,19 +5,16 @@
 namespace rz {
 namespace {
 
-using Kind = PeriodRecord::Kind;
-using Status = PeriodRecord::Status;
-
-constexpr auto kinds = rawTextCases<Kind>({
-    {Kind::month, "month"},
-    {Kind::quarter, "quarter"},
-    {Kind::year, "year"},
-    {Kind::custom, "custom"},
+constexpr auto periodKinds = rawTextCases<PeriodRecord::Kind>({
+    {PeriodRecord::Kind::month, "month"},
+    {PeriodRecord::Kind::quarter, "quarter"},
+    {PeriodRecord::Kind::year, "year"},
+    {PeriodRecord::Kind::custom, "custom"},
 });
 
-constexpr auto statuses = rawTextCases<Status>({
-    {Status::open, "open"},
-    {Status::closed, "closed"},
+constexpr auto periodStatuses = rawTextCases<PeriodRecord::Status>({
+    {PeriodRecord::Status::open, "open"},
+    {PeriodRecord::Status::closed, "closed"},
 });
 
 } // namespace
@@ -42,7 +39,7 @@ bool PeriodRecord::contains(const LocalDate& date) const {
     return !(date < startDate) && !(endDate < date);
 }
 
-RZ_RAW_TEXT_CASES(Kind, kinds);
-RZ_RAW_TEXT_CASES(Status, statuses);
+RZ_RAW_TEXT_CASES(PeriodRecord::Kind, periodKinds);
+RZ_RAW_TEXT_CASES(PeriodRecord::Status, periodStatuses);
 
 } // namespace rz

@@ -8,7 +8,7 @@ namespace rz {
 
 namespace {
 
-std::string quoted(std::string_view identifier) {
+std::string quotedIdentifier(std::string_view identifier) {
     std::string result = "\"";
     for (char c : identifier) {
         result += c;
@@ -28,7 +28,7 @@ std::string columnList(const detail::RecordLayout& layout, const std::vector<std
         if (!list.empty()) {
             list += separator;
         }
-        list += quoted(layout.columns[index]);
+        list += quotedIdentifier(layout.columns[index]);
         list += suffix;
     }
     return list;
@@ -77,10 +77,10 @@ RecordLayout makeLayout(std::string_view table, std::vector<std::string> columns
     std::string names;
     std::string placeholders;
     for (const auto& column : layout.columns) {
-        names += (names.empty() ? "" : ", ") + quoted(column);
+        names += (names.empty() ? "" : ", ") + quotedIdentifier(column);
         placeholders += placeholders.empty() ? "?" : ", ?";
     }
-    const std::string table_ = quoted(layout.table);
+    const std::string table_ = quotedIdentifier(layout.table);
     layout.insertSql = fmt::format("INSERT INTO {} ({}) VALUES ({})", table_, names, placeholders);
     layout.upsertSql = upsertSql(layout, layout.primaryKey);
     layout.updateSql = updateSql(layout, layout.nonKeyColumns);
@@ -95,7 +95,7 @@ std::string upsertSql(const RecordLayout& layout, const std::vector<std::size_t>
         if (std::find(target.begin(), target.end(), i) != target.end()) {
             continue;
         }
-        const std::string column = quoted(layout.columns[i]);
+        const std::string column = quotedIdentifier(layout.columns[i]);
         updates += (updates.empty() ? "" : ", ") + column + " = excluded." + column;
     }
     return fmt::format("{} ON CONFLICT ({}) DO {}", layout.insertSql,
@@ -104,7 +104,7 @@ std::string upsertSql(const RecordLayout& layout, const std::vector<std::size_t>
 }
 
 std::string updateSql(const RecordLayout& layout, const std::vector<std::size_t>& columns) {
-    return fmt::format("UPDATE {} SET {} WHERE {}", quoted(layout.table),
+    return fmt::format("UPDATE {} SET {} WHERE {}", quotedIdentifier(layout.table),
                        columnList(layout, columns, " = ?", ", "), keyCondition(layout));
 }
 
@@ -127,7 +127,7 @@ std::vector<std::size_t> columnIndexes(const RecordLayout& layout,
 
 std::string selectSql(const RecordLayout& layout, const RecordRequest& request, bool countOnly,
                       Arguments& arguments) {
-    std::string sql = "SELECT * FROM " + quoted(layout.table);
+    std::string sql = "SELECT * FROM " + quotedIdentifier(layout.table);
     arguments = request.arguments;
     if (!request.where.empty()) {
         sql += " WHERE " + request.where;

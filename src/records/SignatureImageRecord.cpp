@@ -3,15 +3,13 @@
 namespace rz {
 namespace {
 
-using Kind = SignatureImageRecord::Kind;
-
-constexpr auto kinds = rawTextCases<Kind>({
-    {Kind::signature, "signature"},
-    {Kind::initials, "initials"},
+constexpr auto signatureImageKinds = rawTextCases<SignatureImageRecord::Kind>({
+    {SignatureImageRecord::Kind::signature, "signature"},
+    {SignatureImageRecord::Kind::initials, "initials"},
 });
 
 } // namespace
 
-RZ_RAW_TEXT_CASES(Kind, kinds);
+RZ_RAW_TEXT_CASES(SignatureImageRecord::Kind, signatureImageKinds);
 
 } // namespace rz

@@ -6,13 +6,11 @@
 namespace rz {
 namespace {
 
-using Kind = SourceRecord::Kind;
-
-constexpr auto kinds = rawTextCases<Kind>({
-    {Kind::imap, "imap"},
-    {Kind::folder, "folder"},
-    {Kind::lanIphone, "lan_iphone"},
-    {Kind::manual, "manual"},
+constexpr auto sourceKinds = rawTextCases<SourceRecord::Kind>({
+    {SourceRecord::Kind::imap, "imap"},
+    {SourceRecord::Kind::folder, "folder"},
+    {SourceRecord::Kind::lanIphone, "lan_iphone"},
+    {SourceRecord::Kind::manual, "manual"},
 });
 
 // Compact; ill-formed UTF-8 in a name (a server's folder name, say) is
@@ -84,6 +82,6 @@ SourceRecord::listFromJson(const std::optional<std::string>& json) {
     return texts;
 }
 
-RZ_RAW_TEXT_CASES(Kind, kinds);
+RZ_RAW_TEXT_CASES(SourceRecord::Kind, sourceKinds);
 
 } // namespace rz

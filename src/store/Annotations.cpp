@@ -3,8 +3,8 @@
 #include "core/Error.h"
 #include "core/UUIDv7.h"
 #include "records/DatabaseTimestamp.h"
-#include "store/JSONText.h"
 #include "records/Record.h"
+#include "store/JSONText.h"
 
 #include <algorithm>
 #include <array>
@@ -19,7 +19,7 @@ namespace {
 constexpr std::size_t idsPerStatement = 500;
 
 // White space and line breaks (Unicode White_Space) off both ends.
-std::string trimmedText(std::string_view text) {
+std::string trimmedNoteText(std::string_view text) {
     const auto length = static_cast<std::int32_t>(text.size());
     std::int32_t start = 0;
     while (start < length) {
@@ -86,7 +86,7 @@ std::string stringMember(const nlohmann::json& object, const char* key) {
 std::optional<AnnotationRecord> Annotations::add(std::string_view documentID, std::string_view text,
                                                  std::string_view author,
                                                  AnnotationRecord::Role role, Instant now) {
-    std::string kept = trimmedText(text);
+    std::string kept = trimmedNoteText(text);
     if (kept.empty()) {
         return std::nullopt;
     }

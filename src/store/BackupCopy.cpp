@@ -5,9 +5,9 @@
 #include "core/UUIDv7.h"
 #include "records/DatabaseTimestamp.h"
 #include "records/EventRecord.h"
+#include "records/Record.h"
 #include "store/FileBytes.h"
 #include "store/Hashing.h"
-#include "records/Record.h"
 #include "store/Store.h"
 #include "store/ThisComputer.h"
 
@@ -204,7 +204,7 @@ bool beginsWithFolder(const fs::path& inner, const fs::path& outer) {
     return innerText.starts_with(outerText);
 }
 
-fs::path standardized(const fs::path& path) {
+fs::path standardizedPath(const fs::path& path) {
     std::error_code error;
     fs::path resolved = fs::weakly_canonical(fs::absolute(path), error);
     if (error) {
@@ -454,7 +454,7 @@ BackupCopy::Result BackupCopy::run(const fs::path& destination, bool includeExpo
     if (!fs::is_directory(destination, error)) {
         throw Failure::unreachable(destination.string());
     }
-    if (beginsWithFolder(standardized(destination), standardized(*storeFolder))) {
+    if (beginsWithFolder(standardizedPath(destination), standardizedPath(*storeFolder))) {
         throw Failure::insideStore();
     }
 

@@ -76,7 +76,7 @@ std::optional<std::string> schemeFor(std::string_view country) {
 }
 
 // The text trimmed, or absent when nothing is left.
-std::optional<std::string> trimmedText(std::string_view text) {
+std::optional<std::string> trimmedOrAbsent(std::string_view text) {
     std::string kept = Business::trimmed(text);
     if (kept.empty()) {
         return std::nullopt;
@@ -97,9 +97,9 @@ void appendEvent(Connection& connection, const std::string& entityID, std::strin
 }
 
 EntityRecord newRow(const Business::NewBusiness& business, const std::string& name, Instant now) {
-    const std::string legalName = trimmedText(business.legalName.value_or("")).value_or(name);
+    const std::string legalName = trimmedOrAbsent(business.legalName.value_or("")).value_or(name);
     const std::optional<std::string> vatNumber =
-        business.vatRegistered ? trimmedText(business.vatNumber.value_or("")) : std::nullopt;
+        business.vatRegistered ? trimmedOrAbsent(business.vatNumber.value_or("")) : std::nullopt;
     return EntityRecord::create(UUIDv7::make(now), name, legalName, business.country,
                                 business.baseCurrency, vatNumber, business.fiscalYearStartMonth,
                                 business.vatRegistered ? schemeFor(business.country) : std::nullopt,
@@ -273,7 +273,7 @@ std::vector<std::string> Business::update(Store& store, const Details& d, Instan
             entity->name = name;
             changes.emplace_back("name");
         }
-        const std::string legalName = trimmedText(d.legalName).value_or(name);
+        const std::string legalName = trimmedOrAbsent(d.legalName).value_or(name);
         if (entity->legalName != legalName) {
             entity->legalName = legalName;
             changes.emplace_back("legal name");
@@ -295,7 +295,7 @@ std::vector<std::string> Business::update(Store& store, const Details& d, Instan
                 entity->vatScheme = schemeFor(entity->country);
                 changes.emplace_back("VAT registration");
             }
-            const std::optional<std::string> number = trimmedText(d.vatNumber);
+            const std::optional<std::string> number = trimmedOrAbsent(d.vatNumber);
             if (entity->vatNumber != number) {
                 entity->vatNumber = number;
                 changes.emplace_back("VAT number");
@@ -326,7 +326,7 @@ void Business::setAccountant(Store& store, std::string_view nameGiven, std::stri
             return;
         }
         const std::string name = trimmed(nameGiven);
-        const std::optional<std::string> email = trimmedText(emailGiven);
+        const std::optional<std::string> email = trimmedOrAbsent(emailGiven);
         if (name.empty()) {
             if (entity->accountantContactId) {
                 entity->accountantContactId.reset();

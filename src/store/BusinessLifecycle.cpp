@@ -2,11 +2,11 @@
 
 #include "core/Localized.h"
 #include "core/UUIDv7.h"
-#include "store/Business.h"
 #include "records/DatabaseTimestamp.h"
 #include "records/EntityRecord.h"
 #include "records/EventRecord.h"
 #include "records/Record.h"
+#include "store/Business.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Placeholder lists stay well below SQLite's limit on bound values.
-constexpr std::size_t idsPerStatement = 500;
+constexpr std::size_t documentIdsPerStatement = 500;
 
 constexpr std::string_view liveUses =
     "SELECT (SELECT count(*) FROM document WHERE deleted_at IS NULL AND (original_path = ?1 OR "
@@ -79,8 +79,8 @@ std::optional<Business::LifecycleFailure> blocker(Connection& connection,
 // with the ids as "?" placeholders where the statement ends in "IN (".
 void collectPaths(Connection& connection, std::string_view head, std::string_view tail,
                   const std::vector<std::string>& ids, std::set<std::string>& paths) {
-    for (std::size_t start = 0; start < ids.size(); start += idsPerStatement) {
-        const std::size_t end = std::min(ids.size(), start + idsPerStatement);
+    for (std::size_t start = 0; start < ids.size(); start += documentIdsPerStatement) {
+        const std::size_t end = std::min(ids.size(), start + documentIdsPerStatement);
         std::string sql(head);
         Arguments arguments;
         for (std::size_t i = start; i < end; ++i) {

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -36,6 +37,11 @@ std::vector<std::uint8_t> readFileBytes(const std::filesystem::path& file) {
     }
     ::close(descriptor);
     return bytes;
+}
+
+bool somethingAt(const std::filesystem::path& file) {
+    struct stat status {};
+    return ::lstat(file.c_str(), &status) == 0;
 }
 
 } // namespace rz

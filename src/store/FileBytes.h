@@ -13,4 +13,7 @@ namespace rz {
 // std::filesystem::filesystem_error when it cannot be opened or read.
 std::vector<std::uint8_t> readFileBytes(const std::filesystem::path& file);
 
+// Whether anything is at `file`, a dangling symbolic link included.
+bool somethingAt(const std::filesystem::path& file);
+
 } // namespace rz

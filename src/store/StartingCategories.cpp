@@ -1,6 +1,6 @@
 #include "core/UUIDv7.h"
-#include "store/Business.h"
 #include "records/Record.h"
+#include "store/Business.h"
 
 #include <map>
 #include <nlohmann/json.hpp>
@@ -20,7 +20,7 @@ std::string_view pick(std::string_view language, std::string_view en, std::strin
     return en;
 }
 
-using Kind = CategoryRecord::Kind;
+using CategoryKind = CategoryRecord::Kind;
 
 } // namespace
 
@@ -34,50 +34,51 @@ std::string_view Business::StartingSearch::name(std::string_view language) const
 
 const std::array<Business::StartingCategory, 25>& Business::startingCategories() {
     static const std::array<StartingCategory, 25> list{{
-        {"hosting", Kind::expense, std::nullopt, "Hosting & domains", "Hébergement et domaines",
-         "الاستضافة وأسماء النطاقات"},
-        {"software", Kind::expense, std::nullopt, "Software & subscriptions",
+        {"hosting", CategoryKind::expense, std::nullopt, "Hosting & domains",
+         "Hébergement et domaines", "الاستضافة وأسماء النطاقات"},
+        {"software", CategoryKind::expense, std::nullopt, "Software & subscriptions",
          "Logiciels et abonnements", "البرمجيات والاشتراكات"},
-        {"hardware", Kind::expense, std::nullopt, "Hardware & equipment", "Matériel et équipement",
-         "الأجهزة والمعدات"},
-        {"telecom", Kind::expense, std::nullopt, "Telecom & internet", "Télécom et internet",
-         "الاتصالات والإنترنت"},
-        {"office", Kind::expense, std::nullopt, "Office & rent", "Bureau et loyer",
+        {"hardware", CategoryKind::expense, std::nullopt, "Hardware & equipment",
+         "Matériel et équipement", "الأجهزة والمعدات"},
+        {"telecom", CategoryKind::expense, std::nullopt, "Telecom & internet",
+         "Télécom et internet", "الاتصالات والإنترنت"},
+        {"office", CategoryKind::expense, std::nullopt, "Office & rent", "Bureau et loyer",
          "المكتب والكراء"},
-        {"travel", Kind::expense, std::nullopt, "Travel", "Déplacements", "التنقلات"},
-        {"meals", Kind::expense, std::nullopt, "Meals", "Repas", "الوجبات"},
-        {"professional", Kind::expense, std::nullopt, "Professional services", "Honoraires",
+        {"travel", CategoryKind::expense, std::nullopt, "Travel", "Déplacements", "التنقلات"},
+        {"meals", CategoryKind::expense, std::nullopt, "Meals", "Repas", "الوجبات"},
+        {"professional", CategoryKind::expense, std::nullopt, "Professional services", "Honoraires",
          "الأتعاب"},
-        {"accounting", Kind::expense, "professional", "Accounting", "Comptabilité", "المحاسبة"},
-        {"legal", Kind::expense, "professional", "Legal", "Juridique", "الشؤون القانونية"},
-        {"contractors", Kind::expense, std::nullopt, "Contractors & freelancers", "Sous-traitance",
-         "المناولة"},
-        {"marketing", Kind::expense, std::nullopt, "Marketing & advertising",
+        {"accounting", CategoryKind::expense, "professional", "Accounting", "Comptabilité",
+         "المحاسبة"},
+        {"legal", CategoryKind::expense, "professional", "Legal", "Juridique", "الشؤون القانونية"},
+        {"contractors", CategoryKind::expense, std::nullopt, "Contractors & freelancers",
+         "Sous-traitance", "المناولة"},
+        {"marketing", CategoryKind::expense, std::nullopt, "Marketing & advertising",
          "Marketing et publicité", "التسويق والإشهار"},
-        {"insurance", Kind::expense, std::nullopt, "Insurance", "Assurances", "التأمينات"},
-        {"bank_fees", Kind::expense, std::nullopt, "Bank & payment fees",
+        {"insurance", CategoryKind::expense, std::nullopt, "Insurance", "Assurances", "التأمينات"},
+        {"bank_fees", CategoryKind::expense, std::nullopt, "Bank & payment fees",
          "Frais bancaires et commissions", "المصاريف البنكية والعمولات"},
-        {"taxes", Kind::expense, std::nullopt, "Taxes & government fees", "Impôts et taxes",
+        {"taxes", CategoryKind::expense, std::nullopt, "Taxes & government fees", "Impôts et taxes",
          "الضرائب والرسوم"},
-        {"training", Kind::expense, std::nullopt, "Training & books", "Formation et documentation",
-         "التكوين والكتب"},
-        {"shipping", Kind::expense, std::nullopt, "Shipping & postage",
+        {"training", CategoryKind::expense, std::nullopt, "Training & books",
+         "Formation et documentation", "التكوين والكتب"},
+        {"shipping", CategoryKind::expense, std::nullopt, "Shipping & postage",
          "Envois et affranchissement", "مصاريف البريد والشحن"},
-        {"other_expense", Kind::expense, std::nullopt, "Other expenses", "Autres dépenses",
+        {"other_expense", CategoryKind::expense, std::nullopt, "Other expenses", "Autres dépenses",
          "مصروفات أخرى"},
-        {"client_invoices", Kind::income, std::nullopt, "Client invoices", "Factures clients",
-         "فواتير العملاء"},
-        {"payouts", Kind::income, std::nullopt, "Platform payouts", "Versements des plateformes",
-         "دفعات المنصات"},
-        {"refunds", Kind::income, std::nullopt, "Refunds received", "Remboursements reçus",
+        {"client_invoices", CategoryKind::income, std::nullopt, "Client invoices",
+         "Factures clients", "فواتير العملاء"},
+        {"payouts", CategoryKind::income, std::nullopt, "Platform payouts",
+         "Versements des plateformes", "دفعات المنصات"},
+        {"refunds", CategoryKind::income, std::nullopt, "Refunds received", "Remboursements reçus",
          "المبالغ المستردة"},
-        {"other_income", Kind::income, std::nullopt, "Other income", "Autres revenus",
+        {"other_income", CategoryKind::income, std::nullopt, "Other income", "Autres revenus",
          "إيرادات أخرى"},
-        {"bank_statements", Kind::neutral, std::nullopt, "Bank statements", "Relevés bancaires",
-         "كشوف الحساب البنكية"},
-        {"contracts", Kind::neutral, std::nullopt, "Contracts", "Contrats", "العقود"},
-        {"owner_transfers", Kind::neutral, std::nullopt, "Owner transfers", "Apports et retraits",
-         "مساهمات وسحوبات المالك"},
+        {"bank_statements", CategoryKind::neutral, std::nullopt, "Bank statements",
+         "Relevés bancaires", "كشوف الحساب البنكية"},
+        {"contracts", CategoryKind::neutral, std::nullopt, "Contracts", "Contrats", "العقود"},
+        {"owner_transfers", CategoryKind::neutral, std::nullopt, "Owner transfers",
+         "Apports et retraits", "مساهمات وسحوبات المالك"},
     }};
     return list;
 }

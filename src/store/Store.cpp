@@ -2,10 +2,10 @@
 
 #include "records/DatabaseError.h"
 #include "records/DatabaseTimestamp.h"
-#include "store/Hashing.h"
 #include "records/Record.h"
 #include "records/Schema.h"
 #include "records/SearchTokenizer.h"
+#include "store/Hashing.h"
 #include "store/crypto/Hkdf.h"
 #include "store/crypto/PageCodec.h"
 
@@ -25,11 +25,6 @@ std::span<const std::uint8_t> asBytes(const char (&text)[N]) {
     return {reinterpret_cast<const std::uint8_t*>(text), N - 1};
 }
 
-void wipe(std::string& text) {
-    OPENSSL_cleanse(text.data(), text.size());
-    text.clear();
-}
-
 // Keys one connection from the key state's vault key, as it opens.
 void keyConnection(Connection& connection, const std::shared_ptr<Store::KeyState>& keys) {
     std::optional<SymmetricKey> vaultKey;
@@ -47,10 +42,10 @@ void keyConnection(Connection& connection, const std::shared_ptr<Store::KeyState
         connection.execute("PRAGMA temp_store = MEMORY");
         connection.execute("SELECT count(*) FROM sqlite_master");
     } catch (...) {
-        wipe(keyText);
+        wipeSecretText(keyText);
         throw;
     }
-    wipe(keyText);
+    wipeSecretText(keyText);
 }
 
 } // namespace

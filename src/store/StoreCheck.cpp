@@ -3,10 +3,10 @@
 #include "core/Localized.h"
 #include "core/Log.h"
 #include "core/UUIDv7.h"
-#include "store/BackupCopy.h"
 #include "records/EventRecord.h"
-#include "store/Hashing.h"
 #include "records/Record.h"
+#include "store/BackupCopy.h"
+#include "store/Hashing.h"
 #include "store/Store.h"
 
 #include <algorithm>
@@ -20,16 +20,16 @@ namespace rz {
 
 namespace {
 
-using Kind = StoreCheck::Problem::Kind;
+using ProblemKind = StoreCheck::Problem::Kind;
 
-constexpr auto kinds = rawTextCases<Kind>({
-    {Kind::missing, "missing"},
-    {Kind::mismatch, "mismatch"},
-    {Kind::unreadable, "unreadable"},
-    {Kind::missingDerived, "missingDerived"},
-    {Kind::gap, "gap"},
-    {Kind::bundle, "bundle"},
-    {Kind::orphan, "orphan"},
+constexpr auto kinds = rawTextCases<ProblemKind>({
+    {ProblemKind::missing, "missing"},
+    {ProblemKind::mismatch, "mismatch"},
+    {ProblemKind::unreadable, "unreadable"},
+    {ProblemKind::missingDerived, "missingDerived"},
+    {ProblemKind::gap, "gap"},
+    {ProblemKind::bundle, "bundle"},
+    {ProblemKind::orphan, "orphan"},
 });
 
 struct SelectedDocument {
@@ -211,27 +211,27 @@ std::string grouped(std::int64_t number) {
     return result;
 }
 
-std::string problemText(Kind kind) {
+std::string problemText(ProblemKind kind) {
     switch (kind) {
-    case Kind::missing:
+    case ProblemKind::missing:
         return L("The original is missing");
-    case Kind::mismatch:
+    case ProblemKind::mismatch:
         return L("The original doesn't match its checksum");
-    case Kind::unreadable:
+    case ProblemKind::unreadable:
         return L("The original can't be decrypted");
-    case Kind::missingDerived:
+    case ProblemKind::missingDerived:
         return L("A signed copy is missing");
-    case Kind::gap:
+    case ProblemKind::gap:
         return L("A closed period's ledger numbers have a gap");
-    case Kind::bundle:
+    case ProblemKind::bundle:
         return L("A bundle differs from what was handed over");
-    case Kind::orphan:
+    case ProblemKind::orphan:
         return L("A file no document points to");
     }
     return {};
 }
 
-std::int64_t countOf(const StoreCheck::Report& report, std::initializer_list<Kind> wanted) {
+std::int64_t countOf(const StoreCheck::Report& report, std::initializer_list<ProblemKind> wanted) {
     return std::count_if(
         report.problems.begin(), report.problems.end(), [&](const StoreCheck::Problem& problem) {
             return std::find(wanted.begin(), wanted.end(), problem.kind) != wanted.end();
@@ -253,23 +253,23 @@ bool StoreCheck::Report::isClean() const {
 std::vector<StoreCheck::Problem> StoreCheck::Report::serious() const {
     std::vector<Problem> found;
     std::copy_if(problems.begin(), problems.end(), std::back_inserter(found),
-                 [](const Problem& problem) { return problem.kind != Kind::orphan; });
+                 [](const Problem& problem) { return problem.kind != ProblemKind::orphan; });
     return found;
 }
 
 bool StoreCheck::Report::needsAttention() const {
     const bool anySerious =
         std::any_of(problems.begin(), problems.end(),
-                    [](const Problem& problem) { return problem.kind != Kind::orphan; });
+                    [](const Problem& problem) { return problem.kind != ProblemKind::orphan; });
     return anySerious || database != "OK" || searchIndex != "OK";
 }
 
 std::int64_t StoreCheck::Report::mismatched() const {
-    return countOf(*this, {Kind::mismatch, Kind::unreadable});
+    return countOf(*this, {ProblemKind::mismatch, ProblemKind::unreadable});
 }
 
 std::int64_t StoreCheck::Report::missing() const {
-    return countOf(*this, {Kind::missing});
+    return countOf(*this, {ProblemKind::missing});
 }
 
 std::string StoreCheck::Report::summary() const {
@@ -303,26 +303,28 @@ StoreCheck::Report StoreCheck::run(Instant now) {
         report.searchIndex = "Damaged: rebuild it in Settings \u203A Advanced";
     }
 
-    const auto add = [&](Kind kind, std::string path, std::optional<std::string> documentID,
+    const auto add = [&](ProblemKind kind, std::string path, std::optional<std::string> documentID,
                          std::string text) {
         report.problems.push_back({kind, std::move(path), std::move(documentID), std::move(text)});
     };
 
     for (const SelectedDocument& document : gathered.documents) {
         if (!storeFile(store_, document.originalPath)) {
-            add(Kind::missing, document.originalPath, document.id, problemText(Kind::missing));
+            add(ProblemKind::missing, document.originalPath, document.id,
+                problemText(ProblemKind::missing));
             continue;
         }
         std::string digest;
         try {
             digest = store_.sha256(document.originalPath);
         } catch (const std::exception&) {
-            add(Kind::unreadable, document.originalPath, document.id,
-                problemText(Kind::unreadable));
+            add(ProblemKind::unreadable, document.originalPath, document.id,
+                problemText(ProblemKind::unreadable));
             continue;
         }
         if (document.originalSha256 && digest != *document.originalSha256) {
-            add(Kind::mismatch, document.originalPath, document.id, problemText(Kind::mismatch));
+            add(ProblemKind::mismatch, document.originalPath, document.id,
+                problemText(ProblemKind::mismatch));
         } else {
             ++report.originalsOK;
         }
@@ -332,8 +334,8 @@ StoreCheck::Report StoreCheck::run(Instant now) {
         if (storeFile(store_, copy.signedPath)) {
             ++report.derivedOK;
         } else {
-            add(Kind::missingDerived, copy.signedPath, copy.documentID,
-                problemText(Kind::missingDerived));
+            add(ProblemKind::missingDerived, copy.signedPath, copy.documentID,
+                problemText(ProblemKind::missingDerived));
         }
     }
 
@@ -341,15 +343,15 @@ StoreCheck::Report StoreCheck::run(Instant now) {
         if (numberedWithoutGap(period.ledgerNumbers)) {
             ++report.closedPeriods;
         } else {
-            add(Kind::gap, firstCharacters(period.ledgerNumbers.front(), 7), std::nullopt,
-                problemText(Kind::gap));
+            add(ProblemKind::gap, firstCharacters(period.ledgerNumbers.front(), 7), std::nullopt,
+                problemText(ProblemKind::gap));
         }
     }
 
     for (const RecordedBundle& bundle : gathered.bundles) {
         const auto file = storeFile(store_, bundle.path);
         if (!file) {
-            add(Kind::bundle, bundle.path, std::nullopt,
+            add(ProblemKind::bundle, bundle.path, std::nullopt,
                 L("A bundle handed over is no longer in the store (exports can be deleted; the "
                   "documents are safe)"));
             continue;
@@ -362,7 +364,7 @@ StoreCheck::Report StoreCheck::run(Instant now) {
         if (!digest.empty() && digest == bundle.sha256) {
             ++report.bundlesOK;
         } else {
-            add(Kind::bundle, bundle.path, std::nullopt, problemText(Kind::bundle));
+            add(ProblemKind::bundle, bundle.path, std::nullopt, problemText(ProblemKind::bundle));
         }
     }
 
@@ -374,7 +376,7 @@ StoreCheck::Report StoreCheck::run(Instant now) {
         constexpr std::array<std::string_view, 1> originals{"originals"};
         for (const BackupCopy::WalkedFile& file : BackupCopy::walk(*folder, originals)) {
             if (!known.contains(file.path)) {
-                add(Kind::orphan, file.path, std::nullopt, problemText(Kind::orphan));
+                add(ProblemKind::orphan, file.path, std::nullopt, problemText(ProblemKind::orphan));
             }
         }
     }
@@ -382,19 +384,20 @@ StoreCheck::Report StoreCheck::run(Instant now) {
     const auto took = std::chrono::steady_clock::now() - started;
     report.seconds = std::chrono::duration<double>(took).count();
 
-    Log::note("Store verified",
-              {LogField::flag("database ok", report.database == "OK"),
-               LogField::flag("search index ok", report.searchIndex == "OK"),
-               LogField::count("originals ok", report.originalsOK),
-               LogField::count("missing", countOf(report, {Kind::missing})),
-               LogField::count("mismatched", countOf(report, {Kind::mismatch})),
-               LogField::count("unreadable", countOf(report, {Kind::unreadable})),
-               LogField::count("signed copies missing", countOf(report, {Kind::missingDerived})),
-               LogField::count("ledger gaps", countOf(report, {Kind::gap})),
-               LogField::count("bundles ok", report.bundlesOK),
-               LogField::count("bundle problems", countOf(report, {Kind::bundle})),
-               LogField::count("orphans", countOf(report, {Kind::orphan})),
-               LogField::duration("took", took)});
+    Log::note(
+        "Store verified",
+        {LogField::flag("database ok", report.database == "OK"),
+         LogField::flag("search index ok", report.searchIndex == "OK"),
+         LogField::count("originals ok", report.originalsOK),
+         LogField::count("missing", countOf(report, {ProblemKind::missing})),
+         LogField::count("mismatched", countOf(report, {ProblemKind::mismatch})),
+         LogField::count("unreadable", countOf(report, {ProblemKind::unreadable})),
+         LogField::count("signed copies missing", countOf(report, {ProblemKind::missingDerived})),
+         LogField::count("ledger gaps", countOf(report, {ProblemKind::gap})),
+         LogField::count("bundles ok", report.bundlesOK),
+         LogField::count("bundle problems", countOf(report, {ProblemKind::bundle})),
+         LogField::count("orphans", countOf(report, {ProblemKind::orphan})),
+         LogField::duration("took", took)});
 
     store_.writer().write([&](Connection& connection) {
         const auto business = store_.activeEntity(connection);

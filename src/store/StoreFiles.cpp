@@ -12,11 +12,6 @@ namespace rz {
 
 namespace {
 
-bool somethingAt(const std::filesystem::path& file) {
-    struct stat status {};
-    return ::lstat(file.c_str(), &status) == 0;
-}
-
 bool validExtension(std::string_view extension) {
     if (extension.empty() || extension.size() > 10) {
         return false;

@@ -6,6 +6,7 @@
 #include "store/MountTable.h"
 #include "store/crypto/PageCodec.h"
 #include "store/crypto/PageCodecError.h"
+#include "store/crypto/SymmetricKey.h"
 
 #include <algorithm>
 #include <array>
@@ -82,11 +83,6 @@ bool isDatabaseFile(const std::string& relative) {
     return relative == databaseName || relative == logName;
 }
 
-void wipe(std::string& text) {
-    OPENSSL_cleanse(text.data(), text.size());
-    text.clear();
-}
-
 // Opens the copied database read-only under the store's key (leaving its
 // bytes as they were compared) and runs SQLite's quick check.
 void verifyDatabase(Store& store, const fs::path& database) {
@@ -114,20 +110,20 @@ void verifyDatabase(Store& store, const fs::path& database) {
         }
         if (key) {
             PageCodec::key(raw, keyText);
-            wipe(keyText);
+            wipeSecretText(keyText);
             connection.execute("PRAGMA temp_store = MEMORY");
         }
         if (connection.fetchValue<std::string>("PRAGMA quick_check") != "ok") {
             throw StoreMove::Failure::unreadableCopy();
         }
     } catch (const DatabaseError&) {
-        wipe(keyText);
+        wipeSecretText(keyText);
         throw StoreMove::Failure::unreadableCopy();
     } catch (const PageCodecError&) {
-        wipe(keyText);
+        wipeSecretText(keyText);
         throw StoreMove::Failure::unreadableCopy();
     } catch (...) {
-        wipe(keyText);
+        wipeSecretText(keyText);
         throw;
     }
 }

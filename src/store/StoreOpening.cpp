@@ -1,4 +1,5 @@
 #include "records/Schema.h"
+#include "store/FileBytes.h"
 #include "store/Store.h"
 
 #include <nlohmann/json.hpp>
@@ -13,7 +14,7 @@ namespace {
 // store.
 constexpr std::string_view encryptedStoresPreference = "Rizozazez.encryptedStores";
 
-std::string standardized(const std::filesystem::path& folder) {
+std::string standardizedFolder(const std::filesystem::path& folder) {
     std::string path = std::filesystem::absolute(folder).lexically_normal().string();
     while (path.size() > 1 && path.back() == '/') {
         path.pop_back();
@@ -26,7 +27,8 @@ bool rememberedEncrypted(const ThisComputer& computer, const std::filesystem::pa
         return false;
     }
     const auto remembered = computer.preferences->value(encryptedStoresPreference);
-    return remembered && remembered->is_object() && remembered->contains(standardized(folder));
+    return remembered && remembered->is_object() &&
+           remembered->contains(standardizedFolder(folder));
 }
 
 void rememberEncrypted(const ThisComputer& computer, const std::filesystem::path& folder,
@@ -39,7 +41,7 @@ void rememberEncrypted(const ThisComputer& computer, const std::filesystem::path
     if (!remembered.is_object()) {
         remembered = nlohmann::json::object();
     }
-    const std::string key = standardized(folder);
+    const std::string key = standardizedFolder(folder);
     if (remembered.contains(key) && remembered[key] == storeID) {
         return;
     }
@@ -68,11 +70,6 @@ public:
 private:
     std::shared_ptr<KEKStore> inner_;
 };
-
-bool somethingAt(const std::filesystem::path& file) {
-    struct stat status {};
-    return ::lstat(file.c_str(), &status) == 0;
-}
 
 } // namespace
 

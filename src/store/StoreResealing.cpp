@@ -34,7 +34,7 @@ bool writeNew(const std::filesystem::path& file, std::span<const std::uint8_t> b
     return ::close(descriptor) == 0;
 }
 
-int exchange(const std::filesystem::path& a, const std::filesystem::path& b) {
+int exchangeFiles(const std::filesystem::path& a, const std::filesystem::path& b) {
     return static_cast<int>(
         ::syscall(SYS_renameat2, AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE));
 }
@@ -94,7 +94,7 @@ bool Store::swapIn(std::span<const std::uint8_t> bytes, const std::filesystem::p
             std::error_code(errno ? errno : EIO, std::generic_category()));
     }
     bool swapped = false;
-    if (exchange(temporary, file) == 0) {
+    if (exchangeFiles(temporary, file) == 0) {
         swapped = true;
     } else if ((errno == EINVAL || errno == EOPNOTSUPP) && std::filesystem::exists(file, ignored)) {
         swapped = ::rename(temporary.c_str(), file.c_str()) == 0;
@@ -145,7 +145,7 @@ bool Store::resealPass(const FileCipher& fileCipher, const std::set<std::string>
             } catch (const FileCipher::Failure&) {
             }
         }
-        // A file whose exchange failed still lies under its old key: it is
+        // A file whose exchangeFiles failed still lies under its old key: it is
         // neither counted nor journaled, so the next pass visits it again.
         // One write per finished file, so that a crash loses at most the line
         // being written and never the lines of files done before it.

@@ -10,7 +10,7 @@
 #include <vector>
 
 namespace rz {
-namespace {
+namespace conversion_test {
 
 constexpr auto int64Max = std::numeric_limits<std::int64_t>::max();
 constexpr auto int64Min = std::numeric_limits<std::int64_t>::min();
@@ -320,5 +320,5 @@ TEST(Conversion, agrees_with_python_decimal_on_generated_cases) {
     }
 }
 
-} // namespace
+} // namespace conversion_test
 } // namespace rz

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 namespace rz {
-namespace {
+namespace currency_test {
 
 TEST(Currency, lookup_upper_cases_the_whole_text_without_trimming) {
     struct Case {
@@ -104,5 +104,5 @@ TEST(Currency, codes_as_its_bare_code_and_rejects_unknown_codes) {
     }
 }
 
-} // namespace
+} // namespace currency_test
 } // namespace rz

@@ -10,7 +10,7 @@
 #include <vector>
 
 namespace rz {
-namespace {
+namespace decimal_test {
 
 Decimal number(std::string_view text) {
     auto value = Decimal::fromText(text);
@@ -293,5 +293,5 @@ TEST(Decimal, agrees_with_python_decimal_on_generated_cases) {
     }
 }
 
-} // namespace
+} // namespace decimal_test
 } // namespace rz

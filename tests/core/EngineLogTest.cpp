@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 namespace rz {
-namespace {
+namespace engine_log_test {
 
 using namespace std::chrono;
 namespace fs = std::filesystem;
@@ -524,5 +524,5 @@ TEST(EngineLogNames, levels_have_raw_texts) {
     EXPECT_EQ(allCases<EngineLog::Level>().size(), 2u);
 }
 
-} // namespace
+} // namespace engine_log_test
 } // namespace rz

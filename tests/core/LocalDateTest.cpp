@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 namespace rz {
-namespace {
+namespace local_date_test {
 
 LocalDate day(std::int64_t y, std::int64_t m, std::int64_t d) {
     return LocalDate::make(y, m, d).value();
@@ -146,5 +146,5 @@ TEST(LocalDate, codes_as_one_text_and_rejects_impossible_days) {
     }
 }
 
-} // namespace
+} // namespace local_date_test
 } // namespace rz

@@ -7,7 +7,7 @@
 #include <vector>
 
 namespace rz {
-namespace {
+namespace localized_test {
 
 using LocalizedCatalog::Entry;
 
@@ -265,5 +265,5 @@ TEST(LocalizedCatalog, rejects_what_it_does_not_understand_with_the_line) {
     }
 }
 
-} // namespace
+} // namespace localized_test
 } // namespace rz

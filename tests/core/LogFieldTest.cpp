@@ -18,7 +18,7 @@ public:
 };
 } // namespace named
 
-namespace {
+namespace log_field_test {
 
 using namespace std::chrono_literals;
 
@@ -291,5 +291,5 @@ TEST(LogField, a_domain_that_makes_the_code_longer_than_64_characters_is_redacte
     EXPECT_EQ(LogField::error(LongDomain()).value(), redacted);
 }
 
-} // namespace
+} // namespace log_field_test
 } // namespace rz

@@ -4,7 +4,7 @@
 #include <limits>
 
 namespace rz {
-namespace {
+namespace money_format_test {
 
 Money amount(std::int64_t minor, std::string_view code) {
     return Money{minor, Currency::fromCode(code).value()};
@@ -50,5 +50,5 @@ TEST(MoneyFormat, digits_take_any_grouping_and_decimal_text) {
     EXPECT_EQ(MoneyFormat::digits(amount(1234567, "JPY"), "'", "<unused>"), "1'234'567");
 }
 
-} // namespace
+} // namespace money_format_test
 } // namespace rz

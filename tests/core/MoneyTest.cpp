@@ -8,7 +8,7 @@
 #include <vector>
 
 namespace rz {
-namespace {
+namespace money_test {
 
 constexpr auto int64Max = std::numeric_limits<std::int64_t>::max();
 constexpr auto int64Min = std::numeric_limits<std::int64_t>::min();
@@ -280,5 +280,5 @@ TEST(Money, errors_name_their_case_for_the_log_without_the_text) {
               MoneyError::currencyMismatch(Currency::usd(), Currency::eur()));
 }
 
-} // namespace
+} // namespace money_test
 } // namespace rz

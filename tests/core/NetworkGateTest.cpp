@@ -7,7 +7,7 @@
 #include <thread>
 
 namespace rz {
-namespace {
+namespace network_gate_test {
 
 using Reason = NetworkRefused::Reason;
 using P = NetworkPurpose;
@@ -215,5 +215,5 @@ TEST(NetworkRefused, sentences_follow_the_interface_language_with_both_values_in
                       "d'horodatage » est désactivée dans Réglages › Réseau.");
 }
 
-} // namespace
+} // namespace network_gate_test
 } // namespace rz

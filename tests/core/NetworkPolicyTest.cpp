@@ -4,7 +4,7 @@
 #include <vector>
 
 namespace rz {
-namespace {
+namespace network_policy_test {
 
 using Reason = NetworkRefused::Reason;
 using P = NetworkPurpose;
@@ -277,5 +277,5 @@ TEST(NetworkPolicy, switching_changes_only_the_off_set_and_repeats_change_nothin
     EXPECT_EQ(policy, before);
 }
 
-} // namespace
+} // namespace network_policy_test
 } // namespace rz

@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 namespace rz {
-namespace {
+namespace preferences_test {
 
 using namespace std::chrono;
 namespace fs = std::filesystem;
@@ -121,5 +121,5 @@ TEST_F(PreferencesTest, the_standard_file_lives_in_the_configuration_folder) {
     savedHome ? ::setenv("HOME", home.c_str(), 1) : ::unsetenv("HOME");
 }
 
-} // namespace
+} // namespace preferences_test
 } // namespace rz

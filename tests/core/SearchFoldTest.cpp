@@ -6,7 +6,7 @@
 #include <vector>
 
 namespace rz {
-namespace {
+namespace search_fold_test {
 
 using SearchFold::fold;
 using SearchFold::withoutArticle;
@@ -210,5 +210,5 @@ TEST(SearchFold, without_article_drops_the_article_before_two_or_more_characters
     }
 }
 
-} // namespace
+} // namespace search_fold_test
 } // namespace rz

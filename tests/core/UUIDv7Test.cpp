@@ -4,7 +4,7 @@
 #include <set>
 
 namespace rz {
-namespace {
+namespace u_u_i_dv7_test {
 
 using namespace std::chrono;
 
@@ -69,5 +69,5 @@ TEST(UUIDv7, later_milliseconds_sort_after_earlier_ones_and_ids_differ) {
     EXPECT_NE(UUIDv7::make(at(0)), UUIDv7::make(at(0)));
 }
 
-} // namespace
+} // namespace u_u_i_dv7_test
 } // namespace rz

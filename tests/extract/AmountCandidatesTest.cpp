@@ -8,7 +8,7 @@
 #include <vector>
 
 namespace rz {
-namespace {
+namespace amount_candidates_test {
 
 using fixtures::exLine;
 using fixtures::stacked;
@@ -226,5 +226,5 @@ TEST(AmountCandidates, value_writes_the_amount_in_plain_decimals) {
     }
 }
 
-} // namespace
+} // namespace amount_candidates_test
 } // namespace rz

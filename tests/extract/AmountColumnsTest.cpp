@@ -8,7 +8,7 @@
 #include <vector>
 
 namespace rz {
-namespace {
+namespace amount_columns_test {
 
 using fixtures::exLine;
 using fixtures::stacked;
@@ -142,5 +142,5 @@ TEST(AmountColumns, rate_column_lines_are_read_nearest_first_whatever_their_orde
     EXPECT_EQ(rateText(lines), "20");
 }
 
-} // namespace
+} // namespace amount_columns_test
 } // namespace rz

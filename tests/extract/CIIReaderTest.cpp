@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace rz {
-namespace {
+namespace c_i_i_reader_test {
 
 using test::bytesOf;
 
@@ -479,5 +479,5 @@ TEST(CIIReaderTest, a_reversed_billing_period_is_dropped_as_a_whole) {
     EXPECT_EQ(openEnded->periodTo, std::nullopt);
 }
 
-} // namespace
+} // namespace c_i_i_reader_test
 } // namespace rz

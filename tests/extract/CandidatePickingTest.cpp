@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace rz::Extractor {
-namespace {
+namespace candidate_picking_test {
 
 FieldValue candidate(std::string text, double confidence, std::string name = "",
                      std::string source = "") {
@@ -66,5 +66,5 @@ TEST(Pick, names_the_value_after_the_first_candidate_and_leaves_the_runner_up_un
     EXPECT_EQ(picked->second, candidate("90", 0.7, "x"));
 }
 
-} // namespace
+} // namespace candidate_picking_test
 } // namespace rz::Extractor

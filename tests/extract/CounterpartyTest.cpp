@@ -8,7 +8,7 @@
 #include <vector>
 
 namespace rz {
-namespace {
+namespace counterparty_test {
 
 using fixtures::exLine;
 using fixtures::stacked;
@@ -185,5 +185,5 @@ TEST(Counterparty, no_issuer_line_without_a_customer_apart_from_the_business) {
     EXPECT_FALSE(Extractor::issuerLine({}, customer(), business()));
 }
 
-} // namespace
+} // namespace counterparty_test
 } // namespace rz

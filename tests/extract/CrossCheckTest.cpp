@@ -4,7 +4,7 @@
 #include <limits>
 
 namespace rz::Extractor {
-namespace {
+namespace cross_check_test {
 
 LocalDate day(int year, int month, int dayOfMonth) {
     return *LocalDate::make(year, month, dayOfMonth);
@@ -315,5 +315,5 @@ TEST(CheckDates, flags_a_due_date_before_the_issue_date_after_the_issue_dates_ow
     EXPECT_TRUE(undated.reasons.empty());
 }
 
-} // namespace
+} // namespace cross_check_test
 } // namespace rz::Extractor

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace rz::Extractor {
-namespace {
+namespace currency_decision_test {
 
 ExtractionContext context() {
     return ExtractionContext("Atlas", std::nullopt, "FR", std::nullopt, true, {}, {}, std::nullopt,
@@ -278,5 +278,5 @@ TEST(SameCurrency, refuses_only_what_the_printed_marks_show_to_differ) {
     EXPECT_TRUE(sameCurrency(unplaced, &unplaced, page.amounts));
 }
 
-} // namespace
+} // namespace currency_decision_test
 } // namespace rz::Extractor

@@ -5,7 +5,7 @@
 #include <string>
 
 namespace rz {
-namespace {
+namespace currency_words_test {
 
 TEST(CurrencyWords, a_phrase_names_the_code_and_otherwise_the_most_frequent_word_wins) {
     const struct {
@@ -48,5 +48,5 @@ TEST(CurrencyWords, a_phrase_names_the_code_and_otherwise_the_most_frequent_word
     }
 }
 
-} // namespace
+} // namespace currency_words_test
 } // namespace rz

@@ -8,7 +8,7 @@
 #include <vector>
 
 namespace rz {
-namespace {
+namespace date_candidates_test {
 
 using fixtures::exLine;
 using fixtures::stacked;
@@ -203,5 +203,5 @@ TEST(DateCandidates, service_period_boxes_both_dates_and_keeps_the_line) {
     EXPECT_TRUE(untouched.fields.empty());
 }
 
-} // namespace
+} // namespace date_candidates_test
 } // namespace rz

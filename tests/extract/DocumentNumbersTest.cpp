@@ -8,7 +8,7 @@
 #include <vector>
 
 namespace rz {
-namespace {
+namespace document_numbers_test {
 
 using fixtures::exLine;
 using fixtures::stacked;
@@ -132,5 +132,5 @@ TEST(DocumentNumbers, both_layouts_report_in_order_with_their_boxes) {
     EXPECT_EQ(found[1].source, "Facture n° F-2024-1");
 }
 
-} // namespace
+} // namespace document_numbers_test
 } // namespace rz

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 namespace rz {
-namespace {
+namespace e_invoice_corpus_test {
 
 namespace fs = std::filesystem;
 
@@ -127,5 +127,5 @@ TEST(EInvoiceCorpusTest, every_reference_invoice_reads_as_its_own_values_say) {
     EXPECT_GE(files, 100u);
 }
 
-} // namespace
+} // namespace e_invoice_corpus_test
 } // namespace rz

@@ -10,7 +10,7 @@
 #include <iterator>
 
 namespace rz::Extractor {
-namespace {
+namespace e_invoice_precedence_test {
 
 using Method = FieldValue::Method;
 
@@ -976,5 +976,5 @@ TEST(ExtractWithEInvoice, an_xml_file_alone_gives_every_value_without_a_place) {
     EXPECT_TRUE(withCode(extraction, "E_INVOICE_MISMATCH").empty());
 }
 
-} // namespace
+} // namespace e_invoice_precedence_test
 } // namespace rz::Extractor

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace rz {
-namespace {
+namespace e_invoice_test {
 
 Decimal number(std::string_view text) {
     return Decimal::fromText(text).value();
@@ -89,5 +89,5 @@ TEST(EInvoiceTest, equality_compares_amounts_by_value_and_every_field) {
     EXPECT_NE(a, b);
 }
 
-} // namespace
+} // namespace e_invoice_test
 } // namespace rz

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace rz {
-namespace {
+namespace embedded_invoices_test {
 
 using test::AttachmentPdf;
 using test::bytesOf;
@@ -270,5 +270,5 @@ TEST(EmbeddedInvoicesTest, the_profile_is_guessed_from_the_guideline_identifier)
     EXPECT_EQ(EmbeddedInvoices::profile(bytesOf(element + "en16931\xFF")), std::nullopt);
 }
 
-} // namespace
+} // namespace embedded_invoices_test
 } // namespace rz

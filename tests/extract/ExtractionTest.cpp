@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 namespace rz {
-namespace {
+namespace extraction_test {
 
 LocalDate day(int year, int month, int dayOfMonth) {
     return *LocalDate::make(year, month, dayOfMonth);
@@ -124,5 +124,5 @@ TEST(Confidence, compares_at_the_written_boundaries_despite_binary_sums) {
     EXPECT_EQ(Confidence::adjusted(0.9, -0.15), 0.75);
 }
 
-} // namespace
+} // namespace extraction_test
 } // namespace rz

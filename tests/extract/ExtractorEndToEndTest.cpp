@@ -5,7 +5,7 @@
 #include <sstream>
 
 namespace rz::Extractor {
-namespace {
+namespace extractor_end_to_end_test {
 
 using fixtures::Placed;
 
@@ -637,5 +637,5 @@ TEST(ExtractorEndToEnd, checks_e_invoice_values_after_they_take_precedence) {
     EXPECT_EQ(extraction.value("doc_number").value_or(FieldValue{}).page, 0);
 }
 
-} // namespace
+} // namespace extractor_end_to_end_test
 } // namespace rz::Extractor

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace rz::Extractor {
-namespace {
+namespace extractor_test {
 
 FieldValue candidate(std::string text, double confidence,
                      FieldValue::Method method = FieldValue::Method::parser,
@@ -105,5 +105,5 @@ TEST(Labels, joins_the_vat_exclusions_from_the_total_exclusions_and_the_net_labe
               (std::set<std::string, std::less<>>{"invoice", "receipt", "credit_note", "payout"}));
 }
 
-} // namespace
+} // namespace extractor_test
 } // namespace rz::Extractor

@@ -13,7 +13,7 @@
 #include <vector>
 
 namespace rz {
-namespace {
+namespace field_model_test {
 
 using fixtures::ScriptedLanguageModel;
 using Json = nlohmann::json;
@@ -225,5 +225,5 @@ TEST(ModelFields, an_independent_validator_agrees_with_the_reader) {
     }
 }
 
-} // namespace
+} // namespace field_model_test
 } // namespace rz

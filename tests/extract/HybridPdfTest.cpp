@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 namespace rz {
-namespace {
+namespace hybrid_pdf_test {
 
 namespace fs = std::filesystem;
 
@@ -144,5 +144,5 @@ TEST_F(HybridPdfTest, of_several_qpdf_attachments_the_first_in_the_tree_is_taken
     EXPECT_EQ(found->profile, "EN16931");
 }
 
-} // namespace
+} // namespace hybrid_pdf_test
 } // namespace rz

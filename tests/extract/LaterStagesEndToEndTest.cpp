@@ -7,7 +7,7 @@
 #include <vector>
 
 namespace rz {
-namespace {
+namespace later_stages_end_to_end_test {
 
 using fixtures::Placed;
 
@@ -137,5 +137,5 @@ TEST(LaterStagesEndToEnd, the_currency_named_in_words_decides) {
     EXPECT_EQ(extraction.currency->code(), "MAD");
 }
 
-} // namespace
+} // namespace later_stages_end_to_end_test
 } // namespace rz

@@ -10,7 +10,7 @@
 #include <vector>
 
 namespace rz {
-namespace {
+namespace model_stage_test {
 
 using fixtures::ScriptedFieldModel;
 
@@ -568,5 +568,5 @@ TEST(ModelStageAddsUp, holds_within_one_minor_unit_of_all_three_amounts) {
     EXPECT_FALSE(ModelStage::addsUp(missing));
 }
 
-} // namespace
+} // namespace model_stage_test
 } // namespace rz

@@ -8,7 +8,7 @@
 #include <vector>
 
 namespace rz {
-namespace {
+namespace other_dates_test {
 
 using fixtures::exLine;
 using fixtures::stacked;
@@ -169,5 +169,5 @@ TEST(OtherDates, a_balance_row_gives_its_leftmost_date) {
     EXPECT_EQ(found->line, lines[0]);
 }
 
-} // namespace
+} // namespace other_dates_test
 } // namespace rz

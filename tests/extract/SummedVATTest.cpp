@@ -9,7 +9,7 @@
 #include <vector>
 
 namespace rz {
-namespace {
+namespace summed_v_a_t_test {
 
 using fixtures::exLine;
 using fixtures::stacked;
@@ -122,5 +122,5 @@ TEST(SummedVAT, a_line_without_its_amount_takes_the_nearest_one_to_its_right_on_
     EXPECT_FALSE(summed(left));
 }
 
-} // namespace
+} // namespace summed_v_a_t_test
 } // namespace rz

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace rz::Extractor {
-namespace {
+namespace thresholds_test {
 
 FieldValue field(std::string name, double confidence, std::optional<std::int64_t> page = 0) {
     return FieldValue{.name = name, .text = "x", .confidence = confidence, .page = page};
@@ -117,5 +117,5 @@ TEST(Thresholds, does_not_doubt_a_proposed_new_vendor_and_counts_an_empty_text_a
                                     "LOW_CONFIDENCE", "Not sure about the vendor.", "vendor")});
 }
 
-} // namespace
+} // namespace thresholds_test
 } // namespace rz::Extractor

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace rz {
-namespace {
+namespace u_b_l_reader_test {
 
 using test::bytesOf;
 
@@ -280,5 +280,5 @@ TEST(UBLReaderTest, a_root_with_nothing_recognised_gives_an_empty_invoice) {
     EXPECT_EQ(read(ubl("<cbc:Note>hello</cbc:Note><cac:Delivery/>")), expected);
 }
 
-} // namespace
+} // namespace u_b_l_reader_test
 } // namespace rz

@@ -8,7 +8,7 @@
 #include <vector>
 
 namespace rz {
-namespace {
+namespace v_a_t_rate_test {
 
 using fixtures::stacked;
 using Texts = std::vector<std::string>;
@@ -230,5 +230,5 @@ TEST(VATRate, reasons_carry_their_field_and_arguments) {
                                          {"vendor", "Acme"}, {"country", "DE"}, {"rate", "19"}}));
 }
 
-} // namespace
+} // namespace v_a_t_rate_test
 } // namespace rz

@@ -10,7 +10,7 @@
 #include <vector>
 
 namespace rz {
-namespace {
+namespace vendor_candidates_test {
 
 using fixtures::exLine;
 using Texts = std::vector<std::string>;
@@ -298,5 +298,5 @@ TEST(VendorCandidates, the_tagger_finds_capitalised_runs_ending_in_a_legal_form)
     }
 }
 
-} // namespace
+} // namespace vendor_candidates_test
 } // namespace rz

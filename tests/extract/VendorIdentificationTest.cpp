@@ -7,7 +7,7 @@
 #include <vector>
 
 namespace rz {
-namespace {
+namespace vendor_identification_test {
 
 using fixtures::exLine;
 
@@ -262,5 +262,5 @@ TEST(VendorIdentification, a_new_vendor_is_the_tallest_plausible_line_at_the_top
     EXPECT_EQ(found.field()->page, 0);
 }
 
-} // namespace
+} // namespace vendor_identification_test
 } // namespace rz

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace rz {
-namespace {
+namespace x_m_l_tree_test {
 
 using test::bytesOf;
 
@@ -164,5 +164,5 @@ TEST(XMLTreeTest, entity_amplification_is_refused) {
     EXPECT_EQ(tree->text, "ACME GmbH");
 }
 
-} // namespace
+} // namespace x_m_l_tree_test
 } // namespace rz

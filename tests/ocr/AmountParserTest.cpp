@@ -5,7 +5,7 @@
 #include <vector>
 
 namespace rz {
-namespace {
+namespace amount_parser_test {
 
 // A line whose words are the text's pieces between spaces, 10 points apart.
 ExLine lineOf(const std::string& text, std::int64_t index = 0) {
@@ -243,5 +243,5 @@ TEST(AmountParser, currency_marks_are_whole_characters_and_case_sensitive) {
     EXPECT_EQ(AmountParser::currencyNear("12 \u20AC\u0301", {0, 2}).code, std::nullopt);
 }
 
-} // namespace
+} // namespace amount_parser_test
 } // namespace rz

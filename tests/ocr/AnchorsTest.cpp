@@ -5,7 +5,7 @@
 #include <vector>
 
 namespace rz {
-namespace {
+namespace anchors_test {
 
 TextPage pageWith(std::vector<TextLine> lines, double width = 600, double height = 900) {
     TextPage page{0, width, height, 0, std::nullopt, TextPage::Source::layer, 1, {}};
@@ -127,5 +127,5 @@ TEST(Anchors, sides_read_and_write_their_raw_texts) {
     EXPECT_EQ(fromRaw<Anchors::Vertical>("Upper"), std::nullopt);
 }
 
-} // namespace
+} // namespace anchors_test
 } // namespace rz

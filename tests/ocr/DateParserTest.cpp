@@ -8,7 +8,7 @@
 #include <vector>
 
 namespace rz {
-namespace {
+namespace date_parser_test {
 
 using Order = DateParser::Order;
 
@@ -143,5 +143,5 @@ TEST(DateParser, make_looks_a_name_up_without_case_full_stops_or_diacritics) {
     EXPECT_EQ(DateParser::make(1, "junee", 2024), std::nullopt);
 }
 
-} // namespace
+} // namespace date_parser_test
 } // namespace rz

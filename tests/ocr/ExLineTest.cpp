@@ -10,7 +10,7 @@
 #include <vector>
 
 namespace rz {
-namespace {
+namespace ex_line_test {
 
 TextWord wordAt(std::string text, double x, double width = 20) {
     return TextWord{std::move(text), 0.9, Box{x, 100, width, 10}};
@@ -178,5 +178,5 @@ TEST(ExLine, document_lines_keep_the_page_index_and_count_lines_per_page) {
     EXPECT_TRUE(exLines(TextDocument{}).empty());
 }
 
-} // namespace
+} // namespace ex_line_test
 } // namespace rz

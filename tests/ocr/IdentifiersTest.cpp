@@ -5,7 +5,7 @@
 #include <vector>
 
 namespace rz {
-namespace {
+namespace identifiers_test {
 
 using IDs = std::vector<TaxID>;
 using Texts = std::vector<std::string>;
@@ -110,5 +110,5 @@ TEST(Identifiers, french_key_is_checked_only_when_numeric) {
     EXPECT_FALSE(Identifiers::isValidFrenchVAT("FRXY12345678A"));
 }
 
-} // namespace
+} // namespace identifiers_test
 } // namespace rz

@@ -1,5 +1,7 @@
 #include "LayerPdf.h"
 
+#include "support/CairoBytes.h"
+
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <qpdf/QPDF.hh>
@@ -11,11 +13,6 @@
 namespace rz::test {
 
 namespace {
-
-cairo_status_t appendTo(void* closure, const unsigned char* data, unsigned int length) {
-    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-    return CAIRO_STATUS_SUCCESS;
-}
 
 // Where a shown point lands on the stored (unturned) page, as a cairo matrix.
 cairo_matrix_t shownToStored(int rotation, double storedWidth, double storedHeight) {
@@ -54,7 +51,8 @@ std::string write(QPDF& pdf, void (*configure)(QPDFWriter&, const void*) = nullp
 std::string makePdf(const std::vector<ShownPage>& pages, const Storage& storage) {
     const bool quarter = storage.rotation == 90 || storage.rotation == 270;
     std::string drawn;
-    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(appendTo, &drawn, 612, 792);
+    cairo_surface_t* surface =
+        cairo_pdf_surface_create_for_stream(rz::testing::appendCairoBytes, &drawn, 612, 792);
     cairo_t* context = cairo_create(surface);
     for (const auto& page : pages) {
         const double storedWidth = quarter ? page.height : page.width;

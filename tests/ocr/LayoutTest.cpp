@@ -7,7 +7,7 @@
 #include <vector>
 
 namespace rz {
-namespace {
+namespace layout_test {
 
 TextWord word(std::string text, double x, double y, double w, double h, double conf = 1.0) {
     return TextWord{std::move(text), conf, Box{x, y, w, h}};
@@ -237,5 +237,5 @@ TEST(LayoutReadingOrder, keeps_the_built_order_of_blocks_at_the_same_place) {
               (std::vector<std::string>{"first", "second", "third"}));
 }
 
-} // namespace
+} // namespace layout_test
 } // namespace rz

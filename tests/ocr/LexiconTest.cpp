@@ -7,7 +7,7 @@
 #include <vector>
 
 namespace rz {
-namespace {
+namespace lexicon_test {
 
 // As the classifier uses a kind pattern: whole words only.
 bool wholeWordsMatch(std::string_view pattern, const std::string& text) {
@@ -89,5 +89,5 @@ TEST(Lexicon, shared_sender_domains) {
     }
 }
 
-} // namespace
+} // namespace lexicon_test
 } // namespace rz

@@ -10,7 +10,7 @@
 #include <poppler-page.h>
 
 namespace rz {
-namespace {
+namespace scanned_text_test {
 
 // Recognition of real scans is slow: each case reads one short page.
 struct Scan {
@@ -140,5 +140,5 @@ TEST(ScannedText, of_every_page_comes_in_page_order_whatever_the_workers) {
     EXPECT_TRUE(TextReader::recognizePages("%PDF-1.4 not really", {"en-US"}, 2).empty());
 }
 
-} // namespace
+} // namespace scanned_text_test
 } // namespace rz

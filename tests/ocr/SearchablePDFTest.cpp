@@ -10,7 +10,7 @@
 #include <sstream>
 
 namespace rz {
-namespace {
+namespace searchable_p_d_f_test {
 
 TextPage pageOfWords(const std::vector<TextWord>& words, double width = 612, double height = 792) {
     TextLine line{"", 0.9, Box{}, words};
@@ -159,5 +159,5 @@ TEST(SearchableCopy, names_the_engine_and_the_moment_of_writing) {
     EXPECT_EQ(stamp.substr(stamp.size() - 21), " 2024-03-12T09:30:05Z");
 }
 
-} // namespace
+} // namespace searchable_p_d_f_test
 } // namespace rz

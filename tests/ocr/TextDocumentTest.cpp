@@ -8,7 +8,7 @@
 #include <string>
 
 namespace rz {
-namespace {
+namespace text_document_test {
 
 TextLine lineOf(std::string text, Box box = {}) {
     return TextLine{text, 1.0, box, {TextWord{text, 1.0, box}}};
@@ -243,5 +243,5 @@ TEST(TextDocument, enumerations_read_back_their_names) {
     EXPECT_FALSE(fromRaw<TextPage::Source>("Layer").has_value());
 }
 
-} // namespace
+} // namespace text_document_test
 } // namespace rz

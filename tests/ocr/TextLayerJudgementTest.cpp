@@ -6,7 +6,7 @@
 #include <vector>
 
 namespace rz {
-namespace {
+namespace text_layer_judgement_test {
 
 TextLine placedLine(std::string text, Box box = Box{72, 700, 200, 12}) {
     return TextLine{text, 1.0, box, {TextWord{text, 1.0, box}}};
@@ -207,5 +207,5 @@ TEST(TextLayerJudgement, tests_placement_before_split_words_before_glued_numbers
     EXPECT_EQ(TextReader::brokenLayerReason({pageOf(lines)}), "words split into one-letter lines");
 }
 
-} // namespace
+} // namespace text_layer_judgement_test
 } // namespace rz

@@ -10,7 +10,7 @@
 #include <vector>
 
 namespace rz {
-namespace {
+namespace text_layer_page_test {
 
 using test::makePdf;
 using test::ShownPage;
@@ -105,5 +105,5 @@ TEST(TextLayerPage, measures_from_the_media_box_whatever_its_origin_rotation_and
     }
 }
 
-} // namespace
+} // namespace text_layer_page_test
 } // namespace rz

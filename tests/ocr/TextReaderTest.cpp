@@ -11,7 +11,7 @@
 #include <zlib.h>
 
 namespace rz {
-namespace {
+namespace text_reader_test {
 
 using test::makePdf;
 using test::PlacedText;
@@ -280,5 +280,5 @@ TEST(TextReaderImage, refuses_what_is_not_a_document_image) {
     }
 }
 
-} // namespace
+} // namespace text_reader_test
 } // namespace rz

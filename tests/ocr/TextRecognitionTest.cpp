@@ -6,7 +6,7 @@
 #include <vector>
 
 namespace rz {
-namespace {
+namespace text_recognition_test {
 
 using TextReader::Observation;
 
@@ -303,5 +303,5 @@ TEST(LanguageGuess, names_the_dominant_language_of_twenty_characters_or_more) {
     }
 }
 
-} // namespace
+} // namespace text_recognition_test
 } // namespace rz

@@ -9,7 +9,7 @@
 #include <string>
 
 namespace rz {
-namespace {
+namespace catalog_peer_test {
 
 using Translations = std::map<std::string, std::string>;
 
@@ -97,5 +97,5 @@ TEST_F(CatalogPeer, our_reading_matches_gnu_msgfmt) {
     }
 }
 
-} // namespace
+} // namespace catalog_peer_test
 } // namespace rz

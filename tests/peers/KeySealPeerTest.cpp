@@ -14,7 +14,7 @@
 // labels are fixed for good; this test also holds them in place.
 
 namespace rz {
-namespace {
+namespace key_seal_peer_test {
 
 using testing::PeerProcess;
 
@@ -66,5 +66,5 @@ TEST(KeySealPeer, python_opens_our_seals_and_we_open_its_retired_entry) {
     EXPECT_EQ(retired[0], former);
 }
 
-} // namespace
+} // namespace key_seal_peer_test
 } // namespace rz

@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 namespace rz {
-namespace {
+namespace network_gate_peer_test {
 
 using testing::PeerProcess;
 using testing::runCommand;
@@ -445,5 +445,5 @@ TEST(GateHttps, servers_that_cannot_be_trusted_are_refused) {
     }
 }
 
-} // namespace
+} // namespace network_gate_peer_test
 } // namespace rz

@@ -9,10 +9,9 @@
 #include <vector>
 
 namespace rz {
-namespace {
+namespace recovery_words_peer_test {
 
 using Entropy = std::array<std::uint8_t, RecoveryKey::entropySize>;
-
 
 std::string hexOf(const Entropy& bytes) {
     std::string hex;
@@ -59,5 +58,5 @@ TEST(RecoveryWordsPeer, our_words_are_those_of_python_mnemonic) {
     }
 }
 
-} // namespace
+} // namespace recovery_words_peer_test
 } // namespace rz

@@ -7,7 +7,7 @@
 #include <string>
 
 namespace rz {
-namespace {
+namespace schema_sqlite_command_test {
 
 namespace fs = std::filesystem;
 
@@ -94,5 +94,5 @@ INSERT INTO setting (key, entity_id, value_json, updated_at)
         << eventDelete.output;
 }
 
-} // namespace
+} // namespace schema_sqlite_command_test
 } // namespace rz

@@ -10,10 +10,9 @@
 #include <vector>
 
 namespace rz {
-namespace {
+namespace sealed_file_peer_test {
 
 using Bytes = std::vector<std::uint8_t>;
-
 
 const std::size_t sizes[] = {0, 1, 65535, 65536, 65537, 3 * 1024 * 1024 + 7};
 
@@ -88,5 +87,5 @@ TEST(SealedFilePeer, we_open_the_files_python_seals) {
     }
 }
 
-} // namespace
+} // namespace sealed_file_peer_test
 } // namespace rz

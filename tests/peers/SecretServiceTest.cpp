@@ -21,7 +21,7 @@
 // with only the SecretServiceSession tests, which skip themselves anywhere else.
 
 namespace rz {
-namespace {
+namespace secret_service_test {
 
 namespace fs = std::filesystem;
 using testing::PeerProcess;
@@ -217,5 +217,5 @@ TEST_F(SecretServiceSession, a_new_store_section_unlocks_through_the_real_keyrin
     keyring.kek->remove(manifest.storeID);
 }
 
-} // namespace
+} // namespace secret_service_test
 } // namespace rz

@@ -15,7 +15,7 @@
 // format-4 layout that no program on Debian writes.
 
 namespace rz {
-namespace {
+namespace sqlcipher_interop_test {
 
 namespace fs = std::filesystem;
 using testing::TemporaryFolder;
@@ -287,5 +287,5 @@ TEST(SqlcipherInterop, our_format_4_pages_verify_and_decrypt_with_python_and_ope
               "verified " + std::to_string(fs::file_size(path) / 4096) + " pages; marker found\n");
 }
 
-} // namespace
+} // namespace sqlcipher_interop_test
 } // namespace rz

@@ -4,7 +4,7 @@
 #include "records/DerivedFileRecord.h"
 
 namespace rz {
-namespace {
+namespace annotation_and_derived_file_records_test {
 
 using record_test::at;
 using record_test::expectRawTexts;
@@ -71,5 +71,5 @@ TEST(AnnotationRoles, have_their_raw_texts_in_order) {
     EXPECT_FALSE(fromRaw<Role>("Owner").has_value());
 }
 
-} // namespace
+} // namespace annotation_and_derived_file_records_test
 } // namespace rz

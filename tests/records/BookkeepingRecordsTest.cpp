@@ -6,7 +6,7 @@
 #include "records/RuleRecord.h"
 
 namespace rz {
-namespace {
+namespace bookkeeping_records_test {
 
 using record_test::at;
 using record_test::day;
@@ -200,5 +200,5 @@ TEST(BookkeepingRecordEnumerations, have_their_raw_texts_in_order) {
     EXPECT_FALSE(fromRaw<Kind>("Month").has_value());
 }
 
-} // namespace
+} // namespace bookkeeping_records_test
 } // namespace rz

@@ -6,7 +6,7 @@
 #include <functional>
 
 namespace rz {
-namespace {
+namespace bundle_and_template_records_test {
 
 using record_test::at;
 using record_test::expectRawTexts;
@@ -112,5 +112,5 @@ TEST(BundleAndTemplateEnumerations, have_their_raw_texts_in_order) {
     EXPECT_FALSE(fromRaw<Key>("Bundle").has_value());
 }
 
-} // namespace
+} // namespace bundle_and_template_records_test
 } // namespace rz

@@ -6,7 +6,7 @@
 #include "records/VendorRecord.h"
 
 namespace rz {
-namespace {
+namespace business_records_test {
 
 using record_test::at;
 using record_test::expectRawTexts;
@@ -153,5 +153,5 @@ TEST(BusinessRecordEnumerations, roles_and_category_kinds_have_their_raw_texts_i
     EXPECT_FALSE(fromRaw<Role>("Accountant").has_value());
 }
 
-} // namespace
+} // namespace business_records_test
 } // namespace rz

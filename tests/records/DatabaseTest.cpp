@@ -15,7 +15,7 @@
 
 namespace rz {
 
-namespace {
+namespace database_test {
 
 using namespace std::chrono_literals;
 
@@ -384,6 +384,6 @@ TEST_F(DatabaseTest, the_sqlite3_command_reads_what_the_pool_wrote) {
     EXPECT_EQ(output, "ok\nalpha,beta\n");
 }
 
-} // namespace
+} // namespace database_test
 
 } // namespace rz

@@ -5,7 +5,7 @@
 #include <array>
 
 namespace rz {
-namespace {
+namespace document_fingerprint_record_test {
 
 using record_test::day;
 
@@ -75,5 +75,5 @@ TEST(DocumentFingerprintMigration, a_row_written_before_the_copy_mark_existed_re
     EXPECT_FALSE(stored->shingles.has_value());
 }
 
-} // namespace
+} // namespace document_fingerprint_record_test
 } // namespace rz

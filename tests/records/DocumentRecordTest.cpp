@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 namespace rz {
-namespace {
+namespace document_record_test {
 
 using record_test::at;
 using record_test::day;
@@ -325,5 +325,5 @@ TEST(DocumentRecordReviewReasons, the_stored_text_holds_review_reason_objects) {
     EXPECT_EQ(nlohmann::json(reasons).dump(), record.reviewReasonsJson);
 }
 
-} // namespace
+} // namespace document_record_test
 } // namespace rz

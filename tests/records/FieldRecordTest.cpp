@@ -4,7 +4,7 @@
 #include "records/VATTreatment.h"
 
 namespace rz {
-namespace {
+namespace field_record_test {
 
 using record_test::at;
 using record_test::day;
@@ -119,5 +119,5 @@ TEST(FieldRecordEnumerations, methods_and_vat_treatments_have_their_raw_texts_in
     EXPECT_FALSE(fromRaw<Method>("User").has_value());
 }
 
-} // namespace
+} // namespace field_record_test
 } // namespace rz

@@ -5,7 +5,7 @@
 #include "records/PayoutRecord.h"
 
 namespace rz {
-namespace {
+namespace income_records_test {
 
 using record_test::at;
 using record_test::day;
@@ -120,5 +120,5 @@ TEST(IncomeRecordEnumerations, statuses_and_providers_have_their_raw_texts_in_or
                               {Provider::other, "other"}});
 }
 
-} // namespace
+} // namespace income_records_test
 } // namespace rz

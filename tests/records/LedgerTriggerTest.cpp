@@ -4,7 +4,7 @@
 #include <sqlite3.h>
 
 namespace rz {
-namespace {
+namespace ledger_trigger_test {
 
 using schema_test::SchemaDatabase;
 
@@ -183,5 +183,5 @@ TEST(LedgerTriggers, a_refusal_is_a_trigger_constraint_error_that_undoes_only_it
     EXPECT_EQ(db.texts("SELECT summary FROM event"), (std::vector<std::string>{"s"}));
 }
 
-} // namespace
+} // namespace ledger_trigger_test
 } // namespace rz

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace rz {
-namespace {
+namespace migration_test {
 
 using schema_test::SchemaDatabase;
 
@@ -140,5 +140,5 @@ TEST(Migrations, the_full_text_migration_needs_the_tokenizer_and_leaves_nothing_
     expectSound(reopened);
 }
 
-} // namespace
+} // namespace migration_test
 } // namespace rz

@@ -1,14 +1,14 @@
 #include "records/Migrator.h"
 
-#include "support/TemporaryFolder.h"
 #include "records/Database.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 namespace rz {
 
-namespace {
+namespace migrator_test {
 
 using Identifiers = std::vector<std::string>;
 
@@ -139,6 +139,6 @@ TEST(MigratorRegistration, refuses_an_identifier_twice) {
     EXPECT_THROW(migrator.registerMigration("v1", "SELECT 2"), DatabaseError);
 }
 
-} // namespace
+} // namespace migrator_test
 
 } // namespace rz

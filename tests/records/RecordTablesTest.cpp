@@ -31,7 +31,7 @@
 #include <set>
 
 namespace rz {
-namespace {
+namespace record_tables_test {
 
 using record_test::MigratedStore;
 
@@ -123,5 +123,5 @@ TEST_F(RecordTables, every_record_maps_the_columns_of_its_table) {
     }
 }
 
-} // namespace
+} // namespace record_tables_test
 } // namespace rz

@@ -19,7 +19,7 @@
 
 namespace rz {
 
-namespace {
+namespace record_protocol_test {
 
 struct NoteRecord {
     enum class Mood { calm, busy };
@@ -67,11 +67,13 @@ std::string_view toRaw(NoteRecord::Mood mood) {
     return {};
 }
 
-} // namespace
+} // namespace record_protocol_test
 
 template <>
-std::optional<NoteRecord::Mood> fromRaw<NoteRecord::Mood>(std::string_view raw) {
-    for (const auto mood : {NoteRecord::Mood::calm, NoteRecord::Mood::busy}) {
+std::optional<record_protocol_test::NoteRecord::Mood>
+fromRaw<record_protocol_test::NoteRecord::Mood>(std::string_view raw) {
+    for (const auto mood : {record_protocol_test::NoteRecord::Mood::calm,
+                            record_protocol_test::NoteRecord::Mood::busy}) {
         if (toRaw(mood) == raw) {
             return mood;
         }
@@ -79,7 +81,7 @@ std::optional<NoteRecord::Mood> fromRaw<NoteRecord::Mood>(std::string_view raw) 
     return std::nullopt;
 }
 
-namespace {
+namespace record_protocol_test {
 
 // A table without a declared primary key, identified by a unique key: the
 // record names that key as its primary key.
@@ -495,6 +497,6 @@ TEST_F(RecordTest, a_plain_timestamp_argument_is_written_in_the_argument_form_an
     });
 }
 
-} // namespace
+} // namespace record_protocol_test
 
 } // namespace rz

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 namespace rz {
-namespace {
+namespace review_reason_test {
 
 TEST(ReviewReasonJson, writes_only_the_members_that_are_present) {
     const ReviewReason bare{.code = "TOTALS_DONT_ADD_UP", .text = "The totals do not add up."};
@@ -52,5 +52,5 @@ TEST(ReviewReasonJson, refuses_objects_without_code_or_text_or_with_mistyped_mem
     }
 }
 
-} // namespace
+} // namespace review_reason_test
 } // namespace rz

@@ -5,7 +5,7 @@
 #include <set>
 
 namespace rz {
-namespace {
+namespace schema_test {
 
 using schema_test::SchemaDatabase;
 
@@ -398,5 +398,5 @@ TEST_F(SchemaTest, message_index_follows_its_messages) {
     db.run("INSERT INTO message_fts(message_fts) VALUES ('integrity-check')");
 }
 
-} // namespace
+} // namespace schema_test
 } // namespace rz

@@ -10,7 +10,7 @@
 #include <vector>
 
 namespace rz {
-namespace {
+namespace search_tokenizer_test {
 
 using Handle = std::unique_ptr<sqlite3, decltype(&sqlite3_close)>;
 
@@ -228,5 +228,5 @@ TEST(SearchTokenizerRegistration, a_table_cannot_be_used_on_a_connection_without
     exec(db.get(), "INSERT INTO t(x) VALUES ('ok')");
 }
 
-} // namespace
+} // namespace search_tokenizer_test
 } // namespace rz

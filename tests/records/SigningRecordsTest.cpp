@@ -5,7 +5,7 @@
 #include "records/SignatureImageRecord.h"
 
 namespace rz {
-namespace {
+namespace signing_records_test {
 
 using record_test::at;
 using record_test::expectRawTexts;
@@ -122,5 +122,5 @@ TEST(SigningRecordEnumerations, have_their_raw_texts_in_order) {
     EXPECT_FALSE(fromRaw<Image>("Initials").has_value());
 }
 
-} // namespace
+} // namespace signing_records_test
 } // namespace rz

@@ -4,7 +4,7 @@
 #include "records/SourceRecord.h"
 
 namespace rz {
-namespace {
+namespace source_records_test {
 
 using record_test::at;
 using record_test::day;
@@ -196,5 +196,5 @@ TEST(SourceRecordEnumerations, kinds_and_outcomes_have_their_raw_texts_in_order)
                              {Outcome::waiting, "waiting"}});
 }
 
-} // namespace
+} // namespace source_records_test
 } // namespace rz

@@ -1,14 +1,14 @@
 #include "store/Annotations.h"
 
-#include "support/TemporaryFolder.h"
 #include "TestingKeyring.h"
 #include "store/BundleCopy.h"
 #include "store/Business.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 namespace rz {
-namespace {
+namespace annotations_test {
 
 using Role = AnnotationRecord::Role;
 using namespace std::chrono_literals;
@@ -246,5 +246,5 @@ TEST(AnnotationsTest, a_file_that_is_not_an_array_of_complete_notes_is_refused_w
     EXPECT_EQ(books.notes().importFile("[]", Role::owner, now()), 0);
 }
 
-} // namespace
+} // namespace annotations_test
 } // namespace rz

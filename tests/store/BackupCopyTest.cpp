@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 namespace rz {
-namespace {
+namespace backup_copy_test {
 
 namespace fs = std::filesystem;
 
@@ -512,5 +512,5 @@ TEST_F(BackupCopyTest, a_backup_stopped_midway_leaves_the_previous_backup_usable
     }
 }
 
-} // namespace
+} // namespace backup_copy_test
 } // namespace rz

@@ -1,9 +1,9 @@
 #include "store/BundleCopy.h"
 
-#include "support/TemporaryFolder.h"
 #include "TestingKeyring.h"
 #include "store/Business.h"
 #include "store/StoreTestValues.h"
+#include "support/TemporaryFolder.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include <sstream>
 
 namespace rz {
-namespace {
+namespace bundle_copy_test {
 
 namespace fs = std::filesystem;
 
@@ -185,5 +185,5 @@ TEST(BundleCopyTest, a_store_in_memory_is_never_marked) {
               0);
 }
 
-} // namespace
+} // namespace bundle_copy_test
 } // namespace rz

@@ -1,18 +1,18 @@
 #include "store/BusinessLifecycle.h"
 
-#include "support/TemporaryFolder.h"
 #include "TestingKeyring.h"
-#include "store/Business.h"
 #include "records/DatabaseTimestamp.h"
 #include "records/EventRecord.h"
 #include "records/Record.h"
+#include "store/Business.h"
 #include "store/StoreTestValues.h"
+#include "support/TemporaryFolder.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
 
 namespace rz {
-namespace {
+namespace business_lifecycle_test {
 
 namespace fs = std::filesystem;
 using Failure = Business::LifecycleFailure;
@@ -353,5 +353,5 @@ TEST(BusinessLifecycleTest, the_trash_is_emptied_only_once_strictly_older_than_t
               2);
 }
 
-} // namespace
+} // namespace business_lifecycle_test
 } // namespace rz

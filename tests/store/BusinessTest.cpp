@@ -1,16 +1,16 @@
 #include "store/Business.h"
 
-#include "support/TemporaryFolder.h"
 #include "TestingKeyring.h"
 #include "records/ContactRecord.h"
 #include "records/Record.h"
 #include "store/StoreTestValues.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 namespace rz {
-namespace {
+namespace business_test {
 
 using store_test::computer;
 using store_test::now;
@@ -212,5 +212,5 @@ TEST(StartingDataTest, saved_searches_are_written_once_and_read_back_exactly) {
               "[]");
 }
 
-} // namespace
+} // namespace business_test
 } // namespace rz

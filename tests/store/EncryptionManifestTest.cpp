@@ -17,7 +17,7 @@
 #include <vector>
 
 namespace rz {
-namespace {
+namespace encryption_manifest_test {
 
 using nlohmann::json;
 
@@ -548,5 +548,5 @@ TEST_F(EncryptionManifestTest, no_operation_changes_the_value_it_is_called_on) {
     EXPECT_EQ(state.manifest, before);
 }
 
-} // namespace
+} // namespace encryption_manifest_test
 } // namespace rz

@@ -1,7 +1,7 @@
 #include "FastScrypt.h"
-#include "support/TemporaryFolder.h"
 #include "store/Store.h"
 #include "store/StoreTestValues.h"
+#include "support/TemporaryFolder.h"
 
 #include <csignal>
 #include <fstream>
@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 namespace rz {
-namespace {
+namespace key_rotation_test {
 
 using store_test::computer;
 using store_test::now;
@@ -507,5 +507,5 @@ INSTANTIATE_TEST_SUITE_P(KeyRotation, KeyRotationInterruption, ::testing::Values
                              return std::string(interruption.param.name);
                          });
 
-} // namespace
+} // namespace key_rotation_test
 } // namespace rz

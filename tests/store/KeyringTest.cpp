@@ -11,7 +11,7 @@
 #include <vector>
 
 namespace rz {
-namespace {
+namespace keyring_test {
 
 SymmetricKey keyOf(std::uint8_t fill) {
     std::array<std::uint8_t, SymmetricKey::size> bytes{};
@@ -123,5 +123,5 @@ TEST(SecretServiceKEKStoreTest, without_a_secret_service_nothing_is_kept_and_sav
     store.remove("00000000-0000-4000-8000-000000000000");
 }
 
-} // namespace
+} // namespace keyring_test
 } // namespace rz

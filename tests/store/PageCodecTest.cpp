@@ -1,11 +1,11 @@
 #include "store/crypto/PageCodec.h"
 
-#include "support/TemporaryFolder.h"
 #include "records/Database.h"
 #include "records/DatabaseError.h"
 #include "store/crypto/PageCipher.h"
 #include "store/crypto/PageCodecError.h"
 #include "store/crypto/Rekey.h"
+#include "support/TemporaryFolder.h"
 
 #include <algorithm>
 #include <array>
@@ -23,7 +23,7 @@
 #include <vector>
 
 namespace rz {
-namespace {
+namespace page_codec_test {
 
 namespace fs = std::filesystem;
 using testing::TemporaryFolder;
@@ -541,11 +541,11 @@ TEST_F(PageCodecTest, a_live_log_read_by_another_connection_detects_a_changed_fr
     EXPECT_EQ(rc, SQLITE_CORRUPT);
 }
 
-} // namespace
+} // namespace page_codec_test
 } // namespace rz
 
 namespace rz {
-namespace {
+namespace page_codec_test {
 
 TEST_F(PageCodecTest, rekeying_moves_the_database_to_the_new_key_and_off_the_old_one) {
     {
@@ -698,5 +698,5 @@ TEST_F(PageCodecTest, the_database_pool_opens_its_connections_through_the_codec)
     }
 }
 
-} // namespace
+} // namespace page_codec_test
 } // namespace rz

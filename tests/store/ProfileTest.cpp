@@ -1,13 +1,13 @@
-#include "support/TemporaryFolder.h"
 #include "TestingKeyring.h"
 #include "store/Store.h"
 #include "store/StoreTestValues.h"
+#include "support/TemporaryFolder.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
 
 namespace rz {
-namespace {
+namespace profile_test {
 
 using store_test::now;
 
@@ -165,5 +165,5 @@ TEST(OnboardingTest, the_mark_is_written_to_the_manifest_and_a_damaged_one_reads
     EXPECT_TRUE(store->isOnboarded());
 }
 
-} // namespace
+} // namespace profile_test
 } // namespace rz

@@ -8,7 +8,7 @@
 #include <vector>
 
 namespace rz {
-namespace {
+namespace recovery_key_test {
 
 std::string joined(const std::vector<std::string>& words, const std::string& separator = " ") {
     std::string text;
@@ -173,5 +173,5 @@ TEST(RecoveryKey, word_list_holds_2048_words_with_distinct_beginnings) {
     EXPECT_EQ(list.back(), "zoo");
 }
 
-} // namespace
+} // namespace recovery_key_test
 } // namespace rz

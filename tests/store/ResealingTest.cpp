@@ -1,9 +1,9 @@
-#include "support/TemporaryFolder.h"
 #include "TestingKeyring.h"
 #include "records/DatabaseError.h"
 #include "store/Store.h"
 #include "store/StoreTestValues.h"
 #include "store/crypto/Rekey.h"
+#include "support/TemporaryFolder.h"
 
 #include <atomic>
 #include <fstream>
@@ -12,7 +12,7 @@
 #include <thread>
 
 namespace rz {
-namespace {
+namespace resealing_test {
 
 using store_test::computer;
 using store_test::now;
@@ -200,5 +200,5 @@ TEST(ResealingTest, a_failed_rekeying_keeps_the_old_key_and_the_store_working) {
     EXPECT_TRUE(Store::same(vaultKeyOf(*store), other));
 }
 
-} // namespace
+} // namespace resealing_test
 } // namespace rz

@@ -12,7 +12,7 @@
 #include <vector>
 
 namespace rz {
-namespace {
+namespace scrypt_test {
 
 std::vector<std::uint8_t> bytesOf(std::string_view text) {
     return {text.begin(), text.end()};
@@ -189,5 +189,5 @@ TEST(Scrypt, parameters_code_as_three_required_integers) {
     }
 }
 
-} // namespace
+} // namespace scrypt_test
 } // namespace rz

@@ -10,7 +10,7 @@
 #include <vector>
 
 namespace rz {
-namespace {
+namespace sealed_file_test {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -302,5 +302,5 @@ TEST(SealedFile, failures_read_as_their_coded_sentences) {
               "size). Restore it from a backup.");
 }
 
-} // namespace
+} // namespace sealed_file_test
 } // namespace rz

@@ -4,7 +4,7 @@
 #include "core/EngineLog.h"
 
 namespace rz {
-namespace {
+namespace store_check_test {
 
 namespace fs = std::filesystem;
 using Kind = StoreCheck::Problem::Kind;
@@ -290,5 +290,5 @@ TEST_F(StoreCheckTest, a_store_in_memory_reports_every_original_missing_and_look
               (std::vector<std::pair<Kind, std::string>>{{Kind::missing, "originals/2025/d.pdf"}}));
 }
 
-} // namespace
+} // namespace store_check_test
 } // namespace rz

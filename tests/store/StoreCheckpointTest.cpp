@@ -1,12 +1,12 @@
 #include "store/StoreCheckpoint.h"
 
-#include "support/TemporaryFolder.h"
 #include "TestingKeyring.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 namespace rz {
-namespace {
+namespace store_checkpoint_test {
 
 namespace fs = std::filesystem;
 
@@ -33,5 +33,5 @@ TEST(StoreCheckpointTest, the_truncating_form_empties_the_log_and_the_data_stays
     EXPECT_NO_THROW(checkpoint(*Store::inMemory(), true));
 }
 
-} // namespace
+} // namespace store_checkpoint_test
 } // namespace rz

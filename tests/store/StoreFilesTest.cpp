@@ -1,15 +1,15 @@
-#include "support/TemporaryFolder.h"
 #include "TestingKeyring.h"
 #include "store/Hashing.h"
 #include "store/Store.h"
 #include "store/StoreTestValues.h"
+#include "support/TemporaryFolder.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 namespace rz {
-namespace {
+namespace store_files_test {
 
 using store_test::now;
 using store_test::onDisk;
@@ -131,5 +131,5 @@ TEST(StoreFilesTest, an_unusable_extension_is_replaced_and_a_good_one_lower_case
     }
 }
 
-} // namespace
+} // namespace store_files_test
 } // namespace rz

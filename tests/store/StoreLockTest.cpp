@@ -1,8 +1,8 @@
 #include "store/StoreLock.h"
 
 #include "ChildProcess.h"
-#include "support/TemporaryFolder.h"
 #include "records/DatabaseTimestamp.h"
+#include "support/TemporaryFolder.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -12,7 +12,7 @@
 #include <thread>
 
 namespace rz {
-namespace {
+namespace store_lock_test {
 
 using namespace std::chrono_literals;
 using StoreLock::Holder;
@@ -310,5 +310,5 @@ TEST(StoreLockTest, of_processes_racing_for_a_free_lock_exactly_one_takes_it) {
     EXPECT_EQ(winners, 1);
 }
 
-} // namespace
+} // namespace store_lock_test
 } // namespace rz

@@ -1,12 +1,12 @@
 #include "store/StoreMove.h"
 
 #include "ChildProcess.h"
-#include "support/TemporaryFolder.h"
 #include "TestingKeyring.h"
 #include "store/Business.h"
 #include "store/Hashing.h"
 #include "store/StoreLock.h"
 #include "store/StoreTestValues.h"
+#include "support/TemporaryFolder.h"
 
 #include <fstream>
 #include <future>
@@ -15,7 +15,7 @@
 #include <thread>
 
 namespace rz {
-namespace {
+namespace store_move_test {
 
 namespace fs = std::filesystem;
 
@@ -267,5 +267,5 @@ TEST(StoreMoveTest, a_move_killed_halfway_leaves_the_source_whole) {
               "ok");
 }
 
-} // namespace
+} // namespace store_move_test
 } // namespace rz

@@ -1,8 +1,8 @@
-#include "support/TemporaryFolder.h"
 #include "TestingKeyring.h"
 #include "store/Store.h"
 #include "store/StoreTestValues.h"
 #include "store/crypto/MemoryKEKStore.h"
+#include "support/TemporaryFolder.h"
 
 #include <cstdio>
 #include <fstream>
@@ -10,7 +10,7 @@
 #include <sstream>
 
 namespace rz {
-namespace {
+namespace store_opening_test {
 
 using store_test::now;
 
@@ -239,5 +239,5 @@ TEST(StoreOpeningTest, forgetting_a_key_of_a_folder_without_store_does_nothing) 
     EXPECT_NO_THROW(Store::forgetKey(folder.path(), testing::testingKeyring()));
 }
 
-} // namespace
+} // namespace store_opening_test
 } // namespace rz

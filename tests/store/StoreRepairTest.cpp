@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 
 namespace rz {
-namespace {
+namespace store_repair_test {
 
 namespace fs = std::filesystem;
 using Kind = StoreCheck::Problem::Kind;
@@ -176,5 +176,5 @@ TEST_F(StoreRepairTest, marking_a_missing_original_adds_its_reason_once_and_keep
     EXPECT_NO_THROW(check.markMissing("no such document"));
 }
 
-} // namespace
+} // namespace store_repair_test
 } // namespace rz

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 namespace rz {
-namespace {
+namespace store_restore_test {
 
 namespace fs = std::filesystem;
 
@@ -264,5 +264,5 @@ TEST_F(StoreRestoreTest, snapshot_names_give_their_dates) {
     }
 }
 
-} // namespace
+} // namespace store_restore_test
 } // namespace rz

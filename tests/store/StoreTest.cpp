@@ -1,15 +1,15 @@
 #include "store/Store.h"
 
-#include "support/TemporaryFolder.h"
 #include "TestingKeyring.h"
 #include "records/Record.h"
+#include "support/TemporaryFolder.h"
 
 #include <chrono>
 #include <fstream>
 #include <gtest/gtest.h>
 
 namespace rz {
-namespace {
+namespace store_test {
 
 using namespace std::chrono_literals;
 
@@ -124,5 +124,5 @@ TEST(StoreSettingsTest, active_business_defaults_to_oldest_not_archived_and_skip
     EXPECT_EQ(active(), "old-archived");
 }
 
-} // namespace
+} // namespace store_test
 } // namespace rz

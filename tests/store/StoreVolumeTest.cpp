@@ -1,13 +1,13 @@
 #include "store/StoreVolume.h"
 
-#include "support/TemporaryFolder.h"
 #include "store/MountTable.h"
+#include "support/TemporaryFolder.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
 
 namespace rz {
-namespace {
+namespace store_volume_test {
 
 namespace fs = std::filesystem;
 
@@ -150,5 +150,5 @@ TEST(MountTableTest, mountinfo_lines_read_with_optional_fields_and_escapes) {
     EXPECT_FALSE(MountTable::holding(mounts, "/mnt/a bc"));
 }
 
-} // namespace
+} // namespace store_volume_test
 } // namespace rz

@@ -217,33 +217,33 @@ EncryptionManifest::KDF kdfOf(const Scrypt::Params& params, std::span<const std:
 
 // --- JSON ---
 
-[[noreturn]] void unreadable(std::string_view what) {
+[[noreturn]] void unreadableSection(std::string_view what) {
     throw DataCorrupted("encryption: " + std::string(what));
 }
 
-const nlohmann::json& member(const nlohmann::json& object, const char* key) {
+const nlohmann::json& sectionMember(const nlohmann::json& object, const char* key) {
     const auto found = object.find(key);
     if (found == object.end() || found->is_null()) {
-        unreadable(std::string("missing \"") + key + "\"");
+        unreadableSection(std::string("missing \"") + key + "\"");
     }
     return *found;
 }
 
-bool present(const nlohmann::json& object, const char* key) {
+bool sectionHas(const nlohmann::json& object, const char* key) {
     const auto found = object.find(key);
     return found != object.end() && !found->is_null();
 }
 
-std::string text(const nlohmann::json& object, const char* key) {
-    const nlohmann::json& value = member(object, key);
+std::string sectionText(const nlohmann::json& object, const char* key) {
+    const nlohmann::json& value = sectionMember(object, key);
     if (!value.is_string()) {
-        unreadable(std::string("\"") + key + "\" is not a string");
+        unreadableSection(std::string("\"") + key + "\" is not a string");
     }
     return value.get<std::string>();
 }
 
-std::int64_t integer(const nlohmann::json& object, const char* key) {
-    const nlohmann::json& value = member(object, key);
+std::int64_t sectionInteger(const nlohmann::json& object, const char* key) {
+    const nlohmann::json& value = sectionMember(object, key);
     if (value.is_number_unsigned() &&
         value.get<std::uint64_t>() <=
             static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
@@ -252,13 +252,13 @@ std::int64_t integer(const nlohmann::json& object, const char* key) {
     if (value.is_number_integer() && !value.is_number_unsigned()) {
         return value.get<std::int64_t>();
     }
-    unreadable(std::string("\"") + key + "\" is not a whole number");
+    unreadableSection(std::string("\"") + key + "\" is not a whole number");
 }
 
-const nlohmann::json& subObject(const nlohmann::json& parent, const char* key) {
-    const nlohmann::json& value = member(parent, key);
+const nlohmann::json& sectionObject(const nlohmann::json& parent, const char* key) {
+    const nlohmann::json& value = sectionMember(parent, key);
     if (!value.is_object()) {
-        unreadable(std::string("\"") + key + "\" is not an object");
+        unreadableSection(std::string("\"") + key + "\" is not an object");
     }
     return value;
 }
@@ -466,41 +466,43 @@ void to_json(nlohmann::json& object, const EncryptionManifest& manifest) {
 
 void from_json(const nlohmann::json& object, EncryptionManifest& manifest) {
     if (!object.is_object()) {
-        unreadable("not an object");
+        unreadableSection("not an object");
     }
     EncryptionManifest read;
-    read.version = integer(object, "version");
-    read.storeID = text(object, "store_id");
-    read.keychainSealed = text(object, "keychain_sealed");
-    read.recoverySealed = text(object, "recovery_sealed");
-    const nlohmann::json& kdf = subObject(object, "recovery_kdf");
-    read.recoveryKDF = {text(kdf, "name"), integer(kdf, "n"), integer(kdf, "r"), integer(kdf, "p"),
-                        text(kdf, "salt")};
-    if (present(object, "vault")) {
-        read.vault = text(object, "vault");
+    read.version = sectionInteger(object, "version");
+    read.storeID = sectionText(object, "store_id");
+    read.keychainSealed = sectionText(object, "keychain_sealed");
+    read.recoverySealed = sectionText(object, "recovery_sealed");
+    const nlohmann::json& kdf = sectionObject(object, "recovery_kdf");
+    read.recoveryKDF = {sectionText(kdf, "name"), sectionInteger(kdf, "n"),
+                        sectionInteger(kdf, "r"), sectionInteger(kdf, "p"),
+                        sectionText(kdf, "salt")};
+    if (sectionHas(object, "vault")) {
+        read.vault = sectionText(object, "vault");
     }
-    if (present(object, "rotation")) {
-        const nlohmann::json& rotation = subObject(object, "rotation");
+    if (sectionHas(object, "rotation")) {
+        const nlohmann::json& rotation = sectionObject(object, "rotation");
         const std::optional<Instant> startedAt =
-            DatabaseTimestamp::fromRecordText(text(rotation, "started_at"));
+            DatabaseTimestamp::fromRecordText(sectionText(rotation, "started_at"));
         if (!startedAt) {
-            unreadable("\"started_at\" is not a date");
+            unreadableSection("\"started_at\" is not a date");
         }
-        read.rotation = EncryptionManifest::Rotation{text(rotation, "keychain_sealed"),
-                                                     text(rotation, "recovery_sealed"), *startedAt};
+        read.rotation =
+            EncryptionManifest::Rotation{sectionText(rotation, "keychain_sealed"),
+                                         sectionText(rotation, "recovery_sealed"), *startedAt};
     }
-    if (present(object, "keychain_sealed_before")) {
-        read.keychainSealedBefore = text(object, "keychain_sealed_before");
+    if (sectionHas(object, "keychain_sealed_before")) {
+        read.keychainSealedBefore = sectionText(object, "keychain_sealed_before");
     }
-    if (present(object, "retired")) {
-        const nlohmann::json& retired = member(object, "retired");
+    if (sectionHas(object, "retired")) {
+        const nlohmann::json& retired = sectionMember(object, "retired");
         if (!retired.is_array()) {
-            unreadable("\"retired\" is not an array");
+            unreadableSection("\"retired\" is not an array");
         }
         read.retired.emplace();
         for (const nlohmann::json& entry : retired) {
             if (!entry.is_string()) {
-                unreadable("\"retired\" holds a value that is not a string");
+                unreadableSection("\"retired\" holds a value that is not a string");
             }
             read.retired->push_back(entry.get<std::string>());
         }

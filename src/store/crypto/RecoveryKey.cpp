@@ -32,12 +32,12 @@ constexpr std::size_t gridCellWidth = 16;
     std::abort();
 }
 
-void wipe(std::string& text) {
+void cleanse(std::string& text) {
     OPENSSL_cleanse(text.data(), text.size());
 }
 
 template <std::size_t size>
-void wipe(std::array<std::uint8_t, size>& bytes) {
+void cleanse(std::array<std::uint8_t, size>& bytes) {
     OPENSSL_cleanse(bytes.data(), bytes.size());
 }
 
@@ -171,7 +171,7 @@ std::uint8_t checksumOf(std::span<const std::uint8_t, RecoveryKey::entropySize> 
     std::array<std::uint8_t, SHA256_DIGEST_LENGTH> digest{};
     SHA256(entropy.data(), entropy.size(), digest.data());
     const std::uint8_t first = digest[0];
-    wipe(digest);
+    cleanse(digest);
     return first;
 }
 
@@ -261,13 +261,13 @@ RecoveryKey::RecoveryKey(std::span<const std::uint8_t, entropySize> entropy) {
         }
         words_.push_back(list[value]);
     }
-    wipe(bits);
+    cleanse(bits);
 }
 
 RecoveryKey& RecoveryKey::operator=(const RecoveryKey& other) {
     if (this != &other) {
         for (std::string& word : words_) {
-            wipe(word);
+            cleanse(word);
         }
         words_ = other.words_;
     }
@@ -277,7 +277,7 @@ RecoveryKey& RecoveryKey::operator=(const RecoveryKey& other) {
 RecoveryKey& RecoveryKey::operator=(RecoveryKey&& other) {
     if (this != &other) {
         for (std::string& word : words_) {
-            wipe(word);
+            cleanse(word);
         }
         words_ = std::move(other.words_);
     }
@@ -286,7 +286,7 @@ RecoveryKey& RecoveryKey::operator=(RecoveryKey&& other) {
 
 RecoveryKey::~RecoveryKey() {
     for (std::string& word : words_) {
-        wipe(word);
+        cleanse(word);
     }
 }
 
@@ -301,7 +301,7 @@ RecoveryKey RecoveryKey::fromTyped(std::string_view typed) {
         std::vector<std::string>& words;
         ~WipeTyped() {
             for (std::string& word : words) {
-                wipe(word);
+                cleanse(word);
             }
         }
     } wipeTyped{typedList};
@@ -325,7 +325,7 @@ RecoveryKey RecoveryKey::fromTyped(std::string_view typed) {
     const bool checksumMatches =
         checksumOf(std::span<const std::uint8_t, entropySize>(bytes.data(), entropySize)) ==
         bytes[entropySize];
-    wipe(bytes);
+    cleanse(bytes);
     if (!checksumMatches) {
         positions.fill(0);
         throw Failure::checksum();
@@ -353,7 +353,7 @@ std::string RecoveryKey::grid() const {
             std::snprintf(label, sizeof label, "%2zu. ", number);
             std::string cell = fitted(label + words_[number - 1], gridCellWidth);
             text += cell;
-            wipe(cell);
+            cleanse(cell);
         }
     }
     return text;

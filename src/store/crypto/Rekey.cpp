@@ -111,7 +111,7 @@ void syncPath(const std::filesystem::path& path, int flags, const char* operatio
 
 // Swaps the two names in one step where the file system can; otherwise the
 // copy replaces the database in one rename.
-void exchange(const std::filesystem::path& copy, const std::filesystem::path& database) {
+void swapDatabaseFiles(const std::filesystem::path& copy, const std::filesystem::path& database) {
     if (::renameat2(AT_FDCWD, copy.c_str(), AT_FDCWD, database.c_str(), RENAME_EXCHANGE) == 0) {
         return;
     }
@@ -175,7 +175,7 @@ void rekeyDatabase(const std::filesystem::path& database, std::string_view curre
         removeWithCompanions(copy);
         throw DatabaseError::sqlite(SQLITE_BUSY, "another connection has the database open");
     }
-    exchange(copy, database);
+    swapDatabaseFiles(copy, database);
     syncPath(database.parent_path().empty() ? "." : database.parent_path(), O_RDONLY | O_DIRECTORY,
              "syncing the database's folder");
     tell(observer, RekeyStep::exchanged);

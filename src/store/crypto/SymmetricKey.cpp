@@ -44,4 +44,9 @@ bool SymmetricKey::operator==(const SymmetricKey& other) const {
     return CRYPTO_memcmp(bytes_.data(), other.bytes_.data(), size) == 0;
 }
 
+void wipeSecretText(std::string& text) {
+    OPENSSL_cleanse(text.data(), text.size());
+    text.clear();
+}
+
 } // namespace rz

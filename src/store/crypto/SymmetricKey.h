@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 
 namespace rz {
 
@@ -32,5 +33,8 @@ public:
 private:
     std::array<std::uint8_t, size> bytes_{};
 };
+
+// Overwrites a secret held as text (a key in its pragma form) and empties it.
+void wipeSecretText(std::string& text);
 
 } // namespace rz

@@ -8,8 +8,7 @@
 #include <vector>
 
 namespace rz {
-namespace {
-
+namespace identifiers_peer_test {
 
 std::vector<std::vector<std::string>> judgedCases() {
     const std::string command =
@@ -97,5 +96,5 @@ TEST(IdentifiersPeer, iban_check_digits_are_judged_as_stdnum_judges_them) {
     }
 }
 
-} // namespace
+} // namespace identifiers_peer_test
 } // namespace rz

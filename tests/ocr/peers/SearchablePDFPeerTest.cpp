@@ -7,7 +7,7 @@
 #include <sstream>
 
 namespace rz {
-namespace {
+namespace searchable_p_d_f_peer_test {
 
 using test::runTool;
 
@@ -222,5 +222,5 @@ TEST_F(SearchableCopy, of_a_picture_shows_it_pixel_for_pixel_with_its_recognised
     }
 }
 
-} // namespace
+} // namespace searchable_p_d_f_peer_test
 } // namespace rz

@@ -1,5 +1,7 @@
 #include "ocr/support/ScannedPages.h"
 
+#include "support/CairoBytes.h"
+
 #include <algorithm>
 #include <cairo-pdf.h>
 #include <cairo.h>
@@ -55,11 +57,6 @@ cairo_surface_t* toSurface(const Bitmap& bitmap) {
     }
     cairo_surface_mark_dirty(surface);
     return surface;
-}
-
-cairo_status_t appendTo(void* closure, const unsigned char* data, unsigned int length) {
-    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-    return CAIRO_STATUS_SUCCESS;
 }
 
 std::u32string collapsed(std::string_view text) {
@@ -132,7 +129,8 @@ Bitmap scannedPage(std::string_view text, const ScanOptions& options) {
 
 std::string scannedPdf(const std::vector<Bitmap>& pages, double dpi) {
     std::string pdf;
-    auto* surface = cairo_pdf_surface_create_for_stream(appendTo, &pdf, 612, 792);
+    auto* surface =
+        cairo_pdf_surface_create_for_stream(rz::testing::appendCairoBytes, &pdf, 612, 792);
     for (const auto& page : pages) {
         const double width = static_cast<double>(page.width) * 72 / dpi;
         const double height = static_cast<double>(page.height) * 72 / dpi;
