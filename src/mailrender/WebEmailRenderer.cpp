@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMarginsF>
@@ -194,7 +195,8 @@ void configure(QWebEngineSettings* settings) {
     settings->setAttribute(S::AutoLoadImages, true);
 }
 
-void stopEngineAtExit();
+// Tells the engine's host that a page has been made and taken down.
+void takenDown();
 
 // One render on the engine's thread: load, measure, print, each under a timer.
 class RenderJob : public QObject {
@@ -244,9 +246,12 @@ public:
 
 private:
     void loaded(bool ok) {
-        if (ended_) {
+        // Only the page's own load counts: a navigation it tries later (a
+        // refresh) is cancelled, and its failed load changes nothing.
+        if (ended_ || settled_) {
             return;
         }
+        settled_ = true;
         if (!ok) {
             end({}, EmailRenderError::loadFailed(L("the page did not load")));
             return;
@@ -335,7 +340,7 @@ private:
                 delete page_;
                 delete profile_;
                 delete this;
-                stopEngineAtExit();
+                takenDown();
             },
             Qt::QueuedConnection);
         outcome_->finish(std::move(pdf), std::move(error));
@@ -349,6 +354,7 @@ private:
     EmailPage* page_ = nullptr;
     QWebEngineView* view_ = nullptr;
     QTimer timer_;
+    bool settled_ = false;
     bool ended_ = false;
 };
 
@@ -395,71 +401,112 @@ public:
         return application;
     }
 
-    // Called on the engine's thread once a render's page has been taken down.
-    // The engine's thread must end, and its application go, before the
-    // process's static objects are destroyed, some of which the application's
-    // teardown still uses. Exit handlers run in the reverse order of their
-    // registration, so one registered after a whole render (the engine's
-    // start, a page made and taken down) runs before the destruction of
-    // everything that made.
-    void stopAtExit() {
-        if (!thread_.joinable()) {
-            return; // the application is not ours to end
-        }
-        std::call_once(exitHandler_, [] {
-            std::atexit([] {
-                EngineHost& host = shared();
-                // Jobs still under way end first; their teardown is queued
-                // before the application's end.
-                QMetaObject::invokeMethod(
-                    QCoreApplication::instance(),
-                    [] {
-                        const std::set<RenderJob*> jobs = RenderJob::live();
-                        for (RenderJob* job : jobs) {
-                            job->abandon();
-                        }
-                        QMetaObject::invokeMethod(
-                            QCoreApplication::instance(), [] { QCoreApplication::quit(); },
-                            Qt::QueuedConnection);
-                    },
-                    Qt::QueuedConnection);
-                host.thread_.join();
-            });
-        });
-    }
-
 private:
     void start(std::chrono::milliseconds limit) {
         if (QCoreApplication::instance()) {
             ready_ = true;
             return;
         }
-        std::promise<void> running;
-        auto started = running.get_future();
-        thread_ = std::thread([running = std::move(running)]() mutable {
+        ownApplication_ = true;
+        auto running = std::make_shared<std::promise<void>>();
+        auto started = running->get_future();
+        std::thread([running] {
             WebEmailRenderer::prepareApplication();
             static char name[] = "rizozazez-email-renderer";
             static char platformOption[] = "-platform";
             static char platform[] = "offscreen";
             static char* arguments[] = {name, platformOption, platform, nullptr};
             static int count = 3;
-            QApplication application(count, arguments);
-            application.setQuitOnLastWindowClosed(false);
-            QMetaObject::invokeMethod(
-                &application, [&running] { running.set_value(); }, Qt::QueuedConnection);
-            application.exec();
-        });
+            // Never destroyed: the application's teardown, at the end of the
+            // process, would meet static objects of Qt's that are already gone.
+            auto* application = new QApplication(count, arguments);
+            application->setQuitOnLastWindowClosed(false);
+            warmUp();
+            running->set_value();
+            application->exec();
+            parked().set_value();
+            // The loop has ended because the process is ending: nothing of Qt's
+            // may run on this thread again.
+            while (true) {
+                pause();
+            }
+        }).detach();
         ready_ = started.wait_for(limit) == std::future_status::ready;
+        if (ready_) {
+            std::atexit(stopEngine);
+        }
+    }
+
+public:
+    // Exit handlers run in the reverse order of their registration, each
+    // before the destruction of the static objects made before it. The engine
+    // makes some of Qt's static objects only with its first page, so the
+    // handler is registered again once a first page has been taken down.
+    void stopAgainAtExit() {
+        if (ready_ && ownApplication_) {
+            std::call_once(registeredAgain_, [] { std::atexit(stopEngine); });
+        }
+    }
+
+private:
+    // One small page made, laid out, printed and taken down before the first
+    // render: the web engine starts, and Qt makes the static objects that
+    // every later page uses, before the exit handler is registered.
+    static void warmUp() {
+        auto outcome = std::make_shared<Outcome>();
+        (new RenderJob(outcome, QByteArrayLiteral("<p>start</p>"), {}, 680, 30,
+                       WebEmailRenderer::page(RenderableEmail::Paper::a4)))
+            ->start();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        const auto finished = [&] {
+            const std::lock_guard lock(outcome->mutex);
+            return outcome->done;
+        };
+        while (!finished() && std::chrono::steady_clock::now() < deadline) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
+                                            100);
+        }
+        // The page's teardown and the engine's own deferred deletions.
+        for (int round = 0; round < 10; ++round) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+
+    static std::promise<void>& parked() {
+        static auto* promise = new std::promise<void>();
+        return *promise;
+    }
+
+    // At the end of the process: renders still under way end (their callers
+    // hear of it), and the engine's loop stops before static objects go.
+    static void stopEngine() {
+        static std::atomic<bool> stopping = false;
+        if (stopping.exchange(true)) {
+            return;
+        }
+        auto stopped = parked().get_future();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [] {
+                const std::set<RenderJob*> jobs = RenderJob::live();
+                for (RenderJob* job : jobs) {
+                    job->abandon();
+                }
+                QCoreApplication::exit(0);
+            },
+            Qt::QueuedConnection);
+        stopped.wait_for(std::chrono::seconds(5));
     }
 
     std::once_flag started_;
-    std::once_flag exitHandler_;
-    std::thread thread_;
+    std::once_flag registeredAgain_;
     bool ready_ = false;
+    bool ownApplication_ = false;
 };
 
-void stopEngineAtExit() {
-    EngineHost::shared().stopAtExit();
+void takenDown() {
+    EngineHost::shared().stopAgainAtExit();
 }
 
 } // namespace

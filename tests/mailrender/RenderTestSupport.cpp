@@ -67,6 +67,10 @@ std::string PdfFile::images() const {
     return commandOutput("pdfimages -list '" + path_ + "' 2>&1");
 }
 
+std::string PdfFile::words() const {
+    return commandOutput("pdftotext -bbox '" + path_ + "' - 2>&1");
+}
+
 int PdfFile::pages() const {
     std::smatch match;
     const std::string information = info();

@@ -20,6 +20,7 @@ public:
     std::string info() const;             // pdfinfo
     std::string text(int page = 0) const; // pdftotext -layout, one page or all
     std::string images() const;           // pdfimages -list
+    std::string words() const;            // pdftotext -bbox: each word with its box
     int pages() const;
 
 private:
