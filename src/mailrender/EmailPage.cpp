@@ -3,10 +3,7 @@
 // so that hostile bodies (thousands of unclosed script tags, say) cost time in
 // proportion to their size. Tag names match in ASCII case only, as browsers
 // read them.
-#include "core/Localized.h"
-#include "mail/EmailRenderError.h"
 #include "mail/MailText.h"
-#include "mailrender/PageComposer.h"
 #include "mailrender/WebEmailRenderer.h"
 
 #include <chrono>
@@ -494,28 +491,6 @@ std::string WebEmailRenderer::document(const RenderableEmail& email) {
         page.insert(0, header);
     }
     return page;
-}
-
-WebEmailRenderer::Page WebEmailRenderer::page(RenderableEmail::Paper paper) {
-    if (paper == RenderableEmail::Paper::letter) {
-        return {612, 792, 28};
-    }
-    return {595.28, 841.89, 28};
-}
-
-std::vector<std::uint8_t> WebEmailRenderer::compose(std::span<const std::uint8_t> printed,
-                                                    const Page& page) {
-    std::vector<std::uint8_t> composed;
-    switch (composePages(printed.data(), printed.size(), {page.width, page.height, page.margin},
-                         composed)) {
-    case ComposeOutcome::composed:
-        return composed;
-    case ComposeOutcome::noPage:
-        break;
-    case ComposeOutcome::failed:
-        throw EmailRenderError::loadFailed(L("no PDF context"));
-    }
-    throw EmailRenderError::empty();
 }
 
 } // namespace rz

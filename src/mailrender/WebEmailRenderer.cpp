@@ -501,8 +501,9 @@ private:
 
     std::once_flag started_;
     std::once_flag registeredAgain_;
-    bool ready_ = false;
-    bool ownApplication_ = false;
+    // Written by the first caller, read on the engine's thread too.
+    std::atomic<bool> ready_ = false;
+    std::atomic<bool> ownApplication_ = false;
 };
 
 void takenDown() {
