@@ -175,7 +175,8 @@ TEST(MessageFile, delimiter_lines_follow_the_boundary_rules) {
     EXPECT_EQ(std::string(children[1].begin(), children[1].end()), "\r\nB");
 
     const std::string open = "--b\nfirst\n--b\n--b\nlast runs to the end\n";
-    const auto unclosed = MessageFile::children(bytesOf(open), "b");
+    const auto openBytes = bytesOf(open);
+    const auto unclosed = MessageFile::children(openBytes, "b");
     ASSERT_EQ(unclosed.size(), 3u);
     EXPECT_TRUE(unclosed[1].empty());
     EXPECT_EQ(std::string(unclosed[2].begin(), unclosed[2].end()), "last runs to the end\n");
