@@ -5,7 +5,7 @@
 namespace rz {
 
 std::string MIMEPart::mime() const {
-    return MailText::asciiLower(type + "/" + subtype);
+    return MailText::lower(type + "/" + subtype);
 }
 
 } // namespace rz

@@ -100,6 +100,13 @@ TEST(WebEmailRenderer, a_page_of_several_megabytes_loads) {
     EXPECT_NE(file.text().find("After the filler"), std::string::npos);
 }
 
+// At most 60000 points of an e-mail are printed: 61 slices of an A4 page.
+TEST(WebEmailRenderer, a_very_tall_email_is_cut_off) {
+    const PdfFile file(WebEmailRenderer().render(
+        htmlEmail("<div style=\"height:100000px;border-left:2px solid #000\">tall</div>")));
+    EXPECT_EQ(file.pages(), 61);
+}
+
 TEST(WebEmailRenderer, a_stage_that_runs_out_of_time_fails_the_render) {
     WebEmailRenderer renderer;
     renderer.timeout = 0;
