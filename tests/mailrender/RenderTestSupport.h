@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace rz::testing {
+
+// What a command printed on its standard output.
+std::string commandOutput(const std::string& command);
+
+// The PDF written to a temporary file for poppler's tools, and read by them.
+class PdfFile {
+public:
+    explicit PdfFile(const std::vector<std::uint8_t>& bytes);
+    PdfFile(const PdfFile&) = delete;
+    PdfFile& operator=(const PdfFile&) = delete;
+    ~PdfFile();
+
+    std::string info() const;             // pdfinfo
+    std::string text(int page = 0) const; // pdftotext -layout, one page or all
+    std::string images() const;           // pdfimages -list
+    std::string words() const;            // pdftotext -bbox: each word with its box
+    int pages() const;
+
+private:
+    std::string path_;
+};
+
+} // namespace rz::testing
