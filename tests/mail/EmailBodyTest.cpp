@@ -4,7 +4,7 @@
 #include <string>
 
 namespace rz {
-namespace {
+namespace email_body_test {
 
 MIMEPart text(std::string section, std::string subtype, std::optional<std::string> disposition = {},
               std::optional<std::string> fileName = {}) {
@@ -122,5 +122,5 @@ TEST(EmailBody, long_subjects_keep_their_first_eighty_characters) {
               std::string(79, 'x') + " .pdf");
 }
 
-} // namespace
+} // namespace email_body_test
 } // namespace rz

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace rz {
-namespace {
+namespace m_i_m_e_part_test {
 
 MIMEPart part() {
     return {.section = "1",
@@ -35,5 +35,5 @@ TEST(Address, an_absent_name_differs_from_an_empty_one) {
     EXPECT_EQ((Address{"Shop", "a@b.c"}), (Address{"Shop", "a@b.c"}));
 }
 
-} // namespace
+} // namespace m_i_m_e_part_test
 } // namespace rz

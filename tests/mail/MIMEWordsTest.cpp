@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace rz {
-namespace {
+namespace m_i_m_e_words_test {
 
 struct DecodeCase {
     const char* header;
@@ -110,5 +110,5 @@ TEST(MIMEWords, extended_values_decode_percent_escapes_in_their_charset) {
     EXPECT_EQ(MIMEWords::decode2231("one'quote"), "one'quote");
 }
 
-} // namespace
+} // namespace m_i_m_e_words_test
 } // namespace rz

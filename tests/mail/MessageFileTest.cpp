@@ -6,7 +6,7 @@
 #include <string>
 
 namespace rz {
-namespace {
+namespace message_file_test {
 
 std::optional<MessageFile> parse(std::string_view text) {
     const std::vector<std::uint8_t> bytes(text.begin(), text.end());
@@ -280,5 +280,5 @@ TEST(MessageFile, a_damaged_base64_part_keeps_its_bytes_and_reports_the_damage) 
     EXPECT_THROW(message->parts[0].decoded(), TransferDecodingError);
 }
 
-} // namespace
+} // namespace message_file_test
 } // namespace rz

@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 namespace rz {
-namespace {
+namespace message_oracle_test {
 
 namespace fs = std::filesystem;
 
@@ -272,5 +272,5 @@ TEST_F(MessageOracle, parts_names_charsets_and_decoded_bytes_agree) {
     }
 }
 
-} // namespace
+} // namespace message_oracle_test
 } // namespace rz

@@ -5,7 +5,7 @@
 #include <sys/mman.h>
 
 namespace rz {
-namespace {
+namespace transfer_decoding_test {
 
 std::vector<std::uint8_t> bytes(std::string_view text) {
     return {text.begin(), text.end()};
@@ -97,5 +97,5 @@ TEST(TransferDecoding, a_body_larger_than_the_limit_is_refused) {
     munmap(pages, size);
 }
 
-} // namespace
+} // namespace transfer_decoding_test
 } // namespace rz

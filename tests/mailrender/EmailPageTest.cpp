@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace rz {
-namespace {
+namespace email_page_test {
 
 using Images = std::map<std::string, RenderableEmail::Image>;
 
@@ -162,5 +162,5 @@ TEST(EmailPage, dates_read_day_month_year_and_time) {
     EXPECT_EQ(WebEmailRenderer::formatDate(moment, "UTC"), "5 Mar 2025, 13:07");
 }
 
-} // namespace
+} // namespace email_page_test
 } // namespace rz

@@ -6,7 +6,7 @@
 #include <regex>
 
 namespace rz {
-namespace {
+namespace page_composer_test {
 
 using testing::PdfFile;
 
@@ -94,5 +94,5 @@ TEST(EmailRenderError, descriptions_carry_their_codes) {
     EXPECT_NE(EmailRenderError::loadFailed("a"), EmailRenderError::loadFailed("b"));
 }
 
-} // namespace
+} // namespace page_composer_test
 } // namespace rz

@@ -8,7 +8,7 @@
 #include <regex>
 
 namespace rz {
-namespace {
+namespace web_email_renderer_test {
 
 using testing::PdfFile;
 
@@ -240,5 +240,5 @@ TEST_F(RemoteContent, the_engine_alone_refuses_every_load) {
     EXPECT_NE(heard[0].find("/probe"), std::string::npos);
 }
 
-} // namespace
+} // namespace web_email_renderer_test
 } // namespace rz
