@@ -30,9 +30,24 @@ using ImportedCertificate = std::unique_ptr<X509, CertificateFree>;
 
 // Files from providers are often protected with the older PKCS #12 ciphers,
 // which OpenSSL keeps in its legacy provider; the default one stays loaded.
+// The provider is handed back when the process ends.
+class LegacyCiphers {
+public:
+    LegacyCiphers() : provider_(OSSL_PROVIDER_try_load(nullptr, "legacy", 1)) {}
+    ~LegacyCiphers() {
+        if (provider_ != nullptr) {
+            OSSL_PROVIDER_unload(provider_);
+        }
+    }
+    LegacyCiphers(const LegacyCiphers&) = delete;
+    LegacyCiphers& operator=(const LegacyCiphers&) = delete;
+
+private:
+    OSSL_PROVIDER* provider_;
+};
+
 void loadLegacyCiphers() {
-    static const bool loaded = OSSL_PROVIDER_try_load(nullptr, "legacy", 1) != nullptr;
-    (void)loaded;
+    static const LegacyCiphers loaded;
 }
 
 DER::Bytes derOf(X509* certificate) {

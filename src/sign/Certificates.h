@@ -54,9 +54,10 @@ public:
     // cryptographic library's.
     CertificateRecord createSelfMade(Instant now);
     // The certificate and key of a PKCS #12 file; the row already stored
-    // with the same fingerprint when there is one. Throws Failure
-    // (wrongPassword, unreadable, noPrivateKey, expired, keychain) and
-    // DER::ParseError.
+    // with the same fingerprint when there is one. The key goes to this
+    // computer's keyring in either case, so that importing the file again on
+    // another computer lets it sign there. Throws Failure (wrongPassword,
+    // unreadable, noPrivateKey, expired, keychain) and DER::ParseError.
     CertificateRecord importP12(DER::ByteView data, std::string_view password, Instant now);
     // The identity that signs with the certificate at `now`. Throws Failure
     // (unreadable, expired, keyMissing, unsupportedKey) and DER::ParseError.
