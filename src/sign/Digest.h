@@ -1,0 +1,18 @@
+#pragma once
+
+#include "sign/DER.h"
+
+#include <string>
+
+namespace rz {
+
+// The digests signing needs, over bytes in memory.
+namespace Digest {
+
+DER::Bytes sha256(DER::ByteView bytes);
+DER::Bytes sha1(DER::ByteView bytes);
+// Two lower-case hexadecimal digits per byte, nothing between them.
+std::string hex(DER::ByteView bytes);
+
+} // namespace Digest
+} // namespace rz
