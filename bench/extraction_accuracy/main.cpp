@@ -4,15 +4,17 @@
 // and scans apart, with the documents read entirely right.
 //
 //   extraction_accuracy [--seed N] [--only pdf|scan] [--language xx] [--jobs N]
-//                       [--show] [--write FOLDER]
+//                       [--show] [--write FOLDER] [--dump ID]
 //
-// --show prints every wrong field; --write keeps the PDFs and PNGs made.
+// --show prints every wrong field; --write keeps the PDFs and PNGs made; --dump ID
+// prints the lines read and the fields filed for one document.
 #include "Documents.h"
 #include "Render.h"
 #include "core/Decimal.h"
 #include "core/Instant.h"
 #include "extract/Extractor.h"
 #include "extract/VendorIdentification.h"
+#include "ocr/ExLine.h"
 #include "ocr/TextReader.h"
 #include "ocr/TextRecognition.h"
 
@@ -40,6 +42,8 @@ struct Options {
     unsigned jobs = 4;
     bool show = false;
     std::string write;
+    // A document whose lines and fields are printed.
+    std::string dump;
 };
 
 std::string compact(std::string_view text) {
@@ -151,12 +155,17 @@ Outcome run(const Document& document, const std::string& medium, const Options& 
         std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now());
     rz::TextResult result;
     std::string bytes;
+    {
+        // Pango and cairo share their fonts between threads unsafely: one
+        // drawing at a time.
+        static std::mutex drawing;
+        const std::lock_guard lock(drawing);
+        bytes = medium == "pdf" ? pdfOf(document) : scanOf(document, document.seed % 2 ? 150 : 200);
+    }
     try {
         if (medium == "pdf") {
-            bytes = pdfOf(document);
             result = rz::TextReader::readPDF(bytes, languages, false, now);
         } else {
-            bytes = scanOf(document, document.seed % 2 ? 150 : 200);
             result = rz::TextReader::readImage(bytes, languages, now);
         }
     } catch (const std::exception& error) {
@@ -170,6 +179,21 @@ Outcome run(const Document& document, const std::string& medium, const Options& 
     }
     const rz::Extraction extraction =
         rz::Extractor::extract(result.text, document.kind, context, std::nullopt);
+    if (options.dump == document.id) {
+        static std::mutex printing;
+        const std::lock_guard lock(printing);
+        std::cout << "-- " << document.id << " " << medium << "\n";
+        for (const rz::ExLine& line : rz::exLines(result.text)) {
+            std::cout << "  | " << line.text << "\n";
+        }
+        for (const auto& [name, value] : extraction.fields) {
+            std::cout << "  " << name << " = " << value.text << " (" << value.confidence << ", "
+                      << value.source << ")\n";
+        }
+        for (const auto& reason : extraction.reasons) {
+            std::cout << "  reason " << reason.code << " " << reason.field.value_or("") << "\n";
+        }
+    }
     Outcome outcome{document.id, document.language, medium, {}, {}};
     for (const auto& [field, truth] : document.truth) {
         const std::string read = readValue(extraction, field);
@@ -229,6 +253,8 @@ int main(int argc, char** argv) {
             options.language = next();
         } else if (arg == "--jobs") {
             options.jobs = static_cast<unsigned>(std::max(1ul, std::stoul(next())));
+        } else if (arg == "--dump") {
+            options.dump = next();
         } else if (arg == "--show") {
             options.show = true;
         } else if (arg == "--write") {
