@@ -41,13 +41,20 @@ struct Material {
     std::vector<std::string> ibans;
 };
 
-// Identifiers compare without spaces and in upper case.
+// Identifiers compare without spaces, dots and dashes and in upper case; a
+// Moroccan ICE by its fifteen digits alone, whatever prefix was printed or
+// typed ("ICE 001525639000051" is the business's "001525639000051").
 std::string normalizedIdentifier(std::string_view identifier) {
     std::string normal;
     for (const char c : identifier) {
-        if (c != ' ') {
+        if (c != ' ' && c != '.' && c != '-') {
             normal += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         }
+    }
+    if (normal.starts_with("ICE") && normal.size() == 18 &&
+        std::all_of(normal.begin() + 3, normal.end(),
+                    [](char c) { return c >= '0' && c <= '9'; })) {
+        normal.erase(0, 3);
     }
     return normal;
 }

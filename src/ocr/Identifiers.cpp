@@ -24,9 +24,9 @@ const Pattern& euVATPattern() {
 // A VAT number printed in groups: "GB 123 4567 89", "BE 0123.456.789",
 // "NL 1234.56.789.B01".
 const Pattern& groupedVATPattern() {
-    static const Pattern pattern(
-        "\\b(ATU|AT|BE|BG|CY|CZ|DE|DK|EE|EL|ES|FI|FR|HR|HU|IE|IT|LT|LU|LV|MT|NL|PL|PT|RO|SE|SI|SK|GB)"
-        "[ .]?((?:[0-9A-Z]{1,5}[ .]){0,5}[0-9A-Z]{1,5})\\b");
+    static const Pattern pattern("\\b(ATU|AT|BE|BG|CY|CZ|DE|DK|EE|EL|ES|FI|FR|HR|HU|IE|IT|LT|LU|LV|"
+                                 "MT|NL|PL|PT|RO|SE|SI|SK|GB)"
+                                 "[ .]?((?:[0-9A-Z]{1,5}[ .]){0,5}[0-9A-Z]{1,5})\\b");
     return pattern;
 }
 
@@ -48,7 +48,9 @@ const Pattern& labelledPattern() {
 }
 
 const Pattern& icePattern() {
-    static const Pattern pattern("\\bI\\.?C\\.?E\\.?\\s*[:N\\u00B0\\u00BA#.]*\\s*(\\d{15})\\b");
+    // Fifteen digits, run together or in groups of three.
+    static const Pattern pattern("\\bI\\.?C\\.?E\\.?\\s*[:N\\u00B0\\u00BA#.]*\\s*(\\d{15}|\\d{3}(?:"
+                                 "[ .]\\d{3}){4})(?![\\d])");
     return pattern;
 }
 
@@ -205,7 +207,13 @@ std::vector<TaxID> taxIDs(std::string_view text) {
         if (match.groups.size() < 2 || !match.groups[1]) {
             continue;
         }
-        found.push_back(TaxID{"ICE " + std::string(match.groupText(1, text)), "MA"});
+        std::string digits;
+        for (const char c : match.groupText(1, text)) {
+            if (c >= '0' && c <= '9') {
+                digits += c;
+            }
+        }
+        found.push_back(TaxID{"ICE " + digits, "MA"});
     }
     return found;
 }

@@ -89,6 +89,15 @@ TEST(PrintedDocuments, read_as_a_bookkeeper_reads_them) {
           at(30, "Net Services SARL au capital de 8 000 € - RCS Toulouse")},
          // The net follows from the total and the VAT, not from the capital.
          {{"net", "200.00"}, {"total", "240"}}},
+        {"the business's own ICE, typed as bare digits, is never the vendor's",
+         "invoice",
+         {at(0, "Librairie Atlas"), at(2, "Facture N° 2025/118"), at(3, "Date : 15/02/2025"),
+          at(4, "Client : Atlas Studio SARL"), at(5, "ICE : 002 345 678 000 012"),
+          at(8, "Total HT 1 000,00 DH"), at(9, "TVA 20 % 200,00 DH"),
+          at(10, "Total TTC 1 200,00 DH"), at(30, "ICE : 001525639000051 - IF : 40123456")},
+         {{"vat_number", "ICE 001525639000051"}},
+         "MA",
+         "002345678000012"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

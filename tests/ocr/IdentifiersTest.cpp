@@ -68,6 +68,10 @@ TEST(Identifiers, every_ice_is_reported_after_the_vat_numbers) {
     EXPECT_EQ(Identifiers::taxIDs("ICE 001234567000089 TVA FR32123456789"),
               (IDs{{"FR32123456789", "FR"}, {"ICE 001234567000089", "MA"}}));
     EXPECT_EQ(Identifiers::taxIDs("ICE 00123456700008"), IDs{});
+    // In groups of three, as often printed.
+    EXPECT_EQ(Identifiers::taxIDs("ICE : 001 234 567 000 089"),
+              (IDs{{"ICE 001234567000089", "MA"}}));
+    EXPECT_EQ(Identifiers::taxIDs("ICE 001 234 567 000 0891"), IDs{});
 }
 
 TEST(Identifiers, ibans_are_found_with_spaces_removed_and_case_kept) {
