@@ -47,7 +47,7 @@ constexpr std::string_view numberLabels =
     "رقم الفاتورة|فاتورة رقم|رقم الإيصال|رقم الايصال|إيصال رقم|رقم الإشعار|رقم الاشعار|رقم المستند";
 
 // Labels of any numbered paper, weaker.
-constexpr std::string_view genericLabels =
+constexpr std::string_view weakNumberLabels =
     "document\\s*(?:no\\.?|number)|n[°º]\\s*d[eu]\\s*(?:la\\s*)?(?:contrat|commande|police|dossier)"
     "|"
     "contra(?:ct|t)\\s*(?:no\\.?|number|n[°º])|ref(?:erence)?\\.?|n[°º]|no\\.|#";
@@ -59,7 +59,7 @@ constexpr std::string_view labelEnd = "(?:(?<=\\p{L})(?!\\p{L})|(?<!\\p{L}))";
 const Pattern& inlineLabel() {
     static const Pattern pattern(
         "(?<![\\p{L}])(" +
-        longestFirst(std::string(numberLabels) + "|" + std::string(genericLabels)) + ")" +
+        longestFirst(std::string(numberLabels) + "|" + std::string(weakNumberLabels)) + ")" +
         std::string(labelEnd) + "\\s*[:#.]?\\s*([A-Z0-9][A-Z0-9\\-/_.]{2,})");
     return pattern;
 }

@@ -40,8 +40,10 @@ std::string pangoPdf(const std::vector<std::string>& lines, const char* family) 
         int width = 0;
         int height = 0;
         pango_layout_get_pixel_size(layout, &width, &height);
+        // An Arabic line starts at the right margin (its first strong letter is
+        // Arabic in every line drawn here).
         const bool rtl =
-            pango_find_base_dir(text.c_str(), static_cast<int>(text.size())) == PANGO_DIRECTION_RTL;
+            text.find("\xD8") != std::string::npos || text.find("\xD9") != std::string::npos;
         cairo_move_to(cr, rtl ? 555 - width : 40, y);
         pango_cairo_show_layout(cr, layout);
         pango_font_description_free(font);
