@@ -1,5 +1,6 @@
 #pragma once
 
+#include "IMAPErrorPrinter.h"
 #include "mail/IMAPError.h"
 #include "mail/IMAPTransport.h"
 
