@@ -25,8 +25,10 @@ struct ServerAddress;
 
 // How long an IMAP client waits for its server.
 struct IMAPTiming {
-    // How long the server may stay silent while an answer is awaited.
-    std::chrono::milliseconds responseTimeout{std::chrono::seconds(60)};
+    // How long the server may stay silent while an answer is awaited: long
+    // enough for a slow server to search a large mailbox, short enough that a
+    // dead connection is noticed.
+    std::chrono::milliseconds responseTimeout{std::chrono::seconds(120)};
     // How long one IDLE command runs before the client ends it and issues the
     // next: well below the 29 minutes after which a server may drop an idle
     // client (RFC 2177).

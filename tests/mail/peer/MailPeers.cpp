@@ -16,7 +16,6 @@
 #include <unistd.h>
 
 namespace rz::mail_peers {
-namespace {
 
 void writeTextFile(const std::string& path, const std::string& text) {
     std::ofstream output(path, std::ios::binary);
@@ -38,8 +37,6 @@ void giveTree(const std::filesystem::path& root, uid_t uid, gid_t gid) {
 std::string maildirOf(const std::string& mailbox) {
     return mailbox == "INBOX" ? std::string() : "." + mailbox;
 }
-
-} // namespace
 
 TestAuthority::TestAuthority() {
     const auto make = [&](const std::string& name, std::vector<std::string> extra) {
