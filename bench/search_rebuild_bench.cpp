@@ -151,11 +151,19 @@ int main(int argc, char** argv) {
         const long before = statusKilobytes("VmRSS");
         const bool peakReset = resetPeakMemory();
         const auto rebuilding = Clock::now();
-        const auto indexed = rz::Maintenance::rebuildSearch(*store);
+        double textsRead = 0;
+        const auto indexed =
+            rz::Maintenance::rebuildSearch(*store, [&](std::int64_t done, std::int64_t total) {
+                if (done == total) {
+                    textsRead = seconds(rebuilding);
+                }
+            });
         const double took = seconds(rebuilding);
         const long peak = statusKilobytes("VmHWM");
-        std::printf("rebuilt the index of %lld documents in %.1f s (%.0f documents a second)\n",
-                    static_cast<long long>(indexed), took, static_cast<double>(indexed) / took);
+        std::printf("rebuilt the index of %lld documents in %.1f s (%.0f documents a second): "
+                    "%.1f s reading the records and texts, %.1f s rewriting the tables\n",
+                    static_cast<long long>(indexed), took, static_cast<double>(indexed) / took,
+                    textsRead, took - textsRead);
         std::printf("resident memory %.0f MB before; peak during the rebuild %.0f MB%s\n",
                     before / 1024.0, peak / 1024.0,
                     peakReset ? "" : " (the peak could not be reset: it covers the setup too)");

@@ -149,6 +149,8 @@ void readTexts(Store& store, std::vector<IndexEntry>& entries,
             });
         }
         entry.text = cappedToCharacters(std::move(text).value_or(""), Maintenance::searchTextLimit);
+        // Every text is held until the tables are rewritten: no room to spare.
+        entry.text.shrink_to_fit();
         if (progress) {
             progress(++done, total);
         }
@@ -196,7 +198,13 @@ std::int64_t Maintenance::rebuildSearch(Store& store, const Progress& progress) 
             connection.execute(indexFromRecord, {documentId, text});
             indexed += connection.changes();
         };
-        connection.execute("DELETE FROM document_fts");
+        // Emptying the table row by row would tokenize every old text again to
+        // take its words out; the table is made anew from its own definition
+        // instead, inside the same transaction.
+        const auto definition = connection.fetchValue<std::string>(
+            "SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = 'document_fts'");
+        connection.execute("DROP TABLE document_fts");
+        connection.execute(*definition);
         for (const auto& entry : entries) {
             const auto newer = written.find(entry.documentId);
             index(entry.documentId, newer != written.end() ? newer->second : entry.text);
