@@ -198,13 +198,7 @@ std::int64_t Maintenance::rebuildSearch(Store& store, const Progress& progress) 
             connection.execute(indexFromRecord, {documentId, text});
             indexed += connection.changes();
         };
-        // Emptying the table row by row would tokenize every old text again to
-        // take its words out; the table is made anew from its own definition
-        // instead, inside the same transaction.
-        const auto definition = connection.fetchValue<std::string>(
-            "SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = 'document_fts'");
-        connection.execute("DROP TABLE document_fts");
-        connection.execute(*definition);
+        connection.execute("DELETE FROM document_fts");
         for (const auto& entry : entries) {
             const auto newer = written.find(entry.documentId);
             index(entry.documentId, newer != written.end() ? newer->second : entry.text);
