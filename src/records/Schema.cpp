@@ -722,6 +722,25 @@ std::vector<std::string_view> v19() {
     return {"ALTER TABLE line_item ADD COLUMN unit_text TEXT"};
 }
 
+// Every column that refers to a document and had no index of its own gets
+// one, so that looking up a document's rows, and the foreign-key checks that
+// deleting a document runs on each of these tables, find them without a scan.
+std::vector<std::string_view> documentReferenceIndexes() {
+    return {
+        "CREATE INDEX IF NOT EXISTS line_item_by_document ON line_item(document_id)",
+        "CREATE INDEX IF NOT EXISTS signature_event_by_document ON signature_event(document_id)",
+        "CREATE INDEX IF NOT EXISTS duplicate_decision_by_second ON "
+        "duplicate_decision(document_b)",
+        "CREATE INDEX IF NOT EXISTS duplicate_decision_by_survivor ON "
+        "duplicate_decision(survivor_id)",
+        "CREATE INDEX IF NOT EXISTS issued_invoice_by_document ON issued_invoice(document_id)",
+        "CREATE INDEX IF NOT EXISTS payout_by_document ON payout(document_id)",
+        "CREATE INDEX IF NOT EXISTS folder_file_state_by_document ON "
+        "folder_file_state(document_id)",
+        "CREATE INDEX IF NOT EXISTS document_origin_by_merged ON document_origin(merged_from)",
+    };
+}
+
 } // namespace
 
 const std::vector<SchemaMigration>& Schema::migrations() {
@@ -730,6 +749,7 @@ const std::vector<SchemaMigration>& Schema::migrations() {
         {"v5", v5()},   {"v6", v6()},   {"v7", v7()},   {"v8", v8()},
         {"v10", v10()}, {"v12", v12()}, {"v15", v15()}, {"v14", v14()},
         {"v13", v13()}, {"v17", v17()}, {"v18", v18()}, {"v19", v19()},
+        {"document_reference_indexes", documentReferenceIndexes()},
     };
     return all;
 }
