@@ -292,17 +292,18 @@ std::vector<std::uint8_t> FileCipher::seal(std::span<const std::uint8_t> plainte
     const FileKey key(storeKey_, header.data() + keyInfoOffset);
     ChunkChain chain(header, key, AesGcm::Direction::sealing);
 
+    // Each chunk is sealed into a buffer that stays in the cache and then
+    // appended: the output is written once, never zero-filled first.
     std::vector<std::uint8_t> sealed;
     sealed.reserve(static_cast<std::size_t>(*size));
     adviseLargeBuffer(sealed.data(), sealed.capacity());
-    sealed.resize(static_cast<std::size_t>(*size));
-    std::copy(header.begin(), header.end(), sealed.begin());
-    std::uint8_t* out = sealed.data() + headerSize;
+    sealed.insert(sealed.end(), header.begin(), header.end());
     const std::uint64_t count = chunkCount(length);
+    std::vector<std::uint8_t> out(sealedChunkSize);
     for (std::uint64_t index = 0; index < count; ++index) {
         const std::size_t chunk = chunkLength(length, index, count);
-        chain.seal(index, count, plaintext.data() + index * chunkSize, chunk, out);
-        out += chunk + tagSize;
+        chain.seal(index, count, plaintext.data() + index * chunkSize, chunk, out.data());
+        sealed.insert(sealed.end(), out.begin(), out.begin() + chunk + tagSize);
     }
     return sealed;
 }
