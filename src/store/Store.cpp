@@ -90,6 +90,7 @@ DatabaseConfiguration Store::configuration(const std::filesystem::path& path,
         [keys](Connection& connection) { keyConnection(connection, keys); });
     configuration.prepareConnection.push_back([](Connection& connection) {
         connection.execute("PRAGMA journal_size_limit = 67108864");
+        connection.execute("PRAGMA cache_size = -" + std::to_string(pageCacheKiB));
         SearchTokenizer::registerOn(connection.handle());
     });
     return configuration;

@@ -70,6 +70,11 @@ public:
     static constexpr std::array<std::string_view, 5> sealedFolders{
         "originals", "derived", "signatures", "presets", "trash"};
     static constexpr std::string_view madeOnSetting = "store.made_on_mac";
+    // The page cache of each database connection, in KiB. A page read from
+    // the file costs the codec its authentication and decryption, so a cache
+    // larger than SQLite's default 2,000 KiB pays most in an encrypted store
+    // (bench/page_codec_bench measures it).
+    static constexpr int pageCacheKiB = 32768;
 
     ~Store();
     Store(const Store&) = delete;

@@ -73,6 +73,16 @@ TEST(StoreOpeningTest, empty_folder_becomes_an_encrypted_store_with_a_recovery_k
     EXPECT_EQ(StoreManifest::read(folder.path() / "manifest.json").created, now());
 }
 
+TEST(StoreOpeningTest, every_connection_has_the_stores_page_cache) {
+    testing::TemporaryFolder folder;
+    const auto store = Store::open(folder.path(), testing::testingKeyring(), computer(), now());
+    const auto cacheSize = [](Connection& connection) {
+        return connection.fetchValue<std::int64_t>("PRAGMA cache_size");
+    };
+    EXPECT_EQ(store->writer().write(cacheSize), -Store::pageCacheKiB);
+    EXPECT_EQ(store->writer().read(cacheSize), -Store::pageCacheKiB);
+}
+
 TEST(StoreOpeningTest, the_database_is_refused_by_sqlite3_and_opens_through_the_store) {
     testing::TemporaryFolder folder;
     {
