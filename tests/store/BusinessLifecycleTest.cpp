@@ -4,6 +4,7 @@
 #include "records/DatabaseTimestamp.h"
 #include "records/EventRecord.h"
 #include "records/Record.h"
+#include "records/Schema.h"
 #include "store/Business.h"
 #include "store/StoreTestValues.h"
 #include "support/TemporaryFolder.h"
@@ -261,8 +262,10 @@ TEST(BusinessLifecycleTest, deleting_removes_sources_and_mail_and_trashes_files_
     books.sql("INSERT INTO derived_file (id, document_id, kind, op, path, sha256, bytes, "
               "created_at) VALUES ('f2', 'd2', 'thumb', 'thumb', 'derived/missing.png', '00', 1, "
               "'2025-01-01T00:00:00Z')");
-    books.sql("INSERT INTO document_fts (document_id, text) VALUES ('d1', 'receipt'), ('d3', "
-              "'receipt')");
+    for (const char* id : {"d1", "d3"}) {
+        books.sql(Schema::documentFtsWrite,
+                  {id, nullptr, nullptr, nullptr, nullptr, "receipt", nullptr});
+    }
     for (const char* path : {"originals/2025/d1.pdf", "originals/2025/shared.pdf",
                              "originals/2025/origin.pdf", "derived/d1.pdf"}) {
         books.file(path);
