@@ -722,14 +722,20 @@ std::vector<std::string_view> v19() {
     return {"ALTER TABLE line_item ADD COLUMN unit_text TEXT"};
 }
 
+// The newest documents of a business (rule previews, lists) are read in
+// received order from here instead of sorting all of the business's documents.
+std::vector<std::string_view> v20() {
+    return {"CREATE INDEX document_by_received ON document(entity_id, received_at)"};
+}
+
 } // namespace
 
 const std::vector<SchemaMigration>& Schema::migrations() {
     static const std::vector<SchemaMigration> all{
-        {"v1", v1()},   {"v2", v2()},   {"v3", v3()},   {"v4", v4()},
-        {"v5", v5()},   {"v6", v6()},   {"v7", v7()},   {"v8", v8()},
-        {"v10", v10()}, {"v12", v12()}, {"v15", v15()}, {"v14", v14()},
-        {"v13", v13()}, {"v17", v17()}, {"v18", v18()}, {"v19", v19()},
+        {"v1", v1()},   {"v2", v2()},   {"v3", v3()},   {"v4", v4()},   {"v5", v5()},
+        {"v6", v6()},   {"v7", v7()},   {"v8", v8()},   {"v10", v10()}, {"v12", v12()},
+        {"v15", v15()}, {"v14", v14()}, {"v13", v13()}, {"v17", v17()}, {"v18", v18()},
+        {"v19", v19()}, {"v20", v20()},
     };
     return all;
 }

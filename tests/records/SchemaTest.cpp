@@ -114,7 +114,7 @@ TEST_F(SchemaTest, the_database_holds_exactly_the_declared_tables_columns_indexe
                   "document_by_period", "document_by_sha", "document_origin_by_document",
                   "field_by_document", "event_by_document", "setting_key", "fingerprint_by_vendor",
                   "annotation_by_document", "derived_file_by_document", "email_template_default",
-                  "invoice_part_by_invoice", "export_preset_name"}));
+                  "invoice_part_by_invoice", "export_preset_name", "document_by_received"}));
     EXPECT_EQ(names("trigger"),
               (std::set<std::string>{"document_frozen_guard", "document_ledger_no_permanent",
                                      "document_numbered_not_deleted", "event_no_update",
@@ -369,6 +369,18 @@ TEST_F(SchemaTest, document_index_rows_are_kept_under_their_documents_rowid) {
     EXPECT_EQ(read[0].get<std::string>("text"), "القاهرة");
     EXPECT_TRUE(db.rows(Schema::documentFtsRead, {std::string("d1")}).empty());
     db.run("INSERT INTO document_fts(document_fts) VALUES ('integrity-check')");
+}
+
+TEST_F(SchemaTest, the_newest_documents_of_a_business_come_from_an_index_without_a_sort) {
+    std::string plan;
+    for (const auto& step :
+         db.rows("EXPLAIN QUERY PLAN SELECT id FROM document WHERE entity_id = ?1 AND status != "
+                 "'rejected' ORDER BY received_at DESC LIMIT 101",
+                 {std::string("e1")})) {
+        plan += step.get<std::string>("detail") + "\n";
+    }
+    EXPECT_NE(plan.find("USING INDEX document_by_received"), std::string::npos) << plan;
+    EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan;
 }
 
 TEST_F(SchemaTest, message_index_follows_its_messages) {
