@@ -266,8 +266,9 @@ std::optional<Business::LifecycleFailure> Business::deletionBlocker(Store& store
 Business::Deletion Business::delete_(Store& store, std::string_view entityID,
                                      std::string_view typedName, Instant now) {
     TrashMoves trash(store.folder(), entityID);
+    Deletion done;
     try {
-        return store.writer().write([&](Connection& connection) {
+        done = store.writer().write([&](Connection& connection) {
             if (auto failure = blocker(connection, entityID)) {
                 throw *failure;
             }
@@ -366,6 +367,11 @@ Business::Deletion Business::delete_(Store& store, std::string_view entityID,
         trash.putBack();
         throw;
     }
+    // The index lost every row of the business's documents.
+    if (done.documents > 0) {
+        store.optimizeSearchIndex();
+    }
+    return done;
 }
 
 std::int64_t Business::emptyTrash(Store& store, int days, Instant now) {

@@ -1,5 +1,6 @@
 #include "store/Store.h"
 
+#include "core/Log.h"
 #include "records/DatabaseError.h"
 #include "records/DatabaseTimestamp.h"
 #include "records/Record.h"
@@ -193,6 +194,21 @@ void Store::setSetting(std::string_view key, std::string_view valueJSON,
     connection.execute(
         "INSERT INTO setting (key, entity_id, value_json, updated_at) VALUES (?, ?, ?, ?)",
         {std::string(key), scope, std::string(valueJSON), DatabaseTimestamp::recordText(at)});
+}
+
+bool Store::optimizeSearchIndex() noexcept {
+    try {
+        const auto started = std::chrono::steady_clock::now();
+        writer().write([](Connection& connection) {
+            connection.execute("INSERT INTO document_fts(document_fts) VALUES ('optimize')");
+            connection.execute("INSERT INTO message_fts(message_fts) VALUES ('optimize')");
+        });
+        Log::note("Search index optimized", LogField::took(started));
+        return true;
+    } catch (const std::exception& error) {
+        Log::note("Search index not optimized", LogField::error(error));
+        return false;
+    }
 }
 
 std::optional<EntityRecord> Store::activeEntity(Connection& connection) const {

@@ -153,6 +153,16 @@ public:
     void setActiveEntity(std::optional<std::string> id);
     std::optional<std::string> activeEntityID() const;
 
+    // Merges each search index into one segment. Many small writes leave an
+    // index in many segments, each of which a query reads, so a common word
+    // costs about twice as much before this; call it after large changes (a
+    // restore, a rebuild, a large intake, a business deleted) or when the
+    // application is idle. One write, whose cost grows with the index (a few
+    // seconds at 100,000 documents). False when it could not run (the
+    // database busy or full, say), which is logged: the index is then as it
+    // was, whole, and queries only slower. Never throws.
+    bool optimizeSearchIndex() noexcept;
+
     // Files by store path: relative, "/" between parts, no "..", "." or empty
     // part, no NUL; anything else throws OriginalsError::invalidPath.
     void writeFile(std::span<const std::uint8_t> content, std::string_view path);
