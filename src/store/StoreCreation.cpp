@@ -32,8 +32,9 @@ void removeDatabaseFiles(const fs::path& database) {
     }
 }
 
-// Moves a database with its companions to a new name; the main file last, so
-// that a stop in between leaves the database where it was, whole.
+// Moves a database with its companions to a new name, the main file last: a
+// stop in between leaves the main file behind, and the next move of it goes
+// to the same name (the first one whose main file is not there yet).
 void moveDatabase(const fs::path& from, const fs::path& to) {
     for (auto companion = databaseCompanions.rbegin(); companion != databaseCompanions.rend();
          ++companion) {
@@ -55,6 +56,32 @@ std::string compactStamp(Instant now) {
     return stamp;
 }
 
+// Where a database found without a manifest goes: where one was going when
+// a stop came (its companions are there, its main file is not), else a new
+// name with the time.
+fs::path setAsideName(const fs::path& folder, Instant now) {
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with(Store::setAsideVaultPrefix)) {
+            continue;
+        }
+        for (std::string_view companion : databaseCompanions) {
+            if (!companion.empty() && name.ends_with(companion)) {
+                const fs::path main = folder / name.substr(0, name.size() - companion.size());
+                if (!somethingAt(main)) {
+                    return main;
+                }
+            }
+        }
+    }
+    const std::string base = std::string(Store::setAsideVaultPrefix) + compactStamp(now);
+    fs::path target = folder / base;
+    for (int n = 2; somethingAt(target); ++n) {
+        target = folder / (base + "-" + std::to_string(n));
+    }
+    return target;
+}
+
 // A database in the folder without a manifest may still be someone's books
 // (a manifest lost or deleted by hand): it is renamed, never removed.
 void setAsideVault(const fs::path& folder, Instant now) {
@@ -66,12 +93,7 @@ void setAsideVault(const fs::path& folder, Instant now) {
     if (!found) {
         return;
     }
-    const std::string base = std::string(Store::setAsideVaultPrefix) + compactStamp(now);
-    fs::path target = folder / base;
-    for (int n = 2; somethingAt(target) || somethingAt(target.string() + "-wal"); ++n) {
-        target = folder / (base + "-" + std::to_string(n));
-    }
-    moveDatabase(vault, target);
+    moveDatabase(vault, setAsideName(folder, now));
     Log::note("Database without manifest set aside");
 }
 

@@ -6,6 +6,7 @@
 #include "support/TemporaryFolder.h"
 
 #include <csignal>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace rz {
@@ -17,6 +18,10 @@ using store_test::computer;
 using store_test::now;
 using store_test::onDisk;
 using testing::FileKEKStore;
+
+std::vector<std::uint8_t> bytesOf(std::string_view text) {
+    return {text.begin(), text.end()};
+}
 
 std::set<std::string> entriesOf(const fs::path& folder) {
     std::set<std::string> names;
@@ -162,6 +167,18 @@ TEST_F(StoreCreationTest, a_database_without_manifest_is_set_aside_and_a_new_sto
     // The keys of stores that lost their manifest stay: they open the books
     // set aside once the manifest is restored from a backup.
     EXPECT_EQ(keys->storeIDs(), ids);
+}
+
+TEST_F(StoreCreationTest, a_database_set_aside_in_part_joins_its_companions_there) {
+    fs::create_directories(folder);
+    // A stop came after the write-ahead log was moved and before the database.
+    const std::string earlier = "vault.sqlite.set-aside-20250101T080000Z";
+    std::ofstream(folder / "vault.sqlite") << "books";
+    std::ofstream(folder / (earlier + "-wal")) << "their last commits";
+    open();
+    EXPECT_EQ(onDisk(folder / earlier), bytesOf("books"));
+    EXPECT_EQ(onDisk(folder / (earlier + "-wal")), bytesOf("their last commits"));
+    EXPECT_FALSE(fs::exists(folder / "vault.sqlite.set-aside-20250301T093000Z"));
 }
 
 // Saves nothing: every save is refused.
