@@ -9,14 +9,18 @@
 // in memory at OpenSSL's speed into a fresh buffer, and scrypt within 1.1 ×
 // OpenSSL.
 
+#include "core/Preferences.h"
 #include "kdf/Scrypt.h"
+#include "store/Store.h"
 #include "store/crypto/FileCipher.h"
+#include "store/crypto/MemoryKEKStore.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <openssl/evp.h>
@@ -180,6 +184,41 @@ int main() {
                    },
                    [&](std::span<const std::uint8_t> chunk) { checksum += chunk[0]; });
            }));
+
+    {
+        // Through an encrypted store on disk: the file is read from the
+        // system's cache, so the figure is the store's own work.
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "rz-sealed-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            std::perror("mkdtemp");
+            return 1;
+        }
+        const std::filesystem::path folder = pattern;
+        {
+            const rz::StoreKeyring keyring{std::make_shared<rz::MemoryKEKStore>(),
+                                           rz::Scrypt::Params{1024, 8, 1}};
+            const auto store = rz::Store::open(folder / "store", keyring,
+                                               {"bench", std::make_shared<rz::MemoryPreferences>()},
+                                               rz::Instant{});
+            int written = 0;
+            report("Store::writeFile", bestSeconds([&] {
+                       store->writeFile(plaintext,
+                                        "originals/2025/f" + std::to_string(written++) + ".pdf");
+                   }));
+            report("Store::readFile", bestSeconds([&] {
+                       opened.clear();
+                       opened.shrink_to_fit();
+                       opened = store->readFile("originals/2025/f0.pdf");
+                   }),
+                   decryptFresh);
+            if (opened != plaintext) {
+                std::fprintf(stderr, "the store read back other bytes\n");
+                return 1;
+            }
+        }
+        std::filesystem::remove_all(folder);
+    }
 
     const std::string password =
         "legal winner thank year wave sausage worth useful legal winner thank year "
