@@ -108,7 +108,7 @@ public:
     std::optional<SymmetricKey> held;
 };
 
-void tell(const Store::CreationObserver& observer, Store::CreationStep step) {
+void tellCreation(const Store::CreationObserver& observer, Store::CreationStep step) {
     if (observer) {
         observer(step);
     }
@@ -152,7 +152,7 @@ Store::Creation Store::create(const fs::path& folder, const StoreKeyring& keyrin
     manifest.formatVersion = formatVersion;
     manifest.created = now;
     manifest.encryption = section;
-    tell(observer, CreationStep::keysMade);
+    tellCreation(observer, CreationStep::keysMade);
 
     const fs::path marker = folder / creationMarker;
     const fs::path temporary = folder / creatingVault;
@@ -167,22 +167,22 @@ Store::Creation Store::create(const fs::path& folder, const StoreKeyring& keyrin
             if (!database) {
                 throw StoreError::vaultUnreadable();
             }
-            tell(observer, CreationStep::vaultStarted);
+            tellCreation(observer, CreationStep::vaultStarted);
             Schema::migrator().migrate(*database);
             // Everything into the database file itself, so that it moves alone.
             database->writeWithoutTransaction([](Connection& connection) {
                 connection.execute("PRAGMA wal_checkpoint(TRUNCATE)");
             });
         }
-        tell(observer, CreationStep::vaultMade);
+        tellCreation(observer, CreationStep::vaultMade);
 
         // The marker names the store before its key reaches the keyring, so
         // that a stop from here on lets the next open remove that key again.
         StoreManifest::write(manifest, marker);
-        tell(observer, CreationStep::creationMarked);
+        tellCreation(observer, CreationStep::creationMarked);
         keyring.kek->save(*held->held, section.storeID);
         keySaved = true;
-        tell(observer, CreationStep::keySaved);
+        tellCreation(observer, CreationStep::keySaved);
         writeManifest(manifest, folder / "manifest.json");
     } catch (...) {
         // No manifest: nothing of this attempt stays, its key least of all.
@@ -197,10 +197,10 @@ Store::Creation Store::create(const fs::path& folder, const StoreKeyring& keyrin
         }
         throw;
     }
-    tell(observer, CreationStep::manifestWritten);
+    tellCreation(observer, CreationStep::manifestWritten);
 
     moveDatabase(temporary, folder / "vault.sqlite");
-    tell(observer, CreationStep::vaultInPlace);
+    tellCreation(observer, CreationStep::vaultInPlace);
     return Creation{std::move(manifest), EncryptionManifest::Keys{storeKey, std::nullopt},
                     std::move(recovery)};
 }
