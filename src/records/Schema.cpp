@@ -741,6 +741,12 @@ std::vector<std::string_view> documentReferenceIndexes() {
     };
 }
 
+// The newest documents of a business (rule previews, lists) are read in
+// received order from here instead of sorting all of the business's documents.
+std::vector<std::string_view> documentReceivedIndex() {
+    return {"CREATE INDEX document_by_received ON document(entity_id, received_at)"};
+}
+
 } // namespace
 
 const std::vector<SchemaMigration>& Schema::migrations() {
@@ -750,6 +756,7 @@ const std::vector<SchemaMigration>& Schema::migrations() {
         {"v10", v10()}, {"v12", v12()}, {"v15", v15()}, {"v14", v14()},
         {"v13", v13()}, {"v17", v17()}, {"v18", v18()}, {"v19", v19()},
         {"document_reference_indexes", documentReferenceIndexes()},
+        {"document_received_index", documentReceivedIndex()},
     };
     return all;
 }

@@ -11,7 +11,8 @@ using schema_test::SchemaDatabase;
 const std::vector<std::string> allIdentifiers = {"v1",  "v2",  "v3",  "v4",  "v5",  "v6",
                                                  "v7",  "v8",  "v10", "v12", "v15", "v14",
                                                  "v13", "v17", "v18", "v19",
-                                                 "document_reference_indexes"};
+                                                 "document_reference_indexes",
+                                                 "document_received_index"};
 
 std::vector<std::string> schemaOf(SchemaDatabase& db) {
     return db.texts("SELECT type || ' ' || name || ' ' || ifnull(sql, '') FROM sqlite_schema "
@@ -137,7 +138,8 @@ TEST(Migrations, the_full_text_migration_needs_the_tokenizer_and_leaves_nothing_
     }
     SchemaDatabase reopened(path);
     EXPECT_EQ(reopened.migrate(), (std::vector<std::string>{"v15", "v14", "v13", "v17", "v18",
-                                                            "v19", "document_reference_indexes"}));
+                                                            "v19", "document_reference_indexes",
+                                                            "document_received_index"}));
     expectSound(reopened);
 }
 

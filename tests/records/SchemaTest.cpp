@@ -118,7 +118,7 @@ TEST_F(SchemaTest, the_database_holds_exactly_the_declared_tables_columns_indexe
                   "line_item_by_document", "signature_event_by_document",
                   "duplicate_decision_by_second", "duplicate_decision_by_survivor",
                   "issued_invoice_by_document", "payout_by_document",
-                  "folder_file_state_by_document", "document_origin_by_merged"}));
+                  "folder_file_state_by_document", "document_origin_by_merged", "document_by_received"}));
     EXPECT_EQ(names("trigger"),
               (std::set<std::string>{"document_frozen_guard", "document_ledger_no_permanent",
                                      "document_numbered_not_deleted", "event_no_update",
@@ -392,6 +392,18 @@ TEST_F(SchemaTest, document_index_rows_are_kept_under_their_documents_rowid) {
     EXPECT_EQ(read[0].get<std::string>("text"), "القاهرة");
     EXPECT_TRUE(db.rows(Schema::documentFtsRead, {std::string("d1")}).empty());
     db.run("INSERT INTO document_fts(document_fts) VALUES ('integrity-check')");
+}
+
+TEST_F(SchemaTest, the_newest_documents_of_a_business_come_from_an_index_without_a_sort) {
+    std::string plan;
+    for (const auto& step :
+         db.rows("EXPLAIN QUERY PLAN SELECT id FROM document WHERE entity_id = ?1 AND status != "
+                 "'rejected' ORDER BY received_at DESC LIMIT 101",
+                 {std::string("e1")})) {
+        plan += step.get<std::string>("detail") + "\n";
+    }
+    EXPECT_NE(plan.find("USING INDEX document_by_received"), std::string::npos) << plan;
+    EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan;
 }
 
 TEST_F(SchemaTest, message_index_follows_its_messages) {
