@@ -56,9 +56,9 @@ struct Appearance {
     // Where the picture goes; the text band is added below it.
     PageRect rect;
     // The signature picture in any format Picture::decode reads.
-    std::optional<DER::Bytes> png;
+    std::optional<DER::Bytes> png{};
     // Lines shown above the signed line; empty ones are left out.
-    std::vector<std::string> caption;
+    std::vector<std::string> caption{};
 
     bool operator==(const Appearance&) const = default;
 

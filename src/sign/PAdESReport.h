@@ -59,7 +59,7 @@ bool onlyAddsSignatures(DER::ByteView bytes, std::size_t after);
 // The dictionary text without the entries that signing changes, its white
 // space collapsed.
 std::string normalised(std::string_view dictionary);
-// The object numbers of the dictionary's inline /Annots array.
+// The object numbers of the dictionary's inline /Annots arrays.
 std::set<std::int64_t> annotations(std::string_view dictionary);
 
 } // namespace rz::PAdES

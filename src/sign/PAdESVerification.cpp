@@ -439,7 +439,8 @@ std::set<std::int64_t> annotations(std::string_view dictionary) {
         const std::size_t open = array.find('[');
         PDFScan::eachReference(array.substr(open + 1, array.size() - open - 2),
                                [&](std::int64_t number) { numbers.insert(number); });
-        break;
+        // Every inline array counts: a dictionary that states /Annots twice
+        // must not hide a second array behind its first.
     }
     return numbers;
 }
