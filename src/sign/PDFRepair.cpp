@@ -13,14 +13,11 @@ std::optional<std::string> PDFRepair::drawable(std::string_view bytes) {
         QPDF pdf;
         pdf.setSuppressWarnings(true);
         pdf.processMemoryFile("document", bytes.data(), bytes.size());
-        // Reading every page finds the damage a renderer would meet.
-        const int pages = static_cast<int>(pdf.getAllPages().size());
-        if (pages == 0) {
+        if (pdf.getAllPages().empty()) {
             return std::nullopt;
         }
-        if (!pdf.anyWarnings()) {
-            return std::string(bytes);
-        }
+        // Damage shows only as the objects are read, so every file is
+        // written anew: the copy has a sound cross-reference table.
         QPDFWriter writer(pdf);
         writer.setOutputMemory();
         writer.write();

@@ -12,9 +12,9 @@ namespace rz {
 // damaged file can run for minutes, qpdf's is quick and bounded.
 namespace PDFRepair {
 
-// The bytes to draw: the file itself when qpdf reads it without complaint, a
-// copy that qpdf rewrote when it had to repair it, and nothing when it cannot
-// open it at all (not a PDF, or a password is needed).
+// The bytes to draw: the file as qpdf writes it anew, repaired where it had
+// to be; nothing when qpdf cannot open it at all (not a PDF, a password is
+// needed) or it has no page.
 std::optional<std::string> drawable(std::string_view bytes);
 
 } // namespace PDFRepair

@@ -36,7 +36,7 @@ public:
         PageRect rect;
         std::string imageID;
         // Lines written under the box.
-        std::vector<std::string> caption;
+        std::vector<std::string> caption{};
 
         bool operator==(const Placement&) const = default;
     };
