@@ -141,7 +141,8 @@ TEST_F(OAuthDovecotPeer, a_token_of_another_user_does_not_open_the_mailbox) {
         OAuthClient(idp_.provider(), *gate)
             .signIn(std::nullopt, 10s, now, [&](const std::string& url) { idp_.authorize(url); });
     EXPECT_EQ(refusal(grant.accessToken, sent).errorCase(), IMAPError::Case::authentication);
-    EXPECT_NE(dovecot_->log().find("auth failed"), std::string::npos);
+    // Dovecot asked, and the provider vouched for the token, but for another user.
+    EXPECT_GE(idp_.tokenInfoRequests(), 1);
 }
 
 } // namespace o_auth_dovecot_peer_test
