@@ -1,9 +1,9 @@
 #include "rules/RuleSpec.h"
 
+#include "PythonJSON.h"
 #include "core/Error.h"
 #include "core/Localized.h"
 #include "store/JSONText.h"
-#include "support/TemporaryFolder.h"
 
 #include <cstdio>
 #include <fstream>
@@ -42,29 +42,6 @@ std::vector<RuleSpec> everyCase() {
     };
 }
 
-// Python's json module's reading of each text, with its own writings.
-nlohmann::json pythonReadings(const std::vector<std::string>& texts) {
-    testing::TemporaryFolder folder;
-    std::string command =
-        std::string(RZ_PYTHON3) + " '" RZ_SOURCE_DIR "/tests/rules/json_oracle.py'";
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        const std::string path = folder.file("text-" + std::to_string(i) + ".json");
-        std::ofstream(path, std::ios::binary) << texts[i];
-        command += " '" + path + "'";
-    }
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    std::string output;
-    char buffer[65536];
-    while (pipe) {
-        const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe.get());
-        if (n == 0) {
-            break;
-        }
-        output.append(buffer, n);
-    }
-    return nlohmann::json::parse(output);
-}
-
 std::string readFailure(std::string_view text, bool asCondition) {
     try {
         const auto value = nlohmann::json::parse(text);
@@ -86,7 +63,7 @@ TEST(RuleLanguage, stored_and_file_forms_are_what_pythons_json_reads_and_writes)
         texts.push_back(rule.thenJSONText());
         texts.push_back(JSONText::pretty(RuleJSON::write(rule), JSONText::Slashes::plain));
     }
-    const auto readings = pythonReadings(texts);
+    const auto readings = python_json::readings(texts);
     ASSERT_EQ(readings.size(), texts.size());
     const auto rules = everyCase();
     for (std::size_t r = 0; r < rules.size(); ++r) {
