@@ -209,7 +209,9 @@ std::optional<std::string> Rules::ignoredAtTriage(std::string_view entityID,
     const std::string subjectText = subject.value_or("");
     const auto rules =
         store_.writer().read([&](Connection& connection) { return load(connection, entityID); });
-    for (const auto& [record, spec] : rules) {
+    for (const auto& rule : rules) {
+        const RuleRecord& record = rule.record;
+        const RuleSpec& spec = rule.spec;
         const bool ignores =
             std::any_of(spec.then.begin(), spec.then.end(), [](const auto& action) {
                 return action.which() == RuleSpec::Action::Case::ignore;
