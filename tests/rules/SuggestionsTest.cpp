@@ -98,6 +98,18 @@ TEST(RuleSuggestions, the_third_correction_of_a_vendor_is_offered_to_remember) {
     // Now the vendor's default: offered neither for the vendor nor for its
     // sender domain, although the domain's counter reached 3 as well.
     EXPECT_EQ(offerAfter(books, acme.ids[2]), std::nullopt);
+
+    // An offer whose document has gone since still remembers, with a history
+    // line of the vendor alone.
+    Corrections::remember(books.store(),
+                          Suggestion{Scope::vendor, acme.vendor, "Acme", "vat_treatment", "exempt",
+                                     "exempt", 3, "gone"},
+                          now(90));
+    EXPECT_EQ(books.read([&](Connection& connection) {
+        return Record::fetchOne<VendorRecord>(connection, {acme.vendor})->defaultVatTreatment;
+    }),
+              VATTreatment::exempt);
+    EXPECT_EQ(books.events().back().documentId, std::nullopt);
 }
 
 TEST(RuleSuggestions, a_sender_domain_is_offered_as_a_rule_after_the_vendor) {
