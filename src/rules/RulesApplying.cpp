@@ -1,10 +1,10 @@
 #include "core/UUIDv7.h"
+#include "ledger/Entities.h"
 #include "records/CategoryRecord.h"
 #include "records/DatabaseTimestamp.h"
 #include "records/EntityRecord.h"
 #include "records/EventRecord.h"
 #include "records/Record.h"
-#include "rules/BusinessMove.h"
 #include "rules/RuleText.h"
 #include "rules/Rules.h"
 #include "store/JSONText.h"
@@ -157,7 +157,7 @@ Rules::Outcome Rules::apply(std::string_view documentID, Instant now) {
         });
     std::string id(documentID);
     if (target) {
-        id = moveToBusiness(store_, id, *target, now);
+        id = Entities(store_).move(id, *target, now);
     }
 
     return store_.writer().write([&](Connection& connection) {

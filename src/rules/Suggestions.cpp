@@ -3,13 +3,13 @@
 #include "core/Localized.h"
 #include "core/UUIDv7.h"
 #include "ledger/AppSettings.h"
+#include "ledger/Corrections.h"
 #include "records/CategoryRecord.h"
 #include "records/EventRecord.h"
 #include "records/Record.h"
 #include "records/VendorRecord.h"
 #include "rules/RuleText.h"
 #include "rules/Rules.h"
-#include "rules/SenderDomain.h"
 #include "store/Store.h"
 
 namespace rz {
@@ -77,7 +77,7 @@ std::optional<Suggestion> firstOffer(const DocumentRecord& document,
     const auto vendor = document.vendorId
                             ? Record::fetchOne<VendorRecord>(connection, {*document.vendorId})
                             : std::nullopt;
-    const auto domain = correctedSenderDomain(document, connection);
+    const auto domain = Corrections::senderDomain(document, connection);
     const auto outcome = Rules::evaluate(Rules::load(connection, document.entityId),
                                          Rules::facts(document, connection));
     std::map<std::string, std::string> categoryNames;

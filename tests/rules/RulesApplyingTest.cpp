@@ -203,6 +203,34 @@ TEST(RuleApplying, no_match_writes_nothing_and_a_business_rule_never_moves_to_it
     }
 }
 
+TEST(RuleApplying, a_business_rule_moves_a_document_in_review_once_and_the_new_rules_act) {
+    Books books;
+    const std::string south = books.addBusiness("Atelier Sud", Currency::eur(), 1);
+    const std::string southTravel = rule_books::category(books, "Travel", south);
+    books.store().setActiveEntity(books.entity);
+    const std::string document = acmeReceipt(books);
+    const std::string approved = acmeReceipt(books);
+    books.ledger().approve(approved, DocumentRecord::ApprovedBy::user, std::nullopt,
+                           day("2026-11-20"), now());
+    rule_books::rule(books, forAcme("To the south", {Action::setEntity("atelier SUD")}));
+    books.store().setActiveEntity(south);
+    const std::string southRule = rule_books::rule(
+        books,
+        forAcme("South", {Action::setCategory("travel"), Action::setEntity("Atelier Nord")}));
+
+    const auto outcome = Rules(books.store()).apply(document, now(10));
+    // The outcome is the one of the rules of the business it now belongs to.
+    EXPECT_EQ(outcome.matched, std::vector<std::string>{southRule});
+    EXPECT_EQ(outcome.entity, "Atelier Nord");
+    const auto moved = books.document(document);
+    EXPECT_EQ(moved.entityId, south);
+    EXPECT_EQ(moved.categoryId, southTravel);
+
+    // Only a document in review moves.
+    Rules(books.store()).apply(approved, now(20));
+    EXPECT_EQ(books.document(approved).entityId, books.entity);
+}
+
 TEST(RuleTriage, only_an_enabled_envelope_only_ignore_rule_throws_a_mail_away) {
     Books books;
     Rules rules(books.store());

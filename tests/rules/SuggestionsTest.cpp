@@ -2,7 +2,8 @@
 
 #include "RuleBooks.h"
 #include "ledger/AppSettings.h"
-#include "rules/SenderDomain.h"
+#include "ledger/Corrections.h"
+#include "ledger/Edits.h"
 
 #include <gtest/gtest.h>
 
@@ -15,38 +16,24 @@ using rule_books::now;
 using Suggestion = Corrections::Suggestion;
 using Scope = Suggestion::Scope;
 
-// The reviewer sets the document's category (or VAT treatment) and the
-// correction is counted, as the edits do.
+// The reviewer sets the document's category (or VAT treatment) through the
+// edits, which count the correction.
 void correct(Books& books, const std::string& document, std::string_view attribute,
              const std::string& value) {
+    if (attribute == "category") {
+        Edits(books.store()).setCategory(document, value, now());
+    } else {
+        Edits(books.store()).setVatTreatment(document, *fromRaw<VATTreatment>(value), now());
+    }
+}
+
+// The same for a category the edits would refuse (one of another business).
+void correctDirectly(Books& books, const std::string& document, const std::string& category) {
     books.write([&](Connection& connection) {
         auto row = *Record::fetchOne<DocumentRecord>(connection, {document});
-        if (attribute == "category") {
-            row.categoryId = value;
-        } else {
-            row.vatTreatment = fromRaw<VATTreatment>(value);
-        }
-        Record::update(connection, row, {"category_id", "vat_treatment"});
-        std::vector<std::pair<std::string, std::string>> scopes;
-        if (row.vendorId) {
-            scopes.emplace_back("vendor", *row.vendorId);
-        }
-        if (const auto domain = correctedSenderDomain(row, connection)) {
-            scopes.emplace_back("sender_domain", *domain);
-        }
-        for (const auto& [scope, key] : scopes) {
-            const auto dismissed = connection.fetchValue<std::int64_t>(
-                "SELECT max(dismissed) FROM correction_counter WHERE entity_id = ? AND scope = ? "
-                "AND key = ?",
-                {row.entityId, scope, key});
-            connection.execute(
-                "INSERT INTO correction_counter (entity_id, scope, key, attribute, value, count, "
-                "last_at, dismissed) VALUES (?, ?, ?, ?, ?, 1, '2026-11-02T09:15:00Z', ?) "
-                "ON CONFLICT (entity_id, scope, key, attribute, value) DO UPDATE SET count = "
-                "count + 1",
-                {row.entityId, scope, key, std::string(attribute), value,
-                 std::int64_t{dismissed.value_or(0)}});
-        }
+        row.categoryId = category;
+        Record::update(connection, row, {"category_id"});
+        Corrections::count(row, "category", category, now(), connection);
     });
 }
 
@@ -135,8 +122,9 @@ TEST(RuleSuggestions, a_sender_domain_is_offered_as_a_rule_after_the_vendor) {
                         {RuleSpec::Condition::senderDomain("acme.example")},
                         {RuleSpec::Action::setVatTreatment(VATTreatment::reverseCharge)}}));
     // Remembering a domain offer is the rule editor's business: nothing here.
+    const auto eventsBefore = books.events().size();
     Corrections::remember(books.store(), *domainOffer, now());
-    EXPECT_TRUE(books.events().empty());
+    EXPECT_EQ(books.events().size(), eventsBefore);
 
     // Once a rule sets that treatment, the domain is not offered either.
     rule_books::rule(books, domainOffer->rule());
@@ -207,22 +195,23 @@ TEST(RuleSuggestions, a_category_unknown_to_the_business_shows_its_id_and_no_sen
         books, "Elsewhere", books.addBusiness("Atelier Sud", Currency::eur(), 1));
     const auto acme = acmeDocuments(books, 3);
     for (const auto& id : acme.ids) {
-        correct(books, id, "category", elsewhere);
+        correctDirectly(books, id, elsewhere);
     }
     const auto offer = offerAfter(books, acme.ids[2]);
     ASSERT_TRUE(offer);
     EXPECT_EQ(offer->valueName, elsewhere);
 
     const std::string bare = books.add([](DocumentRecord& d) { d.counterpartyName = "Nobody"; });
-    correct(books, bare, "category", elsewhere);
+    correctDirectly(books, bare, elsewhere);
     EXPECT_EQ(books.value<std::int64_t>("SELECT count(*) FROM correction_counter"), 2);
 
     const std::string noAt = books.add(
         [&](DocumentRecord& d) { d.messageId = rule_books::mail(books, "NoAt.EXAMPLE", "x"); });
     const auto row = books.document(noAt);
-    EXPECT_EQ(
-        books.read([&](Connection& connection) { return correctedSenderDomain(row, connection); }),
-        std::nullopt);
+    EXPECT_EQ(books.read([&](Connection& connection) {
+        return Corrections::senderDomain(row, connection);
+    }),
+              std::nullopt);
 }
 
 } // namespace suggestions_test
