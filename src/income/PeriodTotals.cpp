@@ -18,6 +18,8 @@ namespace {
 // stood in the list given.
 struct GatheredLine {
     CategoryTotal total;
+    // Where its category stands in the list given; past the end without one.
+    std::size_t position;
     std::size_t firstDocument;
 };
 
@@ -51,23 +53,18 @@ PeriodTotals PeriodTotals::compute(const std::vector<DocumentRecord>& docs,
                                     AmountLine::empty(base)}
                     : CategoryTotal{std::nullopt, "Uncategorised", CategoryRecord::Kind::expense,
                                     AmountLine::empty(base)};
-            found = lines.emplace(document.categoryId, GatheredLine{std::move(line), index}).first;
+            const auto position = category != categories.end()
+                                      ? static_cast<std::size_t>(category - categories.begin())
+                                      : std::numeric_limits<std::size_t>::max();
+            found =
+                lines.emplace(document.categoryId, GatheredLine{std::move(line), position, index})
+                    .first;
         }
         CategoryTotal& line = found->second.total;
         line.line.add(document);
         (line.kind == CategoryRecord::Kind::income ? totals.income : totals.expenses).add(document);
     }
 
-    const auto position = [&](const GatheredLine& line) -> std::size_t {
-        if (!line.total.categoryId) {
-            return std::numeric_limits<std::size_t>::max();
-        }
-        const auto entry =
-            std::find_if(categories.begin(), categories.end(), [&](const CategoryRecord& category) {
-                return category.id == *line.total.categoryId;
-            });
-        return static_cast<std::size_t>(entry - categories.begin());
-    };
     std::vector<GatheredLine> ordered;
     for (auto& [key, line] : lines) {
         ordered.push_back(std::move(line));
@@ -75,11 +72,9 @@ PeriodTotals PeriodTotals::compute(const std::vector<DocumentRecord>& docs,
     // Lines without a category all come last; among them the name, then the
     // first document decides, so the same documents always give the same
     // order (workbooks and cover sheets are compared by people).
-    std::sort(ordered.begin(), ordered.end(), [&](const GatheredLine& a, const GatheredLine& b) {
-        const auto left = position(a);
-        const auto right = position(b);
-        if (left != right) {
-            return left < right;
+    std::sort(ordered.begin(), ordered.end(), [](const GatheredLine& a, const GatheredLine& b) {
+        if (a.position != b.position) {
+            return a.position < b.position;
         }
         if (a.total.name != b.total.name) {
             return a.total.name < b.total.name;
