@@ -163,7 +163,6 @@ public:
                                                   Connection& connection);
 
     // Review reasons: a text that is not a JSON array of objects reads as none.
-    static std::vector<nlohmann::json> reviewReasons(std::string_view reasonsJson);
     static bool hasReason(std::string_view reasonsJson, std::string_view code);
     // The reasons without those of the codes, others kept in order.
     static std::string withoutReasons(std::string_view reasonsJson,
@@ -171,7 +170,10 @@ public:
 
     // Steps of cash-basis booking inside the caller's write transaction,
     // shared with payout matching. They throw the database's errors and
-    // closed; the caller's transaction then rolls back.
+    // closed; the caller's transaction then rolls back. A document they copy
+    // gets its source's stored text too (find in document and the index
+    // rebuild read it); should the transaction then roll back, that file is
+    // left unused.
 
     // What payouts cover of the invoice, in its currency.
     static std::int64_t covered(std::string_view invoiceId, Connection& connection);
@@ -186,21 +188,20 @@ public:
     // Books a payment of `amountMinor` (invoice currency) as a part document
     // paid on `paid`, and sets the whole document aside when it is in review.
     // Absent, and nothing written, without a document, total or currency.
-    static std::optional<DocumentRecord> bookPart(const IssuedInvoiceRecord& invoice,
-                                                  std::int64_t amountMinor, LocalDate paid,
-                                                  const std::optional<std::string>& payoutId,
-                                                  Instant now, Connection& connection);
+    std::optional<DocumentRecord> bookPart(const IssuedInvoiceRecord& invoice,
+                                           std::int64_t amountMinor, LocalDate paid,
+                                           const std::optional<std::string>& payoutId, Instant now,
+                                           Connection& connection);
     // Withdraws a part: rejected, a void when it was booked.
     static void dropPart(std::string_view documentId, std::string_view why, Instant now,
                          Connection& connection);
     // Voids a whole entry booked on the invoice's payment and puts a fresh
     // copy in review as the invoice's document (the caller saves the invoice).
-    static void unbook(IssuedInvoiceRecord& invoice, std::string_view why, Instant now,
-                       Connection& connection);
+    void unbook(IssuedInvoiceRecord& invoice, std::string_view why, Instant now,
+                Connection& connection);
     // Takes the payments of one payout, or those marked by hand, back.
-    static void takeBackPayment(IssuedInvoiceRecord& invoice,
-                                const std::optional<std::string>& payoutId, Instant now,
-                                Connection& connection);
+    void takeBackPayment(IssuedInvoiceRecord& invoice, const std::optional<std::string>& payoutId,
+                         Instant now, Connection& connection);
     // Brings a whole document set aside back to review once no part is live.
     static void restoreWhole(const IssuedInvoiceRecord& invoice, Instant now,
                              Connection& connection);
@@ -211,12 +212,6 @@ private:
     // saves it with an "edited" event.
     static void transition(std::string_view invoiceId, Instant now, const Change& change,
                            Connection& connection);
-    static void appendEvent(Connection& connection, const std::string& entityId,
-                            const std::optional<std::string>& documentId, EventRecord::Kind kind,
-                            std::string summary, Instant now);
-    // Copies the document's own origins and its search-index row to `to`.
-    static void copyOriginsAndIndex(const std::string& from, const std::string& to,
-                                    Connection& connection);
     // numberTaken or numberRecorded for the invoice that has the number.
     static Failure numberConflict(bool recorded, const IssuedInvoiceRecord& existing,
                                   Connection& connection);

@@ -1,6 +1,7 @@
 #include "core/MoneyFormat.h"
 #include "core/UUIDv7.h"
 #include "income/Income.h"
+#include "ledger/DocumentHistory.h"
 #include "ledger/Ledger.h"
 #include "ledger/LedgerError.h"
 #include "ledger/LedgerSettings.h"
@@ -183,15 +184,15 @@ std::optional<DocumentRecord> Income::bookPart(const IssuedInvoiceRecord& invoic
     part.notes = "Payment " + std::to_string(payment) + " of invoice " + invoice.number + ": " +
                  percent + " % of it, paid on " + paid.iso() + ".";
     Record::insert(connection, part);
-    copyOriginsAndIndex(whole->id, part.id, connection);
+    DocumentHistory::copyOriginsAndIndex(connection, part.id, whole->id);
     connection.execute("INSERT INTO invoice_part (document_id, issued_invoice_id, payout_id, "
                        "amount_minor) VALUES (?, ?, ?, ?)",
                        {part.id, invoice.id, payoutId, amountMinor});
-    appendEvent(connection, part.entityId, part.id, EventRecord::Kind::ingested,
-                "Payment " + std::to_string(payment) + " of invoice " + invoice.number +
-                    " \u00B7 " + MoneyFormat::english(Money{amountMinor, *invoice.currency}) +
-                    " paid on " + paid.iso() + ", to book (cash basis)",
-                now);
+    DocumentHistory::appendEvent(
+        connection, part.entityId, part.id, now, EventRecord::Kind::ingested,
+        "Payment " + std::to_string(payment) + " of invoice " + invoice.number + " \u00B7 " +
+            MoneyFormat::english(Money{amountMinor, *invoice.currency}) + " paid on " + paid.iso() +
+            ", to book (cash basis)");
 
     if (whole->status == DocumentRecord::Status::needsReview) {
         auto reasons = nlohmann::json::parse(
@@ -201,11 +202,12 @@ std::optional<DocumentRecord> Income::bookPart(const IssuedInvoiceRecord& invoic
         whole->status = DocumentRecord::Status::rejected;
         whole->updatedAt = now;
         Record::update(connection, *whole, {"review_reasons_json", "status", "updated_at"});
-        appendEvent(connection, whole->entityId, whole->id, EventRecord::Kind::edited,
-                    "Invoice " + invoice.number +
-                        " is paid in parts: each payment is booked on its own row",
-                    now);
+        DocumentHistory::appendEvent(
+            connection, whole->entityId, whole->id, now, EventRecord::Kind::edited,
+            "Invoice " + invoice.number +
+                " is paid in parts: each payment is booked on its own row");
     }
+    DocumentHistory::copyTextFile(store_, part.id, whole->id);
     return part;
 }
 
@@ -223,11 +225,13 @@ void Income::dropPart(std::string_view documentId, std::string_view why, Instant
     document->updatedAt = now;
     Record::update(connection, *document, {"status", "updated_at"});
     if (booked) {
-        appendEvent(connection, document->entityId, document->id, EventRecord::Kind::voided,
-                    "Voided " + document->ledgerNo.value_or("") + ": " + std::string(why), now);
+        DocumentHistory::appendEvent(
+            connection, document->entityId, document->id, now, EventRecord::Kind::voided,
+            "Voided " + document->ledgerNo.value_or("") + ": " + std::string(why));
     } else {
-        appendEvent(connection, document->entityId, document->id, EventRecord::Kind::rejected,
-                    "Withdrawn from review: " + std::string(why), now);
+        DocumentHistory::appendEvent(connection, document->entityId, document->id, now,
+                                     EventRecord::Kind::rejected,
+                                     "Withdrawn from review: " + std::string(why));
     }
 }
 
@@ -251,14 +255,7 @@ void Income::unbook(IssuedInvoiceRecord& invoice, std::string_view why, Instant 
 
     const std::string copyId = UUIDv7::make(now);
     copyDocumentRow(document->id, copyId, now, connection);
-    connection.execute(
-        "INSERT INTO field (id, document_id, name, accessibility_text, value_text, value_minor, "
-        "value_date, confidence, method, page, bbox_json, source_text, created_at)\n"
-        "SELECT lower(hex(randomblob(16))), ?, name, accessibility_text, value_text, value_minor, "
-        "value_date, confidence, method, page, bbox_json, source_text, created_at\n"
-        "FROM field WHERE document_id = ? AND superseded_by IS NULL",
-        {copyId, document->id});
-    copyOriginsAndIndex(document->id, copyId, connection);
+    DocumentHistory::copyCurrentRows(connection, copyId, document->id);
 
     document->status = DocumentRecord::Status::rejected;
     document->updatedAt = now;
@@ -266,10 +263,13 @@ void Income::unbook(IssuedInvoiceRecord& invoice, std::string_view why, Instant 
     invoice.documentId = copyId;
 
     const std::string number = document->ledgerNo.value_or("");
-    appendEvent(connection, document->entityId, document->id, EventRecord::Kind::voided,
-                "Voided " + number + ": " + std::string(why), now);
-    appendEvent(connection, document->entityId, copyId, EventRecord::Kind::edited,
-                "Back in review from " + number + ": booked again when it's paid", now);
+    DocumentHistory::appendEvent(connection, document->entityId, document->id, now,
+                                 EventRecord::Kind::voided,
+                                 "Voided " + number + ": " + std::string(why));
+    DocumentHistory::appendEvent(connection, document->entityId, copyId, now,
+                                 EventRecord::Kind::edited,
+                                 "Back in review from " + number + ": booked again when it's paid");
+    DocumentHistory::copyTextFile(store_, copyId, document->id);
 }
 
 void Income::takeBackPayment(IssuedInvoiceRecord& invoice,
@@ -316,10 +316,10 @@ void Income::restoreWhole(const IssuedInvoiceRecord& invoice, Instant now, Conne
     document->reviewReasonsJson = withoutReasons(document->reviewReasonsJson, {paidInPartsCode});
     document->updatedAt = now;
     Record::update(connection, *document, {"status", "review_reasons_json", "updated_at"});
-    appendEvent(connection, document->entityId, document->id, EventRecord::Kind::edited,
-                "Back in review: no payment of invoice " + invoice.number +
-                    " is booked on its own any more",
-                now);
+    DocumentHistory::appendEvent(connection, document->entityId, document->id, now,
+                                 EventRecord::Kind::edited,
+                                 "Back in review: no payment of invoice " + invoice.number +
+                                     " is booked on its own any more");
 }
 
 void Income::markPaid(std::string_view invoiceId, LocalDate on, Instant now) {
@@ -344,8 +344,9 @@ void Income::markPaid(std::string_view invoiceId, LocalDate on, Instant now) {
         invoice->status = IssuedInvoiceRecord::Status::paid;
         invoice->paidDate = on;
         Record::update(connection, *invoice, {"status", "paid_date"});
-        appendEvent(connection, invoice->entityId, invoice->documentId, EventRecord::Kind::edited,
-                    "Invoice " + invoice->number + " marked paid on " + on.iso(), now);
+        DocumentHistory::appendEvent(connection, invoice->entityId, invoice->documentId, now,
+                                     EventRecord::Kind::edited,
+                                     "Invoice " + invoice->number + " marked paid on " + on.iso());
     });
 }
 
@@ -377,8 +378,9 @@ void Income::markUnpaid(std::string_view invoiceId, Instant now) {
         invoice->paidDate.reset();
         Record::update(connection, *invoice, {"status", "paid_date", "document_id"});
         restoreWhole(*invoice, now, connection);
-        appendEvent(connection, invoice->entityId, invoice->documentId, EventRecord::Kind::edited,
-                    "Invoice " + invoice->number + " marked unpaid", now);
+        DocumentHistory::appendEvent(connection, invoice->entityId, invoice->documentId, now,
+                                     EventRecord::Kind::edited,
+                                     "Invoice " + invoice->number + " marked unpaid");
     });
 }
 

@@ -1,5 +1,6 @@
 #include "core/UUIDv7.h"
 #include "income/Income.h"
+#include "ledger/DocumentHistory.h"
 #include "records/Record.h"
 #include "records/VendorRecord.h"
 #include "store/Store.h"
@@ -94,9 +95,9 @@ IssuedInvoiceRecord Income::markIssued(std::string_view documentId, LocalDate to
         }
         Record::insert(connection, invoice);
 
-        appendEvent(
-            connection, document->entityId, document->id, EventRecord::Kind::edited,
-            "Recorded as invoice " + number + " issued to " + clientName.value_or("a client"), now);
+        DocumentHistory::appendEvent(
+            connection, document->entityId, document->id, now, EventRecord::Kind::edited,
+            "Recorded as invoice " + number + " issued to " + clientName.value_or("a client"));
         return invoice;
     });
 }
@@ -137,8 +138,8 @@ void Income::markReceived(std::string_view documentId, Instant now) {
         }
         document->updatedAt = now;
         Record::update(connection, *document, {"origin_kind", "category_id", "updated_at"});
-        appendEvent(connection, document->entityId, document->id, EventRecord::Kind::edited,
-                    "Marked as received, not issued", now);
+        DocumentHistory::appendEvent(connection, document->entityId, document->id, now,
+                                     EventRecord::Kind::edited, "Marked as received, not issued");
     });
 }
 

@@ -1,6 +1,7 @@
 #include "core/Localized.h"
 #include "core/UUIDv7.h"
 #include "income/Income.h"
+#include "ledger/DocumentHistory.h"
 #include "ledger/PeriodCalendar.h"
 #include "records/EntityRecord.h"
 #include "records/PayoutRecord.h"
@@ -8,6 +9,7 @@
 #include "records/Record.h"
 #include "records/VendorRecord.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
@@ -97,39 +99,20 @@ std::string Income::json(const nlohmann::json& value) {
     }
 }
 
-std::vector<nlohmann::json> Income::reviewReasons(std::string_view reasonsJson) {
-    const auto parsed = nlohmann::json::parse(reasonsJson, nullptr, false);
-    if (!parsed.is_array()) {
-        return {};
-    }
-    std::vector<nlohmann::json> reasons;
-    for (const auto& reason : parsed) {
-        if (!reason.is_object()) {
-            return {};
-        }
-        reasons.push_back(reason);
-    }
-    return reasons;
-}
-
 bool Income::hasReason(std::string_view reasonsJson, std::string_view code) {
-    for (const auto& reason : reviewReasons(reasonsJson)) {
-        const auto found = reason.find("code");
-        if (found != reason.end() && found->is_string() && found->get<std::string>() == code) {
-            return true;
-        }
-    }
-    return false;
+    const auto reasons = DocumentHistory::reasons(reasonsJson);
+    return std::any_of(reasons.begin(), reasons.end(), [&](const nlohmann::json& reason) {
+        return DocumentHistory::memberIs(reason, "code", code);
+    });
 }
 
 std::string Income::withoutReasons(std::string_view reasonsJson,
                                    std::initializer_list<std::string_view> codes) {
     nlohmann::json kept = nlohmann::json::array();
-    for (auto& reason : reviewReasons(reasonsJson)) {
-        const auto found = reason.find("code");
-        const bool dropped =
-            found != reason.end() && found->is_string() &&
-            std::find(codes.begin(), codes.end(), found->get<std::string>()) != codes.end();
+    for (auto& reason : DocumentHistory::reasons(reasonsJson)) {
+        const bool dropped = std::any_of(codes.begin(), codes.end(), [&](std::string_view code) {
+            return DocumentHistory::memberIs(reason, "code", code);
+        });
         if (!dropped) {
             kept.push_back(std::move(reason));
         }

@@ -1,6 +1,7 @@
 #include "core/MoneyFormat.h"
 #include "core/UUIDv7.h"
 #include "income/Income.h"
+#include "ledger/DocumentHistory.h"
 #include "records/Record.h"
 #include "store/Store.h"
 
@@ -69,10 +70,10 @@ IssuedInvoiceRecord Income::recordManual(std::string_view number, std::string_vi
         }
         Record::insert(connection, invoice);
 
-        appendEvent(connection, entity->id, document.id, EventRecord::Kind::ingested,
-                    "Recorded invoice " + invoiceNumber + " to " + std::string(client) +
-                        " \u00B7 " + MoneyFormat::english(total),
-                    now);
+        DocumentHistory::appendEvent(
+            connection, entity->id, document.id, now, EventRecord::Kind::ingested,
+            "Recorded invoice " + invoiceNumber + " to " + std::string(client) + " \u00B7 " +
+                MoneyFormat::english(total));
         return invoice;
     });
 }

@@ -1,4 +1,5 @@
 #include "income/Income.h"
+#include "ledger/DocumentHistory.h"
 #include "records/Record.h"
 #include "store/Store.h"
 
@@ -15,8 +16,8 @@ void Income::transition(std::string_view invoiceId, Instant now, const Change& c
         return;
     }
     Record::update(connection, *invoice);
-    appendEvent(connection, invoice->entityId, invoice->documentId, EventRecord::Kind::edited,
-                std::move(*summary), now);
+    DocumentHistory::appendEvent(connection, invoice->entityId, invoice->documentId, now,
+                                 EventRecord::Kind::edited, std::move(*summary));
 }
 
 void Income::markSent(std::string_view invoiceId, LocalDate on, Instant now) {
@@ -60,8 +61,9 @@ void Income::voidInvoice(std::string_view invoiceId, std::string_view reason, In
                 Record::update(connection, *document, {"status", "updated_at"});
             }
         }
-        appendEvent(connection, invoice->entityId, invoice->documentId, EventRecord::Kind::voided,
-                    "Invoice " + invoice->number + " voided: " + std::string(reason), now);
+        DocumentHistory::appendEvent(
+            connection, invoice->entityId, invoice->documentId, now, EventRecord::Kind::voided,
+            "Invoice " + invoice->number + " voided: " + std::string(reason));
     });
 }
 

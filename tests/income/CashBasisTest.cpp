@@ -71,7 +71,7 @@ std::optional<DocumentRecord> bookPart(Books& books, const IssuedInvoiceRecord& 
                                        std::int64_t amount, const std::string& paid,
                                        const std::optional<std::string>& payout, Instant at) {
     return books.write([&](Connection& connection) {
-        return Income::bookPart(invoice, amount, day(paid), payout, at, connection);
+        return Income(books.store()).bookPart(invoice, amount, day(paid), payout, at, connection);
     });
 }
 
@@ -593,7 +593,7 @@ TEST(CashBasis, payments_taken_back_withdraw_their_parts_and_the_last_restores_t
     const auto payout = books.value<std::string>(
         "SELECT payout_id FROM invoice_part WHERE document_id = ?", {first.id});
     books.write([&](Connection& connection) {
-        Income::takeBackPayment(current, payout, now(5), connection);
+        income.takeBackPayment(current, payout, now(5), connection);
         Income::restoreWhole(current, now(5), connection);
     });
     const auto voided = books.document(first.id);

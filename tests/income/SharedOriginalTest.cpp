@@ -16,7 +16,7 @@ using income_books::now;
 
 // The parts of an invoice paid in parts and its set-aside whole document
 // name one stored original; the store's check counts it for each of them and
-// never takes it for a file nobody uses.
+// never takes it for a file nobody uses. Each part has the text of it.
 TEST(SharedOriginal, parts_share_the_whole_documents_stored_original) {
     testing::TemporaryFolder folder;
     Books books(Currency::eur(), 1,
@@ -42,11 +42,15 @@ TEST(SharedOriginal, parts_share_the_whole_documents_stored_original) {
         "is_primary, original_path) VALUES (?, 'attachment', '2026-02-10T08:00:00Z', ?, 1, ?)",
         {id, stored.sha256, stored.path});
 
+    const std::string text = R"({"pages":[]})";
+    books.store().writeFile(std::vector<std::uint8_t>(text.begin(), text.end()),
+                            "derived/" + id + "/text.json");
+
     Income income(books.store());
     const auto invoice = income.markIssued(id, day("2026-11-02"), now());
     const auto payout = matchPayout(books, invoice.id, 40000);
     books.write([&](Connection& connection) {
-        Income::bookPart(invoice, 40000, day("2026-02-28"), payout, now(1), connection);
+        income.bookPart(invoice, 40000, day("2026-02-28"), payout, now(1), connection);
     });
     income.markPaid(invoice.id, day("2026-03-05"), now(2));
 
@@ -56,6 +60,9 @@ TEST(SharedOriginal, parts_share_the_whole_documents_stored_original) {
         EXPECT_EQ(part.originalPath, stored.path);
         EXPECT_EQ(books.store().readFile(*part.originalPath),
                   std::vector<std::uint8_t>(content.begin(), content.end()));
+        // Its own copy of the text, which find in document reads.
+        EXPECT_EQ(books.store().readFile("derived/" + part.id + "/text.json"),
+                  std::vector<std::uint8_t>(text.begin(), text.end()));
     }
     EXPECT_EQ(books.document(id).status, DocumentRecord::Status::rejected);
 
