@@ -16,8 +16,8 @@ using ledger_books::now;
 
 struct Rounding {
     std::int64_t minor;
-    int fromUnits;
-    int toUnits;
+    std::int64_t fromUnits;
+    std::int64_t toUnits;
     std::string rate;
 };
 
