@@ -14,16 +14,16 @@
 namespace rz {
 namespace {
 
-constexpr auto strengths = rawTextCases<Duplicates::Strength>({
+constexpr auto dupStrengths = rawTextCases<Duplicates::Strength>({
     {Duplicates::Strength::strong, "strong"},
     {Duplicates::Strength::weak, "weak"},
     {Duplicates::Strength::differentTotal, "different_total"},
 });
 
-constexpr std::string_view duplicateCode = "POSSIBLE_DUPLICATE";
-constexpr std::string_view missingValue = "—";
+constexpr std::string_view dupDuplicateCode = "POSSIBLE_DUPLICATE";
+constexpr std::string_view dupMissingValue = "—";
 
-bool isPDF(const DocumentRecord& document) {
+bool dupIsPDF(const DocumentRecord& document) {
     if (document.mime == "application/pdf") {
         return true;
     }
@@ -37,21 +37,22 @@ bool isPDF(const DocumentRecord& document) {
 }
 
 // The document's amount in its own currency as the comparison shows it.
-std::string amountText(const std::optional<std::int64_t>& minor,
-                       const std::optional<Currency>& currency) {
+std::string dupAmountText(const std::optional<std::int64_t>& minor,
+                          const std::optional<Currency>& currency) {
     if (!minor || !currency) {
-        return std::string(missingValue);
+        return std::string(dupMissingValue);
     }
     return Duplicates::format(Money{*minor, *currency});
 }
 
-std::string dayText(const std::optional<LocalDate>& day) {
-    return day ? Duplicates::longDate(*day) : std::string(missingValue);
+std::string dupDayText(const std::optional<LocalDate>& day) {
+    return day ? Duplicates::longDate(*day) : std::string(dupMissingValue);
 }
 
 // The vendor's name, else the counterparty; absent with neither.
-std::optional<std::string> partyName(const DocumentRecord& document,
-                                     const std::unordered_map<std::string, std::string>& vendors) {
+std::optional<std::string>
+dupPartyName(const DocumentRecord& document,
+             const std::unordered_map<std::string, std::string>& vendors) {
     if (document.vendorId) {
         if (const auto found = vendors.find(*document.vendorId); found != vendors.end()) {
             return found->second;
@@ -61,7 +62,7 @@ std::optional<std::string> partyName(const DocumentRecord& document,
 }
 
 // The text of one member of a reason, when it is a text.
-std::optional<std::string> reasonText(const nlohmann::json& reason, std::string_view key) {
+std::optional<std::string> dupReasonText(const nlohmann::json& reason, std::string_view key) {
     const auto member = reason.find(std::string(key));
     if (member == reason.end() || !member->is_string()) {
         return std::nullopt;
@@ -71,9 +72,9 @@ std::optional<std::string> reasonText(const nlohmann::json& reason, std::string_
 
 // The one the default rule keeps of two documents: the one not marked as a
 // copy, else the better original, else the one received first, else `first`.
-const DocumentRecord& betterOriginal(const DocumentRecord& first, const DocumentRecord& second,
-                                     const std::map<std::string, std::int64_t>& ranks,
-                                     const std::set<std::string>& copies) {
+const DocumentRecord& dupBetterOriginal(const DocumentRecord& first, const DocumentRecord& second,
+                                        const std::map<std::string, std::int64_t>& ranks,
+                                        const std::set<std::string>& copies) {
     const bool firstCopy = copies.contains(first.id);
     const bool secondCopy = copies.contains(second.id);
     if (firstCopy != secondCopy) {
@@ -87,14 +88,14 @@ const DocumentRecord& betterOriginal(const DocumentRecord& first, const Document
     return second.receivedAt < first.receivedAt ? second : first;
 }
 
-bool cameByMail(DocumentRecord::OriginKind kind) {
+bool dupCameByMail(DocumentRecord::OriginKind kind) {
     return kind == DocumentRecord::OriginKind::attachment ||
            kind == DocumentRecord::OriginKind::emailBody;
 }
 
 } // namespace
 
-RZ_RAW_TEXT_CASES(Duplicates::Strength, strengths);
+RZ_RAW_TEXT_CASES(Duplicates::Strength, dupStrengths);
 
 Duplicates::Duplicates(Store& store) : store_(store) {}
 
@@ -106,7 +107,7 @@ Duplicates::Comparison Duplicates::comparison(std::string_view documentId) {
             throw Failure::notFound();
         }
         const auto reason = duplicateReason(*document);
-        const auto otherId = reason ? reasonText(*reason, "document_id") : std::nullopt;
+        const auto otherId = reason ? dupReasonText(*reason, "document_id") : std::nullopt;
         // A reason naming the document itself is no pair either.
         if (!otherId || *otherId == document->id) {
             throw Failure::notAPair();
@@ -127,7 +128,7 @@ Duplicates::Comparison Duplicates::compare(const DocumentRecord& thisDocument,
         vendors.emplace(vendor.id, vendor.name);
     }
     const auto vendorText = [&](const DocumentRecord& document) {
-        return partyName(document, vendors).value_or(L("Unknown vendor"));
+        return dupPartyName(document, vendors).value_or(L("Unknown vendor"));
     };
 
     Comparison comparison{.thisDocument = thisDocument, .thatDocument = thatDocument};
@@ -142,22 +143,22 @@ Duplicates::Comparison Duplicates::compare(const DocumentRecord& thisDocument,
     row("vendor", L("Vendor"), vendorText);
     row("kind", L("Kind"), [](const DocumentRecord& d) { return kindName(d.kind); });
     row("doc_number", L("Number"),
-        [](const DocumentRecord& d) { return d.docNumber.value_or(std::string(missingValue)); });
-    row("doc_date", L("Date"), [](const DocumentRecord& d) { return dayText(d.docDate); });
+        [](const DocumentRecord& d) { return d.docNumber.value_or(std::string(dupMissingValue)); });
+    row("doc_date", L("Date"), [](const DocumentRecord& d) { return dupDayText(d.docDate); });
     row("due_date", L("Due", {}, "The due date"),
-        [](const DocumentRecord& d) { return dayText(d.dueDate); });
+        [](const DocumentRecord& d) { return dupDayText(d.dueDate); });
     row("net", L("Net", {}, "The net amount"),
-        [](const DocumentRecord& d) { return amountText(d.netMinor, d.currency); });
+        [](const DocumentRecord& d) { return dupAmountText(d.netMinor, d.currency); });
     row("vat", L("VAT"),
-        [](const DocumentRecord& d) { return amountText(d.vatMinor, d.currency); });
+        [](const DocumentRecord& d) { return dupAmountText(d.vatMinor, d.currency); });
     row("total", L("Total"),
-        [](const DocumentRecord& d) { return amountText(d.totalMinor, d.currency); });
+        [](const DocumentRecord& d) { return dupAmountText(d.totalMinor, d.currency); });
     row("file", L("File", {}, "What the original file is: PDF from the vendor, photo…"),
         [&](const DocumentRecord& d) { return fileDescription(d, connection); });
     row("pages", L("Pages"), [](const DocumentRecord& d) {
         return d.pageCount ? L("%lld pages", {static_cast<long long>(*d.pageCount)},
                                "A document's page count")
-                           : std::string(missingValue);
+                           : std::string(dupMissingValue);
     });
     row("status", L("Status"), [](const DocumentRecord& d) { return statusText(d); });
 
@@ -166,7 +167,7 @@ Duplicates::Comparison Duplicates::compare(const DocumentRecord& thisDocument,
     const auto copies = markedCopies({thisDocument.id, thatDocument.id}, connection);
 
     comparison.bestOriginal =
-        betterOriginal(thisDocument, thatDocument, comparison.ranks, copies).id;
+        dupBetterOriginal(thisDocument, thatDocument, comparison.ranks, copies).id;
     const bool thisApproved = thisDocument.status == DocumentRecord::Status::approved;
     const bool thatApproved = thatDocument.status == DocumentRecord::Status::approved;
     if (thisApproved && thatApproved) {
@@ -175,14 +176,14 @@ Duplicates::Comparison Duplicates::compare(const DocumentRecord& thisDocument,
         comparison.fixedSurvivor = thisApproved ? thisDocument.id : thatDocument.id;
     }
 
-    const auto match = reasonText(reason, "match");
+    const auto match = dupReasonText(reason, "match");
     comparison.strength =
         (match ? fromRaw<Strength>(*match) : std::nullopt).value_or(Strength::weak);
 
     if (copies.contains(thisDocument.id) != copies.contains(thatDocument.id)) {
         comparison.note = L("Marked as a copy by the vendor");
     } else if (thisDocument.originKind == thatDocument.originKind &&
-               cameByMail(thisDocument.originKind) &&
+               dupCameByMail(thisDocument.originKind) &&
                comparison.strength != Strength::differentTotal) {
         const Instant thisDay = thisDocument.originAt.value_or(thisDocument.receivedAt);
         const Instant thatDay = thatDocument.originAt.value_or(thatDocument.receivedAt);
@@ -200,7 +201,7 @@ Duplicates::Comparison Duplicates::compare(const DocumentRecord& thisDocument,
 
 std::optional<nlohmann::json> Duplicates::duplicateReason(const DocumentRecord& document) {
     for (auto& reason : DuplicateSeams::reasons(document.reviewReasonsJson)) {
-        if (DuplicateSeams::memberIs(reason, "code", duplicateCode)) {
+        if (DuplicateSeams::memberIs(reason, "code", dupDuplicateCode)) {
             return std::move(reason);
         }
     }
@@ -211,7 +212,7 @@ std::int64_t Duplicates::rank(const DocumentRecord& document, Connection& connec
     if (document.originKind == DocumentRecord::OriginKind::emailBody) {
         return 3;
     }
-    if (!isPDF(document)) {
+    if (!dupIsPDF(document)) {
         return 0;
     }
     const auto layer =
@@ -303,7 +304,7 @@ std::string Duplicates::label(const DocumentRecord& document, Connection& connec
 }
 
 std::string Duplicates::reasonSentence(const nlohmann::json& reason) {
-    const std::string text = reasonText(reason, "text").value_or("");
+    const std::string text = dupReasonText(reason, "text").value_or("");
     if (Business::setupLanguage(Interface::locale()) == "en") {
         return text;
     }

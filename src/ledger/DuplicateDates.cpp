@@ -11,24 +11,24 @@
 namespace rz {
 namespace {
 
-constexpr std::array<std::string_view, 12> monthAbbreviations{
+constexpr std::array<std::string_view, 12> dupMonthAbbreviations{
     "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 // An instant on this computer's clock: its Gregorian day, hour and minute in
 // the current time zone.
-struct WallClock {
+struct DupWallClock {
     std::optional<LocalDate> day;
     std::int64_t hour = 0;
     std::int64_t minute = 0;
 };
 
-WallClock duplicateWallClock(Instant instant) {
+DupWallClock duplicateWallClock(Instant instant) {
     UErrorCode status = U_ZERO_ERROR;
     icu::GregorianCalendar calendar(icu::TimeZone::createDefault(), status);
     const auto milliseconds =
         std::chrono::floor<std::chrono::milliseconds>(instant).time_since_epoch().count();
     calendar.setTime(static_cast<UDate>(milliseconds), status);
-    WallClock clock;
+    DupWallClock clock;
     const auto year = calendar.get(UCAL_EXTENDED_YEAR, status);
     const auto month = calendar.get(UCAL_MONTH, status) + 1;
     const auto day = calendar.get(UCAL_DATE, status);
@@ -40,8 +40,8 @@ WallClock duplicateWallClock(Instant instant) {
     return clock;
 }
 
-std::string englishDay(const LocalDate& day) {
-    return std::to_string(day.day()) + " " + std::string(monthAbbreviations[day.month() - 1]);
+std::string dupEnglishDay(const LocalDate& day) {
+    return std::to_string(day.day()) + " " + std::string(dupMonthAbbreviations[day.month() - 1]);
 }
 
 } // namespace
@@ -52,7 +52,7 @@ std::string Duplicates::longDate(LocalDate day) {
             return *text;
         }
     }
-    return englishDay(day) + " " + std::to_string(day.year());
+    return dupEnglishDay(day) + " " + std::to_string(day.year());
 }
 
 std::string Duplicates::shortDate(Instant instant) {
@@ -66,7 +66,7 @@ std::string Duplicates::shortDate(Instant instant) {
             return *text;
         }
     }
-    return englishDay(*clock.day);
+    return dupEnglishDay(*clock.day);
 }
 
 std::string Duplicates::time(Instant instant) {

@@ -11,8 +11,8 @@ namespace {
 
 // The share of text two sketches must have in common for a statement to
 // repeat another.
-constexpr std::int64_t repeatedStatementPercent = 95;
-constexpr std::size_t sketchSize = 128;
+constexpr std::int64_t dupRepeatedStatementPercent = 95;
+constexpr std::size_t dupSketchSize = 128;
 
 } // namespace
 
@@ -35,7 +35,7 @@ std::int64_t Duplicates::similarityPercent(std::span<const std::uint32_t> first,
     std::vector<std::uint32_t> bottom;
     std::set_union(firstValues.begin(), firstValues.end(), secondValues.begin(), secondValues.end(),
                    std::back_inserter(bottom));
-    bottom.resize(std::min(bottom.size(), sketchSize));
+    bottom.resize(std::min(bottom.size(), dupSketchSize));
     std::int64_t shared = 0;
     for (const auto value : bottom) {
         if (std::binary_search(firstValues.begin(), firstValues.end(), value) &&
@@ -83,7 +83,7 @@ std::vector<std::string> Duplicates::notes(std::string_view documentId) {
             }
             const auto theirs =
                 Record::fetchOne<DocumentFingerprintRecord>(connection, {candidate.id});
-            if (!theirs || similarityPercent(mine, sketch(*theirs)) < repeatedStatementPercent) {
+            if (!theirs || similarityPercent(mine, sketch(*theirs)) < dupRepeatedStatementPercent) {
                 continue;
             }
             notes.push_back(L("Looks like the same statement as %@, already in your library: "

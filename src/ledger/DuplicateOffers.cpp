@@ -12,8 +12,8 @@ namespace {
 
 // Each current field of the document with its confidence in percent; the
 // highest counts when a name has several current rows.
-std::unordered_map<std::string, std::int64_t> confidencePercents(const std::string& documentId,
-                                                                 Connection& connection) {
+std::unordered_map<std::string, std::int64_t> dupConfidencePercents(const std::string& documentId,
+                                                                    Connection& connection) {
     std::unordered_map<std::string, std::int64_t> percents;
     connection.forEachRow("SELECT name, CAST(round(confidence * 100) AS INTEGER) AS c FROM field "
                           "WHERE document_id = ? AND superseded_by IS NULL",
@@ -29,20 +29,20 @@ std::unordered_map<std::string, std::int64_t> confidencePercents(const std::stri
     return percents;
 }
 
-std::optional<std::string> offeredAmount(const std::optional<std::int64_t>& minor,
-                                         const std::optional<Currency>& currency) {
+std::optional<std::string> dupOfferedAmount(const std::optional<std::int64_t>& minor,
+                                            const std::optional<Currency>& currency) {
     if (!minor || !currency) {
         return std::nullopt;
     }
     return Duplicates::format(Money{*minor, *currency});
 }
 
-std::optional<std::string> offeredDay(const std::optional<LocalDate>& day) {
+std::optional<std::string> dupOfferedDay(const std::optional<LocalDate>& day) {
     return day ? std::optional(Duplicates::longDate(*day)) : std::nullopt;
 }
 
 // The last component of a path as a file manager names it.
-std::string lastComponent(std::string_view path) {
+std::string dupLastComponent(std::string_view path) {
     while (path.size() > 1 && path.back() == '/') {
         path.remove_suffix(1);
     }
@@ -68,8 +68,8 @@ std::vector<Duplicates::Offer> Duplicates::offers(std::string_view survivorId,
         if (survivor->status != DocumentRecord::Status::needsReview || survivor->frozen) {
             return offers;
         }
-        const auto survivorPercents = confidencePercents(survivor->id, connection);
-        const auto mergedPercents = confidencePercents(merged->id, connection);
+        const auto survivorPercents = dupConfidencePercents(survivor->id, connection);
+        const auto mergedPercents = dupConfidencePercents(merged->id, connection);
         const auto percentOf = [](const std::unordered_map<std::string, std::int64_t>& percents,
                                   const std::string& field) {
             const auto found = percents.find(field);
@@ -91,18 +91,20 @@ std::vector<Duplicates::Offer> Duplicates::offers(std::string_view survivorId,
             offers.push_back({std::move(field), std::move(label), *theirs, percent});
         };
         consider("doc_number", L("Number"), survivor->docNumber, merged->docNumber);
-        consider("doc_date", L("Date"), offeredDay(survivor->docDate), offeredDay(merged->docDate));
-        consider("due_date", L("Due", {}, "The due date"), offeredDay(survivor->dueDate),
-                 offeredDay(merged->dueDate));
+        consider("doc_date", L("Date"), dupOfferedDay(survivor->docDate),
+                 dupOfferedDay(merged->docDate));
+        consider("due_date", L("Due", {}, "The due date"), dupOfferedDay(survivor->dueDate),
+                 dupOfferedDay(merged->dueDate));
         const bool sameCurrency = survivor->currency == merged->currency;
         if (sameCurrency) {
-            consider("total", L("Total"), offeredAmount(survivor->totalMinor, survivor->currency),
-                     offeredAmount(merged->totalMinor, merged->currency));
-            consider("vat", L("VAT"), offeredAmount(survivor->vatMinor, survivor->currency),
-                     offeredAmount(merged->vatMinor, merged->currency));
+            consider("total", L("Total"),
+                     dupOfferedAmount(survivor->totalMinor, survivor->currency),
+                     dupOfferedAmount(merged->totalMinor, merged->currency));
+            consider("vat", L("VAT"), dupOfferedAmount(survivor->vatMinor, survivor->currency),
+                     dupOfferedAmount(merged->vatMinor, merged->currency));
             consider("net", L("Net", {}, "The net amount"),
-                     offeredAmount(survivor->netMinor, survivor->currency),
-                     offeredAmount(merged->netMinor, merged->currency));
+                     dupOfferedAmount(survivor->netMinor, survivor->currency),
+                     dupOfferedAmount(merged->netMinor, merged->currency));
         }
         return offers;
     });
@@ -165,8 +167,9 @@ std::vector<Duplicates::Origin> Duplicates::origins(std::string_view documentId,
                     device.value_or("iPhone") + " · " + shortDate(when) + " " + time(when);
                 break;
             case DocumentRecord::OriginKind::manual:
-                origin.text = L("Added by hand · %@", {path ? lastComponent(*path) : std::string()},
-                                "Where a document came from; the file's name");
+                origin.text =
+                    L("Added by hand · %@", {path ? dupLastComponent(*path) : std::string()},
+                      "Where a document came from; the file's name");
                 break;
             case DocumentRecord::OriginKind::issued:
                 origin.text = L("Issued · %@", {shortDate(when)},

@@ -13,11 +13,11 @@
 namespace rz {
 namespace {
 
-constexpr std::string_view possibleDuplicate = "POSSIBLE_DUPLICATE";
-constexpr std::int64_t weakMatchHoldDays = 90;
+constexpr std::string_view dupPossibleDuplicate = "POSSIBLE_DUPLICATE";
+constexpr std::int64_t dupWeakMatchHoldDays = 90;
 
 // The two ids of a pair as stored: the lower one first.
-std::pair<std::string, std::string> pairOrder(std::string_view first, std::string_view second) {
+std::pair<std::string, std::string> dupPairOrder(std::string_view first, std::string_view second) {
     if (second < first) {
         return {std::string(second), std::string(first)};
     }
@@ -26,7 +26,7 @@ std::pair<std::string, std::string> pairOrder(std::string_view first, std::strin
 
 // The UTC day `days` calendar days after `now` on this computer's clock (a
 // day across a change of summer time keeps its local time of day).
-LocalDate utcDayAfterLocalDays(Instant now, std::int64_t days) {
+LocalDate dupUtcDayAfterLocalDays(Instant now, std::int64_t days) {
     UErrorCode status = U_ZERO_ERROR;
     icu::GregorianCalendar calendar(icu::TimeZone::createDefault(), status);
     const auto milliseconds =
@@ -46,22 +46,23 @@ LocalDate utcDayAfterLocalDays(Instant now, std::int64_t days) {
 
 // Whether the document is still as a merge left it; the frozen flag follows
 // the period's closing and reopening, not the document.
-bool asMergeLeft(DocumentRecord current, const DocumentRecord& left) {
+bool dupAsMergeLeft(DocumentRecord current, const DocumentRecord& left) {
     current.frozen = left.frozen;
     return current == left;
 }
 
 // The document as it was before a merge, under its current frozen flag.
-DocumentRecord restoredFrom(DocumentRecord before, const DocumentRecord& current) {
+DocumentRecord dupRestoredFrom(DocumentRecord before, const DocumentRecord& current) {
     before.frozen = current.frozen;
     return before;
 }
 
-struct MergeRow {
+struct DupMergeRow {
+    std::int64_t rowid;
     std::string documentA;
     std::string documentB;
-    std::string survivorId;
-    std::optional<std::string> undoJson;
+    std::string undoJson;
+    std::string decidedAt;
 };
 
 } // namespace
@@ -87,7 +88,7 @@ void Duplicates::distinct(std::string_view firstId, std::string_view secondId, b
         }
         clearReason(*first, second->id, now, connection, true);
         clearReason(*second, first->id, now, connection, true);
-        const auto [a, b] = pairOrder(first->id, second->id);
+        const auto [a, b] = dupPairOrder(first->id, second->id);
         connection.execute("INSERT INTO duplicate_decision (document_a, document_b, decision, "
                            "decided_at) VALUES (?, ?, 'distinct', ?)",
                            {a, b, ColumnCodec<Instant>::encode(now)});
@@ -105,7 +106,7 @@ void Duplicates::distinct(std::string_view firstId, std::string_view secondId, b
             return;
         }
         connection.execute("UPDATE vendor SET weak_duplicates_off_until = ? WHERE id = ?",
-                           {utcDayAfterLocalDays(now, weakMatchHoldDays).iso(), *vendorId});
+                           {dupUtcDayAfterLocalDays(now, dupWeakMatchHoldDays).iso(), *vendorId});
     });
 }
 
@@ -200,7 +201,7 @@ Duplicates::MergeResult Duplicates::merge(Connection& connection, std::string_vi
     undo.mergedAfter = *Record::fetchOne<DocumentRecord>(connection, {merged.id});
     undo.survivorAfter = *Record::fetchOne<DocumentRecord>(connection, {survivor.id});
 
-    const auto [a, b] = pairOrder(merged.id, survivor.id);
+    const auto [a, b] = dupPairOrder(merged.id, survivor.id);
     connection.execute("INSERT INTO duplicate_decision (document_a, document_b, decision, "
                        "survivor_id, undo_json, decided_at) VALUES (?, ?, 'merged', ?, ?, ?)",
                        {a, b, survivor.id, undo.text(), ColumnCodec<Instant>::encode(now)});
@@ -230,38 +231,20 @@ Duplicates::MergeResult Duplicates::merge(Connection& connection, std::string_vi
 void Duplicates::undoMerge(std::string_view documentId, Instant now) {
     store_.writer().write([&](Connection& connection) {
         const std::string id(documentId);
-        // The merge that retired the document comes first; else the merges it
-        // survived, newest first.
-        std::vector<MergeRow> rows;
-        connection.forEachRow(
-            "SELECT document_a, document_b, survivor_id, undo_json FROM duplicate_decision "
+        // The merge that retired the document; else the latest one it
+        // survived, the only one that can be undone before the later ones.
+        const auto row = connection.fetchOne(
+            "SELECT rowid, document_a, document_b, undo_json, decided_at FROM duplicate_decision "
             "WHERE decision = 'merged' AND (document_a = ? OR document_b = ?) "
-            "ORDER BY survivor_id = ? ASC, decided_at DESC, rowid DESC",
-            {id, id, id}, [&](const Row& row) {
-                rows.push_back({row.get<std::string>(0), row.get<std::string>(1),
-                                row.get<std::optional<std::string>>(2).value_or(""),
-                                row.get<std::optional<std::string>>(3)});
-            });
-        if (rows.empty()) {
+            "ORDER BY survivor_id = ? ASC, decided_at DESC, rowid DESC LIMIT 1",
+            {id, id, id});
+        if (!row || (*row)[3].isNull()) {
             throw Failure::nothingToUndo();
         }
-        // Of several merges the document survived, the one that left it as
-        // it is now; any other would roll back a later merge with it.
-        const MergeRow* chosen = &rows.front();
-        if (chosen->survivorId == id && chosen->undoJson) {
-            const auto current = Record::fetchOne<DocumentRecord>(connection, {id});
-            for (const auto& row : rows) {
-                if (current && row.undoJson &&
-                    asMergeLeft(*current, UndoState::read(*row.undoJson).survivorAfter)) {
-                    chosen = &row;
-                    break;
-                }
-            }
-        }
-        if (!chosen->undoJson) {
-            throw Failure::nothingToUndo();
-        }
-        const auto undo = UndoState::read(*chosen->undoJson);
+        const DupMergeRow chosen{row->get<std::int64_t>(0), row->get<std::string>(1),
+                                 row->get<std::string>(2), row->get<std::string>(3),
+                                 row->get<std::string>(4)};
+        const auto undo = UndoState::read(chosen.undoJson);
 
         const auto survivor = Record::fetchOne<DocumentRecord>(connection, {undo.survivor.id});
         if (!survivor) {
@@ -285,15 +268,20 @@ void Duplicates::undoMerge(std::string_view documentId, Instant now) {
         }
         // Writing the documents back as they were would silently drop what
         // happened to them since: edits, an approval, a later merge.
-        if (!asMergeLeft(*survivor, undo.survivorAfter)) {
+        const auto laterMerges = connection.fetchValue<std::int64_t>(
+            "SELECT count(*) FROM duplicate_decision WHERE decision = 'merged' "
+            "AND (document_a = ? OR document_b = ?) "
+            "AND (decided_at > ? OR (decided_at = ? AND rowid > ?))",
+            {survivor->id, survivor->id, chosen.decidedAt, chosen.decidedAt, chosen.rowid});
+        if (laterMerges.value_or(0) > 0 || !dupAsMergeLeft(*survivor, undo.survivorAfter)) {
             throw Failure::changedSinceMerge(label(*survivor, connection));
         }
-        if (!asMergeLeft(*merged, undo.mergedAfter)) {
+        if (!dupAsMergeLeft(*merged, undo.mergedAfter)) {
             throw Failure::changedSinceMerge(label(*merged, connection));
         }
 
-        Record::update(connection, restoredFrom(undo.survivor, *survivor));
-        Record::update(connection, restoredFrom(undo.merged, *merged));
+        Record::update(connection, dupRestoredFrom(undo.survivor, *survivor));
+        Record::update(connection, dupRestoredFrom(undo.merged, *merged));
 
         // The merged document's own origins, and those it had taken over from
         // documents merged into it, still marked as theirs.
@@ -309,7 +297,7 @@ void Duplicates::undoMerge(std::string_view documentId, Instant now) {
             "WHERE document_id = ? AND merged_from IN (SELECT id FROM absorbed)",
             {undo.merged.id, undo.merged.id, undo.merged.id, undo.survivor.id});
         connection.execute("DELETE FROM duplicate_decision WHERE document_a = ? AND document_b = ?",
-                           {chosen->documentA, chosen->documentB});
+                           {chosen.documentA, chosen.documentB});
 
         DuplicateSeams::appendEvent(connection, undo.survivor.entityId, undo.survivor.id, now,
                                     EventRecord::Kind::edited, "Merge undone");
@@ -376,7 +364,7 @@ Duplicates::MergeAllResult Duplicates::mergeAllStrong(Instant now) {
 
 std::optional<std::string> Duplicates::decision(std::string_view firstId, std::string_view secondId,
                                                 Connection& connection) {
-    const auto [a, b] = pairOrder(firstId, secondId);
+    const auto [a, b] = dupPairOrder(firstId, secondId);
     return connection.fetchValue<std::string>(
         "SELECT decision FROM duplicate_decision WHERE document_a = ? AND document_b = ?", {a, b});
 }
@@ -385,7 +373,7 @@ void Duplicates::clearReason(DocumentRecord& document, std::string_view otherId,
                              Connection& connection, bool save) {
     auto reasons = DuplicateSeams::reasons(document.reviewReasonsJson);
     const auto kept = std::erase_if(reasons, [&](const nlohmann::json& reason) {
-        return DuplicateSeams::memberIs(reason, "code", possibleDuplicate) &&
+        return DuplicateSeams::memberIs(reason, "code", dupPossibleDuplicate) &&
                DuplicateSeams::memberIs(reason, "document_id", otherId);
     });
     if (kept == 0) {
