@@ -57,6 +57,13 @@ DocumentRecord dupRestoredFrom(DocumentRecord before, const DocumentRecord& curr
     return before;
 }
 
+// Field rows are never removed: a new one is a value recorded since.
+std::int64_t dupFieldRows(const std::string& documentId, Connection& connection) {
+    return connection
+        .fetchValue<std::int64_t>("SELECT count(*) FROM field WHERE document_id = ?", {documentId})
+        .value_or(0);
+}
+
 struct DupMergeRow {
     std::int64_t rowid;
     std::string documentA;
@@ -200,6 +207,8 @@ Duplicates::MergeResult Duplicates::merge(Connection& connection, std::string_vi
     // As stored, to the second: the undo compares them with the rows it finds.
     undo.mergedAfter = *Record::fetchOne<DocumentRecord>(connection, {merged.id});
     undo.survivorAfter = *Record::fetchOne<DocumentRecord>(connection, {survivor.id});
+    undo.mergedFieldRows = dupFieldRows(merged.id, connection);
+    undo.survivorFieldRows = dupFieldRows(survivor.id, connection);
 
     const auto [a, b] = dupPairOrder(merged.id, survivor.id);
     connection.execute("INSERT INTO duplicate_decision (document_a, document_b, decision, "
@@ -273,10 +282,12 @@ void Duplicates::undoMerge(std::string_view documentId, Instant now) {
             "AND (document_a = ? OR document_b = ?) "
             "AND (decided_at > ? OR (decided_at = ? AND rowid > ?))",
             {survivor->id, survivor->id, chosen.decidedAt, chosen.decidedAt, chosen.rowid});
-        if (laterMerges.value_or(0) > 0 || !dupAsMergeLeft(*survivor, undo.survivorAfter)) {
+        if (laterMerges.value_or(0) > 0 || !dupAsMergeLeft(*survivor, undo.survivorAfter) ||
+            dupFieldRows(survivor->id, connection) != undo.survivorFieldRows) {
             throw Failure::changedSinceMerge(label(*survivor, connection));
         }
-        if (!dupAsMergeLeft(*merged, undo.mergedAfter)) {
+        if (!dupAsMergeLeft(*merged, undo.mergedAfter) ||
+            dupFieldRows(merged->id, connection) != undo.mergedFieldRows) {
             throw Failure::changedSinceMerge(label(*merged, connection));
         }
 

@@ -153,6 +153,8 @@ std::string Duplicates::UndoState::text() const {
     state["survivor"] = undoDocument(survivor);
     state["merged_after"] = undoDocument(mergedAfter);
     state["survivor_after"] = undoDocument(survivorAfter);
+    state["merged_field_rows"] = mergedFieldRows;
+    state["survivor_field_rows"] = survivorFieldRows;
     return state.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
@@ -161,9 +163,19 @@ Duplicates::UndoState Duplicates::UndoState::read(std::string_view text) {
     if (!state.is_object()) {
         throw DataCorrupted("The undo state is not a JSON object");
     }
-    return UndoState{undoDocumentFrom(state, "merged"), undoDocumentFrom(state, "survivor"),
+    const auto count = [&](const char* member) {
+        const auto found = state.find(member);
+        if (found == state.end() || !found->is_number_integer()) {
+            throw DataCorrupted(std::string("The undo state has no ") + member);
+        }
+        return found->get<std::int64_t>();
+    };
+    return UndoState{undoDocumentFrom(state, "merged"),
+                     undoDocumentFrom(state, "survivor"),
                      undoDocumentFrom(state, "merged_after"),
-                     undoDocumentFrom(state, "survivor_after")};
+                     undoDocumentFrom(state, "survivor_after"),
+                     count("merged_field_rows"),
+                     count("survivor_field_rows")};
 }
 
 } // namespace rz

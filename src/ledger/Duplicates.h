@@ -152,16 +152,19 @@ public:
     };
 
     // Both documents of a merge as they were before it, and as the merge
-    // left them: an undo puts back the first only while the documents are
-    // still the second.
+    // left them with the number of their field rows: an undo puts back the
+    // first only while the documents are still the second.
     struct UndoState {
         DocumentRecord merged{};
         DocumentRecord survivor{};
         DocumentRecord mergedAfter{};
         DocumentRecord survivorAfter{};
+        std::int64_t mergedFieldRows = 0;
+        std::int64_t survivorFieldRows = 0;
 
         // JSON object with the members "merged", "survivor", "merged_after"
-        // and "survivor_after", each a document record's JSON form.
+        // and "survivor_after", each a document record's JSON form, and
+        // "merged_field_rows" and "survivor_field_rows".
         std::string text() const;
         // Throws DataCorrupted for text that is not such an object.
         static UndoState read(std::string_view text);

@@ -519,6 +519,11 @@ TEST(DuplicateResolution, an_undo_never_drops_what_happened_to_either_document_s
              typedNumber(books, survivor, "F-77");
          },
          true},
+        {"a value typed again in the same second",
+         [](DuplicateBooks& books, const std::string& survivor, const std::string&) {
+             books.field(survivor, "doc_number", 1.0, books.document(survivor).docNumber);
+         },
+         true},
         {"the survivor approved",
          [](DuplicateBooks& books, const std::string& survivor, const std::string&) {
              books.approve(survivor);
@@ -636,7 +641,7 @@ TEST(DuplicateResolution, the_undo_state_holds_both_documents_field_by_field) {
     document.approvedAt = now(2);
     document.frozen = true;
     document.notes = "Paid by card / in cash";
-    const Duplicates::UndoState state{document, document, document, document};
+    const Duplicates::UndoState state{document, document, document, document, 3, 0};
     const auto text = state.text();
     const auto json = nlohmann::ordered_json::parse(text);
     const auto& merged = json.at("merged");
@@ -656,10 +661,13 @@ TEST(DuplicateResolution, the_undo_state_holds_both_documents_field_by_field) {
     const auto read = Duplicates::UndoState::read(text);
     EXPECT_EQ(read.merged, document);
     EXPECT_EQ(read.survivorAfter, document);
+    EXPECT_EQ(read.mergedFieldRows, 3);
+    EXPECT_EQ(json.at("survivor_field_rows"), 0);
 
-    for (const std::string& broken :
-         std::vector<std::string>{"", "[]", R"({"merged":{}})", R"({"merged":1,"survivor":1})",
-                                  text.substr(0, text.find("\"survivor_after\"")) + "\"x\":0}"}) {
+    for (const std::string& broken : std::vector<std::string>{
+             "", "[]", R"({"merged":{}})", R"({"merged":1,"survivor":1})",
+             text.substr(0, text.find("\"survivor_after\"")) + "\"x\":0}",
+             text.substr(0, text.find("\"merged_field_rows\"")) + "\"x\":0}"}) {
         EXPECT_THROW(Duplicates::UndoState::read(broken), DataCorrupted) << broken;
     }
     auto wrongKind = json;
