@@ -1,6 +1,6 @@
 #include "core/Localized.h"
 #include "core/MoneyFormat.h"
-#include "ledger/DuplicateSeams.h"
+#include "ledger/DocumentHistory.h"
 #include "ledger/Duplicates.h"
 #include "records/Record.h"
 #include "records/VendorRecord.h"
@@ -200,8 +200,8 @@ Duplicates::Comparison Duplicates::compare(const DocumentRecord& thisDocument,
 }
 
 std::optional<nlohmann::json> Duplicates::duplicateReason(const DocumentRecord& document) {
-    for (auto& reason : DuplicateSeams::reasons(document.reviewReasonsJson)) {
-        if (DuplicateSeams::memberIs(reason, "code", dupDuplicateCode)) {
+    for (auto& reason : DocumentHistory::reasons(document.reviewReasonsJson)) {
+        if (DocumentHistory::memberIs(reason, "code", dupDuplicateCode)) {
             return std::move(reason);
         }
     }

@@ -1,6 +1,7 @@
 #include "core/Localized.h"
-#include "ledger/DuplicateSeams.h"
+#include "ledger/DocumentHistory.h"
 #include "ledger/Duplicates.h"
+#include "ledger/Edits.h"
 #include "ledger/Ledger.h"
 #include "records/Record.h"
 #include "store/Store.h"
@@ -99,12 +100,12 @@ void Duplicates::distinct(std::string_view firstId, std::string_view secondId, b
         connection.execute("INSERT INTO duplicate_decision (document_a, document_b, decision, "
                            "decided_at) VALUES (?, ?, 'distinct', ?)",
                            {a, b, ColumnCodec<Instant>::encode(now)});
-        DuplicateSeams::appendEvent(connection, first->entityId, first->id, now,
-                                    EventRecord::Kind::edited,
-                                    "Kept as separate from " + label(*second, connection));
-        DuplicateSeams::appendEvent(connection, second->entityId, second->id, now,
-                                    EventRecord::Kind::edited,
-                                    "Kept as separate from " + label(*first, connection));
+        DocumentHistory::appendEvent(connection, first->entityId, first->id, now,
+                                     EventRecord::Kind::edited,
+                                     "Kept as separate from " + label(*second, connection));
+        DocumentHistory::appendEvent(connection, second->entityId, second->id, now,
+                                     EventRecord::Kind::edited,
+                                     "Kept as separate from " + label(*first, connection));
         if (!different) {
             return;
         }
@@ -220,7 +221,7 @@ Duplicates::MergeResult Duplicates::merge(Connection& connection, std::string_vi
     if (mergedWasApproved) {
         mergedSummary += "; " + merged.ledgerNo.value_or("") + " is void";
     }
-    DuplicateSeams::appendEvent(
+    DocumentHistory::appendEvent(
         connection, merged.entityId, merged.id, now,
         mergedWasApproved ? EventRecord::Kind::voided : EventRecord::Kind::rejected, mergedSummary);
     std::string survivorSummary =
@@ -232,8 +233,8 @@ Duplicates::MergeResult Duplicates::merge(Connection& connection, std::string_vi
         }
         survivorSummary += " (used its " + names + ")";
     }
-    DuplicateSeams::appendEvent(connection, survivor.entityId, survivor.id, now,
-                                EventRecord::Kind::edited, survivorSummary);
+    DocumentHistory::appendEvent(connection, survivor.entityId, survivor.id, now,
+                                 EventRecord::Kind::edited, survivorSummary);
     return MergeResult{survivor.id, merged.id, L("Merged into %@", {survivorLabel})};
 }
 
@@ -310,10 +311,10 @@ void Duplicates::undoMerge(std::string_view documentId, Instant now) {
         connection.execute("DELETE FROM duplicate_decision WHERE document_a = ? AND document_b = ?",
                            {chosen.documentA, chosen.documentB});
 
-        DuplicateSeams::appendEvent(connection, undo.survivor.entityId, undo.survivor.id, now,
-                                    EventRecord::Kind::edited, "Merge undone");
-        DuplicateSeams::appendEvent(connection, undo.merged.entityId, undo.merged.id, now,
-                                    EventRecord::Kind::edited, "Merge undone");
+        DocumentHistory::appendEvent(connection, undo.survivor.entityId, undo.survivor.id, now,
+                                     EventRecord::Kind::edited, "Merge undone");
+        DocumentHistory::appendEvent(connection, undo.merged.entityId, undo.merged.id, now,
+                                     EventRecord::Kind::edited, "Merge undone");
     });
 }
 
@@ -337,7 +338,7 @@ Duplicates::MergeAllResult Duplicates::mergeAllStrong(Instant now) {
                 continue;
             }
             found.push_back({document.id, other->get<std::string>(),
-                             DuplicateSeams::memberIs(*reason, "match", "strong")});
+                             DocumentHistory::memberIs(*reason, "match", "strong")});
         }
         return found;
     });
@@ -382,15 +383,15 @@ std::optional<std::string> Duplicates::decision(std::string_view firstId, std::s
 
 void Duplicates::clearReason(DocumentRecord& document, std::string_view otherId, Instant now,
                              Connection& connection, bool save) {
-    auto reasons = DuplicateSeams::reasons(document.reviewReasonsJson);
+    auto reasons = DocumentHistory::reasons(document.reviewReasonsJson);
     const auto kept = std::erase_if(reasons, [&](const nlohmann::json& reason) {
-        return DuplicateSeams::memberIs(reason, "code", dupPossibleDuplicate) &&
-               DuplicateSeams::memberIs(reason, "document_id", otherId);
+        return DocumentHistory::memberIs(reason, "code", dupPossibleDuplicate) &&
+               DocumentHistory::memberIs(reason, "document_id", otherId);
     });
     if (kept == 0) {
         return;
     }
-    document.reviewReasonsJson = DuplicateSeams::json(nlohmann::json(reasons));
+    document.reviewReasonsJson = Edits::json(nlohmann::json(reasons));
     if (save) {
         document.updatedAt = now;
         Record::update(connection, document);

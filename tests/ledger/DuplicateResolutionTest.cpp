@@ -1,4 +1,5 @@
 #include "DuplicateBooks.h"
+#include "ledger/Edits.h"
 #include "records/DatabaseError.h"
 #include "records/DatabaseTimestamp.h"
 
@@ -88,14 +89,6 @@ std::vector<std::pair<std::string, std::string>> eventsSince(DuplicateBooks& boo
         events.emplace_back(std::string(toRaw(all[i].kind)), all[i].summary);
     }
     return events;
-}
-
-// What a reviewer's edit of the number leaves: the column, the row's time
-// and a field row.
-void typedNumber(DuplicateBooks& books, const std::string& id, const std::string& number) {
-    books.sql("UPDATE document SET doc_number = ?, updated_at = ? WHERE id = ?",
-              {number, "2026-11-02T10:00:00Z", id});
-    books.field(id, "doc_number", 1.0, number);
 }
 
 TEST(DuplicateResolution, keeping_both_records_the_pair_once_and_clears_only_its_reasons) {
@@ -516,12 +509,12 @@ TEST(DuplicateResolution, an_undo_never_drops_what_happened_to_either_document_s
     } cases[] = {
         {"the survivor's number typed",
          [](DuplicateBooks& books, const std::string& survivor, const std::string&) {
-             typedNumber(books, survivor, "F-77");
+             Edits(books.store()).set(survivor, "total", "12.50", now(90));
          },
          true},
-        {"a value typed again in the same second",
+        {"the same number typed in the second of the merge",
          [](DuplicateBooks& books, const std::string& survivor, const std::string&) {
-             books.field(survivor, "doc_number", 1.0, books.document(survivor).docNumber);
+             Edits(books.store()).set(survivor, "doc_number", "F-2", now(60));
          },
          true},
         {"the survivor approved",
@@ -540,7 +533,7 @@ TEST(DuplicateResolution, an_undo_never_drops_what_happened_to_either_document_s
         const auto survivor = receipt(books);
         const auto merged = receipt(books, [](DocumentRecord& d) { d.docNumber = "F-2"; });
         auto duplicates = books.duplicates();
-        duplicates.merge(survivor, merged, survivor, {}, now(60));
+        duplicates.merge(survivor, merged, survivor, {"doc_number"}, now(60));
         c.change(books, survivor, merged);
         const auto before = snapshot(books);
         const auto changed = books.document(c.survivorChanged ? survivor : merged);
