@@ -90,17 +90,17 @@ const std::map<std::string, int>& DateRange::months() {
             {"janv", "févr", "mars", "avr", "mai", "juin", "juil", "août", "sept", "oct", "nov",
              "déc"},
         }};
-        std::map<std::string, int> words;
+        std::map<std::string, int> entries;
         for (const auto& list : lists) {
             for (int m = 0; m < 12; ++m) {
-                words.emplace(list[static_cast<std::size_t>(m)], m + 1);
+                entries.emplace(list[static_cast<std::size_t>(m)], m + 1);
             }
         }
-        words.emplace("sept", 9);
-        words.emplace("fevrier", 2);
-        words.emplace("aout", 8);
-        words.emplace("decembre", 12);
-        return words;
+        entries.emplace("sept", 9);
+        entries.emplace("fevrier", 2);
+        entries.emplace("aout", 8);
+        entries.emplace("decembre", 12);
+        return entries;
     }();
     return table;
 }

@@ -42,7 +42,15 @@ const std::map<std::string, std::string>& SearchQuery::aliases() {
     return table;
 }
 
-std::vector<std::string> SearchQuery::tokenize(std::string_view text) {
+std::vector<std::string> SearchQuery::tokenize(std::string_view typed) {
+    // Ill-formed UTF-8 reads as U+FFFD and NUL characters are dropped, so no
+    // token can cut a match text short or carry bytes the index cannot read.
+    std::string text;
+    for (const auto c : SearchText::codePoints(typed)) {
+        if (c != 0) {
+            text += SearchText::utf8(c);
+        }
+    }
     std::vector<std::string> tokens;
     std::string current;
     bool quoted = false;

@@ -25,6 +25,8 @@ TEST(SearchQueryText, tokens_and_values) {
         {"\"open quote runs on", {"\"open quote runs on"}},
         {"a\u00A0b\u2003c", {"a", "b", "c"}},
         {"e\u0301 x", {"e\u0301", "x"}},
+        // NUL characters go, ill-formed bytes read as U+FFFD.
+        {std::string("\"a\0b c\xE1", 8), {"\"ab c\uFFFD"}},
     };
     for (const auto& c : tokens) {
         EXPECT_EQ(SearchQuery::tokenize(c.text), c.tokens) << c.text;
