@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Instant.h"
 #include "search/SearchQuery.h"
 
 #include <cstdint>
@@ -37,6 +38,14 @@ public:
         bool operator==(const Results&) const = default;
     };
 
+    // A query text kept under a name; one list for the whole store.
+    struct Saved {
+        std::string id;
+        std::string name;
+        std::string query;
+        bool operator==(const Saved&) const = default;
+    };
+
     explicit Search(Store& store) : store_(store) {}
 
     // Throws the database's errors unchanged.
@@ -44,6 +53,14 @@ public:
                 std::int64_t maxHits) const;
     // How many documents `run` would return without a limit.
     std::int64_t count(const SearchQuery& query, bool includeRejected) const;
+
+    // The stored list, or the starting searches while nothing usable is
+    // stored. Never fails.
+    std::vector<Saved> saved() const;
+    // Replaces the whole list, stamped with `now`; throws the database's errors.
+    void setSaved(const std::vector<Saved>& list, Instant now) const;
+    // The starting searches, named in the interface's set-up language.
+    static std::vector<Saved> shipped();
 
 private:
     Store& store_;
