@@ -15,8 +15,37 @@ std::string orJoined(const std::vector<std::string>& items) {
         L(" or ", {}, "Search: joins the values of one filter, as in “vendor: acme or globex”"));
 }
 
-std::string filterWords(std::string_view label, const std::vector<std::string>& items) {
-    return L(std::string(label) + ": %@", {orJoined(items)}, "Search: a filter and its values");
+// The words of a status or has item, each written out for the translators.
+std::string statusWord(std::string_view word) {
+    if (word == "needs review") {
+        return L("needs review", {}, "Search: a status");
+    }
+    if (word == "approved") {
+        return L("approved", {}, "Search: a status");
+    }
+    if (word == "rejected") {
+        return L("rejected", {}, "Search: a status");
+    }
+    return L("void", {}, "Search: a status");
+}
+
+std::string hasLabel(std::string_view label) {
+    if (label == "from an email") {
+        return L("from an email", {}, "Search: has:email");
+    }
+    if (label == "an email attachment") {
+        return L("an email attachment", {}, "Search: has:attachment");
+    }
+    if (label == "notes") {
+        return L("notes", {}, "Search: has:notes");
+    }
+    if (label == "VAT") {
+        return L("VAT", {}, "Search: has:vat");
+    }
+    if (label == "a signed copy") {
+        return L("a signed copy", {}, "Search: has:signature");
+    }
+    return L("a file", {}, "Search: has:file");
 }
 
 // An item as a full-text term: its double quotes removed, then quoted, with a
@@ -130,7 +159,7 @@ std::optional<SearchQuery::Clause> SearchQuery::clause(std::string_view key, std
                      ") OR d.id IN (SELECT document_id FROM document_origin WHERE message_id IN (" +
                      select + ")))";
         result.arguments = {senders, senders};
-        result.words = filterWords("from", items);
+        result.words = L("from: %@", {orJoined(items)}, "Search: a filter and its values");
         return result;
     }
     if (key == "vendor") {
@@ -141,7 +170,7 @@ std::optional<SearchQuery::Clause> SearchQuery::clause(std::string_view key, std
         }
         result.sql = "d.id IN (SELECT document_id FROM document_fts WHERE document_fts MATCH ?)";
         result.arguments = {SearchText::joined(terms, " OR ")};
-        result.words = filterWords("vendor", items);
+        result.words = L("vendor: %@", {orJoined(items)}, "Search: a filter and its values");
         return result;
     }
     if (key == "number" || key == "no") {
@@ -165,7 +194,7 @@ std::optional<SearchQuery::Clause> SearchQuery::clause(std::string_view key, std
             }
             result.arguments.push_back("%" + likeLiteral(compact) + "%");
         }
-        result.words = filterWords("number", items);
+        result.words = L("number: %@", {orJoined(items)}, "Search: a filter and its values");
         return result;
     }
     if (key == "amount" || key == "total") {
@@ -183,7 +212,7 @@ std::optional<SearchQuery::Clause> SearchQuery::clause(std::string_view key, std
         for (const auto& item : items) {
             codes.push_back(SearchText::upperCased(item));
         }
-        auto words = filterWords("currency", codes);
+        auto words = L("currency: %@", {orJoined(codes)}, "Search: a filter and its values");
         return listClause("d.currency", std::move(codes), std::move(words));
     }
     if (key == "kind" || key == "type") {
@@ -207,7 +236,8 @@ std::optional<SearchQuery::Clause> SearchQuery::clause(std::string_view key, std
         for (const auto& kind : found) {
             shown.push_back(withSpaces(kind));
         }
-        return listClause("d.kind", std::move(found), filterWords("kind", shown));
+        return listClause("d.kind", std::move(found),
+                          L("kind: %@", {orJoined(shown)}, "Search: a filter and its values"));
     }
     if (key == "status") {
         static const std::map<std::string, StatusWord> statuses{
@@ -228,13 +258,13 @@ std::optional<SearchQuery::Clause> SearchQuery::clause(std::string_view key, std
             }
             conditions.emplace_back(hit->second.sql);
             result.arguments.emplace_back(hit->second.argument);
-            words.push_back(L(hit->second.word, {}, "Search: a status"));
+            words.push_back(statusWord(hit->second.word));
         }
         if (conditions.empty()) {
             return std::nullopt;
         }
         result.sql = "(" + SearchText::joined(conditions, " OR ") + ")";
-        result.words = filterWords("status", words);
+        result.words = L("status: %@", {orJoined(words)}, "Search: a filter and its values");
         return result;
     }
     if (key == "category" || key == "cat") {
@@ -246,7 +276,7 @@ std::optional<SearchQuery::Clause> SearchQuery::clause(std::string_view key, std
         }
         result.sql = "d.category_id IN (SELECT c.id FROM category c WHERE " +
                      SearchText::joined(conditions, " OR ") + ")";
-        result.words = filterWords("category", items);
+        result.words = L("category: %@", {orJoined(items)}, "Search: a filter and its values");
         return result;
     }
     if (key == "vat") {
@@ -267,7 +297,8 @@ std::optional<SearchQuery::Clause> SearchQuery::clause(std::string_view key, std
         for (const auto& treatment : found) {
             shown.push_back(withSpaces(treatment));
         }
-        return listClause("d.vat_treatment", std::move(found), filterWords("VAT", shown));
+        return listClause("d.vat_treatment", std::move(found),
+                          L("VAT: %@", {orJoined(shown)}, "Search: a filter and its values"));
     }
     if (key == "has") {
         static const std::map<std::string, HasWord> has{
@@ -290,7 +321,7 @@ std::optional<SearchQuery::Clause> SearchQuery::clause(std::string_view key, std
                 continue;
             }
             conditions.emplace_back(hit->second.sql);
-            labels.push_back(L(hit->second.label, {}, hit->second.comment));
+            labels.push_back(hasLabel(hit->second.label));
         }
         if (conditions.empty()) {
             return std::nullopt;
