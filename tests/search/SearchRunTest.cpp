@@ -1,0 +1,217 @@
+#include "ledger/LedgerBooks.h"
+#include "records/Schema.h"
+#include "search/Search.h"
+#include "support/TemporaryFolder.h"
+
+#include <cstdio>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace search_run_test {
+
+using rz::Connection;
+using rz::DocumentRecord;
+using rz::Search;
+using rz::SearchQuery;
+using rz::ledger_books::Books;
+using rz::ledger_books::day;
+
+struct Indexed {
+    std::string vendor, counterparty, number, subject, text, notes;
+};
+
+std::string literal(std::string_view text) {
+    std::string result = "'";
+    for (const char c : text) {
+        result += c;
+        if (c == '\'') {
+            result += '\'';
+        }
+    }
+    return result + "'";
+}
+
+// The same texts in a plain FTS5 table of a fresh database file, queried by
+// the stock sqlite3 program with the same weights and snippet: the document
+// ids best first, each with its snippet.
+std::vector<std::pair<std::string, std::string>>
+stockRanking(const std::vector<std::pair<std::string, Indexed>>& rows, const std::string& match) {
+    rz::testing::TemporaryFolder folder;
+    std::string script =
+        "CREATE VIRTUAL TABLE document_fts USING fts5(document_id UNINDEXED, vendor, "
+        "counterparty, doc_number, subject, text, notes, prefix = '2 3');\n";
+    for (const auto& [id, row] : rows) {
+        script += "INSERT INTO document_fts VALUES (" + literal(id) + "," + literal(row.vendor) +
+                  "," + literal(row.counterparty) + "," + literal(row.number) + "," +
+                  literal(row.subject) + "," + literal(row.text) + "," + literal(row.notes) +
+                  ");\n";
+    }
+    script +=
+        ".mode list\n.separator \"\\t\"\n"
+        "SELECT document_id, replace(snippet(document_fts, 5, '[', ']', '…', 12), char(10), ' ') "
+        "FROM document_fts "
+        "WHERE document_fts MATCH " +
+        literal(match) + " ORDER BY bm25(document_fts, 0.0, 10.0, 6.0, 10.0, 4.0, 1.0, 3.0);\n";
+    const auto path = folder.file("script.sql");
+    std::ofstream(path) << script;
+    const std::string command = "sqlite3 '" + folder.file("plain.db") + "' < '" + path + "'";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    std::vector<std::pair<std::string, std::string>> ranking;
+    char buffer[4096];
+    while (pipe && std::fgets(buffer, sizeof buffer, pipe.get())) {
+        std::string line(buffer);
+        while (!line.empty() && line.back() == '\n') {
+            line.pop_back();
+        }
+        const auto tab = line.find('\t');
+        ranking.emplace_back(line.substr(0, tab), line.substr(tab + 1));
+    }
+    return ranking;
+}
+
+class SearchRun : public ::testing::Test {
+protected:
+    void SetUp() override { books.store().setActiveEntity(books.entity); }
+
+    std::string document(const std::string& date, const Indexed& row,
+                         const std::function<void(DocumentRecord&)>& shape = {}) {
+        const auto id = books.add([&](DocumentRecord& d) {
+            d.docDate = day(date);
+            d.docNumber = row.number.empty() ? std::nullopt : std::optional(row.number);
+            if (shape) {
+                shape(d);
+            }
+        });
+        books.write([&](Connection& connection) {
+            connection.execute(
+                rz::Schema::documentFtsWrite,
+                {id, row.vendor, row.counterparty, row.number, row.subject, row.text, row.notes});
+        });
+        indexed.emplace_back(id, row);
+        return id;
+    }
+
+    SearchQuery parsed(std::string_view line) {
+        return SearchQuery::parse(line, day("2026-02-10"), 1);
+    }
+
+    Books books;
+    std::vector<std::pair<std::string, Indexed>> indexed;
+};
+
+TEST_F(SearchRun, ranking_and_snippets_agree_with_the_stock_sqlite3_program) {
+    document("2026-01-05", {"Coffee Corner", "", "A-1", "", "two coffee beans\nand a cake", ""});
+    document("2026-01-06", {"Bakery", "", "B-2", "coffee order", "bread and rolls", ""});
+    document("2026-01-07", {"Station", "", "C-3", "", "fuel only", "coffee with the client"});
+    document("2026-01-08",
+             {"Office", "", "D-4", "", "paper, toner and coffee filters and coffee cups", ""});
+    document("2026-01-09", {"Bar", "coffee roasters", "E-5", "", "beans", ""});
+    document("2026-01-10", {"Garage", "", "F-6", "", "tyres", ""});
+    for (const std::string line : {"coffee", "coffee beans", "\"coffee filters\"", "co"}) {
+        SCOPED_TRACE(line);
+        const auto query = parsed(line);
+        const auto stock = stockRanking(indexed, *query.match);
+        EXPECT_EQ(stock.empty(), line == "co");
+        const auto ran =
+            Search(books.store()).run(query, false, Search::Sort::relevance, Search::limit);
+        ASSERT_EQ(ran.hits.size(), stock.size());
+        for (std::size_t i = 0; i < stock.size(); ++i) {
+            EXPECT_EQ(ran.hits[i].documentID, stock[i].first) << i;
+            const auto& snippet = stock[i].second;
+            if (snippet.find('[') == std::string::npos) {
+                EXPECT_EQ(ran.hits[i].snippet, std::nullopt) << i;
+            } else {
+                EXPECT_EQ(ran.hits[i].snippet, snippet) << i;
+            }
+        }
+        EXPECT_EQ(Search(books.store()).count(query, false),
+                  static_cast<std::int64_t>(stock.size()));
+    }
+}
+
+TEST_F(SearchRun, filters_orders_rejected_and_exact_numbers) {
+    using Status = DocumentRecord::Status;
+    const auto old = document("2025-12-01", {"acme", "", "INV-1042", "", "coffee", ""},
+                              [](DocumentRecord& d) { d.totalMinor = 500; });
+    const auto newer = document("2026-01-15", {"ACME", "", "X-1", "", "coffee INV 1042", ""},
+                                [](DocumentRecord& d) { d.totalMinor = 0; });
+    const auto rejected = document("2026-01-20", {"Zeta", "", "R-1", "", "coffee", ""},
+                                   [](DocumentRecord& d) { d.status = Status::rejected; });
+    const auto nameless = document("2026-01-25", {"", "", "", "", "coffee", ""});
+    books.sql("UPDATE document SET counterparty_name = 'Zeta' WHERE id = ?", {rejected});
+    books.sql("UPDATE document SET counterparty_name = 'acme' WHERE id = ?", {old});
+    books.sql("UPDATE document SET counterparty_name = 'ACME' WHERE id = ?", {newer});
+    const Search search(books.store());
+    const auto ids = [](const Search::Results& results) {
+        std::vector<std::string> list;
+        for (const auto& hit : results.hits) {
+            list.push_back(hit.documentID);
+        }
+        return list;
+    };
+    using Ids = std::vector<std::string>;
+
+    // Filters only: newest first, no snippets; the rejected one is hidden and counted.
+    auto results = search.run(parsed("kind:receipt"), false, Search::Sort::relevance, 200);
+    EXPECT_EQ(ids(results), (Ids{nameless, newer, old}));
+    EXPECT_EQ(results.hiddenRejected, 1);
+    EXPECT_TRUE(std::all_of(results.hits.begin(), results.hits.end(),
+                            [](const auto& hit) { return !hit.snippet; }));
+    results = search.run(parsed("kind:receipt"), true, Search::Sort::relevance, 200);
+    EXPECT_EQ(ids(results), (Ids{nameless, rejected, newer, old}));
+    EXPECT_EQ(results.hiddenRejected, 0);
+    results = search.run(parsed("status:rejected"), false, Search::Sort::relevance, 200);
+    EXPECT_EQ(ids(results), Ids{rejected});
+    EXPECT_EQ(results.hiddenRejected, 0);
+
+    // The typed number puts its document first under relevance only.
+    results = search.run(parsed("INV-1042 coffee"), false, Search::Sort::relevance, 200);
+    EXPECT_EQ(ids(results).front(), old);
+    EXPECT_EQ(results.hiddenRejected, 0);
+    EXPECT_EQ(ids(search.run(parsed("INV-1042"), false, Search::Sort::date, 200)),
+              (Ids{newer, old}));
+    EXPECT_EQ(search.count(parsed("INV-1042"), false), 2);
+
+    EXPECT_EQ(ids(search.run(parsed("coffee"), true, Search::Sort::amount, 200)),
+              (Ids{old, newer, nameless, rejected}));
+    EXPECT_EQ(ids(search.run(parsed("coffee"), true, Search::Sort::vendor, 200)),
+              (Ids{newer, old, rejected, nameless}));
+    EXPECT_EQ(search.run(parsed("coffee"), true, Search::Sort::date, 2).hits.size(), 2u);
+
+    // Nothing to search, and another business's search, find nothing.
+    EXPECT_EQ(search.run(parsed("kind:"), false, Search::Sort::date, 200), Search::Results{});
+    EXPECT_EQ(search.count(parsed(""), false), 0);
+    books.store().setActiveEntity(std::nullopt);
+    EXPECT_EQ(search.count(parsed("coffee"), true), 0);
+
+    EXPECT_EQ(Search::sort("amount"), Search::Sort::amount);
+    EXPECT_FALSE(Search::sort("price"));
+}
+
+TEST_F(SearchRun, typed_text_stays_data) {
+    document("2026-01-05", {"Fuel 100%", "", "A_1", "", "x", ""});
+    books.sql(
+        "INSERT INTO category (id, entity_id, name, kind, sort_order, archived) "
+        "VALUES ('c1', ?, '100% fuel', 'expense', 0, 0), ('c2', ?, '1000 fuel', 'expense', 1, 0)",
+        {books.entity, books.entity});
+    const auto first = indexed.front().first;
+    books.sql("UPDATE document SET category_id = 'c2' WHERE id = ?", {first});
+    const Search search(books.store());
+    // "%" is no wildcard: the category "1000 fuel" is not "100%".
+    EXPECT_EQ(search.count(parsed("cat:100%"), true), 0);
+    books.sql("UPDATE document SET category_id = 'c1' WHERE id = ?", {first});
+    EXPECT_EQ(search.count(parsed("cat:100%"), true), 1);
+    // "_" is no wildcard either, and operators typed as words are words.
+    EXPECT_EQ(search.count(parsed("number:A_1"), true), 1);
+    EXPECT_EQ(search.count(parsed("number:AB1"), true), 0);
+    for (const std::string line :
+         {"x OR y", "vendor:\"a\" OR \"b", "x\" OR \"y", "NEAR(x y)", "vendor:* ^x",
+          "'; DROP TABLE document; --", "{vendor}:x", "x AND NOT x"}) {
+        EXPECT_NO_THROW(search.run(parsed(line), true, Search::Sort::relevance, 200)) << line;
+        EXPECT_NO_THROW(search.count(parsed(line), true)) << line;
+    }
+    EXPECT_EQ(search.count(parsed("x OR y"), true), 0);
+    EXPECT_EQ(search.count(parsed("kind:receipt"), true), 1);
+}
+
+} // namespace search_run_test
