@@ -252,7 +252,10 @@ std::vector<ExchangeRate> RateFetcher::toBase(const std::vector<ExchangeRate>& r
     const Decimal one(1);
     std::vector<ExchangeRate> out;
     for (const LocalDate day : days) {
-        const auto& list = byDay[day];
+        // The feed prices the euro; a line of the euro against itself would
+        // give a euro-to-euro rate, or a second euro rate beside the real one.
+        auto& list = byDay[day];
+        std::erase_if(list, [](const ExchangeRate& rate) { return rate.to == Currency::eur(); });
         if (base == Currency::eur()) {
             for (const ExchangeRate& rate : list) {
                 if (const auto inverse = quotient(one, rate.value)) {

@@ -106,6 +106,15 @@ TEST(EuroFeed, brings_rates_into_the_business_currency) {
               (std::vector<std::string>{"EUR>USD 1.0772 2024-03-04 ecb",
                                         "GBP>USD 1.26091536931 2024-03-04 ecb-cross"}));
     EXPECT_TRUE(RateFetcher::toBase(published, currency("CHF")).empty());
+    // A feed that lists the euro itself gives no rate of the euro against
+    // itself and no second euro rate.
+    std::vector<ExchangeRate> withEuro = published;
+    withEuro.insert(withEuro.begin(), {Currency::eur(), Currency::eur(), number("1.5"),
+                                       day("2024-03-04"), Source::ecb});
+    EXPECT_EQ(lines(RateFetcher::toBase(withEuro, Currency::usd())),
+              lines(RateFetcher::toBase(published, Currency::usd())));
+    EXPECT_EQ(lines(RateFetcher::toBase(withEuro, Currency::eur())),
+              lines(RateFetcher::toBase(published, Currency::eur())));
     EXPECT_TRUE(RateFetcher::toBase({}, Currency::usd()).empty());
 }
 

@@ -40,7 +40,7 @@ def main():
         rates = []
         for code, value in re.findall(r'currency="([A-Z]{3})" rate="([0-9.]+)"', block):
             v = decimal.Decimal(value)
-            if v > 0 and code not in [c for c, _ in rates]:
+            if v > 0 and code != "EUR" and code not in [c for c, _ in rates]:
                 rates.append((code, v))
         days.append((day.isoformat(), rates))
     for day, rates in days:
