@@ -140,5 +140,25 @@ std::vector<ExchangeRate> ecb(LocalDate day, const Currency& base, LocalDate tod
 // Failure::unreadable when the page holds no rate.
 std::vector<ExchangeRate> bamLatest(NetworkGate& gate, Instant now, const Addresses& at = {});
 
+// Into the rate book ------------------------------------------------------
+
+// Fetches the latest published rates into `base` (the dirham page for MAD,
+// else the recent euro feed for the week up to `today`) and stores them in
+// one write, `fetched_at` = `now`. Gives the number stored: 0, and no
+// failure, when the feed does not list `base`. Throws as `get`, and
+// Failure::unreadable when the download holds no rate; nothing is stored then.
+std::int64_t refresh(Store& store, const Currency& base, LocalDate today, Instant now,
+                     NetworkGate& gate, const Addresses& at = {});
+
+// Fetches the rates for one day that has none from `currency` into `base`,
+// when one can be had: nothing is downloaded when the rate book already
+// answers, nor for a dirham day more than 3 days before `today`. Gives the
+// source of the rate the rate book answers with afterwards, if any. Throws
+// as `ecb` and `bamLatest`; nothing is stored then.
+std::optional<ExchangeRate::Source> ensure(Store& store, const Currency& currency,
+                                           const Currency& base, LocalDate day, LocalDate today,
+                                           Instant now, NetworkGate& gate,
+                                           const Addresses& at = {});
+
 } // namespace RateFetcher
 } // namespace rz
