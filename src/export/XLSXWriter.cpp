@@ -31,32 +31,58 @@ std::size_t xlsxCharacterCount(std::string_view text) {
     return count;
 }
 
-std::string xlsxCell(const XLSXSheet::Cell& cell, const std::string& reference, bool headerRow) {
+void xlsxEscapeInto(std::string& out, std::string_view text);
+
+// Appends one cell; `column` and `row` make its reference.
+void xlsxAppendCell(std::string& xml, const XLSXSheet::Cell& cell, std::string_view column,
+                    std::string_view row, bool headerRow) {
     using Kind = XLSXSheet::Cell::Kind;
+    const auto open = [&](std::string_view attributes) {
+        xml += "<c r=\"";
+        xml += column;
+        xml += row;
+        xml += '"';
+        xml += attributes;
+        xml += '>';
+    };
     const auto inlineString = [&](std::string_view text) {
-        return "<c r=\"" + reference + "\" t=\"inlineStr\"" + (headerRow ? " s=\"1\"" : "") +
-               "><is><t xml:space=\"preserve\">" + XLSXWriter::escape(text) + "</t></is></c>";
+        open(headerRow ? " t=\"inlineStr\" s=\"1\"" : " t=\"inlineStr\"");
+        xml += "<is><t xml:space=\"preserve\">";
+        xlsxEscapeInto(xml, text);
+        xml += "</t></is></c>";
     };
     switch (cell.kind) {
     case Kind::text:
-        return inlineString(cell.value);
+        inlineString(cell.value);
+        return;
     case Kind::number: {
         if (!XLSXWriter::isPlainNumber(cell.value)) {
-            return inlineString(cell.value);
+            inlineString(cell.value);
+            return;
         }
-        const std::int64_t style = std::clamp<std::int64_t>(cell.whole, 0, 4) + 2;
-        return "<c r=\"" + reference + "\" s=\"" + std::to_string(style) + "\"><v>" + cell.value +
-               "</v></c>";
+        static constexpr std::string_view numberStyles[] = {" s=\"2\"", " s=\"3\"", " s=\"4\"",
+                                                            " s=\"5\"", " s=\"6\""};
+        open(numberStyles[std::clamp<std::int64_t>(cell.whole, 0, 4)]);
+        xml += "<v>";
+        xml += cell.value;
+        xml += "</v></c>";
+        return;
     }
     case Kind::integer:
-        return "<c r=\"" + reference + "\"><v>" + std::to_string(cell.whole) + "</v></c>";
+        open({});
+        xml += "<v>";
+        xml += std::to_string(cell.whole);
+        xml += "</v></c>";
+        return;
     case Kind::date:
-        return "<c r=\"" + reference + "\" s=\"7\"><v>" +
-               std::to_string(cell.day->dayNumber() + 25569) + "</v></c>";
+        open(" s=\"7\"");
+        xml += "<v>";
+        xml += std::to_string(cell.day->dayNumber() + 25569);
+        xml += "</v></c>";
+        return;
     case Kind::empty:
-        return {};
+        return;
     }
-    return {};
 }
 
 std::vector<std::uint8_t> xlsxBytes(const std::string& text) {
@@ -113,9 +139,9 @@ std::string XLSXWriter::sheetName(std::string_view name) {
     return result;
 }
 
-std::string XLSXWriter::escape(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
+namespace {
+
+void xlsxEscapeInto(std::string& out, std::string_view text) {
     std::int32_t at = 0;
     const auto length = static_cast<std::int32_t>(text.size());
     while (at < length) {
@@ -150,6 +176,14 @@ std::string XLSXWriter::escape(std::string_view text) {
             }
         }
     }
+}
+
+} // namespace
+
+std::string XLSXWriter::escape(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    xlsxEscapeInto(out, text);
     return out;
 }
 
@@ -291,8 +325,18 @@ std::string XLSXWriter::worksheet(const XLSXSheet& sheet) {
         xml += "</cols>";
     }
     xml += "<sheetData><row r=\"1\">";
+    // Column letters once per column, not once per cell.
+    std::size_t widest = sheet.headers.size();
+    for (const auto& cells : sheet.rows) {
+        widest = std::max(widest, cells.size());
+    }
+    std::vector<std::string> letters;
+    letters.reserve(widest);
+    for (std::size_t i = 0; i < widest; ++i) {
+        letters.push_back(column(i));
+    }
     for (std::size_t i = 0; i < sheet.headers.size(); ++i) {
-        xml += xlsxCell(XLSXSheet::Cell::text(sheet.headers[i]), column(i) + "1", true);
+        xlsxAppendCell(xml, XLSXSheet::Cell::text(sheet.headers[i]), letters[i], "1", true);
     }
     xml += "</row>";
     for (std::size_t r = 0; r < sheet.rows.size(); ++r) {
@@ -300,7 +344,7 @@ std::string XLSXWriter::worksheet(const XLSXSheet& sheet) {
         xml += "<row r=\"" + number + "\">";
         const auto& cells = sheet.rows[r];
         for (std::size_t i = 0; i < cells.size(); ++i) {
-            xml += xlsxCell(cells[i], column(i) + number, false);
+            xlsxAppendCell(xml, cells[i], letters[i], number, false);
         }
         xml += "</row>";
     }
