@@ -1,0 +1,125 @@
+#pragma once
+
+#include "core/Currency.h"
+#include "core/LocalDate.h"
+#include "core/Money.h"
+#include "export/LedgerColumn.h"
+#include "records/CategoryRecord.h"
+#include "records/DocumentRecord.h"
+#include "records/EntityRecord.h"
+#include "records/PeriodRecord.h"
+#include "records/VendorRecord.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace rz {
+
+// Several periods of one business handed over together.
+struct BundleSpan {
+    enum class Kind { quarter, year, custom };
+    std::string entityId;
+    Kind kind;
+    LocalDate start;
+    LocalDate end;
+    std::int64_t fiscalYearStartMonth;
+};
+
+// The language of the texts meant for the accountant.
+enum class ExportLanguage { en, fr };
+
+// Everything one hand-over scope needs, read from the store at one moment: the
+// business, its period or periods, the ledger's documents in ledger order,
+// the categories and, in the full form, what the documents refer to. A plain
+// value: nothing in it changes and nothing reads the store through it.
+struct Snapshot {
+    struct Message {
+        std::optional<std::string> subject;
+        std::optional<std::string> from;
+        std::optional<std::string> date;
+    };
+    // The payment of an issued invoice that a document books.
+    struct InvoicePart {
+        std::string invoiceNumber;
+        std::int64_t index; // 1-based, among the invoice's parts
+        Money amount;
+        std::optional<Money> invoiceTotal;
+    };
+    // Another file the document was received as.
+    struct OtherOriginal {
+        DocumentRecord::OriginKind kind;
+        std::string path;
+        std::optional<std::string> sha256;
+    };
+    // A VAT group's key: the treatment's code ("n/a" without one), the rate
+    // text (empty without one) and the currency its base amounts are in.
+    struct VATKey {
+        std::string treatment;
+        std::string rate;
+        std::string baseCurrency;
+        auto operator<=>(const VATKey&) const = default;
+    };
+    struct VATGroup {
+        VATKey key;
+        std::int64_t count;
+        Money vat;
+    };
+    struct CurrencyGroup {
+        Currency currency;
+        std::int64_t count;
+        Money net;
+        Money vat;
+        Money total;
+        Money totalBase;
+    };
+
+    EntityRecord entity;
+    PeriodRecord period;
+    std::vector<PeriodRecord> periods;
+    std::optional<BundleSpan> span;
+    std::vector<DocumentRecord> docs;
+    std::vector<CategoryRecord> categories;
+    std::map<std::string, VendorRecord> vendors;
+    std::map<std::string, std::string> vatRates;
+    std::map<std::string, Message> messages;
+    std::map<std::string, std::int64_t> absorbed;
+    std::int64_t excludedInReview = 0;
+    std::optional<std::int64_t> supplementNo;
+    std::map<std::string, std::vector<OtherOriginal>> otherOriginals;
+    std::map<std::string, InvoicePart> parts;
+
+    // Labels and lookups.
+    std::string displayLabel() const;
+    std::string fileLabel() const;
+    std::string fileLabel(const PeriodRecord& period) const;
+    static std::string frenchLabel(const PeriodRecord& period, std::int64_t fiscalYearStartMonth);
+    std::string periodLabel(const DocumentRecord& document) const;
+    bool groupsByPeriod() const;
+    std::string vendorName(const DocumentRecord& document) const;
+    std::optional<CategoryRecord> category(const DocumentRecord& document) const;
+    std::string categoryPath(const std::optional<CategoryRecord>& category) const;
+
+    // Groups of the approved documents. Credit notes count against the
+    // others, as in the period totals; documents whose base currency is not
+    // the business's are grouped apart, never added into its currency.
+    std::vector<VATGroup> vatGroups() const;
+    std::vector<CurrencyGroup> currencyGroups() const;
+    Money absorbedTotal() const;
+
+    // One document as one ledger row. `fileName` is its path inside the
+    // export's "originals/" folder, or empty when the export holds no file.
+    LedgerRow row(const DocumentRecord& document, std::string_view fileName,
+                  ExportLanguage language) const;
+    std::optional<std::string> partNote(const DocumentRecord& document, std::string_view notes,
+                                        ExportLanguage language) const;
+    static std::string partPhrase(const InvoicePart& part, ExportLanguage language,
+                                  bool withInvoice);
+    std::optional<std::string> alsoReceived(const DocumentRecord& document,
+                                            ExportLanguage language) const;
+};
+
+} // namespace rz
