@@ -4,10 +4,12 @@
 #include "core/LocalDate.h"
 #include "core/Money.h"
 #include "export/LedgerColumn.h"
+#include "ledger/LedgerSettings.h"
 #include "records/CategoryRecord.h"
 #include "records/DocumentRecord.h"
 #include "records/EntityRecord.h"
 #include "records/PeriodRecord.h"
+#include "records/Row.h"
 #include "records/VendorRecord.h"
 
 #include <cstdint>
@@ -27,6 +29,26 @@ struct BundleSpan {
     LocalDate start;
     LocalDate end;
     std::int64_t fiscalYearStartMonth;
+
+    // The one period that stands for the whole span ("span:quarter:…:…").
+    PeriodRecord period() const;
+    // The business's month and quarter periods inside the span, by start day.
+    std::vector<PeriodRecord> periods(Connection& connection) const;
+};
+
+std::string_view toRaw(BundleSpan::Kind kind);
+
+// What a hand-over covers: one period, the late documents of a period already
+// handed over, or a span of periods.
+struct BundleScope {
+    enum class Kind { period, supplement, span };
+    Kind kind;
+    std::string periodId; // period and supplement
+    std::optional<BundleSpan> span{};
+
+    static BundleScope ofPeriod(std::string id) { return {Kind::period, std::move(id)}; }
+    static BundleScope ofSupplement(std::string id) { return {Kind::supplement, std::move(id)}; }
+    static BundleScope ofSpan(BundleSpan span) { return {Kind::span, {}, std::move(span)}; }
 };
 
 // The language of the texts meant for the accountant.
@@ -80,17 +102,26 @@ struct Snapshot {
     EntityRecord entity;
     PeriodRecord period;
     std::vector<PeriodRecord> periods;
-    std::optional<BundleSpan> span;
-    std::vector<DocumentRecord> docs;
-    std::vector<CategoryRecord> categories;
-    std::map<std::string, VendorRecord> vendors;
-    std::map<std::string, std::string> vatRates;
-    std::map<std::string, Message> messages;
-    std::map<std::string, std::int64_t> absorbed;
+    std::optional<BundleSpan> span{};
+    LedgerSettings settings{};
+    std::vector<DocumentRecord> docs{};
+    std::vector<CategoryRecord> categories{};
+    std::map<std::string, VendorRecord> vendors{};
+    std::map<std::string, std::string> vatRates{};
+    std::map<std::string, Message> messages{};
+    std::map<std::string, std::int64_t> absorbed{};
+    std::vector<Row> issued{};
     std::int64_t excludedInReview = 0;
-    std::optional<std::int64_t> supplementNo;
-    std::map<std::string, std::vector<OtherOriginal>> otherOriginals;
-    std::map<std::string, InvoicePart> parts;
+    std::optional<std::int64_t> supplementNo{};
+    std::map<std::string, std::vector<OtherOriginal>> otherOriginals{};
+    std::map<std::string, InvoicePart> parts{};
+
+    // Reads the scope on `connection`, inside a read the caller has begun.
+    // The light form skips vendors, VAT rates, messages, absorbed amounts,
+    // issued invoices, other originals and invoice parts. Throws
+    // LedgerError::documentNotFound for a period or business that is not
+    // there, and the database's errors.
+    static Snapshot take(const BundleScope& scope, Connection& connection, bool light);
 
     // Labels and lookups.
     std::string displayLabel() const;
