@@ -70,6 +70,11 @@ void DocumentHistory::copyCurrentRows(Connection& connection, const std::string&
         "value_date, confidence, method, page, bbox_json, source_text, created_at "
         "FROM field WHERE document_id = ? AND superseded_by IS NULL ORDER BY rowid",
         {copyId, sourceId});
+    copyOriginsAndIndex(connection, copyId, sourceId);
+}
+
+void DocumentHistory::copyOriginsAndIndex(Connection& connection, const std::string& copyId,
+                                          const std::string& sourceId) {
     connection.execute(
         "INSERT INTO document_origin (document_id, origin_kind, message_id, origin_path, "
         "origin_device, received_at, origin_at, sha256, is_primary, original_path) "

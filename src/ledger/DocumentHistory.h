@@ -48,6 +48,10 @@ void appendEvent(Connection& connection, const std::string& entityId,
 // and its search-index row.
 void copyCurrentRows(Connection& connection, const std::string& copyId,
                      const std::string& sourceId);
+// The same without the field values: for a document made from another that
+// reads its own amounts (a payment booked on its own).
+void copyOriginsAndIndex(Connection& connection, const std::string& copyId,
+                         const std::string& sourceId);
 
 // Gives the copy the stored text of `sourceId`, which find in document and
 // the index rebuild read. Called last, once every database step succeeded,
