@@ -4,6 +4,7 @@
 #include "core/LocalDate.h"
 #include "core/Money.h"
 #include "export/LedgerColumn.h"
+#include "export/XLSXWriter.h"
 #include "ledger/LedgerSettings.h"
 #include "records/CategoryRecord.h"
 #include "records/DocumentRecord.h"
@@ -140,6 +141,10 @@ struct Snapshot {
     std::vector<VATGroup> vatGroups() const;
     std::vector<CurrencyGroup> currencyGroups() const;
     Money absorbedTotal() const;
+
+    // The sheets of the hand-over workbook: "Ledger", "Totals", "Currencies",
+    // "Rates" and "Issued invoices", made from these ledger rows.
+    std::vector<XLSXSheet> workbook(const std::vector<LedgerRow>& rows) const;
 
     // One document as one ledger row. `fileName` is its path inside the
     // export's "originals/" folder, or empty when the export holds no file.

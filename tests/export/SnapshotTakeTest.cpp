@@ -155,5 +155,59 @@ TEST(SnapshotTake, missing_period_or_business) {
     }
 }
 
+TEST(SnapshotTake, other_originals_and_invoice_parts) {
+    Fixture f;
+    const auto shaped = [&](const std::string& ledgerNo, const char* path, std::int64_t created) {
+        return f.books.add([&](DocumentRecord& d) {
+            d.status = Status::approved;
+            d.periodId = "oct";
+            d.ledgerNo = ledgerNo;
+            d.originalPath = path;
+            d.originalSha256 = std::string("sha-") + path;
+            d.createdAt = ledger_books::now(created);
+        });
+    };
+    const auto a = shaped("2026-10-0001", "originals/2026/a.pdf", 10);
+    const auto b = shaped("2026-10-0002", "originals/2026/b.jpg", 5);
+    const auto c = shaped("2026-10-0003", "originals/2026/c.pdf", 1);
+    const auto origin = [&](const std::string& document, const char* kind, const char* path,
+                            const char* at) {
+        f.books.sql("INSERT INTO document_origin (document_id, origin_kind, received_at, sha256, "
+                    "original_path) VALUES (?, ?, ?, 'x', ?)",
+                    {document, kind, at, path});
+    };
+    origin(a, "attachment", "originals/2026/a.pdf", "2026-10-01T00:00:00Z"); // its own original
+    origin(a, "folder", "originals/2026/b.jpg", "2026-10-03T00:00:00Z");
+    origin(a, "manual", "originals/2026/loose.pdf", "2026-10-02T00:00:00Z");
+    origin(a, "folder", "originals/2026/b.jpg", "2026-10-04T00:00:00Z"); // the same copy again
+    f.books.sql("INSERT INTO issued_invoice (id, entity_id, number, currency, total_minor, status) "
+                "VALUES ('i', ?, 'A-7', 'EUR', 150000, 'sent'), ('j', ?, 'B-1', NULL, 10, 'sent')",
+                {f.books.entity, f.books.entity});
+    f.books.sql("INSERT INTO invoice_part (document_id, issued_invoice_id, amount_minor) VALUES "
+                "(?, 'i', 50000), (?, 'i', 100000), (?, 'j', 10)",
+                {a, c, b});
+
+    const Snapshot s = f.take(BundleScope::ofPeriod("oct"));
+    using O = DocumentRecord::OriginKind;
+    ASSERT_EQ(s.otherOriginals.size(), 1u);
+    const auto& others = s.otherOriginals.at(a);
+    ASSERT_EQ(others.size(), 2u);
+    EXPECT_EQ(others[0].kind, O::manual);
+    EXPECT_EQ(others[0].path, "originals/2026/loose.pdf");
+    EXPECT_FALSE(others[0].sha256.has_value());
+    EXPECT_EQ(others[1].kind, O::folder);
+    EXPECT_EQ(others[1].sha256, "sha-originals/2026/b.jpg");
+
+    ASSERT_EQ(s.parts.size(), 2u); // the invoice without a currency gives none
+    EXPECT_EQ(s.parts.at(c).index, 1);
+    EXPECT_EQ(s.parts.at(a).index, 2);
+    EXPECT_EQ(s.parts.at(a).invoiceNumber, "A-7");
+    EXPECT_EQ(s.parts.at(a).amount, (Money{50000, Currency::eur()}));
+    EXPECT_EQ(s.parts.at(a).invoiceTotal, (Money{150000, Currency::eur()}));
+    EXPECT_EQ(s.row(s.docs[0], "", ExportLanguage::en).values.at(LedgerColumn::notes),
+              "payment 2 of invoice A-7: 500.00 of 1,500.00 EUR \u00B7 also added by hand; also "
+              "received as scan");
+}
+
 } // namespace snapshot_take_test
 } // namespace rz
