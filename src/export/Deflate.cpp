@@ -1,0 +1,54 @@
+#include "export/Deflate.h"
+
+#include <algorithm>
+#include <limits>
+#include <zlib.h>
+
+namespace rz {
+
+std::optional<std::vector<std::uint8_t>> Deflate::raw(std::span<const std::uint8_t> data) {
+    if (data.empty()) {
+        return std::nullopt;
+    }
+    const std::size_t n = data.size();
+    std::vector<std::uint8_t> out(n + n / 8 + 1024);
+    z_stream stream{};
+    // Negative window bits: a raw stream, as ZIP wants it.
+    if (::deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) !=
+        Z_OK) {
+        return std::nullopt;
+    }
+    // zlib counts in 32 bits; larger inputs go through one stream in slices.
+    constexpr std::size_t slice = std::numeric_limits<uInt>::max() / 2;
+    std::size_t consumed = 0;
+    std::size_t produced = 0;
+    bool ended = false;
+    while (produced < out.size()) {
+        const std::size_t inChunk = std::min(slice, n - consumed);
+        const std::size_t outChunk = std::min(slice, out.size() - produced);
+        stream.next_in = const_cast<Bytef*>(data.data() + consumed);
+        stream.avail_in = static_cast<uInt>(inChunk);
+        stream.next_out = out.data() + produced;
+        stream.avail_out = static_cast<uInt>(outChunk);
+        const int result = ::deflate(&stream, consumed + inChunk == n ? Z_FINISH : Z_NO_FLUSH);
+        const std::size_t read = inChunk - stream.avail_in;
+        const std::size_t written = outChunk - stream.avail_out;
+        consumed += read;
+        produced += written;
+        if (result == Z_STREAM_END) {
+            ended = true;
+            break;
+        }
+        if ((result != Z_OK && result != Z_BUF_ERROR) || (read == 0 && written == 0)) {
+            break;
+        }
+    }
+    ::deflateEnd(&stream);
+    if (!ended || produced == 0) {
+        return std::nullopt;
+    }
+    out.resize(produced);
+    return out;
+}
+
+} // namespace rz

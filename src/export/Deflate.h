@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace rz {
+
+namespace Deflate {
+// A raw DEFLATE stream (no zlib header, no checksum trailer: what ZIP method 8
+// holds) of `data`, written into a buffer sized once at n + n/8 + 1024 bytes.
+// Absent for empty data, when the stream does not fit that buffer, or when
+// the compressor fails: the caller then stores the data as it is.
+std::optional<std::vector<std::uint8_t>> raw(std::span<const std::uint8_t> data);
+} // namespace Deflate
+
+} // namespace rz

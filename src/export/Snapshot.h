@@ -1,0 +1,161 @@
+#pragma once
+
+#include "core/Currency.h"
+#include "core/LocalDate.h"
+#include "core/Money.h"
+#include "export/LedgerColumn.h"
+#include "export/XLSXWriter.h"
+#include "ledger/LedgerSettings.h"
+#include "records/CategoryRecord.h"
+#include "records/DocumentRecord.h"
+#include "records/EntityRecord.h"
+#include "records/PeriodRecord.h"
+#include "records/Row.h"
+#include "records/VendorRecord.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace rz {
+
+// Several periods of one business handed over together.
+struct BundleSpan {
+    enum class Kind { quarter, year, custom };
+    std::string entityId;
+    Kind kind;
+    LocalDate start;
+    LocalDate end;
+    std::int64_t fiscalYearStartMonth;
+
+    // The one period that stands for the whole span ("span:quarter:…:…").
+    PeriodRecord period() const;
+    // The business's month and quarter periods inside the span, by start day.
+    std::vector<PeriodRecord> periods(Connection& connection) const;
+};
+
+std::string_view toRaw(BundleSpan::Kind kind);
+
+// What a hand-over covers: one period, the late documents of a period already
+// handed over, or a span of periods.
+struct BundleScope {
+    enum class Kind { period, supplement, span };
+    Kind kind;
+    std::string periodId; // period and supplement
+    std::optional<BundleSpan> span{};
+
+    static BundleScope ofPeriod(std::string id) { return {Kind::period, std::move(id)}; }
+    static BundleScope ofSupplement(std::string id) { return {Kind::supplement, std::move(id)}; }
+    static BundleScope ofSpan(BundleSpan span) { return {Kind::span, {}, std::move(span)}; }
+};
+
+// The language of the texts meant for the accountant.
+enum class ExportLanguage { en, fr };
+
+// Everything one hand-over scope needs, read from the store at one moment: the
+// business, its period or periods, the ledger's documents in ledger order,
+// the categories and, in the full form, what the documents refer to. A plain
+// value: nothing in it changes and nothing reads the store through it.
+struct Snapshot {
+    struct Message {
+        std::optional<std::string> subject;
+        std::optional<std::string> from;
+        std::optional<std::string> date;
+    };
+    // The payment of an issued invoice that a document books.
+    struct InvoicePart {
+        std::string invoiceNumber;
+        std::int64_t index; // 1-based, among the invoice's parts
+        Money amount;
+        std::optional<Money> invoiceTotal;
+    };
+    // Another file the document was received as.
+    struct OtherOriginal {
+        DocumentRecord::OriginKind kind;
+        std::string path;
+        std::optional<std::string> sha256;
+    };
+    // A VAT group's key: the treatment's code ("n/a" without one), the rate
+    // text (empty without one) and the currency its base amounts are in.
+    struct VATKey {
+        std::string treatment;
+        std::string rate;
+        std::string baseCurrency;
+        auto operator<=>(const VATKey&) const = default;
+    };
+    struct VATGroup {
+        VATKey key;
+        std::int64_t count;
+        Money vat;
+    };
+    struct CurrencyGroup {
+        Currency currency;
+        std::int64_t count;
+        Money net;
+        Money vat;
+        Money total;
+        Money totalBase;
+    };
+
+    EntityRecord entity;
+    PeriodRecord period;
+    std::vector<PeriodRecord> periods;
+    std::optional<BundleSpan> span{};
+    LedgerSettings settings{};
+    std::vector<DocumentRecord> docs{};
+    std::vector<CategoryRecord> categories{};
+    std::map<std::string, VendorRecord> vendors{};
+    std::map<std::string, std::string> vatRates{};
+    std::map<std::string, Message> messages{};
+    std::map<std::string, std::int64_t> absorbed{};
+    std::vector<Row> issued{};
+    std::int64_t excludedInReview = 0;
+    std::optional<std::int64_t> supplementNo{};
+    std::map<std::string, std::vector<OtherOriginal>> otherOriginals{};
+    std::map<std::string, InvoicePart> parts{};
+
+    // Reads the scope on `connection`, inside a read the caller has begun.
+    // The light form skips vendors, VAT rates, messages, absorbed amounts,
+    // issued invoices, other originals and invoice parts. Throws
+    // LedgerError::documentNotFound for a period or business that is not
+    // there, and the database's errors.
+    static Snapshot take(const BundleScope& scope, Connection& connection, bool light);
+
+    // Labels and lookups.
+    std::string displayLabel() const;
+    std::string fileLabel() const;
+    std::string fileLabel(const PeriodRecord& period) const;
+    static std::string frenchLabel(const PeriodRecord& period, std::int64_t fiscalYearStartMonth);
+    std::string periodLabel(const DocumentRecord& document) const;
+    bool groupsByPeriod() const;
+    std::string vendorName(const DocumentRecord& document) const;
+    std::optional<CategoryRecord> category(const DocumentRecord& document) const;
+    std::string categoryPath(const std::optional<CategoryRecord>& category) const;
+
+    // Groups of the approved documents. Credit notes count against the
+    // others, as in the period totals; documents whose base currency is not
+    // the business's are grouped apart, never added into its currency.
+    std::vector<VATGroup> vatGroups() const;
+    std::vector<CurrencyGroup> currencyGroups() const;
+    Money absorbedTotal() const;
+
+    // The sheets of the hand-over workbook: "Ledger", "Totals", "Currencies",
+    // "Rates" and "Issued invoices", made from these ledger rows.
+    std::vector<XLSXSheet> workbook(const std::vector<LedgerRow>& rows) const;
+
+    // One document as one ledger row. `fileName` is its path inside the
+    // export's "originals/" folder, or empty when the export holds no file.
+    LedgerRow row(const DocumentRecord& document, std::string_view fileName,
+                  ExportLanguage language) const;
+    std::optional<std::string> partNote(const DocumentRecord& document, std::string_view notes,
+                                        ExportLanguage language) const;
+    static std::string partPhrase(const InvoicePart& part, ExportLanguage language,
+                                  bool withInvoice);
+    std::optional<std::string> alsoReceived(const DocumentRecord& document,
+                                            ExportLanguage language) const;
+};
+
+} // namespace rz
