@@ -352,7 +352,7 @@ TEST(EuroFeedArithmetic, cross_rates_of_random_feeds_match_pythons_decimal) {
     const std::string file = folder.file("feed.xml");
     std::ofstream(file) << feed;
     const auto parsed = RateFetcher::parseECB(feed, std::nullopt, std::nullopt);
-    for (const std::string& base : {"EUR", "USD", "IDR", "MAD"}) {
+    for (const std::string base : {"EUR", "USD", "IDR", "MAD"}) {
         EXPECT_EQ(lines(RateFetcher::toBase(parsed, *Currency::fromCode(base))),
                   oracle(file, day("2024-04-01"), day("2024-04-30"), base))
             << base;
