@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace rz {
@@ -14,5 +16,25 @@ struct Bitmap {
 
     bool operator==(const Bitmap&) const = default;
 };
+
+// A rectangle of a picture's pixels: columns left to right (exclusive) of the
+// rows top to bottom (exclusive).
+struct PixelRect {
+    std::int64_t left = 0;
+    std::int64_t top = 0;
+    std::int64_t right = 0;
+    std::int64_t bottom = 0;
+};
+
+// The pixels of the rectangle, one grey byte each, row after row, when every
+// one of them has equal red, green and blue; absent when one has colour (or
+// the rectangle does not lie in a well-formed picture).
+std::optional<std::vector<std::uint8_t>> greyPixels(const Bitmap& picture, const PixelRect& rect);
+
+// Grey pixels (width × height, row after row) of only black (0) and white
+// (255) as rows of one bit a pixel, the first pixel in the highest bit, 1 for
+// white, each row filled up to a whole byte; absent when another grey occurs.
+std::optional<std::vector<std::uint8_t>> bilevelRows(const std::vector<std::uint8_t>& grey,
+                                                     std::size_t width, std::size_t height);
 
 } // namespace rz

@@ -149,24 +149,37 @@ std::optional<std::string> behindPages(std::string_view pdf, const PageContent& 
     }
 }
 
-std::optional<std::string> picturePage(const std::uint8_t* rgb, std::size_t width,
-                                       std::size_t height, double pageWidth, double pageHeight,
+std::optional<std::string> picturePage(const Picture& picture, double pageWidth, double pageHeight,
                                        const PictureContent& content,
                                        const Information& information) {
     try {
         QPDF document;
         document.emptyPDF();
-        auto image = QPDFObjectHandle::newStream(
-            &document, std::string(reinterpret_cast<const char*>(rgb), width * height * 3));
+        auto image = QPDFObjectHandle::newStream(&document);
+        auto decoding = QPDFObjectHandle::newNull();
+        if (picture.pngRows) {
+            decoding = QPDFObjectHandle::newDictionary();
+            decoding.replaceKey("/Predictor", QPDFObjectHandle::newInteger(15));
+            decoding.replaceKey("/Colors", QPDFObjectHandle::newInteger(picture.components));
+            decoding.replaceKey("/BitsPerComponent",
+                                QPDFObjectHandle::newInteger(picture.bitsPerComponent));
+            decoding.replaceKey(
+                "/Columns", QPDFObjectHandle::newInteger(static_cast<long long>(picture.width)));
+        }
+        image.replaceStreamData(std::string(picture.data),
+                                QPDFObjectHandle::newName(std::string(picture.filter)), decoding);
         auto imageDictionary = image.getDict();
         imageDictionary.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
         imageDictionary.replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
-        imageDictionary.replaceKey("/Width",
-                                   QPDFObjectHandle::newInteger(static_cast<long long>(width)));
-        imageDictionary.replaceKey("/Height",
-                                   QPDFObjectHandle::newInteger(static_cast<long long>(height)));
-        imageDictionary.replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceRGB"));
-        imageDictionary.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
+        imageDictionary.replaceKey(
+            "/Width", QPDFObjectHandle::newInteger(static_cast<long long>(picture.width)));
+        imageDictionary.replaceKey(
+            "/Height", QPDFObjectHandle::newInteger(static_cast<long long>(picture.height)));
+        imageDictionary.replaceKey(
+            "/ColorSpace",
+            QPDFObjectHandle::newName(picture.components == 1 ? "/DeviceGray" : "/DeviceRGB"));
+        imageDictionary.replaceKey("/BitsPerComponent",
+                                   QPDFObjectHandle::newInteger(picture.bitsPerComponent));
 
         auto resources = QPDFObjectHandle::newDictionary();
         auto images = QPDFObjectHandle::newDictionary();

@@ -154,13 +154,27 @@ std::vector<RecognizedLine> TesseractRecognizer::read(const Bitmap& image,
         }
     }
     // The region is handed over as an image of its own (rows of the whole
-    // image, no copy): Tesseract's own rectangle misplaces the lines it cuts
-    // out for recognition when the rectangle does not reach the image's
-    // bottom edge, and reads garbage there.
-    const auto stride = static_cast<std::size_t>(width) * 3;
-    api_->SetImage(image.rgb.data() + static_cast<std::size_t>(top) * stride +
-                       static_cast<std::size_t>(left) * 3,
-                   right - left, bottom - top, 3, static_cast<int>(stride));
+    // image): Tesseract's own rectangle misplaces the lines it cuts out for
+    // recognition when the rectangle does not reach the image's bottom edge,
+    // and reads garbage there. A region without colour goes as grey, which
+    // the engine reads in little more than half the time of the same pixels
+    // as red, green and blue, and one of black and white only as one bit a
+    // pixel, which it need not threshold.
+    const auto grey = greyPixels(image, PixelRect{left, top, right, bottom});
+    const auto columns = static_cast<std::size_t>(right - left);
+    const auto bilevel =
+        grey ? bilevelRows(*grey, columns, static_cast<std::size_t>(bottom - top)) : std::nullopt;
+    if (bilevel) {
+        api_->SetImage(bilevel->data(), right - left, bottom - top, 0,
+                       static_cast<int>((columns + 7) / 8));
+    } else if (grey) {
+        api_->SetImage(grey->data(), right - left, bottom - top, 1, right - left);
+    } else {
+        const auto stride = static_cast<std::size_t>(width) * 3;
+        api_->SetImage(image.rgb.data() + static_cast<std::size_t>(top) * stride +
+                           static_cast<std::size_t>(left) * 3,
+                       right - left, bottom - top, 3, static_cast<int>(stride));
+    }
     if (resolution_ > 0) {
         api_->SetSourceResolution(resolution_);
     }

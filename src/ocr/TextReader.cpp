@@ -105,7 +105,14 @@ std::optional<double> declaredResolution(const vips::VImage& image, std::string_
 // The picture upright, on white where it was transparent, as 8-bit sRGB.
 Bitmap decodeUpright(const vips::VImage& loaded) {
     vips::VImage image = loaded.autorot();
-    image = image.colourspace(VIPS_INTERPRETATION_sRGB);
+    if (image.bands() == 1 && image.format() == VIPS_FORMAT_UCHAR) {
+        // 8-bit grey, the commonest scan, is its own sRGB in every band: far
+        // cheaper than the general conversion.
+        image = vips::VImage::bandjoin({image, image, image})
+                    .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+    } else {
+        image = image.colourspace(VIPS_INTERPRETATION_sRGB);
+    }
     if (image.has_alpha()) {
         image = image.flatten(
             vips::VImage::option()->set("background", std::vector<double>{255, 255, 255}));
@@ -186,6 +193,7 @@ TextResult readImage(std::string_view bytes, const std::vector<std::string>& lan
         throw notAnImage();
     }
     Bitmap bitmap;
+    std::optional<SearchablePDF::PageImage> stored;
     double resolution = 150;
     std::int64_t longerSide = 0;
     try {
@@ -212,6 +220,17 @@ TextResult readImage(std::string_view bytes, const std::vector<std::string>& lan
             resolution = *declared;
         }
         bitmap = decodeUpright(image);
+        // The copy keeps a JPEG or PNG scan's image data as it came; the
+        // orientation that stood it upright for reading turns it on the page.
+        const int orientation = vips_image_get_orientation(image.get_image());
+        if (std::string_view(loader) == "VipsForeignLoadJpegSource") {
+            stored = SearchablePDF::jpegImage(bytes, orientation);
+        } else if (std::string_view(loader) == "VipsForeignLoadPngSource") {
+            stored = SearchablePDF::pngImage(bytes, orientation);
+        }
+        if (stored && (stored->width != image.width() || stored->height != image.height())) {
+            stored.reset();
+        }
     } catch (const vips::VError&) {
         vips_error_clear();
         throw notAnImage();
@@ -226,7 +245,13 @@ TextResult readImage(std::string_view bytes, const std::vector<std::string>& lan
     if (longerSide <= 999) {
         result.flags.push_back("LOW_RESOLUTION");
     }
-    result.searchablePDF = SearchablePDF::make(bitmap, pageWidth, pageHeight, result.text, now);
+    if (!stored) {
+        stored = SearchablePDF::losslessImage(bitmap);
+    }
+    if (stored) {
+        result.searchablePDF =
+            SearchablePDF::make(*stored, pageWidth, pageHeight, result.text, now);
+    }
     result.renderedPDF = result.searchablePDF;
     result.language = language(result.text.text());
     return result;

@@ -1,10 +1,12 @@
 #include "ocr/SearchablePDF.h"
+#include "ocr/TextReader.h"
 #include "ocr/TextRecognition.h"
 #include "ocr/support/PdfFacts.h"
 #include "ocr/support/ScannedPages.h"
 
 #include <gtest/gtest.h>
 #include <sstream>
+#include <vips/vips8>
 
 namespace rz {
 namespace searchable_p_d_f_peer_test {
@@ -219,6 +221,125 @@ TEST_F(SearchableCopy, of_a_picture_shows_it_pixel_for_pixel_with_its_recognised
         }
         EXPECT_LT(static_cast<double>(differing) / static_cast<double>(rendered.size()), 0.05);
         EXPECT_LT(total / static_cast<double>(rendered.size()), 2.0);
+    }
+}
+
+vips::VImage asImage(const Bitmap& picture) {
+    return vips::VImage::new_from_memory(const_cast<std::uint8_t*>(picture.rgb.data()),
+                                         picture.rgb.size(), static_cast<int>(picture.width),
+                                         static_cast<int>(picture.height), 3, VIPS_FORMAT_UCHAR)
+        .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+}
+
+std::string encoded(const vips::VImage& image, const std::string& format) {
+    void* bytes = nullptr;
+    std::size_t size = 0;
+    image.write_to_buffer(format.c_str(), &bytes, &size);
+    std::string out(static_cast<const char*>(bytes), size);
+    g_free(bytes);
+    return out;
+}
+
+// The picture in a file as libvips decodes it, upright, as sRGB bytes.
+std::string decodedUpright(const std::string& file) {
+    auto image = vips::VImage::new_from_buffer(file.data(), file.size(), "").autorot();
+    image = image.colourspace(VIPS_INTERPRETATION_sRGB).cast(VIPS_FORMAT_UCHAR);
+    std::size_t size = 0;
+    void* pixels = image.write_to_memory(&size);
+    std::string out(static_cast<const char*>(pixels), size);
+    g_free(pixels);
+    return out;
+}
+
+// How far apart two renderings of the same pixels are: the share of bytes
+// that differ by more than 16, and the mean difference.
+std::pair<double, double> difference(const std::string& a, const std::string& b) {
+    std::size_t differing = 0;
+    double total = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const int apart = std::abs(static_cast<int>(static_cast<std::uint8_t>(a[i])) -
+                                   static_cast<int>(static_cast<std::uint8_t>(b[i])));
+        differing += apart > 16 ? 1 : 0;
+        total += apart;
+    }
+    const auto size = static_cast<double>(std::max<std::size_t>(a.size(), 1));
+    return {static_cast<double>(differing) / size, total / size};
+}
+
+TEST_F(SearchableCopy, of_a_scan_file_keeps_its_image_and_reads_alike_in_every_tool) {
+    test::ScanOptions options;
+    options.widthInches = 4;
+    options.heightInches = 1.2;
+    options.skewDegrees = 0;
+    const auto scanned = test::scannedPage("Invoice 2024-117 total 1,500.00 EUR", options);
+    const auto page = asImage(scanned); // which reads the pixels of `scanned` where they lie
+    const auto grey = page.colourspace(VIPS_INTERPRETATION_B_W).extract_band(0);
+    const auto tinted = (page * std::vector<double>{1.0, 0.96, 0.88}).cast(VIPS_FORMAT_UCHAR);
+    const struct {
+        const char* name;
+        std::string file;
+        const char* filter;
+        const char* colourSpace;
+        int bits;
+    } scans[] = {
+        {"colour JPEG", encoded(tinted, ".jpg"), "/DCTDecode", "/DeviceRGB", 8},
+        {"grey JPEG", encoded(grey, ".jpg"), "/DCTDecode", "/DeviceGray", 8},
+        {"grey PNG", encoded(grey, ".png"), "/FlateDecode", "/DeviceGray", 8},
+        {"black and white PNG", encoded(grey > 128, ".png[bitdepth=1]"), "/FlateDecode",
+         "/DeviceGray", 1},
+        {"grey TIFF", encoded(grey, ".tif"), "/FlateDecode", "/DeviceGray", 8},
+    };
+    for (const auto& scan : scans) {
+        SCOPED_TRACE(scan.name);
+        const auto result = TextReader::readImage(scan.file, {"en-US"}, writtenAt);
+        ASSERT_TRUE(result.searchablePDF);
+        test::writeFile(path("copy.pdf"), *result.searchablePDF);
+        EXPECT_EQ(runTool("qpdf --check " + path("copy.pdf")).status, 0);
+        const auto extracted = runTool("pdftotext " + path("copy.pdf") + " -").output;
+        EXPECT_NE(extracted.find("Invoice"), std::string::npos) << extracted;
+        const auto images = test::firstPageImages(*result.searchablePDF);
+        ASSERT_EQ(images.size(), 1u);
+        EXPECT_EQ(images[0].filter, scan.filter);
+        EXPECT_EQ(images[0].colourSpace, scan.colourSpace);
+        EXPECT_EQ(images[0].bitsPerComponent, scan.bits);
+        // Files without a declared resolution are read at 150 dots per inch.
+        const auto rendered = pixelsOf(rendering(path("copy.pdf"), 1, 150));
+        const auto decoded = decodedUpright(scan.file);
+        ASSERT_EQ(rendered.size(), decoded.size());
+        const auto [share, mean] = difference(rendered, decoded);
+        // pdftoppm smooths a picture drawn at its own resolution a little,
+        // sharp edges most: a picture stored wrongly (turned, in other
+        // colours) is far off.
+        EXPECT_LT(share, 0.06) << mean;
+        EXPECT_LT(mean, 5.0);
+        EXPECT_LT(result.searchablePDF->size(), scan.file.size() + 20'000);
+    }
+}
+
+TEST_F(SearchableCopy, shows_a_turned_jpeg_upright_as_image_readers_do) {
+    // Every pixel different from its mirror and turned images.
+    const auto stored =
+        (vips::VImage::xyz(60, 40).extract_band(0) * 3 + vips::VImage::xyz(60, 40).extract_band(1))
+            .cast(VIPS_FORMAT_UCHAR);
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        SCOPED_TRACE(orientation);
+        auto tagged = stored.copy();
+        tagged.set("orientation", orientation);
+        const auto file = encoded(tagged, ".jpg[Q=95]");
+        const auto image = SearchablePDF::jpegImage(file, orientation);
+        ASSERT_TRUE(image);
+        const bool quarter = orientation >= 5;
+        const double width = quarter ? 40 : 60;
+        const double height = quarter ? 60 : 40;
+        const auto copy = SearchablePDF::make(*image, width, height, TextDocument{}, writtenAt);
+        ASSERT_TRUE(copy);
+        test::writeFile(path("turned.pdf"), *copy);
+        const auto rendered = pixelsOf(rendering(path("turned.pdf"), 1, 72));
+        const auto decoded = decodedUpright(file);
+        ASSERT_EQ(rendered.size(), decoded.size());
+        const auto [share, mean] = difference(rendered, decoded);
+        EXPECT_LT(share, 0.01) << mean;
+        EXPECT_LT(mean, 4.0);
     }
 }
 
