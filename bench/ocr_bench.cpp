@@ -96,20 +96,26 @@ std::string eightPagePdf() {
     return pdf;
 }
 
+// The bitmap as a picture of libvips, which reads its pixels where they lie.
+vips::VImage asImage(const rz::Bitmap& bitmap) {
+    return vips::VImage::new_from_memory(const_cast<std::uint8_t*>(bitmap.rgb.data()),
+                                         bitmap.rgb.size(), static_cast<int>(bitmap.width),
+                                         static_cast<int>(bitmap.height),
+                                         static_cast<int>(bitmap.channels), VIPS_FORMAT_UCHAR);
+}
+
 void writePng(const rz::Bitmap& bitmap, const fs::path& path) {
-    auto image = vips::VImage::new_from_memory(
-        const_cast<std::uint8_t*>(bitmap.rgb.data()), bitmap.rgb.size(),
-        static_cast<int>(bitmap.width), static_cast<int>(bitmap.height), 3, VIPS_FORMAT_UCHAR);
+    auto image = asImage(bitmap);
     image = image.copy(vips::VImage::option()->set("xres", 300 / 25.4)->set("yres", 300 / 25.4));
     image.pngsave(path.c_str());
 }
 
 rz::Bitmap readPng(const fs::path& path) {
-    auto image = vips::VImage::new_from_file(path.c_str())
-                     .extract_band(0, vips::VImage::option()->set("n", 3));
+    auto image = vips::VImage::new_from_file(path.c_str());
     std::size_t size = 0;
     auto* data = static_cast<std::uint8_t*>(image.write_to_memory(&size));
-    rz::Bitmap bitmap{image.width(), image.height(), std::vector<std::uint8_t>(data, data + size)};
+    rz::Bitmap bitmap{image.width(), image.height(), std::vector<std::uint8_t>(data, data + size),
+                      image.bands()};
     g_free(data);
     return bitmap;
 }
@@ -138,12 +144,12 @@ constexpr ScanFormat scanFormats[] = {{"colour JPEG", "colour.jpg"},
                                       {"bilevel PNG", "bilevel.png"}};
 
 void writeScans(const rz::Bitmap& bitmap, const fs::path& folder, int page) {
-    auto image = vips::VImage::new_from_memory(
-        const_cast<std::uint8_t*>(bitmap.rgb.data()), bitmap.rgb.size(),
-        static_cast<int>(bitmap.width), static_cast<int>(bitmap.height), 3, VIPS_FORMAT_UCHAR);
-    auto grey = image.copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB))
-                    .colourspace(VIPS_INTERPRETATION_B_W)
-                    .extract_band(0);
+    auto grey = asImage(bitmap);
+    if (bitmap.channels == 3) {
+        grey = grey.copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB))
+                   .colourspace(VIPS_INTERPRETATION_B_W)
+                   .extract_band(0);
+    }
     const auto noise = vips::VImage::gaussnoise(
         grey.width(), grey.height(), vips::VImage::option()->set("sigma", 6)->set("mean", 0));
     // An option list serves one call only.

@@ -7,12 +7,20 @@
 
 namespace rz {
 
-// A picture in memory: 8-bit sRGB red, green and blue per pixel, no alpha,
-// rows from the top, packed without padding (3 × width bytes a row).
+// A picture in memory: 8-bit samples, rows from the top, packed without
+// padding. A colour picture has sRGB red, green and blue per pixel (3 × width
+// bytes a row, no alpha); a grey one, such as most scans, one byte per pixel
+// (width bytes a row), which is a third of the memory and what the recogniser
+// reads fastest. Either way the samples are in `rgb`.
 struct Bitmap {
     std::int64_t width = 0;
     std::int64_t height = 0;
     std::vector<std::uint8_t> rgb;
+    // 3 for red, green and blue, 1 for grey.
+    std::int64_t channels = 3;
+
+    // Whether the samples fill the picture exactly.
+    bool wellFormed() const;
 
     bool operator==(const Bitmap&) const = default;
 };
@@ -26,15 +34,17 @@ struct PixelRect {
     std::int64_t bottom = 0;
 };
 
-// The pixels of the rectangle, one grey byte each, row after row, when every
-// one of them has equal red, green and blue; absent when one has colour (or
-// the rectangle does not lie in a well-formed picture).
+// The pixels of the rectangle, one grey byte each, row after row, when the
+// picture is grey or every pixel there has equal red, green and blue; absent
+// when one has colour (or the rectangle does not lie in a well-formed
+// picture).
 std::optional<std::vector<std::uint8_t>> greyPixels(const Bitmap& picture, const PixelRect& rect);
 
-// Grey pixels (width × height, row after row) of only black (0) and white
-// (255) as rows of one bit a pixel, the first pixel in the highest bit, 1 for
-// white, each row filled up to a whole byte; absent when another grey occurs.
-std::optional<std::vector<std::uint8_t>> bilevelRows(const std::vector<std::uint8_t>& grey,
-                                                     std::size_t width, std::size_t height);
+// Grey pixels of only black (0) and white (255), `width` of them in each of
+// `height` rows that start `stride` bytes apart, as rows of one bit a pixel,
+// the first pixel in the highest bit, 1 for white, each row filled up to a
+// whole byte; absent when another grey occurs.
+std::optional<std::vector<std::uint8_t>> bilevelRows(const std::uint8_t* grey, std::size_t width,
+                                                     std::size_t height, std::size_t stride);
 
 } // namespace rz

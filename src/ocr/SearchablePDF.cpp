@@ -360,24 +360,30 @@ std::optional<PageImage> pngImage(std::string_view png, int orientation) {
 }
 
 std::optional<PageImage> losslessImage(const Bitmap& picture) {
-    const auto grey = greyPixels(picture, PixelRect{0, 0, picture.width, picture.height});
-    if (!grey &&
-        (picture.width <= 0 || picture.height <= 0 ||
-         picture.rgb.size() != static_cast<std::size_t>(picture.width * picture.height * 3))) {
+    if (!picture.wellFormed()) {
         return std::nullopt;
     }
     PageImage image;
     image.width = picture.width;
     image.height = picture.height;
+    // A grey picture is its own grey; an RGB one is grey when no pixel has
+    // colour.
+    std::optional<std::vector<std::uint8_t>> colourless;
+    if (picture.channels == 3) {
+        colourless = greyPixels(picture, PixelRect{0, 0, picture.width, picture.height});
+    }
+    const std::uint8_t* grey = picture.channels == 1 ? picture.rgb.data()
+                               : colourless          ? colourless->data()
+                                                     : nullptr;
     if (grey) {
         image.components = 1;
-        const auto bits = bilevelRows(*grey, static_cast<std::size_t>(picture.width),
-                                      static_cast<std::size_t>(picture.height));
+        const auto width = static_cast<std::size_t>(picture.width);
+        const auto bits = bilevelRows(grey, width, static_cast<std::size_t>(picture.height), width);
         if (bits) {
             image.bitsPerComponent = 1;
             image.data = deflated(bits->data(), bits->size());
         } else {
-            image.data = deflated(grey->data(), grey->size());
+            image.data = deflated(grey, width * static_cast<std::size_t>(picture.height));
         }
     } else {
         image.data = deflated(picture.rgb.data(), picture.rgb.size());

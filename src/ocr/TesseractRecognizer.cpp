@@ -120,8 +120,7 @@ std::vector<std::string> TesseractRecognizer::supportedLanguages() {
 std::vector<RecognizedLine> TesseractRecognizer::read(const Bitmap& image,
                                                       const std::optional<Rect>& region,
                                                       const std::vector<std::string>& languages) {
-    if (image.width <= 0 || image.height <= 0 || image.width > 32767 || image.height > 32767 ||
-        image.rgb.size() != static_cast<std::size_t>(image.width * image.height * 3)) {
+    if (!image.wellFormed() || image.width > 32767 || image.height > 32767) {
         return {};
     }
     std::string engineLanguages;
@@ -160,15 +159,25 @@ std::vector<RecognizedLine> TesseractRecognizer::read(const Bitmap& image,
     // the engine reads in little more than half the time of the same pixels
     // as red, green and blue, and one of black and white only as one bit a
     // pixel, which it need not threshold.
-    const auto grey = greyPixels(image, PixelRect{left, top, right, bottom});
     const auto columns = static_cast<std::size_t>(right - left);
-    const auto bilevel =
-        grey ? bilevelRows(*grey, columns, static_cast<std::size_t>(bottom - top)) : std::nullopt;
+    const auto rows = static_cast<std::size_t>(bottom - top);
+    std::optional<std::vector<std::uint8_t>> colourless;
+    const std::uint8_t* grey = nullptr;
+    std::size_t greyStride = 0;
+    if (image.channels == 1) {
+        grey = image.rgb.data() + static_cast<std::size_t>(top) * static_cast<std::size_t>(width) +
+               static_cast<std::size_t>(left);
+        greyStride = static_cast<std::size_t>(width);
+    } else if ((colourless = greyPixels(image, PixelRect{left, top, right, bottom}))) {
+        grey = colourless->data();
+        greyStride = columns;
+    }
+    const auto bilevel = grey ? bilevelRows(grey, columns, rows, greyStride) : std::nullopt;
     if (bilevel) {
         api_->SetImage(bilevel->data(), right - left, bottom - top, 0,
                        static_cast<int>((columns + 7) / 8));
     } else if (grey) {
-        api_->SetImage(grey->data(), right - left, bottom - top, 1, right - left);
+        api_->SetImage(grey, right - left, bottom - top, 1, static_cast<int>(greyStride));
     } else {
         const auto stride = static_cast<std::size_t>(width) * 3;
         api_->SetImage(image.rgb.data() + static_cast<std::size_t>(top) * stride +

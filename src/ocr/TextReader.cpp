@@ -1,5 +1,6 @@
 #include "ocr/TextReader.h"
 
+#include "ocr/PdfWorker.h"
 #include "ocr/SearchablePDF.h"
 #include "ocr/TextRecognition.h"
 
@@ -9,34 +10,12 @@
 #include <cmath>
 #include <memory>
 #include <mutex>
-#include <poppler-document.h>
-#include <poppler-global.h>
-#include <poppler-page.h>
 #include <thread>
 #include <vips/vips8>
 
 namespace rz {
 
 namespace {
-
-// poppler reports damaged files on stderr; a damaged file is an expected
-// input here, and its complaints must not reach any output.
-void quietPoppler() {
-    static std::once_flag once;
-    std::call_once(
-        once, [] { poppler::set_debug_error_function([](const std::string&, void*) {}, nullptr); });
-}
-
-// Opens a PDF from bytes that stay alive as long as the document; null when
-// poppler cannot read it.
-std::unique_ptr<poppler::document> openPDF(std::string_view bytes) {
-    if (bytes.size() > static_cast<std::size_t>(INT_MAX)) {
-        return nullptr;
-    }
-    quietPoppler();
-    return std::unique_ptr<poppler::document>(
-        poppler::document::load_from_raw_data(bytes.data(), static_cast<int>(bytes.size())));
-}
 
 constexpr double pixelBudget = 100'000'000;
 
@@ -102,73 +81,102 @@ std::optional<double> declaredResolution(const vips::VImage& image, std::string_
     return image.xres() * 25.4;
 }
 
-// The picture upright, on white where it was transparent, as 8-bit sRGB.
+// The picture upright, on white where it was transparent: 8-bit grey when it
+// is grey (a band of grey, perhaps with alpha), else 8-bit sRGB.
 Bitmap decodeUpright(const vips::VImage& loaded) {
     vips::VImage image = loaded.autorot();
-    if (image.bands() == 1 && image.format() == VIPS_FORMAT_UCHAR) {
-        // 8-bit grey, the commonest scan, is its own sRGB in every band: far
-        // cheaper than the general conversion.
-        image = vips::VImage::bandjoin({image, image, image})
-                    .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
-    } else {
+    const bool grey = image.bands() <= 2;
+    if (!grey) {
         image = image.colourspace(VIPS_INTERPRETATION_sRGB);
+    } else if (image.format() != VIPS_FORMAT_UCHAR) {
+        image = image.colourspace(VIPS_INTERPRETATION_B_W);
     }
     if (image.has_alpha()) {
-        image = image.flatten(
-            vips::VImage::option()->set("background", std::vector<double>{255, 255, 255}));
+        image = image.flatten(vips::VImage::option()->set(
+            "background", std::vector<double>(static_cast<std::size_t>(image.bands() - 1), 255)));
     }
-    if (image.bands() > 3) {
-        image = image.extract_band(0, vips::VImage::option()->set("n", 3));
+    const int channels = grey ? 1 : 3;
+    if (image.bands() > channels) {
+        image = image.extract_band(0, vips::VImage::option()->set("n", channels));
     }
     image = image.cast(VIPS_FORMAT_UCHAR);
-    if (image.bands() != 3) {
+    if (image.bands() != channels) {
         throw TextReaderError(TextReaderError::Case::notAnImage);
     }
     Bitmap bitmap;
     bitmap.width = image.width();
     bitmap.height = image.height();
-    std::size_t size = 0;
-    void* pixels = image.write_to_memory(&size);
-    const std::unique_ptr<void, void (*)(void*)> owned(pixels, g_free);
-    if (size != static_cast<std::size_t>(bitmap.width * bitmap.height * 3)) {
+    bitmap.channels = channels;
+    bitmap.rgb.resize(static_cast<std::size_t>(bitmap.width * bitmap.height * channels));
+    // libvips writes the pixels straight into the bitmap: no copy of a
+    // picture that may be a hundred megabytes.
+    const std::unique_ptr<VipsImage, void (*)(VipsImage*)> target(
+        vips_image_new_from_memory(bitmap.rgb.data(), bitmap.rgb.size(), image.width(),
+                                   image.height(), channels, VIPS_FORMAT_UCHAR),
+        [](VipsImage* owned) { g_object_unref(owned); });
+    if (!target || vips_image_write(image.get_image(), target.get()) != 0) {
+        vips_error_clear();
         throw TextReaderError(TextReaderError::Case::notAnImage);
     }
-    const auto* begin = static_cast<const std::uint8_t*>(pixels);
-    bitmap.rgb.assign(begin, begin + size);
     return bitmap;
 }
 
 } // namespace
 
-TextReaderError::TextReaderError(Case failure)
-    : Error(failure == Case::notAPDF ? "the bytes do not open as a PDF document"
-                                     : "the bytes do not open as an image"),
-      case_(failure) {}
+namespace {
+
+std::string readerMessage(TextReaderError::Case failure, TextReaderError::Reason reason) {
+    using Case = TextReaderError::Case;
+    using Reason = TextReaderError::Reason;
+    switch (failure) {
+    case Case::notAPDF:
+        return "the bytes do not open as a PDF document";
+    case Case::notAnImage:
+        return "the bytes do not open as an image";
+    case Case::unreadable:
+        break;
+    }
+    switch (reason) {
+    case Reason::tookTooLong:
+        return "the PDF is unreadable: reading it took longer than allowed";
+    case Reason::neededTooMuchMemory:
+        return "the PDF is unreadable: reading it needed more memory than allowed";
+    case Reason::readerFailed:
+    case Reason::none:
+        break;
+    }
+    return "the PDF is unreadable: its reader stopped on it";
+}
+
+} // namespace
+
+TextReaderError::TextReaderError(Case failure) : TextReaderError(failure, Reason::none) {}
+
+TextReaderError::TextReaderError(Case failure, Reason reason)
+    : Error(readerMessage(failure, reason)), case_(failure), reason_(reason) {}
+
+TextReaderError TextReaderError::unreadable(Reason reason) {
+    return TextReaderError(Case::unreadable, reason);
+}
 
 namespace TextReader {
 
 TextResult readPDF(std::string_view bytes, const std::vector<std::string>& languages, bool forceOCR,
                    Instant now) {
-    const auto document = openPDF(bytes);
-    if (!document) {
-        throw TextReaderError(TextReaderError::Case::notAPDF);
-    }
     TextResult result;
-    if (document->is_locked()) {
-        // poppler builds no page tree without the password, so a locked
-        // document reports no pages (and must not be asked for them).
-        result.flags = {"PDF_ENCRYPTED"};
-        return result;
-    }
-    const int pageCount = std::max(document->pages(), 0);
-    result.pageCount = pageCount;
-
-    // Recognition asked for outright leaves the layer unread.
     std::vector<TextPage> layer;
-    for (int index = 0; index < pageCount && !forceOCR; ++index) {
-        const std::unique_ptr<poppler::page> page(document->create_page(index));
-        if (page) {
-            layer.push_back(layerPage(*page, static_cast<std::int64_t>(layer.size())));
+    {
+        // Held only while the layer is read: recognition takes workers of
+        // its own.
+        auto document = PdfWorker::open(bytes);
+        if (document.locked()) {
+            result.flags = {"PDF_ENCRYPTED"};
+            return result;
+        }
+        result.pageCount = document.pageCount();
+        // Recognition asked for outright leaves the layer unread.
+        if (!forceOCR) {
+            layer = document.layerPages();
         }
     }
     // A rejected layer's reason only decides the road; it is not kept.
