@@ -8,6 +8,7 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <malloc.h>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -27,6 +28,9 @@ bool startVips() {
         // Loaders that libvips itself does not trust with outside input
         // (ImageMagick and the like) stay off.
         vips_block_untrusted_set(TRUE);
+        // Every picture is read once: libvips' cache of operations would
+        // only keep decoded pages in memory (a hundred megabytes of them).
+        vips_cache_set_max(0);
         return true;
     }();
     return started;
@@ -244,6 +248,10 @@ TextResult readImage(std::string_view bytes, const std::vector<std::string>& lan
         throw notAnImage();
     }
 
+    // libvips decodes on threads of its own, and what their heaps freed
+    // stays with them: page after page that added up to twice the memory one
+    // page needs.
+    malloc_trim(0);
     const double pageWidth = static_cast<double>(bitmap.width) * 72 / resolution;
     const double pageHeight = static_cast<double>(bitmap.height) * 72 / resolution;
     TextResult result;
