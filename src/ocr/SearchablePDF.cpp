@@ -180,6 +180,8 @@ std::optional<PngPicture> pngPicture(std::string_view png) {
         return byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
     };
     PngPicture picture;
+    // The image data comes in many chunks: room for all of them at once.
+    picture.data.reserve(png.size());
     bool header = false;
     bool dataEnded = false;
     for (std::size_t at = 8; at + 12 <= png.size();) {
