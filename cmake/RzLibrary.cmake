@@ -14,6 +14,16 @@ function(rz_unity_build name)
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${RZ_UNITY_BATCH})
 endfunction()
 
+# clang cannot compile qpdf's headers as C++20 against libstdc++ 12 (a vector
+# of an incomplete type in a constexpr destructor): under clang the sources that
+# include them keep to C++17, outside the precompiled headers and unity groups.
+function(rz_sources_including_qpdf)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS -std=c++17
+                                SKIP_PRECOMPILE_HEADERS ON SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
+endfunction()
+
 # One static library per source folder: every .cpp in the folder belongs to it.
 function(rz_add_library name)
   cmake_parse_arguments(ARG "" "" "FOLDERS;LINKS" ${ARGN})

@@ -2,6 +2,7 @@
 
 #include "extract/Confidence.h"
 #include "extract/LineText.h"
+#include "extract/OrganisationNames.h"
 #include "ocr/Pattern.h"
 #include "ocr/UnicodeText.h"
 
@@ -17,14 +18,6 @@ bool onLine(const AmountToken& token, const ExLine& line) {
     return token.line->page == line.page && token.line->index == line.index;
 }
 
-// The 150.00 of "20 % on 150.00" is the base the rate applies to, not the
-// amount the label announces.
-bool isPercentageBase(const AmountToken& token) {
-    static const Pattern base("\\d\\s*%\\s*(?:on|of|sur|de|auf|von)\\s*(?:[$€£]|[A-Z]{3})?\\s*$");
-    const std::string_view before = std::string_view(token.line->text).substr(0, token.range.start);
-    return base.foundIn(lastCharacters(before, 24));
-}
-
 // The first of the largest values.
 const AmountToken* largest(const std::vector<const AmountToken*>& tokens) {
     const AmountToken* found = nullptr;
@@ -37,6 +30,21 @@ const AmountToken* largest(const std::vector<const AmountToken*>& tokens) {
 }
 
 } // namespace
+
+bool isPercentageBase(const AmountToken& token) {
+    static const Pattern base("\\d\\s*%\\s*(?:on|of|sur|de|auf|von|über|uber|over|sobre|su|base|"
+                              "basis|على)\\s*(?:[$€£]|[A-Z]{3})?\\s*$");
+    const std::string_view before = std::string_view(token.line->text).substr(0, token.range.start);
+    return base.foundIn(lastCharacters(before, 24));
+}
+
+bool isShareCapital(const AmountToken& token) {
+    static const Pattern capital(
+        "(?<![\\p{L}])(?:capital|kapital|capitale|stammkapital)"
+        "(?: social| sociale)?(?: de| di| von| of)?\\s*:?\\s*(?:[$€£]|[A-Z]{3})?\\s*$");
+    const std::string_view before = std::string_view(token.line->text).substr(0, token.range.start);
+    return capital.foundIn(lastCharacters(before, 32));
+}
 
 FieldValue value(const AmountToken& token, double confidence) {
     return FieldValue{"",
@@ -64,8 +72,16 @@ std::vector<FieldValue> amountCandidates(std::string_view labels,
         if (labelled.empty()) {
             continue;
         }
-        const std::vector<PatternMatch> excluded =
+        std::vector<PatternMatch> excluded =
             exclusion ? exclusion->ranges(line.text) : std::vector<PatternMatch>();
+        // A label word inside a company's name ("Net Services SARL") is no
+        // label.
+        for (const std::string& name : organisationNames(line.text)) {
+            for (std::size_t at = line.text.find(name); at != std::string::npos;
+                 at = line.text.find(name, at + name.size())) {
+                excluded.push_back(PatternMatch{TextRange{at, at + name.size()}, {}});
+            }
+        }
         for (const PatternMatch& match : labelled) {
             const TextRange& at = match.range;
             const bool overlapped =
@@ -87,7 +103,8 @@ std::vector<FieldValue> amountCandidates(std::string_view labels,
             std::vector<const AmountToken*> onThisRow;
             for (const AmountToken& token : amounts) {
                 if (onLine(token, line)) {
-                    if (token.range.start >= at.end && !isPercentageBase(token)) {
+                    if (token.range.start >= at.end && !isPercentageBase(token) &&
+                        !isShareCapital(token)) {
                         onThisLine.push_back(&token);
                     }
                 } else if (token.line->page == line.page && levelWith(*token.line, line) &&

@@ -32,6 +32,13 @@ std::vector<FieldValue> amountCandidates(std::string_view labels,
 std::optional<FieldValue> structuralTotal(const std::vector<AmountToken>& amounts,
                                           const TextDocument& text);
 
+// The 150.00 of "20 % on 150.00" (sur, auf, base, over, sobre, su…) is the
+// base the rate applies to, never the amount a VAT label announces.
+bool isPercentageBase(const AmountToken& token);
+
+// The amount of a company's share capital ("au capital de 8 000 €").
+bool isShareCapital(const AmountToken& token);
+
 // An amount token as a candidate value: its plain decimal text, method
 // parser, the token's page and box and its line's text.
 FieldValue value(const AmountToken& token, double confidence);

@@ -77,7 +77,8 @@ std::vector<FieldValue> columnValue(std::string_view labels, const std::vector<E
 std::optional<FieldValue> vatRateFromColumn(const std::vector<ExLine>& lines) {
     static const Pattern header(
         "(?<![\\p{L}])(?:vat rate|taux (?:de )?tva|tx tva|mwst[- ]?satz|tipo iva)(?![\\p{L}])");
-    static const Pattern rate("(\\d{1,2}(?:[.,]\\d{1,2})?)\\s?%", Pattern::Matching::caseSensitive);
+    static const Pattern rate("(?<![\\d.,])(\\d{1,2}(?:[.,]\\d+)?)\\s?%",
+                              Pattern::Matching::caseSensitive);
 
     for (const ExLine& line : lines) {
         if (!header.foundIn(line.text)) {

@@ -1,5 +1,6 @@
 #include "extract/DocumentNumbers.h"
 
+#include "extract/LineText.h"
 #include "ocr/Pattern.h"
 #include "ocr/UnicodeText.h"
 
@@ -10,26 +11,62 @@
 namespace rz::Extractor {
 namespace {
 
+// The labels that name a document's own number, in every language the
+// extractor reads: invoices, credit notes, receipts and tickets.
+constexpr std::string_view numberLabels =
+    // English
+    "invoice\\s*(?:no\\.?|number|nr\\.?|#|n°|num)|tax invoice number|invoice|credit\\s*note\\s*"
+    "(?:no\\.?|number|nr\\.?|#)|receipt\\s*(?:no\\.?|number|#)|receipt|ticket\\s*(?:no\\.?|number|#"
+    ")|"
+    // French
+    "facture\\s*(?:n[°º]|no\\.?|num[eé]ro|#)?|n[°º]\\s*(?:de\\s*)?facture|num[eé]ro\\s*de\\s*"
+    "facture|"
+    "facture\\s*d['’]\\s*avoir\\s*(?:n[°º]|no\\.?)?|avoir\\s*(?:n[°º]|no\\.?|num[eé]ro)|n[°º]\\s*d["
+    "'’]"
+    "\\s*avoir|num[eé]ro\\s*d['’]\\s*avoir|ticket\\s*(?:n[°º])?|re[çc]u\\s*(?:n[°º]|no\\.?)?|n[°º]"
+    "\\s*"
+    "(?:de\\s*)?(?:ticket|re[çc]u|pi[eè]ce)|"
+    // German
+    "rechnungs?[-\\s]?(?:nr\\.?|nummer)|rechnung(?:\\s*nr\\.?)?|gutschrift(?:s[-\\s]?(?:nr\\.?|"
+    "nummer)|"
+    "\\s*nr\\.?)?|beleg[-\\s]?(?:nr\\.?|nummer)|bon[-\\s]?(?:nr\\.?|nummer)|quittung(?:s?[-\\s]?(?:"
+    "nr\\.?"
+    "|nummer))?|"
+    // Dutch
+    "factuur(?:nummer|\\s*nr\\.?|nr\\.?)?|creditnota(?:nummer|\\s*nr\\.?)?|bonnummer|bon\\s*nr\\.?|"
+    "kassabon(?:\\s*nr\\.?)?|"
+    // Spanish and Portuguese
+    "factura\\s*(?:n\\.?\\s?[º°o]\\.?)?|n\\.?[º°]\\s*(?:de\\s*)?factura|n[úu]mero\\s*de\\s*factura|"
+    "ticket\\s*n\\.?\\s?[º°o]\\.?|n[º°]\\s*ticket|recibo\\s*(?:n\\.?\\s?[º°o]\\.?)?|"
+    "fatura\\s*(?:n\\.?\\s?[º°o]\\.?)?|"
+    // Italian
+    "fattura\\s*(?:n\\.?|nr\\.?|n[º°])?|numero\\s*(?:della\\s*)?fattura|nota\\s*di\\s*credito\\s*"
+    "(?:n\\.?|nr\\.?)?|numero\\s*documento|scontrino\\s*(?:n\\.?|nr\\.?)?|ricevuta\\s*(?:n\\.?|"
+    "nr\\.?)?|"
+    // Arabic
+    "رقم الفاتورة|فاتورة رقم|رقم الإيصال|رقم الايصال|إيصال رقم|رقم الإشعار|رقم الاشعار|رقم المستند";
+
+// Labels of any numbered paper, weaker.
+constexpr std::string_view weakNumberLabels =
+    "document\\s*(?:no\\.?|number)|n[°º]\\s*d[eu]\\s*(?:la\\s*)?(?:contrat|commande|police|dossier)"
+    "|"
+    "contra(?:ct|t)\\s*(?:no\\.?|number|n[°º])|ref(?:erence)?\\.?|n[°º]|no\\.|#";
+
+// A label ending in a letter is never followed by one ("Rechnungsnummer" is
+// no "Rechnung" followed by "snummer"); one ending in a mark may be ("N°F12").
+constexpr std::string_view labelEnd = "(?:(?<=\\p{L})(?!\\p{L})|(?<!\\p{L}))";
+
 const Pattern& inlineLabel() {
     static const Pattern pattern(
-        "(?<![\\p{L}])(invoice\\s*(?:no\\.?|number|nr\\.?|#|n°|num)|facture\\s*(?:n°|no\\.?|"
-        "num[eé]ro|#)?|n°\\s*(?:de\\s*)?facture|re(?:chnung|chnungs)[-\\s]?(?:nr\\.?|nummer)?|"
-        "rechnungsnummer|factura\\s*(?:n[º°o]\\.?)?|fattura\\s*(?:n\\.?|nr\\.?)?|fatura\\s*(?:n["
-        "º°o]"
-        "\\.?)?|factuur(?:nummer|\\s*nr\\.?)?|receipt\\s*(?:no\\.?|number|#)|re[çc]u\\s*(?:n°|no\\."
-        "?)"
-        "?|document\\s*(?:no\\.?|number)|n[°º]\\s*d[eu]\\s*(?:la\\s*)?(?:contrat|commande|police|"
-        "dossier)|contra(?:ct|t)\\s*(?:no\\.?|number|n[°º])|ref(?:erence)?\\.?|n[°º]|no\\.|#|رقم "
-        "الفاتورة|فاتورة رقم|invoice)\\s*[:#.]?\\s*([A-Z0-9][A-Z0-9\\-/_.]{2,})");
+        "(?<![\\p{L}])(" +
+        longestFirst(std::string(numberLabels) + "|" + std::string(weakNumberLabels)) + ")" +
+        std::string(labelEnd) + "\\s*[:#.]?\\s*([A-Z0-9][A-Z0-9\\-/_.]{2,})");
     return pattern;
 }
 
 const Pattern& endOfLineLabel() {
-    static const Pattern pattern(
-        "(?<![\\p{L}])(?:invoice\\s*(?:no\\.?|number|nr\\.?|#|n°)|(?:tax )?invoice "
-        "number|facture\\s*(?:n°|no\\.?|num[eé]ro)|n°\\s*(?:de\\s*)?facture|rechnungsnummer|"
-        "factura\\s*n[º°o]|fattura\\s*n\\.?|n[°º]\\s*pi[eè]ce|receipt\\s*(?:no\\.?|number))\\s*[:#."
-        "]?\\s*$");
+    static const Pattern pattern("(?<![\\p{L}])(?:" + longestFirst(numberLabels) + ")" +
+                                 std::string(labelEnd) + "\\s*[:#.]?\\s*$");
     return pattern;
 }
 
@@ -126,8 +163,10 @@ void afterLabels(const ExLine& line, const std::vector<TaxID>& taxIDs,
         "customer|order|commande|billing id|account)\\s*$");
     static const Pattern dateShape("^\\d{1,2}[./-]\\d{1,2}[./-]\\d{2,4}$|^\\d{4}-\\d{2}-\\d{2}$");
     static const Pattern amountShape("^\\d+[.,]\\d{2}$");
-    static const Pattern titleWords("invoice|facture|rechnung|factura|fattura|fatura|factuur|"
-                                    "receipt|re[çc]u|فاتورة");
+    static const Pattern titleWords(
+        "invoice|facture|rechnung|factura|fattura|fatura|factuur|receipt|re[çc]u|ticket|avoir|"
+        "credit|gutschrift|beleg|bon|quittung|creditnota|scontrino|ricevuta|recibo|documento|"
+        "فاتورة|إيصال|ايصال|إشعار|اشعار|المستند");
     static const Pattern contractWord("contra[ct]");
     static constexpr std::string_view genericLabels[] = {"#",   "n°",   "no.",      "nº",
                                                          "ref", "ref.", "reference"};

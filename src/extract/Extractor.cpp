@@ -41,13 +41,20 @@ struct Material {
     std::vector<std::string> ibans;
 };
 
-// Identifiers compare without spaces and in upper case.
+// Identifiers compare without spaces, dots and dashes and in upper case; a
+// Moroccan ICE by its fifteen digits alone, whatever prefix was printed or
+// typed ("ICE 001525639000051" is the business's "001525639000051").
 std::string normalizedIdentifier(std::string_view identifier) {
     std::string normal;
     for (const char c : identifier) {
-        if (c != ' ') {
+        if (c != ' ' && c != '.' && c != '-') {
             normal += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         }
+    }
+    if (normal.starts_with("ICE") && normal.size() == 18 &&
+        std::all_of(normal.begin() + 3, normal.end(),
+                    [](char c) { return c >= '0' && c <= '9'; })) {
+        normal.erase(0, 3);
     }
     return normal;
 }
@@ -128,16 +135,29 @@ void gatherAmounts(Extraction& extraction, Candidates& candidates, const Materia
             concatenated(amountCandidates(Labels::total, Labels::totalExclusions, lines, amounts,
                                           0.95, false, true),
                          columnValue(Labels::totalColumn, lines, amounts, 0.95, true));
-        if (!payable.empty()) {
+        // What remains to pay after a deposit is not the document's total:
+        // with a payment made before, the grand total wins. A credit note
+        // printed in negative amounts has its total as the largest in size.
+        const auto largestInSize = [](const FieldValue& a, const FieldValue& b) {
+            return amountOf(a).magnitude() < amountOf(b).magnitude();
+        };
+        const bool paidBefore =
+            !amountCandidates(Labels::paidBefore, std::nullopt, lines, amounts, 0.9, false, false)
+                 .empty();
+        const auto grandTotal = totals.empty()
+                                    ? totals.end()
+                                    : std::max_element(totals.begin(), totals.end(), largestInSize);
+        if (!payable.empty() &&
+            !(paidBefore && grandTotal != totals.end() &&
+              std::all_of(payable.begin(), payable.end(), [&](const FieldValue& p) {
+                  return amountOf(p).magnitude() < amountOf(*grandTotal).magnitude();
+              }))) {
             candidates["total"] = {*std::max_element(
                 payable.begin(), payable.end(), [](const FieldValue& a, const FieldValue& b) {
                     return Confidence::isBelow(a.confidence, b.confidence);
                 })};
-        } else if (!totals.empty()) {
-            candidates["total"] = {*std::max_element(totals.begin(), totals.end(),
-                                                     [](const FieldValue& a, const FieldValue& b) {
-                                                         return amountOf(a) < amountOf(b);
-                                                     })};
+        } else if (grandTotal != totals.end()) {
+            candidates["total"] = {*grandTotal};
         }
 
         candidates["net"] = concatenated(

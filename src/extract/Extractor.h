@@ -53,6 +53,12 @@ inline constexpr std::string_view totalExclusions =
     "hors|zwischensumme|nettobetrag|total credit|credit of|credit applied|total excluding "
     "tax|total excl\\.? tax|excluding tax|excl\\.? tax|before tax|total excluding|total "
     "excl|total vat|total tva|total tax";
+// Payments already made that a document subtracts from its grand total
+// before what remains to pay.
+inline constexpr std::string_view paidBefore =
+    "acompte(?: vers[eé])?|d[eé]j[àa] (?:pay[eé]|r[eé]gl[eé])|deposit(?: paid)?|advance "
+    "paid|amount paid|paid|payment received|anzahlung|bereits (?:bezahlt|gezahlt)|abschlagszahlung|"
+    "anticipo|acconto(?: versato)?|aanbetaling|reeds betaald|دفعة مقدمة|المبلغ المدفوع";
 inline constexpr std::string_view totalColumn = "total ttc|ttc|total";
 inline constexpr std::string_view net =
     "net|total ht|montant ht|total h\\.t\\.?|sous[- ]total|sub[- ]?total|net amount|total "
@@ -60,8 +66,10 @@ inline constexpr std::string_view net =
     "total|subtotal|nettobetrag|netto|zwischensumme|base imponible|imponibile|valor "
     "l[ií]quido|subtotaal|hors taxes|المبلغ قبل الضريبة|المجموع بدون ضريبة";
 inline constexpr std::string_view netColumn = "ht|montant ht|net|subtotal|sub total|sous-total";
-inline constexpr std::string_view vat = "t\\.?v\\.?a\\.?|vat|mwst|ust|umsatzsteuer|iva|btw|sales "
-                                        "tax|tax|taxe|ض\\.ق\\.م|الضريبة على القيمة المضافة|الضريبة";
+inline constexpr std::string_view vat =
+    "t\\.?v\\.?a\\.?|vat|mwst|ust|umsatzsteuer|iva|btw|sales "
+    "tax|tax|taxe|ض\\.ق\\.م|الضريبة على القيمة المضافة|ضريبة القيمة "
+    "المضافة|الضريبة|ضريبة";
 // The total exclusions, "|", and the net labels.
 const std::string& vatExclusions();
 inline constexpr std::string_view vatColumn = "tva|vat|mwst";

@@ -8,8 +8,44 @@
 
 namespace rz::Extractor {
 
+std::string longestFirst(std::string_view alternatives) {
+    // Split at the bars outside groups and classes, keep escapes whole.
+    std::vector<std::string_view> parts;
+    int depth = 0;
+    bool inClass = false;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < alternatives.size(); ++i) {
+        const char c = alternatives[i];
+        if (c == '\\') {
+            ++i;
+        } else if (inClass) {
+            inClass = c != ']';
+        } else if (c == '[') {
+            inClass = true;
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            --depth;
+        } else if (c == '|' && depth == 0) {
+            parts.push_back(alternatives.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    parts.push_back(alternatives.substr(start));
+    std::stable_sort(parts.begin(), parts.end(),
+                     [](std::string_view a, std::string_view b) { return a.size() > b.size(); });
+    std::string joined;
+    for (const std::string_view part : parts) {
+        if (!joined.empty()) {
+            joined += '|';
+        }
+        joined += part;
+    }
+    return joined;
+}
+
 std::string labelPattern(std::string_view alternatives) {
-    return "(?<![\\p{L}])(?:" + std::string(alternatives) + ")(?![\\p{L}])";
+    return "(?<![\\p{L}])(?:" + longestFirst(alternatives) + ")(?![\\p{L}])";
 }
 
 bool levelWith(const ExLine& one, const ExLine& other) {

@@ -9,7 +9,12 @@
 // Small measures the extractor's stages share when they read lines.
 namespace rz::Extractor {
 
-// A label alternation that never matches inside a longer word.
+// The alternatives of a label alternation (split at the bars outside groups
+// and classes) longest first, so that "total ttc" is tried before "total"
+// and a label never stops at the start of a longer one.
+std::string longestFirst(std::string_view alternatives);
+
+// A label alternation, longest first, that never matches inside a longer word.
 std::string labelPattern(std::string_view alternatives);
 
 // Level with each other: vertical centres closer than 0.6 of the taller line.

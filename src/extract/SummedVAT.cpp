@@ -1,5 +1,6 @@
 #include "extract/SummedVAT.h"
 
+#include "extract/AmountCandidates.h"
 #include "extract/LineText.h"
 #include "ocr/Pattern.h"
 #include "ocr/UnicodeText.h"
@@ -25,13 +26,14 @@ std::optional<Decimal> rateOf(std::string_view matched) {
     return Decimal::fromText(withoutTrailingSpacesAndTabs(withoutLeadingSpacesAndTabs(text)));
 }
 
-// The amount a VAT line announces: the first after its rate on the line
-// itself, else the nearest one to the line's right on its row.
+// The amount a VAT line announces (never the base the rate applies to): the
+// first after its rate on the line itself, else the nearest one to the line's
+// right on its row.
 const AmountToken* amountOf(const ExLine& line, const TextRange& rate,
                             const std::vector<AmountToken>& amounts) {
     for (const AmountToken& token : amounts) {
         if (token.line->page == line.page && token.line->index == line.index &&
-            token.range.start >= rate.end) {
+            token.range.start >= rate.end && !isPercentageBase(token)) {
             return &token;
         }
     }
@@ -57,8 +59,8 @@ std::optional<SummedVAT> summedVAT(const std::vector<ExLine>& lines,
                                    const std::vector<AmountToken>& amounts) {
     static const Pattern vatWord(
         "(?<![\\p{L}])(?:t\\.?v\\.?a\\.?|vat|mwst|ust|umsatzsteuer|iva|btw|sales tax|tax|taxe|"
-        "ض\\.ق\\.م|الضريبة على القيمة المضافة|الضريبة)(?![\\p{L}])");
-    static const Pattern ratePattern("(\\d{1,2}(?:[.,]\\d{1,2})?)\\s?%",
+        "ض\\.ق\\.م|الضريبة على القيمة المضافة|ضريبة القيمة المضافة|الضريبة|ضريبة)(?![\\p{L}])");
+    static const Pattern ratePattern("(?<![\\d.,])(\\d{1,2}(?:[.,]\\d{1,2})?)\\s?%",
                                      Pattern::Matching::caseSensitive);
 
     std::vector<RatePair> kept;

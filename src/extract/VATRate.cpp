@@ -85,8 +85,8 @@ const std::map<std::string, std::string, std::less<>>& adjectives() {
 std::optional<FieldValue> vatRate(const std::vector<ExLine>& lines) {
     static const Pattern vatWord(
         "(?<![\\p{L}])(?:t\\.?v\\.?a\\.?|vat|mwst|ust|umsatzsteuer|iva|btw|sales tax|tax|taxe|"
-        "ض\\.ق\\.م|الضريبة على القيمة المضافة|الضريبة)(?![\\p{L}])");
-    static const Pattern percentage("(\\d{1,2}(?:[.,]\\d{1,2})?)\\s?%");
+        "ض\\.ق\\.م|الضريبة على القيمة المضافة|ضريبة القيمة المضافة|الضريبة|ضريبة)(?![\\p{L}])");
+    static const Pattern percentage("(?<![\\d.,])(\\d{1,2}(?:[.,]\\d+)?)\\s?%");
     for (const ExLine& line : lines) {
         if (!vatWord.foundIn(line.text)) {
             continue;

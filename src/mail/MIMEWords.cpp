@@ -1,5 +1,6 @@
 #include "mail/MIMEWords.h"
 
+#include "core/HexDigit.h"
 #include "mail/MailText.h"
 #include "mail/TransferDecoding.h"
 
@@ -137,19 +138,6 @@ bool onlyBlanks(std::string_view text) {
     return MailText::trimBlanks(text).empty();
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 // The number between a continuation key's first "*" and the next one; 0 when
 // it does not read.
 std::uint64_t segmentNumber(std::string_view key) {
@@ -283,8 +271,8 @@ std::string decode2231(std::string_view value) {
     bytes.reserve(encoded.size());
     for (std::size_t i = 0; i < encoded.size();) {
         if (encoded[i] == '%' && i + 2 < encoded.size()) {
-            const int high = hexValue(encoded[i + 1]);
-            const int low = hexValue(encoded[i + 2]);
+            const int high = hexDigitValue(encoded[i + 1]);
+            const int low = hexDigitValue(encoded[i + 2]);
             if (high >= 0 && low >= 0) {
                 bytes += static_cast<char>(high * 16 + low);
                 i += 3;

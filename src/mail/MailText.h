@@ -41,8 +41,12 @@ std::string_view trimSpacesAndTabs(std::string_view text);
 // Unicode lower case, not tied to any language.
 std::string lower(std::string_view text);
 std::string asciiLower(std::string_view text);
+std::string asciiUpper(std::string_view text);
 bool startsWithIgnoringAsciiCase(std::string_view text, std::string_view prefix);
 bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b);
+
+// Standard base64 (RFC 4648) with its "=" padding and no line breaks.
+std::string base64(std::string_view bytes);
 
 // The code point that starts at `offset` of valid or invalid UTF-8 and its
 // length in bytes; an ill-formed sequence gives a negative code point.

@@ -1,5 +1,6 @@
 #include "mail/TransferDecoding.h"
 
+#include "core/HexDigit.h"
 #include "mail/MailText.h"
 
 #include <array>
@@ -104,18 +105,6 @@ std::vector<std::uint8_t> decode(std::span<const std::uint8_t> bytes, std::strin
 }
 
 std::vector<std::uint8_t> quotedPrintable(std::span<const std::uint8_t> bytes) {
-    const auto hex = [](std::uint8_t c) -> int {
-        if (c >= '0' && c <= '9') {
-            return c - '0';
-        }
-        if (c >= 'a' && c <= 'f') {
-            return c - 'a' + 10;
-        }
-        if (c >= 'A' && c <= 'F') {
-            return c - 'A' + 10;
-        }
-        return -1;
-    };
     std::vector<std::uint8_t> out;
     out.reserve(bytes.size());
     const std::size_t size = bytes.size();
@@ -132,8 +121,8 @@ std::vector<std::uint8_t> quotedPrintable(std::span<const std::uint8_t> bytes) {
                 continue;
             }
             if (i + 2 < size) {
-                const int high = hex(bytes[i + 1]);
-                const int low = hex(bytes[i + 2]);
+                const int high = hexDigitValue(static_cast<char>(bytes[i + 1]));
+                const int low = hexDigitValue(static_cast<char>(bytes[i + 2]));
                 if (high >= 0 && low >= 0) {
                     out.push_back(static_cast<std::uint8_t>(high * 16 + low));
                     i += 3;

@@ -3,6 +3,7 @@
 // so that hostile bodies (thousands of unclosed script tags, say) cost time in
 // proportion to their size. Tag names match in ASCII case only, as browsers
 // read them.
+#include "core/HexDigit.h"
 #include "mail/MailText.h"
 #include "mailrender/WebEmailRenderer.h"
 
@@ -316,28 +317,17 @@ std::string base64(const std::vector<std::uint8_t>& data) {
 // Percent escapes decoded; absent when an escape is broken or the result is
 // not UTF-8.
 std::optional<std::string> percentDecoded(std::string_view text) {
-    const auto hex = [](char c) -> int {
-        if (c >= '0' && c <= '9') {
-            return c - '0';
-        }
-        if (c >= 'a' && c <= 'f') {
-            return c - 'a' + 10;
-        }
-        if (c >= 'A' && c <= 'F') {
-            return c - 'A' + 10;
-        }
-        return -1;
-    };
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] != '%') {
             out += text[i];
             continue;
         }
-        if (i + 2 >= text.size() || hex(text[i + 1]) < 0 || hex(text[i + 2]) < 0) {
+        if (i + 2 >= text.size() || hexDigitValue(text[i + 1]) < 0 ||
+            hexDigitValue(text[i + 2]) < 0) {
             return std::nullopt;
         }
-        out += static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2]));
+        out += static_cast<char>(hexDigitValue(text[i + 1]) * 16 + hexDigitValue(text[i + 2]));
         i += 2;
     }
     if (!MailText::isValidUtf8(out)) {

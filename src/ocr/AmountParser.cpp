@@ -22,7 +22,7 @@ bool AmountToken::operator==(const AmountToken& other) const {
 namespace AmountParser {
 namespace {
 
-constexpr std::array<Symbol, 16> symbolTable = {{
+constexpr std::array<Symbol, 18> symbolTable = {{
     {"\u062F.\u0645.", "MAD"},
     {"\u062F.\u0645", "MAD"},
     {"MAD", "MAD"},
@@ -31,6 +31,8 @@ constexpr std::array<Symbol, 16> symbolTable = {{
     {"DH", "MAD"},
     {"dh", "MAD"},
     {"\u062F.\u062A", "TND"},
+    {"\u0631.\u0633", "SAR"},
+    {"\u062C.\u0645", "EGP"},
     {"US$", "USD"},
     {"CA$", "CAD"},
     {"A$", "AUD"},

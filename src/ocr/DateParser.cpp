@@ -92,9 +92,23 @@ const Pattern& isoPattern() {
     return pattern;
 }
 
+// Day-month-year and year-first dates are never part of a longer reference:
+// not after a letter or a digit joined by a dash, slash or dot
+// ("BL-24-03-0117"), not before another such joint and digit.
+
+// Year first with slashes or dots, as Arabic and East Asian documents print
+// it: 2025/02/07.
+const Pattern& yearFirstPattern() {
+    static const Pattern pattern("(?<![\\d\\p{L}])(?<![\\p{L}\\d][-/.])((?:19|20)\\d{2})([/"
+                                 ".])(\\d{1,2})\\2(\\d{1,2})(?![\\d\\p{L}])(?![-/.]\\d)");
+    return pattern;
+}
+
 const Pattern& dayMonthNamePattern() {
-    static const Pattern pattern("(?<!\\d)(\\d{1,2})(?:er|st|nd|rd|th|\\.)?\\s+(?:de\\s+)?(" +
-                                 monthAlternation() + ")\\.?,?\\s+(?:de\\s+)?(\\d{4})(?!\\d)");
+    // "7 févr. 2025", "15 de marzo de 2024", and the dashed "07-Feb-2025".
+    static const Pattern pattern("(?<!\\d)(\\d{1,2})(?:er|st|nd|rd|th|\\.)?(?:\\s+|-)(?:de\\s+)?(" +
+                                 monthAlternation() +
+                                 ")\\.?,?(?:\\s+|-)(?:de\\s+)?(\\d{4})(?!\\d)");
     return pattern;
 }
 
@@ -111,8 +125,8 @@ const Pattern& compactPattern() {
 }
 
 const Pattern& numericPattern() {
-    static const Pattern pattern(
-        "(?<![\\d.,])(\\d{1,2})[./-](\\d{1,2})[./-](\\d{4}|\\d{2})(?![\\d])");
+    static const Pattern pattern("(?<![\\d.,\\p{L}])(?<![\\p{L}\\d][-/])(\\d{1,2})([./"
+                                 "-])(\\d{1,2})\\2(\\d{4}|\\d{2})(?![\\d\\p{L}])(?![-/.]\\d)");
     return pattern;
 }
 
@@ -144,6 +158,16 @@ std::optional<LocalDate> isoDate(const PatternMatch& match, std::string_view tex
     return LocalDate::make(*year, *month, *day);
 }
 
+std::optional<LocalDate> yearFirstDate(const PatternMatch& match, std::string_view text, Order) {
+    const auto year = numberOf(match, 1, text);
+    const auto month = numberOf(match, 3, text);
+    const auto day = numberOf(match, 4, text);
+    if (!year || !month || !day) {
+        return std::nullopt;
+    }
+    return LocalDate::make(*year, *month, *day);
+}
+
 std::optional<LocalDate> dayMonthNameDate(const PatternMatch& match, std::string_view text, Order) {
     const auto day = numberOf(match, 1, text);
     const auto year = numberOf(match, 3, text);
@@ -165,13 +189,15 @@ std::optional<LocalDate> monthNameDayDate(const PatternMatch& match, std::string
 std::optional<LocalDate> numericDate(const PatternMatch& match, std::string_view text,
                                      Order order) {
     const auto first = numberOf(match, 1, text);
-    const auto second = numberOf(match, 2, text);
-    auto year = numberOf(match, 3, text);
+    const auto second = numberOf(match, 3, text);
+    auto year = numberOf(match, 4, text);
     if (!first || !second || !year) {
         return std::nullopt;
     }
     if (*year < 100) {
         *year += 2000;
+    } else if (*year < 1900) {
+        return std::nullopt; // the tail of a reference, not a year
     }
     const auto dayFirst = LocalDate::make(*year, *second, *first);
     const auto monthFirst = LocalDate::make(*year, *first, *second);
@@ -231,6 +257,7 @@ std::optional<LocalDate> make(std::optional<std::int64_t> day, std::string_view 
 std::vector<DateToken> find(const std::vector<ExLine>& lines, Order order) {
     static const Stage stages[] = {
         {isoPattern, isoDate},
+        {yearFirstPattern, yearFirstDate},
         {dayMonthNamePattern, dayMonthNameDate},
         {monthNameDayPattern, monthNameDayDate},
         {compactPattern, dayMonthNameDate},

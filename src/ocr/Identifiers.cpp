@@ -21,6 +21,25 @@ const Pattern& euVATPattern() {
     return pattern;
 }
 
+// A VAT number printed in groups: "GB 123 4567 89", "BE 0123.456.789",
+// "NL 1234.56.789.B01".
+const Pattern& groupedVATPattern() {
+    static const Pattern pattern("\\b(ATU|AT|BE|BG|CY|CZ|DE|DK|EE|EL|ES|FI|FR|HR|HU|IE|IT|LT|LU|LV|"
+                                 "MT|NL|PL|PT|RO|SE|SI|SK|GB)"
+                                 "[ .]?((?:[0-9A-Z]{1,5}[ .]){0,5}[0-9A-Z]{1,5})\\b");
+    return pattern;
+}
+
+const Pattern& wholeVATPattern() {
+    static const Pattern pattern(
+        "^(?:ATU\\d{8}|BE0?\\d{9,10}|BG\\d{9,10}|CY\\d{8}[A-Z]|CZ\\d{8,10}|DE\\d{9}|DK\\d{8}|"
+        "EE\\d{9}|EL\\d{9}|ES[A-Z0-9]\\d{7}[A-Z0-9]|FI\\d{8}|FR[A-Z0-9]{2}\\d{9}|HR\\d{11}|"
+        "HU\\d{8}|IE\\d{7}[A-Z]{1,2}|IT\\d{11}|LT\\d{9,12}|LU\\d{8}|LV\\d{11}|MT\\d{8}|"
+        "NL\\d{9}B\\d{2}|PL\\d{10}|PT\\d{9}|RO\\d{2,10}|SE\\d{12}|SI\\d{8}|SK\\d{10}|GB\\d{9}|"
+        "GB\\d{12})$");
+    return pattern;
+}
+
 const Pattern& labelledPattern() {
     static const Pattern pattern(
         "\\b(?:vat|tva|trn|tax id|tax registration)\\s*(?:#|no\\.?|n\\u00B0|number|"
@@ -29,7 +48,9 @@ const Pattern& labelledPattern() {
 }
 
 const Pattern& icePattern() {
-    static const Pattern pattern("\\bI\\.?C\\.?E\\.?\\s*[:N\\u00B0\\u00BA#.]*\\s*(\\d{15})\\b");
+    // Fifteen digits, run together or in groups of three.
+    static const Pattern pattern("\\bI\\.?C\\.?E\\.?\\s*[:N\\u00B0\\u00BA#.]*\\s*(\\d{15}|\\d{3}(?:"
+                                 "[ .]\\d{3}){4})(?![\\d])");
     return pattern;
 }
 
@@ -124,6 +145,46 @@ std::vector<TaxID> taxIDs(std::string_view text) {
         found.push_back(TaxID{value, country});
     }
 
+    // Grouped numbers: the longest run of groups that makes a whole VAT
+    // number, never one inside an IBAN.
+    std::vector<TextRange> ibanRanges;
+    for (const PatternMatch& match : ibanPattern().ranges(text)) {
+        if (validIBANIn(match.range.of(text))) {
+            ibanRanges.push_back(match.range);
+        }
+    }
+    for (const PatternMatch& match : groupedVATPattern().ranges(text)) {
+        if (match.groups.size() < 3 || !match.groups[1] || !match.groups[2] ||
+            std::any_of(ibanRanges.begin(), ibanRanges.end(),
+                        [&](const TextRange& iban) { return iban.overlaps(match.range); })) {
+            continue;
+        }
+        const std::string code = upperCased(match.groupText(1, text));
+        std::vector<std::string> groups(1);
+        for (const char c : match.groupText(2, text)) {
+            if (c == ' ' || c == '.') {
+                groups.emplace_back();
+            } else {
+                groups.back() += c;
+            }
+        }
+        for (std::size_t count = groups.size(); count > 0; --count) {
+            std::string value = code;
+            for (std::size_t i = 0; i < count; ++i) {
+                value += upperCased(groups[i]);
+            }
+            if (!wholeVATPattern().foundIn(value)) {
+                continue;
+            }
+            const bool known = std::any_of(found.begin(), found.end(),
+                                           [&](const TaxID& id) { return id.value == value; });
+            if (!known && (countryOfVAT(value) != "FR" || isValidFrenchVAT(value))) {
+                found.push_back(TaxID{value, countryOfVAT(value)});
+            }
+            break;
+        }
+    }
+
     for (const PatternMatch& match : labelledPattern().ranges(text)) {
         if (match.groups.size() < 2 || !match.groups[1]) {
             continue;
@@ -146,7 +207,13 @@ std::vector<TaxID> taxIDs(std::string_view text) {
         if (match.groups.size() < 2 || !match.groups[1]) {
             continue;
         }
-        found.push_back(TaxID{"ICE " + std::string(match.groupText(1, text)), "MA"});
+        std::string digits;
+        for (const char c : match.groupText(1, text)) {
+            if (c >= '0' && c <= '9') {
+                digits += c;
+            }
+        }
+        found.push_back(TaxID{"ICE " + digits, "MA"});
     }
     return found;
 }

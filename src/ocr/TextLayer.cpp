@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <poppler-page.h>
 #include <span>
 #include <unicode/normalizer2.h>
+#include <unicode/ubidi.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
@@ -88,18 +90,40 @@ void appendUtf8(std::string& out, UChar32 scalar) {
     }
 }
 
-// Gathers characters into words by their boxes.
+bool isRightToLeftScalar(UChar32 scalar) {
+    const auto direction = u_charDirection(scalar);
+    return direction == U_RIGHT_TO_LEFT || direction == U_RIGHT_TO_LEFT_ARABIC;
+}
+
+// Gathers characters into words by their boxes. Each word's text is kept in
+// visual order, left to right as its glyphs stand on the page, whatever
+// order the PDF drew them in: a right-to-left word drawn from its right end
+// and one drawn from its left end read alike, and the lines are put into
+// logical order afterwards. A glyph that stands for several letters (the
+// Arabic lam-alef) holds them in logical order and is kept whole.
 class WordBuilder {
 public:
     explicit WordBuilder(const ShownPage& page) : page_(page) {}
 
     void lineBreak() { close(); }
     void space() { close(); }
+    // The characters that follow come from another of poppler's boxes.
+    void nextBox() { sameBox_ = false; }
 
     void character(UChar32 scalar, const poppler::rectf& rect) {
         if (!isUsableCharacterBox(rect)) {
             if (box_) {
-                appendUtf8(text_, scalar);
+                // An empty glyph, such as the second half of a ligature that
+                // a font sets as two: part of the glyph before it, and held
+                // in visual order when it is right-to-left.
+                std::string& text = pieces_.back().text;
+                if (isRightToLeftScalar(scalar) && pieces_.back().rtl) {
+                    std::string character;
+                    appendUtf8(character, scalar);
+                    text.insert(0, character);
+                } else {
+                    appendUtf8(text, scalar);
+                }
                 noBox_ = true;
             }
             return;
@@ -116,12 +140,35 @@ public:
                 close();
             }
         }
-        if (box_) {
-            box_ = box_->union_(next);
+        const bool rtl = isRightToLeftScalar(scalar);
+        const bool mark = u_charType(scalar) == U_NON_SPACING_MARK;
+        // poppler shares the advance of a glyph that stands for several
+        // characters equally among them, side by side.
+        // A font may also set such a glyph as a letter and a second,
+        // empty glyph at the same place.
+        const bool sameGlyph =
+            lastRect_ && rtl && !pieces_.empty() && pieces_.back().rtl &&
+            ((sameBox_ && std::fabs(lastRect_->width() - rect.width()) < 0.01 &&
+              std::fabs(lastRect_->x() + lastRect_->width() - rect.x()) < 0.01) ||
+             (std::fabs(lastRect_->x() - rect.x()) < 0.01 && rect.width() < 0.01));
+        if (box_ && (mark || sameGlyph)) {
+            std::string& text = pieces_.back().text;
+            if (sameGlyph) {
+                // Held in visual order, like every other right-to-left letter.
+                std::string character;
+                appendUtf8(character, scalar);
+                text.insert(0, character);
+            } else {
+                appendUtf8(text, scalar);
+            }
         } else {
-            box_ = next;
+            Piece piece{{}, next.midX(), rtl};
+            appendUtf8(piece.text, scalar);
+            pieces_.push_back(std::move(piece));
         }
-        appendUtf8(text_, scalar);
+        box_ = box_ ? box_->union_(next) : next;
+        lastRect_ = rect;
+        sameBox_ = true;
         noBox_ = false;
     }
 
@@ -131,22 +178,128 @@ public:
     }
 
 private:
+    struct Piece {
+        std::string text;
+        double middle = 0;
+        bool rtl = false;
+    };
+
     // Closing keeps the no-box flag: it belongs to the character stream, not
     // to the word.
     void close() {
-        if (box_ && !text_.empty()) {
-            words_.push_back(TextWord{text_, 1.0, *box_});
+        const bool anyRightToLeft =
+            std::any_of(pieces_.begin(), pieces_.end(), [](const Piece& p) { return p.rtl; });
+        if (anyRightToLeft) {
+            std::stable_sort(pieces_.begin(), pieces_.end(),
+                             [](const Piece& a, const Piece& b) { return a.middle < b.middle; });
         }
-        text_.clear();
+        std::string text;
+        for (const Piece& piece : pieces_) {
+            text += piece.text;
+        }
+        if (box_ && !text.empty()) {
+            words_.push_back(TextWord{text, 1.0, *box_});
+        }
+        pieces_.clear();
         box_.reset();
+        lastRect_.reset();
     }
 
     const ShownPage& page_;
     std::vector<TextWord> words_;
-    std::string text_;
+    std::vector<Piece> pieces_;
     std::optional<Box> box_;
+    std::optional<poppler::rectf> lastRect_;
+    bool sameBox_ = false;
     bool noBox_ = false;
 };
+
+// A line whose words hold right-to-left letters, put from visual order (its
+// words left to right, each as its glyphs stand) into logical order by the
+// inverse of the Unicode bidirectional algorithm, as a reader reads it: each
+// word keeps the box of the glyphs it was read from. A line of only
+// left-to-right text comes back as it was.
+TextLine inLogicalOrder(const TextLine& line) {
+    const bool rightToLeft =
+        std::any_of(line.words.begin(), line.words.end(), [](const TextWord& w) {
+            bool found = false;
+            forEachScalar(w.text,
+                          [&](UChar32 scalar) { found = found || isRightToLeftScalar(scalar); });
+            return found;
+        });
+    if (!rightToLeft) {
+        return line;
+    }
+    // The visual text, and the word each of its UTF-16 units came from.
+    icu::UnicodeString visual;
+    std::vector<std::size_t> wordOf;
+    for (std::size_t i = 0; i < line.words.size(); ++i) {
+        if (i > 0) {
+            visual.append(static_cast<UChar>(' '));
+            wordOf.push_back(i);
+        }
+        const auto& text = line.words[i].text;
+        const icu::UnicodeString part = icu::UnicodeString::fromUTF8(
+            icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+        visual.append(part);
+        wordOf.insert(wordOf.end(), static_cast<std::size_t>(part.length()), i);
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UBiDi, decltype(&ubidi_close)> bidi(ubidi_open(), &ubidi_close);
+    ubidi_setReorderingMode(bidi.get(), UBIDI_REORDER_INVERSE_NUMBERS_AS_L);
+    ubidi_setPara(bidi.get(), visual.getBuffer(), visual.length(), UBIDI_RTL, nullptr, &status);
+    std::vector<UChar> logical(static_cast<std::size_t>(visual.length()) + 1);
+    const int32_t length =
+        ubidi_writeReordered(bidi.get(), logical.data(), static_cast<int32_t>(logical.size()),
+                             UBIDI_DO_MIRRORING, &status);
+    std::vector<int32_t> map(static_cast<std::size_t>(std::max(length, 0)));
+    if (U_SUCCESS(status) && length == visual.length()) {
+        ubidi_getVisualMap(bidi.get(), map.data(), &status);
+    }
+    if (U_FAILURE(status) || length != visual.length()) {
+        return line;
+    }
+
+    TextLine out;
+    out.conf = line.conf;
+    out.bbox = line.bbox;
+    icu::UnicodeString word;
+    std::optional<Box> box;
+    double confidence = 0;
+    auto flush = [&] {
+        if (!word.isEmpty() && box) {
+            std::string text;
+            word.toUTF8String(text);
+            out.words.push_back(TextWord{text, confidence, *box});
+        }
+        word.remove();
+        box.reset();
+    };
+    for (int32_t i = 0; i < length; ++i) {
+        const UChar unit = logical[static_cast<std::size_t>(i)];
+        if (unit == ' ') {
+            flush();
+            continue;
+        }
+        word.append(unit);
+        const TextWord& from = line.words[wordOf[static_cast<std::size_t>(map[i])]];
+        box = box ? box->union_(from.bbox) : from.bbox;
+        confidence = from.conf;
+    }
+    flush();
+    // A percent sign stands to the left of its number in right-to-left
+    // text; the number was written first.
+    static const Pattern leadingPercent("^([(]?)%([0-9]+(?:[.,][0-9]+)?)([)]?[:.,]?)$");
+    for (TextWord& w : out.words) {
+        if (const auto match = leadingPercent.first(w.text)) {
+            w.text = std::string(match->groupText(1, w.text)) +
+                     std::string(match->groupText(2, w.text)) + "%" +
+                     std::string(match->groupText(3, w.text));
+        }
+        out.text += (out.text.empty() ? "" : " ") + w.text;
+    }
+    return out;
+}
 
 // poppler separates words without a space where a run of text changes font
 // mid-line, and at the end of every line. Only the first continues the text:
@@ -158,6 +311,22 @@ bool continuesLine(const poppler::text_box& word, const poppler::text_box& next)
     const double middleB = b.y() + b.height() / 2;
     return std::fabs(middleA - middleB) <= 0.25 * std::max(a.height(), b.height()) &&
            b.x() >= a.x() + a.width() - 0.5 * std::max(a.height(), b.height());
+}
+
+// poppler may report a space after a glyph that the next one touches on the
+// same line (the Arabic lam-alef ligature, whose box falls a little short of
+// its advance); a real space leaves a gap.
+// `reach` is where the glyph the word belongs to ends, when an empty glyph
+// was set at the start of a wider one.
+bool touches(const poppler::text_box& word, const poppler::text_box& next, double reach) {
+    const poppler::rectf a = word.bbox();
+    const poppler::rectf b = next.bbox();
+    const double height = std::max(a.height(), b.height());
+    const double middleA = a.y() + a.height() / 2;
+    const double middleB = b.y() + b.height() / 2;
+    const double gap = b.x() - std::max(a.x() + a.width(), reach);
+    return std::fabs(middleA - middleB) <= 0.25 * height && gap > -0.05 * height &&
+           gap < 0.05 * height;
 }
 
 std::string percentReason(const char* format, double ratio) {
@@ -267,8 +436,14 @@ TextPage layerPage(const poppler::page& page, std::int64_t index) {
     const ShownPage shown(page);
     WordBuilder builder(shown);
     const std::vector<poppler::text_box> boxes = page.text_list();
+    double reach = 0;
     for (std::size_t boxIndex = 0; boxIndex < boxes.size(); ++boxIndex) {
         const poppler::text_box& box = boxes[boxIndex];
+        if (boxIndex > 0) {
+            const poppler::rectf previous = boxes[boxIndex - 1].bbox();
+            const double end = previous.x() + previous.width();
+            reach = box.bbox().x() >= previous.x() - 0.01 && box.bbox().x() < end ? end : 0;
+        }
         // poppler keeps a box for each scalar of the word; its text is UTF-16.
         const poppler::ustring text = box.text();
         std::size_t scalarIndex = 0;
@@ -285,13 +460,18 @@ TextPage layerPage(const poppler::page& page, std::int64_t index) {
                 builder.character(scalar, box.char_bbox(scalarIndex));
             }
         }
-        if (box.has_space_after()) {
+        builder.nextBox();
+        if (box.has_space_after() &&
+            (boxIndex + 1 == boxes.size() || !touches(box, boxes[boxIndex + 1], reach))) {
             builder.space();
         } else if (boxIndex + 1 == boxes.size() || !continuesLine(box, boxes[boxIndex + 1])) {
             builder.lineBreak();
         }
     }
-    const std::vector<TextLine> lines = Layout::lines(builder.finish());
+    std::vector<TextLine> lines = Layout::lines(builder.finish());
+    for (TextLine& line : lines) {
+        line = inLogicalOrder(line);
+    }
     TextPage out;
     out.index = index;
     out.width_pt = shown.width();

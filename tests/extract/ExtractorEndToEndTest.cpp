@@ -234,7 +234,7 @@ TEST(ExtractorEndToEnd, reads_whole_documents) {
          "v-acme",
          "EUR",
          {{"vendor", "ACME SARL", std::nullopt, 0.96},
-          {"doc_number", "AV-2025-007", std::nullopt, 0.84},
+          {"doc_number", "AV-2025-007", std::nullopt, 0.94},
           {"doc_date", "2025-03-14", std::nullopt, 0.94},
           {"currency", "EUR", std::nullopt, 0.97},
           {"net", "-50", -5000, 0.96},

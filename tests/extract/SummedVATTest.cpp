@@ -41,11 +41,17 @@ TEST(SummedVAT, distinct_rates_are_summed_with_their_rate_text_and_note) {
          "12",
          "multi",
          "sum of VAT lines: 20 % 10,00, 10 % 2,00"},
-        // The first amount after the rate, even when it is the base.
+        // The first amount after the rate that is not the base it applies to.
         {{"TVA 20 % sur 83,33 : 16,67", "TVA 10 % 1,00"},
-         "84.33",
+         "17.67",
          "multi",
-         "sum of VAT lines: 20 % 83,33, 10 % 1,00"},
+         "sum of VAT lines: 20 % 16,67, 10 % 1,00"},
+        {{"VAT 20% on 83.33: 16.67", "USt. 7% auf 100,00 = 7,00"},
+         "23.67",
+         "multi",
+         "sum of VAT lines: 20 % 16.67, 7 % 7,00"},
+        // A rate with more decimals is read whole, never as its last digits.
+        {{"Sales tax 8.875% 3.55", "Tax 5% 5.00"}, std::nullopt, "", ""},
         {{"T.V.A. 20% 2.00", "USt 19 % 1.90"}, "3.9", "multi", ""},
         {{"IVA 22% 2.20", "BTW 21 % 2.10"}, "4.3", "multi", ""},
         {{"Sales tax 8.25% 8.25", "Tax 5% 5.00"}, "13.25", "multi", ""},

@@ -122,6 +122,8 @@ TEST(AmountParser, currency_marks_beside_the_amount) {
         {"MAD 12.50", "12.5 MAD d2"},
         {"12,50 \u062F.\u0645.", "12.5 MAD d2"},
         {"15,50 \u062F.\u062A", "15.5 TND d2"},
+        {"2,460.43 \u0631.\u0633", "2460.43 SAR d2"},
+        {"1,140.00 \u062C.\u0645", "1140 EGP d2"},
         {"\u00A3 9.99", "9.99 GBP d2"},
         {"12.00 USD", "12 USD d2"},
         {"USD 12.00 CAD", "12 CAD d2"},

@@ -68,6 +68,16 @@ TEST(DateParser, reads_iso_numeric_named_and_compact_dates) {
         {"10:30", {}},
         {"5 May 24", {}},
         {"Facture 12345-67 du 3.4.2024", {"2024-04-03"}},
+        // References are not dates; a dashed day-month-year and a year
+        // written first with slashes are.
+        {"Bon de livraison : BL-24-03-0117", {}},
+        {"Ref. INV/2025/03/12", {}},
+        {"N\u00B0 2024-03-117", {}},
+        {"Order 12.03.2024-7", {}},
+        {"Date: 07-Feb-2025", {"2025-02-07"}},
+        {"le 7 f\u00E9vr. 2025", {"2025-02-07"}},
+        {"\u0627\u0644\u062A\u0627\u0631\u064A\u062E: 2025/02/07", {"2025-02-07"}},
+        {"Datum 07.02.2025.", {"2025-02-07"}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(datesIn(c.text), c.dates) << c.text;

@@ -26,6 +26,17 @@ TEST(Identifiers, vat_numbers_are_normalized_and_given_their_country) {
         {"nl123456789b01", {{"NL123456789B01", "NL"}}},
         {"ref XDE123456789", {}},
         {"DE1234567890", {}},
+        // Printed in groups with spaces or dots.
+        {"VAT Reg No: GB 123 4567 89", {{"GB123456789", "GB"}}},
+        {"BTW BE 0123.456.789", {{"BE0123456789", "BE"}}},
+        {"NL 1234.56.789.B01", {{"NL123456789B01", "NL"}}},
+        {"USt-IdNr.: DE 123 456 789", {{"DE123456789", "DE"}}},
+        {"P.IVA IT 123 456 789 01", {{"IT12345678901", "IT"}}},
+        {"TVA : FR 32 123 456 789", {{"FR32123456789", "FR"}}},
+        {"TVA : FR 33 123 456 789", {}}, // wrong key
+        {"GB 123 4567 89 2025", {{"GB123456789", "GB"}}},
+        // An IBAN is never read as a VAT number in groups.
+        {"IBAN BE68 5390 0754 7034", {}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Identifiers::taxIDs(c.text), c.ids) << c.text;
@@ -57,6 +68,10 @@ TEST(Identifiers, every_ice_is_reported_after_the_vat_numbers) {
     EXPECT_EQ(Identifiers::taxIDs("ICE 001234567000089 TVA FR32123456789"),
               (IDs{{"FR32123456789", "FR"}, {"ICE 001234567000089", "MA"}}));
     EXPECT_EQ(Identifiers::taxIDs("ICE 00123456700008"), IDs{});
+    // In groups of three, as often printed.
+    EXPECT_EQ(Identifiers::taxIDs("ICE : 001 234 567 000 089"),
+              (IDs{{"ICE 001234567000089", "MA"}}));
+    EXPECT_EQ(Identifiers::taxIDs("ICE 001 234 567 000 0891"), IDs{});
 }
 
 TEST(Identifiers, ibans_are_found_with_spaces_removed_and_case_kept) {

@@ -1,5 +1,6 @@
 #include "store/crypto/PageCipher.h"
 
+#include "core/HexDigit.h"
 #include "store/crypto/PageCodecError.h"
 
 #include <cstring>
@@ -15,19 +16,6 @@ namespace {
 
 constexpr std::uint8_t sqliteHeaderText[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
                                                'o', 'r', 'm', 'a', 't', ' ', '3', 0};
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 // Fetched once: an implicit fetch on every page would cost a lookup each.
 EVP_CIPHER* aes256Cbc() {
@@ -61,8 +49,8 @@ std::optional<RawKey> RawKey::fromText(std::string_view text) {
     std::array<std::uint8_t, CipherParameters::keySize> bytes{};
     bool valid = true;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const int high = hexDigit(text[2 + 2 * i]);
-        const int low = hexDigit(text[3 + 2 * i]);
+        const int high = hexDigitValue(text[2 + 2 * i]);
+        const int low = hexDigitValue(text[3 + 2 * i]);
         valid = valid && high >= 0 && low >= 0;
         bytes[i] = static_cast<std::uint8_t>((high << 4) | (low & 0x0f));
     }

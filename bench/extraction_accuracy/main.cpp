@@ -1,0 +1,314 @@
+// Extraction accuracy: reads a generated set of realistic documents, each as a
+// born-digital PDF and as a scan, through the text reader and the extractor,
+// and prints the share of fields read right per field and per language, PDFs
+// and scans apart, with the documents read entirely right.
+//
+//   extraction_accuracy [--seed N] [--only pdf|scan] [--language xx] [--jobs N]
+//                       [--show] [--write FOLDER] [--dump ID]
+//
+// --show prints every wrong field; --write keeps the PDFs and PNGs made; --dump ID
+// prints the lines read and the fields filed for one document.
+#include "Documents.h"
+#include "Render.h"
+#include "core/Decimal.h"
+#include "core/Instant.h"
+#include "extract/Extractor.h"
+#include "extract/VendorIdentification.h"
+#include "ocr/ExLine.h"
+#include "ocr/TextReader.h"
+#include "ocr/TextRecognition.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace extraction_bench {
+namespace {
+
+struct Options {
+    unsigned seed = 2025;
+    std::string only;
+    std::string language;
+    unsigned jobs = 4;
+    bool show = false;
+    std::string write;
+    // A document whose lines and fields are printed.
+    std::string dump;
+};
+
+std::string compact(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        if (c != ' ' && c != '.' && c != '-' && c != '\t') {
+            out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+    }
+    return out;
+}
+
+std::string digitsOf(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9') {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// Whether the value read for `field` is the true one, as a bookkeeper would
+// judge it: names by their normal form, amounts to the cent (a credit note's
+// in size), identifiers without their spacing.
+bool right(const std::string& field, const std::string& truth, const std::string& read,
+           const std::string& kind) {
+    if (read.empty()) {
+        return false;
+    }
+    if (field == "vendor" || field == "counterparty") {
+        const std::string a = rz::Extractor::normalizeVendor(truth);
+        const std::string b = rz::Extractor::normalizeVendor(read);
+        if (a == b) {
+            return true;
+        }
+        const std::string& shorter = a.size() < b.size() ? a : b;
+        const std::string& longer = a.size() < b.size() ? b : a;
+        return !shorter.empty() && longer.find(shorter) != std::string::npos &&
+               shorter.size() * 10 >= longer.size() * 6;
+    }
+    if (field == "net" || field == "vat" || field == "total" || field == "vat_rate") {
+        auto a = rz::Decimal::fromText(truth);
+        auto b = rz::Decimal::fromText(read);
+        if (!a || !b) {
+            return false;
+        }
+        if (kind == "credit_note" && b->isNegative()) {
+            b = -*b;
+        }
+        return *a == *b;
+    }
+    if (field == "vat_number" && truth.starts_with("ICE")) {
+        return digitsOf(truth) == digitsOf(read);
+    }
+    if (field == "doc_number" || field == "vat_number" || field == "iban") {
+        return compact(truth) == compact(read);
+    }
+    return truth == read;
+}
+
+struct Tally {
+    int right = 0;
+    int total = 0;
+    void add(bool ok) {
+        right += ok ? 1 : 0;
+        ++total;
+    }
+    std::string share() const {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%5.1f%% (%d/%d)", total ? 100.0 * right / total : 0.0,
+                      right, total);
+        return buffer;
+    }
+};
+
+struct Outcome {
+    std::string id;
+    std::string language;
+    std::string medium;
+    std::map<std::string, std::pair<std::string, std::string>> fields; // truth, read
+    std::map<std::string, bool> ok;
+};
+
+rz::ExtractionContext contextFor(const std::string& language) {
+    const Business business = businessFor(language);
+    std::vector<rz::Decimal> rates;
+    for (const auto& rate : business.rates) {
+        rates.push_back(*rz::Decimal::fromText(rate));
+    }
+    return rz::ExtractionContext(business.name, business.legalName, business.country,
+                                 business.vatNumber, true, rates, {}, std::nullopt, std::nullopt,
+                                 *rz::LocalDate::make(2025, 12, 31));
+}
+
+std::string readValue(const rz::Extraction& extraction, const std::string& field) {
+    if (field == "currency") {
+        return extraction.currency ? std::string(extraction.currency->code()) : "";
+    }
+    const auto found = extraction.fields.find(field);
+    return found == extraction.fields.end() ? "" : found->second.text;
+}
+
+Outcome run(const Document& document, const std::string& medium, const Options& options) {
+    const rz::ExtractionContext context = contextFor(document.language);
+    const std::vector<std::string> languages =
+        rz::TextReader::languagesForCountry(businessFor(document.language).country);
+    const rz::Instant now =
+        std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now());
+    rz::TextResult result;
+    std::string bytes;
+    {
+        // Pango and cairo share their fonts between threads unsafely: one
+        // drawing at a time.
+        static std::mutex drawing;
+        const std::lock_guard lock(drawing);
+        bytes = medium == "pdf" ? pdfOf(document) : scanOf(document, document.seed % 2 ? 150 : 200);
+    }
+    try {
+        if (medium == "pdf") {
+            result = rz::TextReader::readPDF(bytes, languages, false, now);
+        } else {
+            result = rz::TextReader::readImage(bytes, languages, now);
+        }
+    } catch (const std::exception& error) {
+        std::cerr << document.id << " " << medium << ": " << error.what() << "\n";
+    }
+    if (!options.write.empty()) {
+        std::ofstream(std::filesystem::path(options.write) /
+                          (document.id + (medium == "pdf" ? ".pdf" : ".png")),
+                      std::ios::binary)
+            << bytes;
+    }
+    const rz::Extraction extraction =
+        rz::Extractor::extract(result.text, document.kind, context, std::nullopt);
+    if (options.dump == document.id) {
+        static std::mutex printing;
+        const std::lock_guard lock(printing);
+        std::cout << "-- " << document.id << " " << medium << "\n";
+        for (const rz::ExLine& line : rz::exLines(result.text)) {
+            std::cout << "  | " << line.text << "\n";
+        }
+        for (const auto& [name, value] : extraction.fields) {
+            std::cout << "  " << name << " = " << value.text << " (" << value.confidence << ", "
+                      << value.source << ")\n";
+        }
+        for (const auto& reason : extraction.reasons) {
+            std::cout << "  reason " << reason.code << " " << reason.field.value_or("") << "\n";
+        }
+    }
+    Outcome outcome{document.id, document.language, medium, {}, {}};
+    for (const auto& [field, truth] : document.truth) {
+        const std::string read = readValue(extraction, field);
+        outcome.fields[field] = {truth, read};
+        outcome.ok[field] = right(field, truth, read, document.kind);
+    }
+    return outcome;
+}
+
+void report(const std::vector<Outcome>& outcomes, const std::string& medium) {
+    std::map<std::string, Tally> byField;
+    std::map<std::string, Tally> byLanguage;
+    Tally all;
+    Tally whole;
+    for (const Outcome& outcome : outcomes) {
+        if (outcome.medium != medium) {
+            continue;
+        }
+        bool everything = true;
+        for (const auto& [field, ok] : outcome.ok) {
+            byField[field].add(ok);
+            byLanguage[outcome.language].add(ok);
+            all.add(ok);
+            everything = everything && ok;
+        }
+        whole.add(everything);
+    }
+    if (all.total == 0) {
+        return;
+    }
+    std::cout << "\n== " << (medium == "pdf" ? "born-digital PDFs" : "scans") << ": " << all.share()
+              << " of fields right; documents entirely right " << whole.share()
+              << "\n  per field:\n";
+    for (const auto& [field, tally] : byField) {
+        std::printf("    %-15s %s\n", field.c_str(), tally.share().c_str());
+    }
+    std::cout << "  per language:\n";
+    for (const auto& [language, tally] : byLanguage) {
+        std::printf("    %-15s %s\n", language.c_str(), tally.share().c_str());
+    }
+}
+
+} // namespace
+} // namespace extraction_bench
+
+int main(int argc, char** argv) {
+    using namespace extraction_bench;
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
+        if (arg == "--seed") {
+            options.seed = static_cast<unsigned>(std::stoul(next()));
+        } else if (arg == "--only") {
+            options.only = next();
+        } else if (arg == "--language") {
+            options.language = next();
+        } else if (arg == "--jobs") {
+            options.jobs = static_cast<unsigned>(std::max(1ul, std::stoul(next())));
+        } else if (arg == "--dump") {
+            options.dump = next();
+        } else if (arg == "--show") {
+            options.show = true;
+        } else if (arg == "--write") {
+            options.write = next();
+            std::filesystem::create_directories(options.write);
+        } else {
+            std::cerr << "unknown argument " << arg << "\n";
+            return 2;
+        }
+    }
+
+    std::vector<std::pair<const Document*, std::string>> work;
+    const std::vector<Document> set = documents(options.seed);
+    for (const Document& document : set) {
+        if (!options.language.empty() && document.language != options.language) {
+            continue;
+        }
+        for (const std::string medium : {"pdf", "scan"}) {
+            if (options.only.empty() || options.only == medium) {
+                work.emplace_back(&document, medium);
+            }
+        }
+    }
+    std::vector<Outcome> outcomes(work.size());
+    std::atomic<std::size_t> next{0};
+    std::mutex progress;
+    std::vector<std::thread> workers;
+    for (unsigned j = 0; j < options.jobs; ++j) {
+        workers.emplace_back([&] {
+            for (std::size_t k = next++; k < work.size(); k = next++) {
+                outcomes[k] = run(*work[k].first, work[k].second, options);
+                const std::lock_guard lock(progress);
+                std::cerr << "." << std::flush;
+            }
+        });
+    }
+    for (auto& worker : workers) {
+        worker.join();
+    }
+    std::cerr << "\n";
+
+    if (options.show) {
+        for (const Outcome& outcome : outcomes) {
+            for (const auto& [field, values] : outcome.fields) {
+                if (!outcome.ok.at(field)) {
+                    std::cout << outcome.id << " " << outcome.medium << " " << field << ": want \""
+                              << values.first << "\" read \"" << values.second << "\"\n";
+                }
+            }
+        }
+    }
+    std::cout << work.size() << " reads of " << set.size() << " generated documents (seed "
+              << options.seed << ")\n";
+    report(outcomes, "pdf");
+    report(outcomes, "scan");
+    return 0;
+}

@@ -1,0 +1,115 @@
+#include "extract/Extractor.h"
+#include "extract/LineFixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace rz::Extractor {
+namespace printed_documents_test {
+
+using fixtures::Placed;
+
+// A line `row` rows from the top of an A4 page, at column `x`.
+Placed at(int row, const std::string& text, double x = 40) {
+    return Placed{text, fixtures::rowBox(row, text, x)};
+}
+
+const LocalDate today = *LocalDate::make(2025, 12, 20);
+
+ExtractionContext business(const std::string& country, std::optional<std::string> vatNumber) {
+    return ExtractionContext("Atlas Studio", "Atlas Studio SARL", country, std::move(vatNumber),
+                             true, {Decimal(20)}, {}, std::nullopt, std::nullopt, today);
+}
+
+struct Case {
+    std::string name;
+    std::string kind;
+    std::vector<Placed> lines;
+    // Field name and the text it must hold; an empty text: the field must
+    // be absent.
+    std::vector<std::pair<std::string, std::string>> expected;
+    std::string country = "FR";
+    std::optional<std::string> vatNumber = "FR96552100554";
+};
+
+Extraction extracted(const Case& c) {
+    TextDocument document;
+    document.pages.push_back(fixtures::page(0, c.lines));
+    return extract(document, c.kind, business(c.country, c.vatNumber), std::nullopt);
+}
+
+std::string fieldText(const Extraction& extraction, const std::string& name) {
+    const auto found = extraction.fields.find(name);
+    return found == extraction.fields.end() ? "" : found->second.text;
+}
+
+TEST(PrintedDocuments, read_as_a_bookkeeper_reads_them) {
+    const std::vector<Case> cases = {
+        {"a sales tax rate with three decimals reads whole",
+         "receipt",
+         {at(0, "Brooklyn Deli"), at(2, "Receipt #4471"), at(3, "Date: Feb 7, 2025"),
+          at(5, "Subtotal $40.00"), at(6, "Sales tax 8.875% $3.55"), at(7, "Total $43.55")},
+         {{"vat_rate", "8.875"}, {"vat", "3.55"}, {"total", "43.55"}},
+         "US",
+         std::nullopt},
+        {"VAT lines that name their base: the amount after on, sur, auf is the base",
+         "invoice",
+         {at(0, "Imprimerie Lambert"), at(2, "Facture n° F-2025-0142"), at(3, "Date : 07/02/2025"),
+          at(6, "Total HT 283,33 €"), at(7, "TVA 20 % sur 83,33 : 16,67 €"),
+          at(8, "TVA 5,5 % sur 200,00 : 11,00 €"), at(9, "Total TTC 311,00 €")},
+         {{"vat", "27.67"}, {"net", "283.33"}, {"total", "311"}}},
+        {"a single VAT line with its base in German",
+         "invoice",
+         {at(0, "Druckhaus Weber"), at(2, "Rechnungsnummer RE-2024-117"),
+          at(3, "Datum: 07.02.2025"), at(6, "Nettobetrag 500,00 €"),
+          at(7, "USt. 19% auf 500,00 = 95,00 €"), at(8, "Gesamtbetrag 595,00 €")},
+         {{"vat", "95"}, {"doc_number", "RE-2024-117"}, {"total", "595"}},
+         "DE",
+         "DE811234567"},
+        {"a deposit paid: the total is the grand total, not what remains",
+         "invoice",
+         {at(0, "Moreau Conseil"), at(2, "Facture n° F-2025-0031"), at(3, "Date : 03/03/2025"),
+          at(6, "Total HT 1 000,00 €"), at(7, "TVA 20 % 200,00 €"), at(8, "Total TTC 1 200,00 €"),
+          at(9, "Acompte versé -360,00 €"), at(10, "Reste à payer 840,00 €")},
+         {{"total", "1200"}, {"net", "1000"}, {"vat", "200"}}},
+        {"without a deposit what is to pay stays the total",
+         "invoice",
+         {at(0, "Moreau Conseil"), at(2, "Facture n° F-2025-0032"), at(3, "Date : 03/03/2025"),
+          at(6, "Total 1 200,00 €"), at(8, "Net à payer 1 150,00 €")},
+         {{"total", "1150"}}},
+        {"a credit note in negative amounts: the total is the largest in size",
+         "credit_note",
+         {at(0, "Moreau Conseil"), at(2, "Avoir n° AV-2025-011"), at(3, "Date : 03/03/2025"),
+          at(6, "Total HT -100,00 €"), at(7, "TVA 20 % -20,00 €"), at(8, "Total TTC -120,00 €"),
+          at(9, "Total remboursé -20,00 €")},
+         {{"total", "-120"}}},
+        {"a label word inside a company's name is no label",
+         "invoice",
+         {at(0, "Net Services"), at(2, "Facture n° F-2025-0077"), at(3, "Date : 03/03/2025"),
+          at(6, "Montant TTC 240,00 €"), at(7, "TVA 20 % 40,00 €"),
+          at(30, "Net Services SARL au capital de 8 000 € - RCS Toulouse")},
+         // The net follows from the total and the VAT, not from the capital.
+         {{"net", "200.00"}, {"total", "240"}}},
+        {"the business's own ICE, typed as bare digits, is never the vendor's",
+         "invoice",
+         {at(0, "Librairie Atlas"), at(2, "Facture N° 2025/118"), at(3, "Date : 15/02/2025"),
+          at(4, "Client : Atlas Studio SARL"), at(5, "ICE : 002 345 678 000 012"),
+          at(8, "Total HT 1 000,00 DH"), at(9, "TVA 20 % 200,00 DH"),
+          at(10, "Total TTC 1 200,00 DH"), at(30, "ICE : 001525639000051 - IF : 40123456")},
+         {{"vat_number", "ICE 001525639000051"}},
+         "MA",
+         "002345678000012"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Extraction extraction = extracted(c);
+        for (const auto& [name, text] : c.expected) {
+            EXPECT_EQ(fieldText(extraction, name), text) << name << " from " << [&] {
+                const auto found = extraction.fields.find(name);
+                return found == extraction.fields.end() ? std::string() : found->second.source;
+            }();
+        }
+    }
+}
+
+} // namespace printed_documents_test
+} // namespace rz::Extractor
