@@ -56,4 +56,86 @@ std::optional<std::vector<std::uint8_t>> bilevelRows(const std::uint8_t* grey, s
     return bits;
 }
 
+Bitmap turnedClockwise(const Bitmap& picture, std::int64_t degrees) {
+    const auto turn = ((degrees % 360) + 360) % 360;
+    if (!picture.wellFormed() || turn % 90 != 0 || turn == 0) {
+        return picture;
+    }
+    const bool quarter = turn % 180 != 0;
+    Bitmap turned;
+    turned.width = quarter ? picture.height : picture.width;
+    turned.height = quarter ? picture.width : picture.height;
+    turned.channels = picture.channels;
+    turned.rgb.resize(picture.rgb.size());
+    const auto channels = static_cast<std::size_t>(picture.channels);
+    const std::int64_t width = picture.width;
+    const std::int64_t height = picture.height;
+    // Where the source pixel (x, y) lands in the turned picture.
+    const auto target = [&](std::int64_t x, std::int64_t y) {
+        std::int64_t tx = x;
+        std::int64_t ty = y;
+        if (turn == 90) {
+            tx = height - 1 - y;
+            ty = x;
+        } else if (turn == 180) {
+            tx = width - 1 - x;
+            ty = height - 1 - y;
+        } else {
+            tx = y;
+            ty = width - 1 - x;
+        }
+        return static_cast<std::size_t>(ty * turned.width + tx) * channels;
+    };
+    // Square tiles, so that the rows written across stay in the cache.
+    constexpr std::int64_t tile = 64;
+    for (std::int64_t top = 0; top < height; top += tile) {
+        for (std::int64_t left = 0; left < width; left += tile) {
+            for (std::int64_t y = top; y < std::min(top + tile, height); ++y) {
+                const auto* source =
+                    picture.rgb.data() + static_cast<std::size_t>(y * width + left) * channels;
+                for (std::int64_t x = left; x < std::min(left + tile, width); ++x) {
+                    std::copy(source, source + channels, turned.rgb.data() + target(x, y));
+                    source += channels;
+                }
+            }
+        }
+    }
+    return turned;
+}
+
+Bitmap reducedGrey(const Bitmap& picture, std::int64_t factor) {
+    if (!picture.wellFormed() || factor < 1 || factor > picture.width || factor > picture.height) {
+        return {};
+    }
+    Bitmap grey;
+    grey.channels = 1;
+    grey.width = picture.width / factor;
+    grey.height = picture.height / factor;
+    grey.rgb.resize(static_cast<std::size_t>(grey.width * grey.height));
+    const auto channels = picture.channels;
+    const auto area = static_cast<std::uint32_t>(factor * factor);
+    std::vector<std::uint32_t> sums(static_cast<std::size_t>(grey.width));
+    for (std::int64_t y = 0; y < grey.height; ++y) {
+        std::fill(sums.begin(), sums.end(), 0);
+        for (std::int64_t row = y * factor; row < (y + 1) * factor; ++row) {
+            const auto* source =
+                picture.rgb.data() + static_cast<std::size_t>(row * picture.width * channels);
+            for (std::int64_t x = 0; x < grey.width * factor; ++x, source += channels) {
+                // Rec. 601 weights in thousandths.
+                const std::uint32_t value =
+                    channels == 1
+                        ? source[0]
+                        : (299U * source[0] + 587U * source[1] + 114U * source[2] + 500) / 1000;
+                sums[static_cast<std::size_t>(x / factor)] += value;
+            }
+        }
+        auto* target = grey.rgb.data() + static_cast<std::size_t>(y * grey.width);
+        for (std::int64_t x = 0; x < grey.width; ++x) {
+            target[x] =
+                static_cast<std::uint8_t>((sums[static_cast<std::size_t>(x)] + area / 2) / area);
+        }
+    }
+    return grey;
+}
+
 } // namespace rz

@@ -47,4 +47,16 @@ std::optional<std::vector<std::uint8_t>> greyPixels(const Bitmap& picture, const
 std::optional<std::vector<std::uint8_t>> bilevelRows(const std::uint8_t* grey, std::size_t width,
                                                      std::size_t height, std::size_t stride);
 
+// The picture turned clockwise by 0, 90, 180 or 270 degrees (a quarter turn
+// swaps its width and height); any other angle, or a malformed picture, gives
+// it back as it is.
+Bitmap turnedClockwise(const Bitmap& picture, std::int64_t degrees);
+
+// The picture in grey, reduced by a whole factor: each pixel the mean of a
+// factor × factor square of the picture's (the squares that do not fit at the
+// right and bottom edges are left out). A colour pixel's grey weighs red,
+// green and blue as the eye does. Empty for a malformed picture or a factor
+// below 1.
+Bitmap reducedGrey(const Bitmap& picture, std::int64_t factor);
+
 } // namespace rz

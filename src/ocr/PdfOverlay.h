@@ -39,11 +39,17 @@ struct Information {
     std::string engine;
 };
 
+// The turn, 0, 90, 180 or 270 degrees clockwise, a page is to be shown at,
+// given its index; absent to keep the page's own.
+using PageRotation = std::function<std::optional<std::int64_t>(std::size_t pageIndex)>;
+
 // The PDF with each page's content added after its own (which runs inside a
-// saved graphics state), everything else kept: streams byte for byte, boxes,
-// rotation, annotations, outlines. The information is replaced; a file
+// saved graphics state) and each page shown at its rotation where that
+// differs from its own (/Rotate), everything else kept: streams byte for
+// byte, boxes, annotations, outlines. The information is replaced; a file
 // encrypted without a user password comes out unencrypted.
 std::optional<std::string> behindPages(std::string_view pdf, const PageContent& content,
+                                       const PageRotation& rotation,
                                        const Information& information);
 
 // A picture as an image stream holds it: its data, already encoded as

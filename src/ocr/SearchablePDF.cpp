@@ -260,9 +260,37 @@ std::array<double, 6> uprightMatrix(int orientation, double width, double height
             height * turn.qt, width * (turn.pt + turn.p0), height * (1 - turn.qt - turn.q0)};
 }
 
+// The EXIF orientations by how they show the stored picture: mirrored left
+// to right first or not, then turned clockwise by so many quarters.
+struct Showing {
+    bool mirrored = false;
+    std::int64_t quarters = 0;
+};
+constexpr std::array<Showing, 8> showings{{
+    {false, 0}, // 1
+    {true, 0},  // 2
+    {false, 2}, // 3
+    {true, 2},  // 4
+    {true, 3},  // 5
+    {false, 1}, // 6
+    {true, 1},  // 7
+    {false, 3}, // 8
+}};
+
 } // namespace
 
 namespace SearchablePDF {
+
+int orientationTurned(int orientation, std::int64_t clockwiseDegrees) {
+    const auto& showing = showings[static_cast<std::size_t>(std::clamp(orientation, 1, 8) - 1)];
+    const Showing turned{showing.mirrored, (showing.quarters + quarterTurns(clockwiseDegrees)) % 4};
+    for (std::size_t i = 0; i < showings.size(); ++i) {
+        if (showings[i].mirrored == turned.mirrored && showings[i].quarters == turned.quarters) {
+            return static_cast<int>(i) + 1;
+        }
+    }
+    return 1;
+}
 
 std::string engineStamp(Instant now) {
     return TesseractRecognizer::engineName() + " " + isoSeconds(now);
@@ -317,7 +345,17 @@ std::optional<std::string> make(std::string_view pdf, const TextDocument& text, 
                      : mediaBoxFromText(*found);
         return drawInvisible(*found, font, Placement{media, found->rotation});
     };
-    return PdfOverlay::behindPages(pdf, content, informationAt(now));
+    const auto rotation = [&](std::size_t pageIndex) -> std::optional<std::int64_t> {
+        const auto found =
+            std::find_if(text.pages.begin(), text.pages.end(), [&](const TextPage& page) {
+                return page.index == static_cast<std::int64_t>(pageIndex);
+            });
+        if (found == text.pages.end()) {
+            return std::nullopt;
+        }
+        return quarterTurns(found->rotation) * 90;
+    };
+    return PdfOverlay::behindPages(pdf, content, rotation, informationAt(now));
 }
 
 std::optional<PageImage> jpegImage(std::string_view jpeg, int orientation) {

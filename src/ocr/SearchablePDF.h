@@ -30,11 +30,12 @@ struct Placement {
 };
 
 // The PDF with the words of text.pages[i] behind page i (the first TextPage of
-// that index; a page without one is left as it is). Everything else of the
-// file but its information is kept: rotation, boxes, annotations, outlines,
-// the original content streams byte for byte; a file encrypted
-// without a user password comes out unencrypted. Absent when the bytes do not
-// read as a PDF or cannot be written.
+// that index; a page without one is left as it is), and the page shown at
+// that TextPage's rotation where it was read at another turn than its own (a
+// sheet scanned sideways). Everything else of the file but its information is
+// kept: boxes, annotations, outlines, the original content streams byte for
+// byte; a file encrypted without a user password comes out unencrypted.
+// Absent when the bytes do not read as a PDF or cannot be written.
 std::optional<std::string> make(std::string_view pdf, const TextDocument& text, Instant now);
 
 // A picture as a copy stores it: a scan's own JPEG file or PNG image data
@@ -64,6 +65,10 @@ struct PageImage {
 
     bool operator==(const PageImage&) const = default;
 };
+
+// The EXIF orientation (1 to 8) of a picture shown with `orientation` and
+// then turned clockwise by 0, 90, 180 or 270 degrees.
+int orientationTurned(int orientation, std::int64_t clockwiseDegrees);
 
 // The JPEG file as it came, to be shown with the given EXIF orientation, when
 // a PDF reader decodes it as the image reader does: baseline or progressive,

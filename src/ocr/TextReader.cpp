@@ -2,6 +2,7 @@
 
 #include "ocr/PdfWorker.h"
 #include "ocr/SearchablePDF.h"
+#include "ocr/TesseractRecognizer.h"
 #include "ocr/TextRecognition.h"
 
 #include <algorithm>
@@ -252,10 +253,21 @@ TextResult readImage(std::string_view bytes, const std::vector<std::string>& lan
     // stays with them: page after page that added up to twice the memory one
     // page needs.
     malloc_trim(0);
+    // A sheet photographed sideways or upside down is read, and kept in the
+    // copy, upright: the same turn stands the stored picture upright on the
+    // page.
+    const TesseractRecognizer::Lease engine;
+    // A resolution beyond reason is left for the engine to estimate.
+    engine->setResolution(resolution < 100000 ? static_cast<int>(std::lround(resolution)) : 0);
+    const auto turn = standUpright(bitmap, *engine);
+    if (stored) {
+        stored->orientation = SearchablePDF::orientationTurned(stored->orientation, turn);
+    }
     const double pageWidth = static_cast<double>(bitmap.width) * 72 / resolution;
     const double pageHeight = static_cast<double>(bitmap.height) * 72 / resolution;
     TextResult result;
-    result.text.pages = {recognize(bitmap, 0, pageWidth, pageHeight, 0, languages)};
+    result.text.pages = {
+        recognize(bitmap, 0, pageWidth, pageHeight, 0, languages, *engine, supportedLanguages())};
     result.pageCount = 1;
     result.flags = qualityFlags(result.text.pages);
     if (longerSide <= 999) {

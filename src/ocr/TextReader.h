@@ -70,7 +70,8 @@ struct TextResult {
 namespace TextReader {
 
 // A PDF: its text layer when the layer can be trusted, else every page
-// rendered and recognised, with a searchable copy made at `now`. A locked
+// rendered and recognised (recognizePages), with a searchable copy made at
+// `now` that shows every page at the turn it was read at. A locked
 // (password-protected) PDF gives no pages and the flag "PDF_ENCRYPTED". Throws
 // TextReaderError::notAPDF when the bytes do not open as a PDF, and
 // TextReaderError::unreadable with its reason when opening the file or reading
@@ -79,9 +80,10 @@ namespace TextReader {
 TextResult readPDF(std::string_view bytes, const std::vector<std::string>& languages, bool forceOCR,
                    Instant now);
 
-// An image (JPEG, PNG, TIFF, WebP, HEIF or GIF, its orientation applied),
-// always recognised, as one page sized by its declared resolution (150 dots
-// per inch when it declares less than 72 or none). Throws
+// An image (JPEG, PNG, TIFF, WebP, HEIF or GIF, its orientation applied, and
+// stood upright when what it shows lies sideways or upside down), always
+// recognised, as one page sized by its declared resolution (150 dots per inch
+// when it declares less than 72 or none). Throws
 // TextReaderError::notAnImage when the bytes do not open as such an image,
 // cannot be decoded, or hold more than 100 megapixels.
 TextResult readImage(std::string_view bytes, const std::vector<std::string>& languages,

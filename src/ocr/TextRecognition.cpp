@@ -250,11 +250,9 @@ std::vector<std::string> recognitionLanguages(const std::vector<std::string>& re
 
 TextPage recognize(const Bitmap& image, std::int64_t pageIndex, double pageWidth, double pageHeight,
                    std::int64_t rotation, const std::vector<std::string>& languages) {
-    TesseractRecognizer recognizer;
-    if (const auto dpi = resolutionOf(image, pageWidth)) {
-        recognizer.setResolution(*dpi);
-    }
-    return recognize(image, pageIndex, pageWidth, pageHeight, rotation, languages, recognizer,
+    const TesseractRecognizer::Lease engine;
+    engine->setResolution(resolutionOf(image, pageWidth).value_or(0));
+    return recognize(image, pageIndex, pageWidth, pageHeight, rotation, languages, *engine,
                      supportedLanguages());
 }
 
@@ -333,18 +331,31 @@ TextPage readPicture(const Bitmap& picture, double pageWidth, double pageHeight,
     return recognize(picture, pageIndex, pageWidth, pageHeight, 0, languages);
 }
 
+std::int64_t standUpright(Bitmap& picture, TextRecognizer& recognizer) {
+    const auto turn = recognizer.uprightTurn(picture);
+    if (turn == 90 || turn == 180 || turn == 270) {
+        picture = turnedClockwise(picture, turn);
+        return turn;
+    }
+    return 0;
+}
+
 namespace {
 
-// recognizePage() of a rendered page, the recognition of its image left to
-// read(image, pageWidth, pageHeight, rotation).
-template <typename Read>
-TextPage readRendered(const RenderedPage& page, Read read) {
-    const auto rotation = page.rotation;
+// recognizePage() of a rendered page by the given engine: the picture stood
+// upright first, its turn added to the page's own.
+TextPage readRendered(RenderedPage page, std::int64_t pageIndex,
+                      const std::vector<std::string>& languages, TesseractRecognizer& engine) {
     const auto& shown = page.shown;
     const auto& media = page.media;
+    engine.setResolution(
+        resolutionOf(page.image, page.rotation % 180 != 0 ? shown.height : shown.width)
+            .value_or(0));
+    const auto rotation = (page.rotation + standUpright(page.image, engine)) % 360;
     const bool quarter = rotation % 180 != 0;
-    TextPage result = read(page.image, quarter ? shown.height : shown.width,
-                           quarter ? shown.width : shown.height, rotation);
+    TextPage result = recognize(page.image, pageIndex, quarter ? shown.height : shown.width,
+                                quarter ? shown.width : shown.height, rotation, languages, engine,
+                                supportedLanguages());
 
     // The image shows the crop box; the text model measures from the media
     // box. Both are turned alike, so the change is a shift.
@@ -373,19 +384,17 @@ TextPage readRendered(const RenderedPage& page, Read read) {
 
 std::optional<TextPage> recognizePage(const poppler::page& page, std::int64_t pageIndex,
                                       const std::vector<std::string>& languages) {
-    const auto rendered = renderForRecognition(page);
+    auto rendered = renderForRecognition(page);
     if (!rendered) {
         return std::nullopt;
     }
-    return recognizeRendered(*rendered, pageIndex, languages);
+    return recognizeRendered(std::move(*rendered), pageIndex, languages);
 }
 
-TextPage recognizeRendered(const RenderedPage& page, std::int64_t pageIndex,
+TextPage recognizeRendered(RenderedPage page, std::int64_t pageIndex,
                            const std::vector<std::string>& languages) {
-    return readRendered(
-        page, [&](const Bitmap& image, double width, double height, std::int64_t rotation) {
-            return recognize(image, pageIndex, width, height, rotation, languages);
-        });
+    const TesseractRecognizer::Lease engine;
+    return readRendered(std::move(page), pageIndex, languages, *engine);
 }
 
 std::vector<TextPage> recognizePages(std::string_view pdf,
@@ -411,9 +420,8 @@ std::vector<TextPage> recognizePages(std::string_view pdf,
     const auto work = [&](std::optional<PdfWorker> document) {
         try {
             // One engine a thread, so that its languages load once and not
-            // for every page. An image whose resolution cannot be told reads
-            // with an engine of its own, which assumes none.
-            TesseractRecognizer engine;
+            // for every page.
+            const TesseractRecognizer::Lease engine;
             for (auto i = next++; i < count && failures < failureLimit; i = next++) {
                 std::optional<RenderedPage> rendered;
                 try {
@@ -430,16 +438,7 @@ std::vector<TextPage> recognizePages(std::string_view pdf,
                     continue;
                 }
                 read[static_cast<std::size_t>(i)] =
-                    readRendered(*rendered, [&](const Bitmap& image, double width, double height,
-                                                std::int64_t rotation) {
-                        const auto dpi = resolutionOf(image, width);
-                        if (!dpi) {
-                            return recognize(image, i, width, height, rotation, languages);
-                        }
-                        engine.setResolution(*dpi);
-                        return recognize(image, i, width, height, rotation, languages, engine,
-                                         supportedLanguages());
-                    });
+                    readRendered(std::move(*rendered), i, languages, *engine);
             }
         } catch (...) {
             const std::lock_guard guard(failureLock);

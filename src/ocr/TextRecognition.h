@@ -101,16 +101,23 @@ TextPage recognize(const Bitmap& image, std::int64_t pageIndex, double pageWidth
 TextPage readPicture(const Bitmap& picture, double pageWidth, double pageHeight,
                      std::int64_t pageIndex, const std::vector<std::string>& languages);
 
+// Stands a page picture upright by the recogniser's orientation detection (a
+// sheet photographed sideways or upside down) and gives the clockwise turn
+// that did it: 0, 90, 180 or 270, 0 leaving the picture as it was.
+std::int64_t standUpright(Bitmap& picture, TextRecognizer& recognizer);
+
 // One page of a PDF read by recognition: rendered upright at 300 dots per
-// inch and recognised, its boxes placed as the text model places a PDF page's
-// (measured from the shown lower-left corner of the media box, whatever part
-// of it the page shows). Absent when the page cannot be rendered.
+// inch, stood upright (standUpright) when what it shows lies sideways or
+// upside down, and recognised. Its `rotation` is the page's own turn plus
+// that one, and its boxes are placed as the text model places a PDF page's
+// shown at that turn (measured from the shown lower-left corner of the media
+// box, whatever part of it the page shows). Absent when the page cannot be
+// rendered.
 std::optional<TextPage> recognizePage(const poppler::page& page, std::int64_t pageIndex,
                                       const std::vector<std::string>& languages);
 
-// A rendered page recognised, its boxes placed as recognizePage() places
-// them.
-TextPage recognizeRendered(const RenderedPage& page, std::int64_t pageIndex,
+// A rendered page recognised as recognizePage() recognises it.
+TextPage recognizeRendered(RenderedPage page, std::int64_t pageIndex,
                            const std::vector<std::string>& languages);
 
 // Every page of a PDF read by recognition (as recognizePage), in page order,
