@@ -80,11 +80,14 @@ std::string takeText(char* text) {
 // looking turned or in doubt, five times as many.
 constexpr int quickOrientationCharacters = 10;
 constexpr int fullOrientationCharacters = 50;
-// How far the best orientation must lead the next (the sum of the sampled
-// characters' log-likelihood ratios): the quick look settles an upright page
-// at this margin, and the full look turns a page only at the second.
-constexpr float uprightMargin = 2.0F;
-constexpr float turnMargin = 4.0F;
+// How far the best orientation must lead the next (the sum over the sampled
+// characters of the log of their likelihood ratios): the quick look settles
+// an upright page at this margin, and the full look turns a page only at the
+// second. On generated invoices, receipts and statements in every
+// recognition language, turned every way, no look at either margin was
+// wrong; the full look of a short receipt can lead by little more than one.
+constexpr float uprightMargin = 1.0F;
+constexpr float turnMargin = 1.0F;
 
 std::mutex& idleEnginesLock() {
     static std::mutex lock;
