@@ -1,19 +1,24 @@
 // Text recognition against the `tesseract` command on the same eight page
 // images (300 dots per inch, one engine thread a page); the intake of the same
 // pages as scans (colour and grey JPEG, grey and bilevel PNG: decoding,
-// recognition, language guess and searchable copy, in a process of its own)
-// against the command, with the copies' size against the scans' and the
-// intake's peak memory; and recognition of an eight-page PDF on one, two and
-// four workers. Prints the times and ratios. Goals: recognition and intake
-// within 1.05 times the command per page; four workers at least three times
-// as fast as one (the machine needs four free cores to show it).
+// orientation, recognition, language guess and searchable copy, in a process
+// of its own) against the command, with the copies' size against the scans'
+// and the intake's peak memory; the cost of standing pages upright
+// (orientation detection) on upright and turned pages; and recognition of an
+// eight-page PDF on one, two and four workers. Prints the times and ratios.
+// Goals: recognition and intake within 1.05 times the command per page; four
+// workers at least three times as fast as one (the machine needs four free
+// cores to show it).
 
+#include "ocr/Bitmap.h"
+#include "ocr/TesseractRecognizer.h"
 #include "ocr/TextReader.h"
 #include "ocr/TextRecognition.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fmt/format.h>
 #include <fstream>
@@ -39,6 +44,15 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int pageCount = 8;
 const std::vector<std::string> languages{"en-US"};
+
+// The processor time of the calling thread: the recogniser runs on it alone,
+// and unlike the wall clock it does not grow when other work shares the
+// machine.
+double threadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
 
 double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
@@ -314,19 +328,49 @@ int main(int argc, char** argv) {
 
     auto start = Clock::now();
     std::size_t characters = 0;
+    const double cpuStart = threadCpuSeconds();
     for (const auto& image : images) {
         const auto bitmap = readPng(image);
         characters += rz::TextReader::recognize(bitmap, 0, 612, 792, 0, languages).text().size();
     }
     const double ours = secondsSince(start);
+    const double oursCpu = threadCpuSeconds() - cpuStart;
 
-    const double command = commandTimes(images).wall;
+    const auto command = commandTimes(images);
 
-    std::printf("%-52s %9s\n", "phase", "seconds");
-    std::printf("%-52s %9.2f\n", "ours: 8 PNG pages read and recognised, one by one", ours);
-    std::printf("%-52s %9.2f\n", "tesseract command on the same 8 PNG pages", command);
-    std::printf("%-52s %9.2f   (goal <= 1.05)\n", "ratio ours / command", ours / command);
+    std::printf("%-52s %9s %9s\n", "phase", "seconds", "cpu");
+    std::printf("%-52s %9.2f %9.2f\n", "ours: 8 PNG pages read and recognised, one by one", ours,
+                oursCpu);
+    std::printf("%-52s %9.2f %9.2f\n", "tesseract command on the same 8 PNG pages", command.wall,
+                command.cpu);
+    std::printf("%-52s %9.2f %9.2f   (goal <= 1.05)\n", "ratio ours / command", ours / command.wall,
+                oursCpu / command.cpu);
     std::printf("(%zu characters recognised)\n\n", characters);
+
+    // What standing pages upright adds to each: the orientation detection
+    // on the same pages as they are and turned a quarter turn clockwise
+    // (which a quick look cannot settle, so they are looked at twice).
+    {
+        rz::TesseractRecognizer engine;
+        engine.setResolution(300);
+        std::printf("%-52s %9s %9s %8s\n", "orientation detection (processor time)", "s/page",
+                    "of page", "right");
+        for (const std::int64_t turn : {0, 90}) {
+            double seconds = 0;
+            int right = 0;
+            for (const auto& image : images) {
+                const auto bitmap = rz::turnedClockwise(readPng(image), turn);
+                const auto begin = threadCpuSeconds();
+                right += engine.uprightTurn(bitmap) == (360 - turn) % 360 ? 1 : 0;
+                seconds += threadCpuSeconds() - begin;
+            }
+            std::printf("%-52s %9.3f %8.1f%% %6d/%d\n",
+                        turn == 0 ? "upright pages (the added cost of an upright page)"
+                                  : "pages turned a quarter turn",
+                        seconds / pageCount, 100 * seconds / oursCpu, right, pageCount);
+        }
+        std::printf("\n");
+    }
 
     std::printf("%-12s %22s %22s %13s %7s %7s %6s %5s\n", "intake of", "ours s/page wall cpu",
                 "tesseract wall cpu", "ratio wall cpu", "scan MB", "copy MB", "copy/in",
