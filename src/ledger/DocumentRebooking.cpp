@@ -1,6 +1,7 @@
 #include "ledger/DocumentRebooking.h"
 
 #include "core/UUIDv7.h"
+#include "ledger/DocumentHistory.h"
 #include "records/DatabaseTimestamp.h"
 #include "records/EventRecord.h"
 #include "records/Record.h"
@@ -75,15 +76,6 @@ std::string copyStatement(Connection& connection) {
            " FROM document WHERE id = ?3";
 }
 
-void copyTextFile(Store& store, const std::string& from, const std::string& to) {
-    const std::string source = "derived/" + from + "/text.json";
-    if (!store.fileExists(source)) {
-        return;
-    }
-    const auto bytes = store.readFile(source);
-    store.writeFile(bytes, "derived/" + to + "/text.json");
-}
-
 } // namespace
 
 DocumentRecord DocumentRebooking::voidAndCopy(Store& store, const DocumentRecord& numbered,
@@ -110,7 +102,7 @@ DocumentRecord DocumentRebooking::voidAndCopy(Store& store, const DocumentRecord
                                    std::string(periodLabel) + "; booked again as a new document",
                                std::nullopt});
     // Last, so that a failing database step leaves no file behind.
-    copyTextFile(store, numbered.id, copyId);
+    DocumentHistory::copyTextFile(store, copyId, numbered.id);
     return *Record::fetchOne<DocumentRecord>(connection, {copyId});
 }
 

@@ -19,30 +19,34 @@ std::optional<ExchangeRate> RateBookLookup::rate(const Currency& from, const Cur
                                                  LocalDate day,
                                                  std::span<const ExchangeRate::Source> preferring,
                                                  Connection& connection) const {
-    const LocalDate earliest = day.dayNumber() - 7 < LocalDate::firstDayNumber
-                                   ? LocalDate::fromDayNumber(LocalDate::firstDayNumber)
-                                   : LocalDate::fromDayNumber(day.dayNumber() - 7);
-    const auto rows = Record::fetchAll<RateRecord>(
-        connection, {.where = "base = ? AND quote = ? AND date <= ? AND date >= ?",
-                     .arguments = {from.code(), to.code(), day.iso(), earliest.iso()},
-                     .orderBy = "date DESC"});
-    const auto rank = [&](ExchangeRate::Source source) {
-        return std::find(preferring.begin(), preferring.end(), source) - preferring.begin();
-    };
-    std::optional<ExchangeRate> best;
-    for (const auto& row : rows) {
-        if (best && row.date < best->date) {
-            break; // an older day: the newest day with a usable rate has been seen
-        }
-        const auto candidate = row.exchangeRate();
-        if (!candidate || rank(row.source) == static_cast<std::ptrdiff_t>(preferring.size())) {
-            continue;
-        }
-        if (!best || rank(candidate->source) < rank(best->source)) {
-            best = candidate;
+    // A day holds at most one row per source, so 32 rows always reach past
+    // the newest day; older rows are never needed.
+    const auto rows =
+        Record::fetchAll<RateRecord>(connection, {.where = "base = ? AND quote = ? AND date <= ?",
+                                                  .arguments = {from.code(), to.code(), day.iso()},
+                                                  .orderBy = "date DESC",
+                                                  .limit = 32});
+    if (rows.empty()) {
+        return std::nullopt;
+    }
+    // The newest known day decides, whatever its sources: a rate of an older
+    // day is never taken in its place, so the day a document is converted on
+    // does not depend on which sources happened to publish.
+    const LocalDate newest = rows.front().date;
+    if (day.dayNumber() - newest.dayNumber() > maxGapDays) {
+        return std::nullopt;
+    }
+    for (const auto source : preferring) {
+        const auto row = std::find_if(rows.begin(), rows.end(), [&](const RateRecord& candidate) {
+            return candidate.date == newest && candidate.source == source;
+        });
+        if (row != rows.end()) {
+            // A damaged stored value gives no rate rather than a quiet
+            // fallback to a source the user did not prefer.
+            return ExchangeRate::fromText(from, to, row->rate, row->date, row->source);
         }
     }
-    return best;
+    return std::nullopt;
 }
 
 const RateBookLookup& RateBookLookup::stored() {

@@ -67,6 +67,12 @@ VendorRecord VendorRecord::create(std::string id, std::string entityId, std::str
                         .lastSeen = std::nullopt};
 }
 
+std::string VendorRecord::fold(std::string_view text) {
+    std::string result;
+    folded(text).toUTF8String(result);
+    return result;
+}
+
 std::string VendorRecord::normalize(std::string_view name) {
     const icu::UnicodeString text = folded(name);
     icu::UnicodeString joined;

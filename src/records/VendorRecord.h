@@ -42,6 +42,9 @@ struct VendorRecord {
     // pieces joined by one space. Punctuation, digits, symbols and legal-form
     // words stay as they are. Never fails; ill-formed UTF-8 reads as U+FFFD.
     static std::string normalize(std::string_view name);
+    // The same folding of case and diacritics with white space left as it is,
+    // for texts that are searched inside rather than matched whole.
+    static std::string fold(std::string_view text);
 
     bool operator==(const VendorRecord&) const = default;
 

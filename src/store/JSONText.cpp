@@ -4,9 +4,10 @@ namespace rz {
 
 namespace {
 
-std::string scalar(const nlohmann::json& value) {
+std::string scalar(const nlohmann::json& value,
+                   JSONText::Slashes slashes = JSONText::Slashes::escaped) {
     const std::string dumped = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    if (!value.is_string()) {
+    if (!value.is_string() || slashes == JSONText::Slashes::plain) {
         return dumped;
     }
     std::string escaped;
@@ -46,7 +47,8 @@ void writeCompact(std::string& out, const nlohmann::json& value) {
     }
 }
 
-void writePretty(std::string& out, const nlohmann::json& value, int depth) {
+void writePretty(std::string& out, const nlohmann::json& value, int depth,
+                 JSONText::Slashes slashes) {
     const std::string indent(static_cast<std::size_t>(depth) * 2, ' ');
     const std::string inner(static_cast<std::size_t>(depth + 1) * 2, ' ');
     if (value.is_object() || value.is_array()) {
@@ -62,14 +64,14 @@ void writePretty(std::string& out, const nlohmann::json& value, int depth) {
             first = false;
             out += inner;
             if (object) {
-                out += scalar(nlohmann::json(it.key()));
+                out += scalar(nlohmann::json(it.key()), slashes);
                 out += " : ";
             }
-            writePretty(out, it.value(), depth + 1);
+            writePretty(out, it.value(), depth + 1, slashes);
         }
         out += "\n" + indent + (object ? "}" : "]");
     } else {
-        out += scalar(value);
+        out += scalar(value, slashes);
     }
 }
 
@@ -81,9 +83,9 @@ std::string JSONText::compact(const nlohmann::json& value) {
     return out;
 }
 
-std::string JSONText::pretty(const nlohmann::json& value) {
+std::string JSONText::pretty(const nlohmann::json& value, Slashes slashes) {
     std::string out;
-    writePretty(out, value, 0);
+    writePretty(out, value, 0, slashes);
     return out;
 }
 

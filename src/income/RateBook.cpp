@@ -1,0 +1,78 @@
+#include "income/RateBook.h"
+
+#include "records/Record.h"
+
+#include <string>
+
+namespace rz {
+
+std::vector<ExchangeRate::Source> RateBook::preferredSources(const Currency& businessCurrency) {
+    return lookup().preferredSources(businessCurrency);
+}
+
+std::optional<ExchangeRate> RateBook::rate(const Currency& from, const Currency& to, LocalDate day,
+                                           std::span<const ExchangeRate::Source> preferring,
+                                           Connection& connection) {
+    return lookup().rate(from, to, day, preferring, connection);
+}
+
+void RateBook::insert(std::span<const ExchangeRate> rates, Instant fetchedAt,
+                      Connection& connection) {
+    for (const auto& rate : rates) {
+        Record::insert(
+            connection,
+            RateRecord{rate.from, rate.to, rate.date, rate.valueText(), rate.source, fetchedAt},
+            OnConflict::replace);
+    }
+}
+
+std::optional<ExchangeRate> RateBook::setUserRate(const Currency& from, const Currency& to,
+                                                  LocalDate day, std::string_view value,
+                                                  Connection& connection, Instant now) {
+    std::string cleaned;
+    for (const char c : value) {
+        if (c == ' ') {
+            continue;
+        }
+        cleaned += c == ',' ? '.' : c;
+    }
+    auto rate = ExchangeRate::fromText(from, to, cleaned, day, ExchangeRate::Source::user);
+    if (rate) {
+        const ExchangeRate typed[] = {*rate};
+        insert(typed, now, connection);
+    }
+    return rate;
+}
+
+std::optional<ExchangeRate> RateBook::nearest(const Currency& from, const Currency& to,
+                                              LocalDate around, Connection& connection) {
+    const auto rows =
+        Record::fetchAll<RateRecord>(connection, {.where = "base = ? AND quote = ?",
+                                                  .arguments = {from.code(), to.code()},
+                                                  .orderBy = "rowid"});
+    if (rows.empty()) {
+        return std::nullopt;
+    }
+    const auto distance = [&](const RateRecord& row) {
+        const std::int64_t days = row.date.dayNumber() - around.dayNumber();
+        return days < 0 ? -days : days;
+    };
+    const RateRecord* best = &rows.front();
+    for (const auto& row : rows) {
+        if (distance(row) < distance(*best)) {
+            best = &row;
+        }
+    }
+    return ExchangeRate::fromText(from, to, best->rate, best->date, best->source);
+}
+
+std::vector<RateRecord> RateBook::userRates(Connection& connection) {
+    return Record::fetchAll<RateRecord>(
+        connection, {.where = "source = 'user'", .orderBy = "date DESC, base, quote"});
+}
+
+const RateBookLookup& RateBook::lookup() {
+    return RateBookLookup::stored();
+}
+
+} // namespace rz
