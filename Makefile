@@ -6,6 +6,9 @@ export CCACHE_NOHASHDIR ?= 1
 CTEST_ARGS ?=
 
 FUZZ_SECONDS ?= 60
+# An input that takes longer than this is a finding: outside files must never
+# hold a parser (a PDF that keeps poppler recovering for minutes did).
+FUZZ_TIMEOUT ?= 10
 
 .PHONY: deps test test-asan build build-asan fuzz clean format
 
@@ -26,7 +29,9 @@ build-asan: deps
 test-asan: build-asan
 	ctest --preset asan -j $(JOBS) --output-on-failure $(CTEST_ARGS)
 
-# Runs every fuzz target for FUZZ_SECONDS; a crash leaves its input in build/fuzz/findings.
+# Runs every fuzz target for FUZZ_SECONDS; a crash, a leak, an input that takes
+# longer than FUZZ_TIMEOUT seconds or memory beyond libFuzzer's limit leaves its
+# input in build/fuzz/findings, and the findings are listed at the end.
 fuzz: deps
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS) --target $(notdir $(basename $(wildcard tests/fuzz/*_fuzz.cpp)))
@@ -35,9 +40,11 @@ fuzz: deps
 	  name=$$(basename $$target); mkdir -p build/fuzz/corpus/$$name; \
 	  echo "fuzzing $$name for $(FUZZ_SECONDS) s"; \
 	  seeds=tests/fuzz/seeds/$$name; [ -d $$seeds ] || seeds=; \
-	  $$target -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=build/fuzz/findings/$$name- \
+	  $$target -max_total_time=$(FUZZ_SECONDS) -timeout=$(FUZZ_TIMEOUT) \
+	    -artifact_prefix=build/fuzz/findings/$$name- \
 	    build/fuzz/corpus/$$name $$seeds 2>&1 | tail -3; \
 	done
+	@if [ -n "$$(ls -A build/fuzz/findings)" ]; then echo "findings:"; ls -l build/fuzz/findings; fi
 
 format:
 	git ls-files '*.h' '*.cpp' | xargs clang-format -i

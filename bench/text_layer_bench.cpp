@@ -1,10 +1,14 @@
 // Reading the text layer of a 50-page PDF: our reader (every page's layer,
 // its layout, the judgement and the language guess, from bytes in memory)
 // against the `pdftotext` command on the same file (its process start
-// included). Prints the best of five runs of each and their ratio; the goal is
-// at most 1.5 × pdftotext.
+// included). Prints the best of nine runs of each and their ratio; the goal is
+// at most 1.5 × pdftotext. Also what reading in a PDF worker process costs
+// (PdfWorker: the round trip to an idle worker) against the same work done
+// with poppler in this process, for the 50 pages and for a one-page invoice;
+// the goal is no noticeable difference.
 
 #include "ocr/TextReader.h"
+#include "ocr/TextRecognition.h"
 
 #include <algorithm>
 #include <cairo-pdf.h>
@@ -15,6 +19,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <poppler-document.h>
+#include <poppler-global.h>
+#include <poppler-page.h>
 #include <string>
 #include <unistd.h>
 
@@ -23,7 +31,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int pageCount = 50;
-constexpr int runs = 5;
+constexpr int runs = 9;
 
 double bestSeconds(const std::function<void()>& work) {
     double best = 1e300;
@@ -42,13 +50,13 @@ cairo_status_t appendTo(void* closure, const unsigned char* data, unsigned int l
 
 // Invoice-like pages: a header block, a two-column table of 40 rows and a
 // footer, different on every page.
-std::string fiftyPagePdf() {
+std::string invoicePdf(int pages) {
     std::string pdf;
     cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(appendTo, &pdf, 595, 842);
     cairo_t* context = cairo_create(surface);
     cairo_select_font_face(context, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
                            CAIRO_FONT_WEIGHT_NORMAL);
-    for (int page = 0; page < pageCount; ++page) {
+    for (int page = 0; page < pages; ++page) {
         cairo_set_font_size(context, 14);
         const std::string title =
             "Invoice 2024-" + std::to_string(1000 + page) + " from Example Trading Company Limited";
@@ -75,10 +83,37 @@ std::string fiftyPagePdf() {
     return pdf;
 }
 
+// What the reader did before it read in a worker: the same layer pages,
+// judgement and language guess with poppler in this process.
+void readInProcess(const std::string& pdf) {
+    const std::unique_ptr<poppler::document> document(
+        poppler::document::load_from_raw_data(pdf.data(), static_cast<int>(pdf.size())));
+    std::vector<rz::TextPage> pages;
+    for (int index = 0; index < document->pages(); ++index) {
+        const std::unique_ptr<poppler::page> page(document->create_page(index));
+        pages.push_back(rz::TextReader::layerPage(*page, index));
+    }
+    if (rz::TextReader::unusableReason(pages) || rz::TextReader::brokenLayerReason(pages)) {
+        std::fprintf(stderr, "the layer read in process was not kept\n");
+        std::exit(1);
+    }
+    rz::TextDocument text{pages};
+    (void)rz::TextReader::language(text.text());
+}
+
+void compareWithInProcess(const std::string& pdf, int pages) {
+    const double worker =
+        bestSeconds([&] { (void)rz::TextReader::readPDF(pdf, {"en-US"}, false, rz::Instant{}); });
+    const double inProcess = bestSeconds([&] { readInProcess(pdf); });
+    std::printf("%2d page(s): in a worker %.2f ms, in this process %.2f ms, ratio %.2f\n", pages,
+                worker * 1e3, inProcess * 1e3, worker / inProcess);
+}
+
 } // namespace
 
 int main() {
-    const std::string pdf = fiftyPagePdf();
+    poppler::set_debug_error_function([](const std::string&, void*) {}, nullptr);
+    const std::string pdf = invoicePdf(pageCount);
     const std::filesystem::path file = std::filesystem::temp_directory_path() /
                                        ("rz_text_layer_bench_" + std::to_string(getpid()) + ".pdf");
     std::ofstream(file, std::ios::binary) << pdf;
@@ -103,5 +138,7 @@ int main() {
     std::printf("text layer of %d pages (%zu bytes): ours %.3f s, pdftotext %.3f s, ratio %.2f "
                 "(goal <= 1.5)\n",
                 pageCount, pdf.size(), ours, theirs, ours / theirs);
+    compareWithInProcess(pdf, pageCount);
+    compareWithInProcess(invoicePdf(1), 1);
     return 0;
 }

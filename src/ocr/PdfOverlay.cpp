@@ -2,9 +2,12 @@
 
 #include "ocr/InvisibleTextFont.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
+#include <memory>
 #include <qpdf/Buffer.hh>
+#include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -70,6 +73,18 @@ std::optional<PdfOverlay::MediaBox> mediaBoxOf(QPDFPageObjectHelper& page) {
                                 std::abs(values[2] - values[0]), std::abs(values[3] - values[1])};
 }
 
+// The turn a page is shown at, as a viewer reads its /Rotate (inherited if
+// need be): a whole number of degrees, brought into 0 to 359; anything else,
+// or a turn between the quarters, shows the page unturned.
+std::int64_t shownRotation(QPDFPageObjectHelper& page) {
+    auto rotate = page.getAttribute("/Rotate", false);
+    if (!rotate.isInteger()) {
+        return 0;
+    }
+    const auto degrees = ((rotate.getIntValue() % 360) + 360) % 360;
+    return degrees % 90 == 0 ? degrees : 0;
+}
+
 // A name for the font in a page's font dictionary that hides no font of the
 // page; the same name when the dictionary (shared between pages) already
 // holds this font.
@@ -92,17 +107,36 @@ void setInformation(QPDF& pdf, const PdfOverlay::Information& information) {
     pdf.getTrailer().replaceKey("/Info", info);
 }
 
-std::string written(QPDF& pdf) {
+// Collects what the writer writes straight into one string, made room for
+// at the start: qpdf's own memory output grows a buffer of its own and hands
+// back a copy, three passes over a copy that is mostly one scan's image data.
+class StringOutput final : public Pipeline {
+public:
+    StringOutput(std::string& into) : Pipeline("string output", nullptr), into_(into) {}
+    void write(unsigned char const* data, size_t length) override {
+        into_.append(reinterpret_cast<const char*>(data), length);
+    }
+    void finish() override {}
+
+private:
+    std::string& into_;
+};
+
+// The PDF written out; `expectedSize` is room made beforehand (the bulk of
+// what the file holds).
+std::string written(QPDF& pdf, std::size_t expectedSize) {
+    std::string bytes;
+    bytes.reserve(expectedSize + 64 * 1024);
+    StringOutput output(bytes);
     QPDFWriter writer(pdf);
-    writer.setOutputMemory();
+    writer.setOutputPipeline(&output);
     writer.setPreserveEncryption(false);
     // Streams are copied as they are: no page changes by a round trip through
     // a filter, and a hostile stream is never inflated.
     writer.setDecodeLevel(qpdf_dl_none);
     writer.setCompressStreams(true);
     writer.write();
-    auto buffer = writer.getBufferSharedPointer();
-    return std::string(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
+    return bytes;
 }
 
 } // namespace
@@ -110,6 +144,7 @@ std::string written(QPDF& pdf) {
 namespace PdfOverlay {
 
 std::optional<std::string> behindPages(std::string_view pdf, const PageContent& content,
+                                       const PageRotation& rotation,
                                        const Information& information) {
     try {
         QPDF document;
@@ -119,6 +154,9 @@ std::optional<std::string> behindPages(std::string_view pdf, const PageContent& 
         QPDFObjectHandle font;
         for (std::size_t i = 0; i < pages.size(); ++i) {
             auto& page = pages[i];
+            if (const auto turn = rotation(i); turn && *turn != shownRotation(page)) {
+                page.getObjectHandle().replaceKey("/Rotate", QPDFObjectHandle::newInteger(*turn));
+            }
             const auto mediaBox = mediaBoxOf(page);
             if (content(i, mediaBox, fontBaseName).empty()) {
                 continue;
@@ -143,30 +181,46 @@ std::optional<std::string> behindPages(std::string_view pdf, const PageContent& 
             page.addPageContents(QPDFObjectHandle::newStream(&document, "\nQ\n" + drawn), false);
         }
         setInformation(document, information);
-        return written(document);
+        return written(document, pdf.size());
     } catch (const std::exception&) {
         return std::nullopt;
     }
 }
 
-std::optional<std::string> picturePage(const std::uint8_t* rgb, std::size_t width,
-                                       std::size_t height, double pageWidth, double pageHeight,
+std::optional<std::string> picturePage(const Picture& picture, double pageWidth, double pageHeight,
                                        const PictureContent& content,
                                        const Information& information) {
     try {
         QPDF document;
         document.emptyPDF();
-        auto image = QPDFObjectHandle::newStream(
-            &document, std::string(reinterpret_cast<const char*>(rgb), width * height * 3));
+        auto image = QPDFObjectHandle::newStream(&document);
+        auto decoding = QPDFObjectHandle::newNull();
+        if (picture.pngRows) {
+            decoding = QPDFObjectHandle::newDictionary();
+            decoding.replaceKey("/Predictor", QPDFObjectHandle::newInteger(15));
+            decoding.replaceKey("/Colors", QPDFObjectHandle::newInteger(picture.components));
+            decoding.replaceKey("/BitsPerComponent",
+                                QPDFObjectHandle::newInteger(picture.bitsPerComponent));
+            decoding.replaceKey(
+                "/Columns", QPDFObjectHandle::newInteger(static_cast<long long>(picture.width)));
+        }
+        // The picture's bytes are copied once, into the stream's own buffer.
+        auto data = std::make_shared<Buffer>(picture.data.size());
+        std::copy(picture.data.begin(), picture.data.end(), data->getBuffer());
+        image.replaceStreamData(data, QPDFObjectHandle::newName(std::string(picture.filter)),
+                                decoding);
         auto imageDictionary = image.getDict();
         imageDictionary.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
         imageDictionary.replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
-        imageDictionary.replaceKey("/Width",
-                                   QPDFObjectHandle::newInteger(static_cast<long long>(width)));
-        imageDictionary.replaceKey("/Height",
-                                   QPDFObjectHandle::newInteger(static_cast<long long>(height)));
-        imageDictionary.replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceRGB"));
-        imageDictionary.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
+        imageDictionary.replaceKey(
+            "/Width", QPDFObjectHandle::newInteger(static_cast<long long>(picture.width)));
+        imageDictionary.replaceKey(
+            "/Height", QPDFObjectHandle::newInteger(static_cast<long long>(picture.height)));
+        imageDictionary.replaceKey(
+            "/ColorSpace",
+            QPDFObjectHandle::newName(picture.components == 1 ? "/DeviceGray" : "/DeviceRGB"));
+        imageDictionary.replaceKey("/BitsPerComponent",
+                                   QPDFObjectHandle::newInteger(picture.bitsPerComponent));
 
         auto resources = QPDFObjectHandle::newDictionary();
         auto images = QPDFObjectHandle::newDictionary();
@@ -188,7 +242,7 @@ std::optional<std::string> picturePage(const std::uint8_t* rgb, std::size_t widt
         page.replaceKey("/Contents", QPDFObjectHandle::newStream(&document, drawn));
         QPDFPageDocumentHelper(document).addPage(QPDFPageObjectHelper(page), false);
         setInformation(document, information);
-        return written(document);
+        return written(document, picture.data.size());
     } catch (const std::exception&) {
         return std::nullopt;
     }

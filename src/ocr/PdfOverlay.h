@@ -39,17 +39,38 @@ struct Information {
     std::string engine;
 };
 
+// The turn, 0, 90, 180 or 270 degrees clockwise, a page is to be shown at,
+// given its index; absent to keep the page's own.
+using PageRotation = std::function<std::optional<std::int64_t>(std::size_t pageIndex)>;
+
 // The PDF with each page's content added after its own (which runs inside a
-// saved graphics state), everything else kept: streams byte for byte, boxes,
-// rotation, annotations, outlines. The information is replaced; a file
+// saved graphics state) and each page shown at its rotation where that
+// differs from its own (/Rotate), everything else kept: streams byte for
+// byte, boxes, annotations, outlines. The information is replaced; a file
 // encrypted without a user password comes out unencrypted.
 std::optional<std::string> behindPages(std::string_view pdf, const PageContent& content,
+                                       const PageRotation& rotation,
                                        const Information& information);
 
-// A one-page PDF of pageWidth × pageHeight points with a picture of 8-bit RGB
-// pixels (rows from the top, 3 × width bytes each) and the given content.
-std::optional<std::string> picturePage(const std::uint8_t* rgb, std::size_t width,
-                                       std::size_t height, double pageWidth, double pageHeight,
+// A picture as an image stream holds it: its data, already encoded as
+// `filter` says ("/DCTDecode" for a JPEG file, "/FlateDecode" for deflated
+// rows), its size as stored and its colours.
+struct Picture {
+    std::string_view data;
+    std::string_view filter;
+    std::size_t width = 0;
+    std::size_t height = 0;
+    // 1 grey, 3 RGB.
+    int components = 3;
+    // 8, or 1 for black and white.
+    int bitsPerComponent = 8;
+    // Deflated rows each led by a PNG filter byte, as a PNG file holds them.
+    bool pngRows = false;
+};
+
+// A one-page PDF of pageWidth × pageHeight points with the picture (stored as
+// it is given, never decoded or compressed again) and the given content.
+std::optional<std::string> picturePage(const Picture& picture, double pageWidth, double pageHeight,
                                        const PictureContent& content,
                                        const Information& information);
 

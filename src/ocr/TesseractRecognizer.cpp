@@ -7,7 +7,9 @@
 #include <omp.h>
 #include <string_view>
 #include <tesseract/baseapi.h>
+#include <tesseract/osdetect.h>
 #include <tesseract/resultiterator.h>
+#include <thread>
 #include <utility>
 
 namespace rz {
@@ -73,7 +75,55 @@ std::string takeText(char* text) {
     return result;
 }
 
+// The orientation is read from characters sampled over the page: first this
+// many (up to five times the figure), then, when that leaves the page
+// looking turned or in doubt, five times as many.
+constexpr int quickOrientationCharacters = 10;
+constexpr int fullOrientationCharacters = 50;
+// How far the best orientation must lead the next (the sum over the sampled
+// characters of the log of their likelihood ratios): the quick look settles
+// an upright page at this margin, and the full look turns a page only at the
+// second. On generated invoices, receipts and statements in every
+// recognition language, turned every way, no look at either margin was
+// wrong; the full look of a short receipt can lead by little more than one.
+constexpr float uprightMargin = 1.0F;
+constexpr float turnMargin = 1.0F;
+
+std::mutex& idleEnginesLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+// Engines done with, kept for the next page for the life of the program.
+std::vector<std::unique_ptr<TesseractRecognizer>>& idleEngines() {
+    static auto* idle = new std::vector<std::unique_ptr<TesseractRecognizer>>();
+    return *idle;
+}
+
 } // namespace
+
+TesseractRecognizer::Lease::Lease() {
+    {
+        const std::lock_guard guard(idleEnginesLock());
+        auto& idle = idleEngines();
+        if (!idle.empty()) {
+            engine_ = std::move(idle.back());
+            idle.pop_back();
+        }
+    }
+    if (!engine_) {
+        engine_ = std::make_unique<TesseractRecognizer>();
+    }
+    engine_->setResolution(0);
+}
+
+TesseractRecognizer::Lease::~Lease() {
+    const std::lock_guard guard(idleEnginesLock());
+    auto& idle = idleEngines();
+    if (idle.size() < std::max(std::thread::hardware_concurrency(), 1U)) {
+        idle.push_back(std::move(engine_));
+    }
+}
 
 TesseractRecognizer::TesseractRecognizer() : api_(std::make_unique<tesseract::TessBaseAPI>()) {
     prepareEngines();
@@ -120,8 +170,7 @@ std::vector<std::string> TesseractRecognizer::supportedLanguages() {
 std::vector<RecognizedLine> TesseractRecognizer::read(const Bitmap& image,
                                                       const std::optional<Rect>& region,
                                                       const std::vector<std::string>& languages) {
-    if (image.width <= 0 || image.height <= 0 || image.width > 32767 || image.height > 32767 ||
-        image.rgb.size() != static_cast<std::size_t>(image.width * image.height * 3)) {
+    if (!image.wellFormed() || image.width > 32767 || image.height > 32767) {
         return {};
     }
     std::string engineLanguages;
@@ -154,13 +203,37 @@ std::vector<RecognizedLine> TesseractRecognizer::read(const Bitmap& image,
         }
     }
     // The region is handed over as an image of its own (rows of the whole
-    // image, no copy): Tesseract's own rectangle misplaces the lines it cuts
-    // out for recognition when the rectangle does not reach the image's
-    // bottom edge, and reads garbage there.
-    const auto stride = static_cast<std::size_t>(width) * 3;
-    api_->SetImage(image.rgb.data() + static_cast<std::size_t>(top) * stride +
-                       static_cast<std::size_t>(left) * 3,
-                   right - left, bottom - top, 3, static_cast<int>(stride));
+    // image): Tesseract's own rectangle misplaces the lines it cuts out for
+    // recognition when the rectangle does not reach the image's bottom edge,
+    // and reads garbage there. A region without colour goes as grey, which
+    // the engine reads in little more than half the time of the same pixels
+    // as red, green and blue, and one of black and white only as one bit a
+    // pixel, which it need not threshold.
+    const auto columns = static_cast<std::size_t>(right - left);
+    const auto rows = static_cast<std::size_t>(bottom - top);
+    std::optional<std::vector<std::uint8_t>> colourless;
+    const std::uint8_t* grey = nullptr;
+    std::size_t greyStride = 0;
+    if (image.channels == 1) {
+        grey = image.rgb.data() + static_cast<std::size_t>(top) * static_cast<std::size_t>(width) +
+               static_cast<std::size_t>(left);
+        greyStride = static_cast<std::size_t>(width);
+    } else if ((colourless = greyPixels(image, PixelRect{left, top, right, bottom}))) {
+        grey = colourless->data();
+        greyStride = columns;
+    }
+    const auto bilevel = grey ? bilevelRows(grey, columns, rows, greyStride) : std::nullopt;
+    if (bilevel) {
+        api_->SetImage(bilevel->data(), right - left, bottom - top, 0,
+                       static_cast<int>((columns + 7) / 8));
+    } else if (grey) {
+        api_->SetImage(grey, right - left, bottom - top, 1, static_cast<int>(greyStride));
+    } else {
+        const auto stride = static_cast<std::size_t>(width) * 3;
+        api_->SetImage(image.rgb.data() + static_cast<std::size_t>(top) * stride +
+                           static_cast<std::size_t>(left) * 3,
+                       right - left, bottom - top, 3, static_cast<int>(stride));
+    }
     if (resolution_ > 0) {
         api_->SetSourceResolution(resolution_);
     }
@@ -209,6 +282,62 @@ std::vector<RecognizedLine> TesseractRecognizer::read(const Bitmap& image,
     }
     api_->Clear();
     return lines;
+}
+
+std::int64_t TesseractRecognizer::uprightTurn(const Bitmap& image) {
+    if (!image.wellFormed() || image.width > 32767 || image.height > 32767) {
+        return 0;
+    }
+    oneThreadPerPage();
+    if (!orientationTried_) {
+        orientationTried_ = true;
+        auto engine = std::make_unique<tesseract::TessBaseAPI>();
+        if (engine->Init(nullptr, "osd", tesseract::OEM_TESSERACT_ONLY) == 0) {
+            engine->SetPageSegMode(tesseract::PSM_OSD_ONLY);
+            // The detection reads the page's zones from a file named after
+            // its input ("<name>.uzn") when there is one: here there is none
+            // to find.
+            engine->SetInputName("/dev/null/page");
+            orientation_ = std::move(engine);
+        }
+    }
+    if (!orientation_) {
+        return 0;
+    }
+    // A page finer than 300 dots per inch is looked at reduced to about 150:
+    // its characters stay tall enough to read the orientation from, among a
+    // quarter of the pixels or fewer.
+    const int factor = std::max(resolution_ / 150, 1);
+    const Bitmap grey = reducedGrey(image, factor);
+    if (!grey.wellFormed()) {
+        return 0;
+    }
+    orientation_->SetImage(grey.rgb.data(), static_cast<int>(grey.width),
+                           static_cast<int>(grey.height), 1, static_cast<int>(grey.width));
+    if (resolution_ > 0) {
+        orientation_->SetSourceResolution(resolution_ / factor);
+    }
+    const auto look = [&](int characters) -> std::optional<tesseract::OSBestResult> {
+        orientation_->SetVariable("min_characters_to_try", std::to_string(characters).c_str());
+        tesseract::OSResults results;
+        if (!orientation_->DetectOS(&results)) {
+            return std::nullopt;
+        }
+        return results.best_result;
+    };
+    std::int64_t turn = 0;
+    const auto quick = look(quickOrientationCharacters);
+    if (quick && !(quick->orientation_id == 0 && quick->oconfidence >= uprightMargin)) {
+        const auto full = look(fullOrientationCharacters);
+        // The engine names the turn the page was given, clockwise, in
+        // quarters; standing it upright turns it back.
+        if (full && full->orientation_id >= 1 && full->orientation_id <= 3 &&
+            full->oconfidence >= turnMargin) {
+            turn = 360 - 90 * static_cast<std::int64_t>(full->orientation_id);
+        }
+    }
+    orientation_->Clear();
+    return turn;
 }
 
 } // namespace rz

@@ -14,8 +14,9 @@ namespace rz {
 
 // Text recognition by Tesseract with the language data installed on this
 // computer. Each object holds one engine, loaded for the languages of its last
-// read and reused while they stay the same; recognition inside one object runs
-// on one thread only, so that pages, not the engine, share the cores.
+// read and reused while they stay the same, and, once it is first asked for a
+// page's orientation, the engine that tells it; recognition inside one object
+// runs on one thread only, so that pages, not the engine, share the cores.
 class TesseractRecognizer final : public TextRecognizer {
 public:
     TesseractRecognizer();
@@ -26,13 +27,37 @@ public:
     std::vector<std::string> supportedLanguages() override;
     std::vector<RecognizedLine> read(const Bitmap& image, const std::optional<Rect>& region,
                                      const std::vector<std::string>& languages) override;
+    // By Tesseract's orientation and script detection. A quick look at a
+    // few dozen characters settles an upright page; only a page that looks
+    // turned, or leaves doubt, is looked at again on five times as many
+    // before it is turned, and only a clear answer turns it.
+    std::int64_t uprightTurn(const Bitmap& image) override;
 
-    // The resolution the next reads assume, in dots per inch (the engine
-    // estimates it from the text's size when none is set).
+    // The resolution the next reads assume, in dots per inch; 0 lets the
+    // engine estimate it from the text's size.
     void setResolution(int dotsPerInch) { resolution_ = dotsPerInch; }
 
     // "Tesseract" and the library's version, as written into searchable PDFs.
     static std::string engineName();
+
+    // An engine for a while: one the process kept from an earlier page, or a
+    // new one, given back when the lease ends. Loading an engine costs a
+    // tenth of a page and its orientation data more, so the process keeps
+    // the engines it is done with, at most one a core (each holds its
+    // languages' models, 20 to 70 MB).
+    class Lease {
+    public:
+        Lease();
+        ~Lease();
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+
+        TesseractRecognizer& operator*() const { return *engine_; }
+        TesseractRecognizer* operator->() const { return engine_.get(); }
+
+    private:
+        std::unique_ptr<TesseractRecognizer> engine_;
+    };
 
 private:
     bool load(const std::string& engineLanguages);
@@ -41,6 +66,10 @@ private:
     std::string loaded_;
     bool loadedOk_ = false;
     int resolution_ = 0;
+    // The orientation engine, loaded on first use; absent when its data is
+    // not installed.
+    std::unique_ptr<tesseract::TessBaseAPI> orientation_;
+    bool orientationTried_ = false;
 };
 
 } // namespace rz

@@ -1,42 +1,23 @@
 #include "ocr/TextReader.h"
 
+#include "ocr/PdfWorker.h"
 #include "ocr/SearchablePDF.h"
+#include "ocr/TesseractRecognizer.h"
 #include "ocr/TextRecognition.h"
 
 #include <algorithm>
 #include <array>
 #include <climits>
 #include <cmath>
+#include <malloc.h>
 #include <memory>
 #include <mutex>
-#include <poppler-document.h>
-#include <poppler-global.h>
-#include <poppler-page.h>
 #include <thread>
 #include <vips/vips8>
 
 namespace rz {
 
 namespace {
-
-// poppler reports damaged files on stderr; a damaged file is an expected
-// input here, and its complaints must not reach any output.
-void quietPoppler() {
-    static std::once_flag once;
-    std::call_once(
-        once, [] { poppler::set_debug_error_function([](const std::string&, void*) {}, nullptr); });
-}
-
-// Opens a PDF from bytes that stay alive as long as the document; null when
-// poppler cannot read it.
-std::unique_ptr<poppler::document> openPDF(std::string_view bytes) {
-    if (bytes.size() > static_cast<std::size_t>(INT_MAX)) {
-        return nullptr;
-    }
-    quietPoppler();
-    return std::unique_ptr<poppler::document>(
-        poppler::document::load_from_raw_data(bytes.data(), static_cast<int>(bytes.size())));
-}
 
 constexpr double pixelBudget = 100'000'000;
 
@@ -48,6 +29,9 @@ bool startVips() {
         // Loaders that libvips itself does not trust with outside input
         // (ImageMagick and the like) stay off.
         vips_block_untrusted_set(TRUE);
+        // Every picture is read once: libvips' cache of operations would
+        // only keep decoded pages in memory (a hundred megabytes of them).
+        vips_cache_set_max(0);
         return true;
     }();
     return started;
@@ -102,66 +86,102 @@ std::optional<double> declaredResolution(const vips::VImage& image, std::string_
     return image.xres() * 25.4;
 }
 
-// The picture upright, on white where it was transparent, as 8-bit sRGB.
+// The picture upright, on white where it was transparent: 8-bit grey when it
+// is grey (a band of grey, perhaps with alpha), else 8-bit sRGB.
 Bitmap decodeUpright(const vips::VImage& loaded) {
     vips::VImage image = loaded.autorot();
-    image = image.colourspace(VIPS_INTERPRETATION_sRGB);
-    if (image.has_alpha()) {
-        image = image.flatten(
-            vips::VImage::option()->set("background", std::vector<double>{255, 255, 255}));
+    const bool grey = image.bands() <= 2;
+    if (!grey) {
+        image = image.colourspace(VIPS_INTERPRETATION_sRGB);
+    } else if (image.format() != VIPS_FORMAT_UCHAR) {
+        image = image.colourspace(VIPS_INTERPRETATION_B_W);
     }
-    if (image.bands() > 3) {
-        image = image.extract_band(0, vips::VImage::option()->set("n", 3));
+    if (image.has_alpha()) {
+        image = image.flatten(vips::VImage::option()->set(
+            "background", std::vector<double>(static_cast<std::size_t>(image.bands() - 1), 255)));
+    }
+    const int channels = grey ? 1 : 3;
+    if (image.bands() > channels) {
+        image = image.extract_band(0, vips::VImage::option()->set("n", channels));
     }
     image = image.cast(VIPS_FORMAT_UCHAR);
-    if (image.bands() != 3) {
+    if (image.bands() != channels) {
         throw TextReaderError(TextReaderError::Case::notAnImage);
     }
     Bitmap bitmap;
     bitmap.width = image.width();
     bitmap.height = image.height();
-    std::size_t size = 0;
-    void* pixels = image.write_to_memory(&size);
-    const std::unique_ptr<void, void (*)(void*)> owned(pixels, g_free);
-    if (size != static_cast<std::size_t>(bitmap.width * bitmap.height * 3)) {
+    bitmap.channels = channels;
+    bitmap.rgb.resize(static_cast<std::size_t>(bitmap.width * bitmap.height * channels));
+    // libvips writes the pixels straight into the bitmap: no copy of a
+    // picture that may be a hundred megabytes.
+    const std::unique_ptr<VipsImage, void (*)(VipsImage*)> target(
+        vips_image_new_from_memory(bitmap.rgb.data(), bitmap.rgb.size(), image.width(),
+                                   image.height(), channels, VIPS_FORMAT_UCHAR),
+        [](VipsImage* owned) { g_object_unref(owned); });
+    if (!target || vips_image_write(image.get_image(), target.get()) != 0) {
+        vips_error_clear();
         throw TextReaderError(TextReaderError::Case::notAnImage);
     }
-    const auto* begin = static_cast<const std::uint8_t*>(pixels);
-    bitmap.rgb.assign(begin, begin + size);
     return bitmap;
 }
 
 } // namespace
 
-TextReaderError::TextReaderError(Case failure)
-    : Error(failure == Case::notAPDF ? "the bytes do not open as a PDF document"
-                                     : "the bytes do not open as an image"),
-      case_(failure) {}
+namespace {
+
+std::string readerMessage(TextReaderError::Case failure, TextReaderError::Reason reason) {
+    using Case = TextReaderError::Case;
+    using Reason = TextReaderError::Reason;
+    switch (failure) {
+    case Case::notAPDF:
+        return "the bytes do not open as a PDF document";
+    case Case::notAnImage:
+        return "the bytes do not open as an image";
+    case Case::unreadable:
+        break;
+    }
+    switch (reason) {
+    case Reason::tookTooLong:
+        return "the PDF is unreadable: reading it took longer than allowed";
+    case Reason::neededTooMuchMemory:
+        return "the PDF is unreadable: reading it needed more memory than allowed";
+    case Reason::readerFailed:
+    case Reason::none:
+        break;
+    }
+    return "the PDF is unreadable: its reader stopped on it";
+}
+
+} // namespace
+
+TextReaderError::TextReaderError(Case failure) : TextReaderError(failure, Reason::none) {}
+
+TextReaderError::TextReaderError(Case failure, Reason reason)
+    : Error(readerMessage(failure, reason)), case_(failure), reason_(reason) {}
+
+TextReaderError TextReaderError::unreadable(Reason reason) {
+    return TextReaderError(Case::unreadable, reason);
+}
 
 namespace TextReader {
 
 TextResult readPDF(std::string_view bytes, const std::vector<std::string>& languages, bool forceOCR,
                    Instant now) {
-    const auto document = openPDF(bytes);
-    if (!document) {
-        throw TextReaderError(TextReaderError::Case::notAPDF);
-    }
     TextResult result;
-    if (document->is_locked()) {
-        // poppler builds no page tree without the password, so a locked
-        // document reports no pages (and must not be asked for them).
-        result.flags = {"PDF_ENCRYPTED"};
-        return result;
-    }
-    const int pageCount = std::max(document->pages(), 0);
-    result.pageCount = pageCount;
-
-    // Recognition asked for outright leaves the layer unread.
     std::vector<TextPage> layer;
-    for (int index = 0; index < pageCount && !forceOCR; ++index) {
-        const std::unique_ptr<poppler::page> page(document->create_page(index));
-        if (page) {
-            layer.push_back(layerPage(*page, static_cast<std::int64_t>(layer.size())));
+    {
+        // Held only while the layer is read: recognition takes workers of
+        // its own.
+        auto document = PdfWorker::open(bytes);
+        if (document.locked()) {
+            result.flags = {"PDF_ENCRYPTED"};
+            return result;
+        }
+        result.pageCount = document.pageCount();
+        // Recognition asked for outright leaves the layer unread.
+        if (!forceOCR) {
+            layer = document.layerPages();
         }
     }
     // A rejected layer's reason only decides the road; it is not kept.
@@ -186,6 +206,7 @@ TextResult readImage(std::string_view bytes, const std::vector<std::string>& lan
         throw notAnImage();
     }
     Bitmap bitmap;
+    std::optional<SearchablePDF::PageImage> stored;
     double resolution = 150;
     std::int64_t longerSide = 0;
     try {
@@ -212,21 +233,53 @@ TextResult readImage(std::string_view bytes, const std::vector<std::string>& lan
             resolution = *declared;
         }
         bitmap = decodeUpright(image);
+        // The copy keeps a JPEG or PNG scan's image data as it came; the
+        // orientation that stood it upright for reading turns it on the page.
+        const int orientation = vips_image_get_orientation(image.get_image());
+        if (std::string_view(loader) == "VipsForeignLoadJpegSource") {
+            stored = SearchablePDF::jpegImage(bytes, orientation);
+        } else if (std::string_view(loader) == "VipsForeignLoadPngSource") {
+            stored = SearchablePDF::pngImage(bytes, orientation);
+        }
+        if (stored && (stored->width != image.width() || stored->height != image.height())) {
+            stored.reset();
+        }
     } catch (const vips::VError&) {
         vips_error_clear();
         throw notAnImage();
     }
 
+    // libvips decodes on threads of its own, and what their heaps freed
+    // stays with them: page after page that added up to twice the memory one
+    // page needs.
+    malloc_trim(0);
+    // A sheet photographed sideways or upside down is read, and kept in the
+    // copy, upright: the same turn stands the stored picture upright on the
+    // page.
+    const TesseractRecognizer::Lease engine;
+    // A resolution beyond reason is left for the engine to estimate.
+    engine->setResolution(resolution < 100000 ? static_cast<int>(std::lround(resolution)) : 0);
+    const auto turn = standUpright(bitmap, *engine);
+    if (stored) {
+        stored->orientation = SearchablePDF::orientationTurned(stored->orientation, turn);
+    }
     const double pageWidth = static_cast<double>(bitmap.width) * 72 / resolution;
     const double pageHeight = static_cast<double>(bitmap.height) * 72 / resolution;
     TextResult result;
-    result.text.pages = {recognize(bitmap, 0, pageWidth, pageHeight, 0, languages)};
+    result.text.pages = {
+        recognize(bitmap, 0, pageWidth, pageHeight, 0, languages, *engine, supportedLanguages())};
     result.pageCount = 1;
     result.flags = qualityFlags(result.text.pages);
     if (longerSide <= 999) {
         result.flags.push_back("LOW_RESOLUTION");
     }
-    result.searchablePDF = SearchablePDF::make(bitmap, pageWidth, pageHeight, result.text, now);
+    if (!stored) {
+        stored = SearchablePDF::losslessImage(bitmap);
+    }
+    if (stored) {
+        result.searchablePDF =
+            SearchablePDF::make(*stored, pageWidth, pageHeight, result.text, now);
+    }
     result.renderedPDF = result.searchablePDF;
     result.language = language(result.text.text());
     return result;

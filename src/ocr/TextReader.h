@@ -16,19 +16,30 @@ class page;
 
 namespace rz {
 
-// The reader could not open the file as what it was given for.
+// The reader could not open the file as what it was given for, or could not
+// read it within its budget.
 class TextReaderError : public Error {
 public:
-    enum class Case { notAPDF, notAnImage };
+    enum class Case { notAPDF, notAnImage, unreadable };
+    // Why a file is unreadable: its reading passed its time or its memory, or
+    // the reader stopped on it.
+    enum class Reason { none, tookTooLong, neededTooMuchMemory, readerFailed };
 
     explicit TextReaderError(Case failure);
+    static TextReaderError unreadable(Reason reason);
+
     Case errorCase() const { return case_; }
+    // none unless the case is unreadable.
+    Reason reason() const { return reason_; }
 
     std::string errorDomain() const override { return "OCR.TextReaderError"; }
     std::int64_t errorNumber() const override { return static_cast<std::int64_t>(case_); }
 
 private:
+    TextReaderError(Case failure, Reason reason);
+
     Case case_;
+    Reason reason_;
 };
 
 // What reading one file gave.
@@ -59,15 +70,20 @@ struct TextResult {
 namespace TextReader {
 
 // A PDF: its text layer when the layer can be trusted, else every page
-// rendered and recognised, with a searchable copy made at `now`. A locked
+// rendered and recognised (recognizePages), with a searchable copy made at
+// `now` that shows every page at the turn it was read at. A locked
 // (password-protected) PDF gives no pages and the flag "PDF_ENCRYPTED". Throws
-// TextReaderError::notAPDF when the bytes do not open as a PDF.
+// TextReaderError::notAPDF when the bytes do not open as a PDF, and
+// TextReaderError::unreadable with its reason when opening the file or reading
+// its layer passes its budget or stops its worker (PdfWorker): every PDF
+// comes from outside, and a damaged one can hold poppler for hours.
 TextResult readPDF(std::string_view bytes, const std::vector<std::string>& languages, bool forceOCR,
                    Instant now);
 
-// An image (JPEG, PNG, TIFF, WebP, HEIF or GIF, its orientation applied),
-// always recognised, as one page sized by its declared resolution (150 dots
-// per inch when it declares less than 72 or none). Throws
+// An image (JPEG, PNG, TIFF, WebP, HEIF or GIF, its orientation applied, and
+// stood upright when what it shows lies sideways or upside down), always
+// recognised, as one page sized by its declared resolution (150 dots per inch
+// when it declares less than 72 or none). Throws
 // TextReaderError::notAnImage when the bytes do not open as such an image,
 // cannot be decoded, or hold more than 100 megapixels.
 TextResult readImage(std::string_view bytes, const std::vector<std::string>& languages,

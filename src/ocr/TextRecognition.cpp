@@ -1,7 +1,9 @@
 #include "ocr/TextRecognition.h"
 
 #include "ocr/Layout.h"
+#include "ocr/PdfWorker.h"
 #include "ocr/TesseractRecognizer.h"
+#include "ocr/TextReader.h"
 #include "ocr/UnicodeText.h"
 
 // clang-format off
@@ -17,9 +19,6 @@
 #include <exception>
 #include <memory>
 #include <mutex>
-#include <poppler-document.h>
-#include <poppler-page-renderer.h>
-#include <poppler-page.h>
 #include <span>
 #include <string_view>
 #include <thread>
@@ -31,10 +30,6 @@ namespace rz {
 
 namespace {
 
-// The same scale for rendering every page: the recogniser reads best at
-// about 300 dots per inch.
-constexpr double recognitionDpi = 300;
-constexpr double maximumRenderSide = 4000;
 constexpr std::int64_t twoBandHeight = 1100;
 
 struct CountryLanguages {
@@ -155,12 +150,6 @@ std::optional<Rect> intersection(const Rect& a, const Rect& b) {
     return Rect{left, bottom, right - left, top - bottom};
 }
 
-// A page rectangle in default user space, its lower-left corner first.
-Rect userRect(const poppler::rectf& rect) {
-    return Rect{std::min(rect.left(), rect.right()), std::min(rect.top(), rect.bottom()),
-                std::abs(rect.width()), std::abs(rect.height())};
-}
-
 // The upright position of a point of user space, measured from the shown
 // lower-left corner of `box` under a page rotation.
 std::pair<double, double> upright(double x, double y, const Rect& box, std::int64_t rotation) {
@@ -259,75 +248,11 @@ std::vector<std::string> recognitionLanguages(const std::vector<std::string>& re
     return result;
 }
 
-std::int64_t rotationOf(const poppler::page& page) {
-    switch (page.orientation()) {
-    case poppler::page::landscape:
-        return 90;
-    case poppler::page::upside_down:
-        return 180;
-    case poppler::page::seascape:
-        return 270;
-    case poppler::page::portrait:
-        break;
-    }
-    return 0;
-}
-
-std::optional<Bitmap> render(const poppler::page& page, double dpi) {
-    // Poppler draws the part of the page a viewer shows (the crop box),
-    // upright.
-    const auto shown = userRect(page.page_rect(poppler::crop_box));
-    const auto rotation = rotationOf(page);
-    const double width = rotation % 180 == 0 ? shown.width : shown.height;
-    const double height = rotation % 180 == 0 ? shown.height : shown.width;
-    if (!std::isfinite(width) || !std::isfinite(height) || !std::isfinite(dpi) || !(dpi > 0)) {
-        return std::nullopt;
-    }
-    double scale = dpi / 72.0;
-    const double longer = std::max(width, height);
-    if (longer * scale > maximumRenderSide) {
-        scale = maximumRenderSide / longer;
-    }
-    const double pixelWidth = std::trunc(width * scale);
-    const double pixelHeight = std::trunc(height * scale);
-    if (!(pixelWidth >= 1) || !(pixelHeight >= 1)) {
-        return std::nullopt;
-    }
-    poppler::page_renderer renderer;
-    renderer.set_render_hints(poppler::page_renderer::antialiasing |
-                              poppler::page_renderer::text_antialiasing);
-    renderer.set_image_format(poppler::image::format_bgr24);
-    const auto image =
-        renderer.render_page(&page, 72.0 * scale, 72.0 * scale, 0, 0, static_cast<int>(pixelWidth),
-                             static_cast<int>(pixelHeight));
-    if (!image.is_valid() || image.format() != poppler::image::format_bgr24 || image.width() < 1 ||
-        image.height() < 1) {
-        return std::nullopt;
-    }
-    Bitmap bitmap;
-    bitmap.width = image.width();
-    bitmap.height = image.height();
-    bitmap.rgb.resize(static_cast<std::size_t>(bitmap.width * bitmap.height * 3));
-    const auto* data = reinterpret_cast<const std::uint8_t*>(image.const_data());
-    for (std::int64_t y = 0; y < bitmap.height; ++y) {
-        const auto* source = data + y * image.bytes_per_row();
-        auto* target = bitmap.rgb.data() + y * bitmap.width * 3;
-        for (std::int64_t x = 0; x < bitmap.width; ++x) {
-            target[3 * x] = source[3 * x + 2];
-            target[3 * x + 1] = source[3 * x + 1];
-            target[3 * x + 2] = source[3 * x];
-        }
-    }
-    return bitmap;
-}
-
 TextPage recognize(const Bitmap& image, std::int64_t pageIndex, double pageWidth, double pageHeight,
                    std::int64_t rotation, const std::vector<std::string>& languages) {
-    TesseractRecognizer recognizer;
-    if (const auto dpi = resolutionOf(image, pageWidth)) {
-        recognizer.setResolution(*dpi);
-    }
-    return recognize(image, pageIndex, pageWidth, pageHeight, rotation, languages, recognizer,
+    const TesseractRecognizer::Lease engine;
+    engine->setResolution(resolutionOf(image, pageWidth).value_or(0));
+    return recognize(image, pageIndex, pageWidth, pageHeight, rotation, languages, *engine,
                      supportedLanguages());
 }
 
@@ -406,22 +331,31 @@ TextPage readPicture(const Bitmap& picture, double pageWidth, double pageHeight,
     return recognize(picture, pageIndex, pageWidth, pageHeight, 0, languages);
 }
 
+std::int64_t standUpright(Bitmap& picture, TextRecognizer& recognizer) {
+    const auto turn = recognizer.uprightTurn(picture);
+    if (turn == 90 || turn == 180 || turn == 270) {
+        picture = turnedClockwise(picture, turn);
+        return turn;
+    }
+    return 0;
+}
+
 namespace {
 
-// recognizePage() with the recognition of the rendered image left to
-// read(image, pageWidth, pageHeight, rotation).
-template <typename Read>
-std::optional<TextPage> readPage(const poppler::page& page, Read read) {
-    const auto image = render(page, recognitionDpi);
-    if (!image) {
-        return std::nullopt;
-    }
-    const auto rotation = rotationOf(page);
-    const auto shown = userRect(page.page_rect(poppler::crop_box));
-    const auto media = userRect(page.page_rect(poppler::media_box));
+// recognizePage() of a rendered page by the given engine: the picture stood
+// upright first, its turn added to the page's own.
+TextPage readRendered(RenderedPage page, std::int64_t pageIndex,
+                      const std::vector<std::string>& languages, TesseractRecognizer& engine) {
+    const auto& shown = page.shown;
+    const auto& media = page.media;
+    engine.setResolution(
+        resolutionOf(page.image, page.rotation % 180 != 0 ? shown.height : shown.width)
+            .value_or(0));
+    const auto rotation = (page.rotation + standUpright(page.image, engine)) % 360;
     const bool quarter = rotation % 180 != 0;
-    TextPage result = read(*image, quarter ? shown.height : shown.width,
-                           quarter ? shown.width : shown.height, rotation);
+    TextPage result = recognize(page.image, pageIndex, quarter ? shown.height : shown.width,
+                                quarter ? shown.width : shown.height, rotation, languages, engine,
+                                supportedLanguages());
 
     // The image shows the crop box; the text model measures from the media
     // box. Both are turned alike, so the change is a shift.
@@ -450,55 +384,61 @@ std::optional<TextPage> readPage(const poppler::page& page, Read read) {
 
 std::optional<TextPage> recognizePage(const poppler::page& page, std::int64_t pageIndex,
                                       const std::vector<std::string>& languages) {
-    return readPage(page,
-                    [&](const Bitmap& image, double width, double height, std::int64_t rotation) {
-                        return recognize(image, pageIndex, width, height, rotation, languages);
-                    });
+    auto rendered = renderForRecognition(page);
+    if (!rendered) {
+        return std::nullopt;
+    }
+    return recognizeRendered(std::move(*rendered), pageIndex, languages);
+}
+
+TextPage recognizeRendered(RenderedPage page, std::int64_t pageIndex,
+                           const std::vector<std::string>& languages) {
+    const TesseractRecognizer::Lease engine;
+    return readRendered(std::move(page), pageIndex, languages, *engine);
 }
 
 std::vector<TextPage> recognizePages(std::string_view pdf,
                                      const std::vector<std::string>& languages, unsigned workers) {
-    if (pdf.size() > static_cast<std::size_t>(INT_MAX)) {
+    std::optional<PdfWorker> first;
+    try {
+        first = PdfWorker::open(pdf);
+    } catch (const TextReaderError&) {
         return {};
     }
-    const auto open = [&] {
-        return std::unique_ptr<poppler::document>(
-            poppler::document::load_from_raw_data(pdf.data(), static_cast<int>(pdf.size())));
-    };
-    auto first = open();
-    if (!first || first->is_locked()) {
+    if (first->locked() || first->pageCount() <= 0) {
         return {};
     }
-    const int count = first->pages();
-    if (count <= 0) {
-        return {};
-    }
+    const auto count = first->pageCount();
+    // Pages a worker failed on, or passed its budget on: after two the file
+    // is not worth more of the machine's time.
+    constexpr int failureLimit = 2;
     std::vector<std::optional<TextPage>> read(static_cast<std::size_t>(count));
-    std::atomic<int> next{0};
+    std::atomic<std::int64_t> next{0};
+    std::atomic<int> failures{0};
     std::mutex failureLock;
     std::exception_ptr failure;
-    const auto work = [&](poppler::document& document) {
+    const auto work = [&](std::optional<PdfWorker> document) {
         try {
-            // One engine a worker, so that its languages load once and not
-            // for every page. An image whose resolution cannot be told reads
-            // with an engine of its own, which assumes none.
-            TesseractRecognizer engine;
-            for (int i = next++; i < count; i = next++) {
-                const std::unique_ptr<poppler::page> page(document.create_page(i));
-                if (!page) {
+            // One engine a thread, so that its languages load once and not
+            // for every page.
+            const TesseractRecognizer::Lease engine;
+            for (auto i = next++; i < count && failures < failureLimit; i = next++) {
+                std::optional<RenderedPage> rendered;
+                try {
+                    if (!document) {
+                        document = PdfWorker::open(pdf);
+                    }
+                    rendered = document->render(i);
+                } catch (const TextReaderError&) {
+                    ++failures;
+                    document.reset();
+                    continue;
+                }
+                if (!rendered) {
                     continue;
                 }
                 read[static_cast<std::size_t>(i)] =
-                    readPage(*page, [&](const Bitmap& image, double width, double height,
-                                        std::int64_t rotation) {
-                        const auto dpi = resolutionOf(image, width);
-                        if (!dpi) {
-                            return recognize(image, i, width, height, rotation, languages);
-                        }
-                        engine.setResolution(*dpi);
-                        return recognize(image, i, width, height, rotation, languages, engine,
-                                         supportedLanguages());
-                    });
+                    readRendered(std::move(*rendered), i, languages, *engine);
             }
         } catch (...) {
             const std::lock_guard guard(failureLock);
@@ -507,16 +447,12 @@ std::vector<TextPage> recognizePages(std::string_view pdf,
         }
     };
     supportedLanguages();
-    const auto threads = std::clamp<unsigned>(workers, 1, static_cast<unsigned>(count));
+    const auto threads = static_cast<unsigned>(std::clamp<std::int64_t>(workers, 1, count));
     std::vector<std::thread> helpers;
     for (unsigned t = 1; t < threads; ++t) {
-        helpers.emplace_back([&] {
-            if (auto document = open()) {
-                work(*document);
-            }
-        });
+        helpers.emplace_back([&] { work(std::nullopt); });
     }
-    work(*first);
+    work(std::move(first));
     for (auto& helper : helpers) {
         helper.join();
     }

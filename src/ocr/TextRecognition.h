@@ -64,8 +64,25 @@ std::vector<std::string> recognitionLanguages(const std::vector<std::string>& re
 std::int64_t rotationOf(const poppler::page& page);
 
 // The page rendered upright (its /Rotate applied) at `dpi`, at most 4,000
-// pixels on the longer side, on opaque white; absent when it has no area.
+// pixels on the longer side, on opaque white, as a grey bitmap when nothing
+// on it has colour; absent when it has no area.
 std::optional<Bitmap> render(const poppler::page& page, double dpi);
+
+// A PDF page rendered for recognition: the picture of what a viewer shows of
+// it (its crop box, upright, at 300 dots per inch or less), with what places
+// the recognised boxes on the page: its turn and its crop and media boxes in
+// default user space.
+struct RenderedPage {
+    Bitmap image;
+    std::int64_t rotation = 0;
+    Rect shown;
+    Rect media;
+
+    bool operator==(const RenderedPage&) const = default;
+};
+
+// The page rendered for recognition; absent when it cannot be rendered.
+std::optional<RenderedPage> renderForRecognition(const poppler::page& page);
 
 // The lines of a page image as a TextPage with source `ocr`: boxes in points
 // of a page of pageWidth × pageHeight covering the image, lines in blocks
@@ -84,17 +101,31 @@ TextPage recognize(const Bitmap& image, std::int64_t pageIndex, double pageWidth
 TextPage readPicture(const Bitmap& picture, double pageWidth, double pageHeight,
                      std::int64_t pageIndex, const std::vector<std::string>& languages);
 
+// Stands a page picture upright by the recogniser's orientation detection (a
+// sheet photographed sideways or upside down) and gives the clockwise turn
+// that did it: 0, 90, 180 or 270, 0 leaving the picture as it was.
+std::int64_t standUpright(Bitmap& picture, TextRecognizer& recognizer);
+
 // One page of a PDF read by recognition: rendered upright at 300 dots per
-// inch and recognised, its boxes placed as the text model places a PDF page's
-// (measured from the shown lower-left corner of the media box, whatever part
-// of it the page shows). Absent when the page cannot be rendered.
+// inch, stood upright (standUpright) when what it shows lies sideways or
+// upside down, and recognised. Its `rotation` is the page's own turn plus
+// that one, and its boxes are placed as the text model places a PDF page's
+// shown at that turn (measured from the shown lower-left corner of the media
+// box, whatever part of it the page shows). Absent when the page cannot be
+// rendered.
 std::optional<TextPage> recognizePage(const poppler::page& page, std::int64_t pageIndex,
                                       const std::vector<std::string>& languages);
 
-// Every page of a PDF read by recognition (recognizePage), in page order, on
-// `workers` threads at once, each with its own copy of the document open (a
-// document serves one thread at a time). Pages that cannot be rendered are
-// left out; a PDF that does not open, or is locked, gives no pages.
+// A rendered page recognised as recognizePage() recognises it.
+TextPage recognizeRendered(RenderedPage page, std::int64_t pageIndex,
+                           const std::vector<std::string>& languages);
+
+// Every page of a PDF read by recognition (as recognizePage), in page order,
+// on `workers` threads at once, each with its own PDF worker process
+// rendering the pages (PdfWorker: the file comes from outside). Pages that
+// cannot be rendered, or on which a worker fails or passes its budget, are
+// left out, and after two such failures the rest; a PDF that does not open,
+// or is locked, gives no pages.
 std::vector<TextPage> recognizePages(std::string_view pdf,
                                      const std::vector<std::string>& languages, unsigned workers);
 

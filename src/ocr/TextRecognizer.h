@@ -3,6 +3,7 @@
 #include "ocr/Bitmap.h"
 #include "ocr/Box.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,6 +46,15 @@ public:
     // no lines.
     virtual std::vector<RecognizedLine> read(const Bitmap& image, const std::optional<Rect>& region,
                                              const std::vector<std::string>& languages) = 0;
+
+    // The clockwise turn, 0, 90, 180 or 270 degrees, that stands the page in
+    // the image upright: a sheet photographed sideways or upside down. 0 when
+    // it stands upright already or the engine cannot tell (too little text);
+    // an engine that cannot tell at all reads every page as it comes.
+    virtual std::int64_t uprightTurn(const Bitmap& image) {
+        (void)image;
+        return 0;
+    }
 };
 
 } // namespace rz

@@ -1,6 +1,7 @@
 #include "LayerPdf.h"
 #include "ocr/TextReader.h"
 #include "ocr/TextRecognition.h"
+#include "ocr/support/PdfFacts.h"
 #include "ocr/support/ScannedPages.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +116,83 @@ TEST(ScannedText, of_a_turned_and_cropped_pdf_page_lands_where_its_text_layer_is
         EXPECT_NEAR(found->second.midX(), box.midX(), 4);
         EXPECT_NEAR(found->second.midY(), box.midY(), 6);
         EXPECT_NEAR(found->second.w, box.w, 6);
+    }
+}
+
+// The words of a page that it holds once, by their text.
+std::map<std::string, Box> singleWordBoxes(const TextPage& page) {
+    std::map<std::string, int> seen;
+    std::map<std::string, Box> boxes;
+    for (const auto& line : page.lines()) {
+        for (const auto& word : line.words) {
+            ++seen[word.text];
+            boxes[word.text] = word.bbox;
+        }
+    }
+    std::erase_if(boxes, [&](const auto& entry) { return seen[entry.first] > 1; });
+    return boxes;
+}
+
+TEST(ScannedText, of_a_page_scanned_sideways_or_upside_down_reads_upright) {
+    // A scan stored on its page turned, perhaps under a /Rotate of its own that
+    // does not stand it upright: recognition reads it upright, records the
+    // turn it is read at, and places each word where the upright scan has it.
+    const std::string printed =
+        "Invoice 2024-117 dated 12 March 2024. Consulting services for the first quarter: "
+        "bookkeeping support, preparation of the return and review of supplier invoices. "
+        "Subtotal 1,250.00, tax 250.00, total due 1,500.00 within thirty days.";
+    test::ScanOptions options;
+    options.widthInches = 5;
+    options.heightInches = 4;
+    // A clean sheet lying straight, so that the turned scans and the upright
+    // one read alike to the word.
+    options.noise = 0;
+    options.skewDegrees = 0;
+    const auto upright = test::scannedPage(printed, options);
+    const auto readPage = [](const std::string& pdf) {
+        const std::unique_ptr<poppler::document> document(
+            poppler::document::load_from_raw_data(pdf.data(), static_cast<int>(pdf.size())));
+        const std::unique_ptr<poppler::page> page(document->create_page(0));
+        return TextReader::recognizePage(*page, 0, {"en-US"});
+    };
+    const auto reference = readPage(test::scannedPdf({upright}, options.dpi));
+    ASSERT_TRUE(reference);
+    EXPECT_EQ(reference->rotation, 0);
+    const auto expected = singleWordBoxes(*reference);
+    ASSERT_GE(expected.size(), 20u);
+
+    const struct {
+        std::int64_t storedTurn;
+        int pageRotation;
+        std::int64_t readAt;
+    } cases[] = {
+        {90, 0, 270},
+        {180, 0, 180},
+        {90, 180, 270},
+    };
+    for (const auto& [storedTurn, pageRotation, readAt] : cases) {
+        SCOPED_TRACE("stored turned by " + std::to_string(storedTurn) + " on a page turned by " +
+                     std::to_string(pageRotation));
+        auto pdf = test::scannedPdf({turnedClockwise(upright, storedTurn)}, options.dpi);
+        if (pageRotation != 0) {
+            pdf = test::withRotation(pdf, 0, pageRotation);
+        }
+        const auto read = readPage(pdf);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->rotation, readAt);
+        EXPECT_DOUBLE_EQ(read->width_pt, reference->width_pt);
+        EXPECT_DOUBLE_EQ(read->height_pt, reference->height_pt);
+        EXPECT_GE(test::similarity(read->text(), printed), 0.93) << read->text();
+        std::size_t placed = 0;
+        for (const auto& [text, box] : singleWordBoxes(*read)) {
+            const auto found = expected.find(text);
+            if (found != expected.end()) {
+                EXPECT_NEAR(box.midX(), found->second.midX(), 1) << text;
+                EXPECT_NEAR(box.midY(), found->second.midY(), 1) << text;
+                ++placed;
+            }
+        }
+        EXPECT_GE(placed, expected.size() * 9 / 10);
     }
 }
 

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <vips/vips8>
+#include <zlib.h>
 
 namespace rz {
 namespace searchable_p_d_f_test {
@@ -157,6 +159,206 @@ TEST(SearchableCopy, names_the_engine_and_the_moment_of_writing) {
     const auto stamp = SearchablePDF::engineStamp(now);
     EXPECT_EQ(stamp.rfind("Tesseract 5.", 0), 0u) << stamp;
     EXPECT_EQ(stamp.substr(stamp.size() - 21), " 2024-03-12T09:30:05Z");
+}
+
+std::string encoded(const vips::VImage& image, const char* format) {
+    void* bytes = nullptr;
+    std::size_t size = 0;
+    image.write_to_buffer(format, &bytes, &size);
+    std::string out(static_cast<const char*>(bytes), size);
+    g_free(bytes);
+    return out;
+}
+
+// A small picture with some of every grey, as one band or as sRGB.
+vips::VImage greyRamp(int bands = 1) {
+    auto ramp = (vips::VImage::xyz(64, 48).extract_band(0) * 4).cast(VIPS_FORMAT_UCHAR);
+    if (bands == 3) {
+        ramp = vips::VImage::bandjoin({ramp, ramp.invert(), ramp})
+                   .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+    }
+    return ramp;
+}
+
+std::string inflated(const std::string& data) {
+    std::string out;
+    z_stream stream{};
+    inflateInit(&stream);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    stream.avail_in = static_cast<uInt>(data.size());
+    char buffer[4096];
+    int status = Z_OK;
+    while (status == Z_OK) {
+        stream.next_out = reinterpret_cast<Bytef*>(buffer);
+        stream.avail_out = sizeof buffer;
+        status = inflate(&stream, Z_NO_FLUSH);
+        out.append(buffer, sizeof buffer - stream.avail_out);
+    }
+    inflateEnd(&stream);
+    return status == Z_STREAM_END ? out : std::string();
+}
+
+TEST(PageImage, keeps_the_jpeg_files_pdf_readers_decode_alike) {
+    const auto grey = encoded(greyRamp(), ".jpg");
+    auto arithmetic = grey;
+    arithmetic[arithmetic.find("\xFF\xC0") + 1] = '\xC9';
+    const struct {
+        const char* name;
+        std::string bytes;
+        int components; // 0: refused
+    } cases[] = {
+        {"grey", grey, 1},
+        {"colour", encoded(greyRamp(3), ".jpg"), 3},
+        {"progressive", encoded(greyRamp(3), ".jpg[interlace]"), 3},
+        {"CMYK",
+         encoded(vips::VImage::bandjoin({greyRamp(), greyRamp(), greyRamp(), greyRamp()})
+                     .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_CMYK)),
+                 ".jpg"),
+         0},
+        {"arithmetic coding", arithmetic, 0},
+        {"cut before its frame", grey.substr(0, 20), 0},
+        {"a PNG", encoded(greyRamp(), ".png"), 0},
+    };
+    for (const auto& [name, bytes, components] : cases) {
+        SCOPED_TRACE(name);
+        const auto image = SearchablePDF::jpegImage(bytes, 6);
+        ASSERT_EQ(image.has_value(), components != 0);
+        if (image) {
+            EXPECT_EQ(image->encoding, SearchablePDF::PageImage::Encoding::jpeg);
+            EXPECT_EQ(image->data, bytes);
+            EXPECT_EQ(image->width, 64);
+            EXPECT_EQ(image->height, 48);
+            EXPECT_EQ(image->components, components);
+            EXPECT_EQ(image->bitsPerComponent, 8);
+            EXPECT_EQ(image->orientation, 6);
+        }
+    }
+    EXPECT_EQ(SearchablePDF::jpegImage(grey, 0)->orientation, 1);
+    EXPECT_EQ(SearchablePDF::jpegImage(grey, 9)->orientation, 1);
+}
+
+// The PNG with one more chunk before its image data.
+std::string withChunk(const std::string& png, const std::string& type, const std::string& data) {
+    std::string chunk;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        chunk += static_cast<char>((data.size() >> shift) & 0xff);
+    }
+    const std::string typed = type + data;
+    chunk += typed;
+    const auto crc =
+        crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()));
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        chunk += static_cast<char>((crc >> shift) & 0xff);
+    }
+    return png.substr(0, 33) + chunk + png.substr(33);
+}
+
+TEST(PageImage, keeps_the_image_data_of_pngs_as_scanners_write_them) {
+    const auto grey = encoded(greyRamp(), ".png");
+    const struct {
+        const char* name;
+        std::string bytes;
+        int components; // 0: refused
+        int bits;
+    } cases[] = {
+        {"grey", grey, 1, 8},
+        {"colour", encoded(greyRamp(3), ".png"), 3, 8},
+        {"black and white", encoded(greyRamp() > 128, ".png[bitdepth=1]"), 1, 1},
+        {"16 bits", encoded(greyRamp().cast(VIPS_FORMAT_USHORT) * 256, ".png[bitdepth=16]"), 0, 0},
+        {"with alpha", encoded(greyRamp().bandjoin(greyRamp()), ".png"), 0, 0},
+        {"interlaced", encoded(greyRamp(), ".png[interlace]"), 0, 0},
+        {"with a transparent grey", withChunk(grey, "tRNS", std::string("\0\0", 2)), 0, 0},
+        {"cut short", grey.substr(0, grey.size() - 20), 0, 0},
+        {"a JPEG", encoded(greyRamp(), ".jpg"), 0, 0},
+    };
+    for (const auto& [name, bytes, components, bits] : cases) {
+        SCOPED_TRACE(name);
+        const auto image = SearchablePDF::pngImage(bytes, 3);
+        ASSERT_EQ(image.has_value(), components != 0);
+        if (image) {
+            EXPECT_EQ(image->encoding, SearchablePDF::PageImage::Encoding::png);
+            EXPECT_EQ(image->width, 64);
+            EXPECT_EQ(image->height, 48);
+            EXPECT_EQ(image->components, components);
+            EXPECT_EQ(image->bitsPerComponent, bits);
+            EXPECT_EQ(image->orientation, 3);
+            // Every row of the image data is led by its filter byte.
+            const auto rowBytes = (64 * components * bits + 7) / 8;
+            EXPECT_EQ(inflated(image->data).size(), static_cast<std::size_t>(48 * (1 + rowBytes)));
+        }
+    }
+}
+
+TEST(PageImage, stores_pixels_without_loss_in_as_few_bits_as_they_need) {
+    Bitmap blackAndWhite = grey(10, 2);
+    for (std::size_t i = 0; i < blackAndWhite.rgb.size(); ++i) {
+        blackAndWhite.rgb[i] = (i / 3) % 10 % 3 == 0 ? 0 : 255;
+    }
+    Bitmap greys = grey(10, 2);
+    greys.rgb[3] = greys.rgb[4] = greys.rgb[5] = 7;
+    Bitmap colour = grey(10, 2);
+    colour.rgb[4] = 1;
+    const struct {
+        const char* name;
+        Bitmap picture;
+        int components;
+        int bits;
+        std::string pixels;
+    } cases[] = {
+        // Pixels 0, 3, 6 and 9 of each row are black: 0110 1101 1000 0000.
+        {"black and white", blackAndWhite, 1, 1, std::string("\x6d\x80\x6d\x80", 4)},
+        {"greys", greys, 1, 8, std::string("\x80\x07") + std::string(18, '\x80')},
+        {"colour", colour, 3, 8, std::string(colour.rgb.begin(), colour.rgb.end())},
+    };
+    for (const auto& [name, picture, components, bits, pixels] : cases) {
+        SCOPED_TRACE(name);
+        const auto image = SearchablePDF::losslessImage(picture);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->encoding, SearchablePDF::PageImage::Encoding::deflated);
+        EXPECT_EQ(image->components, components);
+        EXPECT_EQ(image->bitsPerComponent, bits);
+        EXPECT_EQ(inflated(image->data), pixels);
+    }
+    EXPECT_FALSE(SearchablePDF::losslessImage(Bitmap{2, 2, {1, 2, 3}}));
+}
+
+TEST(SearchableCopy, of_a_picture_holds_its_image_data_as_given) {
+    const TextDocument text{{pageOfWords({{"Total", 0.9, Box{10, 10, 20, 8}}}, 64, 48)}};
+    const auto jpeg = encoded(greyRamp(), ".jpg");
+    const auto png = encoded(greyRamp(3), ".png");
+    const struct {
+        const char* name;
+        SearchablePDF::PageImage image;
+        const char* filter;
+        const char* colourSpace;
+        int bits;
+        bool predictor;
+    } cases[] = {
+        {"grey JPEG", *SearchablePDF::jpegImage(jpeg, 1), "/DCTDecode", "/DeviceGray", 8, false},
+        {"colour PNG", *SearchablePDF::pngImage(png, 1), "/FlateDecode", "/DeviceRGB", 8, true},
+        {"grey pixels", *SearchablePDF::losslessImage(grey(9, 3)), "/FlateDecode", "/DeviceGray", 8,
+         false},
+    };
+    for (const auto& [name, image, filter, colourSpace, bits, predictor] : cases) {
+        SCOPED_TRACE(name);
+        const auto copy = SearchablePDF::make(image, 64, 48, text, Instant{});
+        ASSERT_TRUE(copy);
+        const auto stored = test::firstPageImages(*copy);
+        ASSERT_EQ(stored.size(), 1u);
+        EXPECT_EQ(stored[0].filter, filter);
+        EXPECT_EQ(stored[0].colourSpace, colourSpace);
+        EXPECT_EQ(stored[0].bitsPerComponent, bits);
+        EXPECT_EQ(stored[0].width, image.width);
+        EXPECT_EQ(stored[0].height, image.height);
+        EXPECT_EQ(stored[0].data, image.data);
+        EXPECT_EQ(stored[0].pngPredictor, predictor);
+    }
+    auto odd = *SearchablePDF::jpegImage(jpeg, 1);
+    odd.components = 4;
+    EXPECT_FALSE(SearchablePDF::make(odd, 64, 48, text, Instant{}));
+    odd.components = 3;
+    odd.bitsPerComponent = 1;
+    EXPECT_FALSE(SearchablePDF::make(odd, 64, 48, text, Instant{}));
 }
 
 } // namespace searchable_p_d_f_test

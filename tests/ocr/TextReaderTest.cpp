@@ -132,7 +132,9 @@ TEST(TextReaderPDF, ends_damaged_files_in_an_error_or_a_result) {
             const TextResult result = TextReader::readPDF(bytes, languages, false, now);
             EXPECT_LE(static_cast<std::int64_t>(result.text.pages.size()), result.pageCount);
         } catch (const TextReaderError& error) {
-            EXPECT_EQ(error.errorCase(), TextReaderError::Case::notAPDF);
+            EXPECT_NE(error.errorCase(), TextReaderError::Case::notAnImage);
+            EXPECT_EQ(error.reason() == TextReaderError::Reason::none,
+                      error.errorCase() == TextReaderError::Case::notAPDF);
         }
     }
 }

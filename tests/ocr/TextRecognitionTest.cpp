@@ -17,8 +17,11 @@ public:
     std::vector<std::vector<RecognizedLine>> answers;
     std::vector<std::optional<Rect>> regions;
     std::vector<std::vector<std::string>> languages;
+    // What the orientation detection answers.
+    std::int64_t turn = 0;
 
     std::vector<std::string> supportedLanguages() override { return {"en-US", "fr-FR"}; }
+    std::int64_t uprightTurn(const Bitmap&) override { return turn; }
     std::vector<RecognizedLine> read(const Bitmap&, const std::optional<Rect>& region,
                                      const std::vector<std::string>& asked) override {
         regions.push_back(region);
@@ -194,6 +197,31 @@ TEST(RecognizedPage, is_empty_when_the_recognizer_reads_nothing) {
     EXPECT_EQ(page.mean_conf, 0);
     EXPECT_EQ(page.width_pt, 600);
     EXPECT_EQ(TextReader::qualityFlags({page}), std::vector<std::string>{"NO_TEXT"});
+}
+
+TEST(RecognizedPage, is_stood_upright_only_by_a_quarter_turn) {
+    const Bitmap picture{2, 1, {1, 2}, 1};
+    const struct {
+        std::int64_t answer;
+        std::int64_t turn;
+        Bitmap stood;
+    } cases[] = {
+        {0, 0, picture},
+        {90, 90, Bitmap{1, 2, {1, 2}, 1}},
+        {180, 180, Bitmap{2, 1, {2, 1}, 1}},
+        {270, 270, Bitmap{1, 2, {2, 1}, 1}},
+        // Answers no engine should give leave the picture as it came.
+        {45, 0, picture},
+        {360, 0, picture},
+        {-90, 0, picture},
+    };
+    for (const auto& [answer, turn, stood] : cases) {
+        ScriptedRecognizer recognizer;
+        recognizer.turn = answer;
+        auto turned = picture;
+        EXPECT_EQ(TextReader::standUpright(turned, recognizer), turn) << answer;
+        EXPECT_EQ(turned, stood) << answer;
+    }
 }
 
 Observation observation(std::string text, double conf, std::int64_t band, bool cut,

@@ -21,6 +21,36 @@ std::optional<PdfFacts> pdfFacts(const std::string& pdf) {
     }
 }
 
+std::vector<StoredImage> firstPageImages(const std::string& pdf) {
+    QPDF document;
+    document.setSuppressWarnings(true);
+    document.processMemoryFile("copy", pdf.data(), pdf.size());
+    std::vector<StoredImage> images;
+    auto page = QPDFPageDocumentHelper(document).getAllPages().at(0);
+    for (auto& [name, image] : page.getImages()) {
+        (void)name;
+        auto dictionary = image.getDict();
+        StoredImage stored;
+        stored.filter = dictionary.getKey("/Filter").isName()
+                            ? dictionary.getKey("/Filter").getName()
+                            : std::string();
+        stored.colourSpace = dictionary.getKey("/ColorSpace").isName()
+                                 ? dictionary.getKey("/ColorSpace").getName()
+                                 : std::string();
+        stored.bitsPerComponent = dictionary.getKey("/BitsPerComponent").getIntValueAsInt();
+        stored.width = dictionary.getKey("/Width").getIntValue();
+        stored.height = dictionary.getKey("/Height").getIntValue();
+        const auto raw = image.getRawStreamData();
+        stored.data.assign(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize());
+        auto parameters = dictionary.getKey("/DecodeParms");
+        stored.pngPredictor = parameters.isDictionary() &&
+                              parameters.getKey("/Predictor").isInteger() &&
+                              parameters.getKey("/Predictor").getIntValue() >= 10;
+        images.push_back(stored);
+    }
+    return images;
+}
+
 std::string withRotation(const std::string& pdf, std::size_t pageIndex, int rotation) {
     QPDF document;
     document.processMemoryFile("scan", pdf.data(), pdf.size());

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace rz::test {
 
@@ -17,6 +18,22 @@ struct PdfFacts {
 
 // Absent when qpdf cannot read the bytes as a PDF.
 std::optional<PdfFacts> pdfFacts(const std::string& pdf);
+
+// An image XObject of a page as stored: its filter, colour space, bits per
+// component, size, the stream's bytes still encoded, and whether its decoding
+// parameters name a PNG predictor.
+struct StoredImage {
+    std::string filter;
+    std::string colourSpace;
+    int bitsPerComponent = 0;
+    long long width = 0;
+    long long height = 0;
+    std::string data;
+    bool pngPredictor = false;
+};
+
+// The images of the first page's resources.
+std::vector<StoredImage> firstPageImages(const std::string& pdf);
 
 // The PDF with /Rotate set on one page (0-based), written again by qpdf.
 std::string withRotation(const std::string& pdf, std::size_t pageIndex, int rotation);

@@ -1,0 +1,129 @@
+#include "ocr/Bitmap.h"
+#include "ocr/SearchablePDF.h"
+#include "ocr/TesseractRecognizer.h"
+#include "ocr/TextRecognition.h"
+#include "ocr/support/ScannedPages.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace rz {
+namespace orientation_test {
+
+// A grey picture 3 pixels wide and 2 tall:
+//   1 2 3
+//   4 5 6
+Bitmap smallGrey() {
+    return Bitmap{3, 2, {1, 2, 3, 4, 5, 6}, 1};
+}
+
+TEST(PictureTurn, moves_every_pixel_a_quarter_turn_at_a_time) {
+    const struct {
+        std::int64_t degrees;
+        Bitmap expected;
+    } cases[] = {
+        {0, smallGrey()},
+        {90, Bitmap{2, 3, {4, 1, 5, 2, 6, 3}, 1}},
+        {180, Bitmap{3, 2, {6, 5, 4, 3, 2, 1}, 1}},
+        {270, Bitmap{2, 3, {3, 6, 2, 5, 1, 4}, 1}},
+        {-90, Bitmap{2, 3, {3, 6, 2, 5, 1, 4}, 1}},
+        {450, Bitmap{2, 3, {4, 1, 5, 2, 6, 3}, 1}},
+        // Not a quarter turn: left as it is.
+        {45, smallGrey()},
+    };
+    for (const auto& [degrees, expected] : cases) {
+        EXPECT_EQ(turnedClockwise(smallGrey(), degrees), expected) << degrees;
+    }
+
+    // Colour pixels move whole; four quarter turns bring a picture back.
+    const Bitmap colour{2, 1, {10, 11, 12, 20, 21, 22}, 3};
+    EXPECT_EQ(turnedClockwise(colour, 90), (Bitmap{1, 2, {10, 11, 12, 20, 21, 22}, 3}));
+    test::ScanOptions options;
+    options.widthInches = 1.3;
+    options.heightInches = 0.7;
+    const auto page = test::scannedPage("Invoice", options);
+    auto turned = page;
+    for (int i = 0; i < 4; ++i) {
+        turned = turnedClockwise(turned, 90);
+    }
+    EXPECT_EQ(turned, page);
+
+    const Bitmap malformed{3, 2, {1, 2, 3}, 1};
+    EXPECT_EQ(turnedClockwise(malformed, 90), malformed);
+}
+
+TEST(PictureTurn, reduces_to_grey_by_the_mean_of_whole_squares) {
+    // 5 × 2 colour pixels reduced by 2: two squares, the fifth column left out.
+    const Bitmap colour{5,
+                        2,
+                        {255, 255, 255, 0, 0, 0, 10, 10, 10, 20, 20, 20, 99, 99, 99,
+                         255, 255, 255, 0, 0, 0, 30, 30, 30, 40, 40, 40, 99, 99, 99},
+                        3};
+    EXPECT_EQ(reducedGrey(colour, 2), (Bitmap{2, 1, {128, 25}, 1}));
+    // Pure red weighs as the eye sees it.
+    EXPECT_EQ(reducedGrey(Bitmap{1, 1, {255, 0, 0}, 3}, 1), (Bitmap{1, 1, {76}, 1}));
+    EXPECT_EQ(reducedGrey(smallGrey(), 1), smallGrey());
+    EXPECT_EQ(reducedGrey(smallGrey(), 3), Bitmap{});
+    EXPECT_EQ(reducedGrey(smallGrey(), 0), Bitmap{});
+}
+
+TEST(PictureTurn, adds_to_the_orientation_a_picture_is_shown_with) {
+    const struct {
+        int orientation;
+        std::int64_t degrees;
+        int expected;
+    } cases[] = {
+        {1, 90, 6}, {6, 90, 3}, {3, 90, 8}, {8, 90, 1}, {1, 270, 8}, {6, 270, 1},
+        {2, 90, 7}, {7, 90, 4}, {4, 90, 5}, {5, 90, 2}, {5, 180, 7}, {3, 0, 3},
+    };
+    for (const auto& [orientation, degrees, expected] : cases) {
+        EXPECT_EQ(SearchablePDF::orientationTurned(orientation, degrees), expected)
+            << orientation << " turned by " << degrees;
+    }
+}
+
+TEST(PageOrientation, stands_scans_turned_any_way_upright_and_leaves_upright_ones_alone) {
+    const struct {
+        const char* name;
+        std::string font;
+        std::string text;
+    } pages[] = {
+        {"English", "DejaVu Serif 12",
+         "Invoice 2024-117 dated 12 March 2024. Consulting services for the first quarter: "
+         "bookkeeping support, preparation of the VAT return and review of supplier invoices. "
+         "Subtotal 1,250.00 EUR, VAT 20% 250.00 EUR, total due 1,500.00 EUR."},
+        // Joined Arabic letters give the detection fewer shapes to judge by
+        // than Latin ones: a page of them needs more words.
+        {"Arabic", "Noto Naskh Arabic 14",
+         "فاتورة رقم ١١٧ بتاريخ ١٢ مارس ٢٠٢٤. خدمات استشارية للربع الأول من السنة: مسك "
+         "الحسابات وإعداد التصريح بالضريبة على القيمة المضافة ومراجعة فواتير الموردين. "
+         "المبلغ الإجمالي ألف وخمسمائة درهم يؤدى داخل أجل ثلاثين يوما بتحويل بنكي إلى "
+         "حساب الشركة. شكرا على ثقتكم."},
+    };
+    TesseractRecognizer engine;
+    test::ScanOptions options;
+    options.widthInches = 6;
+    options.heightInches = 4;
+    engine.setResolution(static_cast<int>(options.dpi));
+    for (const auto& page : pages) {
+        options.font = page.font;
+        const auto upright = test::scannedPage(page.text, options);
+        for (const std::int64_t turn : {0, 90, 180, 270}) {
+            SCOPED_TRACE(std::string(page.name) + " turned by " + std::to_string(turn));
+            auto picture = turnedClockwise(upright, turn);
+            EXPECT_EQ(TextReader::standUpright(picture, engine), (360 - turn) % 360);
+            EXPECT_EQ(picture, upright);
+        }
+    }
+
+    // Too little text to tell, or none: read as it comes.
+    for (const auto* text : {"Total", ""}) {
+        SCOPED_TRACE(text);
+        const auto sideways = turnedClockwise(test::scannedPage(text, options), 90);
+        EXPECT_EQ(engine.uprightTurn(sideways), 0);
+    }
+    EXPECT_EQ(engine.uprightTurn(Bitmap{}), 0);
+}
+
+} // namespace orientation_test
+} // namespace rz
