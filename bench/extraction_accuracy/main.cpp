@@ -183,8 +183,15 @@ Outcome run(const Document& document, const std::string& medium, const Options& 
         static std::mutex printing;
         const std::lock_guard lock(printing);
         std::cout << "-- " << document.id << " " << medium << "\n";
-        for (const rz::ExLine& line : rz::exLines(result.text)) {
-            std::cout << "  | " << line.text << "\n";
+        // The lines block by block, with their boxes, as the layout grouped them.
+        for (const rz::TextPage& page : result.text.pages) {
+            for (const rz::TextBlock& block : page.blocks) {
+                for (const rz::TextLine& line : block.lines) {
+                    std::printf("  | %-60s  [%.0f %.0f %.0f %.0f]\n", line.text.c_str(),
+                                line.bbox.x, line.bbox.y, line.bbox.w, line.bbox.h);
+                }
+                std::cout << "  +\n";
+            }
         }
         for (const auto& [name, value] : extraction.fields) {
             std::cout << "  " << name << " = " << value.text << " (" << value.confidence << ", "
