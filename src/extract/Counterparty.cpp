@@ -1,5 +1,6 @@
 #include "extract/Counterparty.h"
 
+#include "extract/LineText.h"
 #include "extract/VendorCandidates.h"
 #include "extract/VendorIdentification.h"
 #include "ocr/Pattern.h"
@@ -14,9 +15,14 @@ namespace rz::Extractor {
 namespace {
 
 const Pattern& billTo() {
+    // In every language the extractor reads, longest first.
     static const Pattern pattern(
-        "^(?:bill(?:ed)? to|billing address|invoice to|factur[ée] [àa]|b[ée]n[ée]ficiaire|client|"
-        "customer|kunde|rechnungsempf[äa]nger|cliente|destinataire|to)(?![\\p{L}])\\s*:?\\s*");
+        "^(?:" +
+        longestFirst("bill(?:ed)? to|billing address|invoice to|factur[ée] [àa]|b[ée]n[ée]ficiaire|"
+                     "client|customer|kunde|rechnungsempf[äa]nger|cliente|destinataire|to|adresse "
+                     "de facturation|rechnungsadresse|klant|factuuradres|facturar a|factura a|"
+                     "spett\\.(?:le)?|spettabile|العميل|اسم العميل|فاتورة إلى") +
+        ")(?![\\p{L}])\\s*:?\\s*");
     return pattern;
 }
 
@@ -27,7 +33,7 @@ bool under(const ExLine& line, const ExLine& header, double depth) {
     const Box& h = header.bbox;
     const Box& l = line.bbox;
     return line.page == header.page && l.maxY() < h.y + 1 && h.y - l.maxY() <= depth * h.h &&
-           std::fabs(l.x - h.x) < 3 * h.h;
+           besideInColumn(h, l, 3 * h.h, readsRightToLeft(header.text));
 }
 
 // Whether a proposed customer name may stand: a name of three letters or

@@ -56,6 +56,7 @@ std::vector<FieldValue> dateCandidates(std::string_view labels,
                 continue;
             }
             const Box labelBox = line.box(match.range);
+            const bool rightToLeft = readsRightToLeft(match.range.of(line.text));
 
             const auto after = std::find_if(dates.begin(), dates.end(), [&](const DateToken& d) {
                 return onLine(d, line) && d.range.start >= match.range.end;
@@ -65,17 +66,19 @@ std::vector<FieldValue> dateCandidates(std::string_view labels,
                 break;
             }
 
+            // The nearest date past the label on its row: to its right, or to
+            // its left in a right-to-left table.
             const DateToken* right = nullptr;
-            double rightX = 0;
+            double rightDistance = 0;
             for (const DateToken& date : dates) {
                 if (date.line->page != line.page || date.line->index == line.index ||
                     !levelWith(*date.line, line)) {
                     continue;
                 }
-                const double x = date.box().x;
-                if (x > labelBox.maxX() && (!right || x < rightX)) {
+                const double distance = distanceAfter(labelBox, date.box(), rightToLeft);
+                if (distance > 0 && (!right || distance < rightDistance)) {
                     right = &date;
-                    rightX = x;
+                    rightDistance = distance;
                 }
             }
             if (right) {
@@ -89,7 +92,7 @@ std::vector<FieldValue> dateCandidates(std::string_view labels,
                 const Box& dateLine = d.line->bbox;
                 return d.line->page == line.page && dateLine.maxY() < line.bbox.y + 1 &&
                        line.bbox.y - dateLine.maxY() <= 1.5 * height &&
-                       std::fabs(d.box().x - labelBox.x) < 6 * height;
+                       besideInColumn(labelBox, d.box(), 6 * height, rightToLeft);
             });
             if (under != dates.end()) {
                 candidates.push_back(

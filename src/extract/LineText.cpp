@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unicode/uchar.h>
 #include <vector>
 
 namespace rz::Extractor {
@@ -68,6 +69,33 @@ std::string_view lastCharacters(std::string_view text, std::size_t count) {
     }
     const std::string_view first = characters[characters.size() - count];
     return text.substr(static_cast<std::size_t>(first.data() - text.data()));
+}
+
+bool readsRightToLeft(std::string_view text) {
+    bool rightToLeft = false;
+    bool decided = false;
+    forEachScalar(text, [&](UChar32 scalar) {
+        if (decided) {
+            return;
+        }
+        const auto direction = u_charDirection(scalar);
+        if (direction == U_LEFT_TO_RIGHT) {
+            decided = true;
+        } else if (direction == U_RIGHT_TO_LEFT || direction == U_RIGHT_TO_LEFT_ARABIC) {
+            rightToLeft = true;
+            decided = true;
+        }
+    });
+    return rightToLeft;
+}
+
+double distanceAfter(const Box& label, const Box& box, bool rightToLeft) {
+    return rightToLeft ? label.x - box.maxX() : box.x - label.maxX();
+}
+
+bool besideInColumn(const Box& label, const Box& box, double limit, bool rightToLeft) {
+    return rightToLeft ? std::fabs(box.maxX() - label.maxX()) < limit
+                       : std::fabs(box.x - label.x) < limit;
 }
 
 bool sameRow(const ExLine& one, const ExLine& other) {

@@ -24,6 +24,21 @@ bool levelWith(const ExLine& one, const ExLine& other);
 // On the same page and level with each other.
 bool sameRow(const ExLine& one, const ExLine& other);
 
+// Whether a text reads from right to left: its first letter of a strong
+// direction is of a right-to-left script (Arabic, Hebrew).
+bool readsRightToLeft(std::string_view text);
+
+// How far a box lies past the end of a label in its reading direction: to
+// the right of a left-to-right label, to the left of a right-to-left one
+// (where a value follows its label in a right-to-left table). Positive when
+// the box begins past the label's end.
+double distanceAfter(const Box& label, const Box& box, bool rightToLeft);
+
+// Whether a box under a label starts where the label starts, within the
+// limit: the left edges for a left-to-right label, the right edges for a
+// right-to-left one.
+bool besideInColumn(const Box& label, const Box& box, double limit, bool rightToLeft);
+
 // At most `count` user-perceived characters at the start, or the end, of the text.
 std::string_view firstCharacters(std::string_view text, std::size_t count);
 std::string_view lastCharacters(std::string_view text, std::size_t count);

@@ -106,6 +106,45 @@ TEST(AmountCandidates, amounts_level_with_or_just_under_a_lone_label) {
     EXPECT_EQ(candidates(otherPage, "total", std::nullopt, 0.95), Texts{});
 }
 
+TEST(AmountCandidates, in_a_right_to_left_table_the_amount_stands_left_of_its_label) {
+    // "المبلغ قبل الضريبة" (the amount before tax) at the right margin.
+    const Box label{190, 483, 65, 12};
+    const struct {
+        const char* what;
+        Box amount;
+        Texts expected;
+    } cases[] = {
+        {"level, to the left", {40, 483, 52, 12}, {"2457@0.92"}},
+        {"level, to the right", {300, 483, 52, 12}, {}},
+        {"next line, under the label's right end", {203, 468, 52, 12}, {"2457@0.87"}},
+        {"next line, eight heights left", {42, 468, 52, 12}, {"2457@0.87"}},
+        {"next line, nine heights left", {30, 468, 52, 12}, {}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<ExLine> lines{
+            exLine("\u0627\u0644\u0645\u0628\u0644\u063A \u0642\u0628\u0644 "
+                   "\u0627\u0644\u0636\u0631\u064A\u0628\u0629",
+                   label, 0, 0),
+            exLine("2,457.00", c.amount, 0, 1)};
+        EXPECT_EQ(candidates(lines,
+                             "\u0627\u0644\u0645\u0628\u0644\u063A \u0642\u0628\u0644 "
+                             "\u0627\u0644\u0636\u0631\u064A\u0628\u0629",
+                             std::nullopt, 0.93),
+                  c.expected)
+            << c.what;
+    }
+    // Of two amounts left of the label, the nearer.
+    const std::vector<ExLine> two{
+        exLine("\u0627\u0644\u0625\u062C\u0645\u0627\u0644\u064A", {220, 453, 35, 12}, 0, 0),
+        exLine("10.00", {150, 453, 30, 12}, 0, 1), exLine("2,825.55", {40, 453, 52, 12}, 0, 2)};
+    EXPECT_EQ(
+        candidates(two, "\u0627\u0644\u0625\u062C\u0645\u0627\u0644\u064A", std::nullopt, 0.95),
+        Texts{"10@0.94"});
+    EXPECT_EQ(candidates(two, "\u0627\u0644\u0625\u062C\u0645\u0627\u0644\u064A", std::nullopt,
+                         0.95, true),
+              Texts{"2825.55@0.94"});
+}
+
 TEST(AmountCandidates, the_row_decides_between_line_and_row_amounts) {
     const std::vector<ExLine> lines{exLine("Total 10.00", {40, 700, 66, 12}, 0, 0),
                                     exLine("118.00", {400, 700, 36, 12}, 0, 1),

@@ -55,6 +55,14 @@ TEST(Counterparty, the_name_after_a_bill_to_label) {
         {{"Client : Nom et prénom", "Bill to: Kasbah Events"}, "Kasbah Events#1"},
         {{"Client : Maroc", "Bill to: Kasbah Events"}, "Kasbah Events#1"},
         {{"Bill to: Al", "Bill to: Kasbah Events"}, "Kasbah Events#1"},
+        // Labels of the other languages read.
+        {{"Klant: Kasbah Events"}, "Kasbah Events#0"},
+        {{"Facturar a:", "Kasbah Events"}, "Kasbah Events#1"},
+        {{"Spett.le Kasbah Events"}, "Kasbah Events#0"},
+        {{"Rechnungsadresse:", "Kasbah Events"}, "Kasbah Events#1"},
+        {{"\u0627\u0644\u0639\u0645\u064A\u0644: \u0634\u0631\u0643\u0629 "
+          "\u0627\u0644\u0645\u062F\u0627\u0631"},
+         "\u0634\u0631\u0643\u0629 \u0627\u0644\u0645\u062F\u0627\u0631#0"},
         {{"Client : Type : Particulier"}, std::nullopt},
         {{"Clientèle : Kasbah Events"}, std::nullopt},
         {{"Kasbah Events"}, std::nullopt},
@@ -93,6 +101,15 @@ TEST(Counterparty, the_line_below_a_label_must_sit_close_under_it) {
         const std::vector<ExLine> lines{label, exLine("Kasbah Events", c.name, c.page, 1)};
         EXPECT_EQ(found(lines).has_value(), c.taken) << c.name.x << "," << c.name.y;
     }
+}
+
+TEST(Counterparty, under_a_right_to_left_label_the_name_aligns_on_the_right) {
+    // "اسم العميل:" (customer name) at the right margin, the name under it.
+    const ExLine label = exLine(
+        "\u0627\u0633\u0645 \u0627\u0644\u0639\u0645\u064A\u0644:", Box{506, 700, 49, 12}, 0, 0);
+    const std::string name = "\u0645\u0624\u0633\u0633\u0629 \u0627\u0644\u0641\u062C\u0631";
+    EXPECT_EQ(found({label, exLine(name, Box{449, 685, 106, 12}, 0, 1)}), name + "#1");
+    EXPECT_EQ(found({label, exLine(name, Box{400, 685, 106, 12}, 0, 1)}), std::nullopt);
 }
 
 TEST(Counterparty, values_after_labels_and_names_in_forms) {

@@ -115,6 +115,26 @@ TEST(DateCandidates, a_lone_label_takes_the_leftmost_date_of_its_row_or_the_date
     EXPECT_EQ(dueDates(due), Texts{"2025-04-30@0.85"});
 }
 
+TEST(DateCandidates, a_right_to_left_label_takes_the_date_on_its_left_or_under_its_right_end) {
+    // "تاريخ:" (date) ending at the right margin, x 555.
+    const std::string label = "\u062A\u0627\u0631\u064A\u062E:";
+    const struct {
+        const char* what;
+        Box date;
+        Texts issue;
+    } cases[] = {
+        {"on the row, to the left", {330, 700, 60, 12}, {"2025-04-01@0.91"}},
+        {"on the row, to the right of the label's start", {500, 700, 60, 12}, {}},
+        {"under its right end", {495, 684, 60, 12}, {"2025-04-01@0.86"}},
+        {"under its left end", {400, 684, 60, 12}, {}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<ExLine> lines{exLine(label, {400, 700, 155, 12}, 0, 0),
+                                        exLine("2025/04/01", c.date, 0, 1)};
+        EXPECT_EQ(issueDates(lines), c.issue) << c.what;
+    }
+}
+
 TEST(DateCandidates, a_candidate_carries_the_date_its_box_and_the_label_line) {
     const std::vector<ExLine> lines{exLine("Invoice date", {40, 700, 72, 12}, 2, 0),
                                     exLine("12/03/2025", {300, 700, 60, 12}, 2, 1)};
