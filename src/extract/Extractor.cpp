@@ -381,7 +381,9 @@ const std::set<std::string, std::less<>>& moneyKinds() {
 }
 
 const std::string& Labels::vatExclusions() {
-    static const std::string joined = std::string(totalExclusions) + "|" + std::string(Labels::net);
+    static const std::string joined = std::string(totalExclusions) + "|" +
+                                      std::string(Labels::net) + "|" +
+                                      std::string(totalIncludingVAT);
     return joined;
 }
 

@@ -98,9 +98,10 @@ TEST(LowerWeakPages, lowers_fields_of_weakly_recognised_pages_but_not_e_invoice_
     EXPECT_DOUBLE_EQ(extraction.fields["iban"].confidence, 0.9);
 }
 
-TEST(Labels, joins_the_vat_exclusions_from_the_total_exclusions_and_the_net_labels) {
-    EXPECT_EQ(Labels::vatExclusions(),
-              std::string(Labels::totalExclusions) + "|" + std::string(Labels::net));
+TEST(Labels, joins_the_vat_exclusions_from_the_total_exclusions_the_net_labels_and_totals) {
+    EXPECT_EQ(Labels::vatExclusions(), std::string(Labels::totalExclusions) + "|" +
+                                           std::string(Labels::net) + "|" +
+                                           std::string(Labels::totalIncludingVAT));
     EXPECT_EQ(moneyKinds(),
               (std::set<std::string, std::less<>>{"invoice", "receipt", "credit_note", "payout"}));
 }
