@@ -456,8 +456,14 @@ Extraction extract(const TextDocument& document, std::string_view kind,
     } else if (money) {
         applySummedVAT(extraction, material);
     }
-    if (auto found = counterparty(material.page1)) {
-        extraction.fields.insert_or_assign("counterparty", std::move(*found));
+    std::optional<FieldValue> customer = counterparty(material.page1);
+    if (!customer) {
+        // Many documents print the customer's address block without a label.
+        customer = unlabelledCounterparty(material.page1, firstPage ? firstPage->height_pt : 842,
+                                          extraction.value("vendor"), context);
+    }
+    if (customer) {
+        extraction.fields.insert_or_assign("counterparty", std::move(*customer));
     }
     applyIssuer(extraction, material, context);
     if (extraction.kind == "statement") {

@@ -256,9 +256,14 @@ const ExLine* headingLine(const std::vector<ExLine>& page1, double height,
     return chosen;
 }
 
-// Whether two names share a word of three letters or more that is neither
-// label wording nor a legal form: a trade name and the legal name behind it
-// ("Cafetería La Plaza", "Hostelería La Plaza S.L.").
+struct Match {
+    const VendorInfo* vendor;
+    double score;
+    const ExLine* line;
+};
+
+} // namespace
+
 bool shareANameWord(std::string_view one, std::string_view other) {
     static const Pattern legalForm(legalForms, Pattern::Matching::caseSensitive);
     const auto words = [](std::string_view text) {
@@ -277,14 +282,6 @@ bool shareANameWord(std::string_view one, std::string_view other) {
         return std::find(second.begin(), second.end(), word) != second.end();
     });
 }
-
-struct Match {
-    const VendorInfo* vendor;
-    double score;
-    const ExLine* line;
-};
-
-} // namespace
 
 std::string normalizeVendor(std::string_view name) {
     static const Pattern parenthesised("\\([^)]*\\)", Pattern::Matching::caseSensitive);
