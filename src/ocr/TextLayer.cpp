@@ -455,9 +455,15 @@ TextPage layerPage(const poppler::page& page, std::int64_t index) {
     for (std::size_t boxIndex = 0; boxIndex < boxes.size(); ++boxIndex) {
         const poppler::text_box& box = boxes[boxIndex];
         if (boxIndex > 0) {
+            // Only a box of the same line reaches over this one: the line
+            // above may well start at the same place and run on further.
             const poppler::rectf previous = boxes[boxIndex - 1].bbox();
+            const poppler::rectf current = box.bbox();
             const double end = previous.x() + previous.width();
-            reach = box.bbox().x() >= previous.x() - 0.01 && box.bbox().x() < end ? end : 0;
+            const bool level = std::fabs((previous.y() + previous.height() / 2) -
+                                         (current.y() + current.height() / 2)) <=
+                               0.25 * std::max(previous.height(), current.height());
+            reach = level && current.x() >= previous.x() - 0.01 && current.x() < end ? end : 0;
         }
         // poppler keeps a box for each scalar of the word; its text is UTF-16.
         const poppler::ustring text = box.text();

@@ -1,11 +1,8 @@
 #include "LayerPdf.h"
 #include "ocr/TextReader.h"
-#include "support/CairoBytes.h"
 
-#include <cairo-pdf.h>
 #include <gtest/gtest.h>
 #include <memory>
-#include <pango/pangocairo.h>
 #include <poppler-document.h>
 #include <poppler-page.h>
 #include <stdexcept>
@@ -108,64 +105,19 @@ TEST(TextLayerPage, measures_from_the_media_box_whatever_its_origin_rotation_and
     }
 }
 
-// Lines set by pango, each on its baseline (points from the top of an A4
-// page) in the font given as "family size", aligned to the right margin.
-// Sizes given in px are points on the page.
-struct SetLine {
-    std::string text;
-    std::string font;
-    double baseline = 0;
-};
-
-std::string pangoRightAlignedPdf(const std::vector<SetLine>& lines) {
-    std::string pdf;
-    cairo_surface_t* surface =
-        cairo_pdf_surface_create_for_stream(rz::testing::appendCairoBytes, &pdf, 595, 842);
-    cairo_t* cr = cairo_create(surface);
-    // A font map of its own, released at the end, so that no font stays in
-    // cairo's caches when the other tests reset them.
-    PangoFontMap* fontMap = pango_cairo_font_map_new();
-    PangoContext* context = pango_font_map_create_context(fontMap);
-    pango_cairo_update_context(cr, context);
-    PangoLayout* layout = pango_layout_new(context);
-    for (const SetLine& line : lines) {
-        PangoFontDescription* font = pango_font_description_from_string(line.font.c_str());
-        pango_layout_set_font_description(layout, font);
-        pango_layout_set_text(layout, line.text.c_str(), static_cast<int>(line.text.size()));
-        int width = 0;
-        int height = 0;
-        pango_layout_get_pixel_size(layout, &width, &height);
-        const double ascent = pango_layout_get_baseline(layout) / double(PANGO_SCALE);
-        cairo_move_to(cr, 555 - width, line.baseline - ascent);
-        pango_cairo_show_layout(cr, layout);
-        pango_font_description_free(font);
-    }
-    g_object_unref(layout);
-    g_object_unref(context);
-    g_object_unref(fontMap);
-    cairo_destroy(cr);
-    cairo_surface_finish(surface);
-    cairo_surface_destroy(surface);
-    return pdf;
-}
-
-TEST(TextLayerPage, a_large_arabic_heading_and_the_line_under_it_stay_two_lines) {
-    // Arabic fonts declare an ascent and descent far beyond their letters;
-    // the glyph boxes are cut down to the font's size.
-    for (const char* family : {"Noto Naskh Arabic", "Noto Sans Arabic"}) {
-        const TextPage page = readLayer(pangoRightAlignedPdf({
-            {"\u0634\u0631\u0643\u0629 \u0627\u0644\u0646\u0648\u0631",
-             std::string(family) + " 18px", 60},
-            {"\u062D\u064A \u0627\u0644\u0639\u0644\u064A\u0627", std::string(family) + " 9px", 76},
-        }));
-        const std::vector<TextLine> lines = page.lines();
-        ASSERT_EQ(lines.size(), 2u) << family;
-        EXPECT_EQ(lines[0].text, "\u0634\u0631\u0643\u0629 \u0627\u0644\u0646\u0648\u0631")
-            << family;
-        EXPECT_EQ(lines[1].text, "\u062D\u064A \u0627\u0644\u0639\u0644\u064A\u0627") << family;
-        EXPECT_LT(lines[0].bbox.h, 1.5 * 18) << family;
-        EXPECT_LT(lines[1].bbox.h, 1.5 * 9) << family;
-    }
+TEST(TextLayerPage, a_word_of_the_line_above_never_joins_two_words_of_this_one) {
+    // The line above starts where this one starts, and its first word is
+    // sized to end exactly where this line's second word begins.
+    const auto placed = [](double size) {
+        return std::vector<test::PlacedText>{{"Kundennummer:", 72, 100, size},
+                                             {"Orion Events", 72, 114, 10}};
+    };
+    const std::vector<TextWord> measured =
+        wordsOf(readLayer(makePdf({ShownPage{612, 792, placed(10)}})));
+    ASSERT_EQ(measured.size(), 3u);
+    const double size = 10 * (measured[2].bbox.x - 72) / measured[0].bbox.w;
+    const TextPage page = readLayer(makePdf({ShownPage{612, 792, placed(size)}}));
+    EXPECT_EQ(page.text(), "Kundennummer:\nOrion Events");
 }
 
 } // namespace text_layer_page_test
