@@ -89,7 +89,9 @@ inline constexpr std::string_view issueDateSkip =
     "due|[eé]ch[eé]ance|limite|f[aä]llig|payment|paiement|valid|livraison|delivery|naissance|"
     "\\bn[eé]e? le|birth|\\bdob\\b|geburt|nacimiento|nascita|nascimento|cr[eé]ation|creation "
     "date|d[eé]part(?!e)|arriv[eé]e|departure|arrival|check[- ]?in|check[- "
-    "]?out|expir|validit[eé]|valid until|d[eé]livr[eé]e? le|d[eé]livrance|الازدياد|الميلاد";
+    "]?out|expir|validit[eé]|valid until|d[eé]livr[eé]e? le|d[eé]livrance|الازدياد|الميلاد|"
+    "vencimiento|vencimento|scadenza|vervaldatum|verval|zahlbar|zahlungsziel|lieferdatum|"
+    "leistungsdatum|entrega|consegna|levering|الاستحقاق";
 inline constexpr std::string_view dueDate =
     "date limite(?: de paiement)?|due date|due on|payment due|due|date "
     "d['’][eé]ch[eé]ance|[eé]ch[eé]ance|[àa] payer avant|payable avant|f[aä]llig(?: am| "

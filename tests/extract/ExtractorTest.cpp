@@ -1,5 +1,8 @@
 #include "extract/Extractor.h"
 
+#include "extract/DateCandidates.h"
+#include "extract/LineFixtures.h"
+
 #include <gtest/gtest.h>
 
 namespace rz::Extractor {
@@ -104,6 +107,35 @@ TEST(Labels, joins_the_vat_exclusions_from_the_total_exclusions_the_net_labels_a
                                            std::string(Labels::totalIncludingVAT));
     EXPECT_EQ(moneyKinds(),
               (std::set<std::string, std::less<>>{"invoice", "receipt", "credit_note", "payout"}));
+}
+
+TEST(Labels, a_date_label_naming_another_date_gives_no_issue_date) {
+    const struct {
+        const char* line;
+        bool issue;
+    } cases[] = {
+        {"Data: 12/03/2025", true},
+        {"Data scadenza: 30/04/2025", false},
+        {"Fecha: 12/03/2025", true},
+        {"Fecha de vencimiento: 30/04/2025", false},
+        {"Fecha de entrega: 02/03/2025", false},
+        {"Datum: 12.03.2025", true},
+        {"Datum zahlbar bis 30.04.2025", false},
+        {"Vervaldatum: 30-04-2025", false},
+        {"Datum levering: 02-03-2025", false},
+        {"Data di consegna: 02/03/2025", false},
+        {"تاريخ: 2025/03/12", true},
+        {"تاريخ الاستحقاق: "
+         "2025/04/30",
+         false},
+    };
+    for (const auto& c : cases) {
+        const std::vector<ExLine> lines = fixtures::stacked({c.line});
+        const auto found =
+            dateCandidates(Labels::issueDate, Labels::issueDateSkip, lines,
+                           DateParser::find(lines, DateParser::Order::dayFirst), 0.94);
+        EXPECT_EQ(!found.empty(), c.issue) << c.line;
+    }
 }
 
 } // namespace extractor_test
