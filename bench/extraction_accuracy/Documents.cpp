@@ -891,7 +891,8 @@ void invoice(Document& doc, const Language& lang, Generator& g, const Business& 
                          rate});
     }
     if (multiRate && lines.size() < 2) {
-        lines.push_back({lang.services.back(), 1, g.between(20, 400) * 100, rates[1]});
+        lines.push_back(
+            {lang.services.back(), 1, g.between(20, 400) * 100, rates[1 % rates.size()]});
     }
     sheet.put(40, rowY, lang.columns[0], 9, true);
     sheet.put(350, rowY, lang.columns[1], 9, true, true);
