@@ -1,13 +1,20 @@
-// One run of the same store-like workload on plain SQLite and on the page
-// codec: a bulk insert of 100,000 rows with full-text content, random point
-// reads, and ranked full-text queries with snippets. Prints each phase's time
-// on both and the ratio codec/plain.
+// The same store-like workload on plain SQLite and on the page codec: a bulk
+// insert of 100,000 rows with full-text content, random point reads, and
+// ranked full-text queries with snippets. Run with SQLite's default page cache
+// (2,000 KiB), with the cache the store's connections use, and with 32 MiB:
+// every page read from the file pays the codec's authentication and
+// decryption, so the cache decides how often that happens. Prints each
+// phase's best time of three rounds on both and the ratio codec/plain, per
+// cache size. Times are the process's CPU time, so that other work on the
+// computer weighs less. Other cache sizes can be given in KiB as arguments.
 
+#include "store/Store.h"
 #include "store/crypto/PageCodec.h"
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <random>
 #include <sqlite3.h>
@@ -54,7 +61,7 @@ void execute(sqlite3* db, const char* sql) {
     check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), db, sql);
 }
 
-sqlite3* open(const std::string& path, bool encrypted) {
+sqlite3* open(const std::string& path, bool encrypted, int cacheKiB) {
     sqlite3* db = nullptr;
     check(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                           encrypted ? rz::PageCodec::vfsName() : nullptr),
@@ -65,6 +72,7 @@ sqlite3* open(const std::string& path, bool encrypted) {
     }
     execute(db, "PRAGMA temp_store = MEMORY");
     execute(db, "PRAGMA journal_size_limit = 67108864");
+    execute(db, ("PRAGMA cache_size = -" + std::to_string(cacheKiB)).c_str());
 
     return db;
 }
@@ -85,15 +93,30 @@ struct Times {
     double total() const { return insert + pointRead + search; }
 };
 
-double secondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+using Moment = double;
+
+Moment cpuNow() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-Times runWorkload(const std::string& path, bool encrypted) {
+double secondsSince(Moment start) {
+    return cpuNow() - start;
+}
+
+Times best(const Times& a, const Times& b) {
+    return {std::min(a.insert, b.insert), std::min(a.pointRead, b.pointRead),
+            std::min(a.search, b.search)};
+}
+
+constexpr int rounds = 3;
+
+Times runWorkload(const std::string& path, bool encrypted, int cacheKiB) {
     Times times;
     std::mt19937 random(20240531);
     {
-        sqlite3* db = open(path, encrypted);
+        sqlite3* db = open(path, encrypted, cacheKiB);
         execute(db, "PRAGMA journal_mode = WAL");
         execute(db, "CREATE TABLE document(id INTEGER PRIMARY KEY, title TEXT, body TEXT, "
                     "amount INTEGER)");
@@ -107,7 +130,7 @@ Times runWorkload(const std::string& path, bool encrypted) {
                            "INSERT INTO document_fts(rowid, title, body) VALUES "
                            "(last_insert_rowid(), ?, ?)",
                            -1, &index, nullptr);
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = cpuNow();
         for (int row = 0; row < rowCount; ++row) {
             if (row % rowsPerTransaction == 0) {
                 execute(db, "BEGIN");
@@ -133,11 +156,11 @@ Times runWorkload(const std::string& path, bool encrypted) {
         sqlite3_close(db);
     }
 
-    sqlite3* db = open(path, encrypted);
+    sqlite3* db = open(path, encrypted, cacheKiB);
     sqlite3_stmt* point = nullptr;
     sqlite3_prepare_v2(db, "SELECT title, body, amount FROM document WHERE id = ?", -1, &point,
                        nullptr);
-    auto start = std::chrono::steady_clock::now();
+    auto start = cpuNow();
     long long checksum = 0;
     for (int i = 0; i < pointReads; ++i) {
         sqlite3_bind_int(point, 1, static_cast<int>(random() % rowCount) + 1);
@@ -153,7 +176,7 @@ Times runWorkload(const std::string& path, bool encrypted) {
                        "SELECT rowid, snippet(document_fts, 1, '[', ']', '…', 8) FROM document_fts "
                        "WHERE document_fts MATCH ? ORDER BY bm25(document_fts) LIMIT 10",
                        -1, &search, nullptr);
-    start = std::chrono::steady_clock::now();
+    start = cpuNow();
     for (int i = 0; i < searches; ++i) {
         const std::string query =
             words[random() % words.size()] + " " + words[random() % words.size()];
@@ -176,25 +199,52 @@ Times runWorkload(const std::string& path, bool encrypted) {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
     std::string pattern = (fs::temp_directory_path() / "rz-codec-bench-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
         std::perror("mkdtemp");
         return 1;
     }
     const fs::path folder = pattern;
-    const Times plain = runWorkload((folder / "plain.sqlite").string(), false);
-    const Times codec = runWorkload((folder / "codec.sqlite").string(), true);
-    fs::remove_all(folder);
+    std::uintmax_t databaseBytes = 0;
+    std::vector<int> caches{2000, 32768};
+    if (rz::Store::pageCacheKiB != 2000 && rz::Store::pageCacheKiB != 32768) {
+        caches.insert(caches.begin() + 1, rz::Store::pageCacheKiB);
+    }
+    if (argc > 1) {
+        caches.clear();
+        for (int i = 1; i < argc; ++i) {
+            caches.push_back(std::atoi(argv[i]));
+        }
+    }
 
-    std::printf("%-44s %9s %9s %7s\n", "phase", "plain s", "codec s", "ratio");
-    const auto line = [](const char* phase, double plainTime, double codecTime) {
-        std::printf("%-44s %9.3f %9.3f %6.2fx\n", phase, plainTime, codecTime,
-                    codecTime / plainTime);
-    };
-    line("insert 100000 rows with full text", plain.insert, codec.insert);
-    line("100000 random point reads", plain.pointRead, codec.pointRead);
-    line("2000 ranked full-text queries with snippets", plain.search, codec.search);
-    line("total", plain.total(), codec.total());
+    for (const int cacheKiB : caches) {
+        Times plain{1e300, 1e300, 1e300};
+        Times codec{1e300, 1e300, 1e300};
+        for (int round = 0; round < rounds; ++round) {
+            plain = best(plain, runWorkload((folder / "plain.sqlite").string(), false, cacheKiB));
+            codec = best(codec, runWorkload((folder / "codec.sqlite").string(), true, cacheKiB));
+            databaseBytes = fs::file_size(folder / "codec.sqlite");
+            for (const auto& entry : fs::directory_iterator(folder)) {
+                fs::remove(entry.path());
+            }
+        }
+
+        std::printf("page cache %d KiB%s%s\n", cacheKiB,
+                    cacheKiB == 2000 ? ", SQLite's default" : "",
+                    cacheKiB == rz::Store::pageCacheKiB ? ", as the store sets it" : "");
+        std::printf("  %-44s %9s %9s %7s\n", "phase", "plain s", "codec s", "ratio");
+        const auto line = [](const char* phase, double plainTime, double codecTime) {
+            std::printf("  %-44s %9.3f %9.3f %6.2fx\n", phase, plainTime, codecTime,
+                        codecTime / plainTime);
+        };
+        line("insert 100000 rows with full text", plain.insert, codec.insert);
+        line("100000 random point reads", plain.pointRead, codec.pointRead);
+        line("2000 ranked full-text queries with snippets", plain.search, codec.search);
+        line("total", plain.total(), codec.total());
+    }
+    std::printf("(the encrypted database holds %.1f MiB)\n",
+                static_cast<double>(databaseBytes) / (1 << 20));
+    fs::remove_all(folder);
     return 0;
 }

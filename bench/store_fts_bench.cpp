@@ -1,8 +1,10 @@
 // Full-text index at store scale: writes the index rows of N documents with
 // invoice-like texts in French, English and Arabic, then times ranked queries
-// with snippets, reads and rewrites of single documents' rows, and the index's
-// own maintenance. Prints the figures; keep them for comparison when the
-// tokenizer, the folding or the table options change.
+// with snippets, reads, rewrites and removals of single documents' rows, the
+// newest documents of a business, and the index's own maintenance, after
+// which the queries are timed again on the optimized index. Prints the
+// figures; keep them for comparison when the tokenizer, the folding, the
+// table options or the schema change.
 //
 // Usage: store_fts_bench [document count, default 100000] [database path]
 
@@ -176,11 +178,15 @@ int main(int argc, char** argv) {
         db.write([&](rz::Connection& c) {
             for (std::size_t i = first; i < std::min(documentCount, first + batch); ++i) {
                 const auto id = documentId(i);
+                // Received a minute apart, not quite in the order of their ids.
+                const std::int64_t minute = static_cast<std::int64_t>(i ^ (i % 7));
+                const std::string received =
+                    fmt::format("2025-{:02}-{:02}T{:02}:{:02}:00Z", 1 + minute / 44640 % 12,
+                                1 + minute / 1440 % 31 % 28, minute / 60 % 24, minute % 60);
                 c.execute("INSERT INTO document (id, entity_id, kind, origin_kind, received_at, "
                           "created_at, updated_at) VALUES (?, 'e1', 'invoice', 'attachment', "
-                          "'2025-01-01T00:00:00Z', '2025-01-01T00:00:00Z', "
-                          "'2025-01-01T00:00:00Z')",
-                          {id});
+                          "?, '2025-01-01T00:00:00Z', '2025-01-01T00:00:00Z')",
+                          {id, received});
                 const auto d = maker.next(i);
                 textBytes += d.vendor.size() + d.counterparty.size() + d.number.size() +
                              d.subject.size() + d.text.size() + d.notes.size();
@@ -227,28 +233,38 @@ int main(int argc, char** argv) {
         {"rare", "pénalités AND hosting AND مستشفى"},
     };
     constexpr int repetitions = 15;
-    fmt::print("\n{:<22} {:>8} {:>10} {:>10}   (top 20 by bm25 with a snippet of the text)\n",
-               "query", "hits", "median ms", "p95 ms");
-    for (const auto& query : queries) {
-        const auto hits = db.read([&](rz::Connection& c) {
-            return *c.fetchValue<std::int64_t>(
-                "SELECT count(*) FROM document_fts WHERE document_fts MATCH ?", {query.match});
-        });
-        Timings timings;
-        for (int r = 0; r < repetitions; ++r) {
-            const auto start = Clock::now();
-            db.read([&](rz::Connection& c) {
-                return c.fetchAll("SELECT document_id, bm25(document_fts), "
-                                  "snippet(document_fts, 5, '[', ']', '…', 12) "
-                                  "FROM document_fts WHERE document_fts MATCH ? "
-                                  "ORDER BY rank LIMIT 20",
-                                  {query.match});
+    struct QueryTimes {
+        std::int64_t hits = 0;
+        double median = 0;
+        double p95 = 0;
+    };
+    const auto timeQueries = [&] {
+        std::vector<QueryTimes> all;
+        for (const auto& query : queries) {
+            QueryTimes times;
+            times.hits = db.read([&](rz::Connection& c) {
+                return *c.fetchValue<std::int64_t>(
+                    "SELECT count(*) FROM document_fts WHERE document_fts MATCH ?", {query.match});
             });
-            timings.add(millisecondsSince(start));
+            Timings timings;
+            for (int r = 0; r < repetitions; ++r) {
+                const auto start = Clock::now();
+                db.read([&](rz::Connection& c) {
+                    return c.fetchAll("SELECT document_id, bm25(document_fts), "
+                                      "snippet(document_fts, 5, '[', ']', '…', 12) "
+                                      "FROM document_fts WHERE document_fts MATCH ? "
+                                      "ORDER BY rank LIMIT 20",
+                                      {query.match});
+                });
+                timings.add(millisecondsSince(start));
+            }
+            times.median = timings.percentile(0.5);
+            times.p95 = timings.percentile(0.95);
+            all.push_back(times);
         }
-        fmt::print("{:<22} {:>8} {:>10.2f} {:>10.2f}\n", query.label, hits, timings.percentile(0.5),
-                   timings.percentile(0.95));
-    }
+        return all;
+    };
+    const std::vector<QueryTimes> beforeOptimize = timeQueries();
 
     std::mt19937_64 random(7);
     const auto randomId = [&] { return documentId(random() % documentCount); };
@@ -293,8 +309,40 @@ int main(int argc, char** argv) {
                 c.execute(rz::Schema::documentFtsRemove, {randomId()});
             }
         });
-        fmt::print("remove 1000 documents' rows: {:.3f} ms each\n",
+        fmt::print("remove 1000 documents' rows: {:.3f} ms each by rowid",
                    millisecondsSince(start) / 1000);
+        Timings byColumn;
+        for (int i = 0; i < 3; ++i) {
+            const auto one = Clock::now();
+            db.write([&](rz::Connection& c) {
+                c.execute("DELETE FROM document_fts WHERE document_id = ?", {randomId()});
+            });
+            byColumn.add(millisecondsSince(one));
+        }
+        fmt::print(", {:.1f} ms each through the unindexed document_id column\n",
+                   byColumn.percentile(0.5));
+    }
+    {
+        // What a rule preview reads: the newest documents of the business, by
+        // the index on (entity_id, received_at), and as before it, by the
+        // index on (entity_id, status) and a sort of them all.
+        const auto newest = [&](const char* index) {
+            Timings timings;
+            for (int r = 0; r < repetitions; ++r) {
+                const auto start = Clock::now();
+                db.read([&](rz::Connection& c) {
+                    return c.fetchAll(fmt::format("SELECT id FROM document INDEXED BY {} WHERE "
+                                                  "entity_id = 'e1' AND status != 'rejected' "
+                                                  "ORDER BY received_at DESC LIMIT 101",
+                                                  index));
+                });
+                timings.add(millisecondsSince(start));
+            }
+            return timings.percentile(0.5);
+        };
+        fmt::print("newest 101 documents of the business: {:.3f} ms median through "
+                   "document_by_received, {:.1f} ms sorting all through document_by_status\n",
+                   newest("document_by_received"), newest("document_by_status"));
     }
     {
         const auto start = Clock::now();
@@ -309,6 +357,15 @@ int main(int argc, char** argv) {
             c.execute("INSERT INTO document_fts(document_fts) VALUES ('optimize')");
         });
         fmt::print("optimize: {:.1f} s\n", millisecondsSince(start) / 1000);
+    }
+    const std::vector<QueryTimes> afterOptimize = timeQueries();
+    fmt::print("\n{:<22} {:>8} {:>10} {:>10} {:>10} {:>10}   (top 20 by bm25 with a snippet of "
+               "the text; before and after optimize)\n",
+               "query", "hits", "median ms", "p95 ms", "median ms", "p95 ms");
+    for (std::size_t q = 0; q < std::size(queries); ++q) {
+        fmt::print("{:<22} {:>8} {:>10.2f} {:>10.2f} {:>10.2f} {:>10.2f}\n", queries[q].label,
+                   beforeOptimize[q].hits, beforeOptimize[q].median, beforeOptimize[q].p95,
+                   afterOptimize[q].median, afterOptimize[q].p95);
     }
     db.writeWithoutTransaction([](rz::Connection& c) { c.execute("VACUUM"); });
     fmt::print("database after optimize and vacuum: {:.1f} MB\n",

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/AsciiCase.h"
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -40,8 +42,9 @@ std::string_view trimSpacesAndTabs(std::string_view text);
 
 // Unicode lower case, not tied to any language.
 std::string lower(std::string_view text);
-std::string asciiLower(std::string_view text);
-std::string asciiUpper(std::string_view text);
+// ASCII case only (protocol words, header names).
+using rz::asciiLower;
+using rz::asciiUpper;
 bool startsWithIgnoringAsciiCase(std::string_view text, std::string_view prefix);
 bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b);
 

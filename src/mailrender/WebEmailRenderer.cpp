@@ -520,6 +520,14 @@ void WebEmailRenderer::prepareApplication() {
         QWebEngineUrlScheme::registerScheme(scheme);
     }
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Every request the engine might still make goes to a proxy that is not
+    // there, loopback addresses included. The request guard refuses loads one
+    // by one; this holds for a request it never sees, as while a page is taken
+    // down. The engine reads these switches when it starts; the last one of a
+    // name counts.
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    flags += " --proxy-server=http://127.0.0.1:1 --proxy-bypass-list=<-loopback>";
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
 }
 
 std::vector<std::uint8_t> WebEmailRenderer::render(const RenderableEmail& email) const {

@@ -1,5 +1,6 @@
 #include "records/DocumentRecord.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace rz {
@@ -156,6 +157,30 @@ void DocumentRecord::setAmounts(const std::optional<Money>& net, const std::opti
 
 bool DocumentRecord::isVoid() const {
     return status == Status::rejected && ledgerNo.has_value();
+}
+
+bool DocumentRecord::isEInvoiceXML() const {
+    if (!originalPath) {
+        return false;
+    }
+    const std::string_view path = *originalPath;
+    const std::string_view name = path.substr(path.rfind('/') + 1);
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos) {
+        return false;
+    }
+    const std::string_view extension = name.substr(dot + 1);
+    constexpr std::string_view xml = "xml";
+    return std::equal(
+        extension.begin(), extension.end(), xml.begin(), xml.end(),
+        [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b; });
+}
+
+std::optional<std::string> DocumentRecord::viewPath() const {
+    if (isEInvoiceXML()) {
+        return "derived/" + id + "/rendered.pdf";
+    }
+    return originalPath;
 }
 
 bool carriesMoney(DocumentRecord::Kind kind) {

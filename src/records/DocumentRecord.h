@@ -108,6 +108,15 @@ struct DocumentRecord {
     // under its number.
     bool isVoid() const;
 
+    // Whether the original is a structured e-invoice on its own: the extension
+    // of `originalPath` (after the last "." of its last component; none
+    // without a path or a dot) is "xml" in any case.
+    bool isEInvoiceXML() const;
+    // The store path to show for the document: for an XML e-invoice its
+    // rendered form, "derived/" + id + "/rendered.pdf"; otherwise
+    // `originalPath`, absent when the document has none.
+    std::optional<std::string> viewPath() const;
+
     bool operator==(const DocumentRecord&) const = default;
 
     static constexpr std::string_view databaseTableName = "document";

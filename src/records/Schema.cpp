@@ -722,6 +722,31 @@ std::vector<std::string_view> v19() {
     return {"ALTER TABLE line_item ADD COLUMN unit_text TEXT"};
 }
 
+// Every column that refers to a document and had no index of its own gets
+// one, so that looking up a document's rows, and the foreign-key checks that
+// deleting a document runs on each of these tables, find them without a scan.
+std::vector<std::string_view> documentReferenceIndexes() {
+    return {
+        "CREATE INDEX IF NOT EXISTS line_item_by_document ON line_item(document_id)",
+        "CREATE INDEX IF NOT EXISTS signature_event_by_document ON signature_event(document_id)",
+        "CREATE INDEX IF NOT EXISTS duplicate_decision_by_second ON "
+        "duplicate_decision(document_b)",
+        "CREATE INDEX IF NOT EXISTS duplicate_decision_by_survivor ON "
+        "duplicate_decision(survivor_id)",
+        "CREATE INDEX IF NOT EXISTS issued_invoice_by_document ON issued_invoice(document_id)",
+        "CREATE INDEX IF NOT EXISTS payout_by_document ON payout(document_id)",
+        "CREATE INDEX IF NOT EXISTS folder_file_state_by_document ON "
+        "folder_file_state(document_id)",
+        "CREATE INDEX IF NOT EXISTS document_origin_by_merged ON document_origin(merged_from)",
+    };
+}
+
+// The newest documents of a business (rule previews, lists) are read in
+// received order from here instead of sorting all of the business's documents.
+std::vector<std::string_view> documentReceivedIndex() {
+    return {"CREATE INDEX document_by_received ON document(entity_id, received_at)"};
+}
+
 } // namespace
 
 const std::vector<SchemaMigration>& Schema::migrations() {
@@ -730,6 +755,8 @@ const std::vector<SchemaMigration>& Schema::migrations() {
         {"v5", v5()},   {"v6", v6()},   {"v7", v7()},   {"v8", v8()},
         {"v10", v10()}, {"v12", v12()}, {"v15", v15()}, {"v14", v14()},
         {"v13", v13()}, {"v17", v17()}, {"v18", v18()}, {"v19", v19()},
+        {"document_reference_indexes", documentReferenceIndexes()},
+        {"document_received_index", documentReceivedIndex()},
     };
     return all;
 }

@@ -1,5 +1,6 @@
 #include "sign/Certificates.h"
 
+#include "core/AsciiCase.h"
 #include "core/UUIDv7.h"
 #include "records/EventRecord.h"
 #include "sign/CertificateInfo.h"
@@ -46,16 +47,6 @@ std::size_t characterCount(std::string_view text) {
         }
     }
     return count;
-}
-
-std::string asciiUpper(std::string_view text) {
-    std::string upper(text);
-    for (char& c : upper) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return upper;
 }
 
 std::int64_t markedCertificates(Connection& connection) {

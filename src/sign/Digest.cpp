@@ -2,6 +2,7 @@
 
 #include "store/crypto/CryptographyError.h"
 
+#include <memory>
 #include <openssl/evp.h>
 
 namespace rz {
@@ -21,6 +22,24 @@ DER::Bytes digestWith(const EVP_MD* algorithm, DER::ByteView bytes) {
 
 DER::Bytes Digest::sha256(DER::ByteView bytes) {
     return digestWith(EVP_sha256(), bytes);
+}
+
+DER::Bytes Digest::sha256(std::initializer_list<DER::ByteView> parts) {
+    struct ContextFree {
+        void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
+    };
+    const std::unique_ptr<EVP_MD_CTX, ContextFree> context(EVP_MD_CTX_new());
+    DER::Bytes digest(32);
+    unsigned int length = 0;
+    bool done = context && EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) == 1;
+    for (const DER::ByteView part : parts) {
+        done = done && EVP_DigestUpdate(context.get(), part.data(), part.size()) == 1;
+    }
+    if (!done || EVP_DigestFinal_ex(context.get(), digest.data(), &length) != 1 ||
+        length != digest.size()) {
+        throw CryptographyError("a digest");
+    }
+    return digest;
 }
 
 DER::Bytes Digest::sha1(DER::ByteView bytes) {

@@ -2,6 +2,7 @@
 
 #include "sign/DER.h"
 
+#include <initializer_list>
 #include <string>
 
 namespace rz {
@@ -10,6 +11,8 @@ namespace rz {
 namespace Digest {
 
 DER::Bytes sha256(DER::ByteView bytes);
+// The SHA-256 of the parts one after the other, without joining them.
+DER::Bytes sha256(std::initializer_list<DER::ByteView> parts);
 DER::Bytes sha1(DER::ByteView bytes);
 // Two lower-case hexadecimal digits per byte, nothing between them.
 std::string hex(DER::ByteView bytes);

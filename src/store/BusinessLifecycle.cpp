@@ -266,8 +266,9 @@ std::optional<Business::LifecycleFailure> Business::deletionBlocker(Store& store
 Business::Deletion Business::delete_(Store& store, std::string_view entityID,
                                      std::string_view typedName, Instant now) {
     TrashMoves trash(store.folder(), entityID);
+    Deletion done;
     try {
-        return store.writer().write([&](Connection& connection) {
+        done = store.writer().write([&](Connection& connection) {
             if (auto failure = blocker(connection, entityID)) {
                 throw *failure;
             }
@@ -306,22 +307,28 @@ Business::Deletion Business::delete_(Store& store, std::string_view entityID,
             }
 
             std::vector<std::string> documents;
+            std::vector<std::int64_t> rowids;
             std::set<std::string> candidates;
-            connection.forEachRow("SELECT id, original_path FROM document WHERE entity_id = ? "
-                                  "AND deleted_at IS NULL ORDER BY rowid",
-                                  id, [&](const Row& row) {
-                                      documents.push_back(row.get<std::string>(0));
-                                      if (auto path = row.get<std::optional<std::string>>(1)) {
-                                          candidates.insert(std::move(*path));
-                                      }
-                                  });
+            connection.forEachRow(
+                "SELECT rowid, id, original_path FROM document WHERE entity_id = ? "
+                "AND deleted_at IS NULL ORDER BY rowid",
+                id, [&](const Row& row) {
+                    rowids.push_back(row.get<std::int64_t>(0));
+                    documents.push_back(row.get<std::string>(1));
+                    if (auto path = row.get<std::optional<std::string>>(2)) {
+                        candidates.insert(std::move(*path));
+                    }
+                });
             const std::string stamp = DatabaseTimestamp::recordText(now);
-            for (const auto& document : documents) {
+            for (std::size_t i = 0; i < documents.size(); ++i) {
                 connection.execute(
                     "UPDATE document SET deleted_at = ?, status = CASE status WHEN "
                     "'needs_review' THEN 'rejected' ELSE status END, updated_at = ? WHERE id = ?",
-                    {stamp, stamp, document});
-                connection.execute("DELETE FROM document_fts WHERE document_id = ?", {document});
+                    {stamp, stamp, documents[i]});
+                // An index row has its document's rowid: found at once, where
+                // the unindexed document_id column would cost a scan of the
+                // whole index for every document.
+                connection.execute("DELETE FROM document_fts WHERE rowid = ?", {rowids[i]});
             }
             collectPaths(connection,
                          "SELECT original_path FROM document_origin WHERE original_path IS NOT "
@@ -360,6 +367,11 @@ Business::Deletion Business::delete_(Store& store, std::string_view entityID,
         trash.putBack();
         throw;
     }
+    // The index lost every row of the business's documents.
+    if (done.documents > 0) {
+        store.optimizeSearchIndex();
+    }
+    return done;
 }
 
 std::int64_t Business::emptyTrash(Store& store, int days, Instant now) {

@@ -1,5 +1,6 @@
 #include "store/Store.h"
 
+#include "core/Log.h"
 #include "records/DatabaseError.h"
 #include "records/DatabaseTimestamp.h"
 #include "records/Record.h"
@@ -90,6 +91,7 @@ DatabaseConfiguration Store::configuration(const std::filesystem::path& path,
         [keys](Connection& connection) { keyConnection(connection, keys); });
     configuration.prepareConnection.push_back([](Connection& connection) {
         connection.execute("PRAGMA journal_size_limit = 67108864");
+        connection.execute("PRAGMA cache_size = -" + std::to_string(pageCacheKiB));
         SearchTokenizer::registerOn(connection.handle());
     });
     return configuration;
@@ -192,6 +194,21 @@ void Store::setSetting(std::string_view key, std::string_view valueJSON,
     connection.execute(
         "INSERT INTO setting (key, entity_id, value_json, updated_at) VALUES (?, ?, ?, ?)",
         {std::string(key), scope, std::string(valueJSON), DatabaseTimestamp::recordText(at)});
+}
+
+bool Store::optimizeSearchIndex() noexcept {
+    try {
+        const auto started = std::chrono::steady_clock::now();
+        writer().write([](Connection& connection) {
+            connection.execute("INSERT INTO document_fts(document_fts) VALUES ('optimize')");
+            connection.execute("INSERT INTO message_fts(message_fts) VALUES ('optimize')");
+        });
+        Log::note("Search index optimized", LogField::took(started));
+        return true;
+    } catch (const std::exception& error) {
+        Log::note("Search index not optimized", LogField::error(error));
+        return false;
+    }
 }
 
 std::optional<EntityRecord> Store::activeEntity(Connection& connection) const {

@@ -70,6 +70,11 @@ public:
     static constexpr std::array<std::string_view, 5> sealedFolders{
         "originals", "derived", "signatures", "presets", "trash"};
     static constexpr std::string_view madeOnSetting = "store.made_on_mac";
+    // The page cache of each database connection, in KiB. A page read from
+    // the file costs the codec its authentication and decryption, so a cache
+    // larger than SQLite's default 2,000 KiB pays most in an encrypted store
+    // (bench/page_codec_bench measures it).
+    static constexpr int pageCacheKiB = 32768;
 
     ~Store();
     Store(const Store&) = delete;
@@ -78,12 +83,37 @@ public:
     // A store whose database lives in memory: no folder, no keys.
     static std::shared_ptr<Store> inMemory();
 
+    // The points the making of a new store passes, in order, told to the
+    // creation observer as each is reached (tests stop the process at each
+    // one). Until manifest.json is written a stop leaves no store: the next
+    // open clears what is there and makes a new one. From then on it leaves
+    // the store, which the next open finishes, with new recovery words since
+    // the first ones were never shown.
+    enum class CreationStep {
+        keysMade,        // the new keys exist in memory only
+        vaultStarted,    // the database exists under its temporary name, not yet migrated
+        vaultMade,       // the database is migrated and closed, still under its temporary name
+        creationMarked,  // the creation marker holds the new manifest; no key is saved
+        keySaved,        // the key-encryption key is saved; manifest.json is not written
+        manifestWritten, // manifest.json is written; the database has its temporary name
+        vaultInPlace,    // the database has its own name; the opening goes on
+        opened,          // the store is open; the creation marker is not yet removed
+    };
+    using CreationObserver = std::function<void(CreationStep)>;
+    // Names in the store folder while a new store is made.
+    static constexpr std::string_view creatingVault = "vault.sqlite.creating";
+    static constexpr std::string_view creationMarker = "manifest.json.creating";
+    // What a database found without a manifest is renamed to, followed by the
+    // time ("20250301T093000Z") and, when that name is taken, "-2", "-3"...
+    static constexpr std::string_view setAsideVaultPrefix = "vault.sqlite.set-aside-";
+
     // Opens the store at `folder`, making a new encrypted store when the
-    // folder holds no manifest.json. Throws StoreError, StoreKeyError, the
-    // database's and the file system's errors.
+    // folder holds no manifest.json (a database already there without one is
+    // set aside first). Throws StoreError, StoreKeyError, the database's and
+    // the file system's errors.
     static std::shared_ptr<Store> open(const std::filesystem::path& folder,
                                        const StoreKeyring& keyring, const ThisComputer& computer,
-                                       Instant now);
+                                       Instant now, const CreationObserver& observer = {});
     // Opens an encrypted store with its recovery words and gives this
     // computer a fresh key-encryption key. When the keyring cannot keep that
     // key the store still opens, with the key in memory for this session only,
@@ -122,6 +152,16 @@ public:
     std::optional<EntityRecord> activeEntity(Connection& connection) const;
     void setActiveEntity(std::optional<std::string> id);
     std::optional<std::string> activeEntityID() const;
+
+    // Merges each search index into one segment. Many small writes leave an
+    // index in many segments, each of which a query reads, so a common word
+    // costs about twice as much before this; call it after large changes (a
+    // restore, a rebuild, a large intake, a business deleted) or when the
+    // application is idle. One write, whose cost grows with the index (a few
+    // seconds at 100,000 documents). False when it could not run (the
+    // database busy or full, say), which is logged: the index is then as it
+    // was, whole, and queries only slower. Never throws.
+    bool optimizeSearchIndex() noexcept;
 
     // Files by store path: relative, "/" between parts, no "..", "." or empty
     // part, no NUL; anything else throws OriginalsError::invalidPath.
@@ -222,7 +262,20 @@ private:
     static std::shared_ptr<Store> openLoaded(const std::filesystem::path& folder,
                                              const StoreKeyring& keyring,
                                              const ThisComputer& computer, Instant now,
-                                             std::optional<EncryptionManifest::Keys> givenKeys);
+                                             std::optional<EncryptionManifest::Keys> givenKeys,
+                                             const CreationObserver& observer);
+    // A new store made up to its database in place, manifest.json written.
+    struct Creation {
+        Manifest manifest;
+        EncryptionManifest::Keys keys;
+        RecoveryKey recovery;
+    };
+    static Creation create(const std::filesystem::path& folder, const StoreKeyring& keyring,
+                           Instant now, const CreationObserver& observer);
+    // Beside a manifest: whether a creation of this store was cut short, in
+    // which case its database is put in place if it is not yet.
+    static bool resumeCreation(const std::filesystem::path& folder, const Manifest& manifest);
+    static void endCreation(const std::filesystem::path& folder);
     static std::unique_ptr<Database>
     openVault(const std::filesystem::path& path, const std::shared_ptr<KeyState>& keys,
               const std::vector<std::optional<SymmetricKey>>& candidates);

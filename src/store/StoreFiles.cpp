@@ -74,12 +74,7 @@ void Store::writeFile(std::span<const std::uint8_t> content, std::string_view pa
     if (somethingAt(file)) {
         throw OriginalsError::alreadyExists(std::string(path));
     }
-    std::vector<std::uint8_t> sealed;
-    std::span<const std::uint8_t> bytes = content;
-    if (const auto fileCipher = cipher()) {
-        sealed = fileCipher->seal(content);
-        bytes = sealed;
-    }
+    const auto fileCipher = cipher();
     const int descriptor =
         ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (descriptor < 0) {
@@ -88,18 +83,37 @@ void Store::writeFile(std::span<const std::uint8_t> content, std::string_view pa
         }
         throwFileError(file, "cannot create", errno);
     }
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(descriptor, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR) {
-            continue;
+    const auto writeAll = [&](std::span<const std::uint8_t> bytes) {
+        std::size_t written = 0;
+        while (written < bytes.size()) {
+            const ssize_t n = ::write(descriptor, bytes.data() + written, bytes.size() - written);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                throwFileError(file, "cannot write", errno);
+            }
+            written += static_cast<std::size_t>(n);
         }
-        if (n <= 0) {
-            const int saved = errno;
-            ::close(descriptor);
-            throwFileError(file, "cannot write", saved);
+    };
+    try {
+        if (fileCipher) {
+            // Sealed chunk by chunk into the file: no sealed copy of the
+            // whole content is ever held.
+            std::size_t read = 0;
+            fileCipher->seal(
+                static_cast<std::int64_t>(content.size()),
+                [&](std::span<std::uint8_t> buffer) {
+                    std::copy_n(content.data() + read, buffer.size(), buffer.data());
+                    read += buffer.size();
+                },
+                writeAll);
+        } else {
+            writeAll(content);
         }
-        written += static_cast<std::size_t>(n);
+    } catch (...) {
+        ::close(descriptor);
+        throw;
     }
     if (::fchmod(descriptor, 0444) != 0) {
         const int saved = errno;
@@ -116,11 +130,14 @@ std::vector<std::uint8_t> Store::readFile(std::string_view path) const {
     if (!somethingAt(file)) {
         throw OriginalsError::missing(std::string(path));
     }
-    std::vector<std::uint8_t> bytes = readFileBytes(file);
-    if (const auto fileCipher = cipher()) {
-        return fileCipher->open(bytes);
+    const auto fileCipher = cipher();
+    if (!fileCipher) {
+        return readFileBytes(file);
     }
-    return bytes;
+    // Opened while it is read: only the plain content is held whole.
+    FileReading reading(file);
+    return fileCipher->open(reading.size(),
+                            [&](std::span<std::uint8_t> buffer) { reading.fill(buffer); });
 }
 
 StoredOriginal Store::saveOriginal(std::span<const std::uint8_t> content,
@@ -153,8 +170,10 @@ std::string Store::sha256(std::string_view path) const {
         return Hashing::sha256Hex(file);
     }
     Hashing::Sha256 digest;
-    fileCipher->open(readFileBytes(file),
-                     [&](std::span<const std::uint8_t> chunk) { digest.update(chunk); });
+    FileReading reading(file);
+    fileCipher->open(
+        reading.size(), [&](std::span<std::uint8_t> buffer) { reading.fill(buffer); },
+        [&](std::span<const std::uint8_t> chunk) { digest.update(chunk); });
     return digest.hexDigest();
 }
 

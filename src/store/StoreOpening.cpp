@@ -74,18 +74,23 @@ private:
 } // namespace
 
 std::shared_ptr<Store> Store::open(const std::filesystem::path& folder, const StoreKeyring& keyring,
-                                   const ThisComputer& computer, Instant now) {
-    return openLoaded(folder, keyring, computer, now, std::nullopt);
+                                   const ThisComputer& computer, Instant now,
+                                   const CreationObserver& observer) {
+    return openLoaded(folder, keyring, computer, now, std::nullopt, observer);
 }
 
 std::shared_ptr<Store> Store::openLoaded(const std::filesystem::path& folder,
                                          const StoreKeyring& keyring, const ThisComputer& computer,
                                          Instant now,
-                                         std::optional<EncryptionManifest::Keys> givenKeys) {
+                                         std::optional<EncryptionManifest::Keys> givenKeys,
+                                         const CreationObserver& observer) {
     const bool keysFromRecovery = givenKeys.has_value();
     std::filesystem::create_directories(folder);
     const std::filesystem::path manifestFile = folder / "manifest.json";
     std::optional<Manifest> old;
+    std::optional<RecoveryKey> createdRecovery;
+    // Set while this open makes the store, or finishes making it.
+    bool creating = false;
     if (somethingAt(manifestFile)) {
         try {
             old = StoreManifest::read(manifestFile);
@@ -98,18 +103,20 @@ std::shared_ptr<Store> Store::openLoaded(const std::filesystem::path& folder,
         if (!old->encryption && rememberedEncrypted(computer, folder)) {
             throw StoreError::unreadableManifest();
         }
+        creating = resumeCreation(folder, *old);
+    } else {
+        // The new store is made whole up to its manifest and database; from
+        // there it opens as any store does.
+        Creation made = create(folder, keyring, now, observer);
+        old = std::move(made.manifest);
+        givenKeys = std::move(made.keys);
+        createdRecovery = std::move(made.recovery);
+        creating = true;
     }
 
     std::optional<EncryptionManifest> section;
     std::optional<EncryptionManifest::Keys> keys;
-    std::optional<RecoveryKey> createdRecovery;
-    if (!old) {
-        auto [made, storeKey, recovery] = EncryptionManifest::create(keyring);
-        made.vault = "sqlcipher4";
-        section = std::move(made);
-        keys = EncryptionManifest::Keys{storeKey, std::nullopt};
-        createdRecovery = std::move(recovery);
-    } else if (old->encryption) {
+    if (old->encryption) {
         section = old->encryption;
         keys = givenKeys ? std::move(givenKeys) : section->unlock(keyring);
     }
@@ -153,7 +160,6 @@ std::shared_ptr<Store> Store::openLoaded(const std::filesystem::path& folder,
     store->writer_ = std::move(database);
     store->folder_ = folder;
     store->keys_ = keyState;
-    store->createdRecoveryKey_ = std::move(createdRecovery);
     store->computer_ = computer;
     Schema::migrator().migrate(*store->writer_);
 
@@ -162,26 +168,18 @@ std::shared_ptr<Store> Store::openLoaded(const std::filesystem::path& folder,
         store->resealFiles(retired);
     }
 
-    Manifest manifest;
-    if (old) {
-        // Re-read under the writers' lock: a change another writer made since
-        // step one (a profile, a rotation's seals) is kept, not overwritten.
-        manifest = StoreManifest::update(manifestFile, [&](StoreManifest& current) {
-            current.formatVersion = formatVersion;
-            // An earlier move to a new key-encryption key did not finish. Not
-            // when the keys came with the recovery words: that unlock has just
-            // sealed the key for this computer, or its keyring refused.
-            if (current.encryption && current.encryption->keychainSealedBefore && keys &&
-                !keysFromRecovery) {
-                moveToNewKeychainKey(current, keys->current, manifestFile, keyring);
-            }
-        });
-    } else {
-        manifest.formatVersion = formatVersion;
-        manifest.created = now;
-        manifest.encryption = section;
-        writeManifest(manifest, manifestFile);
-    }
+    // Re-read under the writers' lock: a change another writer made since
+    // step one (a profile, a rotation's seals) is kept, not overwritten.
+    const Manifest manifest = StoreManifest::update(manifestFile, [&](StoreManifest& current) {
+        current.formatVersion = formatVersion;
+        // An earlier move to a new key-encryption key did not finish. Not
+        // when the keys came with the recovery words: that unlock has just
+        // sealed the key for this computer, or its keyring refused.
+        if (current.encryption && current.encryption->keychainSealedBefore && keys &&
+            !keysFromRecovery) {
+            moveToNewKeychainKey(current, keys->current, manifestFile, keyring);
+        }
+    });
     if (section) {
         rememberEncrypted(computer, folder, section->storeID);
     }
@@ -197,6 +195,19 @@ std::shared_ptr<Store> Store::openLoaded(const std::filesystem::path& folder,
             store->recordMadeOn(computer.key, now);
         }
     }
+
+    if (creating) {
+        // A making of this store was cut short after its manifest was
+        // written: the words made with it were never shown, so new ones are.
+        if (!createdRecovery) {
+            createdRecovery = store->replaceRecoveryKey(keyring);
+        }
+        if (observer) {
+            observer(CreationStep::opened);
+        }
+        endCreation(folder);
+    }
+    store->createdRecoveryKey_ = std::move(createdRecovery);
     return store;
 }
 
@@ -225,7 +236,7 @@ std::shared_ptr<Store> Store::unlock(const std::filesystem::path& folder,
                               [&](StoreManifest& current) { current.encryption = unlocked; });
     }
     // The keys are in hand: the keyring is not asked again for what was just saved.
-    auto store = openLoaded(folder, keyring, computer, now, std::move(keys));
+    auto store = openLoaded(folder, keyring, computer, now, std::move(keys), {});
     store->keyringFailure_ = keeping->failure;
     return store;
 }

@@ -2,9 +2,9 @@
 
 #include "core/Localized.h"
 #include "core/UUIDv7.h"
-#include "store/BackupCopy.h"
 #include "records/EventRecord.h"
 #include "records/Record.h"
+#include "store/BackupCopy.h"
 #include "store/Store.h"
 #include "store/StoreCheck.h"
 #include "store/ThisComputer.h"
@@ -219,6 +219,8 @@ std::int64_t finish(Store& store, Instant now, const std::string& hostName) {
     if (const std::vector<SymmetricKey> retired = store.retiredKeys(); !retired.empty()) {
         store.resealFiles(retired);
     }
+    // The snapshot's index is as its writes left it, in many segments.
+    store.optimizeSearchIndex();
 
     const auto count = static_cast<std::int64_t>(missing.size());
     store.writer().write([&](Connection& connection) {

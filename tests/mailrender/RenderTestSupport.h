@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mailrender/WebEmailRenderer.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,5 +28,13 @@ public:
 private:
     std::string path_;
 };
+
+// A renderer that waits long enough for each stage on a loaded test machine,
+// where many web engines start at once: the stage limits are tested on their own.
+inline WebEmailRenderer patientRenderer() {
+    WebEmailRenderer renderer;
+    renderer.timeout = 120;
+    return renderer;
+}
 
 } // namespace rz::testing

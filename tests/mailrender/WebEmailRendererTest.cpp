@@ -10,6 +10,7 @@
 namespace rz {
 namespace web_email_renderer_test {
 
+using testing::patientRenderer;
 using testing::PdfFile;
 
 RenderableEmail plainEmail(std::string text) {
@@ -38,7 +39,7 @@ EmailRenderError::Case failure(const WebEmailRenderer& renderer, const Renderabl
 }
 
 TEST(WebEmailRenderer, a_short_plain_email_gives_one_page_under_its_header) {
-    const PdfFile file(WebEmailRenderer().render(plainEmail("Total: 12.50 EUR\na < b & c")));
+    const PdfFile file(patientRenderer().render(plainEmail("Total: 12.50 EUR\na < b & c")));
     const std::string info = file.info();
     EXPECT_NE(info.find("Creator:         Rizozazez Zudur"), std::string::npos) << info;
     EXPECT_NE(info.find("Page size:       595.28 x 841.89 pts (A4)"), std::string::npos) << info;
@@ -59,7 +60,7 @@ TEST(WebEmailRenderer, a_long_email_runs_over_pages_without_losing_or_repeating_
     }
     RenderableEmail email = plainEmail(body);
     email.paper = RenderableEmail::Paper::letter;
-    const PdfFile file(WebEmailRenderer().render(email));
+    const PdfFile file(patientRenderer().render(email));
     EXPECT_NE(file.info().find("Page size:       612 x 792 pts (letter)"), std::string::npos);
     const int pages = file.pages();
     ASSERT_GT(pages, 2);
@@ -87,7 +88,7 @@ TEST(WebEmailRenderer, inline_images_of_the_message_are_drawn) {
          0x16, 0xf1, 0x4d, 0x00, 0x00, 0x00, 0x10, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0x38,
          0x21, 0x27, 0x07, 0x41, 0x0c, 0x70, 0x16, 0x00, 0x41, 0x00, 0x06, 0x19, 0x3c, 0x45, 0x41,
          0x96, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82}};
-    const PdfFile file(WebEmailRenderer().render(email));
+    const PdfFile file(patientRenderer().render(email));
     const std::string images = file.images();
     EXPECT_TRUE(std::regex_search(images, std::regex("image\\s+3\\s+2\\s"))) << images;
 }
@@ -96,13 +97,13 @@ TEST(WebEmailRenderer, inline_images_of_the_message_are_drawn) {
 TEST(WebEmailRenderer, a_page_of_several_megabytes_loads) {
     const std::string filler(3'000'000, 'x');
     const PdfFile file(
-        WebEmailRenderer().render(htmlEmail("<!-- " + filler + " --><p>After the filler</p>")));
+        patientRenderer().render(htmlEmail("<!-- " + filler + " --><p>After the filler</p>")));
     EXPECT_NE(file.text().find("After the filler"), std::string::npos);
 }
 
 // At most 60000 points of an e-mail are printed: 61 slices of an A4 page.
 TEST(WebEmailRenderer, a_very_tall_email_is_cut_off) {
-    const PdfFile file(WebEmailRenderer().render(
+    const PdfFile file(patientRenderer().render(
         htmlEmail("<div style=\"height:100000px;border-left:2px solid #000\">tall</div>")));
     EXPECT_EQ(file.pages(), 61);
 }
@@ -220,7 +221,7 @@ protected:
 
 TEST_F(RemoteContent, an_email_with_remote_content_requests_nothing) {
     ASSERT_FALSE(port_.empty());
-    expectShownWithoutScript(WebEmailRenderer().render(htmlEmail(hostile())));
+    expectShownWithoutScript(patientRenderer().render(htmlEmail(hostile())));
     EXPECT_EQ(requests(), std::vector<std::string>());
 }
 
@@ -228,7 +229,7 @@ TEST_F(RemoteContent, an_email_with_remote_content_requests_nothing) {
 // policy), the engine's request guard and navigation rule alone load nothing.
 TEST_F(RemoteContent, the_engine_alone_refuses_every_load) {
     ASSERT_FALSE(port_.empty());
-    expectShownWithoutScript(WebEmailRenderer().renderPage(hostile(), RenderableEmail::Paper::a4));
+    expectShownWithoutScript(patientRenderer().renderPage(hostile(), RenderableEmail::Paper::a4));
     EXPECT_EQ(requests(), std::vector<std::string>());
 
     // The server does hear a request made to it.

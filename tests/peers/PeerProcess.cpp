@@ -143,6 +143,45 @@ int runCommand(const std::vector<std::string>& arguments, bool mustSucceed) {
     return code;
 }
 
+int runInPrivateKeyringSession(const std::string& sessionVariable, const std::string& filter) {
+    namespace fs = std::filesystem;
+    const TemporaryFolder home;
+    for (const char* folder : {"data", "config", "cache", "runtime"}) {
+        fs::create_directories(home.file(folder));
+    }
+    fs::permissions(home.file("runtime"), fs::perms::owner_all);
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    const std::string script =
+        "printf '%s' \"$1\" | gnome-keyring-daemon --daemonize --unlock --components=secrets "
+        ">/dev/null || exit 90\n"
+        "exec \"$2\" --gtest_filter=\"$3\"\n";
+    return runCommand({"env",
+                       "-u",
+                       "DISPLAY",
+                       "-u",
+                       "WAYLAND_DISPLAY",
+                       "-u",
+                       "DBUS_SESSION_BUS_ADDRESS",
+                       "HOME=" + home.path(),
+                       "XDG_DATA_HOME=" + home.file("data"),
+                       "XDG_CONFIG_HOME=" + home.file("config"),
+                       "XDG_CACHE_HOME=" + home.file("cache"),
+                       "XDG_RUNTIME_DIR=" + home.file("runtime"),
+                       sessionVariable + "=1",
+                       "timeout",
+                       "180",
+                       "dbus-run-session",
+                       "--",
+                       "sh",
+                       "-c",
+                       script,
+                       "sh",
+                       "test password",
+                       self,
+                       filter},
+                      false);
+}
+
 TemporaryFolder::TemporaryFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "rz-peer-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {

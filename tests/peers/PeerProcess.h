@@ -49,6 +49,14 @@ private:
 // status other than 0 when `mustSucceed`.
 int runCommand(const std::vector<std::string>& arguments, bool mustSucceed = true);
 
+// Runs this very test program again inside a private keyring session:
+// gnome-keyring-daemon in its own D-Bus session, unlocked with a test
+// password, with home and runtime folders in a temporary folder, so that the
+// user's own keyring is never reached. Only the tests matching `filter` run
+// there, with `sessionVariable` set to "1" so they know where they are. Gives
+// the run's exit status (90: no keyring daemon started).
+int runInPrivateKeyringSession(const std::string& sessionVariable, const std::string& filter);
+
 // A new empty folder under the system's temporary folder, removed with its content
 // by the destructor.
 class TemporaryFolder {

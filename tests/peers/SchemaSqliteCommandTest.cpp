@@ -79,7 +79,7 @@ INSERT INTO setting (key, entity_id, value_json, updated_at)
     const auto version =
         sqliteCommand(path, "SELECT identifier FROM rizozazez_migration ORDER BY rowid DESC "
                             "LIMIT 1; SELECT count(*) FROM document_fts_docsize;");
-    EXPECT_EQ(version.output, "v19\n3\n");
+    EXPECT_EQ(version.output, std::string(Schema::migrations().back().identifier) + "\n3\n");
 
     // The ledger guards hold for any program that writes the file, not just ours.
     const auto frozen = sqliteCommand(path, "UPDATE document SET total_minor = 1 WHERE id = 'd1';");

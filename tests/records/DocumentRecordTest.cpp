@@ -275,6 +275,36 @@ TEST(DocumentRecordStates, a_document_is_void_only_when_rejected_with_a_ledger_n
     }
 }
 
+TEST(DocumentRecordViews, an_xml_original_is_viewed_through_its_rendered_pdf) {
+    const struct {
+        std::optional<std::string> originalPath;
+        bool isEInvoiceXML;
+    } cases[] = {
+        {std::nullopt, false},
+        {"originals/2025/d9.xml", true},
+        {"originals/2025/d9.XML", true},
+        {"originals/2025/d9.pdf.Xml", true},
+        {"originals/2025/.xml", true},
+        {"originals/2025/d9.pdf", false},
+        {"originals/2025/d9.xml.pdf", false},
+        {"originals/2025/d9.xmlx", false},
+        {"originals/2025/d9.", false},
+        {"originals/2025/d9xml", false},
+        {"originals/in.xml/d9", false}, // a dot in a folder is no extension
+        {"d9.xml", true},
+    };
+    for (const auto& c : cases) {
+        DocumentRecord record = newDocument();
+        record.originalPath = c.originalPath;
+        const std::string label = c.originalPath.value_or("(none)");
+        EXPECT_EQ(record.isEInvoiceXML(), c.isEInvoiceXML) << label;
+        EXPECT_EQ(record.viewPath(), c.isEInvoiceXML
+                                         ? std::optional<std::string>("derived/d9/rendered.pdf")
+                                         : c.originalPath)
+            << label;
+    }
+}
+
 TEST(DocumentRecordEnumerations,
      kinds_have_their_raw_texts_in_order_and_say_whether_they_carry_money) {
     const std::vector<std::tuple<Kind, std::string_view, bool>> expected{

@@ -10,7 +10,9 @@ using schema_test::SchemaDatabase;
 
 const std::vector<std::string> allIdentifiers = {"v1",  "v2",  "v3",  "v4",  "v5",  "v6",
                                                  "v7",  "v8",  "v10", "v12", "v15", "v14",
-                                                 "v13", "v17", "v18", "v19"};
+                                                 "v13", "v17", "v18", "v19",
+                                                 "document_reference_indexes",
+                                                 "document_received_index"};
 
 std::vector<std::string> schemaOf(SchemaDatabase& db) {
     return db.texts("SELECT type || ' ' || name || ' ' || ifnull(sql, '') FROM sqlite_schema "
@@ -29,7 +31,7 @@ TEST(Migrations, a_fresh_database_runs_every_migration_once_in_registration_orde
     EXPECT_EQ(db.migrate(), allIdentifiers);
     EXPECT_EQ(db.applied(), allIdentifiers);
     EXPECT_TRUE(db.migrate().empty());
-    EXPECT_EQ(db.applied().back(), "v19");
+    EXPECT_EQ(db.applied().back(), allIdentifiers.back());
     expectSound(db);
 }
 
@@ -135,8 +137,9 @@ TEST(Migrations, the_full_text_migration_needs_the_tokenizer_and_leaves_nothing_
                                             "document_fts_docsize", "document_fts_idx"}));
     }
     SchemaDatabase reopened(path);
-    EXPECT_EQ(reopened.migrate(),
-              (std::vector<std::string>{"v15", "v14", "v13", "v17", "v18", "v19"}));
+    EXPECT_EQ(reopened.migrate(), (std::vector<std::string>{"v15", "v14", "v13", "v17", "v18",
+                                                            "v19", "document_reference_indexes",
+                                                            "document_received_index"}));
     expectSound(reopened);
 }
 

@@ -114,7 +114,11 @@ TEST_F(SchemaTest, the_database_holds_exactly_the_declared_tables_columns_indexe
                   "document_by_period", "document_by_sha", "document_origin_by_document",
                   "field_by_document", "event_by_document", "setting_key", "fingerprint_by_vendor",
                   "annotation_by_document", "derived_file_by_document", "email_template_default",
-                  "invoice_part_by_invoice", "export_preset_name"}));
+                  "invoice_part_by_invoice", "export_preset_name",
+                  "line_item_by_document", "signature_event_by_document",
+                  "duplicate_decision_by_second", "duplicate_decision_by_survivor",
+                  "issued_invoice_by_document", "payout_by_document",
+                  "folder_file_state_by_document", "document_origin_by_merged", "document_by_received"}));
     EXPECT_EQ(names("trigger"),
               (std::set<std::string>{"document_frozen_guard", "document_ledger_no_permanent",
                                      "document_numbered_not_deleted", "event_no_update",
@@ -341,6 +345,25 @@ INSERT INTO line_item (id, document_id, position) VALUES ('l1', 'd1', 0);
               (std::vector<std::string>{"0"}));
 }
 
+TEST_F(SchemaTest, every_column_that_refers_to_a_document_is_found_through_an_index) {
+    // What SQLite names the foreign keys to document, read from the schema
+    // itself, so that a column added later without an index fails here.
+    for (const auto& table : db.texts("SELECT name FROM sqlite_schema WHERE type = 'table' "
+                                      "AND sql LIKE '%REFERENCES document%'")) {
+        for (const auto& column :
+             db.texts("SELECT \"from\" FROM pragma_foreign_key_list(?1) WHERE \"table\" = "
+                      "'document'",
+                      {table})) {
+            const auto steps = db.rows("EXPLAIN QUERY PLAN SELECT * FROM \"" + table +
+                                       "\" WHERE \"" + column + "\" = 'd1'");
+            ASSERT_FALSE(steps.empty()) << table << "." << column;
+            const auto detail = steps.back().get<std::string>("detail");
+            EXPECT_EQ(detail.find("SCAN"), std::string::npos)
+                << table << "." << column << ": " << detail;
+        }
+    }
+}
+
 TEST_F(SchemaTest, document_index_rows_are_kept_under_their_documents_rowid) {
     const auto write = [&](const std::string& id, const std::string& text) {
         db.run(Schema::documentFtsWrite,
@@ -369,6 +392,18 @@ TEST_F(SchemaTest, document_index_rows_are_kept_under_their_documents_rowid) {
     EXPECT_EQ(read[0].get<std::string>("text"), "القاهرة");
     EXPECT_TRUE(db.rows(Schema::documentFtsRead, {std::string("d1")}).empty());
     db.run("INSERT INTO document_fts(document_fts) VALUES ('integrity-check')");
+}
+
+TEST_F(SchemaTest, the_newest_documents_of_a_business_come_from_an_index_without_a_sort) {
+    std::string plan;
+    for (const auto& step :
+         db.rows("EXPLAIN QUERY PLAN SELECT id FROM document WHERE entity_id = ?1 AND status != "
+                 "'rejected' ORDER BY received_at DESC LIMIT 101",
+                 {std::string("e1")})) {
+        plan += step.get<std::string>("detail") + "\n";
+    }
+    EXPECT_NE(plan.find("USING INDEX document_by_received"), std::string::npos) << plan;
+    EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan;
 }
 
 TEST_F(SchemaTest, message_index_follows_its_messages) {

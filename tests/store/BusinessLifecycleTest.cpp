@@ -1,9 +1,11 @@
 #include "store/BusinessLifecycle.h"
 
+#include "SearchIndexSegments.h"
 #include "TestingKeyring.h"
 #include "records/DatabaseTimestamp.h"
 #include "records/EventRecord.h"
 #include "records/Record.h"
+#include "records/Schema.h"
 #include "store/Business.h"
 #include "store/StoreTestValues.h"
 #include "support/TemporaryFolder.h"
@@ -261,8 +263,11 @@ TEST(BusinessLifecycleTest, deleting_removes_sources_and_mail_and_trashes_files_
     books.sql("INSERT INTO derived_file (id, document_id, kind, op, path, sha256, bytes, "
               "created_at) VALUES ('f2', 'd2', 'thumb', 'thumb', 'derived/missing.png', '00', 1, "
               "'2025-01-01T00:00:00Z')");
-    books.sql("INSERT INTO document_fts (document_id, text) VALUES ('d1', 'receipt'), ('d3', "
-              "'receipt')");
+    for (const char* id : {"d1", "d3"}) {
+        books.sql(Schema::documentFtsWrite,
+                  {id, nullptr, nullptr, nullptr, nullptr, "receipt", nullptr});
+    }
+    ASSERT_EQ(testing::searchIndexSegments(books.store(), "document_fts"), 2);
     for (const char* path : {"originals/2025/d1.pdf", "originals/2025/shared.pdf",
                              "originals/2025/origin.pdf", "derived/d1.pdf"}) {
         books.file(path);
@@ -290,6 +295,8 @@ TEST(BusinessLifecycleTest, deleting_removes_sources_and_mail_and_trashes_files_
                   "SELECT count(*) FROM document WHERE deleted_at = '2025-03-01T09:30:00Z'"),
               2);
     EXPECT_EQ(books.value<std::string>("SELECT group_concat(document_id) FROM document_fts"), "d3");
+    // The index that lost the business's rows is merged again.
+    EXPECT_EQ(testing::searchIndexSegments(books.store(), "document_fts"), 1);
     const auto entity = books.store().writer().read([&](Connection& connection) {
         return *Record::fetchOne<EntityRecord>(connection, {books.second});
     });

@@ -1,4 +1,5 @@
 #include "FastScrypt.h"
+#include "FileKEKStore.h"
 #include "store/Store.h"
 #include "store/StoreTestValues.h"
 #include "support/TemporaryFolder.h"
@@ -17,6 +18,7 @@ namespace key_rotation_test {
 using store_test::computer;
 using store_test::now;
 using store_test::onDisk;
+using testing::FileKEKStore;
 
 std::string textOf(const std::filesystem::path& file) {
     std::ifstream stream(file, std::ios::binary);
@@ -24,32 +26,6 @@ std::string textOf(const std::filesystem::path& file) {
     text << stream.rdbuf();
     return text.str();
 }
-
-// Keeps each key-encryption key in a file, so that a key saved by a process
-// that is then killed is what the next process finds, as with the keyring.
-class FileKEKStore final : public KEKStore {
-public:
-    explicit FileKEKStore(std::filesystem::path folder) : folder_(std::move(folder)) {
-        std::filesystem::create_directories(folder_);
-    }
-    std::optional<SymmetricKey> load(std::string_view storeID) override {
-        return SymmetricKey::fromBytes(onDisk(folder_ / std::string(storeID)));
-    }
-    void save(const SymmetricKey& key, std::string_view storeID) override {
-        const auto file = folder_ / std::string(storeID);
-        const auto temporary = folder_ / (std::string(storeID) + ".new");
-        std::ofstream(temporary, std::ios::binary | std::ios::trunc)
-            .write(reinterpret_cast<const char*>(key.bytes().data()), SymmetricKey::size);
-        std::filesystem::rename(temporary, file);
-    }
-    void remove(std::string_view storeID) noexcept override {
-        std::error_code ignored;
-        std::filesystem::remove(folder_ / std::string(storeID), ignored);
-    }
-
-private:
-    std::filesystem::path folder_;
-};
 
 // Loads through another key store and refuses every save.
 class RefusingKEKStore final : public KEKStore {

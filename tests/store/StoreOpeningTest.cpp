@@ -73,6 +73,16 @@ TEST(StoreOpeningTest, empty_folder_becomes_an_encrypted_store_with_a_recovery_k
     EXPECT_EQ(StoreManifest::read(folder.path() / "manifest.json").created, now());
 }
 
+TEST(StoreOpeningTest, every_connection_has_the_stores_page_cache) {
+    testing::TemporaryFolder folder;
+    const auto store = Store::open(folder.path(), testing::testingKeyring(), computer(), now());
+    const auto cacheSize = [](Connection& connection) {
+        return connection.fetchValue<std::int64_t>("PRAGMA cache_size");
+    };
+    EXPECT_EQ(store->writer().write(cacheSize), -Store::pageCacheKiB);
+    EXPECT_EQ(store->writer().read(cacheSize), -Store::pageCacheKiB);
+}
+
 TEST(StoreOpeningTest, the_database_is_refused_by_sqlite3_and_opens_through_the_store) {
     testing::TemporaryFolder folder;
     {
@@ -234,9 +244,61 @@ TEST(StoreOpeningTest, a_new_recovery_key_replaces_the_old_words) {
     EXPECT_TRUE(encryption.accepts(fresh));
 }
 
-TEST(StoreOpeningTest, forgetting_a_key_of_a_folder_without_store_does_nothing) {
-    testing::TemporaryFolder folder;
-    EXPECT_NO_THROW(Store::forgetKey(folder.path(), testing::testingKeyring()));
+// Keeps keys in memory and counts the removals asked of it.
+class CountingKEKStore final : public KEKStore {
+public:
+    std::optional<SymmetricKey> load(std::string_view storeID) override {
+        return inner_.load(storeID);
+    }
+    void save(const SymmetricKey& key, std::string_view storeID) override {
+        inner_.save(key, storeID);
+    }
+    void remove(std::string_view storeID) noexcept override {
+        ++removals;
+        inner_.remove(storeID);
+    }
+    int removals = 0;
+
+private:
+    MemoryKEKStore inner_;
+};
+
+TEST(StoreOpeningTest, forgetting_a_key_of_a_folder_without_encrypted_store_changes_nothing) {
+    testing::TemporaryFolder root;
+    const auto kek = std::make_shared<CountingKEKStore>();
+    const StoreKeyring keyring{kek, testing::fastScrypt};
+    // Another store's key, which must stay.
+    const auto other = Store::open(root.path() / "other", keyring, computer(), now());
+    const std::string otherID = other->storeID();
+
+    const std::filesystem::path empty = root.path() / "empty";
+    std::filesystem::create_directories(empty);
+    const std::filesystem::path missing = root.path() / "missing";
+    const std::filesystem::path plain = root.path() / "plain";
+    std::filesystem::create_directories(plain);
+    StoreManifest unencrypted;
+    unencrypted.created = now();
+    StoreManifest::write(unencrypted, plain / "manifest.json");
+    const std::string plainManifest = fileText(plain / "manifest.json");
+    const std::filesystem::path damaged = root.path() / "damaged";
+    std::filesystem::create_directories(damaged);
+    writeText(damaged / "manifest.json", "{\"formatVersion\": 3");
+
+    for (const auto& folder : {empty, missing, plain, damaged}) {
+        Store::forgetKey(folder, keyring);
+        EXPECT_EQ(kek->removals, 0) << folder;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(empty));
+    EXPECT_FALSE(std::filesystem::exists(missing));
+    EXPECT_EQ(fileText(plain / "manifest.json"), plainManifest);
+    EXPECT_EQ(fileText(damaged / "manifest.json"), "{\"formatVersion\": 3");
+    EXPECT_TRUE(kek->load(otherID).has_value());
+    EXPECT_NO_THROW(Store::open(root.path() / "other", keyring, computer(), now()));
+
+    // The same call on the encrypted store does remove its key, and only that.
+    Store::forgetKey(root.path() / "other", keyring);
+    EXPECT_EQ(kek->removals, 1);
+    EXPECT_FALSE(kek->load(otherID).has_value());
 }
 
 } // namespace store_opening_test

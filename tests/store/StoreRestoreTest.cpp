@@ -1,5 +1,6 @@
 #include "store/StoreRestore.h"
 
+#include "SearchIndexSegments.h"
 #include "StoreCareFixture.h"
 #include "store/StoreCheck.h"
 
@@ -84,9 +85,18 @@ TEST_F(StoreRestoreTest, finish_marks_documents_whose_original_did_not_come_back
     const auto a = addDocument(*store, "a", "a");
     const auto b = addDocument(*store, "b", "b");
     addDocument(*store, "c", "c");
+    testing::indexEach(*store, {"a", "b", "c"}, "receipt");
+    ASSERT_EQ(testing::searchIndexSegments(*store, "document_fts"), 3);
     fs::remove(storeFolder_.path() / a.path);
     fs::remove(storeFolder_.path() / b.path);
     EXPECT_EQ(StoreRestore::finish(*store, now(), "Host"), 2);
+    // The restored index is merged into one segment and finds what it found.
+    EXPECT_EQ(testing::searchIndexSegments(*store, "document_fts"), 1);
+    EXPECT_EQ(store->writer().read([](Connection& c) {
+        return c.fetchValue<std::int64_t>(
+            "SELECT count(*) FROM document_fts WHERE document_fts MATCH 'receipt'");
+    }),
+              3);
     EXPECT_EQ(
         eventSummaries(*store, "restored_store"),
         std::vector<std::string>{"Store restored from a backup on Host; 2 originals missing"});

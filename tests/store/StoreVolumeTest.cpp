@@ -3,8 +3,11 @@
 #include "store/MountTable.h"
 #include "support/TemporaryFolder.h"
 
+#include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sstream>
 
 namespace rz {
 namespace store_volume_test {
@@ -131,10 +134,104 @@ TEST(StoreVolumeTest, missing_or_unreadable_system_information_is_unknown) {
     EXPECT_EQ(StoreVolume::diskEncryption("/rzfx/boot/store", view), std::nullopt);
 }
 
-TEST(StoreVolumeTest, this_computers_answer_comes_without_throwing) {
+// The output of a command, or absent when it fails.
+std::optional<std::string> outputOf(const std::string& command) {
+    std::FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
+    if (pipe == nullptr) {
+        return std::nullopt;
+    }
+    std::string output;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+        output.append(buffer, n);
+    }
+    return ::pclose(pipe) == 0 ? std::optional(output) : std::nullopt;
+}
+
+std::string quoted(const fs::path& path) {
+    return "'" + path.string() + "'";
+}
+
+// In lsblk's inverse tree a device's children are the devices it rests on.
+std::optional<bool> restsOnCrypt(const nlohmann::json& device) {
+    if (device.value("type", "") == "crypt") {
+        return true;
+    }
+    if (!device.contains("children")) {
+        return false;
+    }
+    for (const auto& below : device["children"]) {
+        if (restsOnCrypt(below) == false) {
+            return false;
+        }
+    }
+    return true;
+}
+
+const nlohmann::json* deviceIn(const nlohmann::json& devices, const std::string& majorMinor,
+                               const std::string& path) {
+    for (const auto& device : devices) {
+        if (device.value("maj:min", "") == majorMinor || device.value("path", "") == path) {
+            return &device;
+        }
+        if (device.contains("children")) {
+            if (const auto* found = deviceIn(device["children"], majorMinor, path)) {
+                return found;
+            }
+        }
+    }
+    return nullptr;
+}
+
+// The answer of e2fsprogs (an fscrypt folder carries the "E" attribute) and
+// util-linux (findmnt for the mount, lsblk for the devices under it), read
+// apart from the store's own reading of the mount table and device tree.
+std::optional<bool> toldByTools(const fs::path& folder) {
+    if (const auto attributes = outputOf("lsattr -d " + quoted(folder))) {
+        if (attributes->substr(0, attributes->find(' ')).find('E') != std::string::npos) {
+            return true;
+        }
+    }
+    const auto mount = outputOf("findmnt -n -o FSTYPE,MAJ:MIN,SOURCE -T " + quoted(folder));
+    if (!mount) {
+        return std::nullopt;
+    }
+    std::istringstream fields(*mount);
+    std::string type, majorMinor, source;
+    fields >> type >> majorMinor >> source;
+    if (type == "ecryptfs") {
+        return true;
+    }
+    std::error_code error;
+    const fs::path sourcePath = fs::canonical(source, error);
+    const auto tree = outputOf("lsblk -J -s -o NAME,TYPE,MAJ:MIN,PATH");
+    if (!tree) {
+        return std::nullopt;
+    }
+    const auto parsed = nlohmann::json::parse(*tree);
+    const auto* device = deviceIn(parsed["blockdevices"], majorMinor,
+                                  error ? std::string("-") : sourcePath.string());
+    if (device == nullptr) {
+        return std::nullopt;
+    }
+    return restsOnCrypt(*device);
+}
+
+TEST(StoreVolumeTest, this_computers_answer_is_what_findmnt_lsblk_and_lsattr_tell) {
+    if (!outputOf("findmnt --version") || !outputOf("lsblk --version")) {
+        GTEST_SKIP() << "util-linux's findmnt and lsblk are not installed";
+    }
     testing::TemporaryFolder folder;
-    EXPECT_NO_THROW(StoreVolume::diskEncryption(folder.path()));
-    EXPECT_NO_THROW(StoreVolume::diskEncryption(folder.path() / "not/yet/there"));
+    for (const fs::path& place :
+         {folder.path(), fs::path("/dev/shm"), fs::path("/proc"), fs::current_path()}) {
+        if (!fs::is_directory(place)) {
+            continue;
+        }
+        EXPECT_EQ(StoreVolume::diskEncryption(place), toldByTools(place)) << place;
+    }
+    // A folder not yet made is on the disk of the nearest one that is.
+    EXPECT_EQ(StoreVolume::diskEncryption(folder.path() / "not/yet/there"),
+              toldByTools(folder.path()));
 }
 
 TEST(MountTableTest, mountinfo_lines_read_with_optional_fields_and_escapes) {

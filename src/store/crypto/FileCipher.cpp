@@ -1,6 +1,7 @@
 #include "store/crypto/FileCipher.h"
 
 #include "core/Localized.h"
+#include "store/FileBytes.h"
 #include "store/crypto/AesGcm.h"
 #include "store/crypto/CryptographyError.h"
 #include "store/crypto/Hkdf.h"
@@ -10,7 +11,6 @@
 #include <limits>
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
-#include <sys/mman.h>
 
 namespace rz {
 namespace {
@@ -124,22 +124,6 @@ Header makeHeader(std::uint64_t length) {
         header[lengthOffset + i] = static_cast<std::uint8_t>(length >> (56 - 8 * i));
     }
     return header;
-}
-
-// Fresh memory costs a page fault every 4 KiB on first touch, which for a
-// large file outweighs the cipher. The kernel is asked for 2 MiB pages
-// inside a large buffer that was reserved but not yet touched; only advice,
-// so a refusal changes nothing.
-void adviseLargeBuffer(std::uint8_t* data, std::size_t size) {
-    constexpr std::uintptr_t hugePage = std::uintptr_t{2} << 20;
-    if (size < 4 * hugePage) {
-        return;
-    }
-    const auto start = (reinterpret_cast<std::uintptr_t>(data) + hugePage - 1) & ~(hugePage - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(hugePage - 1);
-    if (end > start) {
-        madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
-    }
 }
 
 bool startsWithMagic(const std::uint8_t* bytes) {
@@ -292,17 +276,18 @@ std::vector<std::uint8_t> FileCipher::seal(std::span<const std::uint8_t> plainte
     const FileKey key(storeKey_, header.data() + keyInfoOffset);
     ChunkChain chain(header, key, AesGcm::Direction::sealing);
 
+    // Each chunk is sealed into a buffer that stays in the cache and then
+    // appended: the output is written once, never zero-filled first.
     std::vector<std::uint8_t> sealed;
     sealed.reserve(static_cast<std::size_t>(*size));
     adviseLargeBuffer(sealed.data(), sealed.capacity());
-    sealed.resize(static_cast<std::size_t>(*size));
-    std::copy(header.begin(), header.end(), sealed.begin());
-    std::uint8_t* out = sealed.data() + headerSize;
+    sealed.insert(sealed.end(), header.begin(), header.end());
     const std::uint64_t count = chunkCount(length);
+    std::vector<std::uint8_t> out(sealedChunkSize);
     for (std::uint64_t index = 0; index < count; ++index) {
         const std::size_t chunk = chunkLength(length, index, count);
-        chain.seal(index, count, plaintext.data() + index * chunkSize, chunk, out);
-        out += chunk + tagSize;
+        chain.seal(index, count, plaintext.data() + index * chunkSize, chunk, out.data());
+        sealed.insert(sealed.end(), out.begin(), out.begin() + chunk + tagSize);
     }
     return sealed;
 }
@@ -371,6 +356,23 @@ void FileCipher::open(std::int64_t sealedLength, const Reader& sealed,
     const std::uint64_t length = checkHeader(header, sealedLength);
     ReaderSource source(sealed);
     openChunks(header, length, source, storeKey_, olderKeys_, chunk);
+}
+
+std::vector<std::uint8_t> FileCipher::open(std::int64_t sealedLength, const Reader& sealed) const {
+    std::vector<std::uint8_t> plaintext;
+    // The header has passed its size check before the first chunk arrives,
+    // so the sealed length is the true one, and a little more than the
+    // plaintext's.
+    bool reserved = false;
+    open(sealedLength, sealed, [&](std::span<const std::uint8_t> chunk) {
+        if (!reserved) {
+            plaintext.reserve(static_cast<std::size_t>(sealedLength));
+            adviseLargeBuffer(plaintext.data(), plaintext.capacity());
+            reserved = true;
+        }
+        plaintext.insert(plaintext.end(), chunk.begin(), chunk.end());
+    });
+    return plaintext;
 }
 
 bool FileCipher::isSealed(std::span<const std::uint8_t> data) {

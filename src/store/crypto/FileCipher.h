@@ -98,6 +98,11 @@ public:
     // one chunk at a time; nothing is read past the length.
     void open(std::int64_t sealedLength, const Reader& sealed, const ChunkConsumer& chunk) const;
 
+    // The whole plaintext of a sealed file of `sealedLength` bytes read through
+    // `sealed`: only the plaintext is ever held whole. Throws Failure, and
+    // what the reader throws.
+    std::vector<std::uint8_t> open(std::int64_t sealedLength, const Reader& sealed) const;
+
     // At least a header's worth of bytes that begins with the magic.
     static bool isSealed(std::span<const std::uint8_t> data);
 

@@ -120,7 +120,7 @@ int freeLoopbackPort() {
     return port;
 }
 
-Dovecot::Dovecot(const TestAuthority& authority) {
+Dovecot::Dovecot(const TestAuthority& authority, const std::string& tokenInfoURL) {
     uid_ = getuid();
     gid_ = getgid();
     if (geteuid() == 0) {
@@ -148,6 +148,22 @@ Dovecot::Dovecot(const TestAuthority& authority) {
                                         std::to_string(uid_) + ":" + std::to_string(gid_) +
                                         "::" + root + "/home::\n");
     configuration_ = root + "/dovecot.conf";
+    std::string signIn = "auth_mechanisms = plain login\n"
+                         "passdb {\n  driver = passwd-file\n  args = scheme=PLAIN " +
+                         root + "/passwd\n}\n";
+    if (!tokenInfoURL.empty()) {
+        writeTextFile(root + "/oauth2.conf.ext",
+                      "tokeninfo_url = " + tokenInfoURL + "\nusername_attribute = email\n");
+        // Refused tokens are answered at once.
+        signIn = "auth_failure_delay = 0\n"
+                 "auth_mechanisms = plain login xoauth2 oauthbearer\n"
+                 "passdb {\n  driver = oauth2\n  mechanisms = xoauth2 oauthbearer\n  args = " +
+                 root +
+                 "/oauth2.conf.ext\n}\n"
+                 "passdb {\n  driver = passwd-file\n  mechanisms = plain login\n"
+                 "  args = scheme=PLAIN " +
+                 root + "/passwd\n}\n";
+    }
     if (dropPrivileges_) {
         giveTree(root, uid_, gid_);
         chmod(root.c_str(), 0755);
@@ -193,14 +209,8 @@ Dovecot::Dovecot(const TestAuthority& authority) {
                           root +
                           "/server.pem\n"
                           "ssl_key = <" +
-                          root +
-                          "/server.key\n"
-                          "auth_mechanisms = plain login\n"
-                          "passdb {\n  driver = passwd-file\n  args = scheme=PLAIN " +
-                          root +
-                          "/passwd\n}\n"
-                          "userdb {\n  driver = passwd-file\n  args = " +
-                          root +
+                          root + "/server.key\n" + signIn +
+                          "userdb {\n  driver = passwd-file\n  args = " + root +
                           "/passwd\n}\n"
                           "mail_location = maildir:~/Maildir\n"
                           "mail_max_userip_connections = 50\n"

@@ -46,7 +46,10 @@ public:
     // Quotes, a backslash and a blank: the sign-in must quote them right.
     static constexpr const char* password = "pa\"ss\\word 2024";
 
-    explicit Dovecot(const TestAuthority& authority);
+    // With `tokenInfoURL`, the user may also sign in with SASL XOAUTH2 or
+    // OAUTHBEARER: Dovecot's OAuth2 password database asks that URL, with
+    // the access token appended, whose user the token belongs to.
+    explicit Dovecot(const TestAuthority& authority, const std::string& tokenInfoURL = {});
     ~Dovecot();
     Dovecot(const Dovecot&) = delete;
     Dovecot& operator=(const Dovecot&) = delete;

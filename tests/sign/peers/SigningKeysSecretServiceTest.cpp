@@ -29,40 +29,7 @@ TEST(SigningKeysSecretService, our_vault_works_against_gnome_keyring_in_a_privat
     if (std::getenv(insideSession) != nullptr) {
         GTEST_SKIP() << "this is the session's own run";
     }
-    const TemporaryFolder home;
-    for (const char* folder : {"data", "config", "cache", "runtime"}) {
-        fs::create_directories(home.file(folder));
-    }
-    fs::permissions(home.file("runtime"), fs::perms::owner_all);
-    const std::string self = fs::read_symlink("/proc/self/exe").string();
-    const std::string script =
-        "printf '%s' \"$1\" | gnome-keyring-daemon --daemonize --unlock --components=secrets "
-        ">/dev/null || exit 90\n"
-        "exec \"$2\" --gtest_filter='SigningKeysSession.*'\n";
-    const int status = testing::runCommand({"env",
-                                            "-u",
-                                            "DISPLAY",
-                                            "-u",
-                                            "WAYLAND_DISPLAY",
-                                            "-u",
-                                            "DBUS_SESSION_BUS_ADDRESS",
-                                            "HOME=" + home.path(),
-                                            "XDG_DATA_HOME=" + home.file("data"),
-                                            "XDG_CONFIG_HOME=" + home.file("config"),
-                                            "XDG_CACHE_HOME=" + home.file("cache"),
-                                            "XDG_RUNTIME_DIR=" + home.file("runtime"),
-                                            std::string(insideSession) + "=1",
-                                            "timeout",
-                                            "180",
-                                            "dbus-run-session",
-                                            "--",
-                                            "sh",
-                                            "-c",
-                                            script,
-                                            "sh",
-                                            "test password",
-                                            self},
-                                           false);
+    const int status = testing::runInPrivateKeyringSession(insideSession, "SigningKeysSession.*");
     EXPECT_EQ(status, 0) << "the tests inside the keyring session failed (90: no daemon)";
 }
 

@@ -1,3 +1,4 @@
+#include "LoopbackAuthority.h"
 #include "OpenSslTool.h"
 #include "sign/CMS.h"
 #include "sign/Certificates.h"
@@ -15,56 +16,11 @@
 namespace rz {
 namespace timestamp_peer_test {
 
+using loopback_authority::loopback;
 using openssl_tool::Workshop;
 using FailureCase = TimestampAuthority::Failure::Case;
 
 const Instant now{std::chrono::seconds(1'750'000'000)};
-
-class LoopbackAuthority {
-public:
-    LoopbackAuthority() {
-        const auto makeSigner = [&](const std::string& name, const std::string& subject,
-                                    const std::vector<std::string>& key) {
-            std::vector<std::string> command = {
-                "openssl", "req",
-                "-x509",   "-nodes",
-                "-keyout", work.file(name + ".key"),
-                "-out",    work.file(name + ".pem"),
-                "-subj",   subject,
-                "-days",   "2",
-                "-addext", "extendedKeyUsage=critical,timeStamping"};
-            command.insert(command.begin() + 3, key.begin(), key.end());
-            const openssl_tool::Result made = work.run(command);
-            EXPECT_EQ(made.status, 0) << made.output;
-        };
-        makeSigner("tsa", "/O=Test Time Office/CN=Test TSA", {"-newkey", "rsa:2048"});
-        makeSigner("rogue", "/CN=Rogue TSA",
-                   {"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256"});
-        work.run({"openssl", "x509", "-in", work.file("tsa.pem"), "-outform", "DER", "-out",
-                  work.file("tsa.der")});
-        const std::string configuration =
-            "[ tsa ]\ndefault_tsa = tsa_config\n[ tsa_config ]\nserial = " + work.file("serial") +
-            "\ncrypto_device = builtin\nsigner_digest = sha256\ndefault_policy = 1.2.3.4.1\n"
-            "other_policies = 1.2.3.4.2\ndigests = sha256\naccuracy = secs:1\nordering = yes\n"
-            "tsa_name = yes\ness_cert_id_chain = no\ness_cert_id_alg = sha256\n";
-        work.write("tsa.cnf", sign_test_kit::textBytes(configuration));
-        work.write("serial", sign_test_kit::textBytes("01\n"));
-        server = std::make_unique<testing::PeerProcess>(std::vector<std::string>{
-            RZ_PYTHON3, RZ_SOURCE_DIR "/tests/sign/peers/timestamp_authority.py", work.file("")});
-        const std::optional<std::string> announced = server->waitForLine("PORT ");
-        EXPECT_TRUE(announced) << "the timestamp authority did not start";
-        port = announced ? *announced : "0";
-    }
-
-    Workshop work;
-    std::unique_ptr<testing::PeerProcess> server;
-    std::string port;
-};
-
-LoopbackAuthority& loopback() {
-    static LoopbackAuthority authority;
-    return authority;
-}
 
 class TimestampPeer : public ::testing::Test {
 protected:

@@ -6,6 +6,7 @@ test made in FOLDER (tsa.pem, tsa.key, rogue.pem, rogue.key, tsa.cnf). The
 request path chooses the behaviour:
 
 /granted        the answer of the real authority
+/signing-pdf    the same, for the PDF signing tests
 /other-key      signed by the rogue key, but carrying the real certificate
                 and naming it as the signer
 /wrong-imprint  the answer to the request with one byte of its digest changed
@@ -128,7 +129,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def do_POST(self):
         query = self.rfile.read(int(self.headers.get("Content-Length") or 0))
         say(f"HIT {self.path}")
-        if self.path == "/granted":
+        if self.path in ("/granted", "/signing-pdf"):
             body = reply(query, "tsa.pem", "tsa.key")
         elif self.path == "/other-key":
             body = signed_by_rogue(query)

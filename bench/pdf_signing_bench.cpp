@@ -1,0 +1,149 @@
+// Signing a 10 MB PDF without a timestamp (an incremental update, the digest
+// of its byte ranges, a P-256 CMS signature) against `openssl cms -sign`
+// making a detached signature of the same bytes with the same key, both in
+// this run. Prints the best of five runs of each, starting the openssl
+// process included, and their ratio. The goal: at most 2 × openssl.
+
+#include "sign/Certificates.h"
+#include "sign/PAdES.h"
+#include "sign/PAdESReport.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int runs = 5;
+constexpr std::size_t targetBytes = 10'000'000;
+
+double bestSeconds(const std::function<void()>& work) {
+    double best = 1e300;
+    for (int run = 0; run < runs; ++run) {
+        const auto start = Clock::now();
+        work();
+        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    return best;
+}
+
+// Twenty pages, each with a picture of random (incompressible) pixels, as a
+// scanned document has: about 10 MB, classic cross-reference table.
+std::string tenMegabytePDF() {
+    std::mt19937 random(20250305);
+    std::vector<std::pair<int, std::string>> objects;
+    const int pages = 20;
+    const std::size_t pixels = targetBytes / pages / 3;
+    const int side = static_cast<int>(std::sqrt(static_cast<double>(pixels)));
+    std::string kids;
+    for (int page = 0; page < pages; ++page) {
+        const int number = 3 + 3 * page;
+        kids += std::to_string(number) + " 0 R ";
+        objects.emplace_back(number, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] "
+                                     "/Resources << /XObject << /Im0 " +
+                                         std::to_string(number + 2) + " 0 R >> >> /Contents " +
+                                         std::to_string(number + 1) + " 0 R >>");
+        const std::string content = "q 595 0 0 842 0 0 cm /Im0 Do Q";
+        objects.emplace_back(number + 1, "<< /Length " + std::to_string(content.size()) +
+                                             " >>\nstream\n" + content + "\nendstream");
+        std::string data(static_cast<std::size_t>(side) * side * 3, '\0');
+        for (char& byte : data) {
+            byte = static_cast<char>(random());
+        }
+        objects.emplace_back(
+            number + 2, "<< /Type /XObject /Subtype /Image /Width " + std::to_string(side) +
+                            " /Height " + std::to_string(side) +
+                            " /ColorSpace /DeviceRGB /BitsPerComponent 8 "
+                            "/Length " +
+                            std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream");
+    }
+    objects.emplace_back(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    objects.emplace_back(2, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) +
+                                " >>");
+    std::sort(objects.begin(), objects.end());
+    std::string pdf = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
+    std::vector<std::size_t> offsets;
+    for (const auto& [number, body] : objects) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(number) + " 0 obj\n" + body + "\nendobj\n";
+    }
+    const std::size_t xref = pdf.size();
+    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (const std::size_t offset : offsets) {
+        char entry[32];
+        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
+        pdf += entry;
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
+           " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+void writeFile(const std::filesystem::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+int run(const std::string& command) {
+    return std::system(command.c_str());
+}
+
+} // namespace
+
+int main() {
+    const rz::Instant now{std::chrono::seconds(1'741'176'000)};
+    const rz::SigningKey key = rz::SigningKey::generateP256();
+    const rz::DER::Bytes certificate =
+        rz::Certificates::selfSignedCertificate(key, "Nadia Benali", "Atelier Lune", "MA", now);
+    const rz::SoftwareIdentity identity(key, certificate);
+
+    const std::string pdf = tenMegabytePDF();
+    const rz::DER::Bytes document(pdf.begin(), pdf.end());
+    std::printf("document: %.1f MB\n", static_cast<double>(pdf.size()) / 1e6);
+
+    std::string folderPattern =
+        (std::filesystem::temp_directory_path() / "rz-sign-bench-XXXXXX").string();
+    const std::filesystem::path folder = mkdtemp(folderPattern.data());
+    writeFile(folder / "document.pdf", pdf);
+    writeFile(folder / "certificate.der", std::string(certificate.begin(), certificate.end()));
+    const rz::DER::Bytes pkcs8 = key.pkcs8();
+    writeFile(folder / "key.der", std::string(pkcs8.begin(), pkcs8.end()));
+    const std::string in = folder.string() + "/";
+    if (run("openssl x509 -inform DER -in " + in + "certificate.der -out " + in +
+            "certificate.pem") != 0 ||
+        run("openssl pkey -inform DER -in " + in + "key.der -out " + in + "key.pem") != 0) {
+        std::fprintf(stderr, "openssl could not read the key or certificate\n");
+        return 1;
+    }
+
+    rz::PAdES::Signed made;
+    const double ours = bestSeconds([&] {
+        made = rz::PAdES::sign(document, identity, {.signerName = "Nadia Benali", .now = now});
+    });
+    const std::string command = "openssl cms -sign -binary -md sha256 -in " + in +
+                                "document.pdf -signer " + in + "certificate.pem -inkey " + in +
+                                "key.pem -outform DER -out " + in + "signature.der";
+    int status = 0;
+    const double theirs = bestSeconds([&] { status = run(command); });
+    std::filesystem::remove_all(folder);
+    if (status != 0 || rz::PAdES::verify(made.bytes).size() != 1 ||
+        !rz::PAdES::verify(made.bytes)[0].intact) {
+        std::fprintf(stderr, "a signature was not made\n");
+        return 1;
+    }
+
+    std::printf("%-34s %8.1f ms\n", "PAdES signing, no timestamp", ours * 1e3);
+    std::printf("%-34s %8.1f ms\n", "openssl cms -sign, same bytes", theirs * 1e3);
+    std::printf("ratio %.2f (goal: at most 2.00)\n", ours / theirs);
+    return 0;
+}

@@ -1,0 +1,129 @@
+#include "mail/MailText.h"
+#include "mail/PasswordStore.h"
+
+#include <libsecret/secret.h>
+#include <memory>
+
+namespace rz {
+namespace {
+
+// Items are matched by their attributes alone, whatever program made them.
+const SecretSchema* mailboxSecretSchema() {
+    static const SecretSchema schema = [] {
+        SecretSchema made{};
+        made.name = "org.rizozazez.MailboxSecret";
+        made.flags = SECRET_SCHEMA_DONT_MATCH_NAME;
+        made.attributes[0] = {"service", SECRET_SCHEMA_ATTRIBUTE_STRING};
+        made.attributes[1] = {"account", SECRET_SCHEMA_ATTRIBUTE_STRING};
+        return made;
+    }();
+    return &schema;
+}
+
+struct MailboxSecretErrorFree {
+    void operator()(GError* error) const { g_error_free(error); }
+};
+struct MailboxSecretTableUnref {
+    void operator()(GHashTable* table) const { g_hash_table_unref(table); }
+};
+struct MailboxSecretValueUnref {
+    void operator()(SecretValue* value) const { secret_value_unref(value); }
+};
+struct MailboxSecretItemsFree {
+    void operator()(GList* items) const { g_list_free_full(items, g_object_unref); }
+};
+
+using MailboxSecretError = std::unique_ptr<GError, MailboxSecretErrorFree>;
+using MailboxSecretTable = std::unique_ptr<GHashTable, MailboxSecretTableUnref>;
+using MailboxSecretValue = std::unique_ptr<SecretValue, MailboxSecretValueUnref>;
+using MailboxSecretItems = std::unique_ptr<GList, MailboxSecretItemsFree>;
+
+// The table points into `service` and `account`, which must outlive it.
+MailboxSecretTable mailboxSecretAttributes(const std::string& service, const std::string& account) {
+    MailboxSecretTable table(g_hash_table_new(g_str_hash, g_str_equal));
+    g_hash_table_insert(table.get(), const_cast<char*>("service"),
+                        const_cast<char*>(service.c_str()));
+    g_hash_table_insert(table.get(), const_cast<char*>("account"),
+                        const_cast<char*>(account.c_str()));
+    return table;
+}
+
+MailboxSecretValue mailboxSecretValue(std::string_view secret) {
+    return MailboxSecretValue(
+        secret_value_new(secret.data(), static_cast<gssize>(secret.size()), "text/plain"));
+}
+
+} // namespace
+
+std::optional<std::string> SecretServicePasswords::password(std::string_view key) {
+    const std::string account(key);
+    const MailboxSecretTable attributes = mailboxSecretAttributes(service_, account);
+    GError* rawError = nullptr;
+    const MailboxSecretValue value(secret_password_lookupv_binary_sync(
+        mailboxSecretSchema(), attributes.get(), nullptr, &rawError));
+    const MailboxSecretError error(rawError);
+    if (error) {
+        throw PasswordStoreError(error->code);
+    }
+    if (!value) {
+        return std::nullopt;
+    }
+    gsize length = 0;
+    const gchar* data = secret_value_get(value.get(), &length);
+    if (data == nullptr) {
+        return std::nullopt;
+    }
+    std::string secret(data, length);
+    if (!MailText::isValidUtf8(secret)) {
+        return std::nullopt;
+    }
+    return secret;
+}
+
+void SecretServicePasswords::save(std::string_view secret, std::string_view key) {
+    const std::string account(key);
+    const MailboxSecretTable attributes = mailboxSecretAttributes(service_, account);
+    const MailboxSecretValue value = mailboxSecretValue(secret);
+    GError* rawError = nullptr;
+    // An existing item is changed in place, keeping its label.
+    const MailboxSecretItems items(
+        secret_service_search_sync(nullptr, mailboxSecretSchema(), attributes.get(),
+                                   SECRET_SEARCH_UNLOCK, nullptr, &rawError));
+    const MailboxSecretError searchError(rawError);
+    if (searchError) {
+        throw PasswordStoreError(searchError->code);
+    }
+    if (items) {
+        auto* item = static_cast<SecretItem*>(items->data);
+        const gboolean replaced =
+            secret_item_set_secret_sync(item, value.get(), nullptr, &rawError);
+        const MailboxSecretError setError(rawError);
+        if (setError || !replaced) {
+            throw PasswordStoreError(setError ? setError->code : 0);
+        }
+        return;
+    }
+    const std::string label = "Rizozazez: " + account;
+    const gboolean stored = secret_password_storev_binary_sync(
+        mailboxSecretSchema(), attributes.get(), SECRET_COLLECTION_DEFAULT, label.c_str(),
+        value.get(), nullptr, &rawError);
+    const MailboxSecretError storeError(rawError);
+    if (storeError || !stored) {
+        throw PasswordStoreError(storeError ? storeError->code : 0);
+    }
+}
+
+void SecretServicePasswords::remove(std::string_view key) noexcept {
+    try {
+        const std::string account(key);
+        const MailboxSecretTable attributes = mailboxSecretAttributes(service_, account);
+        GError* rawError = nullptr;
+        secret_password_clearv_sync(mailboxSecretSchema(), attributes.get(), nullptr, &rawError);
+        const MailboxSecretError ignored(rawError);
+    } catch (...) {
+        // Removing reports nothing: a secret that cannot be removed stays in
+        // the keyring, and the next save under the key replaces it.
+    }
+}
+
+} // namespace rz

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "core/Instant.h"
+#include "sign/DER.h"
+#include "sign/PAdESAppearance.h"
+#include "sign/PAdESFailure.h"
+#include "sign/PAdESOutcome.h"
+#include "sign/SigningIdentity.h"
+#include "sign/TimestampAuthority.h"
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+// PAdES signatures of the CAdES-detached kind, made by appending one
+// incremental update to a PDF whose bytes stay as they are.
+namespace rz::PAdES {
+
+// The certification level a signer may ask for, written as the DocMDP /P.
+enum class Lock : std::int64_t {
+    final = 1,
+    signatures = 2,
+    annotations = 3,
+};
+
+std::int64_t toRaw(Lock lock);
+// The lock of raw value 1, 2 or 3; nothing for any other value.
+std::optional<Lock> lockFromRaw(std::int64_t raw);
+std::span<const Lock> allLocks();
+// What the signing screen offers, in the interface language.
+std::string title(Lock lock);
+
+// What a signature says besides the signer's identity.
+struct Request {
+    std::string signerName{};
+    // Written only when given; an empty text is still written.
+    std::optional<std::string> reason{};
+    std::optional<std::string> location{};
+    // Applied only to a document without signatures whose catalog has no /Perms.
+    std::optional<Lock> lock{};
+    std::optional<TimestampAuthority> timestamp{};
+    Instant now{};
+};
+
+struct Signed {
+    DER::Bytes bytes;
+    Outcome outcome;
+
+    bool operator==(const Signed&) const = default;
+};
+
+// Room for the CMS signed data in the signature dictionary.
+inline constexpr std::size_t reservedSignatureBytes = 12'288;
+// How long signBlocking waits for its signing.
+inline constexpr std::chrono::seconds blockingTimeLimit{120};
+
+// Signs the document: verifies the signatures already in it, appends the
+// update (signature dictionary, widget, form entries, the appearance's
+// objects when one is given), digests the signed byte ranges and writes the
+// CMS signed data into the reserved space. May wait for the timestamp
+// service; run it off the interface's thread. Throws Failure, and the
+// failures of CMS::signedData unchanged.
+Signed sign(DER::ByteView document, const SigningIdentity& identity, const Request& request,
+            const std::optional<Appearance>& appearance = std::nullopt);
+
+// The same without an appearance, on a thread of its own while the caller
+// waits at most `timeLimit`: Failure::timedOut after that, the signing then
+// finishing unseen. The signing owns what it uses, so it outlives the wait
+// safely, and it never runs on the waiting thread.
+Signed signBlocking(DER::Bytes document, std::shared_ptr<const SigningIdentity> identity,
+                    Request request, std::chrono::milliseconds timeLimit = blockingTimeLimit);
+
+// A text as a PDF hex string of UTF-16 big-endian with a byte-order mark.
+std::string pdfText(std::string_view text);
+// An instant as a PDF date literal in UTC: "(D:yyyyMMddHHmmss+00'00')".
+std::string pdfDate(Instant instant);
+// The form dictionary's body with the field added last to its /Fields and a
+// /SigFlags 3 when it has none. Throws Failure::structure when /Fields is not
+// an array written in the body.
+std::string addingField(std::int64_t field, std::string_view form);
+// The page dictionary's body with the annotation added first to its /Annots.
+// Throws Failure::structure when /Annots is not an array written in the body.
+std::string addingAnnotation(std::int64_t annotation, std::string_view page);
+
+} // namespace rz::PAdES

@@ -1,0 +1,376 @@
+#include "core/Localized.h"
+#include "core/Log.h"
+#include "sign/CMS.h"
+#include "sign/Digest.h"
+#include "sign/PAdES.h"
+#include "sign/PAdESReport.h"
+#include "sign/PDFNewestRevision.h"
+#include "sign/PDFScan.h"
+#include "sign/PDFStructure.h"
+#include "sign/TimeText.h"
+
+#include <algorithm>
+#include <fmt/format.h>
+#include <unicode/utf8.h>
+
+namespace rz::PAdES {
+namespace {
+
+constexpr std::size_t reservedHexDigits = 2 * reservedSignatureBytes;
+// The byte-range numbers are written with ten digits.
+constexpr std::int64_t largestSignedFile = 9'999'999'999;
+
+constexpr Lock locks[] = {Lock::final, Lock::signatures, Lock::annotations};
+
+struct UpdateObject {
+    std::int64_t number = 0;
+    std::string dictionary;
+    std::optional<DER::Bytes> stream;
+};
+
+std::string rectangleText(const PageRect& rect) {
+    return fmt::format("[{:.2f} {:.2f} {:.2f} {:.2f}]", rect.minX(), rect.minY(), rect.maxX(),
+                       rect.maxY());
+}
+
+std::string signatureDictionary(const Request& request, bool certifying) {
+    std::string text = "<< /Type /Sig /Filter /Adobe.PPKLite /SubFilter /ETSI.CAdES.detached"
+                       " /ByteRange [0 0000000000 0000000000 0000000000]"
+                       " /Contents <" +
+                       std::string(reservedHexDigits, '0') + ">" + " /M " + pdfDate(request.now) +
+                       " /Name " + pdfText(request.signerName);
+    if (request.reason) {
+        text += " /Reason " + pdfText(*request.reason);
+    }
+    if (request.location) {
+        text += " /Location " + pdfText(*request.location);
+    }
+    if (certifying) {
+        text += " /Reference [<< /Type /SigRef /TransformMethod /DocMDP /TransformParams << /Type "
+                "/TransformParams /P " +
+                std::to_string(toRaw(*request.lock)) + " /V /1.2 >> >>]";
+    }
+    return text + " >>";
+}
+
+// The document's check by a full PDF reader: the file opens, is not
+// encrypted, its newest revision ends in a trailer rather than a
+// cross-reference stream, and that trailer names the catalog the text reader
+// found.
+void checkNewestRevision(const PDFStructure& structure) {
+    const PDFNewestRevision::Facts facts = PDFNewestRevision::read(structure.text);
+    if (!facts.opens) {
+        throw Failure::structure("the file doesn't open as a PDF");
+    }
+    if (facts.encrypted) {
+        throw Failure::structure("the document is encrypted");
+    }
+    if (facts.crossReferenceStream) {
+        throw Failure::structure("no trailer (cross-reference streams aren't read)");
+    }
+    if (facts.root != structure.catalog.number) {
+        throw Failure::structure("the newest trailer couldn't be found");
+    }
+}
+
+// Writes the update's objects, cross-reference section and trailer after
+// `documentLength` bytes.
+class UpdateWriter {
+public:
+    explicit UpdateWriter(std::size_t documentLength) : base_(documentLength) { text_ = "\n"; }
+
+    void object(std::int64_t number, std::string_view dictionary,
+                const std::optional<DER::Bytes>& stream) {
+        offsets_.emplace_back(number, base_ + text_.size());
+        text_ += std::to_string(number) + " 0 obj\n";
+        text_ += dictionary;
+        text_ += '\n';
+        if (stream) {
+            text_ += "stream\n";
+            text_.append(reinterpret_cast<const char*>(stream->data()), stream->size());
+            text_ += "\nendstream\n";
+        }
+        text_ += "endobj\n";
+    }
+
+    void rewritten(std::int64_t number, std::string_view body) {
+        object(number, "<< " + std::string(body) + " >>", std::nullopt);
+    }
+
+    std::string finish(std::int64_t size, const PDFStructure& structure) {
+        std::sort(offsets_.begin(), offsets_.end());
+        const std::size_t xref = base_ + text_.size();
+        text_ += "xref\n0 1\n0000000000 65535 f \n";
+        for (const auto& [number, offset] : offsets_) {
+            text_ += fmt::format("{} 1\n{:010d} 00000 n \n", number, offset);
+        }
+        text_ += "trailer\n<< /Size " + std::to_string(size) + " /Root " +
+                 std::to_string(structure.catalog.number) + " 0 R /Prev " +
+                 std::to_string(structure.startxref);
+        if (structure.info) {
+            text_ += " /Info " + std::to_string(*structure.info) + " 0 R";
+        }
+        if (structure.id) {
+            text_ += " /ID " + *structure.id;
+        }
+        text_ += " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+        return std::move(text_);
+    }
+
+private:
+    std::size_t base_;
+    std::string text_;
+    std::vector<std::pair<std::int64_t, std::size_t>> offsets_;
+};
+
+std::size_t findIn(const DER::Bytes& bytes, std::size_t from, std::string_view token) {
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return text.find(token, from);
+}
+
+} // namespace
+
+std::int64_t toRaw(Lock lock) {
+    return static_cast<std::int64_t>(lock);
+}
+
+std::optional<Lock> lockFromRaw(std::int64_t raw) {
+    for (const Lock lock : locks) {
+        if (toRaw(lock) == raw) {
+            return lock;
+        }
+    }
+    return std::nullopt;
+}
+
+std::span<const Lock> allLocks() {
+    return locks;
+}
+
+std::string title(Lock lock) {
+    switch (lock) {
+    case Lock::final:
+        return L("Lock the document: any later change is detectable");
+    case Lock::signatures:
+        return L("Allow the other party to sign after me");
+    case Lock::annotations:
+        break;
+    }
+    return L("Allow comments and further signatures");
+}
+
+std::string pdfText(std::string_view text) {
+    std::string written = "<FEFF";
+    std::int32_t at = 0;
+    const auto length = static_cast<std::int32_t>(text.size());
+    while (at < length) {
+        UChar32 point = 0;
+        U8_NEXT(text.data(), at, length, point);
+        if (point < 0) {
+            point = 0xFFFD;
+        }
+        if (point > 0xFFFF) {
+            written += fmt::format("{:04X}{:04X}", static_cast<unsigned>(U16_LEAD(point)),
+                                   static_cast<unsigned>(U16_TRAIL(point)));
+        } else {
+            written += fmt::format("{:04X}", point);
+        }
+    }
+    return written + ">";
+}
+
+std::string pdfDate(Instant instant) {
+    return "(D:" + TimeText::written(instant, 4, false) + "+00'00')";
+}
+
+std::string addingField(std::int64_t field, std::string_view form) {
+    std::string body(form);
+    std::size_t array = body.find("/Fields [");
+    if (array == std::string::npos) {
+        array = body.find("/Fields[");
+    }
+    const std::size_t close = array == std::string::npos ? array : body.find(']', array);
+    if (close != std::string::npos) {
+        body.insert(close, " " + std::to_string(field) + " 0 R");
+    } else if (body.find("/Fields") != std::string::npos) {
+        throw Failure::structure("the form's fields are kept elsewhere");
+    } else {
+        body += " /Fields [" + std::to_string(field) + " 0 R]";
+    }
+    if (body.find("/SigFlags") == std::string::npos) {
+        body += " /SigFlags 3";
+    }
+    return body;
+}
+
+std::string addingAnnotation(std::int64_t annotation, std::string_view page) {
+    std::string body(page);
+    std::size_t array = body.find("/Annots [");
+    std::size_t open = array == std::string::npos ? array : array + 8;
+    if (array == std::string::npos) {
+        array = body.find("/Annots[");
+        open = array == std::string::npos ? array : array + 7;
+    }
+    if (open != std::string::npos) {
+        body.insert(open + 1, std::to_string(annotation) + " 0 R ");
+    } else if (body.find("/Annots") != std::string::npos) {
+        throw Failure::structure("the page's annotations are kept elsewhere");
+    } else {
+        body += " /Annots [" + std::to_string(annotation) + " 0 R]";
+    }
+    return body;
+}
+
+Signed sign(DER::ByteView document, const SigningIdentity& identity, const Request& request,
+            const std::optional<Appearance>& appearance) {
+    const auto started = std::chrono::steady_clock::now();
+    const std::vector<Report> existing = verify(document);
+    for (const Report& report : existing) {
+        if (report.docMDP == 1) {
+            throw Failure::locked(report.signer);
+        }
+    }
+
+    const PDFStructure structure = PDFStructure::read(document);
+    checkNewestRevision(structure);
+
+    const std::int64_t pageIndex = appearance ? appearance->page : 0;
+    if (pageIndex < 0 || pageIndex >= static_cast<std::int64_t>(structure.pages.size())) {
+        throw Failure::structure("no page " + std::to_string(pageIndex + 1));
+    }
+    const PDFStructure::Object& page = structure.pages[static_cast<std::size_t>(pageIndex)];
+    const bool certifying = request.lock && existing.empty() &&
+                            structure.catalog.body.find("/Perms") == std::string::npos;
+
+    const std::int64_t signature = structure.size;
+    const std::int64_t widget = structure.size + 1;
+    std::int64_t counter = structure.size + 2;
+    const auto allocate = [&counter] { return counter++; };
+
+    const std::string signatureText = signatureDictionary(request, certifying);
+    std::vector<UpdateObject> created;
+    std::string widgetRect = "[0 0 0 0]";
+    std::optional<std::int64_t> appearanceForm;
+    if (appearance) {
+        Appearance::Drawn drawn = appearance->render(request.signerName, request.now, allocate);
+        for (Appearance::Object& object : drawn.objects) {
+            created.push_back(
+                {object.number, std::move(object.dictionary), std::move(object.stream)});
+        }
+        widgetRect = rectangleText(drawn.rect);
+        appearanceForm = drawn.form;
+    }
+    std::string widgetText = "<< /Type /Annot /Subtype /Widget /FT /Sig /T " +
+                             pdfText("Signature" + std::to_string(signature)) + " /V " +
+                             std::to_string(signature) + " 0 R /P " + std::to_string(page.number) +
+                             " 0 R /Rect " + widgetRect + " /F 132";
+    if (appearanceForm) {
+        widgetText += " /AP << /N " + std::to_string(*appearanceForm) + " 0 R >>";
+    }
+    widgetText += " >>";
+
+    std::string catalogBody = structure.catalog.body;
+    std::optional<PDFStructure::Object> formObject;
+    if (const std::optional<std::int64_t> form =
+            PDFStructure::reference("/AcroForm", catalogBody)) {
+        const std::optional<std::string> formBody = PDFStructure::object(*form, structure.text);
+        if (!formBody) {
+            throw Failure::structure("no form");
+        }
+        formObject = PDFStructure::Object{*form, addingField(widget, *formBody)};
+    } else if (const std::size_t key = catalogBody.find("/AcroForm");
+               key != std::string::npos &&
+               PDFScan::trimmed(std::string_view(catalogBody).substr(key + 9)).starts_with("<<")) {
+        const std::optional<PDFStructure::Range> range =
+            PDFStructure::dictionaryRange(catalogBody, key + 9);
+        if (!range) {
+            throw Failure::structure("no form");
+        }
+        const std::string inside =
+            catalogBody.substr(range->begin + 2, range->end - range->begin - 4);
+        catalogBody.replace(range->begin, range->end - range->begin,
+                            "<< " + addingField(widget, inside) + " >>");
+    } else {
+        const std::int64_t newForm = allocate();
+        created.push_back({newForm,
+                           "<< /Fields [" + std::to_string(widget) + " 0 R] /SigFlags 3 >>",
+                           std::nullopt});
+        catalogBody += " /AcroForm " + std::to_string(newForm) + " 0 R";
+    }
+    if (certifying) {
+        catalogBody += " /Perms << /DocMDP " + std::to_string(signature) + " 0 R >>";
+    }
+    const std::string pageBody = addingAnnotation(widget, page.body);
+
+    // The rewritten objects must be three distinct objects of the signed
+    // revision: a tree whose catalog is its own page, or whose objects lie
+    // past /Size, would be overwritten by the update's own.
+    std::vector<std::int64_t> rewritten{structure.catalog.number, page.number};
+    if (formObject) {
+        rewritten.push_back(formObject->number);
+    }
+    std::sort(rewritten.begin(), rewritten.end());
+    if (std::adjacent_find(rewritten.begin(), rewritten.end()) != rewritten.end() ||
+        rewritten.front() < 0 || rewritten.back() >= structure.size) {
+        throw Failure::structure("the page tree is damaged");
+    }
+
+    UpdateWriter writer(document.size());
+    writer.object(signature, signatureText, std::nullopt);
+    writer.object(widget, widgetText, std::nullopt);
+    for (const UpdateObject& object : created) {
+        writer.object(object.number, object.dictionary, object.stream);
+    }
+    if (formObject) {
+        writer.rewritten(formObject->number, formObject->body);
+    }
+    writer.rewritten(structure.catalog.number, catalogBody);
+    writer.rewritten(page.number, pageBody);
+    const std::string update = writer.finish(counter, structure);
+    if (static_cast<std::uint64_t>(document.size()) + update.size() >
+        static_cast<std::uint64_t>(largestSignedFile)) {
+        throw Failure::structure("the document is too large to sign");
+    }
+
+    Signed result;
+    result.bytes.reserve(document.size() + update.size());
+    result.bytes.assign(document.begin(), document.end());
+    result.bytes.insert(result.bytes.end(), update.begin(), update.end());
+    DER::Bytes& output = result.bytes;
+
+    const std::size_t contents = findIn(output, document.size(), " /Contents <");
+    if (contents == std::string::npos) {
+        throw Failure::structure("no /Contents");
+    }
+    const std::size_t a = contents + 11;
+    const std::size_t b = a + reservedHexDigits + 2;
+    const std::size_t length = output.size();
+    const std::size_t byteRange = findIn(output, document.size(), "/ByteRange [");
+    if (byteRange == std::string::npos) {
+        throw Failure::structure("no /ByteRange");
+    }
+    const std::string ranges = fmt::format("[0 {:010d} {:010d} {:010d}]", a, b, length - b);
+    std::copy(ranges.begin(), ranges.end(),
+              output.begin() + static_cast<std::ptrdiff_t>(byteRange + 11));
+
+    const DER::Bytes digest = Digest::sha256(
+        {DER::ByteView(output.data(), a), DER::ByteView(output.data() + b, length - b)});
+    auto [cms, outcome] = CMS::signedData(digest, identity, request.timestamp, request.now);
+    if (cms.size() > reservedSignatureBytes) {
+        throw Failure::tooBig();
+    }
+    static constexpr char hexDigits[] = "0123456789ABCDEF";
+    std::size_t at = a + 1;
+    for (const std::uint8_t byte : cms) {
+        output[at++] = static_cast<std::uint8_t>(hexDigits[byte >> 4]);
+        output[at++] = static_cast<std::uint8_t>(hexDigits[byte & 0x0f]);
+    }
+    result.outcome = std::move(outcome);
+    Log::note("PDF signed", LogField::bytes("size", static_cast<std::int64_t>(length)),
+              LogField::code("level", result.outcome.level),
+              LogField::flag("visible", appearance.has_value()),
+              LogField::flag("certified", certifying), LogField::took(started));
+    return result;
+}
+
+} // namespace rz::PAdES
