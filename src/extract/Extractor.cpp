@@ -472,6 +472,9 @@ Extraction extract(const TextDocument& document, std::string_view kind,
 
     decideCurrency(extraction, material.amounts, context, material.text);
     convertAmounts(extraction, material.amounts);
+    if (money && extraction.kind != "payout") {
+        preferAddingUp(extraction, candidates, material.amounts);
+    }
 
     if (!extraction.issued && !material.ownFreeTaxIDs.empty()) {
         extraction.fields.insert_or_assign("vat_number",
