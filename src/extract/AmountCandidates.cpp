@@ -72,8 +72,12 @@ std::vector<FieldValue> amountCandidates(std::string_view labels,
         if (labelled.empty()) {
             continue;
         }
-        std::vector<PatternMatch> excluded =
-            exclusion ? exclusion->ranges(line.text) : std::vector<PatternMatch>();
+        std::vector<PatternMatch> excluded;
+        if (exclusion) {
+            for (const TextRange& range : matchesFromEveryWord(*exclusion, line.text)) {
+                excluded.push_back(PatternMatch{range, {}});
+            }
+        }
         // A label word inside a company's name ("Net Services SARL") is no
         // label.
         for (const std::string& name : organisationNames(line.text)) {

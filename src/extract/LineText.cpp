@@ -49,6 +49,26 @@ std::string labelPattern(std::string_view alternatives) {
     return "(?<![\\p{L}])(?:" + longestFirst(alternatives) + ")(?![\\p{L}])";
 }
 
+std::vector<TextRange> matchesFromEveryWord(const Pattern& pattern, std::string_view text) {
+    std::vector<TextRange> found;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    bool afterLetter = false;
+    for (int32_t offset = 0; offset < length;) {
+        const auto start = static_cast<std::size_t>(offset);
+        UChar32 scalar;
+        U8_NEXT(bytes, offset, length, scalar);
+        if (!afterLetter && scalar >= 0 && !u_isUWhiteSpace(scalar)) {
+            const auto match = pattern.first(text.substr(start));
+            if (match && match->range.start == 0) {
+                found.push_back({start, start + match->range.end});
+            }
+        }
+        afterLetter = scalar >= 0 && u_isalpha(scalar);
+    }
+    return found;
+}
+
 bool levelWith(const ExLine& one, const ExLine& other) {
     return std::fabs(one.bbox.midY() - other.bbox.midY()) <
            0.6 * std::max(one.bbox.h, other.bbox.h);

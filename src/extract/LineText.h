@@ -1,10 +1,12 @@
 #pragma once
 
 #include "ocr/ExLine.h"
+#include "ocr/Pattern.h"
 
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Small measures the extractor's stages share when they read lines.
 namespace rz::Extractor {
@@ -16,6 +18,11 @@ std::string longestFirst(std::string_view alternatives);
 
 // A label alternation, longest first, that never matches inside a longer word.
 std::string labelPattern(std::string_view alternatives);
+
+// Every match of a label pattern that starts a word, overlapping ones too:
+// "total excl" and "excl. VAT" both lie in "Total excl. VAT", where a search
+// from left to right would find the first alone.
+std::vector<TextRange> matchesFromEveryWord(const Pattern& pattern, std::string_view text);
 
 // Level with each other: vertical centres closer than 0.6 of the taller line.
 // Says nothing of pages.

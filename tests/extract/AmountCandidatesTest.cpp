@@ -79,6 +79,24 @@ TEST(AmountCandidates, label_and_amount_on_one_line) {
     }
 }
 
+TEST(AmountCandidates, an_exclusion_overlapping_another_still_covers_the_label) {
+    // "total excl" and "excl. vat" overlap in "Total excl. VAT": the label
+    // "vat" lies in the second, which a search from left to right passes by.
+    const std::string_view exclusions = "total excl|excl\\.? vat|total ht";
+    const struct {
+        const char* line;
+        Texts expected;
+    } cases[] = {
+        {"Total excl. VAT 2,688.00", {}},
+        {"Total excl VAT 2,688.00", {}},
+        {"VAT 20% 537.60", {"537.6@0.92"}},
+        {"Total HT VAT 20% 537.60", {"537.6@0.92"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(candidates(stacked({c.line}), "vat", exclusions, 0.92), c.expected) << c.line;
+    }
+}
+
 TEST(AmountCandidates, amounts_level_with_or_just_under_a_lone_label) {
     const Box label{40, 700, 30, 12};
     const struct {
