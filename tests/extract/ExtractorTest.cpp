@@ -138,5 +138,52 @@ TEST(Labels, a_date_label_naming_another_date_gives_no_issue_date) {
     }
 }
 
+// A recognised line of words, each given by its text and left edge, on the
+// baseline row `top` points high and 10 high, 6 points a character.
+TextLine recognised(const std::vector<std::pair<std::string, double>>& words, double top) {
+    TextLine line{"", 0.9, {}, {}};
+    for (const auto& [text, x] : words) {
+        const Box box{x, top, 6.0 * static_cast<double>(text.size()), 10};
+        line.text += (line.text.empty() ? "" : " ") + text;
+        line.bbox = line.words.empty() ? box : line.bbox.union_(box);
+        line.words.push_back(TextWord{text, 0.9, box});
+    }
+    return line;
+}
+
+TEST(Extract, a_recognised_row_is_read_as_two_lines_where_a_wide_gap_parts_it) {
+    const std::vector<TextLine> lines = {
+        recognised({{"Northgate", 40}, {"Print", 100}, {"INVOICE", 490}}, 780),
+        recognised({{"Customer:", 40}}, 730),
+        recognised({{"Atlas", 40},
+                    {"Studio", 76},
+                    {"Ltd", 118},
+                    {"Date", 330},
+                    {"of", 360},
+                    {"issue:", 376},
+                    {"19/07/2025", 416}},
+                   716),
+        recognised({{"5", 40}, {"rue", 50}, {"Victor", 72}, {"Hugo", 112}}, 702),
+        recognised({{"Total", 340}, {"£2,903.70", 505}}, 460),
+    };
+    TextPage page;
+    page.width_pt = 595;
+    page.height_pt = 842;
+    page.source = TextPage::Source::ocr;
+    page.mean_conf = 0.9;
+    for (const TextLine& line : lines) {
+        page.blocks.push_back(
+            TextBlock{line.bbox, TextBlock::Script::latin, TextBlock::Align::left, {line}});
+    }
+    const ExtractionContext context("Atlas Studio", "Atlas Studio Ltd", "GB", std::nullopt, true,
+                                    {Decimal(20)}, {}, std::nullopt, std::nullopt,
+                                    *LocalDate::make(2025, 8, 1));
+    const Extraction extraction = extract(TextDocument{{page}}, "invoice", context, std::nullopt);
+    EXPECT_EQ(extraction.newVendorName, "Northgate Print");
+    EXPECT_EQ(extraction.value("counterparty").value_or(FieldValue{}).text, "Atlas Studio Ltd");
+    EXPECT_EQ(extraction.value("doc_date").value_or(FieldValue{}).text, "2025-07-19");
+    EXPECT_EQ(extraction.value("total").value_or(FieldValue{}).text, "2903.7");
+}
+
 } // namespace extractor_test
 } // namespace rz::Extractor
