@@ -60,9 +60,12 @@ const Pattern& icePattern() {
     return pattern;
 }
 
+// Groups parted by a space, or by the dot or dash a scan may read in its
+// place; the check digits may be read as the letters O, I or l.
 const Pattern& ibanPattern() {
     static const Pattern pattern(
-        "\\b([A-Z]{2}\\d{2}(?:\\s?[A-Z0-9]{4}){2,7}(?:\\s?[A-Z0-9]{1,4})?)\\b");
+        "\\b([A-Z]{2}[\\dOIl]{2}(?:[\\s.\\-]?[A-Z0-9]{4}){2,7}(?:[\\s.\\-]?[A-Z0-9]{"
+        "1,4})?)\\b");
     return pattern;
 }
 
@@ -71,6 +74,22 @@ std::string withoutSpaces(std::string_view text) {
     out.reserve(text.size());
     std::copy_if(text.begin(), text.end(), std::back_inserter(out),
                  [](char c) { return c != ' '; });
+    return out;
+}
+
+// An IBAN as printed and read: group marks left out, and the check digits,
+// which are always digits, read from the letters a scan mistakes them for.
+std::string ibanText(std::string_view match) {
+    std::string out;
+    out.reserve(match.size());
+    std::copy_if(match.begin(), match.end(), std::back_inserter(out),
+                 [](char c) { return c != ' ' && c != '.' && c != '-'; });
+    for (std::size_t i = 2; i < 4 && i < out.size(); ++i) {
+        const char c = out[i];
+        out[i] = c == 'O' || c == 'o'                           ? '0'
+                 : c == 'I' || c == 'i' || c == 'l' || c == 'L' ? '1'
+                                                                : c;
+    }
     return out;
 }
 
@@ -117,7 +136,7 @@ bool isLineBreak(UChar32 scalar) {
 // spoils the check. When the whole match fails, the part before its first
 // line break is tried alone.
 std::optional<std::string> validIBANIn(std::string_view match) {
-    std::string whole = withoutSpaces(match);
+    std::string whole = ibanText(match);
     if (isValidIBAN(whole)) {
         return whole;
     }
@@ -128,7 +147,7 @@ std::optional<std::string> validIBANIn(std::string_view match) {
         UChar32 scalar;
         U8_NEXT(bytes, offset, length, scalar);
         if (scalar >= 0 && isLineBreak(scalar)) {
-            std::string firstLine = withoutSpaces(match.substr(0, static_cast<std::size_t>(start)));
+            std::string firstLine = ibanText(match.substr(0, static_cast<std::size_t>(start)));
             if (isValidIBAN(firstLine)) {
                 return firstLine;
             }
@@ -168,7 +187,7 @@ bool isAsciiAlphanumeric(char c) {
 }
 
 // An IBAN that a narrow box wrapped onto the next line, in groups or not:
-// the first line's part is completed, spaces left out, from the start of the
+// the first line's part is completed, group marks left out, from the start of the
 // line that follows it, up to the length the country's IBANs have. The next
 // line's run must end there, so that no longer number is cut to fit.
 std::optional<std::string> wrappedIBAN(std::string_view text, std::size_t start) {
@@ -176,7 +195,7 @@ std::optional<std::string> wrappedIBAN(std::string_view text, std::size_t start)
     if (lineEnd == std::string_view::npos) {
         return std::nullopt;
     }
-    std::string first = withoutSpaces(text.substr(start, lineEnd - start));
+    std::string first = ibanText(text.substr(start, lineEnd - start));
     const std::size_t length =
         first.size() >= 2 ? ibanLength(upperCased(first.substr(0, 2))) : std::size_t{0};
     if (length == 0 || first.size() >= length ||
@@ -190,7 +209,7 @@ std::optional<std::string> wrappedIBAN(std::string_view text, std::size_t start)
     while (at < text.size() && first.size() < length) {
         if (isAsciiAlphanumeric(text[at])) {
             first += text[at];
-        } else if (text[at] != ' ') {
+        } else if (text[at] != ' ' && text[at] != '.' && text[at] != '-') {
             break;
         }
         ++at;

@@ -108,6 +108,14 @@ TEST(Identifiers, ibans_are_found_with_spaces_removed_and_case_kept) {
         {"IBAN: DE26 7877 7787\n9944 7471 301", {}},
         {"IBAN: DE26 7877 7787\nBIC NORDDEHH", {}},
         {"IBAN: DE26 7877 7787\n\n9944 7471 30", {}},
+        // As a scan reads them: a dot or dash for a space, the letter O or I
+        // for a check digit; the check still decides.
+        {"IBAN : FR90 7632 0483 0025 8608 1643.283", {"FR9076320483002586081643283"}},
+        {"IBAN: ES03-4065 9985 9483 3178 1440", {"ES0340659985948331781440"}},
+        {"IBAN: NLO9 5644 0865\n6370 52", {"NL0956440865637052"}},
+        {"IBAN: ES91 2100 0418\n4502-0005 1332", {"ES9121000418450200051332"}},
+        {"IBAN: GBS2 4917 2003 0147 5627 30", {}},
+        {"IBAN: NLO8 5644 0865 6370 52", {}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Identifiers::ibans(c.text), c.ibans) << c.text;
