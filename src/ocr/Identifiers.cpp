@@ -77,20 +77,37 @@ std::string withoutSpaces(std::string_view text) {
     return out;
 }
 
-// An IBAN as printed and read: group marks left out, and the check digits,
-// which are always digits, read from the letters a scan mistakes them for.
+// An IBAN as printed: group marks left out.
 std::string ibanText(std::string_view match) {
     std::string out;
     out.reserve(match.size());
     std::copy_if(match.begin(), match.end(), std::back_inserter(out),
                  [](char c) { return c != ' ' && c != '.' && c != '-'; });
-    for (std::size_t i = 2; i < 4 && i < out.size(); ++i) {
-        const char c = out[i];
-        out[i] = c == 'O' || c == 'o'                           ? '0'
-                 : c == 'I' || c == 'i' || c == 'l' || c == 'L' ? '1'
-                                                                : c;
-    }
     return out;
+}
+
+std::size_t ibanLength(std::string_view country);
+
+// The IBAN when it passes the check. Check digits are always digits; read as
+// the letters a scan mistakes them for (O, I, l), they are taken as those
+// digits only for a country's IBAN of that country's length.
+std::optional<std::string> checkedIBAN(std::string text) {
+    if (isValidIBAN(text)) {
+        return text;
+    }
+    if (text.size() < 4 || ibanLength(upperCased(text.substr(0, 2))) != text.size()) {
+        return std::nullopt;
+    }
+    bool mended = false;
+    for (std::size_t i = 2; i < 4; ++i) {
+        const char c = text[i];
+        const char digit = c == 'O' || c == 'o'                           ? '0'
+                           : c == 'I' || c == 'i' || c == 'l' || c == 'L' ? '1'
+                                                                          : c;
+        mended |= digit != c;
+        text[i] = digit;
+    }
+    return mended && isValidIBAN(text) ? std::optional(std::move(text)) : std::nullopt;
 }
 
 bool isAsciiNumber(std::string_view text) {
@@ -136,8 +153,7 @@ bool isLineBreak(UChar32 scalar) {
 // spoils the check. When the whole match fails, the part before its first
 // line break is tried alone.
 std::optional<std::string> validIBANIn(std::string_view match) {
-    std::string whole = ibanText(match);
-    if (isValidIBAN(whole)) {
+    if (auto whole = checkedIBAN(ibanText(match))) {
         return whole;
     }
     const auto* bytes = reinterpret_cast<const uint8_t*>(match.data());
@@ -147,11 +163,7 @@ std::optional<std::string> validIBANIn(std::string_view match) {
         UChar32 scalar;
         U8_NEXT(bytes, offset, length, scalar);
         if (scalar >= 0 && isLineBreak(scalar)) {
-            std::string firstLine = ibanText(match.substr(0, static_cast<std::size_t>(start)));
-            if (isValidIBAN(firstLine)) {
-                return firstLine;
-            }
-            break;
+            return checkedIBAN(ibanText(match.substr(0, static_cast<std::size_t>(start))));
         }
     }
     return std::nullopt;
@@ -217,7 +229,7 @@ std::optional<std::string> wrappedIBAN(std::string_view text, std::size_t start)
     if (first.size() != length || (at < text.size() && isAsciiAlphanumeric(text[at]))) {
         return std::nullopt;
     }
-    return isValidIBAN(first) ? std::optional(first) : std::nullopt;
+    return checkedIBAN(std::move(first));
 }
 
 } // namespace

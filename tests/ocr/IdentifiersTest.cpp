@@ -116,6 +116,10 @@ TEST(Identifiers, ibans_are_found_with_spaces_removed_and_case_kept) {
         {"IBAN: ES91 2100 0418\n4502-0005 1332", {"ES9121000418450200051332"}},
         {"IBAN: GBS2 4917 2003 0147 5627 30", {}},
         {"IBAN: NLO8 5644 0865 6370 52", {}},
+        // Letters as check digits only in a country's IBAN of its length.
+        {"VAT NrootR1212345678VAT", {}},
+        {"IBAN: NL06 5644 0865 6370 505", {"NL06564408656370505"}},
+        {"IBAN: NLO6 5644 0865 6370 505", {}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Identifiers::ibans(c.text), c.ibans) << c.text;
