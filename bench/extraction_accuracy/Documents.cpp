@@ -96,7 +96,8 @@ const std::vector<Language>& languages() {
         fr.remainingLabel = "Reste à payer";
         fr.vatNumberLabel = {"N° TVA intracom. :", "TVA :"};
         fr.ibanLabel = "IBAN :";
-        fr.periodLine = {"Période du {from} au {to}", "Prestation du {from} au {to}"};
+        fr.periodLine = {"Période du {from} au {to}", "Prestation du {from} au {to}",
+                         "Période : {month}", "Prestation du 1er au {to}"};
         fr.opening = "Solde initial";
         fr.closing = "Nouveau solde";
         fr.statementDate = "Date du relevé :";
@@ -171,7 +172,8 @@ const std::vector<Language>& languages() {
         en.remainingLabel = "Amount due";
         en.vatNumberLabel = {"VAT Reg No:", "VAT No."};
         en.ibanLabel = "IBAN:";
-        en.periodLine = {"Service period: {from} - {to}", "Period: {from} to {to}"};
+        en.periodLine = {"Service period: {from} - {to}", "Period: {from} to {to}",
+                         "Service period: {month}"};
         en.opening = "Opening balance";
         en.closing = "Closing balance";
         en.statementDate = "Statement date:";
@@ -224,7 +226,8 @@ const std::vector<Language>& languages() {
         de.remainingLabel = "Zu zahlen";
         de.vatNumberLabel = {"USt-IdNr.:", "USt-ID:"};
         de.ibanLabel = "IBAN:";
-        de.periodLine = {"Leistungszeitraum: {from} - {to}", "Leistungszeitraum {from} bis {to}"};
+        de.periodLine = {"Leistungszeitraum: {from} - {to}", "Leistungszeitraum {from} bis {to}",
+                         "Leistungszeitraum: {month}", "Leistungszeitraum: 01. bis {to}"};
         de.opening = "Anfangssaldo";
         de.closing = "Endsaldo";
         de.statementDate = "Auszugsdatum:";
@@ -275,7 +278,7 @@ const std::vector<Language>& languages() {
         nl.remainingLabel = "Te betalen";
         nl.vatNumberLabel = {"BTW-nummer:", "Btw-nr.:"};
         nl.ibanLabel = "IBAN:";
-        nl.periodLine = {"Periode: {from} t/m {to}"};
+        nl.periodLine = {"Periode: {from} t/m {to}", "Periode: {month}"};
         nl.opening = "Beginsaldo";
         nl.closing = "Eindsaldo";
         nl.statementDate = "Datum afschrift:";
@@ -324,7 +327,7 @@ const std::vector<Language>& languages() {
         es.remainingLabel = "Importe pendiente";
         es.vatNumberLabel = {"NIF:", "CIF:"};
         es.ibanLabel = "IBAN:";
-        es.periodLine = {"Periodo de facturación: del {from} al {to}"};
+        es.periodLine = {"Periodo de facturación: del {from} al {to}", "Periodo: {month}"};
         es.opening = "Saldo inicial";
         es.closing = "Saldo final";
         es.statementDate = "Fecha del extracto:";
@@ -374,7 +377,8 @@ const std::vector<Language>& languages() {
         it.remainingLabel = "Saldo da pagare";
         it.vatNumberLabel = {"P.IVA:", "Partita IVA:"};
         it.ibanLabel = "IBAN:";
-        it.periodLine = {"Periodo di riferimento: dal {from} al {to}"};
+        it.periodLine = {"Periodo di riferimento: dal {from} al {to}",
+                         "Periodo di riferimento: {month}"};
         it.opening = "Saldo iniziale";
         it.closing = "Saldo finale";
         it.statementDate = "Data estratto:";
@@ -424,7 +428,7 @@ const std::vector<Language>& languages() {
         ar.remainingLabel = "المبلغ المستحق";
         ar.vatNumberLabel = {"الرقم الضريبي: "};
         ar.ibanLabel = "IBAN: ";
-        ar.periodLine = {"الفترة من {from} إلى {to}"};
+        ar.periodLine = {"الفترة من {from} إلى {to}", "الفترة: {month}"};
         ar.opening = "الرصيد الافتتاحي";
         ar.closing = "الرصيد الختامي";
         ar.statementDate = "تاريخ الكشف: ";
@@ -874,6 +878,9 @@ void invoice(Document& doc, const Language& lang, Generator& g, const Business& 
         std::string line = g.one(lang.periodLine);
         line = replaced(line, "{from}", printed(from, lang, 0));
         line = replaced(line, "{to}", printed(to, lang, 0));
+        line = replaced(line, "{month}",
+                        lang.months[static_cast<std::size_t>(date.month - 1)] + " " +
+                            std::to_string(date.year));
         sheet.put(40, 200, line);
         doc.truth["service_period"] = iso(from) + "/" + iso(to);
         period = true;
@@ -891,7 +898,8 @@ void invoice(Document& doc, const Language& lang, Generator& g, const Business& 
                          rate});
     }
     if (multiRate && lines.size() < 2) {
-        lines.push_back({lang.services.back(), 1, g.between(20, 400) * 100, rates[1]});
+        lines.push_back(
+            {lang.services.back(), 1, g.between(20, 400) * 100, rates[1 % rates.size()]});
     }
     sheet.put(40, rowY, lang.columns[0], 9, true);
     sheet.put(350, rowY, lang.columns[1], 9, true, true);
@@ -1036,6 +1044,9 @@ void statement(Document& doc, const Language& lang, Generator& g) {
     std::string period = g.one(lang.periodLine);
     period = replaced(period, "{from}", printed(from, lang, 0));
     period = replaced(period, "{to}", printed(to, lang, 0));
+    period = replaced(period, "{month}",
+                      lang.months[static_cast<std::size_t>(from.month - 1)] + " " +
+                          std::to_string(from.year));
     sheet.put(330, 90, period);
     sheet.put(330, 103, lang.ibanLabel + " " + grouped4(iban));
     sheet.put(40, 110, lang.code == "ar" ? "استوديو أطلس" : "Atlas Studio", 10, true);

@@ -124,6 +124,8 @@ struct Outcome {
     std::string id;
     std::string language;
     std::string medium;
+    // A scan of a page photographed sideways or upside down.
+    bool turned = false;
     std::map<std::string, std::pair<std::string, std::string>> fields; // truth, read
     std::map<std::string, bool> ok;
 };
@@ -183,8 +185,15 @@ Outcome run(const Document& document, const std::string& medium, const Options& 
         static std::mutex printing;
         const std::lock_guard lock(printing);
         std::cout << "-- " << document.id << " " << medium << "\n";
-        for (const rz::ExLine& line : rz::exLines(result.text)) {
-            std::cout << "  | " << line.text << "\n";
+        // The lines block by block, with their boxes, as the layout grouped them.
+        for (const rz::TextPage& page : result.text.pages) {
+            for (const rz::TextBlock& block : page.blocks) {
+                for (const rz::TextLine& line : block.lines) {
+                    std::printf("  | %-60s  [%.0f %.0f %.0f %.0f]\n", line.text.c_str(),
+                                line.bbox.x, line.bbox.y, line.bbox.w, line.bbox.h);
+                }
+                std::cout << "  +\n";
+            }
         }
         for (const auto& [name, value] : extraction.fields) {
             std::cout << "  " << name << " = " << value.text << " (" << value.confidence << ", "
@@ -194,7 +203,9 @@ Outcome run(const Document& document, const std::string& medium, const Options& 
             std::cout << "  reason " << reason.code << " " << reason.field.value_or("") << "\n";
         }
     }
-    Outcome outcome{document.id, document.language, medium, {}, {}};
+    Outcome outcome{document.id, document.language,
+                    medium,      medium == "scan" && document.quarterTurns != 0,
+                    {},          {}};
     for (const auto& [field, truth] : document.truth) {
         const std::string read = readValue(extraction, field);
         outcome.fields[field] = {truth, read};
@@ -203,13 +214,14 @@ Outcome run(const Document& document, const std::string& medium, const Options& 
     return outcome;
 }
 
-void report(const std::vector<Outcome>& outcomes, const std::string& medium) {
+// `upright` keeps only the scans of pages photographed upright.
+void report(const std::vector<Outcome>& outcomes, const std::string& medium, bool upright = false) {
     std::map<std::string, Tally> byField;
     std::map<std::string, Tally> byLanguage;
     Tally all;
     Tally whole;
     for (const Outcome& outcome : outcomes) {
-        if (outcome.medium != medium) {
+        if (outcome.medium != medium || (upright && outcome.turned)) {
             continue;
         }
         bool everything = true;
@@ -224,9 +236,12 @@ void report(const std::vector<Outcome>& outcomes, const std::string& medium) {
     if (all.total == 0) {
         return;
     }
-    std::cout << "\n== " << (medium == "pdf" ? "born-digital PDFs" : "scans") << ": " << all.share()
-              << " of fields right; documents entirely right " << whole.share()
-              << "\n  per field:\n";
+    std::cout << "\n== "
+              << (medium == "pdf" ? "born-digital PDFs"
+                  : upright       ? "scans photographed upright"
+                                  : "scans")
+              << ": " << all.share() << " of fields right; documents entirely right "
+              << whole.share() << "\n  per field:\n";
     for (const auto& [field, tally] : byField) {
         std::printf("    %-15s %s\n", field.c_str(), tally.share().c_str());
     }
@@ -300,7 +315,8 @@ int main(int argc, char** argv) {
         for (const Outcome& outcome : outcomes) {
             for (const auto& [field, values] : outcome.fields) {
                 if (!outcome.ok.at(field)) {
-                    std::cout << outcome.id << " " << outcome.medium << " " << field << ": want \""
+                    std::cout << outcome.id << " " << outcome.medium
+                              << (outcome.turned ? " (turned)" : "") << " " << field << ": want \""
                               << values.first << "\" read \"" << values.second << "\"\n";
                 }
             }
@@ -310,5 +326,6 @@ int main(int argc, char** argv) {
               << options.seed << ")\n";
     report(outcomes, "pdf");
     report(outcomes, "scan");
+    report(outcomes, "scan", true);
     return 0;
 }

@@ -72,8 +72,12 @@ std::vector<FieldValue> amountCandidates(std::string_view labels,
         if (labelled.empty()) {
             continue;
         }
-        std::vector<PatternMatch> excluded =
-            exclusion ? exclusion->ranges(line.text) : std::vector<PatternMatch>();
+        std::vector<PatternMatch> excluded;
+        if (exclusion) {
+            for (const TextRange& range : matchesFromEveryWord(*exclusion, line.text)) {
+                excluded.push_back(PatternMatch{range, {}});
+            }
+        }
         // A label word inside a company's name ("Net Services SARL") is no
         // label.
         for (const std::string& name : organisationNames(line.text)) {
@@ -98,6 +102,8 @@ std::vector<FieldValue> amountCandidates(std::string_view labels,
                     ? 0.02
                     : 0;
             const Box labelBox = line.box(at);
+            // In a right-to-left table the amount stands to the left of its label.
+            const bool rightToLeft = readsRightToLeft(at.of(line.text));
 
             std::vector<const AmountToken*> onThisLine;
             std::vector<const AmountToken*> onThisRow;
@@ -108,7 +114,7 @@ std::vector<FieldValue> amountCandidates(std::string_view labels,
                         onThisLine.push_back(&token);
                     }
                 } else if (token.line->page == line.page && levelWith(*token.line, line) &&
-                           token.box().x > labelBox.maxX()) {
+                           distanceAfter(labelBox, token.box(), rightToLeft) > 0) {
                     onThisRow.push_back(&token);
                 }
             }
@@ -123,7 +129,8 @@ std::vector<FieldValue> amountCandidates(std::string_view labels,
             } else {
                 lineToken = onThisLine.empty() ? nullptr : onThisLine.front();
                 for (const AmountToken* token : onThisRow) {
-                    if (!rowToken || token->box().x < rowToken->box().x) {
+                    if (!rowToken || distanceAfter(labelBox, token->box(), rightToLeft) <
+                                         distanceAfter(labelBox, rowToken->box(), rightToLeft)) {
                         rowToken = token;
                     }
                 }
@@ -146,9 +153,13 @@ std::vector<FieldValue> amountCandidates(std::string_view labels,
             for (const AmountToken& token : amounts) {
                 const Box& tokenLine = token.line->bbox;
                 const Box box = token.box();
+                // The label's span, widened a little before it and more after it.
+                const bool reaches = rightToLeft ? box.x <= labelBox.maxX() + height &&
+                                                       box.maxX() >= labelBox.x - 8 * height
+                                                 : box.maxX() >= labelBox.x - height &&
+                                                       box.x <= labelBox.maxX() + 8 * height;
                 if (token.line->page == line.page && tokenLine.maxY() < line.bbox.y + 1 &&
-                    line.bbox.y - tokenLine.maxY() <= 1.5 * height &&
-                    box.maxX() >= labelBox.x - height && box.x <= labelBox.maxX() + 8 * height) {
+                    line.bbox.y - tokenLine.maxY() <= 1.5 * height && reaches) {
                     candidates.push_back(value(token, Confidence::adjusted(c, -0.06)));
                     break;
                 }

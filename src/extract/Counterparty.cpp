@@ -1,5 +1,6 @@
 #include "extract/Counterparty.h"
 
+#include "extract/LineText.h"
 #include "extract/VendorCandidates.h"
 #include "extract/VendorIdentification.h"
 #include "ocr/Pattern.h"
@@ -14,9 +15,14 @@ namespace rz::Extractor {
 namespace {
 
 const Pattern& billTo() {
+    // In every language the extractor reads, longest first.
     static const Pattern pattern(
-        "^(?:bill(?:ed)? to|billing address|invoice to|factur[ée] [àa]|b[ée]n[ée]ficiaire|client|"
-        "customer|kunde|rechnungsempf[äa]nger|cliente|destinataire|to)(?![\\p{L}])\\s*:?\\s*");
+        "^(?:" +
+        longestFirst("bill(?:ed)? to|billing address|invoice to|factur[ée] [àa]|b[ée]n[ée]ficiaire|"
+                     "client|customer|kunde|rechnungsempf[äa]nger|cliente|destinataire|to|adresse "
+                     "de facturation|rechnungsadresse|klant|factuuradres|facturar a|factura a|"
+                     "spett\\.(?:le)?|spettabile|العميل|اسم العميل|فاتورة إلى") +
+        ")(?![\\p{L}])\\s*:?\\s*");
     return pattern;
 }
 
@@ -27,7 +33,7 @@ bool under(const ExLine& line, const ExLine& header, double depth) {
     const Box& h = header.bbox;
     const Box& l = line.bbox;
     return line.page == header.page && l.maxY() < h.y + 1 && h.y - l.maxY() <= depth * h.h &&
-           std::fabs(l.x - h.x) < 3 * h.h;
+           besideInColumn(h, l, 3 * h.h, readsRightToLeft(header.text));
 }
 
 // Whether a proposed customer name may stand: a name of three letters or
@@ -81,7 +87,146 @@ std::optional<std::pair<std::string, const ExLine*>> formNameIn(const ExLine& he
     return std::nullopt;
 }
 
+// A line that reads like part of a postal address: a street with its
+// number, or a postcode before or after the town, in the languages read.
+bool isAddressLine(std::string_view text) {
+    static const Pattern address(addressLike);
+    static const Pattern street(
+        "(?<![\\p{L}])(?:stra(?:ss|ß)e|str\\.|weg|gasse|platz|allee|gracht|straat|laan|plein|"
+        "kade|calle|c/|avda\\.?|avenida|plaza|paseo|passeig|carrer|via|viale|piazza|corso|largo|"
+        "road|street|lane|drive|way|square|place|quai|chemin|all[ée]e|impasse|route|unit|"
+        "شارع|طريق|حي|ص\\.ب)(?![\\p{L}])|\\p{L}(?:stra(?:ss|ß)e|straat|weg|gracht|laan|plein|"
+        "gasse|platz|allee)(?![\\p{L}])");
+    static const Pattern postcode("^\\s*\\d{4,5}\\s+\\p{L}|\\b\\d{4}\\s?[A-Z]{2}\\b|\\b[A-Z]{1,2}"
+                                  "\\d[A-Z\\d]?\\s\\d[A-Z]{2}\\b|"
+                                  "^\\s*\\p{L}[\\p{L} -]*\\s\\d{4,5}\\s*$",
+                                  Pattern::Matching::caseSensitive);
+    static const Pattern arabicQuarter("^(?:حي|شارع|طريق)\\s");
+    const bool digit =
+        std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return address.foundIn(text) || (digit && street.foundIn(text)) || postcode.foundIn(text) ||
+           arabicQuarter.foundIn(text);
+}
+
+// Whether a line may be the name line of an address block: a short name
+// that is no label, title, contact or address.
+bool mayNameABlock(const ExLine& line) {
+    static const Pattern title(
+        "^(?:tax )?(?:invoice|facture|factura|fattura|factuur|rechnung|receipt|re[çc]u|statement|"
+        "relev[ée]|quote|devis|order|commande|avoir|credit note|gutschrift|creditnota|nota di "
+        "credito|nota de cr[ée]dito|فاتورة|إيصال|إشعار دائن|كشف حساب)(?![\\p{L}])");
+    static const Pattern contact(
+        "@|www\\.|https?:|\\btel\\b|t[ée]l[ée]phone|\\bphone\\b|\\+\\d|\\d{2}[./-]\\d{2}");
+    const std::string_view text = line.text;
+    if (text.find(':') != std::string_view::npos || title.foundIn(text) || contact.foundIn(text) ||
+        isAddressLine(text) || !isAcceptable(text)) {
+        return false;
+    }
+    std::size_t words = 0;
+    std::size_t digits = 0;
+    for (const char c : text) {
+        words += c == ' ' ? 1 : 0;
+        digits += c >= '0' && c <= '9' ? 1 : 0;
+    }
+    return words < 7 && digits * 4 < characterCount(text);
+}
+
+// Whether two names are one, once normalised: equal, or one inside the other.
+bool sameName(std::string_view one, std::string_view other) {
+    const std::string a = normalizeVendor(one);
+    const std::string b = normalizeVendor(other);
+    return !a.empty() && !b.empty() &&
+           (a.find(b) != std::string::npos || b.find(a) != std::string::npos);
+}
+
+// The line just under `line` in its column (left edges together, right
+// edges for right-to-left text), its top within one line height of it.
+const ExLine* lineUnder(const ExLine& line, const std::vector<ExLine>& lines) {
+    const bool rightToLeft = readsRightToLeft(line.text);
+    const ExLine* found = nullptr;
+    for (const ExLine& other : lines) {
+        const Box& o = other.bbox;
+        if (other.page != line.page || !(o.maxY() < line.bbox.y + 1) ||
+            line.bbox.y - o.maxY() > line.bbox.h ||
+            !besideInColumn(line.bbox, o, 1.5 * line.bbox.h, rightToLeft)) {
+            continue;
+        }
+        if (!found || o.maxY() > found->bbox.maxY()) {
+            found = &other;
+        }
+    }
+    return found;
+}
+
+// Whether a line opens its block: no line stands just above it in its column.
+bool opensABlock(const ExLine& line, const std::vector<ExLine>& lines) {
+    const bool rightToLeft = readsRightToLeft(line.text);
+    return std::none_of(lines.begin(), lines.end(), [&](const ExLine& other) {
+        const Box& o = other.bbox;
+        return other.page == line.page && line.bbox.maxY() < o.y + 1 &&
+               o.y - line.bbox.maxY() <= o.h &&
+               besideInColumn(o, line.bbox, 1.5 * o.h, rightToLeft);
+    });
+}
+
 } // namespace
+
+std::optional<FieldValue> unlabelledCounterparty(const std::vector<ExLine>& page1,
+                                                 double pageHeight,
+                                                 const std::optional<FieldValue>& vendor,
+                                                 const ExtractionContext& ctx) {
+    std::vector<const ExLine*> blocks;
+    for (const ExLine& line : page1) {
+        if (!(line.bbox.midY() > 0.4 * pageHeight) || !mayNameABlock(line) ||
+            !opensABlock(line, page1)) {
+            continue;
+        }
+        const ExLine* under = lineUnder(line, page1);
+        if (!under) {
+            continue;
+        }
+        const ExLine* second = isAddressLine(under->text) ? under : lineUnder(*under, page1);
+        if (!second || !isAddressLine(second->text)) {
+            continue;
+        }
+        if (vendor && ((vendor->bbox && line.bbox == *vendor->bbox && vendor->page == line.page) ||
+                       sameName(line.text, vendor->text))) {
+            continue;
+        }
+        blocks.push_back(&line);
+    }
+    const ExLine* chosen = blocks.size() == 1 ? blocks.front() : nullptr;
+    if (blocks.size() > 1) {
+        // Of several blocks, the one that names the business receiving the document.
+        std::vector<std::string> keys;
+        for (const std::optional<std::string>& name :
+             {std::optional(ctx.entityName), ctx.entityLegalName}) {
+            if (name && characterCount(normalizeVendor(*name)) > 2) {
+                keys.push_back(normalizeVendor(*name));
+            }
+        }
+        std::vector<const ExLine*> own;
+        std::copy_if(blocks.begin(), blocks.end(), std::back_inserter(own),
+                     [&](const ExLine* line) {
+                         const std::string normal = normalizeVendor(line->text);
+                         return std::any_of(keys.begin(), keys.end(), [&](const std::string& key) {
+                             return normal.find(key) != std::string::npos ||
+                                    key.find(normal) != std::string::npos;
+                         });
+                     });
+        chosen = own.size() == 1 ? own.front() : nullptr;
+    }
+    if (!chosen) {
+        return std::nullopt;
+    }
+    return FieldValue{.name = "counterparty",
+                      .text = std::string(trimmedOfSeparators(chosen->text)),
+                      .confidence = 0.7,
+                      .method = FieldValue::Method::parser,
+                      .page = chosen->page,
+                      .bbox = chosen->bbox,
+                      .source = chosen->text};
+}
 
 std::optional<FieldValue> counterparty(const std::vector<ExLine>& page1) {
     static const Pattern holderKinds(

@@ -18,6 +18,17 @@ namespace rz::Extractor {
 // in the name box of a form under it.
 std::optional<FieldValue> counterparty(const std::vector<ExLine>& page1);
 
+// The customer of a document that prints its address block without a label:
+// the name line of a name-and-address block in the upper 60 % of page 1 (a
+// name, then, under it in its column, a street or postcode line), other than
+// the vendor's own block (the vendor field's line, or the vendor's name). One such block is the
+// customer; of several, the one that names the business. Confidence 0.7, parser, from the name
+// line.
+std::optional<FieldValue> unlabelledCounterparty(const std::vector<ExLine>& page1,
+                                                 double pageHeight,
+                                                 const std::optional<FieldValue>& vendor,
+                                                 const ExtractionContext& ctx);
+
 // The value of a "label : value" text (trimmed, possibly empty), when the
 // part before the first colon is label wording and holds a letter.
 std::optional<std::string> valueAfterLabel(std::string_view text);

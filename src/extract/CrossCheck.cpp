@@ -2,8 +2,11 @@
 
 #include "core/MoneyFormat.h"
 #include "extract/Confidence.h"
+#include "extract/CurrencyDecision.h"
+#include "extract/VendorIdentification.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <optional>
 
@@ -94,6 +97,58 @@ void checkRate(Extraction& extraction) {
     }
 }
 
+// One way of reading a money field: its value in minor units and the
+// candidate it comes from (none for the value filed).
+struct Reading {
+    std::int64_t minor = 0;
+    const FieldValue* from = nullptr;
+};
+
+std::optional<std::int64_t> minorUnitsOf(const Decimal& value, const Currency& currency) {
+    try {
+        const Decimal shifted = value.timesPowerOfTen(currency.minorUnits());
+        if (shifted.roundedToInteger() != shifted) {
+            return std::nullopt;
+        }
+        return shifted.toInt64();
+    } catch (const DecimalError&) {
+        return std::nullopt;
+    }
+}
+
+// The ways a field may be read: as filed, as each other candidate, and each
+// of those printed without decimals as an amount that lost its decimal mark.
+std::vector<Reading> readingsOf(const Extraction& extraction, std::string_view name,
+                                const Candidates& candidates,
+                                const std::vector<AmountToken>& amounts) {
+    const Currency& currency = *extraction.currency;
+    const FieldValue& filed = extraction.fields.find(name)->second;
+    std::vector<Reading> readings{{*filed.minor, nullptr}};
+    const auto add = [&](std::optional<std::int64_t> minor, const FieldValue* from) {
+        if (minor && std::none_of(readings.begin(), readings.end(),
+                                  [&](const Reading& r) { return r.minor == *minor; })) {
+            readings.push_back({*minor, from});
+        }
+    };
+    const auto lostMark = [&](const FieldValue& value, const FieldValue* from) {
+        const AmountToken* token = tokenOf(value, amounts);
+        const auto number = Decimal::fromText(value.text);
+        if (token && token->decimals == 0 && currency.minorUnits() > 0 && number) {
+            add(minorUnitsOf(number->timesPowerOfTen(-currency.minorUnits()), currency), from);
+        }
+    };
+    lostMark(filed, &filed);
+    if (const auto found = candidates.find(name); found != candidates.end()) {
+        for (const FieldValue& candidate : found->second) {
+            if (const auto number = Decimal::fromText(candidate.text)) {
+                add(minorUnitsOf(*number, currency), &candidate);
+            }
+            lostMark(candidate, &candidate);
+        }
+    }
+    return readings;
+}
+
 ReviewReason suspicious(const LocalDate& date, const char* field) {
     return {.code = "DATE_SUSPICIOUS",
             .text = "The date looks wrong (" + date.iso() + ").",
@@ -111,6 +166,70 @@ std::optional<LocalDate> dateOf(const Extraction& extraction, std::string_view n
 void crossCheck(Extraction& extraction) {
     checkSum(extraction);
     checkRate(extraction);
+}
+
+void preferAddingUp(Extraction& extraction, const Candidates& candidates,
+                    const std::vector<AmountToken>& amounts) {
+    const auto net = minorOf(extraction, "net");
+    const auto vat = minorOf(extraction, "vat");
+    const auto total = minorOf(extraction, "total");
+    if (!extraction.currency || !net || !vat || !total ||
+        (Decimal(*net) + Decimal(*vat) - Decimal(*total)).magnitude() <= Decimal(1)) {
+        return;
+    }
+    constexpr std::array<std::string_view, 3> names{"net", "vat", "total"};
+    std::array<std::vector<Reading>, 3> readings;
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        readings[k] = readingsOf(extraction, names[k], candidates, amounts);
+    }
+    // The ways that add up with the fewest fields changed; more than one such
+    // way leaves the fields as they were.
+    std::optional<std::array<const Reading*, 3>> best;
+    int fewest = 4;
+    bool tied = false;
+    for (const Reading& n : readings[0]) {
+        for (const Reading& v : readings[1]) {
+            for (const Reading& t : readings[2]) {
+                const Decimal gap = Decimal(n.minor) + Decimal(v.minor) - Decimal(t.minor);
+                if (gap.magnitude() > Decimal(1)) {
+                    continue;
+                }
+                const int changed = (n.from ? 1 : 0) + (v.from ? 1 : 0) + (t.from ? 1 : 0);
+                if (changed < fewest) {
+                    best = {&n, &v, &t};
+                    fewest = changed;
+                    tied = false;
+                } else if (changed == fewest) {
+                    tied = true;
+                }
+            }
+        }
+    }
+    if (!best || tied) {
+        return;
+    }
+    const Currency currency = *extraction.currency;
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        const Reading& reading = *(*best)[k];
+        if (!reading.from) {
+            continue;
+        }
+        const std::string name(names[k]);
+        FieldValue value = *reading.from;
+        value.name = name;
+        value.minor = reading.minor;
+        value.text = Decimal(reading.minor).timesPowerOfTen(-currency.minorUnits()).text();
+        value.confidence = Confidence::adjusted(reading.from->confidence, -0.2);
+        extraction.fields.insert_or_assign(name, std::move(value));
+        std::erase_if(extraction.reasons, [&](const ReviewReason& reason) {
+            return reason.code == "AMBIGUOUS_FIELD" && reason.field == name;
+        });
+        std::erase(extraction.gaps, name);
+        extraction.reasons.push_back({.code = "LOW_CONFIDENCE",
+                                      .text = "Not sure about " + display(name) + ".",
+                                      .field = name,
+                                      .page = extraction.fields.find(name)->second.page});
+    }
 }
 
 void checkDates(Extraction& extraction, const ExtractionContext& ctx) {

@@ -1,6 +1,10 @@
 #pragma once
 
 #include "extract/Extraction.h"
+#include "extract/Extractor.h"
+#include "ocr/AmountParser.h"
+
+#include <vector>
 
 namespace rz::Extractor {
 
@@ -9,6 +13,15 @@ namespace rz::Extractor {
 // one of the three is derived from the other two when the currency is known.
 // Then tests the VAT amount against the printed rate.
 void crossCheck(Extraction& extraction);
+
+// When net + VAT and the total disagree, reads them again: each of the three
+// may instead be another of its candidates, or an amount printed without
+// decimals may be one whose decimal mark was lost on a scan ("3.104.70" or
+// "310470 €" for 3 104,70). When a single way of changing the fewest of them
+// makes the three add up, the changed ones take it, lose confidence and are
+// flagged for review. Needs the currency and the three amounts.
+void preferAddingUp(Extraction& extraction, const Candidates& candidates,
+                    const std::vector<AmountToken>& amounts);
 
 // Flags an issue date in the future beyond a week, before 1990 or more than
 // 400 days from the message date, and a due date before the issue date.

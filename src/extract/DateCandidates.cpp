@@ -37,6 +37,100 @@ bool namesAnotherDate(const Pattern& skip, std::string_view text, const TextRang
            skip.foundIn(firstCharacters(text.substr(label.end), 18));
 }
 
+// The words and marks that part the two dates of a period, in the
+// languages read.
+constexpr std::string_view periodSeparators =
+    "-|–|—|to|au|bis|al|a|t/m|tot|tot en met|through|thru|until|till|hasta|até|ate|"
+    "jusqu['’]au|fino al|إلى|الى|حتى";
+
+// Month names of every language read, longest first, for literal use.
+std::string periodMonthAlternation() {
+    std::vector<std::string> names;
+    for (const auto& [name, month] : DateParser::months()) {
+        names.push_back(name);
+    }
+    std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return characterCount(a) > characterCount(b);
+    });
+    std::string alternation;
+    for (const std::string& name : names) {
+        alternation += (alternation.empty() ? "\\Q" : "|\\Q") + name + "\\E";
+    }
+    return alternation;
+}
+
+// The start of a period printed short before its full end date: a day, a
+// day and month in figures, or a day and month name, then the word or mark
+// that parts the two ("du 1er au 31/01/2025", "01. bis 31.01.2025",
+// "1–31 January 2025", "dal 1 al 31 gennaio 2025", "1 janvier au 31 janvier
+// 2025"). The year, and the month when it is not printed, are the end's; a
+// start month after the end's falls in the year before.
+std::optional<LocalDate> shortStart(std::string_view before, const LocalDate& end) {
+    static const Pattern figures("(?<![\\d./-])(\\d{1,2})(?:er|st|nd|rd|th|º|°)?\\.?(?:[./-](\\d{1,"
+                                 "2})\\.?)?\\s*(?:" +
+                                 std::string(periodSeparators) + ")\\s*$");
+    static const Pattern named(
+        "(?<![\\d./-])(\\d{1,2})(?:er|st|nd|rd|th|º|°)?\\.?\\s+(?:de\\s+)?(" +
+        periodMonthAlternation() + ")\\.?\\s*(?:" + std::string(periodSeparators) + ")\\s*$");
+    // "1er" as a scan often reads it.
+    static const Pattern first("(?<![\\p{L}\\d])[lI]er\\s*(?:" + std::string(periodSeparators) +
+                               ")\\s*$");
+    std::int64_t day = 0;
+    std::int64_t month = end.month();
+    if (first.foundIn(before)) {
+        day = 1;
+    } else if (const auto match = figures.first(before)) {
+        day = std::stoll(std::string(match->groupText(1, before)));
+        if (match->groups.size() > 2 && match->groups[2]) {
+            month = std::stoll(std::string(match->groupText(2, before)));
+        }
+    } else if (const auto match = named.first(before)) {
+        day = std::stoll(std::string(match->groupText(1, before)));
+        const auto named = DateParser::make(day, match->groupText(2, before), end.year());
+        if (!named) {
+            return std::nullopt;
+        }
+        month = named->month();
+    } else {
+        return std::nullopt;
+    }
+    const std::int64_t year = month > end.month() ? end.year() - 1 : end.year();
+    const auto start = LocalDate::make(year, month, day);
+    return start && *start <= end ? start : std::nullopt;
+}
+
+// A whole month printed as the period after a period label, by name or in
+// figures: "Leistungszeitraum: Januar 2025", "Période : 01/2025".
+std::optional<std::pair<LocalDate, LocalDate>> wholeMonth(std::string_view text) {
+    static const Pattern named("(?<![\\p{L}])(" + periodMonthAlternation() +
+                               ")\\.?\\s+(?:de\\s+|di\\s+)?((?:19|20)\\d{2})(?!\\d)");
+    static const Pattern figures("(?<![\\d./-])(0?[1-9]|1[0-2])[/.-]((?:19|20)\\d{2})(?![\\d./-])");
+    std::optional<LocalDate> first;
+    if (const auto match = named.first(text)) {
+        first = DateParser::make(1, match->groupText(1, text),
+                                 std::stoll(std::string(match->groupText(2, text))));
+    } else if (const auto match = figures.first(text)) {
+        first = LocalDate::make(std::stoll(std::string(match->groupText(2, text))),
+                                std::stoll(std::string(match->groupText(1, text))), 1);
+    }
+    if (!first) {
+        return std::nullopt;
+    }
+    const auto last = LocalDate::make(first->year(), first->month(),
+                                      LocalDate::daysIn(first->month(), first->year()));
+    return std::pair{*first, *last};
+}
+
+void setPeriod(Extraction& extraction, const LocalDate& from, const LocalDate& to, const Box& box,
+               const ExLine& line) {
+    extraction.serviceFrom = from;
+    extraction.serviceTo = to;
+    extraction.fields.insert_or_assign(
+        "service_period",
+        FieldValue{"service_period", from.iso() + "/" + to.iso(), std::nullopt, std::nullopt, 0.88,
+                   FieldValue::Method::parser, line.page, box, line.text});
+}
+
 } // namespace
 
 std::vector<FieldValue> dateCandidates(std::string_view labels,
@@ -56,6 +150,7 @@ std::vector<FieldValue> dateCandidates(std::string_view labels,
                 continue;
             }
             const Box labelBox = line.box(match.range);
+            const bool rightToLeft = readsRightToLeft(match.range.of(line.text));
 
             const auto after = std::find_if(dates.begin(), dates.end(), [&](const DateToken& d) {
                 return onLine(d, line) && d.range.start >= match.range.end;
@@ -65,17 +160,19 @@ std::vector<FieldValue> dateCandidates(std::string_view labels,
                 break;
             }
 
+            // The nearest date past the label on its row: to its right, or to
+            // its left in a right-to-left table.
             const DateToken* right = nullptr;
-            double rightX = 0;
+            double rightDistance = 0;
             for (const DateToken& date : dates) {
                 if (date.line->page != line.page || date.line->index == line.index ||
                     !levelWith(*date.line, line)) {
                     continue;
                 }
-                const double x = date.box().x;
-                if (x > labelBox.maxX() && (!right || x < rightX)) {
+                const double distance = distanceAfter(labelBox, date.box(), rightToLeft);
+                if (distance > 0 && (!right || distance < rightDistance)) {
                     right = &date;
-                    rightX = x;
+                    rightDistance = distance;
                 }
             }
             if (right) {
@@ -89,7 +186,7 @@ std::vector<FieldValue> dateCandidates(std::string_view labels,
                 const Box& dateLine = d.line->bbox;
                 return d.line->page == line.page && dateLine.maxY() < line.bbox.y + 1 &&
                        line.bbox.y - dateLine.maxY() <= 1.5 * height &&
-                       std::fabs(d.box().x - labelBox.x) < 6 * height;
+                       besideInColumn(labelBox, d.box(), 6 * height, rightToLeft);
             });
             if (under != dates.end()) {
                 candidates.push_back(
@@ -106,7 +203,7 @@ void servicePeriod(Extraction& extraction, const std::vector<ExLine>& lines,
         "(?<![\\p{L}])(?:period|p[eé]riode|billing period|service period|zeitraum|"
         "abrechnungszeitraum|leistungszeitraum|periodo|período|periode|الفترة|du|from|von|del|dal|"
         "vom)(?![\\p{L}])");
-    static const Pattern separator("^(?:-|–|—|to|au|bis|al|a)$");
+    static const Pattern separator("^(?:" + std::string(periodSeparators) + ")$");
 
     for (const ExLine& line : lines) {
         const DateToken* first = nullptr;
@@ -135,14 +232,40 @@ void servicePeriod(Extraction& extraction, const std::vector<ExLine>& lines,
         if (!qualifies || second->date < first->date) {
             continue;
         }
-        extraction.serviceFrom = first->date;
-        extraction.serviceTo = second->date;
-        extraction.fields.insert_or_assign(
-            "service_period",
-            FieldValue{"service_period", first->date.iso() + "/" + second->date.iso(), std::nullopt,
-                       std::nullopt, 0.88, FieldValue::Method::parser, line.page,
-                       first->box().union_(second->box()), line.text});
+        setPeriod(extraction, first->date, second->date, first->box().union_(second->box()), line);
         return;
+    }
+
+    // Periods printed short: the start without its month or year before a
+    // full end, or a whole month, on a line that names a period.
+    static const Pattern namedPeriod(
+        "(?<![\\p{L}])(?:period|p[eé]riode|billing period|service period|zeitraum|"
+        "abrechnungszeitraum|leistungszeitraum|leistungsmonat|abrechnungsmonat|periodo|período|"
+        "periode|الفترة|mois de (?:facturation|prestation)|billing month|service "
+        "month)(?![\\p{L}])");
+    for (const ExLine& line : lines) {
+        const std::string_view text = line.text;
+        const bool labelled = periodLabel.foundIn(text);
+        const DateToken* only = nullptr;
+        int count = 0;
+        for (const DateToken& date : dates) {
+            if (onLine(date, line)) {
+                only = count == 0 ? &date : only;
+                ++count;
+            }
+        }
+        if (labelled && count == 1) {
+            if (const auto start = shortStart(text.substr(0, only->range.start), only->date)) {
+                setPeriod(extraction, *start, only->date, only->box(), line);
+                return;
+            }
+        }
+        if (count == 0 && namedPeriod.foundIn(text)) {
+            if (const auto month = wholeMonth(text)) {
+                setPeriod(extraction, month->first, month->second, line.bbox, line);
+                return;
+            }
+        }
     }
 }
 

@@ -104,15 +104,18 @@ void besideOrUnder(const ExLine& label, const std::vector<ExLine>& lines,
                    const std::vector<TaxID>& taxIDs, std::vector<FieldValue>& found) {
     static const Pattern valueShape("^[A-Z0-9][A-Z0-9\\-/_.]{2,}$");
     const Box& l = label.bbox;
+    // In a right-to-left layout the number stands to the left of its label.
+    const bool rightToLeft = readsRightToLeft(label.text);
     std::vector<const ExLine*> neighbours;
     for (const ExLine& other : lines) {
         if (other.page != label.page || other.index == label.index) {
             continue;
         }
         const Box& m = other.bbox;
-        const bool right = std::fabs(m.midY() - l.midY()) < 0.6 * l.h && m.x > l.maxX();
-        const bool under =
-            m.maxY() < l.y + 1 && l.y - m.maxY() <= 1.5 * l.h && std::fabs(m.x - l.x) < 2 * l.h;
+        const bool right =
+            std::fabs(m.midY() - l.midY()) < 0.6 * l.h && distanceAfter(l, m, rightToLeft) > 0;
+        const bool under = m.maxY() < l.y + 1 && l.y - m.maxY() <= 1.5 * l.h &&
+                           besideInColumn(l, m, 2 * l.h, rightToLeft);
         if (right || under) {
             neighbours.push_back(&other);
         }

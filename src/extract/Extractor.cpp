@@ -20,6 +20,7 @@
 #include "ocr/ExLine.h"
 #include "ocr/Fold.h"
 #include "ocr/Identifiers.h"
+#include "ocr/Layout.h"
 #include "ocr/Lexicon.h"
 #include "ocr/Pattern.h"
 
@@ -57,6 +58,66 @@ std::string normalizedIdentifier(std::string_view identifier) {
         normal.erase(0, 3);
     }
     return normal;
+}
+
+// A recogniser may read a row as one line across a wide gap: a customer's
+// name at the left margin and a date label at the right, or a vendor's name
+// and the document's title. The text layer's rows are cut where the gap
+// between two words exceeds three heights; recognised lines are cut the same
+// way, and their page laid out again, before anything reads them.
+std::vector<TextLine> cutAtWideGaps(const TextLine& line) {
+    std::vector<TextLine> out;
+    std::vector<TextWord> run;
+    const auto close = [&] {
+        TextLine part{"", line.conf, run.front().bbox, {}};
+        for (const TextWord& word : run) {
+            part.text += (part.text.empty() ? "" : " ") + word.text;
+            part.bbox = part.bbox.union_(word.bbox);
+        }
+        part.words = std::move(run);
+        run.clear();
+        out.push_back(std::move(part));
+    };
+    for (const TextWord& word : line.words) {
+        if (!run.empty()) {
+            const TextWord& last = run.back();
+            const double gap = word.bbox.x - (last.bbox.x + last.bbox.w);
+            if (gap > 3 * std::max(last.bbox.h, word.bbox.h)) {
+                close();
+            }
+        }
+        run.push_back(word);
+    }
+    if (out.empty()) {
+        return {line};
+    }
+    close();
+    return out;
+}
+
+std::optional<TextDocument> recognisedRowsCut(const TextDocument& document) {
+    std::optional<TextDocument> cut;
+    for (std::size_t index = 0; index < document.pages.size(); ++index) {
+        const TextPage& page = document.pages[index];
+        if (page.source != TextPage::Source::ocr) {
+            continue;
+        }
+        std::vector<TextLine> lines;
+        bool changed = false;
+        for (const TextLine& line : page.lines()) {
+            std::vector<TextLine> parts = cutAtWideGaps(line);
+            changed |= parts.size() > 1;
+            lines.insert(lines.end(), std::make_move_iterator(parts.begin()),
+                         std::make_move_iterator(parts.end()));
+        }
+        if (changed) {
+            if (!cut) {
+                cut = document;
+            }
+            cut->pages[index].blocks = Layout::blocks(lines, page.width_pt, page.height_pt);
+        }
+    }
+    return cut;
 }
 
 Material read(const TextDocument& document, const ExtractionContext& ctx) {
@@ -381,7 +442,9 @@ const std::set<std::string, std::less<>>& moneyKinds() {
 }
 
 const std::string& Labels::vatExclusions() {
-    static const std::string joined = std::string(totalExclusions) + "|" + std::string(Labels::net);
+    static const std::string joined = std::string(totalExclusions) + "|" +
+                                      std::string(Labels::net) + "|" +
+                                      std::string(totalIncludingVAT);
     return joined;
 }
 
@@ -424,8 +487,10 @@ void lowerWeakPages(Extraction& extraction, const TextDocument& document) {
     }
 }
 
-Extraction extract(const TextDocument& document, std::string_view kind,
+Extraction extract(const TextDocument& given, std::string_view kind,
                    const ExtractionContext& context, const std::optional<EInvoice>& eInvoice) {
+    const std::optional<TextDocument> cut = recognisedRowsCut(given);
+    const TextDocument& document = cut ? *cut : given;
     Extraction extraction{std::string(kind)};
     const Material material = read(document, context);
     const TextPage* firstPage = document.pages.empty() ? nullptr : &document.pages.front();
@@ -454,8 +519,14 @@ Extraction extract(const TextDocument& document, std::string_view kind,
     } else if (money) {
         applySummedVAT(extraction, material);
     }
-    if (auto found = counterparty(material.page1)) {
-        extraction.fields.insert_or_assign("counterparty", std::move(*found));
+    std::optional<FieldValue> customer = counterparty(material.page1);
+    if (!customer) {
+        // Many documents print the customer's address block without a label.
+        customer = unlabelledCounterparty(material.page1, firstPage ? firstPage->height_pt : 842,
+                                          extraction.value("vendor"), context);
+    }
+    if (customer) {
+        extraction.fields.insert_or_assign("counterparty", std::move(*customer));
     }
     applyIssuer(extraction, material, context);
     if (extraction.kind == "statement") {
@@ -464,6 +535,9 @@ Extraction extract(const TextDocument& document, std::string_view kind,
 
     decideCurrency(extraction, material.amounts, context, material.text);
     convertAmounts(extraction, material.amounts);
+    if (money && extraction.kind != "payout") {
+        preferAddingUp(extraction, candidates, material.amounts);
+    }
 
     if (!extraction.issued && !material.ownFreeTaxIDs.empty()) {
         extraction.fields.insert_or_assign("vat_number",

@@ -52,7 +52,9 @@ inline constexpr std::string_view totalExclusions =
     "sub[- ]?total|sous[- ]total|total ht|total h\\.t|total net|net total|total "
     "hors|zwischensumme|nettobetrag|total credit|credit of|credit applied|total excluding "
     "tax|total excl\\.? tax|excluding tax|excl\\.? tax|before tax|total excluding|total "
-    "excl|total vat|total tva|total tax";
+    "excl|total vat|total tva|total tax|totaal excl|excl\\.? (?:btw|vat|tva|mwst|iva|ust)|exkl\\.? "
+    "(?:mwst|ust)|ohne (?:mwst|ust)|hors tva|sin iva|senza iva|iva esclusa|exclusief btw|zonder "
+    "btw";
 // Payments already made that a document subtracts from its grand total
 // before what remains to pay.
 inline constexpr std::string_view paidBefore =
@@ -64,13 +66,19 @@ inline constexpr std::string_view net =
     "net|total ht|montant ht|total h\\.t\\.?|sous[- ]total|sub[- ]?total|net amount|total "
     "excluding tax|excluding tax|excl\\.? tax|amount before tax|total net|net "
     "total|subtotal|nettobetrag|netto|zwischensumme|base imponible|imponibile|valor "
-    "l[ií]quido|subtotaal|hors taxes|المبلغ قبل الضريبة|المجموع بدون ضريبة";
+    "l[ií]quido|subtotaal|hors taxes|المبلغ قبل الضريبة|المجموع بدون ضريبة|totaal "
+    "excl\\.?(?: btw)?|excl\\.? (?:btw|vat|tva|mwst|iva|ust)|exkl\\.? (?:mwst|ust)|ohne "
+    "(?:mwst|ust)|hors tva|sin iva|senza iva|iva esclusa|exclusief btw|zonder btw|summe netto";
 inline constexpr std::string_view netColumn = "ht|montant ht|net|subtotal|sub total|sous-total";
 inline constexpr std::string_view vat =
     "t\\.?v\\.?a\\.?|vat|mwst|ust|umsatzsteuer|iva|btw|sales "
     "tax|tax|taxe|ض\\.ق\\.م|الضريبة على القيمة المضافة|ضريبة القيمة "
     "المضافة|الضريبة|ضريبة";
-// The total exclusions, "|", and the net labels.
+// A total that names the VAT it includes ("Totaal incl. btw") is no VAT label.
+inline constexpr std::string_view totalIncludingVAT =
+    "tota(?:a)?le? incl\\.? (?:btw|vat|tva|mwst|iva)|(?:gesamt|summe|gesamtbetrag) inkl\\.? mwst";
+// The total exclusions, "|", the net labels, "|", and the totals that name
+// the VAT they include.
 const std::string& vatExclusions();
 inline constexpr std::string_view vatColumn = "tva|vat|mwst";
 inline constexpr std::string_view issueDate =
@@ -81,7 +89,9 @@ inline constexpr std::string_view issueDateSkip =
     "due|[eé]ch[eé]ance|limite|f[aä]llig|payment|paiement|valid|livraison|delivery|naissance|"
     "\\bn[eé]e? le|birth|\\bdob\\b|geburt|nacimiento|nascita|nascimento|cr[eé]ation|creation "
     "date|d[eé]part(?!e)|arriv[eé]e|departure|arrival|check[- ]?in|check[- "
-    "]?out|expir|validit[eé]|valid until|d[eé]livr[eé]e? le|d[eé]livrance|الازدياد|الميلاد";
+    "]?out|expir|validit[eé]|valid until|d[eé]livr[eé]e? le|d[eé]livrance|الازدياد|الميلاد|"
+    "vencimiento|vencimento|scadenza|vervaldatum|verval|zahlbar|zahlungsziel|lieferdatum|"
+    "leistungsdatum|entrega|consegna|levering|الاستحقاق";
 inline constexpr std::string_view dueDate =
     "date limite(?: de paiement)?|due date|due on|payment due|due|date "
     "d['’][eé]ch[eé]ance|[eé]ch[eé]ance|[àa] payer avant|payable avant|f[aä]llig(?: am| "

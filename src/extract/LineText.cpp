@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unicode/uchar.h>
 #include <vector>
 
 namespace rz::Extractor {
@@ -48,6 +49,26 @@ std::string labelPattern(std::string_view alternatives) {
     return "(?<![\\p{L}])(?:" + longestFirst(alternatives) + ")(?![\\p{L}])";
 }
 
+std::vector<TextRange> matchesFromEveryWord(const Pattern& pattern, std::string_view text) {
+    std::vector<TextRange> found;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    bool afterLetter = false;
+    for (int32_t offset = 0; offset < length;) {
+        const auto start = static_cast<std::size_t>(offset);
+        UChar32 scalar;
+        U8_NEXT(bytes, offset, length, scalar);
+        if (!afterLetter && scalar >= 0 && !u_isUWhiteSpace(scalar)) {
+            const auto match = pattern.first(text.substr(start));
+            if (match && match->range.start == 0) {
+                found.push_back({start, start + match->range.end});
+            }
+        }
+        afterLetter = scalar >= 0 && u_isalpha(scalar);
+    }
+    return found;
+}
+
 bool levelWith(const ExLine& one, const ExLine& other) {
     return std::fabs(one.bbox.midY() - other.bbox.midY()) <
            0.6 * std::max(one.bbox.h, other.bbox.h);
@@ -68,6 +89,33 @@ std::string_view lastCharacters(std::string_view text, std::size_t count) {
     }
     const std::string_view first = characters[characters.size() - count];
     return text.substr(static_cast<std::size_t>(first.data() - text.data()));
+}
+
+bool readsRightToLeft(std::string_view text) {
+    bool rightToLeft = false;
+    bool decided = false;
+    forEachScalar(text, [&](UChar32 scalar) {
+        if (decided) {
+            return;
+        }
+        const auto direction = u_charDirection(scalar);
+        if (direction == U_LEFT_TO_RIGHT) {
+            decided = true;
+        } else if (direction == U_RIGHT_TO_LEFT || direction == U_RIGHT_TO_LEFT_ARABIC) {
+            rightToLeft = true;
+            decided = true;
+        }
+    });
+    return rightToLeft;
+}
+
+double distanceAfter(const Box& label, const Box& box, bool rightToLeft) {
+    return rightToLeft ? label.x - box.maxX() : box.x - label.maxX();
+}
+
+bool besideInColumn(const Box& label, const Box& box, double limit, bool rightToLeft) {
+    return rightToLeft ? std::fabs(box.maxX() - label.maxX()) < limit
+                       : std::fabs(box.x - label.x) < limit;
 }
 
 bool sameRow(const ExLine& one, const ExLine& other) {

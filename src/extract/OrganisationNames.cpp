@@ -1,5 +1,7 @@
 #include "extract/OrganisationNames.h"
 
+#include "extract/VendorCandidates.h"
+#include "ocr/Fold.h"
 #include "ocr/UnicodeText.h"
 
 #include <algorithm>
@@ -22,6 +24,31 @@ constexpr std::string_view legalFormWords[] = {
     "ltd", "limited", "llc", "inc", "gmbh", "ag", "sa", "sarl", "sarlau", "sas",  "sasu",
     "bv",  "nv",      "srl", "sro", "plc",  "oy", "ab", "spa",  "sl",     "corp",
 };
+
+// Small words that join the capitalised words of one name ("López y
+// Asociados", "Banca del Tirreno", "Van der Berg").
+constexpr std::string_view joiningWords[] = {
+    "&",  "y",   "e",   "et",  "and", "und", "de", "del", "della", "dei", "di", "da",
+    "do", "dos", "van", "von", "der", "den", "du", "des", "la",    "le",  "el", "al",
+};
+
+bool isJoiningWord(std::string_view word) {
+    return std::find(std::begin(joiningWords), std::end(joiningWords), word) !=
+           std::end(joiningWords);
+}
+
+// A capitalised word that opens a line as its title or label ("Facture de
+// Dupont SA") is no part of the name after a joining word.
+bool isTitleOrLabel(std::string_view word) {
+    static constexpr std::string_view titles[] = {
+        "invoice",    "facture",   "factura", "fattura",  "fatura",   "rechnung", "factuur",
+        "receipt",    "recu",      "recibo",  "ricevuta", "quittung", "ticket",   "avoir",
+        "gutschrift", "statement", "releve",  "devis",    "quote",    "order",    "commande",
+    };
+    const std::string folded = Fold::text(word);
+    return labelWords().contains(folded) ||
+           std::find(std::begin(titles), std::end(titles), folded) != std::end(titles);
+}
 
 bool isCapitalised(std::string_view word) {
     const UChar32 first = firstScalar(word);
@@ -76,14 +103,20 @@ std::vector<std::string> organisationNames(std::string_view text) {
             if (!isLegalForm(words[i].text)) {
                 continue;
             }
+            // Back from the legal form over capitalised words, and over a
+            // joining word with a capitalised word before it.
             std::size_t first = i;
-            while (first > 0 && i - first < longestRun && !words[first - 1].closed &&
-                   (isCapitalised(words[first - 1].text) ||
-                    (words[first - 1].text == "&" && first > 1))) {
-                --first;
-            }
-            if (words[first].text == "&") {
-                ++first;
+            while (first > 0 && i - first < longestRun && !words[first - 1].closed) {
+                const std::string_view before = words[first - 1].text;
+                if (isCapitalised(before)) {
+                    --first;
+                } else if (isJoiningWord(before) && first > 1 && !words[first - 2].closed &&
+                           isCapitalised(words[first - 2].text) &&
+                           !isTitleOrLabel(words[first - 2].text)) {
+                    first -= 2;
+                } else {
+                    break;
+                }
             }
             if (first < i) {
                 const std::size_t end = words[i].start + words[i].text.size();

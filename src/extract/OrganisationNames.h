@@ -8,8 +8,10 @@ namespace rz::Extractor {
 
 // The organisation names a small tagger finds in a text: each run of one to
 // five capitalised words that ends in a company's legal-form word
-// ("Northwind Trading Ltd", "ATLAS CONSEIL S.A.R.L."), never across a line
-// break or a comma, colon or semicolon. Each is the exact text as printed, in
+// ("Northwind Trading Ltd", "ATLAS CONSEIL S.A.R.L."), small joining words
+// between capitalised ones included ("Asesoría López y Asociados S.L.",
+// "Banca del Tirreno S.p.A."), never across a line break or a comma, colon
+// or semicolon. Each is the exact text as printed, in
 // text order, once per occurrence.
 std::vector<std::string> organisationNames(std::string_view text);
 

@@ -4,6 +4,8 @@
 #include "extract/Extractor.h"
 #include "extract/VendorIdentification.h"
 
+#include <algorithm>
+
 namespace rz::Extractor {
 namespace {
 
@@ -50,8 +52,13 @@ void thresholds(Extraction& extraction) {
             const auto own = thresholds().find(name);
             const double threshold = own != thresholds().end() ? own->second : defaultThreshold;
             const FieldValue& value = found->second;
+            const bool flagged =
+                std::any_of(extraction.reasons.begin(), extraction.reasons.end(),
+                            [&](const ReviewReason& reason) {
+                                return reason.code == "LOW_CONFIDENCE" && reason.field == name;
+                            });
             if (!Confidence::isBelow(value.confidence, threshold) ||
-                (name == "vendor" && !extraction.vendor)) {
+                (name == "vendor" && !extraction.vendor) || flagged) {
                 continue;
             }
             extraction.reasons.push_back({.code = "LOW_CONFIDENCE",

@@ -180,10 +180,15 @@ bool domainMatches(const std::string& sender, const std::string& stored) {
 // it holds letters, is not the business itself, a title, a contact line, a
 // number, an address or a label, and is short.
 bool passesNewVendorTest(const ExLine& line, const std::vector<std::string>& ownNames) {
+    // The titles of documents in every language read, the later ones as
+    // whole words.
     static const Pattern title(
         "^(?:invoice|facture|factura|rechnung|fattura|fatura|factuur|receipt|re[çc]u|recibo|"
         "quittung|statement|relev[eé]|devis|quote|estimate|avoir|credit note|contract|contrat|"
-        "tax invoice|page \\d)");
+        "tax invoice|page \\d|(?:gutschrift|kassenbon|kontoauszug|creditnota|kassabon|"
+        "rekeningafschrift|ricevuta|scontrino|nota di credito|estratto conto|nota de "
+        "cr[eé]dito|factura rectificativa|extracto de cuenta|ticket|bon|kwitantie|فاتورة "
+        "ضريبية|فاتورة|إيصال|ايصال|إشعار دائن|كشف حساب)(?![\\p{L}]))");
     static const Pattern contact(
         "\\d{2}[./-]\\d{2}|@|www\\.|https?:|\\btel\\b|t[eé]l[eé]phone|\\bphone\\b|\\+\\d");
     static const Pattern address(addressLike);
@@ -233,6 +238,24 @@ FieldValue vendorField(std::string text, double confidence, FieldValue::Method m
                       std::move(source)};
 }
 
+// The most prominent line at the top of page 1 that may be a new vendor's
+// name: the tallest of the top 28 % that passes the new-vendor test, the
+// higher of equals, the earlier of full ties.
+const ExLine* headingLine(const std::vector<ExLine>& page1, double height,
+                          const std::vector<std::string>& ownNames) {
+    const ExLine* chosen = nullptr;
+    for (const ExLine& line : page1) {
+        if (!(line.bbox.midY() > 0.72 * height) || !passesNewVendorTest(line, ownNames)) {
+            continue;
+        }
+        if (!chosen || line.bbox.h > chosen->bbox.h ||
+            (line.bbox.h == chosen->bbox.h && line.bbox.midY() > chosen->bbox.midY())) {
+            chosen = &line;
+        }
+    }
+    return chosen;
+}
+
 struct Match {
     const VendorInfo* vendor;
     double score;
@@ -240,6 +263,25 @@ struct Match {
 };
 
 } // namespace
+
+bool shareANameWord(std::string_view one, std::string_view other) {
+    static const Pattern legalForm(legalForms, Pattern::Matching::caseSensitive);
+    const auto words = [](std::string_view text) {
+        std::vector<std::string> kept;
+        for (std::string& word : whiteSpaceWords(normalizeVendor(text))) {
+            if (letterCount(word) >= 3 && !labelWords().contains(word) &&
+                !legalForm.foundIn(word)) {
+                kept.push_back(std::move(word));
+            }
+        }
+        return kept;
+    };
+    const std::vector<std::string> first = words(one);
+    const std::vector<std::string> second = words(other);
+    return std::any_of(first.begin(), first.end(), [&](const std::string& word) {
+        return std::find(second.begin(), second.end(), word) != second.end();
+    });
+}
 
 std::string normalizeVendor(std::string_view name) {
     static const Pattern parenthesised("\\([^)]*\\)", Pattern::Matching::caseSensitive);
@@ -362,26 +404,24 @@ void identifyVendor(Extraction& extraction, const std::vector<ExLine>& page1,
     }
 
     const std::vector<VendorCandidate> candidates = vendorCandidates(page1, firstPage, ctx);
+    const ExLine* heading = headingLine(page1, height, ownNames);
     if (!candidates.empty()) {
         const VendorCandidate& first = candidates.front();
-        const ExLine* line = first.line ? &*first.line : nullptr;
-        extraction.newVendorName = first.name;
-        extraction.fields.insert_or_assign("vendor",
-                                           vendorField(first.name, 0.6, FieldValue::Method::parser,
-                                                       line, line ? line->text : first.name));
-        return;
+        // A name found below the top of the page (the legal name in a
+        // footer) yields to the name the page is headed with when the two
+        // share a word: the trade name the business goes by.
+        const bool belowTheTop = !first.line || !(first.line->bbox.midY() > 0.7 * height);
+        if (!(belowTheTop && heading && shareANameWord(heading->text, first.name))) {
+            const ExLine* line = first.line ? &*first.line : nullptr;
+            extraction.newVendorName = first.name;
+            extraction.fields.insert_or_assign(
+                "vendor", vendorField(first.name, 0.6, FieldValue::Method::parser, line,
+                                      line ? line->text : first.name));
+            return;
+        }
     }
 
-    const ExLine* chosen = nullptr;
-    for (const ExLine& line : page1) {
-        if (!(line.bbox.midY() > 0.72 * height) || !passesNewVendorTest(line, ownNames)) {
-            continue;
-        }
-        if (!chosen || line.bbox.h > chosen->bbox.h ||
-            (line.bbox.h == chosen->bbox.h && line.bbox.midY() > chosen->bbox.midY())) {
-            chosen = &line;
-        }
-    }
+    const ExLine* chosen = heading;
     if (!chosen) {
         return;
     }

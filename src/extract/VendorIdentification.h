@@ -37,6 +37,11 @@ void identifyVendor(Extraction& extraction, const std::vector<ExLine>& page1,
 // removed, punctuation turned into single spaces.
 std::string normalizeVendor(std::string_view name);
 
+// Whether two names share a word of three letters or more, once normalised,
+// that is neither label wording nor a legal form: a trade name and the legal
+// name behind it ("Cafetería La Plaza", "Hostelería La Plaza S.L.").
+bool shareANameWord(std::string_view one, std::string_view other);
+
 // The words that name a field in sentences shown to the reviewer ("the date",
 // "the VAT rate", "the payment terms").
 std::string display(std::string_view field);

@@ -24,9 +24,9 @@ const Pattern& euVATPattern() {
 // A VAT number printed in groups: "GB 123 4567 89", "BE 0123.456.789",
 // "NL 1234.56.789.B01".
 const Pattern& groupedVATPattern() {
-    static const Pattern pattern("\\b(ATU|AT|BE|BG|CY|CZ|DE|DK|EE|EL|ES|FI|FR|HR|HU|IE|IT|LT|LU|LV|"
-                                 "MT|NL|PL|PT|RO|SE|SI|SK|GB)"
-                                 "[ .]?((?:[0-9A-Z]{1,5}[ .]){0,5}[0-9A-Z]{1,5})\\b");
+    static const Pattern pattern("\\b((?-i:ATU|AT|BE|BG|CY|CZ|DE|DK|EE|EL|ES|FI|FR|HR|HU|IE|IT|LT|"
+                                 "LU|LV|MT|NL|PL|PT|RO|SE|SI|SK|GB))"
+                                 "[ .]?((?:[0-9A-Z]{1,12}[ .]){0,5}[0-9A-Z]{1,12})\\b");
     return pattern;
 }
 
@@ -41,9 +41,15 @@ const Pattern& wholeVATPattern() {
 }
 
 const Pattern& labelledPattern() {
+    // The labels in English and French take a word for number after them;
+    // the names of the number in other languages stand alone.
     static const Pattern pattern(
-        "\\b(?:vat|tva|trn|tax id|tax registration)\\s*(?:#|no\\.?|n\\u00B0|number|"
-        "reg(?:istration)?\\.?\\s*(?:no\\.?)?|id|:)\\s*:?\\s*([A-Z0-9]{8,15})\\b");
+        "\\b(?:(?:vat|tva|trn|tax id|tax registration)\\s*(?:#|no\\.?|n\\u00B0|number|"
+        "reg(?:istration)?\\.?\\s*(?:no\\.?)?|id|:)|(?:nif|cif|partita iva|p\\.\\s?iva|"
+        "ust-?idnr\\.?|btw-?(?:nummer|nr\\.?)|الرقم "
+        "الضريبي|رقم "
+        "التسجيل "
+        "الضريبي)(?![\\p{L}]))\\s*:?\\s*([A-Z0-9]{8,15})\\b");
     return pattern;
 }
 
@@ -54,9 +60,12 @@ const Pattern& icePattern() {
     return pattern;
 }
 
+// Groups parted by a space, or by the dot or dash a scan may read in its
+// place; the check digits may be read as the letters O, I or l.
 const Pattern& ibanPattern() {
     static const Pattern pattern(
-        "\\b([A-Z]{2}\\d{2}(?:\\s?[A-Z0-9]{4}){2,7}(?:\\s?[A-Z0-9]{1,4})?)\\b");
+        "\\b([A-Z]{2}[\\dOIl]{2}(?:[\\s.\\-]?[A-Z0-9]{4}){2,7}(?:[\\s.\\-]?[A-Z0-9]{"
+        "1,4})?)\\b");
     return pattern;
 }
 
@@ -66,6 +75,39 @@ std::string withoutSpaces(std::string_view text) {
     std::copy_if(text.begin(), text.end(), std::back_inserter(out),
                  [](char c) { return c != ' '; });
     return out;
+}
+
+// An IBAN as printed: group marks left out.
+std::string ibanText(std::string_view match) {
+    std::string out;
+    out.reserve(match.size());
+    std::copy_if(match.begin(), match.end(), std::back_inserter(out),
+                 [](char c) { return c != ' ' && c != '.' && c != '-'; });
+    return out;
+}
+
+std::size_t ibanLength(std::string_view country);
+
+// The IBAN when it passes the check. Check digits are always digits; read as
+// the letters a scan mistakes them for (O, I, l), they are taken as those
+// digits only for a country's IBAN of that country's length.
+std::optional<std::string> checkedIBAN(std::string text) {
+    if (isValidIBAN(text)) {
+        return text;
+    }
+    if (text.size() < 4 || ibanLength(upperCased(text.substr(0, 2))) != text.size()) {
+        return std::nullopt;
+    }
+    bool mended = false;
+    for (std::size_t i = 2; i < 4; ++i) {
+        const char c = text[i];
+        const char digit = c == 'O' || c == 'o'                           ? '0'
+                           : c == 'I' || c == 'i' || c == 'l' || c == 'L' ? '1'
+                                                                          : c;
+        mended |= digit != c;
+        text[i] = digit;
+    }
+    return mended && isValidIBAN(text) ? std::optional(std::move(text)) : std::nullopt;
 }
 
 bool isAsciiNumber(std::string_view text) {
@@ -111,8 +153,7 @@ bool isLineBreak(UChar32 scalar) {
 // spoils the check. When the whole match fails, the part before its first
 // line break is tried alone.
 std::optional<std::string> validIBANIn(std::string_view match) {
-    std::string whole = withoutSpaces(match);
-    if (isValidIBAN(whole)) {
+    if (auto whole = checkedIBAN(ibanText(match))) {
         return whole;
     }
     const auto* bytes = reinterpret_cast<const uint8_t*>(match.data());
@@ -122,14 +163,73 @@ std::optional<std::string> validIBANIn(std::string_view match) {
         UChar32 scalar;
         U8_NEXT(bytes, offset, length, scalar);
         if (scalar >= 0 && isLineBreak(scalar)) {
-            std::string firstLine = withoutSpaces(match.substr(0, static_cast<std::size_t>(start)));
-            if (isValidIBAN(firstLine)) {
-                return firstLine;
-            }
-            break;
+            return checkedIBAN(ibanText(match.substr(0, static_cast<std::size_t>(start))));
         }
     }
     return std::nullopt;
+}
+
+// The length of an IBAN in the countries of the ISO 13616 registry (and
+// Morocco's, as its banks print it); 0 for a country not listed.
+std::size_t ibanLength(std::string_view country) {
+    static constexpr std::pair<std::string_view, std::size_t> lengths[] = {
+        {"AD", 24}, {"AE", 23}, {"AL", 28}, {"AT", 20}, {"AZ", 28}, {"BA", 20}, {"BE", 16},
+        {"BG", 22}, {"BH", 22}, {"BR", 29}, {"BY", 28}, {"CH", 21}, {"CR", 22}, {"CY", 28},
+        {"CZ", 24}, {"DE", 22}, {"DK", 18}, {"DO", 28}, {"EE", 20}, {"EG", 29}, {"ES", 24},
+        {"FI", 18}, {"FO", 18}, {"FR", 27}, {"GB", 22}, {"GE", 22}, {"GI", 23}, {"GL", 18},
+        {"GR", 27}, {"GT", 28}, {"HR", 21}, {"HU", 28}, {"IE", 22}, {"IL", 23}, {"IQ", 23},
+        {"IS", 26}, {"IT", 27}, {"JO", 30}, {"KW", 30}, {"KZ", 20}, {"LB", 28}, {"LC", 32},
+        {"LI", 21}, {"LT", 20}, {"LU", 20}, {"LV", 21}, {"LY", 25}, {"MA", 28}, {"MC", 27},
+        {"MD", 24}, {"ME", 22}, {"MK", 19}, {"MR", 27}, {"MT", 31}, {"MU", 30}, {"NL", 18},
+        {"NO", 15}, {"PK", 24}, {"PL", 28}, {"PS", 29}, {"PT", 25}, {"QA", 29}, {"RO", 24},
+        {"RS", 22}, {"SA", 24}, {"SC", 31}, {"SD", 18}, {"SE", 24}, {"SI", 19}, {"SK", 24},
+        {"SM", 27}, {"ST", 25}, {"SV", 28}, {"TL", 23}, {"TN", 24}, {"TR", 26}, {"UA", 29},
+        {"VA", 22}, {"VG", 24}, {"XK", 20},
+    };
+    for (const auto& [code, length] : lengths) {
+        if (code == country) {
+            return length;
+        }
+    }
+    return 0;
+}
+
+bool isAsciiAlphanumeric(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// An IBAN that a narrow box wrapped onto the next line, in groups or not:
+// the first line's part is completed, group marks left out, from the start of the
+// line that follows it, up to the length the country's IBANs have. The next
+// line's run must end there, so that no longer number is cut to fit.
+std::optional<std::string> wrappedIBAN(std::string_view text, std::size_t start) {
+    const std::size_t lineEnd = text.find('\n', start);
+    if (lineEnd == std::string_view::npos) {
+        return std::nullopt;
+    }
+    std::string first = ibanText(text.substr(start, lineEnd - start));
+    const std::size_t length =
+        first.size() >= 2 ? ibanLength(upperCased(first.substr(0, 2))) : std::size_t{0};
+    if (length == 0 || first.size() >= length ||
+        !std::all_of(first.begin(), first.end(), isAsciiAlphanumeric)) {
+        return std::nullopt;
+    }
+    std::size_t at = lineEnd + 1;
+    while (at < text.size() && text[at] == ' ') {
+        ++at;
+    }
+    while (at < text.size() && first.size() < length) {
+        if (isAsciiAlphanumeric(text[at])) {
+            first += text[at];
+        } else if (text[at] != ' ' && text[at] != '.' && text[at] != '-') {
+            break;
+        }
+        ++at;
+    }
+    if (first.size() != length || (at < text.size() && isAsciiAlphanumeric(text[at]))) {
+        return std::nullopt;
+    }
+    return checkedIBAN(std::move(first));
 }
 
 } // namespace
@@ -223,6 +323,8 @@ std::vector<std::string> ibans(std::string_view text) {
     for (const PatternMatch& match : ibanPattern().ranges(text)) {
         if (auto iban = validIBANIn(match.range.of(text))) {
             found.push_back(std::move(*iban));
+        } else if (auto wrapped = wrappedIBAN(text, match.range.start)) {
+            found.push_back(std::move(*wrapped));
         }
     }
     return found;

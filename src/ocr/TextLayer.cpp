@@ -329,6 +329,20 @@ bool touches(const poppler::text_box& word, const poppler::text_box& next, doubl
            gap < 0.05 * height;
 }
 
+// Some fonts (the Arabic ones above all) declare an ascent and descent far
+// beyond their letters, and poppler gives every glyph that whole height: a
+// large heading and the smaller line under it would then overlap and be
+// read as one line. A glyph box taller than one and a half times the font
+// size is cut down to the height of an ordinary line of that size, about
+// its middle, which the ascent and descent move alike.
+poppler::rectf glyphBox(const poppler::rectf& rect, double fontSize) {
+    if (!(fontSize > 0) || !std::isfinite(fontSize) || !(rect.height() > 1.5 * fontSize)) {
+        return rect;
+    }
+    const double height = 1.2 * fontSize;
+    return poppler::rectf(rect.x(), rect.y() + (rect.height() - height) / 2, rect.width(), height);
+}
+
 std::string percentReason(const char* format, double ratio) {
     char buffer[128];
     std::snprintf(buffer, sizeof buffer, format, ratio * 100);
@@ -435,17 +449,25 @@ namespace TextReader {
 TextPage layerPage(const poppler::page& page, std::int64_t index) {
     const ShownPage shown(page);
     WordBuilder builder(shown);
-    const std::vector<poppler::text_box> boxes = page.text_list();
+    const std::vector<poppler::text_box> boxes =
+        page.text_list(poppler::page::text_list_include_font);
     double reach = 0;
     for (std::size_t boxIndex = 0; boxIndex < boxes.size(); ++boxIndex) {
         const poppler::text_box& box = boxes[boxIndex];
         if (boxIndex > 0) {
+            // Only a box of the same line reaches over this one: the line
+            // above may well start at the same place and run on further.
             const poppler::rectf previous = boxes[boxIndex - 1].bbox();
+            const poppler::rectf current = box.bbox();
             const double end = previous.x() + previous.width();
-            reach = box.bbox().x() >= previous.x() - 0.01 && box.bbox().x() < end ? end : 0;
+            const bool level = std::fabs((previous.y() + previous.height() / 2) -
+                                         (current.y() + current.height() / 2)) <=
+                               0.25 * std::max(previous.height(), current.height());
+            reach = level && current.x() >= previous.x() - 0.01 && current.x() < end ? end : 0;
         }
         // poppler keeps a box for each scalar of the word; its text is UTF-16.
         const poppler::ustring text = box.text();
+        const double fontSize = box.get_font_size();
         std::size_t scalarIndex = 0;
         for (std::size_t i = 0; i < text.size(); ++scalarIndex) {
             UChar32 scalar = text[i++];
@@ -457,7 +479,7 @@ TextPage layerPage(const poppler::page& page, std::int64_t index) {
             } else if (isSpaceOrTab(scalar)) {
                 builder.space();
             } else {
-                builder.character(scalar, box.char_bbox(scalarIndex));
+                builder.character(scalar, glyphBox(box.char_bbox(scalarIndex), fontSize));
             }
         }
         builder.nextBox();

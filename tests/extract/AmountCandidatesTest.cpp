@@ -79,6 +79,24 @@ TEST(AmountCandidates, label_and_amount_on_one_line) {
     }
 }
 
+TEST(AmountCandidates, an_exclusion_overlapping_another_still_covers_the_label) {
+    // "total excl" and "excl. vat" overlap in "Total excl. VAT": the label
+    // "vat" lies in the second, which a search from left to right passes by.
+    const std::string_view exclusions = "total excl|excl\\.? vat|total ht";
+    const struct {
+        const char* line;
+        Texts expected;
+    } cases[] = {
+        {"Total excl. VAT 2,688.00", {}},
+        {"Total excl VAT 2,688.00", {}},
+        {"VAT 20% 537.60", {"537.6@0.92"}},
+        {"Total HT VAT 20% 537.60", {"537.6@0.92"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(candidates(stacked({c.line}), "vat", exclusions, 0.92), c.expected) << c.line;
+    }
+}
+
 TEST(AmountCandidates, amounts_level_with_or_just_under_a_lone_label) {
     const Box label{40, 700, 30, 12};
     const struct {
@@ -104,6 +122,45 @@ TEST(AmountCandidates, amounts_level_with_or_just_under_a_lone_label) {
     const std::vector<ExLine> otherPage{exLine("Total", label, 0, 0),
                                         exLine("118.00", {400, 700, 36, 12}, 1, 0)};
     EXPECT_EQ(candidates(otherPage, "total", std::nullopt, 0.95), Texts{});
+}
+
+TEST(AmountCandidates, in_a_right_to_left_table_the_amount_stands_left_of_its_label) {
+    // "المبلغ قبل الضريبة" (the amount before tax) at the right margin.
+    const Box label{190, 483, 65, 12};
+    const struct {
+        const char* what;
+        Box amount;
+        Texts expected;
+    } cases[] = {
+        {"level, to the left", {40, 483, 52, 12}, {"2457@0.92"}},
+        {"level, to the right", {300, 483, 52, 12}, {}},
+        {"next line, under the label's right end", {203, 468, 52, 12}, {"2457@0.87"}},
+        {"next line, eight heights left", {42, 468, 52, 12}, {"2457@0.87"}},
+        {"next line, nine heights left", {30, 468, 52, 12}, {}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<ExLine> lines{
+            exLine("\u0627\u0644\u0645\u0628\u0644\u063A \u0642\u0628\u0644 "
+                   "\u0627\u0644\u0636\u0631\u064A\u0628\u0629",
+                   label, 0, 0),
+            exLine("2,457.00", c.amount, 0, 1)};
+        EXPECT_EQ(candidates(lines,
+                             "\u0627\u0644\u0645\u0628\u0644\u063A \u0642\u0628\u0644 "
+                             "\u0627\u0644\u0636\u0631\u064A\u0628\u0629",
+                             std::nullopt, 0.93),
+                  c.expected)
+            << c.what;
+    }
+    // Of two amounts left of the label, the nearer.
+    const std::vector<ExLine> two{
+        exLine("\u0627\u0644\u0625\u062C\u0645\u0627\u0644\u064A", {220, 453, 35, 12}, 0, 0),
+        exLine("10.00", {150, 453, 30, 12}, 0, 1), exLine("2,825.55", {40, 453, 52, 12}, 0, 2)};
+    EXPECT_EQ(
+        candidates(two, "\u0627\u0644\u0625\u062C\u0645\u0627\u0644\u064A", std::nullopt, 0.95),
+        Texts{"10@0.94"});
+    EXPECT_EQ(candidates(two, "\u0627\u0644\u0625\u062C\u0645\u0627\u0644\u064A", std::nullopt,
+                         0.95, true),
+              Texts{"2825.55@0.94"});
 }
 
 TEST(AmountCandidates, the_row_decides_between_line_and_row_amounts) {

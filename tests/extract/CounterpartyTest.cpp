@@ -55,6 +55,14 @@ TEST(Counterparty, the_name_after_a_bill_to_label) {
         {{"Client : Nom et prénom", "Bill to: Kasbah Events"}, "Kasbah Events#1"},
         {{"Client : Maroc", "Bill to: Kasbah Events"}, "Kasbah Events#1"},
         {{"Bill to: Al", "Bill to: Kasbah Events"}, "Kasbah Events#1"},
+        // Labels of the other languages read.
+        {{"Klant: Kasbah Events"}, "Kasbah Events#0"},
+        {{"Facturar a:", "Kasbah Events"}, "Kasbah Events#1"},
+        {{"Spett.le Kasbah Events"}, "Kasbah Events#0"},
+        {{"Rechnungsadresse:", "Kasbah Events"}, "Kasbah Events#1"},
+        {{"\u0627\u0644\u0639\u0645\u064A\u0644: \u0634\u0631\u0643\u0629 "
+          "\u0627\u0644\u0645\u062F\u0627\u0631"},
+         "\u0634\u0631\u0643\u0629 \u0627\u0644\u0645\u062F\u0627\u0631#0"},
         {{"Client : Type : Particulier"}, std::nullopt},
         {{"Clientèle : Kasbah Events"}, std::nullopt},
         {{"Kasbah Events"}, std::nullopt},
@@ -93,6 +101,92 @@ TEST(Counterparty, the_line_below_a_label_must_sit_close_under_it) {
         const std::vector<ExLine> lines{label, exLine("Kasbah Events", c.name, c.page, 1)};
         EXPECT_EQ(found(lines).has_value(), c.taken) << c.name.x << "," << c.name.y;
     }
+}
+
+TEST(Counterparty, under_a_right_to_left_label_the_name_aligns_on_the_right) {
+    // "اسم العميل:" (customer name) at the right margin, the name under it.
+    const ExLine label = exLine(
+        "\u0627\u0633\u0645 \u0627\u0644\u0639\u0645\u064A\u0644:", Box{506, 700, 49, 12}, 0, 0);
+    const std::string name = "\u0645\u0624\u0633\u0633\u0629 \u0627\u0644\u0641\u062C\u0631";
+    EXPECT_EQ(found({label, exLine(name, Box{449, 685, 106, 12}, 0, 1)}), name + "#1");
+    EXPECT_EQ(found({label, exLine(name, Box{400, 685, 106, 12}, 0, 1)}), std::nullopt);
+}
+
+TEST(Counterparty, an_address_block_without_a_label_other_than_the_vendors) {
+    const ExtractionContext ctx("Atlas Studio", std::string("Atlas Studio SARL"), "FR",
+                                std::nullopt, true, {}, {}, std::nullopt, std::nullopt,
+                                *LocalDate::make(2025, 6, 1));
+    // The vendor's block at the top left, the vendor field read from its first line.
+    const std::vector<ExLine> vendorBlock{exLine("Imprimerie Lambert", {40, 780, 160, 20}, 0, 0),
+                                          exLine("12 rue des Lilas", {40, 764, 80, 10}, 0, 1),
+                                          exLine("75011 Paris", {40, 752, 60, 10}, 0, 2)};
+    const FieldValue vendor{.name = "vendor",
+                            .text = "Imprimerie Lambert",
+                            .confidence = 0.6,
+                            .page = 0,
+                            .bbox = vendorBlock[0].bbox,
+                            .source = "Imprimerie Lambert"};
+    const auto block = [](const std::vector<std::string>& texts, double x, double top,
+                          std::int64_t first) {
+        std::vector<ExLine> lines;
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            const double y = top - 12.0 * static_cast<double>(i + 1);
+            lines.push_back(exLine(texts[i], {x, y, 6.0 * static_cast<double>(texts[i].size()), 10},
+                                   0, first + static_cast<std::int64_t>(i)));
+        }
+        return lines;
+    };
+    const auto read = [&](const std::vector<std::vector<ExLine>>& blocks) {
+        std::vector<ExLine> lines = vendorBlock;
+        for (const auto& b : blocks) {
+            lines.insert(lines.end(), b.begin(), b.end());
+        }
+        const auto found = Extractor::unlabelledCounterparty(lines, 842, vendor, ctx);
+        return found ? std::optional(found->text + "@" +
+                                     std::to_string(found->confidence).substr(0, 3))
+                     : std::nullopt;
+    };
+    const struct {
+        const char* what;
+        std::vector<std::vector<std::string>> blocks;
+        std::optional<std::string> expected;
+    } cases[] = {
+        {"a customer's block",
+         {{"Orion Events", "5 rue Victor Hugo", "69002 Lyon"}},
+         "Orion Events@0.7"},
+        {"a street under a line of its own",
+         {{"Orion Events", "Service comptable", "Keizersgracht 120"}},
+         "Orion Events@0.7"},
+        {"a postcode and town", {{"Müller GmbH", "10115 Berlin"}}, "Müller GmbH@0.7"},
+        {"no address under the name", {{"Orion Events", "Merci de votre confiance"}}, std::nullopt},
+        {"two blocks, neither the business's",
+         {{"Orion Events", "5 rue Victor Hugo"}, {"Kasbah Events", "3 rue de Fès"}},
+         std::nullopt},
+        {"two blocks, one the business's",
+         {{"Orion Events", "5 rue Victor Hugo"}, {"Atlas Studio SARL", "3 rue de Fès"}},
+         "Atlas Studio SARL@0.7"},
+        {"a label line is no name", {{"Livraison :", "5 rue Victor Hugo"}}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::vector<ExLine>> blocks;
+        double top = 730;
+        std::int64_t index = 3;
+        for (const auto& texts : c.blocks) {
+            blocks.push_back(block(texts, 330, top, index));
+            top -= 60;
+            index += static_cast<std::int64_t>(texts.size());
+        }
+        EXPECT_EQ(read(blocks), c.expected) << c.what;
+    }
+    // The vendor's own block alone is no customer, nor is a block low on the page.
+    EXPECT_EQ(read({}), std::nullopt);
+    EXPECT_EQ(read({block({"Orion Events", "5 rue Victor Hugo"}, 330, 300, 3)}), std::nullopt);
+    // A right-to-left block lines up on its right edge.
+    const std::vector<ExLine> arabic{
+        exLine("\u0634\u0631\u0643\u0629 \u0627\u0644\u0645\u062F\u0627\u0631", {449, 700, 106, 12},
+               0, 3),
+        exLine("\u062D\u064A \u0627\u0644\u0646\u062E\u064A\u0644", {518, 688, 37, 10}, 0, 4)};
+    EXPECT_EQ(read({arabic}), "\u0634\u0631\u0643\u0629 \u0627\u0644\u0645\u062F\u0627\u0631@0.7");
 }
 
 TEST(Counterparty, values_after_labels_and_names_in_forms) {

@@ -1,5 +1,7 @@
 #include "extract/CrossCheck.h"
 
+#include "extract/LineFixtures.h"
+
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -313,6 +315,86 @@ TEST(CheckDates, flags_a_due_date_before_the_issue_date_after_the_issue_dates_ow
     undated.fields["doc_date"] = FieldValue{.name = "doc_date", .text = "someday"};
     checkDates(undated, context(day(2025, 3, 1)));
     EXPECT_TRUE(undated.reasons.empty());
+}
+
+// The amounts read from whole lines of a page printed with a comma as the
+// decimal mark, each line on a row of its own.
+Extraction readAmounts(const std::vector<std::string>& texts) {
+    std::vector<fixtures::Placed> placed;
+    for (const std::string& text : texts) {
+        placed.push_back({text, fixtures::rowBox(static_cast<int>(placed.size()), text)});
+    }
+    TextDocument document;
+    document.pages.push_back(fixtures::page(0, placed));
+    const ExtractionContext context("Atlas Studio", "Atlas Studio SAS", "FR", std::nullopt, true,
+                                    {Decimal(20)}, {}, std::nullopt, std::nullopt,
+                                    *LocalDate::make(2025, 3, 20));
+    return extract(document, "invoice", context, std::nullopt);
+}
+
+TEST(PreferAddingUp, takes_the_one_reading_that_makes_net_and_vat_make_the_total) {
+    const struct {
+        const char* what;
+        std::vector<std::string> lines;
+        // Net, VAT and total in cents as filed.
+        std::array<std::int64_t, 3> amounts;
+        // The amounts' doubts, and the amount re-read, which is flagged.
+        std::vector<std::string> reasons;
+    } cases[] = {
+        {"a net whose decimal comma was read as a dot",
+         {"Total HT 3.104.70 €", "TVA 20 % 620,94 €", "Total TTC 3 725,64 €"},
+         {310470, 62094, 372564},
+         {"LOW_CONFIDENCE net"}},
+        {"a total whose decimal mark was lost",
+         {"Total HT 3 104,70 €", "TVA 20 % 620,94 €", "Total TTC 372564 €"},
+         {310470, 62094, 372564},
+         {"LOW_CONFIDENCE total"}},
+        {"a negative net whose grouping dot was read as a comma",
+         {"Zwischensumme -7,840,25 €", "USt. 19% -1.489,65 €", "Gesamtbetrag -9.329,90 €"},
+         {-784025, -148965, -932990},
+         {"LOW_CONFIDENCE net"}},
+        {"the other of two VAT amounts",
+         {"Total HT 100,00 €", "TVA 20,00 €", "Montant TVA 18,00 €", "Total TTC 118,00 €"},
+         {10000, 1800, 11800},
+         {"LOW_CONFIDENCE vat"}},
+        {"amounts that add up as read",
+         {"Total HT 3 104,70 €", "TVA 20 % 620,94 €", "Total TTC 3 725,64 €"},
+         {310470, 62094, 372564},
+         {}},
+        {"no reading adds up",
+         {"Total HT 100,00 €", "TVA 20 % 20,00 €", "Total TTC 125,00 €"},
+         {10000, 2000, 12500},
+         {"TOTALS_DONT_ADD_UP total"}},
+        {"two readings add up",
+         {"Total HT 1000 €", "TVA 1000 €", "Total TTC 1 010,00 €"},
+         {100000, 100000, 101000},
+         {"TOTALS_DONT_ADD_UP total"}},
+    };
+    for (const auto& c : cases) {
+        const Extraction extraction = readAmounts(c.lines);
+        SCOPED_TRACE(c.what);
+        const char* names[] = {"net", "vat", "total"};
+        for (std::size_t k = 0; k < 3; ++k) {
+            EXPECT_EQ(extraction.value(names[k]).value_or(FieldValue{}).minor, c.amounts[k])
+                << names[k];
+        }
+        std::vector<std::string> reasons;
+        for (const ReviewReason& reason : extraction.reasons) {
+            const std::string field = reason.field.value_or("");
+            if ((reason.code == "LOW_CONFIDENCE" || reason.code == "TOTALS_DONT_ADD_UP") &&
+                (field == "net" || field == "vat" || field == "total")) {
+                reasons.push_back(reason.code + " " + field);
+            }
+        }
+        EXPECT_EQ(reasons, c.reasons);
+        for (const std::string& reason : c.reasons) {
+            if (reason.starts_with("LOW_CONFIDENCE")) {
+                const std::string field = reason.substr(reason.find(' ') + 1);
+                EXPECT_LT(extraction.value(field)->confidence, 0.8);
+                EXPECT_EQ(std::count(reasons.begin(), reasons.end(), reason), 1);
+            }
+        }
+    }
 }
 
 } // namespace cross_check_test

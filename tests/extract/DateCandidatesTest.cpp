@@ -115,6 +115,26 @@ TEST(DateCandidates, a_lone_label_takes_the_leftmost_date_of_its_row_or_the_date
     EXPECT_EQ(dueDates(due), Texts{"2025-04-30@0.85"});
 }
 
+TEST(DateCandidates, a_right_to_left_label_takes_the_date_on_its_left_or_under_its_right_end) {
+    // "تاريخ:" (date) ending at the right margin, x 555.
+    const std::string label = "\u062A\u0627\u0631\u064A\u062E:";
+    const struct {
+        const char* what;
+        Box date;
+        Texts issue;
+    } cases[] = {
+        {"on the row, to the left", {330, 700, 60, 12}, {"2025-04-01@0.91"}},
+        {"on the row, to the right of the label's start", {500, 700, 60, 12}, {}},
+        {"under its right end", {495, 684, 60, 12}, {"2025-04-01@0.86"}},
+        {"under its left end", {400, 684, 60, 12}, {}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<ExLine> lines{exLine(label, {400, 700, 155, 12}, 0, 0),
+                                        exLine("2025/04/01", c.date, 0, 1)};
+        EXPECT_EQ(issueDates(lines), c.issue) << c.what;
+    }
+}
+
 TEST(DateCandidates, a_candidate_carries_the_date_its_box_and_the_label_line) {
     const std::vector<ExLine> lines{exLine("Invoice date", {40, 700, 72, 12}, 2, 0),
                                     exLine("12/03/2025", {300, 700, 60, 12}, 2, 1)};
@@ -201,6 +221,48 @@ TEST(DateCandidates, service_period_boxes_both_dates_and_keeps_the_line) {
     Extractor::servicePeriod(untouched, stacked({"Date 01/02/2025"}), {});
     EXPECT_EQ(untouched.serviceTo, LocalDate::make(2024, 12, 31));
     EXPECT_TRUE(untouched.fields.empty());
+}
+
+TEST(DateCandidates, service_period_in_the_words_and_short_forms_of_each_language) {
+    const struct {
+        Texts lines;
+        std::optional<std::string> expected;
+    } cases[] = {
+        // The words between two full dates.
+        {{"01-02-2025 t/m 28-02-2025"}, "2025-02-01/2025-02-28"},
+        {{"01/02/2025 hasta 28/02/2025"}, "2025-02-01/2025-02-28"},
+        {{"01/02/2025 through 28/02/2025"}, "2025-02-01/2025-02-28"},
+        {{"2025/02/01 إلى 2025/02/28"}, "2025-02-01/2025-02-28"},
+        // A start printed without its year, or its month, before a full end.
+        {{"Période du 1er au 31/01/2025"}, "2025-01-01/2025-01-31"},
+        {{"Période du 1er au 31 janvier 2025"}, "2025-01-01/2025-01-31"},
+        {{"Prestation du ler au 30/09/2025"}, "2025-09-01/2025-09-30"},
+        {{"Prestation du 1 janvier au 31 janvier 2025"}, "2025-01-01/2025-01-31"},
+        {{"Leistungszeitraum: 01. bis 31.03.2025"}, "2025-03-01/2025-03-31"},
+        {{"Leistungszeitraum 15.12. - 14.01.2025"}, "2024-12-15/2025-01-14"},
+        {{"Service period: 1–31 January 2025"}, "2025-01-01/2025-01-31"},
+        {{"Periodo di riferimento: dal 1 al 28 febbraio 2025"}, "2025-02-01/2025-02-28"},
+        {{"Periodo: del 1 al 31 de marzo de 2025"}, "2025-03-01/2025-03-31"},
+        {{"Periode: 1 t/m 30 april 2025"}, "2025-04-01/2025-04-30"},
+        // A whole month.
+        {{"Leistungszeitraum: Februar 2024"}, "2024-02-01/2024-02-29"},
+        {{"Leistungsmonat Januar 2025"}, "2025-01-01/2025-01-31"},
+        {{"Période : mars 2025"}, "2025-03-01/2025-03-31"},
+        {{"Billing period: 11/2025"}, "2025-11-01/2025-11-30"},
+        {{"الفترة: يناير 2025"}, "2025-01-01/2025-01-31"},
+        // A start after its end, a month without a period's name, a lone date
+        // after a period word, and a number that is no day are no period.
+        {{"Période du 30 au 01/01/2025"}, std::nullopt},
+        {{"Facture de mars 2025"}, std::nullopt},
+        {{"Facture du 12/03/2025"}, std::nullopt},
+        {{"Period: invoice 45 - 12/03/2025"}, std::nullopt},
+        // Two full dates win over a short form on an earlier line.
+        {{"Période du 1er au 31/01/2025", "Période du 01/02/2025 au 28/02/2025"},
+         "2025-02-01/2025-02-28"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(period(c.lines), c.expected) << c.lines.front();
+    }
 }
 
 } // namespace date_candidates_test

@@ -133,6 +133,20 @@ TEST(DocumentNumbers, a_label_ending_its_line_takes_the_nearest_number_beside_or
     }
 }
 
+TEST(DocumentNumbers, a_right_to_left_label_takes_the_number_on_its_left) {
+    // "فاتورة رقم" (invoice number) at the right margin, its number to its left.
+    const std::vector<ExLine> lines{
+        exLine("\u0641\u0627\u062A\u0648\u0631\u0629 \u0631\u0642\u0645", {505, 700, 50, 12}, 0, 0),
+        exLine("2025-9429", {395, 700, 54, 12}, 0, 1),
+        exLine("\u0627\u0644\u0639\u0645\u064A\u0644", {600, 700, 20, 12}, 0, 2)};
+    EXPECT_EQ(numbers(lines, {}), Texts{"2025-9429@0.92"});
+    // Under it, aligned on the right edge.
+    const std::vector<ExLine> under{
+        exLine("\u0641\u0627\u062A\u0648\u0631\u0629 \u0631\u0642\u0645", {505, 700, 50, 12}, 0, 0),
+        exLine("2025-9429", {501, 684, 54, 12}, 0, 1)};
+    EXPECT_EQ(numbers(under, {}), Texts{"2025-9429@0.92"});
+}
+
 TEST(DocumentNumbers, both_layouts_report_in_order_with_their_boxes) {
     const std::vector<ExLine> lines = stacked({"Facture n°", "F-2024-1", "Facture n° F-2024-1"});
     const std::vector<FieldValue> found = Extractor::docNumberCandidates(lines, {}, {});

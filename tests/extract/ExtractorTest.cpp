@@ -1,5 +1,8 @@
 #include "extract/Extractor.h"
 
+#include "extract/DateCandidates.h"
+#include "extract/LineFixtures.h"
+
 #include <gtest/gtest.h>
 
 namespace rz::Extractor {
@@ -98,11 +101,88 @@ TEST(LowerWeakPages, lowers_fields_of_weakly_recognised_pages_but_not_e_invoice_
     EXPECT_DOUBLE_EQ(extraction.fields["iban"].confidence, 0.9);
 }
 
-TEST(Labels, joins_the_vat_exclusions_from_the_total_exclusions_and_the_net_labels) {
-    EXPECT_EQ(Labels::vatExclusions(),
-              std::string(Labels::totalExclusions) + "|" + std::string(Labels::net));
+TEST(Labels, joins_the_vat_exclusions_from_the_total_exclusions_the_net_labels_and_totals) {
+    EXPECT_EQ(Labels::vatExclusions(), std::string(Labels::totalExclusions) + "|" +
+                                           std::string(Labels::net) + "|" +
+                                           std::string(Labels::totalIncludingVAT));
     EXPECT_EQ(moneyKinds(),
               (std::set<std::string, std::less<>>{"invoice", "receipt", "credit_note", "payout"}));
+}
+
+TEST(Labels, a_date_label_naming_another_date_gives_no_issue_date) {
+    const struct {
+        const char* line;
+        bool issue;
+    } cases[] = {
+        {"Data: 12/03/2025", true},
+        {"Data scadenza: 30/04/2025", false},
+        {"Fecha: 12/03/2025", true},
+        {"Fecha de vencimiento: 30/04/2025", false},
+        {"Fecha de entrega: 02/03/2025", false},
+        {"Datum: 12.03.2025", true},
+        {"Datum zahlbar bis 30.04.2025", false},
+        {"Vervaldatum: 30-04-2025", false},
+        {"Datum levering: 02-03-2025", false},
+        {"Data di consegna: 02/03/2025", false},
+        {"تاريخ: 2025/03/12", true},
+        {"تاريخ الاستحقاق: "
+         "2025/04/30",
+         false},
+    };
+    for (const auto& c : cases) {
+        const std::vector<ExLine> lines = fixtures::stacked({c.line});
+        const auto found =
+            dateCandidates(Labels::issueDate, Labels::issueDateSkip, lines,
+                           DateParser::find(lines, DateParser::Order::dayFirst), 0.94);
+        EXPECT_EQ(!found.empty(), c.issue) << c.line;
+    }
+}
+
+// A recognised line of words, each given by its text and left edge, on the
+// baseline row `top` points high and 10 high, 6 points a character.
+TextLine recognised(const std::vector<std::pair<std::string, double>>& words, double top) {
+    TextLine line{"", 0.9, {}, {}};
+    for (const auto& [text, x] : words) {
+        const Box box{x, top, 6.0 * static_cast<double>(text.size()), 10};
+        line.text += (line.text.empty() ? "" : " ") + text;
+        line.bbox = line.words.empty() ? box : line.bbox.union_(box);
+        line.words.push_back(TextWord{text, 0.9, box});
+    }
+    return line;
+}
+
+TEST(Extract, a_recognised_row_is_read_as_two_lines_where_a_wide_gap_parts_it) {
+    const std::vector<TextLine> lines = {
+        recognised({{"Northgate", 40}, {"Print", 100}, {"INVOICE", 490}}, 780),
+        recognised({{"Customer:", 40}}, 730),
+        recognised({{"Atlas", 40},
+                    {"Studio", 76},
+                    {"Ltd", 118},
+                    {"Date", 330},
+                    {"of", 360},
+                    {"issue:", 376},
+                    {"19/07/2025", 416}},
+                   716),
+        recognised({{"5", 40}, {"rue", 50}, {"Victor", 72}, {"Hugo", 112}}, 702),
+        recognised({{"Total", 340}, {"£2,903.70", 505}}, 460),
+    };
+    TextPage page;
+    page.width_pt = 595;
+    page.height_pt = 842;
+    page.source = TextPage::Source::ocr;
+    page.mean_conf = 0.9;
+    for (const TextLine& line : lines) {
+        page.blocks.push_back(
+            TextBlock{line.bbox, TextBlock::Script::latin, TextBlock::Align::left, {line}});
+    }
+    const ExtractionContext context("Atlas Studio", "Atlas Studio Ltd", "GB", std::nullopt, true,
+                                    {Decimal(20)}, {}, std::nullopt, std::nullopt,
+                                    *LocalDate::make(2025, 8, 1));
+    const Extraction extraction = extract(TextDocument{{page}}, "invoice", context, std::nullopt);
+    EXPECT_EQ(extraction.newVendorName, "Northgate Print");
+    EXPECT_EQ(extraction.value("counterparty").value_or(FieldValue{}).text, "Atlas Studio Ltd");
+    EXPECT_EQ(extraction.value("doc_date").value_or(FieldValue{}).text, "2025-07-19");
+    EXPECT_EQ(extraction.value("total").value_or(FieldValue{}).text, "2903.7");
 }
 
 } // namespace extractor_test

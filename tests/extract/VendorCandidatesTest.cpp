@@ -292,6 +292,11 @@ TEST(VendorCandidates, the_tagger_finds_capitalised_runs_ending_in_a_legal_form)
         {"payé à omega sarl", {}},
         {"SARL", {}},
         {"One Two Three Four Five Six GmbH", {"Two Three Four Five Six GmbH"}},
+        // Joining words between capitalised words belong to the name.
+        {"Asesoría López y Asociados S.L. - Calle Mayor 21", {"Asesoría López y Asociados S.L."}},
+        {"Banca del Tirreno S.p.A.", {"Banca del Tirreno S.p.A."}},
+        {"Facture de Dupont SA", {"Dupont SA"}},
+        {"vendu par de Dupont SA", {"Dupont SA"}},
     };
     for (const auto& [text, names] : cases) {
         EXPECT_EQ(Extractor::organisationNames(text), names) << text;

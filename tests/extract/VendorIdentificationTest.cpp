@@ -240,6 +240,14 @@ TEST(VendorIdentification, a_new_vendor_is_the_tallest_plausible_line_at_the_top
         {"eight words",
          {lineAt("Thank you for choosing us for your needs", 780, 0)},
          "Thank you for choosing us for your needs"},
+        // Titles in the other languages read are no names.
+        {"an Arabic title",
+         {lineAt("\u0641\u0627\u062A\u0648\u0631\u0629", 800, 0, 20),
+          lineAt("\u0645\u0624\u0633\u0633\u0629 \u0627\u0644\u0641\u062C\u0631", 770, 1, 16)},
+         "\u0645\u0624\u0633\u0633\u0629 \u0627\u0644\u0641\u062C\u0631"},
+        {"a German credit note",
+         {lineAt("GUTSCHRIFT", 800, 0, 20), lineAt("Druckhaus Weber", 770, 1, 16)},
+         "Druckhaus Weber"},
     };
     for (const auto& c : cases) {
         const Found found = identify(c.lines, ctx);
@@ -260,6 +268,32 @@ TEST(VendorIdentification, a_new_vendor_is_the_tallest_plausible_line_at_the_top
     EXPECT_EQ(found.field()->source, "Acme Trading \u2014");
     EXPECT_EQ(found.field()->bbox, dashed[0].bbox);
     EXPECT_EQ(found.field()->page, 0);
+}
+
+TEST(VendorIdentification, a_legal_name_below_the_top_yields_to_the_heading_it_shares_a_word_with) {
+    const ExtractionContext ctx = context({});
+    const struct {
+        const char* what;
+        std::vector<ExLine> lines;
+        std::string name;
+    } cases[] = {
+        {"the footer's legal name of the trade name at the top",
+         {lineAt("Cafeter\u00EDa La Plaza", 790, 0, 20), lineAt("Plaza Mayor 2", 770, 1),
+          lineAt("Hosteler\u00EDa La Plaza S.L. - Plaza Mayor 2, 37002 Salamanca", 60, 2, 8)},
+         "Cafeter\u00EDa La Plaza"},
+        {"a legal name that shares no word with the heading stands",
+         {lineAt("Le Petit Bistro", 790, 0, 20),
+          lineAt("Dupont Restauration SARL - 3 place du March\u00E9", 60, 1, 8)},
+         "Dupont Restauration SARL"},
+        {"a legal name at the top stands",
+         {lineAt("Northgate Print", 800, 0, 20), lineAt("Northgate Print Services Ltd", 780, 1)},
+         "Northgate Print Services Ltd"},
+    };
+    for (const auto& c : cases) {
+        const Found found = identify(c.lines, ctx);
+        EXPECT_EQ(found.extraction.newVendorName, c.name) << c.what;
+        EXPECT_EQ(found.field()->confidence, 0.6) << c.what;
+    }
 }
 
 } // namespace vendor_identification_test

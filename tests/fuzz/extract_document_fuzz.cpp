@@ -23,7 +23,8 @@ void check(bool condition) {
 }
 
 // One line a row of an A4 page; the first byte of a line, when it is a digit,
-// moves it sideways so that rows and columns form.
+// moves it sideways so that rows and columns form, and a tab inside it parts
+// its words by a wide gap.
 rz::TextDocument documentOf(std::string_view text) {
     rz::TextPage page;
     page.width_pt = 595;
@@ -43,8 +44,27 @@ rz::TextDocument documentOf(std::string_view text) {
             x += 40.0 * (content.front() - '0');
             content.remove_prefix(1);
         }
-        const rz::Box box{x, 800.0 - 14.0 * static_cast<double>(row / 2), 120, 12};
-        const rz::TextLine line{std::string(content), 1, box, {}};
+        const double y = 800.0 - 14.0 * static_cast<double>(row / 2);
+        // The line's text as given; its words 6 points a character, and a
+        // tab leaves a gap that parts the row.
+        rz::TextLine line{std::string(content), 1, rz::Box{x, y, 120, 12}, {}};
+        double left = x;
+        std::size_t wordStart = 0;
+        for (std::size_t i = 0; i <= content.size(); ++i) {
+            if (i < content.size() && content[i] != ' ' && content[i] != '\t') {
+                continue;
+            }
+            if (i > wordStart) {
+                const std::string word(content.substr(wordStart, i - wordStart));
+                const rz::Box wordBox{left, y, 6.0 * static_cast<double>(word.size()), 12};
+                line.bbox = line.words.empty() ? wordBox : line.bbox.union_(wordBox);
+                line.words.push_back(rz::TextWord{word, 1, wordBox});
+                left = wordBox.x + wordBox.w;
+            }
+            left += i < content.size() && content[i] == '\t' ? 200 : 4;
+            wordStart = i + 1;
+        }
+        const rz::Box box = line.bbox;
         page.blocks.push_back(
             rz::TextBlock{box, rz::TextBlock::Script::latin, rz::TextBlock::Align::left, {line}});
         start = end + 1;

@@ -1,6 +1,6 @@
 // Any document text goes through the tax-identifier and IBAN finders, and any
 // mail domain through the shared-sender check: nothing may crash, and every
-// IBAN returned must pass the check.
+// IBAN returned must pass the check and come from the text.
 #include "ocr/Identifiers.h"
 #include "ocr/Lexicon.h"
 
@@ -32,7 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (const std::string& iban : rz::Identifiers::ibans(text)) {
         check(rz::Identifiers::isValidIBAN(iban));
-        check(text.find(iban.substr(0, 4)) != std::string_view::npos);
+        // Check digits read as letters are given as the digits they stand for.
+        check(text.find(iban.substr(0, 2)) != std::string_view::npos);
+        check(text.find(iban.substr(4, 4)) != std::string_view::npos);
     }
     (void)rz::Identifiers::isValidIBAN(text);
     (void)rz::Identifiers::isValidFrenchVAT(text);

@@ -35,6 +35,10 @@ TEST(Identifiers, vat_numbers_are_normalized_and_given_their_country) {
         {"TVA : FR 32 123 456 789", {{"FR32123456789", "FR"}}},
         {"TVA : FR 33 123 456 789", {}}, // wrong key
         {"GB 123 4567 89 2025", {{"GB123456789", "GB"}}},
+        {"CIF: ES B95790416", {{"ESB95790416", "ES"}}},
+        {"Partita IVA: IT 01234567890", {{"IT01234567890", "IT"}}},
+        // A country code in lower case is a word: "es" before a telephone number.
+        {"El tel\u00E9fono es 912 345 678", {}},
         // An IBAN is never read as a VAT number in groups.
         {"IBAN BE68 5390 0754 7034", {}},
     };
@@ -55,6 +59,14 @@ TEST(Identifiers, labelled_numbers_are_kept_once) {
         {"tva n\u00B0 12345678X", {{"12345678X", "?"}}},
         {"VAT number ABCDEFGHIJ", {}}, // a word, not a number
         {"ATU12345678, VAT reg no. 12345678", {{"ATU12345678", "AT"}}},
+        // Names of the number in other languages, without a word for number.
+        {"NIF: B12345678", {{"B12345678", "?"}}},
+        {"P.IVA 01234567890", {{"01234567890", "?"}}},
+        {"Btw-nr.: 123456789B01", {{"123456789B01", "?"}}},
+        {"\u0627\u0644\u0631\u0642\u0645 \u0627\u0644\u0636\u0631\u064A\u0628\u064A: "
+         "300011122200003",
+         {{"300011122200003", "?"}}},
+        {"Nifty 12345678", {}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Identifiers::taxIDs(c.text), c.ids) << c.text;
@@ -88,6 +100,26 @@ TEST(Identifiers, ibans_are_found_with_spaces_removed_and_case_kept) {
         {"IBAN BE68 5390 0754 7034\nBIC GEBABEBB", {"BE68539007547034"}},
         {"ES91 2100 0418 4502 0005 1332\nTVA FR32123456789", {"ES9121000418450200051332"}},
         {"IBAN BE69 5390 0754 7034\nBIC GEBABEBB", {}},
+        // Wrapped by a narrow box onto the next line, after a group or inside one.
+        {"IBAN: DE26 7877 7787\n9944 7471 30\nBIC NORDDEHH", {"DE26787777879944747130"}},
+        {"IBAN : FR76 3000 6000 01\n12 3456 7890 189", {"FR7630006000011234567890189"}},
+        {"IBAN : FR76 3000 6000 0112\n34567890189 Paris", {"FR7630006000011234567890189"}},
+        // The next line runs on past the country's length, or does not hold the rest.
+        {"IBAN: DE26 7877 7787\n9944 7471 301", {}},
+        {"IBAN: DE26 7877 7787\nBIC NORDDEHH", {}},
+        {"IBAN: DE26 7877 7787\n\n9944 7471 30", {}},
+        // As a scan reads them: a dot or dash for a space, the letter O or I
+        // for a check digit; the check still decides.
+        {"IBAN : FR90 7632 0483 0025 8608 1643.283", {"FR9076320483002586081643283"}},
+        {"IBAN: ES03-4065 9985 9483 3178 1440", {"ES0340659985948331781440"}},
+        {"IBAN: NLO9 5644 0865\n6370 52", {"NL0956440865637052"}},
+        {"IBAN: ES91 2100 0418\n4502-0005 1332", {"ES9121000418450200051332"}},
+        {"IBAN: GBS2 4917 2003 0147 5627 30", {}},
+        {"IBAN: NLO8 5644 0865 6370 52", {}},
+        // Letters as check digits only in a country's IBAN of its length.
+        {"VAT NrootR1212345678VAT", {}},
+        {"IBAN: NL06 5644 0865 6370 505", {"NL06564408656370505"}},
+        {"IBAN: NLO6 5644 0865 6370 505", {}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Identifiers::ibans(c.text), c.ibans) << c.text;

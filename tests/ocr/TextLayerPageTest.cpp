@@ -105,5 +105,20 @@ TEST(TextLayerPage, measures_from_the_media_box_whatever_its_origin_rotation_and
     }
 }
 
+TEST(TextLayerPage, a_word_of_the_line_above_never_joins_two_words_of_this_one) {
+    // The line above starts where this one starts, and its first word is
+    // sized to end exactly where this line's second word begins.
+    const auto placed = [](double size) {
+        return std::vector<test::PlacedText>{{"Kundennummer:", 72, 100, size},
+                                             {"Orion Events", 72, 114, 10}};
+    };
+    const std::vector<TextWord> measured =
+        wordsOf(readLayer(makePdf({ShownPage{612, 792, placed(10)}})));
+    ASSERT_EQ(measured.size(), 3u);
+    const double size = 10 * (measured[2].bbox.x - 72) / measured[0].bbox.w;
+    const TextPage page = readLayer(makePdf({ShownPage{612, 792, placed(size)}}));
+    EXPECT_EQ(page.text(), "Kundennummer:\nOrion Events");
+}
+
 } // namespace text_layer_page_test
 } // namespace rz

@@ -146,6 +146,71 @@ TEST_P(ArabicTextLayer, gives_the_text_as_it_was_written) {
     EXPECT_EQ(layerLines(pangoPdf(lines, GetParam())), lines);
 }
 
+// A right-aligned heading and the line under it, each set by pango on its
+// baseline (points from the top of the page) in its own size.
+std::string headingPdf(const char* family, double headingSize, double lineSize) {
+    std::string pdf;
+    auto* surface = cairo_pdf_surface_create_for_stream(appendPdfBytes, &pdf, 595, 842);
+    auto* cr = cairo_create(surface);
+    auto* fontMap = pango_cairo_font_map_new();
+    auto* context = pango_font_map_create_context(fontMap);
+    pango_cairo_update_context(cr, context);
+    const std::pair<const char*, std::pair<double, double>> lines[] = {
+        {"شركة النور", {headingSize, 60}}, {"حي العليا", {lineSize, 76}}};
+    for (const auto& [text, placing] : lines) {
+        auto* layout = pango_layout_new(context);
+        auto* font = pango_font_description_from_string(family);
+        pango_font_description_set_absolute_size(font, placing.first * PANGO_SCALE);
+        pango_layout_set_font_description(layout, font);
+        pango_layout_set_text(layout, text, -1);
+        int width = 0;
+        int height = 0;
+        pango_layout_get_pixel_size(layout, &width, &height);
+        const double ascent = pango_layout_get_baseline(layout) / double(PANGO_SCALE);
+        cairo_move_to(cr, 555 - width, placing.second - ascent);
+        pango_cairo_show_layout(cr, layout);
+        pango_font_description_free(font);
+        g_object_unref(layout);
+    }
+    g_object_unref(context);
+    g_object_unref(fontMap);
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    cairo_surface_destroy(surface);
+    return pdf;
+}
+
+TEST_P(ArabicTextLayer, a_large_heading_and_the_line_under_it_stay_two_lines) {
+    // Arabic fonts declare an ascent and descent far beyond their letters;
+    // glyph boxes of that whole height would make the two overlap.
+    const std::string pdf = headingPdf(GetParam(), 18, 9);
+    test::TemporaryFolder folder;
+    test::writeFile(folder.file("page.pdf"), pdf);
+    const auto extracted = runTool("pdftotext " + folder.file("page.pdf").string() + " -");
+    ASSERT_EQ(extracted.status, 0);
+    std::vector<std::string> peer;
+    std::istringstream stream(extracted.output);
+    for (std::string line; std::getline(stream, line);) {
+        if (!lettersOf(line).empty()) {
+            peer.push_back(lettersOf(line));
+        }
+    }
+    std::vector<std::string> ours;
+    for (const std::string& line : layerLines(pdf)) {
+        ours.push_back(lettersOf(line));
+    }
+    EXPECT_EQ(ours, peer);
+    EXPECT_EQ(layerLines(pdf), (std::vector<std::string>{"شركة النور", "حي العليا"}));
+
+    std::unique_ptr<poppler::document> document(
+        poppler::document::load_from_raw_data(pdf.data(), static_cast<int>(pdf.size())));
+    std::unique_ptr<poppler::page> page(document->create_page(0));
+    const std::vector<TextLine> lines = TextReader::layerPage(*page, 0).lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_LT(lines[0].bbox.h, 1.5 * 18);
+    EXPECT_LT(lines[1].bbox.h, 1.5 * 9);
+}
+
 INSTANTIATE_TEST_SUITE_P(Fonts, ArabicTextLayer,
                          ::testing::Values("Noto Sans Arabic 11", "Noto Naskh Arabic 12",
                                            "Noto Kufi Arabic 10"));
