@@ -84,13 +84,13 @@ std::optional<LocalDate> shortStart(std::string_view before, const LocalDate& en
         if (match->groups.size() > 2 && match->groups[2]) {
             month = std::stoll(std::string(match->groupText(2, before)));
         }
-    } else if (const auto match = named.first(before)) {
-        day = std::stoll(std::string(match->groupText(1, before)));
-        const auto named = DateParser::make(day, match->groupText(2, before), end.year());
-        if (!named) {
+    } else if (const auto byName = named.first(before)) {
+        day = std::stoll(std::string(byName->groupText(1, before)));
+        const auto namedDay = DateParser::make(day, byName->groupText(2, before), end.year());
+        if (!namedDay) {
             return std::nullopt;
         }
-        month = named->month();
+        month = namedDay->month();
     } else {
         return std::nullopt;
     }
@@ -109,9 +109,9 @@ std::optional<std::pair<LocalDate, LocalDate>> wholeMonth(std::string_view text)
     if (const auto match = named.first(text)) {
         first = DateParser::make(1, match->groupText(1, text),
                                  std::stoll(std::string(match->groupText(2, text))));
-    } else if (const auto match = figures.first(text)) {
-        first = LocalDate::make(std::stoll(std::string(match->groupText(2, text))),
-                                std::stoll(std::string(match->groupText(1, text))), 1);
+    } else if (const auto inFigures = figures.first(text)) {
+        first = LocalDate::make(std::stoll(std::string(inFigures->groupText(2, text))),
+                                std::stoll(std::string(inFigures->groupText(1, text))), 1);
     }
     if (!first) {
         return std::nullopt;
