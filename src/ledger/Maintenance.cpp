@@ -191,7 +191,7 @@ std::int64_t Maintenance::rebuildSearch(Store& store, const Progress& progress) 
         positions.emplace(entries[i].documentId, i);
     }
 
-    return store.writer().write([&](Connection& connection) {
+    const auto rowsIndexed = store.writer().write([&](Connection& connection) {
         auto written = rowsWrittenMeanwhile(entries, positions, connection);
         std::int64_t indexed = 0;
         const auto index = [&](const std::string& documentId, const std::string& text) {
@@ -223,6 +223,10 @@ std::int64_t Maintenance::rebuildSearch(Store& store, const Progress& progress) 
             "from_addr) SELECT rowid, id, subject, from_name, from_addr FROM message");
         return indexed;
     });
+    // A rebuilt index is written as many small segments; common words would
+    // be looked up in each of them until the index is merged into one.
+    store.optimizeSearchIndex();
+    return rowsIndexed;
 }
 
 } // namespace rz
