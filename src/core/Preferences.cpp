@@ -78,8 +78,13 @@ std::optional<Instant> timestampFromText(std::string_view text) {
     if (at + 1 != text.size() || text[at] != 'Z') {
         return std::nullopt;
     }
-    return Instant(sys_days(date)) + hours(*hour) + minutes(*minute) + seconds(*second) +
-           nanoseconds(fraction);
+    const auto start = sys_days(date) + hours(*hour) + minutes(*minute) + seconds(*second);
+    const auto whole = instantWithinRange(start);
+    // The fraction must not carry the time past the end of the range either.
+    if (!whole || !instantWithinRange(start + seconds(1))) {
+        return std::nullopt;
+    }
+    return *whole + nanoseconds(fraction);
 }
 
 std::optional<std::string> readWhole(const std::filesystem::path& file) {

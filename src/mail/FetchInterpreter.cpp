@@ -194,7 +194,7 @@ std::optional<Instant> internalDate(std::string_view raw) {
     const auto offset = std::chrono::hours(*zone / 100) + std::chrono::minutes(*zone % 100);
     const auto local = std::chrono::sys_days(date) + std::chrono::hours(*hour) +
                        std::chrono::minutes(*minute) + std::chrono::seconds(*second);
-    return Instant(sign == '+' ? local - offset : local + offset);
+    return instantWithinRange(sign == '+' ? local - offset : local + offset);
 }
 
 std::optional<Envelope> envelope(const IMAPValue& value) {

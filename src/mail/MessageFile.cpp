@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <unicode/locid.h>
@@ -152,9 +153,13 @@ public:
             icu::ParsePosition position(0);
             const UDate date = format->parse(text, position);
             if (position.getErrorIndex() < 0 && position.getIndex() == text.length()) {
-                const auto milliseconds =
-                    std::chrono::milliseconds(static_cast<std::int64_t>(date));
-                return Instant(std::chrono::duration_cast<Instant::duration>(milliseconds));
+                // The calendar keeps its milliseconds well inside 64 bits;
+                // the year a message names may still lie beyond an Instant.
+                if (!std::isfinite(date) || std::fabs(date) > 9e15) {
+                    return std::nullopt;
+                }
+                return instantWithinRange(std::chrono::sys_time<std::chrono::milliseconds>(
+                    std::chrono::milliseconds(static_cast<std::int64_t>(date))));
             }
         }
         return std::nullopt;

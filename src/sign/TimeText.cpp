@@ -63,8 +63,15 @@ std::optional<Instant> TimeText::read(std::string_view text, int yearDigits, boo
     if (!date.ok() || *hourValue > 23 || *minuteValue > 59 || *secondValue > 59) {
         return std::nullopt;
     }
-    return Instant(sys_days(date) + hours(*hourValue) + minutes(*minuteValue) +
-                   seconds(*secondValue));
+    const auto time =
+        sys_days(date) + hours(*hourValue) + minutes(*minuteValue) + seconds(*secondValue);
+    if (const auto instant = instantWithinRange(time)) {
+        return instant;
+    }
+    // A time beyond what an Instant holds stands at the nearer end of the
+    // range: a certificate that never expires says 31 December 9999, and it
+    // must still read as valid until far in the future.
+    return time < sys_seconds{} ? Instant::min() : Instant::max();
 }
 
 } // namespace rz

@@ -53,6 +53,10 @@ TEST_F(PreferencesTest, both_stores_keep_replace_and_remove_values_and_timestamp
                   "2025-07-16T10:00:00.123456789Z");
         EXPECT_EQ(preferences->instant("Rizozazez.logVerboseUntil"), end);
         EXPECT_FALSE(preferences->instant("Rizozazez.lastStoreFolder"));
+        // A year an Instant cannot hold reads as no time, never a wrapped one.
+        preferences->setValue("Rizozazez.logVerboseUntil", "9999-12-31T23:59:59.999Z");
+        EXPECT_FALSE(preferences->instant("Rizozazez.logVerboseUntil"));
+        preferences->setInstant("Rizozazez.logVerboseUntil", end);
     }
     // A later run reads what an earlier one stored.
     JsonFilePreferences again(root / "preferences.json");

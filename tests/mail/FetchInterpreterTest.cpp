@@ -60,7 +60,8 @@ TEST(FetchInterpreter, reads_the_arrival_time_in_its_zone) {
         at(2025, 1, 1, 0, 0, 0));
     for (const char* bad :
          {"5-Jul-2024", "31-Feb-2024 10:00:00 +0000", "5-Foo-2024 10:00:00 +0000",
-          "5-Jul-2024 25:00:00 +0000", "5-Jul-2024 10:00:00", "", "5-Jul-2024 10:00:00 +0000 x"}) {
+          "5-Jul-2024 25:00:00 +0000", "5-Jul-2024 10:00:00", "", "5-Jul-2024 10:00:00 +0000 x",
+          "1-Jan-8326 00:00:00 +0000", "1-Jan-0001 00:00:00 +0000"}) {
         EXPECT_FALSE(FetchInterpreter::internalDate(bad)) << bad;
     }
 }

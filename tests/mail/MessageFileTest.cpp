@@ -267,7 +267,10 @@ TEST(MessageFile, dates_read_in_the_rfc_5322_forms) {
     }
     EXPECT_EQ(MessageFile::parseDate("5 Mar 2025 14:07 +0100"), expected);
     EXPECT_EQ(MessageFile::parseDate("Wed, 5 Mar 2025 14:07 +0100"), expected);
-    for (const char* value : {"2025-03-05T14:07:00+01:00", "yesterday", "", "5 Mar 2025"}) {
+    // Years an Instant cannot hold read as no date rather than a wrapped one.
+    for (const char* value : {"2025-03-05T14:07:00+01:00", "yesterday", "", "5 Mar 2025",
+                              "5 Mar 2300 14:07:00 +0100", "5 Mar 1600 14:07:00 +0100",
+                              "5 Mar 9999999 14:07:00 +0100"}) {
         EXPECT_FALSE(MessageFile::parseDate(value)) << value;
     }
 }
