@@ -244,10 +244,10 @@ AccountantKit::Imported AccountantKit::importKit(const std::filesystem::path& fi
     return store.writer().write([&](Connection& connection) {
         Imported imported;
         if (chart) {
-            const auto categories = Record::fetchAll<CategoryRecord>(
-                connection, {.where = "entity_id = ?",
-                             .arguments = {std::string(entityId)},
-                             .orderBy = "rowid"});
+            const auto categories =
+                Record::fetchAll<CategoryRecord>(connection, {.where = "entity_id = ?",
+                                                              .arguments = {std::string(entityId)},
+                                                              .orderBy = "rowid"});
             std::vector<std::string> keys;
             for (const auto& category : categories) {
                 keys.push_back(kitNameKey(category.name));
@@ -309,8 +309,8 @@ AccountantKit::Imported AccountantKit::importKit(const std::filesystem::path& fi
             }
         }
         if (presetFile) {
-            imported.preset =
-                ExportPresets::save(presetFile->name, presetFile->options, entityId, now, connection);
+            imported.preset = ExportPresets::save(presetFile->name, presetFile->options, entityId,
+                                                  now, connection);
             ExportPresets::makeDefault(imported.preset->id, entityId, now, connection);
         }
         return imported;

@@ -85,8 +85,8 @@ struct AccountantKit {
     // bytes. Validates the preset's columns before reading the store; writes
     // nothing. Throws ExportPresetValidationError and the database's errors.
     static std::vector<std::uint8_t> make(Store& store, std::string_view entityId,
-                                          std::string_view presetName,
-                                          const PresetOptions& preset, Instant now);
+                                          std::string_view presetName, const PresetOptions& preset,
+                                          Instant now);
 
     // Reads the whole kit and checks it, then in one write transaction gives
     // the business's categories the kit's codes, saves the kit's preset and

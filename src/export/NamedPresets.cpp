@@ -18,9 +18,11 @@ namespace rz {
 std::string ExportPresets::Failure::description() const {
     switch (case_) {
     case Case::nameMissing:
-        return L("Give the preset a name.", {}, "Shown when a hand-over preset is saved without a name");
+        return L("Give the preset a name.", {},
+                 "Shown when a hand-over preset is saved without a name");
     case Case::notFound:
-        return L("That preset was deleted.", {}, "Shown when a hand-over preset is no longer there");
+        return L("That preset was deleted.", {},
+                 "Shown when a hand-over preset is no longer there");
     }
     return {};
 }
@@ -96,9 +98,8 @@ std::string presetOptionsJSON(const PresetOptions& options) {
 
 NamedPreset ExportPresets::save(std::string_view name, const PresetOptions& options,
                                 std::string_view entityId, Instant now) {
-    return store_.writer().write([&](Connection& connection) {
-        return save(name, options, entityId, now, connection);
-    });
+    return store_.writer().write(
+        [&](Connection& connection) { return save(name, options, entityId, now, connection); });
 }
 
 NamedPreset ExportPresets::save(std::string_view name, const PresetOptions& options,
@@ -110,17 +111,16 @@ NamedPreset ExportPresets::save(std::string_view name, const PresetOptions& opti
     options.format.validate();
     const std::string json = presetOptionsJSON(options);
     const auto existing = Record::fetchFirst<ExportPresetRecord>(
-        connection, {.where = "entity_id = ? AND name = ?",
-                     .arguments = {std::string(entityId), kept}});
-    const ExportPresetRecord row{existing ? existing->id : UUIDv7::make(now),
-                                 std::string(entityId), kept, json};
+        connection,
+        {.where = "entity_id = ? AND name = ?", .arguments = {std::string(entityId), kept}});
+    const ExportPresetRecord row{existing ? existing->id : UUIDv7::make(now), std::string(entityId),
+                                 kept, json};
     Record::save(connection, row);
     return NamedPreset{row.id, row.entityId, kept, options};
 }
 
 std::vector<NamedPreset> ExportPresets::list(std::string_view entityId) {
-    return store_.writer().read(
-        [&](Connection& connection) { return list(entityId, connection); });
+    return store_.writer().read([&](Connection& connection) { return list(entityId, connection); });
 }
 
 std::vector<NamedPreset> ExportPresets::list(std::string_view entityId, Connection& connection) {
@@ -148,8 +148,7 @@ std::vector<NamedPreset> ExportPresets::list(std::string_view entityId, Connecti
 
 void ExportPresets::remove(std::string_view presetId, Instant now) {
     store_.writer().write([&](Connection& connection) {
-        const auto row =
-            Record::fetchOne<ExportPresetRecord>(connection, {std::string(presetId)});
+        const auto row = Record::fetchOne<ExportPresetRecord>(connection, {std::string(presetId)});
         if (!row) {
             throw Failure::notFound();
         }
@@ -168,8 +167,7 @@ void ExportPresets::remove(std::string_view presetId, Instant now) {
     });
 }
 
-void ExportPresets::makeDefault(std::string_view presetId, std::string_view entityId,
-                                Instant now) {
+void ExportPresets::makeDefault(std::string_view presetId, std::string_view entityId, Instant now) {
     store_.writer().write(
         [&](Connection& connection) { makeDefault(presetId, entityId, now, connection); });
 }
@@ -177,14 +175,13 @@ void ExportPresets::makeDefault(std::string_view presetId, std::string_view enti
 void ExportPresets::makeDefault(std::string_view presetId, std::string_view entityId, Instant now,
                                 Connection& connection) {
     if (!isBuiltinPresetId(presetId)) {
-        const auto row =
-            Record::fetchOne<ExportPresetRecord>(connection, {std::string(presetId)});
+        const auto row = Record::fetchOne<ExportPresetRecord>(connection, {std::string(presetId)});
         if (!row || row->entityId != entityId) {
             throw Failure::notFound();
         }
     }
-    Store::setSetting(defaultSetting, namedPresetSettingValue(presetId), std::string(entityId),
-                      now, connection);
+    Store::setSetting(defaultSetting, namedPresetSettingValue(presetId), std::string(entityId), now,
+                      connection);
 }
 
 void BundleOptions::apply(const NamedPreset& named) {

@@ -62,9 +62,9 @@ struct ExportPresetRecord {
 
     static constexpr std::string_view databaseTableName = "export_preset";
     static constexpr auto databaseColumns() {
-        return std::tuple{RZ_COLUMN(ExportPresetRecord, id), RZ_COLUMN(ExportPresetRecord, entityId),
-                          RZ_COLUMN(ExportPresetRecord, name),
-                          RZ_COLUMN(ExportPresetRecord, optionsJson)};
+        return std::tuple{
+            RZ_COLUMN(ExportPresetRecord, id), RZ_COLUMN(ExportPresetRecord, entityId),
+            RZ_COLUMN(ExportPresetRecord, name), RZ_COLUMN(ExportPresetRecord, optionsJson)};
     }
     static constexpr auto databasePrimaryKey() {
         return std::tuple{RZ_COLUMN(ExportPresetRecord, id)};
@@ -103,8 +103,8 @@ public:
     // business's preset of that name (which keeps its id). Throws
     // nameMissing, ExportPresetValidationError, and the database's errors;
     // nothing is written when it throws.
-    NamedPreset save(std::string_view name, const PresetOptions& options,
-                     std::string_view entityId, Instant now);
+    NamedPreset save(std::string_view name, const PresetOptions& options, std::string_view entityId,
+                     Instant now);
     static NamedPreset save(std::string_view name, const PresetOptions& options,
                             std::string_view entityId, Instant now, Connection& connection);
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/Currency.h"
-#include "core/LocalDate.h"
 #include "core/Instant.h"
+#include "core/LocalDate.h"
 #include "core/Money.h"
 #include "export/CoverSheetContent.h"
 #include "export/ExportPreset.h"
@@ -171,8 +171,7 @@ struct Snapshot {
                                  std::vector<std::pair<std::string, std::string>> files,
                                  std::string_view bundleId, Instant generated,
                                  std::string_view timeZone, std::string_view appVersion,
-                                 const std::optional<std::string>& signer,
-                                 bool allOriginals) const;
+                                 const std::optional<std::string>& signer, bool allOriginals) const;
 };
 
 } // namespace rz

@@ -1,12 +1,11 @@
-#include "export/Snapshot.h"
-
 #include "core/MoneyFormat.h"
+#include "export/Snapshot.h"
 #include "income/PeriodTotals.h"
 #include "ledger/PeriodCalendar.h"
 
 #include <algorithm>
-#include <memory>
 #include <map>
+#include <memory>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 
@@ -132,9 +131,9 @@ CoverSheetContent Snapshot::coverSheet(CoverSheetContent::Language language,
                        entity.vatNumber.value_or("\u2014"));
     facts.emplace_back(french ? "Pays" : "Country", entity.country);
     facts.emplace_back(french ? "Devise de r\u00E9f\u00E9rence" : "Base currency", BASE);
-    facts.emplace_back(french ? "P\u00E9riode" : "Period",
-                       label + supplement + " (" + period.startDate.iso() + " \u2013 " +
-                           period.endDate.iso() + ")");
+    facts.emplace_back(french ? "P\u00E9riode" : "Period", label + supplement + " (" +
+                                                               period.startDate.iso() + " \u2013 " +
+                                                               period.endDate.iso() + ")");
     if (groupsByPeriod()) {
         std::vector<std::string> labels;
         for (const PeriodRecord& p : periods) {
@@ -150,16 +149,16 @@ CoverSheetContent Snapshot::coverSheet(CoverSheetContent::Language language,
                            std::string(appVersion));
     const std::string dot = " \u00B7 ";
     const std::string documents =
-        french ? n(approved) + " approuv\u00E9" + coverPlural(approved) + dot + n(voids) +
-                     " annul\u00E9" + coverPlural(voids) + dot + n(excludedInReview) + " exclu" +
-                     coverPlural(excludedInReview) + " (\u00E0 v\u00E9rifier)" + dot +
-                     n(issuedInvoices) + " facture" + coverPlural(issuedInvoices) +
-                     " \u00E9mise" + coverPlural(issuedInvoices) + dot + n(payouts) +
-                     " versement" + coverPlural(payouts)
-               : n(approved) + " approved" + dot + n(voids) + " void" + dot +
-                     n(excludedInReview) + " excluded (need review)" + dot + n(issuedInvoices) +
-                     " issued invoice" + coverPlural(issuedInvoices) + dot + n(payouts) +
-                     " payout" + coverPlural(payouts);
+        french
+            ? n(approved) + " approuv\u00E9" + coverPlural(approved) + dot + n(voids) +
+                  " annul\u00E9" + coverPlural(voids) + dot + n(excludedInReview) + " exclu" +
+                  coverPlural(excludedInReview) + " (\u00E0 v\u00E9rifier)" + dot +
+                  n(issuedInvoices) + " facture" + coverPlural(issuedInvoices) + " \u00E9mise" +
+                  coverPlural(issuedInvoices) + dot + n(payouts) + " versement" +
+                  coverPlural(payouts)
+            : n(approved) + " approved" + dot + n(voids) + " void" + dot + n(excludedInReview) +
+                  " excluded (need review)" + dot + n(issuedInvoices) + " issued invoice" +
+                  coverPlural(issuedInvoices) + dot + n(payouts) + " payout" + coverPlural(payouts);
     facts.emplace_back("Documents", documents);
     facts.emplace_back(french ? "Date comptable" : "Ledger date",
                        coverBasis(settings.ledgerDateBasis, french));
@@ -197,9 +196,8 @@ CoverSheetContent Snapshot::coverSheet(CoverSheetContent::Language language,
         row.insert(row.end(), cells.begin(), cells.end());
         byCategory.rows.push_back(std::move(row));
     }
-    for (const auto& [name, line] :
-         {std::pair{french ? "Charges" : "Expenses", &totals.expenses},
-          std::pair{french ? "Produits" : "Income", &totals.income}}) {
+    for (const auto& [name, line] : {std::pair{french ? "Charges" : "Expenses", &totals.expenses},
+                                     std::pair{french ? "Produits" : "Income", &totals.income}}) {
         std::vector<std::string> row{name, "", n(line->documents)};
         const auto cells = amountCells(*line, true);
         row.insert(row.end(), cells.begin(), cells.end());
@@ -271,7 +269,8 @@ CoverSheetContent Snapshot::coverSheet(CoverSheetContent::Language language,
     }
     if (!repeated.empty()) {
         std::string paragraph =
-            french ? "Re\u00E7us plus d'une fois (le meilleur original est celui num\u00E9rot\u00E9) : " +
+            french ? "Re\u00E7us plus d'une fois (le meilleur original est celui "
+                     "num\u00E9rot\u00E9) : " +
                          coverJoined(repeated, " ; ") + "."
                    : "Received more than once (the best original is the numbered one): " +
                          coverJoined(repeated, "; ") + ".";

@@ -217,8 +217,8 @@ ZipReader ZipReader::open(const std::filesystem::path& file) {
 }
 
 ZipReader::ZipReader(std::vector<std::uint8_t> data)
-    : ZipReader(std::shared_ptr<const ZipSource>(
-          std::make_shared<ZipMemorySource>(std::move(data)))) {}
+    : ZipReader(
+          std::shared_ptr<const ZipSource>(std::make_shared<ZipMemorySource>(std::move(data)))) {}
 
 ZipReader::ZipReader(std::span<const std::uint8_t> data)
     : ZipReader(std::vector<std::uint8_t>(data.begin(), data.end())) {}
@@ -360,8 +360,7 @@ std::vector<std::uint8_t> ZipReader::inflate(std::uint64_t offset, const Entry& 
     if (entry.size == 0) {
         return {};
     }
-    if (entry.compressedSize == 0 ||
-        entry.size / zipDeflateMostExpansion > entry.compressedSize) {
+    if (entry.compressedSize == 0 || entry.size / zipDeflateMostExpansion > entry.compressedSize) {
         throw ZipReadError::damaged(entry.name);
     }
     z_stream stream{};
@@ -378,7 +377,8 @@ std::vector<std::uint8_t> ZipReader::inflate(std::uint64_t offset, const Entry& 
     constexpr std::size_t slice = std::numeric_limits<uInt>::max() / 2;
     for (;;) {
         if (stream.avail_in == 0 && inputLeft > 0) {
-            const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(inputLeft, input.size()));
+            const auto n =
+                static_cast<std::size_t>(std::min<std::uint64_t>(inputLeft, input.size()));
             if (!source_->read(position, std::span(input.data(), n))) {
                 failed = true;
                 break;
@@ -392,9 +392,8 @@ std::vector<std::uint8_t> ZipReader::inflate(std::uint64_t offset, const Entry& 
             if (output.size() == entry.size) {
                 break;
             }
-            const std::uint64_t grown =
-                std::min<std::uint64_t>(entry.size, std::max<std::uint64_t>(output.size() * 2,
-                                                                            zipWindowBytes));
+            const std::uint64_t grown = std::min<std::uint64_t>(
+                entry.size, std::max<std::uint64_t>(output.size() * 2, zipWindowBytes));
             output.resize(static_cast<std::size_t>(grown));
         }
         const std::size_t room = std::min(slice, output.size() - produced);

@@ -53,12 +53,11 @@ public:
 };
 
 // Reads plain ZIP archives: stored and DEFLATE entries with UTF-8 or Latin-1
-// names (an unflagged name that is well-formed UTF-8 is read as UTF-8). No encryption, no ZIP64, no entry above two thousand million bytes.
-// The central directory is indexed once, when the reader is made; entries are
-// then read by name and held to their recorded size and CRC-32. A file is
-// read through small buffers as it is needed, never mapped, so a file cut or
-// changed underneath gives a damaged entry rather than a crash, and memory
-// grows only with what an entry really holds.
+// names (an unflagged name that is well-formed UTF-8 is read as UTF-8). No encryption, no ZIP64, no
+// entry above two thousand million bytes. The central directory is indexed once, when the reader is
+// made; entries are then read by name and held to their recorded size and CRC-32. A file is read
+// through small buffers as it is needed, never mapped, so a file cut or changed underneath gives a
+// damaged entry rather than a crash, and memory grows only with what an entry really holds.
 class ZipReader {
 public:
     struct Entry {

@@ -1,4 +1,5 @@
 #include "export/AccountantKit.h"
+
 #include "export/ZipReader.h"
 #include "export/ZipWriter.h"
 #include "ledger/LedgerBooks.h"
@@ -34,8 +35,8 @@ struct Business {
                          std::optional<std::string> parent = {}, bool archived = false) {
         const std::string id = "cat-" + std::to_string(++order);
         books.write([&](Connection& c) {
-            Record::insert(c, CategoryRecord{id, books.entity, name, parent, kind, code, order,
-                                             archived});
+            Record::insert(
+                c, CategoryRecord{id, books.entity, name, parent, kind, code, order, archived});
         });
         return id;
     }
@@ -54,7 +55,8 @@ struct Business {
         return books.read([&](Connection& c) {
             std::string text;
             for (const char* sql :
-                 {"SELECT group_concat(id || '=' || ifnull(accountant_code, '-'), ',') FROM category",
+                 {"SELECT group_concat(id || '=' || ifnull(accountant_code, '-'), ',') FROM "
+                  "category",
                   "SELECT group_concat(name || ':' || options_json, ',') FROM export_preset",
                   "SELECT group_concat(value_json, ',') FROM setting",
                   "SELECT CAST(count(*) AS TEXT) FROM event"}) {
@@ -75,7 +77,8 @@ struct Kit {
     std::filesystem::path write(const Bytes& data) {
         const auto file = folder.path() / ("kit-" + std::to_string(++made) + ".zip");
         std::ofstream(file, std::ios::binary)
-            .write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+            .write(reinterpret_cast<const char*>(data.data()),
+                   static_cast<std::streamsize>(data.size()));
         return file;
     }
     // A kit of the given entries, each (name, JSON text).
@@ -131,11 +134,11 @@ TEST(AccountantKit, make_writes_the_live_chart_the_preset_and_the_readme) {
     EXPECT_NE(chartText.find("\n  "), std::string::npos); // pretty-printed
     const auto chart = nlohmann::json::parse(chartText).get<AccountantKit::Chart>();
     EXPECT_EQ(chart.format, "rizozazez.accountant-kit.categories");
-    EXPECT_EQ(chart.categories,
-              (std::vector<AccountantKit::Chart::Entry>{{"Travel", std::nullopt, "expense", "6251"},
-                                                        {"Trains", "Travel", "expense", "6252"},
-                                                        {"Under old", std::nullopt, "expense", std::nullopt},
-                                                        {"Sales", std::nullopt, "income", "706"}}));
+    EXPECT_EQ(chart.categories, (std::vector<AccountantKit::Chart::Entry>{
+                                    {"Travel", std::nullopt, "expense", "6251"},
+                                    {"Trains", "Travel", "expense", "6252"},
+                                    {"Under old", std::nullopt, "expense", std::nullopt},
+                                    {"Sales", std::nullopt, "income", "706"}}));
     const auto preset = *reader.data("preset.json");
     EXPECT_EQ(nlohmann::json::parse(preset).get<AccountantKit::PresetFile>(),
               (AccountantKit::PresetFile{.name = "Cabinet Roux", .options = ukOptions()}));
@@ -195,16 +198,16 @@ TEST(AccountantKit, matching_by_folded_name_parent_path_and_kind) {
     const auto liveFees = to.category("Fees", Kind::expense);
     const auto onlyArchived = to.category("Legacy", Kind::income, std::nullopt, std::nullopt, true);
     Kit kits;
-    const auto kit = kits.of({{"categories.json",
-                               chartJSON({{"Caf\xC3\xA9S ", std::nullopt, "expense", "625"},
-                                          {"Rent", "office b", "expense", "613B"},
-                                          {"Rent", "Office C", "neutral", "613C"},
-                                          {"Fees", std::nullopt, "expense", " \t627 "},
-                                          {"Legacy", std::nullopt, "expense", "600"},
-                                          {"Blank", std::nullopt, "expense", "  "},
-                                          {"No code", std::nullopt, "expense", std::nullopt},
-                                          {"Missing", "Parent", "expense", "1"},
-                                          {"Missing too", std::nullopt, "expense", "2"}})}});
+    const auto kit =
+        kits.of({{"categories.json", chartJSON({{"Caf\xC3\xA9S ", std::nullopt, "expense", "625"},
+                                                {"Rent", "office b", "expense", "613B"},
+                                                {"Rent", "Office C", "neutral", "613C"},
+                                                {"Fees", std::nullopt, "expense", " \t627 "},
+                                                {"Legacy", std::nullopt, "expense", "600"},
+                                                {"Blank", std::nullopt, "expense", "  "},
+                                                {"No code", std::nullopt, "expense", std::nullopt},
+                                                {"Missing", "Parent", "expense", "1"},
+                                                {"Missing too", std::nullopt, "expense", "2"}})}});
     const auto imported = to.import(kit);
     EXPECT_EQ(to.code(cafe), "625");
     EXPECT_EQ(to.code(rentB), "613B");
@@ -286,7 +289,8 @@ TEST(AccountantKit, a_broken_kit_changes_nothing) {
         EXPECT_ANY_THROW(to.import(kits.of(c.entries)));
         EXPECT_EQ(to.state(), before);
     }
-    expectKitFailure([&] { to.import(kits.of(cases[0].entries)); }, AccountantKit::Failure::newer());
+    expectKitFailure([&] { to.import(kits.of(cases[0].entries)); },
+                     AccountantKit::Failure::newer());
 
     // Not a ZIP, a damaged one, and no file at all.
     Bytes damaged =

@@ -37,17 +37,17 @@ void amounts(DocumentRecord& d, Currency currency, std::int64_t net, std::int64_
 Snapshot snapshot(std::string country = "FR") {
     auto period = PeriodRecord::create("oct", "e1", PeriodRecord::Kind::month, day("2026-10-01"),
                                        day("2026-10-31"), PeriodRecord::Status::open, 0, 0);
-    return Snapshot{.entity = EntityRecord::create("e1", "Atelier", std::nullopt, std::move(country),
-                                                   Currency::eur(), std::nullopt, 1, std::nullopt,
-                                                   std::nullopt, Instant{}),
+    return Snapshot{.entity = EntityRecord::create(
+                        "e1", "Atelier", std::nullopt, std::move(country), Currency::eur(),
+                        std::nullopt, 1, std::nullopt, std::nullopt, Instant{}),
                     .period = period,
                     .periods = {period}};
 }
 
 const CategoryRecord sales{"sales", "e1", "Sales", std::nullopt, CategoryRecord::Kind::income,
-                           "706", 0, false};
-const CategoryRecord travel{"travel", "e1", "Travel", std::nullopt, CategoryRecord::Kind::expense,
-                            std::nullopt, 1, false};
+                           "706",   0,    false};
+const CategoryRecord travel{
+    "travel", "e1", "Travel", std::nullopt, CategoryRecord::Kind::expense, std::nullopt, 1, false};
 
 TEST(CoverSheet, english_facts_tables_and_paragraphs) {
     Snapshot s = snapshot();
@@ -82,9 +82,9 @@ TEST(CoverSheet, english_facts_tables_and_paragraphs) {
     s.docs = {invoice, receipt, payout, voided, home};
 
     const auto generated = *DatabaseTimestamp::fromRecordText("2026-11-02T09:15:00Z");
-    const auto c = s.coverSheet(Language::en, ExportPreset::generic(), {{"ledger.csv", "ab12"}},
-                                "bundle-7", generated, "Europe/Paris", "1.2 (34)", "Jeanne Roux",
-                                true);
+    const auto c =
+        s.coverSheet(Language::en, ExportPreset::generic(), {{"ledger.csv", "ab12"}}, "bundle-7",
+                     generated, "Europe/Paris", "1.2 (34)", "Jeanne Roux", true);
     EXPECT_EQ(c.language, Language::en);
     EXPECT_EQ(c.paper, CoverSheetContent::Paper::a4);
     EXPECT_EQ(c.title, "Paperwork for October 2026 \u2014 Atelier");
@@ -115,16 +115,16 @@ TEST(CoverSheet, english_facts_tables_and_paragraphs) {
     EXPECT_EQ(byCategory.rows[1],
               (std::vector<std::string>{"Travel", "", "1", "46.00", "0.00", "0.00", "46.00"}));
     // The payout's line has a document and no amounts.
-    EXPECT_EQ(Rows(1, std::vector<std::string>(byCategory.rows[2].begin() + 1,
-                                               byCategory.rows[2].end())),
-              Rows(1, {"", "1", "\u2014", "\u2014", "\u2014", "\u2014"}));
+    EXPECT_EQ(
+        Rows(1, std::vector<std::string>(byCategory.rows[2].begin() + 1, byCategory.rows[2].end())),
+        Rows(1, {"", "1", "\u2014", "\u2014", "\u2014", "\u2014"}));
     EXPECT_EQ(byCategory.rows[3][0], "Expenses");
     EXPECT_EQ(byCategory.rows[4],
               (std::vector<std::string>{"Income", "", "1", "100.00", "20.00", "0.00", "120.00"}));
 
     EXPECT_EQ(c.tables[1].title, "VAT by treatment and rate (EUR)");
-    EXPECT_EQ(c.tables[1].rows, (Rows{{"exempt", "\u2014", "1", "0.00"},
-                                      {"standard", "20 %", "1", "20.00"}}));
+    EXPECT_EQ(c.tables[1].rows,
+              (Rows{{"exempt", "\u2014", "1", "0.00"}, {"standard", "20 %", "1", "20.00"}}));
     EXPECT_EQ(c.tables[2].title, "By original currency");
     EXPECT_EQ(c.tables[2].headers,
               (std::vector<std::string>{"Currency", "Docs", "Total (original)", "Total (EUR)"}));
@@ -169,7 +169,8 @@ TEST(CoverSheet, french_with_a_supplement_a_span_and_the_fec_note) {
     const auto c = s.coverSheet(Language::fr, ExportPreset::frFECLike(), {}, "b", generated,
                                 "America/New_York", "1.0", std::nullopt, false);
     EXPECT_EQ(c.paper, CoverSheetContent::Paper::letter);
-    EXPECT_EQ(c.title, "Pi\u00E8ces comptables \u2014 T4 2026 \u2014 compl\u00E9ment 2 \u2014 Atelier");
+    EXPECT_EQ(c.title,
+              "Pi\u00E8ces comptables \u2014 T4 2026 \u2014 compl\u00E9ment 2 \u2014 Atelier");
     const std::map<std::string, std::string> facts(c.facts.begin(), c.facts.end());
     EXPECT_EQ(c.facts.size(), 11u);
     EXPECT_EQ(facts.at("Raison sociale"), "Atelier");
@@ -180,16 +181,17 @@ TEST(CoverSheet, french_with_a_supplement_a_span_and_the_fec_note) {
               "2026-10, 2026-11 (un dossier par p\u00E9riode dans originals/)");
     EXPECT_EQ(facts.at("G\u00E9n\u00E9r\u00E9 le"),
               "2026-07-01 18:30 -04:00 \u00B7 Rizozazez Zudur 1.0");
-    EXPECT_EQ(facts.at("Documents"), "1 approuv\u00E9 \u00B7 0 annul\u00E9s \u00B7 0 exclus (\u00E0 "
-                                     "v\u00E9rifier) \u00B7 0 factures \u00E9mises \u00B7 0 "
-                                     "versements");
+    EXPECT_EQ(facts.at("Documents"),
+              "1 approuv\u00E9 \u00B7 0 annul\u00E9s \u00B7 0 exclus (\u00E0 "
+              "v\u00E9rifier) \u00B7 0 factures \u00E9mises \u00B7 0 "
+              "versements");
     EXPECT_EQ(facts.at("Date comptable"), "date de paiement");
 
     EXPECT_EQ(c.tables[0].headers,
               (std::vector<std::string>{"Cat\u00E9gorie", "Compte", "Docs", "HT", "TVA",
                                         "TVA non r\u00E9cup.", "TTC"}));
-    EXPECT_EQ(c.tables[0].rows.front(),
-              (std::vector<std::string>{"Travel", "", "1", "\u2014", "\u2014", "\u2014", "\u2014"}));
+    EXPECT_EQ(c.tables[0].rows.front(), (std::vector<std::string>{"Travel", "", "1", "\u2014",
+                                                                  "\u2014", "\u2014", "\u2014"}));
     EXPECT_EQ(c.tables[0].rows[1],
               (std::vector<std::string>{"Charges", "", "1", "0,00", "0,00", "0,00", "0,00"}));
     EXPECT_EQ(c.tables[0].rows[2][0], "Produits");

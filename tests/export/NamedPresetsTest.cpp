@@ -1,5 +1,6 @@
-#include "export/BundleOptions.h"
 #include "export/NamedPresets.h"
+
+#include "export/BundleOptions.h"
 #include "ledger/LedgerBooks.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,8 @@ struct Fixture {
 
     std::optional<std::string> defaultSetting(std::optional<std::string> business = {}) {
         return books.read([&](Connection& c) {
-            return Store::setting(ExportPresets::defaultSetting, business.value_or(books.entity), c);
+            return Store::setting(ExportPresets::defaultSetting, business.value_or(books.entity),
+                                  c);
         });
     }
     std::int64_t rows() { return *books.value<std::int64_t>("SELECT count(*) FROM export_preset"); }
@@ -92,7 +94,8 @@ TEST(ExportPresets, list_sorts_names_without_case_and_skips_unreadable_rows) {
 
 TEST(ExportPresets, deleting_the_default_moves_it_to_a_builtin) {
     Fixture f;
-    const auto ukBased = f.presets.save("UK monthly", options(ExportPreset::uk()), f.books.entity, now());
+    const auto ukBased =
+        f.presets.save("UK monthly", options(ExportPreset::uk()), f.books.entity, now());
     ExportPreset own = ExportPreset::uk();
     own.id = "my-own";
     const auto ownBased = f.presets.save("Own", options(own), f.books.entity, now());
@@ -138,9 +141,13 @@ TEST(BundleOptions, presets_to_bundle_options_and_back) {
     EXPECT_FALSE(bundle.includeAllOriginals);
     EXPECT_FALSE(bundle.splitBytes.has_value());
     EXPECT_FALSE(bundle.presetOptions().splitMB.has_value());
-    for (const auto& [bytes, mb] : std::vector<std::pair<std::int64_t, std::int64_t>>{
-             {25'000'000, 25}, {5'000'000, 10}, {250'000'000, 200}, {12'345'678, 12},
-             {200'000'000, 200}, {10'000'000, 10}}) {
+    for (const auto& [bytes, mb] :
+         std::vector<std::pair<std::int64_t, std::int64_t>>{{25'000'000, 25},
+                                                            {5'000'000, 10},
+                                                            {250'000'000, 200},
+                                                            {12'345'678, 12},
+                                                            {200'000'000, 200},
+                                                            {10'000'000, 10}}) {
         bundle.splitBytes = bytes;
         EXPECT_EQ(bundle.presetOptions().splitMB, mb) << bytes;
     }

@@ -1,6 +1,7 @@
+#include "export/ZipReader.h"
+
 #include "export/CRC32.h"
 #include "export/Deflate.h"
-#include "export/ZipReader.h"
 #include "export/ZipWriter.h"
 #include "support/TemporaryFolder.h"
 
@@ -23,8 +24,8 @@ std::atomic<std::size_t> largest{0};
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
     std::size_t seen = zip_reader_probe::largest.load(std::memory_order_relaxed);
-    while (size > seen &&
-           !zip_reader_probe::largest.compare_exchange_weak(seen, size, std::memory_order_relaxed)) {
+    while (size > seen && !zip_reader_probe::largest.compare_exchange_weak(
+                              seen, size, std::memory_order_relaxed)) {
     }
     if (void* memory = std::malloc(size == 0 ? 1 : size)) {
         return memory;
@@ -206,16 +207,16 @@ TEST(ZipReader, reads_back_what_the_writer_wrote) {
     DataZipOutput output;
     ZipWriter writer(output, Instant{});
     for (const auto& [name, data] : added) {
-        writer.add(name, data, name == "Alpha.txt" ? ZipWriter::Method::stored
-                                                   : ZipWriter::Method::deflate);
+        writer.add(name, data,
+                   name == "Alpha.txt" ? ZipWriter::Method::stored : ZipWriter::Method::deflate);
     }
     writer.finish();
 
     const ZipReader reader(output.data());
-    EXPECT_EQ(reader.names(), (std::vector<std::string>{
-                                  "Alpha.txt", "empty.txt",
-                                  "originals/2026-10/0001_Caf\xC3\xA9_2026-10-01.pdf", "zeta.csv",
-                                  "\xD9\x85\xD8\xAA\xD8\xAC\xD8\xB1.txt"}));
+    EXPECT_EQ(reader.names(),
+              (std::vector<std::string>{"Alpha.txt", "empty.txt",
+                                        "originals/2026-10/0001_Caf\xC3\xA9_2026-10-01.pdf",
+                                        "zeta.csv", "\xD9\x85\xD8\xAA\xD8\xAC\xD8\xB1.txt"}));
     for (const auto& [name, data] : added) {
         SCOPED_TRACE(name);
         EXPECT_EQ(reader.data(name), data);
@@ -281,10 +282,9 @@ TEST(ZipReader, names_folders_encodings_and_repeats) {
         // "é" decomposed, as some systems write it.
         storedEntry("cafe\xCC\x81.txt", bytes("composed")),
     }));
-    EXPECT_EQ(reader.names(), (std::vector<std::string>{"", "cafe\xCC\x81.txt",
-                                                        "docs/2026/receipt.pdf",
-                                                        "gar\xC3\xA7on.txt", "r\xC3\xA9sum\xC3\xA9.txt",
-                                                        "twice.txt"}));
+    EXPECT_EQ(reader.names(), (std::vector<std::string>{
+                                  "", "cafe\xCC\x81.txt", "docs/2026/receipt.pdf",
+                                  "gar\xC3\xA7on.txt", "r\xC3\xA9sum\xC3\xA9.txt", "twice.txt"}));
     EXPECT_EQ(reader.data("r\xC3\xA9sum\xC3\xA9.txt"), bytes("unflagged"));
     EXPECT_EQ(reader.data("gar\xC3\xA7on.txt"), bytes("latin"));
     EXPECT_EQ(reader.data(""), bytes("broken"));
@@ -305,8 +305,11 @@ TEST(ZipReader, sizes_beyond_two_thousand_million_bytes_are_refused_at_once) {
     for (std::uint32_t size : {2'000'000'001u, 0xFFFFFFFFu}) {
         Raw over = storedEntry("over.bin", {});
         over.size = size;
-        expectFailure([&] { ZipReader(archive({storedEntry("a", {}), over})); },
-                      Case::unsupported, "over.bin");
+        expectFailure(
+            [&] {
+                ZipReader(archive({storedEntry("a", {}), over}));
+            },
+            Case::unsupported, "over.bin");
         over.size = 0;
         over.compressedSize = size;
         expectFailure([&] { ZipReader(archive({over})); }, Case::unsupported, "over.bin");
@@ -333,8 +336,8 @@ TEST(ZipReader, entries_it_will_not_read_or_that_are_damaged) {
     Raw wrongCrc = deflatedEntry("crc.txt", text);
     wrongCrc.crc ^= 1;
 
-    const ZipReader reader(archive(
-        {encrypted, method12, localExtra, descriptor, emptyStream, shortStored, wrongCrc}));
+    const ZipReader reader(
+        archive({encrypted, method12, localExtra, descriptor, emptyStream, shortStored, wrongCrc}));
     EXPECT_TRUE(reader.entry("secret.txt")->encrypted);
     expectFailure([&] { reader.data("secret.txt"); }, Case::unsupported, "secret.txt");
     EXPECT_EQ(reader.entry("bzip.txt")->method, 12);
@@ -351,7 +354,8 @@ TEST(ZipReader, entries_it_will_not_read_or_that_are_damaged) {
     expectFailure([&] { ZipReader(archive({longer})).data("longer.txt"); }, Case::damaged,
                   "longer.txt");
     longer.crc = CRC32::of(std::span(text).first(100));
-    EXPECT_EQ(ZipReader(archive({longer})).data("longer.txt"), Bytes(text.begin(), text.begin() + 100));
+    EXPECT_EQ(ZipReader(archive({longer})).data("longer.txt"),
+              Bytes(text.begin(), text.begin() + 100));
 
     // One byte changed inside the data; a local header moved away or past the end.
     const Bytes good = archive({deflatedEntry("a.txt", text), storedEntry("b.txt", text)});
@@ -397,8 +401,9 @@ TEST(ZipReader, lies_and_bombs_cost_no_memory_they_do_not_hold) {
               1024u * 1024u);
     for (const char* name : {"lie.txt", "bounded-lie.bin", "stored-lie.bin"}) {
         SCOPED_TRACE(name);
-        EXPECT_LT(largestDuring([&] { expectFailure([&] { reader.data(name); }, Case::damaged, name); }),
-                  2u * 1024u * 1024u);
+        EXPECT_LT(
+            largestDuring([&] { expectFailure([&] { reader.data(name); }, Case::damaged, name); }),
+            2u * 1024u * 1024u);
     }
     // Within the caller's bound the bomb is read like any entry.
     EXPECT_EQ(reader.data("bomb.bin", zeros.size())->size(), zeros.size());

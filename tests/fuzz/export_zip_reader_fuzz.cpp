@@ -19,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const auto& [key, entry] : reader.entries()) {
             try {
                 const auto bytes = reader.data(entry.name, largest);
-                if (!bytes || bytes->size() != entry.size ||
-                    rz::CRC32::of(*bytes) != entry.crc || entry.encrypted) {
+                if (!bytes || bytes->size() != entry.size || rz::CRC32::of(*bytes) != entry.crc ||
+                    entry.encrypted) {
                     std::abort();
                 }
             } catch (const rz::ZipReadError&) {

@@ -19,7 +19,8 @@ Bytes bytes(std::string_view text) {
 void writeFile(const std::filesystem::path& file, const Bytes& data) {
     std::filesystem::create_directories(file.parent_path());
     std::ofstream out(file, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    out.write(reinterpret_cast<const char*>(data.data()),
+              static_cast<std::streamsize>(data.size()));
 }
 
 Bytes readFile(const std::filesystem::path& file) {
@@ -71,8 +72,8 @@ protected:
     // zip run in the files' folder with these options, making `name`.
     std::filesystem::path zip(const std::string& name, const std::string& options) {
         const auto archive = folder.path() / name;
-        const auto outcome = run("cd " + quoted(files.string()) + " && zip -q -X " + options +
-                                 " " + quoted(archive.string()) + " -r .");
+        const auto outcome = run("cd " + quoted(files.string()) + " && zip -q -X " + options + " " +
+                                 quoted(archive.string()) + " -r .");
         EXPECT_EQ(outcome.status, 0) << outcome.output;
         return archive;
     }
@@ -85,10 +86,9 @@ TEST_F(ZipReaderPeer, reads_stored_and_deflated_archives_with_any_names) {
         SCOPED_TRACE(options);
         const auto archive = zip("plain" + options + ".zip", options);
         const ZipReader reader = ZipReader::open(archive);
-        EXPECT_EQ(reader.names(),
-                  (std::vector<std::string>{"empty.txt", "gar\xC3\xA7on.txt", "ledger.csv",
-                                            "originals/2026-10/r\xC3\xA9sum\xC3\xA9.txt",
-                                            "scan.pdf"}));
+        EXPECT_EQ(reader.names(), (std::vector<std::string>{
+                                      "empty.txt", "gar\xC3\xA7on.txt", "ledger.csv",
+                                      "originals/2026-10/r\xC3\xA9sum\xC3\xA9.txt", "scan.pdf"}));
         EXPECT_EQ(reader.entry("ledger.csv")->method, options == "-0" ? 0 : 8);
         for (const auto& [name, data] : contents) {
             const std::string asRead = name == "gar\xE7on.txt" ? "gar\xC3\xA7on.txt" : name;
