@@ -1,8 +1,11 @@
 #pragma once
 
 #include "core/Currency.h"
+#include "core/Instant.h"
 #include "core/LocalDate.h"
 #include "core/Money.h"
+#include "export/CoverSheetContent.h"
+#include "export/ExportPreset.h"
 #include "export/LedgerColumn.h"
 #include "export/XLSXWriter.h"
 #include "ledger/LedgerSettings.h"
@@ -17,6 +20,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -156,6 +160,18 @@ struct Snapshot {
                                   bool withInvoice);
     std::optional<std::string> alsoReceived(const DocumentRecord& document,
                                             ExportLanguage language) const;
+
+    // The content of the bundle's cover sheet, in English or French: whose
+    // paperwork, for which period, what the bundle holds, the totals, how
+    // foreign amounts were converted and which files travel with it.
+    // `timeZone` is an IANA zone name for the generation time; `signer` the
+    // name on the certificate that will sign the sheet. Reads nothing but
+    // the snapshot and never fails.
+    CoverSheetContent coverSheet(CoverSheetContent::Language language, const ExportPreset& preset,
+                                 std::vector<std::pair<std::string, std::string>> files,
+                                 std::string_view bundleId, Instant generated,
+                                 std::string_view timeZone, std::string_view appVersion,
+                                 const std::optional<std::string>& signer, bool allOriginals) const;
 };
 
 } // namespace rz

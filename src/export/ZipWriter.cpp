@@ -2,10 +2,9 @@
 
 #include "export/CRC32.h"
 #include "export/Deflate.h"
+#include "export/ZipNames.h"
 
 #include <chrono>
-#include <unicode/normalizer2.h>
-#include <unicode/unistr.h>
 
 namespace rz {
 
@@ -26,25 +25,6 @@ ZipError ZipError::tooManyEntries() {
 }
 
 namespace {
-
-// Entry names are compared as canonically equivalent text: the composed form
-// of both. Text that is no valid UTF-8 is compared as the bytes it is.
-std::string zipComposedName(std::string_view name) {
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
-    if (U_FAILURE(status)) {
-        return std::string(name);
-    }
-    const auto text = icu::UnicodeString::fromUTF8(
-        icu::StringPiece(name.data(), static_cast<std::int32_t>(name.size())));
-    icu::UnicodeString composed = nfc->normalize(text, status);
-    if (U_FAILURE(status)) {
-        return std::string(name);
-    }
-    std::string result;
-    composed.toUTF8String(result);
-    return result;
-}
 
 void zipPut16(std::vector<std::uint8_t>& out, std::uint16_t value) {
     out.push_back(static_cast<std::uint8_t>(value & 0xFF));
@@ -86,7 +66,7 @@ ZipWriter::ZipWriter(ZipOutput& output, Instant modified) : output_(output) {
 }
 
 void ZipWriter::add(std::string_view name, std::span<const std::uint8_t> data, Method method) {
-    std::string composed = zipComposedName(name);
+    std::string composed = composedZipName(name);
     if (names_.contains(composed)) {
         throw ZipError::duplicateName(std::string(name));
     }

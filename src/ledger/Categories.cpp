@@ -102,21 +102,24 @@ void Categories::rename(std::string_view categoryId, std::string_view name, Inst
 }
 
 void Categories::setCode(std::string_view categoryId, std::string_view code, Instant now) {
-    store_.writer().write([&](Connection& connection) {
-        auto category = categoryToChange(categoryId, connection);
-        const std::string kept = Business::trimmed(code);
-        const std::optional<std::string> newCode =
-            kept.empty() ? std::nullopt : std::optional(kept);
-        if (newCode == category.accountantCode) {
-            return;
-        }
-        category.accountantCode = newCode;
-        Record::update(connection, category, {"accountant_code"});
-        appendCategoryEvent(category.entityId,
-                            "Accountant code for " + category.name + " set to " +
-                                newCode.value_or("none"),
-                            connection, now);
-    });
+    store_.writer().write(
+        [&](Connection& connection) { setCode(categoryId, code, now, connection); });
+}
+
+void Categories::setCode(std::string_view categoryId, std::string_view code, Instant now,
+                         Connection& connection) {
+    auto category = categoryToChange(categoryId, connection);
+    const std::string kept = Business::trimmed(code);
+    const std::optional<std::string> newCode = kept.empty() ? std::nullopt : std::optional(kept);
+    if (newCode == category.accountantCode) {
+        return;
+    }
+    category.accountantCode = newCode;
+    Record::update(connection, category, {"accountant_code"});
+    appendCategoryEvent(category.entityId,
+                        "Accountant code for " + category.name + " set to " +
+                            newCode.value_or("none"),
+                        connection, now);
 }
 
 void Categories::setArchived(std::string_view categoryId, bool archived, Instant now) {

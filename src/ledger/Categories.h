@@ -3,6 +3,7 @@
 #include "core/Error.h"
 #include "core/Instant.h"
 #include "records/CategoryRecord.h"
+#include "records/Connection.h"
 
 #include <cstdint>
 #include <string>
@@ -53,6 +54,9 @@ public:
     void rename(std::string_view categoryId, std::string_view name, Instant now);
     // An empty code (after trimming) clears it.
     void setCode(std::string_view categoryId, std::string_view code, Instant now);
+    // The same inside a write transaction the caller holds.
+    static void setCode(std::string_view categoryId, std::string_view code, Instant now,
+                        Connection& connection);
     void setArchived(std::string_view categoryId, bool archived, Instant now);
     // Moves the category `offset` places along its business's list (negative
     // towards the start); nothing happens when that leaves the list.

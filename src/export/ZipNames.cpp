@@ -1,0 +1,26 @@
+#include "export/ZipNames.h"
+
+#include <cstdint>
+#include <unicode/normalizer2.h>
+#include <unicode/unistr.h>
+
+namespace rz {
+
+std::string composedZipName(std::string_view name) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status)) {
+        return std::string(name);
+    }
+    const auto text = icu::UnicodeString::fromUTF8(
+        icu::StringPiece(name.data(), static_cast<std::int32_t>(name.size())));
+    icu::UnicodeString composed = nfc->normalize(text, status);
+    if (U_FAILURE(status)) {
+        return std::string(name);
+    }
+    std::string result;
+    composed.toUTF8String(result);
+    return result;
+}
+
+} // namespace rz
