@@ -392,15 +392,36 @@ int main(int argc, char** argv) {
         const rz::Search search(*store);
         const auto today = *rz::LocalDate::fromIso("2027-01-05");
         constexpr int rounds = 7;
-        const char* bare =
+        // The bare query in its two forms: the index's own rank order, and
+        // the weights as a function sorted by SQLite. The faster one is the
+        // measure.
+        const std::vector<std::string> bare = {
             "SELECT document_id, snippet(document_fts, 5, '[', ']', '…', 12) FROM document_fts "
             "WHERE document_fts MATCH ? AND rank MATCH 'bm25(0.0, 10.0, 6.0, 10.0, 4.0, 1.0, 3.0)' "
-            "ORDER BY rank LIMIT 200";
+            "ORDER BY rank LIMIT 200",
+            "SELECT document_id, snippet(document_fts, 5, '[', ']', '…', 12) FROM document_fts "
+            "WHERE document_fts MATCH ? "
+            "ORDER BY bm25(document_fts, 0.0, 10.0, 6.0, 10.0, 4.0, 1.0, 3.0) LIMIT 200"};
+        // The search written as one plain statement with its snippets, and
+        // the rejected documents counted by a second: the search must give
+        // exactly what these give.
+        const std::string plain =
+            "SELECT d.id, t.snip FROM document d JOIN (SELECT document_id, bm25(document_fts, 0.0, "
+            "10.0, 6.0, 10.0, 4.0, 1.0, 3.0) AS rank, snippet(document_fts, 5, '[', ']', '…', 12) "
+            "AS snip FROM document_fts WHERE document_fts MATCH ?) t ON t.document_id = d.id "
+            "WHERE d.entity_id = ? AND d.status != 'rejected' ORDER BY t.rank, d.doc_date DESC "
+            "LIMIT 200";
+        const std::string plainRejected =
+            "SELECT count(*) FROM document d JOIN (SELECT document_id FROM document_fts WHERE "
+            "document_fts MATCH ?) t ON t.document_id = d.id WHERE d.entity_id = ? AND "
+            "d.status = 'rejected'";
         std::vector<Timing> searchTimes(lines.size());
-        std::vector<Timing> bareTimes(lines.size());
+        std::vector<std::vector<Timing>> bareTimes(bare.size(), std::vector<Timing>(lines.size()));
+        std::vector<Timing> plainTimes(lines.size());
         std::vector<std::size_t> hits(lines.size());
         std::vector<std::int64_t> matched(lines.size());
         std::vector<std::int64_t> hidden(lines.size());
+        bool same = true;
         for (std::size_t q = 0; q < lines.size(); ++q) {
             const auto query = rz::SearchQuery::parse(lines[q], today, 1);
             matched[q] = *store->writer().read([&](rz::Connection& c) {
@@ -408,48 +429,96 @@ int main(int argc, char** argv) {
                     "SELECT count(*) FROM document_fts WHERE document_fts MATCH ?", {*query.match});
             });
         }
-        // Interleaved rounds, the first one not counted, so that both read
-        // from an equally warm cache.
+        // Interleaved rounds, the first one not counted, so that every form
+        // reads from an equally warm cache; the forms take turns at going
+        // first, since a query finds the index pages in the processor's
+        // cache when the one before it read the same terms.
         for (int round = 0; round <= rounds; ++round) {
             for (std::size_t q = 0; q < lines.size(); ++q) {
                 const auto query = rz::SearchQuery::parse(lines[q], today, 1);
-                auto start = Clock::now();
-                const auto results =
-                    search.run(query, false, rz::Search::Sort::relevance, rz::Search::limit);
-                const double searched = millisecondsSince(start);
-                start = Clock::now();
-                const auto rows = store->writer().read(
-                    [&](rz::Connection& c) { return c.fetchAll(bare, {*query.match}); });
-                const double bared = millisecondsSince(start);
+                rz::Search::Results results;
+                double searched = 0;
+                std::vector<double> bared(bare.size());
+                std::vector<rz::Row> rows;
+                std::optional<std::int64_t> rejected;
+                double planned = 0;
+                const std::size_t forms = bare.size() + 2;
+                for (std::size_t turn = 0; turn < forms; ++turn) {
+                    const std::size_t form = (turn + q + static_cast<std::size_t>(round)) % forms;
+                    const auto start = Clock::now();
+                    if (form == 0) {
+                        results = search.run(query, false, rz::Search::Sort::relevance,
+                                             rz::Search::limit);
+                        searched = millisecondsSince(start);
+                    } else if (form <= bare.size()) {
+                        store->writer().read([&](rz::Connection& c) {
+                            return c.fetchAll(bare[form - 1], {*query.match});
+                        });
+                        bared[form - 1] = millisecondsSince(start);
+                    } else {
+                        store->writer().read([&](rz::Connection& c) {
+                            rows = c.fetchAll(plain, {*query.match, businesses.front()});
+                            rejected = c.fetchValue<std::int64_t>(
+                                plainRejected, {*query.match, businesses.front()});
+                        });
+                        planned = millisecondsSince(start);
+                    }
+                }
                 if (round > 0) {
                     searchTimes[q].samples.push_back(searched);
-                    bareTimes[q].samples.push_back(bared);
+                    for (std::size_t b = 0; b < bare.size(); ++b) {
+                        bareTimes[b][q].samples.push_back(bared[b]);
+                    }
+                    plainTimes[q].samples.push_back(planned);
+                    continue;
                 }
                 hits[q] = results.hits.size();
                 hidden[q] = results.hiddenRejected;
-                if (rows.empty() != results.hits.empty()) {
-                    fmt::print("warning: {} found {} documents, the bare query {}\n", lines[q],
-                               results.hits.size(), rows.size());
+                bool agrees = rows.size() == results.hits.size() &&
+                              rejected.value_or(0) == results.hiddenRejected;
+                for (std::size_t i = 0; agrees && i < rows.size(); ++i) {
+                    auto snip = rows[i].get<std::optional<std::string>>(1);
+                    if (snip && snip->find('[') != std::string::npos) {
+                        std::replace(snip->begin(), snip->end(), '\n', ' ');
+                    } else {
+                        snip.reset();
+                    }
+                    agrees = rows[i].get<std::string>(0) == results.hits[i].documentID &&
+                             snip == results.hits[i].snippet;
+                }
+                if (!agrees) {
+                    fmt::print("DIFFERENT: the search for {} does not give what the plain "
+                               "statement gives\n",
+                               lines[q]);
+                    same = false;
                 }
             }
         }
-        fmt::print("\n{:<22} {:>8} {:>6} {:>7} {:>11} {:>11} {:>7}   (median of {} rounds)\n",
-                   "search line", "matched", "hits", "hidden", "search ms", "bare ms", "ratio",
-                   rounds);
+        fmt::print("\n{:<20} {:>7} {:>5} {:>6} {:>9} {:>9} {:>9} {:>9} {:>6}   (median ms of "
+                   "{} rounds; the ratio is search / the faster bare form)\n",
+                   "search line", "matched", "hits", "hidden", "search", "bare rank", "bare bm25",
+                   "plain", "ratio", rounds);
         double searchTotal = 0;
         double bareTotal = 0;
+        double plainTotal = 0;
         double worst = 0;
         for (std::size_t q = 0; q < lines.size(); ++q) {
             const double s = searchTimes[q].median();
-            const double b = bareTimes[q].median();
+            const double byRank = bareTimes[0][q].median();
+            const double byFunction = bareTimes[1][q].median();
+            const double b = std::min(byRank, byFunction);
+            const double p = plainTimes[q].median();
             searchTotal += s;
             bareTotal += b;
+            plainTotal += p;
             worst = std::max(worst, s / b);
-            fmt::print("{:<22} {:>8} {:>6} {:>7} {:>11.2f} {:>11.2f} {:>7.2f}\n", lines[q],
-                       matched[q], hits[q], hidden[q], s, b, s / b);
+            fmt::print("{:<20} {:>7} {:>5} {:>6} {:>9.2f} {:>9.2f} {:>9.2f} {:>9.2f} {:>6.2f}\n",
+                       lines[q], matched[q], hits[q], hidden[q], s, byRank, byFunction, p, s / b);
         }
-        fmt::print("{:<22} {:>8} {:>6} {:>7} {:>11.2f} {:>11.2f} {:>7.2f}   (worst line {:.2f})\n",
-                   "all lines", "", "", "", searchTotal, bareTotal, searchTotal / bareTotal, worst);
+        fmt::print("{:<20} {:>7} {:>5} {:>6} {:>9.2f} {:>19.2f} {:>9.2f} {:>6.2f}\n", "all lines",
+                   "", "", "", searchTotal, bareTotal, plainTotal, searchTotal / bareTotal);
+        fmt::print("worst line {:.2f}; the search gives {} the plain statement gives\n", worst,
+                   same ? "exactly what" : "NOT what");
     }
     std::error_code ignored;
     fs::remove_all(root, ignored);
