@@ -429,68 +429,71 @@ int main(int argc, char** argv) {
                     "SELECT count(*) FROM document_fts WHERE document_fts MATCH ?", {*query.match});
             });
         }
-        // Interleaved rounds, the first one not counted, so that every form
-        // reads from an equally warm cache; the forms take turns at going
-        // first, since a query finds the index pages in the processor's
-        // cache when the one before it read the same terms.
-        for (int round = 0; round <= rounds; ++round) {
-            for (std::size_t q = 0; q < lines.size(); ++q) {
-                const auto query = rz::SearchQuery::parse(lines[q], today, 1);
-                rz::Search::Results results;
-                double searched = 0;
-                std::vector<double> bared(bare.size());
-                std::vector<rz::Row> rows;
-                std::optional<std::int64_t> rejected;
-                double planned = 0;
-                const std::size_t forms = bare.size() + 2;
-                for (std::size_t turn = 0; turn < forms; ++turn) {
-                    const std::size_t form = (turn + q + static_cast<std::size_t>(round)) % forms;
+        // First the search is checked against the plain statement, line by
+        // line. Then each form is timed in a pass of its own over all the
+        // lines, a first round not counted: a form that reads every match's
+        // text (the plain statement) would otherwise push the pages the
+        // next form reads out of the store's page cache.
+        for (std::size_t q = 0; q < lines.size(); ++q) {
+            const auto query = rz::SearchQuery::parse(lines[q], today, 1);
+            const auto results =
+                search.run(query, false, rz::Search::Sort::relevance, rz::Search::limit);
+            const auto [rows, rejected] = store->writer().read([&](rz::Connection& c) {
+                return std::pair(
+                    c.fetchAll(plain, {*query.match, businesses.front()}),
+                    c.fetchValue<std::int64_t>(plainRejected, {*query.match, businesses.front()}));
+            });
+            hits[q] = results.hits.size();
+            hidden[q] = results.hiddenRejected;
+            bool agrees = rows.size() == results.hits.size() &&
+                          rejected.value_or(0) == results.hiddenRejected;
+            for (std::size_t i = 0; agrees && i < rows.size(); ++i) {
+                auto snip = rows[i].get<std::optional<std::string>>(1);
+                if (snip && snip->find('[') != std::string::npos) {
+                    std::replace(snip->begin(), snip->end(), '\n', ' ');
+                } else {
+                    snip.reset();
+                }
+                agrees = rows[i].get<std::string>(0) == results.hits[i].documentID &&
+                         snip == results.hits[i].snippet;
+            }
+            if (!agrees) {
+                fmt::print("DIFFERENT: the search for {} does not give what the plain "
+                           "statement gives\n",
+                           lines[q]);
+                same = false;
+            }
+        }
+        const std::size_t forms = bare.size() + 2;
+        for (std::size_t form = 0; form < forms; ++form) {
+            for (int round = 0; round <= rounds; ++round) {
+                for (std::size_t q = 0; q < lines.size(); ++q) {
+                    const auto query = rz::SearchQuery::parse(lines[q], today, 1);
                     const auto start = Clock::now();
                     if (form == 0) {
-                        results = search.run(query, false, rz::Search::Sort::relevance,
-                                             rz::Search::limit);
-                        searched = millisecondsSince(start);
+                        search.run(query, false, rz::Search::Sort::relevance, rz::Search::limit);
                     } else if (form <= bare.size()) {
                         store->writer().read([&](rz::Connection& c) {
                             return c.fetchAll(bare[form - 1], {*query.match});
                         });
-                        bared[form - 1] = millisecondsSince(start);
                     } else {
                         store->writer().read([&](rz::Connection& c) {
-                            rows = c.fetchAll(plain, {*query.match, businesses.front()});
-                            rejected = c.fetchValue<std::int64_t>(
-                                plainRejected, {*query.match, businesses.front()});
+                            c.fetchAll(plain, {*query.match, businesses.front()});
+                            return c.fetchValue<std::int64_t>(plainRejected,
+                                                              {*query.match, businesses.front()});
                         });
-                        planned = millisecondsSince(start);
                     }
-                }
-                if (round > 0) {
-                    searchTimes[q].samples.push_back(searched);
-                    for (std::size_t b = 0; b < bare.size(); ++b) {
-                        bareTimes[b][q].samples.push_back(bared[b]);
+                    const double took = millisecondsSince(start);
+                    if (round == 0) {
+                        continue;
                     }
-                    plainTimes[q].samples.push_back(planned);
-                    continue;
-                }
-                hits[q] = results.hits.size();
-                hidden[q] = results.hiddenRejected;
-                bool agrees = rows.size() == results.hits.size() &&
-                              rejected.value_or(0) == results.hiddenRejected;
-                for (std::size_t i = 0; agrees && i < rows.size(); ++i) {
-                    auto snip = rows[i].get<std::optional<std::string>>(1);
-                    if (snip && snip->find('[') != std::string::npos) {
-                        std::replace(snip->begin(), snip->end(), '\n', ' ');
+                    if (form == 0) {
+                        searchTimes[q].samples.push_back(took);
+                    } else if (form <= bare.size()) {
+                        bareTimes[form - 1][q].samples.push_back(took);
                     } else {
-                        snip.reset();
+                        plainTimes[q].samples.push_back(took);
                     }
-                    agrees = rows[i].get<std::string>(0) == results.hits[i].documentID &&
-                             snip == results.hits[i].snippet;
-                }
-                if (!agrees) {
-                    fmt::print("DIFFERENT: the search for {} does not give what the plain "
-                               "statement gives\n",
-                               lines[q]);
-                    same = false;
                 }
             }
         }
