@@ -5,14 +5,58 @@
 #include "search/SearchText.h"
 #include "store/Store.h"
 
+#include <algorithm>
+#include <unordered_map>
+
 namespace rz {
 
 namespace {
 
-constexpr std::string_view rankedWords =
-    "JOIN (SELECT document_id, bm25(document_fts, 0.0, 10.0, 6.0, 10.0, 4.0, 1.0, 3.0) AS rank, "
-    "snippet(document_fts, 5, '[', ']', '…', 12) AS snip FROM document_fts "
-    "WHERE document_fts MATCH ?) t ON t.document_id = d.id";
+// The matches of the words by the rowid of their document (the index row's
+// rowid is its document's: reading the document_id column instead would fetch
+// every match's stored row). One argument: the match text.
+constexpr std::string_view matchedRows =
+    "(SELECT rowid AS hit FROM document_fts WHERE document_fts MATCH ?) t";
+
+// The same matches, each with its rank (smaller is better) and the
+// rowid of its document. One argument: the match text.
+constexpr std::string_view rankedMatches =
+    "(SELECT rowid AS hit, bm25(document_fts, 0.0, 10.0, 6.0, 10.0, 4.0, 1.0, 3.0) AS rank "
+    "FROM document_fts WHERE document_fts MATCH ?) t";
+
+// The highlighted stretch of each hit's text. The index is scanned once in
+// its own order and only the hits' rows are highlighted: the rowid test is
+// kept out of the index's own constraints (the unary "+"), since a rowid
+// handed to it would set up the whole match again for every hit.
+void attachSnippets(Connection& connection, const std::string& match,
+                    const std::vector<std::int64_t>& rowids, std::vector<Search::Hit>& hits) {
+    std::string list = "[";
+    for (const auto rowid : rowids) {
+        if (list.size() > 1) {
+            list += ',';
+        }
+        list += std::to_string(rowid);
+    }
+    list += ']';
+    std::unordered_map<std::int64_t, std::string> snippets;
+    connection.forEachRow(
+        "SELECT rowid AS hit, snippet(document_fts, 5, '[', ']', '…', 12) AS snip "
+        "FROM document_fts WHERE document_fts MATCH ? "
+        "AND +rowid IN (SELECT value FROM json_each(?))",
+        {match, list}, [&](const Row& row) {
+            if (auto snip = row.get<std::optional<std::string>>("snip")) {
+                snippets.emplace(row.get<std::int64_t>("hit"), std::move(*snip));
+            }
+        });
+    for (std::size_t i = 0; i < hits.size(); ++i) {
+        const auto found = snippets.find(rowids[i]);
+        if (found == snippets.end() || found->second.find('[') == std::string::npos) {
+            continue;
+        }
+        hits[i].snippet = std::move(found->second);
+        std::replace(hits[i].snippet->begin(), hits[i].snippet->end(), '\n', ' ');
+    }
+}
 
 // The business's conditions and their arguments, shared by listing and counting.
 void searchConditions(const SearchQuery& query, const std::string& business,
@@ -67,16 +111,27 @@ Search::Results Search::run(const SearchQuery& query, bool includeRejected, Sort
         std::vector<std::string> conditions;
         Arguments arguments;
         searchConditions(query, business, conditions, arguments);
-        std::string join;
-        std::string columns = "d.id, NULL AS snippet";
+        // The rejected documents left out are counted from the business's
+        // rejected ones, each looked up among the matches (built once): far
+        // fewer rows than all the matches, each joined to its document.
+        auto rejectedConditions = conditions;
+        auto rejectedArguments = arguments;
+        rejectedConditions.emplace_back("d.status = 'rejected'");
+        if (query.match) {
+            rejectedConditions.emplace_back(
+                "+d.rowid IN (SELECT rowid FROM document_fts WHERE document_fts MATCH ?)");
+            rejectedArguments.emplace_back(*query.match);
+        }
+        std::string from = "document d";
         std::string relevance = "d.doc_date DESC, d.received_at DESC";
         if (query.match) {
-            join = " " + std::string(rankedWords);
-            columns = "d.id, t.snip AS snippet";
+            // The index is scanned outermost and each match finds its document
+            // by rowid. Snippets are made afterwards, for the hits alone.
+            from = std::string(rankedMatches) + " CROSS JOIN document d";
+            conditions.insert(conditions.begin(), "d.rowid = t.hit");
             relevance = "t.rank, d.doc_date DESC";
             arguments.insert(arguments.begin(), DatabaseValue(*query.match));
         }
-        const Arguments countArguments = arguments;
         std::string order;
         switch (sort) {
         case Sort::relevance:
@@ -100,34 +155,31 @@ Search::Results Search::run(const SearchQuery& query, bool includeRejected, Sort
                     "d.counterparty_name, '~') COLLATE NOCASE, d.doc_date DESC, d.received_at DESC";
             break;
         }
-        auto rejectedConditions = conditions;
-        rejectedConditions.emplace_back("d.status = 'rejected'");
         const bool leaveOutRejected = !includeRejected && !query.mentionsStatus;
         if (leaveOutRejected) {
             conditions.emplace_back("d.status != 'rejected'");
         }
         // The limit is a number of ours, written as digits: never typed text.
-        const std::string statement = "SELECT " + columns + " FROM document d" + join + " WHERE " +
+        const std::string statement = "SELECT d.id, d.rowid AS hit FROM " + from + " WHERE " +
                                       SearchText::joined(conditions, " AND ") + " ORDER BY " +
                                       order + " LIMIT " +
                                       std::to_string(std::max<std::int64_t>(maxHits, 0));
         Results results;
+        std::vector<std::int64_t> rowids;
         for (const auto& row : connection.fetchAll(statement, arguments)) {
-            Hit hit{row.get<std::string>("id"), row.get<std::optional<std::string>>("snippet")};
-            if (hit.snippet && hit.snippet->find('[') != std::string::npos) {
-                std::replace(hit.snippet->begin(), hit.snippet->end(), '\n', ' ');
-            } else {
-                hit.snippet.reset();
-            }
-            results.hits.push_back(std::move(hit));
+            results.hits.push_back(Hit{row.get<std::string>("id"), std::nullopt});
+            rowids.push_back(row.get<std::int64_t>("hit"));
         }
         if (leaveOutRejected) {
             results.hiddenRejected =
                 connection
-                    .fetchValue<std::int64_t>("SELECT count(*) FROM document d" + join + " WHERE " +
+                    .fetchValue<std::int64_t>("SELECT count(*) FROM document d WHERE " +
                                                   SearchText::joined(rejectedConditions, " AND "),
-                                              countArguments)
+                                              rejectedArguments)
                     .value_or(0);
+        }
+        if (query.match && !rowids.empty()) {
+            attachSnippets(connection, *query.match, rowids, results.hits);
         }
         return results;
     });
@@ -142,16 +194,17 @@ std::int64_t Search::count(const SearchQuery& query, bool includeRejected) const
         std::vector<std::string> conditions;
         Arguments arguments;
         searchConditions(query, business, conditions, arguments);
+        std::string from = "document d";
         if (query.match) {
-            conditions.emplace_back(
-                "d.id IN (SELECT document_id FROM document_fts WHERE document_fts MATCH ?)");
-            arguments.emplace_back(*query.match);
+            from = std::string(matchedRows) + " CROSS JOIN document d";
+            conditions.insert(conditions.begin(), "d.rowid = t.hit");
+            arguments.insert(arguments.begin(), DatabaseValue(*query.match));
         }
         if (!includeRejected && !query.mentionsStatus) {
             conditions.emplace_back("d.status != 'rejected'");
         }
         return connection
-            .fetchValue<std::int64_t>("SELECT count(*) FROM document d WHERE " +
+            .fetchValue<std::int64_t>("SELECT count(*) FROM " + from + " WHERE " +
                                           SearchText::joined(conditions, " AND "),
                                       arguments)
             .value_or(0);

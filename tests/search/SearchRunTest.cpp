@@ -3,9 +3,12 @@
 #include "search/Search.h"
 #include "support/TemporaryFolder.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <fmt/format.h>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace search_run_test {
 
@@ -186,6 +189,90 @@ TEST_F(SearchRun, filters_orders_rejected_and_exact_numbers) {
 
     EXPECT_EQ(Search::sort("amount"), Search::Sort::amount);
     EXPECT_FALSE(Search::sort("price"));
+}
+
+// The search as one plain statement with its snippets, and the rejected
+// documents it leaves out counted by a second.
+Search::Results plainRun(Books& books, const std::string& match, bool includeRejected,
+                         const std::optional<std::string>& exactNumber, std::int64_t limit) {
+    return books.read([&](Connection& connection) {
+        rz::Arguments arguments{match, books.entity};
+        std::string statement =
+            "SELECT d.id, t.snip FROM document d JOIN (SELECT document_id, bm25(document_fts, "
+            "0.0, 10.0, 6.0, 10.0, 4.0, 1.0, 3.0) AS rank, snippet(document_fts, 5, '[', ']', "
+            "'…', 12) AS snip FROM document_fts WHERE document_fts MATCH ?) t "
+            "ON t.document_id = d.id WHERE d.entity_id = ?";
+        if (!includeRejected) {
+            statement += " AND d.status != 'rejected'";
+        }
+        statement += " ORDER BY ";
+        if (exactNumber) {
+            statement += "(d.doc_number = ?) DESC, ";
+            arguments.emplace_back(*exactNumber);
+        }
+        statement += "t.rank, d.doc_date DESC LIMIT " + std::to_string(limit);
+        Search::Results results;
+        for (const auto& row : connection.fetchAll(statement, arguments)) {
+            auto snippet = row.get<std::optional<std::string>>("snip");
+            if (snippet && snippet->find('[') != std::string::npos) {
+                std::replace(snippet->begin(), snippet->end(), '\n', ' ');
+            } else {
+                snippet.reset();
+            }
+            results.hits.push_back({row.get<std::string>("id"), snippet});
+        }
+        if (!includeRejected) {
+            results.hiddenRejected = *connection.fetchValue<std::int64_t>(
+                "SELECT count(*) FROM document d JOIN (SELECT document_id FROM document_fts "
+                "WHERE document_fts MATCH ?) t ON t.document_id = d.id "
+                "WHERE d.entity_id = ? AND d.status = 'rejected'",
+                {match, books.entity});
+        }
+        return results;
+    });
+}
+
+TEST_F(SearchRun, hits_snippets_and_hidden_counts_are_those_of_the_plain_statement) {
+    const std::vector<std::string> words = {"coffee", "beans", "cake",  "tea",   "invoice",
+                                            "paper",  "toner", "lunch", "train", "hotel"};
+    std::mt19937 random(11);
+    const auto text = [&](std::size_t count) {
+        std::string made;
+        for (std::size_t i = 0; i < count; ++i) {
+            made += words[random() % words.size()] + (i % 7 == 6 ? "\n" : " ");
+        }
+        return made;
+    };
+    const auto other = books.addBusiness("Studio Sud", rz::Currency::eur(), 1);
+    for (int i = 0; i < 60; ++i) {
+        const std::string date = fmt::format("2025-{:02}-{:02}", 1 + i % 12, 1 + i % 28);
+        // Every fifth document repeats the one before it word for word, so
+        // that equal ranks are ordered by date.
+        const Indexed row =
+            i % 5 == 4 ? indexed.back().second : Indexed{words[random() % words.size()], "",
+                                                         "INV-" + std::to_string(i % 9), text(3),
+                                                         text(10 + random() % 40),       ""};
+        document(date, row, [&](DocumentRecord& d) {
+            if (i % 4 == 1) {
+                d.status = DocumentRecord::Status::rejected;
+            }
+            if (i % 6 == 5) {
+                d.entityId = other;
+            }
+        });
+    }
+    const Search search(books.store());
+    for (const std::string line : {"coffee", "coffee beans", "tea OR", "hotel lunch train",
+                                   "INV-7 coffee", "invoice", "\"cake tea\"", "nothing"}) {
+        const auto query = parsed(line);
+        for (const bool includeRejected : {false, true}) {
+            for (const std::int64_t limit : {0, 1, 7, 200}) {
+                SCOPED_TRACE(fmt::format("{} {} {}", line, includeRejected, limit));
+                EXPECT_EQ(search.run(query, includeRejected, Search::Sort::relevance, limit),
+                          plainRun(books, *query.match, includeRejected, query.exactNumber, limit));
+            }
+        }
+    }
 }
 
 TEST_F(SearchRun, typed_text_stays_data) {

@@ -1,0 +1,529 @@
+// The documents list's search at store scale: N documents of three businesses
+// with receipt and invoice texts (vendors, descriptions, amounts, VAT lines,
+// a few in English and Arabic) in an encrypted store on disk. For each of
+// twenty typical search lines it times the search as the application runs it
+// (ranked, with snippets, the active business only, rejected documents
+// counted apart) and, on the same database in the same run, the bare
+// full-text query of the same terms: the best 200 by the same weights with
+// the same snippet. Prints the medians and the ratio of the two per line and
+// overall; the search should cost at most 1.2 times the bare query.
+//
+// Usage: search_bench [document count, default 100000] [folder]
+
+#include "core/LocalDate.h"
+#include "records/Connection.h"
+#include "records/Database.h"
+#include "records/DatabaseTimestamp.h"
+#include "records/Schema.h"
+#include "search/Search.h"
+#include "search/SearchQuery.h"
+#include "store/Store.h"
+#include "store/crypto/MemoryKEKStore.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fmt/format.h>
+#include <memory>
+#include <random>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+rz::Instant at(std::int64_t second) {
+    return *rz::DatabaseTimestamp::fromRecordText("2027-01-05T08:00:00Z") +
+           std::chrono::seconds(second);
+}
+
+// A vendor and the lines its documents are made of.
+struct Vendor {
+    std::string name;
+    std::string subject; // a mail subject, or empty
+    std::vector<std::string> items;
+    std::int64_t lowMinor;
+    std::int64_t highMinor;
+    int language; // 0 French, 1 English, 2 Arabic
+};
+
+const std::vector<Vendor> vendors = {
+    {"Orange SA",
+     "Votre facture Orange",
+     {"Abonnement fibre mensuel", "Forfait mobile 100 Go", "Option TV", "Location box"},
+     2999,
+     8999,
+     0},
+    {"SFR",
+     "Votre facture SFR est disponible",
+     {"Forfait mobile 5G", "Téléphone mobile"},
+     1599,
+     6999,
+     0},
+    {"EDF",
+     "Votre facture d'électricité",
+     {"Électricité consommation période",
+      "Abonnement "
+      "électricité",
+      "Contribution au service public"},
+     4500,
+     25000,
+     0},
+    {"Engie", "", {"Gaz naturel consommation", "Abonnement gaz"}, 3000, 18000, 0},
+    {"OVH SAS",
+     "Facture OVHcloud",
+     {"Hébergement serveur dédié", "Nom de domaine .fr", "Hébergement web Pro"},
+     599,
+     14999,
+     0},
+    {"Amazon EU S.à r.l.",
+     "Votre commande Amazon.fr",
+     {"Fournitures de bureau",
+      "Cartouche "
+      "d'encre",
+      "Câble USB-C", "Ramette papier A4", "Disque SSD 1 To"},
+     899,
+     24999,
+     0},
+    {"SNCF Voyageurs",
+     "Votre e-billet SNCF",
+     {"Billet de train Paris Lyon",
+      "Billet de train "
+      "aller-retour",
+      "Carte Avantage"},
+     2500,
+     19000,
+     0},
+    {"TotalEnergies", "", {"Carburant gazole", "Carburant SP95", "Lavage"}, 3000, 9500, 0},
+    {"Restaurant Le Petit Zinc",
+     "",
+     {"Déjeuner d'affaires", "Menu du jour", "Café"},
+     1800,
+     12000,
+     0},
+    {"Hôtel Ibis Paris Gare de Lyon",
+     "Votre séjour",
+     {"Nuitée chambre double",
+      "Petit "
+      "déjeuner",
+      "Taxe de séjour"},
+     7900,
+     32000,
+     0},
+    {"Bureau Vallée", "", {"Fournitures de bureau", "Classeurs", "Stylos"}, 500, 9000, 0},
+    {"Adobe Systems Software Ireland",
+     "Your Adobe invoice",
+     {"Creative Cloud All Apps "
+      "subscription",
+      "Acrobat Pro licence"},
+     2399,
+     7199,
+     1},
+    {"Google Ireland Limited",
+     "Google Workspace invoice",
+     {"Google Workspace Business "
+      "Standard",
+      "Google Cloud storage"},
+     1200,
+     9000,
+     1},
+    {"Apple Distribution International",
+     "Your receipt from Apple",
+     {"iCloud+ storage plan", "App Store software licence"},
+     99,
+     2999,
+     1},
+    {"GitHub, Inc.",
+     "Your GitHub receipt",
+     {"GitHub Team plan", "Copilot subscription"},
+     400,
+     4400,
+     1},
+    {"Uber BV", "Your trip receipt", {"Taxi ride", "Trip fare", "Booking fee"}, 900, 6500, 1},
+    {"Cabinet Martin Expertise Comptable",
+     "Honoraires",
+     {"Honoraires tenue comptable", "Bilan annuel", "Conseil fiscal"},
+     15000,
+     180000,
+     0},
+    {"SCI Les Tilleuls",
+     "Avis d'échéance loyer",
+     {"Loyer bureau", "Charges locatives"},
+     65000,
+     120000,
+     0},
+    {"Maroc Telecom",
+     "Votre facture Maroc Telecom",
+     {"Forfait internet ADSL", "Téléphone "
+                               "fixe"},
+     19900,
+     59900,
+     0},
+    {"شركة الرباط للخدمات",
+     "",
+     {"خدمات استشارية", "فاتورة الخدمة الشهرية", "صيانة"},
+     50000,
+     300000,
+     2},
+    {"مكتبة المعرفة", "", {"كتب", "أدوات مكتبية"}, 5000, 40000, 2},
+    {"Boulangerie Dupré", "", {"Viennoiseries réunion", "Plateau repas"}, 800, 6000, 0},
+    {"La Poste", "", {"Lettre recommandée", "Affranchissement Colissimo"}, 450, 3500, 0},
+    {"AXA France",
+     "Votre avis d'échéance",
+     {"Assurance responsabilité civile professionnelle", "Multirisque bureau"},
+     12000,
+     95000,
+     0},
+};
+
+const std::vector<std::string> cities = {"Paris",      "Lyon",  "Marseille", "Nantes",
+                                         "Casablanca", "Rabat", "Dublin",    "Luxembourg"};
+
+struct Made {
+    std::string vendor, counterparty, number, subject, text, notes;
+    std::int64_t totalMinor = 0;
+    std::string currency;
+};
+
+class DocumentMaker {
+public:
+    explicit DocumentMaker(std::uint64_t seed) : random_(seed) {}
+
+    Made next(std::size_t index, std::size_t vendorIndex) {
+        const auto& vendor = vendors[vendorIndex];
+        Made d;
+        d.vendor = vendor.name;
+        d.counterparty = chance(0.15) ? "Atelier Nord SARL" : "";
+        d.number =
+            fmt::format("{}-{}-{:05}", prefix(vendor.name), 2023 + index % 4, index % 100000);
+        d.subject = chance(0.6) ? vendor.subject : "";
+        d.currency = vendor.language == 2 || vendor.name == "Maroc Telecom" ? "MAD" : "EUR";
+        std::int64_t net = 0;
+        std::string lines;
+        const std::size_t count = 1 + random_() % 5;
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto minor =
+                vendor.lowMinor +
+                static_cast<std::int64_t>(
+                    random_() % static_cast<std::uint64_t>(vendor.highMinor - vendor.lowMinor));
+            net += minor;
+            lines += fmt::format("{} {} x {}\n", pick(vendor.items), 1 + random_() % 3,
+                                 money(minor, d.currency));
+        }
+        const auto vat = net / 5;
+        d.totalMinor = net + vat;
+        const auto& city = pick(cities);
+        std::string text = vendor.name + "\n" + std::to_string(1 + random_() % 120) +
+                           " rue de la République " + std::to_string(10000 + random_() % 85000) +
+                           " " + city + "\n";
+        if (vendor.language == 1) {
+            text += "INVOICE " + d.number + "\nInvoice date " + date(index) +
+                    "\nBill to Atelier "
+                    "Nord SARL\nDescription Qty Amount\n" +
+                    lines + "Subtotal " + money(net, d.currency) + "\nVAT 20% " +
+                    money(vat, d.currency) + "\nTotal due " + money(d.totalMinor, d.currency) +
+                    "\nThank you for your business.\n";
+        } else if (vendor.language == 2) {
+            text += "فاتورة رقم " + d.number + "\nالتاريخ " + date(index) + "\n" + lines +
+                    "المبلغ الإجمالي " + money(net, d.currency) +
+                    "\nالضريبة على القيمة "
+                    "المضافة 20% " +
+                    money(vat, d.currency) + "\nالمجموع " + money(d.totalMinor, d.currency) +
+                    "\nشكرا لتعاملكم معنا\n";
+        } else {
+            text += "FACTURE N° " + d.number + "\nDate : " + date(index) +
+                    "\nClient : Atelier Nord SARL\nDésignation Qté Montant\n" + lines +
+                    "Total HT " + money(net, d.currency) + "\nTVA 20 % " + money(vat, d.currency) +
+                    "\nTotal TTC " + money(d.totalMinor, d.currency) + "\nNet à payer " +
+                    money(d.totalMinor, d.currency) +
+                    "\nÉchéance : paiement à 30 jours. "
+                    "Pénalités de retard : trois fois le taux d'intérêt légal.\n";
+        }
+        if (chance(0.4)) {
+            text += fmt::format("IBAN FR76 3000 4000 {:04} {:04} {:04} 189\nBIC BNPAFRPPXXX\n",
+                                random_() % 10000, random_() % 10000, random_() % 10000);
+        }
+        if (chance(0.3)) {
+            text += "SIRET " + std::to_string(10000000000000 + random_() % 89999999999999) +
+                    " RCS " + city + " Capital social 10 000 €\n";
+        }
+        d.text = std::move(text);
+        d.notes = chance(0.05) ? "Refacturé au client " + pick(cities) : "";
+        return d;
+    }
+
+    std::string date(std::size_t index) const {
+        return fmt::format("{}-{:02}-{:02}", 2023 + index % 4, 1 + index / 7 % 12,
+                           1 + index / 3 % 28);
+    }
+
+    bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(random_) < p; }
+    std::uint64_t next() { return random_(); }
+
+private:
+    const std::string& pick(const std::vector<std::string>& list) {
+        return list[random_() % list.size()];
+    }
+    static std::string prefix(const std::string& name) {
+        std::string result;
+        for (const char c : name) {
+            if (c >= 'A' && c <= 'Z' && result.size() < 3) {
+                result += c;
+            }
+        }
+        return result.empty() ? "F" : result;
+    }
+    static std::string money(std::int64_t minor, const std::string& currency) {
+        return fmt::format("{},{:02} {}", minor / 100, minor % 100, currency == "EUR" ? "€" : "DH");
+    }
+
+    std::mt19937_64 random_;
+};
+
+const std::vector<std::string> lines = {
+    "facture",
+    "orange",
+    "abonnement",
+    "electricite",
+    "total ttc",
+    "amazon",
+    "restaurant",
+    "hotel paris",
+    "carburant",
+    "ovh hebergement",
+    "fibre",
+    "train lyon",
+    "adobe licence",
+    "\"net a payer\"",
+    "invoice",
+    "loyer",
+    "fournitures bureau",
+    "telephone mobile",
+    "فاتورة",
+    "honoraires conseil",
+};
+
+struct Timing {
+    std::vector<double> samples;
+    double median() {
+        std::sort(samples.begin(), samples.end());
+        return samples[samples.size() / 2];
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
+    const fs::path base = argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path();
+    std::string pattern = (base / "rz-search-bench-XXXXXX").string();
+    if (count <= 0 || ::mkdtemp(pattern.data()) == nullptr) {
+        std::fprintf(stderr, "usage: %s [document count] [folder]\n", argv[0]);
+        return 2;
+    }
+    const fs::path root = pattern;
+    const rz::StoreKeyring keyring{rz::MemoryKEKStore::shared(), rz::Scrypt::Params{1024, 8, 1}};
+    const rz::ThisComputer computer{"dddddddddddddddddddddddd",
+                                    std::make_shared<rz::MemoryPreferences>()};
+    {
+        const auto store = rz::Store::open(root / "store", keyring, computer, at(0));
+        // Three businesses holding 60, 30 and 10 per cent of the documents.
+        const std::vector<std::string> businesses = {"atelier", "studio", "conseil"};
+        const auto businessOf = [](std::uint64_t draw) {
+            const auto share = draw % 10;
+            return share < 6 ? 0 : share < 9 ? 1 : 2;
+        };
+        const auto filling = Clock::now();
+        std::uint64_t textBytes = 0;
+        DocumentMaker maker(20270105);
+        store->writer().write([&](rz::Connection& c) {
+            for (const auto& business : businesses) {
+                c.execute("INSERT INTO entity (id, name, country, base_currency, created_at) "
+                          "VALUES (?, ?, 'FR', 'EUR', '2025-01-01T00:00:00Z')",
+                          {business, business});
+                for (std::size_t v = 0; v < vendors.size(); ++v) {
+                    c.execute("INSERT INTO vendor (id, entity_id, name, normalized_name) "
+                              "VALUES (?, ?, ?, lower(?))",
+                              {business + "-v" + std::to_string(v), business, vendors[v].name,
+                               vendors[v].name});
+                }
+            }
+            for (int i = 0; i < count; ++i) {
+                const auto index = static_cast<std::size_t>(i);
+                const auto business =
+                    businesses[static_cast<std::size_t>(businessOf(maker.next()))];
+                const auto vendorIndex = maker.next() % vendors.size();
+                const auto d = maker.next(index, vendorIndex);
+                const auto status = maker.chance(0.04)  ? "rejected"
+                                    : maker.chance(0.3) ? "archived"
+                                                        : "needs_review";
+                const std::string id = fmt::format("doc-{:07}", i);
+                c.execute("INSERT INTO document (id, entity_id, kind, status, origin_kind, "
+                          "received_at, vendor_id, counterparty_name, doc_number, doc_date, "
+                          "currency, net_minor, vat_minor, total_minor, created_at, updated_at) "
+                          "VALUES (?, ?, 'invoice', ?, 'attachment', ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                          "'2027-01-05T08:00:00Z', '2027-01-05T08:00:00Z')",
+                          {id, business, status, maker.date(index) + "T09:00:00Z",
+                           business + "-v" + std::to_string(vendorIndex),
+                           d.counterparty.empty() ? rz::DatabaseValue() : d.counterparty, d.number,
+                           maker.date(index), d.currency, d.totalMinor - d.totalMinor / 6,
+                           d.totalMinor / 6, d.totalMinor});
+                c.execute(rz::Schema::documentFtsWrite,
+                          {id, d.vendor, d.counterparty, d.number, d.subject, d.text, d.notes});
+                textBytes += d.vendor.size() + d.counterparty.size() + d.number.size() +
+                             d.subject.size() + d.text.size() + d.notes.size();
+            }
+        });
+        store->optimizeSearchIndex();
+        fmt::print("{} documents of {} businesses with {:.1f} MB of text stored in {:.1f} s\n",
+                   count, businesses.size(), static_cast<double>(textBytes) / 1e6,
+                   millisecondsSince(filling) / 1000);
+
+        store->setActiveEntity(businesses.front());
+        const rz::Search search(*store);
+        const auto today = *rz::LocalDate::fromIso("2027-01-05");
+        constexpr int rounds = 7;
+        // The bare query in its two forms: the index's own rank order, and
+        // the weights as a function sorted by SQLite. The faster one is the
+        // measure.
+        const std::vector<std::string> bare = {
+            "SELECT document_id, snippet(document_fts, 5, '[', ']', '…', 12) FROM document_fts "
+            "WHERE document_fts MATCH ? AND rank MATCH 'bm25(0.0, 10.0, 6.0, 10.0, 4.0, 1.0, 3.0)' "
+            "ORDER BY rank LIMIT 200",
+            "SELECT document_id, snippet(document_fts, 5, '[', ']', '…', 12) FROM document_fts "
+            "WHERE document_fts MATCH ? "
+            "ORDER BY bm25(document_fts, 0.0, 10.0, 6.0, 10.0, 4.0, 1.0, 3.0) LIMIT 200"};
+        // The search written as one plain statement with its snippets, and
+        // the rejected documents counted by a second: the search must give
+        // exactly what these give.
+        const std::string plain =
+            "SELECT d.id, t.snip FROM document d JOIN (SELECT document_id, bm25(document_fts, 0.0, "
+            "10.0, 6.0, 10.0, 4.0, 1.0, 3.0) AS rank, snippet(document_fts, 5, '[', ']', '…', 12) "
+            "AS snip FROM document_fts WHERE document_fts MATCH ?) t ON t.document_id = d.id "
+            "WHERE d.entity_id = ? AND d.status != 'rejected' ORDER BY t.rank, d.doc_date DESC "
+            "LIMIT 200";
+        const std::string plainRejected =
+            "SELECT count(*) FROM document d JOIN (SELECT document_id FROM document_fts WHERE "
+            "document_fts MATCH ?) t ON t.document_id = d.id WHERE d.entity_id = ? AND "
+            "d.status = 'rejected'";
+        std::vector<Timing> searchTimes(lines.size());
+        std::vector<std::vector<Timing>> bareTimes(bare.size(), std::vector<Timing>(lines.size()));
+        std::vector<Timing> plainTimes(lines.size());
+        std::vector<std::size_t> hits(lines.size());
+        std::vector<std::int64_t> matched(lines.size());
+        std::vector<std::int64_t> hidden(lines.size());
+        bool same = true;
+        for (std::size_t q = 0; q < lines.size(); ++q) {
+            const auto query = rz::SearchQuery::parse(lines[q], today, 1);
+            matched[q] = *store->writer().read([&](rz::Connection& c) {
+                return c.fetchValue<std::int64_t>(
+                    "SELECT count(*) FROM document_fts WHERE document_fts MATCH ?", {*query.match});
+            });
+        }
+        // First the search is checked against the plain statement, line by
+        // line. Then each form is timed in a pass of its own over all the
+        // lines, a first round not counted: a form that reads every match's
+        // text (the plain statement) would otherwise push the pages the
+        // next form reads out of the store's page cache.
+        for (std::size_t q = 0; q < lines.size(); ++q) {
+            const auto query = rz::SearchQuery::parse(lines[q], today, 1);
+            const auto results =
+                search.run(query, false, rz::Search::Sort::relevance, rz::Search::limit);
+            const auto [rows, rejected] = store->writer().read([&](rz::Connection& c) {
+                return std::pair(
+                    c.fetchAll(plain, {*query.match, businesses.front()}),
+                    c.fetchValue<std::int64_t>(plainRejected, {*query.match, businesses.front()}));
+            });
+            hits[q] = results.hits.size();
+            hidden[q] = results.hiddenRejected;
+            bool agrees = rows.size() == results.hits.size() &&
+                          rejected.value_or(0) == results.hiddenRejected;
+            for (std::size_t i = 0; agrees && i < rows.size(); ++i) {
+                auto snip = rows[i].get<std::optional<std::string>>(1);
+                if (snip && snip->find('[') != std::string::npos) {
+                    std::replace(snip->begin(), snip->end(), '\n', ' ');
+                } else {
+                    snip.reset();
+                }
+                agrees = rows[i].get<std::string>(0) == results.hits[i].documentID &&
+                         snip == results.hits[i].snippet;
+            }
+            if (!agrees) {
+                fmt::print("DIFFERENT: the search for {} does not give what the plain "
+                           "statement gives\n",
+                           lines[q]);
+                same = false;
+            }
+        }
+        const std::size_t forms = bare.size() + 2;
+        for (std::size_t form = 0; form < forms; ++form) {
+            for (int round = 0; round <= rounds; ++round) {
+                for (std::size_t q = 0; q < lines.size(); ++q) {
+                    const auto query = rz::SearchQuery::parse(lines[q], today, 1);
+                    const auto start = Clock::now();
+                    if (form == 0) {
+                        search.run(query, false, rz::Search::Sort::relevance, rz::Search::limit);
+                    } else if (form <= bare.size()) {
+                        store->writer().read([&](rz::Connection& c) {
+                            return c.fetchAll(bare[form - 1], {*query.match});
+                        });
+                    } else {
+                        store->writer().read([&](rz::Connection& c) {
+                            c.fetchAll(plain, {*query.match, businesses.front()});
+                            return c.fetchValue<std::int64_t>(plainRejected,
+                                                              {*query.match, businesses.front()});
+                        });
+                    }
+                    const double took = millisecondsSince(start);
+                    if (round == 0) {
+                        continue;
+                    }
+                    if (form == 0) {
+                        searchTimes[q].samples.push_back(took);
+                    } else if (form <= bare.size()) {
+                        bareTimes[form - 1][q].samples.push_back(took);
+                    } else {
+                        plainTimes[q].samples.push_back(took);
+                    }
+                }
+            }
+        }
+        fmt::print("\n{:<20} {:>7} {:>5} {:>6} {:>9} {:>9} {:>9} {:>9} {:>6}   (median ms of "
+                   "{} rounds; the ratio is search / the faster bare form)\n",
+                   "search line", "matched", "hits", "hidden", "search", "bare rank", "bare bm25",
+                   "plain", "ratio", rounds);
+        double searchTotal = 0;
+        double bareTotal = 0;
+        double plainTotal = 0;
+        double worst = 0;
+        for (std::size_t q = 0; q < lines.size(); ++q) {
+            const double s = searchTimes[q].median();
+            const double byRank = bareTimes[0][q].median();
+            const double byFunction = bareTimes[1][q].median();
+            const double b = std::min(byRank, byFunction);
+            const double p = plainTimes[q].median();
+            searchTotal += s;
+            bareTotal += b;
+            plainTotal += p;
+            worst = std::max(worst, s / b);
+            fmt::print("{:<20} {:>7} {:>5} {:>6} {:>9.2f} {:>9.2f} {:>9.2f} {:>9.2f} {:>6.2f}\n",
+                       lines[q], matched[q], hits[q], hidden[q], s, byRank, byFunction, p, s / b);
+        }
+        fmt::print("{:<20} {:>7} {:>5} {:>6} {:>9.2f} {:>19.2f} {:>9.2f} {:>6.2f}\n", "all lines",
+                   "", "", "", searchTotal, bareTotal, plainTotal, searchTotal / bareTotal);
+        fmt::print("worst line {:.2f}; the search gives {} the plain statement gives\n", worst,
+                   same ? "exactly what" : "NOT what");
+    }
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+    return 0;
+}
