@@ -24,6 +24,9 @@ constexpr const char* statementClassPatterns[] = {
 };
 enum StatementClass { refundsClass, feesClass, grossClass, netClass };
 
+// ICU counts a time limit in steps of its engine, roughly milliseconds.
+constexpr int32_t amountSearchSteps = 250;
+
 // A decimal amount with one or two decimals, grouped by spaces, no-break
 // spaces, points, commas or apostrophes, or ungrouped.
 constexpr const char* statementAmountPattern =
@@ -63,8 +66,16 @@ bool findsIn(const icu::RegexPattern& pattern, const icu::UnicodeString& line) {
 }
 
 std::optional<std::int64_t> lastAmountOf(const icu::UnicodeString& line, std::int64_t minorUnits) {
+    // No currency has more than a few decimals; beyond 18 no amount but
+    // zero fits 64 bits, and the fraction is never padded without bound.
+    if (minorUnits > 18) {
+        return std::nullopt;
+    }
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::RegexMatcher> matcher(statementAmount().matcher(line, status));
+    // A long run of digits makes each search quadratic: a line from an
+    // outside file that takes longer than this has no amount.
+    matcher->setTimeLimit(amountSearchSteps, status);
     if (U_FAILURE(status)) {
         return std::nullopt;
     }
@@ -122,6 +133,16 @@ bool isStatementLineBreak(UChar32 c) {
            c == 0x2029;
 }
 
+// The text as ICU holds it; a text beyond ICU's 32-bit lengths reads as
+// nothing rather than being cut somewhere.
+icu::UnicodeString statementUnicode(std::string_view text) {
+    if (text.size() > static_cast<std::size_t>(std::numeric_limits<int32_t>::max())) {
+        return {};
+    }
+    return icu::UnicodeString::fromUTF8(
+        icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+}
+
 } // namespace
 
 std::string Income::rows(const TextDocument& document) {
@@ -170,8 +191,7 @@ std::string Income::rows(const TextDocument& document) {
 Income::PayoutAmounts Income::parsePayout(std::string_view text,
                                           const std::optional<Currency>& currency) {
     const std::int64_t minorUnits = currency ? currency->minorUnits() : 2;
-    const icu::UnicodeString whole =
-        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    const icu::UnicodeString whole = statementUnicode(text);
     PayoutAmounts amounts;
     const auto take = [&](const icu::UnicodeString& raw) {
         if (raw.isEmpty()) {
@@ -215,9 +235,7 @@ Income::PayoutAmounts Income::parsePayout(std::string_view text,
 }
 
 std::optional<std::int64_t> Income::lastAmount(std::string_view line, std::int64_t minorUnits) {
-    return lastAmountOf(
-        icu::UnicodeString::fromUTF8(icu::StringPiece(line.data(), static_cast<int32_t>(line.size()))),
-        minorUnits);
+    return lastAmountOf(statementUnicode(line), minorUnits);
 }
 
 } // namespace rz

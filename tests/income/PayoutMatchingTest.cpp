@@ -156,6 +156,29 @@ TEST(PayoutMatching, across_currencies_the_shortfall_is_booked_as_a_fee_and_take
     EXPECT_EQ(income_books::invoice(books, invoice.id).status, Status::sent);
 }
 
+TEST(PayoutMatching, across_currencies_a_payment_within_three_percent_of_the_due_is_in_full) {
+    struct Case {
+        std::int64_t given; // US cents against a due of 110,000
+        bool full;
+        std::int64_t invoiceAmount;
+    };
+    for (const auto& c : {Case{106700, true, 100000}, Case{106699, false, 96999},
+                          Case{110000, true, 100000}, Case{120000, true, 100000}}) {
+        Books books;
+        payout_books::rate(books, Currency::eur(), Currency::usd(), "1.10");
+        Income income(books.store());
+        const auto invoice = payout_books::invoice(books, "F-9", eur(100000));
+        const auto payout = payout_books::payout(books, c.given, Currency::usd());
+        const auto row = income.match(payout.id, invoice.id, c.given, true, now());
+        EXPECT_EQ(row.invoiceAmountMinor, c.invoiceAmount) << c.given;
+        EXPECT_EQ(income_books::invoice(books, invoice.id).status,
+                  c.full ? Status::paid : Status::sent)
+            << c.given;
+        // Without a document to book it on, no fee is recorded.
+        EXPECT_EQ(row.conversionFeeMinor, std::nullopt);
+    }
+}
+
 TEST(PayoutMatching, refusals_change_nothing) {
     Books books;
     Income income(books.store());

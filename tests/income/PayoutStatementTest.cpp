@@ -36,6 +36,9 @@ TEST(StatementAmounts, the_last_amount_of_a_line_is_read_in_minor_units) {
     for (const auto& c : cases) {
         EXPECT_EQ(Income::lastAmount(c.line, c.minorUnits), c.expected) << c.line;
     }
+    // A run of digits long enough to make the search quadratic ends with no
+    // amount instead of holding the reader.
+    EXPECT_EQ(Income::lastAmount(std::string(300'000, '1'), 2), std::nullopt);
 }
 
 TEST(StatementAmounts, rows_are_read_by_keyword_classes_in_three_languages) {

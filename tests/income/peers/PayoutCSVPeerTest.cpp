@@ -62,6 +62,44 @@ std::vector<Line> expectedLines(const std::string& lineBreak) {
     };
 }
 
+// A Stripe balance export and a Wise statement, each with what it reads as.
+struct Export {
+    Rows rows;
+    PayoutRecord::Provider provider;
+    std::vector<Line> lines;
+};
+
+std::vector<Export> otherExports() {
+    const auto day = [](const char* iso) { return LocalDate::fromIso(iso); };
+    return {
+        {{{"balance_transaction_id", "Created (UTC)", "Available On (UTC)", "Currency", "Amount",
+           "Fee", "Net", "reporting_category", "Description", "customer_email"},
+          {"txn_1", "2026-10-03 14:02:11", "2026-10-05 00:00:00", "eur", "1500.00", "43.80",
+           "1456.20", "charge", "Invoice F-21, \"Atelier Sud\"", "compta@sud.example"},
+          {"txn_2", "2026-10-05 09:00:00", "2026-10-07 00:00:00", "eur", "-200.00", "0.00",
+           "-200.00", "refund", "Refund for F-20", ""},
+          {"txn_3", "2026-10-07 18:30:00", "2026-10-09 00:00:00", "usd", "99.00", "3.17", "95.83",
+           "charge", "Caf\u00E9; \"Zo\u00EB\"", ""}},
+         PayoutRecord::Provider::stripe,
+         {{day("2026-10-03"), Currency::eur(), 150000, 4380, 145620, 0,
+           "Invoice F-21, \"Atelier Sud\" \u00B7 compta@sud.example"},
+          {day("2026-10-05"), Currency::eur(), 0, 20000, -20000, 20000, "Refund for F-20"},
+          {day("2026-10-07"), Currency::usd(), 9900, 317, 9583, 0, "Caf\u00E9; \"Zo\u00EB\""}}},
+        {{{"TransferWise ID", "Date", "Amount", "Currency", "Description", "Payment Reference",
+           "Payer Name", "Total fees"},
+          {"TRANSFER-1", "15-10-2026", "1250.00", "EUR", "Received money from Atelier Sud", "F-30",
+           "Atelier Sud", "2.50"},
+          {"TRANSFER-2", "16-10-2026", "-300.00", "EUR", "Sent money to Bob", "", "", "1.00"},
+          {"CARD-3", "17-10-2026", "45.00", "GBP", "Received money, \"quoted\"", "F-31",
+           "Zo\u00EB", "0.00"}},
+         PayoutRecord::Provider::other,
+         {{day("2026-10-15"), Currency::eur(), 125000, 250, 124750, 0,
+           "Received money from Atelier Sud \u00B7 F-30 \u00B7 Atelier Sud"},
+          {day("2026-10-17"), Currency::gbp(), 4500, 0, 4500, 0,
+           "Received money, \"quoted\" \u00B7 F-31 \u00B7 Zo\u00EB"}}},
+    };
+}
+
 class PayoutCSVPeer : public ::testing::Test {
 protected:
     std::string writeRows(const Rows& rows) {
@@ -107,6 +145,25 @@ TEST_F(PayoutCSVPeer, exports_written_by_pythons_csv_read_the_same_in_every_dial
         if (std::string(d.encoding) == "utf-8") {
             // Cell for cell what the writer was given.
             EXPECT_EQ(PayoutCSV::table(bytes), rows) << name;
+        }
+    }
+}
+
+TEST_F(PayoutCSVPeer, stripe_and_wise_exports_written_by_pythons_csv) {
+    for (const auto& exported : otherExports()) {
+        const std::string rowsFile = writeRows(exported.rows);
+        for (const auto& [delimiter, lineEnd, encoding] :
+             {std::tuple{"comma", "crlf", "utf-8-sig"}, {"semicolon", "cr", "latin-1"},
+              {"tab", "lf", "utf-8"}}) {
+            const std::string out = folder_.file(std::string("export-") + delimiter + ".csv");
+            ASSERT_EQ(run("python3 " + quoted(RZ_INCOME_PEERS "/payout_csv_writer.py") + " " +
+                          quoted(rowsFile) + " " + quoted(out) + " " + delimiter + " " + lineEnd +
+                          " " + encoding + " minimal"),
+                      0);
+            const auto csv = PayoutCSV::parse(readAll(out));
+            ASSERT_TRUE(csv) << delimiter;
+            EXPECT_EQ(csv->provider, exported.provider) << delimiter;
+            EXPECT_EQ(csv->lines, exported.lines) << delimiter;
         }
     }
 }
