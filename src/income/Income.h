@@ -216,7 +216,8 @@ public:
     static std::string rows(const TextDocument& document);
     // Gross, fees, net and refunds read by their keywords (English, French,
     // German); two decimals without a currency.
-    static PayoutAmounts parsePayout(std::string_view text, const std::optional<Currency>& currency);
+    static PayoutAmounts parsePayout(std::string_view text,
+                                     const std::optional<Currency>& currency);
     // The last amount with one or two decimals on the line, in minor units.
     static std::optional<std::int64_t> lastAmount(std::string_view line, std::int64_t minorUnits);
 

@@ -94,7 +94,8 @@ private:
         std::string candidate = path;
         for (int n = 2; store_.fileExists(candidate); ++n) {
             const auto slash = path.find_last_of('/');
-            candidate = path.substr(0, slash + 1) + std::to_string(n) + "-" + path.substr(slash + 1);
+            candidate =
+                path.substr(0, slash + 1) + std::to_string(n) + "-" + path.substr(slash + 1);
         }
         return candidate;
     }
@@ -131,14 +132,13 @@ void Income::noteNumberTaken(std::string_view documentId, std::string_view numbe
         const std::string text = "You already have invoice " + std::string(number) + " (to " +
                                  std::string(client) + ", " + std::string(amount) +
                                  "). Replace its PDF, or keep both?";
-        reasons.insert(reasons.begin(),
-                       nlohmann::json{{"code", numberTakenCode},
-                                      {"field", "doc_number"},
-                                      {"text", text},
-                                      {"args",
-                                       {{"number", std::string(number)},
-                                        {"client", std::string(client)},
-                                        {"amount", std::string(amount)}}}});
+        reasons.insert(reasons.begin(), nlohmann::json{{"code", numberTakenCode},
+                                                       {"field", "doc_number"},
+                                                       {"text", text},
+                                                       {"args",
+                                                        {{"number", std::string(number)},
+                                                         {"client", std::string(client)},
+                                                         {"amount", std::string(amount)}}}});
         document->reviewReasonsJson = json(reasons);
         document->updatedAt = now;
         Record::update(connection, *document, {"review_reasons_json", "updated_at"});
@@ -233,13 +233,13 @@ void Income::keepBoth(std::string_view documentId, Instant now) {
         if (!document) {
             throw Failure::notFound();
         }
-        document->reviewReasonsJson = withoutReasons(document->reviewReasonsJson, {numberTakenCode});
+        document->reviewReasonsJson =
+            withoutReasons(document->reviewReasonsJson, {numberTakenCode});
         document->updatedAt = now;
         Record::update(connection, *document, {"review_reasons_json", "updated_at"});
-        DocumentHistory::appendEvent(connection, document->entityId, document->id, now,
-                                     EventRecord::Kind::edited,
-                                     "Kept as a document of its own, beside invoice " +
-                                         document->docNumber.value_or(""));
+        DocumentHistory::appendEvent(
+            connection, document->entityId, document->id, now, EventRecord::Kind::edited,
+            "Kept as a document of its own, beside invoice " + document->docNumber.value_or(""));
     });
 }
 

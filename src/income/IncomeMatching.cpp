@@ -62,7 +62,8 @@ void Income::adjustFee(DocumentRecord& document, std::int64_t change, std::strin
         std::vector<std::string> current;
         connection.forEachRow(
             "SELECT id FROM field WHERE document_id = ? AND name = ? AND superseded_by IS NULL",
-            {document.id, name}, [&](const Row& row) { current.push_back(row.get<std::string>(0)); });
+            {document.id, name},
+            [&](const Row& row) { current.push_back(row.get<std::string>(0)); });
         const auto field = FieldRecord::create(
             UUIDv7::make(now), document.id, name,
             MoneyFormat::digits(Money{value, *document.currency}, "", "."), value, 1.0,
@@ -93,9 +94,9 @@ PayoutMatchRecord Income::match(std::string_view payoutId, std::string_view invo
         // The pair's row is unique: said in a sentence, not as the table's
         // key refusing the insert.
         if (connection
-                .fetchValue<std::int64_t>(
-                    "SELECT count(*) FROM payout_match WHERE payout_id = ? AND issued_invoice_id = ?",
-                    {payout->id, invoice->id})
+                .fetchValue<std::int64_t>("SELECT count(*) FROM payout_match WHERE payout_id = ? "
+                                          "AND issued_invoice_id = ?",
+                                          {payout->id, invoice->id})
                 .value_or(0) > 0) {
             throw Failure::alreadyMatched(invoice->number, payoutName(*payout));
         }
@@ -153,8 +154,8 @@ PayoutMatchRecord Income::match(std::string_view payoutId, std::string_view invo
             fee = matchNarrowed(shortfall);
         }
 
-        const PayoutMatchRecord row{payout->id, invoice->id, amount, invoiceAmount,
-                                    invoice->currency, fee};
+        const PayoutMatchRecord row{payout->id,    invoice->id,       amount,
+                                    invoiceAmount, invoice->currency, fee};
         Record::insert(connection, row);
         if (fee) {
             adjustFee(*payoutDocument, *fee, invoice->number, now, connection);
@@ -165,17 +166,16 @@ PayoutMatchRecord Income::match(std::string_view payoutId, std::string_view invo
             invoice->status = IssuedInvoiceRecord::Status::paid;
             invoice->paidDate = payoutDay;
             Record::update(connection, *invoice, {"status", "paid_date"});
-            DocumentHistory::appendEvent(connection, invoice->entityId, invoice->documentId, now,
-                                         EventRecord::Kind::edited,
-                                         "Invoice " + invoice->number + " marked paid (" + label +
-                                             ")");
+            DocumentHistory::appendEvent(
+                connection, invoice->entityId, invoice->documentId, now, EventRecord::Kind::edited,
+                "Invoice " + invoice->number + " marked paid (" + label + ")");
         } else {
             const MatchAmount share = (MatchAmount(covered) + invoiceAmount) * 100 /
                                       (total < 2 ? MatchAmount(1) : MatchAmount(total));
-            DocumentHistory::appendEvent(
-                connection, invoice->entityId, invoice->documentId, now, EventRecord::Kind::edited,
-                "Invoice " + invoice->number + " partly paid (" + label + ", " +
-                    std::to_string(matchNarrowed(share)) + " %)");
+            DocumentHistory::appendEvent(connection, invoice->entityId, invoice->documentId, now,
+                                         EventRecord::Kind::edited,
+                                         "Invoice " + invoice->number + " partly paid (" + label +
+                                             ", " + std::to_string(matchNarrowed(share)) + " %)");
         }
         // A first payout that pays the whole invoice leaves the booking to
         // the invoice's own document.

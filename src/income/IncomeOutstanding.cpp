@@ -29,7 +29,8 @@ std::optional<LocalDate> dayInZone(Instant instant, const icu::TimeZone& zone) {
         daylight = 0;
     }
     const std::int64_t local = milliseconds + raw + daylight;
-    const std::int64_t day = local >= 0 ? local / 86'400'000 : -((-local + 86'399'999) / 86'400'000);
+    const std::int64_t day =
+        local >= 0 ? local / 86'400'000 : -((-local + 86'399'999) / 86'400'000);
     if (day < LocalDate::firstDayNumber || day > LocalDate::lastDayNumber) {
         return std::nullopt;
     }
@@ -98,9 +99,9 @@ Income::Outstanding Income::outstanding(std::string_view periodId) {
 std::vector<IssuedInvoiceRecord> Income::dueReminders(LocalDate today, std::int64_t everyDays,
                                                       Instant now, std::string_view timeZone,
                                                       const ReminderHandOver& handOver) {
-    const std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(
-        icu::UnicodeString::fromUTF8(icu::StringPiece(timeZone.data(),
-                                                      static_cast<int32_t>(timeZone.size())))));
+    const std::unique_ptr<icu::TimeZone> zone(
+        icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(
+            icu::StringPiece(timeZone.data(), static_cast<int32_t>(timeZone.size())))));
     return store_.writer().write([&](Connection& connection) {
         auto overdue = Record::fetchAll<IssuedInvoiceRecord>(
             connection, {.where = "status = 'overdue'", .orderBy = "number, rowid"});

@@ -32,8 +32,8 @@ std::string statementText(Store& store, const DocumentRecord& document, Connecti
 
 // The first `count` characters of a UTF-8 text.
 std::string leadingCharacters(std::string_view text, int32_t count) {
-    const auto unicode = icu::UnicodeString::fromUTF8(
-        icu::StringPiece(text.data(), static_cast<int32_t>(std::min<std::size_t>(text.size(), 4096))));
+    const auto unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(
+        text.data(), static_cast<int32_t>(std::min<std::size_t>(text.size(), 4096))));
     std::string result;
     unicode.tempSubString(0, unicode.moveIndex32(0, count)).toUTF8String(result);
     return result;
@@ -50,8 +50,8 @@ std::optional<std::int64_t> addedAmounts(std::int64_t a, std::int64_t b) {
 } // namespace
 
 PayoutRecord::Provider Income::provider(std::string_view text) {
-    auto unicode =
-        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    auto unicode = icu::UnicodeString::fromUTF8(
+        icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
     unicode.toLower(icu::Locale::getRoot());
     std::string lowered;
     unicode.toUTF8String(lowered);
@@ -74,8 +74,8 @@ std::optional<std::int64_t> Income::unmatchedGross(const PayoutRecord& payout,
     }
     const auto matched =
         connection
-            .fetchValue<std::int64_t>("SELECT sum(amount_minor) FROM payout_match WHERE payout_id = ?",
-                                      {payout.id})
+            .fetchValue<std::int64_t>(
+                "SELECT sum(amount_minor) FROM payout_match WHERE payout_id = ?", {payout.id})
             .value_or(0);
     std::int64_t rest = 0;
     if (__builtin_sub_overflow(*payout.grossMinor, matched, &rest)) {
@@ -106,8 +106,8 @@ std::vector<PayoutRecord> Income::recordIn(std::string_view documentId, Instant 
         }
         if (export_) {
             for (const auto& line : export_->lines) {
-                auto payout = PayoutRecord::create(UUIDv7::make(now), document->entityId,
-                                                   export_->provider);
+                auto payout =
+                    PayoutRecord::create(UUIDv7::make(now), document->entityId, export_->provider);
                 payout.documentId = document->id;
                 payout.periodFrom = line.date ? line.date : document->docDate;
                 payout.periodTo = payout.periodFrom;

@@ -21,8 +21,8 @@ ProposalAmount proposalMagnitude(ProposalAmount value) {
 }
 
 std::string proposalLowered(std::string_view text) {
-    auto unicode =
-        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    auto unicode = icu::UnicodeString::fromUTF8(
+        icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
     unicode.toLower(icu::Locale::getRoot());
     std::string lowered;
     unicode.toUTF8String(lowered);
@@ -53,11 +53,11 @@ std::vector<Income::Proposal> Income::proposals(std::string_view payoutId) {
         if (payout->reference) {
             text = *payout->reference;
         } else if (payout->documentId) {
-            text = connection
-                       .fetchValue<std::string>(
-                           "SELECT text FROM document_fts WHERE document_id = ?",
-                           {*payout->documentId})
-                       .value_or("");
+            text =
+                connection
+                    .fetchValue<std::string>("SELECT text FROM document_fts WHERE document_id = ?",
+                                             {*payout->documentId})
+                    .value_or("");
         }
         text = proposalLowered(text);
 
@@ -109,8 +109,9 @@ std::vector<Income::Proposal> Income::proposals(std::string_view payoutId) {
                         compared.push_back(*value);
                     }
                 }
-                const ProposalAmount tolerance =
-                    5 * proposalMagnitude(open) < 100'000 ? 100 : 5 * proposalMagnitude(open) / 1000;
+                const ProposalAmount tolerance = 5 * proposalMagnitude(open) < 100'000
+                                                     ? 100
+                                                     : 5 * proposalMagnitude(open) / 1000;
                 if (std::any_of(compared.begin(), compared.end(),
                                 [&](std::int64_t value) { return value == open; })) {
                     score += 30;
@@ -134,13 +135,15 @@ std::vector<Income::Proposal> Income::proposals(std::string_view payoutId) {
                 }
                 std::int64_t converted = 0;
                 try {
-                    converted = Conversion::convert(
-                                    Money{static_cast<std::int64_t>(open), *invoice.currency}, *rate)
-                                    .minor;
+                    converted =
+                        Conversion::convert(
+                            Money{static_cast<std::int64_t>(open), *invoice.currency}, *rate)
+                            .minor;
                 } catch (const MoneyError&) {
                     continue; // beyond 64 bits once converted
                 }
-                amount = remainingGross && *remainingGross < converted ? *remainingGross : converted;
+                amount =
+                    remainingGross && *remainingGross < converted ? *remainingGross : converted;
                 if (payout->grossMinor &&
                     proposalMagnitude(ProposalAmount(*payout->grossMinor) - converted) * 100 <=
                         proposalMagnitude(converted) * 3) {

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <map>
-#include <unicode/uchar.h>
 #include <unicode/locid.h>
+#include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
@@ -81,8 +81,8 @@ std::string_view csvTrimmed(std::string_view text) {
 }
 
 std::string csvLowered(std::string_view text) {
-    icu::UnicodeString unicode =
-        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(
+        icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
     unicode.toLower(icu::Locale::getRoot());
     std::string lowered;
     unicode.toUTF8String(lowered);
@@ -90,8 +90,8 @@ std::string csvLowered(std::string_view text) {
 }
 
 std::string csvUppered(std::string_view text) {
-    icu::UnicodeString unicode =
-        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(
+        icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
     unicode.toUpper(icu::Locale::getRoot());
     std::string uppered;
     unicode.toUTF8String(uppered);
@@ -181,10 +181,18 @@ std::optional<std::size_t> csvColumn(const std::vector<std::string>& header,
     return std::nullopt;
 }
 
-constexpr std::array<std::string_view, 12> referenceNames{
-    "description", "payment reference", "reference",    "invoice number",
-    "invoice_id",  "item title",        "subject",      "name",
-    "payer name",  "customer_email",    "from email address", "statement descriptor"};
+constexpr std::array<std::string_view, 12> referenceNames{"description",
+                                                          "payment reference",
+                                                          "reference",
+                                                          "invoice number",
+                                                          "invoice_id",
+                                                          "item title",
+                                                          "subject",
+                                                          "name",
+                                                          "payer name",
+                                                          "customer_email",
+                                                          "from email address",
+                                                          "statement descriptor"};
 
 std::optional<std::int64_t> sumOf(const std::vector<PayoutCSV::Line>& lines, const Currency& in,
                                   std::int64_t PayoutCSV::Line::*member) {
@@ -317,9 +325,9 @@ std::optional<PayoutCSV> PayoutCSV::parse(std::string_view data) {
     if (!layout) {
         return std::nullopt;
     }
-    const auto dateColumn = csvColumn(header, {"arrival date", "automatic_payout_effective_at",
-                                               "available_on", "date", "created", "finished on",
-                                               "created on"});
+    const auto dateColumn =
+        csvColumn(header, {"arrival date", "automatic_payout_effective_at", "available_on", "date",
+                           "created", "finished on", "created on"});
     const auto currencyColumn = csvColumn(header, {"currency"});
     const auto grossColumn = csvColumn(header, {"gross", "amount"});
     const auto feeColumn = csvColumn(header, {"fee", "fees", "total fees"});

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <unicode/locid.h>
 #include <unicode/regex.h>
 #include <unicode/uchar.h>
-#include <unicode/locid.h>
 #include <unicode/unistr.h>
 
 namespace rz {
@@ -150,9 +150,8 @@ std::string Income::rows(const TextDocument& document) {
     bool first = true;
     for (const auto& page : document.pages) {
         auto lines = page.lines();
-        std::stable_sort(lines.begin(), lines.end(), [](const TextLine& a, const TextLine& b) {
-            return a.bbox.y > b.bbox.y;
-        });
+        std::stable_sort(lines.begin(), lines.end(),
+                         [](const TextLine& a, const TextLine& b) { return a.bbox.y > b.bbox.y; });
         std::vector<std::vector<const TextLine*>> rows;
         for (const auto& line : lines) {
             std::vector<const TextLine*>* joined = nullptr;

@@ -28,19 +28,20 @@ TEST(MatchProposals, invoices_are_scored_and_the_best_come_first) {
     const auto named = payout_books::invoice(books, "F-105", eur(50000), "Nord Design");
     payout_books::invoice(books, "F-103", eur(48000), "Atelier Sud", day("2026-12-01")); // a draft
     const auto second = books.addBusiness("Studio Est", Currency::eur(), 1);
-    auto elsewhere = IssuedInvoiceRecord::create("elsewhere", second, "F-104", IssuedInvoiceRecord::Status::sent);
+    auto elsewhere = IssuedInvoiceRecord::create("elsewhere", second, "F-104",
+                                                 IssuedInvoiceRecord::Status::sent);
     elsewhere.totalMinor = 48000;
     elsewhere.currency = Currency::eur();
     books.write([&](Connection& connection) { Record::insert(connection, elsewhere); });
 
-    const auto payout = referenced(books, 50000, "Week 44 \u00B7 F-102 F-103 F-104 \u00B7 NORD DESIGN",
-                                   Currency::eur(), 48000);
+    const auto payout =
+        referenced(books, 50000, "Week 44 \u00B7 F-102 F-103 F-104 \u00B7 NORD DESIGN",
+                   Currency::eur(), 48000);
     const auto proposals = income.proposals(payout.id);
     ASSERT_EQ(proposals.size(), 3u);
-    EXPECT_EQ(proposals[0], (Income::Proposal{income_books::invoice(books, numbered.id),
-                                              "Atelier Sud", 70, 10000,
-                                              "its number is in the payout \u00B7 dates fit",
-                                              std::nullopt}));
+    EXPECT_EQ(proposals[0],
+              (Income::Proposal{income_books::invoice(books, numbered.id), "Atelier Sud", 70, 10000,
+                                "its number is in the payout \u00B7 dates fit", std::nullopt}));
     EXPECT_EQ(proposals[1].invoice.id, named.id);
     EXPECT_EQ(proposals[1].score, 50);
     EXPECT_EQ(proposals[1].why, "same amount \u00B7 dates fit \u00B7 client named");
@@ -69,8 +70,8 @@ TEST(MatchProposals, the_rounding_tolerance_is_half_a_percent_of_the_open_amount
         std::int64_t open;
         std::int64_t tolerance;
     };
-    for (const auto& c : {Case{10000, 100}, Case{100000, 500}, Case{19999, 100},
-                          Case{20000, 100}, Case{20020, 100}}) {
+    for (const auto& c : {Case{10000, 100}, Case{100000, 500}, Case{19999, 100}, Case{20000, 100},
+                          Case{20020, 100}}) {
         Books books;
         Income income(books.store());
         payout_books::invoice(books, "F-7", eur(c.open));
@@ -108,8 +109,9 @@ TEST(MatchProposals, an_invoice_in_another_currency_is_converted_at_the_payouts_
         if (c.matchedElsewhere > 0) {
             const auto other = payout_books::invoice(books, "X-" + std::to_string(c.gross), eur(1));
             books.write([&](Connection& connection) {
-                Record::insert(connection, PayoutMatchRecord{payout.id, other.id, c.matchedElsewhere,
-                                                             1, Currency::eur(), std::nullopt});
+                Record::insert(connection,
+                               PayoutMatchRecord{payout.id, other.id, c.matchedElsewhere, 1,
+                                                 Currency::eur(), std::nullopt});
             });
         }
         const auto proposals = income.proposals(payout.id);
@@ -124,11 +126,11 @@ TEST(MatchProposals, an_invoice_in_another_currency_is_converted_at_the_payouts_
         }
     }
     // Without a day for the rate, or without a rate, no proposal.
-    const auto undated = payout_books::payout(books, 10000, Currency::usd(), std::nullopt,
-                                              [](PayoutRecord& p) {
-                                                  p.periodFrom.reset();
-                                                  p.reference = "f-8";
-                                              });
+    const auto undated =
+        payout_books::payout(books, 10000, Currency::usd(), std::nullopt, [](PayoutRecord& p) {
+            p.periodFrom.reset();
+            p.reference = "f-8";
+        });
     EXPECT_TRUE(income.proposals(undated.id).empty());
     const auto pounds = referenced(books, 10000, "f-8", Currency::gbp());
     EXPECT_TRUE(income.proposals(pounds.id).empty());

@@ -31,9 +31,8 @@ TEST(NumberConflicts, the_conflict_heads_the_review_reasons_once) {
                   R"(,{"code":"LOW_CONFIDENCE","text":"Check the total."}])");
     EXPECT_EQ(books.document(id).updatedAt, now(1));
 
-    const auto rejected = books.add([](DocumentRecord& d) {
-        d.status = DocumentRecord::Status::rejected;
-    });
+    const auto rejected =
+        books.add([](DocumentRecord& d) { d.status = DocumentRecord::Status::rejected; });
     income.noteNumberTaken(rejected, "F-9", "Atelier Sud", "€1,000.00", now(1));
     income.noteNumberTaken("no-such-document", "F-9", "Atelier Sud", "€1,000.00", now(1));
     EXPECT_EQ(books.document(rejected).reviewReasonsJson, "[]");
@@ -66,9 +65,10 @@ protected:
                   "mime = 'application/pdf', page_count = 1, origin_path = ?, has_text_layer = 1, "
                   "language = 'fr' WHERE id = ?",
                   {file.path, file.sha256, file.bytes, "/home/me/Downloads/" + name, id});
-        books.sql("INSERT INTO document_origin (document_id, origin_kind, received_at, sha256, "
-                  "is_primary, original_path) VALUES (?, 'folder', '2026-11-02T08:00:00Z', ?, 1, ?)",
-                  {id, file.sha256, file.path});
+        books.sql(
+            "INSERT INTO document_origin (document_id, origin_kind, received_at, sha256, "
+            "is_primary, original_path) VALUES (?, 'folder', '2026-11-02T08:00:00Z', ?, 1, ?)",
+            {id, file.sha256, file.path});
         payout_books::index(books, id, "text of " + name);
         stored.writeFile("derived/" + id + "/text.json", "text of " + name);
         if (rendered) {
@@ -80,7 +80,8 @@ protected:
 
     std::vector<std::string> filesUnder(const std::string& folder) {
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(stored.folder() + "/" + folder)) {
+        for (const auto& entry :
+             std::filesystem::directory_iterator(stored.folder() + "/" + folder)) {
             names.push_back(entry.path().filename().string());
         }
         std::sort(names.begin(), names.end());
@@ -89,9 +90,9 @@ protected:
 
     std::string trashed(const std::string& name) {
         return "trash/" + old + "-" +
-               std::to_string(std::chrono::duration_cast<std::chrono::seconds>(
-                                  now().time_since_epoch())
-                                  .count()) +
+               std::to_string(
+                   std::chrono::duration_cast<std::chrono::seconds>(now().time_since_epoch())
+                       .count()) +
                "-" + name;
     }
 
@@ -114,12 +115,14 @@ TEST_F(Replacement, the_new_files_take_the_old_ones_place_and_the_old_go_to_the_
     EXPECT_EQ(updated.originPath, "/home/me/Downloads/scan.pdf");
     EXPECT_EQ(updated.totalMinor, 100000); // its amounts stay
     EXPECT_EQ(books.value<std::string>("SELECT language FROM document WHERE id = ?", {old}), "fr");
-    EXPECT_EQ(books.value<std::string>("SELECT text FROM document_fts WHERE document_id = ?", {old}),
-              "text of scan.pdf");
-    EXPECT_EQ(books.value<std::int64_t>("SELECT count(*) FROM document_origin WHERE document_id = ? "
-                                        "AND merged_from = ? AND is_primary = 1",
-                                        {old, scan}),
-              1);
+    EXPECT_EQ(
+        books.value<std::string>("SELECT text FROM document_fts WHERE document_id = ?", {old}),
+        "text of scan.pdf");
+    EXPECT_EQ(
+        books.value<std::int64_t>("SELECT count(*) FROM document_origin WHERE document_id = ? "
+                                  "AND merged_from = ? AND is_primary = 1",
+                                  {old, scan}),
+        1);
     EXPECT_EQ(incoming.status, DocumentRecord::Status::rejected);
     EXPECT_EQ(incoming.reviewReasonsJson, "[]");
     const auto summaries = income_books::summaries(books);
@@ -129,7 +132,8 @@ TEST_F(Replacement, the_new_files_take_the_old_ones_place_and_the_old_go_to_the_
     EXPECT_EQ(stored.readFile("derived/" + old + "/text.json"), "text of scan.pdf");
     EXPECT_EQ(stored.readFile("derived/" + old + "/rendered.pdf"), "rendering of scan.pdf");
     EXPECT_EQ(stored.readFile(trashed("text.json")), "old text");
-    EXPECT_EQ(filesUnder("derived/" + old), (std::vector<std::string>{"rendered.pdf", "text.json"}));
+    EXPECT_EQ(filesUnder("derived/" + old),
+              (std::vector<std::string>{"rendered.pdf", "text.json"}));
 
     // Again, with a file now: replaced; no rendering comes, the old one leaves.
     const auto second = arriving("final.pdf", false);
@@ -178,15 +182,14 @@ TEST_F(Replacement, missing_pieces_and_closed_periods_are_refused) {
           {invoice.id, "no-such-document"},
           {invoice.id, old},
           {invoice.id, withoutFile}}) {
-        EXPECT_EQ(income_books::failureOf(
-                      [&] { income.replacePDF(invoiceId, documentId, now()); }),
+        EXPECT_EQ(income_books::failureOf([&] { income.replacePDF(invoiceId, documentId, now()); }),
                   Income::Failure::notFound())
             << invoiceId << " " << documentId;
     }
     books.sql("UPDATE document SET frozen = 1 WHERE id = ?", {old});
-    EXPECT_EQ(income_books::failureOf([&] { income.replacePDF(invoice.id, scan, now()); })
-                  .errorCase(),
-              Income::Failure::Case::closed);
+    EXPECT_EQ(
+        income_books::failureOf([&] { income.replacePDF(invoice.id, scan, now()); }).errorCase(),
+        Income::Failure::Case::closed);
     EXPECT_EQ(stored.readFile("derived/" + old + "/text.json"), "old text");
     EXPECT_EQ(books.document(scan).status, DocumentRecord::Status::needsReview);
 }

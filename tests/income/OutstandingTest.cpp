@@ -50,8 +50,7 @@ TEST(OutstandingIncome, what_was_still_owed_at_the_end_of_the_period) {
     income_books::matchPayout(books, over.id, 1500);
     invoiceIn(books, "F-9", payout_books::usd(10000), Status::overdue); // no rate
 
-    EXPECT_EQ(income.outstanding(period),
-              (Income::Outstanding{eur(60000 + 50000 + 30000), 4, 1}));
+    EXPECT_EQ(income.outstanding(period), (Income::Outstanding{eur(60000 + 50000 + 30000), 4, 1}));
 
     payout_books::rate(books, Currency::usd(), Currency::eur(), "0.85", "2026-10-31");
     EXPECT_EQ(income.outstanding(period),
@@ -126,11 +125,11 @@ TEST_F(Reminders, a_reminder_not_handed_to_the_notifier_is_due_again_at_once) {
     ASSERT_EQ(reminded.size(), 1u);
     EXPECT_EQ(reminded[0].id, nine.id);
     EXPECT_FALSE(income_books::invoice(books, ten.id).reminderLastAt);
-    EXPECT_THROW(income.dueReminders(day("2026-11-02"), 7, at("2026-11-02"), "Europe/Paris",
-                                     [](const std::vector<IssuedInvoiceRecord>&)
-                                         -> std::vector<std::string> {
-                                         throw std::runtime_error("the notifier is gone");
-                                     }),
+    EXPECT_THROW(income.dueReminders(
+                     day("2026-11-02"), 7, at("2026-11-02"), "Europe/Paris",
+                     [](const std::vector<IssuedInvoiceRecord>&) -> std::vector<std::string> {
+                         throw std::runtime_error("the notifier is gone");
+                     }),
                  std::runtime_error);
     EXPECT_EQ(due("2026-11-02", 7), std::vector<std::string>{"INV-10"});
 }

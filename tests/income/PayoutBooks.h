@@ -79,14 +79,15 @@ inline IssuedInvoiceRecord invoice(Books& books, const std::string& number, Mone
                                    const std::string& client = "Atelier Sud",
                                    LocalDate issued = day("2026-10-01")) {
     return Income(books.store())
-        .recordManual(number, client, issued, std::nullopt, total, std::nullopt,
-                      day("2026-11-02"), now());
+        .recordManual(number, client, issued, std::nullopt, total, std::nullopt, day("2026-11-02"),
+                      now());
 }
 
 inline void rate(Books& books, Currency from, Currency to, std::string_view value,
                  std::string_view on = "2026-10-30") {
     books.write([&](Connection& connection) {
-        const auto rate = ExchangeRate::fromText(from, to, value, day(on), ExchangeRate::Source::ecb);
+        const auto rate =
+            ExchangeRate::fromText(from, to, value, day(on), ExchangeRate::Source::ecb);
         RateBook::insert(std::vector{*rate}, now(), connection);
     });
 }

@@ -172,8 +172,8 @@ TEST(PayoutCSVQueries, mixed_currencies_tie_to_the_first_code) {
     EXPECT_EQ(csv.currency(), Currency::eur());
     EXPECT_TRUE(csv.mixesCurrencies());
     EXPECT_EQ(csv.fees(Currency::usd()), 3);
-    csv.lines.push_back(Line{std::nullopt, Currency::usd(), 0,
-                             std::numeric_limits<std::int64_t>::max(), 0, 0, ""});
+    csv.lines.push_back(
+        Line{std::nullopt, Currency::usd(), 0, std::numeric_limits<std::int64_t>::max(), 0, 0, ""});
     EXPECT_EQ(csv.fees(Currency::usd()), std::nullopt); // beyond 64 bits: no sum
     EXPECT_EQ(PayoutCSV{}.currency(), std::nullopt);
     EXPECT_FALSE(PayoutCSV{}.mixesCurrencies());

@@ -35,8 +35,8 @@ TEST(PayoutMatching, same_currency_payments_are_in_full_within_half_a_percent_of
         {1000, 0, 850, {}, false, 850, 850},          // tolerance 100: 150 short
         {1000, 0, 0, {}, true, 1000, 1000},           // a gross spent: the whole due
         {1000, 0, std::nullopt, {}, true, 1000, 1000},
-        {1000, 0, 5000, {}, true, 1000, 1000},        // a rest larger than the due
-        {1000, 0, 5000, 1200, true, 1200, 1000},      // more than due: in full
+        {1000, 0, 5000, {}, true, 1000, 1000},   // a rest larger than the due
+        {1000, 0, 5000, 1200, true, 1200, 1000}, // more than due: in full
     };
     for (const auto& c : cases) {
         Books books;
@@ -90,7 +90,8 @@ TEST(PayoutMatching, events_and_parts_under_the_paid_date_basis) {
     EXPECT_TRUE(income.parts(whole.id).empty());
     // Without period_to the invoice is paid on period_from; the label ends with "of ".
     EXPECT_EQ(income_books::invoice(books, whole.id).paidDate, day("2026-10-01"));
-    EXPECT_EQ(income_books::summaries(books).back(), "Invoice F-10 marked paid (Stripe payout of )");
+    EXPECT_EQ(income_books::summaries(books).back(),
+              "Invoice F-10 marked paid (Stripe payout of )");
 }
 
 TEST(PayoutMatching, across_currencies_the_shortfall_is_booked_as_a_fee_and_taken_back) {
@@ -130,8 +131,9 @@ TEST(PayoutMatching, across_currencies_the_shortfall_is_booked_as_a_fee_and_take
     EXPECT_EQ(currentField("net")[0].valueMinor, 3500);
     EXPECT_EQ(currentField("net")[0].method, FieldRecord::Method::user);
     const auto summaries = income_books::summaries(books);
-    EXPECT_EQ(summaries[summaries.size() - 2],
-              "Fees changed from $5.00 to $35.00: conversion difference of invoice F-9 booked as fee");
+    EXPECT_EQ(
+        summaries[summaries.size() - 2],
+        "Fees changed from $5.00 to $35.00: conversion difference of invoice F-9 booked as fee");
 
     income.unmatch(payout.id, invoice.id, now(1));
     document = books.document(statement);
@@ -194,9 +196,8 @@ TEST(PayoutMatching, refusals_change_nothing) {
                   income.match(unrated.id, invoice.id, std::nullopt, false, now());
               }).errorCase(),
               LedgerError::Case::rateMissing);
-    EXPECT_EQ(income_books::failureOf([&] {
-                  income.match("no-such-payout", invoice.id, std::nullopt, false, now());
-              }),
+    EXPECT_EQ(income_books::failureOf(
+                  [&] { income.match("no-such-payout", invoice.id, std::nullopt, false, now()); }),
               Income::Failure::notFound());
 
     // The same pair twice: a sentence, and the first match as it was.

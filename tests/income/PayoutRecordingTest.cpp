@@ -58,8 +58,9 @@ TEST(PayoutRecording, an_export_gives_one_payout_per_line_once) {
 TEST(PayoutRecording, a_statement_is_read_from_its_text_model_else_its_search_text) {
     StoredBooks stored;
     Books& books = stored.books;
-    const auto vendor = VendorRecord::create("vendor-stripe", books.entity, "Stripe Payments Europe",
-                                             std::nullopt, std::nullopt, std::nullopt);
+    const auto vendor =
+        VendorRecord::create("vendor-stripe", books.entity, "Stripe Payments Europe", std::nullopt,
+                             std::nullopt, std::nullopt);
     books.write([&](Connection& connection) { Record::insert(connection, vendor); });
     const auto modelled = payoutDocument(books, [&](DocumentRecord& d) {
         d.vendorId = vendor.id;
@@ -72,9 +73,10 @@ TEST(PayoutRecording, a_statement_is_read_from_its_text_model_else_its_search_te
     TextDocument text;
     TextPage page;
     TextBlock block;
-    for (const auto& [label, amount, y] :
-         {std::tuple{"Gross volume", "9.00", 700.0}, {"Fees", "0.30", 680.0},
-          {"Refunds", "1.00", 660.0}, {"Net payout", "7.70", 640.0}}) {
+    for (const auto& [label, amount, y] : {std::tuple{"Gross volume", "9.00", 700.0},
+                                           {"Fees", "0.30", 680.0},
+                                           {"Refunds", "1.00", 660.0},
+                                           {"Net payout", "7.70", 640.0}}) {
         block.lines.push_back(TextLine{label, 1, Box{50, y, 80, 10}, {}});
         block.lines.push_back(TextLine{amount, 1, Box{400, y, 30, 10}, {}});
     }

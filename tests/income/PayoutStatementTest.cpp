@@ -26,9 +26,9 @@ TEST(StatementAmounts, the_last_amount_of_a_line_is_read_in_minor_units) {
         {"Net 350.40", 0, 350},
         {"Net 12.5", 3, 12500},
         {"Fees 35", 2, std::nullopt},
-        {"Total 1,234", 2, 123},                 // only 1,23 matches
-        {"Paid out on 31.10.2024", 2, 3110},     // the day and month, never the year
-        {"Net 1,064.20 EUR 12.00", 2, 1200},     // the last amount wins
+        {"Total 1,234", 2, 123},                            // only 1,23 matches
+        {"Paid out on 31.10.2024", 2, 3110},                // the day and month, never the year
+        {"Net 1,064.20 EUR 12.00", 2, 1200},                // the last amount wins
         {"Net \u0661\u0662.\u0663\u0664", 2, std::nullopt}, // digits of another script
         {"Net 99999999999999999.99", 2, std::nullopt},      // beyond 64 bits
         {"", 2, std::nullopt},
@@ -48,7 +48,8 @@ TEST(StatementAmounts, rows_are_read_by_keyword_classes_in_three_languages) {
         Amounts expected;
     };
     const Case cases[] = {
-        {"Gross volume 9.00\nFees 0.30\nRefunds 1.00\nNet payout 7.70", Currency::eur(),
+        {"Gross volume 9.00\nFees 0.30\nRefunds 1.00\nNet payout 7.70",
+         Currency::eur(),
          {900, 30, 770, 100}},
         {"Ventes brutes 1 200,00\nFrais -35,80\nRemboursements 10,00\nLitige 5,00\nVirement "
          "1 149,20",
@@ -61,7 +62,8 @@ TEST(StatementAmounts, rows_are_read_by_keyword_classes_in_three_languages) {
         // A refund row counts as a refund even with a fees word in it.
         {"refunded fees 2.00\nFees 1.00", std::nullopt, {std::nullopt, 100, std::nullopt, 200}},
         // Only whole words: none of these fills a class.
-        {"payouts 1.00\nnetto 2.00\ntransferred 3.00\ngebühr 4.00", std::nullopt,
+        {"payouts 1.00\nnetto 2.00\ntransferred 3.00\ngebühr 4.00",
+         std::nullopt,
          {std::nullopt, std::nullopt, std::nullopt, 0}},
         // The first line of a class wins; a second fees line holding "volume" is the gross.
         {"Fees 1.00\nFees volume 50.00\nNet 49.00", std::nullopt, {5000, 100, 4900, 0}},

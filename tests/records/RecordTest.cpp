@@ -503,7 +503,8 @@ TEST_F(RecordTest, a_plain_timestamp_argument_is_written_in_the_record_form_and_
 TEST_F(RecordTest, a_timestamp_bound_by_a_plain_statement_reads_back_through_its_record) {
     database_.write([](Connection& db) {
         Record::insert(db, note("n1"));
-        db.execute("UPDATE note SET created_at = ? WHERE id = 'n1'", {at(2025, 4, 2, 8, 0, 0, 999)});
+        db.execute("UPDATE note SET created_at = ? WHERE id = 'n1'",
+                   {at(2025, 4, 2, 8, 0, 0, 999)});
         const auto read = Record::fetchOne<NoteRecord>(db, {"n1"});
         ASSERT_TRUE(read);
         EXPECT_EQ(read->createdAt, at(2025, 4, 2, 8, 0, 0));

@@ -90,8 +90,8 @@ std::vector<Export> otherExports() {
           {"TRANSFER-1", "15-10-2026", "1250.00", "EUR", "Received money from Atelier Sud", "F-30",
            "Atelier Sud", "2.50"},
           {"TRANSFER-2", "16-10-2026", "-300.00", "EUR", "Sent money to Bob", "", "", "1.00"},
-          {"CARD-3", "17-10-2026", "45.00", "GBP", "Received money, \"quoted\"", "F-31",
-           "Zo\u00EB", "0.00"}},
+          {"CARD-3", "17-10-2026", "45.00", "GBP", "Received money, \"quoted\"", "F-31", "Zo\u00EB",
+           "0.00"}},
          PayoutRecord::Provider::other,
          {{day("2026-10-15"), Currency::eur(), 125000, 250, 124750, 0,
            "Received money from Atelier Sud \u00B7 F-30 \u00B7 Atelier Sud"},
@@ -122,14 +122,14 @@ TEST_F(PayoutCSVPeer, exports_written_by_pythons_csv_read_the_same_in_every_dial
         const char* encoding;
         const char* quoting;
     };
-    for (const auto& d : {Dialect{"comma", "crlf", "utf-8", "minimal"},
-                          Dialect{"semicolon", "lf", "utf-8-sig", "all"},
-                          Dialect{"tab", "cr", "latin-1", "minimal"},
-                          Dialect{"comma", "cr", "latin-1", "all"},
-                          Dialect{"semicolon", "crlf", "latin-1", "minimal"},
-                          Dialect{"tab", "lf", "utf-8-sig", "all"}}) {
-        const std::string name = std::string(d.delimiter) + "-" + d.lineEnd + "-" + d.encoding +
-                                 "-" + d.quoting;
+    for (const auto& d :
+         {Dialect{"comma", "crlf", "utf-8", "minimal"},
+          Dialect{"semicolon", "lf", "utf-8-sig", "all"},
+          Dialect{"tab", "cr", "latin-1", "minimal"}, Dialect{"comma", "cr", "latin-1", "all"},
+          Dialect{"semicolon", "crlf", "latin-1", "minimal"},
+          Dialect{"tab", "lf", "utf-8-sig", "all"}}) {
+        const std::string name =
+            std::string(d.delimiter) + "-" + d.lineEnd + "-" + d.encoding + "-" + d.quoting;
         const std::string out = folder_.file(name + ".csv");
         ASSERT_EQ(run("python3 " + quoted(RZ_INCOME_PEERS "/payout_csv_writer.py") + " " +
                       quoted(rowsFile) + " " + quoted(out) + " " + d.delimiter + " " + d.lineEnd +
@@ -152,9 +152,9 @@ TEST_F(PayoutCSVPeer, exports_written_by_pythons_csv_read_the_same_in_every_dial
 TEST_F(PayoutCSVPeer, stripe_and_wise_exports_written_by_pythons_csv) {
     for (const auto& exported : otherExports()) {
         const std::string rowsFile = writeRows(exported.rows);
-        for (const auto& [delimiter, lineEnd, encoding] :
-             {std::tuple{"comma", "crlf", "utf-8-sig"}, {"semicolon", "cr", "latin-1"},
-              {"tab", "lf", "utf-8"}}) {
+        for (const auto& [delimiter, lineEnd, encoding] : {std::tuple{"comma", "crlf", "utf-8-sig"},
+                                                           {"semicolon", "cr", "latin-1"},
+                                                           {"tab", "lf", "utf-8"}}) {
             const std::string out = folder_.file(std::string("export-") + delimiter + ".csv");
             ASSERT_EQ(run("python3 " + quoted(RZ_INCOME_PEERS "/payout_csv_writer.py") + " " +
                           quoted(rowsFile) + " " + quoted(out) + " " + delimiter + " " + lineEnd +
