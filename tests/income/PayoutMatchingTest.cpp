@@ -150,6 +150,17 @@ TEST(PayoutMatching, across_currencies_the_shortfall_is_booked_as_a_fee_and_take
     EXPECT_EQ(income_books::invoice(books, invoice.id).paidDate, std::nullopt);
     EXPECT_EQ(count(books, "SELECT count(*) FROM payout_match"), 0);
 
+    // A fee on a document frozen since cannot be taken back: nothing moves.
+    income.match(payout.id, invoice.id, std::nullopt, true, now(2));
+    books.sql("UPDATE document SET frozen = 1 WHERE id = ?", {statement});
+    EXPECT_EQ(income_books::failureOf([&] { income.unmatch(payout.id, invoice.id, now(3)); })
+                  .errorCase(),
+              Income::Failure::Case::closed);
+    EXPECT_EQ(count(books, "SELECT count(*) FROM payout_match"), 1);
+    EXPECT_EQ(books.document(statement).totalMinor, 3500);
+    books.sql("UPDATE document SET frozen = 0 WHERE id = ?", {statement});
+    income.unmatch(payout.id, invoice.id, now(3));
+
     // In part: the invoice is paid in proportion to the converted due; no fee.
     const auto part = payout_books::payout(books, 55000, Currency::usd());
     const auto partRow = income.match(part.id, invoice.id, std::nullopt, true, now(2));
