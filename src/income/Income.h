@@ -10,6 +10,8 @@
 #include "records/DocumentRecord.h"
 #include "records/EventRecord.h"
 #include "records/IssuedInvoiceRecord.h"
+#include "records/PayoutMatchRecord.h"
+#include "records/PayoutRecord.h"
 
 #include <cstdint>
 #include <functional>
@@ -23,6 +25,7 @@
 namespace rz {
 
 class Store;
+struct TextDocument;
 
 // The books' side of the invoices the business issues: marking documents
 // issued, recording invoices issued elsewhere, their statuses, and booking
@@ -44,6 +47,8 @@ public:
             notFound,
             periodNotFound,
             businessNotFound,
+            alreadyMatched,
+            filesNotReplaced,
         };
 
         // The existing invoice's number, its client's name (absent without a
@@ -61,6 +66,11 @@ public:
         static Failure notFound();
         static Failure periodNotFound();
         static Failure businessNotFound();
+        // The invoice's number and the short name of the payout that already
+        // pays it.
+        static Failure alreadyMatched(std::string number, std::string payout);
+        // The new PDF's files could not be put in place; nothing changed.
+        static Failure filesNotReplaced(std::string number);
 
         Case errorCase() const { return case_; }
         // The values in the order the factory takes them; an absent client or
@@ -85,6 +95,67 @@ public:
     static constexpr std::string_view paidInPartsCode = "PAID_IN_PARTS";
     static constexpr std::string_view paidInPartsText =
         "Paid in parts: each payment is booked on its own row (cash basis).";
+
+    // The review reason of an arriving copy of an invoice already recorded.
+    static constexpr std::string_view numberTakenCode = "INVOICE_NUMBER_TAKEN";
+
+    // What a payout statement's rows say, in minor units, none negative.
+    struct PayoutAmounts {
+        std::optional<std::int64_t> gross;
+        std::optional<std::int64_t> fees;
+        std::optional<std::int64_t> net;
+        // Refunds, chargebacks, disputes and reversals added up.
+        std::int64_t refunds = 0;
+
+        bool operator==(const PayoutAmounts&) const = default;
+    };
+
+    // A payout that pays an invoice, and how much of the payout it took.
+    struct Payment {
+        PayoutRecord payout;
+        std::int64_t amountMinor;
+        bool operator==(const Payment&) const = default;
+    };
+
+    // An invoice a payout pays, the part of the payout it took and the
+    // conversion difference booked as a fee.
+    struct PaidInvoice {
+        IssuedInvoiceRecord invoice;
+        std::int64_t amountMinor;
+        std::optional<std::int64_t> conversionMinor;
+        bool operator==(const PaidInvoice&) const = default;
+    };
+
+    // An invoice a payout may pay.
+    struct Proposal {
+        IssuedInvoiceRecord invoice;
+        // The client's name, "—" without one.
+        std::string clientName;
+        // 40 or more.
+        std::int64_t score;
+        // In minor units of the payout's currency.
+        std::int64_t amountMinor;
+        // The reasons, localized, joined by " · ".
+        std::string why;
+        // For an invoice in another currency: what a match would book as a
+        // conversion fee, in the payout's currency.
+        std::optional<std::int64_t> conversionMinor;
+        bool operator==(const Proposal&) const = default;
+    };
+
+    // What was still owed to the business at the end of a period.
+    struct Outstanding {
+        Money total;
+        std::int64_t invoices = 0;
+        // Invoices in another currency without a rate, missing from `total`.
+        std::int64_t unconverted = 0;
+        bool operator==(const Outstanding&) const = default;
+    };
+
+    // Hands the reminders found due to the notifier and gives the ids of
+    // those it took; only those are recorded as reminded.
+    using ReminderHandOver =
+        std::function<std::vector<std::string>(const std::vector<IssuedInvoiceRecord>&)>;
 
     explicit Income(Store& store) : store_(store) {}
 
@@ -138,6 +209,77 @@ public:
     // The invoice's live part documents by payment day, then creation.
     std::vector<DocumentRecord> parts(std::string_view invoiceId);
 
+    // Payout statements: pure readers of their text.
+
+    // The lines of each page joined into visual rows (a label and the amount
+    // printed to its right on one line), rows joined by line feeds.
+    static std::string rows(const TextDocument& document);
+    // Gross, fees, net and refunds read by their keywords (English, French,
+    // German); two decimals without a currency.
+    static PayoutAmounts parsePayout(std::string_view text,
+                                     const std::optional<Currency>& currency);
+    // The last amount with one or two decimals on the line, in minor units.
+    static std::optional<std::int64_t> lastAmount(std::string_view line, std::int64_t minorUnits);
+
+    // Payout recording.
+
+    // The payouts of a payout document: those recorded before, by their last
+    // day, or new ones, one per line of its CSV export or one read from its
+    // statement text. Empty for a missing document or one of another kind.
+    // `now` makes the new rows' ids.
+    std::vector<PayoutRecord> recordPayouts(std::string_view documentId, Instant now);
+    std::optional<PayoutRecord> recordPayout(std::string_view documentId, Instant now);
+    // The provider a statement's words name.
+    static PayoutRecord::Provider provider(std::string_view text);
+    // The payout's gross less what its matches took; absent without a gross.
+    static std::optional<std::int64_t> unmatchedGross(const PayoutRecord& payout,
+                                                      Connection& connection);
+
+    // Payout matching.
+
+    // Records that the payout pays the invoice: `amountMinor` of the payout
+    // (none: the rest of its gross, at most what is due), in full or in part,
+    // across currencies at the rate book's rate, with a conversion shortfall
+    // booked as a fee on the payout's document when `bookConversion` is set.
+    // Throws notFound, alreadyMatched, closed, LedgerError (missingDate,
+    // rateMissing) and Edits::Failure.
+    PayoutMatchRecord match(std::string_view payoutId, std::string_view invoiceId,
+                            std::optional<std::int64_t> amountMinor, bool bookConversion,
+                            Instant now);
+    // Takes a match back with its fee, parts and paid status. Throws
+    // notFound, closed and Edits::Failure.
+    void unmatch(std::string_view payoutId, std::string_view invoiceId, Instant now);
+    std::vector<Payment> payments(std::string_view invoiceId);
+    std::vector<PaidInvoice> matches(std::string_view payoutId);
+
+    // The invoices the payout may pay, best first.
+    std::vector<Proposal> proposals(std::string_view payoutId);
+
+    // Invoice-number conflicts.
+
+    // Puts the conflict at the head of a document's review reasons; nothing
+    // for a missing document or one out of review.
+    void noteNumberTaken(std::string_view documentId, std::string_view number,
+                         std::string_view client, std::string_view amount, Instant now);
+    // Makes the new document's file the invoice's PDF and retires the new
+    // document. Throws notFound, closed, or filesNotReplaced when its
+    // derived files could not be put in place (then nothing changed).
+    void replacePDF(std::string_view invoiceId, std::string_view newDocumentId, Instant now);
+    // Drops the conflict: the document stands on its own. Throws notFound.
+    void keepBoth(std::string_view documentId, Instant now);
+
+    // Outstanding income and reminders.
+
+    // Throws notFound for a missing period or business.
+    Outstanding outstanding(std::string_view periodId);
+    // The overdue invoices due a reminder (first ever, or `everyDays` days
+    // after the last one, read as a day in `timeZone`), in number order,
+    // handed over in the same write transaction; those the hand-over takes
+    // are recorded at `now` and returned. What it throws rolls all back.
+    std::vector<IssuedInvoiceRecord> dueReminders(LocalDate today, std::int64_t everyDays,
+                                                  Instant now, std::string_view timeZone,
+                                                  const ReminderHandOver& handOver);
+
     // Lookups inside the caller's transaction.
 
     // The business's client contact of that name (letters compared without
@@ -161,6 +303,8 @@ public:
     // "the Stripe payout of 2026-10-31" for a payout matched to the invoice.
     static std::optional<std::string> payoutLabel(std::string_view invoiceId,
                                                   Connection& connection);
+    // "the Stripe payout of 2026-10-31", localized.
+    static std::string payoutName(const PayoutRecord& payout);
 
     // Review reasons: a text that is not a JSON array of objects reads as none.
     static bool hasReason(std::string_view reasonsJson, std::string_view code);
@@ -215,6 +359,12 @@ private:
     // numberTaken or numberRecorded for the invoice that has the number.
     static Failure numberConflict(bool recorded, const IssuedInvoiceRecord& existing,
                                   Connection& connection);
+    std::vector<PayoutRecord> recordIn(std::string_view documentId, Instant now,
+                                       Connection& connection);
+    // Changes the payout document's fees (net and total) by `change`, as
+    // typed by the reviewer.
+    static void adjustFee(DocumentRecord& document, std::int64_t change, std::string_view invoice,
+                          Instant now, Connection& connection);
 
     Store& store_;
 };

@@ -33,6 +33,14 @@ Income::Failure Income::Failure::closed(std::string period) {
     return Failure(Case::closed, {std::move(period)});
 }
 
+Income::Failure Income::Failure::alreadyMatched(std::string number, std::string payout) {
+    return Failure(Case::alreadyMatched, {std::move(number), std::move(payout)});
+}
+
+Income::Failure Income::Failure::filesNotReplaced(std::string number) {
+    return Failure(Case::filesNotReplaced, {std::move(number)});
+}
+
 Income::Failure Income::Failure::notFound() {
     return Failure(Case::notFound, {});
 }
@@ -68,6 +76,13 @@ std::string Income::Failure::description() const {
     case Case::closed:
         return L("%@ is closed. Reopen it to change this invoice.", {text(0)},
                  "A period such as October 2026, or \u201CThis period\u201D");
+    case Case::alreadyMatched:
+        return L("Invoice %@ is already matched to %@.", {text(0), text(1)},
+                 "A payout such as \u201Cthe Stripe payout of 2026-10-31\u201D");
+    case Case::filesNotReplaced:
+        return L("The PDF of invoice %@ could not be replaced: its files could not be written. "
+                 "Nothing was changed.",
+                 {text(0)});
     case Case::notFound:
         return L("That invoice isn't in the library.");
     case Case::periodNotFound:

@@ -157,8 +157,12 @@ std::optional<std::string> Income::payoutLabel(std::string_view invoiceId, Conne
     if (!payout) {
         return std::nullopt;
     }
+    return payoutName(*payout);
+}
+
+std::string Income::payoutName(const PayoutRecord& payout) {
     return L("the %@ payout of %@",
-             {providerName(payout->provider), payout->periodTo ? payout->periodTo->iso() : ""},
+             {providerName(payout.provider), payout.periodTo ? payout.periodTo->iso() : ""},
              "A payout: Stripe, Paypal or Bank, and its last day");
 }
 

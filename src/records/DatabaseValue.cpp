@@ -4,6 +4,6 @@
 
 namespace rz {
 
-DatabaseValue::DatabaseValue(Instant instant) : value_(DatabaseTimestamp::argumentText(instant)) {}
+DatabaseValue::DatabaseValue(Instant instant) : value_(DatabaseTimestamp::recordText(instant)) {}
 
 } // namespace rz

@@ -31,9 +31,10 @@ concept RawTextEnum = std::is_enum_v<E> && requires(E value) {
 // integers and Booleans bind as INTEGER, floating point as REAL, texts as
 // TEXT, a Blob as BLOB, a LocalDate as its "yyyy-mm-dd" text, a Currency as
 // its code, an enumeration as its raw text, an absent optional as NULL, and an
-// Instant in the argument form "yyyy-MM-dd HH:mm:ss.SSS". Note the last: a
-// record's timestamp columns hold the other form (DatabaseTimestamp::recordText),
-// so a filter comparing such a column binds that text, not the Instant.
+// Instant in the form records keep their timestamps in
+// (DatabaseTimestamp::recordText, "yyyy-MM-ddTHH:mm:ssZ"): a timestamp column a
+// plain statement writes reads back through its record, and a filter on such
+// a column compares like with like.
 class DatabaseValue {
 public:
     enum class Storage { null, integer, real, text, blob };

@@ -61,6 +61,14 @@ TEST(IncomeFailure, every_case_has_its_sentence) {
          "Cette période ne figure plus dans les comptes."},
         {Failure::businessNotFound(), "That business isn't in this store any more.",
          "Cette entreprise ne figure plus dans ce coffre."},
+        {Failure::alreadyMatched("F-7", "the Stripe payout of 2026-10-31"),
+         "Invoice F-7 is already matched to the Stripe payout of 2026-10-31.",
+         "La facture F-7 est déjà rapprochée de the Stripe payout of 2026-10-31."},
+        {Failure::filesNotReplaced("F-7"),
+         "The PDF of invoice F-7 could not be replaced: its files could not be written. Nothing "
+         "was changed.",
+         "Le PDF de la facture F-7 n’a pas pu être remplacé : ses fichiers n’ont pas pu être "
+         "écrits. Rien n’a été modifié."},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.failure.description(), c.english);

@@ -483,17 +483,31 @@ TEST(DatabaseTimestamps, have_a_record_form_and_an_argument_form) {
     EXPECT_FALSE(DatabaseTimestamp::fromRecordText("2025-03-01 09:30:00.750").has_value());
 }
 
-TEST_F(RecordTest, a_plain_timestamp_argument_is_written_in_the_argument_form_and_read_in_both) {
+TEST_F(RecordTest, a_plain_timestamp_argument_is_written_in_the_record_form_and_read_in_both) {
     database_.write([](Connection& db) {
         db.execute("CREATE TABLE state (key TEXT, at TEXT)");
-        db.execute("INSERT INTO state VALUES ('a', ?), ('b', '2025-03-01T09:30:00Z')",
+        db.execute("INSERT INTO state VALUES ('a', ?), ('b', '2025-03-01 09:30:00.750')",
                    {at(2025, 3, 1, 9, 30, 0, 750)});
         EXPECT_EQ(db.fetchValue<std::string>("SELECT at FROM state WHERE key = 'a'"),
-                  "2025-03-01 09:30:00.750");
+                  "2025-03-01T09:30:00Z");
         EXPECT_EQ(db.fetchValue<Instant>("SELECT at FROM state WHERE key = 'a'"),
-                  at(2025, 3, 1, 9, 30, 0, 750));
-        EXPECT_EQ(db.fetchValue<Instant>("SELECT at FROM state WHERE key = 'b'"),
                   at(2025, 3, 1, 9, 30, 0));
+        // Text an older writer left in the argument form still reads.
+        EXPECT_EQ(db.fetchValue<Instant>("SELECT at FROM state WHERE key = 'b'"),
+                  at(2025, 3, 1, 9, 30, 0, 750));
+    });
+}
+
+// A record's timestamp column written by a plain statement with a bound
+// Instant reads back through the record.
+TEST_F(RecordTest, a_timestamp_bound_by_a_plain_statement_reads_back_through_its_record) {
+    database_.write([](Connection& db) {
+        Record::insert(db, note("n1"));
+        db.execute("UPDATE note SET created_at = ? WHERE id = 'n1'",
+                   {at(2025, 4, 2, 8, 0, 0, 999)});
+        const auto read = Record::fetchOne<NoteRecord>(db, {"n1"});
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->createdAt, at(2025, 4, 2, 8, 0, 0));
     });
 }
 
