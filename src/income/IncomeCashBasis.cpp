@@ -1,6 +1,7 @@
 #include "core/MoneyFormat.h"
 #include "core/UUIDv7.h"
 #include "income/Income.h"
+#include "income/WideAmount.h"
 #include "ledger/DocumentHistory.h"
 #include "ledger/Ledger.h"
 #include "ledger/LedgerError.h"
@@ -16,19 +17,6 @@
 
 namespace rz {
 namespace {
-
-// Products of amounts are taken in 128 bits, where a product of two 64-bit
-// amounts always fits; only a result that must be stored as an amount is
-// brought back to 64 bits, and refused when it does not fit.
-__extension__ typedef __int128 WideAmount;
-
-std::int64_t narrowedAmount(WideAmount value) {
-    if (value > std::numeric_limits<std::int64_t>::max() ||
-        value < std::numeric_limits<std::int64_t>::min()) {
-        throw MoneyError::overflow();
-    }
-    return static_cast<std::int64_t>(value);
-}
 
 std::string wideDigits(WideAmount value) {
     if (value == 0) {

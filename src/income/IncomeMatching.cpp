@@ -3,6 +3,7 @@
 #include "core/UUIDv7.h"
 #include "income/Income.h"
 #include "income/RateBook.h"
+#include "income/WideAmount.h"
 #include "ledger/DocumentHistory.h"
 #include "ledger/Edits.h"
 #include "ledger/LedgerError.h"
@@ -12,18 +13,6 @@
 
 namespace rz {
 namespace {
-
-// Products of amounts are taken in 128 bits; a result stored as an amount
-// must fit 64 bits, else the match is refused.
-__extension__ typedef __int128 MatchAmount;
-
-std::int64_t matchNarrowed(MatchAmount value) {
-    if (value > std::numeric_limits<std::int64_t>::max() ||
-        value < std::numeric_limits<std::int64_t>::min()) {
-        throw MoneyError::overflow();
-    }
-    return static_cast<std::int64_t>(value);
-}
 
 // "Stripe payout of 2026-10-31", the plain English label of event texts;
 // it ends with "of " for a payout without a last day.
@@ -46,8 +35,8 @@ void Income::adjustFee(DocumentRecord& document, std::int64_t change, std::strin
         return;
     }
     const std::int64_t oldTotal = document.totalMinor.value_or(0);
-    const std::int64_t newTotal = matchNarrowed(MatchAmount(oldTotal) + change);
-    document.netMinor = matchNarrowed(MatchAmount(document.netMinor.value_or(0)) + change);
+    const std::int64_t newTotal = narrowedAmount(WideAmount(oldTotal) + change);
+    document.netMinor = narrowedAmount(WideAmount(document.netMinor.value_or(0)) + change);
     document.vatMinor = document.vatMinor.value_or(0);
     document.totalMinor = newTotal;
     if (document.status == DocumentRecord::Status::approved) {
@@ -102,7 +91,7 @@ PayoutMatchRecord Income::match(std::string_view payoutId, std::string_view invo
         }
         const std::int64_t total = *invoice->totalMinor;
         const std::int64_t covered = Income::covered(invoice->id, connection);
-        const std::int64_t remaining = matchNarrowed(MatchAmount(total) - covered);
+        const std::int64_t remaining = narrowedAmount(WideAmount(total) - covered);
         const std::optional<LocalDate> payoutDay =
             payout->periodTo ? payout->periodTo : payout->periodFrom;
         const bool sameCurrency = *invoice->currency == *payout->currency;
@@ -127,21 +116,21 @@ PayoutMatchRecord Income::match(std::string_view payoutId, std::string_view invo
                    rest && *rest > 0 && *rest < due) {
             amount = *rest;
         }
-        const MatchAmount shortfall = MatchAmount(due) - amount;
+        const WideAmount shortfall = WideAmount(due) - amount;
 
         bool full = false;
         std::int64_t invoiceAmount = amount;
         if (sameCurrency) {
-            const MatchAmount magnitude = total < 0 ? -MatchAmount(total) : MatchAmount(total);
-            const MatchAmount tolerance = magnitude * 5 < 100'000 ? 100 : magnitude * 5 / 1000;
+            const WideAmount magnitude = total < 0 ? -WideAmount(total) : WideAmount(total);
+            const WideAmount tolerance = magnitude * 5 < 100'000 ? 100 : magnitude * 5 / 1000;
             full = shortfall <= tolerance;
             invoiceAmount = full ? remaining : amount;
         } else {
-            const MatchAmount dueMagnitude = due < 0 ? -MatchAmount(due) : MatchAmount(due);
+            const WideAmount dueMagnitude = due < 0 ? -WideAmount(due) : WideAmount(due);
             full = shortfall * 100 <= dueMagnitude * 3;
             invoiceAmount = full ? remaining
-                                 : matchNarrowed(MatchAmount(amount) * remaining /
-                                                 (due < 1 ? MatchAmount(1) : MatchAmount(due)));
+                                 : narrowedAmount(WideAmount(amount) * remaining /
+                                                  (due < 1 ? WideAmount(1) : WideAmount(due)));
         }
 
         std::optional<DocumentRecord> payoutDocument;
@@ -151,7 +140,7 @@ PayoutMatchRecord Income::match(std::string_view payoutId, std::string_view invo
         std::optional<std::int64_t> fee;
         if (!sameCurrency && full && bookConversion && shortfall > 0 && payoutDocument &&
             !payoutDocument->frozen) {
-            fee = matchNarrowed(shortfall);
+            fee = narrowedAmount(shortfall);
         }
 
         const PayoutMatchRecord row{payout->id,    invoice->id,       amount,
@@ -170,12 +159,12 @@ PayoutMatchRecord Income::match(std::string_view payoutId, std::string_view invo
                 connection, invoice->entityId, invoice->documentId, now, EventRecord::Kind::edited,
                 "Invoice " + invoice->number + " marked paid (" + label + ")");
         } else {
-            const MatchAmount share = (MatchAmount(covered) + invoiceAmount) * 100 /
-                                      (total < 2 ? MatchAmount(1) : MatchAmount(total));
+            const WideAmount share = (WideAmount(covered) + invoiceAmount) * 100 /
+                                     (total < 2 ? WideAmount(1) : WideAmount(total));
             DocumentHistory::appendEvent(connection, invoice->entityId, invoice->documentId, now,
                                          EventRecord::Kind::edited,
                                          "Invoice " + invoice->number + " partly paid (" + label +
-                                             ", " + std::to_string(matchNarrowed(share)) + " %)");
+                                             ", " + std::to_string(narrowedAmount(share)) + " %)");
         }
         // A first payout that pays the whole invoice leaves the booking to
         // the invoice's own document.
@@ -199,7 +188,7 @@ void Income::unmatch(std::string_view payoutId, std::string_view invoiceId, Inst
             if (paying && paying->documentId) {
                 if (auto document =
                         Record::fetchOne<DocumentRecord>(connection, {*paying->documentId})) {
-                    adjustFee(*document, matchNarrowed(-MatchAmount(*row->conversionFeeMinor)),
+                    adjustFee(*document, narrowedAmount(-WideAmount(*row->conversionFeeMinor)),
                               invoice->number, now, connection);
                 }
             }

@@ -2,6 +2,7 @@
 #include "core/Localized.h"
 #include "income/Income.h"
 #include "income/RateBook.h"
+#include "income/WideAmount.h"
 #include "records/Record.h"
 #include "store/Store.h"
 
@@ -13,12 +14,6 @@
 
 namespace rz {
 namespace {
-
-__extension__ typedef __int128 ProposalAmount;
-
-ProposalAmount proposalMagnitude(ProposalAmount value) {
-    return value < 0 ? -value : value;
-}
 
 std::string proposalLowered(std::string_view text) {
     auto unicode = icu::UnicodeString::fromUTF8(
@@ -33,11 +28,6 @@ std::int32_t characterCount(std::string_view text) {
     return icu::UnicodeString::fromUTF8(
                icu::StringPiece(text.data(), static_cast<int32_t>(text.size())))
         .countChar32();
-}
-
-bool fitsAmount(ProposalAmount value) {
-    return value <= std::numeric_limits<std::int64_t>::max() &&
-           value >= std::numeric_limits<std::int64_t>::min();
 }
 
 } // namespace
@@ -89,8 +79,8 @@ std::vector<Income::Proposal> Income::proposals(std::string_view payoutId) {
                 continue;
             }
             const auto found = paid.find(invoice.id);
-            const ProposalAmount open =
-                ProposalAmount(*invoice.totalMinor) - (found == paid.end() ? 0 : found->second);
+            const WideAmount open =
+                WideAmount(*invoice.totalMinor) - (found == paid.end() ? 0 : found->second);
             if (!fitsAmount(open)) {
                 continue; // no true amount to propose
             }
@@ -100,7 +90,7 @@ std::vector<Income::Proposal> Income::proposals(std::string_view payoutId) {
                 score += 60;
                 reasons.push_back(L("its number is in the payout", {}, why));
             }
-            ProposalAmount amount = open;
+            WideAmount amount = open;
             std::optional<std::int64_t> conversion;
             if (*invoice.currency == *payout->currency) {
                 std::vector<std::int64_t> compared;
@@ -109,15 +99,14 @@ std::vector<Income::Proposal> Income::proposals(std::string_view payoutId) {
                         compared.push_back(*value);
                     }
                 }
-                const ProposalAmount tolerance = 5 * proposalMagnitude(open) < 100'000
-                                                     ? 100
-                                                     : 5 * proposalMagnitude(open) / 1000;
+                const WideAmount tolerance =
+                    5 * wideMagnitude(open) < 100'000 ? 100 : 5 * wideMagnitude(open) / 1000;
                 if (std::any_of(compared.begin(), compared.end(),
                                 [&](std::int64_t value) { return value == open; })) {
                     score += 30;
                     reasons.push_back(L("same amount", {}, why));
                 } else if (std::any_of(compared.begin(), compared.end(), [&](std::int64_t value) {
-                               return proposalMagnitude(ProposalAmount(value) - open) <= tolerance;
+                               return wideMagnitude(WideAmount(value) - open) <= tolerance;
                            })) {
                     score += 15;
                     reasons.push_back(L("amount within rounding", {}, why));
@@ -145,15 +134,15 @@ std::vector<Income::Proposal> Income::proposals(std::string_view payoutId) {
                 amount =
                     remainingGross && *remainingGross < converted ? *remainingGross : converted;
                 if (payout->grossMinor &&
-                    proposalMagnitude(ProposalAmount(*payout->grossMinor) - converted) * 100 <=
-                        proposalMagnitude(converted) * 3) {
+                    wideMagnitude(WideAmount(*payout->grossMinor) - converted) * 100 <=
+                        wideMagnitude(converted) * 3) {
                     score += 15;
                     reasons.push_back(L("amount within %lld %% at the %@ rate", {3, day->iso()},
                                         "Why an invoice may be paid by a payout; the exchange "
                                         "rate's day"));
                 }
-                const ProposalAmount gap = ProposalAmount(converted) - amount;
-                if (amount < converted && gap * 100 <= proposalMagnitude(converted) * 3) {
+                const WideAmount gap = WideAmount(converted) - amount;
+                if (amount < converted && gap * 100 <= wideMagnitude(converted) * 3) {
                     conversion = static_cast<std::int64_t>(gap);
                 }
             }
