@@ -361,7 +361,7 @@ int main(int argc, char** argv) {
             for (const auto& image : images) {
                 const auto bitmap = rz::turnedClockwise(readPng(image), turn);
                 const auto begin = threadCpuSeconds();
-                right += engine.uprightTurn(bitmap) == (360 - turn) % 360 ? 1 : 0;
+                right += engine.look(bitmap).turn == (360 - turn) % 360 ? 1 : 0;
                 seconds += threadCpuSeconds() - begin;
             }
             std::printf("%-52s %9.3f %8.1f%% %6d/%d\n",
