@@ -7,7 +7,6 @@
 #include <omp.h>
 #include <string_view>
 #include <tesseract/baseapi.h>
-#include <tesseract/osdetect.h>
 #include <tesseract/resultiterator.h>
 #include <thread>
 #include <utility>
@@ -330,16 +329,16 @@ PageLook TesseractRecognizer::look(const Bitmap& image) {
     struct Seen {
         // The turn the page was given, clockwise, in degrees.
         int degrees = 0;
-        float orientationMargin = 0;
+        float orientationLead = 0;
         std::string_view script;
-        float scriptMargin = 0;
+        float scriptLead = 0;
     };
     const auto sample = [&](int characters) -> std::optional<Seen> {
         orientation_->SetVariable("min_characters_to_try", std::to_string(characters).c_str());
         Seen seen;
         const char* script = nullptr;
-        if (!orientation_->DetectOrientationScript(&seen.degrees, &seen.orientationMargin, &script,
-                                                   &seen.scriptMargin)) {
+        if (!orientation_->DetectOrientationScript(&seen.degrees, &seen.orientationLead, &script,
+                                                   &seen.scriptLead)) {
             return std::nullopt;
         }
         seen.script = script ? script : "";
@@ -347,17 +346,17 @@ PageLook TesseractRecognizer::look(const Bitmap& image) {
     };
     PageLook look;
     auto seen = sample(quickOrientationCharacters);
-    if (seen && !(seen->degrees == 0 && seen->orientationMargin >= uprightMargin)) {
+    if (seen && !(seen->degrees == 0 && seen->orientationLead >= uprightMargin)) {
         if (auto full = sample(fullOrientationCharacters)) {
             seen = full;
             // Standing the page upright turns it back.
             if ((full->degrees == 90 || full->degrees == 180 || full->degrees == 270) &&
-                full->orientationMargin >= turnMargin) {
+                full->orientationLead >= turnMargin) {
                 look.turn = 360 - full->degrees;
             }
         }
     }
-    if (seen && seen->scriptMargin >= scriptMargin) {
+    if (seen && seen->scriptLead >= scriptMargin) {
         for (const auto& [script, language] : scriptLanguages) {
             if (script == seen->script) {
                 look.writing = language;

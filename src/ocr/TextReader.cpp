@@ -266,9 +266,8 @@ TextResult readImage(std::string_view bytes, const std::vector<std::string>& lan
     const double pageWidth = static_cast<double>(bitmap.width) * 72 / resolution;
     const double pageHeight = static_cast<double>(bitmap.height) * 72 / resolution;
     TextResult result;
-    result.text.pages = {
-        recognize(bitmap, 0, pageWidth, pageHeight, 0, withWriting(languages, look), *engine,
-                  supportedLanguages())};
+    result.text.pages = {recognize(bitmap, 0, pageWidth, pageHeight, 0,
+                                   withWriting(languages, look), *engine, supportedLanguages())};
     result.pageCount = 1;
     result.flags = qualityFlags(result.text.pages);
     if (longerSide <= 999) {
