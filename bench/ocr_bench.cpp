@@ -1,11 +1,11 @@
 // Text recognition against the `tesseract` command on the same eight page
 // images (300 dots per inch, one engine thread a page); the intake of the same
-// pages as scans (colour and grey JPEG, grey and bilevel PNG: decoding,
-// orientation, recognition, language guess and searchable copy, in a process
-// of its own) against the command, with the copies' size against the scans'
-// and the intake's peak memory; the cost of standing pages upright
-// (orientation detection) on upright and turned pages; and recognition of an
-// eight-page PDF on one, two and four workers. Prints the times and ratios.
+// pages as scans (colour and grey JPEG, grey and bilevel PNG: decoding, the
+// look at orientation and writing, recognition, language guess and searchable
+// copy, in a process of its own) against the command, with the copies' size
+// against the scans' and the intake's peak memory; the cost of the look on
+// upright and turned pages; and recognition of an eight-page PDF on one, two
+// and four workers. Prints the times and ratios.
 // Goals: recognition and intake within 1.05 times the command per page; four
 // workers at least three times as fast as one (the machine needs four free
 // cores to show it).
@@ -326,12 +326,21 @@ int main(int argc, char** argv) {
     }
     rz::TextReader::supportedLanguages(); // asked once per process, not per page
 
+    // Recognition alone, as the command does it: no look at the page's
+    // orientation and writing first (its cost is measured apart below).
     auto start = Clock::now();
     std::size_t characters = 0;
     const double cpuStart = threadCpuSeconds();
-    for (const auto& image : images) {
-        const auto bitmap = readPng(image);
-        characters += rz::TextReader::recognize(bitmap, 0, 612, 792, 0, languages).text().size();
+    {
+        rz::TesseractRecognizer engine;
+        engine.setResolution(300);
+        for (const auto& image : images) {
+            const auto bitmap = readPng(image);
+            characters += rz::TextReader::recognize(bitmap, 0, 612, 792, 0, languages, engine,
+                                                    rz::TextReader::supportedLanguages())
+                              .text()
+                              .size();
+        }
     }
     const double ours = secondsSince(start);
     const double oursCpu = threadCpuSeconds() - cpuStart;
@@ -339,7 +348,7 @@ int main(int argc, char** argv) {
     const auto command = commandTimes(images);
 
     std::printf("%-52s %9s %9s\n", "phase", "seconds", "cpu");
-    std::printf("%-52s %9.2f %9.2f\n", "ours: 8 PNG pages read and recognised, one by one", ours,
+    std::printf("%-52s %9.2f %9.2f\n", "ours: 8 PNG pages recognised alone, one by one", ours,
                 oursCpu);
     std::printf("%-52s %9.2f %9.2f\n", "tesseract command on the same 8 PNG pages", command.wall,
                 command.cpu);
@@ -347,13 +356,14 @@ int main(int argc, char** argv) {
                 oursCpu / command.cpu);
     std::printf("(%zu characters recognised)\n\n", characters);
 
-    // What standing pages upright adds to each: the orientation detection
-    // on the same pages as they are and turned a quarter turn clockwise
-    // (which a quick look cannot settle, so they are looked at twice).
+    // What standing pages upright and telling their writing adds to each:
+    // the look on the same pages as they are and turned a quarter turn
+    // clockwise (which a quick look cannot settle, so they are looked at
+    // twice).
     {
         rz::TesseractRecognizer engine;
         engine.setResolution(300);
-        std::printf("%-52s %9s %9s %8s\n", "orientation detection (processor time)", "s/page",
+        std::printf("%-52s %9s %9s %8s\n", "look: orientation, writing (processor time)", "s/page",
                     "of page", "right");
         for (const std::int64_t turn : {0, 90}) {
             double seconds = 0;
@@ -361,7 +371,7 @@ int main(int argc, char** argv) {
             for (const auto& image : images) {
                 const auto bitmap = rz::turnedClockwise(readPng(image), turn);
                 const auto begin = threadCpuSeconds();
-                right += engine.uprightTurn(bitmap) == (360 - turn) % 360 ? 1 : 0;
+                right += engine.look(bitmap).turn == (360 - turn) % 360 ? 1 : 0;
                 seconds += threadCpuSeconds() - begin;
             }
             std::printf("%-52s %9.3f %8.1f%% %6d/%d\n",

@@ -7,7 +7,6 @@
 #include <omp.h>
 #include <string_view>
 #include <tesseract/baseapi.h>
-#include <tesseract/osdetect.h>
 #include <tesseract/resultiterator.h>
 #include <thread>
 #include <utility>
@@ -27,6 +26,13 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 8> engineCod
     {"ita", "it-IT"},
     {"por", "pt-PT"},
     {"nld", "nl-NL"},
+}};
+
+// The language that reads each script the orientation detection names, for
+// the scripts whose languages the engine knows; Latin writing needs none
+// beyond the languages asked for, which are all written in it.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 1> scriptLanguages{{
+    {"Arabic", "ar-SA"},
 }};
 
 std::string engineCode(std::string_view language) {
@@ -88,6 +94,9 @@ constexpr int fullOrientationCharacters = 50;
 // wrong; the full look of a short receipt can lead by little more than one.
 constexpr float uprightMargin = 1.0F;
 constexpr float turnMargin = 1.0F;
+// How far the best script must lead the next: 1 when its score is 1.3 times
+// the next one's, the ratio at which the engine itself takes a script.
+constexpr float scriptMargin = 1.0F;
 
 std::mutex& idleEnginesLock() {
     static std::mutex lock;
@@ -284,9 +293,9 @@ std::vector<RecognizedLine> TesseractRecognizer::read(const Bitmap& image,
     return lines;
 }
 
-std::int64_t TesseractRecognizer::uprightTurn(const Bitmap& image) {
+PageLook TesseractRecognizer::look(const Bitmap& image) {
     if (!image.wellFormed() || image.width > 32767 || image.height > 32767) {
-        return 0;
+        return {};
     }
     oneThreadPerPage();
     if (!orientationTried_) {
@@ -302,7 +311,7 @@ std::int64_t TesseractRecognizer::uprightTurn(const Bitmap& image) {
         }
     }
     if (!orientation_) {
-        return 0;
+        return {};
     }
     // A page finer than 300 dots per inch is looked at reduced to about 150:
     // its characters stay tall enough to read the orientation from, among a
@@ -310,34 +319,52 @@ std::int64_t TesseractRecognizer::uprightTurn(const Bitmap& image) {
     const int factor = std::max(resolution_ / 150, 1);
     const Bitmap grey = reducedGrey(image, factor);
     if (!grey.wellFormed()) {
-        return 0;
+        return {};
     }
     orientation_->SetImage(grey.rgb.data(), static_cast<int>(grey.width),
                            static_cast<int>(grey.height), 1, static_cast<int>(grey.width));
     if (resolution_ > 0) {
         orientation_->SetSourceResolution(resolution_ / factor);
     }
-    const auto look = [&](int characters) -> std::optional<tesseract::OSBestResult> {
+    struct Seen {
+        // The turn the page was given, clockwise, in degrees.
+        int degrees = 0;
+        float orientationLead = 0;
+        std::string_view script;
+        float scriptLead = 0;
+    };
+    const auto sample = [&](int characters) -> std::optional<Seen> {
         orientation_->SetVariable("min_characters_to_try", std::to_string(characters).c_str());
-        tesseract::OSResults results;
-        if (!orientation_->DetectOS(&results)) {
+        Seen seen;
+        const char* script = nullptr;
+        if (!orientation_->DetectOrientationScript(&seen.degrees, &seen.orientationLead, &script,
+                                                   &seen.scriptLead)) {
             return std::nullopt;
         }
-        return results.best_result;
+        seen.script = script ? script : "";
+        return seen;
     };
-    std::int64_t turn = 0;
-    const auto quick = look(quickOrientationCharacters);
-    if (quick && !(quick->orientation_id == 0 && quick->oconfidence >= uprightMargin)) {
-        const auto full = look(fullOrientationCharacters);
-        // The engine names the turn the page was given, clockwise, in
-        // quarters; standing it upright turns it back.
-        if (full && full->orientation_id >= 1 && full->orientation_id <= 3 &&
-            full->oconfidence >= turnMargin) {
-            turn = 360 - 90 * static_cast<std::int64_t>(full->orientation_id);
+    PageLook look;
+    auto seen = sample(quickOrientationCharacters);
+    if (seen && !(seen->degrees == 0 && seen->orientationLead >= uprightMargin)) {
+        if (auto full = sample(fullOrientationCharacters)) {
+            seen = full;
+            // Standing the page upright turns it back.
+            if ((full->degrees == 90 || full->degrees == 180 || full->degrees == 270) &&
+                full->orientationLead >= turnMargin) {
+                look.turn = 360 - full->degrees;
+            }
+        }
+    }
+    if (seen && seen->scriptLead >= scriptMargin) {
+        for (const auto& [script, language] : scriptLanguages) {
+            if (script == seen->script) {
+                look.writing = language;
+            }
         }
     }
     orientation_->Clear();
-    return turn;
+    return look;
 }
 
 } // namespace rz

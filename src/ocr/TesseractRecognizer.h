@@ -30,8 +30,10 @@ public:
     // By Tesseract's orientation and script detection. A quick look at a
     // few dozen characters settles an upright page; only a page that looks
     // turned, or leaves doubt, is looked at again on five times as many
-    // before it is turned, and only a clear answer turns it.
-    std::int64_t uprightTurn(const Bitmap& image) override;
+    // before it is turned, and only a clear answer turns it. The writing is
+    // the script the last look found on the characters it sampled, when it
+    // clearly leads every other.
+    PageLook look(const Bitmap& image) override;
 
     // The resolution the next reads assume, in dots per inch; 0 lets the
     // engine estimate it from the text's size.

@@ -255,19 +255,19 @@ TextResult readImage(std::string_view bytes, const std::vector<std::string>& lan
     malloc_trim(0);
     // A sheet photographed sideways or upside down is read, and kept in the
     // copy, upright: the same turn stands the stored picture upright on the
-    // page.
+    // page. The same look tells the writing the page is read in.
     const TesseractRecognizer::Lease engine;
     // A resolution beyond reason is left for the engine to estimate.
     engine->setResolution(resolution < 100000 ? static_cast<int>(std::lround(resolution)) : 0);
-    const auto turn = standUpright(bitmap, *engine);
+    const auto look = standUpright(bitmap, *engine);
     if (stored) {
-        stored->orientation = SearchablePDF::orientationTurned(stored->orientation, turn);
+        stored->orientation = SearchablePDF::orientationTurned(stored->orientation, look.turn);
     }
     const double pageWidth = static_cast<double>(bitmap.width) * 72 / resolution;
     const double pageHeight = static_cast<double>(bitmap.height) * 72 / resolution;
     TextResult result;
-    result.text.pages = {
-        recognize(bitmap, 0, pageWidth, pageHeight, 0, languages, *engine, supportedLanguages())};
+    result.text.pages = {recognize(bitmap, 0, pageWidth, pageHeight, 0,
+                                   withWriting(languages, look), *engine, supportedLanguages())};
     result.pageCount = 1;
     result.flags = qualityFlags(result.text.pages);
     if (longerSide <= 999) {

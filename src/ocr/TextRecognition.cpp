@@ -252,8 +252,8 @@ TextPage recognize(const Bitmap& image, std::int64_t pageIndex, double pageWidth
                    std::int64_t rotation, const std::vector<std::string>& languages) {
     const TesseractRecognizer::Lease engine;
     engine->setResolution(resolutionOf(image, pageWidth).value_or(0));
-    return recognize(image, pageIndex, pageWidth, pageHeight, rotation, languages, *engine,
-                     supportedLanguages());
+    return recognize(image, pageIndex, pageWidth, pageHeight, rotation,
+                     withWriting(languages, engine->look(image)), *engine, supportedLanguages());
 }
 
 TextPage recognize(const Bitmap& image, std::int64_t pageIndex, double pageWidth, double pageHeight,
@@ -331,19 +331,28 @@ TextPage readPicture(const Bitmap& picture, double pageWidth, double pageHeight,
     return recognize(picture, pageIndex, pageWidth, pageHeight, 0, languages);
 }
 
-std::int64_t standUpright(Bitmap& picture, TextRecognizer& recognizer) {
-    const auto turn = recognizer.uprightTurn(picture);
-    if (turn == 90 || turn == 180 || turn == 270) {
-        picture = turnedClockwise(picture, turn);
-        return turn;
+PageLook standUpright(Bitmap& picture, TextRecognizer& recognizer) {
+    auto look = recognizer.look(picture);
+    if (look.turn == 90 || look.turn == 180 || look.turn == 270) {
+        picture = turnedClockwise(picture, look.turn);
+    } else {
+        look.turn = 0;
     }
-    return 0;
+    return look;
+}
+
+std::vector<std::string> withWriting(std::vector<std::string> languages, const PageLook& look) {
+    if (!look.writing.empty()) {
+        languages.push_back(look.writing);
+    }
+    return languages;
 }
 
 namespace {
 
 // recognizePage() of a rendered page by the given engine: the picture stood
-// upright first, its turn added to the page's own.
+// upright first, its turn added to the page's own, and read in the language
+// its writing calls for besides the ones asked for.
 TextPage readRendered(RenderedPage page, std::int64_t pageIndex,
                       const std::vector<std::string>& languages, TesseractRecognizer& engine) {
     const auto& shown = page.shown;
@@ -351,11 +360,12 @@ TextPage readRendered(RenderedPage page, std::int64_t pageIndex,
     engine.setResolution(
         resolutionOf(page.image, page.rotation % 180 != 0 ? shown.height : shown.width)
             .value_or(0));
-    const auto rotation = (page.rotation + standUpright(page.image, engine)) % 360;
+    const auto look = standUpright(page.image, engine);
+    const auto rotation = (page.rotation + look.turn) % 360;
     const bool quarter = rotation % 180 != 0;
     TextPage result = recognize(page.image, pageIndex, quarter ? shown.height : shown.width,
-                                quarter ? shown.width : shown.height, rotation, languages, engine,
-                                supportedLanguages());
+                                quarter ? shown.width : shown.height, rotation,
+                                withWriting(languages, look), engine, supportedLanguages());
 
     // The image shows the crop box; the text model measures from the media
     // box. Both are turned alike, so the change is a shift.

@@ -89,10 +89,12 @@ std::optional<RenderedPage> renderForRecognition(const poppler::page& page);
 // (Layout), the mean confidence weighted by characters. An image 1,100 pixels
 // tall or more is read as two overlapping bands, an upper and a lower, the
 // duplicates of the overlap removed. `rotation` is only recorded. Never fails: a
-// recogniser failure gives a page without text.
+// recogniser failure gives a page without text. The page is read in the
+// language its writing calls for besides the ones asked for (withWriting).
 TextPage recognize(const Bitmap& image, std::int64_t pageIndex, double pageWidth, double pageHeight,
                    std::int64_t rotation, const std::vector<std::string>& languages);
-// The same with a given recogniser; `supported` stands for its languages.
+// The same with a given recogniser, in the languages given alone; `supported`
+// stands for the recogniser's languages.
 TextPage recognize(const Bitmap& image, std::int64_t pageIndex, double pageWidth, double pageHeight,
                    std::int64_t rotation, const std::vector<std::string>& languages,
                    TextRecognizer& recognizer, const std::vector<std::string>& supported);
@@ -101,10 +103,17 @@ TextPage recognize(const Bitmap& image, std::int64_t pageIndex, double pageWidth
 TextPage readPicture(const Bitmap& picture, double pageWidth, double pageHeight,
                      std::int64_t pageIndex, const std::vector<std::string>& languages);
 
-// Stands a page picture upright by the recogniser's orientation detection (a
-// sheet photographed sideways or upside down) and gives the clockwise turn
-// that did it: 0, 90, 180 or 270, 0 leaving the picture as it was.
-std::int64_t standUpright(Bitmap& picture, TextRecognizer& recognizer);
+// Stands a page picture upright by the recogniser's look at it (a sheet
+// photographed sideways or upside down) and gives what the look told: the
+// clockwise turn that did it (0, 90, 180 or 270, 0 leaving the picture as it
+// was) and the language the page's writing calls for.
+PageLook standUpright(Bitmap& picture, TextRecognizer& recognizer);
+
+// The languages a page is read in: the ones asked for and, after them, the one
+// its writing calls for (Arabic on a page of Arabic script read for a
+// business whose languages are all Latin-script ones). recognitionLanguages()
+// drops it again when it is among the others or not installed.
+std::vector<std::string> withWriting(std::vector<std::string> languages, const PageLook& look);
 
 // One page of a PDF read by recognition: rendered upright at 300 dots per
 // inch, stood upright (standUpright) when what it shows lies sideways or

@@ -31,6 +31,20 @@ struct RecognizedLine {
     bool operator==(const RecognizedLine&) const = default;
 };
 
+// What a look at a page tells before it is read.
+struct PageLook {
+    // The clockwise turn, 0, 90, 180 or 270 degrees, that stands the page
+    // upright: a sheet photographed sideways or upside down. 0 when it stands
+    // upright already or the engine cannot tell (too little text).
+    std::int64_t turn = 0;
+    // The recognition language ("ar-SA") the page's writing calls for when it
+    // is in a script other than the Latin one; empty for Latin writing, or
+    // when the engine cannot tell or reads no language of that script.
+    std::string writing;
+
+    bool operator==(const PageLook&) const = default;
+};
+
 // The engine behind text recognition: Tesseract in production, a scripted
 // double in tests. One object serves one thread at a time.
 class TextRecognizer {
@@ -47,13 +61,12 @@ public:
     virtual std::vector<RecognizedLine> read(const Bitmap& image, const std::optional<Rect>& region,
                                              const std::vector<std::string>& languages) = 0;
 
-    // The clockwise turn, 0, 90, 180 or 270 degrees, that stands the page in
-    // the image upright: a sheet photographed sideways or upside down. 0 when
-    // it stands upright already or the engine cannot tell (too little text);
-    // an engine that cannot tell at all reads every page as it comes.
-    virtual std::int64_t uprightTurn(const Bitmap& image) {
+    // How the page in the image stands and what writing it shows. An engine
+    // that cannot tell at all reads every page as it comes, in the languages
+    // asked for.
+    virtual PageLook look(const Bitmap& image) {
         (void)image;
-        return 0;
+        return {};
     }
 };
 

@@ -87,18 +87,22 @@ TEST(PageOrientation, stands_scans_turned_any_way_upright_and_leaves_upright_one
         const char* name;
         std::string font;
         std::string text;
+        // The language the page's writing calls for: none for Latin writing.
+        const char* writing;
     } pages[] = {
         {"English", "DejaVu Serif 12",
          "Invoice 2024-117 dated 12 March 2024. Consulting services for the first quarter: "
          "bookkeeping support, preparation of the VAT return and review of supplier invoices. "
-         "Subtotal 1,250.00 EUR, VAT 20% 250.00 EUR, total due 1,500.00 EUR."},
+         "Subtotal 1,250.00 EUR, VAT 20% 250.00 EUR, total due 1,500.00 EUR.",
+         ""},
         // Joined Arabic letters give the detection fewer shapes to judge by
         // than Latin ones: a page of them needs more words.
         {"Arabic", "Noto Naskh Arabic 14",
          "فاتورة رقم ١١٧ بتاريخ ١٢ مارس ٢٠٢٤. خدمات استشارية للربع الأول من السنة: مسك "
          "الحسابات وإعداد التصريح بالضريبة على القيمة المضافة ومراجعة فواتير الموردين. "
          "المبلغ الإجمالي ألف وخمسمائة درهم يؤدى داخل أجل ثلاثين يوما بتحويل بنكي إلى "
-         "حساب الشركة. شكرا على ثقتكم."},
+         "حساب الشركة. شكرا على ثقتكم.",
+         "ar-SA"},
     };
     TesseractRecognizer engine;
     test::ScanOptions options;
@@ -111,7 +115,8 @@ TEST(PageOrientation, stands_scans_turned_any_way_upright_and_leaves_upright_one
         for (const std::int64_t turn : {0, 90, 180, 270}) {
             SCOPED_TRACE(std::string(page.name) + " turned by " + std::to_string(turn));
             auto picture = turnedClockwise(upright, turn);
-            EXPECT_EQ(TextReader::standUpright(picture, engine), (360 - turn) % 360);
+            EXPECT_EQ(TextReader::standUpright(picture, engine),
+                      (PageLook{(360 - turn) % 360, page.writing}));
             EXPECT_EQ(picture, upright);
         }
     }
@@ -120,9 +125,9 @@ TEST(PageOrientation, stands_scans_turned_any_way_upright_and_leaves_upright_one
     for (const auto* text : {"Total", ""}) {
         SCOPED_TRACE(text);
         const auto sideways = turnedClockwise(test::scannedPage(text, options), 90);
-        EXPECT_EQ(engine.uprightTurn(sideways), 0);
+        EXPECT_EQ(engine.look(sideways), PageLook{});
     }
-    EXPECT_EQ(engine.uprightTurn(Bitmap{}), 0);
+    EXPECT_EQ(engine.look(Bitmap{}), PageLook{});
 }
 
 } // namespace orientation_test

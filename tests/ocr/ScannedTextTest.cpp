@@ -4,6 +4,7 @@
 #include "ocr/support/PdfFacts.h"
 #include "ocr/support/ScannedPages.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -66,6 +67,33 @@ TEST(ScannedText, reads_english_french_and_arabic_close_to_what_was_printed) {
             EXPECT_LE(line.bbox.maxY(), height + 0.5);
         }
     }
+}
+
+TEST(ScannedText, of_arabic_writing_is_read_in_arabic_whatever_the_business_reads) {
+    // An Arabic scan received by a business whose languages are all written
+    // in Latin script: the page's writing adds Arabic to its reading, as a
+    // picture and as a scanned PDF taken in.
+    const std::string printed =
+        "فاتورة رقم ١١٧ بتاريخ ١٢ مارس ٢٠٢٤. خدمات استشارية للربع الأول من السنة: مسك "
+        "الحسابات وإعداد التصريح بالضريبة على القيمة المضافة ومراجعة فواتير الموردين. "
+        "المبلغ الإجمالي ألف وخمسمائة درهم يؤدى داخل أجل ثلاثين يوما.";
+    test::ScanOptions options;
+    options.font = "Noto Naskh Arabic 16";
+    const auto picture = test::scannedPage(printed, options);
+    const double width = static_cast<double>(picture.width) * 72 / options.dpi;
+    const double height = static_cast<double>(picture.height) * 72 / options.dpi;
+    const std::vector<std::string> latin{"en-US", "fr-FR"};
+
+    const auto page = TextReader::readPicture(picture, width, height, 0, latin);
+    EXPECT_GE(test::similarity(page.text(), printed), 0.8) << page.text();
+    EXPECT_EQ(TextReader::language(page.text()), "ar");
+
+    const Instant now{std::chrono::seconds{1'700'000'000}};
+    const auto taken =
+        TextReader::readPDF(test::scannedPdf({picture}, options.dpi), latin, false, now);
+    EXPECT_FALSE(taken.hasTextLayer);
+    EXPECT_GE(test::similarity(taken.text.text(), printed), 0.8) << taken.text.text();
+    EXPECT_EQ(taken.language, "ar");
 }
 
 // The words of a page by their text, for pages whose words are all different.

@@ -17,11 +17,12 @@ public:
     std::vector<std::vector<RecognizedLine>> answers;
     std::vector<std::optional<Rect>> regions;
     std::vector<std::vector<std::string>> languages;
-    // What the orientation detection answers.
+    // What the look at a page answers.
     std::int64_t turn = 0;
+    std::string writing;
 
     std::vector<std::string> supportedLanguages() override { return {"en-US", "fr-FR"}; }
-    std::int64_t uprightTurn(const Bitmap&) override { return turn; }
+    PageLook look(const Bitmap&) override { return PageLook{turn, writing}; }
     std::vector<RecognizedLine> read(const Bitmap&, const std::optional<Rect>& region,
                                      const std::vector<std::string>& asked) override {
         regions.push_back(region);
@@ -219,7 +220,7 @@ TEST(RecognizedPage, is_stood_upright_only_by_a_quarter_turn) {
         ScriptedRecognizer recognizer;
         recognizer.turn = answer;
         auto turned = picture;
-        EXPECT_EQ(TextReader::standUpright(turned, recognizer), turn) << answer;
+        EXPECT_EQ(TextReader::standUpright(turned, recognizer).turn, turn) << answer;
         EXPECT_EQ(turned, stood) << answer;
     }
 }
