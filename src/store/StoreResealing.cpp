@@ -66,12 +66,12 @@ std::vector<std::string> Store::sealedFiles(const std::filesystem::path& folder)
             if (!it->is_regular_file(kind) || kind || it->is_symlink(kind)) {
                 continue;
             }
-            const std::string fileName = it->path().filename().string();
-            if (fileName.size() >= 6 && fileName.ends_with(".rekey")) {
+            const std::string leafName = it->path().filename().string();
+            if (leafName.size() >= 6 && leafName.ends_with(".rekey")) {
                 std::filesystem::remove(it->path(), kind);
                 continue;
             }
-            if (fileName == ".DS_Store") {
+            if (leafName == ".DS_Store") {
                 continue;
             }
             paths.push_back(std::string(name) + "/" +
