@@ -71,6 +71,130 @@ void searchConditions(const SearchQuery& query, const std::string& business,
     }
 }
 
+
+// SQLite's order of two column values: NULL, then numbers, then text
+// (bytewise), then blobs.
+int compareStored(const DatabaseValue& a, const DatabaseValue& b) {
+    using Storage = DatabaseValue::Storage;
+    const auto kind = [](const DatabaseValue& v) {
+        switch (v.storage()) {
+        case Storage::null:
+            return 0;
+        case Storage::integer:
+        case Storage::real:
+            return 1;
+        case Storage::text:
+            return 2;
+        case Storage::blob:
+            return 3;
+        }
+        return 0;
+    };
+    const int ka = kind(a);
+    const int kb = kind(b);
+    if (ka != kb) {
+        return ka < kb ? -1 : 1;
+    }
+    if (ka == 1) {
+        const double x = a.storage() == Storage::integer ? double(a.integer()) : a.real();
+        const double y = b.storage() == Storage::integer ? double(b.integer()) : b.real();
+        return x < y ? -1 : y < x ? 1 : 0;
+    }
+    if (ka == 2) {
+        return a.text().compare(b.text());
+    }
+    if (ka == 3) {
+        return a.blob() < b.blob() ? -1 : b.blob() < a.blob() ? 1 : 0;
+    }
+    return 0;
+}
+
+// A match of the business's kept documents, with what orders it.
+struct RankedHit {
+    std::int64_t rowid;
+    double rank;
+    std::string id;
+    DatabaseValue date;
+};
+
+// Best rank first, equal ranks by date, newest first, then in the index's
+// own order (rowid): the order of the single ranked statement.
+bool rankedBefore(const RankedHit& a, const RankedHit& b) {
+    if (a.rank != b.rank) {
+        return a.rank < b.rank;
+    }
+    if (const int byDate = compareStored(a.date, b.date); byDate != 0) {
+        return byDate > 0;
+    }
+    return a.rowid < b.rowid;
+}
+
+// The best `limit` documents of the matches under relevance, reading the
+// fewest document rows: the index hands over its best matches by rank
+// (its own bounded sort), and documents are looked up for those alone, best
+// first, until no later match can enter the hits. When the business keeps
+// too few of them, more are asked for.
+std::vector<RankedHit> bestByRank(Connection& connection, const std::string& match,
+                                  const std::string& keep, const Arguments& keepArguments,
+                                  std::size_t limit) {
+    std::vector<RankedHit> kept;
+    if (limit == 0) {
+        return kept;
+    }
+    const std::string lookup = "SELECT d.rowid AS hit, d.id, d.doc_date FROM json_each(?) j "
+                               "CROSS JOIN document d WHERE d.rowid = j.value AND " +
+                               keep;
+    for (std::size_t asked = 2 * limit + 32;; asked *= 8) {
+        std::vector<std::pair<std::int64_t, double>> best;
+        best.reserve(asked);
+        // The limit is a number of ours, written as digits: never typed text.
+        connection.forEachRow(
+            "SELECT rowid AS hit, bm25(document_fts, 0.0, 10.0, 6.0, 10.0, 4.0, 1.0, 3.0) AS score "
+            "FROM document_fts WHERE document_fts MATCH ? ORDER BY score LIMIT " +
+                std::to_string(asked),
+            {match}, [&](const Row& row) {
+                best.emplace_back(row.get<std::int64_t>(0), row.get<double>(1));
+            });
+        const bool all = best.size() < asked;
+        std::string list = "[";
+        std::unordered_map<std::int64_t, double> rankOf;
+        rankOf.reserve(best.size());
+        for (const auto& [rowid, rank] : best) {
+            if (list.size() > 1) {
+                list += ',';
+            }
+            list += std::to_string(rowid);
+            rankOf.emplace(rowid, rank);
+        }
+        list += ']';
+        kept.clear();
+        Arguments arguments{DatabaseValue(list)};
+        arguments.insert(arguments.end(), keepArguments.begin(), keepArguments.end());
+        // Rows come in rank order; once `limit` are kept, a worse rank than
+        // the last of them can no longer be a hit.
+        connection.forEachRowWhile(lookup, arguments, [&](const Row& row) {
+            const auto rowid = row.get<std::int64_t>(0);
+            const double rank = rankOf.at(rowid);
+            if (kept.size() >= limit && rank > kept[limit - 1].rank) {
+                return false;
+            }
+            kept.push_back(RankedHit{rowid, rank, row.get<std::string>(1), row[2]});
+            return true;
+        });
+        // Complete when every match was handed over, or when the last hit's
+        // rank is better than the worst handed over (matches of that worst
+        // rank may have been left out by the bounded sort).
+        if (all || (kept.size() >= limit && kept[limit - 1].rank < best.back().second)) {
+            break;
+        }
+    }
+    std::sort(kept.begin(), kept.end(), rankedBefore);
+    if (kept.size() > limit) {
+        kept.resize(limit);
+    }
+    return kept;
+}
+
 } // namespace
 
 const std::vector<Search::Sort>& Search::allSorts() {
@@ -166,9 +290,22 @@ Search::Results Search::run(const SearchQuery& query, bool includeRejected, Sort
                                       std::to_string(std::max<std::int64_t>(maxHits, 0));
         Results results;
         std::vector<std::int64_t> rowids;
-        for (const auto& row : connection.fetchAll(statement, arguments)) {
-            results.hits.push_back(Hit{row.get<std::string>("id"), std::nullopt});
-            rowids.push_back(row.get<std::int64_t>("hit"));
+        if (sort == Sort::relevance && query.match && !query.exactNumber) {
+            // Conditions on the document alone (the first is the join).
+            const std::vector<std::string> keep(conditions.begin() + 1, conditions.end());
+            const Arguments keepArguments(arguments.begin() + 1, arguments.end());
+            for (auto& hit :
+                 bestByRank(connection, *query.match, SearchText::joined(keep, " AND "),
+                            keepArguments,
+                            static_cast<std::size_t>(std::max<std::int64_t>(maxHits, 0)))) {
+                results.hits.push_back(Hit{std::move(hit.id), std::nullopt});
+                rowids.push_back(hit.rowid);
+            }
+        } else {
+            for (const auto& row : connection.fetchAll(statement, arguments)) {
+                results.hits.push_back(Hit{row.get<std::string>("id"), std::nullopt});
+                rowids.push_back(row.get<std::int64_t>("hit"));
+            }
         }
         if (leaveOutRejected) {
             results.hiddenRejected =
