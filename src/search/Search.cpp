@@ -129,12 +129,25 @@ bool rankedBefore(const RankedHit& a, const RankedHit& b) {
     return a.rowid < b.rowid;
 }
 
+// Every match of the words, with its rank (smaller is better): computed once,
+// as any ranked query does.
+std::vector<std::pair<double, std::int64_t>> rankedRows(Connection& connection,
+                                                        const std::string& match) {
+    std::vector<std::pair<double, std::int64_t>> matches;
+    connection.forEachRow(
+        "SELECT bm25(document_fts, 0.0, 10.0, 6.0, 10.0, 4.0, 1.0, 3.0), rowid "
+        "FROM document_fts WHERE document_fts MATCH ?",
+        {match}, [&](const Row& row) {
+            matches.emplace_back(row[0].real(), row[1].integer());
+        });
+    return matches;
+}
+
 // The best `limit` documents of the matches under relevance, reading the
-// fewest document rows: the index hands over its best matches by rank
-// (its own bounded sort), and documents are looked up for those alone, best
-// first, until no later match can enter the hits. When the business keeps
-// too few of them, more are asked for.
-std::vector<RankedHit> bestByRank(Connection& connection, const std::string& match,
+// fewest document rows: documents are looked up best rank first, a batch at
+// a time, until no later match can enter the hits.
+std::vector<RankedHit> bestByRank(Connection& connection,
+                                  std::vector<std::pair<double, std::int64_t>> matches,
                                   const std::string& keep, const Arguments& keepArguments,
                                   std::size_t limit) {
     std::vector<RankedHit> kept;
@@ -144,30 +157,24 @@ std::vector<RankedHit> bestByRank(Connection& connection, const std::string& mat
     const std::string lookup = "SELECT d.rowid AS hit, d.id, d.doc_date FROM json_each(?) j "
                                "CROSS JOIN document d WHERE d.rowid = j.value AND " +
                                keep;
-    for (std::size_t asked = 2 * limit + 32;; asked *= 8) {
-        std::vector<std::pair<std::int64_t, double>> best;
-        best.reserve(asked);
-        // The limit is a number of ours, written as digits: never typed text.
-        connection.forEachRow(
-            "SELECT rowid AS hit, bm25(document_fts, 0.0, 10.0, 6.0, 10.0, 4.0, 1.0, 3.0) AS score "
-            "FROM document_fts WHERE document_fts MATCH ? ORDER BY score LIMIT " +
-                std::to_string(asked),
-            {match}, [&](const Row& row) {
-                best.emplace_back(row.get<std::int64_t>(0), row.get<double>(1));
-            });
-        const bool all = best.size() < asked;
+    std::unordered_map<std::int64_t, double> rankOf;
+    bool done = false;
+    for (std::size_t from = 0, batch = 2 * limit + 32; !done && from < matches.size();
+         from += batch, batch *= 8) {
+        const auto first = matches.begin() + static_cast<std::ptrdiff_t>(from);
+        const auto last =
+            matches.begin() + static_cast<std::ptrdiff_t>(std::min(matches.size(), from + batch));
+        std::nth_element(first, last - 1, matches.end());
+        std::sort(first, last);
         std::string list = "[";
-        std::unordered_map<std::int64_t, double> rankOf;
-        rankOf.reserve(best.size());
-        for (const auto& [rowid, rank] : best) {
+        for (auto it = first; it != last; ++it) {
             if (list.size() > 1) {
                 list += ',';
             }
-            list += std::to_string(rowid);
-            rankOf.emplace(rowid, rank);
+            list += std::to_string(it->second);
+            rankOf.emplace(it->second, it->first);
         }
         list += ']';
-        kept.clear();
         Arguments arguments{DatabaseValue(list)};
         arguments.insert(arguments.end(), keepArguments.begin(), keepArguments.end());
         // Rows come in rank order; once `limit` are kept, a worse rank than
@@ -176,17 +183,12 @@ std::vector<RankedHit> bestByRank(Connection& connection, const std::string& mat
             const auto rowid = row.get<std::int64_t>(0);
             const double rank = rankOf.at(rowid);
             if (kept.size() >= limit && rank > kept[limit - 1].rank) {
+                done = true;
                 return false;
             }
             kept.push_back(RankedHit{rowid, rank, row.get<std::string>(1), row[2]});
             return true;
         });
-        // Complete when every match was handed over, or when the last hit's
-        // rank is better than the worst handed over (matches of that worst
-        // rank may have been left out by the bounded sort).
-        if (all || (kept.size() >= limit && kept[limit - 1].rank < best.back().second)) {
-            break;
-        }
     }
     std::sort(kept.begin(), kept.end(), rankedBefore);
     if (kept.size() > limit) {
@@ -290,12 +292,28 @@ Search::Results Search::run(const SearchQuery& query, bool includeRejected, Sort
                                       std::to_string(std::max<std::int64_t>(maxHits, 0));
         Results results;
         std::vector<std::int64_t> rowids;
+        std::optional<std::int64_t> hiddenCounted;
         if (sort == Sort::relevance && query.match && !query.exactNumber) {
             // Conditions on the document alone (the first is the join).
             const std::vector<std::string> keep(conditions.begin() + 1, conditions.end());
             const Arguments keepArguments(arguments.begin() + 1, arguments.end());
+            auto matches = rankedRows(connection, *query.match);
+            if (leaveOutRejected && query.clauses.empty()) {
+                // The business's rejected documents, from the covering index
+                // alone, each looked for among the matches in hand.
+                std::vector<std::int64_t> rejected;
+                connection.forEachRow(
+                    "SELECT rowid FROM document WHERE entity_id = ? AND status = 'rejected'",
+                    {business}, [&](const Row& row) { rejected.push_back(row[0].integer()); });
+                std::sort(rejected.begin(), rejected.end());
+                std::int64_t hidden = 0;
+                for (const auto& entry : matches) {
+                    hidden += std::binary_search(rejected.begin(), rejected.end(), entry.second);
+                }
+                hiddenCounted = hidden;
+            }
             for (auto& hit :
-                 bestByRank(connection, *query.match, SearchText::joined(keep, " AND "),
+                 bestByRank(connection, std::move(matches), SearchText::joined(keep, " AND "),
                             keepArguments,
                             static_cast<std::size_t>(std::max<std::int64_t>(maxHits, 0)))) {
                 results.hits.push_back(Hit{std::move(hit.id), std::nullopt});
@@ -307,7 +325,9 @@ Search::Results Search::run(const SearchQuery& query, bool includeRejected, Sort
                 rowids.push_back(row.get<std::int64_t>("hit"));
             }
         }
-        if (leaveOutRejected) {
+        if (hiddenCounted) {
+            results.hiddenRejected = *hiddenCounted;
+        } else if (leaveOutRejected) {
             results.hiddenRejected =
                 connection
                     .fetchValue<std::int64_t>("SELECT count(*) FROM document d WHERE " +
