@@ -128,9 +128,9 @@ void Connection::fail(int resultCode, std::string_view sql) const {
     throw DatabaseError::sqlite(code, message, std::string(sql));
 }
 
-void Connection::runStatement(sqlite3_stmt* statement, std::string_view sql,
+bool Connection::runStatement(sqlite3_stmt* statement, std::string_view sql,
                               const Arguments& arguments, std::size_t& nextArgument,
-                              const std::function<void(const Row&)>* visit) {
+                              const std::function<bool(const Row&)>* visit) {
     const int parameterCount = sqlite3_bind_parameter_count(statement);
     if (nextArgument + static_cast<std::size_t>(parameterCount) > arguments.size()) {
         throw DatabaseError::sqlite(SQLITE_RANGE, "fewer arguments than placeholders",
@@ -143,7 +143,7 @@ void Connection::runStatement(sqlite3_stmt* statement, std::string_view sql,
     while (true) {
         const int rc = sqlite3_step(statement);
         if (rc == SQLITE_DONE) {
-            return;
+            return true;
         }
         if (rc != SQLITE_ROW) {
             fail(rc, sql);
@@ -163,19 +163,40 @@ void Connection::runStatement(sqlite3_stmt* statement, std::string_view sql,
         for (int i = 0; i < count; ++i) {
             values.push_back(columnValue(statement, i));
         }
-        (*visit)(Row(names, std::move(values)));
+        if (!(*visit)(Row(names, std::move(values)))) {
+            return false;
+        }
     }
 }
 
 void Connection::forEachRow(std::string_view sql, const Arguments& arguments,
                             const std::function<void(const Row&)>& visit) {
+    if (!visit) {
+        visitRows(sql, arguments, nullptr);
+        return;
+    }
+    const std::function<bool(const Row&)> always = [&visit](const Row& row) {
+        visit(row);
+        return true;
+    };
+    visitRows(sql, arguments, &always);
+}
+
+void Connection::forEachRowWhile(std::string_view sql, const Arguments& arguments,
+                                 const std::function<bool(const Row&)>& visit) {
+    visitRows(sql, arguments, &visit);
+}
+
+void Connection::visitRows(std::string_view sql, const Arguments& arguments,
+                           const std::function<bool(const Row&)>* visitor) {
     std::size_t nextArgument = 0;
-    const std::function<void(const Row&)>* visitor = visit ? &visit : nullptr;
 
     auto found = cache_.find(sql);
     if (found != cache_.end() && !found->second->inUse) {
         StatementUse use(found->second->statement, found->second.get());
-        runStatement(use.get(), sql, arguments, nextArgument, visitor);
+        if (!runStatement(use.get(), sql, arguments, nextArgument, visitor)) {
+            return;
+        }
     } else {
         const bool mayKeep = found == cache_.end();
         std::string_view rest = sql;
@@ -209,8 +230,10 @@ void Connection::forEachRow(std::string_view sql, const Arguments& arguments,
                 cache_.emplace(std::string(sql), std::move(entry));
             }
             StatementUse use(statement, cached);
-            runStatement(statement, rest.substr(0, rest.size() - remaining.size()), arguments,
-                         nextArgument, visitor);
+            if (!runStatement(statement, rest.substr(0, rest.size() - remaining.size()), arguments,
+                              nextArgument, visitor)) {
+                return;
+            }
             rest = remaining;
             first = false;
         }

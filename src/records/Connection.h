@@ -57,6 +57,10 @@ public:
     // The callback may itself run statements on this connection.
     void forEachRow(std::string_view sql, const Arguments& arguments,
                     const std::function<void(const Row&)>& visit);
+    // The same, stopping as soon as `visit` returns false: the rest of the
+    // statement's rows are never stepped (nor any statement after it).
+    void forEachRowWhile(std::string_view sql, const Arguments& arguments,
+                         const std::function<bool(const Row&)>& visit);
 
     // Rows changed by the most recent INSERT, UPDATE or DELETE.
     std::int64_t changes() const;
@@ -75,8 +79,11 @@ private:
     struct CachedStatement;
     class StatementUse;
 
-    void runStatement(sqlite3_stmt* statement, std::string_view sql, const Arguments& arguments,
-                      std::size_t& nextArgument, const std::function<void(const Row&)>* visit);
+    void visitRows(std::string_view sql, const Arguments& arguments,
+                   const std::function<bool(const Row&)>* visitor);
+    // False when the visitor stopped the rows.
+    bool runStatement(sqlite3_stmt* statement, std::string_view sql, const Arguments& arguments,
+                      std::size_t& nextArgument, const std::function<bool(const Row&)>* visit);
 
     // Looked up by the caller's text as it is, without a copy per statement run.
     struct TextHash {

@@ -71,6 +71,132 @@ void searchConditions(const SearchQuery& query, const std::string& business,
     }
 }
 
+
+// SQLite's order of two column values: NULL, then numbers, then text
+// (bytewise), then blobs.
+int compareStored(const DatabaseValue& a, const DatabaseValue& b) {
+    using Storage = DatabaseValue::Storage;
+    const auto kind = [](const DatabaseValue& v) {
+        switch (v.storage()) {
+        case Storage::null:
+            return 0;
+        case Storage::integer:
+        case Storage::real:
+            return 1;
+        case Storage::text:
+            return 2;
+        case Storage::blob:
+            return 3;
+        }
+        return 0;
+    };
+    const int ka = kind(a);
+    const int kb = kind(b);
+    if (ka != kb) {
+        return ka < kb ? -1 : 1;
+    }
+    if (ka == 1) {
+        const double x = a.storage() == Storage::integer ? double(a.integer()) : a.real();
+        const double y = b.storage() == Storage::integer ? double(b.integer()) : b.real();
+        return x < y ? -1 : y < x ? 1 : 0;
+    }
+    if (ka == 2) {
+        return a.text().compare(b.text());
+    }
+    if (ka == 3) {
+        return a.blob() < b.blob() ? -1 : b.blob() < a.blob() ? 1 : 0;
+    }
+    return 0;
+}
+
+// A match of the business's kept documents, with what orders it.
+struct RankedHit {
+    std::int64_t rowid;
+    double rank;
+    std::string id;
+    DatabaseValue date;
+};
+
+// Best rank first, equal ranks by date, newest first, then in the index's
+// own order (rowid): the order of the single ranked statement.
+bool rankedBefore(const RankedHit& a, const RankedHit& b) {
+    if (a.rank != b.rank) {
+        return a.rank < b.rank;
+    }
+    if (const int byDate = compareStored(a.date, b.date); byDate != 0) {
+        return byDate > 0;
+    }
+    return a.rowid < b.rowid;
+}
+
+// Every match of the words, with its rank (smaller is better): computed once,
+// as any ranked query does.
+std::vector<std::pair<double, std::int64_t>> rankedRows(Connection& connection,
+                                                        const std::string& match) {
+    std::vector<std::pair<double, std::int64_t>> matches;
+    connection.forEachRow(
+        "SELECT bm25(document_fts, 0.0, 10.0, 6.0, 10.0, 4.0, 1.0, 3.0), rowid "
+        "FROM document_fts WHERE document_fts MATCH ?",
+        {match}, [&](const Row& row) {
+            matches.emplace_back(row[0].real(), row[1].integer());
+        });
+    return matches;
+}
+
+// The best `limit` documents of the matches under relevance, reading the
+// fewest document rows: documents are looked up best rank first, a batch at
+// a time, until no later match can enter the hits.
+std::vector<RankedHit> bestByRank(Connection& connection,
+                                  std::vector<std::pair<double, std::int64_t>> matches,
+                                  const std::string& keep, const Arguments& keepArguments,
+                                  std::size_t limit) {
+    std::vector<RankedHit> kept;
+    if (limit == 0) {
+        return kept;
+    }
+    const std::string lookup = "SELECT d.rowid AS hit, d.id, d.doc_date FROM json_each(?) j "
+                               "CROSS JOIN document d WHERE d.rowid = j.value AND " +
+                               keep;
+    std::unordered_map<std::int64_t, double> rankOf;
+    bool done = false;
+    for (std::size_t from = 0, batch = 2 * limit + 32; !done && from < matches.size();
+         from += batch, batch *= 8) {
+        const auto first = matches.begin() + static_cast<std::ptrdiff_t>(from);
+        const auto last =
+            matches.begin() + static_cast<std::ptrdiff_t>(std::min(matches.size(), from + batch));
+        std::nth_element(first, last - 1, matches.end());
+        std::sort(first, last);
+        std::string list = "[";
+        for (auto it = first; it != last; ++it) {
+            if (list.size() > 1) {
+                list += ',';
+            }
+            list += std::to_string(it->second);
+            rankOf.emplace(it->second, it->first);
+        }
+        list += ']';
+        Arguments arguments{DatabaseValue(list)};
+        arguments.insert(arguments.end(), keepArguments.begin(), keepArguments.end());
+        // Rows come in rank order; once `limit` are kept, a worse rank than
+        // the last of them can no longer be a hit.
+        connection.forEachRowWhile(lookup, arguments, [&](const Row& row) {
+            const auto rowid = row.get<std::int64_t>(0);
+            const double rank = rankOf.at(rowid);
+            if (kept.size() >= limit && rank > kept[limit - 1].rank) {
+                done = true;
+                return false;
+            }
+            kept.push_back(RankedHit{rowid, rank, row.get<std::string>(1), row[2]});
+            return true;
+        });
+    }
+    std::sort(kept.begin(), kept.end(), rankedBefore);
+    if (kept.size() > limit) {
+        kept.resize(limit);
+    }
+    return kept;
+}
+
 } // namespace
 
 const std::vector<Search::Sort>& Search::allSorts() {
@@ -166,11 +292,42 @@ Search::Results Search::run(const SearchQuery& query, bool includeRejected, Sort
                                       std::to_string(std::max<std::int64_t>(maxHits, 0));
         Results results;
         std::vector<std::int64_t> rowids;
-        for (const auto& row : connection.fetchAll(statement, arguments)) {
-            results.hits.push_back(Hit{row.get<std::string>("id"), std::nullopt});
-            rowids.push_back(row.get<std::int64_t>("hit"));
+        std::optional<std::int64_t> hiddenCounted;
+        if (sort == Sort::relevance && query.match && !query.exactNumber) {
+            // Conditions on the document alone (the first is the join).
+            const std::vector<std::string> keep(conditions.begin() + 1, conditions.end());
+            const Arguments keepArguments(arguments.begin() + 1, arguments.end());
+            auto matches = rankedRows(connection, *query.match);
+            if (leaveOutRejected && query.clauses.empty()) {
+                // The business's rejected documents, from the covering index
+                // alone, each looked for among the matches in hand.
+                std::vector<std::int64_t> rejected;
+                connection.forEachRow(
+                    "SELECT rowid FROM document WHERE entity_id = ? AND status = 'rejected'",
+                    {business}, [&](const Row& row) { rejected.push_back(row[0].integer()); });
+                std::sort(rejected.begin(), rejected.end());
+                std::int64_t hidden = 0;
+                for (const auto& entry : matches) {
+                    hidden += std::binary_search(rejected.begin(), rejected.end(), entry.second);
+                }
+                hiddenCounted = hidden;
+            }
+            for (auto& hit :
+                 bestByRank(connection, std::move(matches), SearchText::joined(keep, " AND "),
+                            keepArguments,
+                            static_cast<std::size_t>(std::max<std::int64_t>(maxHits, 0)))) {
+                results.hits.push_back(Hit{std::move(hit.id), std::nullopt});
+                rowids.push_back(hit.rowid);
+            }
+        } else {
+            for (const auto& row : connection.fetchAll(statement, arguments)) {
+                results.hits.push_back(Hit{row.get<std::string>("id"), std::nullopt});
+                rowids.push_back(row.get<std::int64_t>("hit"));
+            }
         }
-        if (leaveOutRejected) {
+        if (hiddenCounted) {
+            results.hiddenRejected = *hiddenCounted;
+        } else if (leaveOutRejected) {
             results.hiddenRejected =
                 connection
                     .fetchValue<std::int64_t>("SELECT count(*) FROM document d WHERE " +

@@ -193,10 +193,11 @@ TEST_F(SearchRun, filters_orders_rejected_and_exact_numbers) {
 
 // The search as one plain statement with its snippets, and the rejected
 // documents it leaves out counted by a second.
-Search::Results plainRun(Books& books, const std::string& match, bool includeRejected,
-                         const std::optional<std::string>& exactNumber, std::int64_t limit) {
+Search::Results plainRun(Books& books, const std::string& business, const std::string& match,
+                         bool includeRejected, const std::optional<std::string>& exactNumber,
+                         std::int64_t limit) {
     return books.read([&](Connection& connection) {
-        rz::Arguments arguments{match, books.entity};
+        rz::Arguments arguments{match, business};
         std::string statement =
             "SELECT d.id, t.snip FROM document d JOIN (SELECT document_id, bm25(document_fts, "
             "0.0, 10.0, 6.0, 10.0, 4.0, 1.0, 3.0) AS rank, snippet(document_fts, 5, '[', ']', "
@@ -226,7 +227,7 @@ Search::Results plainRun(Books& books, const std::string& match, bool includeRej
                 "SELECT count(*) FROM document d JOIN (SELECT document_id FROM document_fts "
                 "WHERE document_fts MATCH ?) t ON t.document_id = d.id "
                 "WHERE d.entity_id = ? AND d.status = 'rejected'",
-                {match, books.entity});
+                {match, business});
         }
         return results;
     });
@@ -262,14 +263,20 @@ TEST_F(SearchRun, hits_snippets_and_hidden_counts_are_those_of_the_plain_stateme
         });
     }
     const Search search(books.store());
-    for (const std::string line : {"coffee", "coffee beans", "tea OR", "hotel lunch train",
-                                   "INV-7 coffee", "invoice", "\"cake tea\"", "nothing"}) {
-        const auto query = parsed(line);
-        for (const bool includeRejected : {false, true}) {
-            for (const std::int64_t limit : {0, 1, 7, 200}) {
-                SCOPED_TRACE(fmt::format("{} {} {}", line, includeRejected, limit));
-                EXPECT_EQ(search.run(query, includeRejected, Search::Sort::relevance, limit),
-                          plainRun(books, *query.match, includeRejected, query.exactNumber, limit));
+    // The second business holds few of the best matches: its hits lie
+    // beyond the first matches looked at.
+    for (const auto& business : {books.entity, other}) {
+        books.store().setActiveEntity(business);
+        for (const std::string line : {"coffee", "coffee beans", "tea OR", "hotel lunch train",
+                                       "INV-7 coffee", "invoice", "\"cake tea\"", "nothing"}) {
+            const auto query = parsed(line);
+            for (const bool includeRejected : {false, true}) {
+                for (const std::int64_t limit : {0, 1, 7, 200}) {
+                    SCOPED_TRACE(fmt::format("{} {} {} {}", business, line, includeRejected, limit));
+                    EXPECT_EQ(search.run(query, includeRejected, Search::Sort::relevance, limit),
+                              plainRun(books, business, *query.match, includeRejected,
+                                       query.exactNumber, limit));
+                }
             }
         }
     }
