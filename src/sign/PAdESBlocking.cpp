@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <openssl/crypto.h>
 #include <thread>
 
 namespace rz::PAdES {
@@ -19,6 +20,43 @@ struct BlockingResult {
     std::exception_ptr failure;
 };
 
+// Signing threads still running, among them signings whose callers stopped
+// waiting. At exit the process waits for them (a while) before the crypto
+// library is torn down: a signing still running then would use it after its
+// clean-up and crash the process on its way out.
+class RunningSignings {
+public:
+    static RunningSignings& shared() {
+        static RunningSignings running;
+        return running;
+    }
+
+    void started() {
+        const std::lock_guard<std::mutex> guard(lock_);
+        ++count_;
+    }
+
+    void finished() {
+        const std::lock_guard<std::mutex> guard(lock_);
+        --count_;
+        none_.notify_all();
+    }
+
+    ~RunningSignings() {
+        std::unique_lock<std::mutex> waiting(lock_);
+        none_.wait_for(waiting, std::chrono::seconds(30), [&] { return count_ == 0; });
+    }
+
+private:
+    // The crypto library registers its clean-up at exit when it starts; started
+    // before this object is complete, its clean-up runs after this waits.
+    RunningSignings() { OPENSSL_init_crypto(0, nullptr); }
+
+    std::mutex lock_;
+    std::condition_variable none_;
+    int count_ = 0;
+};
+
 } // namespace
 
 Signed signBlocking(DER::Bytes document, std::shared_ptr<const SigningIdentity> identity,
@@ -26,21 +64,40 @@ Signed signBlocking(DER::Bytes document, std::shared_ptr<const SigningIdentity> 
     const auto result = std::make_shared<BlockingResult>();
     // A thread of its own: waiting for work queued behind the waiting thread
     // itself could never end.
-    std::thread([result, document = std::move(document), identity = std::move(identity),
-                 request = std::move(request)] {
-        std::optional<Signed> made;
-        std::exception_ptr failure;
-        try {
-            made = sign(document, *identity, request);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        const std::lock_guard<std::mutex> guard(result->lock);
-        result->signedDocument = std::move(made);
-        result->failure = failure;
-        result->done = true;
-        result->finished.notify_all();
-    }).detach();
+    auto& running = RunningSignings::shared();
+    running.started();
+    std::thread signing;
+    try {
+        signing = std::thread([sharedResult = result, document = std::move(document),
+                               identity = std::move(identity), request = std::move(request),
+                               &running]() mutable {
+            {
+                // Everything the signing holds is let go before it counts as
+                // finished: the last reference to a key frees it in the crypto library.
+                const auto ownedDocument = std::move(document);
+                const auto ownedIdentity = std::move(identity);
+                const auto ownedRequest = std::move(request);
+                const auto ownedResult = std::move(sharedResult);
+                std::optional<Signed> made;
+                std::exception_ptr failure;
+                try {
+                    made = sign(ownedDocument, *ownedIdentity, ownedRequest);
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+                const std::lock_guard<std::mutex> guard(ownedResult->lock);
+                ownedResult->signedDocument = std::move(made);
+                ownedResult->failure = failure;
+                ownedResult->done = true;
+                ownedResult->finished.notify_all();
+            }
+            running.finished();
+        });
+    } catch (...) {
+        running.finished();
+        throw;
+    }
+    signing.detach();
 
     std::unique_lock<std::mutex> waiting(result->lock);
     if (!result->finished.wait_for(waiting, timeLimit, [&] { return result->done; })) {

@@ -324,6 +324,9 @@ public:
 };
 
 TEST(PAdESSigning, blocking_signing_runs_on_a_thread_of_its_own_within_a_time_limit) {
+    // The key is made here, not first on a signing thread: made there, it would
+    // be destroyed at exit before the abandoned signing is waited for.
+    signer();
     const DER::Bytes pdf = pdf_fixture::bytes(pdf_fixture::write(pdf_fixture::pagesDocument(1)));
     const auto gated = std::make_shared<GatedIdentity>();
     const std::optional<PAdES::Failure> failure = failureOf(
