@@ -17,7 +17,9 @@
 
 namespace rz {
 
+class CoverSheet;
 class Store;
+struct BundleResult;
 
 // Hands a business's books over to its accountant as ZIP parts in the
 // store's exports folder.
@@ -54,7 +56,20 @@ public:
         CoverSheetContent content;
     };
 
-    explicit BundleBuilder(Store& store) : store_(store) {}
+    // `coverSheet` draws the cover sheet of every bundle this builder makes.
+    BundleBuilder(Store& store, const CoverSheet& coverSheet)
+        : store_(store), coverSheet_(coverSheet) {}
+
+    // Makes the bundle: its parts in the store's exports folder, its row,
+    // its periods linked or its documents frozen, and its event, committed
+    // together. Logs one line either way. On failure nothing refers to the
+    // parts and none is left behind.
+    BundleResult build(const BundleScope& scope, const BundleOptions& options, Instant now) const;
+
+    // The cover sheet as the bundle would carry it, marked as a preview;
+    // nothing is signed, written, recorded or logged.
+    std::vector<std::uint8_t> previewCoverSheet(const BundleScope& scope, const BundleOptions& options,
+                                                Instant now) const;
 
     // Gathers and checks what a bundle of the scope would hold: the snapshot,
     // every original compared with its recorded checksum, the e-invoices, the
@@ -120,7 +135,10 @@ public:
                                     std::int64_t partCount);
 
 private:
+    BundleResult makeBundle(const BundleScope& scope, const BundleOptions& options, Instant now) const;
+
     Store& store_;
+    const CoverSheet& coverSheet_;
 };
 
 } // namespace rz

@@ -34,6 +34,10 @@ BundleError BundleError::noStoreFolder() {
     return BundleError(Case::noStoreFolder, {}, {}, {}, {});
 }
 
+BundleError BundleError::emptyCoverSheet() {
+    return BundleError(Case::emptyCoverSheet, {}, {}, {}, {});
+}
+
 std::string BundleError::description() const {
     switch (case_) {
     case Case::nothingToHandOver:
@@ -55,6 +59,9 @@ std::string BundleError::description() const {
     case Case::noStoreFolder:
         return L("Bundles need a store folder on disk.", {},
                  "Shown when a hand-over is asked of a store held only in memory");
+    case Case::emptyCoverSheet:
+        return L("The cover sheet couldn't be drawn, so no bundle was made.", {},
+                 "Shown when drawing a bundle's cover sheet gave no page");
     }
     return {};
 }
@@ -68,6 +75,7 @@ std::optional<std::string> BundleError::errorCaseName() const {
     case Case::checksumMismatch:
         return "checksumMismatch";
     case Case::noStoreFolder:
+    case Case::emptyCoverSheet:
         return std::nullopt;
     }
     return std::nullopt;

@@ -15,16 +15,18 @@ namespace rz {
 // Something the person handing a bundle over should know, though the bundle was made.
 class BundleWarning {
 public:
-    enum class Case { needsReview, overMailLimit, notSigned };
+    enum class Case { needsReview, overMailLimit, notSigned, notesLeftOut };
 
     // Documents left out because they still need review.
     static BundleWarning needsReview(std::int64_t count) { return {Case::needsReview, count}; }
     // The largest part is larger than most mail accepts.
     static BundleWarning overMailLimit(std::int64_t bytes) { return {Case::overMailLimit, bytes}; }
     static BundleWarning notSigned() { return {Case::notSigned, 0}; }
+    // The documents' notes could not be exported, so the bundle carries none.
+    static BundleWarning notesLeftOut() { return {Case::notesLeftOut, 0}; }
 
     Case warningCase() const { return case_; }
-    // The count of documents or the size in bytes; 0 for notSigned.
+    // The count of documents or the size in bytes; 0 otherwise.
     std::int64_t value() const { return value_; }
     bool operator==(const BundleWarning&) const = default;
 
@@ -37,12 +39,14 @@ private:
 // Why a bundle was not made.
 class BundleError : public Error {
 public:
-    enum class Case { nothingToHandOver, originalMissing, checksumMismatch, noStoreFolder };
+    enum class Case { nothingToHandOver, originalMissing, checksumMismatch, noStoreFolder, emptyCoverSheet };
 
     static BundleError nothingToHandOver(std::string displayLabel);
     static BundleError originalMissing(std::string ledgerNo, std::string vendor, std::string date);
     static BundleError checksumMismatch(std::string ledgerNo, std::string vendor, std::string date);
     static BundleError noStoreFolder();
+    // The cover sheet's drawer returned nothing.
+    static BundleError emptyCoverSheet();
 
     Case errorCase() const { return case_; }
     // The scope's display label, for nothingToHandOver.

@@ -2,6 +2,7 @@
 
 #include "bundle/BundleDocuments.h"
 #include "bundle/BundleResult.h"
+#include "bundle/CoverSheet.h"
 #include "ledger/LedgerBooks.h"
 #include "records/Record.h"
 #include "store/StoreTestValues.h"
@@ -24,12 +25,24 @@ std::string textOf(const std::vector<std::uint8_t>& bytes) {
     return std::string(bytes.begin(), bytes.end());
 }
 
+// A stand-in drawer: the content's title as the page, or nothing when asked to fail.
+class TestCoverSheet : public CoverSheet {
+public:
+    bool empty = false;
+    std::vector<std::uint8_t> pdf(const CoverSheetContent& content) const override {
+        if (empty) return {};
+        const std::string page = "%PDF-1.4 " + content.title + content.watermark.value_or("");
+        return std::vector<std::uint8_t>(page.begin(), page.end());
+    }
+};
+
 struct Fixture {
     testing::TemporaryFolder folder;
     Books books{Currency::eur(), 1,
                 Store::open(folder.path(), testing::testingKeyring(), store_test::computer(),
                             store_test::now())};
     int saved = 0;
+    TestCoverSheet cover;
 
     Fixture() {
         const auto period = PeriodRecord::create("oct", books.entity, PeriodRecord::Kind::month,
@@ -61,7 +74,7 @@ struct Fixture {
     }
 
     BundleBuilder::Prepared prepare(const BundleOptions& options = {}) {
-        return BundleBuilder(books.store())
+        return BundleBuilder(books.store(), cover)
             .prepare(BundleScope::ofPeriod("oct"), options, store_test::now());
     }
 };
