@@ -185,6 +185,33 @@ TEST(BundlePrepare, a_small_split_size_spreads_originals_over_parts) {
     EXPECT_EQ(prepared.partOf.at(prepared.originals[2].zipPath), 2);
 }
 
+TEST(BundlePrepare, other_originals_are_named_in_the_cover_sheet_language) {
+    Fixture f;
+    const auto doc = f.booked("2026-10-0001", 10);
+    const std::vector<std::uint8_t> again = bytesOf("again");
+    const auto second = f.books.store().saveOriginal(again, "PNG", 2026, "again-1");
+    const std::vector<std::uint8_t> third = bytesOf("third");
+    f.books.store().writeFile(third, "originals/2026/noextension");
+    for (const auto& [path, at] : {std::pair{second.path, "2026-10-06T00:00:00Z"},
+                                   std::pair{std::string("originals/2026/noextension"),
+                                             "2026-10-07T00:00:00Z"}}) {
+        f.books.sql("INSERT INTO document_origin (document_id, origin_kind, original_path, "
+                    "received_at, sha256) VALUES (?, 'manual', ?, ?, 'x')",
+                    {doc, path, at});
+    }
+    BundleOptions options;
+    options.includeAllOriginals = true;
+    EXPECT_EQ(names(f.prepare(options).originals),
+              (std::vector<std::string>{"originals/2026-10-0001_Acme_2026-10-05.pdf",
+                                        "originals/2026-10-0001_Acme_2026-10-05_also-1.png",
+                                        "originals/2026-10-0001_Acme_2026-10-05_also-2.bin"}));
+    options.preset.coverSheetLanguage = "fr";
+    EXPECT_EQ(names(f.prepare(options).originals)[1],
+              "originals/2026-10-0001_Acme_2026-10-05_aussi-1.png");
+    // Without the option only the document's own original travels.
+    EXPECT_EQ(f.prepare().originals.size(), 1u);
+}
+
 TEST(BundlePrepare, short_date_is_day_and_english_month) {
     EXPECT_EQ(BundleBuilder::shortDate(day("2025-03-05")), "5 Mar");
     EXPECT_EQ(BundleBuilder::shortDate(day("2025-12-31")), "31 Dec");
