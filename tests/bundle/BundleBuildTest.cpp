@@ -177,6 +177,42 @@ TEST(BundleBuild, a_supplement_freezes_its_documents_and_keeps_the_period_link) 
     });
 }
 
+TEST(BundleBuild, a_span_links_every_period_and_files_each_document_under_its_period) {
+    Fixture f;
+    const auto november = PeriodRecord::create("nov", f.books.entity, PeriodRecord::Kind::month,
+                                               day("2026-11-01"), day("2026-11-30"),
+                                               PeriodRecord::Status::open, 0, 0);
+    f.books.write([&](Connection& c) { Record::insert(c, november); });
+    f.booked("2026-10-0001", 10);
+    const std::string late = f.booked("2026-11-0001", 10);
+    f.books.sql("UPDATE document SET period_id = 'nov', doc_date = '2026-11-02' WHERE id = ?", {late});
+    const BundleSpan span{f.books.entity, BundleSpan::Kind::custom, day("2026-10-01"),
+                          day("2026-11-30"), 1};
+    const BundleResult result = f.build(BundleScope::ofSpan(span));
+
+    EXPECT_FALSE(result.record.periodId.has_value());
+    EXPECT_EQ(result.record.periodIdsJson, "[\"oct\",\"nov\"]");
+    const auto options = nlohmann::json::parse(*result.record.optionsJson);
+    EXPECT_EQ(options["span"], "custom");
+    EXPECT_EQ(options["periods"].size(), 2u);
+    f.books.read([&](Connection& c) {
+        EXPECT_EQ(c.fetchOne("SELECT count(*) AS n FROM period WHERE bundle_id = ?", {result.record.id})
+                      ->get<std::int64_t>("n"),
+                  2);
+        return 0;
+    });
+    const auto zip = ZipReader::open(result.files[0]);
+    std::vector<std::string> originals;
+    for (const auto& name : zip.names()) {
+        if (name.starts_with("originals/")) originals.push_back(name);
+    }
+    ASSERT_EQ(originals.size(), 2u);
+    EXPECT_EQ(originals[0].find("originals/" + options["periods"][0].get<std::string>() + "/"), 0u)
+        << originals[0];
+    EXPECT_EQ(originals[1].find("originals/" + options["periods"][1].get<std::string>() + "/"), 0u)
+        << originals[1];
+}
+
 TEST(BundleBuild, failures_leave_no_part_row_or_event_behind) {
     {
         Books memory;
