@@ -212,6 +212,42 @@ TEST(BundlePrepare, other_originals_are_named_in_the_cover_sheet_language) {
     EXPECT_EQ(f.prepare().originals.size(), 1u);
 }
 
+TEST(BundlePrepare, an_xml_invoice_travels_as_its_view_with_the_xml_beside_it) {
+    Fixture f;
+    const std::vector<std::uint8_t> xml = bytesOf("<Invoice/>");
+    const auto original = f.books.store().saveOriginal(xml, "xml", 2026, "xml-1");
+    const std::string doc = f.books.add([&](DocumentRecord& d) {
+        d.status = DocumentRecord::Status::approved;
+        d.periodId = "oct";
+        d.ledgerNo = "2026-10-0001";
+        d.docDate = day("2026-10-05");
+        d.counterpartyName = "Acme";
+        d.originalPath = original.path;
+        d.originalSha256 = original.sha256;
+    });
+    BundleOptions options;
+    options.includeEInvoices = false; // the XML goes in all the same
+    // Without its rendered view the XML is an ordinary original.
+    EXPECT_EQ(names(f.prepare(options).originals),
+              (std::vector<std::string>{"originals/2026-10-0001_Acme_2026-10-05.xml"}));
+    EXPECT_TRUE(f.prepare(options).eInvoices.empty());
+
+    f.books.store().writeFile(bytesOf("%PDF view"), "derived/" + doc + "/rendered.pdf");
+    const auto prepared = f.prepare(options);
+    ASSERT_EQ(prepared.originals.size(), 1u);
+    EXPECT_EQ(prepared.originals[0].zipPath, "originals/2026-10-0001_Acme_2026-10-05.pdf");
+    EXPECT_EQ(prepared.originals[0].source, "derived/" + doc + "/rendered.pdf");
+    EXPECT_EQ(prepared.originals[0].bytes, 9);
+    const auto& invoice = prepared.eInvoices.at(doc);
+    EXPECT_EQ(invoice.zipPath, "e-invoices/2026-10-0001_Acme_2026-10-05.xml");
+    EXPECT_EQ(invoice.data, xml);
+    EXPECT_EQ(invoice.sha256, original.sha256);
+    EXPECT_EQ(prepared.partOf.at(invoice.zipPath), 1);
+    // The manifest lists the e-invoice after the originals.
+    const std::string manifest = textOf(prepared.manifest);
+    EXPECT_LT(manifest.find("originals/"), manifest.find("e-invoices/"));
+}
+
 TEST(BundlePrepare, short_date_is_day_and_english_month) {
     EXPECT_EQ(BundleBuilder::shortDate(day("2025-03-05")), "5 Mar");
     EXPECT_EQ(BundleBuilder::shortDate(day("2025-12-31")), "31 Dec");
