@@ -4,11 +4,15 @@
 #include "export/NamedPresets.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 
 namespace rz {
+
+// Signs a bundle's cover sheet; the bundle library declares it.
+class CoverSigner;
 
 // How a hand-over bundle is put together.
 struct BundleOptions {
@@ -22,7 +26,12 @@ struct BundleOptions {
     std::optional<std::int64_t> splitBytes{};
     // A part larger than this is too large for most mail.
     std::int64_t warnBytes = 20'000'000;
+    // The IANA zone of the file names' stamp and of the cover sheet's
+    // generation time; empty: this computer's zone.
+    std::string timeZone{};
     std::string appVersion = "1.0 (development)";
+    // Signs the cover sheet when present.
+    std::shared_ptr<const CoverSigner> coverSigner{};
     // The named preset the user picked: its id and name.
     std::optional<std::pair<std::string, std::string>> namedPreset{};
 

@@ -1,0 +1,313 @@
+#include "bundle/BundleBuilder.h"
+
+#include "bundle/BundleDocuments.h"
+#include "bundle/BundleResult.h"
+#include "bundle/CoverSigner.h"
+#include "core/UUIDv7.h"
+#include "export/XLSXWriter.h"
+#include "extract/EInvoiceXML.h"
+#include "extract/EmbeddedInvoices.h"
+#include "ledger/BundleNaming.h"
+#include "records/Connection.h"
+#include "store/Hashing.h"
+#include "store/Store.h"
+
+#include <unicode/timezone.h>
+#include <unicode/unistr.h>
+
+#include <array>
+#include <memory>
+
+namespace rz {
+
+namespace {
+
+// The extension of a store path's last component, without the dot; empty without one.
+std::string prepareExtension(std::string_view path) {
+    const auto slash = path.find_last_of('/');
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    const auto dot = name.find_last_of('.');
+    if (dot == std::string_view::npos || dot == 0) {
+        return {};
+    }
+    return std::string(name.substr(dot + 1));
+}
+
+std::string prepareLower(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+// A file name without its last extension.
+std::string prepareStem(const std::string& name) {
+    const auto slash = name.find_last_of('/');
+    const auto dot = name.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
+        return name;
+    }
+    return name.substr(0, dot);
+}
+
+// The IANA name the cover sheet is dated in: this computer's zone when none is chosen.
+std::string prepareZone(const std::string& chosen) {
+    if (!chosen.empty()) {
+        return chosen;
+    }
+    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createDefault());
+    icu::UnicodeString id;
+    zone->getID(id);
+    std::string text;
+    id.toUTF8String(text);
+    return text;
+}
+
+} // namespace
+
+std::string BundleBuilder::shortDate(const LocalDate& date) {
+    static constexpr std::array<const char*, 12> months = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    return std::to_string(date.day()) + " " + months.at(static_cast<std::size_t>(date.month() - 1));
+}
+
+BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope, const BundleOptions& options,
+                                               Instant now) const {
+    Snapshot snap = store_.writer().read(
+        [&](Connection& connection) { return Snapshot::take(scope, connection, false); });
+    if (snap.docs.empty()) {
+        throw BundleError::nothingToHandOver(snap.displayLabel());
+    }
+    const auto language = options.preset.coverSheetLanguage == std::optional<std::string>("fr")
+                              ? CoverSheetContent::Language::fr
+                              : CoverSheetContent::Language::en;
+    const bool french = language == CoverSheetContent::Language::fr;
+    const std::string alsoWord = french ? "aussi" : "also";
+    const bool byPeriod = snap.span.has_value() && snap.periods.size() >= 2;
+
+    std::vector<Prepared::Payload> originals;
+    std::map<std::string, Prepared::Payload> eInvoices;
+    std::map<std::string, std::string> fileNames;
+
+    for (const DocumentRecord& doc : snap.docs) {
+        std::string exportPath;
+        std::optional<std::string> expected;
+        const bool overridden = doc.exportPathOverride.has_value();
+        if (overridden) {
+            exportPath = *doc.exportPathOverride;
+            expected = store_.writer().read([&](Connection& connection) -> std::optional<std::string> {
+                const auto row = connection.fetchOne("SELECT sha256 FROM derived_file WHERE path = ?",
+                                                     {exportPath});
+                if (!row) return std::nullopt;
+                return row->get<std::optional<std::string>>("sha256");
+            });
+        } else if (doc.originalPath) {
+            exportPath = *doc.originalPath;
+            expected = doc.originalSha256;
+        } else {
+            continue;
+        }
+        std::string extension = prepareExtension(exportPath);
+        if (extension.empty()) {
+            extension = "pdf";
+        }
+        std::optional<std::string> view;
+        if (!overridden && prepareLower(extension) == "xml") {
+            const auto viewPath = doc.viewPath();
+            if (viewPath && *viewPath != exportPath && store_.fileExists(*viewPath)) {
+                view = viewPath;
+            }
+        }
+        std::string vendor;
+        if (doc.vendorId && snap.vendors.contains(*doc.vendorId)) {
+            vendor = snap.vendors.at(*doc.vendorId).name;
+        } else if (doc.counterpartyName) {
+            vendor = *doc.counterpartyName;
+        } else {
+            vendor = "Unknown";
+        }
+        std::string fileName = BundleNaming::originalFileName(
+            doc.ledgerNo.value_or(""), vendor, doc.docDate.value_or(snap.period.startDate),
+            view ? "pdf" : extension, isVoided(doc));
+        if (byPeriod) {
+            fileName = snap.periodLabel(doc) + "/" + fileName;
+        }
+        fileNames[doc.id] = fileName;
+        if (!options.includeOriginals) {
+            continue;
+        }
+
+        const std::string ledgerNo = doc.ledgerNo.value_or("");
+        const std::string errorVendor = snap.vendorName(doc);
+        const std::string errorDate = doc.docDate ? shortDate(*doc.docDate) : std::string();
+        if (!store_.fileExists(exportPath)) {
+            throw BundleError::originalMissing(ledgerNo, errorVendor, errorDate);
+        }
+        std::vector<std::uint8_t> content;
+        try {
+            content = store_.readFile(exportPath);
+        } catch (const std::exception&) {
+            throw BundleError::checksumMismatch(ledgerNo, errorVendor, errorDate);
+        }
+        const std::string hash = Hashing::sha256Hex(content);
+        if (!expected || hash != *expected) {
+            throw BundleError::checksumMismatch(ledgerNo, errorVendor, errorDate);
+        }
+        if (view) {
+            const std::vector<std::uint8_t> viewBytes = store_.readFile(*view);
+            originals.push_back({"originals/" + fileName, *view, std::nullopt,
+                                 static_cast<std::int64_t>(viewBytes.size()),
+                                 Hashing::sha256Hex(viewBytes), doc, std::nullopt});
+            std::optional<std::string> profile;
+            if (const auto invoice = EInvoiceXML::parse(content)) {
+                profile = invoice->profile;
+            }
+            const auto size = static_cast<std::int64_t>(content.size());
+            eInvoices[doc.id] = {"e-invoices/" + prepareStem(fileName) + ".xml", std::nullopt,
+                                 std::move(content), size, hash, doc, profile};
+        } else {
+            originals.push_back({"originals/" + fileName, exportPath, std::nullopt,
+                                 static_cast<std::int64_t>(content.size()), hash, doc,
+                                 std::nullopt});
+        }
+        if (options.includeAllOriginals) {
+            const auto others = snap.otherOriginals.find(doc.id);
+            if (others != snap.otherOriginals.end()) {
+                std::int64_t number = 0;
+                for (const Snapshot::OtherOriginal& other : others->second) {
+                    ++number;
+                    if (!store_.fileExists(other.path)) {
+                        throw BundleError::originalMissing(ledgerNo, errorVendor, errorDate);
+                    }
+                    const std::vector<std::uint8_t> otherBytes = store_.readFile(other.path);
+                    const std::string otherHash = Hashing::sha256Hex(otherBytes);
+                    if (other.sha256 && otherHash != *other.sha256) {
+                        throw BundleError::checksumMismatch(ledgerNo, errorVendor, errorDate);
+                    }
+                    std::string otherExtension = prepareLower(prepareExtension(other.path));
+                    if (otherExtension.empty()) {
+                        otherExtension = "bin";
+                    }
+                    originals.push_back({"originals/" + prepareStem(fileName) + "_" + alsoWord + "-" +
+                                             std::to_string(number) + "." + otherExtension,
+                                         other.path, std::nullopt,
+                                         static_cast<std::int64_t>(otherBytes.size()), otherHash,
+                                         doc, std::nullopt});
+                }
+            }
+        }
+        if (options.includeEInvoices && !view && prepareLower(extension) == "pdf" && !content.empty()) {
+            if (auto embedded = EmbeddedInvoices::find(content)) {
+                const auto size = static_cast<std::int64_t>(embedded->xml.size());
+                const std::string xmlHash = Hashing::sha256Hex(embedded->xml);
+                eInvoices[doc.id] = {"e-invoices/" + prepareStem(fileName) + ".factur-x.xml",
+                                     std::nullopt, std::move(embedded->xml), size, xmlHash, doc,
+                                     embedded->profile};
+            }
+        }
+    }
+
+    // Parts: a document's e-invoice travels with its first original.
+    std::vector<std::int64_t> sizes;
+    std::set<std::string> counted;
+    std::vector<const Prepared::Payload*> carriers(originals.size(), nullptr);
+    for (std::size_t i = 0; i < originals.size(); ++i) {
+        std::int64_t size = originals[i].bytes;
+        const std::string& documentId = originals[i].doc->id;
+        if (counted.insert(documentId).second) {
+            const auto invoice = eInvoices.find(documentId);
+            if (invoice != eInvoices.end()) {
+                size += invoice->second.bytes;
+                carriers[i] = &invoice->second;
+            }
+        }
+        sizes.push_back(size);
+    }
+    const std::vector<std::int64_t> numbers = partNumbers(sizes, splitLimit(options));
+    std::map<std::string, std::int64_t> partOf;
+    std::int64_t partCount = 1;
+    for (std::size_t i = 0; i < originals.size(); ++i) {
+        partOf[originals[i].zipPath] = numbers[i];
+        if (carriers[i]) {
+            partOf[carriers[i]->zipPath] = numbers[i];
+        }
+        partCount = std::max(partCount, numbers[i]);
+    }
+
+    std::vector<LedgerRow> rows;
+    rows.reserve(snap.docs.size());
+    const ExportLanguage rowLanguage = french ? ExportLanguage::fr : ExportLanguage::en;
+    for (const DocumentRecord& doc : snap.docs) {
+        const auto name = fileNames.find(doc.id);
+        rows.push_back(snap.row(doc, name == fileNames.end() ? std::string() : name->second, rowLanguage));
+    }
+    std::vector<std::uint8_t> csv = options.preset.csvData(rows);
+    std::optional<std::vector<std::uint8_t>> xlsx;
+    if (options.includeXLSX && options.preset.xlsx.value_or(true)) {
+        xlsx = XLSXWriter::data(snap.workbook(rows), now);
+    }
+
+    std::vector<ManifestEntry> entries;
+    std::vector<const Prepared::Payload*> invoiceOrder;
+    for (const Prepared::Payload& payload : originals) {
+        entries.push_back({payload.zipPath, *payload.doc, payload.sha256, payload.bytes, std::nullopt});
+    }
+    for (const DocumentRecord& doc : snap.docs) {
+        const auto invoice = eInvoices.find(doc.id);
+        if (invoice != eInvoices.end()) {
+            invoiceOrder.push_back(&invoice->second);
+            entries.push_back({invoice->second.zipPath, doc, invoice->second.sha256,
+                               invoice->second.bytes, invoice->second.profile});
+        }
+    }
+    std::vector<std::uint8_t> manifestBytes = manifest(entries, partOf);
+
+    std::vector<std::pair<std::string, std::string>> files;
+    files.emplace_back("ledger.csv", Hashing::sha256Hex(csv));
+    if (xlsx) {
+        files.emplace_back("ledger.xlsx", Hashing::sha256Hex(*xlsx));
+    }
+    files.emplace_back("manifest.csv", Hashing::sha256Hex(manifestBytes));
+
+    const std::string bundleId = UUIDv7::make(now);
+    std::map<std::string, BundleDocuments::File> listFiles;
+    if (options.includeOriginals) {
+        for (const Prepared::Payload& payload : originals) {
+            listFiles.emplace(payload.doc->id, BundleDocuments::File{payload.zipPath, payload.sha256});
+        }
+    }
+    std::vector<std::uint8_t> documentsJSON = store_.writer().read([&](Connection& connection) {
+        return BundleDocuments::make(snap, listFiles, bundleId, options.appVersion, connection);
+    });
+    files.emplace_back("documents.json", Hashing::sha256Hex(documentsJSON));
+    for (const Prepared::Payload& payload : originals) {
+        files.emplace_back(payload.zipPath, payload.sha256);
+    }
+    for (const Prepared::Payload* invoice : invoiceOrder) {
+        files.emplace_back(invoice->zipPath, invoice->sha256);
+    }
+
+    const std::optional<std::string> signer =
+        options.coverSigner ? std::optional(options.coverSigner->name()) : std::nullopt;
+    CoverSheetContent content = snap.coverSheet(
+        language, options.preset, std::move(files), bundleId, now, prepareZone(options.timeZone),
+        options.appVersion, signer, options.includeAllOriginals && options.includeOriginals);
+
+    return Prepared{
+        .snap = std::move(snap),
+        .preset = options.preset,
+        .language = language,
+        .originals = std::move(originals),
+        .eInvoices = std::move(eInvoices),
+        .partOf = std::move(partOf),
+        .partCount = partCount,
+        .csv = std::move(csv),
+        .xlsx = std::move(xlsx),
+        .manifest = std::move(manifestBytes),
+        .documentsJSON = std::move(documentsJSON),
+        .bundleId = bundleId,
+        .content = std::move(content),
+    };
+}
+
+} // namespace rz

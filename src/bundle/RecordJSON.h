@@ -1,0 +1,163 @@
+#pragma once
+
+// The JSON form of a record as a bundle's document list carries it: one
+// member per stored field, named by its column, absent when the field has no
+// value; flags as true and false, days, currencies and enumerations as their
+// texts, instants as UTC with whole seconds and a trailing Z.
+
+#include "core/Currency.h"
+#include "core/Error.h"
+#include "core/Instant.h"
+#include "core/LocalDate.h"
+#include "records/DatabaseTimestamp.h"
+#include "records/Record.h"
+
+#include <nlohmann/json.hpp>
+
+#include <climits>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+
+namespace rz::RecordJSON {
+
+inline DataCorrupted unreadableMember(std::string_view member) {
+    return DataCorrupted("Unreadable member \"" + std::string(member) + "\"");
+}
+
+inline nlohmann::json value(const std::string& v) { return v; }
+inline nlohmann::json value(bool v) { return v; }
+inline nlohmann::json value(std::int64_t v) { return v; }
+inline nlohmann::json value(double v) { return v; }
+inline nlohmann::json value(Instant v) { return DatabaseTimestamp::recordText(v); }
+inline nlohmann::json value(const LocalDate& v) { return v.iso(); }
+inline nlohmann::json value(const Currency& v) { return v.code(); }
+template <RawTextEnum E>
+nlohmann::json value(E v) {
+    return std::string(toRaw(v));
+}
+
+// A member's value as the field's type; DataCorrupted when it is of another kind.
+template <class T>
+struct Reader;
+
+template <>
+struct Reader<std::string> {
+    static std::string read(const nlohmann::json& j, std::string_view member) {
+        if (!j.is_string()) throw unreadableMember(member);
+        return j.get<std::string>();
+    }
+};
+template <>
+struct Reader<bool> {
+    static bool read(const nlohmann::json& j, std::string_view member) {
+        if (!j.is_boolean()) throw unreadableMember(member);
+        return j.get<bool>();
+    }
+};
+template <>
+struct Reader<std::int64_t> {
+    static std::int64_t read(const nlohmann::json& j, std::string_view member) {
+        if (!j.is_number_integer()) throw unreadableMember(member);
+        if (j.is_number_unsigned() && j.get<std::uint64_t>() > INT64_MAX) throw unreadableMember(member);
+        return j.get<std::int64_t>();
+    }
+};
+template <>
+struct Reader<double> {
+    static double read(const nlohmann::json& j, std::string_view member) {
+        if (!j.is_number()) throw unreadableMember(member);
+        return j.get<double>();
+    }
+};
+template <>
+struct Reader<Instant> {
+    static Instant read(const nlohmann::json& j, std::string_view member) {
+        std::optional<Instant> instant;
+        if (j.is_string()) instant = DatabaseTimestamp::fromRecordText(j.get_ref<const std::string&>());
+        if (!instant) throw unreadableMember(member);
+        return *instant;
+    }
+};
+template <>
+struct Reader<LocalDate> {
+    static LocalDate read(const nlohmann::json& j, std::string_view member) {
+        std::optional<LocalDate> day;
+        if (j.is_string()) day = LocalDate::fromIso(j.get_ref<const std::string&>());
+        if (!day) throw unreadableMember(member);
+        return *day;
+    }
+};
+template <>
+struct Reader<Currency> {
+    static Currency read(const nlohmann::json& j, std::string_view member) {
+        std::optional<Currency> currency;
+        if (j.is_string()) currency = Currency::fromCode(j.get_ref<const std::string&>());
+        if (!currency) throw unreadableMember(member);
+        return *currency;
+    }
+};
+template <RawTextEnum E>
+struct Reader<E> {
+    static E read(const nlohmann::json& j, std::string_view member) {
+        std::optional<E> raw;
+        if (j.is_string()) raw = fromRaw<E>(j.get_ref<const std::string&>());
+        if (!raw) throw unreadableMember(member);
+        return *raw;
+    }
+};
+// An absent or null member is a field without value.
+template <class T>
+struct Reader<std::optional<T>> {
+    static std::optional<T> read(const nlohmann::json& j, std::string_view member) {
+        if (j.is_null()) return std::nullopt;
+        return Reader<T>::read(j, member);
+    }
+};
+
+template <class T>
+void put(nlohmann::json& object, std::string_view name, const T& field) {
+    object[std::string(name)] = value(field);
+}
+template <class T>
+void put(nlohmann::json& object, std::string_view name, const std::optional<T>& field) {
+    if (field) object[std::string(name)] = value(*field);
+}
+
+template <class T>
+T take(const nlohmann::json& object, std::string_view name) {
+    const auto found = object.find(name);
+    if (found == object.end()) {
+        return Reader<T>::read(nlohmann::json(), name);
+    }
+    return Reader<T>::read(*found, name);
+}
+
+template <class R, class Columns, std::size_t... I>
+R decodeColumns(const nlohmann::json& object, const Columns& columns, std::index_sequence<I...>) {
+    // Braced initialisation takes the fields in order.
+    return R{take<typename std::tuple_element_t<I, Columns>::Type>(object, std::get<I>(columns).name)...};
+}
+
+template <RizozazezRecord R>
+nlohmann::json encode(const R& record) {
+    nlohmann::json object = nlohmann::json::object();
+    std::apply([&](const auto&... column) { (put(object, column.name, record.*(column.member)), ...); },
+               R::databaseColumns());
+    return object;
+}
+
+// Members the record does not know are ignored; a member of a field that
+// must have a value that is absent or null, or any member of another kind,
+// fails with DataCorrupted.
+template <RizozazezRecord R>
+R decode(const nlohmann::json& object) {
+    if (!object.is_object()) throw DataCorrupted("A record is not a JSON object");
+    constexpr auto columns = R::databaseColumns();
+    return decodeColumns<R>(object, columns,
+                            std::make_index_sequence<std::tuple_size_v<decltype(columns)>>());
+}
+
+} // namespace rz::RecordJSON

@@ -1,0 +1,249 @@
+#include "bundle/BundleBuilder.h"
+
+#include "bundle/BundleDocuments.h"
+#include "bundle/BundleResult.h"
+#include "bundle/CoverSheet.h"
+#include "export/ZipReader.h"
+#include "ledger/LedgerBooks.h"
+#include "records/Record.h"
+#include "store/Hashing.h"
+#include "store/StoreTestValues.h"
+#include "store/TestingKeyring.h"
+#include "support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace rz {
+namespace bundle_build_test {
+
+using ledger_books::Books;
+using ledger_books::day;
+using namespace std::chrono;
+
+class PlainCoverSheet : public CoverSheet {
+public:
+    bool empty = false;
+    std::vector<std::uint8_t> pdf(const CoverSheetContent& content) const override {
+        if (empty) return {};
+        const std::string page = "%PDF-1.4 " + content.title + content.watermark.value_or("");
+        return std::vector<std::uint8_t>(page.begin(), page.end());
+    }
+};
+
+const Instant buildNow = sys_days{2026y / November / 3} + 14h + 5min;
+
+struct Fixture {
+    testing::TemporaryFolder folder;
+    Books books{Currency::eur(), 1,
+                Store::open(folder.path(), testing::testingKeyring(), store_test::computer(),
+                            store_test::now())};
+    PlainCoverSheet cover;
+    int saved = 0;
+
+    Fixture() {
+        const auto period = PeriodRecord::create("oct", books.entity, PeriodRecord::Kind::month,
+                                                 day("2026-10-01"), day("2026-10-31"),
+                                                 PeriodRecord::Status::open, 0, 0);
+        books.write([&](Connection& c) { Record::insert(c, period); });
+    }
+
+    std::string booked(const std::string& ledgerNo, std::size_t size,
+                       DocumentRecord::Status status = DocumentRecord::Status::approved) {
+        const std::vector<std::uint8_t> content(size, static_cast<std::uint8_t>('a' + saved));
+        const auto original =
+            books.store().saveOriginal(content, "pdf", 2026, "orig-" + std::to_string(++saved));
+        return books.add([&](DocumentRecord& d) {
+            d.status = status;
+            d.periodId = "oct";
+            d.ledgerNo = ledgerNo;
+            d.docDate = day("2026-10-05");
+            d.counterpartyName = "Acme";
+            d.originalPath = original.path;
+            d.originalSha256 = original.sha256;
+        });
+    }
+
+    BundleResult build(const BundleScope& scope, const BundleOptions& options = {}) {
+        BundleOptions zoned = options;
+        zoned.timeZone = "UTC";
+        return BundleBuilder(books.store(), cover).build(scope, zoned, buildNow);
+    }
+
+    std::int64_t count(const std::string& table) {
+        return books.read([&](Connection& c) {
+            return c.fetchOne("SELECT count(*) AS n FROM " + table)->get<std::int64_t>("n");
+        });
+    }
+
+    bool exportsHoldFiles() {
+        const auto exports = folder.path() / "exports";
+        if (!std::filesystem::exists(exports)) return false;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(exports)) {
+            if (entry.is_regular_file() || entry.path().filename().string().starts_with(".building-"))
+                return true;
+        }
+        return false;
+    }
+};
+
+TEST(BundleBuild, a_period_is_handed_over_as_one_recorded_part) {
+    Fixture f;
+    f.booked("2026-10-0001", 1000);
+    f.booked("2026-10-0002", 500, DocumentRecord::Status::rejected); // voided
+    const BundleResult result = f.build(BundleScope::ofPeriod("oct"));
+
+    const std::string name = "RizozazezRezir_AtelierNord_2026-10_20261103-1405.zip";
+    ASSERT_EQ(result.files.size(), 1u);
+    EXPECT_EQ(result.files[0], f.folder.path() / "exports/AtelierNord/2026-10" / name);
+    EXPECT_EQ(result.record.path, "exports/AtelierNord/2026-10/" + name);
+    EXPECT_EQ(result.record.sha256, Hashing::sha256Hex(result.files[0]));
+    EXPECT_EQ(result.documents, 2);
+    EXPECT_EQ(result.voids, 1);
+    EXPECT_EQ(result.bytes, static_cast<std::int64_t>(std::filesystem::file_size(result.files[0])));
+    EXPECT_EQ(result.warnings, std::vector<BundleWarning>{BundleWarning::notSigned()});
+    EXPECT_FALSE(std::filesystem::exists(f.folder.path() / ("exports/.building-" + result.record.id)));
+
+    const auto zip = ZipReader::open(result.files[0]);
+    EXPECT_EQ(zip.names(), (std::vector<std::string>{
+                               "cover-sheet.pdf", "documents.json", "ledger.csv", "ledger.xlsx",
+                               "manifest.csv", "originals/2026-10-0001_Acme_2026-10-05.pdf",
+                               "originals/VOID_2026-10-0002_Acme_2026-10-05.pdf"}));
+    EXPECT_EQ(zip.data("originals/2026-10-0001_Acme_2026-10-05.pdf")->size(), 1000u);
+    EXPECT_EQ(zip.entry("cover-sheet.pdf")->method, 0);
+    const auto list = BundleDocuments::decode(*zip.data("documents.json"));
+    EXPECT_EQ(list.bundleId, result.record.id);
+
+    // Recorded with its period linked and its event.
+    EXPECT_EQ(f.count("bundle"), 1);
+    const auto options = nlohmann::json::parse(*result.record.optionsJson);
+    EXPECT_EQ(options["label"], "2026-10");
+    EXPECT_EQ(options["signed"], false);
+    EXPECT_EQ(options["parts"][0]["file"], name);
+    f.books.read([&](Connection& c) {
+        EXPECT_EQ(c.fetchOne("SELECT bundle_id FROM period WHERE id = 'oct'")->get<std::string>("bundle_id"),
+                  result.record.id);
+        EXPECT_EQ(c.fetchOne("SELECT count(*) AS n FROM document WHERE frozen = 1")->get<std::int64_t>("n"), 0);
+        const auto event = c.fetchOne("SELECT summary, details_json FROM event WHERE kind = 'exported'");
+        if (!event) {
+            ADD_FAILURE() << "no event";
+            return 0;
+        }
+        EXPECT_EQ(event->get<std::string>("summary"),
+                  "Made the October 2026 bundle: 2 documents, 1 void, 1 part, 0.0 MB");
+        EXPECT_EQ(event->get<std::string>("details_json"), "{\"bundle_id\":\"" + result.record.id + "\"}");
+        return 0;
+    });
+
+    // The same scope again within the minute: its name carries the id's end.
+    const BundleResult second = f.build(BundleScope::ofPeriod("oct"));
+    EXPECT_EQ(second.files[0].filename().string(),
+              "RizozazezRezir_AtelierNord_2026-10_20261103-1405-" + second.record.id.substr(32) + ".zip");
+    EXPECT_TRUE(std::filesystem::exists(result.files[0]));
+}
+
+TEST(BundleBuild, split_parts_each_carry_the_cover_sheet_and_manifest) {
+    Fixture f;
+    f.booked("2026-10-0001", 150'000);
+    f.booked("2026-10-0002", 120'000);
+    BundleOptions options;
+    options.splitBytes = 300'000;
+    options.warnBytes = 100'000;
+    const BundleResult result = f.build(BundleScope::ofPeriod("oct"), options);
+    ASSERT_EQ(result.files.size(), 2u);
+    EXPECT_EQ(result.files[1].filename().string(),
+              "RizozazezRezir_AtelierNord_2026-10_20261103-1405_part2of2.zip");
+    const auto first = ZipReader::open(result.files[0]);
+    const auto second = ZipReader::open(result.files[1]);
+    EXPECT_EQ(second.names(), (std::vector<std::string>{"cover-sheet.pdf", "manifest.csv",
+                                                        "originals/2026-10-0002_Acme_2026-10-05.pdf"}));
+    EXPECT_EQ(first.data("manifest.csv"), second.data("manifest.csv"));
+    EXPECT_EQ(result.record.parts, 2);
+    ASSERT_EQ(result.warnings.size(), 2u);
+    EXPECT_EQ(result.warnings[0].warningCase(), BundleWarning::Case::overMailLimit);
+}
+
+TEST(BundleBuild, a_supplement_freezes_its_documents_and_keeps_the_period_link) {
+    Fixture f;
+    f.booked("2026-10-0001", 10);
+    const BundleResult first = f.build(BundleScope::ofPeriod("oct"));
+    f.booked("2026-10-S1", 10);
+    const BundleResult supplement = f.build(BundleScope::ofSupplement("oct"));
+    EXPECT_EQ(supplement.documents, 1);
+    f.books.read([&](Connection& c) {
+        EXPECT_EQ(c.fetchOne("SELECT bundle_id FROM period WHERE id = 'oct'")->get<std::string>("bundle_id"),
+                  first.record.id);
+        EXPECT_EQ(c.fetchOne("SELECT count(*) AS n FROM document WHERE frozen = 1")->get<std::int64_t>("n"), 1);
+        return 0;
+    });
+}
+
+TEST(BundleBuild, a_span_links_every_period_and_files_each_document_under_its_period) {
+    Fixture f;
+    const auto november = PeriodRecord::create("nov", f.books.entity, PeriodRecord::Kind::month,
+                                               day("2026-11-01"), day("2026-11-30"),
+                                               PeriodRecord::Status::open, 0, 0);
+    f.books.write([&](Connection& c) { Record::insert(c, november); });
+    f.booked("2026-10-0001", 10);
+    const std::string late = f.booked("2026-11-0001", 10);
+    f.books.sql("UPDATE document SET period_id = 'nov', doc_date = '2026-11-02' WHERE id = ?", {late});
+    const BundleSpan span{f.books.entity, BundleSpan::Kind::custom, day("2026-10-01"),
+                          day("2026-11-30"), 1};
+    const BundleResult result = f.build(BundleScope::ofSpan(span));
+
+    EXPECT_FALSE(result.record.periodId.has_value());
+    EXPECT_EQ(result.record.periodIdsJson, "[\"oct\",\"nov\"]");
+    const auto options = nlohmann::json::parse(*result.record.optionsJson);
+    EXPECT_EQ(options["span"], "custom");
+    EXPECT_EQ(options["periods"].size(), 2u);
+    f.books.read([&](Connection& c) {
+        EXPECT_EQ(c.fetchOne("SELECT count(*) AS n FROM period WHERE bundle_id = ?", {result.record.id})
+                      ->get<std::int64_t>("n"),
+                  2);
+        return 0;
+    });
+    const auto zip = ZipReader::open(result.files[0]);
+    std::vector<std::string> originals;
+    for (const auto& name : zip.names()) {
+        if (name.starts_with("originals/")) originals.push_back(name);
+    }
+    ASSERT_EQ(originals.size(), 2u);
+    EXPECT_EQ(originals[0].find("originals/" + options["periods"][0].get<std::string>() + "/"), 0u)
+        << originals[0];
+    EXPECT_EQ(originals[1].find("originals/" + options["periods"][1].get<std::string>() + "/"), 0u)
+        << originals[1];
+}
+
+TEST(BundleBuild, failures_leave_no_part_row_or_event_behind) {
+    {
+        Books memory;
+        PlainCoverSheet cover;
+        try {
+            BundleBuilder(memory.store(), cover).build(BundleScope::ofPeriod("oct"), {}, buildNow);
+            FAIL();
+        } catch (const BundleError& error) {
+            EXPECT_EQ(error, BundleError::noStoreFolder());
+        }
+    }
+    Fixture f;
+    EXPECT_THROW(f.build(BundleScope::ofPeriod("oct")), BundleError); // nothing to hand over
+    f.booked("2026-10-0001", 10);
+    f.cover.empty = true;
+    try {
+        f.build(BundleScope::ofPeriod("oct"));
+        FAIL();
+    } catch (const BundleError& error) {
+        EXPECT_EQ(error, BundleError::emptyCoverSheet());
+    }
+    EXPECT_FALSE(f.exportsHoldFiles());
+
+    // The final transaction fails: the parts already in place go again.
+    f.cover.empty = false;
+    f.books.sql("CREATE TRIGGER refuse_event BEFORE INSERT ON event BEGIN "
+                "SELECT RAISE(ABORT, 'refused'); END");
+    EXPECT_ANY_THROW(f.build(BundleScope::ofPeriod("oct")));
+    EXPECT_FALSE(f.exportsHoldFiles());
+    EXPECT_EQ(f.count("bundle"), 0);
+}
+
+} // namespace bundle_build_test
+} // namespace rz

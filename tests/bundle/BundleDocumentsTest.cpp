@@ -1,0 +1,216 @@
+#include "bundle/BundleDocuments.h"
+
+#include "export/Snapshot.h"
+#include "ledger/LedgerBooks.h"
+#include "records/Record.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace rz {
+namespace bundle_documents_test {
+
+using ledger_books::Books;
+using ledger_books::day;
+using ledger_books::now;
+
+std::vector<std::uint8_t> bytes(std::string_view text) {
+    return std::vector<std::uint8_t>(text.begin(), text.end());
+}
+
+struct Fixture {
+    Books books;
+
+    Fixture() {
+        for (const auto& [id, start, end] :
+             std::vector<std::tuple<std::string, const char*, const char*>>{
+                 {"oct", "2026-10-01", "2026-10-31"}, {"nov", "2026-11-01", "2026-11-30"}}) {
+            const auto period = PeriodRecord::create(id, books.entity, PeriodRecord::Kind::month,
+                                                     day(start), day(end),
+                                                     PeriodRecord::Status::open, 0, 0);
+            books.write([&](Connection& c) { Record::insert(c, period); });
+        }
+    }
+
+    std::string booked(const std::string& period, const std::string& ledgerNo,
+                       std::optional<std::string> vendor = std::nullopt) {
+        return books.add([&](DocumentRecord& d) {
+            d.status = DocumentRecord::Status::approved;
+            d.periodId = period;
+            d.ledgerNo = ledgerNo;
+            d.docDate = day(period == "oct" ? "2026-10-10" : "2026-11-10");
+            d.vendorId = vendor;
+            d.frozen = true;
+        });
+    }
+
+    void vendor(const std::string& id, const std::string& name) {
+        const auto row = VendorRecord::create(id, books.entity, name, std::nullopt, std::nullopt,
+                                              std::nullopt);
+        books.write([&](Connection& c) { Record::insert(c, row); });
+    }
+
+    FieldRecord field(const std::string& id, const std::string& document, const std::string& value) {
+        auto row = FieldRecord::create(id, document, "total", value, std::nullopt, 0.75,
+                                       FieldRecord::Method::parser, 1, std::nullopt, now());
+        books.write([&](Connection& c) { Record::insert(c, row); });
+        return row;
+    }
+
+    std::vector<std::uint8_t> make(const BundleScope& scope,
+                                   const std::map<std::string, BundleDocuments::File>& files = {}) {
+        return books.read([&](Connection& c) {
+            const Snapshot snapshot = Snapshot::take(scope, c, false);
+            return BundleDocuments::make(snapshot, files, "bundle-1", "1.0 (development)", c);
+        });
+    }
+};
+
+bool hasNull(const nlohmann::json& j) {
+    if (j.is_null()) return true;
+    if (!j.is_structured()) return false;
+    for (const auto& item : j) {
+        if (hasNull(item)) return true;
+    }
+    return false;
+}
+
+TEST(BundleDocuments, period_list_holds_current_fields_search_text_and_files_and_reads_back) {
+    Fixture f;
+    f.vendor("v-b", "Zeta");
+    f.vendor("v-a", "Acme");
+    const auto first = f.booked("oct", "2026-10-0001", "v-b");
+    const auto second = f.booked("oct", "2026-10-0002", "v-a");
+    f.booked("nov", "2026-11-0001");
+    const auto replaced = f.field("f-1", first, "10.00");
+    const auto current = f.field("f-3", first, "12.00");
+    const auto other = f.field("f-2", second, "5.00");
+    f.books.sql("UPDATE field SET superseded_by = 'f-3' WHERE id = 'f-1'");
+    f.books.sql("INSERT INTO document_fts (document_id, vendor, counterparty, doc_number, subject, "
+                "text, notes) VALUES (?, 'Zeta', NULL, 'A/1', NULL, 'invoice text', NULL)",
+                {first});
+    const std::map<std::string, BundleDocuments::File> files = {
+        {first, {"originals/2026-10-0001_Zeta_2026-10-10.pdf", "ab"}}};
+
+    const auto written = f.make(BundleScope::ofPeriod("oct"), files);
+    const auto json = nlohmann::json::parse(written);
+    EXPECT_EQ(json["format"], "rizozazez.bundle.documents");
+    EXPECT_EQ(json["store_version"], 3);
+    EXPECT_EQ(json["bundle_id"], "bundle-1");
+    EXPECT_FALSE(json.contains("periods"));
+    EXPECT_FALSE(hasNull(json));
+    // Flags, days and instants in their text forms, absent values left out.
+    const auto& document = json["documents"][0];
+    EXPECT_EQ(document["frozen"], true);
+    EXPECT_EQ(document["doc_date"], "2026-10-10");
+    EXPECT_EQ(document["status"], "approved");
+    EXPECT_TRUE(document["created_at"].get<std::string>().ends_with("Z"));
+    EXPECT_FALSE(document.contains("due_date"));
+    EXPECT_EQ(json["text"].size(), 1u);
+    EXPECT_FALSE(json["text"][0].contains("counterparty"));
+    // Members are written in ascending order of their names.
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : json.items()) keys.push_back(key);
+    EXPECT_TRUE(std::ranges::is_sorted(keys));
+    EXPECT_NE(std::string(written.begin(), written.end()).find("\n  \"app_version\""),
+              std::string::npos);
+
+    const BundleDocuments list = BundleDocuments::decode(written);
+    const Snapshot snapshot =
+        f.books.read([&](Connection& c) { return Snapshot::take(BundleScope::ofPeriod("oct"), c, false); });
+    EXPECT_EQ(list.entity, snapshot.entity);
+    EXPECT_EQ(list.period, snapshot.period);
+    EXPECT_EQ(list.documents, snapshot.docs);
+    EXPECT_EQ(list.categories, snapshot.categories);
+    ASSERT_EQ(list.vendors.size(), 2u);
+    EXPECT_EQ(list.vendors[0].id, "v-a");
+    EXPECT_EQ(list.vendors[1].id, "v-b");
+    // The replaced value stays out; the rest come by id.
+    FieldRecord currentAsStored = current;
+    EXPECT_EQ(list.fields, (std::vector<FieldRecord>{other, currentAsStored}));
+    (void)replaced;
+    EXPECT_EQ(list.text, (std::vector<BundleDocuments::Text>{
+                             {first, "Zeta", std::nullopt, "A/1", std::nullopt, "invoice text",
+                              std::nullopt}}));
+    EXPECT_EQ(list.files, files);
+    EXPECT_FALSE(list.periods.has_value());
+}
+
+TEST(BundleDocuments, empty_scope_and_span) {
+    Fixture f;
+    // No documents: empty lists (the snapshot of an empty period).
+    const auto empty = nlohmann::json::parse(f.make(BundleScope::ofPeriod("nov")));
+    EXPECT_TRUE(empty["documents"].empty());
+    EXPECT_TRUE(empty["fields"].empty());
+    EXPECT_TRUE(empty["text"].empty());
+    EXPECT_TRUE(empty["files"].is_object());
+
+    f.booked("oct", "2026-10-0001");
+    f.booked("nov", "2026-11-0001");
+    const BundleSpan span{f.books.entity, BundleSpan::Kind::custom, day("2026-10-01"),
+                          day("2026-11-30"), 1};
+    const BundleDocuments list = BundleDocuments::decode(f.make(BundleScope::ofSpan(span)));
+    ASSERT_TRUE(list.periods.has_value());
+    ASSERT_EQ(list.periods->size(), 2u);
+    EXPECT_EQ((*list.periods)[0].id, "oct");
+    EXPECT_EQ(list.period.id, span.period().id);
+    EXPECT_EQ(list.documents.size(), 2u);
+}
+
+TEST(BundleDocuments, reader_checks_the_header_then_the_whole) {
+    struct Case {
+        const char* json;
+        std::optional<std::string> format;
+        std::optional<std::int64_t> version;
+        bool isObject;
+    };
+    const Case cases[] = {
+        {R"({"format":"rizozazez.bundle.documents","store_version":3})", "rizozazez.bundle.documents", 3, true},
+        {R"({"format":"rizozazez.bundle.documents"})", "rizozazez.bundle.documents", std::nullopt, true},
+        {R"({"format":"rizozazez.bundle.documents","store_version":4})", "rizozazez.bundle.documents", 4, true},
+        {R"({"format":"other","store_version":null})", "other", std::nullopt, true},
+        {R"({"store_version":18446744073709551615})", std::nullopt, INT64_MAX, true},
+        {"not json", std::nullopt, std::nullopt, false},
+        {"[1]", std::nullopt, std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        const auto header = BundleDocuments::header(bytes(c.json));
+        ASSERT_EQ(header.has_value(), c.isObject) << c.json;
+        if (header) {
+            EXPECT_EQ(header->format, c.format) << c.json;
+            EXPECT_EQ(header->storeVersion, c.version) << c.json;
+        }
+    }
+
+    // The whole: members in any order, unknown ones ignored, escapes read as usual.
+    Fixture f;
+    f.booked("oct", "2026-10-0001");
+    auto json = nlohmann::json::parse(f.make(BundleScope::ofPeriod("oct")));
+    json["something_new"] = {{"x", 1}};
+    json["documents"][0]["later_column"] = "x";
+    json["files"]["doc-1"] = {{"path", "originals/a.pdf"}, {"sha256", "ab"}};
+    std::string text = json.dump();
+    const auto slash = text.find("originals/a.pdf");
+    text.replace(slash, 15, "originals\\/a.pdf");
+    const BundleDocuments list = BundleDocuments::decode(bytes(text));
+    EXPECT_EQ(list.files.at("doc-1").path, "originals/a.pdf");
+
+    // A damaged list: a required member missing or of another kind.
+    for (const auto& breakIt : std::vector<std::function<void(nlohmann::json&)>>{
+             [](nlohmann::json& j) { j.erase("entity"); },
+             [](nlohmann::json& j) { j["documents"][0].erase("id"); },
+             [](nlohmann::json& j) { j["documents"][0]["frozen"] = 1; },
+             [](nlohmann::json& j) { j["documents"][0]["created_at"] = "2026-10-10 10:00:00"; },
+             [](nlohmann::json& j) { j["documents"][0]["status"] = "lost"; },
+             [](nlohmann::json& j) { j["files"]["doc-1"].erase("sha256"); },
+             [](nlohmann::json& j) { j["text"] = {{{"vendor", "x"}}}; },
+         }) {
+        nlohmann::json broken = json;
+        breakIt(broken);
+        EXPECT_THROW(BundleDocuments::decode(bytes(broken.dump())), DataCorrupted);
+    }
+    EXPECT_THROW(BundleDocuments::decode(bytes("{")), DataCorrupted);
+}
+
+} // namespace bundle_documents_test
+} // namespace rz
