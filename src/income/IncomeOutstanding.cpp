@@ -99,10 +99,19 @@ Income::Outstanding Income::outstanding(std::string_view periodId) {
 std::vector<IssuedInvoiceRecord> Income::dueReminders(LocalDate today, std::int64_t everyDays,
                                                       Instant now, std::string_view timeZone,
                                                       const ReminderHandOver& handOver) {
+    return store_.writer().write([&](Connection& connection) {
+        return dueReminders(today, everyDays, now, timeZone, handOver, connection);
+    });
+}
+
+std::vector<IssuedInvoiceRecord> Income::dueReminders(LocalDate today, std::int64_t everyDays,
+                                                      Instant now, std::string_view timeZone,
+                                                      const ReminderHandOver& handOver,
+                                                      Connection& connection) {
     const std::unique_ptr<icu::TimeZone> zone(
         icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(
             icu::StringPiece(timeZone.data(), static_cast<int32_t>(timeZone.size())))));
-    return store_.writer().write([&](Connection& connection) {
+    {
         auto overdue = Record::fetchAll<IssuedInvoiceRecord>(
             connection, {.where = "status = 'overdue'", .orderBy = "number, rowid"});
         std::vector<IssuedInvoiceRecord> due;
@@ -135,7 +144,7 @@ std::vector<IssuedInvoiceRecord> Income::dueReminders(LocalDate today, std::int6
             reminded.push_back(std::move(invoice));
         }
         return reminded;
-    });
+    }
 }
 
 } // namespace rz
