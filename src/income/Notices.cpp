@@ -254,9 +254,8 @@ Notices::newForReview(Instant since, std::optional<std::string_view> entityId) c
         }
         auto documents = Record::fetchAll<DocumentRecord>(
             connection, {.where = where, .arguments = arguments, .orderBy = "rowid"});
-        std::erase_if(documents, [&](const DocumentRecord& document) {
-            return document.createdAt < from;
-        });
+        std::erase_if(documents,
+                      [&](const DocumentRecord& document) { return document.createdAt < from; });
         if (documents.empty()) {
             return std::nullopt;
         }
@@ -281,9 +280,10 @@ Notices::newForReview(Instant since, std::optional<std::string_view> entityId) c
     });
 }
 
-std::vector<Notices::PeriodNotice>
-Notices::periodNotices(LocalDate today, std::int64_t hour, Instant now,
-                       std::optional<std::string_view> entityId, Notifier& notifier) {
+std::vector<Notices::PeriodNotice> Notices::periodNotices(LocalDate today, std::int64_t hour,
+                                                          Instant now,
+                                                          std::optional<std::string_view> entityId,
+                                                          Notifier& notifier) {
     if (hour < periodHour) {
         return {};
     }
@@ -364,10 +364,10 @@ Notices::overdueNotice(LocalDate today, std::int64_t hour, std::int64_t everyDay
         const auto handOver = [&](const std::vector<IssuedInvoiceRecord>& due) {
             std::vector<std::string> taken;
             if (digest) {
-                OverdueNotice notice{Record::fetchAll<IssuedInvoiceRecord>(
-                                         connection, {.where = "status = 'overdue'",
-                                                      .orderBy = "number, rowid"}),
-                                     true};
+                OverdueNotice notice{
+                    Record::fetchAll<IssuedInvoiceRecord>(
+                        connection, {.where = "status = 'overdue'", .orderBy = "number, rowid"}),
+                    true};
                 if (notifier.post(Notice{digestKey, notice})) {
                     sent(digestKey, now, connection);
                     for (const auto& invoice : due) {

@@ -74,7 +74,7 @@ TEST(ReviewNotice, counts_documents_since_the_whole_second_and_names_each_vendor
     waiting(books, "2026-11-02 10:00:02", a);
     waiting(books, "2026-11-02 10:00:02", std::nullopt, "C");
     waiting(books, "2026-11-02 10:00:04", std::nullopt, "E");
-    waiting(books, "2026-11-02 10:00:05");                        // no name at all
+    waiting(books, "2026-11-02 10:00:05");                         // no name at all
     waiting(books, "2026-11-02 10:00:06", vendor(books, ""), "F"); // empty vendor: no fallback
     books.sql("UPDATE document SET status = 'rejected' WHERE counterparty_name = 'D'");
 
@@ -149,7 +149,8 @@ TEST_F(PeriodNotices, a_period_is_announced_once_on_the_day_after_it_ends_from_n
     EXPECT_EQ(notifier.posted.size(), 1U);
 }
 
-TEST_F(PeriodNotices, periods_with_a_bundle_custom_spans_archived_businesses_and_empty_ones_are_skipped) {
+TEST_F(PeriodNotices,
+       periods_with_a_bundle_custom_spans_archived_businesses_and_empty_ones_are_skipped) {
     const auto quarter =
         addPeriod("2026-Q1", PeriodRecord::Kind::quarter, "2026-01-01", "2026-03-31");
     approved(quarter, 1);
@@ -159,8 +160,8 @@ TEST_F(PeriodNotices, periods_with_a_bundle_custom_spans_archived_businesses_and
     const auto span = addPeriod("span", PeriodRecord::Kind::custom, "2026-03-01", "2026-03-31");
     approved(span, 1);
     const auto other = books.addBusiness("Atelier Est", Currency::eur(), 1);
-    const auto archived = addPeriod("archived", PeriodRecord::Kind::month, "2026-03-01",
-                                    "2026-03-31", other);
+    const auto archived =
+        addPeriod("archived", PeriodRecord::Kind::month, "2026-03-01", "2026-03-31", other);
     approved(archived, 1);
     books.sql("UPDATE entity SET archived = 1 WHERE id = ?", {other});
     // March itself holds nothing.
@@ -187,8 +188,9 @@ TEST_F(PeriodNotices, waiting_documents_count_by_their_ledger_date) {
 
     // On the payment-date basis the receipt paid in March counts too.
     const auto april = addPeriod("2026-04", PeriodRecord::Kind::month, "2026-04-01", "2026-04-30");
-    books.sql("UPDATE document SET doc_date = '2026-05-10', payment_date = '2026-04-02' WHERE id = ?",
-              {paidInMarch});
+    books.sql(
+        "UPDATE document SET doc_date = '2026-05-10', payment_date = '2026-04-02' WHERE id = ?",
+        {paidInMarch});
     EXPECT_EQ(at("2026-05-01"), (List{notice(april, 0, 1)}));
     books.sql("UPDATE period SET end_date = '2026-04-29' WHERE id = ?", {april});
     books.setting("ledger_date_basis", "\"payment_date\"");
