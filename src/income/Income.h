@@ -279,6 +279,11 @@ public:
     std::vector<IssuedInvoiceRecord> dueReminders(LocalDate today, std::int64_t everyDays,
                                                   Instant now, std::string_view timeZone,
                                                   const ReminderHandOver& handOver);
+    // The same inside the caller's write transaction.
+    static std::vector<IssuedInvoiceRecord> dueReminders(LocalDate today, std::int64_t everyDays,
+                                                         Instant now, std::string_view timeZone,
+                                                         const ReminderHandOver& handOver,
+                                                         Connection& connection);
 
     // Lookups inside the caller's transaction.
 

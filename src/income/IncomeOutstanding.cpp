@@ -99,43 +99,50 @@ Income::Outstanding Income::outstanding(std::string_view periodId) {
 std::vector<IssuedInvoiceRecord> Income::dueReminders(LocalDate today, std::int64_t everyDays,
                                                       Instant now, std::string_view timeZone,
                                                       const ReminderHandOver& handOver) {
+    return store_.writer().write([&](Connection& connection) {
+        return dueReminders(today, everyDays, now, timeZone, handOver, connection);
+    });
+}
+
+std::vector<IssuedInvoiceRecord> Income::dueReminders(LocalDate today, std::int64_t everyDays,
+                                                      Instant now, std::string_view timeZone,
+                                                      const ReminderHandOver& handOver,
+                                                      Connection& connection) {
     const std::unique_ptr<icu::TimeZone> zone(
         icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(
             icu::StringPiece(timeZone.data(), static_cast<int32_t>(timeZone.size())))));
-    return store_.writer().write([&](Connection& connection) {
-        auto overdue = Record::fetchAll<IssuedInvoiceRecord>(
-            connection, {.where = "status = 'overdue'", .orderBy = "number, rowid"});
-        std::vector<IssuedInvoiceRecord> due;
-        for (auto& invoice : overdue) {
-            bool isDue = false;
-            if (!invoice.reminderLastAt) {
-                isDue = true;
-            } else if (everyDays > 0) {
-                const auto last = dayInZone(*invoice.reminderLastAt, *zone);
-                isDue = last && today.dayNumber() - last->dayNumber() >= everyDays;
-            }
-            if (isDue) {
-                due.push_back(std::move(invoice));
-            }
+    auto overdue = Record::fetchAll<IssuedInvoiceRecord>(
+        connection, {.where = "status = 'overdue'", .orderBy = "number, rowid"});
+    std::vector<IssuedInvoiceRecord> due;
+    for (auto& invoice : overdue) {
+        bool isDue = false;
+        if (!invoice.reminderLastAt) {
+            isDue = true;
+        } else if (everyDays > 0) {
+            const auto last = dayInZone(*invoice.reminderLastAt, *zone);
+            isDue = last && today.dayNumber() - last->dayNumber() >= everyDays;
         }
-        if (due.empty()) {
-            return due;
+        if (isDue) {
+            due.push_back(std::move(invoice));
         }
-        // Recorded only once the notifier took it: a reminder that was not
-        // posted is due again at the next call, not an interval later.
-        const auto handed = handOver ? handOver(due) : std::vector<std::string>{};
-        const std::set<std::string> taken(handed.begin(), handed.end());
-        std::vector<IssuedInvoiceRecord> reminded;
-        for (auto& invoice : due) {
-            if (!taken.contains(invoice.id)) {
-                continue;
-            }
-            invoice.reminderLastAt = now;
-            Record::update(connection, invoice, {"reminder_last_at"});
-            reminded.push_back(std::move(invoice));
+    }
+    if (due.empty()) {
+        return due;
+    }
+    // Recorded only once the notifier took it: a reminder that was not
+    // posted is due again at the next call, not an interval later.
+    const auto handed = handOver ? handOver(due) : std::vector<std::string>{};
+    const std::set<std::string> taken(handed.begin(), handed.end());
+    std::vector<IssuedInvoiceRecord> reminded;
+    for (auto& invoice : due) {
+        if (!taken.contains(invoice.id)) {
+            continue;
         }
-        return reminded;
-    });
+        invoice.reminderLastAt = now;
+        Record::update(connection, invoice, {"reminder_last_at"});
+        reminded.push_back(std::move(invoice));
+    }
+    return reminded;
 }
 
 } // namespace rz

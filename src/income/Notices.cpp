@@ -1,8 +1,18 @@
 #include "income/Notices.h"
 
+#include "income/Income.h"
+#include "income/LocalCalendar.h"
+#include "ledger/Ledger.h"
+#include "ledger/LedgerSettings.h"
 #include "records/Connection.h"
 #include "records/DatabaseTimestamp.h"
+#include "records/DocumentRecord.h"
+#include "records/Record.h"
+#include "records/VendorRecord.h"
 #include "store/Store.h"
+
+#include <algorithm>
+#include <set>
 
 namespace rz {
 namespace {
@@ -221,6 +231,177 @@ std::optional<Notices::BackupProblem> Notices::backupStale(bool configured,
         return std::nullopt;
     }
     return deliver(*this, notifier, std::string(backupStaleKey), *state, now);
+}
+
+std::vector<std::string> Notices::ReviewBatch::shown() const {
+    return {vendors.begin(), vendors.begin() + static_cast<std::ptrdiff_t>(
+                                                   std::min<std::size_t>(vendors.size(), 3))};
+}
+
+std::int64_t Notices::ReviewBatch::more() const {
+    return std::max<std::int64_t>(static_cast<std::int64_t>(vendors.size()) - 3, 0);
+}
+
+std::optional<Notices::ReviewBatch>
+Notices::newForReview(Instant since, std::optional<std::string_view> entityId) const {
+    const Instant from{std::chrono::floor<std::chrono::seconds>(since.time_since_epoch())};
+    return store_.writer().read([&](Connection& connection) -> std::optional<ReviewBatch> {
+        std::string where = "status = 'needs_review'";
+        Arguments arguments;
+        if (entityId) {
+            where += " AND entity_id = ?";
+            arguments.push_back(std::string(*entityId));
+        }
+        auto documents = Record::fetchAll<DocumentRecord>(
+            connection, {.where = where, .arguments = arguments, .orderBy = "rowid"});
+        std::erase_if(documents,
+                      [&](const DocumentRecord& document) { return document.createdAt < from; });
+        if (documents.empty()) {
+            return std::nullopt;
+        }
+        std::stable_sort(documents.begin(), documents.end(),
+                         [](const DocumentRecord& a, const DocumentRecord& b) {
+                             return a.createdAt < b.createdAt;
+                         });
+        ReviewBatch batch{static_cast<std::int64_t>(documents.size()), {}};
+        std::set<std::string> collected;
+        for (const auto& document : documents) {
+            std::optional<std::string> name;
+            std::optional<VendorRecord> vendor;
+            if (document.vendorId) {
+                vendor = Record::fetchOne<VendorRecord>(connection, {*document.vendorId});
+            }
+            name = vendor ? std::optional(vendor->name) : document.counterpartyName;
+            if (name && !name->empty() && collected.insert(*name).second) {
+                batch.vendors.push_back(*name);
+            }
+        }
+        return batch;
+    });
+}
+
+std::vector<Notices::PeriodNotice> Notices::periodNotices(LocalDate today, std::int64_t hour,
+                                                          Instant now,
+                                                          std::optional<std::string_view> entityId,
+                                                          Notifier& notifier) {
+    if (hour < periodHour) {
+        return {};
+    }
+    if (today.dayNumber() <= LocalDate::firstDayNumber) {
+        return {};
+    }
+    const LocalDate yesterday = LocalDate::fromDayNumber(today.dayNumber() - 1);
+    // Built, handed over and recorded in one write: a failure before the
+    // commit leaves nothing recorded and the next call builds them again.
+    return store_.writer().write([&](Connection& connection) {
+        std::string where = "status = 'open' AND end_date = ? AND entity_id IN "
+                            "(SELECT id FROM entity WHERE archived = 0 AND deleted_at IS NULL)";
+        Arguments arguments{yesterday.iso()};
+        if (entityId) {
+            where += " AND entity_id = ?";
+            arguments.push_back(std::string(*entityId));
+        }
+        const auto periods = Record::fetchAll<PeriodRecord>(
+            connection, {.where = where, .arguments = arguments, .orderBy = "rowid"});
+        std::vector<PeriodNotice> posted;
+        for (const auto& period : periods) {
+            if (period.kind == PeriodRecord::Kind::custom || period.bundleId) {
+                continue;
+            }
+            if (connection.fetchValue<std::int64_t>(
+                    "SELECT 1 FROM bundle WHERE period_id = ? LIMIT 1", {period.id})) {
+                continue;
+            }
+            PeriodNotice notice{period, 0, 0};
+            if (sendState(notice.key(), connection).lastSent) {
+                continue;
+            }
+            notice.approved = connection
+                                  .fetchValue<std::int64_t>(
+                                      "SELECT count(*) FROM document WHERE period_id = ? AND "
+                                      "status = 'approved'",
+                                      {period.id})
+                                  .value_or(0);
+            const auto settings = LedgerSettings::load(period.entityId, connection);
+            const auto waiting = Record::fetchAll<DocumentRecord>(
+                connection, {.where = "entity_id = ? AND status = 'needs_review'",
+                             .arguments = {period.entityId}});
+            for (const auto& document : waiting) {
+                const auto date = Ledger::ledgerDate(document, settings.ledgerDateBasis);
+                if (date && period.contains(*date)) {
+                    ++notice.pending;
+                }
+            }
+            if (notice.approved + notice.pending == 0) {
+                continue;
+            }
+            if (!notifier.post(Notice{notice.key(), notice})) {
+                continue;
+            }
+            sent(notice.key(), now, connection);
+            posted.push_back(std::move(notice));
+        }
+        return posted;
+    });
+}
+
+std::optional<Notices::OverdueNotice>
+Notices::overdueNotice(LocalDate today, std::int64_t hour, std::int64_t everyDays, bool digest,
+                       Instant now, const LocalCalendar& calendar, Notifier& notifier) {
+    if (hour < overdueHour) {
+        return std::nullopt;
+    }
+    const std::string digestKey = "overdue:" + today.iso();
+    // The reminders, the digest's send and the posting go in one write:
+    // what is recorded is exactly what the notifier took, and a failure
+    // before the commit records nothing, so the day's digest and the
+    // reminders come again at the next call.
+    return store_.writer().write([&](Connection& connection) -> std::optional<OverdueNotice> {
+        if (digest && !dueAgain(sendState(digestKey, connection), now, std::nullopt)) {
+            return std::nullopt;
+        }
+        std::optional<OverdueNotice> result;
+        const auto handOver = [&](const std::vector<IssuedInvoiceRecord>& due) {
+            std::vector<std::string> taken;
+            if (digest) {
+                OverdueNotice notice{
+                    Record::fetchAll<IssuedInvoiceRecord>(
+                        connection, {.where = "status = 'overdue'", .orderBy = "number, rowid"}),
+                    true};
+                if (notifier.post(Notice{digestKey, notice})) {
+                    sent(digestKey, now, connection);
+                    for (const auto& invoice : due) {
+                        taken.push_back(invoice.id);
+                    }
+                    result = std::move(notice);
+                }
+                return taken;
+            }
+            if (groupsInvoices(due.size())) {
+                OverdueNotice notice{due, true};
+                if (notifier.post(Notice{{}, notice})) {
+                    for (const auto& invoice : due) {
+                        taken.push_back(invoice.id);
+                    }
+                    result = std::move(notice);
+                }
+                return taken;
+            }
+            OverdueNotice handed{{}, false};
+            for (const auto& invoice : due) {
+                if (notifier.post(Notice{{}, OverdueNotice{{invoice}, false}})) {
+                    taken.push_back(invoice.id);
+                    handed.invoices.push_back(invoice);
+                }
+            }
+            if (!handed.invoices.empty()) {
+                result = std::move(handed);
+            }
+            return taken;
+        };
+        Income::dueReminders(today, everyDays, now, calendar.zoneId(), handOver, connection);
+        return result;
+    });
 }
 
 } // namespace rz

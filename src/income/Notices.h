@@ -1,6 +1,9 @@
 #pragma once
 
 #include "core/Instant.h"
+#include "core/LocalDate.h"
+#include "records/IssuedInvoiceRecord.h"
+#include "records/PeriodRecord.h"
 
 #include <chrono>
 #include <cstdint>
@@ -9,10 +12,12 @@
 #include <string_view>
 #include <utility>
 #include <variant>
+#include <vector>
 
 namespace rz {
 
 class Connection;
+class LocalCalendar;
 class Store;
 
 // The notice policy: whether a notice of the application is due, so that the
@@ -45,11 +50,53 @@ public:
         bool operator==(const BackupProblem&) const = default;
     };
 
+    // New documents waiting for review since a piece of work started.
+    struct ReviewBatch {
+        // Documents still waiting, at least one.
+        std::int64_t count = 0;
+        // Their distinct vendor or client names, oldest document first.
+        std::vector<std::string> vendors;
+
+        // The names a notice shows: the first three.
+        std::vector<std::string> shown() const;
+        // How many names are not shown.
+        std::int64_t more() const;
+
+        bool operator==(const ReviewBatch&) const = default;
+    };
+
+    // A period that ended yesterday and can be handed over (or nearly).
+    struct PeriodNotice {
+        PeriodRecord period;
+        std::int64_t approved = 0;
+        // Documents of the business waiting for review whose ledger date
+        // falls in the period.
+        std::int64_t pending = 0;
+
+        bool ready() const { return pending == 0; }
+        std::string key() const { return "period:" + period.id; }
+
+        // Periods compare by id only.
+        bool operator==(const PeriodNotice& other) const {
+            return period.id == other.period.id && approved == other.approved &&
+                   pending == other.pending;
+        }
+    };
+
+    // Overdue invoices to bring up, never none.
+    struct OverdueNotice {
+        std::vector<IssuedInvoiceRecord> invoices;
+        // Shown together in one notification rather than one each.
+        bool grouped = false;
+
+        bool operator==(const OverdueNotice&) const = default;
+    };
+
     // One notice handed to the notifier, with the key its response is
-    // recorded under.
+    // recorded under (empty for notices whose sends are not kept).
     struct Notice {
         std::string key;
-        std::variant<SourceProblem, BackupProblem> about;
+        std::variant<SourceProblem, BackupProblem, ReviewBatch, PeriodNotice, OverdueNotice> about;
 
         bool operator==(const Notice&) const = default;
     };
@@ -67,6 +114,10 @@ public:
     static constexpr std::chrono::seconds sourceRepeat{604'800};
     static constexpr std::chrono::seconds backupUnreachableGrace{86'400};
     static constexpr std::int64_t backupStaleDays = 7;
+    // The hour of the local day from which period and overdue notices are
+    // made.
+    static constexpr std::int64_t periodHour = 9;
+    static constexpr std::int64_t overdueHour = 9;
 
     explicit Notices(Store& store) : store_(store) {}
 
@@ -103,6 +154,33 @@ public:
     // Posts the stale-backup notice when the state is stale and it is due.
     std::optional<BackupProblem> backupStale(bool configured, std::optional<Instant> last,
                                              Instant now, Notifier& notifier);
+
+    // The documents waiting for review that were recorded at or after
+    // `since` (cut down to its whole second), of one business or of all.
+    std::optional<ReviewBatch> newForReview(Instant since,
+                                            std::optional<std::string_view> entityId) const;
+
+    // From `periodHour`, the open month, quarter and year periods that ended
+    // the day before `today`, of businesses neither archived nor deleted,
+    // without a bundle and not announced before, holding at least one
+    // approved or waiting document. Each is handed to the notifier and
+    // recorded as sent once it took it. Returns those posted.
+    std::vector<PeriodNotice> periodNotices(LocalDate today, std::int64_t hour, Instant now,
+                                            std::optional<std::string_view> entityId,
+                                            Notifier& notifier);
+
+    // From `overdueHour`, the overdue invoices due a reminder (every
+    // `everyDays` days, days read in `calendar`). Without the digest: more
+    // than three go in one grouped notice, fewer one notice each. With the
+    // digest: at most once a day, on a day some reminder is due, one grouped
+    // notice of every overdue invoice in number order. Reminders and the
+    // digest's send are recorded with the posting, in one write, and only
+    // for what the notifier took. Returns what was posted.
+    std::optional<OverdueNotice> overdueNotice(LocalDate today, std::int64_t hour,
+                                               std::int64_t everyDays, bool digest, Instant now,
+                                               const LocalCalendar& calendar, Notifier& notifier);
+
+    static bool groupsInvoices(std::size_t count) { return count > 3; }
 
 private:
     Store& store_;
