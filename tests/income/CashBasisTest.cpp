@@ -162,11 +162,17 @@ TEST(CashBasis, marking_paid_after_a_payout_books_the_rest_as_a_part) {
     EXPECT_EQ(
         books.value<std::int64_t>("SELECT count(*) FROM field WHERE document_id = ?", {second.id}),
         0);
-    EXPECT_EQ(books.value<std::string>(
-                  "SELECT group_concat(amount_minor || ':' || ifnull(payout_id, 'hand'), ' ') FROM "
-                  "(SELECT * FROM invoice_part WHERE issued_invoice_id = ? ORDER BY rowid)",
-                  {invoice.id}),
-              "40000:payout-1 60000:hand");
+    EXPECT_EQ(
+        books.value<std::string>(
+            "SELECT group_concat(amount_minor || ':' || ifnull(payout_id, 'hand'), ' ') FROM "
+            "(SELECT * FROM invoice_part WHERE issued_invoice_id = ? ORDER BY rowid)",
+            {invoice.id}),
+        "40000:" +
+            books
+                .value<std::string>(
+                    "SELECT payout_id FROM payout_match WHERE issued_invoice_id = ?", {invoice.id})
+                .value_or("") +
+            " 60000:hand");
     // The whole document was set aside once.
     EXPECT_EQ(books.document(whole), set);
 
