@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,9 @@
 namespace rz {
 
 struct StoreKeyring;
+struct ThisComputer;
+class Store;
+struct BundleDocuments;
 
 // Received hand-over bundles, opened on the accountant's computer as
 // read-only copies of a store kept under one root folder.
@@ -78,6 +82,31 @@ struct BundleCopy {
         std::string identity_;
     };
 
+    // Something the accountant should know about a copy that did open.
+    enum class Warning { notesNotImported };
+    static std::string description(Warning warning);
+
+    // An opened copy: its store, its folder, and what did not come across.
+    struct Opened {
+        std::shared_ptr<Store> store;
+        std::filesystem::path folder;
+        std::vector<Warning> warnings;
+    };
+
+    // Where copies are kept: "Rizozazez/Bundles" in this user's application
+    // data folder ($XDG_DATA_HOME, else ~/.local/share).
+    static std::filesystem::path root();
+
+    // Opens a received bundle as a read-only copy under `root`, named by the
+    // bundle's identity: an existing copy of the same bundle is reused as it
+    // is, anything else in its place is replaced by a new copy filled from
+    // the bundle and marked read-only for `accountant`. Throws Failure, and
+    // the errors of the store, the file system and hashing unchanged; a copy
+    // that fails half-way is removed with its key.
+    static Opened open(const std::filesystem::path& bundle, std::string_view accountant,
+                       const std::filesystem::path& root, const StoreKeyring& keyring,
+                       const ThisComputer& computer, Instant now);
+
     // A ".zip" file (any letter case), or a folder that is not a store and
     // holds documents.json or cover-sheet.pdf.
     static bool isBundle(const std::filesystem::path& path);
@@ -94,6 +123,15 @@ struct BundleCopy {
     // before `now`; returns how many. Never throws.
     static std::int64_t purge(const std::filesystem::path& root, const StoreKeyring& keyring,
                               Instant now, std::int64_t days);
+
+private:
+    // A new store at `folder` holding the list's records and the bundle's
+    // files; adds notesNotImported to `warnings` when the notes that came
+    // with the bundle could not be imported.
+    static std::shared_ptr<Store> build(const BundleDocuments& list, const Files& files,
+                                        const std::filesystem::path& folder,
+                                        const StoreKeyring& keyring, const ThisComputer& computer,
+                                        Instant now, std::vector<Warning>& warnings);
 };
 
 } // namespace rz

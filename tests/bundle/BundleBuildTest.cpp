@@ -11,7 +11,14 @@
 #include "store/TestingKeyring.h"
 #include "support/TemporaryFolder.h"
 
+#include "bundle/CoverSigner.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <iterator>
 
 namespace rz {
 namespace bundle_build_test {
@@ -243,6 +250,102 @@ TEST(BundleBuild, failures_leave_no_part_row_or_event_behind) {
     EXPECT_ANY_THROW(f.build(BundleScope::ofPeriod("oct")));
     EXPECT_FALSE(f.exportsHoldFiles());
     EXPECT_EQ(f.count("bundle"), 0);
+}
+
+
+// Stands in for the business's certificate; may meddle with the store while
+// it signs, which happens between preparing a bundle and writing it.
+class StandInSigner : public CoverSigner {
+public:
+    std::function<void()> meanwhile;
+    mutable std::string reasonGiven;
+    std::string name() const override { return "Atelier Nord SAS"; }
+    std::vector<std::uint8_t> sign(std::span<const std::uint8_t> pdf,
+                                   std::string_view reason) const override {
+        reasonGiven = reason;
+        if (meanwhile) meanwhile();
+        std::vector<std::uint8_t> signedPdf(pdf.begin(), pdf.end());
+        const std::string mark = "%signed";
+        signedPdf.insert(signedPdf.end(), mark.begin(), mark.end());
+        return signedPdf;
+    }
+};
+
+TEST(BundleBuild, a_signed_cover_sheet_replaces_the_drawn_one_in_every_part) {
+    Fixture f;
+    f.booked("2026-10-0001", 70'000);
+    f.booked("2026-10-0002", 70'000);
+    auto signer = std::make_shared<StandInSigner>();
+    BundleOptions options;
+    options.coverSigner = signer;
+    options.splitBytes = 100'000;
+    const BundleResult result = f.build(BundleScope::ofPeriod("oct"), options);
+    ASSERT_EQ(result.files.size(), 2u);
+    EXPECT_EQ(signer->reasonGiven, "Rizozazez Zudur bundle " + result.record.id);
+    for (const auto& file : result.files) {
+        const auto cover = *ZipReader::open(file).data("cover-sheet.pdf");
+        const std::string text(cover.begin(), cover.end());
+        EXPECT_TRUE(text.starts_with("%PDF-1.4 ")) << text;
+        EXPECT_TRUE(text.ends_with("%signed")) << text;
+    }
+    EXPECT_EQ(std::count(result.warnings.begin(), result.warnings.end(), BundleWarning::notSigned()), 0);
+    EXPECT_EQ(nlohmann::json::parse(*result.record.optionsJson)["signed"], true);
+}
+
+TEST(BundleBuild, an_original_that_changes_before_it_is_written_stops_the_bundle) {
+    Fixture f;
+    f.booked("2026-10-0001", 1000);
+    const std::string changed = f.booked("2026-10-0002", 1000);
+    const auto path = *f.books.document(changed).originalPath;
+    auto signer = std::make_shared<StandInSigner>();
+    signer->meanwhile = [&] {
+        // Another sealed file of the same size takes the original's place.
+        const std::vector<std::uint8_t> other(1000, 'z');
+        const auto swapped = f.books.store().saveOriginal(other, "pdf", 2026, "orig-swapped");
+        std::filesystem::copy_file(f.books.store().url(swapped.path), f.books.store().url(path),
+                                   std::filesystem::copy_options::overwrite_existing);
+    };
+    BundleOptions options;
+    options.coverSigner = signer;
+    try {
+        f.build(BundleScope::ofPeriod("oct"), options);
+        ADD_FAILURE() << "built";
+    } catch (const BundleError& error) {
+        EXPECT_EQ(error.errorCase(), BundleError::Case::checksumMismatch);
+        EXPECT_EQ(error.ledgerNo(), "2026-10-0002");
+        EXPECT_EQ(error.date(), "5 Oct");
+    }
+    EXPECT_FALSE(f.exportsHoldFiles());
+    EXPECT_EQ(f.count("bundle"), 0);
+}
+
+TEST(BundleBuild, a_pdf_carrying_a_factur_x_invoice_hands_its_xml_over_beside_it) {
+    Fixture f;
+    std::ifstream in(std::string(RZ_SOURCE_DIR) + "/tests/fuzz/seeds/extract_pdf_attachment_fuzz/factur-x.pdf",
+                     std::ios::binary);
+    const std::vector<std::uint8_t> pdf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(pdf.empty());
+    const auto original = f.books.store().saveOriginal(pdf, "pdf", 2026, "orig-fx");
+    f.books.add([&](DocumentRecord& d) {
+        d.status = DocumentRecord::Status::approved;
+        d.periodId = "oct";
+        d.ledgerNo = "2026-10-0001";
+        d.docDate = day("2026-10-05");
+        d.counterpartyName = "Acme";
+        d.originalPath = original.path;
+        d.originalSha256 = original.sha256;
+    });
+    const BundleResult result = f.build(BundleScope::ofPeriod("oct"));
+    const auto zip = ZipReader::open(result.files.at(0));
+    const auto xml = zip.data("e-invoices/2026-10-0001_Acme_2026-10-05.factur-x.xml");
+    ASSERT_TRUE(xml);
+    const std::string text(xml->begin(), xml->end());
+    EXPECT_TRUE(text.starts_with("<?xml")) << text.substr(0, 80);
+    EXPECT_NE(text.find("urn:factur-x.eu:1p0:basic"), std::string::npos);
+    EXPECT_EQ(*zip.data("originals/2026-10-0001_Acme_2026-10-05.pdf"), pdf);
+    const auto manifest = *zip.data("manifest.csv");
+    const std::string lines(manifest.begin(), manifest.end());
+    EXPECT_NE(lines.find("e-invoices/2026-10-0001_Acme_2026-10-05.factur-x.xml"), std::string::npos) << lines;
 }
 
 } // namespace bundle_build_test
