@@ -74,6 +74,12 @@ Signed sign(DER::ByteView document, const SigningIdentity& identity, const Reque
 Signed signBlocking(DER::Bytes document, std::shared_ptr<const SigningIdentity> identity,
                     Request request, std::chrono::milliseconds timeLimit = blockingTimeLimit);
 
+// Waits at most `limit` for signings that signBlocking started and that are
+// still running, those whose callers stopped waiting among them; true when none
+// is left. A program calls it before it exits: a signing still running while
+// the process tears down its libraries would use them after their clean-up.
+bool waitForRunningSignings(std::chrono::milliseconds limit);
+
 // A text as a PDF hex string of UTF-16 big-endian with a byte-order mark.
 std::string pdfText(std::string_view text);
 // An instant as a PDF date literal in UTC: "(D:yyyyMMddHHmmss+00'00')".

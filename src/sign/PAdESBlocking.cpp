@@ -4,7 +4,6 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
-#include <openssl/crypto.h>
 #include <thread>
 
 namespace rz::PAdES {
@@ -21,14 +20,13 @@ struct BlockingResult {
 };
 
 // Signing threads still running, among them signings whose callers stopped
-// waiting. At exit the process waits for them (a while) before the crypto
-// library is torn down: a signing still running then would use it after its
-// clean-up and crash the process on its way out.
+// waiting.
 class RunningSignings {
 public:
+    // Never destroyed: a signing may still finish while the process exits.
     static RunningSignings& shared() {
-        static RunningSignings running;
-        return running;
+        static auto* running = new RunningSignings();
+        return *running;
     }
 
     void started() {
@@ -42,16 +40,12 @@ public:
         none_.notify_all();
     }
 
-    ~RunningSignings() {
+    bool waitUntilNone(std::chrono::milliseconds limit) {
         std::unique_lock<std::mutex> waiting(lock_);
-        none_.wait_for(waiting, std::chrono::seconds(30), [&] { return count_ == 0; });
+        return none_.wait_for(waiting, limit, [&] { return count_ == 0; });
     }
 
 private:
-    // The crypto library registers its clean-up at exit when it starts; started
-    // before this object is complete, its clean-up runs after this waits.
-    RunningSignings() { OPENSSL_init_crypto(0, nullptr); }
-
     std::mutex lock_;
     std::condition_variable none_;
     int count_ = 0;
@@ -108,6 +102,10 @@ Signed signBlocking(DER::Bytes document, std::shared_ptr<const SigningIdentity> 
         std::rethrow_exception(result->failure);
     }
     return std::move(*result->signedDocument);
+}
+
+bool waitForRunningSignings(std::chrono::milliseconds limit) {
+    return RunningSignings::shared().waitUntilNone(limit);
 }
 
 } // namespace rz::PAdES

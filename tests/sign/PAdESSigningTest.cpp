@@ -324,9 +324,6 @@ public:
 };
 
 TEST(PAdESSigning, blocking_signing_runs_on_a_thread_of_its_own_within_a_time_limit) {
-    // The key is made here, not first on a signing thread: made there, it would
-    // be destroyed at exit before the abandoned signing is waited for.
-    signer();
     const DER::Bytes pdf = pdf_fixture::bytes(pdf_fixture::write(pdf_fixture::pagesDocument(1)));
     const auto gated = std::make_shared<GatedIdentity>();
     const std::optional<PAdES::Failure> failure = failureOf(
@@ -345,6 +342,8 @@ TEST(PAdESSigning, blocking_signing_runs_on_a_thread_of_its_own_within_a_time_li
     const std::optional<PAdES::Failure> refused =
         failureOf([&] { PAdES::signBlocking(pdf_fixture::bytes("not a pdf"), open, request()); });
     EXPECT_EQ(refused, PAdES::Failure::notAPDF());
+    // The abandoned signing ends before the program does.
+    EXPECT_TRUE(PAdES::waitForRunningSignings(std::chrono::minutes(2)));
 }
 
 TEST(PAdESSigning, encrypted_documents_are_refused_before_anything_is_written) {
