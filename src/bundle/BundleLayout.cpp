@@ -1,5 +1,6 @@
 #include "bundle/BundleBuilder.h"
 
+#include "export/ExportPreset.h"
 #include "ledger/BundleNaming.h"
 
 #include <unicode/locid.h>
@@ -39,15 +40,7 @@ std::string BundleBuilder::csvField(std::string_view text) {
     if (text.find_first_of(",\"\n\r") == std::string_view::npos) {
         return std::string(text);
     }
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"') {
-            quoted += '"';
-        }
-        quoted += c;
-    }
-    quoted += '"';
-    return quoted;
+    return csvQuoted(text);
 }
 
 namespace {

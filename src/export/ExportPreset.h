@@ -113,4 +113,8 @@ void from_json(const nlohmann::json& j, ExportPreset::CSV& csv);
 void to_json(nlohmann::json& j, const ExportPreset::Column& column);
 void from_json(const nlohmann::json& j, ExportPreset::Column& column);
 
+// The text as one quoted CSV field: between double quotes, its own double
+// quotes doubled.
+std::string csvQuoted(std::string_view text);
+
 } // namespace rz

@@ -56,6 +56,10 @@ std::string ExportPreset::field(std::string_view text, bool isAmount) const {
     if (!needsQuotes) {
         return std::string(text);
     }
+    return csvQuoted(text);
+}
+
+std::string csvQuoted(std::string_view text) {
     std::string quoted = "\"";
     for (char c : text) {
         if (c == '"') {
