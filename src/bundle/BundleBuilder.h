@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bundle/BundleSummary.h"
 #include "core/Instant.h"
 #include "export/BundleOptions.h"
 #include "export/CoverSheetContent.h"
@@ -65,6 +66,11 @@ public:
     // together. Logs one line either way. On failure nothing refers to the
     // parts and none is left behind.
     BundleResult build(const BundleScope& scope, const BundleOptions& options, Instant now) const;
+
+    // What a bundle of the scope would hold and its totals, read in one read
+    // of the store; writes nothing. Throws LedgerError::documentNotFound for a
+    // period or business that is not there, and the database's errors.
+    BundleSummary summary(const BundleScope& scope) const;
 
     // The cover sheet as the bundle would carry it, marked as a preview;
     // nothing is signed, written, recorded or logged.

@@ -3,6 +3,7 @@
 #include "core/Currency.h"
 #include "core/Instant.h"
 #include "core/LocalDate.h"
+#include "core/RawValue.h"
 #include "core/Money.h"
 #include "export/CoverSheetContent.h"
 #include "export/ExportPreset.h"
@@ -18,7 +19,9 @@
 
 #include <cstdint>
 #include <map>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,22 +29,47 @@
 
 namespace rz {
 
-// Several periods of one business handed over together.
+// Several periods of one business handed over together: always a run of
+// whole calendar months.
 struct BundleSpan {
     enum class Kind { quarter, year, custom };
     std::string entityId;
     Kind kind;
     LocalDate start;
     LocalDate end;
+    // The business's fiscal-year start month (1 to 12) when the span was made;
+    // the label counts quarters and fiscal years from it.
     std::int64_t fiscalYearStartMonth;
 
-    // The one period that stands for the whole span ("span:quarter:…:…").
+    // The two days in either order; the span runs from the first day of the
+    // earlier one's month to the last day of the later one's month.
+    BundleSpan(std::string business, Kind spanKind, LocalDate from, LocalDate to,
+               std::int64_t startMonth);
+
+    // The quarter, counted from the business's fiscal-year start month, that
+    // holds `day`.
+    static BundleSpan quarter(LocalDate day, const EntityRecord& entity);
+    // The business's fiscal year that holds `day`.
+    static BundleSpan year(LocalDate day, const EntityRecord& entity);
+    // Whole months from the month of `from` to the month of `to`, in either order.
+    static BundleSpan custom(LocalDate from, LocalDate to, const EntityRecord& entity);
+
+    // The one period that stands for the whole span ("span:quarter:…:…");
+    // made in memory, never stored.
     PeriodRecord period() const;
+    // "Q1 2025", "FY2024/25", "January – March 2025" …
+    std::string label() const;
     // The business's month and quarter periods inside the span, by start day.
     std::vector<PeriodRecord> periods(Connection& connection) const;
+
+    bool operator==(const BundleSpan&) const = default;
 };
 
 std::string_view toRaw(BundleSpan::Kind kind);
+template <>
+std::optional<BundleSpan::Kind> fromRaw<BundleSpan::Kind>(std::string_view raw);
+template <>
+std::span<const BundleSpan::Kind> allCases<BundleSpan::Kind>();
 
 // What a hand-over covers: one period, the late documents of a period already
 // handed over, or a span of periods.
@@ -175,3 +203,8 @@ struct Snapshot {
 };
 
 } // namespace rz
+
+template <>
+struct std::hash<rz::BundleSpan> {
+    std::size_t operator()(const rz::BundleSpan& span) const noexcept;
+};

@@ -1,11 +1,13 @@
 #include "export/Snapshot.h"
 #include "ledger/Ledger.h"
 #include "ledger/LedgerError.h"
+#include "ledger/PeriodCalendar.h"
 #include "records/Connection.h"
 #include "records/FieldRecord.h"
 #include "records/Record.h"
 
 #include <nlohmann/json.hpp>
+#include <algorithm>
 #include <set>
 
 namespace rz {
@@ -48,8 +50,46 @@ std::int64_t takeAbsorbed(const std::optional<std::string>& details) {
 
 } // namespace
 
-std::string_view toRaw(BundleSpan::Kind kind) {
-    return bundleSpanKinds.raw(kind);
+RZ_RAW_TEXT_CASES(BundleSpan::Kind, bundleSpanKinds);
+
+BundleSpan::BundleSpan(std::string business, Kind spanKind, LocalDate from, LocalDate to,
+                       std::int64_t startMonth)
+    : entityId(std::move(business)), kind(spanKind), start(from), end(to),
+      fiscalYearStartMonth(startMonth) {
+    if (end < start) {
+        std::swap(start, end);
+    }
+    start = *LocalDate::make(start.year(), start.month(), 1);
+    end = *LocalDate::make(end.year(), end.month(), LocalDate::daysIn(end.month(), end.year()));
+}
+
+BundleSpan BundleSpan::quarter(LocalDate day, const EntityRecord& entity) {
+    const auto [first, last] =
+        PeriodCalendar::range(day, PeriodRecord::Kind::quarter, entity.fiscalYearStartMonth);
+    return BundleSpan(entity.id, Kind::quarter, first, last, entity.fiscalYearStartMonth);
+}
+
+BundleSpan BundleSpan::year(LocalDate day, const EntityRecord& entity) {
+    // A start month outside 1 to 12 is taken as January: the calendar year.
+    const std::int64_t stored = entity.fiscalYearStartMonth;
+    const std::int64_t m = stored >= 1 && stored <= 12 ? stored : 1;
+    const std::int64_t y = day.month() < m ? day.year() - 1 : day.year();
+    // Months counted from January of year 0; the year ends on the last day of
+    // its twelfth month. A year at either end of the calendar is cut to the
+    // days there are.
+    const std::int64_t first = std::max<std::int64_t>(y * 12 + (m - 1), 12);
+    const std::int64_t last = std::min<std::int64_t>(y * 12 + (m - 1) + 11, 9999 * 12 + 11);
+    const LocalDate from = *LocalDate::make(first / 12, first % 12 + 1, 1);
+    const LocalDate to = *LocalDate::make(last / 12, last % 12 + 1, 1);
+    return BundleSpan(entity.id, Kind::year, from, to, stored);
+}
+
+BundleSpan BundleSpan::custom(LocalDate from, LocalDate to, const EntityRecord& entity) {
+    return BundleSpan(entity.id, Kind::custom, from, to, entity.fiscalYearStartMonth);
+}
+
+std::string BundleSpan::label() const {
+    return PeriodCalendar::label(period(), fiscalYearStartMonth);
 }
 
 PeriodRecord BundleSpan::period() const {
@@ -266,3 +306,15 @@ Snapshot Snapshot::take(const BundleScope& scope, Connection& connection, bool l
 }
 
 } // namespace rz
+
+std::size_t std::hash<rz::BundleSpan>::operator()(const rz::BundleSpan& span) const noexcept {
+    std::size_t seed = std::hash<std::string>{}(span.entityId);
+    const auto mix = [&seed](std::size_t value) {
+        seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+    };
+    mix(static_cast<std::size_t>(span.kind));
+    mix(std::hash<rz::LocalDate>{}(span.start));
+    mix(std::hash<rz::LocalDate>{}(span.end));
+    mix(std::hash<std::int64_t>{}(span.fiscalYearStartMonth));
+    return seed;
+}
