@@ -7,8 +7,8 @@
 #include "records/DocumentRecord.h"
 #include "records/RuleRecord.h"
 #include "records/VATTreatment.h"
+#include "rules/RuleDefinition.h"
 #include "rules/RuleFacts.h"
-#include "rules/RuleSpec.h"
 
 #include <cstdint>
 #include <optional>

@@ -2,7 +2,7 @@
 
 #include "records/CategoryRecord.h"
 #include "records/VATTreatment.h"
-#include "rules/RuleSpec.h"
+#include "rules/RuleDefinition.h"
 
 #include <cstdint>
 #include <nlohmann/json_fwd.hpp>

@@ -3,7 +3,7 @@
 #include "core/Instant.h"
 #include "core/LocalDate.h"
 #include "core/RawValue.h"
-#include "rules/RuleSpec.h"
+#include "rules/RuleDefinition.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "rules/RuleSpec.h"
+#include "rules/RuleDefinition.h"
 
 #include "core/Error.h"
 #include "core/Localized.h"

@@ -1,4 +1,4 @@
-#include "rules/RuleSpec.h"
+#include "rules/RuleDefinition.h"
 
 #include "PythonJSON.h"
 #include "core/Error.h"
@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 namespace rz {
-namespace rule_spec_test {
+namespace rule_definition_test {
 
 using Condition = RuleSpec::Condition;
 using Action = RuleSpec::Action;
@@ -206,5 +206,5 @@ TEST(RuleLanguage, sentences_follow_the_interface_language) {
     EXPECT_NE(french.find("not recoverable"), std::string::npos);
 }
 
-} // namespace rule_spec_test
+} // namespace rule_definition_test
 } // namespace rz
