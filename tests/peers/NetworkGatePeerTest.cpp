@@ -22,58 +22,8 @@ using namespace std::chrono_literals;
 
 const Instant now{std::chrono::seconds(1'750'000'000)};
 
-// A test authority, a second one nobody trusts, and server certificates made
-// with the openssl command for each case.
-class Certificates {
-public:
-    Certificates() {
-        makeAuthority("ca");
-        makeAuthority("rogue-ca");
-        makeServer("good", "ca", "DNS:imap.test,DNS:secure.test");
-        makeServer("wrong-name", "ca", "DNS:other.test");
-        makeServer("untrusted", "rogue-ca", "DNS:imap.test,DNS:secure.test");
-        anchorPem_ = testing::readFile(folder_.file("ca.pem"));
-    }
-
-    std::string certificate(const std::string& name) const { return folder_.file(name + ".pem"); }
-    std::string key(const std::string& name) const { return folder_.file(name + ".key"); }
-    const std::string& anchorPem() const { return anchorPem_; }
-
-private:
-    // A P-256 key and a certificate for it, self-signed unless `extra` names an issuer.
-    void make(const std::string& name, const std::vector<std::string>& extra) {
-        std::vector<std::string> arguments = {"openssl",
-                                              "req",
-                                              "-x509",
-                                              "-newkey",
-                                              "ec",
-                                              "-pkeyopt",
-                                              "ec_paramgen_curve:P-256",
-                                              "-nodes",
-                                              "-keyout",
-                                              key(name),
-                                              "-out",
-                                              certificate(name),
-                                              "-subj",
-                                              "/CN=" + name,
-                                              "-days",
-                                              "2"};
-        arguments.insert(arguments.end(), extra.begin(), extra.end());
-        runCommand(arguments);
-    }
-    void makeAuthority(const std::string& name) { make(name, {}); }
-    void makeServer(const std::string& name, const std::string& authority,
-                    const std::string& names) {
-        make(name, {"-CA", certificate(authority), "-CAkey", key(authority), "-addext",
-                    "subjectAltName=" + names, "-addext", "basicConstraints=critical,CA:FALSE"});
-    }
-
-    TemporaryFolder folder_;
-    std::string anchorPem_;
-};
-
-const Certificates& certificates() {
-    static const Certificates made;
+const testing::TestCertificates& certificates() {
+    static const testing::TestCertificates made("DNS:imap.test,DNS:secure.test");
     return made;
 }
 
@@ -94,7 +44,7 @@ Peer startPeer(std::vector<std::string> arguments, const std::string& portPrefix
 }
 
 Peer startOpenSslServer(const std::string& certificate, std::vector<std::string> extra = {}) {
-    const Certificates& c = certificates();
+    const testing::TestCertificates& c = certificates();
     // -rev answers each line with its letters reversed.
     std::vector<std::string> arguments = {"openssl",
                                           "s_server",

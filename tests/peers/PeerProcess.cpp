@@ -202,4 +202,41 @@ std::string readFile(const std::string& path) {
     return content.str();
 }
 
+TestCertificates::TestCertificates(const std::string& serverNames) {
+    make("ca", {});
+    make("rogue-ca", {});
+    makeServer("good", "ca", serverNames);
+    makeServer("wrong-name", "ca", "DNS:other.test");
+    makeServer("untrusted", "rogue-ca", serverNames);
+    anchorPem_ = readFile(folder_.file("ca.pem"));
+}
+
+// A P-256 key and a certificate for it, self-signed unless `extra` names an issuer.
+void TestCertificates::make(const std::string& name, const std::vector<std::string>& extra) const {
+    std::vector<std::string> arguments = {"openssl",
+                                          "req",
+                                          "-x509",
+                                          "-newkey",
+                                          "ec",
+                                          "-pkeyopt",
+                                          "ec_paramgen_curve:P-256",
+                                          "-nodes",
+                                          "-keyout",
+                                          key(name),
+                                          "-out",
+                                          certificate(name),
+                                          "-subj",
+                                          "/CN=" + name,
+                                          "-days",
+                                          "2"};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    runCommand(arguments);
+}
+
+void TestCertificates::makeServer(const std::string& name, const std::string& authority,
+                                  const std::string& names) const {
+    make(name, {"-CA", certificate(authority), "-CAkey", key(authority), "-addext",
+                "subjectAltName=" + names, "-addext", "basicConstraints=critical,CA:FALSE"});
+}
+
 } // namespace rz::testing

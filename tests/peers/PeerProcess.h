@@ -74,4 +74,25 @@ private:
 
 std::string readFile(const std::string& path);
 
+// A test authority ("ca"), a second one nobody trusts ("rogue-ca"), and server
+// certificates made with the openssl command: "good" for `serverNames` (a
+// subjectAltName list such as "DNS:imap.test") signed by the authority,
+// "wrong-name" for another name, "untrusted" for `serverNames` signed by the
+// rogue authority. P-256 keys, valid two days.
+class TestCertificates {
+public:
+    explicit TestCertificates(const std::string& serverNames);
+    std::string certificate(const std::string& name) const { return folder_.file(name + ".pem"); }
+    std::string key(const std::string& name) const { return folder_.file(name + ".key"); }
+    const std::string& anchorPem() const { return anchorPem_; }
+
+private:
+    void make(const std::string& name, const std::vector<std::string>& extra) const;
+    void makeServer(const std::string& name, const std::string& authority,
+                    const std::string& names) const;
+
+    TemporaryFolder folder_;
+    std::string anchorPem_;
+};
+
 } // namespace rz::testing

@@ -33,54 +33,8 @@ std::vector<std::string> lines(const std::vector<ExchangeRate>& rates) {
     return out;
 }
 
-// A test authority, one nobody trusts, and server certificates for the banks'
-// host names signed by each, plus one for another name.
-class Certificates {
-public:
-    Certificates() {
-        make("ca", {});
-        make("rogue-ca", {});
-        makeServer("good", "ca", "DNS:" + ecbHost + ",DNS:" + bamHost);
-        makeServer("wrong-name", "ca", "DNS:other.test");
-        makeServer("untrusted", "rogue-ca", "DNS:" + ecbHost + ",DNS:" + bamHost);
-        anchorPem_ = testing::readFile(folder_.file("ca.pem"));
-    }
-    std::string certificate(const std::string& name) const { return folder_.file(name + ".pem"); }
-    std::string key(const std::string& name) const { return folder_.file(name + ".key"); }
-    const std::string& anchorPem() const { return anchorPem_; }
-
-private:
-    void make(const std::string& name, const std::vector<std::string>& extra) {
-        std::vector<std::string> arguments = {"openssl",
-                                              "req",
-                                              "-x509",
-                                              "-newkey",
-                                              "ec",
-                                              "-pkeyopt",
-                                              "ec_paramgen_curve:P-256",
-                                              "-nodes",
-                                              "-keyout",
-                                              key(name),
-                                              "-out",
-                                              certificate(name),
-                                              "-subj",
-                                              "/CN=" + name,
-                                              "-days",
-                                              "2"};
-        arguments.insert(arguments.end(), extra.begin(), extra.end());
-        runCommand(arguments);
-    }
-    void makeServer(const std::string& name, const std::string& authority,
-                    const std::string& names) {
-        make(name, {"-CA", certificate(authority), "-CAkey", key(authority), "-addext",
-                    "subjectAltName=" + names, "-addext", "basicConstraints=critical,CA:FALSE"});
-    }
-    TemporaryFolder folder_;
-    std::string anchorPem_;
-};
-
-const Certificates& certificates() {
-    static const Certificates made;
+const testing::TestCertificates& certificates() {
+    static const testing::TestCertificates made("DNS:" + ecbHost + ",DNS:" + bamHost);
     return made;
 }
 
@@ -113,7 +67,7 @@ Server start(std::vector<std::string> arguments, const std::string& portPrefix) 
 
 // openssl's own web server, serving the fixture folder over TLS.
 Server startTlsFiles(const std::string& certificate) {
-    const Certificates& c = certificates();
+    const testing::TestCertificates& c = certificates();
     return start({"sh", "-c",
                   "cd '" + fixtures +
                       "' && exec openssl s_server -accept 127.0.0.1:0 -WWW -cert '" +
