@@ -39,9 +39,9 @@ struct Classification {
     std::string explanation;
 
     Classification() = default;
-    Classification(std::string kind, double confidence, Decision decision, std::string explanation)
-        : kind(std::move(kind)), confidence(confidence), decision(decision),
-          explanation(std::move(explanation)) {}
+    Classification(std::string kindText, double probability, Decision verdict, std::string why)
+        : kind(std::move(kindText)), confidence(probability), decision(verdict),
+          explanation(std::move(why)) {}
 
     bool operator==(const Classification&) const = default;
 };

@@ -41,15 +41,13 @@ struct Input {
     std::vector<std::string> denySenders;
 
     Input() = default;
-    Input(std::string fileName, std::int64_t bytes,
-          std::optional<std::string> senderAddress = std::nullopt,
-          std::optional<std::string> subject = std::nullopt, bool isEmailAttachment = false,
-          bool pickAllPDFs = false, std::vector<std::string> allowSenders = {},
-          std::vector<std::string> denySenders = {})
-        : fileName(std::move(fileName)), bytes(bytes), senderAddress(std::move(senderAddress)),
-          subject(std::move(subject)), isEmailAttachment(isEmailAttachment),
-          pickAllPDFs(pickAllPDFs), allowSenders(std::move(allowSenders)),
-          denySenders(std::move(denySenders)) {}
+    Input(std::string name, std::int64_t size, std::optional<std::string> sender = std::nullopt,
+          std::optional<std::string> mailSubject = std::nullopt, bool attachment = false,
+          bool allPDFs = false, std::vector<std::string> allowed = {},
+          std::vector<std::string> denied = {})
+        : fileName(std::move(name)), bytes(size), senderAddress(std::move(sender)),
+          subject(std::move(mailSubject)), isEmailAttachment(attachment), pickAllPDFs(allPDFs),
+          allowSenders(std::move(allowed)), denySenders(std::move(denied)) {}
 };
 
 // The verdict of triage. Two decisions are equal when they have the same case
