@@ -33,6 +33,8 @@ TEST(StageAFileType, comes_from_the_last_extension_of_the_last_path_component_in
         {"factur-x.XML", FileType::xml},
         {"invoice.pdf.exe", FileType::other},
         {"notes", FileType::other},
+        {"", FileType::other},
+        {".pdf", FileType::other},
         {"archive.zip/2024/فاتورة.pdf", FileType::pdf},
         {"folder.pdf/notes", FileType::other},
     };
@@ -105,6 +107,8 @@ TEST(StageATriage, sizes_and_types_decide_before_any_name_is_read) {
         {"an unknown extension, lower-cased", dropped("notes.TXT", 10'000),
          Decision::ignore("MIME_IGNORED:txt")},
         {"no extension", dropped("invoice", 10'000), Decision::ignore("MIME_IGNORED:")},
+        {"a hidden file's dot starts no extension", dropped(".pdf", 10'000),
+         Decision::ignore("MIME_IGNORED:")},
         {"an archive", dropped("invoices.zip", 10'000), Decision::ignore("NOT_YET_SUPPORTED:zip")},
         {"a message file", dropped("invoice.eml", 10'000),
          Decision::ignore("NOT_YET_SUPPORTED:email")},
