@@ -577,7 +577,9 @@ std::int64_t Outbox::purge(std::int64_t days, Instant now) noexcept {
         if (error) {
             return 0;
         }
-        const Instant cutoff = now - std::chrono::seconds(days * 86'400);
+        // Bounded so that the cut-off stays within what an Instant holds.
+        const Instant cutoff =
+            now - std::chrono::seconds(std::clamp<std::int64_t>(days, 0, 36'500) * 86'400);
         std::vector<fs::path> old;
         for (const auto& entry : entries) {
             const std::string name = entry.path().filename().string();
