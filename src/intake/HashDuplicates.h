@@ -41,8 +41,8 @@ std::string originText(const IngestItem& item);
 ItemDigests digests(const IngestItem& item);
 
 // The business the item is filed under: the one it names when that exists
-// and is not deleted,
-// else the store's active business, else none. Throws the database's errors.
+// and is not deleted, else the store's active business, else none. The run's
+// business step uses it too. Throws the database's errors.
 std::optional<EntityRecord> business(const IngestItem& item, const Store& store,
                                      Connection& connection);
 
