@@ -129,6 +129,40 @@ TEST(DiagnosticsPlace, without_a_store_folder_the_archive_goes_to_a_fresh_privat
     EXPECT_FALSE(fs::exists(first));
 }
 
+TEST(DiagnosticsPlace, scratch_files_go_to_the_users_runtime_or_cache_folder) {
+    struct Case {
+        const char* runtime;
+        const char* cache;
+        const char* home;
+        std::string expected;
+    };
+    const std::vector<Case> cases{
+        {"/run/user/1000", "/home/u/.cache-x", "/home/u", "/run/user/1000"},
+        {nullptr, "/home/u/.cache-x", "/home/u", "/home/u/.cache-x"},
+        // Relative places are not taken: they would depend on the working folder.
+        {"run", "cache", "/home/u", "/home/u/.cache"},
+    };
+    const auto keep = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    };
+    const auto put = [](const char* name, const std::optional<std::string>& value) {
+        value ? ::setenv(name, value->c_str(), 1) : ::unsetenv(name);
+    };
+    const auto runtime = keep("XDG_RUNTIME_DIR");
+    const auto cache = keep("XDG_CACHE_HOME");
+    const auto home = keep("HOME");
+    for (const Case& c : cases) {
+        put("XDG_RUNTIME_DIR", c.runtime ? std::optional<std::string>(c.runtime) : std::nullopt);
+        put("XDG_CACHE_HOME", c.cache ? std::optional<std::string>(c.cache) : std::nullopt);
+        put("HOME", c.home ? std::optional<std::string>(c.home) : std::nullopt);
+        EXPECT_EQ(Diagnostics::scratchRoot(), fs::path(c.expected)) << c.expected;
+    }
+    put("XDG_RUNTIME_DIR", runtime);
+    put("XDG_CACHE_HOME", cache);
+    put("HOME", home);
+}
+
 TEST(DiagnosticsPlace, with_a_store_folder_the_archive_goes_to_the_outbox_of_the_day) {
     testing::TemporaryFolder folder;
     auto store = Store::open(folder.path() / "store", testing::testingKeyring(),
