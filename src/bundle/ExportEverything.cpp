@@ -1,6 +1,7 @@
 #include "bundle/ExportEverything.h"
 
 #include "bundle/BundleBuilder.h"
+#include "bundle/PathNames.h"
 #include "core/PrivateFiles.h"
 #include "core/UUIDv7.h"
 #include "export/LedgerColumn.h"
@@ -79,11 +80,6 @@ std::string exportLower(std::string_view text) {
     return result;
 }
 
-std::string lastComponent(std::string_view path) {
-    const auto slash = path.find_last_of('/');
-    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-}
-
 // One folder or file name from outside text: no folder separator, no colon,
 // no control character, and short enough for any file system with room for
 // " (n)" (the extension kept).
@@ -109,7 +105,7 @@ std::string exportComponent(std::string_view name) {
 }
 
 std::string extensionOf(std::string_view path) {
-    const std::string name = lastComponent(path);
+    const std::string name = lastPathComponent(path);
     const auto dot = name.find_last_of('.');
     if (dot == std::string::npos || dot == 0 || dot + 1 == name.size()) {
         return {};
@@ -323,7 +319,7 @@ private:
             }
             const std::int64_t year = document.docDate ? document.docDate->year()
                                                        : exportYear(document.receivedAt, timeZone_);
-            std::string name = exportComponent(lastComponent(document.originPath.value_or("")));
+            std::string name = exportComponent(lastPathComponent(document.originPath.value_or("")));
             if (name.empty() || name.front() == '.') {
                 const std::string extension = extensionOf(*document.originalPath);
                 name = exportComponent(document.id) + "." + (extension.empty() ? "pdf" : extension);
@@ -360,7 +356,8 @@ private:
                 owner = "document";
             }
             const std::string relative = ExportEverything::unique(
-                folder + "/" + owner + "/" + exportComponent(lastComponent(path)), takenDerived);
+                folder + "/" + owner + "/" + exportComponent(lastPathComponent(path)),
+                takenDerived);
             writeExportFile(root_ / "derived" / relative, *content);
         }
 
@@ -377,7 +374,7 @@ private:
                 continue;
             }
             const std::string relative = ExportEverything::unique(
-                folder + "/" + exportComponent(lastComponent(path)), takenSignatures);
+                folder + "/" + exportComponent(lastPathComponent(path)), takenSignatures);
             writeExportFile(root_ / "signatures" / relative, *content);
         }
 

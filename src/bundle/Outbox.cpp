@@ -1,6 +1,7 @@
 #include "bundle/Outbox.h"
 
 #include "bundle/OutboxDay.h"
+#include "bundle/PathNames.h"
 #include "core/Localized.h"
 #include "core/Log.h"
 #include "core/PrivateFiles.h"
@@ -43,15 +44,10 @@ std::string asciiLower(std::string_view text) {
     return lower;
 }
 
-std::string lastComponent(std::string_view path) {
-    const std::size_t slash = path.find_last_of('/');
-    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-}
-
 // The extension of a stored path's last component, without its dot; empty
 // when it has none.
 std::string storedExtension(std::string_view path) {
-    const std::string name = lastComponent(path);
+    const std::string name = lastPathComponent(path);
     const std::size_t dot = name.find_last_of('.');
     return dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot + 1);
 }
@@ -391,7 +387,7 @@ Outbox::Prepared Outbox::prepare(const std::vector<Item>& items, Instant now) {
                         *document->ledgerNo, vendorName, *document->docDate, extension,
                         document->status == DocumentRecord::Status::rejected);
                 } else {
-                    name = document->originPath ? lastComponent(*document->originPath) : "";
+                    name = document->originPath ? lastPathComponent(*document->originPath) : "";
                     if (name.empty() || name == "." || name == "..") {
                         name = BundleNaming::vendorSlug(vendorName) + "_" +
                                (document->docDate ? document->docDate->iso() : day) + "." +
