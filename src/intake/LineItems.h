@@ -28,39 +28,39 @@ struct Item {
     // the e-invoice's own line number for e-invoice lines (gaps where a line
     // had no net amount).
     std::int64_t position = 0;
-    std::string description;
+    std::string description{};
     // As written ("2", "1,5").
-    std::optional<std::string> quantity;
+    std::optional<std::string> quantity{};
     // Minor units of the document currency.
-    std::optional<std::int64_t> unitMinor;
+    std::optional<std::int64_t> unitMinor{};
     // A decimal text without "%" ("20", "5.5").
-    std::optional<std::string> vatRate;
+    std::optional<std::string> vatRate{};
     // Minor units; never 0 for a line read from the text, may be negative.
     std::int64_t totalMinor = 0;
     // The unit price as text, only when it has no exact value in minor units.
-    std::optional<std::string> unitText;
+    std::optional<std::string> unitText{};
     // The `index` of the page, from 0.
-    std::optional<std::int64_t> page;
+    std::optional<std::int64_t> page{};
     // The line's rectangle in page points.
-    std::optional<Box> box;
+    std::optional<Box> box{};
     // Set for e-invoice lines only.
-    std::optional<std::int64_t> netMinor;
+    std::optional<std::int64_t> netMinor{};
 
     bool operator==(const Item&) const = default;
 };
 
 // One stored line as read back.
 struct Line {
-    std::string id;
+    std::string id{};
     std::int64_t position = 0;
     // Empty when the column is NULL.
-    std::string description;
-    std::optional<std::string> quantity;
-    std::optional<std::int64_t> unitMinor;
-    std::optional<std::string> vatRate;
+    std::string description{};
+    std::optional<std::string> quantity{};
+    std::optional<std::int64_t> unitMinor{};
+    std::optional<std::string> vatRate{};
     // The line's net when stored, else its total.
-    std::optional<std::int64_t> amountMinor;
-    std::optional<std::string> unitText;
+    std::optional<std::int64_t> amountMinor{};
+    std::optional<std::string> unitText{};
 
     bool operator==(const Line&) const = default;
 };
