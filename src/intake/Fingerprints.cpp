@@ -88,7 +88,7 @@ std::uint32_t fnv1a(std::string_view bytes) {
     return hash;
 }
 
-std::string withoutExtension(std::string_view fileName) {
+std::string fileNameWithoutExtension(std::string_view fileName) {
     const auto dot = fileName.rfind('.');
     if (dot == std::string_view::npos || dot == 0) {
         return std::string(fileName);
@@ -96,7 +96,7 @@ std::string withoutExtension(std::string_view fileName) {
     return std::string(fileName.substr(0, dot));
 }
 
-bool saysCopy(std::string_view text) {
+bool saysCopyWord(std::string_view text) {
     return copyWordPattern().foundIn(SearchFold::fold(text));
 }
 
@@ -114,7 +114,7 @@ bool pageMarkedAsCopy(const TextPage& page) {
     std::sort(heights.begin(), heights.end());
     const double bigLine = 2 * heights[heights.size() / 2];
     for (const TextLine& line : lines) {
-        if (!saysCopy(line.text)) {
+        if (!saysCopyWord(line.text)) {
             continue;
         }
         const double height = line.bbox.h;
@@ -161,6 +161,19 @@ ReviewReason differentTotalReason(const std::string& otherId, const std::string&
     reason.match = "different_total";
     reason.args = std::map<std::string, std::string>{{"same_number", reference}};
     return reason;
+}
+
+// The normalized number, absent when there is none or nothing of it is left
+// ("#", "N°"): two such numbers say nothing about being the same paper.
+std::optional<std::string> comparableNumber(const std::optional<std::string>& number) {
+    if (!number) {
+        return std::nullopt;
+    }
+    std::string normalized = normalizeNumber(*number);
+    if (normalized.empty()) {
+        return std::nullopt;
+    }
+    return normalized;
 }
 
 // What match reads once per call, apart from the candidates.
@@ -272,7 +285,7 @@ double similarity(std::span<const std::uint32_t> first, std::span<const std::uin
 }
 
 bool markedAsCopy(const TextDocument& text, std::string_view fileName) {
-    if (saysCopy(withoutExtension(fileName))) {
+    if (saysCopyWord(fileNameWithoutExtension(fileName))) {
         return true;
     }
     return std::any_of(text.pages.begin(), text.pages.end(), pageMarkedAsCopy);
@@ -286,9 +299,7 @@ DocumentFingerprintRecord make(std::string_view documentID, const DocumentRecord
     if (vendorName) {
         row.vendorNorm = Extractor::normalizeVendor(*vendorName);
     }
-    if (doc.docNumber) {
-        row.docNumberNorm = normalizeNumber(*doc.docNumber);
-    }
+    row.docNumberNorm = comparableNumber(doc.docNumber);
     row.totalMinor = doc.totalMinor;
     if (doc.currency) {
         row.currency = doc.currency->code();
@@ -418,10 +429,9 @@ std::optional<ReviewReason> match(const DocumentFingerprintRecord& fingerprint,
             continue;
         }
 
-        const bool bothNumbers = fingerprint.docNumberNorm && candidate.docNumber;
-        const std::optional<std::string> candidateNumber =
-            candidate.docNumber ? std::optional(normalizeNumber(*candidate.docNumber))
-                                : std::nullopt;
+        const std::optional<std::string> candidateNumber = comparableNumber(candidate.docNumber);
+        const bool bothNumbers =
+            fingerprint.docNumberNorm && !fingerprint.docNumberNorm->empty() && candidateNumber;
         const bool sameNumber = bothNumbers && *candidateNumber == *fingerprint.docNumberNorm;
         const bool bothTotals = fingerprint.totalMinor && candidate.totalMinor;
         const std::optional<std::string> candidateCurrency =

@@ -24,18 +24,18 @@ namespace {
 // The most text of one document the full-text index keeps, in characters.
 constexpr std::size_t recordFullTextCharacters = 2'000'000;
 
-bool hasFlag(const std::vector<std::string>& flags, std::string_view flag) {
+bool flagsHold(const std::vector<std::string>& flags, std::string_view flag) {
     return std::find(flags.begin(), flags.end(), flag) != flags.end();
 }
 
-std::optional<std::string> fieldText(const Extraction& extraction, std::string_view name) {
+std::optional<std::string> extractedText(const Extraction& extraction, std::string_view name) {
     if (const auto value = extraction.value(name)) {
         return value->text;
     }
     return std::nullopt;
 }
 
-std::optional<LocalDate> fieldDate(const Extraction& extraction, std::string_view name) {
+std::optional<LocalDate> extractedDate(const Extraction& extraction, std::string_view name) {
     const auto value = extraction.value(name);
     if (!value) {
         return std::nullopt;
@@ -73,7 +73,7 @@ std::string kindWord(const std::string& kind) {
 
 // The part after the last at sign, empty parts left out; the whole address
 // when it has none.
-std::optional<std::string> senderDomain(std::string_view address) {
+std::optional<std::string> senderMailDomain(std::string_view address) {
     std::optional<std::string_view> last;
     std::size_t start = 0;
     while (start <= address.size()) {
@@ -128,7 +128,7 @@ std::optional<VendorRecord> resolveVendor(const RecordStage::Input& input, const
         return found.front();
     }
 
-    const std::optional<std::string> vatNumber = fieldText(extraction, "vat_number");
+    const std::optional<std::string> vatNumber = extractedText(extraction, "vat_number");
     std::optional<std::string> country;
     if (vatNumber) {
         const std::vector<TaxID> ids = Identifiers::taxIDs(*vatNumber);
@@ -143,7 +143,7 @@ std::optional<VendorRecord> resolveVendor(const RecordStage::Input& input, const
     Record::insert(db, vendor);
 
     if (input.item.senderAddress) {
-        if (const auto domain = senderDomain(*input.item.senderAddress);
+        if (const auto domain = senderMailDomain(*input.item.senderAddress);
             domain && !Lexicon::isSharedSenderDomain(*domain)) {
             // Encoded, not pasted: an address is outside text.
             const std::string domains = nlohmann::json::array({lowerCased(*domain)}).dump();
@@ -206,7 +206,7 @@ void insertFields(const RecordStage::Input& input, Connection& db) {
     }
 }
 
-LocalDate utcDay(Instant instant) {
+LocalDate utcDayOf(Instant instant) {
     return LocalDate::fromDayNumber(
         std::chrono::floor<std::chrono::days>(instant).time_since_epoch().count());
 }
@@ -220,8 +220,8 @@ std::vector<ReviewReason> RecordStage::record(const Input& input, Connection& db
     const std::string kind = knownKind ? input.kind : "unknown";
 
     std::vector<ReviewReason> reasons = extraction.reasons;
-    if (kind == "unknown" && !hasFlag(input.flags, "NEEDS_PDF") &&
-        !hasFlag(input.flags, "PDF_ENCRYPTED")) {
+    if (kind == "unknown" && !flagsHold(input.flags, "NEEDS_PDF") &&
+        !flagsHold(input.flags, "PDF_ENCRYPTED")) {
         // A paper of no known kind is judged as a whole first; its field
         // gaps would only distract.
         std::erase_if(reasons, [](const ReviewReason& reason) {
@@ -264,10 +264,10 @@ std::vector<ReviewReason> RecordStage::record(const Input& input, Connection& db
     if (vendor) {
         document.vendorId = vendor->id;
     }
-    document.counterpartyName = fieldText(extraction, "counterparty");
-    document.docNumber = fieldText(extraction, "doc_number");
-    document.docDate = fieldDate(extraction, "doc_date");
-    document.dueDate = fieldDate(extraction, "due_date");
+    document.counterpartyName = extractedText(extraction, "counterparty");
+    document.docNumber = extractedText(extraction, "doc_number");
+    document.docDate = extractedDate(extraction, "doc_date");
+    document.dueDate = extractedDate(extraction, "due_date");
     document.serviceFrom = extraction.serviceFrom;
     document.serviceTo = extraction.serviceTo;
 
@@ -296,7 +296,7 @@ std::vector<ReviewReason> RecordStage::record(const Input& input, Connection& db
     const DocumentFingerprintRecord fingerprint =
         Fingerprints::make(input.id, document, vendorName, input.text, item.fileName);
     if (auto duplicate =
-            Fingerprints::match(fingerprint, kind, input.entity.id, db, utcDay(input.now))) {
+            Fingerprints::match(fingerprint, kind, input.entity.id, db, utcDayOf(input.now))) {
         reasons.insert(reasons.begin(), std::move(*duplicate));
     }
 

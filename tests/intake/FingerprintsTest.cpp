@@ -229,6 +229,12 @@ TEST_F(FingerprintMatch, signals_decide_how_sure_the_match_is) {
          {},
          {.number = "F-2024-999", .text = scan},
          std::nullopt},
+        {"numbers of punctuation alone, another month's text",
+         {.number = "-"},
+         {.number = "N° #",
+          .text = monthlyInvoice("NH-2024-0413", "2024-04-01", "52.00", "9.88", "61.88",
+                                 "01.04.2024 - 30.04.2024")},
+         std::nullopt},
         {"another kind", {.kind = DocumentRecord::Kind::receipt}, {}, std::nullopt},
     };
     int n = 0;
