@@ -3,6 +3,7 @@
 #include "bundle/ShippedEmail.h"
 #include "core/Localized.h"
 #include "core/UUIDv7.h"
+#include "export/Trim.h"
 #include "records/ContactRecord.h"
 #include "records/Record.h"
 #include "store/Store.h"
@@ -119,32 +120,6 @@ TemplateValueMap withDocument(const TemplateValueMap& shared, const TemplateValu
     TemplateValueMap merged = shared;
     merged.insert(document.begin(), document.end());
     return merged;
-}
-
-std::string trimmedName(std::string_view text) {
-    std::int32_t start = 0;
-    const auto length = static_cast<std::int32_t>(text.size());
-    while (start < length) {
-        std::int32_t next = start;
-        UChar32 c = 0;
-        U8_NEXT(text.data(), next, length, c);
-        if (c < 0 || !u_isUWhiteSpace(c)) {
-            break;
-        }
-        start = next;
-    }
-    std::int32_t end = length;
-    while (end > start) {
-        std::int32_t previous = end;
-        UChar32 c = 0;
-        U8_PREV(text.data(), start, previous, c);
-        if (c < 0 || !u_isUWhiteSpace(c)) {
-            break;
-        }
-        end = previous;
-    }
-    return std::string(
-        text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)));
 }
 
 int keyRank(EmailTemplateRecord::Key key) {
@@ -383,7 +358,7 @@ std::vector<EmailTemplateRecord> EmailTemplates::all(const std::string& entityID
 
 void EmailTemplates::save(const std::string& templateID, std::string_view name,
                           std::string_view subject, std::string_view body, Instant now) {
-    const std::string trimmed = trimmedName(name);
+    const std::string trimmed = trimmedWhiteSpace(name);
     if (trimmed.empty()) {
         throw Failure(Failure::Case::nameMissing);
     }

@@ -43,20 +43,6 @@ bool itemHoldsDigit(std::string_view text) {
     return found;
 }
 
-// The pieces of a text between single spaces, empty pieces dropped.
-std::vector<std::string_view> itemTokens(std::string_view text) {
-    std::vector<std::string_view> pieces;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t end = std::min(text.find(' ', start), text.size());
-        if (end > start) {
-            pieces.push_back(text.substr(start, end - start));
-        }
-        start = end + 1;
-    }
-    return pieces;
-}
-
 std::string joinedItemTexts(std::span<const std::string_view> pieces, std::string_view separator) {
     std::string text;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
@@ -161,7 +147,7 @@ std::vector<TableRow> tableRows(const std::vector<TextLine>& pageLines) {
 // The item a table row stands for, if it reads as one.
 std::optional<LineItems::Item> tableItem(const TableRow& row, std::string_view rowText,
                                          const Currency& currency) {
-    const auto tokens = itemTokens(rowText);
+    const auto tokens = piecesBetweenSpaces(rowText);
     if (tokens.empty()) {
         return std::nullopt;
     }
@@ -186,7 +172,7 @@ std::optional<LineItems::Item> tableItem(const TableRow& row, std::string_view r
     std::string description;
     std::size_t d = 0;
     const TextLine& first = *row.lines.front();
-    const auto firstWords = itemTokens(first.text);
+    const auto firstWords = piecesBetweenSpaces(first.text);
     if (row.lines.size() >= 2 && firstWords.size() < a + 1 && itemHoldsLetter(first.text)) {
         description = std::string(withoutSpacesAndTabsAtEnds(first.text));
         d = firstWords.size();

@@ -107,19 +107,6 @@ bool holdsNumericScalar(std::string_view text) {
     return found;
 }
 
-std::vector<std::string_view> layoutPieces(std::string_view text) {
-    std::vector<std::string_view> pieces;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t end = std::min(text.find(' ', start), text.size());
-        if (end > start) {
-            pieces.push_back(text.substr(start, end - start));
-        }
-        start = end + 1;
-    }
-    return pieces;
-}
-
 std::optional<LocalDate> layoutDate(std::string_view text) {
     const std::size_t colon = text.rfind(':');
     const auto afterLabel =
@@ -142,7 +129,7 @@ bool normaliseLayoutCandidate(FieldValue& candidate, const std::optional<Currenc
         candidate.text = date->iso();
         return true;
     }
-    const auto pieces = layoutPieces(candidate.text);
+    const auto pieces = piecesBetweenSpaces(candidate.text);
     if (candidate.name == "doc_number") {
         if (pieces.empty() || !holdsNumericScalar(pieces.back())) {
             return false;
