@@ -466,19 +466,17 @@ std::int64_t dumpTables(Store& store, const std::filesystem::path& root, nlohman
                 columns.push_back(row.get<std::string>(0));
             }
             appendCSVLine(csv, columns);
-            c.forEachRow("SELECT * FROM " + ExportEverything::quotedIdentifier(table), {},
-                         [&](const Row& row) {
-                             std::vector<std::string> fields;
-                             nlohmann::json object = nlohmann::json::object();
-                             for (std::size_t i = 0; i < row.size(); ++i) {
-                                 fields.push_back(exportCSVText(row[i]));
-                                 const std::string& column =
-                                     i < columns.size() ? columns[i] : row.columnName(i);
-                                 object[column] = exportJSONValue(row[i]);
-                             }
-                             appendCSVLine(csv, fields);
-                             rows.push_back(std::move(object));
-                         });
+            c.forEachRow("SELECT * FROM " + quotedIdentifier(table), {}, [&](const Row& row) {
+                std::vector<std::string> fields;
+                nlohmann::json object = nlohmann::json::object();
+                for (std::size_t i = 0; i < row.size(); ++i) {
+                    fields.push_back(exportCSVText(row[i]));
+                    const std::string& column = i < columns.size() ? columns[i] : row.columnName(i);
+                    object[column] = exportJSONValue(row[i]);
+                }
+                appendCSVLine(csv, fields);
+                rows.push_back(std::move(object));
+            });
         });
         writeExportFile(root / "data" / (table + ".csv"), csv);
         vault[table] = std::move(rows);
@@ -512,17 +510,6 @@ std::string ExportEverything::unique(std::string_view path, std::set<std::string
             return candidate;
         }
     }
-}
-
-std::string ExportEverything::quotedIdentifier(std::string_view name) {
-    std::string quoted = "\"";
-    for (const char c : name) {
-        quoted += c;
-        if (c == '"') {
-            quoted += '"';
-        }
-    }
-    return quoted + "\"";
 }
 
 std::string ExportEverything::readme(const std::vector<EntityRecord>& businesses,

@@ -61,10 +61,6 @@ std::string unique(std::string_view path, std::set<std::string>& taken);
 std::string readme(const std::vector<EntityRecord>& businesses,
                    const std::vector<std::string>& missing, std::string_view stamp);
 
-// `name` between double quotes with inner double quotes doubled: a table name
-// as an SQL identifier.
-std::string quotedIdentifier(std::string_view name);
-
 } // namespace ExportEverything
 
 } // namespace rz

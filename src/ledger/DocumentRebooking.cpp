@@ -48,17 +48,6 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 11> followin
     {"folder_file_state", "document_id"},
 }};
 
-std::string quotedIdentifier(std::string_view name) {
-    std::string quoted = "\"";
-    for (const char c : name) {
-        quoted += c;
-        if (c == '"') {
-            quoted += '"';
-        }
-    }
-    return quoted + "\"";
-}
-
 // The INSERT that copies a document row whole, built from the table's own
 // column list so that columns added later are copied too.
 std::string copyStatement(Connection& connection) {

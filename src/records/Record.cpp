@@ -8,17 +8,6 @@ namespace rz {
 
 namespace {
 
-std::string quotedIdentifier(std::string_view identifier) {
-    std::string result = "\"";
-    for (char c : identifier) {
-        result += c;
-        if (c == '"') {
-            result += '"';
-        }
-    }
-    return result + "\"";
-}
-
 // The columns at `indexes`, each quoted and followed by `suffix`, joined by
 // `separator`.
 std::string columnList(const detail::RecordLayout& layout, const std::vector<std::size_t>& indexes,
@@ -159,5 +148,16 @@ std::vector<std::optional<std::size_t>> rowMapping(const RecordLayout& layout, c
 }
 
 } // namespace detail
+
+std::string quotedIdentifier(std::string_view identifier) {
+    std::string result = "\"";
+    for (char c : identifier) {
+        result += c;
+        if (c == '"') {
+            result += '"';
+        }
+    }
+    return result + "\"";
+}
 
 } // namespace rz

@@ -43,6 +43,10 @@ constexpr void snakeCase(std::string_view field, Put&& put) {
 // The column of a field, by the same rule as RZ_COLUMN.
 std::string columnNameOf(std::string_view fieldName);
 
+// `identifier` between double quotes with inner double quotes doubled: a table
+// or column name as an SQL identifier, whatever it holds.
+std::string quotedIdentifier(std::string_view identifier);
+
 // A field name turned into its column name at compile time.
 template <std::size_t N>
 struct FieldName {

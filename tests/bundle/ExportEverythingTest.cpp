@@ -1,6 +1,7 @@
 #include "bundle/ExportEverything.h"
 
 #include "bundle/PapersOnDisk.h"
+#include "records/Record.h"
 #include "support/TemporaryFolder.h"
 
 #include <fstream>
@@ -66,8 +67,8 @@ TEST(ExportEverythingUnique, a_taken_name_in_any_letter_case_gets_the_next_free_
 }
 
 TEST(ExportEverythingIdentifier, a_table_name_is_quoted_with_its_inner_quotes_doubled) {
-    EXPECT_EQ(ExportEverything::quotedIdentifier("rate"), "\"rate\"");
-    EXPECT_EQ(ExportEverything::quotedIdentifier("a\"b\"\"; DROP TABLE x; --"),
+    EXPECT_EQ(quotedIdentifier("rate"), "\"rate\"");
+    EXPECT_EQ(quotedIdentifier("a\"b\"\"; DROP TABLE x; --"),
               "\"a\"\"b\"\"\"\"; DROP TABLE x; --\"");
 }
 

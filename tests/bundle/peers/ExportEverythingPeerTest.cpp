@@ -1,6 +1,7 @@
 #include "bundle/ExportEverything.h"
 #include "bundle/PapersOnDisk.h"
 #include "export/peers/PeerCommand.h"
+#include "records/Record.h"
 #include "store/Hashing.h"
 #include "support/TemporaryFolder.h"
 
@@ -89,8 +90,8 @@ print(json.dumps({"tables": tables, "ledger": rows, "unnamed": sorted(originals 
     Store& store = papers.books.store();
     EXPECT_EQ(report["tables"].size(), static_cast<std::size_t>(result.tables));
     for (const auto& [table, rows] : report["tables"].items()) {
-        const auto count = papers.books.value<std::int64_t>(
-            "SELECT count(*) FROM " + ExportEverything::quotedIdentifier(table));
+        const auto count =
+            papers.books.value<std::int64_t>("SELECT count(*) FROM " + quotedIdentifier(table));
         EXPECT_EQ(rows.get<std::int64_t>(), count.value_or(-1)) << table;
     }
     EXPECT_EQ(report["ledger"].size(), 7u);
