@@ -2,6 +2,7 @@
 
 #include "PipelineFixture.h"
 #include "store/Hashing.h"
+#include "store/StoreError.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -211,6 +212,151 @@ TEST_F(PipelineTest, failures_after_the_record_are_logged_and_never_undo_it) {
     }));
     EXPECT_EQ(books.count("SELECT count(*) FROM line_item"), 0);
     EXPECT_EQ(lineWith(lines, "Document failed"), "");
+}
+
+// A page of text as a PNG, as a phone or a scanner would hand it in.
+std::string photographedPage() {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1240, 1754);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, 30);
+    double y = 160;
+    for (const auto& line : invoiceLines()) {
+        cairo_move_to(cr, 120, y);
+        cairo_show_text(cr, (line.text + "   " + line.right).c_str());
+        y += 60;
+    }
+    cairo_destroy(cr);
+    std::string png;
+    cairo_surface_write_to_png_stream(surface, testing::appendCairoBytes, &png);
+    cairo_surface_destroy(surface);
+    return png;
+}
+
+TEST_F(PipelineTest, each_kind_of_file_gets_its_own_derived_files) {
+    const std::string sample =
+        readFile(std::string(RZ_SHARED_DIR) + "/corpus/einvoice/en16931/cii/CII_example1.xml");
+    std::optional<bool> drawnOnLetter;
+    const std::string sheet = printedPdf({{"E-invoice sheet", "", 16}, {"Invoice 471102"}});
+    pipeline.drawSheetsWith([&](const EInvoice&, std::string_view, bool letter) {
+        drawnOnLetter = letter;
+        return std::optional<std::string>(sheet);
+    });
+
+    const auto image = pipeline.ingest(manualItem(photographedPage(), "photo.png"), now());
+    ASSERT_NE(image.asCreated(), nullptr);
+    const std::string imageFolder = "derived/" + image.asCreated()->documentID + "/";
+    EXPECT_TRUE(books.store->fileExists(imageFolder + "rendered.pdf"));
+    EXPECT_TRUE(books.store->fileExists(imageFolder + "text.json"));
+    EXPECT_FALSE(books.store->fileExists(imageFolder + "searchable.pdf"));
+
+    const auto xml = pipeline.ingest(manualItem(sample, "invoice.xml"), now());
+    ASSERT_NE(xml.asCreated(), nullptr);
+    EXPECT_EQ(xml.asCreated()->kind, "invoice");
+    EXPECT_EQ(drawnOnLetter, false);
+    const std::string xmlFolder = "derived/" + xml.asCreated()->documentID + "/";
+    EXPECT_EQ(books.store->readFile(xmlFolder + "rendered.pdf"), bytesOf(sheet));
+    EXPECT_EQ(books.document(xml.asCreated()->documentID).mime, "application/xml");
+
+    // A receipt e-mail's rendered body keeps the e-mail it was made from,
+    // and is never judged by its name or size.
+    auto body = manualItem(printedPdf(invoiceLines("R-77")), "x");
+    body.originKind = DocumentRecord::OriginKind::emailBody;
+    body.emailSource = bytesOf("From: shop@example.com\r\nSubject: Receipt\r\n\r\nThanks");
+    const auto rendered = pipeline.ingest(body, now());
+    ASSERT_NE(rendered.asCreated(), nullptr);
+    const std::string bodyFolder = "derived/" + rendered.asCreated()->documentID + "/";
+    EXPECT_EQ(books.store->readFile(bodyFolder + "source.eml"), *body.emailSource);
+    EXPECT_EQ(books.document(rendered.asCreated()->documentID).originalPath,
+              "originals/2026/" + rendered.asCreated()->documentID + ".bin");
+}
+
+TEST_F(PipelineTest, a_failure_before_the_record_leaves_no_file_and_no_row) {
+    const std::string pdf = printedPdf(invoiceLines());
+    // The stored original changes before it is verified.
+    pipeline.observeSteps([&](Pipeline::Step step) {
+        if (step == Pipeline::Step::originalStored) {
+            std::vector<fs::path> stored;
+            for (const auto& entry :
+                 fs::recursive_directory_iterator(books.folder.path() / "originals")) {
+                if (entry.is_regular_file()) {
+                    stored.push_back(entry.path());
+                }
+            }
+            for (const auto& file : stored) {
+                fs::remove(file);
+                books.store->writeFile(bytesOf("changed"),
+                                       fs::relative(file, books.folder.path()).generic_string());
+            }
+        }
+    });
+    try {
+        pipeline.ingest(manualItem(pdf, "a.pdf"), now());
+        FAIL() << "a changed original was kept";
+    } catch (const OriginalsError& error) {
+        EXPECT_EQ(error.errorCase(), OriginalsError::Case::missing);
+        EXPECT_TRUE(error.path().starts_with("originals/2026/")) << error.path();
+    }
+    pipeline.observeSteps({});
+
+    // The record transaction itself fails.
+    books.store->writer().write([](Connection& connection) {
+        connection.execute("CREATE TRIGGER refuse_documents BEFORE INSERT ON document "
+                           "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    });
+    EXPECT_THROW(pipeline.ingest(manualItem(pdf, "a.pdf"), now()), std::exception);
+
+    EXPECT_TRUE(books.documents().empty());
+    EXPECT_EQ(books.count("SELECT count(*) FROM document_origin"), 0);
+    for (const char* folder : {"originals", "derived"}) {
+        for (const auto& entry : fs::recursive_directory_iterator(books.folder.path() / folder)) {
+            EXPECT_FALSE(entry.is_regular_file()) << entry.path();
+        }
+    }
+}
+
+// The business's own invoices, printed with its name at the top.
+std::vector<PrintedLine> ownInvoiceLines(const std::string& number, const std::string& client) {
+    return {
+        {"Atelier Nord", "", 16},
+        {"4 quai de la Fosse, 44000 Nantes"},
+        {"FACTURE N° " + number, "", 14},
+        {"Date de facture : 30/10/2026"},
+        {"Client : " + client},
+        {"Désignation", "Montant"},
+        {"Illustrations pour la brochure", "500,00 €"},
+        {"Total HT", "500,00 €"},
+        {"TVA 20 %", "100,00 €"},
+        {"Total TTC", "600,00 €"},
+    };
+}
+
+TEST_F(PipelineTest, the_business_own_invoices_are_entered_as_issued_once_per_number) {
+    const auto first = pipeline.ingest(
+        manualItem(printedPdf(ownInvoiceLines("AN-2026-007", "Boulangerie Martin")), "a.pdf"),
+        now());
+    ASSERT_NE(first.asCreated(), nullptr);
+    EXPECT_EQ(first.asCreated()->kind, "invoice");
+    EXPECT_EQ(books.count("SELECT count(*) FROM issued_invoice"), 1);
+
+    // An item the business marks as issued itself is never entered again here.
+    auto issued =
+        manualItem(printedPdf(ownInvoiceLines("AN-2026-008", "Boulangerie Martin")), "b.pdf");
+    issued.originKind = DocumentRecord::OriginKind::issued;
+    ASSERT_NE(pipeline.ingest(issued, now()).asCreated(), nullptr);
+    EXPECT_EQ(books.count("SELECT count(*) FROM issued_invoice"), 1);
+
+    // Another file with a number already entered is kept, the clash first.
+    const auto clash = pipeline.ingest(
+        manualItem(printedPdf(ownInvoiceLines("AN-2026-007", "Boulangerie Martin SARL")), "c.pdf"),
+        now());
+    ASSERT_NE(clash.asCreated(), nullptr);
+    ASSERT_FALSE(clash.asCreated()->reasons.empty());
+    EXPECT_EQ(clash.asCreated()->reasons.front(), "INVOICE_NUMBER_TAKEN");
+    EXPECT_EQ(books.count("SELECT count(*) FROM issued_invoice"), 1);
 }
 
 TEST(PipelineCleanUp, removes_what_it_can_and_passes_over_the_rest) {
