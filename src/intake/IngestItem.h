@@ -37,18 +37,18 @@ struct IngestItem {
     std::optional<std::string> entityID;
 
     IngestItem() = default;
-    IngestItem(std::vector<std::uint8_t> data, std::string fileName,
-               DocumentRecord::OriginKind originKind,
-               std::optional<std::string> originPath = std::nullopt,
-               std::optional<std::string> originDevice = std::nullopt,
-               std::optional<Instant> originAt = std::nullopt,
-               std::optional<std::string> sourceLabel = std::nullopt,
-               std::optional<std::string> senderAddress = std::nullopt,
-               std::optional<std::string> messageId = std::nullopt)
-        : data(std::move(data)), fileName(std::move(fileName)), originKind(originKind),
-          originPath(std::move(originPath)), originDevice(std::move(originDevice)),
-          originAt(originAt), sourceLabel(std::move(sourceLabel)),
-          senderAddress(std::move(senderAddress)), messageId(std::move(messageId)) {}
+    IngestItem(std::vector<std::uint8_t> fileData, std::string name,
+               DocumentRecord::OriginKind kind,
+               std::optional<std::string> path = std::nullopt,
+               std::optional<std::string> device = std::nullopt,
+               std::optional<Instant> at = std::nullopt,
+               std::optional<std::string> label = std::nullopt,
+               std::optional<std::string> sender = std::nullopt,
+               std::optional<std::string> message = std::nullopt)
+        : data(std::move(fileData)), fileName(std::move(name)), originKind(kind),
+          originPath(std::move(path)), originDevice(std::move(device)), originAt(at),
+          sourceLabel(std::move(label)), senderAddress(std::move(sender)),
+          messageId(std::move(message)) {}
 };
 
 // What became of one arriving file.

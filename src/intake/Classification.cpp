@@ -1,0 +1,289 @@
+#include "intake/Classification.h"
+
+#include "ocr/AmountParser.h"
+#include "ocr/DateParser.h"
+#include "ocr/ExLine.h"
+#include "ocr/Fold.h"
+#include "ocr/Identifiers.h"
+#include "ocr/Lexicon.h"
+#include "ocr/Pattern.h"
+#include "ocr/TextDocument.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <deque>
+
+namespace rz {
+
+namespace {
+
+constexpr auto decisionCases = rawTextCases<Classification::Decision>({
+    {Classification::Decision::kept, "kept"},
+    {Classification::Decision::keptUnsure, "kept_unsure"},
+    {Classification::Decision::unsure, "unsure"},
+    {Classification::Decision::ignored, "ignored"},
+});
+
+} // namespace
+
+RZ_RAW_TEXT_CASES(Classification::Decision, decisionCases);
+
+namespace StageB {
+namespace {
+
+// The kinds that compete, with their prior scores. The order settles a tie
+// between kinds of exactly equal probability: the earlier kind wins, so a
+// page that scores invoice and receipt alike reads as an invoice.
+struct KindPrior {
+    std::string_view kind;
+    double prior;
+};
+constexpr std::array<KindPrior, 6> kindPriors = {{
+    {"invoice", -2.2},
+    {"receipt", -2.2},
+    {"credit_note", -3.0},
+    {"statement", -2.6},
+    {"payout", -2.8},
+    {"contract", -2.6},
+}};
+
+constexpr double topShare = 0.66;
+constexpr double titleShare = 0.8;
+constexpr std::size_t titleWordsBelow = 7;
+constexpr std::size_t titleWordsKept = 3;
+constexpr double topFactor = 1.5;
+constexpr double titleWeightAtLeast = 2.0;
+constexpr double titleBonus = 3.0;
+constexpr double totalLineBonus = 0.8;
+constexpr std::size_t amountsCounted = 8;
+constexpr std::size_t datesCounted = 10;
+constexpr double singledOutConfidence = 0.55;
+
+constexpr std::string_view totalLine =
+    "(?<![\\p{L}])(?:total|montant|betrag|importe|totale|المجموع)";
+
+// A word pattern that no letter may touch on either side.
+std::string wordPattern(std::string_view pattern) {
+    return "(?<![\\p{L}])(?:" + std::string(pattern) + ")(?![\\p{L}])";
+}
+
+// The pieces of a text between spaces, empty pieces left out.
+std::vector<std::string_view> piecesBetweenSpaces(std::string_view text) {
+    std::vector<std::string_view> pieces;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        if (end > start) {
+            pieces.push_back(text.substr(start, end - start));
+        }
+        start = end + 1;
+    }
+    return pieces;
+}
+
+std::string amountCount(std::size_t count) {
+    return std::to_string(count) + " amount" + (count == 1 ? "" : "s");
+}
+
+// Each kind's score and its evidence, in the words the explanation quotes.
+struct KindScore {
+    std::string_view kind;
+    double score = 0;
+    std::deque<std::string> hits;
+};
+
+struct FirstPage {
+    std::vector<ExLine> lines;
+    std::string foldedText;
+    std::string foldedTopText;
+    std::vector<std::string> titles;
+    std::size_t amounts = 0;
+    std::size_t dates = 0;
+    bool hasTaxID = false;
+    bool hasIBAN = false;
+    bool hasTotalLine = false;
+};
+
+FirstPage firstPageOf(const TextPage& page) {
+    FirstPage first;
+    std::int64_t index = 0;
+    for (const TextLine& line : page.lines()) {
+        first.lines.push_back(ExLine::make(page.index, index++, line));
+    }
+    const std::string text = page.text();
+    first.foldedText = Fold::text(text);
+
+    std::string topText;
+    for (const ExLine& line : first.lines) {
+        const double centre = line.bbox.midY();
+        if (centre > topShare * page.height_pt) {
+            topText += (topText.empty() ? "" : " ") + line.text;
+        }
+        if (centre > titleShare * page.height_pt &&
+            piecesBetweenSpaces(line.text).size() < titleWordsBelow) {
+            const std::string folded = Fold::text(line.text);
+            const auto pieces = piecesBetweenSpaces(folded);
+            std::string title;
+            for (std::size_t i = 0; i < pieces.size() && i < titleWordsKept; ++i) {
+                title += (i == 0 ? "" : " ") + std::string(pieces[i]);
+            }
+            first.titles.push_back(std::move(title));
+        }
+    }
+    first.foldedTopText = Fold::text(topText);
+
+    first.amounts = AmountParser::find(first.lines).size();
+    first.dates = DateParser::find(first.lines, DateParser::Order::dayFirst).size();
+    const std::string digits = Fold::digits(text);
+    first.hasTaxID = !Identifiers::taxIDs(digits).empty();
+    first.hasIBAN = !Identifiers::ibans(digits).empty();
+    first.hasTotalLine = std::any_of(first.lines.begin(), first.lines.end(), [](const ExLine& l) {
+        return Pattern::shared(totalLine).foundIn(l.text);
+    });
+    return first;
+}
+
+KindScore& scoreOf(std::array<KindScore, kindPriors.size()>& scores, std::string_view kind) {
+    for (KindScore& score : scores) {
+        if (score.kind == kind) {
+            return score;
+        }
+    }
+    // The kind table and the word table name the same six kinds.
+    std::abort();
+}
+
+void addWordEvidence(const FirstPage& page, std::array<KindScore, kindPriors.size()>& scores) {
+    for (const Lexicon::KindWords& entry : Lexicon::kindWords()) {
+        const Pattern& pattern = Pattern::shared(wordPattern(entry.pattern));
+        const auto match = pattern.first(page.foldedText);
+        if (!match) {
+            continue;
+        }
+        const bool atTop = pattern.foundIn(page.foldedTopText);
+        KindScore& score = scoreOf(scores, entry.kind);
+        score.score += entry.weight * (atTop ? topFactor : 1.0);
+        score.hits.push_back("'" + std::string(match->range.of(page.foldedText)) + "'" +
+                             (atTop ? " at top" : ""));
+    }
+    for (const Lexicon::KindWords& entry : Lexicon::kindWords()) {
+        if (entry.weight < titleWeightAtLeast) {
+            continue;
+        }
+        const Pattern& pattern = Pattern::shared(wordPattern(entry.pattern));
+        for (const std::string& title : page.titles) {
+            if (pattern.foundIn(title)) {
+                KindScore& score = scoreOf(scores, entry.kind);
+                score.score += titleBonus;
+                score.hits.push_front("title '" + title + "'");
+                break;
+            }
+        }
+    }
+}
+
+void addStructuralEvidence(const FirstPage& page, std::int64_t pageCount,
+                           std::array<KindScore, kindPriors.size()>& scores) {
+    const auto counted = static_cast<double>(std::min(page.amounts, amountsCounted));
+    const double totalBonus = page.hasTotalLine && page.amounts > 0 ? totalLineBonus : 0;
+
+    const double billEvidence =
+        0.25 * counted + totalBonus + (page.dates > 0 ? 0.3 : 0) + (page.hasTaxID ? 0.5 : 0);
+    for (std::string_view kind : {"invoice", "receipt", "credit_note"}) {
+        scoreOf(scores, kind).score += billEvidence;
+    }
+    scoreOf(scores, "statement").score +=
+        0.15 * static_cast<double>(std::min(page.dates, datesCounted)) + 0.1 * counted +
+        (page.hasIBAN ? 0.6 : 0);
+    scoreOf(scores, "payout").score += 0.15 * counted;
+    scoreOf(scores, "contract").score += (pageCount >= 3 ? 0.8 : 0) - 0.1 * counted;
+
+    KindScore& invoice = scoreOf(scores, "invoice");
+    if (page.hasTaxID) {
+        invoice.hits.push_back("VAT number");
+    }
+    if (page.amounts > 0) {
+        invoice.hits.push_back(amountCount(page.amounts));
+    }
+}
+
+Classification singledOut(std::string_view why, std::size_t amounts) {
+    return Classification("unknown", singledOutConfidence, Classification::Decision::keptUnsure,
+                          "Not sure: it " + std::string(why) + " (" + amountCount(amounts) + ").");
+}
+
+Classification verdict(const KindScore& best, double probability) {
+    std::string detail;
+    for (std::size_t i = 0; i < best.hits.size() && i < 3; ++i) {
+        detail += (i == 0 ? "" : ", ") + best.hits[i];
+    }
+    std::string kindText(best.kind);
+    std::replace(kindText.begin(), kindText.end(), '_', ' ');
+    const bool vowelFirst = !kindText.empty() && std::string_view("aeiou").find(kindText.front()) !=
+                                                     std::string_view::npos;
+    const std::string article = vowelFirst ? "an" : "a";
+    if (probability >= 0.8) {
+        return Classification(std::string(best.kind), probability, Classification::Decision::kept,
+                              "Looks like " + article + " " + kindText +
+                                  (detail.empty() ? "" : ": " + detail) + ".");
+    }
+    if (probability >= 0.4) {
+        return Classification("unknown", probability, Classification::Decision::keptUnsure,
+                              "Not sure what this is; closest is " + article + " " + kindText +
+                                  (detail.empty() ? "" : " (" + detail + ")") + ".");
+    }
+    if (probability >= 0.15) {
+        return Classification("unknown", probability, Classification::Decision::unsure,
+                              "Doesn't look like a business document.");
+    }
+    return Classification("unknown", probability, Classification::Decision::ignored,
+                          "No sign of an invoice, receipt, statement or contract.");
+}
+
+} // namespace
+
+Classification classify(const TextDocument& document, std::int64_t pageCount) {
+    if (document.pages.empty()) {
+        return Classification("unknown", 0, Classification::Decision::ignored,
+                              "No text on the first page.");
+    }
+    const FirstPage page = firstPageOf(document.pages.front());
+
+    std::array<KindScore, kindPriors.size()> scores;
+    for (std::size_t i = 0; i < kindPriors.size(); ++i) {
+        scores[i].kind = kindPriors[i].kind;
+        scores[i].score = kindPriors[i].prior;
+    }
+    addWordEvidence(page, scores);
+    addStructuralEvidence(page, pageCount, scores);
+
+    const KindScore* best = nullptr;
+    double bestProbability = 0;
+    for (const KindScore& score : scores) {
+        const double probability = 1.0 / (1.0 + std::exp(-score.score));
+        if (best == nullptr || probability > bestProbability) {
+            best = &score;
+            bestProbability = probability;
+        }
+    }
+
+    if (Pattern::shared(wordPattern(Lexicon::otherWords)).foundIn(page.foldedText)) {
+        return singledOut("looks like a quote or delivery note, not an invoice", page.amounts);
+    }
+    const bool onlyAmountEvidence =
+        std::all_of(scores.begin(), scores.end(), [](const KindScore& score) {
+            return score.kind == "invoice" || score.hits.empty();
+        });
+    if (bestProbability < 0.5 && page.amounts > 0 && onlyAmountEvidence) {
+        return singledOut("has amounts but no invoice or receipt words", page.amounts);
+    }
+    return verdict(*best, bestProbability);
+}
+
+} // namespace StageB
+} // namespace rz

@@ -1,0 +1,308 @@
+#include "intake/Classification.h"
+
+#include "ocr/TextDocument.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace rz {
+namespace classification_test {
+
+using Decision = Classification::Decision;
+
+// A line of a page 1,000 points high, its vertical centre at `height` (0 the
+// foot of the page, 1 the head).
+struct At {
+    std::string text;
+    double height;
+};
+
+TextLine lineAt(const std::string& text, double centre) {
+    const Box box{40, centre - 6, 8.0 * static_cast<double>(text.size()), 12};
+    TextLine line{text, 1, box, {}};
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        line.words.push_back(TextWord{text.substr(start, end - start), 1, box});
+        start = end + 1;
+    }
+    return line;
+}
+
+TextPage pageOf(std::int64_t index, const std::vector<At>& lines) {
+    TextPage page;
+    page.index = index;
+    page.width_pt = 700;
+    page.height_pt = 1000;
+    page.mean_conf = 1;
+    for (const At& at : lines) {
+        TextLine line = lineAt(at.text, at.height * 1000);
+        page.blocks.push_back(
+            TextBlock{line.bbox, TextBlock::Script::latin, TextBlock::Align::left, {line}});
+    }
+    return page;
+}
+
+TextDocument documentOf(const std::vector<std::vector<At>>& pages) {
+    TextDocument document;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        document.pages.push_back(pageOf(static_cast<std::int64_t>(i), pages[i]));
+    }
+    return document;
+}
+
+double logistic(double score) {
+    return 1.0 / (1.0 + std::exp(-score));
+}
+
+struct ClassificationCase {
+    std::string what;
+    std::vector<std::vector<At>> pages;
+    std::int64_t pageCount;
+    std::string kind;
+    Decision decision;
+    std::string explanation;
+};
+
+void expectClassifications(const std::vector<ClassificationCase>& cases) {
+    for (const auto& c : cases) {
+        const Classification got = StageB::classify(documentOf(c.pages), c.pageCount);
+        EXPECT_EQ(got.kind, c.kind) << c.what;
+        EXPECT_EQ(got.decision, c.decision) << c.what;
+        EXPECT_EQ(got.explanation, c.explanation) << c.what;
+    }
+}
+
+const std::vector<At> eightAmounts = {
+    {"12.50 EUR", 0.5},  {"13.50 EUR", 0.48}, {"14.50 EUR", 0.46}, {"15.50 EUR", 0.44},
+    {"16.50 EUR", 0.42}, {"17.50 EUR", 0.40}, {"18.50 EUR", 0.38}, {"19.50 EUR", 0.36},
+};
+
+TEST(StageBClassify, empty_documents_and_pages_are_ignored_with_the_prior_probability) {
+    const Classification none = StageB::classify(TextDocument{}, 0);
+    EXPECT_EQ(none, Classification("unknown", 0, Decision::ignored, "No text on the first page."));
+
+    const Classification blank = StageB::classify(documentOf({{}}), 1);
+    EXPECT_EQ(blank, Classification("unknown", logistic(-2.2), Decision::ignored,
+                                    "No sign of an invoice, receipt, statement or contract."));
+    EXPECT_NEAR(blank.confidence, 0.0998, 0.0001);
+
+    const Classification longBlank = StageB::classify(documentOf({{}}), 3);
+    EXPECT_NEAR(longBlank.confidence, 0.142, 0.001);
+    EXPECT_EQ(longBlank.decision, Decision::ignored);
+}
+
+TEST(StageBClassify, the_decision_follows_the_winning_probability) {
+    const Classification bodyWord =
+        StageB::classify(documentOf({{{"Please find the invoice attached", 0.3}}}), 1);
+    EXPECT_EQ(bodyWord,
+              Classification("unknown", 0.5, Decision::keptUnsure,
+                             "Not sure what this is; closest is an invoice ('invoice')."));
+
+    const Classification amounts = StageB::classify(documentOf({eightAmounts}), 1);
+    EXPECT_EQ(amounts, Classification("unknown", 0.55, Decision::keptUnsure,
+                                      "Not sure: it has amounts but no invoice or receipt words "
+                                      "(8 amounts)."));
+
+    const Classification paid = StageB::classify(documentOf({{{"paid", 0.3}}}), 1);
+    EXPECT_EQ(paid, Classification("unknown", logistic(-2.2 + 0.8), Decision::unsure,
+                                   "Doesn't look like a business document."));
+}
+
+TEST(StageBClassify, invoices_and_receipts_in_english_french_and_arabic) {
+    expectClassifications({
+        {"an English invoice with a title",
+         {{{"Invoice", 0.95},
+           {"Date: 01/03/2024", 0.7},
+           {"Consulting 100.00 EUR", 0.5},
+           {"VAT 20.00 EUR", 0.45},
+           {"Total 120.00 EUR", 0.4}}},
+         1,
+         "invoice",
+         Decision::kept,
+         "Looks like an invoice: title 'invoice', 'invoice' at top, 3 amounts."},
+        {"a French invoice with a title",
+         {{{"FACTURE N° 2024-17", 0.95},
+           {"Date : 01/03/2024", 0.7},
+           {"Prestation 100,00 €", 0.5},
+           {"TVA 20,00 €", 0.45},
+           {"Montant TTC 120,00 €", 0.4}}},
+         1,
+         "invoice",
+         Decision::kept,
+         "Looks like an invoice: title 'facture n° 2024-17', 'facture' at top, 'facture n' at "
+         "top."},
+        {"an Arabic invoice with a title",
+         {{{"فاتورة", 0.95},
+           {"التاريخ 01/03/2024", 0.7},
+           {"خدمات 100.00 MAD", 0.5},
+           {"المجموع 120.00 MAD", 0.4}}},
+         1,
+         "invoice",
+         Decision::kept,
+         "Looks like an invoice: title 'فاتورة', 'فاتورة' at top, 2 amounts."},
+        {"a French receipt",
+         {{{"Reçu", 0.95}, {"Merci de votre visite", 0.3}, {"Total 4,50 €", 0.25}}},
+         1,
+         "receipt",
+         Decision::kept,
+         "Looks like a receipt: title 'recu', 'recu' at top, 'merci de votre visite'."},
+        {"strong structure and no words: the invoice wins the tie with the receipt",
+         {{{"FR40303265045", 0.9},
+           {"01/03/2024", 0.85},
+           {"Total 120.00 EUR", 0.3},
+           {"1.00 EUR", 0.29},
+           {"2.00 EUR", 0.28},
+           {"3.00 EUR", 0.27},
+           {"4.00 EUR", 0.26},
+           {"5.00 EUR", 0.25},
+           {"6.00 EUR", 0.24},
+           {"7.00 EUR", 0.23}}},
+         1,
+         "invoice",
+         Decision::kept,
+         "Looks like an invoice: VAT number, 8 amounts."},
+    });
+}
+
+TEST(StageBClassify, other_kinds_in_english_french_and_arabic) {
+    expectClassifications({
+        {"a French credit note",
+         {{{"Avoir n° 12", 0.95}, {"Remboursement 50,00 €", 0.5}}},
+         1,
+         "credit_note",
+         Decision::kept,
+         "Looks like a credit note: title 'avoir n° 12', 'avoir' at top."},
+        {"a French bank statement",
+         {{{"Relevé de compte", 0.95},
+           {"IBAN FR76 3000 6000 0112 3456 7890 189", 0.85},
+           {"Solde précédent 1 000,00 €", 0.7},
+           {"01/03/2024 Virement 200,00 €", 0.6},
+           {"05/03/2024 Carte 20,00 €", 0.55}}},
+         1,
+         "statement",
+         Decision::kept,
+         "Looks like a statement: title 'releve de compte', 'releve de compte' at top, 'solde "
+         "precedent' at top."},
+        {"an English payout",
+         {{{"Payout", 0.95}, {"Stripe", 0.9}, {"Gross 1,000.00 USD", 0.5}}},
+         1,
+         "payout",
+         Decision::kept,
+         "Looks like a payout: title 'payout', 'payout' at top, 'stripe' at top."},
+        {"an Arabic contract of several pages",
+         {{{"عقد عمل", 0.95}, {"signature", 0.1}}},
+         4,
+         "contract",
+         Decision::kept,
+         "Looks like a contract: title 'عقد عمل', 'عقد' at top, 'signature'."},
+    });
+}
+
+TEST(StageBClassify, quotes_and_delivery_notes_are_singled_out_whatever_the_scores) {
+    expectClassifications({
+        {"a French quote",
+         {{{"Devis", 0.95}, {"Facture à réception", 0.5}}},
+         1,
+         "unknown",
+         Decision::keptUnsure,
+         "Not sure: it looks like a quote or delivery note, not an invoice (0 amounts)."},
+        {"an English delivery note with one amount",
+         {{{"Invoice", 0.95}, {"Delivery note", 0.9}, {"Total 10.00 EUR", 0.5}}},
+         1,
+         "unknown",
+         Decision::keptUnsure,
+         "Not sure: it looks like a quote or delivery note, not an invoice (1 amount)."},
+        {"an Arabic quote",
+         {{{"عرض سعر", 0.95}, {"المجموع 300.00 MAD", 0.5}, {"10.00 MAD", 0.4}}},
+         1,
+         "unknown",
+         Decision::keptUnsure,
+         "Not sure: it looks like a quote or delivery note, not an invoice (2 amounts)."},
+    });
+}
+
+TEST(StageBClassify, words_count_only_where_no_letter_touches_them) {
+    expectClassifications({
+        {"invoiced",
+         {{{"we invoiced you", 0.3}}},
+         1,
+         "unknown",
+         Decision::ignored,
+         "No sign of an invoice, receipt, statement or contract."},
+        {"reinvoice",
+         {{{"reinvoice later", 0.3}}},
+         1,
+         "unknown",
+         Decision::ignored,
+         "No sign of an invoice, receipt, statement or contract."},
+        {"a digit may touch",
+         {{{"invoice2024", 0.3}}},
+         1,
+         "unknown",
+         Decision::keptUnsure,
+         "Not sure what this is; closest is an invoice ('invoice')."},
+    });
+}
+
+TEST(StageBClassify, top_and_title_lines_lie_strictly_above_their_share_of_the_page) {
+    expectClassifications({
+        {"centre at two thirds is body",
+         {{{"Invoice to the customer below", 0.66}}},
+         1,
+         "unknown",
+         Decision::keptUnsure,
+         "Not sure what this is; closest is an invoice ('invoice')."},
+        {"centre just above is top",
+         {{{"Invoice to the customer below", 0.661}}},
+         1,
+         "unknown",
+         Decision::keptUnsure,
+         "Not sure what this is; closest is an invoice ('invoice' at top)."},
+        {"a short line at four fifths is no title",
+         {{{"Invoice", 0.8}}},
+         1,
+         "unknown",
+         Decision::keptUnsure,
+         "Not sure what this is; closest is an invoice ('invoice' at top)."},
+        {"a short line just above is a title",
+         {{{"Invoice", 0.801}}},
+         1,
+         "invoice",
+         Decision::kept,
+         "Looks like an invoice: title 'invoice', 'invoice' at top."},
+        {"a long line at the top is no title",
+         {{{"This is the invoice for your order of March", 0.95}}},
+         1,
+         "unknown",
+         Decision::keptUnsure,
+         "Not sure what this is; closest is an invoice ('invoice' at top)."},
+    });
+}
+
+TEST(StageBClassify, only_the_first_page_is_read) {
+    expectClassifications({
+        {"an invoice on the second page",
+         {{}, {{"Invoice", 0.95}, {"Total 9.00 EUR", 0.5}}},
+         2,
+         "unknown",
+         Decision::ignored,
+         "No sign of an invoice, receipt, statement or contract."},
+    });
+}
+
+TEST(ClassificationDecision, raw_values_are_the_stored_texts) {
+    EXPECT_EQ(toRaw(Decision::keptUnsure), "kept_unsure");
+    for (Decision decision : allCases<Decision>()) {
+        EXPECT_EQ(fromRaw<Decision>(toRaw(decision)), decision);
+    }
+    EXPECT_FALSE(fromRaw<Decision>("keptUnsure").has_value());
+}
+
+} // namespace classification_test
+} // namespace rz
