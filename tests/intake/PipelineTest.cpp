@@ -1,12 +1,14 @@
 #include "intake/Pipeline.h"
 
 #include "PipelineFixture.h"
+#include "rules/Rules.h"
 #include "store/Hashing.h"
 #include "store/StoreError.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <sys/stat.h>
 #include <zlib.h>
 
@@ -357,6 +359,29 @@ TEST_F(PipelineTest, the_business_own_invoices_are_entered_as_issued_once_per_nu
     ASSERT_FALSE(clash.asCreated()->reasons.empty());
     EXPECT_EQ(clash.asCreated()->reasons.front(), "INVOICE_NUMBER_TAKEN");
     EXPECT_EQ(books.count("SELECT count(*) FROM issued_invoice"), 1);
+}
+
+TEST_F(PipelineTest, a_rule_that_applies_shows_in_the_outcome_as_the_document_is_stored) {
+    using Condition = RuleSpec::Condition;
+    using Action = RuleSpec::Action;
+    Rules(*books.store)
+        .save({"Lumière is a receipt",
+               {Condition::textContains("Atelier Lumière")},
+               {Action::setKind(DocumentRecord::Kind::receipt), Action::flag()}},
+              std::nullopt, now());
+
+    const auto outcome = pipeline.ingest(manualItem(printedPdf(invoiceLines()), "a.pdf"), now());
+
+    const auto* created = outcome.asCreated();
+    ASSERT_NE(created, nullptr);
+    const auto document = books.document(created->documentID);
+    EXPECT_EQ(created->kind, "receipt");
+    EXPECT_EQ(document.kind, DocumentRecord::Kind::receipt);
+    std::vector<std::string> stored;
+    for (const auto& reason : nlohmann::json::parse(document.reviewReasonsJson)) {
+        stored.push_back(reason.at("code").get<std::string>());
+    }
+    EXPECT_EQ(created->reasons, stored);
 }
 
 TEST(PipelineCleanUp, removes_what_it_can_and_passes_over_the_rest) {
