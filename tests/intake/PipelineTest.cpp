@@ -155,7 +155,8 @@ TEST_F(PipelineTest, files_that_cannot_be_read_are_kept_or_ignored_with_their_re
 }
 
 TEST_F(PipelineTest, refusals_leave_nothing_behind) {
-    Pipeline inMemory(*Store::inMemory());
+    const auto memory = Store::inMemory();
+    Pipeline inMemory(*memory);
     try {
         inMemory.ingest(manualItem(printedPdf(invoiceLines()), "a.pdf"), now());
         FAIL() << "taken in without a store folder";
@@ -167,15 +168,22 @@ TEST_F(PipelineTest, refusals_leave_nothing_behind) {
     const auto empty = Store::open(folder.path(), testing::testingKeyring(), store_test::computer(),
                                    store_test::now());
     Pipeline noBusiness(*empty);
-    // Triage still answers before the business is asked for.
-    EXPECT_EQ(noBusiness.ingest(manualItem("a,b", "notes.txt"), now()),
-              IngestOutcome::ignored("MIME_IGNORED:txt"));
-    try {
-        noBusiness.ingest(manualItem(printedPdf(invoiceLines()), "a.pdf"), now());
-        FAIL() << "taken in without a business";
-    } catch (const IngestError& error) {
-        EXPECT_EQ(error.errorCase(), IngestError::Case::noEntity);
-    }
+    const auto lines = loggedLines([&] {
+        // Triage still answers before the business is asked for.
+        EXPECT_EQ(noBusiness.ingest(manualItem("a,b", "notes.txt"), now()),
+                  IngestOutcome::ignored("MIME_IGNORED:txt"));
+        try {
+            noBusiness.ingest(manualItem(printedPdf(invoiceLines()), "a.pdf"), now());
+            FAIL() << "taken in without a business";
+        } catch (const IngestError& error) {
+            EXPECT_EQ(error.errorCase(), IngestError::Case::noEntity);
+        }
+    });
+    EXPECT_NE(lineWith(lines, "File ignored")
+                  .find("origin manual" + middleDot + "reason MIME_IGNORED:txt"),
+              std::string::npos);
+    EXPECT_NE(lineWith(lines, "Document failed").find("origin manual" + middleDot + "error "),
+              std::string::npos);
     EXPECT_TRUE(fs::is_empty(folder.path() / "originals"));
     EXPECT_TRUE(fs::is_empty(folder.path() / "derived"));
 }
