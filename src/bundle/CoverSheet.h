@@ -12,8 +12,8 @@ namespace rz {
 class CoverSheet {
 public:
     virtual ~CoverSheet() = default;
-    // The PDF bytes of the content; a drawer that has nothing to return
-    // returns no bytes, which the builder treats as a failure.
+    // The PDF bytes of the content. A drawer that cannot draw the sheet
+    // throws; the builder also refuses empty bytes rather than ship them.
     virtual std::vector<std::uint8_t> pdf(const CoverSheetContent& content) const = 0;
 };
 

@@ -135,7 +135,39 @@ constexpr std::array<ShippedEmail::Template, 12> shippedEmailTemplates{{
 }};
 // clang-format on
 
+// The shipped bundle sentence that promises a signed cover sheet, and the same
+// sentence for a bundle whose cover sheet carries no signature.
+struct SignatureSentence {
+    std::string_view promising;
+    std::string_view plain;
+};
+
+// clang-format off
+constexpr std::array<SignatureSentence, 3> signatureSentences{{
+    {"The cover sheet inside the bundle lists each file's SHA-256 and carries a certificate signature so you can verify nothing changed in transit.",
+     "The cover sheet inside the bundle lists each file's SHA-256 so you can verify nothing changed in transit."},
+    {"La page de garde du dossier donne l'empreinte SHA-256 de chaque fichier et porte une signature par certificat : vous pouvez vérifier que rien n'a changé en chemin.",
+     "La page de garde du dossier donne l'empreinte SHA-256 de chaque fichier : vous pouvez vérifier que rien n'a changé en chemin."},
+    {"تذكر ورقة الغلاف داخل الحزمة بصمة SHA-256 لكل ملف، وتحمل توقيعاً بشهادة رقمية، لتتحققوا من أن شيئاً لم يتغير أثناء الإرسال.",
+     "تذكر ورقة الغلاف داخل الحزمة بصمة SHA-256 لكل ملف، لتتحققوا من أن شيئاً لم يتغير أثناء الإرسال."},
+}};
+// clang-format on
+
 } // namespace
+
+std::string ShippedEmail::bundleBody(std::string_view body, bool coverSheetSigned) {
+    std::string fitted(body);
+    if (coverSheetSigned) {
+        return fitted;
+    }
+    for (const SignatureSentence& sentence : signatureSentences) {
+        for (std::size_t at = fitted.find(sentence.promising); at != std::string::npos;
+             at = fitted.find(sentence.promising, at + sentence.plain.size())) {
+            fitted.replace(at, sentence.promising.size(), sentence.plain);
+        }
+    }
+    return fitted;
+}
 
 std::span<const ShippedEmail::Template> ShippedEmail::all() {
     return shippedEmailTemplates;

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace rz {
@@ -33,6 +34,13 @@ struct ShippedEmail {
     // The shipped template with exactly this key and language; none for the
     // custom key or any other language code (codes are lower case).
     static std::optional<Template> find(EmailTemplateRecord::Key key, std::string_view language);
+
+    // A bundle e-mail's body fitted to its bundle: when the cover sheet is not
+    // signed, the shipped sentence that promises a certificate signature (in
+    // any of the shipped languages, wherever it stands in the body) becomes
+    // the same sentence without that promise. A signed bundle's body, and
+    // any wording of the user's own, are left as they are.
+    static std::string bundleBody(std::string_view body, bool coverSheetSigned);
 };
 
 } // namespace rz

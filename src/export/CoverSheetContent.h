@@ -1,8 +1,12 @@
 #pragma once
 
+#include "core/RawValue.h"
+
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -12,6 +16,7 @@ namespace rz {
 // facts, tables, paragraphs, the files of the bundle with their checksums,
 // a signature line and an optional watermark.
 struct CoverSheetContent {
+    // Stored with a preset as "en" or "fr".
     enum class Language { en, fr };
     enum class Paper { a4, letter };
 
@@ -39,5 +44,14 @@ struct CoverSheetContent {
 
     bool operator==(const CoverSheetContent&) const = default;
 };
+
+std::string_view toRaw(CoverSheetContent::Language language);
+
+template <>
+std::optional<CoverSheetContent::Language>
+fromRaw<CoverSheetContent::Language>(std::string_view raw);
+
+template <>
+std::span<const CoverSheetContent::Language> allCases<CoverSheetContent::Language>();
 
 } // namespace rz

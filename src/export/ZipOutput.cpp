@@ -9,7 +9,7 @@
 namespace rz {
 
 FileZipOutput::FileZipOutput(const std::filesystem::path& file) : file_(file) {
-    descriptor_ = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    descriptor_ = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (descriptor_ < 0) {
         throwFileError(file, "cannot create", errno);
     }

@@ -40,20 +40,6 @@ void appendScalar(std::string& out, UChar32 scalar) {
     out.append(bytes, static_cast<std::size_t>(length));
 }
 
-// The pieces between U+0020 spaces, empty ones dropped.
-std::vector<std::string_view> spaceWords(std::string_view text) {
-    std::vector<std::string_view> words;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t end = std::min(text.find(' ', start), text.size());
-        if (end > start) {
-            words.push_back(text.substr(start, end - start));
-        }
-        start = end + 1;
-    }
-    return words;
-}
-
 // The runs of letters (or of letters and numbers) of a text, in order.
 std::vector<std::string> runs(std::string_view text, bool numbersToo) {
     std::vector<std::string> found;
@@ -219,7 +205,7 @@ private:
             "facture|re[çc]u|votre\\s+(?:facture|re[çc]u)|rechnung|quittung)\\s+(?:from|de|d['’]|"
             "von|for)\\s*");
         for (const ExLine& line : page1_) {
-            const std::size_t words = spaceWords(line.text).size();
+            const std::size_t words = piecesBetweenSpaces(line.text).size();
             if (!inTopBand(line) || words < 2 || words > 7 || !legalSuffix.foundIn(line.text) ||
                 address.foundIn(line.text) || business_.isEntity(line.text)) {
                 continue;
@@ -231,7 +217,7 @@ private:
                 from = match.range.end;
             }
             name.append(line.text, from);
-            if ((spaceWords(name).size() > 1 || characterCount(name) > 3) &&
+            if ((piecesBetweenSpaces(name).size() > 1 || characterCount(name) > 3) &&
                 !business_.isEntity(name)) {
                 add(name, 0.82, &line);
             }
@@ -242,7 +228,7 @@ private:
     // digits are one edit away from the brand.
     const ExLine* nearMiss(const std::string& key) const {
         for (const ExLine& line : page1_) {
-            if (inTopBand(line) && spaceWords(line.text).size() <= 4 &&
+            if (inTopBand(line) && piecesBetweenSpaces(line.text).size() <= 4 &&
                 editDistance(squash(line.text), key) == 1) {
                 return &line;
             }
@@ -436,7 +422,7 @@ std::optional<std::string> signer(std::string_view line) {
 }
 
 std::optional<std::string> span(std::string_view text, std::string_view key) {
-    const std::vector<std::string_view> words = spaceWords(text);
+    const std::vector<std::string_view> words = piecesBetweenSpaces(text);
     const std::size_t keyLength = characterCount(key);
     for (std::size_t start = 0; start < words.size(); ++start) {
         std::string accumulated;
@@ -501,7 +487,7 @@ const std::unordered_set<std::string>& labelWords() {
         "recipient sender";
     static const std::unordered_set<std::string> words = [] {
         std::unordered_set<std::string> set;
-        for (const std::string_view word : spaceWords(list)) {
+        for (const std::string_view word : piecesBetweenSpaces(list)) {
             set.emplace(word);
         }
         return set;

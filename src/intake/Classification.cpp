@@ -8,6 +8,7 @@
 #include "ocr/Lexicon.h"
 #include "ocr/Pattern.h"
 #include "ocr/TextDocument.h"
+#include "ocr/UnicodeText.h"
 
 #include <algorithm>
 #include <array>
@@ -67,23 +68,6 @@ constexpr std::string_view totalLine =
 // A word pattern that no letter may touch on either side.
 std::string wordPattern(std::string_view pattern) {
     return "(?<![\\p{L}])(?:" + std::string(pattern) + ")(?![\\p{L}])";
-}
-
-// The pieces of a text between spaces, empty pieces left out.
-std::vector<std::string_view> piecesBetweenSpaces(std::string_view text) {
-    std::vector<std::string_view> pieces;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find(' ', start);
-        if (end == std::string_view::npos) {
-            end = text.size();
-        }
-        if (end > start) {
-            pieces.push_back(text.substr(start, end - start));
-        }
-        start = end + 1;
-    }
-    return pieces;
 }
 
 std::string amountCount(std::size_t count) {

@@ -180,4 +180,17 @@ std::size_t letterCount(std::string_view text) {
     return letters;
 }
 
+std::vector<std::string_view> piecesBetweenSpaces(std::string_view text) {
+    std::vector<std::string_view> pieces;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find(' ', start), text.size());
+        if (end > start) {
+            pieces.push_back(text.substr(start, end - start));
+        }
+        start = end + 1;
+    }
+    return pieces;
+}
+
 } // namespace rz

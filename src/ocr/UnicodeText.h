@@ -58,6 +58,9 @@ std::string_view withoutTrailingSpacesAndTabs(std::string_view text);
 // The text without the spaces and tabs at either end.
 std::string_view withoutSpacesAndTabsAtEnds(std::string_view text);
 
+// The pieces of a text between U+0020 spaces, empty pieces dropped, as views into it.
+std::vector<std::string_view> piecesBetweenSpaces(std::string_view text);
+
 // Letters (general category L), and letters or numbers (L or N).
 bool isLetter(UChar32 scalar);
 bool isLetterOrNumber(UChar32 scalar);

@@ -37,19 +37,6 @@ bool domainMatches(std::string_view payload, std::string_view sender) {
     return domain == pattern;
 }
 
-std::vector<std::string_view> piecesBetweenSpaces(std::string_view text) {
-    std::vector<std::string_view> pieces;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t end = std::min(text.find(' ', start), text.size());
-        if (end > start) {
-            pieces.push_back(text.substr(start, end - start));
-        }
-        start = end + 1;
-    }
-    return pieces;
-}
-
 // An amount condition: "86.40 EUR" (or "86,40 eur") against the document's
 // total in that very currency; amounts are never converted.
 bool amountMatches(const Condition& condition, const DocumentRecord& document) {

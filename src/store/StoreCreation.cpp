@@ -161,6 +161,9 @@ Store::Creation Store::create(const fs::path& folder, const StoreKeyring& keyrin
         for (std::string_view name : folders) {
             fs::create_directories(folder / name);
         }
+        // The outbox holds readable copies of sealed documents: only the user
+        // may list or read it.
+        fs::permissions(folder / "exports/outbox", fs::perms::owner_all, fs::perm_options::replace);
         {
             auto keyState = std::make_shared<KeyState>();
             std::unique_ptr<Database> database = openVault(temporary, keyState, {storeKey});

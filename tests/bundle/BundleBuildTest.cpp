@@ -1,8 +1,8 @@
 #include "bundle/BundleBuilder.h"
-
 #include "bundle/BundleDocuments.h"
 #include "bundle/BundleResult.h"
 #include "bundle/CoverSheet.h"
+#include "bundle/CoverSigner.h"
 #include "export/ZipReader.h"
 #include "ledger/LedgerBooks.h"
 #include "records/Record.h"
@@ -11,13 +11,10 @@
 #include "store/TestingKeyring.h"
 #include "support/TemporaryFolder.h"
 
-#include "bundle/CoverSigner.h"
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
 #include <iterator>
 
 namespace rz {
@@ -31,7 +28,8 @@ class PlainCoverSheet : public CoverSheet {
 public:
     bool empty = false;
     std::vector<std::uint8_t> pdf(const CoverSheetContent& content) const override {
-        if (empty) return {};
+        if (empty)
+            return {};
         const std::string page = "%PDF-1.4 " + content.title + content.watermark.value_or("");
         return std::vector<std::uint8_t>(page.begin(), page.end());
     }
@@ -48,9 +46,9 @@ struct Fixture {
     int saved = 0;
 
     Fixture() {
-        const auto period = PeriodRecord::create("oct", books.entity, PeriodRecord::Kind::month,
-                                                 day("2026-10-01"), day("2026-10-31"),
-                                                 PeriodRecord::Status::open, 0, 0);
+        const auto period =
+            PeriodRecord::create("oct", books.entity, PeriodRecord::Kind::month, day("2026-10-01"),
+                                 day("2026-10-31"), PeriodRecord::Status::open, 0, 0);
         books.write([&](Connection& c) { Record::insert(c, period); });
     }
 
@@ -84,9 +82,11 @@ struct Fixture {
 
     bool exportsHoldFiles() {
         const auto exports = folder.path() / "exports";
-        if (!std::filesystem::exists(exports)) return false;
+        if (!std::filesystem::exists(exports))
+            return false;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(exports)) {
-            if (entry.is_regular_file() || entry.path().filename().string().starts_with(".building-"))
+            if (entry.is_regular_file() ||
+                entry.path().filename().string().starts_with(".building-"))
                 return true;
         }
         return false;
@@ -108,7 +108,8 @@ TEST(BundleBuild, a_period_is_handed_over_as_one_recorded_part) {
     EXPECT_EQ(result.voids, 1);
     EXPECT_EQ(result.bytes, static_cast<std::int64_t>(std::filesystem::file_size(result.files[0])));
     EXPECT_EQ(result.warnings, std::vector<BundleWarning>{BundleWarning::notSigned()});
-    EXPECT_FALSE(std::filesystem::exists(f.folder.path() / ("exports/.building-" + result.record.id)));
+    EXPECT_FALSE(
+        std::filesystem::exists(f.folder.path() / ("exports/.building-" + result.record.id)));
 
     const auto zip = ZipReader::open(result.files[0]);
     EXPECT_EQ(zip.names(), (std::vector<std::string>{
@@ -127,24 +128,30 @@ TEST(BundleBuild, a_period_is_handed_over_as_one_recorded_part) {
     EXPECT_EQ(options["signed"], false);
     EXPECT_EQ(options["parts"][0]["file"], name);
     f.books.read([&](Connection& c) {
-        EXPECT_EQ(c.fetchOne("SELECT bundle_id FROM period WHERE id = 'oct'")->get<std::string>("bundle_id"),
+        EXPECT_EQ(c.fetchOne("SELECT bundle_id FROM period WHERE id = 'oct'")
+                      ->get<std::string>("bundle_id"),
                   result.record.id);
-        EXPECT_EQ(c.fetchOne("SELECT count(*) AS n FROM document WHERE frozen = 1")->get<std::int64_t>("n"), 0);
-        const auto event = c.fetchOne("SELECT summary, details_json FROM event WHERE kind = 'exported'");
+        EXPECT_EQ(c.fetchOne("SELECT count(*) AS n FROM document WHERE frozen = 1")
+                      ->get<std::int64_t>("n"),
+                  0);
+        const auto event =
+            c.fetchOne("SELECT summary, details_json FROM event WHERE kind = 'exported'");
         if (!event) {
             ADD_FAILURE() << "no event";
             return 0;
         }
         EXPECT_EQ(event->get<std::string>("summary"),
                   "Made the October 2026 bundle: 2 documents, 1 void, 1 part, 0.0 MB");
-        EXPECT_EQ(event->get<std::string>("details_json"), "{\"bundle_id\":\"" + result.record.id + "\"}");
+        EXPECT_EQ(event->get<std::string>("details_json"),
+                  "{\"bundle_id\":\"" + result.record.id + "\"}");
         return 0;
     });
 
     // The same scope again within the minute: its name carries the id's end.
     const BundleResult second = f.build(BundleScope::ofPeriod("oct"));
     EXPECT_EQ(second.files[0].filename().string(),
-              "RizozazezRezir_AtelierNord_2026-10_20261103-1405-" + second.record.id.substr(32) + ".zip");
+              "RizozazezRezir_AtelierNord_2026-10_20261103-1405-" + second.record.id.substr(32) +
+                  ".zip");
     EXPECT_TRUE(std::filesystem::exists(result.files[0]));
 }
 
@@ -161,8 +168,9 @@ TEST(BundleBuild, split_parts_each_carry_the_cover_sheet_and_manifest) {
               "RizozazezRezir_AtelierNord_2026-10_20261103-1405_part2of2.zip");
     const auto first = ZipReader::open(result.files[0]);
     const auto second = ZipReader::open(result.files[1]);
-    EXPECT_EQ(second.names(), (std::vector<std::string>{"cover-sheet.pdf", "manifest.csv",
-                                                        "originals/2026-10-0002_Acme_2026-10-05.pdf"}));
+    EXPECT_EQ(second.names(),
+              (std::vector<std::string>{"cover-sheet.pdf", "manifest.csv",
+                                        "originals/2026-10-0002_Acme_2026-10-05.pdf"}));
     EXPECT_EQ(first.data("manifest.csv"), second.data("manifest.csv"));
     EXPECT_EQ(result.record.parts, 2);
     ASSERT_EQ(result.warnings.size(), 2u);
@@ -177,22 +185,26 @@ TEST(BundleBuild, a_supplement_freezes_its_documents_and_keeps_the_period_link) 
     const BundleResult supplement = f.build(BundleScope::ofSupplement("oct"));
     EXPECT_EQ(supplement.documents, 1);
     f.books.read([&](Connection& c) {
-        EXPECT_EQ(c.fetchOne("SELECT bundle_id FROM period WHERE id = 'oct'")->get<std::string>("bundle_id"),
+        EXPECT_EQ(c.fetchOne("SELECT bundle_id FROM period WHERE id = 'oct'")
+                      ->get<std::string>("bundle_id"),
                   first.record.id);
-        EXPECT_EQ(c.fetchOne("SELECT count(*) AS n FROM document WHERE frozen = 1")->get<std::int64_t>("n"), 1);
+        EXPECT_EQ(c.fetchOne("SELECT count(*) AS n FROM document WHERE frozen = 1")
+                      ->get<std::int64_t>("n"),
+                  1);
         return 0;
     });
 }
 
 TEST(BundleBuild, a_span_links_every_period_and_files_each_document_under_its_period) {
     Fixture f;
-    const auto november = PeriodRecord::create("nov", f.books.entity, PeriodRecord::Kind::month,
-                                               day("2026-11-01"), day("2026-11-30"),
-                                               PeriodRecord::Status::open, 0, 0);
+    const auto november =
+        PeriodRecord::create("nov", f.books.entity, PeriodRecord::Kind::month, day("2026-11-01"),
+                             day("2026-11-30"), PeriodRecord::Status::open, 0, 0);
     f.books.write([&](Connection& c) { Record::insert(c, november); });
     f.booked("2026-10-0001", 10);
     const std::string late = f.booked("2026-11-0001", 10);
-    f.books.sql("UPDATE document SET period_id = 'nov', doc_date = '2026-11-02' WHERE id = ?", {late});
+    f.books.sql("UPDATE document SET period_id = 'nov', doc_date = '2026-11-02' WHERE id = ?",
+                {late});
     const BundleSpan span{f.books.entity, BundleSpan::Kind::custom, day("2026-10-01"),
                           day("2026-11-30"), 1};
     const BundleResult result = f.build(BundleScope::ofSpan(span));
@@ -203,15 +215,17 @@ TEST(BundleBuild, a_span_links_every_period_and_files_each_document_under_its_pe
     EXPECT_EQ(options["span"], "custom");
     EXPECT_EQ(options["periods"].size(), 2u);
     f.books.read([&](Connection& c) {
-        EXPECT_EQ(c.fetchOne("SELECT count(*) AS n FROM period WHERE bundle_id = ?", {result.record.id})
-                      ->get<std::int64_t>("n"),
-                  2);
+        EXPECT_EQ(
+            c.fetchOne("SELECT count(*) AS n FROM period WHERE bundle_id = ?", {result.record.id})
+                ->get<std::int64_t>("n"),
+            2);
         return 0;
     });
     const auto zip = ZipReader::open(result.files[0]);
     std::vector<std::string> originals;
     for (const auto& name : zip.names()) {
-        if (name.starts_with("originals/")) originals.push_back(name);
+        if (name.starts_with("originals/"))
+            originals.push_back(name);
     }
     ASSERT_EQ(originals.size(), 2u);
     EXPECT_EQ(originals[0].find("originals/" + options["periods"][0].get<std::string>() + "/"), 0u)
@@ -252,7 +266,6 @@ TEST(BundleBuild, failures_leave_no_part_row_or_event_behind) {
     EXPECT_EQ(f.count("bundle"), 0);
 }
 
-
 // Stands in for the business's certificate; may meddle with the store while
 // it signs, which happens between preparing a bundle and writing it.
 class StandInSigner : public CoverSigner {
@@ -263,7 +276,8 @@ public:
     std::vector<std::uint8_t> sign(std::span<const std::uint8_t> pdf,
                                    std::string_view reason) const override {
         reasonGiven = reason;
-        if (meanwhile) meanwhile();
+        if (meanwhile)
+            meanwhile();
         std::vector<std::uint8_t> signedPdf(pdf.begin(), pdf.end());
         const std::string mark = "%signed";
         signedPdf.insert(signedPdf.end(), mark.begin(), mark.end());
@@ -288,7 +302,8 @@ TEST(BundleBuild, a_signed_cover_sheet_replaces_the_drawn_one_in_every_part) {
         EXPECT_TRUE(text.starts_with("%PDF-1.4 ")) << text;
         EXPECT_TRUE(text.ends_with("%signed")) << text;
     }
-    EXPECT_EQ(std::count(result.warnings.begin(), result.warnings.end(), BundleWarning::notSigned()), 0);
+    EXPECT_EQ(
+        std::count(result.warnings.begin(), result.warnings.end(), BundleWarning::notSigned()), 0);
     EXPECT_EQ(nlohmann::json::parse(*result.record.optionsJson)["signed"], true);
 }
 
@@ -321,9 +336,11 @@ TEST(BundleBuild, an_original_that_changes_before_it_is_written_stops_the_bundle
 
 TEST(BundleBuild, a_pdf_carrying_a_factur_x_invoice_hands_its_xml_over_beside_it) {
     Fixture f;
-    std::ifstream in(std::string(RZ_SOURCE_DIR) + "/tests/fuzz/seeds/extract_pdf_attachment_fuzz/factur-x.pdf",
+    std::ifstream in(std::string(RZ_SOURCE_DIR) +
+                         "/tests/fuzz/seeds/extract_pdf_attachment_fuzz/factur-x.pdf",
                      std::ios::binary);
-    const std::vector<std::uint8_t> pdf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> pdf((std::istreambuf_iterator<char>(in)),
+                                        std::istreambuf_iterator<char>());
     ASSERT_FALSE(pdf.empty());
     const auto original = f.books.store().saveOriginal(pdf, "pdf", 2026, "orig-fx");
     f.books.add([&](DocumentRecord& d) {
@@ -345,7 +362,8 @@ TEST(BundleBuild, a_pdf_carrying_a_factur_x_invoice_hands_its_xml_over_beside_it
     EXPECT_EQ(*zip.data("originals/2026-10-0001_Acme_2026-10-05.pdf"), pdf);
     const auto manifest = *zip.data("manifest.csv");
     const std::string lines(manifest.begin(), manifest.end());
-    EXPECT_NE(lines.find("e-invoices/2026-10-0001_Acme_2026-10-05.factur-x.xml"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("e-invoices/2026-10-0001_Acme_2026-10-05.factur-x.xml"), std::string::npos)
+        << lines;
 }
 
 } // namespace bundle_build_test

@@ -16,7 +16,8 @@ namespace bundle_copy_test {
 using namespace std::chrono;
 namespace fs = std::filesystem;
 
-void writeZip(const fs::path& file, const std::vector<std::pair<std::string, std::string>>& entries) {
+void writeZip(const fs::path& file,
+              const std::vector<std::pair<std::string, std::string>>& entries) {
     FileZipOutput output(file);
     ZipWriter zip(output, sys_days{2026y / January / 1});
     for (const auto& [name, text] : entries) {
@@ -56,7 +57,8 @@ TEST(BundleCopyFiles, any_part_finds_every_part_in_order) {
     EXPECT_EQ(failureOf(folder.path() / "B_part2of3.zip"), BundleCopy::Failure::partMissing(3, 3));
     // Leading zeros: the names without them are looked for.
     writeZip(folder.path() / "C_part01of03.zip", {{"x", "x"}});
-    EXPECT_EQ(failureOf(folder.path() / "C_part01of03.zip"), BundleCopy::Failure::partMissing(1, 3));
+    EXPECT_EQ(failureOf(folder.path() / "C_part01of03.zip"),
+              BundleCopy::Failure::partMissing(1, 3));
     // One of one, or more than 999: a bundle of one part.
     writeZip(folder.path() / "D_part1of1.zip", {{"x", "x"}});
     EXPECT_EQ(BundleCopy::Files(folder.path() / "D_part1of1.zip").zips().size(), 1u);
@@ -95,7 +97,8 @@ TEST(BundleCopy, notes_come_only_from_a_readable_bundle) {
     writeZip(folder.path() / "with.zip", {{"cover-sheet.pdf", "%PDF"}, {"annotations.json", "[]"}});
     writeZip(folder.path() / "without.zip", {{"documents.json", "{}"}});
     writeZip(folder.path() / "other.zip", {{"annotations.json", "[]"}});
-    EXPECT_EQ(BundleCopy::annotations(folder.path() / "with.zip"), (std::vector<std::uint8_t>{'[', ']'}));
+    EXPECT_EQ(BundleCopy::annotations(folder.path() / "with.zip"),
+              (std::vector<std::uint8_t>{'[', ']'}));
     EXPECT_FALSE(BundleCopy::annotations(folder.path() / "without.zip").has_value());
     EXPECT_FALSE(BundleCopy::annotations(folder.path() / "other.zip").has_value());
     EXPECT_FALSE(BundleCopy::annotations(folder.path() / "missing.zip").has_value());
@@ -138,8 +141,8 @@ TEST(BundleCopy, purge_removes_copies_past_their_days_without_following_links) {
     fs::create_symlink(moved, folder.path() / "old" / "originals" / "link");
     fs::permissions(folder.path() / "old" / "originals" / "a.pdf", fs::perms::none,
                     fs::perm_options::replace);
-    fs::permissions(folder.path() / "old" / "originals", fs::perms::owner_read | fs::perms::owner_exec,
-                    fs::perm_options::replace);
+    fs::permissions(folder.path() / "old" / "originals",
+                    fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
 
     EXPECT_EQ(BundleCopy::purge(folder.path(), testing::testingKeyring(), now, 90), 1);
     EXPECT_FALSE(fs::exists(folder.path() / "old"));

@@ -25,9 +25,9 @@ struct Fixture {
         for (const auto& [id, start, end] :
              std::vector<std::tuple<std::string, const char*, const char*>>{
                  {"oct", "2026-10-01", "2026-10-31"}, {"nov", "2026-11-01", "2026-11-30"}}) {
-            const auto period = PeriodRecord::create(id, books.entity, PeriodRecord::Kind::month,
-                                                     day(start), day(end),
-                                                     PeriodRecord::Status::open, 0, 0);
+            const auto period =
+                PeriodRecord::create(id, books.entity, PeriodRecord::Kind::month, day(start),
+                                     day(end), PeriodRecord::Status::open, 0, 0);
             books.write([&](Connection& c) { Record::insert(c, period); });
         }
     }
@@ -45,12 +45,13 @@ struct Fixture {
     }
 
     void vendor(const std::string& id, const std::string& name) {
-        const auto row = VendorRecord::create(id, books.entity, name, std::nullopt, std::nullopt,
-                                              std::nullopt);
+        const auto row =
+            VendorRecord::create(id, books.entity, name, std::nullopt, std::nullopt, std::nullopt);
         books.write([&](Connection& c) { Record::insert(c, row); });
     }
 
-    FieldRecord field(const std::string& id, const std::string& document, const std::string& value) {
+    FieldRecord field(const std::string& id, const std::string& document,
+                      const std::string& value) {
         auto row = FieldRecord::create(id, document, "total", value, std::nullopt, 0.75,
                                        FieldRecord::Method::parser, 1, std::nullopt, now());
         books.write([&](Connection& c) { Record::insert(c, row); });
@@ -67,10 +68,13 @@ struct Fixture {
 };
 
 bool hasNull(const nlohmann::json& j) {
-    if (j.is_null()) return true;
-    if (!j.is_structured()) return false;
+    if (j.is_null())
+        return true;
+    if (!j.is_structured())
+        return false;
     for (const auto& item : j) {
-        if (hasNull(item)) return true;
+        if (hasNull(item))
+            return true;
     }
     return false;
 }
@@ -110,14 +114,15 @@ TEST(BundleDocuments, period_list_holds_current_fields_search_text_and_files_and
     EXPECT_FALSE(json["text"][0].contains("counterparty"));
     // Members are written in ascending order of their names.
     std::vector<std::string> keys;
-    for (const auto& [key, value] : json.items()) keys.push_back(key);
+    for (const auto& [key, value] : json.items())
+        keys.push_back(key);
     EXPECT_TRUE(std::ranges::is_sorted(keys));
     EXPECT_NE(std::string(written.begin(), written.end()).find("\n  \"app_version\""),
               std::string::npos);
 
     const BundleDocuments list = BundleDocuments::decode(written);
-    const Snapshot snapshot =
-        f.books.read([&](Connection& c) { return Snapshot::take(BundleScope::ofPeriod("oct"), c, false); });
+    const Snapshot snapshot = f.books.read(
+        [&](Connection& c) { return Snapshot::take(BundleScope::ofPeriod("oct"), c, false); });
     EXPECT_EQ(list.entity, snapshot.entity);
     EXPECT_EQ(list.period, snapshot.period);
     EXPECT_EQ(list.documents, snapshot.docs);
@@ -129,9 +134,9 @@ TEST(BundleDocuments, period_list_holds_current_fields_search_text_and_files_and
     FieldRecord currentAsStored = current;
     EXPECT_EQ(list.fields, (std::vector<FieldRecord>{other, currentAsStored}));
     (void)replaced;
-    EXPECT_EQ(list.text, (std::vector<BundleDocuments::Text>{
-                             {first, "Zeta", std::nullopt, "A/1", std::nullopt, "invoice text",
-                              std::nullopt}}));
+    EXPECT_EQ(list.text,
+              (std::vector<BundleDocuments::Text>{{first, "Zeta", std::nullopt, "A/1", std::nullopt,
+                                                   "invoice text", std::nullopt}}));
     EXPECT_EQ(list.files, files);
     EXPECT_FALSE(list.periods.has_value());
 }
@@ -165,9 +170,12 @@ TEST(BundleDocuments, reader_checks_the_header_then_the_whole) {
         bool isObject;
     };
     const Case cases[] = {
-        {R"({"format":"rizozazez.bundle.documents","store_version":3})", "rizozazez.bundle.documents", 3, true},
-        {R"({"format":"rizozazez.bundle.documents"})", "rizozazez.bundle.documents", std::nullopt, true},
-        {R"({"format":"rizozazez.bundle.documents","store_version":4})", "rizozazez.bundle.documents", 4, true},
+        {R"({"format":"rizozazez.bundle.documents","store_version":3})",
+         "rizozazez.bundle.documents", 3, true},
+        {R"({"format":"rizozazez.bundle.documents"})", "rizozazez.bundle.documents", std::nullopt,
+         true},
+        {R"({"format":"rizozazez.bundle.documents","store_version":4})",
+         "rizozazez.bundle.documents", 4, true},
         {R"({"format":"other","store_version":null})", "other", std::nullopt, true},
         {R"({"store_version":18446744073709551615})", std::nullopt, INT64_MAX, true},
         {"not json", std::nullopt, std::nullopt, false},
@@ -203,7 +211,9 @@ TEST(BundleDocuments, reader_checks_the_header_then_the_whole) {
              [](nlohmann::json& j) { j["documents"][0]["created_at"] = "2026-10-10 10:00:00"; },
              [](nlohmann::json& j) { j["documents"][0]["status"] = "lost"; },
              [](nlohmann::json& j) { j["files"]["doc-1"].erase("sha256"); },
-             [](nlohmann::json& j) { j["text"] = {{{"vendor", "x"}}}; },
+             [](nlohmann::json& j) {
+                 j["text"] = {{{"vendor", "x"}}};
+             },
          }) {
         nlohmann::json broken = json;
         breakIt(broken);

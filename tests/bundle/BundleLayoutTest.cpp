@@ -1,5 +1,4 @@
 #include "bundle/BundleBuilder.h"
-
 #include "support/TemporaryFolder.h"
 
 #include <fstream>
@@ -57,13 +56,14 @@ TEST(BundleManifest, lists_every_entry_with_its_part_and_ends_each_line_with_crl
         {"originals/Unknown.pdf", 2},
         {"e-invoices/2025-03-007_Acme_2025-03-05.factur-x.xml", 1},
     };
-    EXPECT_EQ(text(BundleBuilder::manifest(entries, partOf)),
-              header +
-                  "originals/2025-03-007_Acme_2025-03-05.pdf,\"Invoice, March.pdf\",doc-1,ab12,6000,3,"
-                  "2025-03-007,1,\r\n"
-                  "originals/Unknown.pdf,,doc-2,cd34,10,,,2,\r\n"
-                  "e-invoices/2025-03-007_Acme_2025-03-05.factur-x.xml,\"Invoice, March.pdf\",doc-1,"
-                  "ef56,1234,3,2025-03-007,1,urn:factur-x.eu:1p0:basic\r\n");
+    EXPECT_EQ(
+        text(BundleBuilder::manifest(entries, partOf)),
+        header +
+            "originals/2025-03-007_Acme_2025-03-05.pdf,\"Invoice, March.pdf\",doc-1,ab12,6000,3,"
+            "2025-03-007,1,\r\n"
+            "originals/Unknown.pdf,,doc-2,cd34,10,,,2,\r\n"
+            "e-invoices/2025-03-007_Acme_2025-03-05.factur-x.xml,\"Invoice, March.pdf\",doc-1,"
+            "ef56,1234,3,2025-03-007,1,urn:factur-x.eu:1p0:basic\r\n");
 }
 
 TEST(BundleParts, originals_are_distributed_without_ever_splitting_a_file) {
@@ -109,7 +109,8 @@ TEST(BundleNames, part_files_and_the_suffix_for_a_taken_name) {
     testing::TemporaryFolder folder;
     const std::string id = "01890a5d-ac96-774b-bcce-b302099a8057";
     const std::string base = "RizozazezRezir_Acme_2025-03_20250331-1405";
-    EXPECT_EQ(BundleBuilder::baseName("Acme", "2025-03", "20250331-1405", folder.path(), 1, id), base);
+    EXPECT_EQ(BundleBuilder::baseName("Acme", "2025-03", "20250331-1405", folder.path(), 1, id),
+              base);
     std::ofstream(folder.path() / (base + ".zip")) << "x";
     EXPECT_EQ(BundleBuilder::baseName("Acme", "2025-03", "20250331-1405", folder.path(), 1, id),
               base + "-8057");
@@ -118,7 +119,8 @@ TEST(BundleNames, part_files_and_the_suffix_for_a_taken_name) {
     std::ofstream(folder.path() / (other + "_part1of2.zip")) << "x";
     EXPECT_EQ(BundleBuilder::baseName("Acme", "2025-04", "20250331-1405", folder.path(), 2, id),
               other + "-8057");
-    EXPECT_EQ(BundleBuilder::baseName("Acme", "2025-04", "20250331-1405", folder.path(), 3, id), other);
+    EXPECT_EQ(BundleBuilder::baseName("Acme", "2025-04", "20250331-1405", folder.path(), 3, id),
+              other);
 }
 
 TEST(BundleNames, stamp_is_the_minute_in_the_chosen_zone) {

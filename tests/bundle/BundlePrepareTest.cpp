@@ -1,5 +1,4 @@
 #include "bundle/BundleBuilder.h"
-
 #include "bundle/BundleDocuments.h"
 #include "bundle/BundleResult.h"
 #include "bundle/CoverSheet.h"
@@ -30,7 +29,8 @@ class TestCoverSheet : public CoverSheet {
 public:
     bool empty = false;
     std::vector<std::uint8_t> pdf(const CoverSheetContent& content) const override {
-        if (empty) return {};
+        if (empty)
+            return {};
         const std::string page = "%PDF-1.4 " + content.title + content.watermark.value_or("");
         return std::vector<std::uint8_t>(page.begin(), page.end());
     }
@@ -45,9 +45,9 @@ struct Fixture {
     TestCoverSheet cover;
 
     Fixture() {
-        const auto period = PeriodRecord::create("oct", books.entity, PeriodRecord::Kind::month,
-                                                 day("2026-10-01"), day("2026-10-31"),
-                                                 PeriodRecord::Status::open, 0, 0);
+        const auto period =
+            PeriodRecord::create("oct", books.entity, PeriodRecord::Kind::month, day("2026-10-01"),
+                                 day("2026-10-31"), PeriodRecord::Status::open, 0, 0);
         books.write([&](Connection& c) { Record::insert(c, period); });
     }
 
@@ -57,8 +57,8 @@ struct Fixture {
         std::optional<StoredOriginal> original;
         if (size) {
             const std::vector<std::uint8_t> content(*size, static_cast<std::uint8_t>('a' + saved));
-            original = books.store().saveOriginal(content, "PDF", 2026,
-                                                  "orig-" + std::to_string(++saved));
+            original =
+                books.store().saveOriginal(content, "PDF", 2026, "orig-" + std::to_string(++saved));
         }
         return books.add([&](DocumentRecord& d) {
             d.status = DocumentRecord::Status::approved;
@@ -81,7 +81,8 @@ struct Fixture {
 
 std::vector<std::string> names(const std::vector<BundleBuilder::Prepared::Payload>& payloads) {
     std::vector<std::string> list;
-    for (const auto& p : payloads) list.push_back(p.zipPath);
+    for (const auto& p : payloads)
+        list.push_back(p.zipPath);
     return list;
 }
 
@@ -117,7 +118,8 @@ TEST(BundlePrepare, gathers_checked_originals_ledger_files_manifest_and_document
     EXPECT_FALSE(list.files.contains(bare));
 
     std::vector<std::string> listed;
-    for (const auto& [name, hash] : prepared.content.files) listed.push_back(name);
+    for (const auto& [name, hash] : prepared.content.files)
+        listed.push_back(name);
     EXPECT_EQ(listed, (std::vector<std::string>{"ledger.csv", "ledger.xlsx", "manifest.csv",
                                                 "documents.json",
                                                 "originals/2026-10-0001_Acme_2026-10-05.pdf"}));
@@ -145,7 +147,8 @@ TEST(BundlePrepare, refuses_an_empty_scope_and_originals_missing_or_changed) {
     without.includeOriginals = false;
     EXPECT_NO_THROW(f.prepare(without));
 
-    f.books.sql("UPDATE document SET original_path = 'originals/2026/gone.pdf' WHERE id = ?", {doc});
+    f.books.sql("UPDATE document SET original_path = 'originals/2026/gone.pdf' WHERE id = ?",
+                {doc});
     try {
         f.prepare();
         FAIL() << "a missing original was prepared";
@@ -192,9 +195,9 @@ TEST(BundlePrepare, other_originals_are_named_in_the_cover_sheet_language) {
     const auto second = f.books.store().saveOriginal(again, "PNG", 2026, "again-1");
     const std::vector<std::uint8_t> third = bytesOf("third");
     f.books.store().writeFile(third, "originals/2026/noextension");
-    for (const auto& [path, at] : {std::pair{second.path, "2026-10-06T00:00:00Z"},
-                                   std::pair{std::string("originals/2026/noextension"),
-                                             "2026-10-07T00:00:00Z"}}) {
+    for (const auto& [path, at] :
+         {std::pair{second.path, "2026-10-06T00:00:00Z"},
+          std::pair{std::string("originals/2026/noextension"), "2026-10-07T00:00:00Z"}}) {
         f.books.sql("INSERT INTO document_origin (document_id, origin_kind, original_path, "
                     "received_at, sha256) VALUES (?, 'manual', ?, ?, 'x')",
                     {doc, path, at});

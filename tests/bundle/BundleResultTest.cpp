@@ -22,17 +22,21 @@ TEST(BundleOptions, new_options_take_the_defaults) {
 }
 
 TEST(BundleError, sentences_name_the_document_or_the_period) {
-    EXPECT_EQ(BundleError::originalMissing("2025-03-007", "Acme", "5 Mar").description(),
-              "The original of 2025-03-007 (Acme, 5 Mar) is missing from the store. Run Verify store "
-              "in Settings before handing this period over.");
-    EXPECT_EQ(BundleError::checksumMismatch("2025-03-007", "Acme", "").description(),
-              "The original of 2025-03-007 (Acme, ) doesn't match its checksum. Run Verify store in "
-              "Settings before handing this period over.");
+    EXPECT_EQ(
+        BundleError::originalMissing("2025-03-007", "Acme", "5 Mar").description(),
+        "The original of 2025-03-007 (Acme, 5 Mar) is missing from the store. Run Verify store "
+        "in Settings before handing this period over.");
+    EXPECT_EQ(
+        BundleError::checksumMismatch("2025-03-007", "Acme", "").description(),
+        "The original of 2025-03-007 (Acme, ) doesn't match its checksum. Run Verify store in "
+        "Settings before handing this period over.");
     EXPECT_EQ(BundleError::nothingToHandOver("March 2025").description(),
               "March 2025 has nothing to hand over yet: approve some documents first.");
     EXPECT_EQ(BundleError::noStoreFolder().description(), "Bundles need a store folder on disk.");
-    EXPECT_EQ(BundleError::originalMissing("1", "A", "d"), BundleError::originalMissing("1", "A", "d"));
-    EXPECT_NE(BundleError::originalMissing("1", "A", "d"), BundleError::checksumMismatch("1", "A", "d"));
+    EXPECT_EQ(BundleError::originalMissing("1", "A", "d"),
+              BundleError::originalMissing("1", "A", "d"));
+    EXPECT_NE(BundleError::originalMissing("1", "A", "d"),
+              BundleError::checksumMismatch("1", "A", "d"));
 }
 
 TEST(BundleWarning, equal_only_with_the_same_case_and_count) {

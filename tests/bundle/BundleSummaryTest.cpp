@@ -1,5 +1,4 @@
 #include "bundle/BundleBuilder.h"
-
 #include "bundle/CoverSheet.h"
 #include "ledger/LedgerBooks.h"
 #include "ledger/LedgerError.h"
@@ -10,7 +9,6 @@
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
-
 #include <tuple>
 #include <unordered_set>
 
@@ -36,8 +34,8 @@ TEST(BundleSpan, makers_cover_whole_months) {
     using Maker = BundleSpan (*)(LocalDate, const EntityRecord&);
     const Maker quarter = &BundleSpan::quarter;
     const Maker year = &BundleSpan::year;
-    const std::vector<std::tuple<Maker, BundleSpan::Kind, const char*, std::int64_t, const char*,
-                                 const char*>>
+    const std::vector<
+        std::tuple<Maker, BundleSpan::Kind, const char*, std::int64_t, const char*, const char*>>
         cases{
             {year, BundleSpan::Kind::year, "2025-02-10", 4, "2024-04-01", "2025-03-31"},
             {year, BundleSpan::Kind::year, "2025-04-01", 4, "2025-04-01", "2026-03-31"},
@@ -105,7 +103,8 @@ TEST(BundleSpan, period_label_kind_and_identity) {
     EXPECT_FALSE(fromRaw<BundleSpan::Kind>("month").has_value());
 
     // The fiscal-year start month is part of a span's identity.
-    const BundleSpan other{"e1", BundleSpan::Kind::quarter, day("2025-01-01"), day("2025-03-31"), 4};
+    const BundleSpan other{"e1", BundleSpan::Kind::quarter, day("2025-01-01"), day("2025-03-31"),
+                           4};
     EXPECT_NE(quarter, other);
     EXPECT_EQ(quarter, (BundleSpan{"e1", BundleSpan::Kind::quarter, day("2025-03-31"),
                                    day("2025-01-01"), 1}));
@@ -128,8 +127,9 @@ struct Fixture {
 
     void period(const std::string& id, PeriodRecord::Kind kind, const char* start, const char* end,
                 std::optional<std::string> entity = std::nullopt) {
-        const auto record = PeriodRecord::create(id, entity.value_or(books.entity), kind, day(start),
-                                                 day(end), PeriodRecord::Status::open, 0, 0);
+        const auto record =
+            PeriodRecord::create(id, entity.value_or(books.entity), kind, day(start), day(end),
+                                 PeriodRecord::Status::open, 0, 0);
         books.write([&](Connection& c) { Record::insert(c, record); });
     }
 
@@ -159,7 +159,8 @@ struct Fixture {
 
 std::vector<std::string> ids(const std::vector<PeriodRecord>& periods) {
     std::vector<std::string> list;
-    for (const auto& p : periods) list.push_back(p.id);
+    for (const auto& p : periods)
+        list.push_back(p.id);
     return list;
 }
 
@@ -245,7 +246,8 @@ TEST(BundleSummary, a_supplement_and_a_span) {
 TEST(BundleSummary, a_missing_period_or_business_is_reported) {
     Fixture f;
     EXPECT_THROW(f.summary(BundleScope::ofPeriod("nowhere")), LedgerError);
-    const BundleSpan span{"nobody", BundleSpan::Kind::year, day("2026-01-01"), day("2026-12-31"), 1};
+    const BundleSpan span{"nobody", BundleSpan::Kind::year, day("2026-01-01"), day("2026-12-31"),
+                          1};
     EXPECT_THROW(f.summary(BundleScope::ofSpan(span)), LedgerError);
 }
 

@@ -166,5 +166,28 @@ TEST(ShippedEmail, ArabicGreetingsEndWithTheArabicComma) {
     EXPECT_EQ(support->subject, "دعم Rizozazez Zudur — {entity.name}");
 }
 
+TEST(ShippedEmail, BundleBodyPromisesASignatureOnlyForASignedCoverSheet) {
+    for (const std::string_view language : {"en", "fr", "ar"}) {
+        SCOPED_TRACE(std::string(language));
+        const auto shipped = ShippedEmail::find(EmailTemplateRecord::Key::bundle, language);
+        ASSERT_TRUE(shipped.has_value());
+        EXPECT_EQ(ShippedEmail::bundleBody(shipped->body, true), shipped->body);
+
+        const std::string unsigned_ = ShippedEmail::bundleBody(shipped->body, false);
+        EXPECT_NE(unsigned_, shipped->body);
+        EXPECT_NE(unsigned_.find("SHA-256"), std::string::npos);
+        for (const std::string_view promise : {"signature", "توقيع"}) {
+            EXPECT_EQ(unsigned_.find(promise), std::string::npos) << unsigned_;
+        }
+        // Everything around the sentence stays: greeting, placeholders, closing.
+        EXPECT_EQ(unsigned_.substr(0, 20), std::string(shipped->body.substr(0, 20)));
+        EXPECT_NE(unsigned_.find("{file_names}"), std::string::npos);
+        EXPECT_NE(unsigned_.find("{entity.name}"), std::string::npos);
+    }
+    // The user's own wording is theirs.
+    const std::string own = "Signed and sealed, as always.\n{file_names}";
+    EXPECT_EQ(ShippedEmail::bundleBody(own, false), own);
+}
+
 } // namespace shipped_email_test
 } // namespace rz

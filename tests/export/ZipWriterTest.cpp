@@ -266,6 +266,9 @@ TEST(ZipWriter, file_and_memory_outputs_are_identical) {
     std::ifstream in(path, std::ios::binary);
     const Bytes written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(written, memory.data());
+    // A bundle holds the user's papers: only the user may read the file.
+    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 
     EXPECT_THROW(FileZipOutput(folder.path() / "missing" / "x.zip"),
                  std::filesystem::filesystem_error);

@@ -189,6 +189,12 @@ public:
     void remove(std::string_view) noexcept override {}
 };
 
+TEST_F(StoreCreationTest, the_outbox_of_a_new_store_is_private_to_the_user) {
+    open();
+    EXPECT_EQ(fs::status(folder / "exports/outbox").permissions() & fs::perms::all,
+              fs::perms::owner_all);
+}
+
 TEST_F(StoreCreationTest, a_creation_that_fails_leaves_nothing_and_the_next_one_starts_afresh) {
     const StoreKeyring refusing{std::make_shared<RefusingKEKStore>(), testing::fastScrypt};
     EXPECT_THROW(Store::open(folder, refusing, computer(), now()), StoreKeyError);

@@ -1,0 +1,362 @@
+#include "bundle/Composer.h"
+
+#include "core/Localized.h"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <cmath>
+#include <glib.h>
+#include <new>
+#include <numbers>
+#include <pango/pangocairo.h>
+
+namespace rz {
+namespace {
+
+// The faces of the three text styles. The first of each list is the face the
+// sheets are designed in; metric twins and Noto follow, and fontconfig falls
+// back further per character (Arabic comes from Noto Sans Arabic).
+const char* composerFamilies(Composer::Weight weight) {
+    switch (weight) {
+    case Composer::Weight::regular:
+    case Composer::Weight::bold:
+        return "Helvetica,Nimbus Sans,Noto Sans,Noto Sans Arabic";
+    case Composer::Weight::mono:
+        return "Menlo,DejaVu Sans Mono,Noto Sans Mono,Noto Sans Arabic,monospace";
+    }
+    return "sans-serif";
+}
+
+constexpr double composerBodyGrey = 0.1;
+constexpr double composerLabelGrey = 0.38;
+constexpr double composerPageNumberGrey = 0.45;
+constexpr double composerRuleGrey = 0.8;
+constexpr double composerWatermarkGrey = 0.88;
+
+// Pango expects UTF-8 and cuts a text at its first invalid byte; a stored
+// name with a stray byte must still show in full.
+std::string composerValidText(std::string_view text) {
+    if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
+        return std::string(text);
+    }
+    gchar* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
+    std::string result(valid);
+    g_free(valid);
+    return result;
+}
+
+std::string composerStatusText(cairo_status_t status) {
+    return cairo_status_to_string(status);
+}
+
+} // namespace
+
+SheetError::SheetError(Sheet sheet, std::string reason)
+    : Error("sheet not drawn: " + reason), sheet_(sheet), reason_(std::move(reason)) {}
+
+std::string SheetError::description() const {
+    switch (sheet_) {
+    case Sheet::coverSheet:
+        return L("The cover sheet couldn't be drawn, so no bundle was made.", {},
+                 "Shown when drawing a bundle's cover sheet gave no page");
+    case Sheet::eInvoiceSheet:
+        return L("The readable sheet of this e-invoice couldn't be drawn.", {},
+                 "Shown when the PDF page drawn from a structured e-invoice (an XML file) "
+                 "could not be made");
+    }
+    return {};
+}
+
+PageSize pageSize(CoverSheetContent::Paper paper) {
+    switch (paper) {
+    case CoverSheetContent::Paper::a4:
+        return {595.28, 841.89};
+    case CoverSheetContent::Paper::letter:
+        return {612, 792};
+    }
+    return {595.28, 841.89};
+}
+
+SheetPdf::SheetPdf(SheetError::Sheet sheet, PageSize size, std::string_view title, Output output)
+    : sheet_(sheet), output_(std::move(output)) {
+    surface_ = cairo_pdf_surface_create_for_stream(&SheetPdf::write, this, size.width, size.height);
+    if (const cairo_status_t status = cairo_surface_status(surface_);
+        status != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface_);
+        throw SheetError(sheet_, composerStatusText(status));
+    }
+    const std::string validTitle = composerValidText(title);
+    cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_TITLE, validTitle.c_str());
+    cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATOR, "Rizozazez Zudur");
+    context_ = cairo_create(surface_);
+    if (const cairo_status_t status = cairo_status(context_); status != CAIRO_STATUS_SUCCESS) {
+        cairo_destroy(context_);
+        cairo_surface_destroy(surface_);
+        throw SheetError(sheet_, composerStatusText(status));
+    }
+}
+
+SheetPdf::~SheetPdf() {
+    cairo_destroy(context_);
+    cairo_surface_destroy(surface_);
+}
+
+cairo_status_t SheetPdf::write(void* closure, const unsigned char* data, unsigned int length) {
+    auto* pdf = static_cast<SheetPdf*>(closure);
+    bool taken = false;
+    try {
+        taken = pdf->output_(std::span<const std::uint8_t>(data, length));
+    } catch (...) {
+        // cairo is C: nothing may be thrown through it.
+        taken = false;
+    }
+    if (!taken) {
+        pdf->outputRefused_ = true;
+        return CAIRO_STATUS_WRITE_ERROR;
+    }
+    return CAIRO_STATUS_SUCCESS;
+}
+
+void SheetPdf::close() {
+    if (closed_) {
+        return;
+    }
+    closed_ = true;
+    cairo_status_t status = cairo_status(context_);
+    cairo_surface_finish(surface_);
+    if (status == CAIRO_STATUS_SUCCESS) {
+        status = cairo_surface_status(surface_);
+    }
+    if (status != CAIRO_STATUS_SUCCESS || outputRefused_) {
+        throw SheetError(sheet_, outputRefused_ ? std::string("the output refused the bytes")
+                                                : composerStatusText(status));
+    }
+}
+
+std::vector<std::uint8_t> SheetPdf::bytes(SheetError::Sheet sheet, PageSize size,
+                                          std::string_view title,
+                                          const std::function<void(SheetPdf&)>& draw) {
+    std::vector<std::uint8_t> bytes;
+    {
+        SheetPdf pdf(sheet, size, title, [&bytes](std::span<const std::uint8_t> data) {
+            bytes.insert(bytes.end(), data.begin(), data.end());
+            return true;
+        });
+        draw(pdf);
+        pdf.close();
+    }
+    if (bytes.empty()) {
+        throw SheetError(sheet, "no bytes were written");
+    }
+    return bytes;
+}
+
+Composer::Composer(cairo_t* into, PageSize pageSize) : context(into), size(pageSize) {
+    layout_ = pango_cairo_create_layout(context);
+    if (layout_ == nullptr) {
+        throw std::bad_alloc();
+    }
+    // Widths are measured unhinted and unrounded, as the PDF keeps them.
+    PangoContext* pango = pango_layout_get_context(layout_);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    pango_cairo_context_set_font_options(pango, options);
+    cairo_font_options_destroy(options);
+    pango_context_set_round_glyph_positions(pango, FALSE);
+    pango_layout_context_changed(layout_);
+    pango_layout_set_single_paragraph_mode(layout_, TRUE);
+}
+
+Composer::~Composer() {
+    g_object_unref(layout_);
+}
+
+void Composer::setLine(std::string_view text, Weight font, double fontSize) {
+    const std::string valid = composerValidText(text);
+    PangoFontDescription* description = pango_font_description_from_string(composerFamilies(font));
+    pango_font_description_set_weight(description, font == Weight::bold ? PANGO_WEIGHT_BOLD
+                                                                        : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_absolute_size(description, fontSize * PANGO_SCALE);
+    pango_layout_set_font_description(layout_, description);
+    pango_font_description_free(description);
+    pango_layout_set_width(layout_, -1);
+    pango_layout_set_ellipsize(layout_, PANGO_ELLIPSIZE_NONE);
+    pango_layout_set_text(layout_, valid.data(), static_cast<int>(valid.size()));
+}
+
+double Composer::measure(std::string_view text, Weight font, double fontSize) {
+    setLine(text, font, fontSize);
+    PangoRectangle logical;
+    pango_layout_get_extents(layout_, nullptr, &logical);
+    return static_cast<double>(logical.width) / PANGO_SCALE;
+}
+
+double Composer::prepare(std::string_view text, Weight font, double fontSize,
+                         std::optional<double> maxWidth) {
+    const double width = measure(text, font, fontSize);
+    if (!maxWidth || width <= *maxWidth) {
+        return width;
+    }
+    // A width too small even for the ellipsis truncates to nothing: then the
+    // whole line is drawn.
+    if (*maxWidth < measure("\u2026", font, fontSize)) {
+        setLine(text, font, fontSize);
+        return width;
+    }
+    setLine(text, font, fontSize);
+    pango_layout_set_width(layout_, static_cast<int>(std::floor(*maxWidth * PANGO_SCALE)));
+    pango_layout_set_ellipsize(layout_, PANGO_ELLIPSIZE_END);
+    PangoLayoutLine* line = pango_layout_get_line_readonly(layout_, 0);
+    if (line == nullptr) {
+        return 0;
+    }
+    PangoRectangle logical;
+    pango_layout_line_get_extents(line, nullptr, &logical);
+    return static_cast<double>(logical.width) / PANGO_SCALE;
+}
+
+void Composer::show(double grey, double x, double deviceY) {
+    PangoLayoutLine* line = pango_layout_get_line_readonly(layout_, 0);
+    if (line == nullptr) {
+        return;
+    }
+    cairo_set_source_rgb(context, grey, grey, grey);
+    cairo_move_to(context, x, deviceY);
+    pango_cairo_show_layout_line(context, line);
+}
+
+void Composer::draw(std::string_view text, Weight font, double fontSize, double x, double baseline,
+                    std::optional<double> maxWidth, double grey) {
+    prepare(text, font, fontSize, maxWidth);
+    show(grey, x, size.height - baseline);
+}
+
+void Composer::room(double height) {
+    if (y - height < margin) {
+        end();
+        begin();
+    }
+}
+
+void Composer::begin() {
+    cairo_new_path(context);
+    ++pageNumber;
+    y = size.height - margin;
+    if (watermark) {
+        cairo_save(context);
+        // Centred on the page, turned 36° anticlockwise, baseline 40 points
+        // below the centre; cairo's y axis points down.
+        cairo_translate(context, size.width / 2, size.height / 2);
+        cairo_rotate(context, -std::numbers::pi / 5);
+        pango_cairo_update_layout(context, layout_);
+        const double width = prepare(*watermark, Weight::bold, 120, std::nullopt);
+        show(composerWatermarkGrey, -width / 2, 40);
+        cairo_restore(context);
+        pango_cairo_update_layout(context, layout_);
+    }
+}
+
+void Composer::end() {
+    const std::string number = std::to_string(pageNumber);
+    const double width = prepare(number, Weight::regular, 7.5, textWidth());
+    show(composerPageNumberGrey, size.width - margin - width, size.height - 23);
+    cairo_show_page(context);
+}
+
+void Composer::text(std::string_view text, Weight font, double fontSize) {
+    room(1.4 * fontSize);
+    y -= 1.25 * fontSize;
+    draw(text, font, fontSize, margin, y, textWidth());
+    y -= 0.25 * fontSize;
+}
+
+void Composer::pair(std::string_view label, std::string_view value) {
+    room(13);
+    y -= 11;
+    draw(label, Weight::regular, 8.5, margin, y, 150, composerLabelGrey);
+    draw(value, Weight::regular, 9, margin + 150, y, textWidth() - 150);
+    y -= 2.5;
+}
+
+void Composer::table(const CoverSheetContent::Table& table) {
+    text(table.title, Weight::bold, 10.5);
+    double sum = 0;
+    for (const double weight : table.widths) {
+        sum += weight;
+    }
+    std::vector<double> widths;
+    for (const double weight : table.widths) {
+        // Weights that add up to nothing share the width equally.
+        widths.push_back(sum > 0 ? weight / sum * textWidth()
+                                 : textWidth() / static_cast<double>(table.widths.size()));
+    }
+    row(table.headers, widths, Weight::bold, true);
+    const auto count = static_cast<std::int64_t>(table.rows.size());
+    for (std::int64_t i = 0; i < count; ++i) {
+        const Weight weight = i >= count - table.boldLastRows ? Weight::bold : Weight::regular;
+        row(table.rows[static_cast<std::size_t>(i)], widths, weight, false);
+    }
+}
+
+void Composer::row(const std::vector<std::string>& cells, const std::vector<double>& widths,
+                   Weight weight, bool rule) {
+    room(13);
+    y -= 10.5;
+    double left = margin;
+    for (std::size_t i = 0; i < cells.size() && i < widths.size(); ++i) {
+        const double inner = widths[i] - 4;
+        if (i == 0) {
+            draw(cells[i], weight, 8.5, left + 2, y, inner);
+        } else {
+            // Right-aligned by the width of the line as drawn, truncation included.
+            const double drawn = prepare(cells[i], weight, 8.5, inner);
+            show(composerBodyGrey, left + 2 + inner - drawn, size.height - y);
+        }
+        left += widths[i];
+    }
+    y -= 3;
+    if (rule) {
+        cairo_set_source_rgb(context, composerRuleGrey, composerRuleGrey, composerRuleGrey);
+        cairo_set_line_width(context, 0.5);
+        cairo_move_to(context, margin, size.height - y);
+        cairo_line_to(context, size.width - margin, size.height - y);
+        cairo_stroke(context);
+    }
+}
+
+void Composer::paragraph(std::string_view text, double fontSize) {
+    std::string line;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t stop = text.find(' ', start);
+        if (stop == std::string_view::npos) {
+            stop = text.size();
+        }
+        const std::string_view word = text.substr(start, stop - start);
+        start = stop + 1;
+        if (word.empty()) {
+            continue;
+        }
+        std::string candidate = line.empty() ? std::string(word) : line + " " + std::string(word);
+        if (!line.empty() && measure(candidate, Weight::regular, fontSize) > textWidth()) {
+            this->text(line, Weight::regular, fontSize);
+            line = std::string(word);
+        } else {
+            line = std::move(candidate);
+        }
+    }
+    if (!line.empty()) {
+        this->text(line, Weight::regular, fontSize);
+    }
+}
+
+void Composer::fileLine(std::string_view name, std::string_view digest) {
+    room(10);
+    y -= 8.5;
+    draw(name, Weight::regular, 7, margin, y, 0.45 * textWidth());
+    draw(digest, Weight::mono, 6.3, margin + 0.45 * textWidth(), y, 0.55 * textWidth());
+    y -= 1.5;
+}
+
+} // namespace rz
