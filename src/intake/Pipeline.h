@@ -2,7 +2,6 @@
 
 #include "core/Instant.h"
 #include "core/LocalDate.h"
-#include "extract/EInvoice.h"
 #include "extract/FieldModel.h"
 #include "intake/IngestItem.h"
 #include "intake/StageClock.h"
@@ -48,11 +47,6 @@ public:
     };
     using StepObserver = std::function<void(Step)>;
 
-    // Draws the sheet of a structured e-invoice file as a PDF (on Letter paper
-    // when `letter`); none when it cannot.
-    using SheetDrawing = std::function<std::optional<std::string>(
-        const EInvoice& invoice, std::string_view fileName, bool letter)>;
-
     // `model` may be absent: the model stage is then skipped.
     explicit Pipeline(Store& store, std::shared_ptr<FieldModel> model = nullptr);
 
@@ -72,9 +66,6 @@ public:
     // passed over.
     static void cleanUp(const std::vector<std::filesystem::path>& files) noexcept;
 
-    // How structured e-invoice files get their drawn sheet; without one such
-    // a file is recorded from its e-invoice data with no text.
-    void drawSheetsWith(SheetDrawing drawing) { sheet_ = std::move(drawing); }
     void observeSteps(StepObserver observer) { observer_ = std::move(observer); }
 
 private:
@@ -94,7 +85,6 @@ private:
 
     Store* store_;
     std::shared_ptr<FieldModel> model_;
-    SheetDrawing sheet_;
     StepObserver observer_;
 };
 

@@ -1,5 +1,6 @@
 // The first half of a run: admission, the text and the classification.
 
+#include "bundle/EInvoiceSheet.h"
 #include "extract/EInvoiceXML.h"
 #include "extract/EmbeddedInvoices.h"
 #include "intake/PayoutStatementIntake.h"
@@ -115,19 +116,14 @@ void Pipeline::readText(Run& run) const {
         run.flags.emplace_back("NEEDS_PDF");
         break;
     case StageA::FileType::xml:
-        if (run.eInvoice && sheet_) {
-            const std::string country = run.entity->country;
-            const bool letter = country == "US" || country == "CA" || country == "MX";
-            try {
-                run.sheet = sheet_(*run.eInvoice, run.item.fileName, letter);
-            } catch (const std::exception&) {
-            }
-            if (run.sheet) {
-                try {
-                    run.result = TextReader::readPDF(*run.sheet, languages, false, run.now);
-                } catch (const std::exception&) {
-                }
-            }
+        // Read from the sheet drawn of it; a sheet that cannot be drawn or
+        // read leaves the e-invoice's values alone to speak for the file.
+        try {
+            const auto sheet = EInvoiceSheet::pdf(*run.eInvoice, run.item.fileName,
+                                                  EInvoiceSheet::paper(run.entity->country));
+            run.sheet = std::string(sheet.begin(), sheet.end());
+            run.result = TextReader::readPDF(*run.sheet, languages, false, run.now);
+        } catch (const std::exception&) {
         }
         break;
     case StageA::FileType::email:

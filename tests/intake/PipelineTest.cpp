@@ -249,13 +249,6 @@ std::string photographedPage() {
 TEST_F(PipelineTest, each_kind_of_file_gets_its_own_derived_files) {
     const std::string sample =
         readFile(std::string(RZ_SHARED_DIR) + "/corpus/einvoice/en16931/cii/CII_example1.xml");
-    std::optional<bool> drawnOnLetter;
-    const std::string sheet = printedPdf({{"E-invoice sheet", "", 16}, {"Invoice 471102"}});
-    pipeline.drawSheetsWith([&](const EInvoice&, std::string_view, bool letter) {
-        drawnOnLetter = letter;
-        return std::optional<std::string>(sheet);
-    });
-
     const auto image = pipeline.ingest(manualItem(photographedPage(), "photo.png"), now());
     ASSERT_NE(image.asCreated(), nullptr);
     const std::string imageFolder = "derived/" + image.asCreated()->documentID + "/";
@@ -266,9 +259,12 @@ TEST_F(PipelineTest, each_kind_of_file_gets_its_own_derived_files) {
     const auto xml = pipeline.ingest(manualItem(sample, "invoice.xml"), now());
     ASSERT_NE(xml.asCreated(), nullptr);
     EXPECT_EQ(xml.asCreated()->kind, "invoice");
-    EXPECT_EQ(drawnOnLetter, false);
+    // Read from its drawn sheet, which is kept.
     const std::string xmlFolder = "derived/" + xml.asCreated()->documentID + "/";
-    EXPECT_EQ(books.store->readFile(xmlFolder + "rendered.pdf"), bytesOf(sheet));
+    const auto sheet = books.store->readFile(xmlFolder + "rendered.pdf");
+    EXPECT_EQ(std::string(sheet.begin(), sheet.begin() + 5), "%PDF-");
+    EXPECT_TRUE(books.store->fileExists(xmlFolder + "text.json"));
+    EXPECT_FALSE(books.store->fileExists(xmlFolder + "searchable.pdf"));
     EXPECT_EQ(books.document(xml.asCreated()->documentID).mime, "application/xml");
 
     // A receipt e-mail's rendered body keeps the e-mail it was made from,
