@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <set>
 
 // Whole intakes over files made by independent tools: e-invoices attached to
 // printed PDFs by qpdf, scans rendered by poppler's pdftoppm, a copy locked
@@ -52,6 +53,7 @@ TEST_F(EndToEndPeerTest, an_attached_e_invoice_wins_over_the_printed_page) {
         {{"Invoice", "", 16}, {"Printed copy of the attached invoice"}, {"Total", "999.99 EUR"}});
     writeFile(work.path() / "page.pdf", page);
     int checked = 0;
+    std::set<std::string> seen;
     for (const std::string family : {"cii", "ubl"}) {
         const fs::path folder = fs::path(RZ_SHARED_DIR) / "corpus/einvoice/en16931" / family;
         std::vector<fs::path> samples;
@@ -61,6 +63,11 @@ TEST_F(EndToEndPeerTest, an_attached_e_invoice_wins_over_the_printed_page) {
         std::sort(samples.begin(), samples.end());
         for (const auto& sample : samples) {
             const std::string xml = readFile(sample.string());
+            // Two samples are the same file: within one second qpdf makes the
+            // same PDF of both, rightly a duplicate.
+            if (!seen.insert(xml).second) {
+                continue;
+            }
             const auto invoice = EInvoiceXML::parse(bytesOf(xml));
             if (!invoice || !invoice->total || !invoice->currency) {
                 continue;
