@@ -56,6 +56,9 @@ struct Gathered {
     std::string integrity;
     std::vector<SelectedDocument> documents;
     std::vector<std::string> originPaths;
+    // Every document's id, deleted ones included: a folder of derived files
+    // named by none of them was left by an intake that never recorded.
+    std::set<std::string> documentIDs;
     std::vector<SignedCopy> signedCopies;
     std::vector<RecordedBundle> bundles;
     std::vector<ClosedPeriod> periods;
@@ -97,6 +100,8 @@ Gathered gather(Connection& connection) {
         {}, [&](const Row& row) {
             gathered.documents.push_back({textOr(row[0]), textOr(row[1]), textOf(row[2])});
         });
+    connection.forEachRow("SELECT id FROM document", {},
+                          [&](const Row& row) { gathered.documentIDs.insert(textOr(row[0])); });
     connection.forEachRow(
         "SELECT original_path FROM document_origin WHERE original_path IS NOT NULL", {},
         [&](const Row& row) { gathered.originPaths.push_back(textOr(row[0])); });
@@ -376,6 +381,16 @@ StoreCheck::Report StoreCheck::run(Instant now) {
         constexpr std::array<std::string_view, 1> originals{"originals"};
         for (const BackupCopy::WalkedFile& file : BackupCopy::walk(*folder, originals)) {
             if (!known.contains(file.path)) {
+                add(ProblemKind::orphan, file.path, std::nullopt, problemText(ProblemKind::orphan));
+            }
+        }
+        constexpr std::array<std::string_view, 1> derived{"derived"};
+        for (const BackupCopy::WalkedFile& file : BackupCopy::walk(*folder, derived)) {
+            const std::string_view path = file.path;
+            const auto start = path.find('/') + 1;
+            const auto end = path.find('/', start);
+            if (end != std::string_view::npos &&
+                !gathered.documentIDs.contains(std::string(path.substr(start, end - start)))) {
                 add(ProblemKind::orphan, file.path, std::nullopt, problemText(ProblemKind::orphan));
             }
         }

@@ -131,6 +131,26 @@ TEST_F(StoreCheckTest, orphans_alone_leave_the_report_unclean_but_not_needing_at
     EXPECT_TRUE(eventSummaries(*store, "verified").empty());
 }
 
+TEST_F(StoreCheckTest, derived_files_of_no_document_are_orphans) {
+    const auto store = openStore(storeFolder_.path());
+    addBusiness(*store);
+    addDocument(*store, "kept", "kept");
+    store->writeFile(bytesOf("{}"), "derived/kept/text.json");
+    // A deleted document's derived files still belong to it.
+    addDocument(*store, "deleted", "deleted");
+    run(*store, "UPDATE document SET deleted_at = '2025-03-02T00:00:00Z' WHERE id = 'deleted'");
+    store->writeFile(bytesOf("{}"), "derived/deleted/text.json");
+    // Left by an intake stopped before it recorded its document.
+    store->writeFile(bytesOf("{}"), "derived/never-recorded/text.json");
+
+    const auto report = StoreCheck(*store).run(now());
+
+    EXPECT_EQ(kindsAndPaths(report), (std::vector<std::pair<Kind, std::string>>{
+                                         {Kind::orphan, "originals/2025/deleted.pdf"},
+                                         {Kind::orphan, "derived/never-recorded/text.json"},
+                                     }));
+}
+
 TEST_F(StoreCheckTest, signed_copies_and_bundles_are_found_or_reported) {
     const auto store = openStore(storeFolder_.path());
     addBusiness(*store);

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "core/Instant.h"
+#include "intake/IngestItem.h"
+#include "intake/IntakeReport.h"
+#include "intake/Pipeline.h"
+
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rz {
+
+class EmailRenderer;
+
+// The front door through which the file sources (watched folders, files
+// dropped on or chosen in the window) hand in files: archives and e-mail
+// message files go to their own intakes, everything else straight to the
+// pipeline. Holds no state between calls.
+class FileIntake {
+public:
+    static constexpr std::int64_t maxZipFiles = 50;
+    static constexpr std::int64_t maxZipEntryBytes = 200'000'000;
+    static constexpr std::int64_t maxZipTotalBytes = 500'000'000;
+    static constexpr std::int64_t maxZipRatio = 100;
+
+    // `renderer` may be absent: message bodies are then never rendered.
+    explicit FileIntake(Pipeline pipeline, std::shared_ptr<EmailRenderer> renderer = nullptr)
+        : pipeline_(std::move(pipeline)), renderer_(std::move(renderer)) {}
+
+    const Pipeline& pipeline() const { return pipeline_; }
+
+    // Takes one file in. `sourceID` is the source row it came from, if any;
+    // `now` the time of every record made. Throws what the pipeline throws for
+    // a plain file; an archive's or message's own problems become skips.
+    IntakeReport ingest(const IngestItem& item, const std::optional<std::string>& sourceID,
+                        Instant now) const;
+
+    // One file of several handed in at once: its report, or the error that
+    // stopped it.
+    struct Handed {
+        std::string name;
+        std::optional<IntakeReport> report;
+        std::exception_ptr error;
+    };
+    // Takes many files in at once, as many at a time as this computer has
+    // cores; the store's single writer keeps their records one at a time.
+    // One file's failure does not stop the others. In the order given.
+    std::vector<Handed> ingestAll(const std::vector<IngestItem>& items,
+                                  const std::optional<std::string>& sourceID, Instant now) const;
+
+    // The last non-empty piece of the text split at "/" and "\"; empty when
+    // there is none.
+    static std::string lastComponent(std::string_view path);
+
+private:
+    // The archive and message intakes. Until they read their containers, the
+    // file goes to the pipeline whole, which sets it aside as a kind it does
+    // not take yet.
+    void zip(const IngestItem& item, const std::string& name,
+             const std::optional<std::string>& sourceID, int depth, IntakeReport& report,
+             Instant now) const;
+    void email(const IngestItem& item, const std::string& name,
+               const std::optional<std::string>& sourceID, int depth, bool inZip,
+               IntakeReport& report, Instant now) const;
+
+    Pipeline pipeline_;
+    std::shared_ptr<EmailRenderer> renderer_;
+};
+
+} // namespace rz

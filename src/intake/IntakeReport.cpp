@@ -1,0 +1,115 @@
+#include "intake/IntakeReport.h"
+
+#include "core/Localized.h"
+
+#include <algorithm>
+
+namespace rz {
+
+namespace {
+
+constexpr auto skipReasons = rawTextCases<IntakeReport::SkipReason>({
+    {IntakeReport::SkipReason::tooLarge, "tooLarge"},
+    {IntakeReport::SkipReason::nestedZip, "nestedZip"},
+    {IntakeReport::SkipReason::unsafeName, "unsafeName"},
+    {IntakeReport::SkipReason::encrypted, "encrypted"},
+    {IntakeReport::SkipReason::damaged, "damaged"},
+    {IntakeReport::SkipReason::tooManyFiles, "tooManyFiles"},
+    {IntakeReport::SkipReason::expandsTooMuch, "expandsTooMuch"},
+    {IntakeReport::SkipReason::notAnEmail, "notAnEmail"},
+    {IntakeReport::SkipReason::noDocumentInEmail, "noDocumentInEmail"},
+    {IntakeReport::SkipReason::notRendered, "notRendered"},
+    {IntakeReport::SkipReason::failed, "failed"},
+});
+
+// The text after the last "/" of a display name, a trailing "/" ignored.
+std::string_view lastPieceOfName(std::string_view name) {
+    while (!name.empty() && name.back() == '/') {
+        name.remove_suffix(1);
+    }
+    const auto slash = name.rfind('/');
+    return slash == std::string_view::npos ? name : name.substr(slash + 1);
+}
+
+} // namespace
+
+RZ_RAW_TEXT_CASES(IntakeReport::SkipReason, skipReasons);
+
+std::vector<std::string> IntakeReport::created() const {
+    std::vector<std::string> ids;
+    for (const Entry& entry : entries) {
+        if (const auto* created = entry.outcome.asCreated()) {
+            ids.push_back(created->documentID);
+        }
+    }
+    return ids;
+}
+
+std::vector<std::string> IntakeReport::duplicates() const {
+    std::vector<std::string> ids;
+    for (const Entry& entry : entries) {
+        if (const auto* duplicate = entry.outcome.asDuplicate()) {
+            ids.push_back(duplicate->documentID);
+        }
+    }
+    return ids;
+}
+
+std::vector<std::string> IntakeReport::ignored() const {
+    std::vector<std::string> reasons;
+    for (const Entry& entry : entries) {
+        if (const auto* ignored = entry.outcome.asIgnored()) {
+            reasons.push_back(ignored->reason);
+        }
+    }
+    return reasons;
+}
+
+std::optional<std::string> IntakeReport::skippedSentence() const {
+    if (skipped.empty()) {
+        return std::nullopt;
+    }
+    std::string items;
+    const std::size_t shown = std::min<std::size_t>(skipped.size(), 3);
+    for (std::size_t i = 0; i < shown; ++i) {
+        if (i > 0) {
+            items += ", ";
+        }
+        items += L("%@ (%@)", {lastPieceOfName(skipped[i].name), text(skipped[i].reason)},
+                   "A skipped file and why");
+    }
+    if (skipped.size() <= 3) {
+        return L("Skipped %@", {items});
+    }
+    return L("Skipped %@ and %lld more", {items, static_cast<long long>(skipped.size() - shown)});
+}
+
+std::string IntakeReport::text(SkipReason reason) {
+    switch (reason) {
+    case SkipReason::tooLarge:
+        return L("too large");
+    case SkipReason::nestedZip:
+        return L("a zip inside a zip");
+    case SkipReason::unsafeName:
+        return L("an unsafe file name");
+    case SkipReason::encrypted:
+        return L("password-protected");
+    case SkipReason::damaged:
+        return L("damaged");
+    case SkipReason::tooManyFiles:
+        return L("more than 50 files in one zip");
+    case SkipReason::expandsTooMuch:
+        return L("expands too much to be safe");
+    case SkipReason::notAnEmail:
+        return L("not an email");
+    case SkipReason::noDocumentInEmail:
+        return L("no attachment or receipt in it");
+    case SkipReason::notRendered:
+        return L("couldn't save the email as a PDF");
+    case SkipReason::failed:
+        return L("couldn't be read");
+    }
+    return {};
+}
+
+} // namespace rz

@@ -1,0 +1,124 @@
+#include "intake/FileIntake.h"
+
+#include "PipelineFixture.h"
+
+#include <gtest/gtest.h>
+#include <set>
+
+namespace rz {
+namespace file_intake_test {
+
+using namespace pipeline_fixture;
+using Reason = IntakeReport::SkipReason;
+
+IntakeReport skipping(const std::vector<IntakeReport::Skip>& skips) {
+    IntakeReport report;
+    report.skipped = skips;
+    return report;
+}
+
+TEST(IntakeReport, the_skipped_sentence_names_three_files_by_their_last_piece_and_counts_the_rest) {
+    EXPECT_EQ(IntakeReport().skippedSentence(), std::nullopt);
+    EXPECT_EQ(skipping({{"scans.zip/2024/a.pdf", Reason::damaged},
+                        {"mail.eml/", Reason::notAnEmail},
+                        {"c.zip", Reason::nestedZip}})
+                  .skippedSentence(),
+              "Skipped a.pdf (damaged), mail.eml (not an email), c.zip (a zip inside a zip)");
+    EXPECT_EQ(skipping({{"a.pdf", Reason::damaged},
+                        {"b.eml", Reason::notAnEmail},
+                        {"c.zip", Reason::nestedZip},
+                        {"d.pdf", Reason::tooLarge},
+                        {"e.pdf", Reason::failed}})
+                  .skippedSentence(),
+              "Skipped a.pdf (damaged), b.eml (not an email), c.zip (a zip inside a zip) and 2 "
+              "more");
+}
+
+TEST(IntakeReport, skip_reasons_are_kept_by_their_case_names) {
+    for (const Reason reason : allCases<Reason>()) {
+        EXPECT_EQ(fromRaw<Reason>(toRaw(reason)), reason);
+    }
+    EXPECT_EQ(toRaw(Reason::expandsTooMuch), "expandsTooMuch");
+    EXPECT_EQ(fromRaw<Reason>("too large"), std::nullopt);
+}
+
+TEST(IntakeReport, its_lists_give_document_ids_and_reason_codes_never_names) {
+    IntakeReport report;
+    report.entries = {{"a.pdf", IngestOutcome::created("doc-1", "invoice", {})},
+                      {"b.pdf", IngestOutcome::duplicate("doc-0", "Already in your library")},
+                      {"c.txt", IngestOutcome::ignored("MIME_IGNORED:txt")}};
+    EXPECT_EQ(report.created(), std::vector<std::string>{"doc-1"});
+    EXPECT_EQ(report.duplicates(), std::vector<std::string>{"doc-0"});
+    EXPECT_EQ(report.ignored(), std::vector<std::string>{"MIME_IGNORED:txt"});
+}
+
+TEST(FileIntake, the_last_component_is_the_last_piece_between_slashes_of_either_kind) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"scans/2024/march.pdf", "march.pdf"},
+        {"a\\b\\c.pdf", "c.pdf"},
+        {"dir/", "dir"},
+        {"plain.pdf", "plain.pdf"},
+        {"//", ""},
+        {"", ""}};
+    for (const auto& [path, last] : cases) {
+        EXPECT_EQ(FileIntake::lastComponent(path), last) << path;
+    }
+}
+
+struct FileIntakeTest : ::testing::Test {
+    IntakeStore books;
+    FileIntake intake{Pipeline(*books.store)};
+};
+
+TEST_F(FileIntakeTest, a_plain_file_gives_one_entry_under_its_name_and_containers_answer_for_now) {
+    const auto report =
+        intake.ingest(manualItem(printedPdf(invoiceLines()), "Facture.pdf"), std::nullopt, now());
+    ASSERT_EQ(report.entries.size(), 1u);
+    EXPECT_EQ(report.entries[0].name, "Facture.pdf");
+    ASSERT_EQ(report.created().size(), 1u);
+    EXPECT_TRUE(report.skipped.empty());
+
+    // Archives and message files, their extension in any case, are not read yet.
+    EXPECT_EQ(intake.ingest(manualItem("PK\x05\x06", "SCANS.ZIP"), std::nullopt, now()).ignored(),
+              std::vector<std::string>{"NOT_YET_SUPPORTED:zip"});
+    EXPECT_EQ(intake.ingest(manualItem("From: a@b.c\r\n\r\nhi", "Mail.EML"), std::nullopt, now())
+                  .ignored(),
+              std::vector<std::string>{"NOT_YET_SUPPORTED:email"});
+}
+
+TEST_F(FileIntakeTest, many_files_dropped_at_once_are_each_recorded_once) {
+    std::vector<IngestItem> items;
+    for (int i = 0; i < 6; ++i) {
+        const std::string number = "F-2026-01" + std::to_string(i);
+        items.push_back(manualItem(printedPdf(invoiceLines(number)), number + ".pdf"));
+    }
+    // The same file twice in one drop, taken in side by side.
+    items.push_back(items[0]);
+    items.back().fileName = "copy.pdf";
+    items.push_back(manualItem("a;b", "notes.txt"));
+
+    const auto handed = intake.ingestAll(items, std::nullopt, now());
+
+    ASSERT_EQ(handed.size(), items.size());
+    std::set<std::string> created;
+    std::vector<std::string> duplicates;
+    for (std::size_t i = 0; i < handed.size(); ++i) {
+        EXPECT_EQ(handed[i].name, items[i].fileName);
+        ASSERT_FALSE(handed[i].error) << items[i].fileName;
+        for (const auto& id : handed[i].report->created()) {
+            created.insert(id);
+        }
+        for (const auto& id : handed[i].report->duplicates()) {
+            duplicates.push_back(id);
+        }
+    }
+    EXPECT_EQ(created.size(), 6u);
+    ASSERT_EQ(duplicates.size(), 1u);
+    EXPECT_TRUE(created.contains(duplicates[0]));
+    EXPECT_EQ(handed.back().report->ignored(), std::vector<std::string>{"MIME_IGNORED:txt"});
+    EXPECT_EQ(books.documents().size(), 6u);
+    EXPECT_EQ(books.count("SELECT count(*) FROM document_origin"), 7);
+}
+
+} // namespace file_intake_test
+} // namespace rz
