@@ -75,8 +75,9 @@ std::optional<std::string> IntakeReport::skippedSentence() const {
         if (i > 0) {
             items += ", ";
         }
-        items += L("%@ (%@)", {lastPieceOfName(skipped[i].name), text(skipped[i].reason)},
-                   "A skipped file and why");
+        // The name, then its reason in the reason's own words: nothing to translate.
+        items +=
+            std::string(lastPieceOfName(skipped[i].name)) + " (" + text(skipped[i].reason) + ")";
     }
     if (skipped.size() <= 3) {
         return L("Skipped %@", {items});
