@@ -161,7 +161,16 @@ IngestOutcome ingestCSV(Store& store, const IngestItem& item, const ItemDigests&
     const auto stored = store.saveOriginal(item.data, "csv", year, id);
     try {
         const auto indexText = statementIndexText(item.data);
-        return store.writer().write([&](Connection& connection) {
+        std::optional<DocumentRecord> arrivedMeanwhile;
+        auto outcome = store.writer().write([&](Connection& connection) {
+            // Statements taken in side by side: the same file may have been
+            // recorded since the look-up at admission. Asked again under the
+            // single writer, it becomes one more arrival of that document.
+            arrivedMeanwhile = HashDuplicates::byHash(digests.origin, entity->id, connection);
+            if (arrivedMeanwhile) {
+                HashDuplicates::recordArrival(*arrivedMeanwhile, item, digests, now, connection);
+                return IngestOutcome::ignored("DUPLICATE");
+            }
             const auto kind =
                 statement ? DocumentRecord::Kind::payout : DocumentRecord::Kind::unknown;
             StatementDocument made{
@@ -212,6 +221,12 @@ IngestOutcome ingestCSV(Store& store, const IngestItem& item, const ItemDigests&
             }
             return IngestOutcome::created(id, std::string(toRaw(kind)), std::move(codes));
         });
+        if (arrivedMeanwhile) {
+            removeStatementOriginal(store, stored.path);
+            return IngestOutcome::duplicate(arrivedMeanwhile->id,
+                                            HashDuplicates::label(*arrivedMeanwhile, store));
+        }
+        return outcome;
     } catch (...) {
         removeStatementOriginal(store, stored.path);
         throw;

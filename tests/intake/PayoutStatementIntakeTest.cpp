@@ -264,6 +264,19 @@ TEST(PayoutIntake, nothing_stays_when_there_is_no_business_or_the_record_fails) 
     EXPECT_EQ(f.originals(), 0u);
 }
 
+TEST(PayoutIntake, the_same_statement_arriving_twice_side_by_side_is_recorded_once) {
+    // Both arrivals passed the look-up before either was recorded: the second
+    // finds the first under the writer and becomes one more arrival of it.
+    PayoutIntakeBooks f;
+    const auto first = created(f.take(stripeExport));
+    const auto second = f.take(stripeExport, "payouts (1).csv", Kind::folder);
+    ASSERT_TRUE(second.asDuplicate());
+    EXPECT_EQ(second.asDuplicate()->documentID, first.documentID);
+    EXPECT_EQ(*f.books.value<std::int64_t>("SELECT count(*) FROM document"), 1);
+    EXPECT_EQ(*f.books.value<std::int64_t>("SELECT count(*) FROM document_origin"), 2);
+    EXPECT_EQ(f.originals(), 1u);
+}
+
 TEST(PayoutIntake, the_search_row_keeps_the_first_two_million_characters) {
     PayoutIntakeBooks f;
     // The two-million-th character is an "e" with a combining accent: it is
