@@ -19,7 +19,7 @@ std::string originText(const IngestItem& item) {
     case DocumentRecord::OriginKind::folder:
         return "from folder " + item.sourceLabel.value_or("") + std::string(dot) + name;
     case DocumentRecord::OriginKind::iphone:
-        return "from " + item.originDevice.value_or("iPhone") + std::string(dot) + name;
+        return "from " + item.originDevice.value_or("phone") + std::string(dot) + name;
     case DocumentRecord::OriginKind::manual:
         return "added by hand" + std::string(dot) + name;
     case DocumentRecord::OriginKind::issued:

@@ -88,12 +88,12 @@ ReviewReason flagReason(std::string_view flag, std::string_view fileName) {
         reason.text = "This PDF is password-protected, so Rizozazez Zudur can't read it.";
     } else if (flag == "NEEDS_PDF") {
         if (pathExtension(fileName) == "xlsx") {
-            reason.text = "Rizozazez Zudur can't read spreadsheets yet. Open it in Numbers or "
-                          "Excel, export a PDF, then add the PDF.";
+            reason.text = "Rizozazez Zudur can't read spreadsheets yet. Open it in your "
+                          "spreadsheet program, export a PDF, then add the PDF.";
             reason.args = std::map<std::string, std::string>{{"format", "sheet"}};
         } else {
-            reason.text = "Rizozazez Zudur can't read Word files yet. Open it in Pages or Word, "
-                          "export a PDF, then add the PDF.";
+            reason.text = "Rizozazez Zudur can't read Word files yet. Open it in your word "
+                          "processor, export a PDF, then add the PDF.";
             reason.args = std::map<std::string, std::string>{{"format", "word"}};
         }
     }

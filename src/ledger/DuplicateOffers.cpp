@@ -164,7 +164,7 @@ std::vector<Duplicates::Origin> Duplicates::origins(std::string_view documentId,
                 break;
             case DocumentRecord::OriginKind::iphone:
                 origin.text =
-                    device.value_or("iPhone") + " · " + shortDate(when) + " " + time(when);
+                    device.value_or("Phone") + " · " + shortDate(when) + " " + time(when);
                 break;
             case DocumentRecord::OriginKind::manual:
                 origin.text =

@@ -32,7 +32,7 @@ TEST(OriginText, each_origin_kind_says_where_the_file_came_from) {
         {folder, "from folder Scans \u00B7 scan.pdf"},
         {unlabelled, "from folder  \u00B7 scan.pdf"},
         {phone, "from Nadia's phone \u00B7 IMG_1.heic"},
-        {item("x", "IMG_2.heic", Kind::iphone), "from iPhone \u00B7 IMG_2.heic"},
+        {item("x", "IMG_2.heic", Kind::iphone), "from phone \u00B7 IMG_2.heic"},
         {item("x", "a.pdf"), "added by hand \u00B7 a.pdf"},
         {item("x", "F-12.pdf", Kind::issued), "issued \u00B7 F-12.pdf"},
         {attachment, "from billing@acme.fr \u00B7 invoice.pdf"},

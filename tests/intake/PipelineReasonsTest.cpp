@@ -31,17 +31,17 @@ TEST(FlagReason, each_flag_gives_its_sentence_and_spreadsheets_differ_from_word_
          "This PDF is password-protected, so Rizozazez Zudur can't read it.",
          {}},
         {"NEEDS_PDF", "Budget.XLSX",
-         "Rizozazez Zudur can't read spreadsheets yet. Open it in Numbers or Excel, export a PDF, "
-         "then add the PDF.",
+         "Rizozazez Zudur can't read spreadsheets yet. Open it in your spreadsheet program, export "
+         "a PDF, then add the PDF.",
          Args{{{"format", "sheet"}}}},
         {"NEEDS_PDF", "letter.docx",
-         "Rizozazez Zudur can't read Word files yet. Open it in Pages or Word, export a PDF, then "
-         "add the PDF.",
+         "Rizozazez Zudur can't read Word files yet. Open it in your word processor, export a PDF, "
+         "then add the PDF.",
          Args{{{"format", "word"}}}},
         // A folder named like a spreadsheet does not make the file one.
         {"NEEDS_PDF", "sheets.xlsx/letter",
-         "Rizozazez Zudur can't read Word files yet. Open it in Pages or Word, export a PDF, then "
-         "add the PDF.",
+         "Rizozazez Zudur can't read Word files yet. Open it in your word processor, export a PDF, "
+         "then add the PDF.",
          Args{{{"format", "word"}}}},
         {"LOW_SCORE", "a.pdf", "LOW_SCORE", {}},
         // Compared exactly: another case is another flag.

@@ -131,7 +131,7 @@ TEST(DuplicateOffers, origins_read_as_lines_in_their_order) {
     const std::vector<Origin> expected{
         {"Pixel · 31 Oct 09:00", false, earlier},
         {"Work mail · “Invoice October” · 1 Nov", true, std::nullopt},
-        {"iPhone · 3 Nov 14:07", false, std::nullopt},
+        {"Phone · 3 Nov 14:07", false, std::nullopt},
         {"Personal · 4 Nov", false, std::nullopt},
         {"Folder /scans/in/scan 12.pdf", false, std::nullopt},
         {"Added by hand · bill.pdf", false, std::nullopt},
