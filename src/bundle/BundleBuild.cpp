@@ -1,5 +1,4 @@
 #include "bundle/BundleBuilder.h"
-
 #include "bundle/BundleResult.h"
 #include "bundle/CoverSheet.h"
 #include "bundle/CoverSigner.h"
@@ -15,22 +14,13 @@
 #include "store/Hashing.h"
 #include "store/Store.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <system_error>
 
 namespace rz {
 
 namespace {
-
-std::string buildPlaceholders(std::size_t count) {
-    std::string list;
-    for (std::size_t i = 0; i < count; ++i) {
-        list += i == 0 ? "?" : ",?";
-    }
-    return list;
-}
 
 // Removes the files and folders it holds when it goes, unless released.
 struct BuildCleanup {
@@ -68,15 +58,14 @@ BundleResult BundleBuilder::build(const BundleScope& scope, const BundleOptions&
     const auto started = std::chrono::steady_clock::now();
     try {
         BundleResult result = makeBundle(scope, options, now);
-        Log::note("Bundle made", LogField::id("bundle", result.record.id),
-                  LogField::period(result.label),
-                  LogField::count("documents", result.documents),
-                  LogField::count("void", result.voids),
-                  LogField::count("parts", static_cast<std::int64_t>(result.files.size())),
-                  LogField::bytes("size", result.bytes), LogField::code("preset", options.preset.id),
-                  LogField::flag("signed cover", options.coverSigner != nullptr),
-                  LogField::count("warnings", static_cast<std::int64_t>(result.warnings.size())),
-                  LogField::took(started));
+        Log::note(
+            "Bundle made", LogField::id("bundle", result.record.id), LogField::period(result.label),
+            LogField::count("documents", result.documents), LogField::count("void", result.voids),
+            LogField::count("parts", static_cast<std::int64_t>(result.files.size())),
+            LogField::bytes("size", result.bytes), LogField::code("preset", options.preset.id),
+            LogField::flag("signed cover", options.coverSigner != nullptr),
+            LogField::count("warnings", static_cast<std::int64_t>(result.warnings.size())),
+            LogField::took(started));
         return result;
     } catch (const std::exception& error) {
         Log::note("Bundle not made", LogField::error(error), LogField::took(started));
@@ -163,7 +152,8 @@ BundleResult BundleBuilder::makeBundle(const BundleScope& scope, const BundleOpt
             }
             zip.add(payload.zipPath, content, ZipWriter::Method::stored);
             const auto invoice = prepared.eInvoices.find(payload.doc->id);
-            if (invoice != prepared.eInvoices.end() && invoicesAdded.insert(payload.doc->id).second &&
+            if (invoice != prepared.eInvoices.end() &&
+                invoicesAdded.insert(payload.doc->id).second &&
                 prepared.partOf.at(invoice->second.zipPath) == part) {
                 zip.add(invoice->second.zipPath, *invoice->second.data, ZipWriter::Method::deflate);
             }
@@ -246,29 +236,32 @@ BundleResult BundleBuilder::makeBundle(const BundleScope& scope, const BundleOpt
 
     std::int64_t voids = 0;
     for (const DocumentRecord& doc : snap.docs) {
-        if (isVoided(doc)) ++voids;
+        if (isVoided(doc))
+            ++voids;
     }
     const std::int64_t partCount = prepared.partCount;
-    const std::string summary = "Made the " + snap.displayLabel() + " bundle: " +
-                                std::to_string(snap.docs.size()) + " documents, " +
-                                std::to_string(voids) + " void, " + std::to_string(partCount) +
-                                " part" + (partCount == 1 ? "" : "s") + ", " + buildMegabytes(total);
+    const std::string summary =
+        "Made the " + snap.displayLabel() + " bundle: " + std::to_string(snap.docs.size()) +
+        " documents, " + std::to_string(voids) + " void, " + std::to_string(partCount) + " part" +
+        (partCount == 1 ? "" : "s") + ", " + buildMegabytes(total);
 
     store_.writer().write([&](Connection& connection) {
         Record::insert(connection, record);
         if (!snap.supplementNo) {
             if (!snap.periods.empty()) {
                 Arguments arguments{record.id};
-                for (const PeriodRecord& period : snap.periods) arguments.push_back(period.id);
+                for (const PeriodRecord& period : snap.periods)
+                    arguments.push_back(period.id);
                 connection.execute("UPDATE period SET bundle_id = ? WHERE id IN (" +
-                                       buildPlaceholders(snap.periods.size()) + ")",
+                                       sqlPlaceholders(snap.periods.size()) + ")",
                                    arguments);
             }
         } else {
             Arguments arguments;
-            for (const DocumentRecord& doc : snap.docs) arguments.push_back(doc.id);
+            for (const DocumentRecord& doc : snap.docs)
+                arguments.push_back(doc.id);
             connection.execute("UPDATE document SET frozen = 1 WHERE id IN (" +
-                                   buildPlaceholders(snap.docs.size()) + ")",
+                                   sqlPlaceholders(snap.docs.size()) + ")",
                                arguments);
         }
         const EventRecord event{UUIDv7::make(std::chrono::system_clock::now()),
@@ -282,8 +275,9 @@ BundleResult BundleBuilder::makeBundle(const BundleScope& scope, const BundleOpt
     });
     movedCleanup.paths.clear();
 
-    return BundleResult{record, std::move(files), label, static_cast<std::int64_t>(snap.docs.size()),
-                        voids, total, std::move(warnings)};
+    return BundleResult{
+        record, std::move(files),   label, static_cast<std::int64_t>(snap.docs.size()), voids,
+        total,  std::move(warnings)};
 }
 
 } // namespace rz

@@ -3,22 +3,14 @@
 #include "bundle/RecordJSON.h"
 #include "export/Snapshot.h"
 #include "records/Connection.h"
-
-#include <nlohmann/json.hpp>
+#include "records/Record.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 namespace rz {
 
 namespace {
-
-std::string documentsPlaceholders(std::size_t count) {
-    std::string list;
-    for (std::size_t i = 0; i < count; ++i) {
-        list += i == 0 ? "?" : ",?";
-    }
-    return list;
-}
 
 template <class R>
 nlohmann::json documentsRecords(const std::vector<R>& records) {
@@ -69,14 +61,14 @@ std::vector<std::uint8_t> BundleDocuments::make(const Snapshot& snapshot,
         const Arguments arguments(ids.begin(), ids.end());
         // The current value of each field: those a later correction replaced stay out.
         fields = Record::fetchAll<FieldRecord>(
-            connection, RecordRequest{.where = "document_id IN (" + documentsPlaceholders(ids.size()) +
+            connection, RecordRequest{.where = "document_id IN (" + sqlPlaceholders(ids.size()) +
                                                ") AND superseded_by IS NULL",
                                       .arguments = arguments});
         std::ranges::sort(fields, {}, &FieldRecord::id);
         connection.forEachRow(
             "SELECT document_id, vendor, counterparty, doc_number, subject, text, notes FROM "
             "document_fts WHERE document_id IN (" +
-                documentsPlaceholders(ids.size()) + ")",
+                sqlPlaceholders(ids.size()) + ")",
             arguments, [&](const Row& row) {
                 texts.push_back(Text{row.get<std::string>("document_id"),
                                      row.get<std::optional<std::string>>("vendor"),
@@ -145,11 +137,13 @@ std::vector<std::uint8_t> BundleDocuments::encode() const {
         object["periods"] = documentsRecords(*periods);
     }
     // Invalid UTF-8 from the store is replaced rather than failing the bundle.
-    const std::string textOut = object.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+    const std::string textOut =
+        object.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
     return std::vector<std::uint8_t>(textOut.begin(), textOut.end());
 }
 
-std::optional<BundleDocuments::Header> BundleDocuments::header(std::span<const std::uint8_t> bytes) {
+std::optional<BundleDocuments::Header>
+BundleDocuments::header(std::span<const std::uint8_t> bytes) {
     const nlohmann::json object = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
     if (object.is_discarded() || !object.is_object()) {
         return std::nullopt;

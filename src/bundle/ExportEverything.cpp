@@ -7,6 +7,7 @@
 #include "export/LedgerColumn.h"
 #include "export/Snapshot.h"
 #include "ledger/BundleNaming.h"
+#include "ocr/UnicodeText.h"
 #include "records/DocumentRecord.h"
 #include "records/Migrator.h"
 #include "records/Record.h"
@@ -69,15 +70,6 @@ std::int64_t exportYear(Instant instant, std::string_view timeZone) {
     calendar.setTime(exportUDate(instant), status);
     const std::int32_t year = calendar.get(UCAL_EXTENDED_YEAR, status);
     return U_SUCCESS(status) ? year : 1970;
-}
-
-std::string exportLower(std::string_view text) {
-    icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(
-        icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
-    unicode.toLower(icu::Locale::getRoot());
-    std::string result;
-    unicode.toUTF8String(result);
-    return result;
 }
 
 // One folder or file name from outside text: no folder separator, no colon,
@@ -278,10 +270,10 @@ public:
             std::string folder = BundleNaming::vendorSlug(business.name);
             const std::string tail =
                 business.id.size() > 4 ? business.id.substr(business.id.size() - 4) : business.id;
-            while (folders.contains(exportLower(folder))) {
+            while (folders.contains(lowerCased(folder))) {
                 folder += "-" + exportComponent(tail);
             }
-            folders.insert(exportLower(folder));
+            folders.insert(lowerCased(folder));
             exportBusiness(business, folder, ledger, categories);
         }
         result_.businesses = static_cast<std::int64_t>(businesses.size());
@@ -493,7 +485,7 @@ std::string padded(std::string_view name, std::string_view description) {
 } // namespace
 
 std::string ExportEverything::unique(std::string_view path, std::set<std::string>& taken) {
-    if (taken.insert(exportLower(path)).second) {
+    if (taken.insert(lowerCased(path)).second) {
         return std::string(path);
     }
     const std::string whole(path);
@@ -506,7 +498,7 @@ std::string ExportEverything::unique(std::string_view path, std::set<std::string
     const std::string extension = hasExtension ? whole.substr(dot) : std::string();
     for (std::int64_t i = 2;; ++i) {
         std::string candidate = base + " (" + std::to_string(i) + ")" + extension;
-        if (taken.insert(exportLower(candidate)).second) {
+        if (taken.insert(lowerCased(candidate)).second) {
             return candidate;
         }
     }

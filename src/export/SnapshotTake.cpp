@@ -6,8 +6,8 @@
 #include "records/FieldRecord.h"
 #include "records/Record.h"
 
-#include <nlohmann/json.hpp>
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <set>
 
 namespace rz {
@@ -18,15 +18,6 @@ constexpr auto bundleSpanKinds =
     rawTextCases<BundleSpan::Kind>({{BundleSpan::Kind::quarter, "quarter"},
                                     {BundleSpan::Kind::year, "year"},
                                     {BundleSpan::Kind::custom, "custom"}});
-
-// "?,?,?" for `count` placeholders.
-std::string takePlaceholders(std::size_t count) {
-    std::string list;
-    for (std::size_t i = 0; i < count; ++i) {
-        list += i == 0 ? "?" : ",?";
-    }
-    return list;
-}
 
 bool takeIsSupplement(const std::optional<std::string>& ledgerNo) {
     return ledgerNo && ledgerNo->find("-S") != std::string::npos;
@@ -143,7 +134,7 @@ Snapshot Snapshot::take(const BundleScope& scope, Connection& connection, bool l
         }
         const Arguments ids(periodIds.begin(), periodIds.end());
         for (DocumentRecord& d : Record::fetchAll<DocumentRecord>(
-                 connection, {.where = "period_id IN (" + takePlaceholders(ids.size()) +
+                 connection, {.where = "period_id IN (" + sqlPlaceholders(ids.size()) +
                                        ") AND ledger_no IS NOT NULL",
                              .arguments = ids})) {
             const bool keep = d.status == DocumentRecord::Status::approved ||
@@ -199,7 +190,7 @@ Snapshot Snapshot::take(const BundleScope& scope, Connection& connection, bool l
         Arguments ids(vendorIds.begin(), vendorIds.end());
         for (VendorRecord& v : Record::fetchAll<VendorRecord>(
                  connection,
-                 {.where = "id IN (" + takePlaceholders(ids.size()) + ")", .arguments = ids})) {
+                 {.where = "id IN (" + sqlPlaceholders(ids.size()) + ")", .arguments = ids})) {
             const std::string id = v.id;
             s.vendors.emplace(id, std::move(v));
         }
@@ -221,7 +212,7 @@ Snapshot Snapshot::take(const BundleScope& scope, Connection& connection, bool l
     const Arguments messageIds(messageList.begin(), messageList.end());
     if (!messageIds.empty()) {
         connection.forEachRow("SELECT id, subject, from_addr, date FROM message WHERE id IN (" +
-                                  takePlaceholders(messageIds.size()) + ")",
+                                  sqlPlaceholders(messageIds.size()) + ")",
                               messageIds, [&](const Row& row) {
                                   s.messages[row.get<std::string>("id")] =
                                       Message{row.get<std::optional<std::string>>("subject"),
@@ -238,7 +229,7 @@ Snapshot Snapshot::take(const BundleScope& scope, Connection& connection, bool l
     if (!documentIds.empty()) {
         connection.forEachRow("SELECT document_id, details_json FROM event WHERE kind = "
                               "'approved' AND document_id IN (" +
-                                  takePlaceholders(documentIds.size()) + ") ORDER BY at, rowid",
+                                  sqlPlaceholders(documentIds.size()) + ") ORDER BY at, rowid",
                               documentIds, [&](const Row& row) {
                                   s.absorbed[row.get<std::string>("document_id")] = takeAbsorbed(
                                       row.get<std::optional<std::string>>("details_json"));
@@ -258,7 +249,7 @@ Snapshot Snapshot::take(const BundleScope& scope, Connection& connection, bool l
             "o.original_path LIMIT 1) AS sha\n"
             "FROM document_origin o JOIN document d ON d.id = o.document_id\n"
             "WHERE o.document_id IN (" +
-                takePlaceholders(documentIds.size()) +
+                sqlPlaceholders(documentIds.size()) +
                 ") AND o.original_path IS NOT NULL\n"
                 "  AND o.original_path != ifnull(d.original_path, '')\n"
                 "ORDER BY o.received_at",
@@ -285,7 +276,7 @@ Snapshot Snapshot::take(const BundleScope& scope, Connection& connection, bool l
             "FROM invoice_part p JOIN issued_invoice i ON i.id = p.issued_invoice_id JOIN "
             "document d ON d.id = p.document_id\n"
             "WHERE p.document_id IN (" +
-                takePlaceholders(documentIds.size()) + ")",
+                sqlPlaceholders(documentIds.size()) + ")",
             documentIds, [&](const Row& row) {
                 const auto code = row.get<std::optional<std::string>>("currency");
                 const auto currency = code ? Currency::fromCode(*code) : std::nullopt;

@@ -160,4 +160,12 @@ std::string quotedIdentifier(std::string_view identifier) {
     return result + "\"";
 }
 
+std::string sqlPlaceholders(std::size_t count) {
+    std::string list;
+    for (std::size_t i = 0; i < count; ++i) {
+        list += i == 0 ? "?" : ",?";
+    }
+    return list;
+}
+
 } // namespace rz

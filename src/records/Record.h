@@ -47,6 +47,9 @@ std::string columnNameOf(std::string_view fieldName);
 // or column name as an SQL identifier, whatever it holds.
 std::string quotedIdentifier(std::string_view identifier);
 
+// "?,?,?": `count` parameter markers for an SQL list such as "IN (...)".
+std::string sqlPlaceholders(std::size_t count);
+
 // A field name turned into its column name at compile time.
 template <std::size_t N>
 struct FieldName {

@@ -1,4 +1,5 @@
 #include "core/Localized.h"
+#include "records/Record.h"
 #include "rules/RuleText.h"
 #include "search/Amount.h"
 #include "search/DateRange.h"
@@ -73,14 +74,6 @@ std::string likeLiteral(std::string_view text) {
     return result;
 }
 
-std::string placeholders(std::size_t count) {
-    std::string result;
-    for (std::size_t i = 0; i < count; ++i) {
-        result += i == 0 ? "?" : ",?";
-    }
-    return result;
-}
-
 std::string withSpaces(std::string text) {
     std::replace(text.begin(), text.end(), '_', ' ');
     return text;
@@ -100,7 +93,7 @@ std::vector<std::string> looked(const std::vector<std::string>& items,
 SearchQuery::Clause listClause(std::string_view column, std::vector<std::string> items,
                                std::string words) {
     SearchQuery::Clause result;
-    result.sql = std::string(column) + " IN (" + placeholders(items.size()) + ")";
+    result.sql = std::string(column) + " IN (" + sqlPlaceholders(items.size()) + ")";
     result.arguments = std::move(items);
     result.words = std::move(words);
     return result;
