@@ -5,6 +5,23 @@ set(RZ_COMMON_HEADERS
   <mutex> <optional> <set> <span> <sstream> <stdexcept> <string> <string_view>
   <unordered_map> <utility> <variant> <vector> <nlohmann/json.hpp>)
 
+# The precompiled headers are made once for every library and once for every
+# test program (those add GoogleTest), and each target reuses them: making them
+# per target cost a clean build more than a tenth of its time. A target whose
+# compile options differ (Qt's position-independent code) makes its own.
+file(WRITE ${PROJECT_BINARY_DIR}/rz_precompiled.cpp "// The precompiled headers' own unit.\n")
+add_library(rz_library_pch OBJECT ${PROJECT_BINARY_DIR}/rz_precompiled.cpp)
+target_link_libraries(rz_library_pch PRIVATE nlohmann_json::nlohmann_json)
+target_precompile_headers(rz_library_pch PRIVATE ${RZ_COMMON_HEADERS})
+add_library(rz_test_pch OBJECT ${PROJECT_BINARY_DIR}/rz_precompiled.cpp)
+target_link_libraries(rz_test_pch PRIVATE nlohmann_json::nlohmann_json GTest::gtest GTest::gmock)
+target_precompile_headers(rz_test_pch PRIVATE ${RZ_COMMON_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
+
+# Test code is compiled with light optimisation: the code under test keeps the
+# build's own level, and the tests' assertions gain nothing from more.
+set(RZ_TEST_OPTIMISATION $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+target_compile_options(rz_test_pch PRIVATE ${RZ_TEST_OPTIMISATION})
+
 # Sources of one target are compiled in groups of RZ_UNITY_BATCH, so templates
 # shared by the group are instantiated and optimised once. Helpers in a source's
 # anonymous namespace must therefore have names of their own across the target;
@@ -26,7 +43,7 @@ endfunction()
 
 # One static library per source folder: every .cpp in the folder belongs to it.
 function(rz_add_library name)
-  cmake_parse_arguments(ARG "" "" "FOLDERS;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_PCH" "" "FOLDERS;LINKS" ${ARGN})
   set(sources)
   foreach(folder IN LISTS ARG_FOLDERS)
     file(GLOB folder_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
@@ -39,13 +56,17 @@ function(rz_add_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_LINKS})
   target_link_libraries(${name} PRIVATE nlohmann_json::nlohmann_json)
-  target_precompile_headers(${name} PRIVATE ${RZ_COMMON_HEADERS})
+  if(ARG_OWN_PCH)
+    target_precompile_headers(${name} PRIVATE ${RZ_COMMON_HEADERS})
+  else()
+    target_precompile_headers(${name} REUSE_FROM rz_library_pch)
+  endif()
   rz_unity_build(${name})
 endfunction()
 
 # One GoogleTest executable per library, from every .cpp in its test folder.
 function(rz_add_tests name)
-  cmake_parse_arguments(ARG "" "" "FOLDERS;LINKS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_PCH" "" "FOLDERS;LINKS;LABELS" ${ARGN})
   set(sources)
   foreach(folder IN LISTS ARG_FOLDERS)
     file(GLOB folder_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
@@ -63,7 +84,12 @@ function(rz_add_tests name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock GTest::gtest_main
                                         nlohmann_json::nlohmann_json)
-  target_precompile_headers(${name} PRIVATE ${RZ_COMMON_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
+  target_compile_options(${name} PRIVATE ${RZ_TEST_OPTIMISATION})
+  if(ARG_OWN_PCH)
+    target_precompile_headers(${name} PRIVATE ${RZ_COMMON_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
+  else()
+    target_precompile_headers(${name} REUSE_FROM rz_test_pch)
+  endif()
   target_compile_definitions(${name} PRIVATE
     RZ_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     RZ_PYTHON3="${RZ_PYTHON3}"
