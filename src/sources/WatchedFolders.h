@@ -146,6 +146,8 @@ public:
     // Whether a display path (with "~" or absolute) is one of the usual sync
     // folders in `home` or lies below one.
     static bool isInCloudDrive(std::string_view displayPath, const std::filesystem::path& home);
+    // The user's home folder ($HOME, else the account's).
+    static std::filesystem::path userHome();
     // The folder's real path, as a source's bookmark holds it.
     static Blob bookmarkOf(const std::filesystem::path& realFolder);
 
