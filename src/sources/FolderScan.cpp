@@ -1,0 +1,353 @@
+#include "sources/FolderScan.h"
+
+#include "core/Log.h"
+#include "core/LogField.h"
+#include "core/UUIDv7.h"
+#include "records/DatabaseTimestamp.h"
+#include "records/EventRecord.h"
+#include "records/Record.h"
+#include "sources/WatchedFolders.h"
+#include "store/Store.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace rz {
+namespace {
+
+using Outcome = FolderFileStateRecord::Outcome;
+
+constexpr std::string_view stillWriting = "STILL_WRITING";
+constexpr std::string_view inCloudReason = "IN_ICLOUD";
+
+// One lock per source id, held for a whole scan: two scans of one source
+// never look at the same file at once, so a file cannot be taken in twice
+// by scans that both found it new. The locks live as long as a scan holds them.
+std::shared_ptr<std::mutex> scanLockOf(const std::string& sourceID) {
+    static std::mutex registryLock;
+    static std::map<std::string, std::weak_ptr<std::mutex>> locks;
+    const std::lock_guard guard(registryLock);
+    for (auto it = locks.begin(); it != locks.end();) {
+        it = it->second.expired() ? locks.erase(it) : std::next(it);
+    }
+    auto& weak = locks[sourceID];
+    auto lock = weak.lock();
+    if (!lock) {
+        lock = std::make_shared<std::mutex>();
+        weak = lock;
+    }
+    return lock;
+}
+
+struct ScanFileDescriptor {
+    int fd;
+    ~ScanFileDescriptor() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+};
+
+// The whole file, at most `limit` bytes: a file that is or grows larger throws
+// IngestError::tooLarge without more of it being read. Links are not followed
+// and only a regular file is read.
+std::vector<std::uint8_t> readWholeFile(const std::filesystem::path& file, std::int64_t limit) {
+    const ScanFileDescriptor descriptor{
+        ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK)};
+    if (descriptor.fd < 0) {
+        throw std::system_error(errno, std::generic_category(), "open");
+    }
+    struct stat info {};
+    if (::fstat(descriptor.fd, &info) != 0) {
+        throw std::system_error(errno, std::generic_category(), "fstat");
+    }
+    if (!S_ISREG(info.st_mode)) {
+        throw std::system_error(EINVAL, std::generic_category(), "not a regular file");
+    }
+    if (info.st_size > limit) {
+        throw IngestError(IngestError::Case::tooLarge);
+    }
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size) + 1);
+    std::size_t got = 0;
+    while (true) {
+        if (got == bytes.size()) {
+            if (static_cast<std::int64_t>(got) > limit) {
+                throw IngestError(IngestError::Case::tooLarge);
+            }
+            bytes.resize(
+                std::min<std::size_t>(bytes.size() * 2, static_cast<std::size_t>(limit) + 1));
+        }
+        const ssize_t n = ::read(descriptor.fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            throw std::system_error(errno, std::generic_category(), "read");
+        }
+        if (n == 0) {
+            break;
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    if (static_cast<std::int64_t>(got) > limit) {
+        throw IngestError(IngestError::Case::tooLarge);
+    }
+    bytes.resize(got);
+    return bytes;
+}
+
+// What a failure is called in a file's row.
+std::string failureText(const std::exception& failure) {
+    if (const auto* ingest = dynamic_cast<const IngestError*>(&failure)) {
+        return ingest->description();
+    }
+    if (const auto* system = dynamic_cast<const std::system_error*>(&failure)) {
+        return system->code().message();
+    }
+    return failure.what();
+}
+
+std::string joined(const std::vector<std::string>& parts, std::string_view separator) {
+    std::string text;
+    for (const auto& part : parts) {
+        if (!text.empty()) {
+            text += separator;
+        }
+        text += part;
+    }
+    return text;
+}
+
+} // namespace
+
+std::string ScanSummary::sentence() const {
+    std::vector<std::string> parts;
+    const auto n = [](std::int64_t count) { return std::to_string(count); };
+    if (added > 0) {
+        parts.push_back(n(added) + " new document" + (added == 1 ? "" : "s"));
+    }
+    if (duplicates > 0) {
+        parts.push_back(n(duplicates) + " already in your library");
+    }
+    if (ignored > 0) {
+        parts.push_back(ignored == 1 ? "1 not a document" : n(ignored) + " not documents");
+    }
+    if (waiting > 0) {
+        parts.push_back(n(waiting) + " still being written");
+    }
+    if (downloading > 0) {
+        parts.push_back(n(downloading) + " downloading from the cloud");
+    }
+    if (failed > 0) {
+        parts.push_back(n(failed) + " couldn't be read");
+    }
+    const std::string body = parts.empty() ? "nothing new" : joined(parts, ", ");
+    const std::string main = "Checked " + n(checked) + " file" + (checked == 1 ? "" : "s") + ": " +
+                             body + ". Nothing in the folder was changed.";
+    if (notOnThisComputer == 0) {
+        return main;
+    }
+    const bool one = notOnThisComputer == 1;
+    return (one ? std::string("1 file is") : n(notOnThisComputer) + " files are") +
+           " in the cloud and not on this computer yet. Rizozazez Zudur will ask for " +
+           (one ? "it" : "them") + " again at the next sync. " + main;
+}
+
+ScanSummary FolderSource::scan(const SourceRecord& source, Instant now) const {
+    const auto started = std::chrono::steady_clock::now();
+    try {
+        const ScanSummary summary = scanFolder(source, now);
+        if (summary.added + summary.duplicates + summary.ignored + summary.failed +
+                summary.notOnThisComputer >
+            0) {
+            Log::note("Watched folder synced", LogField::id("source", source.id),
+                      LogField::count("files", summary.checked),
+                      LogField::count("documents", summary.added),
+                      LogField::count("duplicates", summary.duplicates),
+                      LogField::count("ignored", summary.ignored),
+                      LogField::count("waiting", summary.waiting + summary.downloading),
+                      LogField::count("not on this computer", summary.notOnThisComputer),
+                      LogField::count("failed", summary.failed), LogField::took(started));
+        }
+        return summary;
+    } catch (const std::exception& failure) {
+        Log::note("Watched folder sync failed", LogField::id("source", source.id),
+                  LogField::error(failure), LogField::took(started));
+        throw;
+    }
+}
+
+ScanSummary FolderSource::scanFolder(const SourceRecord& source, Instant now) const {
+    const auto lock = scanLockOf(source.id);
+    const std::lock_guard serialised(*lock);
+
+    const auto folder = resolve(source);
+    const auto found = candidates(folder, source.watchRecursive.value_or(true), true);
+    // Read after the lock is held, so a scan that waited sees what the one
+    // before it wrote.
+    StoredRows stored;
+    for (auto& row : store_->writer().read([&](Connection& connection) {
+             return Record::fetchAll<FolderFileStateRecord>(
+                 connection, {.where = "source_id = ?", .arguments = {source.id}});
+         })) {
+        std::string path = row.path;
+        stored.emplace(std::move(path), std::move(row));
+    }
+
+    ScanSummary summary;
+    for (const auto& candidate : found) {
+        decide(source, candidate, stored, now, summary);
+    }
+    summary.checked = static_cast<std::int64_t>(found.size());
+
+    const std::string sentence = summary.sentence();
+    store_->writer().write([&](Connection& connection) {
+        connection.execute("UPDATE source SET last_sync_at = ?, last_sync_summary = ? WHERE id = ?",
+                           {DatabaseTimestamp::recordText(now), sentence, source.id});
+        if (summary.added + summary.duplicates + summary.failed > 0) {
+            Record::insert(connection,
+                           EventRecord{UUIDv7::make(now), source.entityId, std::nullopt, now,
+                                       EventRecord::Kind::sourceSynced,
+                                       source.displayName + ": " + sentence, std::nullopt});
+        }
+    });
+    return summary;
+}
+
+void FolderSource::decide(const SourceRecord& source, const Candidate& candidate,
+                          const StoredRows& stored, Instant now, ScanSummary& summary) const {
+    const auto row = stored.find(candidate.path.string());
+    if (row != stored.end() && row->second.size == candidate.size &&
+        row->second.mtime == candidate.mtime) {
+        const auto outcome = row->second.outcome;
+        if (outcome != Outcome::failed && outcome != Outcome::waiting) {
+            ++summary.unchanged;
+            return;
+        }
+        // A file that failed is read again once it changes, or after a while
+        // (its permissions may have been mended), not at every scan.
+        if (outcome == Outcome::failed && now - row->second.seenAt < failedRetryInterval) {
+            ++summary.unchanged;
+            return;
+        }
+    }
+    if (candidate.cloudPlaceholder) {
+        cloudStep(source, candidate, stored, std::nullopt, now, summary);
+        return;
+    }
+    const auto state = cloud_->state(candidate.path);
+    if (state.state == CloudFileState::Case::inCloud) {
+        cloudStep(source, candidate, stored, std::nullopt, now, summary);
+        return;
+    }
+    if (state.state == CloudFileState::Case::failed) {
+        cloudStep(source, candidate, stored, state.error, now, summary);
+        return;
+    }
+
+    if (candidate.partial || now - candidate.modified < stillWritingAge) {
+        remember(source, candidate, Outcome::waiting, std::nullopt, std::string(stillWriting), now);
+        ++summary.waiting;
+        return;
+    }
+    const auto failedWith = [&](const std::exception& failure) {
+        remember(source, candidate, Outcome::failed, std::nullopt, failureText(failure), now);
+        ++summary.failed;
+    };
+    IntakeReport report;
+    try {
+        // The size is known before anything is read: a file too large for
+        // the intake is never loaded.
+        if (candidate.size > Pipeline::maxBytes) {
+            throw IngestError(IngestError::Case::tooLarge);
+        }
+        IngestItem item(readWholeFile(candidate.path, Pipeline::maxBytes),
+                        candidate.path.filename().string(), DocumentRecord::OriginKind::folder,
+                        candidate.path.string(), std::nullopt, candidate.modified,
+                        source.displayName);
+        item.entityID = source.entityId;
+        report = intake_(item, source.id, now);
+    } catch (const std::exception& failure) {
+        failedWith(failure);
+        return;
+    }
+
+    const auto created = report.created();
+    const auto duplicates = report.duplicates();
+    const auto ignored = report.ignored();
+    summary.added += static_cast<std::int64_t>(created.size());
+    summary.duplicates += static_cast<std::int64_t>(duplicates.size());
+    summary.ignored += static_cast<std::int64_t>(ignored.size() + report.skipped.size());
+
+    Outcome outcome = Outcome::ignored;
+    std::optional<std::string> document;
+    if (!created.empty()) {
+        outcome = Outcome::ingested;
+        document = created.front();
+    } else if (!duplicates.empty()) {
+        outcome = Outcome::duplicate;
+        document = duplicates.front();
+    }
+    std::vector<std::string> reasons = ignored;
+    for (const auto& skip : report.skipped) {
+        reasons.push_back(std::string(toRaw(skip.reason)) + ":" + skip.name);
+    }
+    std::optional<std::string> reason;
+    if (!reasons.empty()) {
+        reason = joined(reasons, ",");
+    }
+    remember(source, candidate, outcome, document, reason, now);
+}
+
+void FolderSource::cloudStep(const SourceRecord& source, const Candidate& candidate,
+                             const StoredRows& stored, std::optional<std::string> error,
+                             Instant now, ScanSummary& summary) const {
+    try {
+        cloud_->requestDownload(candidate.path);
+    } catch (const CloudFilesError& refused) {
+        if (!error) {
+            error = refused.description();
+        }
+    } catch (const std::exception& refused) {
+        if (!error) {
+            error = failureText(refused);
+        }
+    }
+    // The file keeps the time it was first seen waiting in the cloud.
+    Instant since = now;
+    const auto row = stored.find(candidate.path.string());
+    if (row != stored.end() && row->second.outcome == Outcome::waiting &&
+        row->second.reason.value_or("").starts_with(inCloudReason)) {
+        since = row->second.seenAt;
+    }
+    std::string reason(inCloudReason);
+    if (error) {
+        reason += ":" + *error;
+        ++summary.notOnThisComputer;
+    } else if (now - since >= cloudPatience) {
+        ++summary.notOnThisComputer;
+    } else {
+        ++summary.downloading;
+    }
+    remember(source, candidate, Outcome::waiting, std::nullopt, reason, now, since);
+}
+
+void FolderSource::remember(const SourceRecord& source, const Candidate& candidate, Outcome outcome,
+                            const std::optional<std::string>& documentID,
+                            const std::optional<std::string>& reason, Instant now,
+                            std::optional<Instant> since) const {
+    const FolderFileStateRecord row{source.id,          candidate.path.string(),
+                                    candidate.size,     candidate.mtime,
+                                    std::nullopt,       outcome,
+                                    documentID,         reason,
+                                    since.value_or(now)};
+    store_->writer().write(
+        [&](Connection& connection) { Record::insert(connection, row, OnConflict::replace); });
+}
+
+} // namespace rz

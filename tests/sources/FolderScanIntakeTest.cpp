@@ -1,0 +1,57 @@
+#include "SourcesFixture.h"
+#include "intake/PipelineFixture.h"
+#include "sources/WatchedFolders.h"
+
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace rz {
+namespace folder_scan_intake_test {
+
+namespace fs = std::filesystem;
+using pipeline_fixture::invoiceLines;
+using pipeline_fixture::now;
+using pipeline_fixture::printedPdf;
+
+// Scans that hand their files to the real intake pipeline of a store on disk.
+struct FolderScanIntake : ::testing::Test {
+    pipeline_fixture::IntakeStore books;
+    testing::TemporaryFolder folder;
+    FolderSource service{*books.store, Pipeline(*books.store), nullptr,
+                         std::make_shared<LocalFiles>()};
+    SourceRecord watched = service.add(folder.path(), true, now(-3600));
+
+    void printInvoice(const std::string& name, const std::string& number) {
+        sources_fixture::writeFile(folder.path() / name, printedPdf(invoiceLines(number)));
+        sources_fixture::setModified(folder.path() / name, now(-60));
+    }
+};
+
+TEST_F(FolderScanIntake, a_printed_invoice_becomes_a_folder_document_and_its_copy_a_duplicate) {
+    printInvoice("a.pdf", "F-2026-0042");
+    fs::copy_file(folder.path() / "a.pdf", folder.path() / "b.pdf");
+    sources_fixture::setModified(folder.path() / "b.pdf", now(-60));
+
+    const auto summary = service.scan(watched, now());
+    EXPECT_EQ(summary.added, 1);
+    EXPECT_EQ(summary.duplicates, 1);
+    const auto documents = books.documents();
+    ASSERT_EQ(documents.size(), 1u);
+    EXPECT_EQ(documents[0].originKind, DocumentRecord::OriginKind::folder);
+    EXPECT_EQ(documents[0].originPath, (fs::canonical(folder.path()) / "a.pdf").string());
+    EXPECT_EQ(documents[0].entityId, watched.entityId);
+}
+
+TEST_F(FolderScanIntake, two_scans_started_together_record_one_document_per_file) {
+    printInvoice("one.pdf", "F-2026-0101");
+    printInvoice("two.pdf", "F-2026-0102");
+    std::thread first([&] { service.scan(watched, now()); });
+    std::thread second([&] { service.scan(watched, now()); });
+    first.join();
+    second.join();
+    EXPECT_EQ(books.documents().size(), 2u);
+    EXPECT_EQ(books.count("SELECT COUNT(*) FROM folder_file_state WHERE outcome = 'ingested'"), 2);
+}
+
+} // namespace folder_scan_intake_test
+} // namespace rz
