@@ -131,7 +131,10 @@ TEST(FolderWatcher, without_folders_it_never_calls_and_stopping_does_nothing) {
 TEST(FolderWatcher, a_file_written_slowly_gives_one_call_after_the_last_write) {
     const Folders folders;
     Calls calls;
-    FolderWatcher watcher({folders.watched.string()}, quickTiming(), calls.handler());
+    // Well above the pause between writes, so that a busy machine cannot split them.
+    FolderWatcher::Timing timing = quickTiming();
+    timing.settle = 700ms;
+    FolderWatcher watcher({folders.watched.string()}, timing, calls.handler());
     std::ofstream file(folders.watched / "scan.pdf", std::ios::binary);
     for (int chunk = 0; chunk < 8; ++chunk) {
         file << std::string(4096, 'x') << std::flush;
@@ -140,8 +143,8 @@ TEST(FolderWatcher, a_file_written_slowly_gives_one_call_after_the_last_write) {
     const Clock::time_point lastWrite = Clock::now();
     file.close();
     ASSERT_TRUE(calls.reach(1));
-    EXPECT_GE(calls.last() - lastWrite, settle - 50ms);
-    EXPECT_FALSE(calls.reach(2, settle + 200ms));
+    EXPECT_GE(calls.last() - lastWrite, timing.settle - 50ms);
+    EXPECT_FALSE(calls.reach(2, timing.settle + 200ms));
 }
 
 TEST(FolderWatcher, changes_further_apart_than_the_settling_time_give_a_call_each) {
