@@ -25,7 +25,7 @@ void MemoryPasswords::save(std::string_view secret, std::string_view key) {
     items_.insert_or_assign(std::string(key), std::string(secret));
 }
 
-void MemoryPasswords::remove(std::string_view key) noexcept {
+void MemoryPasswords::remove(std::string_view key) {
     std::lock_guard guard(lock_);
     if (const auto found = items_.find(key); found != items_.end()) {
         items_.erase(found);

@@ -24,8 +24,10 @@ public:
     // Keeps `secret` under `key`, replacing any earlier one. Throws
     // PasswordStoreError when the keyring refuses.
     virtual void save(std::string_view secret, std::string_view key) = 0;
-    // Removes the secret under `key` if there is one. Never fails.
-    virtual void remove(std::string_view key) noexcept = 0;
+    // Removes the secret under `key` if there is one; a missing one is no
+    // error. Throws PasswordStoreError when the keyring refuses, so that a
+    // secret left behind is never taken for one that is gone.
+    virtual void remove(std::string_view key) = 0;
 };
 
 // The keyring refused: locked, access denied, or no keyring service answering.
@@ -55,7 +57,7 @@ public:
 
     std::optional<std::string> password(std::string_view key) override;
     void save(std::string_view secret, std::string_view key) override;
-    void remove(std::string_view key) noexcept override;
+    void remove(std::string_view key) override;
 
 private:
     std::mutex lock_;
@@ -82,7 +84,7 @@ public:
     // A stored secret that is not UTF-8 reads as nothing.
     std::optional<std::string> password(std::string_view key) override;
     void save(std::string_view secret, std::string_view key) override;
-    void remove(std::string_view key) noexcept override;
+    void remove(std::string_view key) override;
 
 private:
     std::string service_;

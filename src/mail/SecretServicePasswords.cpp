@@ -113,16 +113,15 @@ void SecretServicePasswords::save(std::string_view secret, std::string_view key)
     }
 }
 
-void SecretServicePasswords::remove(std::string_view key) noexcept {
-    try {
-        const std::string account(key);
-        const MailboxSecretTable attributes = mailboxSecretAttributes(service_, account);
-        GError* rawError = nullptr;
-        secret_password_clearv_sync(mailboxSecretSchema(), attributes.get(), nullptr, &rawError);
-        const MailboxSecretError ignored(rawError);
-    } catch (...) {
-        // Removing reports nothing: a secret that cannot be removed stays in
-        // the keyring, and the next save under the key replaces it.
+void SecretServicePasswords::remove(std::string_view key) {
+    const std::string account(key);
+    const MailboxSecretTable attributes = mailboxSecretAttributes(service_, account);
+    GError* rawError = nullptr;
+    // FALSE without an error means nothing matched: there was nothing to remove.
+    secret_password_clearv_sync(mailboxSecretSchema(), attributes.get(), nullptr, &rawError);
+    const MailboxSecretError error(rawError);
+    if (error) {
+        throw PasswordStoreError(error->code);
     }
 }
 

@@ -50,7 +50,7 @@ TEST(MailboxSecretsPeer, without_a_secret_service_the_store_refuses_with_a_code)
     EXPECT_EQ(status, 0);
 }
 
-TEST(MailboxSecretsNobody, reading_and_saving_fail_and_removing_stays_silent) {
+TEST(MailboxSecretsNobody, reading_saving_and_removing_all_fail_with_a_code) {
     if (std::getenv(insideSession) == nullptr ||
         std::string_view(std::getenv(insideSession)) != "nobody") {
         GTEST_SKIP() << "runs without a Secret Service only";
@@ -58,7 +58,8 @@ TEST(MailboxSecretsNobody, reading_and_saving_fail_and_removing_stays_silent) {
     SecretServicePasswords passwords;
     EXPECT_THROW(passwords.password("me@imap.test"), PasswordStoreError);
     EXPECT_THROW(passwords.save("secret", "me@imap.test"), PasswordStoreError);
-    passwords.remove("me@imap.test");
+    // A secret that may still be there is reported, never taken for removed.
+    EXPECT_THROW(passwords.remove("me@imap.test"), PasswordStoreError);
 }
 
 class MailboxSecretsSession : public ::testing::Test {
