@@ -52,11 +52,16 @@ Bytes pdfWithContent(std::string_view content,
 // when the image cannot be made.
 Bytes jpeg(const std::vector<std::string>& lines);
 
-// The minimal CII invoice (UTF-8) a hybrid PDF carries. The values go in as
-// they stand, unescaped: a seller name with "&" gives XML that is not
-// well-formed, which readers of hybrid invoices must cope with.
+// The minimal CII invoice (UTF-8) a hybrid PDF carries; the dashes of the
+// date are dropped ("2026-10-05" becomes "20261005"). The seller's name goes
+// in as it stands, unescaped: a name with "&" gives XML that is not
+// well-formed, the kind of file readers of hybrid invoices meet. The other
+// values are escaped.
 Bytes facturX(std::string_view number, std::string_view date, std::string_view seller,
               std::string_view total, std::string_view currency);
+
+// Text content of an XML element: "&", "<" and ">" escaped.
+std::string xmlEscaped(std::string_view text);
 
 // Text as the bytes of a PDF page string in WinAnsiEncoding (without the
 // parentheses around it).
