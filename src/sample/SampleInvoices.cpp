@@ -16,8 +16,9 @@ constexpr std::string_view hostingCompany = "Wolkenwerk Hosting GmbH";
 constexpr std::string_view hostingStreet = "Industriestraße 17";
 constexpr std::string_view hostingTown = "90403 Nürnberg";
 constexpr std::string_view hostingVat = "DE314159262";
-constexpr std::string_view smallServer = "Kiesel S2";
-constexpr std::string_view largeServer = "Kiesel M8";
+// Short product names: the scan's widest line must fit its 360 pixels.
+constexpr std::string_view smallServer = "KX21";
+constexpr std::string_view largeServer = "KX42";
 constexpr std::string_view mobileOperator = "Atlasnet Télécom";
 constexpr std::string_view mobileOperatorAddress = "12 boulevard des Orangers, 10100 Rabat";
 constexpr std::string_view bank = "Banque du Littoral Marocain";
