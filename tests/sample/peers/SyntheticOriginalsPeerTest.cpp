@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -238,6 +239,41 @@ TEST(SyntheticOriginalsPeer, every_jpeg_page_is_read_by_tesseract_with_its_lines
         for (const std::string& line : expected.at(name)) {
             EXPECT_NE(text.find(line), std::string::npos) << line << " in: " << text;
         }
+    }
+}
+
+// The identifiers printed on and carried in the sample's documents are
+// fictional but of valid form: python-stdnum accepts each of them.
+TEST(SyntheticOriginalsPeer, every_identifier_of_the_samples_passes_stdnum) {
+    const auto text = [](const so::Bytes& bytes) {
+        return std::string(bytes.begin(), bytes.end());
+    };
+    struct Found {
+        std::string module;
+        std::string document;
+        std::regex pattern;
+    };
+    const std::vector<Found> identifiers = {
+        {"stdnum.de.vat", text(SampleInvoices::hostingOctober()), std::regex(R"(VAT ID: (DE\d+))")},
+        {"stdnum.ma.ice", text(SampleInvoices::mobileBillOctober()),
+         std::regex(R"(\(ICE (\d+)\))")},
+        {"stdnum.fr.tva", text(SyntheticEInvoices::cii(false, "1", "1200.00", "380")),
+         std::regex(R"(schemeID="VA">([A-Z0-9]+)<)")},
+        {"stdnum.de.vat", text(SyntheticEInvoices::ubl(false)),
+         std::regex(R"(<cbc:CompanyID>([A-Z0-9]+)<)")},
+        {"stdnum.iban", text(SyntheticEInvoices::ubl(true)),
+         std::regex(R"(<cac:PayeeFinancialAccount>\s*<cbc:ID>(DE[0-9]+)<)")},
+    };
+    for (const Found& found : identifiers) {
+        std::smatch match;
+        ASSERT_TRUE(std::regex_search(found.document, match, found.pattern)) << found.module;
+        const std::string value = match[1];
+        const Ran judged = runCommand(
+            std::string(RZ_PYTHON3) +
+            " -c 'import importlib, sys; sys.exit(0 if importlib.import_module(sys.argv[1])"
+            ".is_valid(sys.argv[2]) else 1)' " +
+            found.module + " '" + value + "' 2>&1");
+        EXPECT_EQ(judged.status, 0) << found.module << " " << value << " " << judged.output;
     }
 }
 
