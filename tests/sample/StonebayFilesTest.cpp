@@ -134,5 +134,14 @@ TEST(StonebayFiles, the_expected_totals_come_back_as_json_values) {
     }
 }
 
+TEST(StonebayFiles, the_data_folder_is_found_and_can_be_chosen) {
+    EXPECT_TRUE(fs::exists(StonebayOctober::folder() / "documents.json"));
+    testing::TemporaryFolder folder;
+    StonebayOctober::useFolder(folder.path());
+    EXPECT_EQ(StonebayOctober::folder(), folder.path());
+    StonebayOctober::useFolder({});
+    EXPECT_TRUE(fs::exists(StonebayOctober::folder() / "rates.json"));
+}
+
 } // namespace stonebay_files_test
 } // namespace rz
