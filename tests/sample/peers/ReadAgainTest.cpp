@@ -2,6 +2,7 @@
 #include "intake/PipelineFixture.h"
 #include "records/VendorRecord.h"
 #include "sample/SampleInvoices.h"
+#include "sample/StonebayOctober.h"
 #include "sample/SyntheticEInvoices.h"
 #include "sample/SyntheticOriginals.h"
 
@@ -243,6 +244,60 @@ TEST_F(ReadAgainTest,
         EXPECT_EQ(document.ledgerNo, std::nullopt);
     }
     EXPECT_EQ(books.documents().size(), 2u);
+}
+
+// Amount text of the data files ("85.68", "21600.00") in minor units.
+std::int64_t minorUnits(const std::string& text) {
+    const std::size_t point = text.find('.');
+    std::string digits =
+        point == std::string::npos ? text + "00" : text.substr(0, point) + text.substr(point + 1);
+    return std::stoll(digits);
+}
+
+// The originals the sample store is seeded with, taken in as if they had
+// arrived. Their pages are terse (name, file name, number, date, amounts) and
+// most name no kind, so the intake may leave a kind or an amount unread; but
+// nothing it reads may disagree with the data file, and the pages that carry
+// a hybrid invoice are read whole from it.
+TEST_F(ReadAgainTest, the_sample_business_originals_never_read_back_otherwise_than_their_data) {
+    const StonebayOctober::File file = StonebayOctober::readDocuments(StonebayOctober::folder());
+    ASSERT_FALSE(file.documents.empty());
+    int hybrids = 0;
+    for (const StonebayOctober::File::Doc& doc : file.documents) {
+        const std::string name = StonebayOctober::fileName(doc);
+        SCOPED_TRACE(name);
+        const auto origin = fromRaw<DocumentRecord::OriginKind>(doc.origin);
+        const IngestOutcome outcome = take(StonebayOctober::original(doc, name), name,
+                                           origin.value_or(DocumentRecord::OriginKind::manual));
+        if (outcome.asIgnored()) {
+            // Only a page without a single amount may be set aside.
+            EXPECT_FALSE(doc.total.has_value()) << describe(outcome);
+            continue;
+        }
+        ASSERT_NE(outcome.asCreated(), nullptr) << describe(outcome);
+        const DocumentRecord document = created(outcome);
+        EXPECT_EQ(document.docDate ? document.docDate->iso() : "", doc.docDate);
+        if (doc.number) {
+            EXPECT_EQ(document.docNumber, doc.number);
+        }
+        if (doc.vendor) {
+            EXPECT_EQ(vendorName(document), *doc.vendor);
+        }
+        if (document.totalMinor) {
+            ASSERT_TRUE(doc.currency && doc.total);
+            EXPECT_EQ(document.totalMinor, minorUnits(*doc.total));
+            EXPECT_EQ(document.currency ? document.currency->code() : "", *doc.currency);
+        }
+        if (doc.facturX.value_or(false) && doc.ext != "jpg") {
+            ++hybrids;
+            EXPECT_EQ(document.kind, DocumentRecord::Kind::invoice);
+            EXPECT_EQ(document.totalMinor, minorUnits(doc.total.value_or("0")));
+            EXPECT_EQ(reason(document, "E_INVOICE_MISMATCH"), nullptr)
+                << document.reviewReasonsJson;
+        }
+        EXPECT_EQ(document.ledgerNo, std::nullopt);
+    }
+    EXPECT_GT(hybrids, 0);
 }
 
 } // namespace read_again_test
