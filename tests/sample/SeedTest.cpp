@@ -188,6 +188,17 @@ TEST(Seed, the_sample_business_is_written_with_fixed_values) {
     EXPECT_EQ(documentsOf(*again), documentsOf(*store));
 }
 
+TEST(Seed, the_sample_days_and_clock_are_fixed) {
+    EXPECT_EQ(StonebayOctober::today(), *LocalDate::fromIso("2026-11-03"));
+    EXPECT_EQ(StonebayOctober::now(), Instant(std::chrono::seconds(1'793'724'720)));
+    EXPECT_EQ(StonebayOctober::seedingInstant(), Instant(std::chrono::seconds(1'793'000'000)));
+    // One hour east of UTC: 16:52 UTC is 17:52 on the business's clock.
+    EXPECT_EQ(StonebayOctober::timeZone().minuteOfDay(StonebayOctober::now()), 17 * 60 + 52);
+    EXPECT_EQ(StonebayOctober::timeZone().day(StonebayOctober::now() + std::chrono::hours(6) +
+                                              std::chrono::minutes(30)),
+              *LocalDate::fromIso("2026-11-04"));
+}
+
 TEST(Seed, each_document_takes_exactly_the_values_its_data_give) {
     DataFolder data(Json::array({
         doc({{"vendor", "Corner Market"},
