@@ -41,7 +41,8 @@ public:
     PageSize pageSize(std::int64_t page) const;
     void removePage(std::int64_t page);
     // Appends a copy of `from`'s page (with what it uses). The same page
-    // appended twice shows twice.
+    // appended twice shows twice. `from` may be destroyed afterwards: this
+    // document keeps what it needs of it.
     void appendPage(const PDFDocument& from, std::int64_t page);
 
     // The document written anew: object streams, every stream compressed.
@@ -53,8 +54,8 @@ public:
 
 private:
     struct State;
-    explicit PDFDocument(std::unique_ptr<State> state);
-    std::unique_ptr<State> state_;
+    explicit PDFDocument(std::shared_ptr<State> state);
+    std::shared_ptr<State> state_;
 };
 
 } // namespace rz

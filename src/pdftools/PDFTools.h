@@ -98,7 +98,8 @@ public:
     Bytes data(const DerivedFileRecord& copy) const;
     // Names the copy (or, with none, the original again) as the file that goes
     // to the accountant.
-    void useForAccountant(std::string_view documentID, const std::optional<DerivedFileRecord>& copy);
+    void useForAccountant(std::string_view documentID,
+                          const std::optional<DerivedFileRecord>& copy);
     // Moves the copy's file to "trash/" (best effort) and forgets its row; a
     // document that sent it to the accountant sends the original again.
     void deleteCopy(const DerivedFileRecord& copy);
@@ -134,8 +135,8 @@ public:
     std::vector<std::string> splitIntoDocuments(std::string_view documentID,
                                                 std::string_view ranges, const Pipeline& pipeline,
                                                 Instant now);
-    std::string newDocument(const std::vector<Bytes>& images, PageFit fit,
-                            const Pipeline& pipeline, Instant now);
+    std::string newDocument(const std::vector<Bytes>& images, PageFit fit, const Pipeline& pipeline,
+                            Instant now);
 
     // Page ranges as people type them ("1-3, 4; 6"), 1-based, into lists of
     // 0-based indices in the order typed. Throws Failure::badRanges.
