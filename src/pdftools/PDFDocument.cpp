@@ -3,6 +3,7 @@
 #include "pdftools/ImageCodecs.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <glib.h>
 #include <memory>
@@ -186,11 +187,6 @@ std::optional<PDFDocument> PDFDocument::open(const std::uint8_t* bytes, std::siz
     try {
         state->pdf.setSuppressWarnings(true);
         state->pdf.processMemoryFile("document", state->bytes.data(), state->bytes.size());
-        if (state->pdf.isEncrypted() && !state->pdf.allowModifyAll()) {
-            // Opened with the empty user password but restricted: the copy
-            // would drop the owner's restrictions, so it is not taken.
-            return std::nullopt;
-        }
         // Reading the page tree here finds a broken one now, not mid-edit.
         state->pdf.getAllPages();
     } catch (const std::exception&) {
