@@ -43,7 +43,7 @@ std::vector<std::uint8_t> written(QPDF& pdf) {
     writer.setStreamDataMode(qpdf_s_compress);
     // The same pages give the same bytes, so a copy made twice is known as
     // the same file.
-    writer.setDeterministicID(true);
+    writer.setDeterministicID(!pdf.isEncrypted());
     writer.write();
     const std::unique_ptr<Buffer> buffer(writer.getBuffer());
     const auto* first = buffer->getBuffer();

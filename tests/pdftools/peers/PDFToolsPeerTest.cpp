@@ -167,6 +167,17 @@ TEST_F(Peers, read_rotated_reordered_and_shortened_copies_as_sound_pdfs) {
     EXPECT_EQ(pageTexts(checked(tools.data(parts[1]), 1)), (std::vector<std::string>{"1"}));
 }
 
+TEST_F(Peers, read_a_copy_of_an_original_encrypted_without_a_user_password) {
+    const std::string plain = saved(tools_fixture::pagesPDF(2));
+    const fs::path locked = work.path() / "locked.pdf";
+    output("qpdf --encrypt '' owner-secret 256 --print=none -- " + plain + " '" + locked.string() +
+           "'");
+    const std::string id =
+        library.addDocument(tools_fixture::bytesOf(pipeline_fixture::readFile(locked.string())));
+    const std::string rotated = checked(tools.data(tools.rotate(id, std::nullopt, 90, at())), 2);
+    EXPECT_EQ(pageTexts(rotated), (std::vector<std::string>{"1", "2"}));
+}
+
 TEST_F(Peers, read_merged_and_split_documents_taken_in_by_the_pipeline) {
     const Pipeline pipeline(library.store());
     const std::string first = library.addDocument(tools_fixture::invoicesPDF(2, 1));
