@@ -1,5 +1,6 @@
 #include "store/BackupCopy.h"
 
+#include "core/FileSizeText.h"
 #include "core/Localized.h"
 #include "core/PrivateFiles.h"
 #include "core/UUIDv7.h"
@@ -227,34 +228,6 @@ std::optional<std::int64_t> volumeCapacity(const fs::path& folder) {
 
 void copyWhole(const fs::path& from, const fs::path& to) {
     fs::copy_file(from, to, fs::copy_options::overwrite_existing);
-}
-
-// Decimal units as file sizes are shown: no decimals up to kilobytes, one
-// for megabytes, two above, trailing zeros dropped.
-std::string fileSizeText(std::int64_t bytes) {
-    if (bytes < 1000) {
-        return bytes == 1 ? "1 byte" : std::to_string(bytes) + " bytes";
-    }
-    static constexpr std::array<const char*, 5> units{"KB", "MB", "GB", "TB", "PB"};
-    double value = static_cast<double>(bytes) / 1000.0;
-    std::size_t unit = 0;
-    while (value >= 999.5 && unit + 1 < units.size()) {
-        value /= 1000.0;
-        ++unit;
-    }
-    const int decimals = unit == 0 ? 0 : (unit == 1 ? 1 : 2);
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    std::string number = text;
-    if (number.find('.') != std::string::npos) {
-        while (number.ends_with('0')) {
-            number.pop_back();
-        }
-        if (number.ends_with('.')) {
-            number.pop_back();
-        }
-    }
-    return number + " " + units[unit];
 }
 
 struct StampFields {
