@@ -52,27 +52,24 @@ std::string textUnder(const std::vector<ShownLine>& page, const PageRect& rect) 
     return text;
 }
 
-// The page drawn at 300 dots an inch on white with the regions filled black,
-// as red, green and blue without alpha.
-Bitmap blackedOut(const Signing::Page& page, const std::vector<PageRect>& boxes) {
-    const auto width = static_cast<int>(page.width * redactionScale);
-    const auto height = static_cast<int>(page.height * redactionScale);
+// The page's pixels with the regions filled in one grey level, as red, green
+// and blue without alpha.
+Bitmap filledIn(cairo_surface_t* drawn, const std::vector<PageRect>& boxes, double level) {
+    const int width = cairo_image_surface_get_width(drawn);
+    const int height = cairo_image_surface_get_height(drawn);
     const PictureSurface::Surface surface(
         cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
-    if (width <= 0 || height <= 0 || cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
         throw PDFTools::Failure::unreadable();
     }
     {
         const PictureSurface::Context context(cairo_create(surface.get()));
-        cairo_set_source_rgb(context.get(), 1, 1, 1);
+        cairo_set_source_surface(context.get(), drawn, 0, 0);
         cairo_paint(context.get());
         // Page points, origin at the lower-left corner, y upwards.
         cairo_translate(context.get(), 0, height);
         cairo_scale(context.get(), redactionScale, -redactionScale);
-        cairo_save(context.get());
-        page.draw(context.get());
-        cairo_restore(context.get());
-        cairo_set_source_rgb(context.get(), 0, 0, 0);
+        cairo_set_source_rgb(context.get(), level, level, level);
         for (const PageRect& box : boxes) {
             cairo_rectangle(context.get(), box.minX(), box.minY(), std::abs(box.width),
                             std::abs(box.height));
@@ -96,6 +93,38 @@ Bitmap blackedOut(const Signing::Page& page, const std::vector<PageRect>& boxes)
         }
     }
     return bitmap;
+}
+
+// The page drawn at 300 dots an inch on white: the picture the copy shows,
+// the regions filled black, and the picture OCR reads, the regions blank.
+// A recogniser takes a solid black box for letters ("ME", "|"), which would
+// make every box look like a word under a box; blank, the box shows the
+// recogniser what the copy still shows, all of it outside the boxes.
+std::pair<Bitmap, Bitmap> blackedOut(const Signing::Page& page,
+                                     const std::vector<PageRect>& boxes) {
+    const auto width = static_cast<int>(page.width * redactionScale);
+    const auto height = static_cast<int>(page.height * redactionScale);
+    const PictureSurface::Surface surface(
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
+    if (width <= 0 || height <= 0 || cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+        throw PDFTools::Failure::unreadable();
+    }
+    {
+        const PictureSurface::Context context(cairo_create(surface.get()));
+        cairo_set_source_rgb(context.get(), 1, 1, 1);
+        cairo_paint(context.get());
+        // Page points, origin at the lower-left corner, y upwards.
+        cairo_translate(context.get(), 0, height);
+        cairo_scale(context.get(), redactionScale, -redactionScale);
+        cairo_save(context.get());
+        page.draw(context.get());
+        cairo_restore(context.get());
+    }
+    cairo_surface_flush(surface.get());
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+        throw PDFTools::Failure::unreadable();
+    }
+    return {filledIn(surface.get(), boxes, 0), filledIn(surface.get(), boxes, 1)};
 }
 
 Picture opaquePicture(const Bitmap& bitmap) {
@@ -247,8 +276,9 @@ DerivedFileRecord PDFTools::redact(std::string_view documentID, const std::vecto
             continue;
         }
         const Signing::Page& page = (*pages)[static_cast<std::size_t>(index)];
-        const Bitmap bitmap = blackedOut(page, boxes);
-        TextPage read = TextReader::readPicture(bitmap, page.width, page.height, index, languages);
+        const auto [bitmap, forReading] = blackedOut(page, boxes);
+        TextPage read =
+            TextReader::readPicture(forReading, page.width, page.height, index, languages);
         read.index = index;
         ocrLines += static_cast<std::int64_t>(read.lines().size());
         recognised.pages.push_back(std::move(read));
@@ -287,8 +317,14 @@ DerivedFileRecord PDFTools::redact(std::string_view documentID, const std::vecto
     if (!copyLayer) {
         throw Failure::redactionUnverified(1);
     }
-    const std::vector<std::string> footerWordList = words(footerText);
-    const std::set<std::string> footerWords(footerWordList.begin(), footerWordList.end());
+    // Every piece of the footer, short ones too: a box over the page's
+    // lower-left corner lies under the footer's "on", day and month.
+    std::set<std::string> footerWords;
+    for (std::size_t from = 0; from < footerText.size();) {
+        const std::size_t space = std::min(footerText.find(' ', from), footerText.size());
+        footerWords.insert(footerText.substr(from, space - from));
+        from = space + 1;
+    }
     for (const auto& [index, boxes] : boxesByPage) {
         if (index < 0 || index >= static_cast<std::int64_t>(copyLayer->size())) {
             throw Failure::redactionUnverified(index + 1);
