@@ -3,15 +3,19 @@
 #include "core/Instant.h"
 #include "core/LocalDate.h"
 #include "core/RawValue.h"
+#include "pdftools/AnnotationMark.h"
 #include "pdftools/PDFDocument.h"
 #include "pdftools/PDFToolsFailure.h"
+#include "pdftools/Redaction.h"
 #include "records/DerivedFileRecord.h"
 #include "records/DocumentRecord.h"
 #include "sign/Picture.h"
 
+#include <array>
 #include <cairo.h>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <span>
@@ -79,6 +83,16 @@ public:
         std::int64_t after = 0;
     };
 
+    // What the annotation sheet draws.
+    using MarkColour = rz::MarkColour;
+    using Mark = AnnotationMark;
+    // The line widths offered, in points.
+    static constexpr std::array<double, 3> penWidths{1, 2.5, 5};
+    // Text marks are written at a size within these, in points.
+    static constexpr double smallestTextSize = 9;
+    static constexpr double largestTextSize = 24;
+    static constexpr double highlightAlpha = 0.4;
+
     // `numbers` draws the file names' digits; the system's secure random
     // generator when absent.
     explicit PDFTools(Store& store, CopyNumbers numbers = {});
@@ -127,6 +141,21 @@ public:
                             const std::optional<LocalDate>& date, StampPosition position,
                             const std::optional<PageSet>& pages, bool watermark, Instant now);
 
+    // A copy with the regions blacked out for good: every page with a box
+    // becomes a 300-dpi picture with the boxes burnt in, its text read back
+    // by OCR as an invisible layer (and a footer line saying when, with
+    // `footer`); the copy is saved only when no word under the boxes can be
+    // found in it. Throws Failure (nothingToRedact, redactionUnverified,
+    // notFound, noOriginal, unreadable) and the store's failures.
+    DerivedFileRecord redact(std::string_view documentID, const std::vector<Region>& regions,
+                             bool footer, Instant now);
+    // A copy carrying the marks as annotations, or burnt into the pages with
+    // `flatten`. Marks on pages the document lacks are left out. Throws
+    // Failure (nothingToAnnotate, notFound, noOriginal, unreadable) and the
+    // store's failures.
+    DerivedFileRecord annotate(std::string_view documentID, const std::vector<Mark>& marks,
+                               bool flatten, Instant now);
+
     // New documents, each taken in by the pipeline and given an `edited`
     // event that says where it came from. They return the recorded
     // documents' ids.
@@ -161,6 +190,21 @@ public:
     // A PDF of one page per picture (several for a multi-page TIFF). Throws
     // Failure::unreadable.
     static Bytes pdf(const std::vector<Bytes>& images, PageFit fit);
+
+    // The text's pieces between white space, punctuation trimmed from both
+    // ends, those of at least four characters, in order.
+    static std::vector<std::string> words(std::string_view text);
+    static std::map<std::string, std::int64_t> counts(const std::vector<std::string>& words);
+    // The calendar day of `now` in this computer's time zone.
+    static LocalDate today(Instant now);
+    // The annotations that stand for the mark on the page: one per run of a
+    // pen stroke, exactly one for any other mark.
+    static std::vector<PDFAnnotation> annotations(const Mark& mark, const MarkedPage& page);
+    // The stroke cut into runs of one width each, when the pressure varies
+    // by more than 0.05 over a value a point; else one run at `width`.
+    static std::vector<PenRun> penRuns(const std::vector<MarkPoint>& points,
+                                       const std::optional<std::vector<double>>& pressure,
+                                       double width);
 
 private:
     Store& store_;

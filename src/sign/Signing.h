@@ -2,8 +2,11 @@
 
 #include "core/Instant.h"
 #include "core/RawValue.h"
+#include "records/CertificateRecord.h"
+#include "records/SignatureEventRecord.h"
 #include "records/SignatureImageRecord.h"
 #include "sign/DER.h"
+#include "sign/PAdES.h"
 #include "sign/PageRect.h"
 #include "sign/Picture.h"
 #include "sign/SigningFailure.h"
@@ -20,11 +23,12 @@
 namespace rz {
 
 class Store;
+class SigningKeyVault;
 
 // The signing screen's service: the saved signature and initials pictures,
-// the drawable pages of a document, and a new PDF of all pages with a
-// signature picture, its caption and initials drawn on them. Made per use
-// over the open store.
+// the drawable pages of a document, a new PDF of all pages with a signature
+// picture, its caption and initials drawn on them, and the signed copies of
+// a document, drawn or certified. Made per use over the open store.
 class Signing {
 public:
     using Failure = SigningFailure;
@@ -68,6 +72,40 @@ public:
         std::int64_t pageCount = 0;
     };
 
+    // A signed copy written into the store.
+    struct SignedCopy {
+        // The new signature event's id.
+        std::string eventID;
+        // Relative to the store folder.
+        std::string path;
+        std::int64_t pages = 0;
+
+        bool operator==(const SignedCopy&) const = default;
+    };
+
+    struct Certified {
+        SignedCopy copy;
+        PAdES::Outcome outcome;
+
+        bool operator==(const Certified&) const = default;
+    };
+
+    // What a certified signing is asked for besides the document.
+    struct Certification {
+        // Without one the signature is invisible.
+        std::optional<Placement> placement{};
+        // Drawn only on a document not signed before, and only with a placement.
+        std::optional<Initials> initials{};
+        CertificateRecord certificate{};
+        // Asked for; applied only to a document without signatures.
+        std::optional<PAdES::Lock> lock{};
+        std::optional<TimestampAuthority> timestamp{};
+        std::optional<std::string> reason{};
+        std::optional<std::string> location{};
+        // An earlier signed copy of the same document to sign again.
+        std::optional<SignatureEventRecord> over{};
+    };
+
     static constexpr double signatureWidth = 180;
     static constexpr double initialsWidth = 64;
     static constexpr std::int64_t picturesOfEachKind = 10;
@@ -88,6 +126,36 @@ public:
     DER::Bytes imageData(std::string_view id) const;
     // Forgets the picture's row; its file stays. An unknown id is no failure.
     void deleteImage(std::string_view id);
+
+    // The store-relative path of the document's next signed copy:
+    // "derived/<id>/signed-<stamp>.pdf", then "-2", "-3", ... while the name
+    // is taken in the store folder.
+    std::string signedPath(std::string_view documentID, Instant now) const;
+    // Draws the saved signature (and initials on the other pages) into a new
+    // copy of the original and records it with its signature event and a
+    // `signed` event. Throws Failure (notFound, noOriginal, badImage,
+    // unreadable, pageOutOfRange) and the store's failures; the copy is
+    // written before its rows.
+    SignedCopy signVisible(std::string_view documentID, const Placement& placement,
+                           const std::optional<Initials>& initials,
+                           const std::optional<std::string>& reason,
+                           const std::optional<std::string>& location, Instant now);
+    // Signs the original, or the earlier signed copy `over`, with the
+    // certificate and records it as signVisible does. Reads the key from
+    // `vault` (self-made) or `importedKeys`, and may wait for the timestamp
+    // service: run it off the interface's thread. Throws Failure (notFound,
+    // also for an `over` that is not one of the document's signed copies,
+    // noOriginal, badImage, unreadable, pageOutOfRange), PAdES::Failure
+    // (locked by a final certification among them), the certificate's and
+    // the store's failures.
+    Certified signCertified(std::string_view documentID, const Certification& request,
+                            SigningKeyVault& vault, SigningKeyVault& importedKeys, Instant now);
+    // The document's signature events, newest first.
+    std::vector<SignatureEventRecord> signedCopies(std::string_view documentID) const;
+    // "yyyy-MM-dd-HHmmss" in this computer's time zone.
+    static std::string stamp(Instant now);
+    // The rectangle as {"x":..,"y":..,"w":..,"h":..}, one decimal each.
+    static std::string bboxJSON(const PageRect& rect);
 
     // The picture the bytes hold, or nothing.
     static std::optional<Picture> image(DER::ByteView bytes);

@@ -1,0 +1,239 @@
+#include "core/UUIDv7.h"
+#include "records/DocumentRecord.h"
+#include "records/EventRecord.h"
+#include "records/Record.h"
+#include "sign/CertificateInfo.h"
+#include "sign/Certificates.h"
+#include "sign/PAdESReport.h"
+#include "sign/Signing.h"
+#include "store/Store.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+
+namespace rz {
+namespace {
+
+DocumentRecord documentToSign(Store& store, std::string_view documentID) {
+    std::optional<DocumentRecord> document = store.writer().read([&](Connection& connection) {
+        return Record::fetchOne<DocumentRecord>(connection, {std::string(documentID)});
+    });
+    if (!document) {
+        throw Signing::Failure::notFound();
+    }
+    return *std::move(document);
+}
+
+// The saved picture's bytes, which must decode.
+std::pair<DER::Bytes, Picture> decodedPicture(const Signing& signing, std::string_view imageID) {
+    DER::Bytes bytes = signing.imageData(imageID);
+    std::optional<Picture> picture = Signing::image(bytes);
+    if (!picture) {
+        throw Signing::Failure::badImage();
+    }
+    return {std::move(bytes), *std::move(picture)};
+}
+
+void recordSignature(Store& store, const DocumentRecord& document, const SignatureEventRecord& row,
+                     std::string summary) {
+    store.writer().write([&](Connection& connection) {
+        Record::insert(connection, row);
+        Record::insert(connection, EventRecord{.id = UUIDv7::make(row.signedAt),
+                                               .entityId = document.entityId,
+                                               .documentId = document.id,
+                                               .at = row.signedAt,
+                                               .kind = EventRecord::Kind::signed_,
+                                               .summary = std::move(summary),
+                                               .detailsJson = std::nullopt});
+    });
+}
+
+void placeSignature(SignatureEventRecord& row, const Signing::Placement& placement) {
+    row.page = placement.page + 1;
+    row.bboxJson = Signing::bboxJSON(placement.rect);
+}
+
+std::string lastPathComponent(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+} // namespace
+
+std::string Signing::stamp(Instant now) {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(
+        std::chrono::time_point_cast<std::chrono::system_clock::duration>(now));
+    std::tm local{};
+    ::localtime_r(&seconds, &local);
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d-%02d%02d%02d", local.tm_year + 1900,
+                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    return text;
+}
+
+std::string Signing::bboxJSON(const PageRect& rect) {
+    char text[160];
+    std::snprintf(text, sizeof text, "{\"x\":%.1f,\"y\":%.1f,\"w\":%.1f,\"h\":%.1f}", rect.minX(),
+                  rect.minY(), std::abs(rect.width), std::abs(rect.height));
+    return text;
+}
+
+std::string Signing::signedPath(std::string_view documentID, Instant now) const {
+    const std::string base = "derived/" + std::string(documentID) + "/signed-" + stamp(now);
+    std::string candidate = base + ".pdf";
+    if (!store_.folder()) {
+        return candidate;
+    }
+    for (int n = 2; std::filesystem::exists(*store_.folder() / candidate); ++n) {
+        candidate = base + "-" + std::to_string(n) + ".pdf";
+    }
+    return candidate;
+}
+
+Signing::SignedCopy Signing::signVisible(std::string_view documentID, const Placement& placement,
+                                         const std::optional<Initials>& initials,
+                                         const std::optional<std::string>& reason,
+                                         const std::optional<std::string>& location, Instant now) {
+    const DocumentRecord document = documentToSign(store_, documentID);
+    if (!document.originalPath) {
+        throw Failure::noOriginal();
+    }
+    const DER::Bytes original = store_.readFile(*document.originalPath);
+    const Picture signature = decodedPicture(*this, placement.imageID).second;
+    std::optional<std::pair<Initials, Picture>> initialsPicture;
+    if (initials) {
+        initialsPicture.emplace(*initials, decodedPicture(*this, initials->imageID).second);
+    }
+    const Rendered rendered = render(original, placement, signature, initialsPicture);
+
+    const std::string path = signedPath(document.id, now);
+    store_.writeFile(rendered.bytes, path);
+    SignatureEventRecord row =
+        SignatureEventRecord::create(UUIDv7::make(now), document.id, path, true, now);
+    placeSignature(row, placement);
+    row.reason = reason;
+    row.location = location;
+    std::string summary =
+        "Signed copy saved: signature on page " + std::to_string(placement.page + 1);
+    if (initials) {
+        summary += ", initials on the others";
+    }
+    recordSignature(store_, document, row, std::move(summary));
+    return {row.id, path, rendered.pageCount};
+}
+
+Signing::Certified Signing::signCertified(std::string_view documentID, const Certification& request,
+                                          SigningKeyVault& vault, SigningKeyVault& importedKeys,
+                                          Instant now) {
+    const DocumentRecord document = documentToSign(store_, documentID);
+    std::string source;
+    if (request.over) {
+        // Only a signed copy this store recorded for this very document is
+        // signed again: the row is read back rather than trusted, so neither
+        // another document's copy nor a path from elsewhere becomes the source.
+        const std::optional<SignatureEventRecord> earlier =
+            store_.writer().read([&](Connection& connection) {
+                return Record::fetchOne<SignatureEventRecord>(connection, {request.over->id});
+            });
+        if (!earlier || earlier->documentId != document.id ||
+            earlier->signedPath != request.over->signedPath) {
+            throw Failure::notFound();
+        }
+        source = earlier->signedPath;
+    } else if (document.originalPath) {
+        source = *document.originalPath;
+    } else {
+        throw Failure::noOriginal();
+    }
+
+    const std::unique_ptr<SigningIdentity> identity =
+        Certificates(store_, vault, importedKeys).identity(request.certificate, now);
+    const DER::Bytes sourceBytes = store_.readFile(source);
+    const std::vector<PAdES::Report> reports = PAdES::verify(sourceBytes);
+
+    DER::Bytes toSign;
+    std::int64_t pageCount = 0;
+    if (!reports.empty()) {
+        for (const PAdES::Report& report : reports) {
+            if (report.docMDP == PAdES::toRaw(PAdES::Lock::final)) {
+                throw PAdES::Failure::locked(report.signer);
+            }
+        }
+        const std::optional<std::vector<Page>> sourcePages = pages(sourceBytes);
+        pageCount = sourcePages ? static_cast<std::int64_t>(sourcePages->size()) : 0;
+        if (request.placement &&
+            (request.placement->page < 0 || request.placement->page >= pageCount)) {
+            throw Failure::pageOutOfRange(request.placement->page);
+        }
+        // Signing again only appends an update: the earlier signatures keep
+        // covering their bytes.
+        toSign = sourceBytes;
+    } else {
+        std::optional<std::pair<Initials, Picture>> initialsPicture;
+        if (request.initials) {
+            initialsPicture.emplace(*request.initials,
+                                    decodedPicture(*this, request.initials->imageID).second);
+        }
+        Rendered rendered = render(sourceBytes, request.placement, std::nullopt, initialsPicture);
+        toSign = std::move(rendered.bytes);
+        pageCount = rendered.pageCount;
+    }
+
+    std::optional<PAdES::Appearance> appearance;
+    if (request.placement) {
+        appearance =
+            PAdES::Appearance{.page = request.placement->page,
+                              .rect = request.placement->rect,
+                              .png = decodedPicture(*this, request.placement->imageID).first,
+                              .caption = request.placement->caption};
+    }
+    const std::string signer = CertificateInfo::read(identity->certificate()).subjectCN;
+    const std::optional<PAdES::Lock> lock = reports.empty() ? request.lock : std::nullopt;
+    const PAdES::Signed made = PAdES::sign(toSign, *identity,
+                                           {.signerName = signer,
+                                            .reason = request.reason,
+                                            .location = request.location,
+                                            .lock = lock,
+                                            .timestamp = request.timestamp,
+                                            .now = now},
+                                           appearance);
+
+    const std::string path = signedPath(document.id, now);
+    store_.writeFile(made.bytes, path);
+    const PAdES::Outcome& outcome = made.outcome;
+    SignatureEventRecord row = SignatureEventRecord::create(UUIDv7::make(now), document.id, path,
+                                                            request.placement.has_value(), now);
+    row.certificateId = request.certificate.id;
+    if (request.placement) {
+        placeSignature(row, *request.placement);
+    }
+    row.tsaUrl = outcome.tsaURL;
+    row.tsaTokenSha256 = outcome.tsaTokenSHA256;
+    row.reason = request.reason;
+    row.location = request.location;
+    row.level = outcome.level;
+    if (lock) {
+        row.docmdp = PAdES::toRaw(*lock);
+    }
+    std::string summary = request.over
+                              ? "Signed again over " + lastPathComponent(request.over->signedPath)
+                              : std::string("Signed copy saved");
+    summary += ": cryptographically signed with " + request.certificate.label + " (" +
+               outcome.level + (outcome.tsaURL ? ", timestamped" : "") + ")";
+    recordSignature(store_, document, row, std::move(summary));
+    return {{row.id, path, pageCount}, outcome};
+}
+
+std::vector<SignatureEventRecord> Signing::signedCopies(std::string_view documentID) const {
+    return store_.writer().read([&](Connection& connection) {
+        return Record::fetchAll<SignatureEventRecord>(connection,
+                                                      {.where = "document_id = ?",
+                                                       .arguments = {std::string(documentID)},
+                                                       .orderBy = "signed_at DESC"});
+    });
+}
+
+} // namespace rz

@@ -1,0 +1,94 @@
+#include "ToolsFixture.h"
+#include "pdftools/PDFTools.h"
+#include "pdftools/ShownWords.h"
+
+#include <gtest/gtest.h>
+
+namespace rz {
+namespace redaction_test {
+
+using tools_fixture::at;
+
+std::optional<PDFTools::Failure> toolFailure(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const PDFTools::Failure& failure) {
+        return failure;
+    }
+    return std::nullopt;
+}
+
+TEST(RedactionWords, are_pieces_of_four_characters_or_more_without_their_punctuation) {
+    const struct {
+        std::string text;
+        std::vector<std::string> words;
+    } cases[] = {
+        {"IBAN: FR76 3000 6000 0112 3456 7890 189.",
+         {"IBAN", "FR76", "3000", "6000", "0112", "3456", "7890"}},
+        {"«Hello», world!\nfoo\tbar-baz", {"Hello", "world", "bar-baz"}},
+        {"123 été, (été) Société", {"Société"}},
+        {"  \n\n ", {}},
+        {"...!!!", {}},
+        {"Total\u00a0amount", {"Total", "amount"}},
+    };
+    for (const auto& example : cases) {
+        EXPECT_EQ(PDFTools::words(example.text), example.words) << example.text;
+    }
+    EXPECT_EQ(PDFTools::counts({"Paid", "Total", "Paid"}),
+              (std::map<std::string, std::int64_t>{{"Paid", 2}, {"Total", 1}}));
+}
+
+class Redaction : public ::testing::Test {
+protected:
+    tools_fixture::ToolsStore books;
+    PDFTools tools{books.store()};
+};
+
+TEST_F(Redaction, refuses_an_empty_box_list_and_a_box_beyond_the_last_page) {
+    const std::string document = books.addDocument(tools_fixture::pagesPDF(2));
+    EXPECT_EQ(toolFailure([&] { tools.redact("no-such-document", {}, true, at()); }),
+              PDFTools::Failure::nothingToRedact());
+    EXPECT_EQ(toolFailure([&] {
+                  tools.redact(document, {{4, {72, 72, 100, 20}}}, true, at());
+              }),
+              PDFTools::Failure::redactionUnverified(5));
+    EXPECT_TRUE(books.filesUnder("derived/" + document).empty());
+    EXPECT_TRUE(books.events(document).empty());
+}
+
+TEST_F(Redaction, redraws_only_boxed_pages_as_pictures_with_a_footer_and_counts_what_it_did) {
+    const std::string document = books.addDocument(tools_fixture::pagesPDF(3));
+    // "Page 1 of the contract" stands at (72, 650) in 36-point type; the
+    // first box covers "Page", which the other pages show too, so no word is
+    // checked. The second box covers nothing, the last the footer's place.
+    const DerivedFileRecord copy = tools.redact(document,
+                                                {{0, {66, 638, 94, 44}},
+                                                 {0, {400, 300, 100, 100}},
+                                                 {1, {66, 638, 94, 44}},
+                                                 {1, {10, 5, 200, 25}}},
+                                                true, at());
+    EXPECT_EQ(copy.op, "redact");
+    EXPECT_EQ(copy.pageCount, 3);
+    ASSERT_TRUE(copy.paramsJson);
+    const std::string prefix = R"({"regions":4,"pages":2,"words_checked":0,"ocr_lines":)";
+    ASSERT_EQ(copy.paramsJson->substr(0, prefix.size()), prefix);
+    // A line read on each boxed page.
+    EXPECT_GE(std::stoi(copy.paramsJson->substr(prefix.size())), 2) << *copy.paramsJson;
+    EXPECT_EQ(books.events(document).back().summary, "Copy made: redacted, verified");
+
+    const auto pages = ShownWords::read(tools.data(copy));
+    ASSERT_TRUE(pages);
+    const std::string footer =
+        "Redacted with Rizozazez Zudur on " + PDFTools::dateText(PDFTools::today(at()));
+    EXPECT_NE(ShownWords::text((*pages)[0]).find(footer), std::string::npos);
+    EXPECT_NE(ShownWords::text((*pages)[1]).find(footer), std::string::npos);
+    EXPECT_EQ(ShownWords::text((*pages)[2]).find("Redacted"), std::string::npos);
+    // The unboxed page keeps its own text; the boxed words are gone where
+    // they stood, and what OCR read outside the boxes remains.
+    EXPECT_NE(ShownWords::text((*pages)[2]).find("Page 3 of the contract"), std::string::npos);
+    EXPECT_EQ(ShownWords::text((*pages)[1]).find("Page"), std::string::npos);
+    EXPECT_NE(ShownWords::text((*pages)[1]).find("the"), std::string::npos);
+}
+
+} // namespace redaction_test
+} // namespace rz
