@@ -57,10 +57,15 @@ public:
     // there is none.
     static std::string lastComponent(std::string_view path);
 
+    // Whether an archive entry's name may be taken in: not absolute (no
+    // leading "/" or "\\"), no ":", no ".." piece between slashes of either
+    // kind, no control character.
+    static bool isSafe(std::string_view name);
+
 private:
-    // The archive and message intakes. Until they read their containers, the
-    // file goes to the pipeline whole, which sets it aside as a kind it does
-    // not take yet.
+    // The archive and message intakes: each appends what became of its
+    // files to `report`, and throws on only the refusals that stop every
+    // container around it (no business, no store folder).
     void zip(const IngestItem& item, const std::string& name,
              const std::optional<std::string>& sourceID, int depth, IntakeReport& report,
              Instant now) const;
