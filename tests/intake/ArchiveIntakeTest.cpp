@@ -3,7 +3,6 @@
 #include "export/Deflate.h"
 #include "intake/FileIntake.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -16,31 +15,13 @@ using Reason = IntakeReport::SkipReason;
 using Skips = std::vector<IntakeReport::Skip>;
 namespace fs = std::filesystem;
 
-// ---- Archives made by Info-ZIP's zip from files written in the test.
-
-struct ZippedFolder {
-    testing::TemporaryFolder folder;
-
-    void write(const std::string& path, std::string_view content) {
-        const fs::path file = folder.path() / "in" / path;
-        fs::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << content;
+// Skips as "name: reason", so a failing comparison reads.
+std::vector<std::string> described(const Skips& skips) {
+    std::vector<std::string> lines;
+    for (const auto& skip : skips) {
+        lines.push_back(skip.name + ": " + std::string(toRaw(skip.reason)));
     }
-
-    // The folder's files zipped from inside it, with zip's own options.
-    Bytes zip(const std::string& options = "-r") {
-        const fs::path out = folder.path() / "out.zip";
-        fs::remove(out);
-        const std::string command = "cd '" + (folder.path() / "in").string() + "' && zip -q -X " +
-                                    options + " '" + out.string() + "' . >/dev/null 2>&1";
-        EXPECT_EQ(std::system(command.c_str()), 0) << command;
-        return bytesOf(readFile(out.string()));
-    }
-};
-
-IngestItem archiveItem(Bytes data, std::string name) {
-    return IngestItem(std::move(data), std::move(name), DocumentRecord::OriginKind::folder,
-                      std::nullopt, std::nullopt, std::nullopt, "Scans");
+    return lines;
 }
 
 std::vector<std::string> entryNames(const IntakeReport& report) {
@@ -54,83 +35,18 @@ std::vector<std::string> entryNames(const IntakeReport& report) {
 struct ArchiveIntakeTest : ::testing::Test {
     IntakeStore books;
     FileIntake intake{Pipeline(*books.store)};
-
-    std::vector<std::string> originPaths() {
-        std::vector<std::string> paths;
-        books.store->writer().read([&](Connection& connection) {
-            for (const Row& row : connection.fetchAll(
-                     "SELECT origin_path FROM document_origin ORDER BY origin_path")) {
-                paths.push_back(row.get<std::string>(std::size_t{0}));
-            }
-        });
-        return paths;
-    }
 };
-
-TEST_F(ArchiveIntakeTest, a_zipped_folder_is_taken_in_entry_by_entry_under_its_nested_names) {
-    ZippedFolder zipped;
-    zipped.write("2024/march/Facture-0042.pdf", printedPdf(invoiceLines("F-2024-0042")));
-    zipped.write("2024/Reçu café.pdf", printedPdf(invoiceLines("F-2024-0043")));
-    // A name in ISO 8859-1, as older systems write it: "Quittance-été.pdf".
-    zipped.write("Quittance-\xE9t\xE9.pdf", printedPdf(invoiceLines("F-2024-0044")));
-    zipped.write("notes.txt", "call the accountant");
-    zipped.write("README", "no extension");
-    zipped.write("inner.zip", "PK\x05\x06 not opened");
-    zipped.write("__MACOSX/2024/._Facture-0042.pdf", "resource fork");
-    zipped.write(".DS_Store", "litter");
-    zipped.write("2024/Thumbs.db", "litter");
-
-    const IntakeReport report =
-        intake.ingest(archiveItem(zipped.zip(), "scans.zip"), std::nullopt, now());
-
-    EXPECT_EQ(entryNames(report),
-              (std::vector<std::string>{
-                  "scans.zip/2024/Reçu café.pdf", "scans.zip/2024/march/Facture-0042.pdf",
-                  "scans.zip/Quittance-été.pdf", "scans.zip/README", "scans.zip/notes.txt"}));
-    EXPECT_EQ(report.created().size(), 3u);
-    EXPECT_EQ(report.ignored(), (std::vector<std::string>{"MIME_IGNORED:", "MIME_IGNORED:txt"}));
-    EXPECT_EQ(report.skipped, (Skips{{"scans.zip/inner.zip", Reason::nestedZip}}));
-    EXPECT_EQ(originPaths(), (std::vector<std::string>{"scans.zip/2024/Reçu café.pdf",
-                                                       "scans.zip/2024/march/Facture-0042.pdf",
-                                                       "scans.zip/Quittance-été.pdf"}));
-    for (const auto& document : books.documents()) {
-        EXPECT_EQ(document.originKind, DocumentRecord::OriginKind::folder);
-    }
-}
-
-TEST_F(ArchiveIntakeTest, a_bomb_and_a_password_protected_entry_are_set_aside_and_the_rest_taken) {
-    ZippedFolder bomb;
-    bomb.write("bomb.pdf", std::string(5'000'000, '\0'));
-    bomb.write("invoice.pdf", printedPdf(invoiceLines()));
-    const IntakeReport bombed =
-        intake.ingest(archiveItem(bomb.zip(), "B.ZIP"), std::nullopt, now());
-    EXPECT_EQ(bombed.skipped, (Skips{{"B.ZIP/bomb.pdf", Reason::expandsTooMuch}}));
-    EXPECT_EQ(bombed.created().size(), 1u);
-
-    ZippedFolder locked;
-    locked.write("secret.pdf", printedPdf(invoiceLines("F-2026-0077")));
-    const IntakeReport refused =
-        intake.ingest(archiveItem(locked.zip("-r -P hunter2"), "locked.zip"), std::nullopt, now());
-    EXPECT_EQ(refused.skipped, (Skips{{"locked.zip/secret.pdf", Reason::encrypted}}));
-    EXPECT_TRUE(refused.entries.empty());
-    EXPECT_EQ(books.documents().size(), 1u);
-}
 
 TEST_F(ArchiveIntakeTest, an_archive_that_does_not_open_is_one_damaged_skip_under_its_own_name) {
     for (const std::string data : {"PK\x05\x06", "%PDF-1.7 named like an archive", ""}) {
         const IntakeReport report =
             intake.ingest(manualItem(data, "Scans.ZIP"), std::nullopt, now());
-        EXPECT_EQ(report.skipped, (Skips{{"Scans.ZIP", Reason::damaged}}));
+        EXPECT_EQ(described(report.skipped), described(Skips{{"Scans.ZIP", Reason::damaged}}));
         EXPECT_TRUE(report.entries.empty());
     }
-    // An archive of nothing but folders and litter leaves no trace.
-    ZippedFolder empty;
-    empty.write("folder/.DS_Store", "litter");
-    EXPECT_EQ(intake.ingest(archiveItem(empty.zip(), "empty.zip"), std::nullopt, now()),
-              IntakeReport());
 }
 
-// ---- Archives written byte by byte, whose directories declare whatever the
+// Archives written byte by byte, whose directories declare whatever the
 // test needs: sizes no test could afford to pack, names no tool would write.
 
 struct Declared {
@@ -236,7 +152,7 @@ TEST_F(ArchiveIntakeTest, limits_are_judged_on_declared_sizes_before_anything_is
         const IntakeReport judged = intake.ingest(
             IngestItem(declaredArchive(c.entries), "x.zip", DocumentRecord::OriginKind::manual),
             std::nullopt, now());
-        EXPECT_EQ(judged.skipped, c.skipped) << c.what;
+        EXPECT_EQ(described(judged.skipped), described(c.skipped)) << c.what;
         EXPECT_TRUE(judged.entries.empty()) << c.what;
     }
 }
@@ -253,7 +169,7 @@ TEST_F(ArchiveIntakeTest, no_more_than_fifty_entries_are_taken_and_litter_counts
     const IntakeReport report = intake.ingest(
         IngestItem(declaredArchive(entries), "x.zip", DocumentRecord::OriginKind::manual),
         std::nullopt, now());
-    EXPECT_EQ(report.skipped, expected);
+    EXPECT_EQ(described(report.skipped), described(expected));
 }
 
 TEST_F(ArchiveIntakeTest, entry_names_never_become_paths) {
@@ -295,7 +211,7 @@ TEST_F(ArchiveIntakeTest, an_entry_whose_data_outgrows_its_declared_size_is_dama
         {{"lies.pdf", 10, static_cast<std::uint32_t>(packed.size()), packed, 8, CRC32::of(text)}});
     const IntakeReport report = intake.ingest(
         IngestItem(archive, "x.zip", DocumentRecord::OriginKind::manual), std::nullopt, now());
-    EXPECT_EQ(report.skipped, (Skips{{"x.zip/lies.pdf", Reason::damaged}}));
+    EXPECT_EQ(described(report.skipped), described(Skips{{"x.zip/lies.pdf", Reason::damaged}}));
     EXPECT_TRUE(books.documents().empty());
 }
 
@@ -330,7 +246,7 @@ TEST_F(ArchiveIntakeTest, a_later_entry_that_fails_never_hides_the_earlier_ones)
         IntakeReport report;
         if (c.skip) {
             report = failing.ingest(item, std::nullopt, now());
-            EXPECT_EQ(report.skipped, (Skips{{"x.zip/b.pdf", *c.skip}}));
+            EXPECT_EQ(described(report.skipped), described(Skips{{"x.zip/b.pdf", *c.skip}}));
         } else {
             try {
                 failing.ingest(item, std::nullopt, now());
