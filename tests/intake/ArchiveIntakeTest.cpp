@@ -60,7 +60,7 @@ struct Declared {
     std::uint32_t crc = 0;
 };
 
-void zipPut(Bytes& out, std::uint32_t value, int bytes) {
+void zipPut(Bytes& out, std::uint64_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) {
         out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
     }
