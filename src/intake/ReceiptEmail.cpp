@@ -29,8 +29,13 @@ const std::string& amountWithCurrency() {
         const std::string code =
             R"(\b(?:USD|EUR|GBP|MAD|CHF|CAD|AUD|JPY|SEK|NOK|DKK|PLN|TRY|AED|SAR|QAR|TND|DZD|EGP|)"
             R"(INR|DHS?|dirhams?|euros?)\b)";
+        // A number before its currency starts where a run of digits starts:
+        // without that, every digit of a long run would start a search of the
+        // rest of the run. Whether an amount is found does not change, since
+        // the last run of digits before the currency also starts a match.
+        const std::string numberFirst = R"((?<!\d)(?:)" + number + ")";
         return "(?:(?:" + sign + R"()\s?(?:)" + number + ")|(?:" + code + R"()\s?(?:)" + number +
-               ")|(?:" + number + R"()\s?(?:)" + sign + ")|(?:" + number + R"()\s?(?:)" + code +
+               ")|" + numberFirst + R"(\s?(?:)" + sign + ")|" + numberFirst + R"(\s?(?:)" + code +
                "))";
     }();
     return pattern;

@@ -69,6 +69,9 @@ TEST(ReceiptEmail, a_body_qualifies_with_an_amount_beside_its_currency_and_a_rec
         {"Your order of 3 books is on its way", false},
         {"مرحبا، هل نلتقي غدا؟ السعر ٤٥ درهم", false},
         {"The meeting is at 10:30 in room 12.", false},
+        // A long run of digits is judged in one pass, not one search per digit.
+        {"Total " + std::string(200'000, '7'), false},
+        {"Total " + std::string(200'000, '7') + " €", true},
     };
     for (const auto& [body, qualifies] : cases) {
         EXPECT_EQ(ReceiptEmail::bodyQualifies(body), qualifies) << body;
