@@ -17,6 +17,19 @@ namespace rz {
 
 class EmailRenderer;
 
+// A refusal of the pipeline (no business, no store folder) that stopped an
+// archive or message part way: what its earlier files came to is kept, since
+// those already stored stay in the library.
+class IntakeStopped : public IngestError {
+public:
+    IntakeStopped(Case refusal, IntakeReport sofar)
+        : IngestError(refusal), report_(std::move(sofar)) {}
+    const IntakeReport& report() const { return report_; }
+
+private:
+    IntakeReport report_;
+};
+
 // The front door through which the file sources (watched folders, files
 // dropped on or chosen in the window) hand in files: archives and e-mail
 // message files go to their own intakes, everything else straight to the
@@ -41,7 +54,8 @@ public:
                         Instant now) const;
 
     // One file of several handed in at once: its report, or the error that
-    // stopped it.
+    // stopped it (with the report so far when an archive or message stopped
+    // part way).
     struct Handed {
         std::string name;
         std::optional<IntakeReport> report;
@@ -57,10 +71,15 @@ public:
     // there is none.
     static std::string lastComponent(std::string_view path);
 
+    // Whether an archive entry's name may be taken in: not absolute (no
+    // leading "/" or "\\"), no ":", no ".." piece between slashes of either
+    // kind, no control character.
+    static bool isSafe(std::string_view name);
+
 private:
-    // The archive and message intakes. Until they read their containers, the
-    // file goes to the pipeline whole, which sets it aside as a kind it does
-    // not take yet.
+    // The archive and message intakes: each appends what became of its
+    // files to `report`, and throws on only the refusals that stop every
+    // container around it (no business, no store folder).
     void zip(const IngestItem& item, const std::string& name,
              const std::optional<std::string>& sourceID, int depth, IntakeReport& report,
              Instant now) const;
