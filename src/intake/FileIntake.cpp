@@ -83,10 +83,4 @@ void FileIntake::zip(const IngestItem& item, const std::string& name,
     report.entries.push_back({name, pipeline_.ingest(item, now)});
 }
 
-void FileIntake::email(const IngestItem& item, const std::string& name,
-                       const std::optional<std::string>&, int, bool, IntakeReport& report,
-                       Instant now) const {
-    report.entries.push_back({name, pipeline_.ingest(item, now)});
-}
-
 } // namespace rz

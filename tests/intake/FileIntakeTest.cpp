@@ -81,9 +81,9 @@ TEST_F(FileIntakeTest, a_plain_file_gives_one_entry_under_its_name_and_container
     // Archives and message files, their extension in any case, are not read yet.
     EXPECT_EQ(intake.ingest(manualItem("PK\x05\x06", "SCANS.ZIP"), std::nullopt, now()).ignored(),
               std::vector<std::string>{"NOT_YET_SUPPORTED:zip"});
-    EXPECT_EQ(intake.ingest(manualItem("From: a@b.c\r\n\r\nhi", "Mail.EML"), std::nullopt, now())
-                  .ignored(),
-              std::vector<std::string>{"NOT_YET_SUPPORTED:email"});
+    EXPECT_EQ(
+        intake.ingest(manualItem("From: a@b.c\r\n\r\nhi", "Mail.EML"), std::nullopt, now()).skipped,
+        (std::vector<IntakeReport::Skip>{{"Mail.EML", Reason::noDocumentInEmail}}));
 }
 
 TEST_F(FileIntakeTest, many_files_dropped_at_once_are_each_recorded_once) {
