@@ -182,7 +182,7 @@ std::optional<std::string> FileIntake::bodyDocument(const MessageFile& message,
     }
     const bool isHTML = body.info.subtype == "html";
     const std::string text = EmailBody::string(recordingDecoded(body), body.info.charset);
-    if (!ReceiptEmail::bodyQualifies(isHTML ? ReceiptEmail::text(text) : text)) {
+    if (!ReceiptEmail::bodyQualifies(isHTML ? ReceiptEmail::textFromHTML(text) : text)) {
         return "RECEIPT_BODY_NO_AMOUNT";
     }
     if (!renderer_) {

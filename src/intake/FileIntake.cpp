@@ -38,6 +38,9 @@ std::vector<FileIntake::Handed> FileIntake::ingestAll(const std::vector<IngestIt
         for (std::size_t i = next++; i < items.size(); i = next++) {
             try {
                 handed[i].report = ingest(items[i], sourceID, now);
+            } catch (const IntakeStopped& stopped) {
+                handed[i].report = stopped.report();
+                handed[i].error = std::current_exception();
             } catch (...) {
                 handed[i].error = std::current_exception();
             }
@@ -75,12 +78,6 @@ std::string FileIntake::lastComponent(std::string_view path) {
         start = end + 1;
     }
     return std::string(last);
-}
-
-void FileIntake::zip(const IngestItem& item, const std::string& name,
-                     const std::optional<std::string>&, int, IntakeReport& report,
-                     Instant now) const {
-    report.entries.push_back({name, pipeline_.ingest(item, now)});
 }
 
 } // namespace rz

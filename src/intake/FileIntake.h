@@ -19,6 +19,19 @@ namespace rz {
 class EmailRenderer;
 struct MessageFile;
 
+// A refusal of the pipeline (no business, no store folder) that stopped an
+// archive or message part way: what its earlier files came to is kept, since
+// those already stored stay in the library.
+class IntakeStopped : public IngestError {
+public:
+    IntakeStopped(Case refusal, IntakeReport sofar)
+        : IngestError(refusal), report_(std::move(sofar)) {}
+    const IntakeReport& report() const { return report_; }
+
+private:
+    IntakeReport report_;
+};
+
 // The front door through which the file sources (watched folders, files
 // dropped on or chosen in the window) hand in files: archives and e-mail
 // message files go to their own intakes, everything else straight to the
@@ -43,7 +56,8 @@ public:
                         Instant now) const;
 
     // One file of several handed in at once: its report, or the error that
-    // stopped it.
+    // stopped it (with the report so far when an archive or message stopped
+    // part way).
     struct Handed {
         std::string name;
         std::optional<IntakeReport> report;

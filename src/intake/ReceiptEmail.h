@@ -38,7 +38,7 @@ bool bodyQualifies(std::string_view text);
 // HTML made plain text: style, script, head and title elements and comments
 // gone, line breaks and the ends of blocks as line feeds, other tags as
 // spaces, character references decoded, white space folded and trimmed.
-std::string text(std::string_view html);
+std::string textFromHTML(std::string_view html);
 // Numeric character references and the few named ones mails use decoded in
 // one pass; an unknown name or a number that is no character stays as it is.
 std::string decodeEntities(std::string_view text);

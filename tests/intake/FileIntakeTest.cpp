@@ -78,9 +78,11 @@ TEST_F(FileIntakeTest, a_plain_file_gives_one_entry_under_its_name_and_container
     ASSERT_EQ(report.created().size(), 1u);
     EXPECT_TRUE(report.skipped.empty());
 
-    // Archives and message files, their extension in any case, are not read yet.
-    EXPECT_EQ(intake.ingest(manualItem("PK\x05\x06", "SCANS.ZIP"), std::nullopt, now()).ignored(),
-              std::vector<std::string>{"NOT_YET_SUPPORTED:zip"});
+    // Archives and message files go to their own intakes, their extension in
+    // any case: an archive that does not open is set aside as damaged, and a
+    // message with nothing in it as such.
+    EXPECT_EQ(intake.ingest(manualItem("PK\x05\x06", "SCANS.ZIP"), std::nullopt, now()).skipped,
+              (std::vector<IntakeReport::Skip>{{"SCANS.ZIP", Reason::damaged}}));
     EXPECT_EQ(
         intake.ingest(manualItem("From: a@b.c\r\n\r\nhi", "Mail.EML"), std::nullopt, now()).skipped,
         (std::vector<IntakeReport::Skip>{{"Mail.EML", Reason::noDocumentInEmail}}));
