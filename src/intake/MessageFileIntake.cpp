@@ -163,12 +163,17 @@ void FileIntake::email(const IngestItem& item, const std::string& name,
         }
     }
 
+    // A message taken in again (the same Message-ID from the same source)
+    // shares its row: once kept, the documents it gave still point to it, and
+    // a later arrival that keeps nothing does not say otherwise.
+    const std::string verdict = kept ? "kept" : "ignored";
     pipeline_.store().writer().write([&](Connection& connection) {
-        connection.execute("UPDATE message SET triage = ?, triage_reason = ? WHERE id = ?",
-                           {kept ? "kept" : "ignored",
+        connection.execute("UPDATE message SET triage = ?, triage_reason = ? WHERE id = ? AND "
+                           "(triage <> 'kept' OR ? = 'kept')",
+                           {verdict,
                             ignoredReasons.empty() ? DatabaseValue()
                                                    : DatabaseValue(messageReasons(ignoredReasons)),
-                            recorded.id});
+                            recorded.id, verdict});
     });
 }
 

@@ -1,7 +1,11 @@
 #include "MessageFiles.h"
 #include "intake/FileIntake.h"
 
+#include <cairo.h>
+#include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace rz {
 namespace message_file_intake_test {
@@ -50,6 +54,53 @@ struct MessageFileIntakeTest : ::testing::Test {
 
 std::string invoicePDF(const std::string& number = "F-2026-0042") {
     return printedPdf(invoiceLines(number));
+}
+
+// A receipt photographed with a phone: a page of text as a PNG, with the
+// grain of a photograph.
+std::string photographedReceipt() {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1240, 1754);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    std::uint32_t grain = 7;
+    for (int i = 0; i < 40000; ++i) {
+        grain = grain * 1664525u + 1013904223u;
+        const double shade = 0.85 + (grain >> 28) / 100.0;
+        cairo_set_source_rgb(cr, shade, shade, shade);
+        cairo_rectangle(cr, (grain >> 8) % 1240, (grain >> 16) % 1754, 2, 2);
+        cairo_fill(cr);
+    }
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, 30);
+    double y = 160;
+    for (const auto& line : invoiceLines("F-2026-0077")) {
+        cairo_move_to(cr, 120, y);
+        cairo_show_text(cr, (line.text + "   " + line.right).c_str());
+        y += 60;
+    }
+    cairo_destroy(cr);
+    std::string png;
+    cairo_surface_write_to_png_stream(surface, testing::appendCairoBytes, &png);
+    cairo_surface_destroy(surface);
+    return png;
+}
+
+// Files zipped by Info-ZIP's zip.
+std::string zipped(const std::map<std::string, std::string>& files) {
+    namespace fs = std::filesystem;
+    testing::TemporaryFolder folder;
+    for (const auto& [path, content] : files) {
+        const fs::path file = folder.path() / "in" / path;
+        fs::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << content;
+    }
+    const fs::path out = folder.path() / "out.zip";
+    const std::string command = "cd '" + (folder.path() / "in").string() + "' && zip -q -X -r '" +
+                                out.string() + "' . >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return readFile(out.string());
 }
 
 TEST_F(MessageFileIntakeTest, a_pdf_attachment_becomes_a_document_that_points_to_its_kept_message) {
