@@ -256,6 +256,20 @@ TEST_F(MessageFileIntakeTest, attachment_names_never_become_paths) {
     EXPECT_TRUE(books.documents().empty());
 }
 
+TEST_F(MessageFileIntakeTest, a_part_that_cannot_be_decoded_is_set_aside_and_the_next_one_taken) {
+    const auto report = take(mixed(head("Deux factures", "<two@atelier-lumiere.fr>"),
+                                   {textPart("Ci-joint."),
+                                    "Content-Type: application/pdf; name=\"broken.pdf\"\r\n"
+                                    "Content-Transfer-Encoding: base64\r\n\r\nJVBERi0=xyz",
+                                    filePart("application/pdf", "Facture.pdf", invoicePDF())}));
+
+    EXPECT_EQ(report.skipped,
+              (std::vector<IntakeReport::Skip>{{"mail.eml/broken.pdf", Reason::failed}}));
+    EXPECT_EQ(entryNames(report), std::vector<std::string>{"mail.eml/Facture.pdf"});
+    EXPECT_EQ(report.created().size(), 1u);
+    EXPECT_EQ(messages().back().triage, "kept");
+}
+
 TEST_F(MessageFileIntakeTest,
        forwarded_messages_are_opened_two_levels_down_and_deeper_ones_are_files) {
     std::string message = head("Level 3", "<m3@example.org>") + "\r\nNothing here.\r\n";
