@@ -258,7 +258,7 @@ TEST_F(EmailRecordingTest, bodies_and_inline_images_are_drawn_only_up_to_their_s
     const auto report = take(message(2'000'000, "<fits@rides>"));
     EXPECT_EQ(report.created().size(), 1u);
     ASSERT_EQ(renderer->seen().size(), 1u);
-    const auto& images = renderer->seen()[0].images;
+    const auto images = renderer->seen()[0].images;
     ASSERT_EQ(images.size(), 1u);
     EXPECT_EQ(images.begin()->first, "fits@rides");
     EXPECT_EQ(images.begin()->second.mime, "image/png");

@@ -308,18 +308,50 @@ TEST_F(MessageFileIntakeTest, a_created_attachment_of_a_forwarded_message_keeps_
     EXPECT_EQ(books.document(report.created()[0]).messageId, rows[1].id);
 }
 
-TEST_F(MessageFileIntakeTest, an_xml_e_invoice_attached_is_read_as_an_invoice) {
+TEST_F(MessageFileIntakeTest, an_attached_e_invoice_and_a_photographed_receipt_are_both_read) {
     const std::string xml =
         readFile(std::string(RZ_SHARED_DIR) + "/corpus/einvoice/en16931/cii/CII_example1.xml");
     ASSERT_FALSE(xml.empty());
+    const std::string photo = photographedReceipt();
+    ASSERT_GT(photo.size(), 40'000u); // smaller attached images are taken for logos
     const auto report = take(mixed(head("Invoice", "<cii@example.org>"),
                                    {textPart("Please find our e-invoice attached."),
-                                    filePart("text/xml", "invoice.xml", xml)}));
+                                    filePart("text/xml", "invoice.xml", xml),
+                                    filePart("image/png", "IMG_2041.png", photo)}));
 
-    ASSERT_EQ(report.created().size(), 1u)
-        << (report.entries.empty() ? "" : report.entries[0].name);
-    EXPECT_EQ(books.document(report.created()[0]).kind, DocumentRecord::Kind::invoice);
+    ASSERT_EQ(entryNames(report),
+              (std::vector<std::string>{"mail.eml/invoice.xml", "mail.eml/IMG_2041.png"}));
+    ASSERT_EQ(report.created().size(), 2u);
+    const DocumentRecord invoice = books.document(report.created()[0]);
+    EXPECT_EQ(invoice.kind, DocumentRecord::Kind::invoice);
+    EXPECT_EQ(invoice.mime, "application/xml");
+    EXPECT_EQ(books.document(report.created()[1]).totalMinor, 12000);
     EXPECT_EQ(messages().back().triage, "kept");
+}
+
+TEST_F(MessageFileIntakeTest,
+       a_zip_attached_to_a_message_is_opened_unless_the_message_lies_in_one) {
+    const std::string scans = zipped({{"2026/Facture.pdf", invoicePDF()}});
+    const std::string withZip =
+        mixed(head("Scans", "<scans@atelier-lumiere.fr>"),
+              {textPart("Les scans."), filePart("application/zip", "scans.zip", scans)});
+
+    const auto opened = take(withZip);
+    EXPECT_EQ(entryNames(opened), std::vector<std::string>{"mail.eml/scans.zip/2026/Facture.pdf"});
+    EXPECT_EQ(opened.created().size(), 1u);
+    EXPECT_EQ(messages().back().triage, "kept");
+
+    const auto outer = intake.ingest(messageItem(zipped({{"forwarded.eml", withZip}}), "outer.zip"),
+                                     std::nullopt, now());
+    EXPECT_TRUE(outer.entries.empty());
+    EXPECT_EQ(outer.skipped, (std::vector<IntakeReport::Skip>{
+                                 {"outer.zip/forwarded.eml/scans.zip", Reason::nestedZip}}));
+    // The same message found again shares its row, which stays kept: its
+    // document still points to it.
+    const auto rows = messages();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].triage, "kept");
+    EXPECT_EQ(rows[0].reason, std::nullopt);
 }
 
 TEST_F(MessageFileIntakeTest, bytes_that_are_no_message_are_skipped_and_leave_no_row) {
