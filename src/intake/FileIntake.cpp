@@ -80,10 +80,4 @@ std::string FileIntake::lastComponent(std::string_view path) {
     return std::string(last);
 }
 
-void FileIntake::email(const IngestItem& item, const std::string& name,
-                       const std::optional<std::string>&, int, bool, IntakeReport& report,
-                       Instant now) const {
-    report.entries.push_back({name, pipeline_.ingest(item, now)});
-}
-
 } // namespace rz

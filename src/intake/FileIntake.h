@@ -5,6 +5,7 @@
 #include "intake/IntakeReport.h"
 #include "intake/Pipeline.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -16,6 +17,7 @@
 namespace rz {
 
 class EmailRenderer;
+struct MessageFile;
 
 // A refusal of the pipeline (no business, no store folder) that stopped an
 // archive or message part way: what its earlier files came to is kept, since
@@ -86,6 +88,24 @@ private:
     void email(const IngestItem& item, const std::string& name,
                const std::optional<std::string>& sourceID, int depth, bool inZip,
                IntakeReport& report, Instant now) const;
+
+    // A message's own row: recorded once per source and Message-ID, with the
+    // country of the business it was filed under. Throws IngestError when no
+    // business is set up, and the database's errors.
+    struct RecordedMessage {
+        std::string id;
+        std::string country;
+    };
+    RecordedMessage recordMessage(const MessageFile& message, const IngestItem& item,
+                                  const std::optional<std::string>& sourceID, Instant now) const;
+    // Makes a document of the body of a receipt e-mail. None when the body
+    // became a document (new or known); otherwise the code of why not. Never
+    // throws; only a failing pipeline leaves a skip in the report.
+    std::optional<std::string> bodyDocument(const MessageFile& message, std::size_t bodyIndex,
+                                            const IngestItem& item, const std::string& name,
+                                            const std::string& messageID,
+                                            const std::optional<std::string>& country,
+                                            IntakeReport& report, Instant now) const;
 
     Pipeline pipeline_;
     std::shared_ptr<EmailRenderer> renderer_;

@@ -79,12 +79,13 @@ TEST_F(FileIntakeTest, a_plain_file_gives_one_entry_under_its_name_and_container
     EXPECT_TRUE(report.skipped.empty());
 
     // Archives and message files go to their own intakes, their extension in
-    // any case: an archive that does not open is set aside as damaged.
+    // any case: an archive that does not open is set aside as damaged, and a
+    // message with nothing in it as such.
     EXPECT_EQ(intake.ingest(manualItem("PK\x05\x06", "SCANS.ZIP"), std::nullopt, now()).skipped,
               (std::vector<IntakeReport::Skip>{{"SCANS.ZIP", Reason::damaged}}));
-    EXPECT_EQ(intake.ingest(manualItem("From: a@b.c\r\n\r\nhi", "Mail.EML"), std::nullopt, now())
-                  .ignored(),
-              std::vector<std::string>{"NOT_YET_SUPPORTED:email"});
+    EXPECT_EQ(
+        intake.ingest(manualItem("From: a@b.c\r\n\r\nhi", "Mail.EML"), std::nullopt, now()).skipped,
+        (std::vector<IntakeReport::Skip>{{"Mail.EML", Reason::noDocumentInEmail}}));
 }
 
 TEST_F(FileIntakeTest, many_files_dropped_at_once_are_each_recorded_once) {

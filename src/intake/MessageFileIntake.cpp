@@ -1,0 +1,180 @@
+// An e-mail message file taken in: its row, the documents its parts carry,
+// and, when none of them is kept, its body as a receipt.
+
+#include "intake/EmailRecording.h"
+#include "intake/FileIntake.h"
+#include "intake/Triage.h"
+#include "mail/EmailBody.h"
+#include "mail/MessageFile.h"
+#include "mail/TransferDecoding.h"
+#include "store/Store.h"
+
+#include <algorithm>
+
+namespace rz {
+
+namespace {
+
+// Messages are opened this many levels deep; deeper ones are plain files.
+constexpr int maxMessageDepth = 3;
+
+// An attachment's name is only ever shown and used for its extension, never
+// as a path; a name that would read as a path step or carries control
+// characters is set aside all the same, as an archive entry's would be.
+bool messagePartNameIsSafe(std::string_view name) {
+    if (name == "." || name == "..") {
+        return false;
+    }
+    return std::none_of(name.begin(), name.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 32 || byte == 127;
+    });
+}
+
+// Why a part that failed is set aside; the pipeline's other refusals stop the
+// whole intake.
+IntakeReport::SkipReason messagePartFailure(std::exception_ptr failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const IngestError& error) {
+        if (error.errorCase() != IngestError::Case::tooLarge) {
+            throw;
+        }
+        return IntakeReport::SkipReason::tooLarge;
+    } catch (const TransferDecodingError& error) {
+        return error.errorCase() == TransferDecodingError::Case::tooLarge
+                   ? IntakeReport::SkipReason::tooLarge
+                   : IntakeReport::SkipReason::failed;
+    } catch (...) {
+        return IntakeReport::SkipReason::failed;
+    }
+}
+
+std::string messageReasons(const std::vector<std::string>& reasons) {
+    std::string joined;
+    for (const auto& reason : reasons) {
+        joined += (joined.empty() ? "" : ",") + reason;
+    }
+    return joined;
+}
+
+} // namespace
+
+void FileIntake::email(const IngestItem& item, const std::string& name,
+                       const std::optional<std::string>& sourceID, int depth, bool inZip,
+                       IntakeReport& report, Instant now) const {
+    // A message file is outside input: none larger than any file the
+    // pipeline takes is read at all.
+    if (static_cast<std::int64_t>(item.data.size()) > Pipeline::maxBytes) {
+        report.skipped.push_back({name, IntakeReport::SkipReason::tooLarge});
+        return;
+    }
+    const auto message = MessageFile::parse(item.data);
+    if (!message) {
+        report.skipped.push_back({name, IntakeReport::SkipReason::notAnEmail});
+        return;
+    }
+    const RecordedMessage recorded = recordMessage(*message, item, sourceID, now);
+
+    const std::size_t entriesBefore = report.entries.size();
+    const std::size_t skipsBefore = report.skipped.size();
+    const auto unchanged = [&] {
+        return report.entries.size() == entriesBefore && report.skipped.size() == skipsBefore;
+    };
+    std::vector<MIMEPart> infos;
+    infos.reserve(message->parts.size());
+    for (const auto& part : message->parts) {
+        infos.push_back(part.info);
+    }
+    const auto body = EmailBody::bodyPart(infos);
+
+    bool kept = false;
+    std::vector<std::string> ignoredReasons;
+    for (const auto& part : message->parts) {
+        if (!EmailRecording::carriesDocument(part.info, body)) {
+            continue;
+        }
+        std::string partName = part.info.fileName ? lastComponent(*part.info.fileName) : "";
+        if (partName.empty()) {
+            partName = "attachment." + part.info.subtype;
+        }
+        const std::string displayName = name + "/" + partName;
+        const int partDepth = depth + 1;
+        const std::size_t entriesAtPart = report.entries.size();
+        if (!messagePartNameIsSafe(partName)) {
+            report.skipped.push_back({displayName, IntakeReport::SkipReason::unsafeName});
+            continue;
+        }
+
+        try {
+            IngestItem partItem(
+                part.decoded(), partName, DocumentRecord::OriginKind::attachment,
+                item.originPath.value_or(item.fileName) + "/" + partName, std::nullopt,
+                message->date ? message->date : item.originAt, item.sourceLabel,
+                message->from ? std::optional(message->from->email) : std::nullopt, recorded.id);
+            partItem.entityID = item.entityID;
+            const StageA::FileType kind = StageA::fileType(partName);
+            if (kind == StageA::FileType::zip) {
+                if (partDepth < maxMessageDepth && !inZip) {
+                    zip(partItem, displayName, sourceID, partDepth, report, now);
+                } else {
+                    report.skipped.push_back({displayName, IntakeReport::SkipReason::nestedZip});
+                }
+            } else if (kind == StageA::FileType::email && partDepth < maxMessageDepth) {
+                email(partItem, displayName, sourceID, partDepth, inZip, report, now);
+            } else {
+                report.entries.push_back({displayName, pipeline_.ingest(partItem, now)});
+            }
+        } catch (...) {
+            report.skipped.push_back({displayName, messagePartFailure(std::current_exception())});
+        }
+
+        for (std::size_t i = entriesAtPart; i < report.entries.size(); ++i) {
+            const IngestOutcome& outcome = report.entries[i].outcome;
+            if (const auto* ignored = outcome.asIgnored()) {
+                ignoredReasons.push_back(ignored->reason);
+            } else {
+                kept = true;
+            }
+        }
+    }
+
+    if (!kept) {
+        const auto bodyAt = body ? std::find_if(message->parts.begin(), message->parts.end(),
+                                                [&](const MessageFile::Part& part) {
+                                                    return part.info.section == body->section;
+                                                })
+                                 : message->parts.end();
+        if (bodyAt != message->parts.end()) {
+            const auto code =
+                bodyDocument(*message, static_cast<std::size_t>(bodyAt - message->parts.begin()),
+                             item, name, recorded.id, recorded.country, report, now);
+            if (code) {
+                ignoredReasons.push_back(*code);
+                if (*code == "RENDER_FAILED" || *code == "NO_RENDERER") {
+                    report.skipped.push_back({name, IntakeReport::SkipReason::notRendered});
+                }
+            } else {
+                kept = true;
+            }
+        }
+        if (!kept && unchanged()) {
+            report.skipped.push_back({name, IntakeReport::SkipReason::noDocumentInEmail});
+        }
+    }
+
+    // A message taken in again (the same Message-ID from the same source)
+    // shares its row: once kept, the documents it gave still point to it, and
+    // a later arrival that keeps nothing does not say otherwise.
+    const std::string verdict = kept ? "kept" : "ignored";
+    pipeline_.store().writer().write([&](Connection& connection) {
+        connection.execute("UPDATE message SET triage = ?, triage_reason = ? WHERE id = ? AND "
+                           "(triage <> 'kept' OR ? = 'kept')",
+                           {verdict,
+                            ignoredReasons.empty() ? DatabaseValue()
+                                                   : DatabaseValue(messageReasons(ignoredReasons)),
+                            recorded.id, verdict});
+    });
+}
+
+} // namespace rz
