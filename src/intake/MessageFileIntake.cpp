@@ -31,16 +31,10 @@ bool messagePartNameIsSafe(std::string_view name) {
     });
 }
 
-// Why a part that failed is set aside; the pipeline's other refusals stop the
-// whole intake.
+// Why a part that failed other than by the pipeline's refusal is set aside.
 IntakeReport::SkipReason messagePartFailure(std::exception_ptr failure) {
     try {
         std::rethrow_exception(failure);
-    } catch (const IngestError& error) {
-        if (error.errorCase() != IngestError::Case::tooLarge) {
-            throw;
-        }
-        return IntakeReport::SkipReason::tooLarge;
     } catch (const TransferDecodingError& error) {
         return error.errorCase() == TransferDecodingError::Case::tooLarge
                    ? IntakeReport::SkipReason::tooLarge
@@ -125,6 +119,15 @@ void FileIntake::email(const IngestItem& item, const std::string& name,
             } else {
                 report.entries.push_back({displayName, pipeline_.ingest(partItem, now)});
             }
+        } catch (const IntakeStopped&) {
+            throw;
+        } catch (const IngestError& error) {
+            // A refusal of the whole pipeline stops the message, carrying
+            // what its earlier parts came to: those are in the library.
+            if (error.errorCase() != IngestError::Case::tooLarge) {
+                throw IntakeStopped(error.errorCase(), report);
+            }
+            report.skipped.push_back({displayName, IntakeReport::SkipReason::tooLarge});
         } catch (...) {
             report.skipped.push_back({displayName, messagePartFailure(std::current_exception())});
         }

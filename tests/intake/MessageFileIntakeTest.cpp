@@ -354,6 +354,30 @@ TEST_F(MessageFileIntakeTest,
     EXPECT_EQ(rows[0].reason, std::nullopt);
 }
 
+TEST_F(MessageFileIntakeTest, a_refusal_at_a_later_attachment_keeps_the_earlier_ones_in_the_report) {
+    const std::string eml = mixed(head("Deux factures", "<two@atelier-lumiere.fr>"),
+                                  {textPart("Bonjour."),
+                                   filePart("application/pdf", "a.pdf", invoicePDF("F-2026-0001")),
+                                   filePart("application/pdf", "b.pdf", invoicePDF("F-2026-0002"))});
+    Pipeline pipeline(*books.store);
+    int admitted = 0;
+    pipeline.observeSteps([&](Pipeline::Step step) {
+        if (step == Pipeline::Step::admitted && ++admitted == 2) {
+            throw IngestError(IngestError::Case::noStoreFolder);
+        }
+    });
+    const FileIntake refusing{pipeline, renderer};
+    try {
+        refusing.ingest(messageItem(eml), std::nullopt, now());
+        ADD_FAILURE() << "the refusal was not thrown on";
+    } catch (const IntakeStopped& stopped) {
+        EXPECT_EQ(stopped.errorCase(), IngestError::Case::noStoreFolder);
+        EXPECT_EQ(entryNames(stopped.report()), std::vector<std::string>{"mail.eml/a.pdf"});
+        EXPECT_EQ(stopped.report().created().size(), 1u);
+    }
+    EXPECT_EQ(books.documents().size(), 1u);
+}
+
 TEST_F(MessageFileIntakeTest, bytes_that_are_no_message_are_skipped_and_leave_no_row) {
     for (const std::string& bytes : {std::string("%PDF-1.4 not a message"), std::string()}) {
         const auto report = take(bytes, "Scan.EML");
