@@ -2,6 +2,7 @@
 
 #include "core/EngineLog.h"
 #include "core/PrivateFiles.h"
+#include "core/UserFolders.h"
 #include "export/ZipOutput.h"
 #include "export/ZipWriter.h"
 #include "ledger/AppSettings.h"
@@ -137,15 +138,7 @@ std::string Diagnostics::fileName(Instant now, std::string_view timeZone) {
 }
 
 std::filesystem::path Diagnostics::scratchRoot() {
-    for (const char* variable : {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME"}) {
-        if (const char* value = std::getenv(variable); value != nullptr && value[0] == '/') {
-            return value;
-        }
-    }
-    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
-        return std::filesystem::path(home) / ".cache";
-    }
-    return std::filesystem::temp_directory_path();
+    return userScratchFolder().value_or(std::filesystem::temp_directory_path());
 }
 
 std::filesystem::path Diagnostics::defaultURL(const Store* store, Instant now,

@@ -1,13 +1,13 @@
 #include "core/Preferences.h"
 
 #include "core/PrivateFiles.h"
+#include "core/UserFolders.h"
 
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fmt/format.h>
-#include <pwd.h>
 #include <unistd.h>
 #include <vector>
 
@@ -107,20 +107,6 @@ std::optional<std::string> readWhole(const std::filesystem::path& file) {
     }
 }
 
-std::filesystem::path homeFolder() {
-    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
-        return home;
-    }
-    std::vector<char> buffer(16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
-        found != nullptr && found->pw_dir != nullptr) {
-        return found->pw_dir;
-    }
-    return ".";
-}
-
 } // namespace
 
 PreferencesError::PreferencesError(Case failure, std::filesystem::path file, int systemError)
@@ -174,7 +160,7 @@ std::filesystem::path JsonFilePreferences::standardFile() {
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] == '/') {
         config = xdg;
     } else {
-        config = homeFolder() / ".config";
+        config = userHomeFolder().value_or(".") / ".config";
     }
     return config / "rizozazez" / "preferences.json";
 }

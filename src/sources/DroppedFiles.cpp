@@ -1,6 +1,8 @@
 #include "sources/DroppedFiles.h"
 
+#include "core/HexDigit.h"
 #include "core/PrivateFiles.h"
+#include "core/UserFolders.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -49,19 +51,6 @@ std::string dropFolderName() {
         text += digits[bytes[i] & 0x0F];
     }
     return text;
-}
-
-int dropHexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 // The path without a trailing separator, "." and ".." taken out.
@@ -235,13 +224,8 @@ void PromisedFiles::finish() {
 // MARK: Drops
 
 fs::path DroppedFiles::inboxRoot() {
-    for (const char* variable : {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME"}) {
-        if (const char* value = std::getenv(variable); value != nullptr && value[0] == '/') {
-            return fs::path(value) / dropInboxName;
-        }
-    }
-    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
-        return fs::path(home) / ".cache" / dropInboxName;
+    if (const auto scratch = userScratchFolder()) {
+        return *scratch / dropInboxName;
     }
     // Nowhere of the user's own: a name in the shared temporary folder, which
     // makeInbox refuses unless it is this user's private folder.
@@ -276,8 +260,8 @@ std::optional<fs::path> DroppedFiles::localFile(std::string_view url) {
             path += encoded[i];
             continue;
         }
-        const int high = i + 2 < encoded.size() ? dropHexValue(encoded[i + 1]) : -1;
-        const int low = high >= 0 ? dropHexValue(encoded[i + 2]) : -1;
+        const int high = i + 2 < encoded.size() ? hexDigitValue(encoded[i + 1]) : -1;
+        const int low = high >= 0 ? hexDigitValue(encoded[i + 2]) : -1;
         if (low < 0 || (high == 0 && low == 0)) {
             return std::nullopt;
         }

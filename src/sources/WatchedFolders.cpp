@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "core/UUIDv7.h"
+#include "core/UserFolders.h"
 #include "intake/FileIntake.h"
 #include "records/Record.h"
 #include "store/Store.h"
@@ -9,7 +10,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
@@ -137,20 +137,6 @@ std::string sortingKey(const std::string& path) {
     return key;
 }
 
-std::filesystem::path userHomeFolder() {
-    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
-        return home;
-    }
-    std::vector<char> buffer(16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
-        found != nullptr && found->pw_dir != nullptr) {
-        return found->pw_dir;
-    }
-    return "/";
-}
-
 } // namespace
 
 FolderSourceError::FolderSourceError(Case errorCase, std::string name)
@@ -181,7 +167,7 @@ FolderSource::FolderSource(Store& store, Intake intake, std::shared_ptr<const Cl
     : store_(&store), intake_(std::move(intake)), cloud_(std::move(cloud)) {}
 
 std::filesystem::path FolderSource::userHome() {
-    return userHomeFolder();
+    return userHomeFolder().value_or("/");
 }
 
 Blob FolderSource::bookmarkOf(const std::filesystem::path& realFolder) {
