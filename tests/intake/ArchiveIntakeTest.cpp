@@ -15,23 +15,6 @@ using Reason = IntakeReport::SkipReason;
 using Skips = std::vector<IntakeReport::Skip>;
 namespace fs = std::filesystem;
 
-// Skips as "name: reason", so a failing comparison reads.
-std::vector<std::string> described(const Skips& skips) {
-    std::vector<std::string> lines;
-    for (const auto& skip : skips) {
-        lines.push_back(skip.name + ": " + std::string(toRaw(skip.reason)));
-    }
-    return lines;
-}
-
-std::vector<std::string> entryNames(const IntakeReport& report) {
-    std::vector<std::string> names;
-    for (const auto& entry : report.entries) {
-        names.push_back(entry.name);
-    }
-    return names;
-}
-
 struct ArchiveIntakeTest : ::testing::Test {
     IntakeStore books;
     FileIntake intake{Pipeline(*books.store)};

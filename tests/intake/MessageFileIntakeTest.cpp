@@ -42,14 +42,6 @@ struct MessageFileIntakeTest : ::testing::Test {
             return rows;
         });
     }
-
-    std::vector<std::string> entryNames(const IntakeReport& report) {
-        std::vector<std::string> names;
-        for (const auto& entry : report.entries) {
-            names.push_back(entry.name);
-        }
-        return names;
-    }
 };
 
 std::string invoicePDF(const std::string& number = "F-2026-0042") {
@@ -354,11 +346,12 @@ TEST_F(MessageFileIntakeTest,
     EXPECT_EQ(rows[0].reason, std::nullopt);
 }
 
-TEST_F(MessageFileIntakeTest, a_refusal_at_a_later_attachment_keeps_the_earlier_ones_in_the_report) {
-    const std::string eml = mixed(head("Deux factures", "<two@atelier-lumiere.fr>"),
-                                  {textPart("Bonjour."),
-                                   filePart("application/pdf", "a.pdf", invoicePDF("F-2026-0001")),
-                                   filePart("application/pdf", "b.pdf", invoicePDF("F-2026-0002"))});
+TEST_F(MessageFileIntakeTest,
+       a_refusal_at_a_later_attachment_keeps_the_earlier_ones_in_the_report) {
+    const std::string eml = mixed(
+        head("Deux factures", "<two@atelier-lumiere.fr>"),
+        {textPart("Bonjour."), filePart("application/pdf", "a.pdf", invoicePDF("F-2026-0001")),
+         filePart("application/pdf", "b.pdf", invoicePDF("F-2026-0002"))});
     Pipeline pipeline(*books.store);
     int admitted = 0;
     pipeline.observeSteps([&](Pipeline::Step step) {

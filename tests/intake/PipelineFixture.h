@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/EngineLog.h"
+#include "intake/IntakeReport.h"
 #include "intake/Pipeline.h"
 #include "ledger/LedgerBooks.h"
 #include "records/DocumentRecord.h"
@@ -9,6 +10,7 @@
 #include "store/StoreTestValues.h"
 #include "store/TestingKeyring.h"
 #include "support/CairoBytes.h"
+#include "support/LoggedLines.h"
 #include "support/TemporaryFolder.h"
 
 #include <cairo-pdf.h>
@@ -138,21 +140,23 @@ inline IngestItem manualItem(std::string_view content, std::string fileName) {
 // The engine log's lines written while `work` runs.
 template <class Work>
 std::vector<std::string> loggedLines(Work&& work) {
-    testing::TemporaryFolder logFolder;
-    EngineLog log(
-        logFolder.path(), nullptr, EngineLog::maxBytes, EngineLog::keepMonths, [] { return now(); },
-        "UTC");
-    {
-        const EngineLog::Scope scope(log);
-        work();
+    return testing::loggedLinesAt(now(), std::forward<Work>(work));
+}
+
+// The names a report's entries were taken under.
+inline std::vector<std::string> entryNames(const IntakeReport& report) {
+    std::vector<std::string> names;
+    for (const auto& entry : report.entries) {
+        names.push_back(entry.name);
     }
-    log.flush();
+    return names;
+}
+
+// Skips as "name: reason", so a failing comparison reads.
+inline std::vector<std::string> described(const std::vector<IntakeReport::Skip>& skips) {
     std::vector<std::string> lines;
-    for (const auto& file : log.files()) {
-        std::istringstream text(readFile(file.string()));
-        for (std::string line; std::getline(text, line);) {
-            lines.push_back(line);
-        }
+    for (const auto& skip : skips) {
+        lines.push_back(skip.name + ": " + std::string(toRaw(skip.reason)));
     }
     return lines;
 }

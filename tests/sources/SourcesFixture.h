@@ -3,6 +3,7 @@
 #include "core/EngineLog.h"
 #include "ledger/LedgerBooks.h"
 #include "sources/CloudFiles.h"
+#include "support/LoggedLines.h"
 #include "support/TemporaryFolder.h"
 
 #include <cerrno>
@@ -91,23 +92,7 @@ private:
 // The engine log's lines written while `work` runs.
 template <class Work>
 std::vector<std::string> loggedLines(Work&& work) {
-    testing::TemporaryFolder logFolder;
-    EngineLog log(
-        logFolder.path(), nullptr, EngineLog::maxBytes, EngineLog::keepMonths, [] { return now(); },
-        "UTC");
-    {
-        const EngineLog::Scope scope(log);
-        work();
-    }
-    log.flush();
-    std::vector<std::string> lines;
-    for (const auto& file : log.files()) {
-        std::ifstream stream(file);
-        for (std::string line; std::getline(stream, line);) {
-            lines.push_back(line);
-        }
-    }
-    return lines;
+    return testing::loggedLinesAt(now(), std::forward<Work>(work));
 }
 
 inline bool anyLineHas(const std::vector<std::string>& lines, std::string_view text) {

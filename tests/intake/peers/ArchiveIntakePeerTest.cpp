@@ -42,23 +42,6 @@ IngestItem archiveItem(Bytes data, std::string name) {
                       std::nullopt, std::nullopt, std::nullopt, "Scans");
 }
 
-// Skips as "name: reason", so a failing comparison reads.
-std::vector<std::string> described(const Skips& skips) {
-    std::vector<std::string> lines;
-    for (const auto& skip : skips) {
-        lines.push_back(skip.name + ": " + std::string(toRaw(skip.reason)));
-    }
-    return lines;
-}
-
-std::vector<std::string> entryNames(const IntakeReport& report) {
-    std::vector<std::string> names;
-    for (const auto& entry : report.entries) {
-        names.push_back(entry.name);
-    }
-    return names;
-}
-
 struct ArchiveIntakePeerTest : ::testing::Test {
     IntakeStore books;
     FileIntake intake{Pipeline(*books.store)};
