@@ -1,5 +1,6 @@
 #include "intake/Pipeline.h"
 #include "pdftools/ToolsFixture.h"
+#include "pdftools/peers/CommandOutput.h"
 
 #include <array>
 #include <cstdio>
@@ -15,23 +16,7 @@ namespace pdf_tools_peer_test {
 
 using tools_fixture::at;
 namespace fs = std::filesystem;
-
-// The command's standard output; the test fails when it does not exit with 0.
-std::string output(const std::string& command) {
-    std::string result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        ADD_FAILURE() << "cannot start " << command;
-        return result;
-    }
-    std::array<char, 4096> buffer{};
-    std::size_t read = 0;
-    while ((read = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
-        result.append(buffer.data(), read);
-    }
-    EXPECT_EQ(pclose(pipe), 0) << command;
-    return result;
-}
+using pdf_tools_peers::commandOutput;
 
 // An RGB rendering as pdftoppm writes it (binary PPM).
 struct Rendering {
@@ -65,8 +50,8 @@ protected:
     // qpdf finds no fault in the file and pdfinfo reads its page count.
     std::string checked(const std::vector<std::uint8_t>& pdf, std::int64_t pages) {
         const std::string file = saved(pdf);
-        output("qpdf --check " + file + " > /dev/null");
-        EXPECT_EQ(infoField(output("pdfinfo " + file), "Pages"), std::to_string(pages));
+        commandOutput("qpdf --check " + file + " > /dev/null");
+        EXPECT_EQ(infoField(commandOutput("pdfinfo " + file), "Pages"), std::to_string(pages));
         return file;
     }
 
@@ -84,7 +69,7 @@ protected:
 
     // Which page of the contract each page shows, as pdftotext reads it.
     std::vector<std::string> pageTexts(const std::string& file) {
-        const std::string text = output("pdftotext -enc UTF-8 " + file + " -");
+        const std::string text = commandOutput("pdftotext -enc UTF-8 " + file + " -");
         std::vector<std::string> pages;
         std::istringstream lines(text);
         for (std::string line; std::getline(lines, line);) {
@@ -99,7 +84,7 @@ protected:
 
     // The numbers of the invoices printed on the pages, in page order.
     std::vector<std::string> invoiceNumbers(const std::string& file) {
-        const std::string text = output("pdftotext -enc UTF-8 " + file + " -");
+        const std::string text = commandOutput("pdftotext -enc UTF-8 " + file + " -");
         std::vector<std::string> numbers;
         static constexpr std::string_view mark = "N° F-";
         for (std::size_t at = text.find(mark); at != std::string::npos;
@@ -113,8 +98,9 @@ protected:
 
     Rendering rendered(const std::string& file, int page, int dpi) {
         const fs::path stem = work.path() / ("render-" + std::to_string(++files));
-        output("pdftoppm -r " + std::to_string(dpi) + " -f " + std::to_string(page) + " -l " +
-               std::to_string(page) + " -singlefile " + file + " '" + stem.string() + "'");
+        commandOutput("pdftoppm -r " + std::to_string(dpi) + " -f " + std::to_string(page) +
+                      " -l " + std::to_string(page) + " -singlefile " + file + " '" +
+                      stem.string() + "'");
         std::ifstream stream(stem.string() + ".ppm", std::ios::binary);
         std::string magic;
         int maximum = 0;
@@ -149,7 +135,7 @@ TEST_F(Peers, read_rotated_reordered_and_shortened_copies_as_sound_pdfs) {
 
     const std::string rotated =
         checked(tools.data(tools.rotate(id, PDFTools::PageSet{1, 3}, 90, at())), 4);
-    const std::string info = output("pdfinfo -f 1 -l 4 " + rotated);
+    const std::string info = commandOutput("pdfinfo -f 1 -l 4 " + rotated);
     EXPECT_EQ(infoField(info, "Page    1 rot"), "0");
     EXPECT_EQ(infoField(info, "Page    2 rot"), "90");
     EXPECT_EQ(infoField(info, "Page    3 rot"), "0");
@@ -170,8 +156,8 @@ TEST_F(Peers, read_rotated_reordered_and_shortened_copies_as_sound_pdfs) {
 TEST_F(Peers, read_a_copy_of_an_original_encrypted_without_a_user_password) {
     const std::string plain = saved(tools_fixture::pagesPDF(2));
     const fs::path locked = work.path() / "locked.pdf";
-    output("qpdf --encrypt '' owner-secret 256 --print=none -- " + plain + " '" + locked.string() +
-           "'");
+    commandOutput("qpdf --encrypt '' owner-secret 256 --print=none -- " + plain + " '" +
+                  locked.string() + "'");
     const std::string id =
         library.addDocument(tools_fixture::bytesOf(pipeline_fixture::readFile(locked.string())));
     const std::string rotated = checked(tools.data(tools.rotate(id, std::nullopt, 90, at())), 2);
@@ -220,8 +206,8 @@ TEST_F(Peers, see_a_stamp_only_where_and_on_the_pages_it_was_put) {
         tools.data(tools.stamp(id, "paid", LocalDate::make(2026, 3, 5), StampPosition::bottomLeft,
                                PDFTools::PageSet{0}, false, at())),
         2);
-    EXPECT_EQ(infoField(output("pdfinfo " + stamped), "Creator"), "Rizozazez Zudur");
-    EXPECT_NE(output("pdftotext " + stamped + " -").find("PAID"), std::string::npos);
+    EXPECT_EQ(infoField(commandOutput("pdfinfo " + stamped), "Creator"), "Rizozazez Zudur");
+    EXPECT_NE(commandOutput("pdftotext " + stamped + " -").find("PAID"), std::string::npos);
 
     // At 72 dpi a pixel is a point; y counts from the top of the 792-point page.
     const Rendering first = rendered(stamped, 1, 72);

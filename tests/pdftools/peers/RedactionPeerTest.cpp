@@ -1,5 +1,6 @@
 #include "pdftools/AnnotationMark.h"
 #include "pdftools/ToolsFixture.h"
+#include "pdftools/peers/CommandOutput.h"
 
 #include <array>
 #include <cstdio>
@@ -13,28 +14,13 @@
 namespace rz {
 namespace redaction_peer_test {
 
+using pdf_tools_peers::commandOutput;
+
 using tools_fixture::at;
 namespace fs = std::filesystem;
 
 const std::string secret = "FR7630006000011234567890189";
 const std::string earlierSecret = "FR7611112222333344445555666";
-
-// The command's standard output; the test fails when it does not exit with 0.
-std::string commandOutput(const std::string& command) {
-    std::string result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        ADD_FAILURE() << "cannot start " << command;
-        return result;
-    }
-    std::array<char, 4096> buffer{};
-    std::size_t read = 0;
-    while ((read = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
-        result.append(buffer.data(), read);
-    }
-    EXPECT_EQ(pclose(pipe), 0) << command;
-    return result;
-}
 
 std::string contentOf(std::string_view lines) {
     return pdf_fixture::contentStream(lines);
