@@ -52,7 +52,9 @@ void appendUtf8(std::string& out, std::uint32_t code) {
 // code and read the literals passed to it.
 class SourceScanner {
 public:
-    SourceScanner(std::string text, std::string file) : text_(std::move(text)), file_(file) {}
+    // In QML files the calls are `Texts.l("…")`, the screens' way to the same catalog.
+    SourceScanner(std::string text, std::string file, bool qml = false)
+        : text_(std::move(text)), file_(file), qml_(qml) {}
 
     std::vector<CallSite> calls() {
         std::vector<CallSite> found;
@@ -82,7 +84,9 @@ public:
                     if (!readLiteral()) {
                         skipCharacter();
                     }
-                } else if (word == "L") {
+                } else if (qml_ ? word == "l" && start >= 6 &&
+                                      text_.compare(start - 6, 6, "Texts.") == 0
+                                : word == "L") {
                     const std::size_t line = lineAt(start);
                     skipSpace();
                     if (at_ < text_.size() && text_[at_] == '(') {
@@ -269,22 +273,30 @@ private:
 
     std::string text_;
     std::string file_;
+    bool qml_ = false;
     std::size_t at_ = 0;
 };
 
 std::vector<CallSite> callsIn(const fs::path& root) {
     std::vector<CallSite> all;
-    for (const auto& entry : fs::recursive_directory_iterator(root / "src")) {
-        const auto extension = entry.path().extension();
-        if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h")) {
+    for (const char* folder : {"src", "app"}) {
+        if (!fs::exists(root / folder)) {
             continue;
         }
-        std::ifstream stream(entry.path(), std::ios::binary);
-        std::ostringstream text;
-        text << stream.rdbuf();
-        for (auto& call :
-             SourceScanner(text.str(), fs::relative(entry.path(), root).string()).calls()) {
-            all.push_back(std::move(call));
+        for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+            const auto extension = entry.path().extension();
+            const bool qml = extension == ".qml" || extension == ".js";
+            if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h" && !qml)) {
+                continue;
+            }
+            std::ifstream stream(entry.path(), std::ios::binary);
+            std::ostringstream text;
+            text << stream.rdbuf();
+            for (auto& call :
+                 SourceScanner(text.str(), fs::relative(entry.path(), root).string(), qml)
+                     .calls()) {
+                all.push_back(std::move(call));
+            }
         }
     }
     return all;
@@ -296,6 +308,7 @@ const std::map<std::string, std::string> indirectCallers{
     {"src/core/Localized.h", "declares L"},
     {"src/core/Localized.cpp", "defines L"},
     {"src/core/NetworkPurpose.cpp", "passes each purpose's English title, checked below"},
+    {"app/model/Texts.cpp", "passes the screens' keys, found in their own files"},
 };
 
 // Keys that reach L through a variable, collected by running the code.
@@ -352,6 +365,20 @@ std::string L(std::string_view key);
                         {"x.cpp:14", std::nullopt},
                         {"x.cpp:15", std::nullopt},
                     }));
+}
+
+TEST(CatalogCompleteness, the_scanner_reads_the_screens_calls_in_qml) {
+    const std::string source = R"qml(
+Text { text: Texts.l("Review %lld documents", [count]) }
+Text { text: l("not ours") + Texts.l(name) } // Texts.l("commented")
+)qml";
+    std::vector<std::pair<std::string, std::optional<std::string>>> seen;
+    for (const auto& call : SourceScanner(source, "x.qml", true).calls()) {
+        seen.emplace_back(call.place, call.key);
+    }
+    using Seen = std::pair<std::string, std::optional<std::string>>;
+    EXPECT_EQ(seen,
+              (std::vector<Seen>{{"x.qml:2", "Review %lld documents"}, {"x.qml:3", std::nullopt}}));
 }
 
 TEST(CatalogCompleteness, every_text_the_engine_localizes_has_a_french_and_an_arabic_entry) {

@@ -1,0 +1,80 @@
+# The application's Qt targets: the model, the theme and their tests. They are
+# compiled as position-independent code with Qt's defines, so they share
+# precompiled headers of their own rather than the engine's.
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Qml Quick DBus Widgets Concurrent Test QuickTest)
+
+# Every application target links the same Qt modules, so the defines Qt adds
+# are the same everywhere and one precompiled header fits them all.
+add_library(rz_qt_base INTERFACE)
+target_link_libraries(rz_qt_base INTERFACE Qt6::Core Qt6::Gui Qt6::Qml Qt6::Quick Qt6::DBus
+                                           Qt6::Widgets Qt6::Concurrent)
+target_compile_definitions(rz_qt_base INTERFACE QT_NO_KEYWORDS QT_NO_CAST_FROM_ASCII
+                                                 QT_NO_NARROWING_CONVERSIONS_IN_CONNECT)
+
+set(RZ_QT_HEADERS
+  <QAbstractListModel> <QByteArray> <QDateTime> <QHash> <QList> <QObject> <QPointer>
+  <QString> <QStringList> <QTimer> <QUrl> <QVariant> <QtQml/QQmlEngine>)
+
+add_library(rz_qt_pch OBJECT ${PROJECT_BINARY_DIR}/rz_precompiled.cpp)
+target_link_libraries(rz_qt_pch PRIVATE rz_qt_base nlohmann_json::nlohmann_json)
+target_precompile_headers(rz_qt_pch PRIVATE ${RZ_COMMON_HEADERS} ${RZ_QT_HEADERS})
+# The test programs' precompiled header, rz_qt_test_pch, is made in tests/app:
+# Qt's test library defines the folder a test program is built in, so the
+# header must be made in the same folder as the programs that use it.
+
+# One static library of the application from every .cpp in its folders; moc
+# runs on the headers that declare Qt objects.
+function(rz_add_app_library name)
+  cmake_parse_arguments(ARG "" "" "FOLDERS;LINKS" ${ARGN})
+  set(sources)
+  foreach(folder IN LISTS ARG_FOLDERS)
+    file(GLOB folder_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp
+                                               ${PROJECT_SOURCE_DIR}/${folder}/*.h)
+    list(APPEND sources ${folder_sources})
+  endforeach()
+  if(NOT sources)
+    return()
+  endif()
+  add_library(${name} STATIC ${sources})
+  set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/app ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC rz_qt_base ${ARG_LINKS})
+  target_link_libraries(${name} PRIVATE nlohmann_json::nlohmann_json)
+  target_precompile_headers(${name} REUSE_FROM rz_qt_pch)
+  rz_unity_build(${name})
+endfunction()
+
+# One GoogleTest executable per application library; Qt runs without a
+# display (offscreen), and QSignalSpy watches the model's notifications.
+function(rz_add_app_tests name)
+  cmake_parse_arguments(ARG "" "" "FOLDERS;LINKS;LABELS" ${ARGN})
+  set(sources)
+  foreach(folder IN LISTS ARG_FOLDERS)
+    file(GLOB folder_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp
+                                               ${PROJECT_SOURCE_DIR}/${folder}/*.h)
+    list(APPEND sources ${folder_sources})
+  endforeach()
+  if(NOT sources)
+    return()
+  endif()
+  foreach(link IN LISTS ARG_LINKS)
+    if(NOT TARGET ${link})
+      return()
+    endif()
+  endforeach()
+  add_executable(${name} ${sources} ${PROJECT_SOURCE_DIR}/tests/app/QtTestMain.cpp)
+  set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/app ${PROJECT_SOURCE_DIR}/src
+                                             ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS} rz_qt_base Qt6::Test GTest::gtest
+                                        GTest::gmock nlohmann_json::nlohmann_json)
+  target_compile_options(${name} PRIVATE ${RZ_TEST_OPTIMISATION})
+  target_precompile_headers(${name} REUSE_FROM rz_qt_test_pch)
+  target_compile_definitions(${name} PRIVATE
+    RZ_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    RZ_PYTHON3="${RZ_PYTHON3}"
+    RZ_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared")
+  rz_unity_build(${name})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+                       PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
