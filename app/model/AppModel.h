@@ -398,6 +398,7 @@ private:
     void restoreActiveBusiness(Store& store, const std::filesystem::path& folder);
     void selectAfterAttach(bool ordinary);
     void releaseLock(const std::filesystem::path& folder);
+    void releaseUnattachedLock(const std::filesystem::path& folder);
     void blockLock(const std::filesystem::path& folder, const QString& message,
                    std::function<void()> then);
 
