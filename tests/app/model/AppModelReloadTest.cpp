@@ -163,6 +163,27 @@ TEST(AppModelReload, WithoutABusinessNothingOfTheLastOneStaysOnShow) {
     EXPECT_EQ(model.intakeLog().size(), 1U);
 }
 
+TEST(AppModelReload, TheIntakeLogKeepsTheFortyNewestIntakeEventsOfTheWholeStore) {
+    Books books;
+    auto& model = books.model;
+    for (int n = 100; n < 170; ++n) {
+        const char* kind = n % 3 == 0 ? "source_synced" : (n % 3 == 1 ? "ingested" : "edited");
+        books.write("INSERT INTO event (id, entity_id, kind, summary, at) VALUES (?, ?, ?, 'x', ?)",
+                    {newID(n), books.entity->id, kind,
+                     n < 140 ? "2026-10-01T10:00:00Z" : "2026-10-02T10:00:00Z"});
+    }
+    model.reload();
+    std::vector<std::string> expected;
+    for (int n = 169; n >= 100 && expected.size() < 40; --n) {
+        if (n % 3 != 2)
+            expected.push_back(newID(n));
+    }
+    std::vector<std::string> shown;
+    for (const auto& event : model.intakeLog())
+        shown.push_back(event.id);
+    EXPECT_EQ(shown, expected);
+}
+
 TEST(AppModelReload, DoesNothingWithoutAStore) {
     ModelFixture fixture;
     AppModel model(fixture.services());
