@@ -75,6 +75,9 @@ function(rz_add_app_tests name)
     RZ_PYTHON3="${RZ_PYTHON3}"
     RZ_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared")
   rz_unity_build(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                       PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  if(ARG_LABELS)
+    list(APPEND properties LABELS "${ARG_LABELS}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
