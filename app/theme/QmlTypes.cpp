@@ -1,0 +1,52 @@
+#include "theme/QmlTypes.h"
+
+#include "model/Texts.h"
+#include "theme/LanguageStore.h"
+#include "theme/ShortcutList.h"
+#include "theme/ThemeStore.h"
+
+#include <QQmlEngine>
+
+namespace rz {
+
+namespace {
+
+constexpr const char* qmlModule = "Rizozazez";
+
+template <typename T>
+void registerSingleton(T& instance, const char* name) {
+    QQmlEngine::setObjectOwnership(&instance, QQmlEngine::CppOwnership);
+    qmlRegisterSingletonInstance(qmlModule, 1, 0, name, &instance);
+}
+
+} // namespace
+
+void registerQmlTypes() {
+    static bool registered = false;
+    if (registered) {
+        return;
+    }
+    registered = true;
+
+    qRegisterMetaType<ThemePalette>();
+    qRegisterMetaType<ThemeMetrics>();
+    qRegisterMetaType<ThemeFonts>();
+
+    static Texts texts;
+    registerSingleton(texts, "Texts");
+    registerSingleton(ThemeStore::shared(), "Theme");
+    registerSingleton(LanguageStore::shared(), "Language");
+    // Option labels are looked up again in a new interface language.
+    QObject::connect(&LanguageStore::shared(), &LanguageStore::languageChanged,
+                     &ThemeStore::shared(), &ThemeStore::refreshTexts);
+
+    // Theme and language presenters.
+    static ShortcutList shortcuts(LanguageStore::shared());
+    registerSingleton(shortcuts, "Shortcuts");
+    // (end of theme and language presenters)
+
+    // Shared components' presenters.
+    // (end of shared components' presenters)
+}
+
+} // namespace rz
