@@ -1,4 +1,13 @@
+#include "core/Preferences.h"
+#include "theme/IconImages.h"
+#include "theme/LanguageStore.h"
+#include "theme/QmlTypes.h"
+#include "theme/SystemAppearance.h"
+#include "theme/ThemeStore.h"
+
+#include <QColor>
 #include <QDir>
+#include <QImage>
 #include <QObject>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -8,18 +17,49 @@ namespace rz {
 namespace qml_test_main {
 
 // Every QML test file sees what the program's screens see: the types and
-// singletons the program registers, the kit's QML folder on the import path,
-// and a folder for the screenshots the tests save for people to look at.
+// singletons the program registers (over preferences kept in memory and a
+// light desktop, so tests change no real settings), the kit's QML folder on
+// the import path, the icons, and a folder for the screenshots the tests save
+// for people to look at (`testOutputFolder`).
+// Reads a picture an item grabbed (grabToImage's result.image): what the
+// software renderer drew, pixel by pixel.
+class TestImages : public QObject {
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    Q_INVOKABLE QColor pixel(const QVariant& image, int x, int y) const {
+        return image.value<QImage>().pixelColor(x, y);
+    }
+};
+
 class QmlTestSetup : public QObject {
     Q_OBJECT
 
 public Q_SLOTS:
+    void applicationAvailable() {
+        static FixedSystemAppearance desktop;
+        const auto preferences = std::make_shared<MemoryPreferences>();
+        ThemeStore::installShared(std::make_unique<ThemeStore>(preferences, desktop));
+        LanguageStore::installShared(
+            std::make_unique<LanguageStore>(preferences, PlatformLanguages{{"en_GB"}, "GB"}));
+        LanguageStore::install();
+        registerQmlTypes();
+    }
+
     void qmlEngineAvailable(QQmlEngine* engine) {
         engine->addImportPath(QStringLiteral(RZ_SOURCE_DIR "/app/qml"));
+        engine->addImageProvider(QStringLiteral("icons"),
+                                 new IconImages(QStringLiteral(RZ_SOURCE_DIR "/app/icons")));
         const QString output = QStringLiteral(RZ_TEST_OUTPUT_DIR);
         QDir().mkpath(output);
         engine->rootContext()->setContextProperty(QStringLiteral("testOutputFolder"), output);
+        engine->rootContext()->setContextProperty(QStringLiteral("testImages"), &images_);
     }
+
+private:
+    TestImages images_;
 };
 
 } // namespace qml_test_main

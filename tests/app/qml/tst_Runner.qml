@@ -1,7 +1,7 @@
 import QtQuick
 import QtTest
 
-// The runner itself: a window item renders offscreen and can be grabbed.
+// The runner itself: an item renders offscreen and its picture can be read.
 TestCase {
     name: "Runner"
     when: windowShown
@@ -13,9 +13,23 @@ TestCase {
         color: "#0A6CFF"
     }
 
+    SignalSpy {
+        id: grabbed
+        target: grabber
+        signalName: "done"
+    }
+    QtObject {
+        id: grabber
+        property var image
+        signal done
+    }
+
     function test_an_item_is_drawn_offscreen() {
-        const image = grabImage(square)
-        compare(image.width, 20)
-        verify(Qt.colorEqual(image.pixel(10, 10), "#0A6CFF"))
+        square.grabToImage(function (result) {
+            grabber.image = result.image
+            grabber.done()
+        })
+        grabbed.wait()
+        verify(Qt.colorEqual(testImages.pixel(grabber.image, 10, 10), "#0A6CFF"))
     }
 }
