@@ -268,7 +268,14 @@ QVariantMap ComponentLooks::warningNote(const QString& skin, const ThemePalette&
     const Skin drawn = skinNamed(skin);
     const WarningNoteLook look = warningNoteLook(drawn);
     const WarningSplit split = splitWarning(text);
-    return {{QStringLiteral("head"), split.head},
+    // One paragraph in two weights: styled text made only of escaped pieces,
+    // so a warning that quotes a name never turns it into markup.
+    const int headWeight = qtWeight(look.head.weight);
+    const QString styled = QStringLiteral("<span style=\"font-weight:%1\">%2</span>%3")
+                               .arg(headWeight)
+                               .arg(split.head.toHtmlEscaped(), split.tail.toHtmlEscaped());
+    return {{QStringLiteral("styledText"), styled},
+            {QStringLiteral("head"), split.head},
             {QStringLiteral("tail"), split.tail},
             {QStringLiteral("headFont"), styledFont(drawn, look.head)},
             {QStringLiteral("tailFont"), styledFont(drawn, look.tail)},

@@ -83,7 +83,8 @@ public:
     // {color, thickness}; `colour` is the caller's own or undefined.
     Q_INVOKABLE QVariantMap rule(const QString& skin, const rz::ThemePalette& palette,
                                  const QVariant& colour) const;
-    // {head, tail, headFont, tailFont, color, symbolColor, background, radius,
+    // {styledText (rich text of the escaped head and tail), head, tail, headFont, tailFont, color,
+    // symbolColor, background, radius,
     //  paddingH, paddingV, spacing, lineSpacing}
     Q_INVOKABLE QVariantMap warningNote(const QString& skin, const rz::ThemePalette& palette,
                                         const QString& text) const;

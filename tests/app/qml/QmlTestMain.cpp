@@ -5,9 +5,7 @@
 #include "theme/SystemAppearance.h"
 #include "theme/ThemeStore.h"
 
-#include <QColor>
 #include <QDir>
-#include <QImage>
 #include <QObject>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -21,19 +19,6 @@ namespace qml_test_main {
 // light desktop, so tests change no real settings), the kit's QML folder on
 // the import path, the icons, and a folder for the screenshots the tests save
 // for people to look at (`testOutputFolder`).
-// Reads a picture an item grabbed (grabToImage's result.image): what the
-// software renderer drew, pixel by pixel.
-class TestImages : public QObject {
-    Q_OBJECT
-
-public:
-    using QObject::QObject;
-
-    Q_INVOKABLE QColor pixel(const QVariant& image, int x, int y) const {
-        return image.value<QImage>().pixelColor(x, y);
-    }
-};
-
 class QmlTestSetup : public QObject {
     Q_OBJECT
 
@@ -54,12 +39,9 @@ public Q_SLOTS:
                                  new IconImages(QStringLiteral(RZ_SOURCE_DIR "/app/icons")));
         const QString output = QStringLiteral(RZ_TEST_OUTPUT_DIR);
         QDir().mkpath(output);
+        qInfo("Screenshots are saved in %s", qPrintable(output));
         engine->rootContext()->setContextProperty(QStringLiteral("testOutputFolder"), output);
-        engine->rootContext()->setContextProperty(QStringLiteral("testImages"), &images_);
     }
-
-private:
-    TestImages images_;
 };
 
 } // namespace qml_test_main

@@ -1,10 +1,12 @@
 import QtQuick
 import QtTest
 
-// The runner itself: an item renders offscreen and its picture can be read.
+// The runner itself: an item renders offscreen and its picture can be read
+// and saved.
 TestCase {
     name: "Runner"
     when: windowShown
+    visible: true
 
     Rectangle {
         id: square
@@ -13,23 +15,9 @@ TestCase {
         color: "#0A6CFF"
     }
 
-    SignalSpy {
-        id: grabbed
-        target: grabber
-        signalName: "done"
-    }
-    QtObject {
-        id: grabber
-        property var image
-        signal done
-    }
-
     function test_an_item_is_drawn_offscreen() {
-        square.grabToImage(function (result) {
-            grabber.image = result.image
-            grabber.done()
-        })
-        grabbed.wait()
-        verify(Qt.colorEqual(testImages.pixel(grabber.image, 10, 10), "#0A6CFF"))
+        const image = grabImage(square)
+        verify(Qt.colorEqual(image.pixel(10, 10), "#0A6CFF"))
+        image.save(testOutputFolder + "/runner.png")
     }
 }
