@@ -21,8 +21,13 @@ T.AbstractButton {
 
     readonly property int currentIndex: Looks.pickerIndex(options, selection)
     readonly property string currentLabel: currentIndex >= 0 ? options[currentIndex].label
-                                                             : Texts.l("Choose…")
+                                                             : noChoiceText(Language.code)
     readonly property var look: Looks.picker(Theme.skin, Theme.palette, mono, hovered, enabled)
+
+    // Looked up again whenever the interface language changes.
+    function noChoiceText(language) {
+        return Texts.l("Choose…")
+    }
 
     function choose(index) {
         const value = options[index].value

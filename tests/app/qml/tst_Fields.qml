@@ -77,6 +77,12 @@ TestCase {
         compare(picker.currentLabel, "Receipt")
         picker.selection = undefined
         compare(picker.currentLabel, "All kinds")
+        picker.selection = "unknown"
+        Language.chooseLanguage("ar")
+        compare(picker.currentLabel, "اختر…")
+        Language.chooseLanguage("fr")
+        compare(picker.currentLabel, "Choisir…")
+        Language.chooseLanguage("system")
     }
 
     function menuOf(control) {
