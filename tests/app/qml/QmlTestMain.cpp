@@ -31,6 +31,7 @@ public Q_SLOTS:
             std::make_unique<LanguageStore>(preferences, PlatformLanguages{{"en_GB"}, "GB"}));
         LanguageStore::install();
         registerQmlTypes();
+        qInfo("Screenshots are saved in %s", RZ_TEST_OUTPUT_DIR);
     }
 
     void qmlEngineAvailable(QQmlEngine* engine) {
@@ -39,7 +40,6 @@ public Q_SLOTS:
                                  new IconImages(QStringLiteral(RZ_SOURCE_DIR "/app/icons")));
         const QString output = QStringLiteral(RZ_TEST_OUTPUT_DIR);
         QDir().mkpath(output);
-        qInfo("Screenshots are saved in %s", qPrintable(output));
         engine->rootContext()->setContextProperty(QStringLiteral("testOutputFolder"), output);
     }
 };

@@ -48,8 +48,51 @@ TestCase {
         }
     }
 
+    WindowBackground {
+        id: ground
+        z: -1
+    }
+    TrafficLightsClearance {
+        id: clearance
+    }
+
     function init() {
         Theme.chooseSkin("glass")
+    }
+
+    function cleanup() {
+        Language.chooseLanguage("system")
+    }
+
+    function test_every_window_is_opaque_in_the_solid_ground() {
+        for (const skin of ["glass", "paper"]) {
+            Theme.chooseSkin(skin)
+            verify(!ground.look.translucent)
+            compare(ground.color, Theme.palette.solidGround)
+            compare(ground.Window.window.color, Theme.palette.solidGround)
+        }
+    }
+
+    function test_content_keeps_clear_of_the_window_buttons_only_against_the_layout() {
+        compare(clearance.width, 0)
+        Language.chooseLanguage("ar")
+        compare(clearance.width, 80)
+        compare(clearance.height, 1)
+    }
+
+    function test_the_raised_highlight_shows_only_where_the_palette_has_one() {
+        const button = createTemporaryObject(buttonComponent, testCase)
+        verify(button.background.children[2].visible)
+        Theme.chooseSkin("paper")
+        verify(!button.background.children[2].visible)
+    }
+
+    Component {
+        id: buttonComponent
+        PaperButton {
+            kind: "primary"
+            text: "Approve"
+        }
     }
 
     function test_a_selected_glass_row_has_an_inset_plate_and_no_line() {
