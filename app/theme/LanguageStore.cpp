@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "core/Preferences.h"
+#include "look/ScreenDates.h"
 
 #include <QVariantMap>
 #include <cstdlib>
@@ -138,6 +139,37 @@ QVariantList LanguageStore::languageOptions() const {
             {QStringLiteral("label"), labels[index]}});
     }
     return options;
+}
+
+QStringList LanguageStore::monthAbbreviations() const {
+    QStringList names;
+    for (const std::string& name : abbreviatedMonthNames(localeIdentifier())) {
+        names.append(QString::fromStdString(name));
+    }
+    return names;
+}
+
+QVariantList LanguageStore::contactLanguageOptions() const {
+    const QString labels[] = {QString::fromStdString(L("Same as Rizozazez Zudur")),
+                              QStringLiteral("English"), QStringLiteral("Français"),
+                              QStringLiteral("العربية")};
+    const QString values[] = {QString(), QStringLiteral("en"), QStringLiteral("fr"),
+                              QStringLiteral("ar")};
+    QVariantList options;
+    for (std::size_t index = 0; index < std::size(values); ++index) {
+        options.append(QVariantMap{{QStringLiteral("value"), values[index]},
+                                   {QStringLiteral("label"), labels[index]}});
+    }
+    return options;
+}
+
+QString LanguageStore::screenDate(QDate day, const QString& format, const QString& skeleton) const {
+    const auto date = LocalDate::make(day.year(), day.month(), day.day());
+    if (!date) {
+        return {};
+    }
+    return QString::fromStdString(rz::screenDate(
+        *date, format.toStdString(), skeleton.toStdString(), codeText(), localeIdentifier()));
 }
 
 void LanguageStore::choose(UILanguage choice) {

@@ -2,6 +2,7 @@
 
 #include "look/UILanguage.h"
 
+#include <QDate>
 #include <QLocale>
 #include <QObject>
 #include <QString>
@@ -41,6 +42,13 @@ class LanguageStore : public QObject {
     // [{value, label}] in the order system, English, French, Arabic; language
     // names in their own language.
     Q_PROPERTY(QVariantList languageOptions READ languageOptions NOTIFY languageChanged)
+    // The twelve abbreviated month names, January first, as the locale writes
+    // them standing alone ("juin", "juil.").
+    Q_PROPERTY(QStringList monthAbbreviations READ monthAbbreviations NOTIFY languageChanged)
+    // The "Writes in" choices of a contact: [{value, label}], the value ""
+    // meaning the application's own language.
+    Q_PROPERTY(
+        QVariantList contactLanguageOptions READ contactLanguageOptions NOTIFY languageChanged)
 
 public:
     LanguageStore(std::shared_ptr<Preferences> preferences, PlatformLanguages platform,
@@ -60,6 +68,14 @@ public:
     bool rightToLeft() const;
     QString choiceName() const;
     QVariantList languageOptions() const;
+
+    QStringList monthAbbreviations() const;
+    QVariantList contactLanguageOptions() const;
+
+    // A day as the screens write it: in English `format` (such as "d MMM
+    // yyyy") in British English whatever the region, otherwise the locale's
+    // own pattern for `skeleton` ("dMMMyyyy") with its digits.
+    Q_INVOKABLE QString screenDate(QDate day, const QString& format, const QString& skeleton) const;
 
     std::string codeText() const;
     std::string localeIdentifier() const;

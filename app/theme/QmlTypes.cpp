@@ -4,6 +4,7 @@
 #include "theme/ComponentLooks.h"
 #include "theme/LanguageStore.h"
 #include "theme/ShortcutList.h"
+#include "theme/SpokenTexts.h"
 #include "theme/ThemeStore.h"
 
 #include <QQmlEngine>
@@ -44,6 +45,8 @@ void registerQmlTypes() {
     // Theme and language presenters.
     static ShortcutList shortcuts(LanguageStore::shared());
     registerSingleton(shortcuts, "Shortcuts");
+    static SpokenTexts spoken(LanguageStore::shared());
+    registerSingleton(spoken, "Spoken");
     // (end of theme and language presenters)
 
     // Shared components' presenters.

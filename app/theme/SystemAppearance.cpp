@@ -61,8 +61,6 @@ PortalAppearance::PortalAppearance(QDBusConnection connection, QObject* parent)
     if (!connection_.isConnected()) {
         return;
     }
-    connection_.connect(portalService, portalPath, portalSettings, QStringLiteral("SettingChanged"),
-                        this, SLOT(settingChanged(QString, QString, QDBusVariant)));
     for (const QString& key : {colourSchemeKey, contrastKey}) {
         QDBusMessage read = QDBusMessage::createMethodCall(portalService, portalPath,
                                                            portalSettings, QStringLiteral("Read"));
@@ -74,6 +72,10 @@ PortalAppearance::PortalAppearance(QDBusConnection connection, QObject* parent)
             apply(key, reply.arguments().constFirst());
         }
     }
+    // Hooked after the first reads: Qt 6.4 refused the hook when it came first
+    // on a connection just opened. Only the portal's own signals are heard.
+    connection_.connect(portalService, portalPath, portalSettings, QStringLiteral("SettingChanged"),
+                        this, SLOT(settingChanged(QString, QString, QDBusVariant)));
 }
 
 void PortalAppearance::settingChanged(const QString& group, const QString& key,

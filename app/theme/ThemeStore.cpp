@@ -4,6 +4,7 @@
 #include "core/Preferences.h"
 #include "theme/SystemAppearance.h"
 
+#include <QDir>
 #include <QFontDatabase>
 #include <QVariantMap>
 
@@ -93,6 +94,22 @@ QFont ThemeFonts::serif(qreal size) const {
 
 qreal ThemeFonts::serifTracking(qreal size) const {
     return skin_ == Skin::glass ? size * -0.022 : 0;
+}
+
+int ThemeFonts::registerFonts(const QString& folder) {
+    int taken = 0;
+    const QDir fonts(folder);
+    // Case matters: "ttf" and "otf" only, as the files are shipped.
+    const QStringList names = fonts.entryList(QDir::Files, QDir::Name);
+    for (const QString& name : names) {
+        if (!name.endsWith(QLatin1String(".ttf")) && !name.endsWith(QLatin1String(".otf"))) {
+            continue;
+        }
+        if (QFontDatabase::addApplicationFont(fonts.filePath(name)) >= 0) {
+            ++taken;
+        }
+    }
+    return taken;
 }
 
 QString ThemeFonts::sansFamily() const {

@@ -199,6 +199,13 @@ public:
     QString monoFamily() const;
     Skin skin() const { return skin_; }
 
+    // Makes the font files the application carries in `folder` (its share
+    // folder's "fonts") available to this process, for families this computer
+    // lacks. Files ending in ".ttf" or ".otf", in lower case, are taken in
+    // name order; a file that does not load is skipped, a missing folder is
+    // no fault. Answers how many files were taken.
+    static int registerFonts(const QString& folder);
+
 private:
     Skin skin_ = Skin::glass;
 };

@@ -90,6 +90,26 @@ TEST(LanguageStore, TheDigitsSwitchIsAlwaysWrittenAndMattersOnlyInArabic) {
     EXPECT_EQ(store->localeIdentifier(), "fr_MA");
 }
 
+TEST(LanguageStore, ScreenDatesAndMonthNamesFollowTheLanguageAndDigits) {
+    Computer computer;
+    computer.platform = {{"en_US"}, "US"};
+    const auto store = computer.store();
+    const QDate day(2026, 3, 5);
+    const QString format = QStringLiteral("d MMM yyyy");
+    const QString skeleton = QStringLiteral("dMMMyyyy");
+    EXPECT_EQ(store->screenDate(day, format, skeleton), QStringLiteral("5 Mar 2026"));
+    QSignalSpy language(store.get(), &LanguageStore::languageChanged);
+    store->choose(UILanguage::fr);
+    EXPECT_EQ(store->screenDate(day, format, skeleton), QStringLiteral("5 mars 2026"));
+    EXPECT_EQ(store->monthAbbreviations().at(5), QStringLiteral("juin"));
+    EXPECT_EQ(store->monthAbbreviations().at(6), QStringLiteral("juil."));
+    store->choose(UILanguage::ar);
+    store->setArabicIndicDigits(true);
+    EXPECT_EQ(store->screenDate(day, format, skeleton), QStringLiteral("٥ مارس ٢٠٢٦"));
+    EXPECT_EQ(language.count(), 3);
+    EXPECT_TRUE(store->screenDate(QDate(), format, skeleton).isEmpty());
+}
+
 TEST(LanguageStore, TheEnginesTextsFollowTheInstalledStore) {
     auto preferences = std::make_shared<MemoryPreferences>();
     LanguageStore::installShared(

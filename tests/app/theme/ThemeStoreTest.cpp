@@ -5,9 +5,11 @@
 #include "theme/QmlTypes.h"
 #include "theme/SystemAppearance.h"
 
+#include <QFile>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace rz {
@@ -157,6 +159,20 @@ TEST(ThemeFonts, TheFamiliesPaperAsksForAreOnThisComputer) {
         const QFontInfo shown(QFont(family, 12));
         EXPECT_EQ(shown.family(), family);
     }
+}
+
+TEST(ThemeFonts, CarriedFontFilesAreTakenByTheirLowerCaseEndingsOnly) {
+    QTemporaryDir folder;
+    const QString mono =
+        QStringLiteral("/usr/share/fonts/truetype/jetbrains-mono/JetBrainsMono-Regular.ttf");
+    ASSERT_TRUE(QFile::copy(mono, folder.filePath(QStringLiteral("Mono.ttf"))));
+    ASSERT_TRUE(QFile::copy(mono, folder.filePath(QStringLiteral("Shouted.TTF"))));
+    QFile broken(folder.filePath(QStringLiteral("Broken.ttf")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a font");
+    broken.close();
+    EXPECT_EQ(ThemeFonts::registerFonts(folder.path()), 1);
+    EXPECT_EQ(ThemeFonts::registerFonts(folder.filePath(QStringLiteral("missing"))), 0);
 }
 
 // QML bindings over the theme are evaluated again when the desktop turns dark

@@ -1,0 +1,131 @@
+import QtQuick
+import Rizozazez
+
+// The sheet that lists the application's keyboard shortcuts in four groups:
+// reviewing over adding in the first column, going places over anywhere in
+// the second. It only shows them; "Done" (or Return) sends `dismissed`.
+Rectangle {
+    id: sheet
+
+    signal dismissed()
+
+    // Key caps in this desktop's forms ("Ctrl+Shift+A") are wider than
+    // symbols; the column fits the widest of them.
+    readonly property real keysWidth: 96
+    readonly property var groups: Shortcuts.groups
+
+    width: 640
+    implicitHeight: content.implicitHeight + 2 * 28
+    color: Theme.palette.ground
+    focus: true
+
+    Keys.onReturnPressed: done.clicked()
+    Keys.onEnterPressed: done.clicked()
+
+    component Section: Column {
+        id: section
+
+        property var group
+
+        spacing: 8
+
+        SectionLabel {
+            label: section.group ? section.group.title : ""
+        }
+        Repeater {
+            model: section.group ? section.group.rows : []
+
+            Item {
+                id: row
+
+                required property var modelData
+
+                objectName: "row"
+                width: keys.width + 12 + action.implicitWidth
+                height: Math.max(keys.height, action.y + action.height)
+                Accessible.role: Accessible.StaticText
+                Accessible.name: modelData.keys + ", " + modelData.action
+
+                Text {
+                    id: keys
+
+                    objectName: "keys"
+                    width: sheet.keysWidth
+                    text: row.modelData.keys
+                    textFormat: Text.PlainText
+                    font: Theme.fonts.mono(12, Font.Medium)
+                    color: Theme.palette.text
+                    // The caps keep their written order in every language.
+                    LayoutMirroring.enabled: false
+                    horizontalAlignment: Text.AlignLeft
+                    Accessible.ignored: true
+                }
+                Text {
+                    id: action
+
+                    objectName: "action"
+                    x: sheet.keysWidth + 12
+                    anchors.baseline: keys.baseline
+                    text: row.modelData.action
+                    textFormat: Text.PlainText
+                    font: Theme.fonts.sans(13, Font.Normal)
+                    color: Theme.palette.text
+                    Accessible.ignored: true
+                }
+            }
+        }
+    }
+
+    Column {
+        id: content
+
+        x: 28
+        y: 28
+        width: sheet.width - 56
+        spacing: 18
+
+        Text {
+            objectName: "heading"
+            text: Texts.l("Keyboard shortcuts")
+            textFormat: Text.PlainText
+            font: Theme.fonts.serif(26)
+            font.letterSpacing: Theme.fonts.serifTracking(26)
+            color: Theme.palette.text
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
+        }
+
+        Row {
+            spacing: 36
+
+            Column {
+                objectName: "firstColumn"
+                spacing: 18
+                Section { group: sheet.groups[0] }
+                Section { group: sheet.groups[2] }
+            }
+            Column {
+                objectName: "secondColumn"
+                spacing: 18
+                Section { group: sheet.groups[1] }
+                Section { group: sheet.groups[3] }
+            }
+        }
+
+        Item {
+            width: content.width
+            height: done.height
+
+            PaperButton {
+                id: done
+
+                objectName: "done"
+                anchors.right: parent.right
+                kind: "primary"
+                buttonHeight: 34
+                text: Texts.l("Done")
+                onClicked: sheet.dismissed()
+            }
+        }
+    }
+}
