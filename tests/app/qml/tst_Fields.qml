@@ -35,6 +35,24 @@ TestCase {
                   { value: "invoice", label: "<b>Acme</b> invoice" }]
         selection: "unknown"
     }
+    PaperPicker {
+        id: narrow
+        x: 250
+        y: 80
+        title: "Period"
+        maxLabelWidth: 60
+        mono: true
+        options: [{ value: 1, label: "October 2026 to December 2026" }]
+        selection: 1
+    }
+    PaperPicker {
+        id: wide
+        x: 250
+        y: 120
+        title: "Period"
+        options: narrow.options
+        selection: 1
+    }
     SignalSpy {
         id: activated
         target: picker
@@ -124,6 +142,17 @@ TestCase {
         tryVerify(() => !menu.opened)
         compare(activated.count, 1)
         compare(picker.selection, "receipt")
+    }
+
+    function test_a_long_choice_is_cut_at_the_widest_allowed_or_shown_whole() {
+        const narrowLabel = narrow.contentItem.children[0].children[0]
+        const wideLabel = wide.contentItem.children[0].children[0]
+        compare(narrowLabel.width, 60)
+        verify(narrowLabel.truncated)
+        compare(narrowLabel.lineCount, 1)
+        compare(narrowLabel.font.family, Theme.fonts.mono(12).family)
+        verify(!wideLabel.truncated)
+        verify(wide.width > wideLabel.implicitWidth)
     }
 
     function test_hover_strengthens_the_border_of_an_enabled_picker_only() {
