@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QVariantMap>
+#include <algorithm>
 
 namespace rz {
 
@@ -43,9 +44,15 @@ QString desktopFamily() {
     return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
 }
 
+// Sizes are the screens' logical pixels (the unit of every other length they
+// use), not typographic points, which Qt would scale by the screen's 96 dpi.
+void setScreenSize(QFont& font, qreal size) {
+    font.setPixelSize(std::max(1, qRound(size)));
+}
+
 QFont sizedFont(const QString& family, qreal size, int weight) {
     QFont font(family);
-    font.setPointSizeF(size);
+    setScreenSize(font, size);
     font.setWeight(static_cast<QFont::Weight>(weight));
     return font;
 }
@@ -85,7 +92,7 @@ QFont ThemeFonts::serif(qreal size) const {
     if (skin_ == Skin::paper) {
         QFont font(QStringLiteral("serif"));
         font.setStyleHint(QFont::Serif);
-        font.setPointSizeF(size);
+        setScreenSize(font, size);
         font.setWeight(QFont::Normal);
         return font;
     }
@@ -110,6 +117,12 @@ int ThemeFonts::registerFonts(const QString& folder) {
         }
     }
     return taken;
+}
+
+QFont ThemeFonts::serifText(qreal size) const {
+    QFont font = serif(size);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, serifTracking(size));
+    return font;
 }
 
 QString ThemeFonts::sansFamily() const {

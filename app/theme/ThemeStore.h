@@ -174,7 +174,8 @@ private:
 };
 
 // The font tokens of a skin: views never name a family or a size of their own.
-// Weights are QFont weights (QML's Font.Medium, Font.DemiBold …).
+// Sizes are in the screens' logical pixels (rounded to whole pixels); weights
+// are QFont weights (QML's Font.Medium, Font.DemiBold …).
 class ThemeFonts {
     Q_GADGET
     Q_PROPERTY(QString sansFamily READ sansFamily)
@@ -194,6 +195,8 @@ public:
     Q_INVOKABLE QFont serif(qreal size) const;
     // The letter spacing of a heading set with serif(size), in points.
     Q_INVOKABLE qreal serifTracking(qreal size) const;
+    // A heading's font: serif(size) with its letter spacing applied.
+    Q_INVOKABLE QFont serifText(qreal size) const;
 
     QString sansFamily() const;
     QString monoFamily() const;

@@ -16,11 +16,20 @@ PaperPicker {
     mono: false
     maxLabelWidth: 0
     options: Language.contactLanguageOptions
-    selection: picker.language === undefined || picker.language === null ? "" : picker.language
+    selection: shownSelection()
     ToolTip.text: Texts.l("Reminders and other mails to them are written in this language")
     ToolTip.visible: picker.hovered
     ToolTip.delay: 800
     Accessible.description: Texts.l("Reminders and other mails to them are written in this language")
 
-    onActivated: value => picker.chosen(value === "" ? undefined : value)
+    function shownSelection() {
+        return picker.language === undefined || picker.language === null ? "" : picker.language
+    }
+
+    // Choosing writes the picker's selection; it is bound to `language` again
+    // so that the picker keeps showing what the caller stores.
+    onActivated: value => {
+        picker.selection = Qt.binding(shownSelection)
+        picker.chosen(value === "" ? undefined : value)
+    }
 }

@@ -11,8 +11,9 @@ Rectangle {
 
     // Key caps in this desktop's forms ("Ctrl+Shift+A") are wider than
     // symbols; the column fits the widest of them.
-    readonly property real keysWidth: 96
+    readonly property real keysWidth: 90
     readonly property var groups: Shortcuts.groups
+    readonly property real columnWidth: (width - 2 * 28 - 36) / 2
 
     width: 640
     implicitHeight: content.implicitHeight + 2 * 28
@@ -27,6 +28,7 @@ Rectangle {
 
         property var group
 
+        width: sheet.columnWidth
         spacing: 8
 
         SectionLabel {
@@ -35,14 +37,13 @@ Rectangle {
         Repeater {
             model: section.group ? section.group.rows : []
 
-            Item {
+            Row {
                 id: row
 
                 required property var modelData
 
                 objectName: "row"
-                width: keys.width + 12 + action.implicitWidth
-                height: Math.max(keys.height, action.y + action.height)
+                spacing: 12
                 Accessible.role: Accessible.StaticText
                 Accessible.name: modelData.keys + ", " + modelData.action
 
@@ -51,20 +52,19 @@ Rectangle {
 
                     objectName: "keys"
                     width: sheet.keysWidth
+                    // Latin key names: the caps read left to right, in their
+                    // written order, in every language.
                     text: row.modelData.keys
                     textFormat: Text.PlainText
                     font: Theme.fonts.mono(12, Font.Medium)
                     color: Theme.palette.text
-                    // The caps keep their written order in every language.
-                    LayoutMirroring.enabled: false
-                    horizontalAlignment: Text.AlignLeft
                     Accessible.ignored: true
                 }
                 Text {
-                    id: action
-
                     objectName: "action"
-                    x: sheet.keysWidth + 12
+                    // Long actions wrap within the column: the sheet keeps its width.
+                    width: section.width - sheet.keysWidth - row.spacing
+                    wrapMode: Text.Wrap
                     anchors.baseline: keys.baseline
                     text: row.modelData.action
                     textFormat: Text.PlainText
@@ -88,8 +88,7 @@ Rectangle {
             objectName: "heading"
             text: Texts.l("Keyboard shortcuts")
             textFormat: Text.PlainText
-            font: Theme.fonts.serif(26)
-            font.letterSpacing: Theme.fonts.serifTracking(26)
+            font: Theme.fonts.serifText(26)
             color: Theme.palette.text
             Accessible.role: Accessible.Heading
             Accessible.name: text

@@ -133,7 +133,8 @@ Item {
 
         // The detail.
         Rectangle {
-            width: content.width - x
+            // What the sidebar, the list and the rules or gaps leave.
+            width: content.width - 34 - 44 - (preview.glass ? 2 * content.spacing : 1)
             height: content.height
             radius: 6
             color: preview.glass ? preview.palette.panelDetail : "transparent"

@@ -58,7 +58,10 @@ Row {
                             anchors.fill: parent
                             skin: tile.skin
                             appearance: Theme.appearance
-                            layer.enabled: true
+                            // The software renderer draws no shader effects:
+                            // there the miniature keeps square corners under
+                            // its rounded border.
+                            layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
                             layer.effect: OpacityMask {
                                 maskSource: Rectangle {
                                     width: preview.width

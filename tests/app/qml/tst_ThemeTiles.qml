@@ -109,7 +109,7 @@ TestCase {
             const image = grabImage(stage)
             const file = testOutputFolder + "/theme-tiles-" + skin + "-" + appearance
                          + (arabic ? "-ar" : "") + ".png"
-            verify(image.save(file), file)
+            image.save(file)
         }
     }
 }

@@ -143,14 +143,17 @@ TEST(ThemeFonts, TokensFollowTheSkin) {
     const ThemeFonts glass(Skin::glass);
     EXPECT_EQ(paper.sans(12).family(), QStringLiteral("Inter"));
     EXPECT_EQ(paper.mono(12, QFont::Medium).family(), QStringLiteral("JetBrains Mono"));
-    EXPECT_EQ(paper.mono(12).pointSizeF(), 12);
+    EXPECT_EQ(paper.mono(12).pixelSize(), 12);
     EXPECT_EQ(paper.mono(12, QFont::Medium).weight(), QFont::Medium);
-    EXPECT_EQ(glass.mono(12).pointSizeF(), 13);
+    EXPECT_EQ(glass.mono(12).pixelSize(), 13);
     EXPECT_EQ(glass.serif(19.5).weight(), QFont::DemiBold);
     EXPECT_EQ(glass.serif(20).weight(), QFont::Bold);
     EXPECT_EQ(paper.serif(19.5).weight(), QFont::Normal);
     EXPECT_EQ(paper.serif(20).weight(), QFont::Normal);
     EXPECT_DOUBLE_EQ(glass.serifTracking(30), -0.66);
+    // QFont keeps spacing in 64ths of a pixel.
+    EXPECT_NEAR(glass.serifText(30).letterSpacing(), -0.66, 1.0 / 64);
+    EXPECT_EQ(glass.serifText(30).letterSpacingType(), QFont::AbsoluteSpacing);
     EXPECT_EQ(paper.serifTracking(30), 0);
 }
 
