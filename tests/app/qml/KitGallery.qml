@@ -10,6 +10,14 @@ Item {
 
     property bool arabic: false
     function t(english, arabicText) { return arabic ? arabicText : english }
+    function row(index) {
+        return [
+            { name: "Café <b>Lumière</b>", amount: "42,80 €", tone: "amber", chip: t("Check", "تحقق") },
+            { name: t("Stonebay Hardware", "متجر ستونباي"), amount: "118,00 €", tone: "green", chip: t("Approved", "معتمد") },
+            { name: t("Northwind Rail", "قطارات نورثويند"), amount: "23,10 €", tone: "blue", chip: t("Receipt", "إيصال") },
+            { name: t("Office rent, October", "إيجار المكتب، أكتوبر"), amount: "950,00 €", tone: "grey", chip: "INV-0042" }
+        ][index]
+    }
 
     width: 640
     height: 560
@@ -40,15 +48,12 @@ Item {
                     label: gallery.t("Needs review", "بحاجة إلى مراجعة")
                 }
                 Repeater {
-                    model: [
-                        { name: "Café <b>Lumière</b>", amount: "42,80 €", tone: "amber", chip: gallery.t("Check", "تحقق") },
-                        { name: gallery.t("Stonebay Hardware", "متجر ستونباي"), amount: "118,00 €", tone: "green", chip: gallery.t("Approved", "معتمد") },
-                        { name: gallery.t("Northwind Rail", "قطارات نورثويند"), amount: "23,10 €", tone: "blue", chip: gallery.t("Receipt", "إيصال") },
-                        { name: gallery.t("Office rent, October", "إيجار المكتب، أكتوبر"), amount: "950,00 €", tone: "grey", chip: "INV-0042" }
-                    ]
+                    // A fixed count: a model rebuilt on a language change would
+                    // replace the rows while the layout arranges them.
+                    model: 4
                     delegate: ListRowChrome {
-                        required property var modelData
                         required property int index
+                        readonly property var modelData: gallery.row(index)
                         Layout.fillWidth: true
                         selected: index === 1 || index === 2
                         rule: index === 3 ? "strong" : "light"
