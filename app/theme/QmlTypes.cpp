@@ -1,6 +1,7 @@
 #include "theme/QmlTypes.h"
 
 #include "model/Texts.h"
+#include "theme/ComponentLooks.h"
 #include "theme/LanguageStore.h"
 #include "theme/ShortcutList.h"
 #include "theme/SpokenTexts.h"
@@ -49,6 +50,8 @@ void registerQmlTypes() {
     // (end of theme and language presenters)
 
     // Shared components' presenters.
+    static ComponentLooks looks;
+    registerSingleton(looks, "Looks");
     // (end of shared components' presenters)
 }
 

@@ -1,0 +1,39 @@
+import QtQuick
+import Rizozazez
+
+// A small coloured label for a status, a kind or a tag, in one of the tones
+// "amber", "blue", "green" or "grey". A text too long for the chip is cut.
+Rectangle {
+    id: chip
+
+    property string label
+    property string tone: "grey"
+    property bool mono: false
+
+    readonly property var look: Looks.chip(Theme.skin, Theme.palette, tone, mono)
+
+    implicitWidth: text.implicitWidth + 2 * look.paddingH
+    implicitHeight: text.implicitHeight + 2 * look.paddingV
+    radius: Math.min(look.radius, height / 2)
+    color: look.background
+    Accessible.role: Accessible.StaticText
+    Accessible.name: label
+
+    Text {
+        id: text
+        anchors.fill: parent
+        anchors.leftMargin: chip.look.paddingH
+        anchors.rightMargin: chip.look.paddingH
+        anchors.topMargin: chip.look.paddingV
+        anchors.bottomMargin: chip.look.paddingV
+        text: chip.label
+        font: chip.look.font
+        color: chip.look.foreground
+        textFormat: Text.PlainText
+        maximumLineCount: 1
+        wrapMode: Text.NoWrap
+        elide: Text.ElideRight
+        verticalAlignment: Text.AlignVCenter
+        Accessible.ignored: true
+    }
+}

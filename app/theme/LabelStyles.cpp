@@ -1,0 +1,110 @@
+#include "theme/LabelStyles.h"
+
+#include <QStringList>
+
+namespace rz {
+
+TextStyle kickerStyle(Skin skin, double size, double tracking) {
+    if (skin == Skin::paper) {
+        return {FontFace::mono, size, FontWeight::regular, tracking, true};
+    }
+    return {FontFace::sans, size, FontWeight::medium, 0, false};
+}
+
+TextStyle sectionLabelStyle(Skin skin) {
+    if (skin == Skin::paper) {
+        return {FontFace::mono, 10, FontWeight::regular, 1.2, true};
+    }
+    return {FontFace::sans, 11, FontWeight::semibold, 0, false};
+}
+
+QString shownLabelText(const TextStyle& style, const QString& text) {
+    return style.uppercase ? text.toUpper() : text;
+}
+
+ChipLook chipLook(Skin skin, bool mono) {
+    ChipLook look;
+    look.text = mono ? TextStyle{FontFace::mono, 11, FontWeight::regular, 0, false}
+                     : TextStyle{FontFace::sans, 11.5, FontWeight::medium, 0, false};
+    look.paddingH = skin == Skin::paper ? 7 : 9;
+    look.paddingV = 2;
+    look.radius = skin == Skin::paper ? 2 : 999;
+    return look;
+}
+
+KbdLook kbdLook(bool onAccent) {
+    KbdLook look;
+    look.text = {FontFace::mono, 10, FontWeight::regular, 0, false};
+    look.colour = onAccent ? &Palette::onPrimary : &Palette::textSecondary;
+    look.opacity = onAccent ? 0.7 : 1;
+    return look;
+}
+
+namespace {
+
+// The other platform's modifier and key symbols and the names this desktop's
+// keys carry.
+struct KeySymbol {
+    char16_t symbol;
+    const char* name;
+    bool modifier;
+};
+
+constexpr KeySymbol keySymbols[] = {
+    {u'⌘', "Ctrl", true},       {u'⌃', "Ctrl", true},    {u'⇧', "Shift", true},
+    {u'⌥', "Alt", true},        {u'↩', "Enter", false},  {u'⏎', "Enter", false},
+    {u'⌫', "Backspace", false}, {u'⌦', "Delete", false}, {u'⎋', "Esc", false},
+    {u'⇥', "Tab", false},       {u'␣', "Space", false},  {u'↑', "Up", false},
+    {u'↓', "Down", false},      {u'←', "Left", false},   {u'→', "Right", false},
+};
+
+const KeySymbol* keySymbolOf(QChar character) {
+    for (const KeySymbol& key : keySymbols) {
+        if (character.unicode() == key.symbol) {
+            return &key;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QString keyCapText(const QString& key) {
+    bool anySymbol = false;
+    for (const QChar character : key) {
+        anySymbol = anySymbol || keySymbolOf(character) != nullptr;
+    }
+    if (!anySymbol) {
+        return key;
+    }
+    // Modifiers first, each once, in the order this desktop writes them; then
+    // the key itself.
+    QStringList modifiers;
+    QString rest;
+    for (const QChar character : key) {
+        const KeySymbol* symbol = keySymbolOf(character);
+        if (symbol == nullptr) {
+            rest += character;
+        } else if (symbol->modifier) {
+            const QString name = QString::fromLatin1(symbol->name);
+            if (!modifiers.contains(name)) {
+                modifiers.append(name);
+            }
+        } else {
+            rest += QString::fromLatin1(symbol->name);
+        }
+    }
+    QStringList parts;
+    for (const char* name : {"Ctrl", "Shift", "Alt"}) {
+        if (modifiers.contains(QString::fromLatin1(name))) {
+            parts.append(QString::fromLatin1(name));
+        }
+    }
+    rest = rest.trimmed();
+    if (!rest.isEmpty()) {
+        parts.append(rest.size() == 1 ? rest.toUpper() : rest);
+    }
+    return parts.join(u'+');
+}
+
+} // namespace rz

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "theme/KitStyle.h"
+
+#include <QString>
+
+namespace rz {
+
+// A small caption over a title or a group, at the caller's size and (paper)
+// letter spacing. It sets no colour: the caller gives one.
+TextStyle kickerStyle(Skin skin, double size, double tracking);
+
+// The heading of a section of a pane or sheet, drawn in textSecondary.
+TextStyle sectionLabelStyle(Skin skin);
+
+// `text` as a label of `style` shows it: in capitals when the style asks,
+// by plain Unicode upper-casing whatever the interface language.
+QString shownLabelText(const TextStyle& style, const QString& text);
+
+// A small coloured label; its colours are the tone's chip pair.
+struct ChipLook {
+    TextStyle text;
+    double paddingH = 0;
+    double paddingV = 0;
+    // 999 makes a capsule at any height.
+    double radius = 0;
+};
+
+ChipLook chipLook(Skin skin, bool mono);
+
+// The hint of a keyboard shortcut: monospaced text, no key-cap frame.
+struct KbdLook {
+    TextStyle text;
+    PaletteRole colour = nullptr;
+    double opacity = 1;
+};
+
+KbdLook kbdLook(bool onAccent);
+
+// A shortcut written with the other platform's key symbols (⌘⇧K, ⌥↩) in the
+// form this desktop prints on its keys: "Ctrl+Shift+K", "Alt+Enter". Text
+// already in that form is kept as it is.
+QString keyCapText(const QString& key);
+
+} // namespace rz

@@ -1,0 +1,52 @@
+#include "core/Preferences.h"
+#include "theme/IconImages.h"
+#include "theme/LanguageStore.h"
+#include "theme/QmlTypes.h"
+#include "theme/SystemAppearance.h"
+#include "theme/ThemeStore.h"
+
+#include <QDir>
+#include <QObject>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QtQuickTest/quicktest.h>
+
+namespace rz {
+namespace qml_test_main {
+
+// Every QML test file sees what the program's screens see: the types and
+// singletons the program registers (over preferences kept in memory and a
+// light desktop, so tests change no real settings), the kit's QML folder on
+// the import path, the icons, and a folder for the screenshots the tests save
+// for people to look at (`testOutputFolder`).
+class QmlTestSetup : public QObject {
+    Q_OBJECT
+
+public Q_SLOTS:
+    void applicationAvailable() {
+        static FixedSystemAppearance desktop;
+        const auto preferences = std::make_shared<MemoryPreferences>();
+        ThemeStore::installShared(std::make_unique<ThemeStore>(preferences, desktop));
+        LanguageStore::installShared(
+            std::make_unique<LanguageStore>(preferences, PlatformLanguages{{"en_GB"}, "GB"}));
+        LanguageStore::install();
+        registerQmlTypes();
+        qInfo("Screenshots are saved in %s", RZ_TEST_OUTPUT_DIR);
+    }
+
+    void qmlEngineAvailable(QQmlEngine* engine) {
+        engine->addImportPath(QStringLiteral(RZ_SOURCE_DIR "/app/qml"));
+        engine->addImageProvider(QStringLiteral("icons"),
+                                 new IconImages(QStringLiteral(RZ_SOURCE_DIR "/app/icons")));
+        const QString output = QStringLiteral(RZ_TEST_OUTPUT_DIR);
+        QDir().mkpath(output);
+        engine->rootContext()->setContextProperty(QStringLiteral("testOutputFolder"), output);
+    }
+};
+
+} // namespace qml_test_main
+} // namespace rz
+
+QUICK_TEST_MAIN_WITH_SETUP(rz_app_qml_tests, rz::qml_test_main::QmlTestSetup)
+
+#include "QmlTestMain.moc"

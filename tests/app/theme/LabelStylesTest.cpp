@@ -1,0 +1,64 @@
+#include "theme/LabelStyles.h"
+
+#include <gtest/gtest.h>
+
+namespace rz {
+namespace label_styles_test {
+
+TEST(LabelStyles, PaperSetsCaptionsInSpacedCapitalsAndGlassKeepsTheirCase) {
+    const QString text = QStringLiteral("Période straße");
+
+    const TextStyle paperKicker = kickerStyle(Skin::paper, 9, 1.4);
+    EXPECT_EQ(paperKicker, (TextStyle{FontFace::mono, 9, FontWeight::regular, 1.4, true}));
+    EXPECT_EQ(shownLabelText(paperKicker, text), QStringLiteral("PÉRIODE STRASSE"));
+
+    const TextStyle glassKicker = kickerStyle(Skin::glass, 9, 1.4);
+    EXPECT_EQ(glassKicker, (TextStyle{FontFace::sans, 9, FontWeight::medium, 0, false}));
+    EXPECT_EQ(shownLabelText(glassKicker, text), text);
+
+    EXPECT_EQ(sectionLabelStyle(Skin::paper),
+              (TextStyle{FontFace::mono, 10, FontWeight::regular, 1.2, true}));
+    EXPECT_EQ(sectionLabelStyle(Skin::glass),
+              (TextStyle{FontFace::sans, 11, FontWeight::semibold, 0, false}));
+}
+
+TEST(LabelStyles, ChipsAreCapsulesInGlassAndKeepSmallCornersInPaper) {
+    const ChipLook paper = chipLook(Skin::paper, true);
+    EXPECT_EQ(paper.radius, 2);
+    EXPECT_EQ(paper.paddingH, 7);
+    EXPECT_EQ(paper.text, (TextStyle{FontFace::mono, 11, FontWeight::regular, 0, false}));
+
+    const ChipLook glass = chipLook(Skin::glass, false);
+    EXPECT_EQ(glass.radius, 999);
+    EXPECT_EQ(glass.paddingH, 9);
+    EXPECT_EQ(glass.paddingV, 2);
+    EXPECT_EQ(glass.text, (TextStyle{FontFace::sans, 11.5, FontWeight::medium, 0, false}));
+}
+
+TEST(LabelStyles, AKeyHintOnAnAccentFaceIsFadedOnPrimaryInk) {
+    EXPECT_EQ(kbdLook(true).colour, &Palette::onPrimary);
+    EXPECT_EQ(kbdLook(true).opacity, 0.7);
+    EXPECT_EQ(kbdLook(false).colour, &Palette::textSecondary);
+    EXPECT_EQ(kbdLook(false).opacity, 1);
+}
+
+TEST(LabelStyles, KeyCapsUseTheNamesThisDesktopPrintsOnItsKeys) {
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("⌘K"), QStringLiteral("Ctrl+K")},
+        {QStringLiteral("⇧⌘a"), QStringLiteral("Ctrl+Shift+A")},
+        {QStringLiteral("⌥↩"), QStringLiteral("Alt+Enter")},
+        {QStringLiteral("⌘⌫"), QStringLiteral("Ctrl+Backspace")},
+        {QStringLiteral("⎋"), QStringLiteral("Esc")},
+        {QStringLiteral("⌘,"), QStringLiteral("Ctrl+,")},
+        // Already in this desktop's form, or no shortcut at all: unchanged.
+        {QStringLiteral("Ctrl+Shift+A"), QStringLiteral("Ctrl+Shift+A")},
+        {QStringLiteral("A  Ctrl+Enter"), QStringLiteral("A  Ctrl+Enter")},
+        {QStringLiteral("J"), QStringLiteral("J")},
+    };
+    for (const auto& [key, shown] : cases) {
+        EXPECT_EQ(keyCapText(key), shown) << key.toStdString();
+    }
+}
+
+} // namespace label_styles_test
+} // namespace rz
