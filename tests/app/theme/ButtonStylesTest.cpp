@@ -63,7 +63,7 @@ TEST(ButtonStyles, TheFaceFollowsKindSkinAndPointer) {
          &Palette::edgeStrong, &Palette::text},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message()
+        SCOPED_TRACE(::testing::Message()
                      << rawValue(c.skin) << " kind " << static_cast<int>(c.kind) << " hovered "
                      << c.state.hovered << " enabled " << c.state.enabled);
         const ButtonLook look = paperButtonLook(c.skin, c.kind, 28, c.state);
@@ -180,7 +180,7 @@ TEST(ButtonStyles, LinksAreUnderlinedOnlyWhenActiveOnPaper) {
     };
     for (const Case& c : cases) {
         const LinkLook look = underlineLinkLook(c.skin, c.active, c.ownColour, atRest);
-        SCOPED_TRACE(testing::Message() << rawValue(c.skin) << " active " << c.active);
+        SCOPED_TRACE(::testing::Message() << rawValue(c.skin) << " active " << c.active);
         EXPECT_EQ(look.colour, c.colour);
         EXPECT_EQ(look.useOwnColour, c.useOwn);
         EXPECT_EQ(look.underline, c.underline);

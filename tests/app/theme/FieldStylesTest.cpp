@@ -25,7 +25,7 @@ TEST(FieldStyles, TheBorderTellsWhetherAFieldTracksAndHasFocus) {
     };
     for (const Case& c : cases) {
         const FieldBoxLook look = fieldBoxLook(c.skin, c.tracksFocus, false, c.focused);
-        SCOPED_TRACE(testing::Message() << rawValue(c.skin) << " tracks " << c.tracksFocus
+        SCOPED_TRACE(::testing::Message() << rawValue(c.skin) << " tracks " << c.tracksFocus
                                         << " focused " << c.focused);
         EXPECT_EQ(look.border, c.border);
         EXPECT_EQ(look.borderWidth, c.width);

@@ -28,7 +28,7 @@ TEST(RowChrome, EachSkinPadsFillsAndRulesItsRows) {
         {Skin::glass, false, RowRule::light, true, 18, 15, nullptr, false, nullptr},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message()
+        SCOPED_TRACE(::testing::Message()
                      << rawValue(c.skin) << " selected " << c.selected << " compact " << c.compact);
         const RowChromeLook look = rowChromeLook(c.skin, c.selected, c.rule, c.compact);
         EXPECT_EQ(look.contentPaddingH + look.insetH, c.paddingH);
