@@ -84,6 +84,7 @@ const std::vector<std::string> zone = {
     "--mx-host=pref.test,ten-a.pref.test,10",
     "--mx-host=pref.test,five.pref.test,5",
     "--mx-host=pref.test,ten-b.pref.test,10",
+    "--cname=alias.test,pref.test",
     "--mx-host=google.test,aspmx.l.google.com,1",
     "--mx-host=google.test,mx.google.test,5",
     "--srv-host=_imaps._tcp.srv.test,imap.srv.test,1993,0,5",
@@ -218,8 +219,8 @@ TEST(AutoconfigOverHttps, files_answer_in_rank_order_and_hostile_ones_do_not_pas
     // Redirects: down to plain HTTP, to a host outside the domain, and within it.
     const std::string port = ":" + std::to_string(files.tlsPort);
     files.put("autoconfig.hop.test" + ownPath + ".location",
-              "http://autoconfig.hop.test:" + std::to_string(files.httpPort) + ownPath);
-    files.put("autoconfig.hop.test" + ownPath, imapFile("imap.hop.test"));
+              "http://autoconfig.hop.test:" + std::to_string(files.httpPort) + "/plain.xml");
+    files.put("autoconfig.hop.test/plain.xml", imapFile("imap.hop.test"));
     files.put("hop.test" + wellKnownPath + ".location",
               "https://attacker.test" + port + wellKnownPath);
     files.put("attacker.test" + wellKnownPath, imapFile("imap.hop.test"));
@@ -289,6 +290,18 @@ TEST(AutoconfigOverHttps, a_file_of_the_size_limit_or_more_is_cut_off_unread) {
             << c.name;
         EXPECT_LT(std::chrono::steady_clock::now() - started, 5s) << c.name;
     }
+    // A server that keeps the transfer alive with a byte now and then is left
+    // when the request's time is up.
+    files.put("autoconfig.own.test/slow.xml.trickle", "");
+    auto gate = files.gate();
+    SystemDNS noDNS(1s);
+    const MailServerLookup lookup(true, *gate, noDNS, files.places());
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(lookup.autoconfig(url + "/slow.xml", "jo@own.test", "own.test", now));
+    const auto waited = std::chrono::steady_clock::now() - started;
+    EXPECT_GE(waited, MailServerLookup::autoconfigTimeout - 500ms);
+    EXPECT_LT(waited, MailServerLookup::autoconfigTimeout + 3s);
+
     // The huge stream ended early: the client left long before its end.
     const std::vector<std::string> sent = files.streamed(streams);
     ASSERT_EQ(sent.size(), streams);

@@ -8,6 +8,7 @@ Files come from --folder, by the request's host name and path:
                                    "<host>/<path>.body" padded with spaces to
                                    the byte count the .stream file holds,
                                    written until done or the client leaves
+<folder>/<host>/<path>.trickle     200, then one byte every 0.2 seconds for a minute
 anything else                      404
 
 Prints "TLS <port>" and "HTTP <port>" once ready, "HIT <scheme> <host> <path>"
@@ -19,6 +20,7 @@ import os
 import ssl
 import sys
 import threading
+import time
 
 
 def say(line):
@@ -75,6 +77,17 @@ class Handler(http.server.BaseHTTPRequestHandler):
         elif os.path.isfile(file + ".location"):
             with open(file + ".location") as f:
                 self.answer(302, headers=[("Location", f.read().strip())])
+        elif os.path.isfile(file + ".trickle"):
+            self.send_response(200)
+            self.send_header("Content-Length", "300")
+            self.end_headers()
+            try:
+                for _ in range(300):
+                    self.wfile.write(b" ")
+                    self.wfile.flush()
+                    time.sleep(0.2)
+            except OSError:
+                pass
         elif os.path.isfile(file + ".stream"):
             with open(file + ".stream") as f:
                 total = int(f.read())
