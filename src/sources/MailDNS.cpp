@@ -80,6 +80,15 @@ std::vector<SystemDNS::Record> SystemDNS::records(const std::string& name, std::
         return {};
     }
     message->resize(std::min(static_cast<std::size_t>(length), largestAnswer));
+    return answerRecords(std::move(message), type);
+}
+
+std::vector<SystemDNS::Record>
+SystemDNS::answerRecords(std::shared_ptr<const std::vector<std::uint8_t>> message,
+                         std::uint16_t type) {
+    if (!message || message->size() > largestAnswer) {
+        return {};
+    }
     ns_msg parsed{};
     if (ns_initparse(message->data(), static_cast<int>(message->size()), &parsed) != 0) {
         return {};

@@ -82,6 +82,12 @@ public:
                                        std::chrono::duration<double> timeout,
                                        const std::optional<NameServer>& server = std::nullopt);
 
+    // The records of class IN and type `type` in the answer section of a
+    // whole DNS answer message, in order; records of other types (a CNAME
+    // on the way) are passed over. Empty when the message does not parse.
+    static std::vector<Record>
+    answerRecords(std::shared_ptr<const std::vector<std::uint8_t>> message, std::uint16_t type);
+
     // The record's fields, or none when the data is too short or its name
     // cannot be read inside the record (also through compression pointers).
     static std::optional<MXRecord> parseMX(const Record& record);

@@ -108,6 +108,37 @@ TEST(MailDNSRecords, service_targets_take_the_port_not_the_weight) {
     }
 }
 
+// An answer to "alias.test MX" as a resolver compresses it: a CNAME to
+// pref.test, then two exchangers whose names point back into the message.
+Bytes aliasAnswer() {
+    const Bytes header = {0x12, 0x34, 0x81, 0x80, 0, 1, 0, 3, 0, 0, 0, 0};
+    const Bytes question = concat({wireName({"alias", "test"}), {0, 15, 0, 1}}); // 12..27
+    const Bytes ttl = {0, 0, 0x0E, 0x10};
+    // "pref" then a pointer to "test" (offset 18); its data starts at 40.
+    const Bytes cname =
+        concat({{0xC0, 12, 0, 5, 0, 1}, ttl, {0, 7, 4, 'p', 'r', 'e', 'f', 0xC0, 18}});
+    const Bytes mx = concat({{0xC0, 40, 0, 15, 0, 1}, ttl, {0, 7, 0, 10, 2, 'm', 'x', 0xC0, 40}});
+    const Bytes self = concat({{0xC0, 40, 0, 15, 0, 1}, ttl, {0, 4, 0, 5, 0xC0, 40}});
+    return concat({header, question, cname, mx, self});
+}
+
+TEST(MailDNSRecords, a_whole_answer_yields_its_records_of_the_type_asked_for) {
+    const auto message = std::make_shared<const Bytes>(aliasAnswer());
+    std::vector<std::optional<SystemDNS::MXRecord>> exchangers;
+    for (const SystemDNS::Record& record : SystemDNS::answerRecords(message, SystemDNS::typeMX)) {
+        exchangers.push_back(SystemDNS::parseMX(record));
+    }
+    EXPECT_EQ(exchangers,
+              (std::vector<std::optional<SystemDNS::MXRecord>>{
+                  SystemDNS::MXRecord{10, "mx.pref.test"}, SystemDNS::MXRecord{5, "pref.test"}}));
+    EXPECT_TRUE(SystemDNS::answerRecords(message, SystemDNS::typeSRV).empty());
+
+    Bytes cut = aliasAnswer();
+    cut.resize(cut.size() - 3);
+    EXPECT_TRUE(
+        SystemDNS::answerRecords(std::make_shared<const Bytes>(cut), SystemDNS::typeMX).empty());
+}
+
 TEST(MailDNSRecords, no_time_to_ask_gives_nothing_at_once) {
     for (double seconds : {0.0, -1.0}) {
         const auto started = std::chrono::steady_clock::now();
