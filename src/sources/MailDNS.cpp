@@ -106,7 +106,7 @@ SystemDNS::answerRecords(std::shared_ptr<const std::vector<std::uint8_t>> messag
         }
         found.push_back(Record{message,
                                static_cast<std::size_t>(ns_rr_rdata(record) - message->data()),
-                               ns_rr_rdlen(record)});
+                               static_cast<std::size_t>(ns_rr_rdlen(record))});
     }
     return found;
 }
