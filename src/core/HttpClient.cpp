@@ -192,8 +192,10 @@ HttpClient::Exchange HttpClient::send(const NetworkPermit& permit, const HttpReq
                          static_cast<long>(std::max<std::chrono::milliseconds::rep>(
                              1, request.totalTimeout->count())));
     }
-    // A declared length over the limit ends the transfer before the body.
-    curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(body.limit));
+    if (request.bodyLimit && request.method != "HEAD") {
+        // A declared length over the caller's limit ends the transfer before the body.
+        curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(body.limit));
+    }
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &body);
