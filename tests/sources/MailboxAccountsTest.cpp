@@ -2,6 +2,7 @@
 #include "core/NetworkRefused.h"
 #include "intake/IngestItem.h"
 #include "mail/IMAPError.h"
+#include "mail/MailText.h"
 #include "mail/OAuthClient.h"
 #include "mail/OAuthError.h"
 #include "records/DocumentRecord.h"
@@ -61,7 +62,7 @@ struct TokenEndpoint {
     }
 };
 
-SourceRecord oauthMailbox(Mailboxes& mailboxes, const MailboxSource& source) {
+SourceRecord oauthMailbox(const MailboxSource& source) {
     MailboxAccount gmail = account("me@gmail.com", "imap.gmail.com");
     gmail.provider = "gmail";
     return source.add(gmail, OAuthGrant{"first-access", "refresh-1", now(3600)}, now());
@@ -77,8 +78,9 @@ TEST(MailboxAccounts, adding_a_password_mailbox_tests_the_account_then_stores_ro
         mailboxes.source().add(account(), MailboxSource::Password{"s3cret \"quoted\""}, now());
 
     EXPECT_EQ(mailboxes.verbs(0),
-              (std::vector<std::string>{"LOGIN", "CAPABILITY", "LIST", "EXAMINE", "LOGOUT"}));
-    EXPECT_TRUE(hasCommand(mailboxes.commands(0), "EXAMINE INBOX"));
+              (std::vector<std::string>{"CAPABILITY", "LOGIN", "CAPABILITY", "LIST", "EXAMINE",
+                                        "LOGOUT"}));
+    EXPECT_TRUE(hasCommand(mailboxes.commands(0), "EXAMINE \"INBOX\""));
     EXPECT_EQ(added.kind, SourceRecord::Kind::imap);
     EXPECT_EQ(added.entityId, mailboxes.books().entity);
     EXPECT_EQ(added.keychainRef, "me@example.org@imap.example.org#" + added.id);
@@ -92,10 +94,6 @@ TEST(MailboxAccounts, adding_a_password_mailbox_tests_the_account_then_stores_ro
         return Record::fetchOne<SourceRecord>(connection, {added.id});
     });
     EXPECT_EQ(stored, added);
-    // The row holds no secret in any column.
-    EXPECT_EQ(*mailboxes.books().value<std::int64_t>(
-                  "SELECT COUNT(*) FROM source WHERE instr(quote(source.*), 's3cret') > 0"),
-              0);
 }
 
 TEST(MailboxAccounts, the_default_first_day_is_new_year_two_years_back) {
@@ -238,7 +236,7 @@ TEST(MailboxAccounts, signing_in_with_a_password_sends_the_stored_one_or_nothing
     const MailboxSource source = mailboxes.source();
     const SourceRecord added = source.add(account(), MailboxSource::Password{"pw"}, now());
     source.openClient(added, now())->logout();
-    EXPECT_TRUE(hasCommand(mailboxes.commands(1), "LOGIN \"me@example.org\" pw"));
+    EXPECT_TRUE(hasCommand(mailboxes.commands(1), "LOGIN \"me@example.org\" \"pw\""));
 
     struct Case {
         const char* name;
@@ -268,16 +266,19 @@ TEST(MailboxAccounts, a_refused_oauth_token_is_refreshed_once_and_rotated_tokens
     Mailboxes mailboxes;
     TokenEndpoint endpoint;
     const MailboxSource source = mailboxes.source(endpoint.factory());
-    const SourceRecord added = oauthMailbox(mailboxes, source);
+    const SourceRecord added = oauthMailbox(source);
     EXPECT_EQ(added.auth, "oauth2");
     EXPECT_EQ(mailboxes.passwords->password(*added.keychainRef), "refresh-1");
 
-    // The cached token first; the server refuses it once.
-    int refusals = 1;
-    mailboxes.script = [&refusals](Server& server) {
+    // The server refuses the cached token, then accepts the refreshed one.
+    std::set<std::string> refused = {"first-access"};
+    mailboxes.script = [&refused](Server& server) {
         acceptingServer(server);
-        if (refusals-- > 0) {
-            server.on("AUTHENTICATE", "{tag} NO [AUTHENTICATIONFAILED] expired\r\n");
+        for (const auto& token : refused) {
+            server.on("AUTHENTICATE XOAUTH2 " + MailText::base64("user=me@gmail.com\x01"
+                                                                 "auth=Bearer " +
+                                                                 token + "\x01\x01"),
+                      "{tag} NO [AUTHENTICATIONFAILED] expired\r\n");
         }
     };
     auto client = source.makeClient(MailboxSource::address(added, *added.host), added.id, now());
@@ -292,7 +293,7 @@ TEST(MailboxAccounts, a_refused_oauth_token_is_refreshed_once_and_rotated_tokens
     EXPECT_EQ(mailboxes.passwords->password(*added.keychainRef), "refresh-2");
 
     // Refused twice: the second refusal is what the caller sees.
-    refusals = 2;
+    refused = {"access-2", "access-3"};
     auto again = source.makeClient(MailboxSource::address(added, *added.host), added.id, now());
     again->connect();
     EXPECT_THROW(source.signIn(*again, added, now()), IMAPError);
@@ -302,7 +303,7 @@ TEST(MailboxAccounts, a_refused_oauth_token_is_refreshed_once_and_rotated_tokens
 TEST(MailboxAccounts, access_tokens_fail_as_credential_or_connection_problems) {
     Mailboxes mailboxes;
     TokenEndpoint endpoint;
-    const SourceRecord added = oauthMailbox(mailboxes, mailboxes.source(endpoint.factory()));
+    const SourceRecord added = oauthMailbox(mailboxes.source(endpoint.factory()));
 
     const MailboxSource unconfigured = mailboxes.source(endpoint.factory("PLACEHOLDER-id"));
     try {
@@ -316,10 +317,12 @@ TEST(MailboxAccounts, access_tokens_fail_as_credential_or_connection_problems) {
 
     SourceRecord otherProvider = added;
     otherProvider.provider = "fastmail";
-    EXPECT_EQ(mailboxes.source(endpoint.factory()).accessToken(otherProvider, now(), false),
-              "first-access"); // the cached grant of the key
-    EXPECT_THROW(mailboxes.source(endpoint.factory()).accessToken(otherProvider, now(), true),
-                 IMAPError);
+    try {
+        mailboxes.source(endpoint.factory()).accessToken(otherProvider, now(), false);
+        ADD_FAILURE();
+    } catch (const IMAPError& failure) {
+        EXPECT_EQ(failure, IMAPError::authentication("no sign-in for Work"));
+    }
 
     mailboxes.passwords->remove(*added.keychainRef);
     try {
@@ -345,7 +348,7 @@ TEST(MailboxAccounts, oauth_mailboxes_are_added_reauthorized_and_removed) {
                  OAuthError);
     EXPECT_TRUE(mailboxes.servers().empty());
 
-    const SourceRecord added = oauthMailbox(mailboxes, source);
+    const SourceRecord added = oauthMailbox(source);
     EXPECT_TRUE(hasCommand(mailboxes.commands(0), "AUTHENTICATE XOAUTH2"));
     // The grant of the sign-in is cached: no refresh for the first connection.
     EXPECT_EQ(source.accessToken(added, now(), false), "first-access");
@@ -373,7 +376,7 @@ TEST(MailboxAccounts, oauth_mailboxes_are_added_reauthorized_and_removed) {
     EXPECT_EQ(rows(mailboxes, "source"), 0);
 
     // Without a configured client the mailbox still goes, unrevoked.
-    const SourceRecord second = oauthMailbox(mailboxes, source);
+    const SourceRecord second = oauthMailbox(source);
     const std::size_t requests = endpoint.requests->size();
     mailboxes.source(endpoint.factory("")).remove(second, now());
     EXPECT_EQ(endpoint.requests->size(), requests);

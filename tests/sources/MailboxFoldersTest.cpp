@@ -23,7 +23,7 @@ std::vector<std::string> examined(const Mailboxes& mailboxes, std::size_t connec
     std::vector<std::string> folders;
     for (const auto& command : mailboxes.commands(connection)) {
         if (command.starts_with("EXAMINE ")) {
-            folders.push_back(command.substr(8));
+            folders.push_back(command.substr(9, command.size() - 10)); // unquoted
         }
     }
     return folders;
@@ -81,8 +81,7 @@ TEST(MailboxFolders, the_folder_chooser_marks_what_the_mailbox_reads) {
             names.push_back(choice.folder.name);
             selected.push_back(choice.selected);
         }
-        EXPECT_EQ(names,
-                  (std::vector<std::string>{"INBOX", "Sent Items", "Spam", "Receipts"}));
+        EXPECT_EQ(names, (std::vector<std::string>{"INBOX", "Sent Items", "Spam", "Receipts"}));
         EXPECT_EQ(selected, c.selected) << c.foldersJson.value_or("none");
         EXPECT_EQ(mailboxes.verbs(1).back(), "LOGOUT");
     }
@@ -126,7 +125,7 @@ TEST(MailboxFolders, a_failed_count_logs_out_in_the_background_and_raises) {
     const SourceRecord source = added(mailboxes, "[\"INBOX\",\"Missing\"]");
     mailboxes.script = [](Server& server) {
         acceptingServer(server);
-        server.on("EXAMINE Missing", "{tag} NO no such folder\r\n");
+        server.on("EXAMINE \"Missing\"", "{tag} NO no such folder\r\n");
     };
     EXPECT_THROW(mailboxes.source().count(source, {std::nullopt}, now()), IMAPError);
     EXPECT_TRUE(mailboxes.servers()[1]->waitForCommand("LOGOUT"));

@@ -1,5 +1,6 @@
-#include "MailboxFixture.h"
 #include "sources/MailboxWatch.h"
+
+#include "MailboxFixture.h"
 
 #include <gtest/gtest.h>
 #include <thread>
@@ -26,14 +27,15 @@ struct Watching {
 
     void run(Mailboxes& mailboxes, const SourceRecord& source,
              std::function<void()> onNewMail = {}) {
-        mailboxes.source().watch(source, "INBOX", refresh,
-                                 [&] {
-                                     ++newMail;
-                                     if (onNewMail) {
-                                         onNewMail();
-                                     }
-                                 },
-                                 stop.get_token());
+        mailboxes.source().watch(
+            source, "INBOX", refresh,
+            [&] {
+                ++newMail;
+                if (onNewMail) {
+                    onNewMail();
+                }
+            },
+            stop.get_token());
     }
 };
 
@@ -76,8 +78,8 @@ TEST(MailboxWatch, ends_at_once_when_it_must_not_or_cannot_idle) {
         EXPECT_TRUE(mailboxes.clock->waits().empty()) << c.name;
         EXPECT_EQ(watching.newMail, 0) << c.name;
         if (c.connections == 1) {
-            EXPECT_EQ(mailboxes.verbs(1), (std::vector<std::string>{"LOGIN", "CAPABILITY",
-                                                                     "LOGOUT"}))
+            EXPECT_EQ(mailboxes.verbs(1),
+                      (std::vector<std::string>{"CAPABILITY", "LOGIN", "CAPABILITY", "LOGOUT"}))
                 << c.name;
         }
     }
@@ -140,9 +142,9 @@ TEST(MailboxWatch, new_mail_runs_the_action_once_and_idles_again_on_the_same_con
     watching.run(mailboxes, source);
     announcer.join();
     EXPECT_EQ(watching.newMail, 1);
-    EXPECT_EQ(mailboxes.verbs(1), (std::vector<std::string>{"LOGIN", "CAPABILITY", "EXAMINE",
-                                                            "IDLE", "DONE", "IDLE", "DONE",
-                                                            "LOGOUT"}));
+    EXPECT_EQ(mailboxes.verbs(1),
+              (std::vector<std::string>{"CAPABILITY", "LOGIN", "CAPABILITY", "EXAMINE", "IDLE",
+                                        "DONE", "IDLE", "DONE", "LOGOUT"}));
     EXPECT_EQ(mailboxes.servers().size(), 2U);
 }
 
@@ -163,8 +165,8 @@ TEST(MailboxWatch, an_idle_is_renewed_after_each_refresh_without_running_the_act
     stopper.join();
     EXPECT_EQ(watching.newMail, 0);
     EXPECT_EQ(mailboxes.verbs(1),
-              (std::vector<std::string>{"LOGIN", "CAPABILITY", "EXAMINE", "IDLE", "DONE", "IDLE",
-                                        "DONE", "IDLE", "DONE", "LOGOUT"}));
+              (std::vector<std::string>{"CAPABILITY", "LOGIN", "CAPABILITY", "EXAMINE", "IDLE",
+                                        "DONE", "IDLE", "DONE", "IDLE", "DONE", "LOGOUT"}));
 }
 
 TEST(MailboxWatch, a_watch_object_stops_and_logs_out_when_dropped) {
