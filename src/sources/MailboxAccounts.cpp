@@ -18,6 +18,7 @@
 #include "store/Store.h"
 
 #include <ctime>
+#include <stdexcept>
 
 namespace rz {
 namespace {
@@ -76,6 +77,10 @@ MailboxSource::MailboxSource(Store& store, Pipeline pipeline,
       renderer_(std::move(renderer)), oauth_(std::move(oauth)), tokens_(std::move(tokens)),
       gate_(std::move(gate)), makeTransport_(std::move(makeTransport)), now_(std::move(now)),
       continuous_(continuous ? std::move(continuous) : ContinuousClock::boottime()) {
+    if (!passwords_ || !tokens_ || !gate_ || !now_) {
+        throw std::invalid_argument("a mailbox source needs its password store, token cache, "
+                                    "network gate and wall clock");
+    }
     if (!oauth_) {
         // The gate is shared with the rest of the process and outlives every
         // client made over it.

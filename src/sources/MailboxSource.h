@@ -132,7 +132,9 @@ public:
     // "outlook" (over `gate`), none otherwise. `makeTransport` empty: the
     // address's own transport under the permit. `continuous` absent: the
     // boot-time clock. The gate and the token cache are shared with the rest
-    // of the process; the application passes its process-wide ones.
+    // of the process; the application passes its process-wide ones. Throws
+    // std::invalid_argument when the passwords, tokens, gate or wall clock
+    // are missing.
     MailboxSource(Store& store, Pipeline pipeline, std::shared_ptr<PasswordStore> passwords,
                   std::shared_ptr<EmailRenderer> renderer, OAuthFactory oauth,
                   std::shared_ptr<OAuthTokens> tokens, std::shared_ptr<NetworkGate> gate,
