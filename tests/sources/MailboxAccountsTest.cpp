@@ -77,9 +77,8 @@ TEST(MailboxAccounts, adding_a_password_mailbox_tests_the_account_then_stores_ro
     const SourceRecord added =
         mailboxes.source().add(account(), MailboxSource::Password{"s3cret \"quoted\""}, now());
 
-    EXPECT_EQ(mailboxes.verbs(0),
-              (std::vector<std::string>{"CAPABILITY", "LOGIN", "CAPABILITY", "LIST", "EXAMINE",
-                                        "LOGOUT"}));
+    EXPECT_EQ(mailboxes.verbs(0), (std::vector<std::string>{"CAPABILITY", "LOGIN", "CAPABILITY",
+                                                            "LIST", "EXAMINE", "LOGOUT"}));
     EXPECT_TRUE(hasCommand(mailboxes.commands(0), "EXAMINE \"INBOX\""));
     EXPECT_EQ(added.kind, SourceRecord::Kind::imap);
     EXPECT_EQ(added.entityId, mailboxes.books().entity);
@@ -142,6 +141,11 @@ TEST(MailboxAccounts, a_failed_add_stores_nothing) {
          },
          0, false},
         {"no business", [](Mailboxes& m, MailboxAccount&) { m.books().sql("DELETE FROM entity"); },
+         1, true},
+        {"keyring refuses",
+         [](Mailboxes& m, MailboxAccount&) {
+             m.passwords->beforeSave = [] { throw PasswordStoreError(5); };
+         },
          1, true},
         // The source table's check refuses the row after the secret was saved.
         {"row refused", [](Mailboxes&, MailboxAccount& a) { a.provider = "aol"; }, 1, true},
@@ -350,6 +354,9 @@ TEST(MailboxAccounts, oauth_mailboxes_are_added_reauthorized_and_removed) {
 
     const SourceRecord added = oauthMailbox(source);
     EXPECT_TRUE(hasCommand(mailboxes.commands(0), "AUTHENTICATE XOAUTH2"));
+    EXPECT_THROW(source.reauthorize(added, OAuthGrant{"b", std::nullopt, now(3600)}, now()),
+                 OAuthError);
+    EXPECT_EQ(mailboxes.servers().size(), 1U);
     // The grant of the sign-in is cached: no refresh for the first connection.
     EXPECT_EQ(source.accessToken(added, now(), false), "first-access");
 
