@@ -3,6 +3,7 @@
 #include "core/NetworkError.h"
 #include "core/NetworkGate.h"
 
+#include <algorithm>
 #include <curl/curl.h>
 #include <memory>
 #include <mutex>
@@ -36,13 +37,14 @@ void append(List& list, const std::string& line) {
 
 struct Body {
     std::string bytes;
+    std::size_t limit = HttpClient::bodyLimit;
     bool tooLarge = false;
 };
 
 std::size_t collect(char* data, std::size_t size, std::size_t count, void* target) {
     Body& body = *static_cast<Body*>(target);
     const std::size_t length = size * count;
-    if (body.bytes.size() + length > HttpClient::bodyLimit) {
+    if (body.bytes.size() + length > body.limit) {
         body.tooLarge = true;
         return 0;
     }
@@ -99,6 +101,8 @@ NetworkError::Case caseOf(CURLcode code) {
     case CURLE_SSL_INVALIDCERTSTATUS:
     case CURLE_SSL_ENGINE_INITFAILED:
         return NetworkError::Case::tlsFailed;
+    case CURLE_FILESIZE_EXCEEDED:
+        return NetworkError::Case::responseTooLarge;
     case CURLE_GOT_NOTHING:
     case CURLE_PARTIAL_FILE:
         return NetworkError::Case::connectionClosed;
@@ -162,6 +166,9 @@ HttpClient::Exchange HttpClient::send(const NetworkPermit& permit, const HttpReq
     const TransportSettings& settings = permit.gate().transport();
     char errorText[CURL_ERROR_SIZE] = {};
     Body body;
+    if (request.bodyLimit) {
+        body.limit = std::min(*request.bodyLimit, HttpClient::bodyLimit);
+    }
     List headers = headerList(request);
     List resolve;
 
@@ -180,6 +187,13 @@ HttpClient::Exchange HttpClient::send(const NetworkPermit& permit, const HttpReq
     // A transfer that stalls (under one byte a second) for the timeout ends.
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, wholeSeconds(request.timeout));
+    if (request.totalTimeout) {
+        curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS,
+                         static_cast<long>(std::max<std::chrono::milliseconds::rep>(
+                             1, request.totalTimeout->count())));
+    }
+    // A declared length over the limit ends the transfer before the body.
+    curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(body.limit));
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &body);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,11 @@ struct HttpRequest {
     std::string body{};
     // How long connecting may take, and how long the transfer may stall.
     std::chrono::milliseconds timeout{60'000};
+    // How long the whole exchange may take, when it has a limit of its own.
+    std::optional<std::chrono::milliseconds> totalTimeout{};
+    // The largest body the caller reads, when it is below the client's own
+    // limit: the transfer stops once the body would grow past it.
+    std::optional<std::size_t> bodyLimit{};
 
     bool operator==(const HttpRequest&) const = default;
 };

@@ -40,7 +40,7 @@ public:
 class SystemDNS : public MailDNS {
 public:
     struct NameServer {
-        std::string address; // numeric IPv4 or IPv6 address
+        std::string address; // numeric IPv4 address
         std::uint16_t port = 53;
     };
 
