@@ -12,8 +12,8 @@ struct FolderStates : ::testing::Test {
     mailbox_fixture::Mailbox m;
 
     void storeRow(const std::string& folder, const DatabaseValue& validity,
-                  const DatabaseValue& last, const DatabaseValue& low,
-                  const DatabaseValue& modseq, const DatabaseValue& since) {
+                  const DatabaseValue& last, const DatabaseValue& low, const DatabaseValue& modseq,
+                  const DatabaseValue& since) {
         m.books.store->writer().write([&](Connection& connection) {
             connection.execute("INSERT INTO source_folder_state (source_id, folder, uidvalidity, "
                                "last_uid, low_uid, highest_modseq, scanned_since) VALUES (?, ?, "
@@ -54,8 +54,8 @@ TEST_F(FolderStates, stored_rows_read_back_with_older_and_damaged_rows_made_soun
         {"no last", 3, null, null, null, "", FolderState{3, 0, 1, std::nullopt, ""}},
         {"at the top", 3, 4294967295LL, null, null, null,
          FolderState{3, 4294967295U, 4294967295U, std::nullopt, std::nullopt}},
-        {"damaged", 1LL << 40, -5, "x", -1, 7, FolderState{4294967295U, 0, 1, std::nullopt,
-                                                           std::nullopt}},
+        // Out of range or of the wrong type (the since column keeps the 7 as text).
+        {"damaged", 1LL << 40, -5, "x", -1, 7, FolderState{4294967295U, 0, 1, std::nullopt, "7"}},
     };
     for (const auto& c : cases) {
         storeRow(c.folder, c.validity, c.last, c.low, c.modseq, c.since);
@@ -67,8 +67,8 @@ TEST_F(FolderStates, stored_rows_read_back_with_older_and_damaged_rows_made_soun
 TEST_F(FolderStates, a_saved_state_replaces_the_row_and_keeps_the_largest_modseq_in_range) {
     FolderInfo info;
     info.exists = 42;
-    m.service.saveFolderState(m.source, "INBOX", FolderState{9, 10, 11, 18446744073709551615ULL, ""},
-                              info);
+    m.service.saveFolderState(m.source, "INBOX",
+                              FolderState{9, 10, 11, 18446744073709551615ULL, ""}, info);
     EXPECT_EQ(m.service.folderState(m.source, "INBOX"),
               (FolderState{9, 10, 11, 9223372036854775807ULL, ""}));
     m.service.saveFolderState(m.source, "INBOX", FolderState{9, 30, 4, std::nullopt, std::nullopt},

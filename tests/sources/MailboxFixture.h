@@ -17,10 +17,10 @@
 // and a mail server in memory that the mailbox service connects to.
 namespace rz::mailbox_fixture {
 
+using message_files::PrintingRenderer;
 using pipeline_fixture::now;
 using scripted_transport::Server;
 using scripted_transport::Transport;
-using message_files::PrintingRenderer;
 
 // The server's greeting and the answers every session needs.
 inline std::shared_ptr<Server> mailServer() {
@@ -114,8 +114,7 @@ struct Mailbox {
         std::string triage;
         std::optional<std::string> reasons;
     };
-    std::optional<MessageRow> message(std::int64_t uid,
-                                      const std::string& folder = "INBOX") {
+    std::optional<MessageRow> message(std::int64_t uid, const std::string& folder = "INBOX") {
         return books.store->writer().read([&](Connection& connection) -> std::optional<MessageRow> {
             const auto row = connection.fetchOne(
                 "SELECT id, folder, triage, triage_reason FROM message WHERE source_id = ? AND "
@@ -125,8 +124,7 @@ struct Mailbox {
                 return std::nullopt;
             }
             return MessageRow{row->get<std::string>(0), row->get<std::string>(1),
-                              row->get<std::string>(2),
-                              row->get<std::optional<std::string>>(3)};
+                              row->get<std::string>(2), row->get<std::optional<std::string>>(3)};
         });
     }
 };

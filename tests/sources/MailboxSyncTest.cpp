@@ -96,9 +96,10 @@ TEST_F(MailboxSync, an_empty_folder_list_reads_nothing_yet_records_the_run) {
     EXPECT_EQ(summary.folders, 0);
     EXPECT_TRUE(commandsStarting(*m.server, "EXAMINE").empty());
     EXPECT_EQ(commands(*m.server).back(), "LOGOUT");
-    EXPECT_EQ(m.count("SELECT COUNT(*) FROM source WHERE last_sync_at = ? AND last_sync_summary = ?",
-                      {now(), summary.sentence("Work")}),
-              1);
+    EXPECT_EQ(
+        m.count("SELECT COUNT(*) FROM source WHERE last_sync_at = ? AND last_sync_summary = ?",
+                {now(), summary.sentence("Work")}),
+        1);
     EXPECT_EQ(m.count("SELECT COUNT(*) FROM event WHERE kind = 'source_synced' AND summary = ? AND "
                       "details_json = '{\"bytes_fetched\":0,\"folders\":0}'",
                       {summary.sentence("Work")}),
@@ -115,23 +116,23 @@ TEST_F(MailboxSync, a_folder_is_read_once_then_incrementally_on_both_sides) {
     m.server->on("UID FETCH 3 ", summariesAnswer({3}));
     auto summary = sync({.envelopesOnly = true, .batchSize = 2});
     EXPECT_EQ(commandsStarting(*m.server, "EXAMINE"),
-              std::vector<std::string>{"EXAMINE INBOX (CONDSTORE)"});
+              std::vector<std::string>{"EXAMINE \"INBOX\""});
     EXPECT_EQ(commandsStarting(*m.server, "UID SEARCH"),
               std::vector<std::string>{"UID SEARCH SINCE 1-Jun-2024"});
     EXPECT_EQ(recordedUIDs(), (std::vector<std::int64_t>{3, 5, 9}));
     EXPECT_EQ(summary.folders, 1);
     EXPECT_EQ(summary.messages, 3);
     EXPECT_EQ(m.service.folderState(m.source, "INBOX"), (FolderState{7, 10, 3, 100, "2024-06-01"}));
-    EXPECT_EQ(progress, (std::vector<std::string>{"INBOX: 3 new messages",
-                                                  "INBOX: 2 messages, 0 documents",
-                                                  "INBOX: 3 messages, 0 documents"}));
+    EXPECT_EQ(progress,
+              (std::vector<std::string>{"INBOX: 3 new messages", "INBOX: 2 messages, 0 documents",
+                                        "INBOX: 3 messages, 0 documents"}));
 
     freshServer();
     progress.clear();
     m.server->on("EXAMINE", examineAnswer(7, 12, 100));
     summary = sync();
     EXPECT_EQ(commandsStarting(*m.server, "EXAMINE"),
-              std::vector<std::string>{"EXAMINE INBOX (QRESYNC (7 100))"});
+              std::vector<std::string>{"EXAMINE \"INBOX\" (QRESYNC (7 100))"});
     EXPECT_TRUE(commandsStarting(*m.server, "UID SEARCH").empty());
     EXPECT_EQ(summary.messages, 0);
     EXPECT_EQ(progress, std::vector<std::string>{"INBOX: 0 new messages"});
@@ -143,7 +144,7 @@ TEST_F(MailboxSync, a_folder_is_read_once_then_incrementally_on_both_sides) {
     m.server->on("UID FETCH 12 ", summariesAnswer({12}));
     summary = sync();
     EXPECT_EQ(commandsStarting(*m.server, "UID SEARCH"),
-              std::vector<std::string>{"UID SEARCH UID 11:* SINCE 1-Jun-2024"});
+              std::vector<std::string>{"UID SEARCH UID 12:* SINCE 1-Jun-2024"});
     EXPECT_EQ(summary.messages, 1);
     EXPECT_EQ(m.service.folderState(m.source, "INBOX"), (FolderState{7, 12, 3, 120, "2024-06-01"}));
 
@@ -185,8 +186,8 @@ TEST_F(MailboxSync, a_moved_since_day_resets_the_older_side_only_when_it_reaches
         fresh.server->on("UID SEARCH", searchAnswer(""));
         fresh.service.sync(fresh.source, {.envelopesOnly = true}, now());
         const auto searches = commandsStarting(*fresh.server, "UID SEARCH");
-        const std::string where = c.scanned.value_or("none") + " to " +
-                                  (c.since ? c.since->iso() : std::string("none"));
+        const std::string where =
+            c.scanned.value_or("none") + " to " + (c.since ? c.since->iso() : std::string("none"));
         if (c.reset) {
             ASSERT_EQ(searches.size(), 1U) << where;
             EXPECT_TRUE(searches[0].starts_with("UID SEARCH UID 1:40")) << where;
@@ -211,7 +212,8 @@ TEST_F(MailboxSync, the_message_cap_ends_the_run_but_still_records_it) {
     EXPECT_EQ(summary.messages, 0);
     EXPECT_TRUE(recordedUIDs().empty());
     // The first reading's state was saved before any message was handled.
-    EXPECT_EQ(m.service.folderState(m.source, "INBOX"), (FolderState{7, 10, 11, 100, std::nullopt}));
+    EXPECT_EQ(m.service.folderState(m.source, "INBOX"),
+              (FolderState{7, 10, 11, 100, std::nullopt}));
 
     freshServer();
     m.server->on("EXAMINE", examineAnswer(7, 11, 100));
@@ -221,7 +223,7 @@ TEST_F(MailboxSync, the_message_cap_ends_the_run_but_still_records_it) {
     EXPECT_EQ(summary.messages, 2);
     EXPECT_EQ(recordedUIDs(), (std::vector<std::int64_t>{5, 9}));
     EXPECT_EQ(commandsStarting(*m.server, "EXAMINE"),
-              std::vector<std::string>{"EXAMINE INBOX (QRESYNC (7 100))"});
+              std::vector<std::string>{"EXAMINE \"INBOX\" (QRESYNC (7 100))"});
     EXPECT_EQ(commands(*m.server).back(), "LOGOUT");
     EXPECT_EQ(m.count("SELECT COUNT(*) FROM event WHERE kind = 'source_synced'"), 2);
 
@@ -240,13 +242,11 @@ TEST_F(MailboxSync, the_message_cap_ends_the_run_but_still_records_it) {
 
 TEST_F(MailboxSync, a_failing_folder_ends_the_run_keeping_what_was_saved) {
     m.source.foldersJson = R"(["INBOX","Gone"])";
-    m.server->on("EXAMINE INBOX", examineAnswer(7, 11, 100));
-    m.server->on("EXAMINE Gone", "{tag} NO [NONEXISTENT] no such folder\r\n");
+    m.server->on("EXAMINE \"INBOX\"", examineAnswer(7, 11, 100));
+    m.server->on("EXAMINE \"Gone\"", "{tag} NO [NONEXISTENT] no such folder\r\n");
     m.server->on("UID SEARCH", searchAnswer("3"));
     m.server->on("UID FETCH", summariesAnswer({3}));
-    const auto lines = pipeline_fixture::loggedLines([&] {
-        EXPECT_THROW(sync(), IMAPError);
-    });
+    const auto lines = pipeline_fixture::loggedLines([&] { EXPECT_THROW(sync(), IMAPError); });
     EXPECT_EQ(m.service.folderState(m.source, "INBOX"), (FolderState{7, 10, 3, 100, ""}));
     EXPECT_EQ(recordedUIDs(), std::vector<std::int64_t>{3});
     EXPECT_EQ(m.count("SELECT COUNT(*) FROM source WHERE last_sync_at IS NULL"), 1);

@@ -2,9 +2,9 @@
 #include "SourcesFixture.h"
 #include "intake/Triage.h"
 #include "mail/EmailBody.h"
-#include "store/Hashing.h"
 #include "rules/Rules.h"
 #include "sources/MessageReasons.h"
+#include "store/Hashing.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +18,9 @@ using Condition = RuleSpec::Condition;
 using Action = RuleSpec::Action;
 
 MIMEPart part(std::string section, std::string type, std::string subtype,
-              std::optional<std::string> fileName = std::nullopt, std::int64_t size = 1000,
-              std::string encoding = "base64", std::optional<std::string> disposition = std::nullopt,
+              std::optional<std::string> fileName = std::nullopt, std::int64_t size = 40'000,
+              std::string encoding = "base64",
+              std::optional<std::string> disposition = std::nullopt,
               std::optional<std::string> contentID = std::nullopt) {
     MIMEPart p;
     p.section = std::move(section);
@@ -49,7 +50,8 @@ MessageSummary message(std::uint32_t uid, std::vector<MIMEPart> parts,
     Envelope envelope;
     envelope.subject = std::move(subject);
     envelope.from = {std::move(from)};
-    envelope.to = {{std::nullopt, "compta@atelier-nord.fr"}, {"Associé", "associe@atelier-nord.fr"}};
+    envelope.to = {{std::nullopt, "compta@atelier-nord.fr"},
+                   {"Associé", "associe@atelier-nord.fr"}};
     envelope.messageID = "<m" + std::to_string(uid) + "@atelier-lumiere.fr>";
     m.envelope = envelope;
     m.parts = std::move(parts);
@@ -74,8 +76,7 @@ struct MessageHandling : ::testing::Test {
     void serve(std::uint32_t uid, const std::string& section, const std::string& bytes,
                bool encoded = true) {
         m.server->on("UID FETCH " + std::to_string(uid) + " BODY.PEEK[" + section + "]",
-                     sectionAnswer(uid, section,
-                                   encoded ? message_files::base64(bytes) : bytes));
+                     sectionAnswer(uid, section, encoded ? message_files::base64(bytes) : bytes));
     }
 
     void handle(const MessageSummary& message, const MailSyncOptions& options = {}) {
@@ -97,9 +98,7 @@ TEST(MessageCandidates, parts_worth_downloading_are_documents_by_type_name_and_s
         {part("2", "application", "octet-stream", "scan.jpeg"), false},
         {part("2", "application", "x-pdf", "scan.HEIC"), true},
         {part("2", "application", "force-download"), false},
-        {part("2", "application",
-              "vnd.openxmlformats-officedocument.spreadsheetml.sheet"),
-         true},
+        {part("2", "application", "vnd.openxmlformats-officedocument.spreadsheetml.sheet"), true},
         {part("2", "application", "xml"), true},
         {part("2", "text", "xml", "data.txt"), false},
         {part("2", "text", "xml", "facture.XML"), true},
@@ -183,14 +182,17 @@ TEST_F(MessageHandling, a_failed_part_is_counted_and_described_without_breaking_
 }
 
 TEST_F(MessageHandling, parts_too_large_or_refused_by_triage_are_not_downloaded) {
-    // 33,333,336 base64 bytes decode to 25,000,002; 33,333,333 to 24,999,999.
-    handle(message(10, {part("2", "application", "pdf", "invoice.pdf", 33'333'336),
-                        part("3", "application", "pdf", "brochure.pdf", 33'333'333),
-                        part("4", "application", "pdf", "statement.pdf", 25'000'001, "7bit")},
-                   "Spring catalogue"));
-    const auto triage = StageA::triage(StageA::Input("brochure.pdf", 24'999'999,
-                                                     "factures@atelier-lumiere.fr",
-                                                     "Spring catalogue", true));
+    // 33,333,336 base64 bytes decode to 25,000,002; 33,333,333 to 24,999,999,
+    // which goes on to the triage, where the sender is denied.
+    m.service.handle(
+        message(10, {part("2", "application", "pdf", "invoice.pdf", 33'333'336),
+                     part("3", "application", "pdf", "invoice.pdf", 33'333'333),
+                     part("4", "application", "pdf", "invoice.pdf", 25'000'001, "7bit")}),
+        "INBOX", m.source, *client, {"*@atelier-lumiere.fr"}, {}, {}, RenderableEmail::Paper::a4,
+        summary, now());
+    const auto triage =
+        StageA::triage(StageA::Input("invoice.pdf", 24'999'999, "factures@atelier-lumiere.fr",
+                                     "Hello", true, false, {}, {"*@atelier-lumiere.fr"}));
     ASSERT_EQ(triage.which(), StageA::Decision::Case::ignore);
     const auto row = m.message(10);
     EXPECT_EQ(row->triage, "ignored");
@@ -247,7 +249,7 @@ TEST_F(MessageHandling, a_plain_receipt_email_is_rendered_and_taken_in_with_its_
     handle(receipt);
 
     EXPECT_EQ(fetches(), (std::vector<std::string>{"UID FETCH 14 BODY.PEEK[1]",
-                                                    "UID FETCH 14 BODY.PEEK[HEADER]"}));
+                                                   "UID FETCH 14 BODY.PEEK[HEADER]"}));
     const auto seen = m.renderer->seen();
     ASSERT_EQ(seen.size(), 1U);
     EXPECT_TRUE(seen[0].isPlainText);
@@ -285,22 +287,23 @@ TEST_F(MessageHandling, an_html_receipt_fetches_only_the_pictures_its_body_shows
     serve(15, "HEADER", "Subject: Receipt\r\n\r\n", false);
     handle(message(
         15,
-        {body, part("2", "image", "png", std::nullopt, 1'400'000, "base64", std::nullopt, "<logo@shop>"),
+        {body,
+         part("2", "image", "png", std::nullopt, 1'400'000, "base64", std::nullopt, "<logo@shop>"),
          part("3", "image", "png", std::nullopt, 100, "base64", std::nullopt, "<unused>"),
          part("4", "image", "gif", std::nullopt, 100, "base64", "inline", " <stamp> "),
          part("5", "image", "png", std::nullopt, 1'400'001, "base64", std::nullopt, "<big>")},
         "Payment receipt"));
-    EXPECT_EQ(fetches(),
-              (std::vector<std::string>{"UID FETCH 15 BODY.PEEK[1]", "UID FETCH 15 BODY.PEEK[2]",
-                                        "UID FETCH 15 BODY.PEEK[4]",
-                                        "UID FETCH 15 BODY.PEEK[HEADER]"}));
+    EXPECT_EQ(fetches(), (std::vector<std::string>{
+                             "UID FETCH 15 BODY.PEEK[1]", "UID FETCH 15 BODY.PEEK[2]",
+                             "UID FETCH 15 BODY.PEEK[4]", "UID FETCH 15 BODY.PEEK[HEADER]"}));
     const auto seen = m.renderer->seen();
     ASSERT_EQ(seen.size(), 1U);
     EXPECT_FALSE(seen[0].isPlainText);
-    EXPECT_EQ(seen[0].images,
-              (std::map<std::string, RenderableEmail::Image>{
-                  {"logo@shop", {"image/png", {'l', 'o', 'g', 'o', '-', 'b', 'y', 't', 'e', 's'}}},
-                  {"stamp", {"image/gif", {'s', 't', 'a', 'm', 'p', '-', 'b', 'y', 't', 'e', 's'}}}}));
+    EXPECT_EQ(
+        seen[0].images,
+        (std::map<std::string, RenderableEmail::Image>{
+            {"logo@shop", {"image/png", {'l', 'o', 'g', 'o', '-', 'b', 'y', 't', 'e', 's'}}},
+            {"stamp", {"image/gif", {'s', 't', 'a', 'm', 'p', '-', 'b', 'y', 't', 'e', 's'}}}}));
     EXPECT_EQ(summary.bytesFetched, static_cast<std::int64_t>(html.size() + 10 + 11));
     EXPECT_EQ(m.message(15)->triage, "kept");
 }
@@ -346,12 +349,12 @@ TEST_F(MessageHandling, a_receipt_email_that_is_not_taken_in_says_why) {
                                         ? message_files::PrintingRenderer::Behaviour::fail
                                         : message_files::PrintingRenderer::Behaviour::print;
         fresh.server->on("UID FETCH 16 BODY.PEEK[1]", sectionAnswer(16, "1", c.served));
-        fresh.server->on("UID FETCH 16 BODY.PEEK[HEADER]", sectionAnswer(16, "HEADER", "X: y\r\n\r\n"));
+        fresh.server->on("UID FETCH 16 BODY.PEEK[HEADER]",
+                         sectionAnswer(16, "HEADER", "X: y\r\n\r\n"));
         MailSyncSummary counts;
-        const auto reason =
-            fresh.service.receiptEmail(message(16, c.parts, "Your receipt"), fresh.source,
-                                       *freshClient, *fresh.renderer, RenderableEmail::Paper::a4,
-                                       "0190a1b2-0000-7000-8000-000000000016", counts, now());
+        const auto reason = fresh.service.receiptEmail(
+            message(16, c.parts, "Your receipt"), fresh.source, *freshClient, *fresh.renderer,
+            RenderableEmail::Paper::a4, "0190a1b2-0000-7000-8000-000000000016", counts, now());
         ASSERT_TRUE(reason) << c.what;
         EXPECT_TRUE(reason->starts_with(c.reason)) << c.what << ": " << *reason;
         EXPECT_EQ(commandsStarting(*fresh.server, "UID FETCH"), c.fetches) << c.what;

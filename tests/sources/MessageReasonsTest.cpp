@@ -1,5 +1,6 @@
-#include "mail/IMAPError.h"
 #include "sources/MessageReasons.h"
+
+#include "mail/IMAPError.h"
 
 #include <gtest/gtest.h>
 
