@@ -1,4 +1,4 @@
-#include "MailboxFixture.h"
+#include "SyncFixture.h"
 #include "sources/MessageReasons.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@ namespace folder_state_test {
 using FolderState = MailboxSource::FolderState;
 
 struct FolderStates : ::testing::Test {
-    mailbox_fixture::Mailbox m;
+    sync_fixture::Mailbox m;
 
     void storeRow(const std::string& folder, const DatabaseValue& validity,
                   const DatabaseValue& last, const DatabaseValue& low, const DatabaseValue& modseq,

@@ -1,4 +1,4 @@
-#include "MailboxFixture.h"
+#include "SyncFixture.h"
 #include "mail/IMAPError.h"
 
 #include <gtest/gtest.h>
@@ -6,9 +6,9 @@
 namespace rz {
 namespace mailbox_sync_test {
 
-using mailbox_fixture::commands;
-using mailbox_fixture::commandsStarting;
-using mailbox_fixture::now;
+using sync_fixture::commands;
+using sync_fixture::commandsStarting;
+using sync_fixture::now;
 using FolderState = MailboxSource::FolderState;
 
 std::string examineAnswer(std::uint32_t validity, std::uint32_t next,
@@ -38,7 +38,7 @@ std::string summariesAnswer(const std::vector<std::uint32_t>& uids) {
 }
 
 struct MailboxSync : ::testing::Test {
-    mailbox_fixture::Mailbox m;
+    sync_fixture::Mailbox m;
     std::vector<std::string> progress;
 
     MailSyncSummary sync(MailSyncOptions options = {.envelopesOnly = true}) {
@@ -48,7 +48,7 @@ struct MailboxSync : ::testing::Test {
 
     // Forgets the lines written so far.
     void freshServer() {
-        auto next = mailbox_fixture::mailServer();
+        auto next = sync_fixture::mailServer();
         m.server.swap(next);
         m.service = m.make(m.renderer);
     }
@@ -177,7 +177,7 @@ TEST_F(MailboxSync, a_moved_since_day_resets_the_older_side_only_when_it_reaches
         {"", LocalDate::make(2020, 1, 1), false},
     };
     for (const auto& c : cases) {
-        mailbox_fixture::Mailbox fresh;
+        sync_fixture::Mailbox fresh;
         fresh.source.sinceDate = c.since;
         FolderInfo info;
         fresh.service.saveFolderState(fresh.source, "INBOX", FolderState{7, 40, 5, 1, c.scanned},

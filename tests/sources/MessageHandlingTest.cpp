@@ -1,5 +1,5 @@
-#include "MailboxFixture.h"
 #include "SourcesFixture.h"
+#include "SyncFixture.h"
 #include "intake/Triage.h"
 #include "mail/EmailBody.h"
 #include "rules/Rules.h"
@@ -11,9 +11,9 @@
 namespace rz {
 namespace message_handling_test {
 
-using mailbox_fixture::commandsStarting;
-using mailbox_fixture::now;
 using pipeline_fixture::bytesOf;
+using sync_fixture::commandsStarting;
+using sync_fixture::now;
 using Condition = RuleSpec::Condition;
 using Action = RuleSpec::Action;
 
@@ -69,7 +69,7 @@ std::string invoicePDF(const std::string& number) {
 }
 
 struct MessageHandling : ::testing::Test {
-    mailbox_fixture::Mailbox m;
+    sync_fixture::Mailbox m;
     std::unique_ptr<IMAPClient> client = m.client();
     MailSyncSummary summary;
 
@@ -343,7 +343,7 @@ TEST_F(MessageHandling, a_receipt_email_that_is_not_taken_in_says_why) {
          MailSyncSummary{.bytesFetched = static_cast<std::int64_t>(receipt.size()), .failed = 1}},
     };
     for (const auto& c : cases) {
-        mailbox_fixture::Mailbox fresh;
+        sync_fixture::Mailbox fresh;
         auto freshClient = fresh.client();
         fresh.renderer->behaviour = c.renderFails
                                         ? message_files::PrintingRenderer::Behaviour::fail

@@ -15,7 +15,7 @@
 
 // A store with one business, a mailbox row of it with its password saved,
 // and a mail server in memory that the mailbox service connects to.
-namespace rz::mailbox_fixture {
+namespace rz::sync_fixture {
 
 using message_files::PrintingRenderer;
 using pipeline_fixture::now;
@@ -129,4 +129,4 @@ struct Mailbox {
     }
 };
 
-} // namespace rz::mailbox_fixture
+} // namespace rz::sync_fixture
