@@ -124,7 +124,10 @@ MailSyncSummary MailboxSource::sync(const SourceRecord& source, const MailSyncOp
         } catch (...) {
             // The error goes to the caller at once; the connection is closed
             // politely on the side, and nobody waits for it.
-            std::thread([dropped = std::move(client)] { dropped->logout(); }).detach();
+            // The gate the connection was permitted by stays alive with it.
+            std::thread([dropped = std::move(client), permittedBy = gate_] {
+                dropped->logout();
+            }).detach();
             throw;
         }
         client->logout();

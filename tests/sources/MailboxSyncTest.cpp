@@ -275,3 +275,42 @@ TEST_F(MailboxSync, a_new_uidvalidity_reads_the_folder_again_beside_the_rows_mov
 
 } // namespace mailbox_sync_test
 } // namespace rz
+
+namespace rz {
+namespace mailbox_sync_test {
+
+TEST(MailboxSyncPaper, receipts_are_drawn_on_letter_paper_for_north_american_businesses) {
+    const std::string receipt = "Receipt. Order total: 12.00 USD";
+    for (const auto& [country, paper] : std::vector<std::pair<std::string, RenderableEmail::Paper>>{
+             {"US", RenderableEmail::Paper::letter},
+             {"CA", RenderableEmail::Paper::letter},
+             {"MX", RenderableEmail::Paper::letter},
+             {"us", RenderableEmail::Paper::a4},
+             {"FR", RenderableEmail::Paper::a4}}) {
+        sync_fixture::Mailbox m;
+        m.books.store->writer().write([&](Connection& connection) {
+            connection.execute("UPDATE entity SET country = ?", {country});
+        });
+        m.server->on("EXAMINE", examineAnswer(7, 5, 1));
+        m.server->on("UID SEARCH", searchAnswer("4"));
+        m.server->on("UID FETCH 4 (",
+                     "* 1 FETCH (UID 4 RFC822.SIZE 300 ENVELOPE (NIL \"Your receipt\" ((\"Shop\" "
+                     "NIL \"orders\" \"shop.example\")) NIL NIL NIL NIL NIL NIL \"<r4@shop>\") "
+                     "BODYSTRUCTURE (\"text\" \"plain\" (\"charset\" \"utf-8\") NIL NIL \"7bit\" " +
+                         std::to_string(receipt.size()) + " 1))\r\n{tag} OK done\r\n");
+        m.server->on("UID FETCH 4 BODY.PEEK[1]", "* 1 FETCH (UID 4 BODY[1] {" +
+                                                     std::to_string(receipt.size()) + "}\r\n" +
+                                                     receipt + ")\r\n{tag} OK done\r\n");
+        m.server->on("UID FETCH 4 BODY.PEEK[HEADER]",
+                     "* 1 FETCH (UID 4 BODY[HEADER] {8}\r\nX: y\r\n\r\n)\r\n{tag} OK done\r\n");
+        const auto summary = m.service.sync(m.source, {}, now());
+        EXPECT_EQ(summary.emailsRendered, 1) << country;
+        const auto seen = m.renderer->seen();
+        ASSERT_EQ(seen.size(), 1U) << country;
+        EXPECT_EQ(seen[0].paper, paper) << country;
+        EXPECT_EQ(seen[0].from, "Shop <orders@shop.example>") << country;
+    }
+}
+
+} // namespace mailbox_sync_test
+} // namespace rz
