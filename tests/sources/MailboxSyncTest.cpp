@@ -41,7 +41,7 @@ struct MailboxSync : ::testing::Test {
     sync_fixture::Mailbox m;
     std::vector<std::string> progress;
 
-    MailSyncSummary sync(MailSyncOptions options = {.envelopesOnly = true}) {
+    MailSyncSummary sync(MailSyncOptions options = sync_fixture::envelopesOnly()) {
         return m.service.sync(m.source, options, now(),
                               [&](const std::string& line) { progress.push_back(line); });
     }
@@ -114,7 +114,7 @@ TEST_F(MailboxSync, a_folder_is_read_once_then_incrementally_on_both_sides) {
     m.server->on("UID SEARCH", searchAnswer("3 5 9"));
     m.server->on("UID FETCH 5,9 ", summariesAnswer({5, 9}));
     m.server->on("UID FETCH 3 ", summariesAnswer({3}));
-    auto summary = sync({.envelopesOnly = true, .batchSize = 2});
+    auto summary = sync(sync_fixture::envelopesOnly(std::nullopt, 2));
     EXPECT_EQ(commandsStarting(*m.server, "EXAMINE"),
               std::vector<std::string>{"EXAMINE \"INBOX\""});
     EXPECT_EQ(commandsStarting(*m.server, "UID SEARCH"),
@@ -184,7 +184,7 @@ TEST_F(MailboxSync, a_moved_since_day_resets_the_older_side_only_when_it_reaches
                                       info);
         fresh.server->on("EXAMINE", examineAnswer(7, 41, 1));
         fresh.server->on("UID SEARCH", searchAnswer(""));
-        fresh.service.sync(fresh.source, {.envelopesOnly = true}, now());
+        fresh.service.sync(fresh.source, sync_fixture::envelopesOnly(), now());
         const auto searches = commandsStarting(*fresh.server, "UID SEARCH");
         const std::string where =
             c.scanned.value_or("none") + " to " + (c.since ? c.since->iso() : std::string("none"));
@@ -207,7 +207,7 @@ TEST_F(MailboxSync, the_message_cap_ends_the_run_but_still_records_it) {
     m.server->on("EXAMINE", examineAnswer(7, 11, 100));
     m.server->on("UID SEARCH", searchAnswer("3 5 9"));
     m.server->on("UID FETCH", summariesAnswer({3, 5, 9}));
-    auto summary = sync({.maxMessages = 0, .envelopesOnly = true});
+    auto summary = sync(sync_fixture::envelopesOnly(0));
     EXPECT_EQ(summary.folders, 1);
     EXPECT_EQ(summary.messages, 0);
     EXPECT_TRUE(recordedUIDs().empty());
@@ -219,7 +219,7 @@ TEST_F(MailboxSync, the_message_cap_ends_the_run_but_still_records_it) {
     m.server->on("EXAMINE", examineAnswer(7, 11, 100));
     m.server->on("UID SEARCH", searchAnswer("3 5 9"));
     m.server->on("UID FETCH", summariesAnswer({3, 5, 9}));
-    summary = sync({.maxMessages = 2, .envelopesOnly = true});
+    summary = sync(sync_fixture::envelopesOnly(2));
     EXPECT_EQ(summary.messages, 2);
     EXPECT_EQ(recordedUIDs(), (std::vector<std::int64_t>{5, 9}));
     EXPECT_EQ(commandsStarting(*m.server, "EXAMINE"),

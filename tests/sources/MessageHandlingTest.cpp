@@ -64,6 +64,13 @@ std::string sectionAnswer(std::uint32_t uid, const std::string& section, const s
            std::to_string(bytes.size()) + "}\r\n" + bytes + ")\r\n{tag} OK done\r\n";
 }
 
+MailSyncSummary fetchedAndFailed(std::int64_t bytes, std::int64_t failed) {
+    MailSyncSummary counts;
+    counts.bytesFetched = bytes;
+    counts.failed = failed;
+    return counts;
+}
+
 std::string invoicePDF(const std::string& number) {
     return pipeline_fixture::printedPdf(pipeline_fixture::invoiceLines(number));
 }
@@ -219,7 +226,7 @@ TEST_F(MessageHandling, an_envelope_ignore_rule_drops_the_message_before_any_dow
 
 TEST_F(MessageHandling, envelopes_only_record_a_pending_row_and_nothing_else) {
     handle(message(12, {part("2", "application", "pdf", "a.pdf")}, "Your receipt"),
-           MailSyncOptions{.envelopesOnly = true});
+           sync_fixture::envelopesOnly());
     EXPECT_EQ(m.message(12)->triage, "pending");
     EXPECT_EQ(m.count("SELECT has_attachments FROM message"), 1);
     EXPECT_TRUE(fetches().empty());
@@ -227,8 +234,7 @@ TEST_F(MessageHandling, envelopes_only_record_a_pending_row_and_nothing_else) {
 }
 
 TEST_F(MessageHandling, a_message_handled_again_keeps_its_row_and_its_documents_point_to_it) {
-    handle(message(13, {part("2", "application", "pdf", "a.pdf")}),
-           MailSyncOptions{.envelopesOnly = true});
+    handle(message(13, {part("2", "application", "pdf", "a.pdf")}), sync_fixture::envelopesOnly());
     const std::string recorded = m.message(13)->id;
     serve(13, "2", invoicePDF("F-2026-0044"));
     handle(message(13, {part("2", "application", "pdf", "a.pdf")}));
@@ -333,14 +339,14 @@ TEST_F(MessageHandling, a_receipt_email_that_is_not_taken_in_says_why) {
          false,
          "RECEIPT_BODY_NO_AMOUNT",
          {"UID FETCH 16 BODY.PEEK[1]"},
-         MailSyncSummary{.bytesFetched = static_cast<std::int64_t>(noAmount.size())}},
+         fetchedAndFailed(static_cast<std::int64_t>(noAmount.size()), 0)},
         {"the renderer fails",
          {plainBody()},
          receipt,
          true,
          "FAILED:",
          {"UID FETCH 16 BODY.PEEK[1]", "UID FETCH 16 BODY.PEEK[HEADER]"},
-         MailSyncSummary{.bytesFetched = static_cast<std::int64_t>(receipt.size()), .failed = 1}},
+         fetchedAndFailed(static_cast<std::int64_t>(receipt.size()), 1)},
     };
     for (const auto& c : cases) {
         sync_fixture::Mailbox fresh;

@@ -22,6 +22,16 @@ using pipeline_fixture::now;
 using scripted_transport::Server;
 using scripted_transport::Transport;
 
+// Options that only record envelopes, with a message cap and a batch size.
+inline MailSyncOptions envelopesOnly(std::optional<std::int64_t> maxMessages = std::nullopt,
+                                     std::int64_t batchSize = 500) {
+    MailSyncOptions options;
+    options.envelopesOnly = true;
+    options.maxMessages = maxMessages;
+    options.batchSize = batchSize;
+    return options;
+}
+
 // The server's greeting and the answers every session needs.
 inline std::shared_ptr<Server> mailServer() {
     auto server = std::make_shared<Server>(
