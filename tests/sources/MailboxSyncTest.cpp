@@ -258,6 +258,24 @@ TEST_F(MailboxSync, a_failing_folder_ends_the_run_keeping_what_was_saved) {
     EXPECT_TRUE(failedLine);
 }
 
+TEST_F(MailboxSync, messages_the_server_reports_vanished_are_marked_and_not_read_again) {
+    m.server->on("EXAMINE", examineAnswer(7, 6, 100));
+    m.server->on("UID SEARCH", searchAnswer("3 4 5"));
+    m.server->on("UID FETCH", summariesAnswer({3, 4, 5}));
+    sync();
+    freshServer();
+    m.server->on("EXAMINE", "* VANISHED (EARLIER) 3:4\r\n" + examineAnswer(7, 6, 120));
+    m.server->on("UID SEARCH", searchAnswer("5"));
+    const auto summary = sync();
+    EXPECT_EQ(commandsStarting(*m.server, "EXAMINE"),
+              std::vector<std::string>{"EXAMINE \"INBOX\" (QRESYNC (7 100))"});
+    EXPECT_EQ(summary.messages, 0);
+    EXPECT_EQ(m.message(3)->reasons, "VANISHED");
+    EXPECT_EQ(m.message(4)->reasons, "VANISHED");
+    EXPECT_EQ(m.message(5)->reasons, std::nullopt);
+    EXPECT_EQ(m.message(4)->triage, "pending");
+}
+
 TEST_F(MailboxSync, a_new_uidvalidity_reads_the_folder_again_beside_the_rows_moved_aside) {
     m.server->on("EXAMINE", examineAnswer(7, 4, 100));
     m.server->on("UID SEARCH", searchAnswer("1 2 3"));
