@@ -90,6 +90,28 @@ TEST_F(MailboxSync, a_mailbox_without_its_secret_is_refused_before_any_contact) 
     }
 }
 
+TEST_F(MailboxSync, a_refused_sign_in_ends_the_run_without_logout) {
+    m.server->on("LOGIN", "{tag} NO [AUTHENTICATIONFAILED] wrong password\r\n");
+    try {
+        sync();
+        ADD_FAILURE() << "the sign-in was refused";
+    } catch (const IMAPError& error) {
+        EXPECT_EQ(error.errorCase(), IMAPError::Case::authentication);
+    }
+    EXPECT_TRUE(commandsStarting(*m.server, "LOGOUT").empty());
+    EXPECT_TRUE(commandsStarting(*m.server, "EXAMINE").empty());
+    EXPECT_EQ(m.count("SELECT COUNT(*) FROM source WHERE last_sync_at IS NULL"), 1);
+}
+
+TEST_F(MailboxSync, a_server_that_refuses_qresync_is_read_all_the_same) {
+    m.server->on("ENABLE", "{tag} BAD not now\r\n");
+    m.server->on("EXAMINE", examineAnswer(7, 4, 100));
+    m.server->on("UID SEARCH", searchAnswer("1 3"));
+    m.server->on("UID FETCH", summariesAnswer({1, 3}));
+    EXPECT_EQ(sync().messages, 2);
+    EXPECT_EQ(recordedUIDs(), (std::vector<std::int64_t>{1, 3}));
+}
+
 TEST_F(MailboxSync, an_empty_folder_list_reads_nothing_yet_records_the_run) {
     m.source.foldersJson = "[]";
     const auto summary = sync();
