@@ -5,7 +5,10 @@
 #include "intake/Pipeline.h"
 #include "mail/Folder.h"
 #include "mail/IMAPClient.h"
+#include "mail/MIMEPart.h"
+#include "mail/MessageSummary.h"
 #include "mail/OAuthGrant.h"
+#include "mail/RenderableEmail.h"
 #include "mail/ServerAddress.h"
 #include "records/SourceRecord.h"
 #include "sources/ContinuousClock.h"
@@ -17,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -283,6 +287,83 @@ private:
     TransportFactory makeTransport_;
     WallClock now_;
     std::shared_ptr<ContinuousClock> continuous_;
+
+    // ---- Syncing: the run, folder states, one message, receipt e-mails ----
+    // (MailboxSync.cpp, FolderState.cpp, MessageHandling.cpp, ReceiptEmails.cpp)
+public:
+    // Told each progress line of a sync, localized, from the sync's own
+    // thread; it must be safe to call from any thread.
+    using SyncProgress = std::function<void(const std::string&)>;
+
+    // Reads the mailbox read-only, folder by folder (`options.folders`, else
+    // its saved list, else INBOX), handing each message not looked at before
+    // to `handle`: new mail above what earlier runs covered, then older mail
+    // down to the mailbox's since day, newest first, in batches after each of
+    // which the folder's state is saved. Ends with LOGOUT, the summary's
+    // sentence and `now` on the mailbox's row, and a "source_synced" event.
+    // Does not ask whether the mailbox is paused: the caller decides.
+    // Throws IMAPError::authentication ("no password saved for " and the
+    // name, nothing contacted) when the row lacks its host, user, account key
+    // or stored secret; the gate's, connection's, sign-in's and database's
+    // errors, and any EXAMINE, SEARCH or FETCH failure. A failed run leaves
+    // the folder states saved so far and does not touch the mailbox's row.
+    MailSyncSummary sync(const SourceRecord& source, const MailSyncOptions& options, Instant now,
+                         const SyncProgress& progress = {}) const;
+
+    // The stored state of a folder; none when there is none.
+    std::optional<FolderState> folderState(const SourceRecord& source,
+                                           const std::string& folder) const;
+    // Reconciles a stored state with a fresh EXAMINE, in one transaction.
+    // Same UIDVALIDITY: the message rows of vanished UIDs gain the reason
+    // "VANISHED" and the state is answered unchanged. Changed UIDVALIDITY: the
+    // folder's rows move to the folder name, "#stale-" and the old value (with
+    // "-2", "-3" ... when rows of that name exist from an earlier time the
+    // folder had it) with the one reason "STALE_UIDVALIDITY", the state is
+    // deleted and none is answered. Without a stored state: none, nothing written.
+    std::optional<FolderState> prepareFolder(const SourceRecord& source, const std::string& folder,
+                                             const FolderInfo& info,
+                                             const std::optional<FolderState>& stored) const;
+    // The UIDs of the folder's message rows above the state's lastUID or below
+    // its lowUID.
+    std::set<std::uint32_t> knownUIDs(const SourceRecord& source, const std::string& folder,
+                                      const FolderState& state) const;
+    // Stores the state (a highest modseq above the largest signed 64-bit
+    // value as that value) with the folder's message count.
+    void saveFolderState(const SourceRecord& source, const std::string& folder,
+                         const FolderState& state, const FolderInfo& info) const;
+
+    // Handles one message of an examined folder: records it as a "pending"
+    // message row (once per source, folder and UID); unless only envelopes
+    // are read, drops it when an envelope ignore rule matches, downloads the
+    // candidate parts that pass the size estimate and triage and hands each
+    // to the pipeline, renders a receipt e-mail's body when no part was kept,
+    // and writes the verdict ("kept" or "ignored") with its reasons. Raises
+    // `summary`'s counts. Throws only the database's errors of its own row
+    // writes; a part or body that fails is counted and recorded as "FAILED:".
+    void handle(const MessageSummary& message, const std::string& folder,
+                const SourceRecord& source, IMAPClient& client,
+                const std::vector<std::string>& deny, const std::vector<std::string>& allow,
+                const MailSyncOptions& options, RenderableEmail::Paper paper,
+                MailSyncSummary& summary, Instant now) const;
+    // Whether a part is worth downloading: a PDF, an office document, an XML
+    // file, a file sent under a generic type with a document's extension, or
+    // a picture of some size that is not shown inside the body.
+    static bool isCandidate(const MIMEPart& part);
+    // Renders the text body of a message that looks like a receipt e-mail and
+    // takes the PDF in, with the message as an .eml file; none when it became
+    // a document or a duplicate, else the reason why not ("NO_BODY",
+    // "BODY_TOO_LARGE", "RECEIPT_BODY_NO_AMOUNT", the pipeline's ignore
+    // reason, or "FAILED:" and a description). Never throws.
+    std::optional<std::string> receiptEmail(const MessageSummary& message,
+                                            const SourceRecord& source, IMAPClient& client,
+                                            const EmailRenderer& renderer,
+                                            RenderableEmail::Paper paper,
+                                            const std::string& messageID, MailSyncSummary& summary,
+                                            Instant now) const;
+
+private:
+    struct SyncRun;
+    void syncFolder(SyncRun& run, const std::string& folder) const;
 };
 
 } // namespace rz

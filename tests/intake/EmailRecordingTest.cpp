@@ -1,6 +1,7 @@
 #include "intake/EmailRecording.h"
 
 #include "MessageFiles.h"
+#include "PipelineFixture.h"
 #include "intake/FileIntake.h"
 #include "records/SourceRecord.h"
 

@@ -1,4 +1,5 @@
 #include "MessageFiles.h"
+#include "PipelineFixture.h"
 #include "intake/FileIntake.h"
 
 #include <cairo.h>

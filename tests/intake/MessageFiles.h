@@ -1,6 +1,7 @@
 #pragma once
 
-#include "PipelineFixture.h"
+#include "PrintedInvoices.h"
+#include "intake/IngestItem.h"
 #include "mail/EmailRenderError.h"
 #include "mail/EmailRenderer.h"
 

@@ -1,5 +1,6 @@
 #include "intake/FileIntake.h"
 #include "intake/MessageFiles.h"
+#include "intake/PipelineFixture.h"
 #include "mailrender/WebEmailRenderer.h"
 
 #include <cstdlib>
