@@ -1,0 +1,151 @@
+#include "SampleModel.h"
+#include "records/EventRecord.h"
+
+#include <gtest/gtest.h>
+
+namespace rz {
+namespace approval_test {
+
+using sample_model::SampleModel;
+
+QString q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+class SampleApproval : public ::testing::Test {
+protected:
+    SampleModel sample;
+    AppModel& model = sample.model;
+};
+
+TEST_F(SampleApproval, SelectionMovesAlongTheQueueAsItStoodAndTheUndoStepPutsItBack) {
+    const std::vector<std::string> queue = sample.queueIDs();
+    ASSERT_EQ(queue.size(), 3u);
+
+    model.approve(q(queue[1]));
+    EXPECT_EQ(model.selectedReviewID(), q(queue[2]));
+    EXPECT_EQ(model.toast(), QStringLiteral("Approved as 2026-10-009"));
+    ASSERT_EQ(sample.undo.count(), 1);
+    EXPECT_EQ(sample.undo.text(0), QStringLiteral("Approval of 2026-10-009"));
+
+    // The last of the queue: the selection goes to the head of the new queue.
+    model.approve(q(queue[2]));
+    EXPECT_EQ(model.selectedReviewID(), q(queue[0]));
+
+    sample.undo.undo();
+    EXPECT_EQ(sample.document(queue[2]).status, DocumentRecord::Status::needsReview);
+    EXPECT_EQ(model.selectedReviewID(), q(queue[2]));
+    EXPECT_EQ(model.toast(), QStringLiteral("Approval undone. Its number stays reserved for it."));
+    sample.undo.redo();
+    EXPECT_EQ(sample.document(queue[2]).ledgerNo, "2026-10-010");
+    EXPECT_EQ(sample.undo.count(), 2) << "a redo registers no second step";
+
+    // The only one left: nothing remains to select.
+    model.approve(q(queue[0]));
+    EXPECT_TRUE(model.review().empty());
+    EXPECT_EQ(model.selectedReviewID(), QString());
+}
+
+TEST_F(SampleApproval, ARefusedApprovalChangesNothingButTheReport) {
+    const std::vector<std::string> queue = sample.queueIDs();
+    model.setSelectedReviewID(q(queue[0]));
+    const std::string approved = sample.dated("2026-10-21");
+
+    model.approve(q(approved));
+    ASSERT_TRUE(model.blocked().has_value());
+    EXPECT_EQ(model.blocked()->id, q(approved));
+    EXPECT_EQ(model.toast(), QString());
+    EXPECT_EQ(model.selectedReviewID(), q(queue[0]));
+    EXPECT_EQ(sample.undo.count(), 0);
+}
+
+TEST_F(SampleApproval, ALateDocumentAsksFirstThenBooksAsASupplement) {
+    const std::string cafe = sample.dated("2026-10-28");
+    sample.sql("UPDATE document SET doc_date = '2026-09-20' WHERE id = ?", {cafe});
+    model.reload();
+    const std::vector<std::string> before = sample.queueIDs();
+    const QString september = q(sample.period("2026-09-01").id);
+    const std::int64_t waiting = model.pendingSupplements(september);
+
+    model.approve(q(cafe));
+    ASSERT_TRUE(model.latePrompt().has_value());
+    EXPECT_EQ(model.latePrompt()->documentID, q(cafe));
+    EXPECT_EQ(model.latePrompt()->periodLabel, QStringLiteral("September 2026"));
+    EXPECT_EQ(model.toast(), QString());
+    EXPECT_FALSE(model.blocked().has_value());
+    EXPECT_EQ(sample.queueIDs(), before);
+
+    model.approve(q(cafe), LateChoice::supplement);
+    const std::string number = sample.document(cafe).ledgerNo.value_or("");
+    EXPECT_NE(number.find("2026-09-S"), std::string::npos) << number;
+    EXPECT_EQ(model.toast(), q("Approved as " + number));
+    EXPECT_EQ(model.pendingSupplements(september), waiting + 1);
+}
+
+TEST_F(SampleApproval, TheTrustOfferIsRecomputedForTheOwnerAndLeftAloneForTheAccountant) {
+    const Edits::TrustOffer earlier{"vendor-x", "Earlier Vendor", 4};
+    const std::vector<std::string> queue = sample.queueIDs();
+
+    model.setTrustOffer(earlier);
+    model.approve(q(queue[0]));
+    EXPECT_FALSE(model.memoryOffer().has_value());
+    EXPECT_FALSE(model.trustOffer().has_value());
+
+    model.setProfile(Profile::accountant("Salma Bennani"));
+    model.setTrustOffer(earlier);
+    model.approve(q(queue[1]));
+    EXPECT_EQ(model.trustOffer(), earlier);
+    EXPECT_EQ(sample.document(queue[1]).approvedBy, DocumentRecord::ApprovedBy::user);
+    const auto summaries = sample.store().writer().read([&](Connection& c) {
+        return Record::fetchAllFromSql<EventRecord>(
+            c, "SELECT * FROM event WHERE document_id = ? ORDER BY rowid", {queue[1]});
+    });
+    ASSERT_FALSE(summaries.empty());
+    EXPECT_EQ(summaries.back().summary, "Approved by Salma Bennani");
+}
+
+TEST_F(SampleApproval, ClosingAPeriodWithDocumentsInReviewAsksThenClosesAnyway) {
+    const QString october = q(sample.period("2026-10-01").id);
+    const AppModel::RecentApproved recent = model.recentApproved();
+    EXPECT_EQ(recent.count, 8);
+    ASSERT_EQ(recent.latest.size(), 3u);
+    EXPECT_EQ(recent.latest[0].ledgerNo, "2026-10-008");
+    EXPECT_EQ(recent.latest[2].ledgerNo, "2026-10-006");
+
+    model.close(october, false);
+    ASSERT_TRUE(model.closePrompt().has_value());
+    EXPECT_EQ(model.closePrompt()->periodID, october);
+    EXPECT_EQ(model.closePrompt()->message,
+              QStringLiteral("3 documents still need review. Close anyway? They will be booked as "
+                             "a supplement when approved."));
+    EXPECT_EQ(sample.period("2026-10-01").status, PeriodRecord::Status::open);
+
+    model.close(october, true);
+    EXPECT_EQ(sample.period("2026-10-01").status, PeriodRecord::Status::closed);
+    EXPECT_EQ(model.errorMessage(), QString());
+    // No open period is left to summarise.
+    EXPECT_EQ(model.recentApproved().count, 0);
+    EXPECT_TRUE(model.recentApproved().latest.empty());
+
+    // A refusal of another kind is a plain message, never the prompt.
+    model.setClosePrompt(std::nullopt);
+    model.close(q(sample.period("2026-09-01").id), false);
+    EXPECT_FALSE(model.errorMessage().isEmpty());
+    EXPECT_FALSE(model.closePrompt().has_value());
+}
+
+TEST_F(SampleApproval, AReadOnlyCopyNeitherApprovesNorCloses) {
+    const std::vector<std::string> queue = sample.queueIDs();
+    model.setBundleCopy(
+        BundleCopyInfo{"bundle.zip", "00", StonebayOctober::now(), "Stone Bay", "October 2026"});
+
+    model.approve(q(queue[0]));
+    model.close(q(sample.period("2026-10-01").id), true);
+    EXPECT_EQ(sample.document(queue[0]).status, DocumentRecord::Status::needsReview);
+    EXPECT_EQ(sample.period("2026-10-01").status, PeriodRecord::Status::open);
+    ASSERT_TRUE(model.blocked().has_value());
+    EXPECT_EQ(model.blocked()->id, QStringLiteral("readOnlyCopy"));
+}
+
+} // namespace approval_test
+} // namespace rz
