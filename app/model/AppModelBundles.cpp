@@ -99,6 +99,11 @@ void AppModel::finishBundle(std::variant<BundleResult, std::exception_ptr> outco
         runningBundleClaims.erase(claim);
     }
     endBusy(entry);
+    // Every build shows the same entry and ending one removes them all; while
+    // another build still runs, the indicator stays.
+    if (!runningBundleClaims.empty()) {
+        beginBusy(entry);
+    }
     if (auto* failure = std::get_if<std::exception_ptr>(&outcome)) {
         try {
             std::rethrow_exception(*failure);
