@@ -1,4 +1,5 @@
 #include "SampleModel.h"
+#include "income/Income.h"
 #include "records/EventRecord.h"
 
 #include <gtest/gtest.h>
@@ -82,26 +83,68 @@ TEST_F(SampleApproval, ALateDocumentAsksFirstThenBooksAsASupplement) {
     EXPECT_EQ(model.pendingSupplements(september), waiting + 1);
 }
 
-TEST_F(SampleApproval, TheTrustOfferIsRecomputedForTheOwnerAndLeftAloneForTheAccountant) {
+TEST_F(SampleApproval, OffersFollowEachApprovalAndTheAccountantIsNamed) {
     const Edits::TrustOffer earlier{"vendor-x", "Earlier Vendor", 4};
-    const std::vector<std::string> queue = sample.queueIDs();
+    const std::string other = sample.dated("2026-10-14");
+    const std::string cafe = sample.dated("2026-10-28");
+    const std::string statement = sample.dated("2026-10-31");
 
+    // A new vendor's category is offered as its default; the trust offer
+    // then stays as it was.
     model.setTrustOffer(earlier);
-    model.approve(q(queue[0]));
+    model.approve(q(cafe));
+    ASSERT_TRUE(model.memoryOffer().has_value());
+    EXPECT_EQ(model.memoryOffer()->documentID, cafe);
+    EXPECT_EQ(model.memoryOffer()->categoryName, "Meals");
+    EXPECT_EQ(model.trustOffer(), earlier);
+
+    // No memory offer: the owner's trust offer is asked again, and the
+    // earlier memory offer goes.
+    model.approve(q(other));
     EXPECT_FALSE(model.memoryOffer().has_value());
     EXPECT_FALSE(model.trustOffer().has_value());
 
     model.setProfile(Profile::accountant("Salma Bennani"));
     model.setTrustOffer(earlier);
-    model.approve(q(queue[1]));
+    model.approve(q(statement));
     EXPECT_EQ(model.trustOffer(), earlier);
-    EXPECT_EQ(sample.document(queue[1]).approvedBy, DocumentRecord::ApprovedBy::user);
-    const auto summaries = sample.store().writer().read([&](Connection& c) {
+    EXPECT_EQ(sample.document(statement).approvedBy, DocumentRecord::ApprovedBy::user);
+    const auto events = sample.store().writer().read([&](Connection& c) {
         return Record::fetchAllFromSql<EventRecord>(
-            c, "SELECT * FROM event WHERE document_id = ? ORDER BY rowid", {queue[1]});
+            c, "SELECT * FROM event WHERE document_id = ? ORDER BY rowid", {statement});
     });
-    ASSERT_FALSE(summaries.empty());
-    EXPECT_EQ(summaries.back().summary, "Approved by Salma Bennani");
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().summary, "Approved by Salma Bennani");
+}
+
+TEST_F(SampleApproval, APayoutThatMayPayInvoicesSaysSoInItsConfirmation) {
+    Income income(sample.store());
+    const std::string business = model.entity()->id;
+    for (const auto& [number, total] : {std::pair{"F-201", 50000}, std::pair{"F-202", 72000}}) {
+        income.recordManual(number, "Atelier Sud", *LocalDate::fromIso("2026-10-02"), std::nullopt,
+                            Money{total, Currency::mad()}, std::nullopt, StonebayOctober::today(),
+                            StonebayOctober::now());
+    }
+    const std::string path = "originals/2026/payouts.csv";
+    const std::string csv = "Date,Type,Currency,Gross,Fee,Net,Transaction ID,Name\n"
+                            "2026-10-20,Payment,MAD,500.00,0.00,500.00,A1,Atelier Sud\n"
+                            "2026-10-22,Payment,MAD,720.00,0.00,720.00,A2,Atelier Sud\n";
+    sample.store().writeFile(std::vector<std::uint8_t>(csv.begin(), csv.end()), path);
+    auto payout = DocumentRecord::create("payout-document", business, DocumentRecord::Kind::payout,
+                                         DocumentRecord::OriginKind::manual, StonebayOctober::now(),
+                                         StonebayOctober::now());
+    payout.mime = "text/csv";
+    payout.originalPath = path;
+    payout.docDate = LocalDate::fromIso("2026-10-25");
+    payout.currency = Currency::mad();
+    payout.totalMinor = 122000;
+    sample.store().writer().write([&](Connection& c) { Record::insert(c, payout); });
+    model.reload();
+
+    model.approve(QStringLiteral("payout-document"));
+    const std::string number = sample.document("payout-document").ledgerNo.value_or("");
+    EXPECT_EQ(model.toast(),
+              q("Approved as " + number + " \u00B7 it may pay 2 of your invoices: see Payouts"));
 }
 
 TEST_F(SampleApproval, ClosingAPeriodWithDocumentsInReviewAsksThenClosesAnyway) {
