@@ -136,10 +136,14 @@ TEST_F(ReviewDuplicates, ExactCopiesMergeOneByOneOrAllAtOnce) {
     EXPECT_EQ(model.selectedReviewID(), q(model.review().front().id()));
 }
 
-TEST_F(ReviewDuplicates, AllStrongPairsMergeTogether) {
+TEST_F(ReviewDuplicates, AllStrongPairsMergeTogetherAndSayWhatIsLeft) {
     model.mergeAllStrong();
     EXPECT_EQ(model.toast(), QStringLiteral("Merged 1 pairs · 1 need a look"));
     EXPECT_EQ(model.review().size(), 3u);
+
+    model.reject(q(numbered), false, {});
+    model.mergeAllStrong();
+    EXPECT_EQ(model.toast(), QStringLiteral("Merged 0 pairs"));
 }
 
 TEST_F(ReviewDuplicates, RejectingMovesOnAndIsUndoneFromTheUndoStackOrTheRejectedMatch) {
@@ -194,6 +198,27 @@ TEST_F(ReviewDuplicates, AMergedDocumentArrivingAgainUndoesItsMerge) {
     EXPECT_EQ(status(merged), Status::needsReview);
     EXPECT_EQ(model.toast(), QStringLiteral("Merge undone"));
     EXPECT_EQ(model.selectedReviewID(), q(merged));
+}
+
+TEST_F(ReviewDuplicates, ShowingADocumentClearsTheSearchAndSelectsItWhereItIsListed) {
+    model.setSearch(QStringLiteral("acme"));
+    model.setLibraryKind(DocumentRecord::Kind::invoice);
+    model.setLibraryFilter(LibraryFilter::merged);
+    model.setSection(Section::ledger);
+
+    model.showDocument(q(plain));
+    EXPECT_EQ(model.search(), QString());
+    EXPECT_FALSE(model.libraryKind().has_value());
+    EXPECT_EQ(model.libraryFilter(), LibraryFilter::all);
+    const bool listed = std::any_of(model.library().begin(), model.library().end(),
+                                    [&](const ReviewItem& item) { return item.id() == plain; });
+    if (listed) {
+        EXPECT_EQ(model.section(), Section::library);
+        EXPECT_EQ(model.selectedLibraryID(), q(plain));
+    } else {
+        EXPECT_EQ(model.section(), Section::review);
+        EXPECT_EQ(model.selectedReviewID(), q(plain));
+    }
 }
 
 TEST(RejectionReason, IsMarkedTypedOrTheDefault) {
