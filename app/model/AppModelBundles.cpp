@@ -5,6 +5,7 @@
 #include "model/PeriodLabel.h"
 #include "records/Record.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QThreadPool>
 #include <exception>
@@ -76,11 +77,9 @@ void AppModel::buildBundle(const BundleScope& scope, const ExportPreset& preset,
         } catch (...) {
             outcome = std::current_exception();
         }
-        if (!model) {
-            return;
-        }
+        // The model is looked at only on the main thread, where it lives.
         QMetaObject::invokeMethod(
-            model.data(),
+            QCoreApplication::instance(),
             [model, outcome = std::move(outcome), entry, key, then = std::move(then),
              claims]() mutable {
                 if (model) {

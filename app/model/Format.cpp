@@ -4,7 +4,7 @@
 #include "store/Business.h"
 
 #include <array>
-#include <cstdio>
+#include <charconv>
 #include <memory>
 #include <unicode/dtfmtsym.h>
 #include <unicode/dtptngen.h>
@@ -143,9 +143,13 @@ std::string Format::monthName(std::int64_t month) {
 }
 
 std::string Format::megabytes(std::int64_t bytes) {
+    // to_chars, unlike printf, never takes the decimal comma of the
+    // process's C locale, which the application sets from the environment.
     std::array<char, 48> text{};
-    std::snprintf(text.data(), text.size(), "%.1f", static_cast<double>(bytes) / 1'000'000.0);
-    return L("%@ MB", {std::string(text.data())});
+    const auto written =
+        std::to_chars(text.data(), text.data() + text.size(),
+                      static_cast<double>(bytes) / 1'000'000.0, std::chars_format::fixed, 1);
+    return L("%@ MB", {std::string(text.data(), written.ptr)});
 }
 
 std::string Format::size(std::int64_t bytes) {
