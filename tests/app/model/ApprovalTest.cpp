@@ -41,6 +41,18 @@ TEST_F(SampleApproval, SelectionMovesAlongTheQueueAsItStoodAndTheUndoStepPutsItB
     EXPECT_EQ(sample.document(queue[2]).ledgerNo, "2026-10-010");
     EXPECT_EQ(sample.undo.count(), 2) << "a redo registers no second step";
 
+    // A document the queue as shown does not hold: the head of the new queue.
+    auto unseen = DocumentRecord::create(
+        "unseen", model.entity()->id, DocumentRecord::Kind::receipt,
+        DocumentRecord::OriginKind::manual, StonebayOctober::now(), StonebayOctober::now());
+    unseen.docDate = LocalDate::fromIso("2026-10-30");
+    unseen.currency = Currency::mad();
+    unseen.totalMinor = 1000;
+    sample.store().writer().write([&](Connection& c) { Record::insert(c, unseen); });
+    model.setSelectedReviewID(q(queue[2]));
+    model.approve(QStringLiteral("unseen"));
+    EXPECT_EQ(model.selectedReviewID(), q(queue[0]));
+
     // The only one left: nothing remains to select.
     model.approve(q(queue[0]));
     EXPECT_TRUE(model.review().empty());
