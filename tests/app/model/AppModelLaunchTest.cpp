@@ -240,7 +240,9 @@ TEST(AppModelLaunch, TheSampleBusinessOpensLikeAnyStoreAndAResetSeedsItAfresh) {
     EXPECT_EQ(storeIDOf(folder), firstID);
 
     model.openSample(true);
-    ASSERT_NE(model.store(), nullptr) << model.errorMessage().toStdString();
+    ASSERT_NE(model.store(), nullptr)
+        << model.errorMessage().toStdString()
+        << (model.blocked() ? model.blocked()->message.toStdString() : std::string());
     EXPECT_NE(storeIDOf(folder), firstID);
     EXPECT_FALSE(fixture.keyring.kek->load(firstID).has_value());
     EXPECT_TRUE(holdsLock(folder));
