@@ -35,9 +35,14 @@ void AppModel::approve(const QString& documentID, std::optional<LateChoice> late
     }
 
     const QString next = nextAfter(review(), id);
+    // A document approved again in another period than the one its kept
+    // number belongs to is booked as a fresh copy, the old row staying as a
+    // void: everything after the approval follows the row that holds the number.
+    const std::string approved = approval.documentId.empty() ? id : approval.documentId;
+    const QString approvedID = QString::fromStdString(approved);
     std::optional<Edits::MemoryOffer> memory;
     try {
-        memory = Edits(books).memoryOffer(id);
+        memory = Edits(books).memoryOffer(approved);
     } catch (const std::exception&) {
         memory.reset();
     }
@@ -45,13 +50,13 @@ void AppModel::approve(const QString& documentID, std::optional<LateChoice> late
     if (!memory && !profile().isAccountant()) {
         std::optional<Edits::TrustOffer> trust;
         try {
-            trust = Edits(books).trustOffer(id);
+            trust = Edits(books).trustOffer(approved);
         } catch (const std::exception&) {
             trust.reset();
         }
         setTrustOffer(trust);
     }
-    const std::int64_t proposals = afterApproval(documentID);
+    const std::int64_t proposals = afterApproval(approvedID);
     reload();
     setSelectedReviewID(next.isEmpty() ? firstOf(review()) : next);
     if (proposals <= 0) {
@@ -61,9 +66,9 @@ void AppModel::approve(const QString& documentID, std::optional<LateChoice> late
             L("Approved as %@ · it may pay %lld of your invoices: see Payouts",
               {approval.ledgerNo, static_cast<long long>(proposals)})));
     }
-    registerUndoApproval(documentID, QString::fromStdString(approval.ledgerNo));
+    registerUndoApproval(approvedID, QString::fromStdString(approval.ledgerNo));
     if (profile().isAccountant()) {
-        recordAccountantApproval(documentID);
+        recordAccountantApproval(approvedID);
     }
 }
 

@@ -159,6 +159,31 @@ TEST_F(SampleApproval, APayoutThatMayPayInvoicesSaysSoInItsConfirmation) {
               q("Approved as " + number + " \u00B7 it may pay 2 of your invoices: see Payouts"));
 }
 
+TEST_F(SampleApproval, ADocumentBookedAgainInAnotherPeriodIsFollowedAsItsFreshCopy) {
+    const std::string cafe = sample.dated("2026-10-28");
+    model.approve(q(cafe));
+    sample.undo.undo();
+    ASSERT_EQ(sample.document(cafe).status, DocumentRecord::Status::needsReview);
+    sample.sql("UPDATE document SET doc_date = '2026-11-02' WHERE id = ?", {cafe});
+    model.reload();
+
+    model.approve(q(cafe));
+    EXPECT_EQ(model.toast(), QStringLiteral("Approved as 2026-11-001"));
+    const std::string copy = sample.store().writer().read([&](Connection& c) {
+        return c
+            .fetchValue<std::string>("SELECT id FROM document WHERE ledger_no = ?",
+                                     {std::string("2026-11-001")})
+            .value();
+    });
+    ASSERT_NE(copy, cafe);
+
+    // Undone, the copy that holds the number goes back to review.
+    sample.undo.undo();
+    EXPECT_FALSE(model.blocked().has_value());
+    EXPECT_EQ(sample.document(copy).status, DocumentRecord::Status::needsReview);
+    EXPECT_EQ(model.selectedReviewID(), q(copy));
+}
+
 TEST_F(SampleApproval, ClosingAPeriodWithDocumentsInReviewAsksThenClosesAnyway) {
     const QString october = q(sample.period("2026-10-01").id);
     const AppModel::RecentApproved recent = model.recentApproved();
