@@ -14,9 +14,9 @@
 namespace rz {
 namespace {
 
-// What the periods a build touches are called while it runs: the period of
-// a period or supplement bundle, and for a span every loaded period it
-// overlaps together with the span itself.
+// What a build holds while it runs, so that no second build of the same
+// books starts beside it: the period of a period or supplement bundle; for a
+// span, the span itself and every loaded period it overlaps.
 std::set<std::string> buildClaims(const BundleScope& scope,
                                   const std::vector<PeriodRecord>& periods) {
     if (scope.kind != BundleScope::Kind::span || !scope.span) {
