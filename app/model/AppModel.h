@@ -2,7 +2,10 @@
 
 // moc reads the declarations below without the engine's headers.
 #ifndef Q_MOC_RUN
+#include "bundle/BundleBuilder.h"
 #include "bundle/BundleResult.h"
+#include "bundle/CoverSheetDrawing.h"
+#include "bundle/CoverSigner.h"
 #include "core/Error.h"
 #include "core/Instant.h"
 #include "export/BundleOptions.h"
@@ -12,6 +15,7 @@
 #include "ledger/AppSettings.h"
 #include "ledger/Duplicates.h"
 #include "ledger/Edits.h"
+#include "ledger/Ledger.h"
 #include "model/AppServices.h"
 #include "model/ModelTypes.h"
 #include "model/ReviewItem.h"
@@ -49,8 +53,10 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 // An observed field: a property whose readers are told when a write changes
@@ -394,6 +400,106 @@ public:
     void runSearchQuery(const QString& text);
 
     // Approval, duplicates, bundles
+
+    // What was approved lately in the newest open period: how many, and the
+    // three with the highest ledger numbers, highest first.
+    struct RecentApproved {
+        std::int64_t count = 0;
+        std::vector<DocumentRecord> latest;
+    };
+    // Possible duplicates in the whole review queue, and how many of them are
+    // exact copies (a strong match).
+    struct DuplicateCounts {
+        std::int64_t all = 0;
+        std::int64_t exact = 0;
+    };
+
+    // Approves a document for the user. A document dated in a closed period
+    // that needs the user's choice sets `latePrompt`; a success offers the
+    // vendor memory or trust, follows up income, moves the selection on,
+    // confirms in `toast` and registers the undo.
+    void approve(const QString& documentID, std::optional<LateChoice> late = std::nullopt);
+    // Closes a period; documents still in review set `closePrompt`, any other
+    // refusal `errorMessage`.
+    void close(const QString& periodID, bool acceptPending);
+    RecentApproved recentApproved() const;
+    // Brings an approved document's invoice row in step and records the
+    // payouts it holds; returns how many match proposals they have.
+    std::int64_t afterApproval(const QString& documentID);
+    // Under the accountant profile, notes who approved the document.
+    void recordAccountantApproval(const QString& documentID);
+    void registerUndoApproval(const QString& documentID, const QString& ledgerNo);
+    // Sends an approved document back to review; its number stays reserved.
+    void undoApproval(const QString& documentID);
+
+    // Opens the comparison of a document with its possible duplicate.
+    void compare(const QString& documentID);
+    std::vector<Duplicates::Offer> offers(const QString& survivor, const QString& merged);
+    // Settles the pair of the compare sheet: both kept, or one merged into
+    // the other taking the chosen values (`useValues`, the offers' fields).
+    void resolve(const Duplicates::Comparison& comparison, Duplicates::Action action,
+                 const std::optional<QString>& survivor, const std::vector<std::string>& useValues);
+    QStringList duplicateNotes(const QString& documentID) const;
+    // Brings a rejected or merged-away document back to review.
+    void reviewRejectedAgain(const Duplicates::RejectedMatch& match);
+    // Shows the document in the library, or in the review queue when the
+    // library does not list it.
+    void showDocument(const QString& documentID);
+    // Undoes the last single merge (`undoMergeID`).
+    void undoMerge();
+    DuplicateCounts duplicateCounts() const;
+    bool isExactCopy(const QString& documentID) const;
+    // Merges an exact copy into its match without the compare sheet.
+    void mergeExactCopy(const QString& documentID);
+    void mergeAllStrong();
+    // Rejects a document from review ("Not a document", the typed reason, or
+    // "Rejected in review"); an approved one becomes a void.
+    void reject(const QString& documentID, bool notADocument, const QString& reason);
+    // The reason stored for a rejection: "Not a document" when so marked,
+    // else the typed reason trimmed, else "Rejected in review".
+    static std::string rejectionReason(bool notADocument, std::string_view typed);
+    void registerUndoReject(const QString& documentID, const QString& reason);
+    void undoReject(const QString& documentID);
+    // The review queue as shown: all of it, or its possible duplicates alone.
+    ReviewItems visibleInReview() const;
+    // The id of the item right after `documentID` in `items` (none when it is
+    // the last or not there), and the id of the first item.
+    static QString nextAfter(const ReviewItems& items, const std::string& documentID);
+    static QString firstOf(const ReviewItems& items);
+
+    // Builds a bundle in the background with a copy of `bundleOptions`; the
+    // result becomes `lastBundle` under `key`, then `then` runs with it. One
+    // build of a period runs at a time: a second request while one runs is
+    // refused with a sentence in `errorMessage`.
+    void buildBundle(const BundleScope& scope, const ExportPreset& preset,
+                     const std::optional<QString>& key,
+                     std::function<void(const BundleResult&)> then = {});
+    // Whether a bundle of the period is being built.
+    bool buildingBundle(const QString& periodID) const;
+    // The period's bundles, newest first.
+    std::vector<BundleRecord> bundles(const QString& periodID) const;
+    // Supplement entries of the period not yet in a bundle.
+    std::int64_t pendingSupplements(const QString& periodID) const;
+    // The period's name in the interface language.
+    QString label(const PeriodRecord& period) const;
+
+    // Set while an undone review action is being repeated, so that it does
+    // not register a second undo step.
+    bool replayingUndo = false;
+    // Draws every bundle's cover sheet.
+    std::shared_ptr<const CoverSheet> coverSheet = std::make_shared<CoverSheetDrawing>();
+    // The signer of the cover sheet from the business's default signing
+    // certificate; none (or no function) signs nothing.
+    std::function<std::shared_ptr<const CoverSigner>()> coverSigner;
+    // What the running bundle builds hold: "period:" and a period id, or
+    // "span:" and a span.
+    std::set<std::string> runningBundleClaims;
+
+private:
+    void finishBundle(std::variant<BundleResult, std::exception_ptr> outcome, const QString& entry,
+                      const std::optional<QString>& key,
+                      const std::function<void(const BundleResult&)>& then,
+                      const std::set<std::string>& claims);
 
 private:
     void attachLocked(StorePtr store, const std::filesystem::path& folder);

@@ -1,0 +1,212 @@
+#include "core/Localized.h"
+#include "income/Income.h"
+#include "ledger/DocumentHistory.h"
+#include "ledger/Ledger.h"
+#include "ledger/LedgerError.h"
+#include "model/AppModel.h"
+#include "model/ErrorText.h"
+#include "model/ReviewUndoStep.h"
+
+#include <algorithm>
+
+namespace rz {
+
+void AppModel::approve(const QString& documentID, std::optional<LateChoice> late) {
+    if (!store() || !writable()) {
+        return;
+    }
+    Store& books = *store();
+    const std::string id = documentID.toStdString();
+    Approval approval;
+    try {
+        approval = Ledger(books).approve(id, DocumentRecord::ApprovedBy::user, late, today(),
+                                         services().clock->now());
+    } catch (const LedgerError& error) {
+        if (error.errorCase() == LedgerError::Case::lateDocumentNeedsChoice) {
+            setLatePrompt(
+                LateChoicePrompt{documentID, QString::fromStdString(error.texts().at(0))});
+        } else {
+            fail(error, documentID);
+        }
+        return;
+    } catch (const std::exception& error) {
+        fail(error, documentID);
+        return;
+    }
+
+    const QString next = nextAfter(review(), id);
+    // A document approved again in another period than the one its kept
+    // number belongs to is booked as a fresh copy, the old row staying as a
+    // void: everything after the approval follows the row that holds the number.
+    const std::string approved = approval.documentId.empty() ? id : approval.documentId;
+    const QString approvedID = QString::fromStdString(approved);
+    std::optional<Edits::MemoryOffer> memory;
+    try {
+        memory = Edits(books).memoryOffer(approved);
+    } catch (const std::exception&) {
+        memory.reset();
+    }
+    setMemoryOffer(memory);
+    if (!memory && !profile().isAccountant()) {
+        std::optional<Edits::TrustOffer> trust;
+        try {
+            trust = Edits(books).trustOffer(approved);
+        } catch (const std::exception&) {
+            trust.reset();
+        }
+        setTrustOffer(trust);
+    }
+    const std::int64_t proposals = afterApproval(approvedID);
+    reload();
+    setSelectedReviewID(next.isEmpty() ? firstOf(review()) : next);
+    if (proposals <= 0) {
+        setToast(QString::fromStdString(L("Approved as %@", {approval.ledgerNo})));
+    } else {
+        setToast(QString::fromStdString(
+            L("Approved as %@ · it may pay %lld of your invoices: see Payouts",
+              {approval.ledgerNo, static_cast<long long>(proposals)})));
+    }
+    registerUndoApproval(approvedID, QString::fromStdString(approval.ledgerNo));
+    if (profile().isAccountant()) {
+        recordAccountantApproval(approvedID);
+    }
+}
+
+std::int64_t AppModel::afterApproval(const QString& documentID) {
+    if (!store()) {
+        return 0;
+    }
+    Income income(*store());
+    const std::string id = documentID.toStdString();
+    const Instant now = services().clock->now();
+    try {
+        income.sync(id, now);
+    } catch (const std::exception&) {
+        // The invoice row catches up at the next edit of the document.
+    }
+    std::vector<PayoutRecord> payouts;
+    try {
+        payouts = income.recordPayouts(id, now);
+    } catch (const std::exception&) {
+        payouts.clear();
+    }
+    std::int64_t proposals = 0;
+    for (const PayoutRecord& payout : payouts) {
+        try {
+            proposals += static_cast<std::int64_t>(income.proposals(payout.id).size());
+        } catch (const std::exception&) {
+            // A payout whose proposals cannot be read offers none.
+        }
+    }
+    return proposals;
+}
+
+void AppModel::recordAccountantApproval(const QString& documentID) {
+    if (!store() || !profile().isAccountant()) {
+        return;
+    }
+    const std::string id = documentID.toStdString();
+    const std::string summary = "Approved by " + profile().name().value_or(std::string());
+    const Instant now = services().clock->now();
+    try {
+        store()->writer().write([&](Connection& connection) {
+            const auto document = Record::fetchOne<DocumentRecord>(connection, {id});
+            if (document) {
+                DocumentHistory::appendEvent(connection, document->entityId, id, now,
+                                             EventRecord::Kind::approved, summary);
+            }
+        });
+    } catch (const std::exception&) {
+        // The approval itself stands; only its note of who approved is missing.
+    }
+}
+
+void AppModel::registerUndoApproval(const QString& documentID, const QString& ledgerNo) {
+    if (!undoManager || replayingUndo) {
+        return;
+    }
+    QPointer<AppModel> model(this);
+    undoManager->push(new ReviewUndoStep(
+        QString::fromStdString(L("Approval of %@", {ledgerNo.toStdString()})),
+        [model, documentID] {
+            if (model) {
+                model->undoApproval(documentID);
+            }
+        },
+        [model, documentID] {
+            if (model) {
+                model->replayingUndo = true;
+                model->approve(documentID);
+                model->replayingUndo = false;
+            }
+        }));
+}
+
+void AppModel::undoApproval(const QString& documentID) {
+    if (!store() || !writable()) {
+        return;
+    }
+    try {
+        Ledger(*store()).undoApproval(documentID.toStdString(), services().clock->now());
+    } catch (const std::exception& error) {
+        fail(error, documentID);
+        return;
+    }
+    reload();
+    if (section() != Section::review) {
+        setSection(Section::review);
+    }
+    setSelectedReviewID(documentID);
+    setToast(QString::fromStdString(L("Approval undone. Its number stays reserved for it.")));
+}
+
+void AppModel::close(const QString& periodID, bool acceptPending) {
+    if (!store() || !writable()) {
+        return;
+    }
+    try {
+        Ledger(*store()).close(periodID.toStdString(), today(), acceptPending,
+                               services().clock->now());
+    } catch (const LedgerError& error) {
+        if (error.errorCase() == LedgerError::Case::pendingDocuments) {
+            setClosePrompt(ClosePrompt{periodID, QString::fromStdString(error.description())});
+        } else {
+            setErrorMessage(QString::fromStdString(error.description()));
+        }
+        return;
+    } catch (const std::exception& error) {
+        setErrorMessage(errorText(error));
+        return;
+    }
+    reload();
+}
+
+AppModel::RecentApproved AppModel::recentApproved() const {
+    const auto open = std::find_if(periods().begin(), periods().end(), [](const PeriodRecord& p) {
+        return p.status == PeriodRecord::Status::open;
+    });
+    if (open == periods().end() || !store()) {
+        return {};
+    }
+    std::vector<DocumentRecord> approved;
+    try {
+        approved = Ledger(*store()).entries(open->id);
+    } catch (const std::exception&) {
+        return {};
+    }
+    std::erase_if(approved, [](const DocumentRecord& document) {
+        return document.status != DocumentRecord::Status::approved;
+    });
+    std::stable_sort(approved.begin(), approved.end(),
+                     [](const DocumentRecord& first, const DocumentRecord& second) {
+                         return first.ledgerNo.value_or(std::string()) >
+                                second.ledgerNo.value_or(std::string());
+                     });
+    RecentApproved recent;
+    recent.count = static_cast<std::int64_t>(approved.size());
+    approved.resize(std::min<std::size_t>(approved.size(), 3));
+    recent.latest = std::move(approved);
+    return recent;
+}
+
+} // namespace rz

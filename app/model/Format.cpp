@@ -1,0 +1,245 @@
+#include "model/Format.h"
+
+#include "core/Localized.h"
+#include "store/Business.h"
+
+#include <array>
+#include <charconv>
+#include <memory>
+#include <unicode/dtfmtsym.h>
+#include <unicode/dtptngen.h>
+#include <unicode/gregocal.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
+#include <vector>
+
+namespace rz {
+namespace {
+
+constexpr std::array<const char*, 12> englishMonthAbbreviations = {
+    "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+constexpr std::array<const char*, 12> englishMonthNames = {
+    "January", "February", "March",     "April",   "May",      "June",
+    "July",    "August",   "September", "October", "November", "December"};
+
+constexpr std::array<std::string_view, 22> legalFormWords = {
+    "gmbh",   "ag", "inc", "inc.", "ltd", "ltd.", "llc", "sarl",    "sa",  "sas",  "ab",
+    "s.r.o.", "bv", "nv",  "srl",  "spa", "oy",   "plc", "limited", "co.", "corp", "corp."};
+
+bool formatSpeaksEnglish() {
+    return Business::setupLanguage(Interface::locale()) == "en";
+}
+
+std::string englishMonthAbbreviation(std::int64_t month) {
+    if (month < 1 || month > 12) {
+        return std::to_string(month);
+    }
+    return englishMonthAbbreviations[static_cast<std::size_t>(month - 1)];
+}
+
+std::string englishMonthName(std::int64_t month) {
+    if (month < 1 || month > 12) {
+        return std::to_string(month);
+    }
+    return englishMonthNames[static_cast<std::size_t>(month - 1)];
+}
+
+// The interface locale as ICU reads it ("fr_FR", "ar_MA@numbers=arab"), held
+// to the Gregorian calendar whatever the region's own.
+icu::Locale displayLocale() {
+    std::string identifier = Interface::locale();
+    if (identifier.find('-') != std::string::npos && identifier.find('@') == std::string::npos) {
+        UErrorCode status = U_ZERO_ERROR;
+        icu::Locale tagged = icu::Locale::forLanguageTag(identifier, status);
+        if (U_SUCCESS(status) && !tagged.isBogus()) {
+            identifier = tagged.getName();
+        }
+    }
+    icu::Locale locale(identifier.c_str());
+    UErrorCode status = U_ZERO_ERROR;
+    locale.setKeywordValue("calendar", "gregorian", status);
+    return locale;
+}
+
+std::string utf8Text(const icu::UnicodeString& text) {
+    std::string utf8;
+    text.toUTF8String(utf8);
+    return utf8;
+}
+
+// The day in the locale's own pattern for `skeleton`, built afresh on each
+// call; the ISO text when ICU cannot place the day.
+std::string localizedDay(const LocalDate& day, const char* skeleton) {
+    const icu::Locale locale = displayLocale();
+    UErrorCode status = U_ZERO_ERROR;
+    icu::GregorianCalendar calendar(icu::TimeZone::createTimeZone("UTC"), locale, status);
+    std::unique_ptr<icu::DateTimePatternGenerator> generator(
+        icu::DateTimePatternGenerator::createInstance(locale, status));
+    if (U_FAILURE(status) || !generator) {
+        return day.iso();
+    }
+    const icu::UnicodeString pattern = generator->getBestPattern(skeleton, status);
+    icu::SimpleDateFormat format(pattern, locale, status);
+    if (U_FAILURE(status)) {
+        return day.iso();
+    }
+    calendar.clear();
+    calendar.set(static_cast<std::int32_t>(day.year()), static_cast<std::int32_t>(day.month() - 1),
+                 static_cast<std::int32_t>(day.day()));
+    const UDate when = calendar.getTime(status);
+    if (U_FAILURE(status)) {
+        return day.iso();
+    }
+    format.setCalendar(calendar);
+    icu::UnicodeString text;
+    format.format(when, text);
+    return utf8Text(text);
+}
+
+} // namespace
+
+std::string Format::englishLongDate(const LocalDate& day) {
+    return std::to_string(day.day()) + " " + englishMonthAbbreviation(day.month()) + " " +
+           std::to_string(day.year());
+}
+
+std::string Format::longDate(const LocalDate& day) {
+    return formatSpeaksEnglish() ? englishLongDate(day) : localizedDay(day, "yMMMd");
+}
+
+std::string Format::shortDate(const std::optional<LocalDate>& day) {
+    if (!day) {
+        return "\u2014";
+    }
+    if (formatSpeaksEnglish()) {
+        return std::to_string(day->day()) + " " + englishMonthAbbreviation(day->month());
+    }
+    return localizedDay(*day, "MMMd");
+}
+
+std::string Format::monthYear(const LocalDate& day) {
+    if (formatSpeaksEnglish()) {
+        return englishMonthName(day.month()) + " " + std::to_string(day.year());
+    }
+    return localizedDay(day, "yMMMM");
+}
+
+std::string Format::monthName(std::int64_t month) {
+    if (formatSpeaksEnglish() || month < 1 || month > 12) {
+        return englishMonthName(month);
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::DateFormatSymbols symbols(displayLocale(), status);
+    if (U_FAILURE(status)) {
+        return englishMonthName(month);
+    }
+    std::int32_t count = 0;
+    const icu::UnicodeString* names =
+        symbols.getMonths(count, icu::DateFormatSymbols::STANDALONE, icu::DateFormatSymbols::WIDE);
+    if (names == nullptr || count < month) {
+        return englishMonthName(month);
+    }
+    return utf8Text(names[month - 1]);
+}
+
+std::string Format::megabytes(std::int64_t bytes) {
+    // to_chars, unlike printf, never takes the decimal comma of the
+    // process's C locale, which the application sets from the environment.
+    std::array<char, 48> text{};
+    const auto written =
+        std::to_chars(text.data(), text.data() + text.size(),
+                      static_cast<double>(bytes) / 1'000'000.0, std::chars_format::fixed, 1);
+    return L("%@ MB", {std::string(text.data(), written.ptr)});
+}
+
+std::string Format::size(std::int64_t bytes) {
+    if (bytes > 999'999) {
+        return megabytes(bytes);
+    }
+    const long long kilobytes = bytes < 1'000 ? 1 : bytes / 1'000;
+    return L("%lld KB", {kilobytes});
+}
+
+std::string Format::shortVendor(std::string_view name) {
+    std::vector<std::string_view> words;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        const std::size_t space = name.find(' ', start);
+        const std::size_t end = space == std::string_view::npos ? name.size() : space;
+        if (end > start) {
+            words.push_back(name.substr(start, end - start));
+        }
+        start = end + 1;
+    }
+    while (words.size() > 1) {
+        std::string_view last = words.back();
+        while (!last.empty() && last.front() == ',') {
+            last.remove_prefix(1);
+        }
+        while (!last.empty() && last.back() == ',') {
+            last.remove_suffix(1);
+        }
+        std::string lower(last);
+        for (char& character : lower) {
+            if (character >= 'A' && character <= 'Z') {
+                character = static_cast<char>(character - 'A' + 'a');
+            }
+        }
+        bool legalForm = false;
+        for (const std::string_view word : legalFormWords) {
+            legalForm = legalForm || word == lower;
+        }
+        if (!legalForm) {
+            break;
+        }
+        words.pop_back();
+    }
+    std::string shortName;
+    for (const std::string_view word : words) {
+        if (!shortName.empty()) {
+            shortName += ' ';
+        }
+        shortName += word;
+    }
+    return shortName;
+}
+
+std::string Format::treatment(VATTreatment treatment) {
+    switch (treatment) {
+    case VATTreatment::standard:
+        return L("standard");
+    case VATTreatment::reverseCharge:
+        return L("reverse charge");
+    case VATTreatment::exempt:
+        return L("exempt");
+    case VATTreatment::notRecoverable:
+        return L("not recoverable");
+    case VATTreatment::unknown:
+        break;
+    }
+    return L("unknown");
+}
+
+std::string Format::kind(DocumentRecord::Kind kind) {
+    switch (kind) {
+    case DocumentRecord::Kind::invoice:
+        return L("Invoice");
+    case DocumentRecord::Kind::receipt:
+        return L("Receipt");
+    case DocumentRecord::Kind::statement:
+        return L("Statement");
+    case DocumentRecord::Kind::payout:
+        return L("Payout");
+    case DocumentRecord::Kind::contract:
+        return L("Contract");
+    case DocumentRecord::Kind::creditNote:
+        return L("Credit note");
+    case DocumentRecord::Kind::other:
+        return L("Other");
+    case DocumentRecord::Kind::unknown:
+        break;
+    }
+    return L("Not sure yet");
+}
+
+} // namespace rz

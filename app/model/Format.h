@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/LocalDate.h"
+#include "records/DocumentRecord.h"
+#include "records/VATTreatment.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace rz {
+
+// The display formats every screen shares: days, months, file sizes, vendor
+// names, VAT treatments and document kinds. Each call reads the interface
+// language anew and keeps nothing. Days are shown as stored: they are laid
+// out in the Gregorian calendar in UTC, never moved by this computer's zone.
+// English is assembled by fixed rules; French and Arabic come from ICU's
+// patterns for the interface locale (its region and digit style included).
+namespace Format {
+
+// "3 Nov 2026" in English; the locale's day, abbreviated month and year.
+std::string longDate(const LocalDate& day);
+// "3 Nov 2026" whatever the interface language.
+std::string englishLongDate(const LocalDate& day);
+// "3 Nov" in English; the locale's day and abbreviated month; "—" for none.
+std::string shortDate(const std::optional<LocalDate>& day);
+// "November 2026" in English; the locale's wide month and year. The day is ignored.
+std::string monthYear(const LocalDate& day);
+// "November" in English; the locale's stand-alone month name. A number
+// outside 1 to 12 gives its decimal text.
+std::string monthName(std::int64_t month);
+// "12.3 MB": one decimal with a point in every language, the unit localized.
+std::string megabytes(std::int64_t bytes);
+// Whole kilobytes (at least 1) below a million bytes, megabytes from there.
+std::string size(std::int64_t bytes);
+// The name without trailing legal-form words ("Acme Widgets GmbH" → "Acme
+// Widgets"); a single word always stays.
+std::string shortVendor(std::string_view name);
+std::string treatment(VATTreatment treatment);
+std::string kind(DocumentRecord::Kind kind);
+
+} // namespace Format
+} // namespace rz

@@ -1,0 +1,231 @@
+#include "SampleModel.h"
+#include "income/Income.h"
+#include "records/EventRecord.h"
+
+#include <gtest/gtest.h>
+
+namespace rz {
+namespace approval_test {
+
+using sample_model::SampleModel;
+
+QString q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+class SampleApproval : public ::testing::Test {
+protected:
+    SampleModel sample;
+    AppModel& model = sample.model;
+};
+
+TEST_F(SampleApproval, SelectionMovesAlongTheQueueAsItStoodAndTheUndoStepPutsItBack) {
+    const std::vector<std::string> queue = sample.queueIDs();
+    ASSERT_EQ(queue.size(), 3u);
+
+    model.approve(q(queue[1]));
+    EXPECT_EQ(model.selectedReviewID(), q(queue[2]));
+    EXPECT_EQ(model.toast(), QStringLiteral("Approved as 2026-10-009"));
+    ASSERT_EQ(sample.undo.count(), 1);
+    EXPECT_EQ(sample.undo.text(0), QStringLiteral("Approval of 2026-10-009"));
+
+    // The last of the queue: the selection goes to the head of the new queue.
+    model.approve(q(queue[2]));
+    EXPECT_EQ(model.selectedReviewID(), q(queue[0]));
+
+    sample.undo.undo();
+    EXPECT_EQ(sample.document(queue[2]).status, DocumentRecord::Status::needsReview);
+    EXPECT_EQ(model.selectedReviewID(), q(queue[2]));
+    EXPECT_EQ(model.toast(), QStringLiteral("Approval undone. Its number stays reserved for it."));
+    sample.undo.redo();
+    EXPECT_EQ(sample.document(queue[2]).ledgerNo, "2026-10-010");
+    EXPECT_EQ(sample.undo.count(), 2) << "a redo registers no second step";
+
+    // A document the queue as shown does not hold: the head of the new queue.
+    auto unseen = DocumentRecord::create(
+        "unseen", model.entity()->id, DocumentRecord::Kind::receipt,
+        DocumentRecord::OriginKind::manual, StonebayOctober::now(), StonebayOctober::now());
+    unseen.docDate = LocalDate::fromIso("2026-10-30");
+    unseen.currency = Currency::mad();
+    unseen.totalMinor = 1000;
+    sample.store().writer().write([&](Connection& c) { Record::insert(c, unseen); });
+    model.setSelectedReviewID(q(queue[2]));
+    model.approve(QStringLiteral("unseen"));
+    EXPECT_EQ(model.selectedReviewID(), q(queue[0]));
+
+    // The only one left: nothing remains to select.
+    model.approve(q(queue[0]));
+    EXPECT_TRUE(model.review().empty());
+    EXPECT_EQ(model.selectedReviewID(), QString());
+}
+
+TEST_F(SampleApproval, ARefusedApprovalChangesNothingButTheReport) {
+    const std::vector<std::string> queue = sample.queueIDs();
+    model.setSelectedReviewID(q(queue[0]));
+    const std::string approved = sample.dated("2026-10-21");
+
+    model.approve(q(approved));
+    ASSERT_TRUE(model.blocked().has_value());
+    EXPECT_EQ(model.blocked()->id, q(approved));
+    EXPECT_EQ(model.toast(), QString());
+    EXPECT_EQ(model.selectedReviewID(), q(queue[0]));
+    EXPECT_EQ(sample.undo.count(), 0);
+}
+
+TEST_F(SampleApproval, ALateDocumentAsksFirstThenBooksAsASupplement) {
+    const std::string cafe = sample.dated("2026-10-28");
+    sample.sql("UPDATE document SET doc_date = '2026-09-20' WHERE id = ?", {cafe});
+    model.reload();
+    const std::vector<std::string> before = sample.queueIDs();
+    const QString september = q(sample.period("2026-09-01").id);
+    const std::int64_t waiting = model.pendingSupplements(september);
+
+    model.approve(q(cafe));
+    ASSERT_TRUE(model.latePrompt().has_value());
+    EXPECT_EQ(model.latePrompt()->documentID, q(cafe));
+    EXPECT_EQ(model.latePrompt()->periodLabel, QStringLiteral("September 2026"));
+    EXPECT_EQ(model.toast(), QString());
+    EXPECT_FALSE(model.blocked().has_value());
+    EXPECT_EQ(sample.queueIDs(), before);
+
+    model.approve(q(cafe), LateChoice::supplement);
+    const std::string number = sample.document(cafe).ledgerNo.value_or("");
+    EXPECT_NE(number.find("2026-09-S"), std::string::npos) << number;
+    EXPECT_EQ(model.toast(), q("Approved as " + number));
+    EXPECT_EQ(model.pendingSupplements(september), waiting + 1);
+}
+
+TEST_F(SampleApproval, OffersFollowEachApprovalAndTheAccountantIsNamed) {
+    const Edits::TrustOffer earlier{"vendor-x", "Earlier Vendor", 4};
+    const std::string other = sample.dated("2026-10-14");
+    const std::string cafe = sample.dated("2026-10-28");
+    const std::string statement = sample.dated("2026-10-31");
+
+    // A new vendor's category is offered as its default; the trust offer
+    // then stays as it was.
+    model.setTrustOffer(earlier);
+    model.approve(q(cafe));
+    ASSERT_TRUE(model.memoryOffer().has_value());
+    EXPECT_EQ(model.memoryOffer()->documentID, cafe);
+    EXPECT_EQ(model.memoryOffer()->categoryName, "Meals");
+    EXPECT_EQ(model.trustOffer(), earlier);
+
+    // No memory offer: the owner's trust offer is asked again, and the
+    // earlier memory offer goes.
+    model.approve(q(other));
+    EXPECT_FALSE(model.memoryOffer().has_value());
+    EXPECT_FALSE(model.trustOffer().has_value());
+
+    model.setProfile(Profile::accountant("Salma Bennani"));
+    model.setTrustOffer(earlier);
+    model.approve(q(statement));
+    EXPECT_EQ(model.trustOffer(), earlier);
+    EXPECT_EQ(sample.document(statement).approvedBy, DocumentRecord::ApprovedBy::user);
+    const auto events = sample.store().writer().read([&](Connection& c) {
+        return Record::fetchAllFromSql<EventRecord>(
+            c, "SELECT * FROM event WHERE document_id = ? ORDER BY rowid", {statement});
+    });
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().summary, "Approved by Salma Bennani");
+}
+
+TEST_F(SampleApproval, APayoutThatMayPayInvoicesSaysSoInItsConfirmation) {
+    Income income(sample.store());
+    const std::string business = model.entity()->id;
+    for (const auto& [number, total] : {std::pair{"F-201", 50000}, std::pair{"F-202", 72000}}) {
+        income.recordManual(number, "Atelier Sud", *LocalDate::fromIso("2026-10-02"), std::nullopt,
+                            Money{total, Currency::mad()}, std::nullopt, StonebayOctober::today(),
+                            StonebayOctober::now());
+    }
+    const std::string path = "originals/2026/payouts.csv";
+    const std::string csv = "Date,Type,Currency,Gross,Fee,Net,Transaction ID,Name\n"
+                            "2026-10-20,Payment,MAD,500.00,0.00,500.00,A1,Atelier Sud\n"
+                            "2026-10-22,Payment,MAD,720.00,0.00,720.00,A2,Atelier Sud\n";
+    sample.store().writeFile(std::vector<std::uint8_t>(csv.begin(), csv.end()), path);
+    auto payout = DocumentRecord::create("payout-document", business, DocumentRecord::Kind::payout,
+                                         DocumentRecord::OriginKind::manual, StonebayOctober::now(),
+                                         StonebayOctober::now());
+    payout.mime = "text/csv";
+    payout.originalPath = path;
+    payout.docDate = LocalDate::fromIso("2026-10-25");
+    payout.currency = Currency::mad();
+    payout.totalMinor = 122000;
+    sample.store().writer().write([&](Connection& c) { Record::insert(c, payout); });
+    model.reload();
+
+    model.approve(QStringLiteral("payout-document"));
+    const std::string number = sample.document("payout-document").ledgerNo.value_or("");
+    EXPECT_EQ(model.toast(),
+              q("Approved as " + number + " \u00B7 it may pay 2 of your invoices: see Payouts"));
+}
+
+TEST_F(SampleApproval, ADocumentBookedAgainInAnotherPeriodIsFollowedAsItsFreshCopy) {
+    const std::string cafe = sample.dated("2026-10-28");
+    model.approve(q(cafe));
+    sample.undo.undo();
+    ASSERT_EQ(sample.document(cafe).status, DocumentRecord::Status::needsReview);
+    sample.sql("UPDATE document SET doc_date = '2026-11-02' WHERE id = ?", {cafe});
+    model.reload();
+
+    model.approve(q(cafe));
+    EXPECT_EQ(model.toast(), QStringLiteral("Approved as 2026-11-001"));
+    const std::string copy = sample.store().writer().read([&](Connection& c) {
+        return c
+            .fetchValue<std::string>("SELECT id FROM document WHERE ledger_no = ?",
+                                     {std::string("2026-11-001")})
+            .value();
+    });
+    ASSERT_NE(copy, cafe);
+
+    // Undone, the copy that holds the number goes back to review.
+    sample.undo.undo();
+    EXPECT_FALSE(model.blocked().has_value());
+    EXPECT_EQ(sample.document(copy).status, DocumentRecord::Status::needsReview);
+    EXPECT_EQ(model.selectedReviewID(), q(copy));
+}
+
+TEST_F(SampleApproval, ClosingAPeriodWithDocumentsInReviewAsksThenClosesAnyway) {
+    const QString october = q(sample.period("2026-10-01").id);
+    const AppModel::RecentApproved recent = model.recentApproved();
+    EXPECT_EQ(recent.count, 8);
+    ASSERT_EQ(recent.latest.size(), 3u);
+    EXPECT_EQ(recent.latest[0].ledgerNo, "2026-10-008");
+    EXPECT_EQ(recent.latest[2].ledgerNo, "2026-10-006");
+
+    model.close(october, false);
+    ASSERT_TRUE(model.closePrompt().has_value());
+    EXPECT_EQ(model.closePrompt()->periodID, october);
+    EXPECT_EQ(model.closePrompt()->message,
+              QStringLiteral("3 documents still need review. Close anyway? They will be booked as "
+                             "a supplement when approved."));
+    EXPECT_EQ(sample.period("2026-10-01").status, PeriodRecord::Status::open);
+
+    model.close(october, true);
+    EXPECT_EQ(sample.period("2026-10-01").status, PeriodRecord::Status::closed);
+    EXPECT_EQ(model.errorMessage(), QString());
+    // No open period is left to summarise.
+    EXPECT_EQ(model.recentApproved().count, 0);
+    EXPECT_TRUE(model.recentApproved().latest.empty());
+
+    // A refusal of another kind is a plain message, never the prompt.
+    model.setClosePrompt(std::nullopt);
+    model.close(q(sample.period("2026-09-01").id), false);
+    EXPECT_FALSE(model.errorMessage().isEmpty());
+    EXPECT_FALSE(model.closePrompt().has_value());
+}
+
+TEST_F(SampleApproval, AReadOnlyCopyNeitherApprovesNorCloses) {
+    const std::vector<std::string> queue = sample.queueIDs();
+    model.setBundleCopy(
+        BundleCopyInfo{"bundle.zip", "00", StonebayOctober::now(), "Stone Bay", "October 2026"});
+
+    model.approve(q(queue[0]));
+    model.close(q(sample.period("2026-10-01").id), true);
+    EXPECT_EQ(sample.document(queue[0]).status, DocumentRecord::Status::needsReview);
+    EXPECT_EQ(sample.period("2026-10-01").status, PeriodRecord::Status::open);
+    ASSERT_TRUE(model.blocked().has_value());
+    EXPECT_EQ(model.blocked()->id, QStringLiteral("readOnlyCopy"));
+}
+
+} // namespace approval_test
+} // namespace rz

@@ -1,0 +1,133 @@
+#include "model/Format.h"
+
+#include "core/Localized.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <gtest/gtest.h>
+#include <unicode/timezone.h>
+
+namespace rz {
+namespace format_test {
+
+LocalDate day(int year, int month, int dayOfMonth) {
+    return *LocalDate::make(year, month, dayOfMonth);
+}
+
+class FormatInLanguage : public ::testing::Test {
+protected:
+    void TearDown() override { Interface::setLocale(nullptr); }
+    static void speak(const std::string& locale) {
+        Interface::setLocale([locale] { return locale; });
+    }
+};
+
+TEST_F(FormatInLanguage, EnglishDatesAreAssembledFromFixedNames) {
+    speak("en_US");
+    const LocalDate november = day(2026, 11, 3);
+    EXPECT_EQ(Format::longDate(november), "3 Nov 2026");
+    EXPECT_EQ(Format::longDate(day(2027, 1, 15)), "15 Jan 2027");
+    EXPECT_EQ(Format::shortDate(november), "3 Nov");
+    EXPECT_EQ(Format::monthYear(november), "November 2026");
+    EXPECT_EQ(Format::monthName(11), "November");
+    EXPECT_EQ(Format::longDate(day(12, 5, 9)), "9 May 12");
+}
+
+TEST_F(FormatInLanguage, NoDateIsADashInEveryLanguage) {
+    for (const char* locale : {"en", "fr_FR", "ar"}) {
+        speak(locale);
+        EXPECT_EQ(Format::shortDate(std::nullopt), "\u2014") << locale;
+    }
+}
+
+TEST_F(FormatInLanguage, FrenchDatesFollowTheLocalePatterns) {
+    speak("fr_FR");
+    EXPECT_EQ(Format::longDate(day(2026, 11, 3)), "3 nov. 2026");
+    EXPECT_EQ(Format::shortDate(day(2026, 11, 3)), "3 nov.");
+    EXPECT_EQ(Format::monthYear(day(2026, 11, 3)), "novembre 2026");
+    EXPECT_EQ(Format::monthName(11), "novembre");
+    EXPECT_EQ(Format::englishLongDate(day(2026, 11, 3)), "3 Nov 2026");
+}
+
+TEST_F(FormatInLanguage, ArabicDigitsFollowTheLocalesDigitStyle) {
+    speak("ar@numbers=arab");
+    const std::string arabic = Format::longDate(day(2026, 11, 3));
+    EXPECT_NE(arabic.find("\u0662\u0660\u0662\u0666"), std::string::npos) << arabic; // ٢٠٢٦
+    EXPECT_EQ(arabic.find("2026"), std::string::npos) << arabic;
+    EXPECT_NE(Format::monthYear(day(2026, 11, 3)).find("\u0646\u0648\u0641\u0645\u0628\u0631"),
+              std::string::npos); // نوفمبر
+
+    speak("ar_MA@numbers=latn");
+    const std::string latin = Format::longDate(day(2026, 11, 3));
+    EXPECT_NE(latin.find("2026"), std::string::npos) << latin;
+    EXPECT_EQ(Format::monthName(1).empty(), false);
+    EXPECT_NE(Format::monthName(1), "January");
+}
+
+TEST_F(FormatInLanguage, ADayIsNeverMovedByThisComputersZone) {
+    const char* before = std::getenv("TZ");
+    const std::string saved = before ? before : "";
+    setenv("TZ", "America/Los_Angeles", 1);
+    tzset();
+    icu::TimeZone::adoptDefault(icu::TimeZone::createTimeZone("America/Los_Angeles"));
+
+    speak("en");
+    EXPECT_EQ(Format::longDate(day(2026, 1, 1)), "1 Jan 2026");
+    speak("fr");
+    EXPECT_EQ(Format::longDate(day(2026, 1, 1)), "1 janv. 2026");
+    EXPECT_EQ(Format::monthYear(day(2026, 1, 1)), "janvier 2026");
+
+    if (before) {
+        setenv("TZ", saved.c_str(), 1);
+    } else {
+        unsetenv("TZ");
+    }
+    tzset();
+    icu::TimeZone::adoptDefault(icu::TimeZone::detectHostTimeZone());
+}
+
+TEST_F(FormatInLanguage, SizesUseDecimalUnitsAndAPointInEveryLanguage) {
+    speak("en");
+    const std::pair<std::int64_t, const char*> cases[] = {
+        {0, "1 KB"},           {999, "1 KB"},         {1'999, "1 KB"},
+        {25'000, "25 KB"},     {999'999, "999 KB"},   {1'000'000, "1.0 MB"},
+        {1'049'999, "1.0 MB"}, {1'050'001, "1.1 MB"}, {12'345'678, "12.3 MB"},
+    };
+    for (const auto& [bytes, text] : cases) {
+        EXPECT_EQ(Format::size(bytes), text) << bytes;
+    }
+    speak("fr_FR");
+    EXPECT_EQ(Format::megabytes(12'345'678), "12.3 Mo");
+    EXPECT_EQ(Format::size(25'000), "25 Ko");
+}
+
+TEST(Format, ShortVendorDropsTrailingLegalFormsOnly) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Acme Widgets GmbH", "Acme Widgets"},
+        {"Example Co., Ltd.", "Example"},
+        {"Acme, Inc.", "Acme,"},
+        {"GmbH", "GmbH"},
+        {"  North  Star   SARL  ", "North Star"},
+        {"Société Générale S.A.", "Société Générale S.A."},
+        {"Ltd Ltd", "Ltd"},
+        {"", ""},
+        {"LIMITED Widgets plc", "LIMITED Widgets"},
+    };
+    for (const auto& [name, expected] : cases) {
+        EXPECT_EQ(Format::shortVendor(name), expected) << name;
+    }
+}
+
+TEST_F(FormatInLanguage, TreatmentsAndKindsAreWordsOfTheInterface) {
+    speak("en");
+    EXPECT_EQ(Format::kind(DocumentRecord::Kind::unknown), "Not sure yet");
+    EXPECT_EQ(Format::kind(DocumentRecord::Kind::creditNote), "Credit note");
+    EXPECT_EQ(Format::treatment(VATTreatment::reverseCharge), "reverse charge");
+    EXPECT_EQ(Format::treatment(VATTreatment::notRecoverable), "not recoverable");
+    speak("fr");
+    EXPECT_EQ(Format::kind(DocumentRecord::Kind::invoice), "Facture");
+    EXPECT_EQ(Format::treatment(VATTreatment::reverseCharge), "autoliquidation");
+}
+
+} // namespace format_test
+} // namespace rz

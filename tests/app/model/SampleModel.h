@@ -1,0 +1,80 @@
+#pragma once
+
+#include "core/Localized.h"
+#include "core/Preferences.h"
+#include "model/AppModel.h"
+#include "records/Record.h"
+#include "sample/StonebayOctober.h"
+#include "store/StoreTestValues.h"
+#include "store/TestingKeyring.h"
+#include "support/TemporaryFolder.h"
+
+#include <QUndoStack>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The application model with the sample business open in a store of its own
+// in a temporary folder, on the sample's own day, in English.
+namespace rz::sample_model {
+
+inline AppServices servicesIn(const std::filesystem::path& root, std::shared_ptr<Clock> clock) {
+    AppServices services;
+    services.clock = std::move(clock);
+    services.preferences = std::make_shared<MemoryPreferences>();
+    services.keyring = testing::testingKeyring();
+    services.computer = store_test::computer();
+    services.folders.sampleStore = root / "Sample store";
+    services.folders.bundleCopies = root / "Bundles";
+    return services;
+}
+
+class SampleModel {
+public:
+    SampleModel()
+        : clock(std::make_shared<FixedClock>(StonebayOctober::now())),
+          model(servicesIn(folder.path(), clock)) {
+        Interface::setLocale([] { return std::string("en"); });
+        std::filesystem::create_directories(folder.path() / "Sample store");
+        model.openSample(false);
+        model.undoManager = &undo;
+    }
+    ~SampleModel() { Interface::setLocale(nullptr); }
+
+    Store& store() { return *model.store(); }
+
+    // The document of the sample with that date, the first one read.
+    std::string dated(const std::string& iso) {
+        return store().writer().read([&](Connection& c) {
+            return c.fetchValue<std::string>("SELECT id FROM document WHERE doc_date = ?", {iso})
+                .value();
+        });
+    }
+    DocumentRecord document(const std::string& id) {
+        return *store().writer().read(
+            [&](Connection& c) { return Record::fetchOne<DocumentRecord>(c, {id}); });
+    }
+    PeriodRecord period(const std::string& startISO) {
+        return *store().writer().read([&](Connection& c) {
+            return Record::fetchFirst<PeriodRecord>(
+                c, {.where = "start_date = ?", .arguments = {startISO}});
+        });
+    }
+    void sql(const std::string& statement, const Arguments& arguments = {}) {
+        store().writer().write([&](Connection& c) { c.execute(statement, arguments); });
+    }
+    std::vector<std::string> queueIDs() const {
+        std::vector<std::string> ids;
+        for (const ReviewItem& item : model.review()) {
+            ids.push_back(item.id());
+        }
+        return ids;
+    }
+
+    testing::TemporaryFolder folder;
+    std::shared_ptr<FixedClock> clock;
+    AppModel model;
+    QUndoStack undo;
+};
+
+} // namespace rz::sample_model
