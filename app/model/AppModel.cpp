@@ -1,0 +1,193 @@
+#include "model/AppModel.h"
+
+#include "core/Localized.h"
+#include "model/ErrorText.h"
+#include "store/BusinessLifecycle.h"
+
+#include <algorithm>
+
+namespace rz {
+
+namespace {
+
+constexpr std::string_view statisticsSpanKey = "Rizozazez.statistics.span";
+constexpr std::string_view syncPausedUntilKey = "Rizozazez.syncPausedUntil";
+
+QString qText(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+StatisticsSpan storedStatisticsSpan(const Preferences& preferences) {
+    const auto value = preferences.value(statisticsSpanKey);
+    if (!value || !value->is_string())
+        return StatisticsSpan::last12;
+    return statisticsSpan(value->get<std::string>()).value_or(StatisticsSpan::last12);
+}
+
+Instant storedPause(const Preferences& preferences) {
+    const auto value = preferences.value(syncPausedUntilKey);
+    if (!value || !value->is_number())
+        return Instant::min();
+    const double seconds = value->get<double>();
+    if (!(seconds > 0))
+        return Instant::min();
+    return Instant(std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::duration<double>(seconds)));
+}
+
+} // namespace
+
+std::string_view rawValue(StatisticsSpan span) {
+    switch (span) {
+    case StatisticsSpan::last12:
+        return "last12";
+    case StatisticsSpan::thisYear:
+        return "thisYear";
+    case StatisticsSpan::lastYear:
+        return "lastYear";
+    case StatisticsSpan::all:
+        return "all";
+    }
+    return "last12";
+}
+
+std::optional<StatisticsSpan> statisticsSpan(std::string_view raw) {
+    for (const auto span : {StatisticsSpan::last12, StatisticsSpan::thisYear,
+                            StatisticsSpan::lastYear, StatisticsSpan::all}) {
+        if (rawValue(span) == raw)
+            return span;
+    }
+    return std::nullopt;
+}
+
+QString RatePrompt::identity() const {
+    return documentID.value_or(QString()) + qText(currency.code()) + qText(date.iso());
+}
+
+QString ToolSheet::identity() const {
+    switch (kind) {
+    case Kind::split:
+        return QStringLiteral("split") + documentID;
+    case Kind::removePages:
+        return QStringLiteral("remove") + documentID;
+    case Kind::stamp:
+        return QStringLiteral("stamp") + documentID;
+    case Kind::redact:
+        return QStringLiteral("redact") + documentID;
+    case Kind::annotate:
+        return QStringLiteral("annotate") + documentID;
+    case Kind::pictures:
+        return QStringLiteral("pictures");
+    }
+    return {};
+}
+
+QStringList Blocked::actionTitles() const {
+    QStringList titles;
+    for (const auto& action : actions)
+        titles.append(action.title);
+    return titles;
+}
+
+AppModel::AppModel(AppServices services, QObject* parent)
+    : QObject(parent), services_(std::move(services)) {
+    if (!services_.clock)
+        services_.clock = std::make_shared<SystemClock>();
+    if (!services_.preferences)
+        services_.preferences = std::make_shared<MemoryPreferences>();
+    if (!services_.routines)
+        services_.routines = std::make_shared<StoreRoutines>();
+    statisticsSpan_ = storedStatisticsSpan(*services_.preferences);
+    pausedUntil_ = storedPause(*services_.preferences);
+}
+
+AppModel::~AppModel() = default;
+
+LocalDate AppModel::today() const {
+    return services_.clock->today();
+}
+
+void AppModel::setStatisticsSpan(StatisticsSpan span) {
+    const bool same = statisticsSpan_ == span;
+    statisticsSpan_ = span;
+    try {
+        services_.preferences->setValue(statisticsSpanKey, std::string(rawValue(span)));
+    } catch (const PreferencesError&) {
+        // The span still applies for this run.
+    }
+    if (!same)
+        Q_EMIT statisticsSpanChanged();
+}
+
+void AppModel::setAllMailboxes(Sources mailboxes) {
+    allMailboxes_ = std::move(mailboxes);
+    Q_EMIT allMailboxesChanged();
+    services_.routines->feedNetworkPolicy(*this);
+}
+
+void AppModel::setSettings(AppSettings settings) {
+    const bool same = settings_ == settings;
+    settings_ = std::move(settings);
+    if (!same)
+        Q_EMIT settingsChanged();
+    services_.routines->feedNetworkPolicy(*this);
+}
+
+bool AppModel::writable() {
+    if (bundleCopy_) {
+        setBlocked(
+            Blocked{QStringLiteral("readOnlyCopy"),
+                    qText(L("This is a read-only copy of a received bundle. Notes, codes "
+                            "and exports only.",
+                            {}, "Shown when a change is tried in a received bundle's copy.")),
+                    {}});
+        return false;
+    }
+    if (entity_ && entity_->archived) {
+        const EntityRecord business = *entity_;
+        Blocked report{QStringLiteral("archived"),
+                       qText(L("%@ is archived. Its documents can't be changed.", {business.name},
+                               "Shown when a change is tried in an archived business; %@ is its "
+                               "name.")),
+                       {}};
+        if (!profile_.isAccountant()) {
+            report.actions.push_back(
+                {QStringLiteral("unarchive"),
+                 qText(L("Unarchive %@", {business.name},
+                         "Action of the archived-business report; %@ is the business's name.")),
+                 [this, id = business.id] {
+                     if (!store_)
+                         return;
+                     try {
+                         Business::setArchived(*store_, id, false, services_.clock->now());
+                         setBlocked(std::nullopt);
+                         reload();
+                     } catch (const std::exception& error) {
+                         fail(error);
+                     }
+                 }});
+        }
+        setBlocked(std::move(report));
+        return false;
+    }
+    return true;
+}
+
+void AppModel::fail(const std::exception& error, const std::optional<QString>& documentID) {
+    Blocked report{documentID.value_or(QStringLiteral("failure")), errorText(error), {}};
+    setBlocked(std::move(report));
+}
+
+void AppModel::beginBusy(const QString& entry) {
+    QStringList entries = busy_;
+    entries.prepend(entry);
+    setBusy(std::move(entries));
+}
+
+void AppModel::endBusy(const QString& entry) {
+    QStringList entries = busy_;
+    entries.removeAll(entry);
+    setBusy(std::move(entries));
+}
+
+} // namespace rz

@@ -1,0 +1,412 @@
+#pragma once
+
+// moc reads the declarations below without the engine's headers.
+#ifndef Q_MOC_RUN
+#include "bundle/BundleResult.h"
+#include "core/Error.h"
+#include "core/Instant.h"
+#include "export/BundleOptions.h"
+#include "income/Notices.h"
+#include "income/NotificationSettings.h"
+#include "income/Statistics.h"
+#include "ledger/AppSettings.h"
+#include "ledger/Duplicates.h"
+#include "ledger/Edits.h"
+#include "model/AppServices.h"
+#include "model/ModelTypes.h"
+#include "model/ReviewItem.h"
+#include "records/CategoryRecord.h"
+#include "records/ContactRecord.h"
+#include "records/DocumentRecord.h"
+#include "records/EmailTemplateRecord.h"
+#include "records/EntityRecord.h"
+#include "records/EventRecord.h"
+#include "records/IssuedInvoiceRecord.h"
+#include "records/PeriodRecord.h"
+#include "records/SignatureEventRecord.h"
+#include "records/SourceRecord.h"
+#include "records/VendorRecord.h"
+#include "rules/Suggestions.h"
+#include "search/Search.h"
+#include "search/SearchQuery.h"
+#include "store/Profile.h"
+#include "store/Store.h"
+#include "store/StoreCheck.h"
+#include "store/StoreLock.h"
+#include "store/StoreManifest.h"
+#endif
+
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QUndoStack>
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// An observed field: a property whose readers are told when a write changes
+// its value (an equal value is stored without telling anyone).
+#define RZ_OBSERVED(Type, name, setter, start)                                                     \
+    Q_PROPERTY(Type name READ name WRITE setter NOTIFY name##Changed)                              \
+public:                                                                                            \
+    const Type& name() const {                                                                     \
+        return name##_;                                                                            \
+    }                                                                                              \
+    void setter(Type value) {                                                                      \
+        const bool same = name##_ == value;                                                        \
+        name##_ = std::move(value);                                                                \
+        if (!same)                                                                                 \
+            Q_EMIT name##Changed();                                                                \
+    }                                                                                              \
+    Q_SIGNAL void name##Changed();                                                                 \
+                                                                                                   \
+private:                                                                                           \
+    Type name##_ = start;
+
+// An observed field whose type has no equality: every write tells its readers.
+#define RZ_OBSERVED_ALWAYS(Type, name, setter, start)                                              \
+    Q_PROPERTY(Type name READ name WRITE setter NOTIFY name##Changed)                              \
+public:                                                                                            \
+    const Type& name() const {                                                                     \
+        return name##_;                                                                            \
+    }                                                                                              \
+    void setter(Type value) {                                                                      \
+        name##_ = std::move(value);                                                                \
+        Q_EMIT name##Changed();                                                                    \
+    }                                                                                              \
+    Q_SIGNAL void name##Changed();                                                                 \
+                                                                                                   \
+private:                                                                                           \
+    Type name##_ = start;
+
+namespace rz {
+
+// The one application model of the process: the state every screen reads and
+// the operations every screen calls. Lives on the main thread; work that
+// runs elsewhere hands its results back there.
+class AppModel : public QObject {
+    Q_OBJECT
+
+public:
+    using StorePtr = std::shared_ptr<Store>;
+    using OptionalEntity = std::optional<EntityRecord>;
+    using OptionalBundleCopy = std::optional<BundleCopyInfo>;
+    using OptionalContact = std::optional<ContactRecord>;
+    using Periods = std::vector<PeriodRecord>;
+    using Categories = std::vector<CategoryRecord>;
+    using VendorMap = std::map<std::string, VendorRecord>;
+    using TemplateRecords = std::vector<EmailTemplateRecord>;
+    using KindCounts = std::map<DocumentRecord::Kind, std::int64_t>;
+    using OptionalSection = std::optional<Section>;
+    using IDSet = QSet<QString>;
+    using ReviewItems = std::vector<ReviewItem>;
+    using OptionalBlocked = std::optional<Blocked>;
+    using OptionalLatePrompt = std::optional<LateChoicePrompt>;
+    using OptionalClosePrompt = std::optional<ClosePrompt>;
+    using OptionalMovePrompt = std::optional<MovePrompt>;
+    using OptionalReopenPrompt = std::optional<ReopenPrompt>;
+    using OptionalRejectPrompt = std::optional<RejectPrompt>;
+    using OptionalPicker = std::optional<ReviewPicker>;
+    using OptionalComparison = std::optional<Duplicates::Comparison>;
+    using OptionalRejectedMatch = std::optional<Duplicates::RejectedMatch>;
+    using OptionalMemoryOffer = std::optional<Edits::MemoryOffer>;
+    using OptionalTrustOffer = std::optional<Edits::TrustOffer>;
+    using OptionalSuggestion = std::optional<Corrections::Suggestion>;
+    using OptionalDraftRule = std::optional<DraftRule>;
+    using OptionalRatePrompt = std::optional<RatePrompt>;
+    using OptionalEmailDraft = std::optional<EmailDraft>;
+    using OptionalCoverPreview = std::optional<CoverPreview>;
+    using OptionalToolSheet = std::optional<ToolSheet>;
+    using OptionalFeedbackMoment = std::optional<FeedbackMoment>;
+    using OptionalTutorial = std::optional<TutorialState>;
+    using OptionalKind = std::optional<DocumentRecord::Kind>;
+    using SearchFilters = std::vector<SearchQuery::Filter>;
+    using OptionalCount = std::optional<std::int64_t>;
+    using TextMap = std::map<QString, QString>;
+    using OptionalBundleResult = std::optional<BundleResult>;
+    using OptionalDayRange = std::optional<DayRange>;
+    using Sources = std::vector<SourceRecord>;
+    using Events = std::vector<EventRecord>;
+    using InvoiceItems = std::vector<InvoiceItem>;
+    using PayoutItems = std::vector<PayoutItem>;
+    using OptionalInvoice = std::optional<IssuedInvoiceRecord>;
+    using OptionalSignature = std::optional<SignatureEventRecord>;
+    using OptionalBackupProblem = std::optional<Notices::BackupProblem>;
+    using OptionalKeyRotation = std::optional<KeyRotationStatus>;
+    using OptionalCheckReport = std::optional<StoreCheck::Report>;
+
+    // E-mails without documents that match the search.
+    struct SearchEmails {
+        std::int64_t count = 0;
+        std::vector<Search::Email> emails;
+    };
+
+    // A store ready to attach, and the folder it lives in.
+    struct OpenedStore {
+        StorePtr store;
+        std::filesystem::path folder;
+    };
+
+    // No store attached; nothing is read but the two preferences of the
+    // statistics span and the sync pause.
+    explicit AppModel(AppServices services, QObject* parent = nullptr);
+    ~AppModel() override;
+
+    const AppServices& services() const { return services_; }
+
+    // The current calendar day in the user's time zone.
+    LocalDate today() const;
+
+    // Store and business.
+    RZ_OBSERVED_ALWAYS(StorePtr, store, setStore, {})
+    RZ_OBSERVED(QString, storeFolder, setStoreFolder, {})
+    RZ_OBSERVED_ALWAYS(OptionalEntity, entity, setEntity, {})
+    RZ_OBSERVED(Profile, profile, setProfile, Profile::owner())
+    RZ_OBSERVED(OptionalBundleCopy, bundleCopy, setBundleCopy, {})
+    RZ_OBSERVED(Launch, launch, setLaunch, Launch::ready())
+    RZ_OBSERVED_ALWAYS(OptionalContact, accountant, setAccountant, {})
+    RZ_OBSERVED_ALWAYS(Periods, periods, setPeriods, {})
+    RZ_OBSERVED_ALWAYS(Categories, categories, setCategories, {})
+    RZ_OBSERVED_ALWAYS(VendorMap, vendors, setVendors, {})
+    RZ_OBSERVED(TemplateRecords, emailTemplates, setEmailTemplates, {})
+    RZ_OBSERVED(std::int64_t, documentCount, setDocumentCount, 0)
+    RZ_OBSERVED(KindCounts, kindCounts, setKindCounts, {})
+    RZ_OBSERVED(std::int64_t, revision, setRevision, 0)
+
+    // Navigation and selection.
+    RZ_OBSERVED(OptionalSection, section, setSection, Section::review)
+    RZ_OBSERVED(QString, selectedReviewID, setSelectedReviewID, {})
+    RZ_OBSERVED(QString, selectedLibraryID, setSelectedLibraryID, {})
+    RZ_OBSERVED(QString, selectedPeriodID, setSelectedPeriodID, {})
+    RZ_OBSERVED(QString, selectedSourceID, setSelectedSourceID, {})
+    RZ_OBSERVED(IDSet, multiSelection, setMultiSelection, {})
+    RZ_OBSERVED(LedgerSort, ledgerSort, setLedgerSort, LedgerSort::number)
+    RZ_OBSERVED(bool, editing, setEditing, false)
+    RZ_OBSERVED(bool, searchFocused, setSearchFocused, false)
+    RZ_OBSERVED(QString, quickLookID, setQuickLookID, {})
+    RZ_OBSERVED(bool, showingShortcuts, setShowingShortcuts, false)
+
+    // Review queue and messages.
+    RZ_OBSERVED(ReviewItems, review, setReview, {})
+    RZ_OBSERVED(ReviewFilter, reviewFilter, setReviewFilter, ReviewFilter::all)
+    RZ_OBSERVED(QString, toast, setToast, {})
+    RZ_OBSERVED(QString, errorMessage, setErrorMessage, {})
+    RZ_OBSERVED_ALWAYS(OptionalBlocked, blocked, setBlocked, {})
+    RZ_OBSERVED(QString, undoMergeID, setUndoMergeID, {})
+
+    // Prompts and sheets.
+    RZ_OBSERVED_ALWAYS(OptionalLatePrompt, latePrompt, setLatePrompt, {})
+    RZ_OBSERVED_ALWAYS(OptionalClosePrompt, closePrompt, setClosePrompt, {})
+    RZ_OBSERVED_ALWAYS(OptionalMovePrompt, movePrompt, setMovePrompt, {})
+    RZ_OBSERVED_ALWAYS(OptionalReopenPrompt, reopenPrompt, setReopenPrompt, {})
+    RZ_OBSERVED_ALWAYS(OptionalRejectPrompt, rejecting, setRejecting, {})
+    RZ_OBSERVED(OptionalPicker, picking, setPicking, {})
+    RZ_OBSERVED(bool, bulkApproving, setBulkApproving, false)
+    RZ_OBSERVED_ALWAYS(OptionalComparison, comparing, setComparing, {})
+    RZ_OBSERVED(OptionalRejectedMatch, rejectedMatch, setRejectedMatch, {})
+    RZ_OBSERVED(OptionalMemoryOffer, memoryOffer, setMemoryOffer, {})
+    RZ_OBSERVED(OptionalTrustOffer, trustOffer, setTrustOffer, {})
+    RZ_OBSERVED(OptionalSuggestion, ruleSuggestion, setRuleSuggestion, {})
+    RZ_OBSERVED_ALWAYS(OptionalDraftRule, draftRule, setDraftRule, {})
+    RZ_OBSERVED_ALWAYS(OptionalRatePrompt, ratePrompt, setRatePrompt, {})
+    RZ_OBSERVED_ALWAYS(OptionalEmailDraft, emailDraft, setEmailDraft, {})
+    RZ_OBSERVED_ALWAYS(OptionalCoverPreview, coverPreview, setCoverPreview, {})
+    RZ_OBSERVED(QString, openingBundle, setOpeningBundle, {})
+    RZ_OBSERVED_ALWAYS(OptionalToolSheet, toolSheet, setToolSheet, {})
+    RZ_OBSERVED(OptionalFeedbackMoment, feedbackMoment, setFeedbackMoment, {})
+    RZ_OBSERVED(OptionalTutorial, tutorial, setTutorial, {})
+
+    // Library and search.
+    RZ_OBSERVED(ReviewItems, library, setLibrary, {})
+    RZ_OBSERVED(OptionalKind, libraryKind, setLibraryKind, {})
+    RZ_OBSERVED(LibraryFilter, libraryFilter, setLibraryFilter, LibraryFilter::all)
+    RZ_OBSERVED(QString, search, setSearch, {})
+    RZ_OBSERVED(QStringList, searchInterpretation, setSearchInterpretation, {})
+    RZ_OBSERVED(SearchFilters, searchFilters, setSearchFilters, {})
+    RZ_OBSERVED(OptionalCount, searchTotal, setSearchTotal, {})
+    RZ_OBSERVED(TextMap, searchSnippets, setSearchSnippets, {})
+    RZ_OBSERVED(std::int64_t, searchHiddenRejected, setSearchHiddenRejected, 0)
+    RZ_OBSERVED(bool, searchIncludeRejected, setSearchIncludeRejected, false)
+    RZ_OBSERVED(Search::Sort, searchSort, setSearchSort, Search::Sort::relevance)
+    RZ_OBSERVED_ALWAYS(SearchEmails, searchEmails, setSearchEmails, {})
+    RZ_OBSERVED(std::int64_t, addFilterRequest, setAddFilterRequest, 0)
+    RZ_OBSERVED(std::int64_t, focusSearchRequest, setFocusSearchRequest, 0)
+
+    // Statistics and hand-over.
+    Q_PROPERTY(StatisticsSpan statisticsSpan READ statisticsSpan WRITE setStatisticsSpan NOTIFY
+                   statisticsSpanChanged)
+public:
+    StatisticsSpan statisticsSpan() const { return statisticsSpan_; }
+    // Also keeps the span in this computer's preferences, on every write.
+    void setStatisticsSpan(StatisticsSpan span);
+    Q_SIGNAL void statisticsSpanChanged();
+
+    RZ_OBSERVED_ALWAYS(OptionalBundleResult, lastBundle, setLastBundle, {})
+    RZ_OBSERVED(QString, lastBundleKey, setLastBundleKey, {})
+    RZ_OBSERVED_ALWAYS(BundleOptions, bundleOptions, setBundleOptions, {})
+    RZ_OBSERVED(HandOverSpanKind, handOverSpan, setHandOverSpan, HandOverSpanKind::month)
+    RZ_OBSERVED_ALWAYS(OptionalDayRange, customSpan, setCustomSpan, {})
+
+    // Sources and mail.
+    RZ_OBSERVED_ALWAYS(Sources, sources, setSources, {})
+    RZ_OBSERVED_ALWAYS(Sources, mailboxes, setMailboxes, {})
+    RZ_OBSERVED_ALWAYS(Sources, allFolders, setAllFolders, {})
+    Q_PROPERTY(
+        Sources allMailboxes READ allMailboxes WRITE setAllMailboxes NOTIFY allMailboxesChanged)
+public:
+    const Sources& allMailboxes() const { return allMailboxes_; }
+    // Also re-feeds the network policy, on every write.
+    void setAllMailboxes(Sources mailboxes);
+    Q_SIGNAL void allMailboxesChanged();
+
+    RZ_OBSERVED(TextMap, mailProgress, setMailProgress, {})
+    RZ_OBSERVED(TextMap, mailErrors, setMailErrors, {})
+    RZ_OBSERVED(bool, addingMailbox, setAddingMailbox, false)
+    RZ_OBSERVED_ALWAYS(Events, intakeLog, setIntakeLog, {})
+    RZ_OBSERVED_ALWAYS(SourceStats, sourceStats, setSourceStats, {})
+    // One entry per operation in progress, newest first: "·" and the
+    // operation's own text, or the name of a file being read.
+    RZ_OBSERVED(QStringList, busy, setBusy, {})
+    RZ_OBSERVED(Instant, pausedUntil, setPausedUntil, {})
+
+    // Income.
+    RZ_OBSERVED_ALWAYS(InvoiceItems, invoices, setInvoices, {})
+    RZ_OBSERVED_ALWAYS(PayoutItems, payouts, setPayouts, {})
+    RZ_OBSERVED(std::int64_t, payoutsInReview, setPayoutsInReview, 0)
+    RZ_OBSERVED(QString, selectedInvoiceID, setSelectedInvoiceID, {})
+    RZ_OBSERVED(QString, selectedPayoutID, setSelectedPayoutID, {})
+    RZ_OBSERVED(InvoiceFilter, invoiceFilter, setInvoiceFilter, InvoiceFilter::all)
+    RZ_OBSERVED(bool, recordingInvoice, setRecordingInvoice, false)
+    RZ_OBSERVED(OptionalInvoice, payingInvoice, setPayingInvoice, {})
+    RZ_OBSERVED(OptionalInvoice, voidingInvoice, setVoidingInvoice, {})
+    RZ_OBSERVED(IDSet, skippedProposals, setSkippedProposals, {})
+
+    // Signing.
+    RZ_OBSERVED(QString, signingDocumentID, setSigningDocumentID, {})
+    RZ_OBSERVED(Section, signReturn, setSignReturn, Section::review)
+    RZ_OBSERVED(OptionalSignature, signingOver, setSigningOver, {})
+    RZ_OBSERVED(OptionalSignature, verifying, setVerifying, {})
+
+    // Settings, exchange rates and notifications.
+    Q_PROPERTY(AppSettings settings READ settings WRITE setSettings NOTIFY settingsChanged)
+public:
+    const AppSettings& settings() const { return settings_; }
+    // Also re-feeds the network policy, on every write.
+    void setSettings(AppSettings settings);
+    Q_SIGNAL void settingsChanged();
+
+    RZ_OBSERVED(NotificationSettings, notifications, setNotifications, {})
+    RZ_OBSERVED(QString, ratesMessage, setRatesMessage, {})
+
+    // Store care.
+    RZ_OBSERVED(bool, backupRunning, setBackupRunning, false)
+    RZ_OBSERVED(QString, backupMessage, setBackupMessage, {})
+    RZ_OBSERVED(OptionalBackupProblem, backupHealth, setBackupHealth, {})
+    RZ_OBSERVED(OptionalKeyRotation, keyRotation, setKeyRotation, {})
+    RZ_OBSERVED(bool, verifyRunning, setVerifyRunning, false)
+    RZ_OBSERVED(OptionalCheckReport, verifyReport, setVerifyReport, {})
+    RZ_OBSERVED(bool, restoring, setRestoring, false)
+    RZ_OBSERVED(bool, storeDiskUnencrypted, setStoreDiskUnencrypted, false)
+
+public:
+    // Working state of the operations, never observed.
+
+    // Opens or brings forward the main window; set by the window.
+    std::function<void()> openMainWindow;
+    // Where review actions register their undo steps.
+    QPointer<QUndoStack> undoManager;
+    // Prepared pages of the documents that follow the selected one.
+    std::map<QString, PrefetchedPage> prefetched;
+    // The originals read most recently, newest first, at most four.
+    std::vector<OriginalFile> originalCache;
+    // The hits of the last search, in hit order, and its text.
+    std::optional<std::vector<Search::Hit>> searchHits;
+    std::optional<QString> searchedText;
+    // The last statistics computed and the key they were computed for.
+    std::optional<std::pair<std::string, Statistics>> statisticsCache;
+    // Shared with a running key rotation, which stops when it is set.
+    std::shared_ptr<KeyRotationStop> keyRotationStop = std::make_shared<KeyRotationStop>();
+    // The store lock this process holds on `storeFolder`, as taken.
+    std::optional<StoreLock::Holder> heldLock;
+
+    // Launching, opening and attaching a store.
+
+    // When the main window first shows: opens the last ordinary store, or
+    // offers the received bundle found there, or starts the setup assistant.
+    // Does nothing while a store is attached.
+    void openOnLaunch();
+    // Takes the folder's store lock, then opens and attaches the store.
+    void open(const std::filesystem::path& folder);
+    // Opens the store in the folder with this computer's key and attaches
+    // it; a missing key shows the unlock view.
+    void openLocked(const std::filesystem::path& folder);
+    // Makes an opened store the model's store. An ordinary store's lock is
+    // taken first: a store open elsewhere is attached only once the user
+    // answers the report. A received bundle's read-only copy takes no lock.
+    void attach(StorePtr store, const std::filesystem::path& folder);
+    // Lets go of the open store without touching its files.
+    void forgetStore();
+    // Opens the sample business's store (first removing and recreating it
+    // when `reset`) and attaches it.
+    void openSample(bool reset);
+    // Removes a store folder and then forgets its key. A folder that does not
+    // exist is no error; throws the file system's error when the folder
+    // cannot be removed, the key then still being kept.
+    static void removeStore(const std::filesystem::path& folder, const StoreKeyring& keyring);
+    // Takes the folder's store lock and runs `then`; a store open elsewhere,
+    // or a lock that cannot be written, becomes the blocking report, whose
+    // actions try again or open anyway.
+    void takeLock(const std::filesystem::path& folder, std::function<void()> then);
+    // When the application quits: stops the mail watchers, checkpoints the
+    // database and releases the store lock.
+    void closeStore();
+
+    // Reread everything shown about the active business in one read.
+    void reload();
+
+    // The edit gate: true when the active business's documents may be
+    // changed; otherwise tells the user why and returns false.
+    bool writable();
+    // Shows a failure as the blocking report.
+    void fail(const std::exception& error, const std::optional<QString>& documentID = std::nullopt);
+    // The working indicator: an operation's entry goes in front when it
+    // starts; every equal entry leaves when it ends.
+    void beginBusy(const QString& entry);
+    void endBusy(const QString& entry);
+
+    // Review queue, library, search and edits
+    // (reload builds items and lists with these)
+    ReviewItem item(const DocumentRecord& document, const EntityRecord& entity, Connection& db);
+    static bool queueOrder(const ReviewItem& first, const ReviewItem& second);
+    ReviewItems libraryItems(const EntityRecord& entity, Connection& db);
+    void runSearchQuery(const QString& text);
+
+    // Approval, duplicates, bundles
+
+private:
+    void attachLocked(StorePtr store, const std::filesystem::path& folder);
+    void logStoreOpened(const Store& store, const std::filesystem::path& folder);
+    void restoreActiveBusiness(Store& store, const std::filesystem::path& folder);
+    void selectAfterAttach(bool ordinary);
+    void releaseLock(const std::filesystem::path& folder);
+    void blockLock(const std::filesystem::path& folder, const QString& message,
+                   std::function<void()> then);
+
+    AppServices services_;
+    // The folder `heldLock` was taken on.
+    std::optional<std::filesystem::path> heldLockFolder_;
+    StatisticsSpan statisticsSpan_ = StatisticsSpan::last12;
+    Sources allMailboxes_;
+    AppSettings settings_;
+};
+
+} // namespace rz

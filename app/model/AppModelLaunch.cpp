@@ -1,0 +1,392 @@
+#include "bundle/BundleCopy.h"
+#include "bundle/Outbox.h"
+#include "core/EngineLog.h"
+#include "core/Localized.h"
+#include "core/Log.h"
+#include "model/AppModel.h"
+#include "model/ErrorText.h"
+#include "sample/StonebayOctober.h"
+#include "store/BundleCopy.h"
+#include "store/Business.h"
+#include "store/BusinessLifecycle.h"
+#include "store/StoreCheckpoint.h"
+#include "store/crypto/StoreKeyError.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace rz {
+
+namespace {
+
+constexpr std::string_view lastStoreFolderKey = "Rizozazez.lastStoreFolder";
+constexpr std::string_view activeEntityKeyPrefix = "Rizozazez.activeEntity.";
+constexpr int trashDays = 30;
+constexpr std::int64_t bundleCopyDays = 90;
+constexpr std::int64_t outboxDays = 30;
+
+QString folderText(const std::filesystem::path& folder) {
+    return QString::fromStdString(folder.string());
+}
+
+std::optional<std::string> textPreference(const Preferences* preferences, std::string_view key) {
+    if (!preferences)
+        return std::nullopt;
+    const auto value = preferences->value(key);
+    if (!value || !value->is_string())
+        return std::nullopt;
+    return value->get<std::string>();
+}
+
+bool somethingAt(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
+
+} // namespace
+
+AppFolders AppFolders::standard() {
+    const auto bundles = BundleCopy::root();
+    return {bundles.parent_path() / "Sample store", bundles};
+}
+
+AppServices AppServices::standard() {
+    AppServices services;
+    services.clock = std::make_shared<SystemClock>();
+    services.preferences = Preferences::standard();
+    services.keyring = StoreKeyring::keychain();
+    services.computer = ThisComputer::current();
+    services.folders = AppFolders::standard();
+    services.routines = std::make_shared<StoreRoutines>();
+    return services;
+}
+
+void AppModel::openOnLaunch() {
+    if (store_)
+        return;
+    BundleCopy::purge(services_.folders.bundleCopies, services_.keyring, services_.clock->now(),
+                      bundleCopyDays);
+    auto path = textPreference(services_.preferences.get(), lastStoreFolderKey);
+    if (!path)
+        path = textPreference(services_.suitePreferences.get(), lastStoreFolderKey);
+    if (!path || path->empty() || !somethingAt(*path)) {
+        setLaunch(Launch::setup());
+        return;
+    }
+    const std::filesystem::path folder(*path);
+    if (BundleCopy::isBundle(folder)) {
+        setOpeningBundle(folderText(folder));
+        return;
+    }
+    open(folder);
+    // A setup cut short before its first business: let the assistant finish.
+    if (launch_ == Launch::ready() && store_ && !store_->isOnboarded() && !entity_) {
+        setLaunch(Launch::setup());
+    }
+}
+
+void AppModel::open(const std::filesystem::path& folder) {
+    takeLock(folder, [this, folder] { openLocked(folder); });
+}
+
+void AppModel::openLocked(const std::filesystem::path& folder) {
+    StorePtr opened;
+    try {
+        opened = Store::open(folder, services_.keyring, services_.computer, services_.clock->now());
+    } catch (const StoreKeyError& error) {
+        if (error.errorCase() == StoreKeyError::Case::locked) {
+            // The lock stays ours: the unlock view attaches this folder next.
+            setLaunch(Launch::locked(folderText(folder)));
+            return;
+        }
+        releaseLock(folder);
+        setErrorMessage(errorText(error));
+        return;
+    } catch (const std::exception& error) {
+        releaseLock(folder);
+        setErrorMessage(errorText(error));
+        return;
+    }
+    attach(std::move(opened), folder);
+}
+
+void AppModel::takeLock(const std::filesystem::path& folder, std::function<void()> then) {
+    try {
+        heldLock = StoreLock::acquire(folder, services_.clock->now(), false);
+        heldLockFolder_ = folder;
+    } catch (const StoreLock::Failure& failure) {
+        blockLock(folder, QString::fromStdString(failure.description()), std::move(then));
+        return;
+    } catch (const std::exception& error) {
+        blockLock(folder,
+                  QString::fromStdString(L("This store's lock could not be written (%@), so other "
+                                           "computers would not see that it is open here.",
+                                           {std::string(error.what())},
+                                           "Shown when a store's lock file cannot be written; "
+                                           "%@ is the system's reason.")),
+                  std::move(then));
+        return;
+    }
+    then();
+}
+
+void AppModel::blockLock(const std::filesystem::path& folder, const QString& message,
+                         std::function<void()> then) {
+    Blocked report{QStringLiteral("storeLock"), message, {}};
+    report.actions.push_back({QStringLiteral("tryAgain"),
+                              QString::fromStdString(L("Try again", {},
+                                                       "Action of the report on a store that is "
+                                                       "open elsewhere.")),
+                              [this, folder, then] {
+                                  setBlocked(std::nullopt);
+                                  takeLock(folder, then);
+                              }});
+    report.actions.push_back(
+        {QStringLiteral("openAnyway"),
+         QString::fromStdString(L("Open it anyway (it isn't open there)", {},
+                                  "Action of the report on a store that is open elsewhere.")),
+         [this, folder, then] {
+             setBlocked(std::nullopt);
+             try {
+                 heldLock = StoreLock::acquire(folder, services_.clock->now(), true);
+                 heldLockFolder_ = folder;
+             } catch (const std::exception&) {
+                 // The user chose to open it without a lock.
+             }
+             then();
+         }});
+    setBlocked(std::move(report));
+}
+
+void AppModel::releaseLock(const std::filesystem::path& folder) {
+    if (!heldLockFolder_ || *heldLockFolder_ != folder)
+        return;
+    StoreLock::release(folder);
+    heldLock.reset();
+    heldLockFolder_.reset();
+}
+
+void AppModel::attach(StorePtr store, const std::filesystem::path& folder) {
+    if (!store)
+        return;
+    if (rz::bundleCopy(*store)) {
+        attachLocked(std::move(store), folder);
+        return;
+    }
+    const bool holding = heldLock && heldLockFolder_ && *heldLockFolder_ == folder;
+    if (holding) {
+        attachLocked(std::move(store), folder);
+        return;
+    }
+    takeLock(folder, [this, store, folder] { attachLocked(store, folder); });
+}
+
+void AppModel::logStoreOpened(const Store& store, const std::filesystem::path& folder) {
+    if (!storeFolder_.isEmpty())
+        Log::note("Store closed");
+    EngineLog::shared().attach(folder / "log");
+    const auto copy = rz::bundleCopy(store);
+    Log::note("Store opened", LogField::id("store", store.storeID()),
+              LogField::flag("encrypted", store.isEncrypted()),
+              LogField::flag("as_accountant", store.profile().isAccountant()),
+              LogField::flag("bundle_copy", copy.has_value()));
+}
+
+void AppModel::restoreActiveBusiness(Store& store, const std::filesystem::path& folder) {
+    std::optional<std::string> remembered = textPreference(
+        services_.preferences.get(), std::string(activeEntityKeyPrefix) + folder.string());
+    store.setActiveEntity(remembered);
+    if (rz::bundleCopy(store))
+        return; // read-only: nothing may be added
+    const auto language = Business::setupLanguage(Interface::locale());
+    const auto now = services_.clock->now();
+    try {
+        store.writer().write([&](Connection& db) {
+            for (const auto& row : db.fetchAll("SELECT id FROM entity")) {
+                Business::seedCategories(row.get<std::string>("id"), language, now, db);
+            }
+            Business::seedSavedSearches(language, now, db);
+        });
+    } catch (const std::exception& error) {
+        Log::note("Starting categories not added", LogField::error(error));
+    }
+}
+
+void AppModel::attachLocked(StorePtr store, const std::filesystem::path& folder) {
+    logStoreOpened(*store, folder);
+    setStore(store);
+    const QString folderName = folderText(folder);
+    if (!storeFolder_.isEmpty() && storeFolder_ != folderName) {
+        releaseLock(std::filesystem::path(storeFolder_.toStdString()));
+    }
+    restoreActiveBusiness(*store, folder);
+    setProfile(store->profile());
+    setBundleCopy(rz::bundleCopy(*store));
+    setStoreFolder(folderName);
+    setLaunch(Launch::ready());
+    originalCache.clear();
+    setLastBundle(std::nullopt);
+    auto& routines = *services_.routines;
+    const auto now = services_.clock->now();
+
+    if (bundleCopy_) {
+        // A read-only copy: nothing runs on it and nothing writes to it, not
+        // even income bookkeeping.
+        setNotifications(NotificationSettings::load(*store));
+        setSettings(AppSettings::load(*store));
+        routines.applyExportDefaults(*this);
+        if (services_.mailWatchers)
+            services_.mailWatchers->stop();
+        routines.stopWatching(*this);
+        routines.stopTimers(*this);
+        reload();
+        setSection(Section::ledger);
+        setSelectedPeriodID(periods_.empty() ? QString()
+                                             : QString::fromStdString(periods_.front().id));
+        selectAfterAttach(false);
+        return;
+    }
+
+    Business::emptyTrash(*store, trashDays, now);
+    try {
+        services_.preferences->setValue(lastStoreFolderKey, folder.string());
+    } catch (const PreferencesError& error) {
+        Log::note("Last store not remembered", LogField::error(error));
+    }
+    routines.resumeKeyRotation(*this);
+    setNotifications(NotificationSettings::load(*store));
+    routines.refreshIncome(*this);
+    setSettings(AppSettings::load(*store));
+    routines.applyExportDefaults(*this);
+    reload();
+    // The lock is held from here on (or the user chose to open without it):
+    // watchers, scans and timers may start.
+    routines.startWatching(*this);
+    routines.startLockHeartbeat(*this);
+    routines.scheduleBackups(*this);
+    routines.scheduleRates(*this);
+    if (services_.mailWatchers) {
+        services_.mailWatchers->stop();
+        services_.mailWatchers->start(*this);
+    }
+    (void)QtConcurrent::run([store, now] { Outbox(*store).purge(outboxDays, now); });
+    routines.notifyPeriods(*this);
+    routines.notifyOverdue(*this);
+    routines.notifyStaleBackup(*this);
+    routines.checkStoreDisk(*this);
+    selectAfterAttach(true);
+}
+
+void AppModel::selectAfterAttach(bool ordinary) {
+    if (ordinary) {
+        QString chosen;
+        for (const auto& period : periods_) {
+            if (period.status == PeriodRecord::Status::open) {
+                chosen = QString::fromStdString(period.id);
+                break;
+            }
+        }
+        if (chosen.isEmpty() && !periods_.empty())
+            chosen = QString::fromStdString(periods_.front().id);
+        setSelectedPeriodID(chosen);
+    }
+    setSelectedReviewID(review_.empty() ? QString() : QString::fromStdString(review_.front().id()));
+}
+
+void AppModel::forgetStore() {
+    Log::note("Store closed");
+    EngineLog::shared().attach(std::nullopt);
+    if (services_.mailWatchers)
+        services_.mailWatchers->stop();
+    services_.routines->stopWatching(*this);
+    setStore(nullptr);
+    setEntity(std::nullopt);
+    setStoreFolder({});
+    setBundleCopy(std::nullopt);
+    setProfile(Profile::owner());
+    setReview({});
+    setPeriods({});
+    setLibrary({});
+    setCategories({});
+    setRevision(revision_ + 1);
+}
+
+void AppModel::openSample(bool reset) {
+    const auto folder = services_.folders.sampleStore;
+    if (reset) {
+        if (store_ && storeFolder_ == folderText(folder))
+            forgetStore();
+        try {
+            removeStore(folder, services_.keyring);
+        } catch (const std::exception& error) {
+            setErrorMessage(errorText(error));
+            return;
+        }
+    }
+    // The lock first, so that a sample store open in another process is
+    // neither seeded nor attached behind its back.
+    takeLock(folder, [this, folder] {
+        StorePtr opened;
+        try {
+            std::error_code ignored;
+            std::filesystem::create_directories(folder.parent_path(), ignored);
+            opened = StonebayOctober::openSampleStore(folder, services_.keyring, services_.computer,
+                                                      services_.clock->now());
+        } catch (const std::exception& error) {
+            releaseLock(folder);
+            setErrorMessage(errorText(error));
+            return;
+        }
+        attach(std::move(opened), folder);
+    });
+}
+
+void AppModel::removeStore(const std::filesystem::path& folder, const StoreKeyring& keyring) {
+    if (!somethingAt(folder))
+        return;
+    // The key is named by the manifest, which goes with the folder: read it
+    // first, forget the key only once the folder is gone.
+    std::optional<std::string> storeID;
+    try {
+        const auto manifest = StoreManifest::read(folder / "manifest.json");
+        if (manifest.encryption)
+            storeID = manifest.encryption->storeID;
+    } catch (const std::exception&) {
+    }
+    // Only what removal needs, and only for the owner: never through a link,
+    // never readable by others.
+    std::error_code error;
+    namespace fs = std::filesystem;
+    if (fs::is_directory(fs::symlink_status(folder, error))) {
+        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, error);
+        for (auto it = fs::recursive_directory_iterator(folder, error);
+             !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+            std::error_code itemError;
+            const auto status = it->symlink_status(itemError);
+            if (itemError || fs::is_symlink(status))
+                continue;
+            const auto needed = fs::is_directory(status)
+                                    ? fs::perms::owner_all
+                                    : fs::perms::owner_read | fs::perms::owner_write;
+            fs::permissions(it->path(), needed, fs::perm_options::add, itemError);
+        }
+    }
+    fs::remove_all(folder); // throws the file system's error
+    if (storeID)
+        keyring.kek->remove(*storeID);
+}
+
+void AppModel::closeStore() {
+    if (services_.mailWatchers)
+        services_.mailWatchers->stop();
+    if (store_) {
+        try {
+            checkpoint(*store_, true);
+        } catch (const std::exception& error) {
+            Log::note("Checkpoint at quit failed", LogField::error(error));
+        }
+    }
+    if (heldLockFolder_)
+        releaseLock(*heldLockFolder_);
+}
+
+} // namespace rz

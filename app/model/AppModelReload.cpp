@@ -1,0 +1,171 @@
+#include "bundle/EmailTemplates.h"
+#include "model/AppModel.h"
+#include "model/ErrorText.h"
+#include "records/Record.h"
+
+#include <algorithm>
+
+namespace rz {
+
+namespace {
+
+// Everything one reload read from one snapshot, assigned afterwards.
+struct ReloadRead {
+    std::optional<EntityRecord> entity;
+    AppModel::Categories categories;
+    AppModel::VendorMap vendors;
+    AppModel::Periods periods;
+    AppModel::OptionalContact accountant;
+    AppModel::ReviewItems review;
+    AppModel::Sources sources;
+    AppModel::Sources mailboxes;
+    AppModel::Sources allFolders;
+    AppModel::Sources allMailboxes;
+    std::int64_t documentCount = 0;
+    AppModel::KindCounts kindCounts;
+    AppModel::ReviewItems library;
+    SourceStats sourceStats;
+    std::function<void()> assignIncome;
+    AppModel::Events intakeLog;
+};
+
+std::map<std::string, std::int64_t> groupedCounts(Connection& db, std::string_view sql,
+                                                  const std::string& entityID) {
+    std::map<std::string, std::int64_t> counts;
+    for (const auto& row : db.fetchAll(sql, {entityID})) {
+        const auto key = row.get<std::optional<std::string>>(0);
+        counts[key.value_or(std::string())] += row.get<std::int64_t>(1);
+    }
+    return counts;
+}
+
+std::int64_t countOf(const std::map<std::string, std::int64_t>& counts, const std::string& key) {
+    const auto found = counts.find(key);
+    return found == counts.end() ? 0 : found->second;
+}
+
+// Writes one reload's values in the order screens expect them; the review
+// queue, the library and the kind counts tell only when they changed.
+void assignReloadRead(AppModel& model, ReloadRead& read) {
+    model.setEntity(read.entity);
+    model.setCategories(std::move(read.categories));
+    model.setVendors(std::move(read.vendors));
+    model.setPeriods(std::move(read.periods));
+    model.setAccountant(std::move(read.accountant));
+    model.setReview(std::move(read.review));
+    model.setSources(std::move(read.sources));
+    model.setMailboxes(std::move(read.mailboxes));
+    model.setAllFolders(std::move(read.allFolders));
+    model.setAllMailboxes(std::move(read.allMailboxes));
+    model.setDocumentCount(read.documentCount);
+    model.setKindCounts(std::move(read.kindCounts));
+    model.setLibrary(std::move(read.library));
+    model.setSourceStats(read.sourceStats);
+    if (read.assignIncome)
+        read.assignIncome();
+    model.setIntakeLog(std::move(read.intakeLog));
+}
+
+} // namespace
+
+void AppModel::reload() {
+    if (!store_)
+        return;
+    runSearchQuery(search_);
+
+    std::function<void()> assign;
+    try {
+        assign = store_->writer().read([this](Connection& db) -> std::function<void()> {
+            auto read = std::make_shared<ReloadRead>();
+            read->entity = store_->activeEntity(db);
+            for (auto& vendor : Record::fetchAll<VendorRecord>(db)) {
+                auto id = vendor.id;
+                read->vendors.emplace(std::move(id), std::move(vendor));
+            }
+            read->allFolders =
+                Record::fetchAll<SourceRecord>(db, {"kind = 'folder'", {}, "created_at ASC"});
+            read->allMailboxes =
+                Record::fetchAll<SourceRecord>(db, {"kind = 'imap'", {}, "created_at ASC"});
+            read->intakeLog = Record::fetchAll<EventRecord>(
+                db, {"kind IN ('ingested', 'source_synced')", {}, "at DESC, id DESC", 40});
+            if (!read->entity) {
+                // Without a business nothing of the last one stays on show.
+                read->assignIncome = [this] {
+                    setInvoices({});
+                    setPayouts({});
+                    setPayoutsInReview(0);
+                    setSelectedInvoiceID({});
+                    setSelectedPayoutID({});
+                };
+                return [this, read] { assignReloadRead(*this, *read); };
+            }
+            const EntityRecord& business = *read->entity;
+            const Arguments byBusiness{business.id};
+            read->categories = Record::fetchAll<CategoryRecord>(
+                db, {"entity_id = ?", byBusiness, "sort_order ASC"});
+            read->periods = Record::fetchAll<PeriodRecord>(
+                db, {"entity_id = ?", byBusiness, "start_date DESC"});
+            if (business.accountantContactId) {
+                read->accountant =
+                    Record::fetchOne<ContactRecord>(db, {*business.accountantContactId});
+            }
+            for (const auto& document : Record::fetchAll<DocumentRecord>(
+                     db, {"entity_id = ? AND status = 'needs_review'", byBusiness})) {
+                read->review.push_back(item(document, business, db));
+            }
+            std::stable_sort(read->review.begin(), read->review.end(), &AppModel::queueOrder);
+            read->sources = Record::fetchAll<SourceRecord>(
+                db, {"entity_id = ? AND kind = 'folder'", byBusiness, "created_at ASC"});
+            read->mailboxes = Record::fetchAll<SourceRecord>(
+                db, {"entity_id = ? AND kind = 'imap'", byBusiness, "created_at ASC"});
+            read->documentCount =
+                db.fetchValue<std::int64_t>(
+                      "SELECT count(*) FROM document WHERE entity_id = ? AND status != 'rejected'",
+                      byBusiness)
+                    .value_or(0);
+            for (const auto& [kind, count] :
+                 groupedCounts(db,
+                               "SELECT kind, count(*) AS n FROM document WHERE entity_id = ? AND "
+                               "status != 'rejected' GROUP BY kind",
+                               business.id)) {
+                if (const auto known = fromRaw<DocumentRecord::Kind>(kind)) {
+                    read->kindCounts[*known] += count;
+                }
+            }
+            read->library = libraryItems(business, db);
+            const auto origins = groupedCounts(
+                db,
+                "SELECT origin_kind, count(*) AS n FROM document WHERE entity_id = ? GROUP BY "
+                "origin_kind",
+                business.id);
+            for (const auto& entry : origins)
+                read->sourceStats.documents += entry.second;
+            read->sourceStats.fromFolders = countOf(origins, "folder");
+            read->sourceStats.byHand = countOf(origins, "manual") + countOf(origins, "iphone");
+            read->sourceStats.fromMail =
+                countOf(origins, "attachment") + countOf(origins, "email_body");
+            read->assignIncome = services_.routines->readIncome(*this, business, db);
+            return [this, read] { assignReloadRead(*this, *read); };
+        });
+    } catch (const std::exception& error) {
+        setErrorMessage(errorText(error));
+        return;
+    }
+    assign();
+
+    if (!entity_) {
+        setEmailTemplates({});
+    } else {
+        try {
+            setEmailTemplates(EmailTemplates(*store_).all(entity_->id, services_.clock->now()));
+        } catch (const std::exception& error) {
+            setErrorMessage(errorText(error));
+            return;
+        }
+    }
+    setRevision(revision_ + 1);
+    services_.routines->updateMenuBar(*this);
+    services_.routines->applyDockBadge(*this);
+}
+
+} // namespace rz

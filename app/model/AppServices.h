@@ -1,0 +1,106 @@
+#pragma once
+
+#include "core/Preferences.h"
+#include "model/Clock.h"
+#include "store/ThisComputer.h"
+#include "store/crypto/StoreKeyring.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+namespace rz {
+
+class AppModel;
+class Connection;
+struct EntityRecord;
+
+// The watch of every enabled mailbox: one task per mailbox that asks for a
+// sync when new mail arrives.
+class MailWatchers {
+public:
+    virtual ~MailWatchers() = default;
+    // One watch per enabled mailbox of the model's store; none while syncing
+    // is paused or when the store is opened as the accountant. Watches of
+    // mailboxes gone or disabled end.
+    virtual void start(AppModel& model) = 0;
+    // Ends every watch.
+    virtual void stop() = 0;
+};
+
+// The work that runs on an open store besides the model's own state: folder
+// watchers and scans, timers (lock heartbeat, backups, exchange rates),
+// income, notices, the menu-bar item and the badge. The model calls these at
+// the points where a store is attached, reloaded or let go; each does
+// nothing by default.
+class StoreRoutines {
+public:
+    virtual ~StoreRoutines() = default;
+
+    // Continues an interrupted store-key rotation in the background.
+    virtual void resumeKeyRotation(AppModel&) {}
+    // Marks overdue invoices and records the payouts of approved payout
+    // documents. Writes to the store: never called for a bundle copy.
+    virtual void refreshIncome(AppModel&) {}
+    // Sets the bundle options from the store's export settings.
+    virtual void applyExportDefaults(AppModel&) {}
+    // Rebuilds the network gate's policy from the settings and the mailboxes.
+    virtual void feedNetworkPolicy(AppModel&) {}
+    // Starts one watcher per enabled watched folder, the sync sweep and the
+    // hourly overdue timer, and scans every watched folder once.
+    virtual void startWatching(AppModel&) {}
+    // Stops every folder watcher.
+    virtual void stopWatching(AppModel&) {}
+    // Starts the repeating refresh of the store lock the model holds.
+    virtual void startLockHeartbeat(AppModel&) {}
+    virtual void scheduleBackups(AppModel&) {}
+    virtual void scheduleRates(AppModel&) {}
+    // Stops the lock heartbeat, backup and exchange-rate timers.
+    virtual void stopTimers(AppModel&) {}
+    virtual void notifyPeriods(AppModel&) {}
+    virtual void notifyOverdue(AppModel&) {}
+    virtual void notifyStaleBackup(AppModel&) {}
+    // Asks in the background whether the store's disk is encrypted.
+    virtual void checkStoreDisk(AppModel&) {}
+    // Reads the business's income inside the reload's read transaction and
+    // returns the step that assigns it on the main thread. Throws the
+    // database's errors.
+    virtual std::function<void()> readIncome(AppModel&, const EntityRecord&, Connection&) {
+        return {};
+    }
+    // Redraws the menu-bar item and the badge from the review queue.
+    virtual void updateMenuBar(AppModel&) {}
+    virtual void applyDockBadge(AppModel&) {}
+};
+
+// Folders of this user that the model opens stores in.
+struct AppFolders {
+    // The sample business's store.
+    std::filesystem::path sampleStore;
+    // Where received bundles are opened as read-only copies.
+    std::filesystem::path bundleCopies;
+
+    // "Rizozazez/Sample store" and "Rizozazez/Bundles" in this user's
+    // application data folder.
+    static AppFolders standard();
+};
+
+// Everything the model reaches outside itself. Tests hand in fakes.
+struct AppServices {
+    std::shared_ptr<Clock> clock;
+    // This computer's preferences.
+    std::shared_ptr<Preferences> preferences;
+    // The older preference suite "Rizozazez", read for the last store's
+    // folder when the preferences lack it; may be absent.
+    std::shared_ptr<Preferences> suitePreferences;
+    StoreKeyring keyring;
+    ThisComputer computer;
+    AppFolders folders;
+    std::shared_ptr<MailWatchers> mailWatchers;
+    std::shared_ptr<StoreRoutines> routines;
+
+    // The real services of this computer.
+    static AppServices standard();
+};
+
+} // namespace rz

@@ -1,0 +1,56 @@
+#include "model/ErrorText.h"
+
+#include "bundle/BundleCopy.h"
+#include "bundle/BundleResult.h"
+#include "bundle/EmailTemplates.h"
+#include "core/Error.h"
+#include "core/Localized.h"
+#include "core/NetworkRefused.h"
+#include "income/Income.h"
+#include "ledger/Categories.h"
+#include "ledger/Duplicates.h"
+#include "ledger/Edits.h"
+#include "ledger/Entities.h"
+#include "ledger/LedgerError.h"
+#include "rules/Rules.h"
+#include "store/Business.h"
+#include "store/BusinessLifecycle.h"
+#include "store/Profile.h"
+#include "store/StoreError.h"
+#include "store/StoreLock.h"
+#include "store/crypto/StoreKeyError.h"
+
+#include <string>
+
+namespace rz {
+
+namespace {
+
+template <class First, class... Rest>
+std::optional<std::string> ownDescription(const std::exception& error) {
+    if (const auto* typed = dynamic_cast<const First*>(&error))
+        return typed->description();
+    if constexpr (sizeof...(Rest) > 0) {
+        return ownDescription<Rest...>(error);
+    } else {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+QString errorText(const std::exception& error) {
+    const auto own =
+        ownDescription<StoreError, OriginalsError, StoreKeyError, StoreLock::Failure,
+                       ProfileFailure, Business::LifecycleFailure, Business::Failure, LedgerError,
+                       Edits::Failure, Duplicates::Failure, Entities::Failure, Categories::Failure,
+                       Rules::Failure, Income::Failure, BundleError, BundleCopy::Failure,
+                       EmailTemplates::Failure, NetworkRefused, DataCorrupted>(error);
+    if (own)
+        return QString::fromStdString(*own);
+    return QString::fromStdString(L("Something went wrong: %@", {std::string(error.what())},
+                                    "A failure without a sentence of its own; %@ is the "
+                                    "technical detail."));
+}
+
+} // namespace rz
