@@ -117,6 +117,11 @@ void SearchTyping::typed(const std::string& text, const std::optional<std::strin
     });
 }
 
+void SearchTyping::setDelays(std::shared_ptr<DelayedCalls> delays) {
+    cancel();
+    delays_ = std::move(delays);
+}
+
 void SearchTyping::cancel() {
     if (pending_) {
         pending_->cancel();

@@ -60,6 +60,8 @@ public:
                std::function<void()> search);
     // Drops the waiting search, if any.
     void cancel();
+    // Waits on `delays` from now on; a search waiting is dropped.
+    void setDelays(std::shared_ptr<DelayedCalls> delays);
     bool waiting() const { return pending_ != nullptr; }
 
 private:
