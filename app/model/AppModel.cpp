@@ -173,6 +173,18 @@ bool AppModel::writable() {
     return true;
 }
 
+void AppModel::runBlockedAction(const QString& id) {
+    if (!blocked_)
+        return;
+    for (const auto& action : blocked_->actions) {
+        if (action.id != id || !action.run)
+            continue;
+        const auto run = action.run; // outlives the report it came with
+        run();
+        return;
+    }
+}
+
 void AppModel::fail(const std::exception& error, const std::optional<QString>& documentID) {
     Blocked report{documentID.value_or(QStringLiteral("failure")), errorText(error), {}};
     setBlocked(std::move(report));

@@ -380,6 +380,9 @@ public:
     // The edit gate: true when the active business's documents may be
     // changed; otherwise tells the user why and returns false.
     bool writable();
+    // Runs the blocking report's action `id` (the report may be replaced or
+    // cleared by the action itself).
+    Q_INVOKABLE void runBlockedAction(const QString& id);
     // Shows a failure as the blocking report.
     void fail(const std::exception& error, const std::optional<QString>& documentID = std::nullopt);
     // The working indicator: an operation's entry goes in front when it
@@ -469,6 +472,7 @@ private:
     void restoreActiveBusiness(Store& store, const std::filesystem::path& folder);
     void selectAfterAttach(bool ordinary);
     void releaseLock(const std::filesystem::path& folder);
+    void releaseUnattachedLock(const std::filesystem::path& folder);
     void blockLock(const std::filesystem::path& folder, const QString& message,
                    std::function<void()> then);
 

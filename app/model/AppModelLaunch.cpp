@@ -3,6 +3,7 @@
 #include "core/EngineLog.h"
 #include "core/Localized.h"
 #include "core/Log.h"
+#include "core/PrivateFiles.h"
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
 #include "sample/StonebayOctober.h"
@@ -98,11 +99,11 @@ void AppModel::openLocked(const std::filesystem::path& folder) {
             setLaunch(Launch::locked(folderText(folder)));
             return;
         }
-        releaseLock(folder);
+        releaseUnattachedLock(folder);
         setErrorMessage(errorText(error));
         return;
     } catch (const std::exception& error) {
-        releaseLock(folder);
+        releaseUnattachedLock(folder);
         setErrorMessage(errorText(error));
         return;
     }
@@ -158,11 +159,18 @@ void AppModel::blockLock(const std::filesystem::path& folder, const QString& mes
 }
 
 void AppModel::releaseLock(const std::filesystem::path& folder) {
-    if (!heldLockFolder_ || *heldLockFolder_ != folder)
+    StoreLock::release(folder); // only when the file names this process
+    if (heldLockFolder_ == folder) {
+        heldLock.reset();
+        heldLockFolder_.reset();
+    }
+}
+
+void AppModel::releaseUnattachedLock(const std::filesystem::path& folder) {
+    // The open store keeps its lock when opening its own folder again failed.
+    if (store_ && storeFolder_ == folderText(folder))
         return;
-    StoreLock::release(folder);
-    heldLock.reset();
-    heldLockFolder_.reset();
+    releaseLock(folder);
 }
 
 void AppModel::attach(StorePtr store, const std::filesystem::path& folder) {
@@ -324,15 +332,20 @@ void AppModel::openSample(bool reset) {
     }
     // The lock first, so that a sample store open in another process is
     // neither seeded nor attached behind its back.
+    // The lock lives in the folder, so the folder comes first.
+    if (!PrivateFiles::createFolders(folder)) {
+        setErrorMessage(QString::fromStdString(
+            L("The sample store's folder could not be made.", {},
+              "Shown when the folder of the sample business cannot be created.")));
+        return;
+    }
     takeLock(folder, [this, folder] {
         StorePtr opened;
         try {
-            std::error_code ignored;
-            std::filesystem::create_directories(folder.parent_path(), ignored);
             opened = StonebayOctober::openSampleStore(folder, services_.keyring, services_.computer,
                                                       services_.clock->now());
         } catch (const std::exception& error) {
-            releaseLock(folder);
+            releaseUnattachedLock(folder);
             setErrorMessage(errorText(error));
             return;
         }

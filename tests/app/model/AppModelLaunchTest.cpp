@@ -1,0 +1,284 @@
+#include "app/model/AppModelFixture.h"
+#include "bundle/BundleCopy.h"
+#include "store/BundleCopy.h"
+#include "store/ChildProcess.h"
+#include "store/StoreManifest.h"
+
+#include <QSignalSpy>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace rz {
+namespace app_model_launch_test {
+
+using namespace app_testing;
+namespace fs = std::filesystem;
+
+std::string lastStore(Preferences& preferences) {
+    const auto value = preferences.value("Rizozazez.lastStoreFolder");
+    return value && value->is_string() ? value->get<std::string>() : std::string();
+}
+
+bool holdsLock(const fs::path& folder) {
+    const auto holder = StoreLock::read(folder);
+    return holder && holder->pid == StoreLock::Identity::current().pid;
+}
+
+// A second process that holds the folder's store lock until it ends.
+std::unique_ptr<testing::ChildProcess> lockHolder(const fs::path& folder) {
+    auto child = std::make_unique<testing::ChildProcess>([folder](testing::ChildProcess& self) {
+        StoreLock::acquire(folder, fixedNow(), false);
+        self.tellParent();
+        self.awaitParent();
+        return 0;
+    });
+    EXPECT_TRUE(child->awaitChild());
+    return child;
+}
+
+std::string storeIDOf(const fs::path& folder) {
+    return StoreManifest::read(folder / "manifest.json").encryption->storeID;
+}
+
+TEST(AppModelLaunch, ChoosesWhatTheWindowShowsFromTheLastStoreFolder) {
+    struct Case {
+        const char* name;
+        // The preference's value relative to the home folder; empty: none.
+        std::string lastFolder;
+        bool inSuite;
+        Launch::Kind launch;
+        bool attached;
+        bool offersBundle;
+    };
+    const std::vector<Case> cases{
+        {"never opened", "", false, Launch::Kind::setup, false, false},
+        {"deleted since", "gone", false, Launch::Kind::setup, false, false},
+        {"a received bundle", "received.zip", false, Launch::Kind::ready, false, true},
+        {"an ordinary store", "Books", false, Launch::Kind::ready, true, false},
+        {"an ordinary store in the older suite", "Books", true, Launch::Kind::ready, true, false},
+        {"a setup cut short", "Unfinished", false, Launch::Kind::setup, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModelFixture fixture;
+        fixture.calls->lockFolder = fixture.makeStore("Books");
+        std::ofstream(fixture.home.path() / "received.zip") << "PK";
+        // Made, but without a business or the assistant's mark.
+        Store::open(fixture.home.path() / "Unfinished", fixture.keyring, store_test::computer(),
+                    fixedNow());
+        auto services = fixture.services();
+        if (!c.lastFolder.empty()) {
+            const auto path = (fixture.home.path() / c.lastFolder).string();
+            if (c.inSuite) {
+                services.suitePreferences = std::make_shared<MemoryPreferences>();
+                services.suitePreferences->setValue("Rizozazez.lastStoreFolder", path);
+            } else {
+                fixture.preferences->setValue("Rizozazez.lastStoreFolder", path);
+            }
+        }
+        AppModel model(services);
+        model.openOnLaunch();
+        EXPECT_EQ(model.launch().kind, c.launch);
+        EXPECT_EQ(model.store() != nullptr, c.attached);
+        EXPECT_EQ(!model.openingBundle().isEmpty(), c.offersBundle);
+        if (c.attached) {
+            EXPECT_TRUE(fixture.calls->contains("startWatching+lock") ||
+                        fixture.calls->contains("startWatching"));
+        }
+    }
+}
+
+TEST(AppModelLaunch, AStoreWhoseKeyThisComputerLacksShowsTheUnlockViewAndStartsNothing) {
+    ModelFixture fixture;
+    const auto folder = fixture.makeStore("Books");
+    fixture.keyring.kek->remove(storeIDOf(folder));
+    AppModel model(fixture.services());
+    model.open(folder);
+    EXPECT_EQ(model.launch(), Launch::locked(QString::fromStdString(folder.string())));
+    EXPECT_EQ(model.store(), nullptr);
+    EXPECT_TRUE(fixture.calls->names.empty());
+}
+
+TEST(AppModelLaunch, AnOrdinaryStoreIsLockedBeforeAnythingRunsOnIt) {
+    ModelFixture fixture;
+    const auto folder = fixture.makeStore("Books", [](Store& store, const EntityRecord& entity) {
+        addPeriod(store, entity, 1, "2026-08-01", "2026-08-31", PeriodRecord::Status::open);
+        addPeriod(store, entity, 2, "2026-09-01", "2026-09-30", PeriodRecord::Status::open);
+        addPeriod(store, entity, 3, "2026-10-01", "2026-10-31", PeriodRecord::Status::closed);
+        addDocument(store, entity, 10, DocumentRecord::Kind::receipt,
+                    DocumentRecord::OriginKind::manual);
+    });
+    fixture.calls->lockFolder = folder;
+    AppModel model(fixture.services());
+    model.open(folder);
+
+    ASSERT_NE(model.store(), nullptr);
+    EXPECT_TRUE(holdsLock(folder));
+    const std::vector<std::string> expected{
+        "resumeKeyRotation+lock", "refreshIncome+lock",  "applyExportDefaults+lock",
+        "updateMenuBar+lock",     "startWatching+lock",  "startLockHeartbeat+lock",
+        "scheduleBackups+lock",   "scheduleRates+lock",  "stopMail+lock",
+        "startMail+lock",         "notifyPeriods+lock",  "notifyOverdue+lock",
+        "notifyStaleBackup+lock", "checkStoreDisk+lock",
+    };
+    EXPECT_EQ(fixture.calls->names, expected);
+    EXPECT_EQ(lastStore(*fixture.preferences), folder.string());
+    EXPECT_EQ(model.entity()->name, "Atelier Nord");
+    // The newest period is closed: the newest open one is chosen.
+    EXPECT_EQ(model.selectedPeriodID().toStdString(), newID(2));
+    EXPECT_EQ(model.selectedReviewID().toStdString(), newID(10));
+    EXPECT_EQ(model.launch(), Launch::ready());
+}
+
+TEST(AppModelLaunch, AStoreOpenInAnotherProcessWaitsForTheUsersAnswer) {
+    struct Case {
+        const char* name;
+        // Attached by folder, or handed over already open (setup, unlock, restore).
+        bool byFolder;
+        const char* action;
+    };
+    for (const Case& c : {Case{"opened, tried again", true, "tryAgain"},
+                          Case{"opened, opened anyway", true, "openAnyway"},
+                          Case{"handed over, tried again", false, "tryAgain"},
+                          Case{"handed over, opened anyway", false, "openAnyway"}}) {
+        SCOPED_TRACE(c.name);
+        ModelFixture fixture;
+        const auto folder = fixture.makeStore("Books");
+        auto other = lockHolder(folder);
+        AppModel model(fixture.services());
+        QSignalSpy blockedSpy(&model, &AppModel::blockedChanged);
+        if (c.byFolder) {
+            model.open(folder);
+        } else {
+            model.attach(Store::open(folder, fixture.keyring, store_test::computer(), fixedNow()),
+                         folder);
+        }
+        ASSERT_TRUE(model.blocked().has_value());
+        EXPECT_NE(model.blocked()->message.indexOf(QStringLiteral("This store is open on")), -1);
+        EXPECT_EQ(model.blocked()->actionTitles(),
+                  (QStringList{QStringLiteral("Try again"),
+                               QStringLiteral("Open it anyway (it isn't open there)")}));
+        EXPECT_EQ(model.store(), nullptr);
+        EXPECT_TRUE(fixture.calls->names.empty());
+
+        const auto pick = [&](const char* id) {
+            const auto actions = model.blocked()->actions;
+            for (const auto& action : actions) {
+                if (action.id == QLatin1String(id))
+                    action.run();
+            }
+        };
+        if (std::string(c.action) == "tryAgain") {
+            pick("tryAgain"); // the other process still has it
+            ASSERT_TRUE(model.blocked().has_value());
+            EXPECT_EQ(model.store(), nullptr);
+            other->tellChild();
+            other->wait();
+            pick("tryAgain");
+        } else {
+            pick("openAnyway");
+        }
+        EXPECT_FALSE(model.blocked().has_value());
+        ASSERT_NE(model.store(), nullptr);
+        EXPECT_TRUE(holdsLock(folder));
+        EXPECT_TRUE(fixture.calls->contains("startWatching"));
+    }
+}
+
+TEST(AppModelLaunch, AReceivedBundleCopyIsAttachedReadOnlyWithNothingRunningOnIt) {
+    ModelFixture fixture;
+    const auto folder = fixture.makeStore("Copy", [](Store& store, const EntityRecord& entity) {
+        addPeriod(store, entity, 1, "2026-09-01", "2026-09-30", PeriodRecord::Status::open);
+        addPeriod(store, entity, 2, "2026-10-01", "2026-10-31", PeriodRecord::Status::closed);
+        markAsBundleCopy(store, {"bundle.zip", "ab", fixedNow(), "Atelier Nord", "2026-10"},
+                         "Ines Accountant");
+    });
+    fixture.preferences->setValue("Rizozazez.lastStoreFolder", "/somewhere/else");
+    AppModel model(fixture.services());
+    model.attach(Store::open(folder, fixture.keyring, store_test::computer(), fixedNow()), folder);
+
+    ASSERT_NE(model.store(), nullptr);
+    EXPECT_TRUE(model.bundleCopy().has_value());
+    EXPECT_FALSE(StoreLock::read(folder).has_value());
+    EXPECT_EQ(lastStore(*fixture.preferences), "/somewhere/else");
+    const std::vector<std::string> expected{"applyExportDefaults", "stopMail", "stopWatching",
+                                            "stopTimers", "updateMenuBar"};
+    EXPECT_EQ(fixture.calls->names, expected);
+    EXPECT_EQ(model.section(), Section::ledger);
+    // The newest period, open or not.
+    EXPECT_EQ(model.selectedPeriodID().toStdString(), newID(2));
+    EXPECT_FALSE(model.writable());
+}
+
+TEST(AppModelLaunch, ReplacingTheStoreReleasesOnlyTheOldFoldersLock) {
+    ModelFixture fixture;
+    const auto first = fixture.makeStore("First");
+    const auto second = fixture.makeStore("Second");
+    AppModel model(fixture.services());
+    model.open(first);
+    model.open(first);
+    EXPECT_TRUE(holdsLock(first));
+    model.open(second);
+    EXPECT_FALSE(StoreLock::read(first).has_value());
+    EXPECT_TRUE(holdsLock(second));
+    EXPECT_EQ(model.storeFolder().toStdString(), second.string());
+}
+
+TEST(AppModelLaunch, TheSampleBusinessOpensLikeAnyStoreAndAResetSeedsItAfresh) {
+    ModelFixture fixture;
+    const auto folder = fixture.home.path() / "Sample store";
+    AppModel model(fixture.services());
+    model.openSample(false);
+    ASSERT_NE(model.store(), nullptr) << model.errorMessage().toStdString();
+    EXPECT_TRUE(holdsLock(folder));
+    EXPECT_EQ(lastStore(*fixture.preferences), folder.string());
+    EXPECT_FALSE(model.review().empty());
+    const auto firstID = storeIDOf(folder);
+
+    model.openSample(false);
+    EXPECT_EQ(storeIDOf(folder), firstID);
+
+    model.openSample(true);
+    ASSERT_NE(model.store(), nullptr) << model.errorMessage().toStdString();
+    EXPECT_NE(storeIDOf(folder), firstID);
+    EXPECT_FALSE(fixture.keyring.kek->load(firstID).has_value());
+    EXPECT_TRUE(holdsLock(folder));
+}
+
+TEST(AppModelLaunch, RemovingAStoreForgetsItsKeyOnceTheFolderIsGone) {
+    ModelFixture fixture;
+    AppModel::removeStore(fixture.home.path() / "nothing here", fixture.keyring);
+
+    const auto folder = fixture.makeStore("Old");
+    const auto id = storeIDOf(folder);
+    fs::create_directories(folder / "originals" / "2026");
+    std::ofstream(folder / "originals" / "2026" / "kept.bin") << "x";
+    fs::permissions(folder / "originals" / "2026" / "kept.bin", fs::perms::owner_read);
+    fs::permissions(folder / "originals" / "2026", fs::perms::owner_read | fs::perms::owner_exec);
+    AppModel::removeStore(folder, fixture.keyring);
+    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_FALSE(fixture.keyring.kek->load(id).has_value());
+}
+
+TEST(AppModelLaunch, ForgettingTheStoreClearsTheBusinessAndRaisesTheRevision) {
+    ModelFixture fixture;
+    const auto folder = fixture.makeStore("Books", [](Store& store, const EntityRecord& entity) {
+        addDocument(store, entity, 10, DocumentRecord::Kind::receipt,
+                    DocumentRecord::OriginKind::manual);
+    });
+    AppModel model(fixture.services());
+    model.open(folder);
+    const auto revision = model.revision();
+    model.forgetStore();
+    EXPECT_EQ(model.store(), nullptr);
+    EXPECT_FALSE(model.entity().has_value());
+    EXPECT_TRUE(model.review().empty());
+    EXPECT_TRUE(model.storeFolder().isEmpty());
+    EXPECT_EQ(model.revision(), revision + 1);
+    EXPECT_EQ(model.launch(), Launch::ready());
+    EXPECT_EQ(lastStore(*fixture.preferences), folder.string());
+}
+
+} // namespace app_model_launch_test
+} // namespace rz
