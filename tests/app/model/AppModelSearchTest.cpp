@@ -123,6 +123,15 @@ TEST(AppModelSearch, SubmittingSearchesAtOnceFromAnySectionAndClearsTheKindFilte
     EXPECT_EQ(model.section(), Section::review);
     EXPECT_EQ(model.library().size(), 4U) << "the library without a search has no rejected one";
     EXPECT_FALSE(model.searchHits);
+
+    // A search that fails lists nothing rather than everything.
+    over.sql("DROP TABLE document_fts");
+    model.setSearch(QStringLiteral("coffee"));
+    model.runSearch();
+    ASSERT_TRUE(model.searchHits);
+    EXPECT_TRUE(model.searchHits->empty());
+    EXPECT_TRUE(model.library().empty());
+    EXPECT_TRUE(model.selectedLibraryID().isEmpty());
 }
 
 TEST(AppModelSearch, CountsAFullResultInTheBackgroundAndDropsAStaleCount) {
