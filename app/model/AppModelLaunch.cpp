@@ -383,7 +383,18 @@ void AppModel::removeStore(const std::filesystem::path& folder, const StoreKeyri
             fs::permissions(it->path(), needed, fs::perm_options::add, itemError);
         }
     }
-    fs::remove_all(folder); // throws the file system's error
+    // A file may vanish on its own while the walk runs (the database's
+    // shared-memory file goes when its last connection closes): that is no
+    // failure, the walk starts again.
+    for (int attempt = 0;; ++attempt) {
+        std::error_code removing;
+        fs::remove_all(folder, removing);
+        if (!removing)
+            break;
+        if (removing != std::errc::no_such_file_or_directory || attempt == 4) {
+            throw fs::filesystem_error("cannot remove the store folder", folder, removing);
+        }
+    }
     if (storeID)
         keyring.kek->remove(*storeID);
 }

@@ -89,6 +89,20 @@ TEST(AppModelCreation, ObservedFieldsTellOnChangeOrOnEveryWriteAsTheirTypeAllows
     EXPECT_EQ(store.count(), 1);
 }
 
+TEST(AppModelCreation, TodayTurnsAtTheUsersMidnightNotAtUTCs) {
+    ModelFixture fixture;
+    auto services = fixture.services();
+    // 2026-10-31 22:59:59 UTC is 23:59:59 in Paris (UTC+01:00 by then).
+    const Instant beforeMidnight(std::chrono::seconds(1'793'487'599));
+    auto clock =
+        std::make_shared<FixedClock>(beforeMidnight, *LocalCalendar::named("Europe/Paris"));
+    services.clock = clock;
+    AppModel model(services);
+    EXPECT_EQ(model.today().iso(), "2026-10-31");
+    clock->advance(std::chrono::seconds(1));
+    EXPECT_EQ(model.today().iso(), "2026-11-01");
+}
+
 TEST(AppModelCreation, TheWorkingIndicatorShowsTheNewestOperationFirst) {
     ModelFixture fixture;
     AppModel model(fixture.services());

@@ -100,6 +100,22 @@ TEST(AppModelLaunch, AStoreWhoseKeyThisComputerLacksShowsTheUnlockViewAndStartsN
     EXPECT_TRUE(fixture.calls->names.empty());
 }
 
+TEST(AppModelLaunch, AFolderThatDoesNotOpenSaysWhyAndLeavesNoLockBehind) {
+    ModelFixture fixture;
+    const auto open = fixture.makeStore("Books");
+    const auto broken = fixture.home.path() / "Broken";
+    fs::create_directories(broken);
+    std::ofstream(broken / "manifest.json") << "{ not a manifest";
+    AppModel model(fixture.services());
+    model.open(open);
+    model.open(broken);
+    EXPECT_FALSE(model.errorMessage().isEmpty());
+    EXPECT_FALSE(StoreLock::read(broken).has_value());
+    // The store that was open stays open, and locked.
+    EXPECT_EQ(model.storeFolder().toStdString(), open.string());
+    EXPECT_TRUE(holdsLock(open));
+}
+
 TEST(AppModelLaunch, AnOrdinaryStoreIsLockedBeforeAnythingRunsOnIt) {
     ModelFixture fixture;
     const auto folder = fixture.makeStore("Books", [](Store& store, const EntityRecord& entity) {
@@ -240,7 +256,9 @@ TEST(AppModelLaunch, TheSampleBusinessOpensLikeAnyStoreAndAResetSeedsItAfresh) {
     EXPECT_EQ(storeIDOf(folder), firstID);
 
     model.openSample(true);
-    ASSERT_NE(model.store(), nullptr) << model.errorMessage().toStdString();
+    ASSERT_NE(model.store(), nullptr)
+        << model.errorMessage().toStdString()
+        << (model.blocked() ? model.blocked()->message.toStdString() : std::string());
     EXPECT_NE(storeIDOf(folder), firstID);
     EXPECT_FALSE(fixture.keyring.kek->load(firstID).has_value());
     EXPECT_TRUE(holdsLock(folder));
