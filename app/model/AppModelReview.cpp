@@ -8,7 +8,7 @@ namespace rz {
 namespace {
 
 // "fr" of "fr_FR", "ar" of "ar-MA@numbers=arab".
-std::string interfaceLanguageCode() {
+std::string reviewLanguageCode() {
     const auto locale = Interface::locale();
     const auto end = locale.find_first_of("_-@.");
     return end == std::string::npos ? locale : locale.substr(0, end);
@@ -19,7 +19,7 @@ std::string interfaceLanguageCode() {
 ReviewItemContext AppModel::itemContext() const {
     ReviewItemContext context;
     context.vendors = &vendors_;
-    context.languageCode = interfaceLanguageCode();
+    context.languageCode = reviewLanguageCode();
     context.sentence = reasonSentence;
     context.longDate = [](LocalDate day) { return Duplicates::longDate(day); };
     return context;

@@ -9,8 +9,8 @@ namespace rz {
 
 namespace {
 
-constexpr std::int64_t searchHitLimit = Search::limit;
-constexpr std::int64_t searchEmailLimit = 50;
+constexpr std::int64_t modelSearchHitLimit = Search::limit;
+constexpr std::int64_t modelSearchEmailLimit = 50;
 
 std::optional<std::string> searchedStdText(const std::optional<QString>& text) {
     return text ? std::optional(text->toStdString()) : std::nullopt;
@@ -44,21 +44,21 @@ void AppModel::runSearchQuery(const QString& text) {
 
     const Search search(*store_);
     try {
-        const auto found = search.emailsWithoutDocuments(query, searchEmailLimit);
+        const auto found = search.emailsWithoutDocuments(query, modelSearchEmailLimit);
         setSearchEmails({found.count, found.emails});
     } catch (const std::exception&) {
         setSearchEmails({});
     }
     Search::Results results;
     try {
-        results = search.run(query, searchIncludeRejected_, searchSort_, searchHitLimit);
+        results = search.run(query, searchIncludeRejected_, searchSort_, modelSearchHitLimit);
     } catch (const std::exception&) {
         // A search that failed finds nothing, rather than showing everything.
         searchHits.emplace();
         return;
     }
     searchHits = results.hits;
-    if (static_cast<std::int64_t>(results.hits.size()) >= searchHitLimit) {
+    if (static_cast<std::int64_t>(results.hits.size()) >= modelSearchHitLimit) {
         countSearch(query);
     }
     setSearchHiddenRejected(results.hiddenRejected);

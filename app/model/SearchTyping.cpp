@@ -10,9 +10,9 @@ namespace rz {
 
 namespace {
 
-class QtPendingCall final : public PendingCall {
+class QtTimerPendingCall final : public PendingCall {
 public:
-    QtPendingCall(std::chrono::milliseconds delay, std::function<void()> call)
+    QtTimerPendingCall(std::chrono::milliseconds delay, std::function<void()> call)
         : timer_(new QTimer) {
         timer_->setSingleShot(true);
         timer_->setTimerType(Qt::PreciseTimer);
@@ -22,7 +22,7 @@ public:
         });
         timer_->start(delay);
     }
-    ~QtPendingCall() override { cancel(); }
+    ~QtTimerPendingCall() override { cancel(); }
     void cancel() override {
         if (timer_) {
             timer_->stop();
@@ -67,7 +67,7 @@ bool isSearchSpace(char32_t c) {
 
 std::unique_ptr<PendingCall> QtDelayedCalls::after(std::chrono::milliseconds delay,
                                                    std::function<void()> call) {
-    return std::make_unique<QtPendingCall>(delay, std::move(call));
+    return std::make_unique<QtTimerPendingCall>(delay, std::move(call));
 }
 
 std::string trimmedSearch(std::string_view text) {

@@ -11,8 +11,8 @@ namespace {
 
 // The forms a folder's path is written in: as stored and, when it begins
 // with "~", with the home folder in its place; without a trailing "/".
-std::set<std::string> folderPathForms(std::string_view stored,
-                                      const std::optional<std::filesystem::path>& home) {
+std::set<std::string> numbersFolderForms(std::string_view stored,
+                                         const std::optional<std::filesystem::path>& home) {
     std::set<std::string> forms;
     auto add = [&](std::string path) {
         while (path.size() > 1 && path.back() == '/') {
@@ -31,15 +31,15 @@ std::set<std::string> folderPathForms(std::string_view stored,
 
 // `path` or anything inside it, as a condition on origin_path with two
 // bound values.
-constexpr std::string_view insideFolderCondition =
+constexpr std::string_view numbersInsideCondition =
     "(origin_path = ? OR origin_path LIKE ? ESCAPE '\\')";
 
-void addInsideFolder(Arguments& arguments, const std::string& path) {
+void numbersAddInside(Arguments& arguments, const std::string& path) {
     arguments.emplace_back(path);
     arguments.emplace_back(likeLiteral(path == "/" ? "" : path) + "/%");
 }
 
-bool isInsideFolder(const std::string& path, const std::string& folder) {
+bool numbersIsInside(const std::string& path, const std::string& folder) {
     const auto prefix = folder == "/" ? std::string("/") : folder + "/";
     return path.size() > prefix.size() && path.starts_with(prefix);
 }
@@ -77,15 +77,15 @@ SourceNumbers sourceNumbers(const SourceRecord& source, Connection& connection,
                 .fetchValue<std::int64_t>(
                     "SELECT count(*) FROM folder_file_state WHERE source_id = ?", {source.id})
                 .value_or(0);
-        const auto forms = folderPathForms(source.displayName, home);
+        const auto forms = numbersFolderForms(source.displayName, home);
         // Watched folders inside this one keep their own documents.
         std::set<std::string> inner;
         connection.forEachRow(
             "SELECT display_name FROM source WHERE kind = 'folder' AND id != ?", {source.id},
             [&](const Row& row) {
-                for (const auto& other : folderPathForms(row.get<std::string>(0), home)) {
+                for (const auto& other : numbersFolderForms(row.get<std::string>(0), home)) {
                     if (std::any_of(forms.begin(), forms.end(), [&](const auto& form) {
-                            return isInsideFolder(other, form);
+                            return numbersIsInside(other, form);
                         })) {
                         inner.insert(other);
                     }
@@ -97,15 +97,15 @@ SourceNumbers sourceNumbers(const SourceRecord& source, Connection& connection,
         bool first = true;
         for (const auto& form : forms) {
             sql += first ? "" : " OR ";
-            sql += insideFolderCondition;
-            addInsideFolder(arguments, form);
+            sql += numbersInsideCondition;
+            numbersAddInside(arguments, form);
             first = false;
         }
         sql += ")";
         for (const auto& other : inner) {
             sql += " AND NOT ";
-            sql += insideFolderCondition;
-            addInsideFolder(arguments, other);
+            sql += numbersInsideCondition;
+            numbersAddInside(arguments, other);
         }
         sql += " GROUP BY kind";
         if (!forms.empty()) {
