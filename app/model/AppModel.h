@@ -11,6 +11,7 @@
 #include "export/BundleOptions.h"
 #include "income/Notices.h"
 #include "income/NotificationSettings.h"
+#include "income/PeriodTotals.h"
 #include "income/Statistics.h"
 #include "ledger/AppSettings.h"
 #include "ledger/Duplicates.h"
@@ -19,6 +20,8 @@
 #include "model/AppServices.h"
 #include "model/ModelTypes.h"
 #include "model/ReviewItem.h"
+#include "model/SearchTyping.h"
+#include "model/SourceNumbers.h"
 #include "records/CategoryRecord.h"
 #include "records/ContactRecord.h"
 #include "records/DocumentRecord.h"
@@ -29,6 +32,7 @@
 #include "records/PeriodRecord.h"
 #include "records/SignatureEventRecord.h"
 #include "records/SourceRecord.h"
+#include "records/VATTreatment.h"
 #include "records/VendorRecord.h"
 #include "rules/Suggestions.h"
 #include "search/Search.h"
@@ -397,8 +401,75 @@ public:
     ReviewItem item(const DocumentRecord& document, const EntityRecord& entity, Connection& db);
     static bool queueOrder(const ReviewItem& first, const ReviewItem& second);
     ReviewItems libraryItems(const EntityRecord& entity, Connection& db);
+    // Runs the search `text` (the search field's text) against the open
+    // store and fills the search fields; reload runs it first.
     void runSearchQuery(const QString& text);
 
+    // The review sentence of a reason outside English; set where the
+    // interface's sentences live. Without it items keep the stored texts.
+    ReasonSentence reasonSentence;
+
+    // The review queue as the screens show it.
+    ReviewItems visibleReview() const;
+    // Moves the review selection by `offset` (+1 next, -1 previous) within
+    // the visible queue, stopping at either end.
+    Q_INVOKABLE void moveSelection(int offset);
+
+    // Opens the library on one kind of document (all kinds when absent) and
+    // selects its first document.
+    void showLibrary(OptionalKind kind);
+    // What the sources screen shows of one source; the empty numbers
+    // without a store or when reading fails.
+    SourceNumbers numbers(const SourceRecord& source);
+    // A period's ledger entries, and its totals; empty and absent without a
+    // store or when reading fails.
+    std::vector<DocumentRecord> entries(const QString& periodID);
+    std::optional<PeriodTotals> totals(const QString& periodID);
+
+    // The search field changed: the search runs once the typing pauses.
+    Q_INVOKABLE void searchTyped();
+    // The search was submitted or its filters changed: runs it at once.
+    Q_INVOKABLE void runSearch();
+    // The pending typed search, waiting on the event loop's timers (tests
+    // hand it timers of their own).
+    SearchTyping searchTask{std::make_shared<QtDelayedCalls>()};
+    // Called on the main thread each time a background count of all
+    // matches has been taken or dropped.
+    std::function<void()> searchCountSettled;
+
+    // Document edits: each passes the edit gate, writes in one transaction
+    // and reloads; a failure becomes the blocking report.
+    void setVendor(const QString& documentID, const std::optional<QString>& vendorID,
+                   const std::optional<QString>& newName);
+    void setCurrency(const QString& documentID, const QString& code);
+    void setKind(const QString& documentID, DocumentRecord::Kind kind);
+    void setCategory(const QString& documentID, const std::optional<QString>& categoryID);
+    void setVATTreatment(const QString& documentID, VATTreatment treatment);
+    // Makes the offered category and VAT treatment the vendor's defaults.
+    void rememberForVendor(const Edits::MemoryOffer& offer);
+
+    // Lookups from what the model holds, or one small read.
+    QString categoryName(const DocumentRecord& document) const;
+    QString vendorName(const DocumentRecord& document) const;
+    bool isIncome(const DocumentRecord& document) const;
+    std::optional<DocumentRecord> related(const DocumentRecord& document);
+    std::vector<DocumentRecord> sortedEntries(const QString& periodID);
+    QStringList currencyChoices() const;
+    // The document's file, read once and kept among the last four read.
+    std::optional<OriginalFile> original(const DocumentRecord& document);
+    // Whether the screens' single-letter commands may act.
+    bool lettersActive() const;
+
+private:
+    // The typed search: runs it and rebuilds the library alone.
+    void refreshSearch();
+    // Counts every match of `query` in the background; the count is kept
+    // only while the search it belongs to is still the current one.
+    void countSearch(const SearchQuery& query);
+    // The model's way to an item's sentences and dates.
+    ReviewItemContext itemContext() const;
+
+public:
     // Approval, duplicates, bundles
 
     // What was approved lately in the newest open period: how many, and the

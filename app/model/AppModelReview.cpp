@@ -1,23 +1,51 @@
+#include "core/Localized.h"
+#include "ledger/Duplicates.h"
 #include "model/AppModel.h"
+#include "model/ReviewQueue.h"
 
 namespace rz {
 
-// The least an item needs: the record and the name shown for its sender.
-ReviewItem AppModel::item(const DocumentRecord& document, const EntityRecord&, Connection&) {
-    ReviewItem made;
-    made.document = document;
-    if (document.vendorId) {
-        if (const auto found = vendors_.find(*document.vendorId); found != vendors_.end()) {
-            made.vendor = found->second.name;
-        }
-    }
-    if (made.vendor.empty() && document.counterpartyName)
-        made.vendor = *document.counterpartyName;
-    return made;
+namespace {
+
+// "fr" of "fr_FR", "ar" of "ar-MA@numbers=arab".
+std::string reviewLanguageCode() {
+    const auto locale = Interface::locale();
+    const auto end = locale.find_first_of("_-@.");
+    return end == std::string::npos ? locale : locale.substr(0, end);
+}
+
+} // namespace
+
+ReviewItemContext AppModel::itemContext() const {
+    ReviewItemContext context;
+    context.vendors = &vendors_;
+    context.languageCode = reviewLanguageCode();
+    context.sentence = reasonSentence;
+    context.longDate = [](LocalDate day) { return Duplicates::longDate(day); };
+    return context;
+}
+
+// The vendor names come from the model's map as it stands: inside a reload,
+// that of the reload before.
+ReviewItem AppModel::item(const DocumentRecord& document, const EntityRecord& entity,
+                          Connection& db) {
+    return reviewItem(document, entity, db, itemContext());
 }
 
 bool AppModel::queueOrder(const ReviewItem& first, const ReviewItem& second) {
-    return first.document.createdAt < second.document.createdAt;
+    return rz::queueOrder(first, second);
+}
+
+AppModel::ReviewItems AppModel::visibleReview() const {
+    return visibleQueue(review_, reviewFilter_ == ReviewFilter::duplicates);
+}
+
+void AppModel::moveSelection(int offset) {
+    const auto selected =
+        selectedReviewID_.isEmpty() ? std::nullopt : std::optional(selectedReviewID_.toStdString());
+    if (const auto moved = movedSelection(visibleReview(), selected, offset)) {
+        setSelectedReviewID(QString::fromStdString(*moved));
+    }
 }
 
 } // namespace rz

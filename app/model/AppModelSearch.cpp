@@ -1,7 +1,145 @@
 #include "model/AppModel.h"
+#include "model/ErrorText.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThreadPool>
 
 namespace rz {
 
-void AppModel::runSearchQuery(const QString&) {}
+namespace {
+
+constexpr std::int64_t modelSearchHitLimit = Search::limit;
+constexpr std::int64_t modelSearchEmailLimit = 50;
+
+std::optional<std::string> searchedStdText(const std::optional<QString>& text) {
+    return text ? std::optional(text->toStdString()) : std::nullopt;
+}
+
+} // namespace
+
+void AppModel::runSearchQuery(const QString& text) {
+    searchedText = text;
+    const auto trimmed = trimmedSearch(text.toStdString());
+    if (searchTotal_) {
+        setSearchTotal(std::nullopt);
+    }
+    if (trimmed.empty() || !store_) {
+        searchHits.reset();
+        setSearchInterpretation({});
+        setSearchFilters({});
+        setSearchSnippets({});
+        setSearchHiddenRejected(0);
+        setSearchEmails({});
+        return;
+    }
+    const auto query = SearchQuery::parse(
+        trimmed, today(), entity_ ? static_cast<int>(entity_->fiscalYearStartMonth) : 1);
+    QStringList interpretation;
+    for (const auto& phrase : query.interpretation) {
+        interpretation.push_back(QString::fromStdString(phrase));
+    }
+    setSearchInterpretation(std::move(interpretation));
+    setSearchFilters(query.filters);
+
+    const Search search(*store_);
+    try {
+        const auto found = search.emailsWithoutDocuments(query, modelSearchEmailLimit);
+        setSearchEmails({found.count, found.emails});
+    } catch (const std::exception&) {
+        setSearchEmails({});
+    }
+    Search::Results results;
+    try {
+        results = search.run(query, searchIncludeRejected_, searchSort_, modelSearchHitLimit);
+    } catch (const std::exception&) {
+        // A search that failed finds nothing, rather than showing everything.
+        searchHits.emplace();
+        return;
+    }
+    searchHits = results.hits;
+    if (static_cast<std::int64_t>(results.hits.size()) >= modelSearchHitLimit) {
+        countSearch(query);
+    }
+    setSearchHiddenRejected(results.hiddenRejected);
+    TextMap snippets;
+    for (const auto& [id, snippet] : rz::searchSnippets(results.hits)) {
+        snippets.emplace(QString::fromStdString(id), QString::fromStdString(snippet));
+    }
+    setSearchSnippets(std::move(snippets));
+}
+
+void AppModel::countSearch(const SearchQuery& query) {
+    const SearchCountTicket ticket{searchedStdText(searchedText), searchIncludeRejected_};
+    QPointer<AppModel> model(this);
+    auto counting = [model, store = store_, query, ticket] {
+        std::optional<std::int64_t> total;
+        try {
+            total = Search(*store).count(query, ticket.includeRejected);
+        } catch (const std::exception&) {
+        }
+        // Back on the main thread, where the model is read and written.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [model, ticket, total] {
+                if (model && ticket.stillCurrent(searchedStdText(model->searchedText),
+                                                 model->searchIncludeRejected())) {
+                    model->setSearchTotal(total);
+                }
+            },
+            Qt::QueuedConnection);
+    };
+    QThreadPool::globalInstance()->start(std::move(counting), QThread::LowPriority);
+}
+
+void AppModel::searchTyped() {
+    QPointer<AppModel> model(this);
+    searchTask.typed(search_.toStdString(), searchedStdText(searchedText), [model] {
+        if (model) {
+            model->refreshSearch();
+        }
+    });
+}
+
+void AppModel::refreshSearch() {
+    if (!store_ || !entity_) {
+        return;
+    }
+    const bool blank = trimmedSearch(search_.toStdString()).empty();
+    if (blank && !searchFocused_) {
+        // A field emptied from outside changes nothing else.
+        searchedText = search_;
+        return;
+    }
+    searchedText = search_;
+    setSection(blank ? Section::review : Section::library);
+    if (!blank && libraryKind_) {
+        setLibraryKind(std::nullopt);
+    }
+    runSearchQuery(search_);
+    try {
+        const EntityRecord business = *entity_;
+        setLibrary(
+            store_->writer().read([&](Connection& db) { return libraryItems(business, db); }));
+    } catch (const std::exception& error) {
+        setErrorMessage(errorText(error));
+    }
+    setSelectedLibraryID(library_.empty() ? QString()
+                                          : QString::fromStdString(library_.front().id()));
+}
+
+void AppModel::runSearch() {
+    searchTask.cancel();
+    searchedText = search_;
+    const auto wanted =
+        trimmedSearch(search_.toStdString()).empty() ? Section::review : Section::library;
+    setSection(wanted);
+    if (section_ == Section::library && libraryKind_) {
+        setLibraryKind(std::nullopt);
+    }
+    reload();
+    setSelectedLibraryID(library_.empty() ? QString()
+                                          : QString::fromStdString(library_.front().id()));
+}
 
 } // namespace rz

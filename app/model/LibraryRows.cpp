@@ -1,0 +1,55 @@
+#include "model/LibraryRows.h"
+
+#include "records/Record.h"
+
+#include <string>
+#include <unordered_map>
+
+namespace rz {
+
+std::vector<DocumentRecord> libraryDocuments(const EntityRecord& business, Connection& connection,
+                                             const LibraryChoice& choice) {
+    if (choice.hits) {
+        const auto& hits = *choice.hits;
+        if (hits.empty()) {
+            return {};
+        }
+        Arguments ids;
+        for (const auto& hit : hits) {
+            ids.emplace_back(hit.documentID);
+        }
+        const auto rows = Record::fetchAll<DocumentRecord>(
+            connection, {"id IN (" + sqlPlaceholders(ids.size()) + ")", ids});
+        std::unordered_map<std::string, const DocumentRecord*> byID;
+        for (const auto& row : rows) {
+            byID.emplace(row.id, &row);
+        }
+        // A document the search found twice is listed once, where it was
+        // first found: the screens tell rows apart by document.
+        std::vector<DocumentRecord> documents;
+        for (const auto& hit : hits) {
+            const auto found = byID.find(hit.documentID);
+            if (found == byID.end() || !found->second ||
+                (choice.kind && found->second->kind != *choice.kind)) {
+                continue;
+            }
+            documents.push_back(*found->second);
+            found->second = nullptr;
+        }
+        return documents;
+    }
+    RecordRequest request{"entity_id = ? AND status != 'rejected'", {business.id}};
+    if (choice.kind) {
+        request.where += " AND kind = ?";
+        request.arguments.emplace_back(std::string(toRaw(*choice.kind)));
+    }
+    if (choice.mergedOnly) {
+        request.where +=
+            " AND id IN (SELECT survivor_id FROM duplicate_decision WHERE decision = 'merged')";
+    }
+    request.orderBy = "doc_date IS NULL, doc_date DESC, received_at DESC";
+    request.limit = libraryLimit;
+    return Record::fetchAll<DocumentRecord>(connection, request);
+}
+
+} // namespace rz
