@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "model/ErrorText.h"
+#include "model/ReasonText.h"
 #include "store/BusinessLifecycle.h"
 
 #include <algorithm>
@@ -99,6 +100,10 @@ AppModel::AppModel(AppServices services, QObject* parent)
         services_.routines = std::make_shared<StoreRoutines>();
     statisticsSpan_ = storedStatisticsSpan(*services_.preferences);
     pausedUntil_ = storedPause(*services_.preferences);
+    reasonSentence = [](std::string_view code, const std::optional<std::string>& field,
+                        const std::map<std::string, std::string>& args) {
+        return ReasonText::localized(code, field, args);
+    };
 }
 
 AppModel::~AppModel() = default;

@@ -531,8 +531,6 @@ public:
     static std::string rejectionReason(bool notADocument, std::string_view typed);
     void registerUndoReject(const QString& documentID, const QString& reason);
     void undoReject(const QString& documentID);
-    // The review queue as shown: all of it, or its possible duplicates alone.
-    ReviewItems visibleInReview() const;
     // The id of the item right after `documentID` in `items` (none when it is
     // the last or not there), and the id of the first item.
     static QString nextAfter(const ReviewItems& items, const std::string& documentID);

@@ -48,16 +48,6 @@ QString AppModel::firstOf(const ReviewItems& items) {
     return items.empty() ? QString() : duplicateModelText(items.front().id());
 }
 
-AppModel::ReviewItems AppModel::visibleInReview() const {
-    if (reviewFilter() != ReviewFilter::duplicates) {
-        return review();
-    }
-    ReviewItems visible;
-    std::copy_if(review().begin(), review().end(), std::back_inserter(visible),
-                 [](const ReviewItem& item) { return queuedDuplicateReason(item).has_value(); });
-    return visible;
-}
-
 void AppModel::compare(const QString& documentID) {
     if (!store()) {
         return;
@@ -119,7 +109,7 @@ void AppModel::resolve(const Duplicates::Comparison& comparison, Duplicates::Act
     setComparing(std::nullopt);
     reload();
     if (!queuedItem(review(), thisID)) {
-        setSelectedReviewID(firstOf(visibleInReview()));
+        setSelectedReviewID(firstOf(visibleReview()));
     }
 }
 
@@ -248,7 +238,7 @@ void AppModel::mergeExactCopy(const QString& documentID) {
         return;
     }
     const std::string otherID = other->get<std::string>();
-    const QString next = nextAfter(visibleInReview(), id);
+    const QString next = nextAfter(visibleReview(), id);
     Duplicates::MergeResult result;
     try {
         result = Duplicates(*store()).merge(id, otherID, std::nullopt, {}, services().clock->now());
@@ -262,7 +252,7 @@ void AppModel::mergeExactCopy(const QString& documentID) {
     if (!next.isEmpty() && queuedItem(review(), next.toStdString())) {
         setSelectedReviewID(next);
     } else {
-        setSelectedReviewID(firstOf(visibleInReview()));
+        setSelectedReviewID(firstOf(visibleReview()));
     }
 }
 
@@ -278,7 +268,7 @@ void AppModel::mergeAllStrong() {
         return;
     }
     reload();
-    setSelectedReviewID(firstOf(visibleInReview()));
+    setSelectedReviewID(firstOf(visibleReview()));
     if (result.leftForReview == 0) {
         setToast(
             duplicateModelText(L("Merged %lld pairs", {static_cast<long long>(result.merged)})));
@@ -294,7 +284,7 @@ void AppModel::reject(const QString& documentID, bool notADocument, const QStrin
         return;
     }
     const std::string id = documentID.toStdString();
-    const QString next = nextAfter(visibleInReview(), id);
+    const QString next = nextAfter(visibleReview(), id);
     const std::string stored = rejectionReason(notADocument, reason.toStdString());
     try {
         Ledger(*store()).reject(id, stored, services().clock->now());

@@ -125,7 +125,7 @@ TEST(AppModelReload, TellsOnlyWhatChanged) {
                     {"2026-10-29T10:00:00Z", newID(2)});
         ReloadSpies spies(model);
         model.reload();
-        EXPECT_EQ(spies.counts(), told({"review"}));
+        EXPECT_EQ(spies.counts(), told({"review", "library"}));
         ASSERT_EQ(model.review().size(), 1U);
         // The review selection is not reload's to move.
         EXPECT_EQ(model.selectedReviewID().toStdString(), newID(1));
@@ -135,7 +135,7 @@ TEST(AppModelReload, TellsOnlyWhatChanged) {
         books.write("UPDATE document SET status = 'rejected' WHERE id = ?", {newID(1)});
         ReloadSpies spies(model);
         model.reload();
-        EXPECT_EQ(spies.counts(), told({"review", "documentCount", "kindCounts"}));
+        EXPECT_EQ(spies.counts(), told({"review", "library", "documentCount", "kindCounts"}));
         EXPECT_EQ(model.documentCount(), 3);
     }
 }

@@ -69,7 +69,7 @@ protected:
 
 TEST_F(ReviewDuplicates, CountsAndExactCopiesReadTheWholeQueue) {
     model.setReviewFilter(ReviewFilter::duplicates);
-    EXPECT_EQ(model.visibleInReview().size(), 3u);
+    EXPECT_EQ(model.visibleReview().size(), 3u);
     const AppModel::DuplicateCounts counts = model.duplicateCounts();
     EXPECT_EQ(counts.all, 3);
     EXPECT_EQ(counts.exact, 2);
@@ -106,7 +106,7 @@ TEST_F(ReviewDuplicates, KeepingBothOrMergingSettlesThePairAndAMergeCanBeUndone)
     EXPECT_EQ(status(numbered), Status::rejected);
     EXPECT_EQ(model.undoMergeID(), q(numbered));
     EXPECT_EQ(model.toast().left(12), QStringLiteral("Merged into "));
-    EXPECT_EQ(model.selectedReviewID(), q(model.visibleInReview().front().id()));
+    EXPECT_EQ(model.selectedReviewID(), q(model.visibleReview().front().id()));
 
     // Not writable, the undo changes nothing and keeps its offer.
     makeReadOnly();

@@ -1,0 +1,88 @@
+#include "model/MailboxWatchers.h"
+
+#include "core/Log.h"
+#include "model/AppModel.h"
+#include "sources/MailboxWatch.h"
+
+#include <QMetaObject>
+#include <QPointer>
+#include <set>
+#include <stdexcept>
+
+namespace rz {
+
+MailboxWatchers::MailboxWatchers(SourceFor sourceFor, NewMail onNewMail)
+    : sourceFor_(std::move(sourceFor)), onNewMail_(std::move(onNewMail)) {}
+
+MailboxWatchers::~MailboxWatchers() {
+    stop();
+}
+
+void MailboxWatchers::start(AppModel& model) {
+    const auto store = model.store();
+    const bool paused = model.pausedUntil() > model.services().clock->now();
+    std::set<std::string> wanted;
+    if (store && !model.profile().isAccountant() && !paused) {
+        for (const auto& mailbox : model.allMailboxes()) {
+            if (mailbox.enabled && mailbox.kind == SourceRecord::Kind::imap) {
+                wanted.insert(mailbox.id);
+            }
+        }
+    }
+    // Those no longer wanted are all asked to end first, so their logouts
+    // overlap instead of following one another.
+    std::vector<std::unique_ptr<MailboxWatch>> ending;
+    for (auto it = watches_.begin(); it != watches_.end();) {
+        if (!wanted.contains(it->first)) {
+            it->second->stop();
+            ending.push_back(std::move(it->second));
+            it = watches_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    ending.clear();
+    if (wanted.empty()) {
+        return;
+    }
+    QPointer<AppModel> receiver(&model);
+    for (const auto& mailbox : model.allMailboxes()) {
+        if (!wanted.contains(mailbox.id) || watches_.contains(mailbox.id)) {
+            continue;
+        }
+        try {
+            const std::string id = mailbox.id;
+            auto told = [receiver, id, onNewMail = onNewMail_] {
+                if (!receiver || !onNewMail) {
+                    return;
+                }
+                // Called on the watch's thread: the model hears it on its own.
+                QMetaObject::invokeMethod(
+                    receiver.data(), [id, onNewMail] { onNewMail(id); }, Qt::QueuedConnection);
+            };
+            watches_.emplace(id, std::make_unique<MailboxWatch>(sourceFor_(*store), mailbox, told));
+        } catch (const std::exception& error) {
+            // One mailbox that cannot be watched leaves the others watched; its
+            // next sync reports what is wrong with it.
+            Log::note("Mailbox watch not started", LogField::id("source", mailbox.id),
+                      LogField::error(error));
+        }
+    }
+}
+
+void MailboxWatchers::stop() {
+    for (auto& [id, watch] : watches_) {
+        watch->stop();
+    }
+    watches_.clear();
+}
+
+std::vector<std::string> MailboxWatchers::watched() const {
+    std::vector<std::string> ids;
+    for (const auto& [id, watch] : watches_) {
+        ids.push_back(id);
+    }
+    return ids;
+}
+
+} // namespace rz
