@@ -7,6 +7,7 @@
 #include "mail/ScriptedTransport.h"
 #include "records/SourceRecord.h"
 #include "sources/MailboxSource.h"
+#include "sources/OAuthTokens.h"
 
 #include <memory>
 #include <mutex>
@@ -76,7 +77,7 @@ struct Mailbox {
 
     MailboxSource make(std::shared_ptr<EmailRenderer> bodyRenderer) {
         return MailboxSource(
-            *books.store, Pipeline(*books.store), passwords, std::move(bodyRenderer), {}, nullptr,
+            *books.store, Pipeline(*books.store), passwords, std::move(bodyRenderer), {}, std::make_shared<OAuthTokens>(),
             gate,
             [server = server](const ServerAddress&, const NetworkPermit&) {
                 return std::make_unique<Transport>(server);

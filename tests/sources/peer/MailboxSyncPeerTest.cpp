@@ -10,6 +10,7 @@
 #include "mailrender/WebEmailRenderer.h"
 #include "records/EntityRecord.h"
 #include "sources/MailboxSource.h"
+#include "sources/OAuthTokens.h"
 #include "store/Store.h"
 #include "store/StoreTestValues.h"
 #include "store/TestingKeyring.h"
@@ -179,7 +180,7 @@ protected:
 
     MailboxSource service(std::shared_ptr<EmailRenderer> renderer) {
         return MailboxSource(*books_.store, Pipeline(*books_.store), passwords_,
-                             std::move(renderer), {}, nullptr, gate_, {}, [] { return now(); });
+                             std::move(renderer), {}, std::make_shared<OAuthTokens>(), gate_, {}, [] { return now(); });
     }
 
     // One sync; Dovecot's account of the mailbox must be the same after it.
