@@ -398,9 +398,11 @@ public:
 
     // Review queue, library, search and edits
     // (reload builds items and lists with these)
-    ReviewItem item(const DocumentRecord& document, const EntityRecord& entity, Connection& db);
+    ReviewItem item(const DocumentRecord& document, const EntityRecord& entity, Connection& db,
+                    const VendorMap* vendors = nullptr);
     static bool queueOrder(const ReviewItem& first, const ReviewItem& second);
-    ReviewItems libraryItems(const EntityRecord& entity, Connection& db);
+    ReviewItems libraryItems(const EntityRecord& entity, Connection& db,
+                             const VendorMap* vendors = nullptr);
     // Runs the search `text` (the search field's text) against the open
     // store and fills the search fields; reload runs it first.
     void runSearchQuery(const QString& text);
@@ -467,7 +469,8 @@ private:
     // only while the search it belongs to is still the current one.
     void countSearch(const SearchQuery& query);
     // The model's way to an item's sentences and dates.
-    ReviewItemContext itemContext() const;
+    // The vendor names come from `vendors`, or the model's own map without it.
+    ReviewItemContext itemContext(const VendorMap* vendors = nullptr) const;
 
 public:
     // Approval, duplicates, bundles

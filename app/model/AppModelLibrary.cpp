@@ -5,10 +5,11 @@
 
 namespace rz {
 
-AppModel::ReviewItems AppModel::libraryItems(const EntityRecord& entity, Connection& db) {
+AppModel::ReviewItems AppModel::libraryItems(const EntityRecord& entity, Connection& db,
+                                             const VendorMap* vendors) {
     const LibraryChoice choice{libraryKind_, libraryFilter_ == LibraryFilter::merged,
                                searchHits ? &*searchHits : nullptr};
-    const auto context = itemContext();
+    const auto context = itemContext(vendors);
     ReviewItems items;
     for (const auto& document : libraryDocuments(entity, db, choice)) {
         items.push_back(reviewItem(document, entity, db, context));

@@ -111,7 +111,7 @@ void AppModel::reload() {
             }
             for (const auto& document : Record::fetchAll<DocumentRecord>(
                      db, {"entity_id = ? AND status = 'needs_review'", byBusiness})) {
-                read->review.push_back(item(document, business, db));
+                read->review.push_back(item(document, business, db, &read->vendors));
             }
             std::stable_sort(read->review.begin(), read->review.end(), &AppModel::queueOrder);
             read->sources = Record::fetchAll<SourceRecord>(
@@ -132,7 +132,7 @@ void AppModel::reload() {
                     read->kindCounts[*known] += count;
                 }
             }
-            read->library = libraryItems(business, db);
+            read->library = libraryItems(business, db, &read->vendors);
             const auto origins = groupedCounts(
                 db,
                 "SELECT origin_kind, count(*) AS n FROM document WHERE entity_id = ? GROUP BY "

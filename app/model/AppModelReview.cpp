@@ -16,20 +16,20 @@ std::string reviewLanguageCode() {
 
 } // namespace
 
-ReviewItemContext AppModel::itemContext() const {
+ReviewItemContext AppModel::itemContext(const VendorMap* vendors) const {
     ReviewItemContext context;
-    context.vendors = &vendors_;
+    context.vendors = vendors ? vendors : &vendors_;
     context.languageCode = reviewLanguageCode();
     context.sentence = reasonSentence;
     context.longDate = [](LocalDate day) { return Duplicates::longDate(day); };
     return context;
 }
 
-// The vendor names come from the model's map as it stands: inside a reload,
-// that of the reload before.
+// A reload passes the vendors of its own read, so that the first reload of a
+// store names every vendor instead of waiting for the next one.
 ReviewItem AppModel::item(const DocumentRecord& document, const EntityRecord& entity,
-                          Connection& db) {
-    return reviewItem(document, entity, db, itemContext());
+                          Connection& db, const VendorMap* vendors) {
+    return reviewItem(document, entity, db, itemContext(vendors));
 }
 
 bool AppModel::queueOrder(const ReviewItem& first, const ReviewItem& second) {

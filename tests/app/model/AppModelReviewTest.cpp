@@ -30,13 +30,16 @@ QString q(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-TEST(AppModelReview, BuildsTheSampleQueueInQueueOrderAndNamesVendorsFromTheLastReload) {
+TEST(AppModelReview, BuildsTheSampleQueueInQueueOrderNamingVendorsFromTheFirstReload) {
     ModelOverStore sample;
+    auto named = [](const AppModel::ReviewItems& items) {
+        return std::any_of(items.begin(), items.end(),
+                           [](const auto& item) { return item.vendor == "Café Maâlem"; });
+    };
     const auto& first = sample.model.review();
     ASSERT_EQ(first.size(), 3U);
-    // Items take vendor names from the map the previous reload left: none yet.
-    EXPECT_TRUE(std::all_of(first.begin(), first.end(),
-                            [](const auto& item) { return item.vendor == "Unknown sender"; }));
+    // The store's first reload already knows its vendors.
+    EXPECT_TRUE(named(first));
     EXPECT_EQ(queueGroup(first.back()), 2); // the document whose kind is unsure
 
     const auto duplicate =
@@ -51,12 +54,8 @@ TEST(AppModelReview, BuildsTheSampleQueueInQueueOrderAndNamesVendorsFromTheLastR
     EXPECT_EQ(queue[1].id(), plain);
     EXPECT_EQ(queueGroup(queue.back()), 2);
     EXPECT_EQ(reviewChanged.count(), 1);
-    auto named = [](const AppModel::ReviewItems& items) {
-        return std::any_of(items.begin(), items.end(),
-                           [](const auto& item) { return item.vendor == "Café Maâlem"; });
-    };
     EXPECT_TRUE(named(queue));
-    // Only the derived names changed: the queue is replaced without a word.
+    // Nothing changed: the queue is not told again.
     sample.model.reload();
     EXPECT_EQ(reviewChanged.count(), 1);
 }
