@@ -45,6 +45,8 @@ Column {
                 anchors.verticalCenter: parent.verticalCenter
                 text: group.title
                 textFormat: Text.PlainText
+                // Set, so that it follows the layout's direction.
+                horizontalAlignment: Text.AlignLeft
                 maximumLineCount: 1
                 elide: Text.ElideRight
                 font: Theme.fonts.sans(11, Font.DemiBold)
