@@ -109,6 +109,9 @@ TEST(SidebarFilterGroups, SavedSearchIsSelectedOnlyOnTheLibraryWithItsExactQuery
     rows = sidebarSearchRows(sample.model);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].key.toStdString(), "s2");
+    // The last one gone, the group stays empty: the starting searches do not return.
+    sample.model.deleteSaved(QStringLiteral("s2"));
+    EXPECT_TRUE(sidebarSearchRows(sample.model).empty());
 }
 
 } // namespace sidebar_filters_test
