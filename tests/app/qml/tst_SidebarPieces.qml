@@ -70,6 +70,9 @@ TestCase {
         property bool sourcesActive: false
     }
 
+    WindowBackground {
+        z: -1
+    }
     Item {
         anchors.fill: parent
         LayoutMirroring.enabled: Language.rightToLeft
