@@ -91,27 +91,36 @@ Column {
             spacing: 1
             Repeater {
                 model: filters.rows ? filters.rows.searches : []
-                delegate: SidebarRow {
-                    id: searchRow
+                delegate: Item {
+                    id: searchItem
                     required property var modelData
                     width: filters.width
-                    title: modelData.title
-                    selected: modelData.selected
-                    compact: true
-                    onClicked: filters.rows.chooseSearch(modelData.query)
-                    Controls.ToolTip.visible: hovered && modelData.query.length > 0
-                    Controls.ToolTip.text: modelData.query
-                    Controls.ToolTip.delay: 600
+                    implicitHeight: searchRow.implicitHeight
 
-                    TapHandler {
-                        acceptedButtons: Qt.RightButton
-                        onTapped: searchMenu.popup()
+                    SidebarRow {
+                        id: searchRow
+                        width: parent.width
+                        title: searchItem.modelData.title
+                        selected: searchItem.modelData.selected
+                        compact: true
+                        onClicked: filters.rows.chooseSearch(searchItem.modelData.query)
+                        Controls.ToolTip.visible: hovered && searchItem.modelData.query.length > 0
+                        Controls.ToolTip.text: searchItem.modelData.query
+                        Controls.ToolTip.delay: 600
+                    }
+                    Item {
+                        // Over the row, which takes every button press itself.
+                        anchors.fill: searchRow
+                        TapHandler {
+                            acceptedButtons: Qt.RightButton
+                            onTapped: searchMenu.popup()
+                        }
                     }
                     Controls.Menu {
                         id: searchMenu
                         Controls.MenuItem {
-                            text: Texts.l("Delete “%@”", [searchRow.modelData.title])
-                            onTriggered: filters.rows.deleteSearch(searchRow.modelData.key)
+                            text: Texts.l("Delete “%@”", [searchItem.modelData.title])
+                            onTriggered: filters.rows.deleteSearch(searchItem.modelData.key)
                         }
                     }
                 }

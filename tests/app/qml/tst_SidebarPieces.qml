@@ -149,12 +149,22 @@ TestCase {
         compare(fakeRows.calls, ["kind contract"])
 
         fakeFolds.setExpanded("searches", true)
-        const searches = rowsOf(2)
-        compare(searches.length, 1)
+        const searchItems = itemsOf(group(2).contentItem.children)
+            .filter(c => c.modelData !== undefined)
+        compare(searchItems.length, 1)
+        const searches = [searchItems[0].children[0]]
         compare(searches[0].contentItem.children[0].text, "<b>Hosting</b>")
         compare(searches[0].contentItem.children[0].textFormat, Text.PlainText)
         mouseClick(searches[0])
         compare(fakeRows.calls[1], "search vendor:wolkenwerk")
+
+        mouseClick(searches[0], 10, 5, Qt.RightButton)
+        const menu = itemsOf(searchItems[0].data).filter(c => c.itemAt !== undefined)[0]
+        tryVerify(() => menu.opened)
+        compare(menu.itemAt(0).text, "Delete “<b>Hosting</b>”")
+        menu.itemAt(0).triggered()
+        compare(fakeRows.calls[2], "delete s1")
+        menu.close()
     }
 
     function test_periods_list_off_the_ledger_and_tree_with_locks_on_it() {
