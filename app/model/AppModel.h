@@ -573,6 +573,17 @@ private:
                       const std::function<void(const BundleResult&)>& then,
                       const std::set<std::string>& claims);
 
+public:
+    // Sidebar filters (saved searches)
+
+    // The store's saved searches in their kept order; the starting searches
+    // while none are kept, nothing without a store.
+    std::vector<Search::Saved> savedSearches() const;
+    // Removes the saved search `id` from the kept list; a failure becomes
+    // the blocking report.
+    void deleteSaved(const QString& id);
+    // (end of sidebar filters)
+
 private:
     void attachLocked(StorePtr store, const std::filesystem::path& folder);
     void logStoreOpened(const Store& store, const std::filesystem::path& folder);

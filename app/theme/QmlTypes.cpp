@@ -3,7 +3,10 @@
 #include "model/Texts.h"
 #include "theme/ComponentLooks.h"
 #include "theme/LanguageStore.h"
+#include "theme/PeriodTree.h"
 #include "theme/ShortcutList.h"
+#include "theme/SidebarFilters.h"
+#include "theme/SidebarSummary.h"
 #include "theme/SpokenTexts.h"
 #include "theme/ThemeStore.h"
 
@@ -53,6 +56,12 @@ void registerQmlTypes() {
     static ComponentLooks looks;
     registerSingleton(looks, "Looks");
     // (end of shared components' presenters)
+
+    // Sidebar filters, periods and summary: made in QML over a model.
+    qmlRegisterType<SidebarFilters>(qmlModule, 1, 0, "SidebarFilterRows");
+    qmlRegisterType<PeriodRows>(qmlModule, 1, 0, "PeriodRows");
+    qmlRegisterType<SidebarSummary>(qmlModule, 1, 0, "SidebarSummaryCard");
+    // (end of sidebar filters, periods and summary)
 }
 
 } // namespace rz

@@ -1,0 +1,226 @@
+#include "theme/PeriodTree.h"
+
+#include "core/Localized.h"
+#include "model/Format.h"
+
+#include <algorithm>
+#include <map>
+#include <string>
+
+namespace rz {
+
+namespace {
+
+// Supplement entries carry "-S" in their ledger number; entries without a
+// number are regular.
+std::int64_t regularEntriesOfPeriod(AppModel& model, const PeriodRecord& period) {
+    std::int64_t count = 0;
+    for (const DocumentRecord& entry : model.entries(QString::fromStdString(period.id))) {
+        if (!entry.ledgerNo || entry.ledgerNo->find("-S") == std::string::npos) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+QString periodTreeText(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QString monthLineCount(bool open, std::int64_t regular, std::int64_t pending) {
+    QString text = open ? periodTreeText(L("%lld · open", {static_cast<long long>(regular)}))
+                        : QString::number(regular);
+    if (pending > 0) {
+        text += QStringLiteral(" +") + QString::number(pending);
+    }
+    return text;
+}
+
+} // namespace
+
+std::optional<PeriodRecord> firstOpenPeriod(const std::vector<PeriodRecord>& periods) {
+    const auto open = std::find_if(periods.begin(), periods.end(), [](const PeriodRecord& p) {
+        return p.status == PeriodRecord::Status::open;
+    });
+    if (open == periods.end()) {
+        return std::nullopt;
+    }
+    return *open;
+}
+
+std::vector<PeriodListRow> periodListRows(AppModel& model) {
+    std::vector<PeriodListRow> rows;
+    for (const PeriodRecord& period : model.periods()) {
+        if (rows.size() == 4) {
+            break;
+        }
+        const QString id = QString::fromStdString(period.id);
+        QString count;
+        if (period.status == PeriodRecord::Status::open) {
+            const auto entries = static_cast<long long>(model.entries(id).size());
+            count = periodTreeText(L("%lld · open", {entries}));
+        } else {
+            const std::int64_t pending = model.pendingSupplements(id);
+            count = pending == 0
+                        ? periodTreeText(L("closed"))
+                        : periodTreeText(L("closed · +%lld", {static_cast<long long>(pending)}));
+        }
+        rows.push_back({id, model.label(period), count});
+    }
+    return rows;
+}
+
+std::vector<PeriodTreeLine> periodTreeLines(AppModel& model) {
+    struct Month {
+        const PeriodRecord* period;
+        std::int64_t regular;
+    };
+    // year → quarter → months, each ordered newest first below.
+    std::map<std::int64_t, std::map<std::int64_t, std::vector<Month>>, std::greater<>> years;
+    for (const PeriodRecord& period : model.periods()) {
+        if (period.kind != PeriodRecord::Kind::month) {
+            continue;
+        }
+        const std::int64_t quarter = (period.startDate.month() - 1) / 3 + 1;
+        years[period.startDate.year()][quarter].push_back(
+            {&period, regularEntriesOfPeriod(model, period)});
+    }
+
+    std::vector<PeriodTreeLine> lines;
+    for (auto& [year, quarters] : years) {
+        bool anyOpen = false;
+        std::int64_t yearCount = 0;
+        for (const auto& [quarter, months] : quarters) {
+            for (const Month& month : months) {
+                anyOpen = anyOpen || month.period->status == PeriodRecord::Status::open;
+                yearCount += month.regular;
+            }
+        }
+        PeriodTreeLine yearLine;
+        yearLine.kind = PeriodTreeLine::Kind::year;
+        yearLine.label = QString::number(year);
+        yearLine.count =
+            anyOpen ? periodTreeText(L("open"))
+                    : periodTreeText(L("%lld · closed", {static_cast<long long>(yearCount)}));
+        yearLine.indent = 10;
+        yearLine.bold = true;
+        lines.push_back(yearLine);
+
+        for (auto quarter = quarters.rbegin(); quarter != quarters.rend(); ++quarter) {
+            std::vector<Month>& months = quarter->second;
+            std::stable_sort(months.begin(), months.end(), [](const Month& a, const Month& b) {
+                return a.period->startDate.month() > b.period->startDate.month();
+            });
+            std::int64_t quarterCount = 0;
+            for (const Month& month : months) {
+                quarterCount += month.regular;
+            }
+            PeriodTreeLine quarterLine;
+            quarterLine.kind = PeriodTreeLine::Kind::quarter;
+            quarterLine.label =
+                periodTreeText(L("Q%lld", {static_cast<long long>(quarter->first)}));
+            quarterLine.count = QString::number(quarterCount);
+            quarterLine.indent = 22;
+            lines.push_back(quarterLine);
+
+            for (const Month& month : months) {
+                const PeriodRecord& period = *month.period;
+                const QString id = QString::fromStdString(period.id);
+                const bool open = period.status == PeriodRecord::Status::open;
+                PeriodTreeLine monthLine;
+                monthLine.kind = PeriodTreeLine::Kind::month;
+                monthLine.label = periodTreeText(Format::monthName(period.startDate.month()));
+                monthLine.count = monthLineCount(open, month.regular, model.pendingSupplements(id));
+                monthLine.indent = 24;
+                monthLine.periodID = id;
+                monthLine.selected = model.selectedPeriodID() == id;
+                monthLine.locked = !open;
+                lines.push_back(monthLine);
+            }
+        }
+    }
+    return lines;
+}
+
+void choosePeriodFromList(AppModel& model, const QString& periodID) {
+    model.setSelectedPeriodID(periodID);
+    model.setSection(Section::ledger);
+}
+
+void choosePeriodInTree(AppModel& model, const QString& periodID) {
+    model.setSelectedPeriodID(periodID);
+}
+
+PeriodRows::PeriodRows(QObject* parent) : QObject(parent) {}
+
+void PeriodRows::setModel(QObject* object) {
+    auto* model = qobject_cast<AppModel*>(object);
+    if (model == model_) {
+        return;
+    }
+    if (model_) {
+        disconnect(model_, nullptr, this, nullptr);
+    }
+    model_ = model;
+    if (model_) {
+        connect(model_, &AppModel::periodsChanged, this, &PeriodRows::changed);
+        connect(model_, &AppModel::selectedPeriodIDChanged, this, &PeriodRows::changed);
+        connect(model_, &AppModel::sectionChanged, this, &PeriodRows::changed);
+        connect(model_, &AppModel::revisionChanged, this, &PeriodRows::changed);
+    }
+    Q_EMIT modelChanged();
+    Q_EMIT changed();
+}
+
+QVariantList PeriodRows::list() const {
+    QVariantList rows;
+    if (!model_) {
+        return rows;
+    }
+    for (const PeriodListRow& row : periodListRows(*model_)) {
+        rows.push_back(QVariantMap{
+            {QStringLiteral("periodID"), row.periodID},
+            {QStringLiteral("title"), row.title},
+            {QStringLiteral("count"), row.count},
+        });
+    }
+    return rows;
+}
+
+QVariantList PeriodRows::tree() const {
+    QVariantList rows;
+    if (!model_) {
+        return rows;
+    }
+    for (const PeriodTreeLine& line : periodTreeLines(*model_)) {
+        const QString kind = line.kind == PeriodTreeLine::Kind::year ? QStringLiteral("year")
+                             : line.kind == PeriodTreeLine::Kind::quarter
+                                 ? QStringLiteral("quarter")
+                                 : QStringLiteral("month");
+        rows.push_back(QVariantMap{
+            {QStringLiteral("kind"), kind},
+            {QStringLiteral("label"), line.label},
+            {QStringLiteral("count"), line.count},
+            {QStringLiteral("indent"), line.indent},
+            {QStringLiteral("bold"), line.bold},
+            {QStringLiteral("periodID"), line.periodID},
+            {QStringLiteral("selected"), line.selected},
+            {QStringLiteral("locked"), line.locked},
+        });
+    }
+    return rows;
+}
+
+void PeriodRows::chooseListed(const QString& periodID) {
+    if (model_) {
+        choosePeriodFromList(*model_, periodID);
+    }
+}
+
+void PeriodRows::chooseInTree(const QString& periodID) {
+    if (model_) {
+        choosePeriodInTree(*model_, periodID);
+    }
+}
+
+} // namespace rz

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "model/AppModel.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantList>
+#include <optional>
+#include <vector>
+
+namespace rz {
+
+// One row of the sidebar's short period list.
+struct PeriodListRow {
+    QString periodID;
+    QString title;
+    QString count;
+};
+
+// One line of the sidebar's period tree: a year, a quarter or a month.
+struct PeriodTreeLine {
+    enum class Kind { year, quarter, month };
+
+    Kind kind = Kind::month;
+    QString label;
+    QString count;
+    qreal indent = 0;
+    bool bold = false;
+    // Month lines only.
+    QString periodID;
+    bool selected = false;
+    bool locked = false;
+};
+
+// The first open period in the model's order (newest first), if any.
+std::optional<PeriodRecord> firstOpenPeriod(const std::vector<PeriodRecord>& periods);
+
+// The first four periods in the model's order, with their entry counts: an
+// open period counts all its entries, supplements included; a closed one
+// says how many supplements wait for a bundle.
+std::vector<PeriodListRow> periodListRows(AppModel& model);
+
+// The month periods by year (newest first), quarter and month (last first),
+// with their regular entry counts (supplements left out), the open or closed
+// state and the supplements waiting for a bundle. Quarter, year and custom
+// periods are not part of it.
+std::vector<PeriodTreeLine> periodTreeLines(AppModel& model);
+
+// A row of the short list was chosen: the ledger opens on that period.
+void choosePeriodFromList(AppModel& model, const QString& periodID);
+// A month of the tree was chosen: the ledger's period changes, the section stays.
+void choosePeriodInTree(AppModel& model, const QString& periodID);
+
+// The period list and tree for the sidebar's QML, kept up to date with the
+// model's periods, selection and section.
+class PeriodRows : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QObject* model READ model WRITE setModel NOTIFY modelChanged)
+    // [{periodID, title, count}]
+    Q_PROPERTY(QVariantList list READ list NOTIFY changed)
+    // [{kind ("year", "quarter", "month"), label, count, indent, bold,
+    //   periodID, selected, locked}]
+    Q_PROPERTY(QVariantList tree READ tree NOTIFY changed)
+
+public:
+    explicit PeriodRows(QObject* parent = nullptr);
+
+    QObject* model() const { return model_; }
+    void setModel(QObject* model);
+    QVariantList list() const;
+    QVariantList tree() const;
+
+    Q_INVOKABLE void chooseListed(const QString& periodID);
+    Q_INVOKABLE void chooseInTree(const QString& periodID);
+
+Q_SIGNALS:
+    void modelChanged();
+    void changed();
+
+private:
+    QPointer<AppModel> model_;
+};
+
+} // namespace rz

@@ -1,0 +1,203 @@
+#include "theme/SidebarFilters.h"
+
+#include "core/Localized.h"
+
+#include <array>
+#include <utility>
+
+namespace rz {
+
+namespace {
+
+// The library kinds the documents rail lists, in its order.
+constexpr std::array<DocumentRecord::Kind, 4> sidebarKinds{
+    DocumentRecord::Kind::invoice,
+    DocumentRecord::Kind::receipt,
+    DocumentRecord::Kind::contract,
+    DocumentRecord::Kind::statement,
+};
+
+std::string sidebarKindTitle(DocumentRecord::Kind kind) {
+    switch (kind) {
+    case DocumentRecord::Kind::invoice:
+        return L("Invoices");
+    case DocumentRecord::Kind::receipt:
+        return L("Receipts");
+    case DocumentRecord::Kind::contract:
+        return L("Contracts");
+    default:
+        return L("Bank statements");
+    }
+}
+
+QString sidebarFilterText(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QVariantList sidebarFilterMaps(const std::vector<SidebarFilterRow>& rows) {
+    QVariantList maps;
+    for (const SidebarFilterRow& row : rows) {
+        maps.push_back(QVariantMap{
+            {QStringLiteral("key"), row.key},
+            {QStringLiteral("title"), row.title},
+            {QStringLiteral("count"), row.count},
+            {QStringLiteral("selected"), row.selected},
+            {QStringLiteral("query"), row.query},
+        });
+    }
+    return maps;
+}
+
+} // namespace
+
+bool sidebarFiltersLive(const std::optional<Section>& section) {
+    return section != Section::sources && section != Section::sign;
+}
+
+bool sidebarIncomeMayOpen(const std::optional<Section>& section) {
+    return sidebarFiltersLive(section) || section == Section::invoices ||
+           section == Section::payouts;
+}
+
+std::vector<SidebarFilterRow> sidebarKindRows(const AppModel& model) {
+    std::vector<SidebarFilterRow> rows;
+    for (const DocumentRecord::Kind kind : sidebarKinds) {
+        const auto found = model.kindCounts().find(kind);
+        const std::int64_t count = found == model.kindCounts().end() ? 0 : found->second;
+        SidebarFilterRow row;
+        row.key = QString::fromUtf8(toRaw(kind));
+        row.title = sidebarFilterText(sidebarKindTitle(kind));
+        row.count = QString::number(count);
+        row.selected = model.section() == Section::library && model.libraryKind() == kind;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+std::vector<SidebarFilterRow> sidebarIncomeRows(const AppModel& model) {
+    SidebarFilterRow invoices;
+    invoices.key = QStringLiteral("invoices");
+    invoices.title = sidebarFilterText(L("Issued Invoices"));
+    invoices.count = QString::number(model.invoices().size());
+    invoices.selected = model.section() == Section::invoices;
+    SidebarFilterRow payouts;
+    payouts.key = QStringLiteral("payouts");
+    payouts.title = sidebarFilterText(L("Payouts"));
+    payouts.count = QString::number(model.payouts().size());
+    payouts.selected = model.section() == Section::payouts;
+    return {invoices, payouts};
+}
+
+std::vector<SidebarFilterRow> sidebarSearchRows(const AppModel& model) {
+    std::vector<SidebarFilterRow> rows;
+    for (const Search::Saved& saved : model.savedSearches()) {
+        SidebarFilterRow row;
+        row.key = QString::fromStdString(saved.id);
+        row.title = QString::fromStdString(saved.name);
+        row.query = QString::fromStdString(saved.query);
+        row.selected = model.section() == Section::library && model.search() == row.query;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+void chooseSidebarKind(AppModel& model, const QString& kind) {
+    for (const DocumentRecord::Kind entry : sidebarKinds) {
+        if (QString::fromUtf8(toRaw(entry)) == kind) {
+            model.setSearch(QString());
+            model.showLibrary(entry);
+            return;
+        }
+    }
+}
+
+void chooseSidebarIncome(AppModel& model, const QString& key) {
+    if (key != QStringLiteral("invoices") && key != QStringLiteral("payouts")) {
+        return;
+    }
+    model.setSearch(QString());
+    model.setSection(key == QStringLiteral("invoices") ? Section::invoices : Section::payouts);
+}
+
+void chooseSidebarSearch(AppModel& model, const QString& query) {
+    model.setSearch(query);
+    model.runSearch();
+}
+
+SidebarFilters::SidebarFilters(QObject* parent) : QObject(parent) {}
+
+void SidebarFilters::setModel(QObject* object) {
+    auto* model = qobject_cast<AppModel*>(object);
+    if (model == model_) {
+        return;
+    }
+    if (model_) {
+        disconnect(model_, nullptr, this, nullptr);
+    }
+    model_ = model;
+    if (model_) {
+        for (const auto signal :
+             {&AppModel::sectionChanged, &AppModel::libraryKindChanged,
+              &AppModel::kindCountsChanged, &AppModel::invoicesChanged, &AppModel::payoutsChanged,
+              &AppModel::searchChanged, &AppModel::periodsChanged, &AppModel::revisionChanged}) {
+            connect(model_, signal, this, &SidebarFilters::changed);
+        }
+    }
+    Q_EMIT modelChanged();
+    Q_EMIT changed();
+}
+
+bool SidebarFilters::live() const {
+    return !model_ || sidebarFiltersLive(model_->section());
+}
+
+bool SidebarFilters::incomeMayOpen() const {
+    return !model_ || sidebarIncomeMayOpen(model_->section());
+}
+
+bool SidebarFilters::showsPeriods() const {
+    return model_ && !model_->periods().empty();
+}
+
+bool SidebarFilters::onLedger() const {
+    return model_ && model_->section() == Section::ledger;
+}
+
+QVariantList SidebarFilters::kinds() const {
+    return model_ ? sidebarFilterMaps(sidebarKindRows(*model_)) : QVariantList{};
+}
+
+QVariantList SidebarFilters::income() const {
+    return model_ ? sidebarFilterMaps(sidebarIncomeRows(*model_)) : QVariantList{};
+}
+
+QVariantList SidebarFilters::searches() const {
+    return model_ ? sidebarFilterMaps(sidebarSearchRows(*model_)) : QVariantList{};
+}
+
+void SidebarFilters::chooseKind(const QString& kind) {
+    if (model_) {
+        chooseSidebarKind(*model_, kind);
+    }
+}
+
+void SidebarFilters::chooseIncome(const QString& key) {
+    if (model_) {
+        chooseSidebarIncome(*model_, key);
+    }
+}
+
+void SidebarFilters::chooseSearch(const QString& query) {
+    if (model_) {
+        chooseSidebarSearch(*model_, query);
+    }
+}
+
+void SidebarFilters::deleteSearch(const QString& id) {
+    if (model_) {
+        model_->deleteSaved(id);
+        Q_EMIT changed();
+    }
+}
+
+} // namespace rz

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "model/AppModel.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+namespace rz {
+
+// What the sidebar's summary card shows: the approved expenses and income of
+// the first open period, in the business's base currency and the fixed
+// French amount form, and whether any mailbox or other source exists.
+struct SidebarSummaryCard {
+    // False without an open period or when its totals cannot be read; the
+    // heading and amounts are then empty.
+    bool showsTotals = false;
+    QString heading;
+    QString expenses;
+    QString income;
+    // Whether the sources line is drawn in the "good" colour.
+    bool sourcesActive = false;
+};
+
+SidebarSummaryCard sidebarSummary(AppModel& model);
+
+// The summary card for the sidebar's QML, kept up to date with the model.
+class SidebarSummary : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QObject* model READ model WRITE setModel NOTIFY modelChanged)
+    Q_PROPERTY(bool showsTotals READ showsTotals NOTIFY changed)
+    Q_PROPERTY(QString heading READ heading NOTIFY changed)
+    Q_PROPERTY(QString expenses READ expenses NOTIFY changed)
+    Q_PROPERTY(QString income READ income NOTIFY changed)
+    Q_PROPERTY(bool sourcesActive READ sourcesActive NOTIFY changed)
+
+public:
+    explicit SidebarSummary(QObject* parent = nullptr);
+
+    QObject* model() const { return model_; }
+    void setModel(QObject* model);
+    bool showsTotals() const { return card_.showsTotals; }
+    QString heading() const { return card_.heading; }
+    QString expenses() const { return card_.expenses; }
+    QString income() const { return card_.income; }
+    bool sourcesActive() const { return card_.sourcesActive; }
+
+Q_SIGNALS:
+    void modelChanged();
+    void changed();
+
+private:
+    void refresh();
+
+    QPointer<AppModel> model_;
+    SidebarSummaryCard card_;
+};
+
+} // namespace rz

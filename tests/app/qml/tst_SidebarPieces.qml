@@ -1,0 +1,229 @@
+import QtQuick
+import QtTest
+import Kit
+import Rizozazez
+
+TestCase {
+    id: testCase
+    name: "SidebarPieces"
+    when: windowShown
+    visible: true
+    width: 600
+    height: 700
+
+    // Stand-ins for the presenters: the same properties and calls, with the
+    // calls written down.
+    QtObject {
+        id: fakeRows
+        property bool live: true
+        property bool incomeMayOpen: true
+        property bool showsPeriods: true
+        property bool onLedger: false
+        property var kinds: [{ key: "invoice", title: "Invoices", count: "3", selected: true,
+                               query: "" },
+                             { key: "contract", title: "Contracts", count: "0", selected: false,
+                               query: "" }]
+        property var income: [{ key: "invoices", title: "Issued Invoices", count: "2",
+                                selected: false, query: "" }]
+        property var searches: [{ key: "s1", title: "<b>Hosting</b>", count: "", selected: false,
+                                  query: "vendor:wolkenwerk" }]
+        property var calls: []
+        function chooseKind(key) { calls.push("kind " + key) }
+        function chooseIncome(key) { calls.push("income " + key) }
+        function chooseSearch(query) { calls.push("search " + query) }
+        function deleteSearch(id) { calls.push("delete " + id) }
+    }
+    QtObject {
+        id: fakePeriods
+        property var list: [{ periodID: "p10", title: "October 2026", count: "8 · open" }]
+        property var tree: [
+            { kind: "year", label: "2026", count: "open", indent: 10, bold: true,
+              periodID: "", selected: false, locked: false },
+            { kind: "quarter", label: "Q3", count: "0", indent: 22, bold: false,
+              periodID: "", selected: false, locked: false },
+            { kind: "month", label: "September", count: "0 +2", indent: 24, bold: false,
+              periodID: "p9", selected: true, locked: true }]
+        property var calls: []
+        function chooseListed(id) { calls.push("list " + id) }
+        function chooseInTree(id) { calls.push("tree " + id) }
+    }
+    QtObject {
+        id: fakeFolds
+        property string folded: "income,searches"
+        function expanded(key, mayOpen) {
+            return mayOpen && folded.split(",").indexOf(key) < 0
+        }
+        function setExpanded(key, value) {
+            const keys = folded.split(",").filter(k => k.length > 0 && k !== key)
+            if (!value) {
+                keys.push(key)
+            }
+            folded = keys.sort().join(",")
+        }
+    }
+    QtObject {
+        id: fakeCard
+        property bool showsTotals: true
+        property string heading: "October · approved"
+        property string expenses: "2 112,63 MAD"
+        property string income: "21 600,00 MAD"
+        property bool sourcesActive: false
+    }
+
+    WindowBackground {
+        z: -1
+    }
+    Item {
+        anchors.fill: parent
+        LayoutMirroring.enabled: Language.rightToLeft
+        LayoutMirroring.childrenInherit: true
+
+        SidebarFilters {
+            id: filters
+            x: 10
+            width: 220
+            rows: fakeRows
+            periodRows: fakePeriods
+            foldState: fakeFolds
+        }
+        SidebarSummary {
+            id: summary
+            x: 300
+            width: 220
+            card: fakeCard
+            sourcesLine: "none yet"
+        }
+    }
+
+    function init() {
+        Theme.chooseSkin("glass")
+        fakeRows.live = true
+        fakeRows.onLedger = false
+        fakeRows.calls = []
+        fakePeriods.calls = []
+        fakeFolds.folded = "income,searches"
+        fakeCard.showsTotals = true
+        fakeCard.sourcesActive = false
+    }
+
+    function group(index) {
+        return filters.children[index]
+    }
+    function itemsOf(list) {
+        const items = []
+        for (let i = 0; i < list.length; ++i) {
+            items.push(list[i])
+        }
+        return items
+    }
+    function rowsOf(groupIndex) {
+        const column = group(groupIndex).contentItem
+        return column ? itemsOf(column.children).filter(c => c.title !== undefined) : []
+    }
+
+    function test_groups_follow_the_fold_state_and_the_note_shows_only_off_the_documents() {
+        verify(group(0).expanded)
+        verify(!group(1).expanded && !group(2).expanded)
+        verify(group(3).expanded)
+        verify(!filters.children[4].visible)
+
+        fakeRows.live = false
+        for (let i = 0; i < 4; ++i) {
+            verify(!group(i).expanded)
+        }
+        verify(filters.children[4].visible)
+        compare(filters.children[4].text, "Library filters apply in Documents.")
+        fakeRows.live = true
+        verify(group(0).expanded)
+
+        mouseClick(group(0).children[0])
+        compare(fakeFolds.folded, "income,kinds,searches")
+        verify(!group(0).expanded)
+    }
+
+    function test_rows_call_their_actions_and_show_counts_and_names_as_given() {
+        const kinds = rowsOf(0)
+        compare(kinds.length, 2)
+        verify(kinds[0].selected)
+        mouseClick(kinds[1])
+        compare(fakeRows.calls, ["kind contract"])
+
+        fakeFolds.setExpanded("searches", true)
+        const searchItems = itemsOf(group(2).contentItem.children)
+            .filter(c => c.modelData !== undefined)
+        compare(searchItems.length, 1)
+        const searches = [searchItems[0].children[0]]
+        compare(searches[0].contentItem.children[0].text, "<b>Hosting</b>")
+        compare(searches[0].contentItem.children[0].textFormat, Text.PlainText)
+        mouseClick(searches[0])
+        compare(fakeRows.calls[1], "search vendor:wolkenwerk")
+
+        mouseClick(searches[0], 10, 5, Qt.RightButton)
+        const menu = itemsOf(searchItems[0].data).filter(c => c.itemAt !== undefined)[0]
+        tryVerify(() => menu.opened)
+        compare(menu.itemAt(0).text, "Delete “<b>Hosting</b>”")
+        menu.itemAt(0).triggered()
+        compare(fakeRows.calls[2], "delete s1")
+        menu.close()
+    }
+
+    function test_periods_list_off_the_ledger_and_tree_with_locks_on_it() {
+        let tree = group(3).contentItem
+        compare(itemsOf(tree.children).filter(c => c.title !== undefined).length, 1)
+        mouseClick(tree.children[0])
+        compare(fakePeriods.calls, ["list p10"])
+
+        fakeRows.onLedger = true
+        tree = group(3).contentItem
+        const lines = itemsOf(tree.children).filter(c => c.modelData !== undefined)
+        compare(lines.length, 3)
+        const month = lines[2].item.children[0]
+        verify(month.selected)
+        compare(month.x, 24)
+        compare(month.width, lines[2].width - 24)
+        const lock = month.trailing[0].children[0]
+        verify(lock.visible)
+        compare(lock.name, "lock")
+        mouseClick(month)
+        compare(fakePeriods.calls[1], "tree p9")
+
+        fakeRows.showsPeriods = false
+        verify(!group(3).visible)
+        fakeRows.showsPeriods = true
+    }
+
+    function test_summary_hides_the_totals_without_them_and_colours_the_sources() {
+        const lines = summary.children[3]
+        verify(lines.children[0].visible)
+        compare(lines.children[0].text, "October · approved")
+        compare(lines.children[2].value, "21 600,00 MAD")
+        compare(lines.children[2].valueColor, Theme.palette.good)
+        const status = lines.children[3].children[1]
+        compare(status.color, Theme.palette.textSecondary)
+        fakeCard.sourcesActive = true
+        compare(status.color, Theme.palette.good)
+
+        fakeCard.showsTotals = false
+        verify(!lines.children[0].visible && !lines.children[1].visible
+               && !lines.children[2].visible)
+        verify(lines.children[3].visible)
+    }
+
+    function test_screenshots_of_the_pieces_in_both_skins_and_in_arabic() {
+        fakeRows.onLedger = true
+        for (const skin of ["glass", "paper"]) {
+            for (const appearance of ["light", "dark"]) {
+                Theme.chooseSkin(skin)
+                Theme.chooseAppearance(appearance)
+                waitForRendering(testCase)
+                grabImage(testCase).save(testOutputFolder + "/sidebar-pieces-" + skin + "-"
+                                         + appearance + ".png")
+            }
+        }
+        Theme.chooseAppearance("system")
+        Language.chooseLanguage("ar")
+        waitForRendering(testCase)
+        grabImage(testCase).save(testOutputFolder + "/sidebar-pieces-glass-light-arabic.png")
+        Language.chooseLanguage("system")
+    }
+}

@@ -1,0 +1,197 @@
+#include "../model/SampleModel.h"
+#include "theme/PeriodTree.h"
+#include "theme/SidebarSummary.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace rz {
+namespace sidebar_periods_test {
+
+using sample_model::SampleModel;
+
+// One line as a compact text: kind, label, count, and for months the lock
+// and the selection.
+std::string lineText(const PeriodTreeLine& line) {
+    std::string text = line.label.toStdString() + " | " + line.count.toStdString();
+    if (line.kind == PeriodTreeLine::Kind::month) {
+        text += line.locked ? " | locked" : "";
+        text += line.selected ? " | selected" : "";
+    }
+    return text;
+}
+
+std::vector<std::string> treeTexts(AppModel& model) {
+    std::vector<std::string> texts;
+    for (const PeriodTreeLine& line : periodTreeLines(model)) {
+        texts.push_back(lineText(line));
+    }
+    return texts;
+}
+
+std::vector<std::string> listTexts(AppModel& model) {
+    std::vector<std::string> texts;
+    for (const PeriodListRow& row : periodListRows(model)) {
+        texts.push_back(row.title.toStdString() + " | " + row.count.toStdString());
+    }
+    return texts;
+}
+
+// The sample's months and counts, as its reference ledger has them: August
+// closed and empty, September closed with two supplements not yet bundled,
+// October open with eight entries.
+TEST(SidebarPeriodsOverTheSample, TreeCountsRegularEntriesAndMarksClosedMonthsAndSupplements) {
+    SampleModel sample;
+    const QString october = QString::fromStdString(sample.period("2026-10-01").id);
+    sample.model.setSelectedPeriodID(october);
+
+    EXPECT_EQ(treeTexts(sample.model), (std::vector<std::string>{
+                                           "2026 | open",
+                                           "Q4 | 8",
+                                           "October | 8 · open | selected",
+                                           "Q3 | 0",
+                                           "September | 0 +2 | locked",
+                                           "August | 0 | locked",
+                                       }));
+    const auto lines = periodTreeLines(sample.model);
+    EXPECT_TRUE(lines[0].bold);
+    EXPECT_EQ(lines[0].indent, 10);
+    EXPECT_FALSE(lines[1].bold);
+    EXPECT_EQ(lines[1].indent, 22);
+}
+
+TEST(SidebarPeriodsOverTheSample, ShortListCountsSupplementsOfOpenPeriodsAndNeverSelects) {
+    SampleModel sample;
+    // September's supplements become an open period's entries: the list
+    // counts them, the tree leaves them out.
+    auto periods = sample.model.periods();
+    for (PeriodRecord& period : periods) {
+        period.status = PeriodRecord::Status::open;
+    }
+    sample.model.setPeriods(periods);
+    sample.model.setSelectedPeriodID(QString::fromStdString(periods.front().id));
+
+    const auto rows = periodListRows(sample.model);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(listTexts(sample.model),
+              (std::vector<std::string>{"October 2026 | 8 · open", "September 2026 | 2 · open",
+                                        "August 2026 | 0 · open"}));
+    EXPECT_EQ(treeTexts(sample.model)[4], "September | 0 · open +2");
+
+    SampleModel closed;
+    EXPECT_EQ(listTexts(closed.model),
+              (std::vector<std::string>{"October 2026 | 8 · open", "September 2026 | closed · +2",
+                                        "August 2026 | closed"}));
+}
+
+TEST(SidebarPeriodsOverTheSample, AllClosedYearShowsItsRegularCountAndOnlyMonthsEnterTheTree) {
+    SampleModel sample;
+    auto periods = sample.model.periods();
+    for (PeriodRecord& period : periods) {
+        period.status = PeriodRecord::Status::closed;
+    }
+    sample.model.setPeriods(periods);
+    EXPECT_EQ(treeTexts(sample.model).front(), "2026 | 8 · closed");
+    EXPECT_FALSE(firstOpenPeriod(sample.model.periods()));
+
+    // A business kept by quarters: no tree, but the short list still shows
+    // its first four periods.
+    std::vector<PeriodRecord> quarters;
+    for (int quarter = 0; quarter < 5; ++quarter) {
+        const auto start = *LocalDate::make(2026 - quarter / 4, 10 - 3 * (quarter % 4), 1);
+        quarters.push_back(PeriodRecord::create("q" + std::to_string(quarter), "e",
+                                                PeriodRecord::Kind::quarter, start, start,
+                                                PeriodRecord::Status::closed, 0, 0));
+    }
+    sample.model.setPeriods(quarters);
+    EXPECT_TRUE(periodTreeLines(sample.model).empty());
+    EXPECT_EQ(periodListRows(sample.model).size(), 4u);
+}
+
+TEST(SidebarPeriodsOverTheSample, ChoosingFromTheListOpensTheLedgerAndTheTreeKeepsTheSection) {
+    SampleModel sample;
+    const QString september = QString::fromStdString(sample.period("2026-09-01").id);
+    const QString august = QString::fromStdString(sample.period("2026-08-01").id);
+    sample.model.setSection(Section::review);
+
+    choosePeriodFromList(sample.model, september);
+    EXPECT_EQ(sample.model.selectedPeriodID(), september);
+    EXPECT_EQ(sample.model.section(), Section::ledger);
+
+    QSignalSpy sectionChanges(&sample.model, &AppModel::sectionChanged);
+    choosePeriodFromList(sample.model, august);
+    EXPECT_EQ(sectionChanges.count(), 0);
+
+    sample.model.setSection(Section::library);
+    choosePeriodInTree(sample.model, september);
+    EXPECT_EQ(sample.model.selectedPeriodID(), september);
+    EXPECT_EQ(sample.model.section(), Section::library);
+}
+
+TEST(SidebarPeriodsOverTheSample, MonthNamesFollowTheInterfaceLanguage) {
+    SampleModel sample;
+    Interface::setLocale([] { return std::string("fr"); });
+    const auto texts = treeTexts(sample.model);
+    EXPECT_EQ(texts[1], "T4 | 8");
+    EXPECT_EQ(texts[2], "octobre | 8 · ouverte | selected");
+    EXPECT_EQ(texts[4], "septembre | 0 +2 | locked");
+}
+
+TEST(SidebarSummaryOverTheSample, SumsTheOpenPeriodInTheFrenchAmountForm) {
+    SampleModel sample;
+    const SidebarSummaryCard card = sidebarSummary(sample.model);
+    ASSERT_TRUE(card.showsTotals);
+    EXPECT_EQ(card.heading.toStdString(), "October · approved");
+    EXPECT_EQ(card.expenses.toStdString(), "2 112,63 MAD");
+    EXPECT_EQ(card.income.toStdString(), "21 600,00 MAD");
+
+    // The heading names the first month of a quarter, in the interface
+    // language; amounts keep their form in every language.
+    auto periods = sample.model.periods();
+    periods.front().kind = PeriodRecord::Kind::quarter;
+    periods.front().startDate = *LocalDate::make(2026, 7, 1);
+    sample.model.setPeriods(periods);
+    Interface::setLocale([] { return std::string("fr"); });
+    const SidebarSummaryCard quarter = sidebarSummary(sample.model);
+    EXPECT_EQ(quarter.heading.toStdString(), "juillet · approuvé");
+    EXPECT_EQ(quarter.income.toStdString(), "21 600,00 MAD");
+}
+
+TEST(SidebarSummaryOverTheSample, ShowsOnlyTheSourcesLineWithoutAnOpenPeriodOrItsTotals) {
+    SampleModel sample;
+    auto periods = sample.model.periods();
+    for (PeriodRecord& period : periods) {
+        period.status = PeriodRecord::Status::closed;
+    }
+    sample.model.setPeriods(periods);
+    EXPECT_FALSE(sidebarSummary(sample.model).showsTotals);
+    EXPECT_TRUE(sidebarSummary(sample.model).heading.isEmpty());
+
+    // An open period the store does not know: no totals to show.
+    periods.front().status = PeriodRecord::Status::open;
+    periods.front().id = "missing";
+    sample.model.setPeriods(periods);
+    EXPECT_FALSE(sidebarSummary(sample.model).showsTotals);
+}
+
+TEST(SidebarSummaryOverTheSample, SourcesTurnGoodWithTheFirstSourceAndBackWithTheLast) {
+    SampleModel sample;
+    SidebarSummary summary;
+    sample.model.setMailboxes({});
+    sample.model.setSources({});
+    summary.setModel(&sample.model);
+    EXPECT_FALSE(summary.sourcesActive());
+
+    const auto folder = SourceRecord::create("folder", "e", SourceRecord::Kind::folder, "Scans",
+                                             std::nullopt, std::nullopt, Instant());
+    sample.model.setSources({folder});
+    EXPECT_TRUE(summary.sourcesActive());
+    sample.model.setSources({});
+    sample.model.setMailboxes({folder});
+    EXPECT_TRUE(summary.sourcesActive());
+    sample.model.setMailboxes({});
+    EXPECT_FALSE(summary.sourcesActive());
+}
+
+} // namespace sidebar_periods_test
+} // namespace rz
