@@ -1,9 +1,11 @@
 #include "theme/QmlTypes.h"
 
+#include "model/AppModel.h"
 #include "model/Texts.h"
 #include "theme/ComponentLooks.h"
 #include "theme/LanguageStore.h"
 #include "theme/ShortcutList.h"
+#include "theme/Sidebar.h"
 #include "theme/SpokenTexts.h"
 #include "theme/ThemeStore.h"
 
@@ -54,5 +56,18 @@ void registerQmlTypes() {
     registerSingleton(looks, "Looks");
     // (end of shared components' presenters)
 }
+
+// Application model (kit47c).
+void registerAppModel(AppModel& model) {
+    static bool registered = false;
+    if (registered) {
+        return;
+    }
+    registered = true;
+    registerSingleton(model, "AppModel");
+    static Sidebar sidebar(model, model.services().preferences, LanguageStore::shared());
+    registerSingleton(sidebar, "Sidebar");
+}
+// (end of application model)
 
 } // namespace rz
