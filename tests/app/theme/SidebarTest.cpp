@@ -323,6 +323,48 @@ TEST(SidebarNavigation, GoingToTheShownSectionTellsNoOneAndReviewClearsTheSearch
     EXPECT_EQ(section.count(), 1);
 }
 
+TEST(SidebarBusinesses, TheSwitcherOffersAnArchivedBusinessOnlyWhileItIsTheActiveOne) {
+    SidebarOverStore books;
+    std::string archivedID;
+    books.open([&](Store& store, const EntityRecord&) {
+        const auto twin = Business::add(
+            store,
+            {"Atelier Sud", std::nullopt, "FR", Currency::eur(), false, std::nullopt, 1, "en"},
+            app_testing::fixedNow());
+        // Renamed to the first one's name: the mark follows the id, not the name.
+        store.writer().write([&](Connection& db) {
+            db.execute("UPDATE entity SET name = 'Atelier Nord' WHERE id = ?", {twin.id});
+        });
+        archivedID = Business::add(store,
+                                   {"Old Shop", std::nullopt, "FR", Currency::eur(), false,
+                                    std::nullopt, 1, "en"},
+                                   app_testing::fixedNow())
+                         .id;
+        store.writer().write([&](Connection& db) {
+            db.execute("UPDATE entity SET archived = 1 WHERE id = ?", {archivedID});
+        });
+    });
+    const auto listed = [&] {
+        std::vector<std::pair<QString, bool>> names;
+        for (const auto& business : books.sidebar->businesses()) {
+            const auto map = business.toMap();
+            names.emplace_back(map.value(QStringLiteral("name")).toString(),
+                               map.value(QStringLiteral("active")).toBool());
+        }
+        return names;
+    };
+    using Listed = std::vector<std::pair<QString, bool>>;
+    EXPECT_EQ(listed(), (Listed{{QStringLiteral("Atelier Nord"), true},
+                                {QStringLiteral("Atelier Nord"), false}}));
+
+    books.model->store()->setActiveEntity(archivedID);
+    books.model->reload();
+    EXPECT_EQ(listed(), (Listed{{QStringLiteral("Atelier Nord"), false},
+                                {QStringLiteral("Atelier Nord"), false},
+                                {QStringLiteral("Old Shop"), true}}));
+    EXPECT_EQ(books.sidebar->initials(), QStringLiteral("OS"));
+}
+
 TEST(SidebarOverSample, CountsTheSampleBusinessAsItsStoreHoldsIt) {
     SampleModel sample;
     auto language = englishLanguage(std::make_shared<MemoryPreferences>());
