@@ -584,6 +584,27 @@ public:
     void deleteSaved(const QString& id);
     // (end of sidebar filters)
 
+    // Sidebar places and navigation (kit47c)
+
+    // A main section as the sidebar's places and the main menu list it.
+    struct Place {
+        Section section;
+        // English; shown through L.
+        const char* title;
+    };
+    // The six places in the main menu's order (its Ctrl+1 … Ctrl+6).
+    static const std::vector<Place>& places();
+    // Switches the main window to `section`. The ledger keeps the selected
+    // period, else selects the newest open one, else the newest; the library
+    // and the review queue clear the search first. The section is written
+    // only when it changes, so observers see nothing when it is already shown.
+    void go(Section section);
+    Q_INVOKABLE void go(int section) { go(static_cast<Section>(section)); }
+    // The businesses the switcher offers, in the store's order: those not
+    // archived and the active one even when archived; empty without a store.
+    std::vector<EntityRecord> switcherBusinesses() const;
+    // (end of sidebar places and navigation)
+
 private:
     void attachLocked(StorePtr store, const std::filesystem::path& folder);
     void logStoreOpened(const Store& store, const std::filesystem::path& folder);

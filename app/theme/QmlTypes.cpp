@@ -1,5 +1,6 @@
 #include "theme/QmlTypes.h"
 
+#include "model/AppModel.h"
 #include "model/Texts.h"
 #include "theme/ComponentLooks.h"
 #include "theme/LanguageStore.h"
@@ -7,6 +8,7 @@
 #include "theme/ShortcutList.h"
 #include "theme/SidebarFilters.h"
 #include "theme/SidebarSummary.h"
+#include "theme/Sidebar.h"
 #include "theme/SpokenTexts.h"
 #include "theme/ThemeStore.h"
 
@@ -63,5 +65,18 @@ void registerQmlTypes() {
     qmlRegisterType<SidebarSummary>(qmlModule, 1, 0, "SidebarSummaryCard");
     // (end of sidebar filters, periods and summary)
 }
+
+// Application model (kit47c).
+void registerAppModel(AppModel& model) {
+    static bool registered = false;
+    if (registered) {
+        return;
+    }
+    registered = true;
+    registerSingleton(model, "AppModel");
+    static Sidebar sidebar(model, model.services().preferences, LanguageStore::shared());
+    registerSingleton(sidebar, "Sidebar");
+}
+// (end of application model)
 
 } // namespace rz

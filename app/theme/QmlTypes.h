@@ -10,4 +10,12 @@ namespace rz {
 // stores the process should use.
 void registerQmlTypes();
 
+class AppModel;
+
+// Application model (kit47c): registers `model` as the singleton "AppModel"
+// and the main sidebar's presenter over it as "Sidebar". Call it once, with
+// the process's one model, before the first QML engine loads a file.
+void registerAppModel(AppModel& model);
+// (end of application model)
+
 } // namespace rz

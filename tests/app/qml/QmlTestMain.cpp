@@ -1,4 +1,5 @@
 #include "core/Preferences.h"
+#include "model/AppModel.h"
 #include "theme/IconImages.h"
 #include "theme/LanguageStore.h"
 #include "theme/QmlTypes.h"
@@ -31,6 +32,9 @@ public Q_SLOTS:
             std::make_unique<LanguageStore>(preferences, PlatformLanguages{{"en_GB"}, "GB"}));
         LanguageStore::install();
         registerQmlTypes();
+        // A model without a store, over the same preferences in memory.
+        static AppModel model(AppServices{.preferences = preferences});
+        registerAppModel(model);
         qInfo("Screenshots are saved in %s", RZ_TEST_OUTPUT_DIR);
     }
 

@@ -1,0 +1,117 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Rizozazez
+
+// The card at the top of the sidebar: the business shown, with a badge of its
+// initials. Clicking it opens a menu that switches to another business of the
+// store or asks for a new one. Business names are shown as plain text.
+Item {
+    id: card
+
+    // The New business sheet is shown while true; the window presenting the
+    // sheet sets it back to false when the sheet closes.
+    property bool adding: false
+    // A business of the menu was chosen, also the active one.
+    signal businessChosen(string id)
+
+    implicitWidth: 202
+    implicitHeight: content.implicitHeight + 12
+
+    Accessible.role: Accessible.ButtonMenu
+    Accessible.name: Texts.l("Switch business, %@", [Sidebar.businessName])
+    ToolTip.visible: area.containsMouse && !menu.visible
+    ToolTip.delay: 800
+    ToolTip.text: Texts.l("The business shown. Each has its own currency, categories, sources and ledger.")
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 12
+        color: Theme.palette.plate
+    }
+    RaisedHighlight {
+        anchors.fill: parent
+        radius: 12
+    }
+
+    RowLayout {
+        id: content
+        anchors.fill: parent
+        anchors.leftMargin: 8
+        anchors.rightMargin: 8
+        anchors.topMargin: 6
+        anchors.bottomMargin: 6
+        spacing: 8
+
+        Rectangle {
+            id: badge
+            Layout.preferredWidth: 26
+            Layout.preferredHeight: 26
+            radius: 8
+            gradient: Gradient {
+                GradientStop { position: 0; color: Theme.palette.primaryTop }
+                GradientStop { position: 1; color: Theme.palette.primary }
+            }
+            Text {
+                objectName: "initials"
+                anchors.centerIn: parent
+                text: Sidebar.initials
+                textFormat: Text.PlainText
+                font.pixelSize: 11
+                font.bold: true
+                color: Theme.palette.onPrimary
+            }
+        }
+        Text {
+            objectName: "businessName"
+            Layout.fillWidth: true
+            Layout.minimumWidth: 0
+            text: Sidebar.businessName
+            textFormat: Text.PlainText
+            maximumLineCount: 1
+            elide: Text.ElideRight
+            font: Theme.fonts.sans(13, Font.DemiBold)
+            color: Theme.palette.text
+        }
+        Icon {
+            Layout.leftMargin: 4
+            name: "chevron-down"
+            size: 9
+            color: Theme.palette.textTertiary
+        }
+    }
+
+    MouseArea {
+        id: area
+        anchors.fill: parent
+        hoverEnabled: true
+        cursorShape: Qt.PointingHandCursor
+        onClicked: menu.popup(card, 0, card.height)
+    }
+    Keys.onSpacePressed: menu.popup(card, 0, card.height)
+    activeFocusOnTab: true
+
+    Menu {
+        id: menu
+        objectName: "businessMenu"
+
+        Instantiator {
+            model: Sidebar.businesses
+            delegate: MenuItem {
+                required property var modelData
+                text: modelData.name
+                checkable: false
+                icon.source: modelData.active ? "image://icons/checkmark" : ""
+                onTriggered: card.businessChosen(modelData.id)
+            }
+            onObjectAdded: (index, object) => menu.insertItem(index, object)
+            onObjectRemoved: (index, object) => menu.removeItem(object)
+        }
+        MenuSeparator {}
+        MenuItem {
+            objectName: "newBusiness"
+            text: Texts.l("New business…")
+            onTriggered: card.adding = true
+        }
+    }
+}

@@ -1,0 +1,148 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Rizozazez
+
+// The left column of the main window in the glass skin: the business card,
+// the six places with their counts, the filter groups, the summary card and
+// the Settings row. The window fills `filters` and `summary` with the
+// sidebar's filter groups and summary card.
+Item {
+    id: sidebar
+
+    // The filter groups, scrolled between the places and the summary.
+    property Component filters
+    // The summary card above the Settings row.
+    property Component summary
+
+    // The Settings row was clicked: the window opens the settings.
+    signal settingsRequested()
+    // A business of the card's menu was chosen.
+    signal businessChosen(string id)
+    readonly property alias addingBusiness: card.adding
+
+    implicitWidth: Theme.metrics.railWidth
+    implicitHeight: column.implicitHeight + 2
+
+    ColumnLayout {
+        id: column
+        anchors.fill: parent
+        anchors.leftMargin: 6
+        anchors.rightMargin: 6
+        anchors.topMargin: 2
+        spacing: 10
+
+        BusinessCard {
+            id: card
+            objectName: "businessCard"
+            Layout.fillWidth: true
+            onBusinessChosen: id => sidebar.businessChosen(id)
+        }
+
+        Column {
+            objectName: "places"
+            Layout.fillWidth: true
+            spacing: 1
+
+            Repeater {
+                model: Sidebar.places
+                delegate: SidebarRow {
+                    id: place
+                    required property var modelData
+                    objectName: "place" + modelData.section
+                    width: parent.width
+                    title: modelData.title
+                    selected: modelData.selected
+                    onClicked: Sidebar.choose(modelData.section)
+
+                    SidebarCount {
+                        visible: place.modelData.count.length > 0
+                        plateHost: place
+                        text: place.modelData.count
+                        prominent: place.modelData.prominent
+                    }
+                    Icon {
+                        visible: place.modelData.glyph && Sidebar.sourcesGlyph !== 0
+                        readonly property int glyph: Sidebar.sourcesGlyph
+                        name: ["", "exclamation-circle-fill", "arrows-circle", "circle-fill"][glyph]
+                        size: [0, 11, 10, 7][glyph]
+                        color: [Theme.palette.text, Theme.palette.danger, Theme.palette.check,
+                                Theme.palette.good][glyph]
+                        Accessible.ignored: !visible
+                        Accessible.name: [
+                            "", Texts.l("A source needs you"), Texts.l("Syncing"),
+                            Texts.l("Synced")][glyph]
+                    }
+                }
+            }
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.leftMargin: 10
+            Layout.rightMargin: 10
+            Layout.preferredHeight: 0.5
+            color: Theme.palette.rule
+        }
+
+        ScrollView {
+            objectName: "filters"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            ScrollBar.vertical.policy: ScrollBar.AlwaysOff
+            ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+            contentWidth: availableWidth
+
+            Loader {
+                width: parent ? parent.width : 0
+                sourceComponent: sidebar.filters
+            }
+        }
+
+        Loader {
+            Layout.fillWidth: true
+            sourceComponent: sidebar.summary
+        }
+
+        AbstractButton {
+            id: settingsRow
+            objectName: "settingsRow"
+            Layout.fillWidth: true
+            hoverEnabled: true
+            leftPadding: 10
+            rightPadding: 10
+            topPadding: 2
+            bottomPadding: 4
+            Accessible.name: Texts.l("Settings")
+            onClicked: sidebar.settingsRequested()
+
+            background: Hoverable {
+                inset: 0
+                cornerRadius: 10
+            }
+            contentItem: RowLayout {
+                spacing: 8
+                Icon {
+                    name: "gear"
+                    size: 12
+                    color: Theme.palette.textSecondary
+                }
+                Text {
+                    // Read again when the interface language changes.
+                    text: Language.code, Texts.l("Settings")
+                    font: Theme.fonts.sans(12.5)
+                    color: Theme.palette.textSecondary
+                }
+                Item {
+                    Layout.fillWidth: true
+                }
+                // A hint only: the window binds the shortcut.
+                Text {
+                    text: "Ctrl+,"
+                    font: Theme.fonts.sans(11)
+                    color: Theme.palette.textTertiary
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,269 @@
+#include "theme/Sidebar.h"
+
+#include "core/Localized.h"
+#include "core/Log.h"
+#include "core/Preferences.h"
+#include "theme/LanguageStore.h"
+
+#include <QTextBoundaryFinder>
+#include <algorithm>
+#include <chrono>
+#include <set>
+
+namespace rz {
+
+namespace {
+
+QString sidebarText(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+std::set<std::string> foldedKeys(std::string_view folded) {
+    std::set<std::string> keys;
+    std::size_t start = 0;
+    while (start <= folded.size()) {
+        const std::size_t comma = std::min(folded.find(',', start), folded.size());
+        if (comma > start) {
+            keys.emplace(folded.substr(start, comma - start));
+        }
+        start = comma + 1;
+    }
+    return keys;
+}
+
+QString monthAbbreviation(const PeriodRecord& period, const QStringList& months) {
+    const auto index = period.startDate.month() - 1;
+    return index >= 0 && index < months.size() ? months.at(static_cast<int>(index)) : QString();
+}
+
+} // namespace
+
+bool sidebarGroupExpanded(std::string_view folded, std::string_view key, bool mayOpen) {
+    return mayOpen && !foldedKeys(folded).contains(std::string(key));
+}
+
+std::string sidebarFoldedAfter(std::string_view folded, std::string_view key, bool expanded) {
+    auto keys = foldedKeys(folded);
+    if (expanded) {
+        keys.erase(std::string(key));
+    } else if (!key.empty()) {
+        keys.emplace(key);
+    }
+    std::string joined;
+    for (const auto& item : keys) {
+        if (!joined.empty()) {
+            joined += ',';
+        }
+        joined += item;
+    }
+    return joined;
+}
+
+std::optional<PeriodRecord> sidebarOpenPeriod(const std::vector<PeriodRecord>& periods) {
+    const auto open = std::find_if(periods.begin(), periods.end(), [](const PeriodRecord& period) {
+        return period.status == PeriodRecord::Status::open;
+    });
+    return open == periods.end() ? std::nullopt : std::optional<PeriodRecord>(*open);
+}
+
+std::int64_t regularEntryCount(AppModel& model, const std::vector<PeriodRecord>& periods) {
+    std::int64_t count = 0;
+    for (const auto& period : periods) {
+        for (const auto& entry : model.entries(QString::fromStdString(period.id))) {
+            if (!entry.ledgerNo || entry.ledgerNo->find("-S") == std::string::npos) {
+                ++count;
+            }
+        }
+    }
+    return count;
+}
+
+QString ledgerPlaceCount(AppModel& model, const QStringList& months) {
+    const auto open = sidebarOpenPeriod(model.periods());
+    if (!open) {
+        return {};
+    }
+    const auto entries = model.entries(QString::fromStdString(open->id));
+    const auto approved = std::count_if(entries.begin(), entries.end(), [](const auto& entry) {
+        return entry.status == DocumentRecord::Status::approved;
+    });
+    return monthAbbreviation(*open, months) + QStringLiteral(" · ") + QString::number(approved);
+}
+
+QString handOverPlaceCount(const AppModel& model, const QStringList& months) {
+    const auto open = sidebarOpenPeriod(model.periods());
+    return open ? monthAbbreviation(*open, months) : QString();
+}
+
+SourcesGlyph sourcesGlyph(const AppModel& model) {
+    if (!model.mailErrors().empty()) {
+        return SourcesGlyph::attention;
+    }
+    if (!model.mailProgress().empty()) {
+        return SourcesGlyph::syncing;
+    }
+    if (!model.mailboxes().empty() || !model.sources().empty()) {
+        return SourcesGlyph::synced;
+    }
+    return SourcesGlyph::none;
+}
+
+QString sourcesLine(const AppModel& model, Instant now) {
+    if (!model.intakeLog().empty()) {
+        // Truncated toward zero: an event dated ahead reads as just now.
+        const long long minutes =
+            std::chrono::duration_cast<std::chrono::minutes>(now - model.intakeLog().front().at)
+                .count();
+        if (minutes < 1) {
+            return sidebarText(L("● synced just now"));
+        }
+        if (minutes < 60) {
+            return sidebarText(L("● synced %lldm ago", {minutes}));
+        }
+        if (minutes < 1440) {
+            return sidebarText(L("● synced %lldh ago", {minutes / 60}));
+        }
+        return sidebarText(L("● synced %lldd ago", {minutes / 1440}));
+    }
+    if (!model.mailboxes().empty() || !model.sources().empty()) {
+        return sidebarText(L("● watching"));
+    }
+    return sidebarText(L("none yet"));
+}
+
+QString businessInitials(const QString& name) {
+    QString initials;
+    int words = 0;
+    for (const QString& word : name.split(QChar(u' '), Qt::SkipEmptyParts)) {
+        if (words++ == 2) {
+            break;
+        }
+        // A user-perceived character: a base letter with its combining marks.
+        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, word);
+        const auto end = graphemes.toNextBoundary();
+        initials += word.left(end > 0 ? static_cast<int>(end) : static_cast<int>(word.size()));
+    }
+    return initials.toUpper();
+}
+
+Sidebar::Sidebar(AppModel& model, std::shared_ptr<Preferences> preferences, LanguageStore& language,
+                 QObject* parent)
+    : QObject(parent), model_(model), preferences_(std::move(preferences)), language_(language) {
+    // Whatever a place, the card or the sources line reads.
+    for (const auto signal :
+         {&AppModel::revisionChanged, &AppModel::sectionChanged, &AppModel::searchChanged,
+          &AppModel::libraryKindChanged, &AppModel::reviewChanged, &AppModel::entityChanged,
+          &AppModel::periodsChanged, &AppModel::documentCountChanged, &AppModel::mailErrorsChanged,
+          &AppModel::mailProgressChanged, &AppModel::mailboxesChanged, &AppModel::sourcesChanged,
+          &AppModel::intakeLogChanged, &AppModel::storeChanged}) {
+        connect(&model_, signal, this, &Sidebar::changed);
+    }
+    connect(&language_, &LanguageStore::languageChanged, this, &Sidebar::changed);
+}
+
+std::vector<Sidebar::PlaceRow> Sidebar::placeRows() const {
+    auto& model = model_;
+    const auto section = model.section();
+    const auto months = language_.monthAbbreviations();
+    const auto reviewCount = static_cast<qint64>(model.review().size());
+    std::vector<PlaceRow> rows;
+    rows.push_back({Section::review, sidebarText(L("Needs Review")), section == Section::review,
+                    reviewCount == 0 ? QString() : QString::number(reviewCount), true});
+    rows.push_back({Section::library, sidebarText(L("All Documents")),
+                    section == Section::library && !model.libraryKind() && model.search().isEmpty(),
+                    language_.locale().toString(static_cast<qlonglong>(model.documentCount())),
+                    false});
+    rows.push_back({Section::ledger, sidebarText(L("Ledger")), section == Section::ledger,
+                    ledgerPlaceCount(model, months), false});
+    rows.push_back({Section::statistics,
+                    sidebarText(L("Statistics")),
+                    section == Section::statistics,
+                    {},
+                    false});
+    rows.push_back(
+        {Section::sources, sidebarText(L("Sources")), section == Section::sources, {}, false});
+    rows.push_back({Section::handOver, sidebarText(L("Hand to Accountant")),
+                    section == Section::handOver, handOverPlaceCount(model, months), false});
+    return rows;
+}
+
+QVariantList Sidebar::places() const {
+    QVariantList list;
+    for (const auto& row : placeRows()) {
+        list.append(QVariantMap{
+            {QStringLiteral("section"), static_cast<int>(row.section)},
+            {QStringLiteral("title"), row.title},
+            {QStringLiteral("selected"), row.selected},
+            {QStringLiteral("count"), row.count},
+            {QStringLiteral("prominent"), row.prominent},
+            {QStringLiteral("glyph"), row.section == Section::sources},
+        });
+    }
+    return list;
+}
+
+QString Sidebar::sourcesLineText() const {
+    return sourcesLine(model_, model_.services().clock->now());
+}
+
+QString Sidebar::businessName() const {
+    const auto& entity = model_.entity();
+    return entity ? QString::fromStdString(entity->name) : QString();
+}
+
+QString Sidebar::businessID() const {
+    const auto& entity = model_.entity();
+    return entity ? QString::fromStdString(entity->id) : QString();
+}
+
+QVariantList Sidebar::businesses() const {
+    const QString active = businessID();
+    QVariantList list;
+    for (const auto& business : model_.switcherBusinesses()) {
+        const QString id = QString::fromStdString(business.id);
+        list.append(QVariantMap{{QStringLiteral("id"), id},
+                                {QStringLiteral("name"), QString::fromStdString(business.name)},
+                                {QStringLiteral("active"), !active.isEmpty() && id == active}});
+    }
+    return list;
+}
+
+QString Sidebar::folded() const {
+    const auto stored = preferences_->value(sidebarFoldedKey);
+    if (stored && stored->is_string()) {
+        return QString::fromStdString(stored->get<std::string>());
+    }
+    return QString::fromUtf8(sidebarFoldedDefault.data(),
+                             static_cast<qsizetype>(sidebarFoldedDefault.size()));
+}
+
+bool Sidebar::expanded(const QString& key, bool mayOpen) const {
+    return sidebarGroupExpanded(folded().toStdString(), key.toStdString(), mayOpen);
+}
+
+void Sidebar::setExpanded(const QString& key, bool expanded) {
+    const auto next = sidebarFoldedAfter(folded().toStdString(), key.toStdString(), expanded);
+    try {
+        preferences_->setValue(sidebarFoldedKey, next);
+    } catch (const PreferencesError& error) {
+        // The group still folds on screen; it just opens again next time.
+        Log::note("Folded sidebar groups not kept", LogField::error(error));
+    }
+    Q_EMIT foldedChanged();
+}
+
+void Sidebar::choose(int section) {
+    model_.go(static_cast<Section>(section));
+}
+
+qint64 Sidebar::count(const QStringList& periodIDs) const {
+    std::vector<PeriodRecord> chosen;
+    for (const auto& period : model_.periods()) {
+        if (periodIDs.contains(QString::fromStdString(period.id))) {
+            chosen.push_back(period);
+        }
+    }
+    return regularEntryCount(model_, chosen);
+}
+
+} // namespace rz
