@@ -83,6 +83,13 @@ TEST_F(IncomeCommands, ATakenNumberOffersToReplaceThePDFOrOpenTheInvoice) {
     EXPECT_FALSE(model.recordingInvoice());
     EXPECT_EQ(model.section(), Section::invoices);
 
+    // The newly arrived copy becomes the invoice's PDF and the invoice opens.
+    model.setSection(Section::review);
+    model.incomeActions(taken, q(second)).front().run();
+    EXPECT_EQ(model.toast(), QStringLiteral("Invoice F-77 has the new PDF."));
+    EXPECT_EQ(model.section(), Section::invoices);
+    EXPECT_NE(sample.document(second).status, DocumentRecord::Status::needsReview);
+
     // Marked received after all: the invoice goes.
     model.markReceived(q(first));
     EXPECT_EQ(model.toast(), QStringLiteral("Marked as received: it's an expense again."));

@@ -97,8 +97,10 @@ public:
         return *store().writer().read(
             [&](Connection& c) { return Record::fetchOne<IssuedInvoiceRecord>(c, {invoiceID}); });
     }
-    // The first document of the review queue as the model holds it.
-    std::string inReview() { return model.review().front().id(); }
+    DocumentRecord document(const std::string& id) {
+        return *store().writer().read(
+            [&](Connection& c) { return Record::fetchOne<DocumentRecord>(c, {id}); });
+    }
     std::vector<std::string> listedInvoices() const {
         std::vector<std::string> ids;
         for (const auto& item : model.invoices())
