@@ -9,6 +9,7 @@
 #include "core/Error.h"
 #include "core/Instant.h"
 #include "export/BundleOptions.h"
+#include "income/Income.h"
 #include "income/Notices.h"
 #include "income/NotificationSettings.h"
 #include "income/PeriodTotals.h"
@@ -17,6 +18,7 @@
 #include "ledger/Duplicates.h"
 #include "ledger/Edits.h"
 #include "ledger/Ledger.h"
+#include "ledger/LedgerSettings.h"
 #include "model/AppServices.h"
 #include "model/ModelTypes.h"
 #include "model/ReviewItem.h"
@@ -604,6 +606,67 @@ public:
     // archived and the active one even when archived; empty without a store.
     std::vector<EntityRecord> switcherBusinesses() const;
     // (end of sidebar places and navigation)
+
+    // Income: issued invoices, payouts and their matching
+
+    // Reads the active business's invoices and payouts inside the reload's
+    // read and returns the step that assigns them (and keeps the selections
+    // valid) on the main thread. Throws the database's errors.
+    std::function<void()> readIncome(const EntityRecord& entity, Connection& db);
+    void assignIncome(InvoiceItems invoices, PayoutItems payouts, std::int64_t inReview);
+    // Records the payouts of approved payout statements of every business
+    // and marks invoices overdue, with a toast when some became so. Never
+    // reports a failure; writes nothing in a received bundle's copy.
+    void refreshIncome();
+    // `invoices` through `invoiceFilter`.
+    InvoiceItems visibleInvoices() const;
+
+    // Changes of an issued invoice: each passes the edit gate, reports a
+    // failure with the invoice's document and reloads after a success.
+    void markSent(const QString& invoiceID);
+    void markPaid(const QString& invoiceID, LocalDate on);
+    void markUnpaid(const QString& invoiceID);
+    void voidInvoice(const QString& invoiceID, const QString& reason);
+    // Takes a payout's payment of the invoice back, then marks invoices
+    // overdue again and reloads.
+    void unmatch(const QString& payoutID, const QString& invoiceID);
+    // The document is an invoice the business issued, or after all one it
+    // received; confirmed in `toast`.
+    void markIssued(const QString& documentID);
+    void markReceived(const QString& documentID);
+    // The newly arrived document becomes the invoice's PDF; the invoice is
+    // then opened.
+    void replacePDF(const QString& invoiceID, const QString& documentID);
+    void openInvoice(const QString& invoiceID);
+    // In the review queue while in review, else in the library of all kinds.
+    void openDocument(const QString& documentID);
+    // The listed invoice of exactly that number.
+    std::optional<InvoiceItem> invoiceNumbered(const std::optional<QString>& number) const;
+    std::vector<Income::Payment> payments(const QString& invoiceID);
+    std::optional<Income::Outstanding> outstanding(const QString& periodID);
+    // The issue date without a store, a business or a readable setting.
+    LedgerSettings::IncomeBasis incomeBasis() const;
+    void setIncomeBasis(LedgerSettings::IncomeBasis basis);
+    // The follow-up actions of an income failure for the blocking report.
+    std::vector<Blocked::Action> incomeActions(const std::exception& failure,
+                                               const std::optional<QString>& documentID);
+
+    // Payout matching: the proposals not dismissed, the matches of a payout,
+    // the part documents of an invoice, and the client beside an invoice
+    // ("—" when it is not listed).
+    std::vector<Income::Proposal> proposals(const QString& payoutID);
+    std::vector<Income::PaidInvoice> matches(const QString& payoutID);
+    std::vector<DocumentRecord> parts(const QString& invoiceID);
+    QString client(const IssuedInvoiceRecord& invoice) const;
+    // Matches through the invoice changes' gate, then confirms: paid in
+    // full, or matched in part.
+    void match(const QString& payoutID, const QString& invoiceID, bool bookConversion);
+    // Hides the proposal in this model only, for this payout only.
+    void skip(const QString& payoutID, const QString& invoiceID);
+
+private:
+    // Runs an invoice change; true when it was stored (and reloaded).
+    bool income(const QString& invoiceID, const std::function<void(Income&, Instant)>& body);
 
 private:
     void attachLocked(StorePtr store, const std::filesystem::path& folder);

@@ -144,7 +144,7 @@ void AppModel::reload() {
             read->sourceStats.byHand = countOf(origins, "manual") + countOf(origins, "iphone");
             read->sourceStats.fromMail =
                 countOf(origins, "attachment") + countOf(origins, "email_body");
-            read->assignIncome = services_.routines->readIncome(*this, business, db);
+            read->assignIncome = readIncome(business, db);
             return [this, read] { assignReloadRead(*this, *read); };
         });
     } catch (const std::exception& error) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace rz {
 
@@ -40,8 +41,9 @@ public:
     // Continues an interrupted store-key rotation in the background.
     virtual void resumeKeyRotation(AppModel&) {}
     // Marks overdue invoices and records the payouts of approved payout
-    // documents. Writes to the store: never called for a bundle copy.
-    virtual void refreshIncome(AppModel&) {}
+    // documents. Writes to the store: never called for a bundle copy. By
+    // default the model's own refresh.
+    virtual void refreshIncome(AppModel& model);
     // Sets the bundle options from the store's export settings.
     virtual void applyExportDefaults(AppModel&) {}
     // Rebuilds the network gate's policy from the settings and the mailboxes.
@@ -62,12 +64,9 @@ public:
     virtual void notifyStaleBackup(AppModel&) {}
     // Asks in the background whether the store's disk is encrypted.
     virtual void checkStoreDisk(AppModel&) {}
-    // Reads the business's income inside the reload's read transaction and
-    // returns the step that assigns it on the main thread. Throws the
-    // database's errors.
-    virtual std::function<void()> readIncome(AppModel&, const EntityRecord&, Connection&) {
-        return {};
-    }
+    // Takes back the notifications about an invoice that is paid now, its
+    // overdue reminders among them.
+    virtual void withdrawInvoiceNotices(AppModel&, const std::string& /*invoiceID*/) {}
     // Redraws the menu-bar item and the badge from the review queue.
     virtual void updateMenuBar(AppModel&) {}
     virtual void applyDockBadge(AppModel&) {}

@@ -5,6 +5,7 @@
 #include "core/Currency.h"
 #include "core/LocalDate.h"
 #include "income/ReviewTutorial.h"
+#include "model/IncomeItems.h"
 #include "records/IssuedInvoiceRecord.h"
 #include "records/PayoutRecord.h"
 #include "rules/RuleDefinition.h"
@@ -284,14 +285,9 @@ struct TutorialState {
     bool operator==(const TutorialState&) const = default;
 };
 
-// An issued invoice and a payout as the income screens list them.
-struct InvoiceItem {
-    IssuedInvoiceRecord invoice;
-    bool operator==(const InvoiceItem&) const = default;
-};
-struct PayoutItem {
-    PayoutRecord payout;
-    bool operator==(const PayoutItem&) const = default;
-};
+// The invoices the filter shows, in their order: draft and void invoices
+// only under `all`.
+std::vector<InvoiceItem> visibleInvoices(const std::vector<InvoiceItem>& invoices,
+                                         InvoiceFilter filter);
 
 } // namespace rz

@@ -1,0 +1,173 @@
+#include "IncomeSample.h"
+#include "model/Format.h"
+
+#include <gtest/gtest.h>
+
+namespace rz {
+namespace income_reading_test {
+
+using income_sample::day;
+using income_sample::IncomeSample;
+using income_sample::q;
+using Status = IssuedInvoiceRecord::Status;
+
+class IncomeReading : public ::testing::Test {
+protected:
+    IncomeSample sample;
+    AppModel& model = sample.model;
+};
+
+TEST_F(IncomeReading, InvoicesListNewestFirstWithTheirClientsPaperAndPayments) {
+    auto client =
+        ContactRecord::create("c-nord", sample.business(), "Nord Design", "billing@nord.example",
+                              ContactRecord::Role::client, std::nullopt, "fr");
+    sample.insert(client);
+    const auto document = sample.model.review().front().document;
+    sample.invoice("i9", "INV-9", Status::sent, 10'000, day("2026-10-20"), "c-nord");
+    sample.invoice("i10", "INV-10", Status::sent, 20'000, day("2026-10-20"));
+    sample.sql("UPDATE issued_invoice SET document_id = ? WHERE id = 'i10'", {document.id});
+    // A contact of no single business is none of this business's clients.
+    sample.insert(ContactRecord::create("c-elsewhere", std::nullopt, "Elsewhere", "e@example.org",
+                                        ContactRecord::Role::client, std::nullopt, "de"));
+    sample.invoice("gone", "INV-3", Status::paid, 5'000, day("2026-10-25"), "c-elsewhere");
+    sample.invoice("undated", "INV-1", Status::draft, 5'000, std::nullopt);
+    sample.invoice("old", "INV-2", Status::sent, 5'000, day("2026-09-01"));
+    sample.payout("p1", day("2026-10-31"), 30'000);
+    sample.payout("p2", day("2026-10-15"), 30'000);
+    sample.matched("p1", "i9", 4'000, 3'900);
+    sample.matched("p2", "i9", 2'000);
+    model.reload();
+
+    EXPECT_EQ(sample.listedInvoices(),
+              (std::vector<std::string>{"INV-3", "INV-9", "INV-10", "INV-2", "INV-1"}));
+    const auto& invoices = model.invoices();
+    EXPECT_EQ(invoices[1].client, "Nord Design");
+    EXPECT_EQ(invoices[1].clientEmail, "billing@nord.example");
+    EXPECT_EQ(invoices[1].clientLanguage, "fr");
+    EXPECT_EQ(invoices[1].paidMinor, 5'900) << "the invoice's own amount where a match has it";
+    EXPECT_EQ(invoices[1].matchCount, 2);
+    EXPECT_FALSE(invoices[1].document);
+    ASSERT_TRUE(invoices[2].document);
+    EXPECT_EQ(invoices[2].document->id, document.id);
+    EXPECT_EQ(invoices[2].paidMinor, 0);
+    for (const auto* unknown : {&invoices[0], &invoices[4]}) {
+        EXPECT_EQ(unknown->client, "No client yet");
+        EXPECT_FALSE(unknown->clientEmail || unknown->clientLanguage || unknown->clientTemplateID);
+    }
+    ASSERT_EQ(model.payouts().size(), 2u);
+    EXPECT_EQ(model.payouts()[0].payout.id, "p1");
+    EXPECT_EQ(model.payouts()[0].matchedMinor, 4'000);
+    EXPECT_EQ(model.payouts()[0].matchCount, 1);
+    // The first reload with payouts selects the newest; the first invoice too.
+    EXPECT_EQ(model.selectedPayoutID(), q("p1"));
+    EXPECT_EQ(model.selectedInvoiceID(), q("gone"));
+}
+
+TEST_F(IncomeReading, PayoutsNameTheirStatementsVendorAndCountStatementsInReview) {
+    const auto statement = sample.model.review().front().document;
+    const std::string vendor = "acme-pay";
+    sample.insert(VendorRecord::create(vendor, sample.business(), "Acme Pay", std::nullopt,
+                                       std::nullopt, std::nullopt));
+    sample.sql("UPDATE document SET kind = 'payout', vendor_id = ? WHERE id = ?",
+               {vendor, statement.id});
+    auto other = PayoutRecord::create("other", sample.business(), PayoutRecord::Provider::other);
+    other.documentId = statement.id;
+    sample.insert(other);
+    sample.payout("bare", std::nullopt, std::nullopt, PayoutRecord::Provider::other);
+    model.reload();
+
+    ASSERT_EQ(model.payouts().size(), 2u);
+    EXPECT_EQ(model.payouts()[0].payout.id, "other") << "a payout without an end day comes last";
+    EXPECT_EQ(model.payouts()[0].provider(), "Acme Pay");
+    EXPECT_EQ(model.payouts()[1].provider(), "Payout");
+    EXPECT_EQ(model.payoutsInReview(), 1);
+}
+
+TEST_F(IncomeReading, SelectionsStayWhileListedAndOtherwiseFollowTheFilter) {
+    sample.invoice("sent", "A-2", Status::sent, 100, day("2026-10-20"));
+    sample.invoice("paid", "A-1", Status::paid, 100, day("2026-10-10"));
+    sample.payout("p-old", day("2026-09-30"));
+    sample.payout("p-new", day("2026-10-31"));
+    model.reload();
+    EXPECT_EQ(model.selectedInvoiceID(), q("sent"));
+
+    // Still listed though the filter hides it: it stays.
+    model.setInvoiceFilter(InvoiceFilter::paid);
+    model.setSelectedPayoutID(q("p-old"));
+    model.reload();
+    EXPECT_EQ(model.selectedInvoiceID(), q("sent"));
+    EXPECT_EQ(model.selectedPayoutID(), q("p-old"));
+
+    // Gone: the first of the filtered list.
+    sample.sql("DELETE FROM issued_invoice WHERE id = 'sent'");
+    sample.sql("DELETE FROM payout WHERE id = 'p-old'");
+    model.reload();
+    EXPECT_EQ(model.selectedInvoiceID(), q("paid"));
+    EXPECT_EQ(model.selectedPayoutID(), q("p-new"));
+
+    // The filter shows nothing: nothing is selected though invoices exist.
+    model.setInvoiceFilter(InvoiceFilter::overdue);
+    model.setSelectedInvoiceID(q("missing"));
+    sample.sql("DELETE FROM payout");
+    model.reload();
+    EXPECT_EQ(model.invoices().size(), 1u);
+    EXPECT_EQ(model.selectedInvoiceID(), QString());
+    EXPECT_EQ(model.selectedPayoutID(), QString());
+}
+
+TEST_F(IncomeReading, RefreshMarksOverdueWithOneSentenceForOneAndACountForMore) {
+    sample.invoice("one", "42", Status::sent, 100);
+    sample.sql("UPDATE issued_invoice SET due_date = '2026-10-15' WHERE id = 'one'");
+    model.setToast({});
+    model.refreshIncome();
+    EXPECT_EQ(sample.stored("one").status, Status::overdue);
+    EXPECT_EQ(model.toast(),
+              q("Invoice 42 is overdue since " + Format::longDate(day("2026-10-15"))));
+
+    model.setToast({});
+    model.refreshIncome();
+    EXPECT_EQ(model.toast(), QString()) << "nothing new became overdue";
+
+    for (const char* id : {"a", "b", "c"}) {
+        sample.invoice(id, std::string("N-") + id, Status::sent, 100);
+        sample.sql("UPDATE issued_invoice SET due_date = '2026-11-01' WHERE id = ?", {id});
+    }
+    model.refreshIncome();
+    EXPECT_EQ(model.toast(), QStringLiteral("3 invoices became overdue"));
+}
+
+TEST_F(IncomeReading, RefreshRecordsApprovedStatementsOfEveryBusinessButNeverInABundleCopy) {
+    auto second =
+        EntityRecord::create("second", "Second Shop", std::nullopt, "FR", Currency::eur(),
+                             std::nullopt, 1, std::nullopt, std::nullopt, StonebayOctober::now());
+    sample.insert(second);
+    // One of the sample's approved documents, made the other business's
+    // payout statement.
+    const std::string statement = sample.store().writer().read([](Connection& c) {
+        return *c.fetchValue<std::string>(
+            "SELECT id FROM document WHERE status = 'approved' LIMIT 1");
+    });
+    sample.sql("UPDATE document SET kind = 'payout', entity_id = 'second' WHERE id = ?",
+               {statement});
+    const auto payoutsOf = [&] {
+        return sample.store().writer().read([&](Connection& c) {
+            return c
+                .fetchValue<std::int64_t>("SELECT count(*) FROM payout WHERE document_id = ?",
+                                          {statement})
+                .value_or(0);
+        });
+    };
+
+    model.setBundleCopy(BundleCopyInfo{});
+    model.refreshIncome();
+    EXPECT_EQ(payoutsOf(), 0);
+
+    model.setBundleCopy(std::nullopt);
+    model.refreshIncome();
+    EXPECT_EQ(payoutsOf(), 1);
+    model.refreshIncome();
+    EXPECT_EQ(payoutsOf(), 1) << "recorded once";
+}
+
+} // namespace income_reading_test
+} // namespace rz
