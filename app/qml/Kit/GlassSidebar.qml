@@ -5,15 +5,26 @@ import Rizozazez
 
 // The left column of the main window in the glass skin: the business card,
 // the six places with their counts, the filter groups, the summary card and
-// the Settings row. The window fills `filters` and `summary` with the
-// sidebar's filter groups and summary card.
+// the Settings row. The filter groups and the summary card read the
+// application model; a window may put others in their place.
 Item {
     id: sidebar
 
     // The filter groups, scrolled between the places and the summary.
-    property Component filters
+    property Component filters: Component {
+        SidebarFilters {
+            rows: SidebarFilterRows { model: AppModel }
+            periodRows: PeriodRows { model: AppModel }
+            foldState: Sidebar
+        }
+    }
     // The summary card above the Settings row.
-    property Component summary
+    property Component summary: Component {
+        SidebarSummary {
+            card: SidebarSummaryCard { model: AppModel }
+            sourcesLine: Sidebar.sourcesLine
+        }
+    }
 
     // The Settings row was clicked: the window opens the settings.
     signal settingsRequested()
