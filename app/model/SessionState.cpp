@@ -4,8 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <QDBusInterface>
-#include <QDBusReply>
+#include <QDBusMessage>
 #include <QEvent>
 #include <fstream>
 #include <string>
@@ -55,23 +54,25 @@ std::optional<std::chrono::seconds> SessionIdleTime::idleFor() const {
     // in milliseconds.
     auto bus = QDBusConnection::sessionBus();
     if (bus.isConnected()) {
-        QDBusInterface saver(QStringLiteral("org.freedesktop.ScreenSaver"),
-                             QStringLiteral("/org/freedesktop/ScreenSaver"),
-                             QStringLiteral("org.freedesktop.ScreenSaver"), bus);
-        if (saver.isValid()) {
-            const QDBusReply<uint> reply = saver.call(QStringLiteral("GetSessionIdleTime"));
-            if (reply.isValid())
-                return std::chrono::seconds(reply.value());
-        }
-        QDBusInterface monitor(QStringLiteral("org.gnome.Mutter.IdleMonitor"),
-                               QStringLiteral("/org/gnome/Mutter/IdleMonitor/Core"),
-                               QStringLiteral("org.gnome.Mutter.IdleMonitor"), bus);
-        if (monitor.isValid()) {
-            const QDBusReply<qulonglong> reply = monitor.call(QStringLiteral("GetIdletime"));
-            if (reply.isValid())
-                return std::chrono::duration_cast<std::chrono::seconds>(
-                    std::chrono::milliseconds(reply.value()));
-        }
+        // Asked directly with a short wait: no introspection, and a desktop
+        // service that hangs never holds the window for long.
+        const auto ask = [&](const char* service, const char* path, const char* interface,
+                             const char* method) {
+            return bus.call(
+                QDBusMessage::createMethodCall(QLatin1String(service), QLatin1String(path),
+                                               QLatin1String(interface), QLatin1String(method)),
+                QDBus::Block, 1000);
+        };
+        const auto saver = ask("org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver",
+                               "org.freedesktop.ScreenSaver", "GetSessionIdleTime");
+        if (saver.type() == QDBusMessage::ReplyMessage && !saver.arguments().isEmpty())
+            return std::chrono::seconds(saver.arguments().front().toUInt());
+        const auto monitor =
+            ask("org.gnome.Mutter.IdleMonitor", "/org/gnome/Mutter/IdleMonitor/Core",
+                "org.gnome.Mutter.IdleMonitor", "GetIdletime");
+        if (monitor.type() == QDBusMessage::ReplyMessage && !monitor.arguments().isEmpty())
+            return std::chrono::duration_cast<std::chrono::seconds>(
+                std::chrono::milliseconds(monitor.arguments().front().toULongLong()));
     }
     const auto idle = wholeSeconds(clock_->now()) - lastInputSeconds_.load();
     return std::chrono::seconds(idle < 0 ? 0 : idle);

@@ -3,6 +3,8 @@
 #include "store/BackupCopy.h"
 #include "store/ChildProcess.h"
 
+#include <QDBusConnection>
+#include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <fstream>
@@ -180,6 +182,20 @@ TEST(SystemPowerSource, MainsUnlessABatteryDischargesWithNoSupplyOnline) {
         EXPECT_EQ(SystemPowerSource(root.path()).onMains(), c.mains);
     }
     EXPECT_TRUE(SystemPowerSource("/nonexistent/power_supply").onMains());
+}
+
+TEST(SessionIdleTime, WithoutADesktopServiceCountsFromTheApplicationsOwnInput) {
+    if (QDBusConnection::sessionBus().isConnected())
+        GTEST_SKIP() << "a session bus answers for the idle time here";
+    auto clock = std::make_shared<FixedClock>(fixedNow());
+    SessionIdleTime idle(clock);
+    clock->advance(700s);
+    EXPECT_EQ(idle.idleFor(), 700s);
+    QObject target;
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+    QCoreApplication::sendEvent(&target, &key);
+    clock->advance(5s);
+    EXPECT_EQ(idle.idleFor(), 5s);
 }
 
 TEST(StoreLockHeartbeat, RefreshesOnlyWhileTheLockIsStillOurs) {
