@@ -1,4 +1,5 @@
 #include "core/Localized.h"
+#include "core/PrivateFiles.h"
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
 #include "model/StoreCareRules.h"
@@ -7,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QStandardPaths>
 #include <QThreadPool>
 
 namespace rz {
@@ -177,6 +179,10 @@ std::optional<QString> AppModel::trashOrphan(const StoreCheck::Problem& problem)
     std::filesystem::permissions(
         file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
         std::filesystem::perm_options::replace | std::filesystem::perm_options::nofollow, error);
+    // The trash lives in the user's data folder; without that folder the
+    // move would land somewhere unexpected.
+    (void)PrivateFiles::createFolders(
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString());
     if (!QFile::moveToTrash(QString::fromStdString(file.string())))
         return storeCareText(L("This file couldn't be moved to the trash.", {},
                                "Shown when an unused file of the store cannot be moved to the "

@@ -424,7 +424,6 @@ TEST(StoreChecks, RepairAndTrashSayWhatStoppedThem) {
 
     // The trash of a home on the store's own disk.
     const QByteArray home = qgetenv("HOME");
-    fs::create_directories(books.fixture.home.path() / "data");
     qputenv("HOME", QByteArray::fromStdString(books.fixture.home.path().string()));
     qputenv("XDG_DATA_HOME",
             QByteArray::fromStdString((books.fixture.home.path() / "data").string()));
