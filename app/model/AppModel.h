@@ -597,6 +597,10 @@ public:
 
     // The backup folder set up in the store's settings.
     std::optional<std::filesystem::path> backupDestination() const;
+    // The folder panel's button and message when the user picks where
+    // backups go (the screen shows the panel).
+    static QString backupPanelPrompt();
+    static QString backupPanelMessage();
     // The user chose a folder for backups (none: cancelled): saves it and
     // backs up at once.
     void chooseBackupFolder(const std::optional<std::filesystem::path>& chosen);

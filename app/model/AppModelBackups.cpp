@@ -48,6 +48,18 @@ std::optional<std::filesystem::path> AppModel::backupDestination() const {
     return std::filesystem::path(settings_.backupFolder);
 }
 
+QString AppModel::backupPanelPrompt() {
+    return QString::fromStdString(
+        L("Back Up Here", {}, "Button of the folder panel that chooses where backups go."));
+}
+
+QString AppModel::backupPanelMessage() {
+    return QString::fromStdString(
+        L("Choose where the encrypted backup copy goes: a synced folder, Dropbox or another "
+          "disk are all fine.",
+          {}, "Message of the folder panel that chooses where backups go."));
+}
+
 void AppModel::chooseBackupFolder(const std::optional<std::filesystem::path>& chosen) {
     if (!chosen || chosen->empty() || !store_ || bundleCopy_)
         return;
