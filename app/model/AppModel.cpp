@@ -98,6 +98,8 @@ AppModel::AppModel(AppServices services, QObject* parent)
         services_.preferences = std::make_shared<MemoryPreferences>();
     if (!services_.routines)
         services_.routines = std::make_shared<StoreRoutines>();
+    if (!services_.power)
+        services_.power = std::make_shared<SystemPowerSource>();
     statisticsSpan_ = storedStatisticsSpan(*services_.preferences);
     pausedUntil_ = storedPause(*services_.preferences);
     reasonSentence = [](std::string_view code, const std::optional<std::string>& field,

@@ -39,6 +39,7 @@
 #include "rules/Suggestions.h"
 #include "search/Search.h"
 #include "search/SearchQuery.h"
+#include "store/BackupCopy.h"
 #include "store/Profile.h"
 #include "store/Store.h"
 #include "store/StoreCheck.h"
@@ -51,6 +52,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QUndoStack>
 #include <cstdint>
 #include <exception>
@@ -667,6 +669,91 @@ public:
 private:
     // Runs an invoice change; true when it was stored (and reloaded).
     bool income(const QString& invoiceID, const std::function<void(Income&, Instant)>& body);
+
+    // Store care: the lock heartbeat, backups, store checks and the disk check
+
+    using OptionalBackupStatus = std::optional<BackupCopy::Status>;
+    using OptionalInstant = std::optional<Instant>;
+    using OptionalEvent = std::optional<EventRecord>;
+
+    // What the backup folder says of this store's copy, and the size of the
+    // store folder: both read in the background (a network folder may hang),
+    // by refreshBackupStatus and refreshStoreSize.
+    RZ_OBSERVED(OptionalBackupStatus, backupStatus, setBackupStatus, {})
+    RZ_OBSERVED(std::int64_t, storeSize, setStoreSize, 0)
+
+public:
+    // Every `lockEvery` refreshes the lock this process holds on the open
+    // store; replaces a running heartbeat.
+    void startLockHeartbeat();
+    // One refresh. When another computer or process has taken the lock over,
+    // the store is closed here with a report saying why.
+    void refreshLock();
+    // Stops the heartbeat and the care timer.
+    void stopStoreCare();
+
+    // The backup folder set up in the store's settings.
+    std::optional<std::filesystem::path> backupDestination() const;
+    // The folder panel's button and message when the user picks where
+    // backups go (the screen shows the panel).
+    static QString backupPanelPrompt();
+    static QString backupPanelMessage();
+    // The user chose a folder for backups (none: cancelled): saves it and
+    // backs up at once.
+    void chooseBackupFolder(const std::optional<std::filesystem::path>& chosen);
+    // Starts a backup copy in the background unless one runs or no folder is
+    // set up.
+    void backUpNow();
+    // Checkpoints the database, then backs up when the cadence says so;
+    // `then` runs on the main thread once that is decided (and a copy due
+    // has started).
+    void backUpIfDue(std::function<void()> then = {});
+    void refreshBackupHealth();
+    // The newest "backed up" event of the store.
+    OptionalInstant lastBackupAt() const;
+    // Reads `backupStatus` in the background; `then` runs on the main
+    // thread once it is set.
+    void refreshBackupStatus(std::function<void()> then = {});
+    // Set false when a backup starts, true when one fails.
+    static bool backupFailed;
+
+    // Every `careEvery` backs up when due and then checks quietly when due;
+    // runs the backup check once at once.
+    void scheduleBackups();
+    // One tick of the care timer.
+    void careTick();
+    // Checks the store in the background and shows the report.
+    void verifyStore();
+    // Checks the store quietly when it was not checked for 30 days and the
+    // user is away from a computer on mains power.
+    void verifyInBackgroundIfDue();
+    // Restores one problem's file from the backup copy: none when repaired,
+    // else the sentence to show beside the problem.
+    std::optional<QString> repair(const StoreCheck::Problem& problem);
+    // Moves a file that no record names to the trash: none when it went,
+    // else the sentence to show beside the problem.
+    std::optional<QString> trashOrphan(const StoreCheck::Problem& problem);
+    // Asks in the background whether the store's disk is encrypted.
+    void checkStoreDisk();
+    OptionalEvent lastVerified() const;
+    // Adds up the store folder's files in the background.
+    void refreshStoreSize();
+
+    // Whether the disk holding a folder is encrypted (none: cannot tell);
+    // runs off the main thread.
+    std::function<std::optional<bool>(const std::filesystem::path&)> diskEncryption;
+
+    // The care timers; none while no store is open.
+    QPointer<QTimer> lockTimer;
+    QPointer<QTimer> backupTimer;
+
+private:
+    void finishBackup(std::variant<BackupCopy::Result, std::exception_ptr> outcome,
+                      const std::filesystem::path& destination);
+    void closeTakenOverStore(const std::filesystem::path& folder);
+    void startCheck(bool quiet);
+    // Stops a timer and lets it go once its signal has returned.
+    static void retireTimer(QPointer<QTimer>& timer);
 
 private:
     void attachLocked(StorePtr store, const std::filesystem::path& folder);

@@ -58,6 +58,8 @@ AppServices AppServices::standard() {
     services.computer = ThisComputer::current();
     services.folders = AppFolders::standard();
     services.routines = std::make_shared<StoreRoutines>();
+    services.power = std::make_shared<SystemPowerSource>();
+    services.idle = std::make_shared<SessionIdleTime>(services.clock);
     return services;
 }
 

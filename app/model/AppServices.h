@@ -2,6 +2,8 @@
 
 #include "core/Preferences.h"
 #include "model/Clock.h"
+#include "model/SessionState.h"
+#include "store/StoreCheck.h"
 #include "store/ThisComputer.h"
 #include "store/crypto/StoreKeyring.h"
 
@@ -53,17 +55,27 @@ public:
     virtual void startWatching(AppModel&) {}
     // Stops every folder watcher.
     virtual void stopWatching(AppModel&) {}
-    // Starts the repeating refresh of the store lock the model holds.
-    virtual void startLockHeartbeat(AppModel&) {}
-    virtual void scheduleBackups(AppModel&) {}
+    // Starts the repeating refresh of the store lock the model holds
+    // (by default the model's own heartbeat).
+    virtual void startLockHeartbeat(AppModel&);
+    // Starts the store care timer (by default the model's own).
+    virtual void scheduleBackups(AppModel&);
     virtual void scheduleRates(AppModel&) {}
     // Stops the lock heartbeat, backup and exchange-rate timers.
-    virtual void stopTimers(AppModel&) {}
+    virtual void stopTimers(AppModel&);
+    // A backup copy succeeded, or failed (out of reach or otherwise): by
+    // default recorded in the store's notice state.
+    virtual void noteBackupSuccess(AppModel&);
+    virtual void noteBackupFailure(AppModel&, bool unreachable);
     virtual void notifyPeriods(AppModel&) {}
     virtual void notifyOverdue(AppModel&) {}
     virtual void notifyStaleBackup(AppModel&) {}
-    // Asks in the background whether the store's disk is encrypted.
-    virtual void checkStoreDisk(AppModel&) {}
+    // A quiet store check finished: tells the user when its report needs
+    // attention.
+    virtual void notifyCheckProblems(AppModel&, const StoreCheck::Report&) {}
+    // Asks in the background whether the store's disk is encrypted (by
+    // default the model's own check).
+    virtual void checkStoreDisk(AppModel&);
     // Takes back the notifications about an invoice that is paid now, its
     // overdue reminders among them.
     virtual void withdrawInvoiceNotices(AppModel&, const std::string& /*invoiceID*/) {}
@@ -97,6 +109,9 @@ struct AppServices {
     AppFolders folders;
     std::shared_ptr<MailWatchers> mailWatchers;
     std::shared_ptr<StoreRoutines> routines;
+    // Mains power and the user's idle time, for the quiet store check.
+    std::shared_ptr<PowerSource> power;
+    std::shared_ptr<IdleTime> idle;
 
     // The real services of this computer.
     static AppServices standard();

@@ -1,0 +1,265 @@
+#include "core/Localized.h"
+#include "core/PrivateFiles.h"
+#include "model/AppModel.h"
+#include "model/ErrorText.h"
+#include "model/StoreCareRules.h"
+#include "records/Record.h"
+#include "store/StoreVolume.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QStandardPaths>
+#include <QThreadPool>
+
+namespace rz {
+
+namespace {
+
+QString storeCareText(std::string text) {
+    return QString::fromStdString(text);
+}
+
+// Whether `file`, once every link is followed, still lies below `folder`.
+bool resolvesInside(const std::filesystem::path& folder, const std::filesystem::path& file) {
+    std::error_code error;
+    const auto root = std::filesystem::canonical(folder, error);
+    if (error)
+        return false;
+    const auto parent = std::filesystem::canonical(file.parent_path(), error);
+    if (error)
+        return false;
+    const auto relative = parent.lexically_relative(root);
+    return !relative.empty() && *relative.begin() != "..";
+}
+
+} // namespace
+
+void StoreRoutines::scheduleBackups(AppModel& model) {
+    model.scheduleBackups();
+}
+
+void StoreRoutines::checkStoreDisk(AppModel& model) {
+    model.checkStoreDisk();
+}
+
+void AppModel::scheduleBackups() {
+    retireTimer(backupTimer);
+    backupTimer = new QTimer(this);
+    backupTimer->setInterval(std::chrono::milliseconds(StoreCareRules::careEvery));
+    connect(backupTimer, &QTimer::timeout, this, &AppModel::careTick);
+    backupTimer->start();
+    backUpIfDue();
+    refreshBackupHealth();
+}
+
+void AppModel::careTick() {
+    // The quiet check looks only once the backup decision is made, so that it
+    // never starts beside a copy that is just starting.
+    QPointer<AppModel> model(this);
+    backUpIfDue([model] {
+        if (model)
+            model->verifyInBackgroundIfDue();
+    });
+}
+
+void AppModel::verifyStore() {
+    if (!store_ || verifyRunning_)
+        return;
+    startCheck(false);
+}
+
+void AppModel::verifyInBackgroundIfDue() {
+    StoreCareRules::QuietCheckState state;
+    state.storeOpen = store_ && !bundleCopy_;
+    state.checkRunning = verifyRunning_;
+    state.backupRunning = backupRunning_;
+    state.owner = !profile_.isAccountant();
+    state.now = services_.clock->now();
+    if (state.storeOpen && !state.checkRunning && !state.backupRunning && state.owner) {
+        const auto last = lastVerified();
+        state.lastVerified = last ? std::optional<Instant>(last->at) : std::nullopt;
+        state.idleFor = services_.idle ? services_.idle->idleFor() : std::nullopt;
+        state.onMains = services_.power ? services_.power->onMains() : true;
+    }
+    if (StoreCareRules::quietCheckDue(state))
+        startCheck(true);
+}
+
+void AppModel::startCheck(bool quiet) {
+    setVerifyRunning(true);
+    QPointer<AppModel> model(this);
+    auto work = [model, quiet, store = store_, now = services_.clock->now()] {
+        std::variant<StoreCheck::Report, std::exception_ptr> outcome = std::exception_ptr();
+        try {
+            outcome = StoreCheck(*store).run(now);
+        } catch (...) {
+            outcome = std::current_exception();
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [model, quiet, store, outcome = std::move(outcome)] {
+                if (!model)
+                    return;
+                model->setVerifyRunning(false);
+                if (model->store() != store)
+                    return; // the store was closed or switched meanwhile
+                const auto* report = std::get_if<StoreCheck::Report>(&outcome);
+                if (quiet) {
+                    // A quiet check that failed is tried again by the next tick.
+                    if (report) {
+                        model->services().routines->notifyCheckProblems(*model, *report);
+                        model->reload();
+                    }
+                    return;
+                }
+                if (report) {
+                    model->setVerifyReport(*report);
+                    model->reload();
+                    return;
+                }
+                QString cause;
+                try {
+                    std::rethrow_exception(std::get<std::exception_ptr>(outcome));
+                } catch (const std::exception& error) {
+                    cause = errorText(error);
+                } catch (...) {
+                }
+                model->setBlocked(Blocked{
+                    QStringLiteral("verify"),
+                    storeCareText(L("Verify couldn't finish: %@", {cause.toStdString()},
+                                    "Shown when checking the store stopped; %@ is the cause.")),
+                    {}});
+            },
+            Qt::QueuedConnection);
+    };
+    // The quiet check yields to everything else the computer does.
+    QThreadPool::globalInstance()->start(std::move(work), quiet ? -1 : 0);
+}
+
+std::optional<QString> AppModel::repair(const StoreCheck::Problem& problem) {
+    if (!store_)
+        return storeCareText(L("No store is open.", {}, "Shown when a repair finds no store."));
+    const auto destination = backupDestination();
+    if (!destination)
+        return storeCareText(L("No backup copy is set up: Settings › Storage.", {},
+                               "Shown beside a store problem that cannot be repaired because "
+                               "no backup folder is set up."));
+    try {
+        if (StoreCheck(*store_).repair(problem, *destination))
+            return std::nullopt;
+        return storeCareText(L("The backup copy doesn't have a good copy of this file.", {},
+                               "Shown beside a store problem the backup cannot repair."));
+    } catch (const std::exception& error) {
+        return errorText(error);
+    }
+}
+
+std::optional<QString> AppModel::trashOrphan(const StoreCheck::Problem& problem) {
+    if (!store_ || storeFolder_.isEmpty())
+        return storeCareText(L("No store is open.", {}, "Shown when a repair finds no store."));
+    // Only a file that no record names may go, and only one inside the store.
+    const std::filesystem::path folder(storeFolder_.toStdString());
+    const auto refused = [] {
+        return storeCareText(L("This file isn't one the store can let go of.", {},
+                               "Shown when a file to move to the trash is not an unused file "
+                               "inside the store."));
+    };
+    if (problem.kind != StoreCheck::Problem::Kind::orphan)
+        return refused();
+    try {
+        Store::checkStorePath(problem.path);
+    } catch (const std::exception&) {
+        return refused();
+    }
+    const auto file = folder / std::filesystem::path(problem.path);
+    if (!resolvesInside(folder, file))
+        return refused();
+    std::error_code error;
+    // A read-only file moves as well; it stays readable by its owner alone.
+    std::filesystem::permissions(
+        file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+        std::filesystem::perm_options::replace | std::filesystem::perm_options::nofollow, error);
+    // The trash lives in the user's data folder; without that folder the
+    // move would land somewhere unexpected.
+    (void)PrivateFiles::createFolders(
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString());
+    if (!QFile::moveToTrash(QString::fromStdString(file.string())))
+        return storeCareText(L("This file couldn't be moved to the trash.", {},
+                               "Shown when an unused file of the store cannot be moved to the "
+                               "trash."));
+    return std::nullopt;
+}
+
+void AppModel::checkStoreDisk() {
+    if (!store_ || storeFolder_.isEmpty())
+        return;
+    const QString folder = storeFolder_;
+    auto ask = diskEncryption;
+    if (!ask) {
+        ask = [](const std::filesystem::path& inside) {
+            return StoreVolume::diskEncryption(inside);
+        };
+    }
+    QPointer<AppModel> model(this);
+    QThreadPool::globalInstance()->start([model, folder, ask = std::move(ask)] {
+        const auto encrypted = ask(std::filesystem::path(folder.toStdString()));
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [model, folder, encrypted] {
+                if (model && model->storeFolder() == folder)
+                    model->setStoreDiskUnencrypted(encrypted == false);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+AppModel::OptionalEvent AppModel::lastVerified() const {
+    if (!store_)
+        return std::nullopt;
+    try {
+        return store_->writer().read([](Connection& db) -> OptionalEvent {
+            auto events = Record::fetchAllFromSql<EventRecord>(
+                db, "SELECT * FROM event WHERE kind = ? ORDER BY at DESC LIMIT 1",
+                {std::string(toRaw(EventRecord::Kind::verified))});
+            if (events.empty())
+                return std::nullopt;
+            return std::move(events.front());
+        });
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+void AppModel::refreshStoreSize() {
+    if (storeFolder_.isEmpty()) {
+        setStoreSize(0);
+        return;
+    }
+    const QString folder = storeFolder_;
+    QPointer<AppModel> model(this);
+    QThreadPool::globalInstance()->start([model, folder] {
+        namespace fs = std::filesystem;
+        std::int64_t total = 0;
+        std::error_code error;
+        for (auto it = fs::recursive_directory_iterator(
+                 fs::path(folder.toStdString()), fs::directory_options::skip_permission_denied,
+                 error);
+             !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+            std::error_code sizeError;
+            if (!it->is_symlink(sizeError) && it->is_regular_file(sizeError)) {
+                const auto size = it->file_size(sizeError);
+                if (!sizeError)
+                    total += static_cast<std::int64_t>(size);
+            }
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [model, folder, total] {
+                if (model && model->storeFolder() == folder)
+                    model->setStoreSize(total);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+} // namespace rz

@@ -1,0 +1,495 @@
+#include "app/model/AppModelFixture.h"
+#include "model/StoreCareRules.h"
+#include "store/BackupCopy.h"
+#include "store/ChildProcess.h"
+
+#include <QDBusConnection>
+#include <QKeyEvent>
+#include <QSignalSpy>
+#include <QTest>
+#include <fstream>
+
+namespace rz {
+namespace store_care_test {
+
+using namespace app_testing;
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+class FakePower final : public PowerSource {
+public:
+    bool mains = true;
+    bool onMains() const override { return mains; }
+};
+
+class FakeIdle final : public IdleTime {
+public:
+    std::optional<std::chrono::seconds> idle;
+    std::optional<std::chrono::seconds> idleFor() const override { return idle; }
+};
+
+void writeText(const fs::path& file, const std::string& text) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << text << "\n";
+}
+
+EventRecord synced(Instant at) {
+    EventRecord event;
+    event.id = newID(900);
+    event.at = at;
+    event.kind = EventRecord::Kind::sourceSynced;
+    event.summary = "Synced";
+    return event;
+}
+
+// A model with the store "Books" open and its lock held, the care services
+// faked.
+struct OpenBooks {
+    ModelFixture fixture;
+    std::shared_ptr<FakePower> power = std::make_shared<FakePower>();
+    std::shared_ptr<FakeIdle> idle = std::make_shared<FakeIdle>();
+    fs::path folder = fixture.makeStore("Books");
+    std::unique_ptr<AppModel> model;
+
+    OpenBooks() {
+        auto services = fixture.services();
+        services.power = power;
+        services.idle = idle;
+        model = std::make_unique<AppModel>(services);
+        model->open(folder);
+    }
+    void useBackupFolder(const fs::path& backups, const std::string& cadence, bool present = true) {
+        if (present)
+            fs::create_directories(backups);
+        auto settings = model->settings();
+        settings.backupFolder = backups.string();
+        settings.backupCadence = cadence;
+        model->setSettings(settings);
+    }
+    // Runs the due check and waits for its decision (and a copy it started).
+    void backUpIfDue() {
+        bool decided = false;
+        model->backUpIfDue([&] { decided = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(decided, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->backupRunning(), 20000);
+        EXPECT_FALSE(AppModel::backupFailed) << model->backupMessage().toStdString();
+    }
+};
+
+TEST(StoreCareRules, ABackupIsDueByCadenceLastCopyAndIntake) {
+    const Instant last = fixedNow();
+    struct Case {
+        const char* name;
+        const char* cadence;
+        std::optional<Instant> last;
+        Instant now;
+        std::optional<Instant> intake;
+        bool due;
+    };
+    for (const Case& c : {
+             Case{"daily, exactly a day", "daily", last, last + 86400s, std::nullopt, false},
+             Case{"daily, a day and a second", "daily", last, last + 86401s, std::nullopt, true},
+             Case{"daily, no copy yet", "daily", std::nullopt, last, std::nullopt, true},
+             Case{"after sync, nothing came in", "after_sync", last, last + 900000s, std::nullopt,
+                  false},
+             Case{"after sync, intake since", "after_sync", last, last + 60s, last + 1s, true},
+             Case{"after sync, intake before", "after_sync", last, last + 60s, last - 1s, false},
+             Case{"after sync, no copy yet", "after_sync", std::nullopt, last, last, true},
+             Case{"unknown cadence acts as after sync", "weekly", last, last + 60s, last + 1s,
+                  true},
+             Case{"manual never", "manual", std::nullopt, last + 900000s, last, false},
+         }) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(StoreCareRules::backupDue(c.cadence, c.last, c.now, c.intake), c.due);
+    }
+}
+
+TEST(StoreCareRules, TheQuietCheckWaitsForAnIdleOwnerOnMainsPower) {
+    const Instant now = fixedNow();
+    const auto due = [&] {
+        StoreCareRules::QuietCheckState state;
+        state.storeOpen = true;
+        state.now = now;
+        state.idleFor = 660s;
+        return state;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(StoreCareRules::QuietCheckState&)> change;
+        bool runs;
+    };
+    for (const Case& c : {
+             Case{"never checked, idle 11 minutes, on mains", [](auto&) {}, true},
+             Case{"on battery", [](auto& s) { s.onMains = false; }, false},
+             Case{"idle 9 minutes", [](auto& s) { s.idleFor = 540s; }, false},
+             Case{"idle exactly 10 minutes", [](auto& s) { s.idleFor = 600s; }, true},
+             Case{"idle time unknown", [](auto& s) { s.idleFor.reset(); }, false},
+             Case{"checked 29 days ago", [&](auto& s) { s.lastVerified = now - 29 * 86400s; },
+                  false},
+             Case{"checked 30 days ago", [&](auto& s) { s.lastVerified = now - 30 * 86400s; },
+                  true},
+             Case{"accountant", [](auto& s) { s.owner = false; }, false},
+             Case{"a check runs", [](auto& s) { s.checkRunning = true; }, false},
+             Case{"a backup runs", [](auto& s) { s.backupRunning = true; }, false},
+             Case{"no store", [](auto& s) { s.storeOpen = false; }, false},
+         }) {
+        SCOPED_TRACE(c.name);
+        auto state = due();
+        c.change(state);
+        EXPECT_EQ(StoreCareRules::quietCheckDue(state), c.runs);
+    }
+}
+
+TEST(StoreCareRules, AChosenFolderGetsItsBackupSubfolderUnlessNamedSo) {
+    for (const auto& [chosen, used] : std::vector<std::pair<fs::path, fs::path>>{
+             {"/d/Sync", "/d/Sync/Rizozazez Zudur Backup"},
+             {"/d/Sync/", "/d/Sync/Rizozazez Zudur Backup"},
+             {"/d/Rizozazez Backup", "/d/Rizozazez Backup"},
+             {"/d/Rizozazez Zudur Backup", "/d/Rizozazez Zudur Backup"},
+             {"/d/rizozazez backup", "/d/rizozazez backup/Rizozazez Zudur Backup"},
+         }) {
+        EXPECT_EQ(StoreCareRules::backupFolderFor(chosen), used) << chosen;
+    }
+}
+
+TEST(SystemPowerSource, MainsUnlessABatteryDischargesWithNoSupplyOnline) {
+    struct Case {
+        const char* name;
+        std::vector<std::tuple<const char*, const char*, const char*>>
+            supplies; // name, type, state
+        bool mains;
+    };
+    for (const Case& c : {
+             Case{"no supplies (a desktop without information)", {}, true},
+             Case{"mains online", {{"AC", "Mains", "1"}}, true},
+             Case{"battery discharging",
+                  {{"AC", "Mains", "0"}, {"BAT0", "Battery", "Discharging"}},
+                  false},
+             Case{
+                 "battery charging", {{"AC", "Mains", "1"}, {"BAT0", "Battery", "Charging"}}, true},
+             Case{"battery full, no mains supply listed", {{"BAT0", "Battery", "Full"}}, true},
+             Case{"discharging but a mains supply online",
+                  {{"ADP1", "Mains", "1"}, {"BAT1", "Battery", "Discharging"}},
+                  true},
+         }) {
+        SCOPED_TRACE(c.name);
+        testing::TemporaryFolder root;
+        for (const auto& [name, type, state] : c.supplies) {
+            writeText(root.path() / name / "type", type);
+            writeText(root.path() / name / (std::string(type) == "Mains" ? "online" : "status"),
+                      state);
+        }
+        EXPECT_EQ(SystemPowerSource(root.path()).onMains(), c.mains);
+    }
+    EXPECT_TRUE(SystemPowerSource("/nonexistent/power_supply").onMains());
+}
+
+TEST(SessionIdleTime, WithoutADesktopServiceCountsFromTheApplicationsOwnInput) {
+    if (QDBusConnection::sessionBus().isConnected())
+        GTEST_SKIP() << "a session bus answers for the idle time here";
+    auto clock = std::make_shared<FixedClock>(fixedNow());
+    SessionIdleTime idle(clock);
+    clock->advance(700s);
+    EXPECT_EQ(idle.idleFor(), 700s);
+    QObject target;
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+    QCoreApplication::sendEvent(&target, &key);
+    clock->advance(5s);
+    EXPECT_EQ(idle.idleFor(), 5s);
+}
+
+TEST(StoreLockHeartbeat, RefreshesOnlyWhileTheLockIsStillOurs) {
+    OpenBooks books;
+    auto& model = *books.model;
+    ASSERT_NE(model.store(), nullptr);
+    model.startLockHeartbeat();
+    ASSERT_TRUE(model.lockTimer);
+    EXPECT_EQ(model.lockTimer->interval(), 30000);
+    EXPECT_TRUE(model.lockTimer->isActive());
+
+    books.fixture.clock->advance(45s);
+    model.refreshLock();
+    ASSERT_TRUE(StoreLock::read(books.folder));
+    EXPECT_EQ(StoreLock::read(books.folder)->at, fixedNow() + 45s);
+    EXPECT_NE(model.store(), nullptr);
+
+    // A lock file that vanished with nobody else holding the store is taken
+    // again rather than closing the store.
+    fs::remove(books.folder / "lock.json");
+    model.refreshLock();
+    EXPECT_NE(model.store(), nullptr);
+    ASSERT_TRUE(StoreLock::read(books.folder));
+    EXPECT_EQ(StoreLock::read(books.folder)->pid, StoreLock::Identity::current().pid);
+    model.refreshLock();
+    EXPECT_NE(model.store(), nullptr);
+}
+
+TEST(StoreLockHeartbeat, ATakenOverLockClosesTheStoreWithASentence) {
+    struct Case {
+        const char* name;
+        bool secondProcess;
+    };
+    for (const Case& c : {Case{"another computer rewrote the lock file", false},
+                          Case{"a second process here opened it anyway", true}}) {
+        SCOPED_TRACE(c.name);
+        OpenBooks books;
+        auto& model = *books.model;
+        ASSERT_NE(model.store(), nullptr);
+        model.startLockHeartbeat();
+        std::unique_ptr<testing::ChildProcess> child;
+        if (c.secondProcess) {
+            child = std::make_unique<testing::ChildProcess>([&](testing::ChildProcess& self) {
+                StoreLock::acquire(books.folder, fixedNow() + 10s, true);
+                self.tellParent();
+                self.awaitParent();
+                return 0;
+            });
+            ASSERT_TRUE(child->awaitChild());
+        } else {
+            StoreLock::acquire(books.folder, fixedNow() + 10s, true,
+                               {"other-computer-key", "Studio iMac", 4242});
+        }
+        const auto theirs = StoreLock::read(books.folder);
+        ASSERT_TRUE(theirs);
+
+        books.fixture.calls->names.clear();
+        model.refreshLock();
+        EXPECT_EQ(model.store(), nullptr);
+        EXPECT_TRUE(model.storeFolder().isEmpty());
+        EXPECT_FALSE(model.heldLock.has_value());
+        EXPECT_FALSE(model.lockTimer);
+        EXPECT_TRUE(books.fixture.calls->contains("stopMail"));
+        ASSERT_TRUE(model.blocked().has_value());
+        const auto message = model.blocked()->message;
+        EXPECT_NE(message.indexOf(QStringLiteral("closed this store here")), -1)
+            << message.toStdString();
+        EXPECT_NE(message.indexOf(QString::fromStdString(theirs->host)), -1);
+        EXPECT_TRUE(model.blocked()->actions.empty());
+        // Their lock stays theirs, and quitting leaves it alone.
+        model.closeStore();
+        EXPECT_EQ(StoreLock::read(books.folder), theirs);
+        if (child) {
+            child->tellChild();
+            child->wait();
+        }
+    }
+}
+
+TEST(Backups, AChosenFolderIsSavedAndCopiedAtOnce) {
+    OpenBooks books;
+    auto& model = *books.model;
+    const auto chosen = books.fixture.home.path() / "Sync";
+    fs::create_directories(chosen);
+
+    model.chooseBackupFolder(std::nullopt); // the panel was cancelled
+    EXPECT_FALSE(model.backupDestination());
+    EXPECT_FALSE(model.backupRunning());
+
+    model.chooseBackupFolder(chosen);
+    const auto used = chosen / "Rizozazez Zudur Backup";
+    EXPECT_EQ(model.backupDestination(), used);
+    EXPECT_EQ(AppSettings::load(*model.store()).backupFolder, used.string());
+    EXPECT_TRUE(model.backupRunning());
+    EXPECT_EQ(model.backupMessage(), QStringLiteral("Backing up…"));
+    model.backUpNow(); // one copy at a time: this does nothing
+    QTRY_VERIFY_WITH_TIMEOUT(!model.backupRunning(), 20000);
+    EXPECT_FALSE(AppModel::backupFailed);
+    EXPECT_TRUE(model.backupMessage().startsWith(QStringLiteral("Backed up just now: ")))
+        << model.backupMessage().toStdString();
+    EXPECT_EQ(BackupCopy::status(used, model.store()->storeID())->last, fixedNow());
+    EXPECT_EQ(model.lastBackupAt(), fixedNow());
+    EXPECT_FALSE(model.backupHealth().has_value());
+    QTRY_VERIFY_WITH_TIMEOUT(model.backupStatus().has_value(), 10000);
+    EXPECT_EQ(model.backupStatus()->last, fixedNow());
+}
+
+TEST(Backups, TheTimerCopiesDailyAfterASyncOrOnlyByHand) {
+    OpenBooks books;
+    auto& model = *books.model;
+    auto& clock = *books.fixture.clock;
+    const auto backups = books.fixture.home.path() / "Rizozazez Backup";
+
+    // The time of the newest copy, or none.
+    const auto newest = [&]() -> std::optional<Instant> {
+        const auto status = BackupCopy::status(backups, model.store()->storeID());
+        return status ? status->last : std::nullopt;
+    };
+
+    // Daily: the first check copies at once, then not before a day has passed.
+    books.useBackupFolder(backups, "daily");
+    books.backUpIfDue();
+    const Instant first = clock.now();
+    EXPECT_EQ(newest(), first);
+    clock.advance(86400s);
+    books.backUpIfDue();
+    EXPECT_EQ(newest(), first);
+    clock.advance(1s);
+    books.backUpIfDue();
+    const Instant second = clock.now();
+    EXPECT_EQ(newest(), second);
+
+    // After a sync: only when something came in since the last copy.
+    books.useBackupFolder(backups, "after_sync");
+    clock.advance(90000s);
+    model.setIntakeLog({});
+    books.backUpIfDue();
+    EXPECT_EQ(newest(), second);
+    model.setIntakeLog({synced(clock.now())});
+    clock.advance(60s);
+    books.backUpIfDue();
+    const Instant third = clock.now();
+    EXPECT_EQ(newest(), third);
+    clock.advance(3600s);
+    books.backUpIfDue(); // nothing new since
+    EXPECT_EQ(newest(), third);
+
+    // Manual: the timer never copies; the button does.
+    books.useBackupFolder(backups, "manual");
+    clock.advance(10 * 86400s);
+    model.setIntakeLog({synced(clock.now())});
+    books.backUpIfDue();
+    EXPECT_EQ(newest(), third);
+    model.backUpNow();
+    QTRY_VERIFY_WITH_TIMEOUT(!model.backupRunning(), 20000);
+    EXPECT_EQ(newest(), clock.now());
+}
+
+TEST(Backups, AnUnreachableFolderIsReportedAsAFailure) {
+    OpenBooks books;
+    auto& model = *books.model;
+    books.useBackupFolder(books.fixture.home.path() / "Unplugged disk" / "Rizozazez Backup",
+                          "daily", false);
+    model.backUpNow();
+    QTRY_VERIFY_WITH_TIMEOUT(!model.backupRunning(), 20000);
+    EXPECT_TRUE(AppModel::backupFailed);
+    EXPECT_FALSE(model.backupMessage().isEmpty());
+    EXPECT_FALSE(model.backupMessage().startsWith(QStringLiteral("Backed up")));
+    // Out of reach for less than a day: no banner yet.
+    QTest::qWait(200);
+    EXPECT_FALSE(model.backupHealth().has_value());
+}
+
+TEST(StoreChecks, ARequestedCheckShowsItsReport) {
+    OpenBooks books;
+    auto& model = *books.model;
+    EXPECT_FALSE(model.lastVerified().has_value());
+    model.verifyStore();
+    EXPECT_TRUE(model.verifyRunning());
+    model.verifyStore(); // one check at a time
+    QTRY_VERIFY_WITH_TIMEOUT(!model.verifyRunning(), 20000);
+    ASSERT_TRUE(model.verifyReport().has_value());
+    EXPECT_EQ(model.verifyReport()->database, "OK");
+    ASSERT_TRUE(model.lastVerified().has_value());
+    EXPECT_EQ(model.lastVerified()->at, fixedNow());
+}
+
+TEST(StoreChecks, TheCareTimerChecksQuietlyOnlyWhenIdleOnMains) {
+    struct Case {
+        const char* name;
+        bool mains;
+        std::optional<std::chrono::seconds> idle;
+        bool checks;
+    };
+    for (const Case& c : {Case{"idle 11 minutes on mains", true, 660s, true},
+                          Case{"idle 11 minutes on battery", false, 660s, false},
+                          Case{"in use on mains", true, 30s, false}}) {
+        SCOPED_TRACE(c.name);
+        OpenBooks books;
+        auto& model = *books.model;
+        books.power->mains = c.mains;
+        books.idle->idle = c.idle;
+        model.scheduleBackups();
+        ASSERT_TRUE(model.backupTimer);
+        EXPECT_EQ(model.backupTimer->interval(), 900000);
+        model.careTick();
+        EXPECT_EQ(model.verifyRunning(), c.checks);
+        QTRY_VERIFY_WITH_TIMEOUT(!model.verifyRunning(), 20000);
+        EXPECT_EQ(model.lastVerified().has_value(), c.checks);
+        EXPECT_FALSE(model.verifyReport().has_value()); // a quiet check shows no report
+    }
+}
+
+TEST(StoreChecks, RepairAndTrashSayWhatStoppedThem) {
+    OpenBooks books;
+    auto& model = *books.model;
+    const StoreCheck::Problem missing{StoreCheck::Problem::Kind::missing, "originals/aa/x.pdf",
+                                      std::nullopt, "Missing"};
+    EXPECT_EQ(model.repair(missing),
+              QStringLiteral("No backup copy is set up: Settings › Storage."));
+    books.useBackupFolder(books.fixture.home.path() / "Rizozazez Backup", "manual");
+    model.backUpNow();
+    QTRY_VERIFY_WITH_TIMEOUT(!model.backupRunning(), 20000);
+    EXPECT_EQ(model.repair(missing),
+              QStringLiteral("The backup copy doesn't have a good copy of this file."));
+
+    // The trash of a home on the store's own disk.
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", QByteArray::fromStdString(books.fixture.home.path().string()));
+    qputenv("XDG_DATA_HOME",
+            QByteArray::fromStdString((books.fixture.home.path() / "data").string()));
+    const auto orphan = books.folder / "originals" / "zz" / "left.bin";
+    const auto outside = books.fixture.home.path() / "outside.bin";
+    writeText(orphan, "left over");
+    writeText(outside, "not the store's");
+    fs::permissions(orphan, fs::perms::owner_read);
+    fs::create_directory_symlink(books.fixture.home.path(), books.folder / "originals" / "link");
+
+    const auto problem = [](StoreCheck::Problem::Kind kind, std::string path) {
+        return StoreCheck::Problem{kind, std::move(path), std::nullopt, "Unused file"};
+    };
+    const auto refused = QStringLiteral("This file isn't one the store can let go of.");
+    EXPECT_EQ(model.trashOrphan(problem(StoreCheck::Problem::Kind::orphan, "../outside.bin")),
+              refused);
+    EXPECT_EQ(
+        model.trashOrphan(problem(StoreCheck::Problem::Kind::orphan, "originals/link/outside.bin")),
+        refused);
+    EXPECT_EQ(
+        model.trashOrphan(problem(StoreCheck::Problem::Kind::mismatch, "originals/zz/left.bin")),
+        refused);
+    EXPECT_TRUE(fs::exists(outside));
+    EXPECT_TRUE(fs::exists(orphan));
+
+    EXPECT_EQ(
+        model.trashOrphan(problem(StoreCheck::Problem::Kind::orphan, "originals/zz/left.bin")),
+        std::nullopt);
+    EXPECT_FALSE(fs::exists(orphan));
+    EXPECT_TRUE(fs::exists(books.fixture.home.path() / "data" / "Trash" / "files" / "left.bin"));
+    EXPECT_EQ(
+        model.trashOrphan(problem(StoreCheck::Problem::Kind::orphan, "originals/zz/left.bin")),
+        QStringLiteral("This file couldn't be moved to the trash."));
+    qunsetenv("XDG_DATA_HOME");
+    qputenv("HOME", home);
+}
+
+TEST(StoreChecks, OnlyADiskKnownToBeUnencryptedRaisesTheWarning) {
+    for (const auto& [state, warned] : std::vector<std::pair<std::optional<bool>, bool>>{
+             {false, true}, {true, false}, {std::nullopt, false}}) {
+        OpenBooks books;
+        auto& model = *books.model;
+        model.diskEncryption = [state](const fs::path&) { return state; };
+        QSignalSpy changed(&model, &AppModel::storeDiskUnencryptedChanged);
+        model.checkStoreDisk();
+        if (warned)
+            QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 1, 10000);
+        else
+            QTest::qWait(100);
+        EXPECT_EQ(model.storeDiskUnencrypted(), warned);
+    }
+}
+
+TEST(StoreChecks, TheStoreSizeAddsUpItsFiles) {
+    OpenBooks books;
+    auto& model = *books.model;
+    writeText(books.folder / "originals" / "zz" / "ten.bin", "123456789"); // 10 bytes with \n
+    std::int64_t expected = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(books.folder)) {
+        if (!entry.is_symlink() && entry.is_regular_file())
+            expected += static_cast<std::int64_t>(entry.file_size());
+    }
+    model.refreshStoreSize();
+    QTRY_COMPARE_WITH_TIMEOUT(model.storeSize(), expected, 10000);
+    EXPECT_GT(model.storeSize(), 10);
+}
+
+} // namespace store_care_test
+} // namespace rz
