@@ -1,4 +1,5 @@
 #include "AppModelFixture.h"
+#include "SampleModel.h"
 #include "income/Income.h"
 #include "ledger/Duplicates.h"
 #include "ledger/Edits.h"
@@ -280,6 +281,56 @@ TEST(FailureReport, ReopeningFromThePromptOpensThePeriodOrKeepsThePrompt) {
     EXPECT_EQ(status(), std::optional<std::string>("open"));
     EXPECT_EQ(model.toast(), prompt.label + QStringLiteral(" reopened. You can change it now; "
                                                            "close it again when you're done."));
+}
+
+TEST(FailureReport, AMovePromptMovesTheBookedDocumentOrReportsWhyNot) {
+    sample_model::SampleModel sample;
+    AppModel& model = sample.model;
+    // An approved October document in the base currency, so that no rate is
+    // needed on its new date.
+    const std::string id = sample.store().writer().read([](Connection& c) {
+        return c
+            .fetchValue<std::string>(
+                "SELECT id FROM document WHERE status = 'approved' AND currency = "
+                "base_currency AND doc_date LIKE '2026-10-%' ORDER BY id LIMIT 1")
+            .value();
+    });
+    const auto booked = sample.document(id);
+    ASSERT_TRUE(booked.ledgerNo.has_value());
+    const MovePrompt prompt{q(id), *LocalDate::fromIso("2026-09-30"),
+                            QStringLiteral("October 2026"), QStringLiteral("September 2026"),
+                            q(*booked.ledgerNo)};
+
+    // An archived business's books don't change, not even by a move.
+    auto business = *model.entity();
+    business.archived = true;
+    model.setEntity(business);
+    model.setMovePrompt(prompt);
+    model.move(prompt);
+    EXPECT_FALSE(model.movePrompt().has_value());
+    EXPECT_EQ(sample.document(id).status, booked.status);
+    business.archived = false;
+    model.setEntity(business);
+    model.setBlocked(std::nullopt);
+
+    model.setEditing(true);
+    model.setMovePrompt(prompt);
+    model.move(prompt);
+    EXPECT_FALSE(model.movePrompt().has_value());
+    EXPECT_FALSE(model.editing());
+    ASSERT_FALSE(model.selectedLibraryID().isEmpty())
+        << (model.blocked() ? model.blocked()->message.toStdString() : "") << " rate "
+        << model.ratePrompt().has_value() << " move " << model.movePrompt().has_value();
+    const auto moved = sample.document(model.selectedLibraryID().toStdString());
+    ASSERT_TRUE(moved.ledgerNo.has_value());
+    EXPECT_EQ(model.toast(), QStringLiteral("Moved to September 2026 as ") + q(*moved.ledgerNo) +
+                                 QStringLiteral(" (supplement). ") + q(*booked.ledgerNo) +
+                                 QStringLiteral(" is void."));
+
+    // Moving the void again fails through the report, with the document.
+    model.move(prompt);
+    EXPECT_FALSE(model.movePrompt().has_value());
+    EXPECT_TRUE(model.blocked().has_value());
 }
 
 } // namespace failure_report_test
