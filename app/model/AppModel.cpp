@@ -141,6 +141,15 @@ void AppModel::setSettings(AppSettings settings) {
 }
 
 bool AppModel::writable() {
+    if (movesRunning > 0) {
+        // A change now would miss the copy the application is about to
+        // switch to.
+        setBlocked(Blocked::make(
+            qText(L("The store is being copied to its new place. Try again once the move is "
+                    "done.",
+                    {}, "Shown when a change is tried while the store is being moved."))));
+        return false;
+    }
     if (bundleCopy_) {
         setBlocked(
             Blocked{QStringLiteral("readOnlyCopy"),
@@ -186,15 +195,12 @@ void AppModel::runBlockedAction(const QString& id) {
     for (const auto& action : blocked_->actions) {
         if (action.id != id || !action.run)
             continue;
+        // The report goes first, so that an action may put up a new one.
         const auto run = action.run; // outlives the report it came with
+        setBlocked(std::nullopt);
         run();
         return;
     }
-}
-
-void AppModel::fail(const std::exception& error, const std::optional<QString>& documentID) {
-    Blocked report{documentID.value_or(QStringLiteral("failure")), errorText(error), {}};
-    setBlocked(std::move(report));
 }
 
 void AppModel::beginBusy(const QString& entry) {

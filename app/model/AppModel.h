@@ -45,6 +45,7 @@
 #include "store/StoreCheck.h"
 #include "store/StoreLock.h"
 #include "store/StoreManifest.h"
+#include "store/StoreRestore.h"
 #endif
 
 #include <QObject>
@@ -570,6 +571,62 @@ public:
     // What the running bundle builds hold: "period:" and a period id, or
     // "span:" and a span.
     std::set<std::string> runningBundleClaims;
+
+public:
+    // Failure report, prompts, moving and restoring the store
+
+    // Reopens the prompt's closed period for the reason typed; a refusal
+    // keeps the prompt for another try.
+    void reopen(const ReopenPrompt& prompt, const QString& reason);
+    // Moves the prompt's approved document to the period of its new date:
+    // the booked entry becomes a void and a copy is booked there.
+    void move(const MovePrompt& prompt);
+
+    // Asks for a place (through `chooseFolder`) and moves the store there.
+    void chooseMoveDestination();
+    // Copies the open store into `chosen` (under its folder's name, "Store"
+    // becoming "Rizozazez Zudur Store"), proves the copy, opens it and works
+    // on it from then on; the old folder stays until the user trashes it.
+    // Changes wait while the copy is made. Any failure leaves the store
+    // where it was, open and locked.
+    void moveStore(const std::filesystem::path& chosen);
+    // The folder a move into `chosen` copies the store folder `current` to.
+    static std::filesystem::path moveTarget(const std::filesystem::path& current,
+                                            const std::filesystem::path& chosen);
+    // Lays the backup's snapshot out in `target` (empty or absent), opens it
+    // with this computer's key or else the recovery words, marks documents
+    // whose original is missing, and works on it from then on. Returns the
+    // sentence to show in the restore sheet, none on success; after a
+    // failure nothing laid out stays in `target`.
+    std::optional<QString> restore(const StoreRestore::Found& found,
+                                   const std::optional<std::string>& snapshot,
+                                   const std::filesystem::path& target, const QString& words);
+    // Moves of the store whose copy is still being made.
+    int movesRunning = 0;
+
+    // Set by the window: shows a folder chooser with a button title and a
+    // message, and calls back with the folder chosen (never when cancelled).
+    std::function<void(const QString& prompt, const QString& message,
+                       std::function<void(const std::filesystem::path&)>)>
+        chooseFolder;
+    // Set where the store care runs: starts checking every file of the open
+    // store, and asks for a backup folder.
+    std::function<void()> startVerification;
+    std::function<void()> chooseBackupPlace;
+    // Set where income is handled: the follow-up actions a failure offers
+    // for the income it concerns.
+    std::function<std::vector<Blocked::Action>(const std::exception&,
+                                               const std::optional<QString>&)>
+        incomeFollowUps;
+    // Moves a folder to the user's trash; whether it went.
+    std::function<bool(const std::filesystem::path&)> moveToTrash;
+
+private:
+    void finishMove(const std::shared_ptr<Store>& moved, const std::filesystem::path& from,
+                    const std::filesystem::path& target, std::exception_ptr failure,
+                    const QString& entry);
+    void failMove(const QString& sentence);
+    void switchToCopy(const std::filesystem::path& from, const std::filesystem::path& target);
 
 private:
     void finishBundle(std::variant<BundleResult, std::exception_ptr> outcome, const QString& entry,

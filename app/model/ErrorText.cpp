@@ -18,6 +18,9 @@
 #include "store/Profile.h"
 #include "store/StoreError.h"
 #include "store/StoreLock.h"
+#include "store/StoreMove.h"
+#include "store/StoreRestore.h"
+#include "store/crypto/RecoveryKey.h"
 #include "store/crypto/StoreKeyError.h"
 
 #include <string>
@@ -39,15 +42,22 @@ std::optional<std::string> ownDescription(const std::exception& error) {
 
 } // namespace
 
-QString errorText(const std::exception& error) {
+std::optional<QString> ownErrorText(const std::exception& error) {
     const auto own =
         ownDescription<StoreError, OriginalsError, StoreKeyError, StoreLock::Failure,
                        ProfileFailure, Business::LifecycleFailure, Business::Failure, LedgerError,
                        Edits::Failure, Duplicates::Failure, Entities::Failure, Categories::Failure,
                        Rules::Failure, Income::Failure, BundleError, BundleCopy::Failure,
-                       EmailTemplates::Failure, NetworkRefused, DataCorrupted>(error);
-    if (own)
-        return QString::fromStdString(*own);
+                       EmailTemplates::Failure, NetworkRefused, DataCorrupted, StoreMove::Failure,
+                       StoreRestore::Failure, RecoveryKey::Failure>(error);
+    if (!own)
+        return std::nullopt;
+    return QString::fromStdString(*own);
+}
+
+QString errorText(const std::exception& error) {
+    if (auto own = ownErrorText(error))
+        return *own;
     return QString::fromStdString(L("Something went wrong: %@", {std::string(error.what())},
                                     "A failure without a sentence of its own; %@ is the "
                                     "technical detail."));

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <exception>
+#include <optional>
 
 namespace rz {
 
@@ -9,5 +10,8 @@ namespace rz {
 // the interface language when its type has one, else a general sentence
 // carrying the diagnostic text.
 QString errorText(const std::exception& error);
+// The error's own description in the interface language; none when its type
+// has none.
+std::optional<QString> ownErrorText(const std::exception& error);
 
 } // namespace rz

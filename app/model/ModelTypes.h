@@ -217,6 +217,13 @@ public:
     QString message;
     std::vector<Action> actions;
     Q_INVOKABLE QStringList actionTitles() const;
+    // The button that only closes the report: "Not now" beside actions,
+    // "OK" alone.
+    Q_INVOKABLE QString cancelTitle() const;
+
+    // A report with an id of its own, so that the same message reported
+    // twice shows twice.
+    static Blocked make(QString message, std::vector<Action> actions = {});
 };
 
 // Documents counted by where they came from.

@@ -66,7 +66,7 @@ TEST_F(SampleApproval, ARefusedApprovalChangesNothingButTheReport) {
 
     model.approve(q(approved));
     ASSERT_TRUE(model.blocked().has_value());
-    EXPECT_EQ(model.blocked()->id, q(approved));
+    EXPECT_FALSE(model.blocked()->message.isEmpty());
     EXPECT_EQ(model.toast(), QString());
     EXPECT_EQ(model.selectedReviewID(), q(queue[0]));
     EXPECT_EQ(sample.undo.count(), 0);

@@ -1,0 +1,189 @@
+#include "core/Localized.h"
+#include "income/Income.h"
+#include "ledger/Duplicates.h"
+#include "ledger/Edits.h"
+#include "ledger/Ledger.h"
+#include "ledger/LedgerError.h"
+#include "model/AppModel.h"
+#include "model/ErrorText.h"
+#include "records/Record.h"
+
+#include <QUuid>
+
+namespace rz {
+
+namespace {
+
+// What a closed period's refusal puts in front of its sentence when it comes
+// from below the ledger (a database trigger).
+const QString frozenCodeWord = QStringLiteral("QX-LEDGER-FROZEN");
+
+QString failureText(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+template <class Failure>
+bool failureCase(const std::exception& error, typename Failure::Case errorCase) {
+    const auto* typed = dynamic_cast<const Failure*>(&error);
+    return typed && typed->errorCase() == errorCase;
+}
+
+// A refusal because the books of the period concerned are closed.
+bool frozenFailure(const std::exception& error, const QString& message) {
+    return failureCase<Edits::Failure>(error, Edits::Failure::Case::closed) ||
+           failureCase<LedgerError>(error, LedgerError::Case::periodClosed) ||
+           failureCase<Duplicates::Failure>(error, Duplicates::Failure::Case::periodClosed) ||
+           failureCase<Income::Failure>(error, Income::Failure::Case::closed) ||
+           message.contains(frozenCodeWord);
+}
+
+// Failures the user mends by correcting the document's values.
+bool valuesFailure(const std::exception& error) {
+    return failureCase<LedgerError>(error, LedgerError::Case::totalsDontAddUp) ||
+           failureCase<LedgerError>(error, LedgerError::Case::missingDate) ||
+           failureCase<LedgerError>(error, LedgerError::Case::missingTotal);
+}
+
+} // namespace
+
+QString Blocked::cancelTitle() const {
+    if (actions.empty())
+        return failureText(L("OK", {}, "Closes a blocking report that offers no action."));
+    return failureText(
+        L("Not now", {}, "Closes a blocking report without running any of its actions."));
+}
+
+Blocked Blocked::make(QString message, std::vector<Action> actions) {
+    return Blocked{QUuid::createUuid().toString(QUuid::WithoutBraces), std::move(message),
+                   std::move(actions)};
+}
+
+void AppModel::fail(const std::exception& error, const std::optional<QString>& documentID) {
+    std::optional<DocumentRecord> document;
+    if (documentID && store_) {
+        try {
+            document = store_->writer().read([&](Connection& db) {
+                return Record::fetchOne<DocumentRecord>(db, {documentID->toStdString()});
+            });
+        } catch (const std::exception&) {
+            // Only the Reopen action needs the document.
+        }
+    }
+
+    const auto own = ownErrorText(error);
+    const QString plain = failureText(error.what());
+
+    if (const auto* edit = dynamic_cast<const Edits::Failure*>(&error);
+        edit && edit->errorCase() == Edits::Failure::Case::movesPeriod && documentID &&
+        edit->date() && edit->texts().size() >= 3) {
+        const auto& texts = edit->texts();
+        setMovePrompt(MovePrompt{*documentID, *edit->date(), failureText(texts[0]),
+                                 failureText(texts[1]), failureText(texts[2])});
+        return;
+    }
+    if (const auto* ledger = dynamic_cast<const LedgerError*>(&error);
+        ledger && ledger->errorCase() == LedgerError::Case::rateMissing && documentID &&
+        ledger->day() && !ledger->texts().empty()) {
+        if (const auto currency = Currency::fromCode(ledger->texts().front())) {
+            RatePrompt prompt;
+            prompt.documentID = *documentID;
+            prompt.currency = *currency;
+            prompt.base = entity_ ? entity_->baseCurrency : Currency::eur();
+            prompt.date = *ledger->day();
+            setRatePrompt(prompt);
+            return;
+        }
+    }
+
+    const bool frozen = frozenFailure(error, own.value_or(plain));
+    // A closed period's refusal from below the ledger is a sentence of its
+    // own once the code word is gone; other errors without a sentence get
+    // the general one.
+    QString message = own ? *own : frozen ? plain : errorText(error);
+
+    std::vector<Blocked::Action> actions;
+    if (frozen && document && document->periodId) {
+        const auto period =
+            std::find_if(periods_.begin(), periods_.end(),
+                         [&](const PeriodRecord& each) { return each.id == *document->periodId; });
+        if (period != periods_.end()) {
+            const ReopenPrompt prompt{failureText(period->id), label(*period)};
+            actions.push_back(
+                {QStringLiteral("reopen"),
+                 failureText(L("Reopen %@…", {prompt.label.toStdString()},
+                               "Action of a report about a closed period; %@ is the period.")),
+                 [this, prompt] { setReopenPrompt(prompt); }});
+        }
+    }
+    if (incomeFollowUps) {
+        for (auto& action : incomeFollowUps(error, documentID))
+            actions.push_back(std::move(action));
+    }
+    if (valuesFailure(error) && documentID) {
+        actions.push_back(
+            {QStringLiteral("editValues"),
+             failureText(L("Edit values", {},
+                           "Action of a report about a document's amounts or date: opens its "
+                           "fields for editing.")),
+             [this, id = *documentID] {
+                 setSection(Section::review);
+                 setSelectedReviewID(id);
+                 setEditing(true);
+             }});
+    }
+    if (frozen)
+        message.remove(frozenCodeWord + QStringLiteral(": "));
+    setBlocked(Blocked::make(std::move(message), std::move(actions)));
+}
+
+void AppModel::reopen(const ReopenPrompt& prompt, const QString& reason) {
+    if (!store_ || !writable())
+        return;
+    try {
+        Ledger(*store_).reopen(prompt.periodID.toStdString(), reason.toStdString(),
+                               services_.clock->now());
+    } catch (const std::exception& error) {
+        // The prompt stays, so that the sheet can be used again.
+        setBlocked(Blocked::make(errorText(error)));
+        return;
+    }
+    setReopenPrompt(std::nullopt);
+    reload();
+    setToast(failureText(L("%@ reopened. You can change it now; close it again when you're done.",
+                           {prompt.label.toStdString()},
+                           "Confirms reopening a closed period; %@ is the period.")));
+}
+
+void AppModel::move(const MovePrompt& prompt) {
+    if (!store_)
+        return;
+    if (!writable()) {
+        setMovePrompt(std::nullopt);
+        return;
+    }
+    Edits::Move moved;
+    try {
+        moved = Edits(*store_).move(prompt.documentID.toStdString(), prompt.date, today(),
+                                    services_.clock->now());
+    } catch (const std::exception& error) {
+        setMovePrompt(std::nullopt);
+        fail(error, prompt.documentID);
+        return;
+    }
+    setMovePrompt(std::nullopt);
+    setEditing(false);
+    reload();
+    setSelectedLibraryID(failureText(moved.documentID));
+    const std::string to = prompt.to.toStdString();
+    const std::string old = prompt.ledgerNo.toStdString();
+    setToast(failureText(
+        moved.isSupplement
+            ? L("Moved to %@ as %@ (supplement). %@ is void.", {to, moved.ledgerNo, old},
+                "Confirms moving a document to another period as a supplement; the new period, "
+                "the new ledger number, the old ledger number.")
+            : L("Moved to %@ as %@. %@ is void.", {to, moved.ledgerNo, old},
+                "Confirms moving a document to another period; the new period, the new ledger "
+                "number, the old ledger number.")));
+}
+
+} // namespace rz

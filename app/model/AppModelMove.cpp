@@ -1,0 +1,312 @@
+#include "core/Localized.h"
+#include "core/UUIDv7.h"
+#include "model/AppModel.h"
+#include "model/ErrorText.h"
+#include "records/EventRecord.h"
+#include "records/Record.h"
+#include "store/StoreMove.h"
+#include "store/StoreRestore.h"
+#include "store/crypto/RecoveryKey.h"
+#include "store/crypto/StoreKeyError.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QPointer>
+#include <QThreadPool>
+
+namespace rz {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+QString placeText(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QString placeText(const fs::path& path) {
+    return QString::fromStdString(path.string());
+}
+
+// What is in the folder now, to tell later what a restore laid out.
+struct TargetBefore {
+    bool existed = false;
+    bool empty = true;
+};
+
+TargetBefore lookAtTarget(const fs::path& target) {
+    std::error_code error;
+    if (!fs::is_directory(target, error))
+        return {fs::exists(fs::symlink_status(target, error)), false};
+    TargetBefore before{true, true};
+    for (const auto& entry : fs::directory_iterator(target, error)) {
+        if (entry.path().filename() != ".DS_Store")
+            before.empty = false;
+    }
+    return before;
+}
+
+// Takes away what a restore laid out in a folder that was empty or absent
+// before, so that the same folder can be chosen again.
+void clearLaidOut(const fs::path& target, const TargetBefore& before) {
+    std::error_code error;
+    if (!before.existed) {
+        fs::remove_all(target, error);
+        return;
+    }
+    for (const auto& entry : fs::directory_iterator(target, error)) {
+        std::error_code each;
+        fs::remove_all(entry.path(), each);
+    }
+}
+
+std::string trimmedWords(const QString& words) {
+    std::string text = words.toStdString();
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return {};
+    const auto last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
+} // namespace
+
+fs::path AppModel::moveTarget(const fs::path& current, const fs::path& chosen) {
+    fs::path name = current.filename();
+    if (name.empty())
+        name = current.parent_path().filename();
+    if (name == "Store")
+        name = "Rizozazez Zudur Store";
+    return chosen / name;
+}
+
+void AppModel::chooseMoveDestination() {
+    if (!chooseFolder)
+        return;
+    chooseFolder(
+        placeText(L("Move Here", {}, "Button of the folder chooser for moving the store.")),
+        placeText(L("Choose the folder to move the store into (an external disk, for "
+                    "example). The current one stays until you delete it.",
+                    {}, "Message of the folder chooser for moving the store.")),
+        [model = QPointer<AppModel>(this)](const fs::path& chosen) {
+            if (model)
+                model->moveStore(chosen);
+        });
+}
+
+void AppModel::moveStore(const fs::path& chosen) {
+    if (chosen.empty() || !store_ || storeFolder_.isEmpty())
+        return;
+    if (bundleCopy_) {
+        writable(); // a received bundle's copy is not the user's store to move
+        return;
+    }
+    const fs::path from(storeFolder_.toStdString());
+    const fs::path target = moveTarget(from, chosen);
+    if (StoreMove::isCloudSynced(target)) {
+        std::vector<Blocked::Action> actions;
+        actions.push_back({QStringLiteral("backupThere"),
+                           placeText(L("Set up a Backup copy there", {},
+                                       "Action of the report refusing to move the store into a "
+                                       "cloud-synced folder.")),
+                           [this] {
+                               if (chooseBackupPlace)
+                                   chooseBackupPlace();
+                           }});
+        setBlocked(Blocked::make(placeText(StoreMove::Failure::cloudFolder().description()),
+                                 std::move(actions)));
+        return;
+    }
+
+    const QString entry =
+        QStringLiteral("\u00B7") + placeText(L("Moving the store…", {}, "Busy entry of a move."));
+    beginBusy(entry);
+    // Nothing may write to the store while it is copied: what is written
+    // after the copy would be left behind in the old folder.
+    ++movesRunning;
+    services_.routines->stopWatching(*this);
+    if (services_.mailWatchers)
+        services_.mailWatchers->stop();
+
+    std::shared_ptr<Store> moved = store_;
+    QPointer<AppModel> model(this);
+    QThreadPool::globalInstance()->start([model, moved, from, target, entry] {
+        std::exception_ptr failure;
+        try {
+            StoreMove::copy(*moved, target);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [model, moved, from, target, failure, entry] {
+                if (model)
+                    model->finishMove(moved, from, target, failure, entry);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void AppModel::failMove(const QString& sentence) {
+    setBlocked(Blocked::make(placeText(
+        L("%@ Nothing changed: the store is still where it was.", {sentence.toStdString()},
+          "Report of a failed move of the store; %@ is why it failed."))));
+}
+
+void AppModel::finishMove(const std::shared_ptr<Store>& moved, const fs::path& from,
+                          const fs::path& target, std::exception_ptr failure,
+                          const QString& entry) {
+    endBusy(entry);
+    --movesRunning;
+    const bool stillOpen = store_ == moved && storeFolder_ == placeText(from);
+    const auto resume = [this, stillOpen] {
+        if (!stillOpen || movesRunning > 0)
+            return;
+        services_.routines->startWatching(*this);
+        if (services_.mailWatchers)
+            services_.mailWatchers->start(*this);
+    };
+    if (failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& error) {
+            failMove(errorText(error));
+        }
+        resume();
+        return;
+    }
+    if (!stillOpen) {
+        setBlocked(Blocked::make(placeText(
+            L("The store was copied to %@, but another store was opened meanwhile, so the "
+              "application stays where it is.",
+              {target.string()},
+              "Report of a move whose copy finished after another store was opened; %@ is the "
+              "copy's folder."))));
+        return;
+    }
+
+    // The copy is opened and locked before the old store is let go: if
+    // either fails, the application keeps working where it was.
+    std::shared_ptr<Store> copy;
+    try {
+        copy = Store::open(target, services_.keyring, services_.computer, services_.clock->now());
+        heldLock = StoreLock::acquire(target, services_.clock->now(), false);
+        heldLockFolder_ = target;
+    } catch (const std::exception& error) {
+        copy.reset();
+        failMove(errorText(error));
+        resume();
+        return;
+    }
+    attach(std::move(copy), target); // lets go of the old folder's lock
+    switchToCopy(from, target);
+}
+
+void AppModel::switchToCopy(const fs::path& from, const fs::path& target) {
+    if (!store_ || storeFolder_ != placeText(target)) {
+        failMove(placeText(L("The copy at %@ could not be opened.", {target.string()},
+                             "Part of a failed move's report; %@ is the copy's folder.")));
+        return;
+    }
+    const auto now = services_.clock->now();
+    try {
+        store_->writer().write([&](Connection& db) {
+            const auto business = store_->activeEntity(db);
+            if (!business)
+                return;
+            Record::insert(
+                db, EventRecord{UUIDv7::make(now), business->id, std::nullopt, now,
+                                EventRecord::Kind::storeMoved,
+                                "Store moved from " + from.string() + " to " + target.string(),
+                                std::nullopt});
+        });
+    } catch (const std::exception&) {
+        // The move stands without its line in the history.
+    }
+    if (startVerification)
+        startVerification();
+
+    std::vector<Blocked::Action> actions;
+    actions.push_back({QStringLiteral("trashOld"),
+                       placeText(L("Delete the old copy", {},
+                                   "Action of the report of a finished move: moves the old "
+                                   "folder to the trash.")),
+                       [this, from] {
+                           if (moveToTrash)
+                               moveToTrash(from);
+                           else
+                               QFile::moveToTrash(placeText(from));
+                       }});
+    setBlocked(Blocked::make(
+        placeText(L("The store is now at %@, every file checked. The old copy is still at %@.",
+                    {target.string(), from.string()},
+                    "Report of a finished move; the new folder, then the old one.")),
+        std::move(actions)));
+}
+
+std::optional<QString> AppModel::restore(const StoreRestore::Found& found,
+                                         const std::optional<std::string>& snapshot,
+                                         const fs::path& target, const QString& words) {
+    const TargetBefore before = lookAtTarget(target);
+    try {
+        StoreRestore::lay(found, snapshot, target);
+    } catch (const StoreRestore::Failure& failure) {
+        if (failure.errorCase() != StoreRestore::Failure::Case::targetNotEmpty)
+            clearLaidOut(target, before);
+        return errorText(failure);
+    } catch (const std::exception& error) {
+        if (before.empty)
+            clearLaidOut(target, before);
+        return errorText(error);
+    }
+
+    // From here on the target holds only what was laid out; a failure takes
+    // it away again so that the same folder can be chosen for another try.
+    const auto now = services_.clock->now();
+    std::shared_ptr<Store> restored;
+    std::int64_t missing = 0;
+    try {
+        try {
+            restored = Store::open(target, services_.keyring, services_.computer, now);
+        } catch (const StoreKeyError& error) {
+            if (error.errorCase() != StoreKeyError::Case::locked)
+                throw;
+            const std::string typed = trimmedWords(words);
+            if (typed.empty()) {
+                clearLaidOut(target, before);
+                return placeText(L("This computer doesn't have the key for this store. Type the "
+                                   "24 words of its recovery key.",
+                                   {}, "Restore sheet: the store's key is missing here."));
+            }
+            restored = Store::unlock(target, RecoveryKey::fromTyped(typed), services_.keyring,
+                                     services_.computer, now);
+        }
+        missing = StoreRestore::finish(*restored, now);
+    } catch (const std::exception& error) {
+        restored.reset();
+        clearLaidOut(target, before);
+        return errorText(error);
+    }
+
+    try {
+        heldLock = StoreLock::acquire(target, now, true);
+        heldLockFolder_ = target;
+    } catch (const std::exception&) {
+        // The restored store opens without a lock rather than not at all.
+    }
+    attach(std::move(restored), target);
+    if (startVerification)
+        startVerification();
+    if (missing > 0) {
+        setToast(placeText(L("Restored; %lld originals are missing from the backup and marked "
+                             "for review.",
+                             {static_cast<long long>(missing)},
+                             "Confirms a restore; %lld is how many originals are missing.")));
+    } else {
+        setToast(placeText(L("Restored. Verifying every original now.", {},
+                             "Confirms a restore with every original present.")));
+    }
+    return std::nullopt;
+}
+
+} // namespace rz
