@@ -106,6 +106,19 @@ AppModel::AppModel(AppServices services, QObject* parent)
                         const std::map<std::string, std::string>& args) {
         return ReasonText::localized(code, field, args);
     };
+    // The store care and income follow-ups that failure reports offer.
+    startVerification = [this] { verifyStore(); };
+    chooseBackupPlace = [this] {
+        if (chooseFolder) {
+            chooseFolder(
+                backupPanelPrompt(), backupPanelMessage(),
+                [this](const std::filesystem::path& folder) { chooseBackupFolder(folder); });
+        }
+    };
+    incomeFollowUps = [this](const std::exception& failure,
+                             const std::optional<QString>& documentID) {
+        return incomeActions(failure, documentID);
+    };
 }
 
 AppModel::~AppModel() = default;

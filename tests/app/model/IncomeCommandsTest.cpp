@@ -153,10 +153,11 @@ TEST_F(IncomeCommands, InvoiceChangesFollowTheirStatusAndReportWithTheInvoicesDo
     EXPECT_EQ(sample.stored("draft").status, Status::paid);
     EXPECT_EQ(model.invoices().front().invoice.paidDate, day("2026-11-02"));
 
-    // A paid invoice cannot be voided: the report is about its document.
+    // A paid invoice cannot be voided: the report offers the way out for its
+    // document.
     model.voidInvoice(q("draft"), QStringLiteral("sent twice"));
     ASSERT_TRUE(model.blocked());
-    EXPECT_EQ(model.blocked()->id, q(document));
+    EXPECT_EQ(titles(model.blocked()->actions), Titles{"Mark it unpaid"});
     const auto paid = model.incomeActions(Income::Failure::paid("D-1"), q(document));
     ASSERT_EQ(titles(paid), Titles{"Mark it unpaid"});
     paid.front().run();
