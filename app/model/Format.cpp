@@ -1,6 +1,7 @@
 #include "model/Format.h"
 
 #include "core/Localized.h"
+#include "ledger/Duplicates.h"
 #include "store/Business.h"
 
 #include <array>
@@ -221,25 +222,9 @@ std::string Format::treatment(VATTreatment treatment) {
 }
 
 std::string Format::kind(DocumentRecord::Kind kind) {
-    switch (kind) {
-    case DocumentRecord::Kind::invoice:
-        return L("Invoice");
-    case DocumentRecord::Kind::receipt:
-        return L("Receipt");
-    case DocumentRecord::Kind::statement:
-        return L("Statement");
-    case DocumentRecord::Kind::payout:
-        return L("Payout");
-    case DocumentRecord::Kind::contract:
-        return L("Contract");
-    case DocumentRecord::Kind::creditNote:
-        return L("Credit note");
-    case DocumentRecord::Kind::other:
-        return L("Other");
-    case DocumentRecord::Kind::unknown:
-        break;
-    }
-    return L("Not sure yet");
+    // The kinds read as the duplicate comparison names them, but a kind not
+    // yet known reads as a question still open.
+    return kind == DocumentRecord::Kind::unknown ? L("Not sure yet") : Duplicates::kindName(kind);
 }
 
 } // namespace rz
