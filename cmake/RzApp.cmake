@@ -22,16 +22,22 @@ target_precompile_headers(rz_qt_pch PRIVATE ${RZ_COMMON_HEADERS} ${RZ_QT_HEADERS
 # Qt's test library defines the folder a test program is built in, so the
 # header must be made in the same folder as the programs that use it.
 
-# One static library of the application from every .cpp in its folders; moc
-# runs on the headers that declare Qt objects.
-function(rz_add_app_library name)
-  cmake_parse_arguments(ARG "" "" "FOLDERS;LINKS" ${ARGN})
+# Every .cpp and .h of the folders (moc reads the headers), into `out`.
+function(rz_app_sources out)
   set(sources)
-  foreach(folder IN LISTS ARG_FOLDERS)
+  foreach(folder IN LISTS ARGN)
     file(GLOB folder_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp
                                                ${PROJECT_SOURCE_DIR}/${folder}/*.h)
     list(APPEND sources ${folder_sources})
   endforeach()
+  set(${out} ${sources} PARENT_SCOPE)
+endfunction()
+
+# One static library of the application from every .cpp in its folders; moc
+# runs on the headers that declare Qt objects.
+function(rz_add_app_library name)
+  cmake_parse_arguments(ARG "" "" "FOLDERS;LINKS" ${ARGN})
+  rz_app_sources(sources ${ARG_FOLDERS})
   if(NOT sources)
     return()
   endif()
@@ -48,12 +54,7 @@ endfunction()
 # display (offscreen), and QSignalSpy watches the model's notifications.
 function(rz_add_app_tests name)
   cmake_parse_arguments(ARG "" "" "FOLDERS;LINKS;LABELS" ${ARGN})
-  set(sources)
-  foreach(folder IN LISTS ARG_FOLDERS)
-    file(GLOB folder_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp
-                                               ${PROJECT_SOURCE_DIR}/${folder}/*.h)
-    list(APPEND sources ${folder_sources})
-  endforeach()
+  rz_app_sources(sources ${ARG_FOLDERS})
   if(NOT sources)
     return()
   endif()

@@ -151,26 +151,10 @@ void choosePeriodInTree(AppModel& model, const QString& periodID) {
     model.setSelectedPeriodID(periodID);
 }
 
-PeriodRows::PeriodRows(QObject* parent) : QObject(parent) {}
-
-void PeriodRows::setModel(QObject* object) {
-    auto* model = qobject_cast<AppModel*>(object);
-    if (model == model_) {
-        return;
-    }
-    if (model_) {
-        disconnect(model_, nullptr, this, nullptr);
-    }
-    model_ = model;
-    if (model_) {
-        connect(model_, &AppModel::periodsChanged, this, &PeriodRows::changed);
-        connect(model_, &AppModel::selectedPeriodIDChanged, this, &PeriodRows::changed);
-        connect(model_, &AppModel::sectionChanged, this, &PeriodRows::changed);
-        connect(model_, &AppModel::revisionChanged, this, &PeriodRows::changed);
-    }
-    Q_EMIT modelChanged();
-    Q_EMIT changed();
-}
+PeriodRows::PeriodRows(QObject* parent)
+    : ModelPresenter({&AppModel::periodsChanged, &AppModel::selectedPeriodIDChanged,
+                      &AppModel::sectionChanged, &AppModel::revisionChanged},
+                     parent) {}
 
 QVariantList PeriodRows::list() const {
     QVariantList rows;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/AppModel.h"
+#include "theme/ModelPresenter.h"
 
 #include <QObject>
 #include <QPointer>
@@ -54,9 +55,8 @@ void choosePeriodInTree(AppModel& model, const QString& periodID);
 
 // The period list and tree for the sidebar's QML, kept up to date with the
 // model's periods, selection and section.
-class PeriodRows : public QObject {
+class PeriodRows : public ModelPresenter {
     Q_OBJECT
-    Q_PROPERTY(QObject* model READ model WRITE setModel NOTIFY modelChanged)
     // [{periodID, title, count}]
     Q_PROPERTY(QVariantList list READ list NOTIFY changed)
     // [{kind ("year", "quarter", "month"), label, count, indent, bold,
@@ -66,20 +66,11 @@ class PeriodRows : public QObject {
 public:
     explicit PeriodRows(QObject* parent = nullptr);
 
-    QObject* model() const { return model_; }
-    void setModel(QObject* model);
     QVariantList list() const;
     QVariantList tree() const;
 
     Q_INVOKABLE void chooseListed(const QString& periodID);
     Q_INVOKABLE void chooseInTree(const QString& periodID);
-
-Q_SIGNALS:
-    void modelChanged();
-    void changed();
-
-private:
-    QPointer<AppModel> model_;
 };
 
 } // namespace rz

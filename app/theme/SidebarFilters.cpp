@@ -124,28 +124,12 @@ void chooseSidebarSearch(AppModel& model, const QString& query) {
     model.runSearch();
 }
 
-SidebarFilters::SidebarFilters(QObject* parent) : QObject(parent) {}
-
-void SidebarFilters::setModel(QObject* object) {
-    auto* model = qobject_cast<AppModel*>(object);
-    if (model == model_) {
-        return;
-    }
-    if (model_) {
-        disconnect(model_, nullptr, this, nullptr);
-    }
-    model_ = model;
-    if (model_) {
-        for (const auto signal :
-             {&AppModel::sectionChanged, &AppModel::libraryKindChanged,
-              &AppModel::kindCountsChanged, &AppModel::invoicesChanged, &AppModel::payoutsChanged,
-              &AppModel::searchChanged, &AppModel::periodsChanged, &AppModel::revisionChanged}) {
-            connect(model_, signal, this, &SidebarFilters::changed);
-        }
-    }
-    Q_EMIT modelChanged();
-    Q_EMIT changed();
-}
+SidebarFilters::SidebarFilters(QObject* parent)
+    : ModelPresenter({&AppModel::sectionChanged, &AppModel::libraryKindChanged,
+                      &AppModel::kindCountsChanged, &AppModel::invoicesChanged,
+                      &AppModel::payoutsChanged, &AppModel::searchChanged,
+                      &AppModel::periodsChanged, &AppModel::revisionChanged},
+                     parent) {}
 
 bool SidebarFilters::live() const {
     return !model_ || sidebarFiltersLive(model_->section());

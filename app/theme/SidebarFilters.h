@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/AppModel.h"
+#include "theme/ModelPresenter.h"
 
 #include <QObject>
 #include <QPointer>
@@ -40,9 +41,8 @@ void chooseSidebarIncome(AppModel& model, const QString& key);
 void chooseSidebarSearch(AppModel& model, const QString& query);
 
 // The filter groups for the sidebar's QML, kept up to date with the model.
-class SidebarFilters : public QObject {
+class SidebarFilters : public ModelPresenter {
     Q_OBJECT
-    Q_PROPERTY(QObject* model READ model WRITE setModel NOTIFY modelChanged)
     Q_PROPERTY(bool live READ live NOTIFY changed)
     Q_PROPERTY(bool incomeMayOpen READ incomeMayOpen NOTIFY changed)
     Q_PROPERTY(bool showsPeriods READ showsPeriods NOTIFY changed)
@@ -55,8 +55,6 @@ class SidebarFilters : public QObject {
 public:
     explicit SidebarFilters(QObject* parent = nullptr);
 
-    QObject* model() const { return model_; }
-    void setModel(QObject* model);
     bool live() const;
     bool incomeMayOpen() const;
     bool showsPeriods() const;
@@ -70,12 +68,7 @@ public:
     Q_INVOKABLE void chooseSearch(const QString& query);
     Q_INVOKABLE void deleteSearch(const QString& id);
 
-Q_SIGNALS:
-    void modelChanged();
-    void changed();
-
 private:
-    QPointer<AppModel> model_;
 };
 
 } // namespace rz

@@ -27,28 +27,12 @@ SidebarSummaryCard sidebarSummary(AppModel& model) {
     return card;
 }
 
-SidebarSummary::SidebarSummary(QObject* parent) : QObject(parent) {}
+SidebarSummary::SidebarSummary(QObject* parent)
+    : ModelPresenter({&AppModel::periodsChanged, &AppModel::mailboxesChanged,
+                      &AppModel::sourcesChanged, &AppModel::revisionChanged},
+                     parent) {}
 
-void SidebarSummary::setModel(QObject* object) {
-    auto* model = qobject_cast<AppModel*>(object);
-    if (model == model_) {
-        return;
-    }
-    if (model_) {
-        disconnect(model_, nullptr, this, nullptr);
-    }
-    model_ = model;
-    if (model_) {
-        connect(model_, &AppModel::periodsChanged, this, &SidebarSummary::refresh);
-        connect(model_, &AppModel::mailboxesChanged, this, &SidebarSummary::refresh);
-        connect(model_, &AppModel::sourcesChanged, this, &SidebarSummary::refresh);
-        connect(model_, &AppModel::revisionChanged, this, &SidebarSummary::refresh);
-    }
-    Q_EMIT modelChanged();
-    refresh();
-}
-
-void SidebarSummary::refresh() {
+void SidebarSummary::modelUpdated() {
     card_ = model_ ? sidebarSummary(*model_) : SidebarSummaryCard{};
     Q_EMIT changed();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/AppModel.h"
+#include "theme/ModelPresenter.h"
 
 #include <QObject>
 #include <QPointer>
@@ -25,9 +26,8 @@ struct SidebarSummaryCard {
 SidebarSummaryCard sidebarSummary(AppModel& model);
 
 // The summary card for the sidebar's QML, kept up to date with the model.
-class SidebarSummary : public QObject {
+class SidebarSummary : public ModelPresenter {
     Q_OBJECT
-    Q_PROPERTY(QObject* model READ model WRITE setModel NOTIFY modelChanged)
     Q_PROPERTY(bool showsTotals READ showsTotals NOTIFY changed)
     Q_PROPERTY(QString heading READ heading NOTIFY changed)
     Q_PROPERTY(QString expenses READ expenses NOTIFY changed)
@@ -37,22 +37,16 @@ class SidebarSummary : public QObject {
 public:
     explicit SidebarSummary(QObject* parent = nullptr);
 
-    QObject* model() const { return model_; }
-    void setModel(QObject* model);
     bool showsTotals() const { return card_.showsTotals; }
     QString heading() const { return card_.heading; }
     QString expenses() const { return card_.expenses; }
     QString income() const { return card_.income; }
     bool sourcesActive() const { return card_.sourcesActive; }
 
-Q_SIGNALS:
-    void modelChanged();
-    void changed();
-
 private:
-    void refresh();
+    // Reads the card again, then tells `changed`.
+    void modelUpdated() override;
 
-    QPointer<AppModel> model_;
     SidebarSummaryCard card_;
 };
 

@@ -5,7 +5,7 @@ import Rizozazez
 
 TestCase {
     id: testCase
-    name: "SidebarPieces"
+    name: "SidebarGroups"
     when: windowShown
     visible: true
     width: 600
@@ -209,21 +209,21 @@ TestCase {
         verify(lines.children[3].visible)
     }
 
-    function test_screenshots_of_the_pieces_in_both_skins_and_in_arabic() {
+    function test_screenshots_of_the_groups_in_both_skins_and_in_arabic() {
         fakeRows.onLedger = true
         for (const skin of ["glass", "paper"]) {
             for (const appearance of ["light", "dark"]) {
                 Theme.chooseSkin(skin)
                 Theme.chooseAppearance(appearance)
                 waitForRendering(testCase)
-                grabImage(testCase).save(testOutputFolder + "/sidebar-pieces-" + skin + "-"
+                grabImage(testCase).save(testOutputFolder + "/sidebar-groups-" + skin + "-"
                                          + appearance + ".png")
             }
         }
         Theme.chooseAppearance("system")
         Language.chooseLanguage("ar")
         waitForRendering(testCase)
-        grabImage(testCase).save(testOutputFolder + "/sidebar-pieces-glass-light-arabic.png")
+        grabImage(testCase).save(testOutputFolder + "/sidebar-groups-glass-light-arabic.png")
         Language.chooseLanguage("system")
     }
 }

@@ -1,0 +1,30 @@
+#include "theme/ModelPresenter.h"
+
+namespace rz {
+
+ModelPresenter::ModelPresenter(std::initializer_list<ModelSignal> follows, QObject* parent)
+    : QObject(parent), follows_(follows) {}
+
+void ModelPresenter::setModel(QObject* object) {
+    auto* model = qobject_cast<AppModel*>(object);
+    if (model == model_) {
+        return;
+    }
+    if (model_) {
+        disconnect(model_, nullptr, this, nullptr);
+    }
+    model_ = model;
+    if (model_) {
+        for (const ModelSignal signal : follows_) {
+            connect(model_, signal, this, [this] { modelUpdated(); });
+        }
+    }
+    Q_EMIT modelChanged();
+    modelUpdated();
+}
+
+void ModelPresenter::modelUpdated() {
+    Q_EMIT changed();
+}
+
+} // namespace rz
