@@ -1,5 +1,6 @@
 #include "core/Preferences.h"
 #include "model/AppModel.h"
+#include "shell/ShellTypes.h"
 #include "theme/IconImages.h"
 #include "theme/LanguageStore.h"
 #include "theme/QmlTypes.h"
@@ -35,6 +36,7 @@ public Q_SLOTS:
         // A model without a store, over the same preferences in memory.
         static AppModel model(AppServices{.preferences = preferences});
         registerAppModel(model);
+        registerShellQmlTypes();
         qInfo("Screenshots are saved in %s", RZ_TEST_OUTPUT_DIR);
     }
 

@@ -1,0 +1,7 @@
+#include "shell/ShellTypes.h"
+
+namespace rz {
+
+void registerAppLockTypes() {}
+
+} // namespace rz
