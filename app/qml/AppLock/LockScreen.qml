@@ -1,0 +1,6 @@
+import QtQuick
+
+// The lock screen: to be built.
+Item {
+    property bool compact: false
+}

@@ -1,0 +1,5 @@
+import QtQuick
+
+// What floats over the main window's content: to be built.
+Item {
+}

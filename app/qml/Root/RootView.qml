@@ -1,0 +1,5 @@
+import QtQuick
+
+// What the main window shows: to be built.
+Item {
+}
