@@ -10,7 +10,7 @@ FUZZ_SECONDS ?= 60
 # hold a parser (a PDF that keeps poppler recovering for minutes did).
 FUZZ_TIMEOUT ?= 10
 
-.PHONY: deps test test-asan build build-asan fuzz clean format
+.PHONY: deps test test-asan build build-asan bench fuzz clean format
 
 deps:
 	scripts/install-deps
@@ -21,6 +21,11 @@ build: deps
 
 test: build
 	ctest --preset default -j $(JOBS) --output-on-failure $(CTEST_ARGS)
+
+# The benchmarks under bench/, built but not run.
+bench: deps
+	cmake --preset default
+	cmake --build --preset default -j $(JOBS) --target benchmarks
 
 build-asan: deps
 	cmake --preset asan

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The CPU time of a clean build of everything (engine, tests, benchmarks) in a
-# fresh build folder with ccache off, as CI pays it with an empty cache.
+# The CPU time of a clean build of what `make test` builds (engine, application,
+# tests; benchmarks are built on request) in a fresh build folder with ccache
+# off, as CI pays it with an empty cache.
 #   bench/build_cost.sh [preset] [jobs]     (default: default, all cores)
 # Prints user and system CPU seconds, the wall time and the peak memory of the
 # largest compiler process. Run it on an idle machine: other load inflates CPU time.

@@ -95,5 +95,5 @@ function(rz_add_tests name)
     RZ_PYTHON3="${RZ_PYTHON3}"
     RZ_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared")
   rz_unity_build(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
+  rz_discover_suites(${name} LABELS ${ARG_LABELS})
 endfunction()

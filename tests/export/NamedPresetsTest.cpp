@@ -135,7 +135,7 @@ TEST(ExportPresets, make_default_refuses_an_unknown_preset) {
     EXPECT_EQ(f.defaultSetting(), "\"fr-fec-like\"");
 }
 
-TEST(BundleOptions, presets_to_bundle_options_and_back) {
+TEST(PresetBundleOptions, presets_to_bundle_options_and_back) {
     BundleOptions bundle(ExportPreset::generic());
     EXPECT_TRUE(bundle.includeXLSX && bundle.includeOriginals && bundle.includeEInvoices);
     EXPECT_FALSE(bundle.includeAllOriginals);

@@ -58,7 +58,7 @@ std::vector<ExtractedWord> extractedWords(const std::string& html) {
     return words;
 }
 
-class SearchableCopy : public testing::Test {
+class SearchableCopyPeer : public testing::Test {
 protected:
     test::TemporaryFolder folder;
 
@@ -73,7 +73,7 @@ protected:
     }
 };
 
-TEST_F(SearchableCopy, of_a_scan_is_found_by_text_tools_and_looks_exactly_as_before) {
+TEST_F(SearchableCopyPeer, of_a_scan_is_found_by_text_tools_and_looks_exactly_as_before) {
     // Three scanned pages; the second yielded no text and the third is stored
     // on its side, shown upright by /Rotate 90.
     test::ScanOptions options;
@@ -155,7 +155,7 @@ std::string pixelsOf(const std::string& ppm) {
     return ppm.substr(at);
 }
 
-TEST_F(SearchableCopy, of_a_picture_shows_it_pixel_for_pixel_with_its_recognised_words) {
+TEST_F(SearchableCopyPeer, of_a_picture_shows_it_pixel_for_pixel_with_its_recognised_words) {
     // A picture read end to end: recognised, then made into a one-page PDF
     // whose text tools find what was printed, Arabic as much as English.
     const struct {
@@ -267,7 +267,7 @@ std::pair<double, double> difference(const std::string& a, const std::string& b)
     return {static_cast<double>(differing) / size, total / size};
 }
 
-TEST_F(SearchableCopy, of_a_scan_file_keeps_its_image_and_reads_alike_in_every_tool) {
+TEST_F(SearchableCopyPeer, of_a_scan_file_keeps_its_image_and_reads_alike_in_every_tool) {
     test::ScanOptions options;
     options.widthInches = 4;
     options.heightInches = 1.2;
@@ -317,7 +317,7 @@ TEST_F(SearchableCopy, of_a_scan_file_keeps_its_image_and_reads_alike_in_every_t
     }
 }
 
-TEST_F(SearchableCopy, shows_a_turned_jpeg_upright_as_image_readers_do) {
+TEST_F(SearchableCopyPeer, shows_a_turned_jpeg_upright_as_image_readers_do) {
     // Every pixel different from its mirror and turned images.
     const auto stored =
         (vips::VImage::xyz(60, 40).extract_band(0) * 3 + vips::VImage::xyz(60, 40).extract_band(1))
@@ -361,7 +361,7 @@ test::ScanOptions turnedScanOptions() {
     return options;
 }
 
-TEST_F(SearchableCopy, of_a_sheet_photographed_sideways_shows_and_reads_it_upright) {
+TEST_F(SearchableCopyPeer, of_a_sheet_photographed_sideways_shows_and_reads_it_upright) {
     // The same sheet in files that show it turned: stored turned, or stored
     // upright but tagged with an orientation that turns it, or both. The copy
     // shows the picture upright, as it was printed, and text tools read it.
@@ -410,7 +410,7 @@ TEST_F(SearchableCopy, of_a_sheet_photographed_sideways_shows_and_reads_it_uprig
     }
 }
 
-TEST_F(SearchableCopy, of_a_scan_turned_on_its_page_shows_it_at_the_turn_it_was_read_at) {
+TEST_F(SearchableCopyPeer, of_a_scan_turned_on_its_page_shows_it_at_the_turn_it_was_read_at) {
     // A scanned PDF whose second page holds the sheet a quarter turn
     // clockwise: the copy shows that page turned back (/Rotate 270), its
     // hidden words where the sheet shows them, and the first page as it was.
