@@ -41,10 +41,13 @@ TestCase {
         Language.chooseLanguage("en")
         AppModel.openingBundle = ""
         AppModel.storeDiskUnencrypted = false
+        AppModel.signingDocumentID = ""
         AppModel.go(review)
     }
 
     function cleanupTestCase() {
+        AppModel.signingDocumentID = ""
+        AppModel.go(review)
         AppModel.openingBundle = ""
         AppModel.storeDiskUnencrypted = false
     }
@@ -103,14 +106,23 @@ TestCase {
         compare(frameTitle(view), data.title)
     }
 
-    function test_invoicesAndPayoutsKeepOneIncomeScreen() {
+    function test_aScreenIsBuiltAfreshOnlyForAnotherScreenOrSigningDocument() {
         const view = made()
+        const screen = () => findChild(view, "screen").item
         AppModel.go(invoices)
-        const screen = findChild(view, "screen").item
+        const income = screen()
         AppModel.go(payouts)
-        verify(findChild(view, "screen").item === screen)
+        verify(screen() === income)
         AppModel.go(ledger)
-        verify(findChild(view, "screen").item !== screen)
+        verify(screen() !== income)
+
+        AppModel.signingDocumentID = "doc-a"
+        AppModel.go(sign)
+        compare(frameTitle(view), "Signing")
+        const signingA = screen()
+        AppModel.signingDocumentID = "doc-b"
+        compare(frameTitle(view), "Signing")
+        verify(screen() !== signingA)
     }
 
     function test_theGlassSkinHasTheSidebarAndMarginsThePaperSkinARule() {
