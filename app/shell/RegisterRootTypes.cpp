@@ -1,7 +1,17 @@
+#include "shell/ReopenPeriod.h"
+#include "shell/RootChoice.h"
 #include "shell/ShellTypes.h"
+
+#include <QQmlEngine>
 
 namespace rz {
 
-void registerRootTypes() {}
+void registerRootTypes() {
+    constexpr const char* module = "Rizozazez.Root";
+    qmlRegisterType<RootChoice>(module, 1, 0, "RootChoice");
+    qmlRegisterType<ReopenPeriod>(module, 1, 0, "ReopenPeriod");
+    qmlRegisterUncreatableMetaObject(RootEnums::staticMetaObject, module, 1, 0, "RootScreens",
+                                     QStringLiteral("Values of the root view's choice"));
+}
 
 } // namespace rz

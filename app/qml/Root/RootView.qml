@@ -1,5 +1,95 @@
 import QtQuick
+import QtQuick.Controls
+import Rizozazez
+import Rizozazez.Root
+import AppLock
 
-// What the main window shows: to be built.
+// What fills the main window: the store-unlock view, the setup assistant, the
+// lock screen or the main content, chosen from the model's launch state and
+// the app lock, and over any of them the sheet that opens a received bundle.
+// Each view is built afresh whenever the choice changes.
 Item {
+    id: root
+
+    // The app lock's state; the window binds it to the app lock.
+    property bool locked: false
+
+    // The sidebar's Settings row: the window opens the settings.
+    signal settingsRequested()
+    // A business of the sidebar's card was chosen.
+    signal businessChosen(string id)
+
+    readonly property RootChoice choice: RootChoice {
+        model: AppModel
+        locked: root.locked
+    }
+    readonly property int content: choice.content
+
+    Loader {
+        id: shown
+        objectName: "rootContent"
+        anchors.fill: parent
+        sourceComponent: {
+            switch (root.content) {
+            case RootScreens.Unlock:
+                return unlockView
+            case RootScreens.Setup:
+                return setupAssistant
+            case RootScreens.Lock:
+                return lockScreen
+            default:
+                return mainContent
+            }
+        }
+    }
+
+    Component {
+        id: unlockView
+        UnlockView {
+            folder: root.choice.unlockFolder
+        }
+    }
+    Component {
+        id: setupAssistant
+        SetupAssistant {}
+    }
+    Component {
+        id: lockScreen
+        LockScreen {
+            objectName: "lockScreen"
+            compact: false
+        }
+    }
+    Component {
+        id: mainContent
+        MainContent {
+            choice: root.choice
+            onSettingsRequested: root.settingsRequested()
+            onBusinessChosen: id => root.businessChosen(id)
+        }
+    }
+
+    // Shown while a received bundle waits to be opened. Only the model asks
+    // for it; however the sheet closes, the bundle stops waiting.
+    Popup {
+        id: bundleSheet
+        objectName: "bundleSheet"
+
+        readonly property bool wanted: root.choice.openingBundle.length > 0
+
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        focus: true
+        closePolicy: Popup.CloseOnEscape
+        padding: 0
+        onWantedChanged: wanted ? open() : close()
+        Component.onCompleted: if (wanted) open()
+        onClosed: root.choice.bundleSheetClosed()
+
+        contentItem: OpenBundleSheet {
+            bundle: root.choice.openingBundle
+            onDismissed: bundleSheet.close()
+        }
+    }
 }

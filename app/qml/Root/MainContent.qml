@@ -1,0 +1,149 @@
+import QtQuick
+import QtQuick.Layouts
+import Rizozazez
+import Rizozazez.Root
+import Kit
+import TitleBar
+import Overlays
+
+// The working window: the title bar, the banners, the sidebar (glass skin
+// only) and the current section's screen, with the window's overlays and
+// sheets above them. What the user hid here lasts as long as this view.
+Item {
+    id: main
+
+    required property RootChoice choice
+
+    signal settingsRequested()
+    signal businessChosen(string id)
+
+    // The banner kinds closed while this view shows ("filevault").
+    property var hiddenBanners: []
+    readonly property bool glass: Theme.skin === "glass"
+
+    WindowBackground {}
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        TitleBar {
+            objectName: "titleBar"
+            Layout.fillWidth: true
+        }
+
+        DiskBanner {
+            objectName: "diskBanner"
+            Layout.fillWidth: true
+            visible: main.choice.storeDiskUnencrypted, main.choice.diskBannerOff,
+                     main.choice.diskBannerShown(main.hiddenBanners.indexOf("filevault") >= 0)
+            onSwitchedOff: main.choice.turnDiskBannerOff()
+            onHidden: main.hiddenBanners = main.hiddenBanners.concat(["filevault"])
+        }
+
+        Rule {
+            objectName: "paneRule"
+            visible: !main.glass
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.leftMargin: main.glass ? 12 : 0
+            Layout.rightMargin: main.glass ? 12 : 0
+            Layout.bottomMargin: main.glass ? 12 : 0
+            spacing: 12
+
+            GlassSidebar {
+                objectName: "sidebar"
+                visible: main.glass
+                Layout.fillHeight: true
+                onSettingsRequested: main.settingsRequested()
+                onBusinessChosen: id => main.businessChosen(id)
+            }
+
+            Loader {
+                id: screen
+                objectName: "screen"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+
+                // A new section, or the signing screen for another document,
+                // starts with a fresh screen.
+                readonly property string key: main.choice.screenKey
+                onKeyChanged: {
+                    active = false
+                    active = true
+                }
+                sourceComponent: {
+                    switch (main.choice.screen) {
+                    case RootScreens.Ledger:
+                        return ledgerScreen
+                    case RootScreens.Statistics:
+                        return statisticsScreen
+                    case RootScreens.HandOver:
+                        return handOverScreen
+                    case RootScreens.Sources:
+                        return sourcesScreen
+                    case RootScreens.Income:
+                        return incomeScreen
+                    case RootScreens.Sign:
+                        return signScreen
+                    default:
+                        return documentsScreen
+                    }
+                }
+            }
+        }
+    }
+
+    MainOverlays {
+        anchors.fill: parent
+    }
+    MainSheets {
+        anchors.fill: parent
+    }
+
+    Component {
+        id: documentsScreen
+        SectionFrame {
+            title: Language.code, Texts.l("Documents")
+        }
+    }
+    Component {
+        id: ledgerScreen
+        SectionFrame {
+            title: Language.code, Texts.l("Ledger")
+        }
+    }
+    Component {
+        id: statisticsScreen
+        SectionFrame {
+            title: Language.code, Texts.l("Statistics")
+        }
+    }
+    Component {
+        id: handOverScreen
+        SectionFrame {
+            title: Language.code, Texts.l("Hand to Accountant")
+        }
+    }
+    Component {
+        id: sourcesScreen
+        SectionFrame {
+            title: Language.code, Texts.l("Sources")
+        }
+    }
+    Component {
+        id: incomeScreen
+        SectionFrame {
+            title: Language.code, Texts.l("Income")
+        }
+    }
+    Component {
+        id: signScreen
+        SectionFrame {
+            title: Language.code, Texts.l("Signing")
+        }
+    }
+}

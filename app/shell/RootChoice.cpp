@@ -1,0 +1,106 @@
+#include "shell/RootChoice.h"
+
+#include "core/Log.h"
+#include "core/Preferences.h"
+#include "theme/LanguageStore.h"
+
+namespace rz {
+
+RootChoice::RootChoice(QObject* parent) : RootChoice(LanguageStore::shared(), parent) {}
+
+RootChoice::RootChoice(LanguageStore& language, QObject* parent)
+    : ModelPresenter({&AppModel::launchChanged, &AppModel::sectionChanged,
+                      &AppModel::signingDocumentIDChanged, &AppModel::openingBundleChanged,
+                      &AppModel::storeDiskUnencryptedChanged},
+                     parent),
+      language_(language), languageCode_(language.code()) {
+    connect(&language_, &LanguageStore::languageChanged, this, &RootChoice::languageChanged);
+    connect(this, &RootChoice::modelChanged, this, &RootChoice::diskBannerOffChanged);
+}
+
+void RootChoice::setLocked(bool locked) {
+    if (locked == locked_)
+        return;
+    locked_ = locked;
+    Q_EMIT lockedChanged();
+    Q_EMIT changed();
+}
+
+RootContent RootChoice::content() const {
+    return rootContent(model_ ? model_->launch() : Launch::ready(), locked_);
+}
+
+QString RootChoice::unlockFolder() const {
+    if (!model_ || model_->launch().kind != Launch::Kind::locked)
+        return {};
+    return model_->launch().folder;
+}
+
+SectionScreen RootChoice::screen() const {
+    if (!model_)
+        return SectionScreen::Documents;
+    return sectionScreen(model_->section(), model_->signingDocumentID());
+}
+
+QString RootChoice::signingDocumentID() const {
+    return model_ ? model_->signingDocumentID() : QString();
+}
+
+QString RootChoice::screenKey() const {
+    const SectionScreen shown = screen();
+    QString key = QString::number(static_cast<int>(shown));
+    if (shown == SectionScreen::Sign)
+        key += QLatin1Char('/') + signingDocumentID();
+    return key;
+}
+
+QString RootChoice::openingBundle() const {
+    return model_ ? model_->openingBundle() : QString();
+}
+
+bool RootChoice::storeDiskUnencrypted() const {
+    return model_ && model_->storeDiskUnencrypted();
+}
+
+bool RootChoice::diskBannerOff() const {
+    if (diskBannerOffHere_)
+        return true;
+    if (!model_ || !model_->services().preferences)
+        return false;
+    const auto stored = model_->services().preferences->value(diskBannerOffKey);
+    return stored && stored->is_boolean() && stored->get<bool>();
+}
+
+bool RootChoice::diskBannerShown(bool hidden) const {
+    return rz::diskBannerShown(storeDiskUnencrypted(), diskBannerOff(), hidden);
+}
+
+void RootChoice::turnDiskBannerOff() {
+    if (diskBannerOff())
+        return;
+    diskBannerOffHere_ = true;
+    if (model_ && model_->services().preferences) {
+        try {
+            model_->services().preferences->setValue(diskBannerOffKey, true);
+        } catch (const PreferencesError& error) {
+            Log::note("Disk banner switch not kept", LogField::error(error));
+        }
+    }
+    Q_EMIT diskBannerOffChanged();
+}
+
+void RootChoice::bundleSheetClosed() {
+    if (model_)
+        model_->setOpeningBundle({});
+}
+
+void RootChoice::languageChanged() {
+    const QString code = language_.code();
+    if (code == languageCode_)
+        return;
+    languageCode_ = code;
+    if (model_ && content() == RootContent::Main)
+        model_->reload();
+}
+
+} // namespace rz

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "shell/LaunchChoice.h"
+#include "theme/ModelPresenter.h"
+
+#include <QObject>
+#include <QString>
+#include <string_view>
+
+namespace rz {
+
+class LanguageStore;
+
+// Where this computer keeps that the disk-encryption banner was switched off
+// for good (false, or absent, while it may show).
+inline constexpr std::string_view diskBannerOffKey = "Rizozazez.fileVaultBannerOff";
+
+// What the main window's root view shows, for its QML: the launch-state
+// choice, the current section's screen, the received bundle waiting to be
+// opened and the disk-encryption banner. While the main content shows, a
+// change of the interface language reloads the model, so that the texts the
+// model builds come out in the new language.
+class RootChoice : public ModelPresenter {
+    Q_OBJECT
+    // The app lock's state; the window binds it to the app lock.
+    Q_PROPERTY(bool locked READ locked WRITE setLocked NOTIFY lockedChanged)
+    Q_PROPERTY(rz::RootEnums::RootContent content READ content NOTIFY changed)
+    // The store folder whose key this computer lacks; empty unless unlocking.
+    Q_PROPERTY(QString unlockFolder READ unlockFolder NOTIFY changed)
+    Q_PROPERTY(rz::RootEnums::SectionScreen screen READ screen NOTIFY changed)
+    Q_PROPERTY(QString signingDocumentID READ signingDocumentID NOTIFY changed)
+    // Changes exactly when the screen must be built afresh: another section's
+    // screen, or the signing screen for another document.
+    Q_PROPERTY(QString screenKey READ screenKey NOTIFY changed)
+    // The received bundle waiting to be opened; empty for none.
+    Q_PROPERTY(QString openingBundle READ openingBundle NOTIFY changed)
+    Q_PROPERTY(bool storeDiskUnencrypted READ storeDiskUnencrypted NOTIFY changed)
+    Q_PROPERTY(bool diskBannerOff READ diskBannerOff NOTIFY diskBannerOffChanged)
+
+public:
+    // Follows the shared language store.
+    explicit RootChoice(QObject* parent = nullptr);
+    RootChoice(LanguageStore& language, QObject* parent = nullptr);
+
+    bool locked() const { return locked_; }
+    void setLocked(bool locked);
+
+    RootContent content() const;
+    QString unlockFolder() const;
+    SectionScreen screen() const;
+    QString signingDocumentID() const;
+    QString screenKey() const;
+    QString openingBundle() const;
+    bool storeDiskUnencrypted() const;
+    bool diskBannerOff() const;
+
+    // Whether the disk-encryption banner shows, `hidden` being whether the
+    // user closed it while the main content has been showing.
+    Q_INVOKABLE bool diskBannerShown(bool hidden) const;
+    // "Don't show again": the banner never shows again on this computer.
+    Q_INVOKABLE void turnDiskBannerOff();
+    // The open-bundle sheet was closed by the window: the bundle no longer
+    // waits, so the sheet does not come back.
+    Q_INVOKABLE void bundleSheetClosed();
+
+Q_SIGNALS:
+    void lockedChanged();
+    void diskBannerOffChanged();
+
+private:
+    void languageChanged();
+
+    LanguageStore& language_;
+    QString languageCode_;
+    bool locked_ = false;
+    // Switched off here when the preference could not be written, so the
+    // banner still goes away for this run.
+    bool diskBannerOffHere_ = false;
+};
+
+} // namespace rz

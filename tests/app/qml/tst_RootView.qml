@@ -1,0 +1,200 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Root
+import Rizozazez
+
+TestCase {
+    id: testCase
+    name: "RootView"
+    when: windowShown
+    visible: true
+    width: 1100
+    height: 720
+
+    Item {
+        id: stage
+        anchors.fill: parent
+    }
+
+    Component {
+        id: rootView
+        RootView {
+            anchors.fill: parent
+        }
+    }
+
+    // Sections in the model's order.
+    readonly property int review: 0
+    readonly property int library: 1
+    readonly property int ledger: 2
+    readonly property int statistics: 3
+    readonly property int handOver: 4
+    readonly property int sources: 5
+    readonly property int invoices: 6
+    readonly property int payouts: 7
+    readonly property int sign: 8
+
+    function init() {
+        Theme.chooseSkin("glass")
+        Theme.chooseAppearance("light")
+        Language.chooseLanguage("en")
+        AppModel.openingBundle = ""
+        AppModel.storeDiskUnencrypted = false
+        AppModel.signingDocumentID = ""
+        AppModel.go(review)
+    }
+
+    function cleanupTestCase() {
+        AppModel.signingDocumentID = ""
+        AppModel.go(review)
+        AppModel.openingBundle = ""
+        AppModel.storeDiskUnencrypted = false
+    }
+
+    function made() {
+        const view = createTemporaryObject(rootView, stage)
+        verify(view)
+        waitForRendering(view)
+        return view
+    }
+
+    function frameTitle(view) {
+        const title = findChild(findChild(view, "screen"), "frameTitle")
+        return title ? title.text : ""
+    }
+
+    function bundleSheet() {
+        return findChild(testCase.Overlay.overlay, "openBundleSheet")
+    }
+
+    function test_theLockScreenTakesTheWholeWindowWhileLocked() {
+        const view = made()
+        verify(findChild(view, "titleBar"))
+        verify(findChild(view, "sidebar"))
+        verify(!findChild(view, "lockScreen"))
+
+        // The view left behind goes once the event loop turns.
+        view.locked = true
+        verify(findChild(view, "lockScreen"))
+        tryVerify(() => !findChild(view, "titleBar"))
+        verify(!findChild(view, "sidebar"))
+        verify(!findChild(view, "diskBanner"))
+
+        view.locked = false
+        tryVerify(() => !findChild(view, "lockScreen"))
+        verify(findChild(view, "titleBar"))
+    }
+
+    function test_eachSectionShowsItsScreen_data() {
+        return [
+            { tag: "review", section: review, title: "Documents" },
+            { tag: "library", section: library, title: "Documents" },
+            { tag: "ledger", section: ledger, title: "Ledger" },
+            { tag: "statistics", section: statistics, title: "Statistics" },
+            { tag: "hand-over", section: handOver, title: "Hand to Accountant" },
+            { tag: "sources", section: sources, title: "Sources" },
+            { tag: "invoices", section: invoices, title: "Income" },
+            { tag: "payouts", section: payouts, title: "Income" },
+            { tag: "sign without a document", section: sign, title: "Documents" },
+        ]
+    }
+
+    function test_eachSectionShowsItsScreen(data) {
+        const view = made()
+        AppModel.go(data.section)
+        compare(frameTitle(view), data.title)
+    }
+
+    function test_aScreenIsBuiltAfreshOnlyForAnotherScreenOrSigningDocument() {
+        const view = made()
+        const screen = () => findChild(view, "screen").item
+        AppModel.go(invoices)
+        const income = screen()
+        AppModel.go(payouts)
+        verify(screen() === income)
+        AppModel.go(ledger)
+        verify(screen() !== income)
+
+        AppModel.signingDocumentID = "doc-a"
+        AppModel.go(sign)
+        compare(frameTitle(view), "Signing")
+        const signingA = screen()
+        AppModel.signingDocumentID = "doc-b"
+        compare(frameTitle(view), "Signing")
+        verify(screen() !== signingA)
+    }
+
+    function test_theGlassSkinHasTheSidebarAndMarginsThePaperSkinARule() {
+        const view = made()
+        const sidebar = findChild(view, "sidebar")
+        const screen = findChild(view, "screen")
+        verify(sidebar.visible)
+        verify(!findChild(view, "paneRule").visible)
+        const inGlass = screen.mapToItem(view, 0, 0)
+        compare(inGlass.x, 12 + sidebar.width + 12)
+        compare(view.height - (inGlass.y + screen.height), 12)
+
+        Theme.chooseSkin("paper")
+        waitForRendering(view)
+        verify(!sidebar.visible)
+        verify(findChild(view, "paneRule").visible)
+        const inPaper = screen.mapToItem(view, 0, 0)
+        compare(inPaper.x, 0)
+        compare(screen.width, view.width)
+        compare(view.height - (inPaper.y + screen.height), 0)
+        grabImage(view).save(testOutputFolder + "/root-paper.png")
+    }
+
+    function test_theDiskBannerHidesForThisViewOrForGood() {
+        const view = made()
+        verify(!findChild(view, "diskBanner").visible)
+        AppModel.storeDiskUnencrypted = true
+        verify(findChild(view, "diskBanner").visible)
+        grabImage(view).save(testOutputFolder + "/root-disk-banner.png")
+
+        mouseClick(findChild(view, "hideBanner"))
+        verify(!findChild(view, "diskBanner").visible)
+        // Building the main content again shows it again.
+        view.locked = true
+        view.locked = false
+        verify(findChild(view, "diskBanner").visible)
+
+        mouseClick(findChild(view, "dontShowAgain"))
+        verify(!findChild(view, "diskBanner").visible)
+        view.locked = true
+        view.locked = false
+        verify(!findChild(view, "diskBanner").visible)
+        const later = made()
+        verify(!findChild(later, "diskBanner").visible)
+    }
+
+    function test_aWaitingBundleIsOfferedOverAnyViewAndClosingItForgetsIt_data() {
+        return [
+            { tag: "main content", locked: false },
+            { tag: "lock screen", locked: true },
+        ]
+    }
+
+    function test_aWaitingBundleIsOfferedOverAnyViewAndClosingItForgetsIt(data) {
+        const view = made()
+        view.locked = data.locked
+        verify(!bundleSheet())
+
+        AppModel.openingBundle = "/home/a/March.rzbundle"
+        tryVerify(() => bundleSheet() !== null && bundleSheet().visible)
+        verify(findChild(view, data.locked ? "lockScreen" : "titleBar"))
+
+        keyClick(Qt.Key_Escape)
+        tryVerify(() => bundleSheet() === null || !bundleSheet().visible)
+        compare(AppModel.openingBundle, "")
+    }
+
+    function test_aBundleWaitingBeforeTheViewIsBuiltIsOfferedAtOnce() {
+        AppModel.openingBundle = "/home/a/April.rzbundle"
+        made()
+        tryVerify(() => bundleSheet() !== null && bundleSheet().visible)
+        keyClick(Qt.Key_Escape)
+        tryCompare(AppModel, "openingBundle", "")
+    }
+}

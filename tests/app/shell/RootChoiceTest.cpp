@@ -1,0 +1,149 @@
+#include "shell/RootChoice.h"
+
+#include "app/model/AppModelFixture.h"
+#include "core/Preferences.h"
+#include "theme/LanguageStore.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace rz {
+namespace root_choice_test {
+
+using namespace app_testing;
+
+// A model without a store and the root view's presenter over it, following a
+// language store of its own.
+struct Root {
+    std::shared_ptr<MemoryPreferences> preferences = std::make_shared<MemoryPreferences>();
+    AppModel model{AppServices{.preferences = preferences}};
+    LanguageStore language{preferences, PlatformLanguages{{"en_GB"}, "GB"}};
+    RootChoice choice{language};
+
+    Root() { choice.setModel(&model); }
+};
+
+// Preferences that cannot be written, as on a full or read-only disk.
+class UnwritablePreferences final : public Preferences {
+public:
+    std::optional<nlohmann::json> value(std::string_view) const override { return {}; }
+    void setValue(std::string_view, nlohmann::json) override {
+        throw PreferencesError(PreferencesError::Case::writeFailed, "preferences.json", 28);
+    }
+    void removeValue(std::string_view) override {}
+};
+
+TEST(RootChoice, FollowsTheLaunchStateAndTheAppLockAsTheyChange) {
+    Root root;
+    QSignalSpy changed(&root.choice, &RootChoice::changed);
+    EXPECT_EQ(root.choice.content(), RootContent::Main);
+
+    root.choice.setLocked(true);
+    EXPECT_EQ(root.choice.content(), RootContent::Lock);
+    root.model.setLaunch(Launch::locked(QStringLiteral("/home/a/Books")));
+    EXPECT_EQ(root.choice.content(), RootContent::Unlock);
+    EXPECT_EQ(root.choice.unlockFolder(), QStringLiteral("/home/a/Books"));
+    root.model.setLaunch(Launch::setup());
+    EXPECT_EQ(root.choice.content(), RootContent::Setup);
+    EXPECT_TRUE(root.choice.unlockFolder().isEmpty());
+    root.model.setLaunch(Launch::ready());
+    EXPECT_EQ(root.choice.content(), RootContent::Lock);
+    root.choice.setLocked(false);
+    EXPECT_EQ(root.choice.content(), RootContent::Main);
+    EXPECT_EQ(changed.count(), 5);
+
+    // Writing the same lock state again changes nothing.
+    root.choice.setLocked(false);
+    EXPECT_EQ(changed.count(), 5);
+}
+
+TEST(RootChoice, BuildsTheScreenAfreshOnlyForAnotherSectionScreenOrSigningDocument) {
+    Root root;
+    const QString documents = root.choice.screenKey();
+    root.model.setSection(Section::library);
+    EXPECT_EQ(root.choice.screenKey(), documents);
+
+    root.model.setSigningDocumentID(QStringLiteral("doc-a"));
+    root.model.setSection(Section::sign);
+    const QString signingA = root.choice.screenKey();
+    EXPECT_EQ(root.choice.screen(), SectionScreen::Sign);
+    root.model.setSigningDocumentID(QStringLiteral("doc-b"));
+    EXPECT_NE(root.choice.screenKey(), signingA);
+    EXPECT_NE(root.choice.screenKey(), documents);
+
+    root.model.setSection(Section::invoices);
+    const QString income = root.choice.screenKey();
+    root.model.setSection(Section::payouts);
+    EXPECT_EQ(root.choice.screenKey(), income);
+}
+
+TEST(RootChoice, ClosingTheBundleSheetLeavesNoBundleWaiting) {
+    Root root;
+    root.model.setOpeningBundle(QStringLiteral("/home/a/March.rzbundle"));
+    EXPECT_EQ(root.choice.openingBundle(), QStringLiteral("/home/a/March.rzbundle"));
+
+    root.choice.bundleSheetClosed();
+    EXPECT_TRUE(root.model.openingBundle().isEmpty());
+    EXPECT_TRUE(root.choice.openingBundle().isEmpty());
+}
+
+TEST(RootChoice, DontShowAgainSwitchesTheDiskBannerOffForGoodOnThisComputer) {
+    Root root;
+    root.model.setStoreDiskUnencrypted(true);
+    EXPECT_TRUE(root.choice.diskBannerShown(false));
+    EXPECT_FALSE(root.choice.diskBannerShown(true));
+
+    QSignalSpy off(&root.choice, &RootChoice::diskBannerOffChanged);
+    root.choice.turnDiskBannerOff();
+    EXPECT_EQ(off.count(), 1);
+    EXPECT_FALSE(root.choice.diskBannerShown(false));
+    EXPECT_EQ(root.preferences->value(diskBannerOffKey), nlohmann::json(true));
+
+    // The main window of the next launch reads it back.
+    RootChoice later(root.language);
+    later.setModel(&root.model);
+    EXPECT_TRUE(later.diskBannerOff());
+    EXPECT_FALSE(later.diskBannerShown(false));
+}
+
+TEST(RootChoice, ADiskBannerSwitchThatCannotBeKeptStillHidesItForThisRun) {
+    AppModel model{AppServices{.preferences = std::make_shared<UnwritablePreferences>()}};
+    LanguageStore language{std::make_shared<MemoryPreferences>(), PlatformLanguages{{"en"}, "GB"}};
+    RootChoice choice{language};
+    choice.setModel(&model);
+    model.setStoreDiskUnencrypted(true);
+
+    choice.turnDiskBannerOff();
+    EXPECT_TRUE(choice.diskBannerOff());
+    EXPECT_FALSE(choice.diskBannerShown(false));
+}
+
+TEST(RootChoice, ALanguageChangeReloadsTheModelOnlyWhileTheMainContentShows) {
+    ModelFixture fixture;
+    const auto folder = fixture.makeStore("Books");
+    AppModel model(fixture.services());
+    model.open(folder);
+    ASSERT_NE(model.store(), nullptr);
+    LanguageStore language{fixture.preferences, PlatformLanguages{{"en_GB"}, "GB"}};
+    RootChoice choice{language};
+    choice.setModel(&model);
+    QSignalSpy reloads(&model, &AppModel::revisionChanged);
+
+    language.chooseLanguage(QStringLiteral("fr"));
+    EXPECT_EQ(reloads.count(), 1);
+    // The system's language is English here: a new choice, the same code.
+    language.chooseLanguage(QStringLiteral("en"));
+    EXPECT_EQ(reloads.count(), 2);
+    language.chooseLanguage(QStringLiteral("system"));
+    EXPECT_EQ(reloads.count(), 2);
+
+    choice.setLocked(true);
+    language.chooseLanguage(QStringLiteral("ar"));
+    choice.setLocked(false);
+    model.setLaunch(Launch::setup());
+    language.chooseLanguage(QStringLiteral("fr"));
+    EXPECT_EQ(reloads.count(), 2);
+}
+
+} // namespace root_choice_test
+} // namespace rz
