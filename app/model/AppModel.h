@@ -664,6 +664,12 @@ public:
     // The businesses the switcher offers, in the store's order: those not
     // archived and the active one even when archived; empty without a store.
     std::vector<EntityRecord> switcherBusinesses() const;
+    // Makes the business with this id the active one, here and for this store
+    // folder on this computer, then shows its review queue from the top with
+    // the toast "Showing <name>". Does nothing without a store or when that
+    // business is already active. An id of no live business leaves the store's
+    // default business active, and the toast names that one.
+    Q_INVOKABLE void switchBusiness(const QString& id);
     // (end of sidebar places and navigation)
 
     // Income: issued invoices, payouts and their matching

@@ -14,6 +14,7 @@
 #include "store/crypto/StoreKeyError.h"
 
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 
 namespace rz {
 
@@ -219,6 +220,41 @@ void AppModel::restoreActiveBusiness(Store& store, const std::filesystem::path& 
     } catch (const std::exception& error) {
         Log::note("Starting categories not added", LogField::error(error));
     }
+}
+
+void AppModel::switchBusiness(const QString& id) {
+    if (!store_)
+        return;
+    if (entity_ && QString::fromStdString(entity_->id) == id)
+        return;
+    const std::string entityID = id.toStdString();
+    store_->setActiveEntity(entityID);
+    if (!storeFolder_.isEmpty()) {
+        try {
+            services_.preferences->setValue(
+                std::string(activeEntityKeyPrefix) + storeFolder_.toStdString(), entityID);
+        } catch (const PreferencesError& error) {
+            Log::note("Active business not remembered", LogField::error(error));
+        }
+    }
+    setSettings(AppSettings::load(*store_));
+    services_.routines->applyExportDefaults(*this);
+    setMultiSelection({});
+    setSearch({});
+    setSection(Section::review);
+    reload();
+    const auto open =
+        std::find_if(periods_.begin(), periods_.end(), [](const PeriodRecord& period) {
+            return period.status == PeriodRecord::Status::open;
+        });
+    if (open != periods_.end())
+        setSelectedPeriodID(QString::fromStdString(open->id));
+    else
+        setSelectedPeriodID(periods_.empty() ? QString()
+                                             : QString::fromStdString(periods_.front().id));
+    setSelectedReviewID(review_.empty() ? QString() : QString::fromStdString(review_.front().id()));
+    setSelectedLibraryID({});
+    setToast(QString::fromStdString(L("Showing %@", {entity_ ? entity_->name : std::string()})));
 }
 
 void AppModel::attachLocked(StorePtr store, const std::filesystem::path& folder) {
