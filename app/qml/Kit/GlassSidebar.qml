@@ -30,7 +30,9 @@ Item {
     signal settingsRequested()
     // A business of the card's menu was chosen.
     signal businessChosen(string id)
-    readonly property alias addingBusiness: card.adding
+    // "New business…" was chosen; the window sets it back to false when its
+    // new-business sheet closes.
+    property alias addingBusiness: card.adding
 
     implicitWidth: Theme.metrics.railWidth
     implicitHeight: column.implicitHeight + 2
