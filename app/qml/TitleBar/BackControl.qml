@@ -16,6 +16,8 @@ PlainTextButton {
         Icon {
             anchors.verticalCenter: parent.verticalCenter
             name: "chevron-left"
+            // Back points the way the text reads.
+            mirror: Language.rightToLeft
             size: 11
             color: Theme.palette.textSecondary
         }

@@ -28,6 +28,8 @@ Item {
             Icon {
                 anchors.verticalCenter: parent.verticalCenter
                 name: "chevron-left"
+                // Back points the way the text reads.
+                mirror: Language.rightToLeft
                 size: 11
                 color: Theme.palette.link
             }
@@ -42,7 +44,7 @@ Item {
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter
-                text: Texts.l("Sign")
+                text: Language.code, Texts.l("Sign")
                 textFormat: Text.PlainText
                 font: Theme.fonts.sans(15, Font.Bold)
                 color: Theme.palette.text

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import QtQuick.Templates as T
 import Rizozazez
 import Rizozazez.TitleBar
@@ -72,7 +73,7 @@ Item {
         height: implicitHeight
     }
 
-    Row {
+    RowLayout {
         id: row
         anchors.fill: parent
         anchors.leftMargin: 12
@@ -80,7 +81,6 @@ Item {
         spacing: 10
 
         Icon {
-            anchors.verticalCenter: parent.verticalCenter
             name: "magnifyingglass"
             size: 12
             color: Theme.palette.textSecondary
@@ -88,9 +88,8 @@ Item {
         T.TextField {
             id: field
             objectName: "searchInput"
-            anchors.verticalCenter: parent.verticalCenter
-            width: row.width - x - filterButton.width - hint.width - 2 * row.spacing
-            height: parent.height
+            Layout.fillWidth: true
+            Layout.fillHeight: true
             text: search.text
             font: Theme.fonts.sans(13)
             color: Theme.palette.text
@@ -98,7 +97,7 @@ Item {
             selectedTextColor: Theme.palette.text
             verticalAlignment: TextInput.AlignVCenter
             selectByMouse: true
-            placeholderText: Texts.l("Search vendors, amounts, numbers, text inside pages")
+            placeholderText: Language.code, Texts.l("Search vendors, amounts, numbers, text inside pages")
             Accessible.name: placeholderText
 
             onTextEdited: search.text = text
@@ -121,15 +120,14 @@ Item {
         T.AbstractButton {
             id: filterButton
             objectName: "addFilter"
-            anchors.verticalCenter: parent.verticalCenter
             implicitWidth: 13
             implicitHeight: 13
             hoverEnabled: true
             focusPolicy: Qt.NoFocus
-            Accessible.name: Texts.l("Add filter")
+            Accessible.name: Language.code, Texts.l("Add filter")
             ToolTip.visible: hovered
             ToolTip.delay: 800
-            ToolTip.text: Texts.l("Add filter (%@)", ["Ctrl+Alt+F"])
+            ToolTip.text: Language.code, Texts.l("Add filter (%@)", ["Ctrl+Alt+F"])
             onClicked: search.requestAddFilter()
 
             contentItem: Hoverable {
@@ -144,7 +142,6 @@ Item {
         }
         Text {
             id: hint
-            anchors.verticalCenter: parent.verticalCenter
             text: "Ctrl+K"
             textFormat: Text.PlainText
             font: searchField.glass ? Theme.fonts.sans(11) : Theme.fonts.mono(11)

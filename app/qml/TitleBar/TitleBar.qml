@@ -97,7 +97,7 @@ Item {
         BackControl {
             objectName: "back"
             visible: bar.shows("back")
-            title: Texts.l("Documents")
+            title: Language.code, Texts.l("Documents")
             onClicked: presenter.goBack()
         }
         BackControl {
@@ -179,7 +179,7 @@ Item {
                     cornerRadius: 3
                     BarMenuLabel {
                         id: addSourceLabel
-                        title: Texts.l("Add source…")
+                        title: Language.code, Texts.l("Add source…")
                         kind: presenter.addSourceKind
                     }
                 }
@@ -189,12 +189,12 @@ Item {
                     objectName: "addSourceMenu"
                     MenuItem {
                         objectName: "addMailbox"
-                        text: Texts.l("Mailbox…")
+                        text: Language.code, Texts.l("Mailbox…")
                         onTriggered: presenter.addMailbox()
                     }
                     MenuItem {
                         objectName: "addFolder"
-                        text: Texts.l("Folder…")
+                        text: Language.code, Texts.l("Folder…")
                         enabled: presenter.addFolderEnabled
                         onTriggered: presenter.addFolder()
                     }
@@ -219,14 +219,14 @@ Item {
                 objectName: "recordInvoice"
                 visible: bar.shows("recordInvoice")
                 kind: "primary"
-                text: Texts.l("Record an issued invoice…")
+                text: Language.code, Texts.l("Record an issued invoice…")
                 onClicked: presenter.recordInvoice()
             }
             BarButton {
                 objectName: "handOver"
                 visible: bar.shows("handOver")
                 kind: "accent"
-                text: Texts.l("Hand to accountant…")
+                text: Language.code, Texts.l("Hand to accountant…")
                 onClicked: presenter.handOver()
             }
             Text {

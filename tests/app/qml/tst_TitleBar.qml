@@ -38,6 +38,7 @@ TestCase {
     function init() {
         AppModel.go(review)
         AppModel.search = ""
+        frame.forceActiveFocus()
         waitForRendering(frame)
     }
 
@@ -111,23 +112,24 @@ TestCase {
         AppModel.search = "stone bay"
         const field = input()
         field.cursorPosition = 0
-        AppModel.focusSearchRequest = AppModel.focusSearchRequest + 1
+        AppModel.focusSearchRequest = Number(AppModel.focusSearchRequest) + 1
         tryVerify(() => field.activeFocus)
         tryCompare(field, "cursorPosition", 9)
     }
 
     function test_the_filter_button_and_ctrl_alt_f_ask_for_the_filter_menu() {
-        const before = AppModel.addFilterRequest
+        const before = Number(AppModel.addFilterRequest)
         mouseClick(findChild(bar, "addFilter"))
-        compare(AppModel.addFilterRequest, before + 1)
+        compare(Number(AppModel.addFilterRequest), before + 1)
         keySequence("Ctrl+Alt+F")
-        compare(AppModel.addFilterRequest, before + 2)
+        compare(Number(AppModel.addFilterRequest), before + 2)
     }
 
     function test_paper_back_control_returns_to_review_keeping_the_search() {
         Theme.chooseSkin("paper")
         AppModel.go(statistics)
         AppModel.search = "atlas"
+        waitForRendering(frame)
         verify(part("back").visible)
         verify(!part("spanControl").visible)
         verify(findChild(bar, "wordmark").visible)
@@ -139,6 +141,7 @@ TestCase {
 
     function test_sources_offer_the_mailbox_sheet_and_keep_the_rest_disabled() {
         AppModel.go(sources)
+        waitForRendering(frame)
         verify(part("sync").visible)
         verify(!part("sync").enabled)
         compare(part("sync").text, "Sync now")
@@ -175,7 +178,7 @@ TestCase {
         for (const skin of ["glass", "paper"]) {
             for (const place of [["review", review], ["ledger", ledger],
                                  ["statistics", statistics], ["handover", handOver],
-                                 ["sources", sources]]) {
+                                 ["sources", sources], ["payouts", 7], ["sign", 8]]) {
                 rows.push({ tag: skin + "-" + place[0], skin: skin, section: place[1],
                             appearance: "light", language: "en" })
             }
