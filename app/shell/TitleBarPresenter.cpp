@@ -13,7 +13,28 @@ TitleBarPresenter::TitleBarPresenter(QObject* parent)
                       &AppModel::signingDocumentIDChanged, &AppModel::entityChanged,
                       &AppModel::storeChanged, &AppModel::revisionChanged},
                      parent) {
+    dayTimer_.setInterval(std::chrono::minutes(1));
+    connect(&dayTimer_, &QTimer::timeout, this, &TitleBarPresenter::checkDay);
+    dayTimer_.start();
     modelUpdated();
+}
+
+void TitleBarPresenter::checkDay() {
+    if (model_ && model_->today() != day_) {
+        modelUpdated();
+    }
+}
+
+void TitleBarPresenter::showLayout(const TitleBarLayout& layout) {
+    leading_.clear();
+    trailing_.clear();
+    for (const TitleBarElement element : layout.leading) {
+        leading_.push_back(titleBarElementName(element));
+    }
+    for (const TitleBarElement element : layout.trailing) {
+        trailing_.push_back(titleBarElementName(element));
+    }
+    trailingGrouped_ = layout.trailingGrouped;
 }
 
 void TitleBarPresenter::setSkin(const QString& skin) {
@@ -48,19 +69,12 @@ QVariantMap TitleBarPresenter::frame() const {
 void TitleBarPresenter::modelUpdated() {
     signingCaption_ = rz::signingCaption(skin_);
     if (!model_) {
-        const TitleBarLayout layout = titleBarLayout(skin_, Section::review, false, false);
-        leading_.clear();
-        trailing_.clear();
-        for (const TitleBarElement element : layout.leading) {
-            leading_.push_back(titleBarElementName(element));
-        }
-        for (const TitleBarElement element : layout.trailing) {
-            trailing_.push_back(titleBarElementName(element));
-        }
+        showLayout(titleBarLayout(skin_, Section::review, false, false));
         Q_EMIT changed();
         return;
     }
     AppModel& model = *model_;
+    day_ = model.today();
     const std::optional<Section> section = model.section();
     const bool accountant = model.profile().isAccountant();
 
@@ -70,16 +84,7 @@ void TitleBarPresenter::modelUpdated() {
             closePeriodButton(model.periods(), model.selectedPeriodID(), model.today(),
                               [&model](const PeriodRecord& period) { return model.label(period); });
     }
-    const TitleBarLayout layout = titleBarLayout(skin_, section, accountant, close_.has_value());
-    leading_.clear();
-    trailing_.clear();
-    for (const TitleBarElement element : layout.leading) {
-        leading_.push_back(titleBarElementName(element));
-    }
-    for (const TitleBarElement element : layout.trailing) {
-        trailing_.push_back(titleBarElementName(element));
-    }
-    trailingGrouped_ = layout.trailingGrouped;
+    showLayout(titleBarLayout(skin_, section, accountant, close_.has_value()));
 
     placeTitle_ = rz::placeTitle(model);
     // Under the accountant profile their line stands where the sub-line would.

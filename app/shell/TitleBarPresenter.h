@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QVariantList>
 #include <QVariantMap>
 #include <optional>
@@ -119,13 +120,21 @@ public:
     // Leaves the signing screen for the section it was opened from.
     Q_INVOKABLE void endSigning();
 
+    // Reads the model's day and, when it moved on, everything again: a
+    // period ends at midnight without any model field changing. Called
+    // every minute while the bar lives.
+    void checkDay();
+
 Q_SIGNALS:
     void skinChanged();
     void languageChanged();
 
 private:
     void modelUpdated() override;
+    void showLayout(const TitleBarLayout& layout);
 
+    QTimer dayTimer_;
+    std::optional<LocalDate> day_;
     Skin skin_ = Skin::glass;
     QString language_;
     QStringList leading_;

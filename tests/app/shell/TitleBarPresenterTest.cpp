@@ -77,6 +77,26 @@ TEST_F(TitleBarPresenterTest, LedgerOffersToCloseOctoberOnceItHasEnded) {
     EXPECT_EQ(model.closePrompt()->periodID, october);
 }
 
+TEST_F(TitleBarPresenterTest, ClosingWaitsForTheDayAfterThePeriodsLastDay) {
+    using namespace std::chrono;
+    sample.clock->set(Instant(sys_days{year{2026} / October / 31} + hours(23)));
+    showLedger(periodID("2026-10-01"));
+    EXPECT_FALSE(bar.closeEnabled());
+    EXPECT_EQ(bar.closeHelp(), QStringLiteral("October 2026 hasn't ended yet."));
+    bar.closePeriod();
+    EXPECT_FALSE(model.closePrompt().has_value()) << "a disabled button does nothing";
+
+    // Midnight passes with no change in the model.
+    QSignalSpy changed(&bar, &TitleBarPresenter::changed);
+    bar.checkDay();
+    EXPECT_EQ(changed.count(), 0);
+    sample.clock->advance(hours(2));
+    bar.checkDay();
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_TRUE(bar.closeEnabled());
+    EXPECT_EQ(bar.closeHelp(), QStringLiteral("Freeze this period's numbers and amounts."));
+}
+
 TEST_F(TitleBarPresenterTest, ClosedPeriodHasNoCloseButtonAndPaperHasTheBackControl) {
     const QString september = periodID("2026-09-01");
     bar.setSkin(QStringLiteral("paper"));
