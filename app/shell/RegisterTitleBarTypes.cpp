@@ -1,7 +1,16 @@
 #include "shell/ShellTypes.h"
+#include "shell/TitleBarPresenter.h"
+#include "shell/TitleSearch.h"
+
+#include <QQmlEngine>
 
 namespace rz {
 
-void registerTitleBarTypes() {}
+// The title bar's presenters, made in QML over the model.
+void registerTitleBarTypes() {
+    constexpr const char* titleBarModule = "Rizozazez.TitleBar";
+    qmlRegisterType<TitleBarPresenter>(titleBarModule, 1, 0, "TitleBarPresenter");
+    qmlRegisterType<TitleSearch>(titleBarModule, 1, 0, "TitleSearch");
+}
 
 } // namespace rz

@@ -1,0 +1,40 @@
+import QtQuick
+import QtQuick.Controls
+import Rizozazez
+
+// The title block of the paper skin: the product's name, and under the
+// accountant profile a line in capitals saying whose view this is.
+Column {
+    id: wordmark
+
+    required property QtObject presenter
+
+    spacing: 0
+
+    Text {
+        text: "Rizozazez Zudur"
+        textFormat: Text.PlainText
+        font: Theme.fonts.serifText(20)
+        color: Theme.palette.text
+        maximumLineCount: 1
+    }
+    Text {
+        id: accountant
+        objectName: "wordmarkLine"
+        visible: text.length > 0
+        text: wordmark.presenter.wordmarkLine
+        textFormat: Text.PlainText
+        font.family: Theme.fonts.mono(9).family
+        font.pixelSize: Theme.fonts.mono(9).pixelSize
+        font.letterSpacing: 0.8
+        color: Theme.palette.accent
+        maximumLineCount: 1
+        ToolTip.visible: help.hovered
+        ToolTip.delay: 800
+        ToolTip.text: Language.code, Texts.l("Opened as the accountant on this computer: sources and the business's settings stay the owner's")
+
+        HoverHandler {
+            id: help
+        }
+    }
+}

@@ -1,0 +1,57 @@
+#include "shell/TitleSearch.h"
+
+namespace rz {
+
+TitleSearch::TitleSearch(QObject* parent) : QObject(parent) {}
+
+void TitleSearch::setModel(QObject* object) {
+    auto* model = qobject_cast<AppModel*>(object);
+    if (model == model_) {
+        return;
+    }
+    disconnect(searchFollow_);
+    disconnect(focusFollow_);
+    model_ = model;
+    if (model_) {
+        searchFollow_ = connect(model_, &AppModel::searchChanged, this, [this] {
+            Q_EMIT textChanged();
+            if (model_) {
+                model_->searchTyped();
+            }
+        });
+        focusFollow_ = connect(model_, &AppModel::focusSearchRequestChanged, this,
+                               &TitleSearch::focusRequested);
+    }
+    Q_EMIT modelChanged();
+    Q_EMIT textChanged();
+}
+
+QString TitleSearch::text() const {
+    return model_ ? model_->search() : QString();
+}
+
+void TitleSearch::setText(const QString& text) {
+    if (model_) {
+        model_->setSearch(text);
+    }
+}
+
+void TitleSearch::submit() {
+    if (model_) {
+        model_->runSearch();
+    }
+}
+
+void TitleSearch::setFocused(bool focused) {
+    if (model_) {
+        model_->setSearchFocused(focused);
+    }
+}
+
+void TitleSearch::requestAddFilter() {
+    if (model_) {
+        model_->setAddFilterRequest(model_->addFilterRequest() + 1);
+    }
+}
+
+} // namespace rz

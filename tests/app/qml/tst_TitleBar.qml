@@ -1,0 +1,204 @@
+import QtQuick
+import QtTest
+import Rizozazez
+import TitleBar
+
+// The main window's title bar over a model without a store: which controls
+// each section shows, the search field's keys and reactions, the paper back
+// control, the add-source menu, and pictures of the bar in both skins.
+TestCase {
+    id: testCase
+    name: "TitleBar"
+    when: windowShown
+    visible: true
+    width: 1280
+    height: 120
+
+    Rectangle {
+        id: frame
+        width: 1280
+        height: bar.implicitHeight
+        color: Theme.palette.solidGround
+        LayoutMirroring.enabled: Language.rightToLeft
+        LayoutMirroring.childrenInherit: true
+
+        TitleBar {
+            id: bar
+            anchors.fill: parent
+        }
+    }
+
+    readonly property int review: 0
+    readonly property int library: 1
+    readonly property int ledger: 2
+    readonly property int statistics: 3
+    readonly property int handOver: 4
+    readonly property int sources: 5
+
+    function init() {
+        AppModel.go(review)
+        AppModel.search = ""
+        frame.forceActiveFocus()
+        waitForRendering(frame)
+    }
+
+    function cleanup() {
+        Theme.chooseSkin("glass")
+        Theme.chooseAppearance("light")
+        Language.chooseLanguage("system")
+        AppModel.addingMailbox = false
+        AppModel.search = ""
+        AppModel.go(review)
+    }
+
+    function part(name) {
+        return findChild(bar, name)
+    }
+
+    function input() {
+        const slot = part("searchSlot")
+        return slot && slot.item ? slot.item.input : null
+    }
+
+    function test_review_shows_the_search_field_add_document_and_hand_over() {
+        verify(part("searchSlot").active)
+        verify(part("addDocument").visible)
+        // The document chooser is not there yet: the button stays disabled.
+        verify(!part("addDocument").enabled)
+        verify(part("handOver").visible)
+        verify(!part("sync").visible)
+        compare(findChild(bar, "placeTitle").text, "Needs Review")
+
+        mouseClick(part("handOver"))
+        compare(bar.presenter.placeTitle, "Hand to Accountant")
+        verify(!part("searchSlot").active)
+        verify(part("sentLine").visible)
+        compare(part("sentLine").text, "No bundles sent yet")
+    }
+
+    function test_typing_writes_the_search_and_return_runs_it() {
+        const field = input()
+        mouseClick(field)
+        verify(field.activeFocus)
+        verify(AppModel.searchFocused)
+        keyClick(Qt.Key_A)
+        keyClick(Qt.Key_B)
+        compare(AppModel.search, "ab")
+        keyClick(Qt.Key_Return)
+        // A search shows the library under the title "Search".
+        tryCompare(bar.presenter, "placeTitle", "Search")
+        // The field stays, with the text.
+        compare(input().text, "ab")
+    }
+
+    function test_ctrl_k_focuses_the_field_only_while_it_shows() {
+        AppModel.search = "rent"
+        const field = input()
+        field.cursorPosition = 1
+        verify(!field.activeFocus)
+        keySequence("Ctrl+K")
+        tryVerify(() => field.activeFocus)
+        // Only focus: the caret stays where it was.
+        compare(field.cursorPosition, 1)
+
+        testCase.forceActiveFocus()
+        AppModel.go(ledger)
+        verify(!part("searchSlot").active)
+        keySequence("Ctrl+K")
+        verify(!AppModel.searchFocused)
+    }
+
+    function test_a_focus_request_puts_the_caret_after_the_text() {
+        AppModel.search = "stone bay"
+        const field = input()
+        field.cursorPosition = 0
+        AppModel.focusSearchRequest = Number(AppModel.focusSearchRequest) + 1
+        tryVerify(() => field.activeFocus)
+        tryCompare(field, "cursorPosition", 9)
+    }
+
+    function test_the_filter_button_and_ctrl_alt_f_ask_for_the_filter_menu() {
+        const before = Number(AppModel.addFilterRequest)
+        mouseClick(findChild(bar, "addFilter"))
+        compare(Number(AppModel.addFilterRequest), before + 1)
+        keySequence("Ctrl+Alt+F")
+        compare(Number(AppModel.addFilterRequest), before + 2)
+    }
+
+    function test_paper_back_control_returns_to_review_keeping_the_search() {
+        Theme.chooseSkin("paper")
+        AppModel.go(statistics)
+        AppModel.search = "atlas"
+        waitForRendering(frame)
+        verify(part("back").visible)
+        verify(!part("spanControl").visible)
+        verify(findChild(bar, "wordmark").visible)
+        verify(!findChild(bar, "glassTitle").visible)
+        mouseClick(part("back"))
+        compare(bar.presenter.placeTitle, "Needs Review")
+        compare(AppModel.search, "atlas")
+    }
+
+    function test_sources_offer_the_mailbox_sheet_and_keep_the_rest_disabled() {
+        AppModel.go(sources)
+        waitForRendering(frame)
+        verify(part("sync").visible)
+        verify(!part("sync").enabled)
+        compare(part("sync").text, "Sync now")
+        const add = part("addSource")
+        verify(add.visible)
+        mouseClick(add)
+        const menu = findChild(add, "addSourceMenu")
+        tryCompare(menu, "opened", true)
+        verify(!findChild(add, "addFolder").enabled)
+        mouseClick(findChild(add, "addMailbox"))
+        verify(AppModel.addingMailbox)
+    }
+
+    function test_every_text_of_the_bar_is_plain() {
+        const seen = []
+        function walk(item) {
+            if (item instanceof Text) {
+                seen.push(item)
+                compare(item.textFormat, Text.PlainText, "text: " + item.text)
+            }
+            for (let i = 0; i < item.children.length; ++i) {
+                walk(item.children[i])
+            }
+        }
+        for (const section of [review, ledger, handOver, sources]) {
+            AppModel.go(section)
+            walk(bar)
+        }
+        verify(seen.length > 0)
+    }
+
+    function test_pictures_in_each_skin_data() {
+        const rows = []
+        for (const skin of ["glass", "paper"]) {
+            for (const place of [["review", review], ["ledger", ledger],
+                                 ["statistics", statistics], ["handover", handOver],
+                                 ["sources", sources], ["payouts", 7], ["sign", 8]]) {
+                rows.push({ tag: skin + "-" + place[0], skin: skin, section: place[1],
+                            appearance: "light", language: "en" })
+            }
+            rows.push({ tag: skin + "-review-dark", skin: skin, section: review,
+                        appearance: "dark", language: "en" })
+        }
+        rows.push({ tag: "glass-review-arabic", skin: "glass", section: review,
+                    appearance: "light", language: "ar" })
+        return rows
+    }
+
+    function test_pictures_in_each_skin(data) {
+        Theme.chooseSkin(data.skin)
+        Theme.chooseAppearance(data.appearance)
+        Language.chooseLanguage(data.language)
+        AppModel.go(data.section)
+        compare(bar.height, data.skin === "glass" ? 54 : 56)
+        waitForRendering(frame)
+        const image = grabImage(frame)
+        compare(image.width, frame.width)
+        image.save(testOutputFolder + "/titlebar-" + data.tag + ".png")
+    }
+}
