@@ -91,7 +91,9 @@ BarButtonLook barButtonLook(Skin skin, ButtonKind kind, ControlState state) {
         look.plainText = true;
         look.text = {FontFace::sans, 13, FontWeight::regular, 0, false};
         look.plate = hoverPlateLook(skin, 6, 3, state);
-        look.opacity = textControlOpacity(state.pressed);
+        // Dimmed like every other disabled button, so a bar button that
+        // cannot act does not look as if it could.
+        look.opacity = textControlOpacity(state.pressed) * (state.enabled ? 1 : 0.35);
         return look;
     }
     look.button = paperButtonLook(skin, kind, skin == Skin::paper ? 32 : 30, state);

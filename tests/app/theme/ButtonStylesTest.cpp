@@ -135,6 +135,8 @@ TEST(ButtonStyles, PaperSecondaryBarButtonsAreTextTheRestStandardButtonsAtBarHei
     EXPECT_EQ(paperSecondary.opacity, 0.7);
     EXPECT_EQ(paperSecondary.plate.inset, 6);
     EXPECT_TRUE(paperSecondary.plate.visible);
+    // A disabled one dims as every disabled button does.
+    EXPECT_EQ(barButtonLook(Skin::paper, ButtonKind::secondary, disabledUnderPointer).opacity, 0.35);
 
     const BarButtonLook glassSecondary = barButtonLook(Skin::glass, ButtonKind::secondary, atRest);
     EXPECT_FALSE(glassSecondary.plainText);
