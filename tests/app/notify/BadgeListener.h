@@ -34,7 +34,23 @@ public:
         QSignalSpy spy(this, &LauncherListener::updated);
         if (updates.isEmpty() && !spy.wait(5000))
             return std::nullopt;
-        const auto message = updates.takeFirst();
+        return read(updates.takeFirst());
+    }
+
+    // Waits until updates stop coming for a moment and gives the last one.
+    std::optional<std::pair<QString, QVariantMap>> settled() {
+        QSignalSpy spy(this, &LauncherListener::updated);
+        if (updates.isEmpty() && !spy.wait(5000))
+            return std::nullopt;
+        while (spy.wait(300)) {
+        }
+        const auto message = updates.last();
+        updates.clear();
+        return read(message);
+    }
+
+private:
+    static std::optional<std::pair<QString, QVariantMap>> read(const QDBusMessage& message) {
         const auto arguments = message.arguments();
         if (arguments.size() != 2)
             return std::nullopt;

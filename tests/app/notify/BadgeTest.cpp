@@ -1,8 +1,10 @@
 #include "notify/Badge.h"
 
 #include "BadgeListener.h"
+#include "ModelNoticesRecorder.h"
 #include "app/model/SampleModel.h"
 #include "app/support/DbusMockBus.h"
+#include "notify/ModelNotices.h"
 
 #include <gtest/gtest.h>
 
@@ -53,28 +55,36 @@ TEST(BadgeTest, TheModelsReviewQueueIsShownOnlyWhileTheBadgeIsOnOnABus) {
     ASSERT_TRUE(listener.subscribed);
     Badge badge(bus.connection(), QStringLiteral("application://test.desktop"),
                 QStringLiteral("/test/Badge"));
-    sample_model::SampleModel sample;
-    const auto waiting = static_cast<qlonglong>(sample.model.review().size());
-    ASSERT_GT(waiting, 0);
+    notice_recorder::RecordingPoster poster;
+    ModelNotices notices(poster, true);
 
-    auto settings = sample.model.notifications();
-    settings.badge = true;
-    settings.master = false;
-    sample.model.setNotifications(settings);
-    badge.apply(sample.model);
-    auto update = listener.next();
+    // The model redraws the badge through its store routines on every
+    // reload and after the notification settings are saved.
+    Interface::setLocale([] { return std::string("en"); });
+    ::rz::testing::TemporaryFolder folder;
+    auto services = sample_model::servicesIn(folder.path(),
+                                             std::make_shared<FixedClock>(StonebayOctober::now()));
+    services.routines = std::make_shared<NoticeRoutines>(notices, &badge);
+    AppModel model(std::move(services));
+    std::filesystem::create_directories(folder.path() / "Sample store");
+    model.openSample(false);
+    const auto waiting = static_cast<qlonglong>(model.review().size());
+    ASSERT_GT(waiting, 0);
+    ASSERT_FALSE(model.notifications().badge);
+    auto update = listener.settled();
     ASSERT_TRUE(update);
     EXPECT_EQ(update->first, QStringLiteral("application://test.desktop"));
-    EXPECT_EQ(listener.updates.size(), 0);
+    EXPECT_EQ(update->second.value(QStringLiteral("count-visible")), QVariant(false));
+
+    auto settings = model.notifications();
+    settings.badge = true;
+    settings.master = false;
+    model.saveNotifications(settings);
+    update = listener.settled();
+    ASSERT_TRUE(update);
     EXPECT_EQ(update->second.value(QStringLiteral("count")).toLongLong(), waiting);
     EXPECT_EQ(update->second.value(QStringLiteral("count-visible")), QVariant(true));
-
-    settings.badge = false;
-    sample.model.setNotifications(settings);
-    badge.apply(sample.model);
-    update = listener.next();
-    ASSERT_TRUE(update);
-    EXPECT_EQ(update->second.value(QStringLiteral("count-visible")), QVariant(false));
+    Interface::setLocale(nullptr);
 }
 
 } // namespace badge_test
