@@ -810,6 +810,12 @@ public:
     QPointer<QTimer> lockTimer;
     QPointer<QTimer> backupTimer;
 
+    // The notification settings: the settings pane saves every change of a
+    // switch, the quiet hours or the reminder interval here. Written to the
+    // open store with the current time; a failure goes to `errorMessage` and
+    // changes nothing, success updates `notifications` and the badge.
+    void saveNotifications(const NotificationSettings& settings);
+
 private:
     void finishBackup(std::variant<BackupCopy::Result, std::exception_ptr> outcome,
                       const std::filesystem::path& destination);

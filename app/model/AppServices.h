@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Instant.h"
 #include "core/Preferences.h"
 #include "model/Clock.h"
 #include "model/SessionState.h"
@@ -7,6 +8,7 @@
 #include "store/ThisComputer.h"
 #include "store/crypto/StoreKeyring.h"
 
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -17,6 +19,7 @@ namespace rz {
 class AppModel;
 class Connection;
 struct EntityRecord;
+struct SourceRecord;
 
 // The watch of every enabled mailbox: one task per mailbox that asks for a
 // sync when new mail arrives.
@@ -82,6 +85,14 @@ public:
     // Redraws the menu-bar item and the badge from the review queue.
     virtual void updateMenuBar(AppModel&) {}
     virtual void applyDockBadge(AppModel&) {}
+
+    // Notices of new documents and mailboxes: for the intake, folder scans
+    // and mailbox syncs to call. New documents entered review since `since`,
+    // when that run started; a mailbox synced, or failed with `failure`.
+    virtual void notifyNewForReview(AppModel&, Instant /*since*/) {}
+    virtual void noteSyncSuccess(AppModel&, const SourceRecord&) {}
+    virtual void noteSyncFailure(AppModel&, const SourceRecord&,
+                                 const std::exception& /*failure*/) {}
 };
 
 // Folders of this user that the model opens stores in.
