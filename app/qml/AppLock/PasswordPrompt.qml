@@ -21,6 +21,11 @@ ColumnLayout {
         lock.answer(typed)
     }
 
+    function cancel() {
+        field.clear()
+        lock.cancelPrompt()
+    }
+
     spacing: 8
 
     Text {
@@ -56,9 +61,10 @@ ColumnLayout {
         placeholderText: Texts.l("Password")
         enabled: prompt.lock?.asking ?? false
         focus: true
-        onEnabledChanged: if (enabled) forceActiveFocus()
+        // Nothing typed outlives the question it answered.
+        onEnabledChanged: enabled ? forceActiveFocus() : clear()
         onAccepted: prompt.submit()
-        Keys.onEscapePressed: prompt.lock.cancelPrompt()
+        Keys.onEscapePressed: prompt.cancel()
     }
     RowLayout {
         Layout.alignment: Qt.AlignHCenter
@@ -69,7 +75,7 @@ ColumnLayout {
             text: Texts.l("Cancel")
             kind: "secondary"
             buttonHeight: 28
-            onClicked: prompt.lock.cancelPrompt()
+            onClicked: prompt.cancel()
         }
         PaperButton {
             objectName: "confirmButton"

@@ -132,8 +132,11 @@ TestCase {
         // Escape gives up the prompt.
         keyClick(Qt.Key_Escape)
         compare(lock.calls[1], "cancel")
-        // While the stack checks, or waits for a finger, nothing can be typed.
+        // While the stack checks, or waits for a finger, nothing can be typed,
+        // and nothing typed stays in the field.
+        keyClick("x")
         lock.asking = false
+        compare(field.text, "")
         lock.promptNote = "Place your finger on the fingerprint reader"
         verify(!field.enabled)
         verify(!findNamed(screen, "confirmButton").enabled)
