@@ -27,6 +27,13 @@ Item {
 
     WindowBackground {}
 
+    // Return is the screen's default action while no prompt is up.
+    Shortcut {
+        sequences: ["Return", "Enter"]
+        enabled: screen.visible && unlockButton.visible
+        onActivated: screen.lock.unlock()
+    }
+
     ColumnLayout {
         anchors.fill: parent
         anchors.margins: 32
@@ -72,11 +79,7 @@ Item {
             text: Texts.l("Unlock")
             kind: "primary"
             buttonHeight: 34
-            focus: visible
             onClicked: screen.lock.unlock()
-            // The default action of the screen.
-            Keys.onReturnPressed: clicked()
-            Keys.onEnterPressed: clicked()
         }
         PasswordPrompt {
             objectName: "passwordPrompt"

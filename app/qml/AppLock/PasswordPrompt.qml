@@ -14,7 +14,9 @@ ColumnLayout {
     property string confirmText: Texts.l("OK")
 
     function submit() {
-        if (!lock.asking)
+        // An empty password is no answer: the user may still be reaching
+        // for the keyboard.
+        if (!lock.asking || field.text.length === 0)
             return
         const typed = field.text
         field.clear()

@@ -110,7 +110,13 @@ TestCase {
         const button = findNamed(screen, "unlockButton")
         verify(button.visible)
         mouseClick(button)
-        button.forceActiveFocus()
+        // Return works wherever the focus is.
+        testCase.forceActiveFocus()
+        keyClick(Qt.Key_Return)
+        compare(lock.calls, ["unlock", "unlock"])
+        // Not while the prompt is up: there Return belongs to the password
+        // field, which sends nothing while empty.
+        lock.showPrompt()
         keyClick(Qt.Key_Return)
         compare(lock.calls, ["unlock", "unlock"])
     }
