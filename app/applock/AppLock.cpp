@@ -8,7 +8,7 @@
 
 #include <QDBusConnection>
 #include <QVariantMap>
-#include <strings.h>
+#include <string.h>
 
 namespace rz {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <pwd.h>
 #include <security/pam_appl.h>
-#include <strings.h>
+#include <string.h>
 #include <unistd.h>
 #include <vector>
 

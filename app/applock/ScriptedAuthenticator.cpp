@@ -1,6 +1,6 @@
 #include "applock/Authenticator.h"
 
-#include <strings.h>
+#include <string.h>
 
 namespace rz {
 
