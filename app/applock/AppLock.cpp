@@ -220,6 +220,10 @@ void AppLock::setLockAfterMinutes(int minutes) {
 void AppLock::lock() {
     if (!requireAuth_)
         return;
+    // Whatever another part asked the user to prove is not carried across a
+    // lock: its prompt would stand on the lock screen under the wrong reason.
+    if (authenticating_ && !unlocking_)
+        cancelPrompt();
     setProblem({});
     setAskOnShow(false);
     setLocked(true);

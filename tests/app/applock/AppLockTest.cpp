@@ -208,7 +208,7 @@ TEST(AppLock, AFailedUnlockStaysLockedWithTheReasonAndACancelledOneWithoutANote)
     EXPECT_EQ(unlocked.count(), 0);
 }
 
-TEST(AppLock, AnAuthenticationAskedWhileAnotherRunsIsRefusedAtOnce) {
+TEST(AppLock, AnAuthenticationAskedWhileAnotherRunsIsRefusedAtOnceAndALockEndsOne) {
     Fixture fixture(false);
     fixture.lock->setRequireAuth(true);
     QTRY_VERIFY(fixture.lock->asking());
@@ -218,6 +218,17 @@ TEST(AppLock, AnAuthenticationAskedWhileAnotherRunsIsRefusedAtOnce) {
     fixture.lock->cancelPrompt();
     QTRY_VERIFY(!fixture.lock->authenticating());
     EXPECT_EQ(fixture.authenticator->calls(), 1);
+
+    Fixture on;
+    on.unlockWith(QStringLiteral("correct horse"));
+    std::optional<bool> guarded;
+    on.lock->authenticate(QStringLiteral("send the bundle"), [&](bool ok) { guarded = ok; });
+    QTRY_VERIFY(on.lock->asking());
+    on.lock->lock();
+    EXPECT_FALSE(on.lock->asking());
+    QTRY_COMPARE(guarded, std::optional<bool>(false));
+    EXPECT_TRUE(on.lock->locked());
+    EXPECT_TRUE(on.lock->problem().isEmpty());
 }
 
 TEST(AppLock, TurningTheLockOnNeedsTheUsersProofAndChoosesFifteenMinutesOnlyWhenNothingWasChosen) {
