@@ -6,6 +6,7 @@
 #include "model/Clock.h"
 #include "model/SessionState.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QVariantMap>
 #include <string.h>
@@ -147,6 +148,16 @@ std::unique_ptr<AppLock>& sharedAppLock() {
     return lock;
 }
 
+// The shared lock goes with the application object, while its buses and
+// timers still work, rather than among the static objects after it.
+void releaseSharedAppLockWithTheApplication() {
+    static bool registered = false;
+    if (registered || !QCoreApplication::instance())
+        return;
+    registered = true;
+    qAddPostRoutine([] { sharedAppLock().reset(); });
+}
+
 } // namespace
 
 AppLock::AppLock(std::shared_ptr<Preferences> preferences,
@@ -185,12 +196,14 @@ AppLock& AppLock::shared() {
         auto* events = new DbusSessionEvents(QDBusConnection::systemBus(),
                                              QDBusConnection::sessionBus(), {}, lock.get());
         lock->watch(*events);
+        releaseSharedAppLockWithTheApplication();
     }
     return *lock;
 }
 
 void AppLock::installShared(std::unique_ptr<AppLock> lock) {
     sharedAppLock() = std::move(lock);
+    releaseSharedAppLockWithTheApplication();
 }
 
 void AppLock::watch(SessionEvents& events) {

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import AppLock
 import Rizozazez
+import Rizozazez.Lock
 
 TestCase {
     id: testCase
@@ -88,6 +89,12 @@ TestCase {
         Theme.chooseSkin("paper")
         Theme.chooseAppearance("light")
         Language.chooseLanguage("en")
+    }
+
+    // The screens' default: the program's one lock, registered for QML.
+    function test_the_shared_lock_reaches_qml() {
+        compare(typeof AppLock.locked, "boolean")
+        compare(AppLock.lockAfterOptions().map(option => option.value), [0, 5, 15, 60])
     }
 
     function test_only_the_full_screen_asks_by_itself_while_it_should() {
