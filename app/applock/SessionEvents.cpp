@@ -2,6 +2,7 @@
 
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <unistd.h>
 
 namespace rz {
@@ -49,6 +50,18 @@ QString DbusSessionEvents::findSessionPath(const QString& sessionID) {
         return reply.arguments().front().value<QDBusObjectPath>().path();
     };
     auto id = sessionID.isEmpty() ? qEnvironmentVariable("XDG_SESSION_ID") : sessionID;
+    if (id.isEmpty()) {
+        // "auto" is the caller's session or, for a program started outside
+        // one (as desktops start applications now), the user's display
+        // session; its signals come from its real path, so ask for its id.
+        auto call = QDBusMessage::createMethodCall(
+            login1Service, QStringLiteral("/org/freedesktop/login1/session/auto"),
+            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+        call << login1Session << QStringLiteral("Id");
+        const auto reply = systemBus_.call(call, QDBus::Block, sessionLookupTimeoutMs);
+        if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
+            id = reply.arguments().front().value<QDBusVariant>().variant().toString();
+    }
     if (!id.isEmpty()) {
         auto call = QDBusMessage::createMethodCall(login1Service, login1Path, login1Manager,
                                                    QStringLiteral("GetSession"));

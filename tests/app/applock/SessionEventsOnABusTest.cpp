@@ -5,11 +5,44 @@
 #include "model/Clock.h"
 #include "model/SessionState.h"
 
+#include <QDBusArgument>
+#include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <unistd.h>
+
+namespace rz {
+namespace session_events_on_a_bus_test {
+
+// One method of a mock object, as dbusmock's AddObject takes it: name, in
+// and out signatures, Python code.
+struct MockMethod {
+    QString name;
+    QString in;
+    QString out;
+    QString code;
+};
+
+QDBusArgument& operator<<(QDBusArgument& argument, const MockMethod& method) {
+    argument.beginStructure();
+    argument << method.name << method.in << method.out << method.code;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, MockMethod& method) {
+    argument.beginStructure();
+    argument >> method.name >> method.in >> method.out >> method.code;
+    argument.endStructure();
+    return argument;
+}
+
+} // namespace session_events_on_a_bus_test
+} // namespace rz
+
+Q_DECLARE_METATYPE(rz::session_events_on_a_bus_test::MockMethod)
 
 namespace rz {
 namespace session_events_on_a_bus_test {
@@ -85,6 +118,27 @@ TEST(SessionEventsOnABus, AnotherSessionsLockIsNotOurs) {
     ASSERT_TRUE(locked.wait(5000));
     QTest::qWait(100);
     EXPECT_EQ(locked.count(), 1);
+}
+
+TEST(SessionEventsOnABus, WithoutASessionIDTheSessionLogindCallsAutoIsOurs) {
+    DbusMockBus bus;
+    startLogind(bus);
+    // logind's "auto" session object, standing for the session of whoever asks.
+    auto add = bus.mockCall(login1, login1Path, QStringLiteral("AddObject"));
+    qDBusRegisterMetaType<MockMethod>();
+    qDBusRegisterMetaType<QList<MockMethod>>();
+    add << QStringLiteral("/org/freedesktop/login1/session/auto")
+        << QStringLiteral("org.freedesktop.login1.Session")
+        << QVariantMap{{QStringLiteral("Id"), QStringLiteral("c7")}}
+        << QVariant::fromValue(QList<MockMethod>{});
+    const auto added = bus.connection().call(add);
+    ASSERT_EQ(added.type(), QDBusMessage::ReplyMessage) << added.errorMessage().toStdString();
+    const auto saved = qgetenv("XDG_SESSION_ID");
+    qunsetenv("XDG_SESSION_ID");
+    DbusSessionEvents events(bus.connection(), bus.connection());
+    if (!saved.isNull())
+        qputenv("XDG_SESSION_ID", saved);
+    EXPECT_EQ(events.sessionPath(), QStringLiteral("/org/freedesktop/login1/session/c7"));
 }
 
 TEST(SessionEventsOnABus, EitherScreenSaverComingOnIsAScreenLockAndGoingOffIsNot) {
