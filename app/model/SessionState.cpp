@@ -43,8 +43,9 @@ bool SystemPowerSource::onMains() const {
     return mainsOnline || !discharging;
 }
 
-SessionIdleTime::SessionIdleTime(std::shared_ptr<Clock> clock, QObject* parent)
-    : QObject(parent), clock_(std::move(clock)), lastInputSeconds_(wholeSeconds(clock_->now())) {
+SessionIdleTime::SessionIdleTime(std::shared_ptr<Clock> clock, QDBusConnection bus, QObject* parent)
+    : QObject(parent), clock_(std::move(clock)), bus_(std::move(bus)),
+      lastInputSeconds_(wholeSeconds(clock_->now())) {
     if (auto* application = QCoreApplication::instance())
         application->installEventFilter(this);
 }
@@ -52,7 +53,7 @@ SessionIdleTime::SessionIdleTime(std::shared_ptr<Clock> clock, QObject* parent)
 std::optional<std::chrono::seconds> SessionIdleTime::idleFor() const {
     // The freedesktop screen saver answers in seconds; GNOME's idle monitor
     // in milliseconds.
-    auto bus = QDBusConnection::sessionBus();
+    const auto& bus = bus_;
     if (bus.isConnected()) {
         // Asked directly with a short wait: no introspection, and a desktop
         // service that hangs never holds the window for long.

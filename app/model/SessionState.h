@@ -2,6 +2,7 @@
 
 #include "core/Instant.h"
 
+#include <QDBusConnection>
 #include <QObject>
 #include <atomic>
 #include <chrono>
@@ -44,11 +45,14 @@ private:
 
 // The session's idle time from the desktop's screen saver service over
 // D-Bus; where no such service answers, the time since this application last
-// saw input (it watches its own events for that).
+// saw input (it watches its own events for that). `bus` is the session bus
+// to ask.
 class SessionIdleTime final : public QObject, public IdleTime {
     Q_OBJECT
 public:
-    explicit SessionIdleTime(std::shared_ptr<Clock> clock, QObject* parent = nullptr);
+    explicit SessionIdleTime(std::shared_ptr<Clock> clock,
+                             QDBusConnection bus = QDBusConnection::sessionBus(),
+                             QObject* parent = nullptr);
     std::optional<std::chrono::seconds> idleFor() const override;
 
 protected:
@@ -56,6 +60,7 @@ protected:
 
 private:
     std::shared_ptr<Clock> clock_;
+    QDBusConnection bus_;
     std::atomic<std::int64_t> lastInputSeconds_;
 };
 
