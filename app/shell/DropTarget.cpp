@@ -72,18 +72,17 @@ bool DropTarget::take(const std::vector<std::string>& urls, const std::vector<Dr
             model_->addDocuments(files, false, inbox);
         }
     };
-    if (!urls.empty()) {
-        // Links that are not files here (a web page) are passed over; even
-        // with none left the intake says there was nothing to add.
-        std::vector<std::filesystem::path> files;
-        for (const std::string& url : urls) {
-            if (auto file = DroppedFiles::localFile(url)) {
-                files.push_back(std::move(*file));
-            }
+    std::vector<std::filesystem::path> files;
+    for (const std::string& url : urls) {
+        if (auto file = DroppedFiles::localFile(url)) {
+            files.push_back(std::move(*file));
         }
+    }
+    if (!files.empty()) {
         handOn(std::move(files), std::nullopt);
         return true;
     }
+    // No file here: the data the drag carries, if it is a document's.
     std::vector<DroppedData> documents;
     for (const DroppedData& item : data) {
         if (DropInbox::takesType(item.mimeType)) {
@@ -91,7 +90,13 @@ bool DropTarget::take(const std::vector<std::string>& urls, const std::vector<Dr
         }
     }
     if (documents.empty()) {
-        return false;
+        if (urls.empty()) {
+            return false;
+        }
+        // Only links that are not files here (a web page): taken, and the
+        // intake says there was nothing to add.
+        handOn({}, std::nullopt);
+        return true;
     }
     try {
         DropDelivery delivery = DropInbox::write(documents, inboxRoot());

@@ -17,12 +17,14 @@
 
 namespace rz {
 
-// The main window as a drop target for files. A drop that carries a URL list
-// ("text/uri-list") hands its local files, in the order of the drop, to the
-// model's intake (links that are not local files are passed over). A drop
-// that carries only data is written into a fresh folder of the private drop
-// inbox first, and those files are taken in. Anything else is refused. The
-// answer comes at once: the intake reads the files in the background.
+// The main window as a drop target for files. A drop whose URL list
+// ("text/uri-list") names local files hands them, in the order of the drop,
+// to the model's intake (links that are not local files are passed over). A
+// drop with no file of this computer that carries a document's data is
+// written into a fresh folder of the private drop inbox first, and those
+// files are taken in. Links alone are taken, with nothing to add; anything
+// else is refused. The answer comes at once: the intake reads the files in
+// the background.
 class DropTarget : public QObject {
     Q_OBJECT
     Q_PROPERTY(QObject* model READ model WRITE setModel NOTIFY modelChanged)

@@ -18,7 +18,7 @@ Rectangle {
     width: 420
     implicitHeight: content.implicitHeight + 2 * 24
     radius: Theme.metrics.cardRadius
-    color: Theme.palette.ground
+    color: Theme.palette.solidGround
     border.color: Theme.palette.edge
     border.width: 1
 

@@ -19,6 +19,13 @@ Item {
         model: AppModel
     }
 
+    // Whether a sheet or an alert of the window shows: it then has the keys.
+    SheetFields {
+        id: modals
+
+        model: AppModel
+    }
+
     DropTarget {
         id: dropTarget
 
@@ -44,7 +51,7 @@ Item {
             for (let index = 0; index < types.length; ++index)
                 data.push({ type: types[index], name: suggested,
                             bytes: drop.getDataAsArrayBuffer(types[index]) })
-            const urls = drop.formats.indexOf("text/uri-list") >= 0 ? drop.urls : []
+            const urls = drop.hasUrls ? drop.urls : []
             if (dropTarget.take(urls, data))
                 drop.acceptProposedAction()
             else
@@ -120,7 +127,7 @@ Item {
     // "Yes" is the window's default action while the offer shows.
     Shortcut {
         sequences: ["Return", "Enter"]
-        enabled: lines.showsOffer
+        enabled: lines.showsOffer && modals.current === ""
         onActivated: lines.rememberOffer()
     }
 

@@ -14,7 +14,7 @@ Rectangle {
     width: 480
     implicitHeight: content.implicitHeight + 2 * 28
     radius: Theme.metrics.cardRadius
-    color: Theme.palette.ground
+    color: Theme.palette.solidGround
     border.color: Theme.palette.edge
     border.width: 1
 

@@ -45,6 +45,8 @@ TestCase {
         tryVerify(() => shown("errorMessageAlert"))
         const message = findChild(sheets, "alertMessage")
         compare(message.textFormat, Text.PlainText)
+        waitForRendering(stage)
+        grabImage(stage).save(testOutputFolder + "/overlay-error-alert.png")
         mouseClick(findChild(findChild(sheets, "errorMessageAlert"), "alertButton0"))
         compare(AppModel.errorMessage, "")
         compare(sheets.visible, false)

@@ -23,6 +23,7 @@ TestCase {
 
     function cleanup() {
         AppModel.toast = ""
+        AppModel.undoMergeID = ""
         AppModel.busy = []
         Theme.chooseSkin("glass")
         Theme.chooseAppearance("light")
@@ -38,6 +39,20 @@ TestCase {
         verify(!findChild(overlays, "undoLink").visible)
         tryCompare(AppModel, "toast", "", 5000)
         verify(!toast.visible)
+    }
+
+    function test_a_merge_toast_offers_its_undo() {
+        AppModel.undoMergeID = "doc-1"
+        AppModel.toast = "Merged into Acme Hosting, 2026-03-007"
+        const undo = findChild(overlays, "undoLink")
+        tryVerify(() => undo.visible)
+        Theme.chooseSkin("glass")
+        Theme.chooseAppearance("dark")
+        waitForRendering(stage)
+        grabImage(stage).save(testOutputFolder + "/overlay-toast-undo-glass-dark.png")
+        // The toast stays long enough to reach its undo.
+        wait(3000)
+        compare(AppModel.toast, "Merged into Acme Hosting, 2026-03-007")
     }
 
     function test_the_progress_line_shows_the_first_entry() {

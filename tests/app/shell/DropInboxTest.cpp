@@ -146,6 +146,19 @@ TEST(DropTargetTaking, data_without_files_is_written_into_the_inbox_and_taken_in
     EXPECT_EQ(contentOf(drop.handed->front()), "%PDF-1.7");
 }
 
+TEST(DropTargetTaking, a_web_link_with_a_documents_data_takes_the_data) {
+    Target drop;
+    const QVariantList data{QVariantMap{{QStringLiteral("type"), QStringLiteral("image/png")},
+                                        {QStringLiteral("name"), QStringLiteral("receipt.png")},
+                                        {QStringLiteral("bytes"), QByteArray("png")}},
+                            QVariantMap{{QStringLiteral("type"), QStringLiteral("text/html")},
+                                        {QStringLiteral("bytes"), QByteArray("<img>")}}};
+    EXPECT_TRUE(
+        drop.target.take(QList<QUrl>{QUrl(QStringLiteral("https://example.com/r.png"))}, data));
+    ASSERT_TRUE(drop.inbox);
+    EXPECT_EQ(*drop.handed, (std::vector<fs::path>{*drop.inbox / "receipt.png"}));
+}
+
 TEST(DropTargetTaking, a_drop_with_nothing_to_take_is_refused) {
     Target drop;
     const QVariantList text{QVariantMap{{QStringLiteral("type"), QStringLiteral("text/plain")},
