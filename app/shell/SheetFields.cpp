@@ -236,6 +236,14 @@ QString SheetFields::moveKeep() const {
                        "Button: leaves a document in its period; %@ is that period."));
 }
 
+QString SheetFields::reopenPeriodID() const {
+    return model_ && model_->reopenPrompt() ? model_->reopenPrompt()->periodID : QString();
+}
+
+QString SheetFields::reopenLabel() const {
+    return model_ && model_->reopenPrompt() ? model_->reopenPrompt()->label : QString();
+}
+
 QString SheetFields::closeTitle() const {
     return sheetText(L("Close anyway?", {},
                        "Title of the question whether to close a period with documents "

@@ -78,6 +78,10 @@ class SheetFields : public QObject {
     Q_PROPERTY(QString moveMessage READ moveMessage NOTIFY changed)
     Q_PROPERTY(QString moveConfirm READ moveConfirm NOTIFY changed)
     Q_PROPERTY(QString moveKeep READ moveKeep NOTIFY changed)
+    // The reopen-period sheet's request: the period's id (the sheet's
+    // identity) and its name.
+    Q_PROPERTY(QString reopenPeriodID READ reopenPeriodID NOTIFY changed)
+    Q_PROPERTY(QString reopenLabel READ reopenLabel NOTIFY changed)
     // The close-anyway dialog.
     Q_PROPERTY(QString closeTitle READ closeTitle NOTIFY changed)
     Q_PROPERTY(QString closeMessage READ closeMessage NOTIFY changed)
@@ -110,6 +114,8 @@ public:
     QString moveMessage() const;
     QString moveConfirm() const;
     QString moveKeep() const;
+    QString reopenPeriodID() const;
+    QString reopenLabel() const;
     QString closeTitle() const;
     QString closeMessage() const;
     QString closeConfirm() const;

@@ -6,9 +6,9 @@ import Rizozazez.Overlays
 // The main window's sheets, alerts and confirmations. Each is driven by one
 // model field: it shows while the field holds a value and closing it empties
 // the field (`fields` does both). One modal shows at a time, the first set
-// in the order below; Escape or a click outside the card do not answer it,
-// Escape closes it. Sheets of screens not built yet show their name and a
-// "Close" button.
+// in the order below. A click beside the card does nothing; Escape closes
+// the modal without an answer. Sheets of screens not built yet show their
+// name and a "Close" button.
 FocusScope {
     id: sheets
 
@@ -72,9 +72,47 @@ FocusScope {
 
             objectName: modelData.field + "Sheet"
             anchors.centerIn: parent
+            // The reopen sheet's frame stands in only while its real sheet
+            // cannot be loaded.
             visible: sheets.current === modelData.field
+                     && (modelData.field !== "reopenPrompt" || reopenSheet.status !== Loader.Ready)
             title: modelData.title
             onClosed: fields[modelData.field + "Shown"] = false
+        }
+    }
+
+    // The reopen-period sheet belongs to the root view's screens; it is
+    // made for one request and keeps it, so a request for another period
+    // gets a new one.
+    Loader {
+        id: reopenSheet
+
+        readonly property string periodID: fields.reopenPeriodID
+        readonly property bool wanted: sheets.current === "reopenPrompt"
+
+        objectName: "reopenPromptLoader"
+        anchors.centerIn: parent
+        active: wanted
+        source: Qt.resolvedUrl("../Root/ReopenPeriodSheet.qml")
+        onPeriodIDChanged: {
+            if (!active)
+                return
+            active = false
+            active = Qt.binding(() => wanted)
+        }
+        onLoaded: {
+            item.periodID = fields.reopenPeriodID
+            item.label = fields.reopenLabel
+            item.forceActiveFocus()
+        }
+
+        Connections {
+            target: reopenSheet.item
+            ignoreUnknownSignals: true
+
+            function onDismissed() {
+                fields.reopenPromptShown = false
+            }
         }
     }
 
