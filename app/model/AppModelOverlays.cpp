@@ -130,7 +130,8 @@ void AppModel::addDocuments(const std::vector<std::filesystem::path>& files, boo
         const fs::file_status status = fs::status(file, error);
         if (fs::is_directory(status)) {
             addFolderFiles(file, expanded);
-        } else if (fs::exists(status)) {
+        } else if (fs::is_regular_file(status)) {
+            // Only files: reading a pipe or a device would never end.
             expanded.push_back(file);
         }
     }

@@ -27,6 +27,8 @@ TestCase {
         AppModel.busy = []
         Theme.chooseSkin("glass")
         Theme.chooseAppearance("light")
+        Language.chooseLanguage("en")
+        stage.LayoutMirroring.enabled = false
     }
 
     function test_a_toast_floats_over_the_bottom_and_goes_by_itself() {
@@ -68,17 +70,28 @@ TestCase {
         return [
             { tag: "glass-light", skin: "glass", appearance: "light" },
             { tag: "paper-light", skin: "paper", appearance: "light" },
-            { tag: "paper-dark", skin: "paper", appearance: "dark" }
+            { tag: "paper-dark", skin: "paper", appearance: "dark" },
+            { tag: "glass-light-ar", skin: "glass", appearance: "light", language: "ar" }
         ]
     }
 
     function test_screenshot_of_a_toast(data) {
         Theme.chooseSkin(data.skin)
         Theme.chooseAppearance(data.appearance)
+        Language.chooseLanguage(data.language || "en")
+        stage.LayoutMirroring.enabled = data.language === "ar"
+        stage.LayoutMirroring.childrenInherit = true
         AppModel.toast = "Approved · Acme Hosting, 2026-03-007"
         AppModel.busy = ["march-invoice.pdf"]
         const toast = findChild(overlays, "toast")
         tryVerify(() => toast.visible)
+        // The progress line keeps to the trailing corner.
+        const progress = findChild(overlays, "progress")
+        tryVerify(() => progress.visible)
+        if (data.language === "ar")
+            compare(progress.x, 16)
+        else
+            compare(progress.x + progress.width, overlays.width - 16)
         waitForRendering(stage)
         const image = grabImage(stage)
         image.save(testOutputFolder + "/overlay-toast-" + data.tag + ".png")
