@@ -82,7 +82,7 @@ Item {
                 objectName: "undoLink"
                 anchors.verticalCenter: parent.verticalCenter
                 visible: lines.showsUndo
-                text: Texts.l("Undo")
+                text: Language.code, Texts.l("Undo")
                 linkColor: Theme.palette.onInverse
                 onClicked: lines.undoMerge()
             }
@@ -112,12 +112,12 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 kind: "accent"
                 buttonHeight: 28
-                text: Texts.l("Yes")
+                text: Language.code, Texts.l("Yes")
                 onClicked: lines.rememberOffer()
             }
             UnderlineLink {
                 anchors.verticalCenter: parent.verticalCenter
-                text: Texts.l("Just this one")
+                text: Language.code, Texts.l("Just this one")
                 linkColor: Theme.palette.onInverse
                 onClicked: lines.dismissOffer()
             }
@@ -143,7 +143,7 @@ Item {
 
         Text {
             objectName: "progressText"
-            text: lines.progressText
+            text: Language.code, lines.progressText
             textFormat: Text.PlainText
             font: Theme.fonts.mono(11, Font.Normal)
             color: Theme.palette.onInverse

@@ -46,7 +46,8 @@ FocusScope {
     }
 
     // Sheets of screens not built yet, in the order the window stacks them.
-    readonly property var frames: [
+    // Read again when the interface language changes.
+    readonly property var frames: Language.code, [
         { field: "addingMailbox", title: Texts.l("Add a mailbox") },
         { field: "recordingInvoice", title: Texts.l("Record an issued invoice") },
         { field: "verifying", title: Texts.l("Verify signature") },
@@ -130,9 +131,9 @@ FocusScope {
         objectName: "errorMessageAlert"
         anchors.centerIn: parent
         visible: sheets.current === "errorMessage"
-        title: Texts.l("Rizozazez Zudur")
+        title: Language.code, Texts.l("Rizozazez Zudur")
         message: fields.errorText
-        buttons: [{ text: Texts.l("OK"), cancel: true }]
+        buttons: Language.code, [{ text: Texts.l("OK"), cancel: true }]
         onPressed: fields.errorMessageShown = false
     }
 
@@ -140,9 +141,9 @@ FocusScope {
         objectName: "latePromptAlert"
         anchors.centerIn: parent
         visible: sheets.current === "latePrompt"
-        title: fields.lateTitle
-        message: fields.lateMessage
-        buttons: [{ text: fields.lateSupplement, cancel: false },
+        title: Language.code, fields.lateTitle
+        message: Language.code, fields.lateMessage
+        buttons: Language.code, [{ text: fields.lateSupplement, cancel: false },
                   { text: fields.lateCurrent, cancel: false }]
         onPressed: index => fields.bookLate(index === 0)
     }
@@ -151,9 +152,9 @@ FocusScope {
         objectName: "blockedAlert"
         anchors.centerIn: parent
         visible: sheets.current === "blocked"
-        title: Texts.l("Rizozazez Zudur")
+        title: Language.code, Texts.l("Rizozazez Zudur")
         message: fields.blockedMessage
-        buttons: fields.blockedActions.map(title => ({ text: title, cancel: false }))
+        buttons: Language.code, fields.blockedActions.map(title => ({ text: title, cancel: false }))
                  .concat([{ text: fields.blockedCancel, cancel: true }])
         onPressed: index => {
             if (index < fields.blockedActions.length)
@@ -167,9 +168,9 @@ FocusScope {
         objectName: "movePromptAlert"
         anchors.centerIn: parent
         visible: sheets.current === "movePrompt"
-        title: fields.moveTitle
-        message: fields.moveMessage
-        buttons: [{ text: fields.moveConfirm, cancel: false },
+        title: Language.code, fields.moveTitle
+        message: Language.code, fields.moveMessage
+        buttons: Language.code, [{ text: fields.moveConfirm, cancel: false },
                   { text: fields.moveKeep, cancel: true }]
         onPressed: index => {
             if (index === 0)
@@ -183,9 +184,9 @@ FocusScope {
         objectName: "closePromptAlert"
         anchors.centerIn: parent
         visible: sheets.current === "closePrompt"
-        title: fields.closeTitle
+        title: Language.code, fields.closeTitle
         message: fields.closeMessage
-        buttons: [{ text: fields.closeConfirm, cancel: false }]
+        buttons: Language.code, [{ text: fields.closeConfirm, cancel: false }]
         onPressed: fields.closeAnyway()
     }
 }

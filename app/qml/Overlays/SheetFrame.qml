@@ -48,7 +48,7 @@ Rectangle {
                 anchors.right: parent.right
                 kind: "primary"
                 buttonHeight: 28
-                text: Texts.l("Close")
+                text: Language.code, Texts.l("Close")
                 onClicked: frame.closed()
             }
         }

@@ -22,6 +22,7 @@ TestCase {
     }
 
     function cleanup() {
+        Language.chooseLanguage("en")
         AppModel.errorMessage = ""
         AppModel.showingShortcuts = false
         AppModel.addingMailbox = false
@@ -83,6 +84,14 @@ TestCase {
         mouseClick(findChild(sheet, "closeSheet"))
         compare(AppModel[data.tag], false)
         compare(sheets.visible, false)
+    }
+
+    function test_a_sheet_reads_its_name_again_in_a_new_language() {
+        AppModel.addingMailbox = true
+        const title = () => findChild(findChild(sheets, "addingMailboxSheet"), "sheetTitle").text
+        tryVerify(() => title() === "Add a mailbox")
+        Language.chooseLanguage("fr")
+        tryVerify(() => title() === "Ajouter une boîte aux lettres")
     }
 
     function test_the_model_emptying_a_field_closes_its_modal() {
