@@ -35,6 +35,7 @@ Item {
     // The window hooks: the model gets the window's undo stack and a way to
     // reopen the main window, and closes the store when the program quits.
     Component.onCompleted: OverlayHooks.contentShown(AppModel)
+    onVisibleChanged: if (visible) OverlayHooks.contentShown(AppModel)
 
     DropArea {
         id: dropArea
