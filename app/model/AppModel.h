@@ -672,6 +672,26 @@ public:
     Q_INVOKABLE void switchBusiness(const QString& id);
     // (end of sidebar places and navigation)
 
+public:
+    // Files dropped on the main window (overlays)
+
+    // Takes in files the user handed over (dropped on the window): folders
+    // are expanded (their files in name order, subfolders entered, hidden
+    // ones left out); the rest is read and taken in through the file intake
+    // off the main thread, each file's name standing in `busy` while it is
+    // read; then the model reloads and the toast sums the run up ("Added …
+    // documents to review · … already in your library · … not a document",
+    // "Nothing added."); a file that fails puts its name and the failure into
+    // `errorMessage`. "Nothing to add there." when nothing is left to take
+    // in. Does nothing without a store or when the edit gate refuses. The
+    // drop-inbox folder `inbox`, when given, is removed once the run is over.
+    void addDocuments(const std::vector<std::filesystem::path>& files, bool fromMenuBar,
+                      const std::optional<std::filesystem::path>& inbox);
+    // The folder drop-inbox folders are made in; empty for
+    // DroppedFiles::inboxRoot().
+    std::filesystem::path dropInboxRoot;
+    // (end of files dropped on the main window)
+
     // Income: issued invoices, payouts and their matching
 
     // Reads the active business's invoices and payouts inside the reload's

@@ -1,5 +1,192 @@
 import QtQuick
+import Kit
+import Rizozazez
+import Rizozazez.Overlays
 
-// The main window's sheets, alerts and confirmations: to be built.
-Item {
+// The main window's sheets, alerts and confirmations. Each is driven by one
+// model field: it shows while the field holds a value and closing it empties
+// the field (`fields` does both). One modal shows at a time, the first set
+// in the order below. A click beside the card does nothing; Escape closes
+// the modal without an answer. Sheets of screens not built yet show their
+// name and a "Close" button.
+FocusScope {
+    id: sheets
+
+    readonly property string current: fields.current
+
+    anchors.fill: parent
+    visible: current !== ""
+
+    SheetFields {
+        id: fields
+
+        model: AppModel
+    }
+
+    // Closes the modal that shows, however it is closed.
+    function closeCurrent() {
+        if (current !== "")
+            fields[current + "Shown"] = false
+    }
+
+    onCurrentChanged: if (current !== "") forceActiveFocus()
+    Keys.onEscapePressed: closeCurrent()
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.palette.scrim
+
+        // The window behind waits while a modal shows.
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.AllButtons
+            hoverEnabled: true
+            onWheel: wheel => wheel.accepted = true
+        }
+    }
+
+    // Sheets of screens not built yet, in the order the window stacks them.
+    // Read again when the interface language changes.
+    readonly property var frames: Language.code, [
+        { field: "addingMailbox", title: Texts.l("Add a mailbox") },
+        { field: "recordingInvoice", title: Texts.l("Record an issued invoice") },
+        { field: "verifying", title: Texts.l("Verify signature") },
+        { field: "restoring", title: Texts.l("Restore from a backup") },
+        { field: "ratePrompt", title: Texts.l("Exchange rate") },
+        { field: "emailDraft", title: Texts.l("E-mail") },
+        { field: "toolSheet", title: Texts.l("PDF tools") },
+        { field: "verifyReport", title: Texts.l("Store check") },
+        { field: "bulkApproving", title: Texts.l("Approve several documents") },
+        { field: "feedbackMoment", title: Texts.l("Feedback") },
+        { field: "payingInvoice", title: Texts.l("Mark as paid") },
+        { field: "voidingInvoice", title: Texts.l("Void invoice") },
+        { field: "comparing", title: Texts.l("Compare duplicates") },
+        { field: "rejectedMatch", title: Texts.l("Matches a rejected document") },
+        { field: "reopenPrompt", title: Texts.l("Reopen period") }
+    ]
+
+    Repeater {
+        model: sheets.frames
+
+        SheetFrame {
+            required property var modelData
+
+            objectName: modelData.field + "Sheet"
+            anchors.centerIn: parent
+            // The reopen sheet's frame stands in only while its real sheet
+            // cannot be loaded.
+            visible: sheets.current === modelData.field
+                     && (modelData.field !== "reopenPrompt" || reopenSheet.status !== Loader.Ready)
+            title: modelData.title
+            onClosed: fields[modelData.field + "Shown"] = false
+        }
+    }
+
+    // The reopen-period sheet belongs to the root view's screens; it is
+    // made for one request and keeps it, so a request for another period
+    // gets a new one.
+    Loader {
+        id: reopenSheet
+
+        readonly property string periodID: fields.reopenPeriodID
+        readonly property bool wanted: sheets.current === "reopenPrompt"
+
+        objectName: "reopenPromptLoader"
+        anchors.centerIn: parent
+        active: wanted
+        source: Qt.resolvedUrl("../Root/ReopenPeriodSheet.qml")
+        onPeriodIDChanged: {
+            if (!active)
+                return
+            active = false
+            active = Qt.binding(() => wanted)
+        }
+        onLoaded: {
+            item.periodID = fields.reopenPeriodID
+            item.label = fields.reopenLabel
+            item.forceActiveFocus()
+        }
+
+        Connections {
+            target: reopenSheet.item
+            ignoreUnknownSignals: true
+
+            function onDismissed() {
+                fields.reopenPromptShown = false
+            }
+        }
+    }
+
+    ShortcutsSheet {
+        id: shortcuts
+
+        objectName: "showingShortcutsSheet"
+        anchors.centerIn: parent
+        visible: sheets.current === "showingShortcuts"
+        onVisibleChanged: if (visible) forceActiveFocus()
+        onDismissed: fields.showingShortcutsShown = false
+    }
+
+    AlertCard {
+        objectName: "errorMessageAlert"
+        anchors.centerIn: parent
+        visible: sheets.current === "errorMessage"
+        title: Language.code, Texts.l("Rizozazez Zudur")
+        message: fields.errorText
+        buttons: Language.code, [{ text: Texts.l("OK"), cancel: true }]
+        onPressed: fields.errorMessageShown = false
+    }
+
+    AlertCard {
+        objectName: "latePromptAlert"
+        anchors.centerIn: parent
+        visible: sheets.current === "latePrompt"
+        title: Language.code, fields.lateTitle
+        message: Language.code, fields.lateMessage
+        buttons: Language.code, [{ text: fields.lateSupplement, cancel: false },
+                  { text: fields.lateCurrent, cancel: false }]
+        onPressed: index => fields.bookLate(index === 0)
+    }
+
+    AlertCard {
+        objectName: "blockedAlert"
+        anchors.centerIn: parent
+        visible: sheets.current === "blocked"
+        title: Language.code, Texts.l("Rizozazez Zudur")
+        message: fields.blockedMessage
+        buttons: Language.code, fields.blockedActions.map(title => ({ text: title, cancel: false }))
+                 .concat([{ text: fields.blockedCancel, cancel: true }])
+        onPressed: index => {
+            if (index < fields.blockedActions.length)
+                fields.runBlockedAction(index)
+            else
+                fields.blockedShown = false
+        }
+    }
+
+    AlertCard {
+        objectName: "movePromptAlert"
+        anchors.centerIn: parent
+        visible: sheets.current === "movePrompt"
+        title: Language.code, fields.moveTitle
+        message: Language.code, fields.moveMessage
+        buttons: Language.code, [{ text: fields.moveConfirm, cancel: false },
+                  { text: fields.moveKeep, cancel: true }]
+        onPressed: index => {
+            if (index === 0)
+                fields.moveDocument()
+            else
+                fields.movePromptShown = false
+        }
+    }
+
+    AlertCard {
+        objectName: "closePromptAlert"
+        anchors.centerIn: parent
+        visible: sheets.current === "closePrompt"
+        title: Language.code, fields.closeTitle
+        message: fields.closeMessage
+        buttons: Language.code, [{ text: fields.closeConfirm, cancel: false }]
+        onPressed: fields.closeAnyway()
+    }
 }

@@ -1,0 +1,304 @@
+#include "shell/SheetFields.h"
+
+#include "core/Localized.h"
+
+#include <array>
+#include <cstring>
+
+namespace rz {
+namespace {
+
+// One modal's field: whether it holds a value, how to empty it, and, for a
+// Boolean field, how to set it.
+struct ModalField {
+    const char* name;
+    bool (*isSet)(const AppModel&);
+    void (*empty)(AppModel&);
+    void (*raise)(AppModel&);
+    void (AppModel::*notify)();
+};
+
+#define RZ_FLAG_FIELD(field, setter)                                                                          \
+    ModalField {                                                                                              \
+#field,                                                                                               \
+            [](const AppModel&                                                                                \
+                   m) { return m.field(); },                                                                  \
+                                          [](AppModel &                                                       \
+                                             m) { m.setter(false); },                                         \
+                                                                   [](AppModel &                              \
+                                                                      m) { m.setter(true); },                 \
+                                                                                           &AppModel::        \
+                                                                                               field##Changed \
+    }
+#define RZ_VALUE_FIELD(field, setter)                                                                    \
+    ModalField {                                                                                         \
+#field,                                                                                          \
+            [](const AppModel&                                                                           \
+                   m) { return m.field().has_value(); },                                                 \
+                                                      [](AppModel &                                      \
+                                                         m) { m.setter(std::nullopt); }, nullptr,        \
+                                                                                      &AppModel::        \
+                                                                                          field##Changed \
+    }
+
+// In the order the window stacks them.
+const std::array<ModalField, 21>& modalFields() {
+    static const std::array<ModalField, 21> table{
+        RZ_FLAG_FIELD(addingMailbox, setAddingMailbox),
+        RZ_FLAG_FIELD(recordingInvoice, setRecordingInvoice),
+        RZ_VALUE_FIELD(verifying, setVerifying),
+        RZ_FLAG_FIELD(restoring, setRestoring),
+        RZ_VALUE_FIELD(ratePrompt, setRatePrompt),
+        RZ_VALUE_FIELD(emailDraft, setEmailDraft),
+        RZ_VALUE_FIELD(toolSheet, setToolSheet),
+        RZ_VALUE_FIELD(verifyReport, setVerifyReport),
+        RZ_FLAG_FIELD(bulkApproving, setBulkApproving),
+        RZ_FLAG_FIELD(showingShortcuts, setShowingShortcuts),
+        RZ_VALUE_FIELD(feedbackMoment, setFeedbackMoment),
+        RZ_VALUE_FIELD(payingInvoice, setPayingInvoice),
+        RZ_VALUE_FIELD(voidingInvoice, setVoidingInvoice),
+        RZ_VALUE_FIELD(comparing, setComparing),
+        RZ_VALUE_FIELD(rejectedMatch, setRejectedMatch),
+        // An error text of its own: an empty text is no error.
+        ModalField{"errorMessage", [](const AppModel& m) { return !m.errorMessage().isEmpty(); },
+                   [](AppModel& m) { m.setErrorMessage({}); }, nullptr,
+                   &AppModel::errorMessageChanged},
+        RZ_VALUE_FIELD(latePrompt, setLatePrompt),
+        RZ_VALUE_FIELD(blocked, setBlocked),
+        RZ_VALUE_FIELD(movePrompt, setMovePrompt),
+        RZ_VALUE_FIELD(reopenPrompt, setReopenPrompt),
+        RZ_VALUE_FIELD(closePrompt, setClosePrompt),
+    };
+    return table;
+}
+
+#undef RZ_FLAG_FIELD
+#undef RZ_VALUE_FIELD
+
+const ModalField* modalField(const char* name) {
+    for (const ModalField& field : modalFields()) {
+        if (std::strcmp(field.name, name) == 0) {
+            return &field;
+        }
+    }
+    return nullptr;
+}
+
+QString sheetText(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+} // namespace
+
+SheetFields::SheetFields(QObject* parent) : QObject(parent) {}
+
+SheetFields::SheetFields(AppModel& model, QObject* parent) : QObject(parent) {
+    attach(&model);
+}
+
+void SheetFields::setModel(QObject* object) {
+    auto* model = qobject_cast<AppModel*>(object);
+    if (model == model_) {
+        return;
+    }
+    attach(model);
+    Q_EMIT modelChanged();
+}
+
+void SheetFields::attach(AppModel* model) {
+    if (model_) {
+        disconnect(model_, nullptr, this, nullptr);
+    }
+    model_ = model;
+    if (model_) {
+        for (const ModalField& field : modalFields()) {
+            connect(model_, field.notify, this, &SheetFields::changed);
+        }
+    }
+    Q_EMIT changed();
+}
+
+QStringList SheetFields::fields() {
+    QStringList names;
+    for (const ModalField& field : modalFields()) {
+        names << QString::fromLatin1(field.name);
+    }
+    return names;
+}
+
+bool SheetFields::shown(const char* name) const {
+    const ModalField* field = modalField(name);
+    return model_ && field && field->isSet(*model_);
+}
+
+void SheetFields::write(const char* name, bool value) {
+    const ModalField* field = modalField(name);
+    if (!model_ || !field) {
+        return;
+    }
+    if (!value) {
+        if (field->isSet(*model_)) {
+            field->empty(*model_);
+        }
+    } else if (field->raise) {
+        field->raise(*model_);
+    }
+}
+
+QString SheetFields::current() const {
+    if (model_) {
+        for (const ModalField& field : modalFields()) {
+            if (field.isSet(*model_)) {
+                return QString::fromLatin1(field.name);
+            }
+        }
+    }
+    return {};
+}
+
+QString SheetFields::errorText() const {
+    return model_ ? model_->errorMessage() : QString();
+}
+
+QString SheetFields::blockedMessage() const {
+    return model_ && model_->blocked() ? model_->blocked()->message : QString();
+}
+
+QStringList SheetFields::blockedActions() const {
+    return model_ && model_->blocked() ? model_->blocked()->actionTitles() : QStringList();
+}
+
+QString SheetFields::blockedCancel() const {
+    if (model_ && model_->blocked()) {
+        return model_->blocked()->cancelTitle();
+    }
+    return sheetText(L("OK"));
+}
+
+QString SheetFields::lateTitle() const {
+    const QString label =
+        model_ && model_->latePrompt()
+            ? model_->latePrompt()->periodLabel
+            : sheetText(L("This period", {}, "Stands for a closed period's name in a title."));
+    return sheetText(L("%@ is closed.", {label.toStdString()},
+                       "Title of the question where to book a document dated in a closed "
+                       "period; %@ is the period."));
+}
+
+QString SheetFields::lateMessage() const {
+    return sheetText(L("A supplement keeps the document in the month it belongs to, with its own "
+                       "number, and goes to your accountant as a small extra bundle.",
+                       {}, "Explains booking a late document as a supplement."));
+}
+
+QString SheetFields::lateSupplement() const {
+    const QString label =
+        model_ && model_->latePrompt() ? model_->latePrompt()->periodLabel : QString();
+    return sheetText(L("Book as supplement to %@", {label.toStdString()},
+                       "Button: books a late document in its closed period; %@ is the period."));
+}
+
+QString SheetFields::lateCurrent() const {
+    return sheetText(
+        L("Book in current period", {}, "Button: books a late document in the period open now."));
+}
+
+QString SheetFields::moveTitle() const {
+    const QString to = model_ && model_->movePrompt() ? model_->movePrompt()->to : QString();
+    return sheetText(L("Move to %@?", {to.toStdString()},
+                       "Title of the question whether to move a document to another period; "
+                       "%@ is that period."));
+}
+
+QString SheetFields::moveMessage() const {
+    if (!model_ || !model_->movePrompt()) {
+        return {};
+    }
+    const MovePrompt& prompt = *model_->movePrompt();
+    return sheetText(
+        L("%@ becomes void in %@; the number isn't reused, so the numbering stays "
+          "complete. The document is booked in %@ with the next number. Your "
+          "accountant sees both.",
+          {prompt.ledgerNo.toStdString(), prompt.from.toStdString(), prompt.to.toStdString()},
+          "Explains moving a document; the ledger number, the period it leaves, "
+          "the period it goes to."));
+}
+
+QString SheetFields::moveConfirm() const {
+    const QString to = model_ && model_->movePrompt() ? model_->movePrompt()->to : QString();
+    return sheetText(L("Move to %@", {to.toStdString()},
+                       "Button: moves a document to another period; %@ is that period."));
+}
+
+QString SheetFields::moveKeep() const {
+    const QString from = model_ && model_->movePrompt() ? model_->movePrompt()->from : QString();
+    return sheetText(L("Keep it in %@", {from.toStdString()},
+                       "Button: leaves a document in its period; %@ is that period."));
+}
+
+QString SheetFields::reopenPeriodID() const {
+    return model_ && model_->reopenPrompt() ? model_->reopenPrompt()->periodID : QString();
+}
+
+QString SheetFields::reopenLabel() const {
+    return model_ && model_->reopenPrompt() ? model_->reopenPrompt()->label : QString();
+}
+
+QString SheetFields::closeTitle() const {
+    return sheetText(L("Close anyway?", {},
+                       "Title of the question whether to close a period with documents "
+                       "still in review."));
+}
+
+QString SheetFields::closeMessage() const {
+    return model_ && model_->closePrompt() ? model_->closePrompt()->message : QString();
+}
+
+QString SheetFields::closeConfirm() const {
+    return sheetText(
+        L("Close anyway", {}, "Button: closes a period although documents still need review."));
+}
+
+void SheetFields::runBlockedAction(int index) {
+    if (!model_ || !model_->blocked()) {
+        return;
+    }
+    const auto& actions = model_->blocked()->actions;
+    if (index < 0 || static_cast<std::size_t>(index) >= actions.size()) {
+        return;
+    }
+    // The model empties the report before the action runs.
+    model_->runBlockedAction(actions[static_cast<std::size_t>(index)].id);
+}
+
+void SheetFields::bookLate(bool asSupplement) {
+    if (!model_ || !model_->latePrompt()) {
+        return;
+    }
+    const LateChoicePrompt prompt = *model_->latePrompt();
+    model_->setLatePrompt(std::nullopt);
+    model_->approve(prompt.documentID,
+                    asSupplement ? LateChoice::supplement : LateChoice::currentPeriod);
+}
+
+void SheetFields::moveDocument() {
+    if (!model_ || !model_->movePrompt()) {
+        return;
+    }
+    const MovePrompt prompt = *model_->movePrompt();
+    model_->move(prompt);
+    // The dialog closes with its answer, whatever the move came to (the model
+    // leaves the prompt alone when it has no store to move in).
+    model_->setMovePrompt(std::nullopt);
+}
+
+void SheetFields::closeAnyway() {
+    if (!model_ || !model_->closePrompt()) {
+        return;
+    }
+    const ClosePrompt prompt = *model_->closePrompt();
+    model_->setClosePrompt(std::nullopt);
+    model_->close(prompt.periodID, true);
+}
+
+} // namespace rz

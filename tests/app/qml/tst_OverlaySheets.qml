@@ -1,0 +1,104 @@
+import QtQuick
+import QtTest
+import Overlays
+import Rizozazez
+
+TestCase {
+    id: testCase
+    name: "OverlaySheets"
+    when: windowShown
+    visible: true
+    width: 900
+    height: 800
+
+    Rectangle {
+        id: stage
+        anchors.fill: parent
+        color: Theme.palette.solidGround
+
+        MainSheets {
+            id: sheets
+        }
+    }
+
+    function cleanup() {
+        Language.chooseLanguage("en")
+        AppModel.errorMessage = ""
+        AppModel.showingShortcuts = false
+        AppModel.addingMailbox = false
+        AppModel.recordingInvoice = false
+        AppModel.restoring = false
+        AppModel.bulkApproving = false
+    }
+
+    function shown(name) {
+        const item = findChild(sheets, name)
+        verify(item !== null, name)
+        return item.visible
+    }
+
+    function test_nothing_shows_while_no_field_is_set() {
+        compare(sheets.visible, false)
+    }
+
+    function test_the_error_alert_opens_with_its_field_and_ok_empties_it() {
+        AppModel.errorMessage = "The disk <b>is</b> full"
+        tryVerify(() => shown("errorMessageAlert"))
+        const message = findChild(sheets, "alertMessage")
+        compare(message.textFormat, Text.PlainText)
+        waitForRendering(stage)
+        grabImage(stage).save(testOutputFolder + "/overlay-error-alert.png")
+        mouseClick(findChild(findChild(sheets, "errorMessageAlert"), "alertButton0"))
+        compare(AppModel.errorMessage, "")
+        compare(sheets.visible, false)
+    }
+
+    function test_escape_closes_the_modal_that_shows() {
+        AppModel.errorMessage = "Disk full"
+        tryVerify(() => sheets.activeFocus)
+        keyClick(Qt.Key_Escape)
+        compare(AppModel.errorMessage, "")
+    }
+
+    function test_the_shortcuts_sheet_opens_and_done_closes_it() {
+        AppModel.showingShortcuts = true
+        tryVerify(() => shown("showingShortcutsSheet"))
+        mouseClick(findChild(findChild(sheets, "showingShortcutsSheet"), "done"))
+        compare(AppModel.showingShortcuts, false)
+    }
+
+    function test_a_sheet_not_built_yet_names_itself_and_close_empties_its_field_data() {
+        return [
+            { tag: "addingMailbox", title: "Add a mailbox" },
+            { tag: "recordingInvoice", title: "Record an issued invoice" },
+            { tag: "restoring", title: "Restore from a backup" },
+            { tag: "bulkApproving", title: "Approve several documents" }
+        ]
+    }
+
+    function test_a_sheet_not_built_yet_names_itself_and_close_empties_its_field(data) {
+        AppModel[data.tag] = true
+        const sheet = findChild(sheets, data.tag + "Sheet")
+        tryVerify(() => sheet.visible)
+        compare(findChild(sheet, "sheetTitle").text, data.title)
+        mouseClick(findChild(sheet, "closeSheet"))
+        compare(AppModel[data.tag], false)
+        compare(sheets.visible, false)
+    }
+
+    function test_a_sheet_reads_its_name_again_in_a_new_language() {
+        AppModel.addingMailbox = true
+        const title = () => findChild(findChild(sheets, "addingMailboxSheet"), "sheetTitle").text
+        tryVerify(() => title() === "Add a mailbox")
+        Language.chooseLanguage("fr")
+        tryVerify(() => title() === "Ajouter une boîte aux lettres")
+    }
+
+    function test_the_model_emptying_a_field_closes_its_modal() {
+        AppModel.addingMailbox = true
+        tryVerify(() => shown("addingMailboxSheet"))
+        AppModel.addingMailbox = false
+        verify(!shown("addingMailboxSheet"))
+        compare(sheets.visible, false)
+    }
+}

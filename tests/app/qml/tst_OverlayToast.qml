@@ -1,0 +1,100 @@
+import QtQuick
+import QtTest
+import Overlays
+import Rizozazez
+
+TestCase {
+    id: testCase
+    name: "OverlayToast"
+    when: windowShown
+    visible: true
+    width: 900
+    height: 560
+
+    Rectangle {
+        id: stage
+        anchors.fill: parent
+        color: Theme.palette.solidGround
+
+        MainOverlays {
+            id: overlays
+        }
+    }
+
+    function cleanup() {
+        AppModel.toast = ""
+        AppModel.undoMergeID = ""
+        AppModel.busy = []
+        Theme.chooseSkin("glass")
+        Theme.chooseAppearance("light")
+        Language.chooseLanguage("en")
+        stage.LayoutMirroring.enabled = false
+    }
+
+    function test_a_toast_floats_over_the_bottom_and_goes_by_itself() {
+        const toast = findChild(overlays, "toast")
+        verify(!toast.visible)
+        AppModel.toast = "Approved <i>Acme</i> · 2026-03-007"
+        tryVerify(() => toast.visible)
+        compare(overlays.height - (toast.y + toast.height), 24)
+        verify(Math.abs(toast.x + toast.width / 2 - overlays.width / 2) <= 1)
+        verify(!findChild(overlays, "undoLink").visible)
+        tryCompare(AppModel, "toast", "", 5000)
+        verify(!toast.visible)
+    }
+
+    function test_a_merge_toast_offers_its_undo() {
+        AppModel.undoMergeID = "doc-1"
+        AppModel.toast = "Merged into Acme Hosting, 2026-03-007"
+        const undo = findChild(overlays, "undoLink")
+        tryVerify(() => undo.visible)
+        Theme.chooseSkin("glass")
+        Theme.chooseAppearance("dark")
+        waitForRendering(stage)
+        grabImage(stage).save(testOutputFolder + "/overlay-toast-undo-glass-dark.png")
+        // The toast stays long enough to reach its undo.
+        wait(3000)
+        compare(AppModel.toast, "Merged into Acme Hosting, 2026-03-007")
+    }
+
+    function test_the_progress_line_shows_the_first_entry() {
+        AppModel.busy = ["march.pdf", "april.pdf"]
+        const progress = findChild(overlays, "progress")
+        tryVerify(() => progress.visible)
+        compare(findChild(progress, "progressText").text, "Reading march.pdf…")
+        AppModel.busy = []
+        verify(!progress.visible)
+    }
+
+    function test_screenshot_of_a_toast_data() {
+        return [
+            { tag: "glass-light", skin: "glass", appearance: "light" },
+            { tag: "paper-light", skin: "paper", appearance: "light" },
+            { tag: "paper-dark", skin: "paper", appearance: "dark" },
+            { tag: "glass-light-ar", skin: "glass", appearance: "light", language: "ar" }
+        ]
+    }
+
+    function test_screenshot_of_a_toast(data) {
+        Theme.chooseSkin(data.skin)
+        Theme.chooseAppearance(data.appearance)
+        Language.chooseLanguage(data.language || "en")
+        stage.LayoutMirroring.enabled = data.language === "ar"
+        stage.LayoutMirroring.childrenInherit = true
+        AppModel.toast = "Approved · Acme Hosting, 2026-03-007"
+        AppModel.busy = ["march-invoice.pdf"]
+        const toast = findChild(overlays, "toast")
+        tryVerify(() => toast.visible)
+        // The progress line keeps to the trailing corner.
+        const progress = findChild(overlays, "progress")
+        tryVerify(() => progress.visible)
+        if (data.language === "ar")
+            compare(progress.x, 16)
+        else
+            compare(progress.x + progress.width, overlays.width - 16)
+        waitForRendering(stage)
+        const image = grabImage(stage)
+        image.save(testOutputFolder + "/overlay-toast-" + data.tag + ".png")
+        verify(image.width > 0)
+    }
+}

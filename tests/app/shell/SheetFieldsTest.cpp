@@ -1,0 +1,220 @@
+#include "shell/SheetFields.h"
+
+#include "core/Preferences.h"
+#include "model/AppModel.h"
+
+#include <QSignalSpy>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace rz {
+namespace sheet_fields_test {
+
+// A model's services with its preferences in memory.
+AppServices servicesInMemory() {
+    AppServices services;
+    services.preferences = std::make_shared<MemoryPreferences>();
+    return services;
+}
+
+struct Sheets {
+    AppModel model{servicesInMemory()};
+    SheetFields fields{model};
+
+    bool shown(const QString& field) const {
+        return fields.property((field + QStringLiteral("Shown")).toLatin1()).toBool();
+    }
+    void write(const QString& field, bool value) {
+        ASSERT_TRUE(fields.setProperty((field + QStringLiteral("Shown")).toLatin1(), value));
+    }
+};
+
+// Puts a value into each modal's field, the way whoever wants the modal does.
+const std::map<QString, std::function<void(AppModel&)>>& raisers() {
+    static const std::map<QString, std::function<void(AppModel&)>> table{
+        {QStringLiteral("addingMailbox"), [](AppModel& m) { m.setAddingMailbox(true); }},
+        {QStringLiteral("recordingInvoice"), [](AppModel& m) { m.setRecordingInvoice(true); }},
+        {QStringLiteral("verifying"), [](AppModel& m) { m.setVerifying(SignatureEventRecord{}); }},
+        {QStringLiteral("restoring"), [](AppModel& m) { m.setRestoring(true); }},
+        {QStringLiteral("ratePrompt"), [](AppModel& m) { m.setRatePrompt(RatePrompt{}); }},
+        {QStringLiteral("emailDraft"), [](AppModel& m) { m.setEmailDraft(EmailDraft{}); }},
+        {QStringLiteral("toolSheet"), [](AppModel& m) { m.setToolSheet(ToolSheet{}); }},
+        {QStringLiteral("verifyReport"),
+         [](AppModel& m) { m.setVerifyReport(StoreCheck::Report{}); }},
+        {QStringLiteral("bulkApproving"), [](AppModel& m) { m.setBulkApproving(true); }},
+        {QStringLiteral("showingShortcuts"), [](AppModel& m) { m.setShowingShortcuts(true); }},
+        {QStringLiteral("feedbackMoment"),
+         [](AppModel& m) { m.setFeedbackMoment(FeedbackMoment{QStringLiteral("export")}); }},
+        {QStringLiteral("payingInvoice"),
+         [](AppModel& m) { m.setPayingInvoice(IssuedInvoiceRecord{}); }},
+        {QStringLiteral("voidingInvoice"),
+         [](AppModel& m) { m.setVoidingInvoice(IssuedInvoiceRecord{}); }},
+        {QStringLiteral("comparing"),
+         [](AppModel& m) { m.setComparing(Duplicates::Comparison{}); }},
+        {QStringLiteral("rejectedMatch"),
+         [](AppModel& m) { m.setRejectedMatch(Duplicates::RejectedMatch{}); }},
+        {QStringLiteral("errorMessage"),
+         [](AppModel& m) { m.setErrorMessage(QStringLiteral("Disk full")); }},
+        {QStringLiteral("latePrompt"), [](AppModel& m) { m.setLatePrompt(LateChoicePrompt{}); }},
+        {QStringLiteral("blocked"),
+         [](AppModel& m) { m.setBlocked(Blocked::make(QStringLiteral("No"))); }},
+        {QStringLiteral("movePrompt"), [](AppModel& m) { m.setMovePrompt(MovePrompt{}); }},
+        {QStringLiteral("reopenPrompt"), [](AppModel& m) { m.setReopenPrompt(ReopenPrompt{}); }},
+        {QStringLiteral("closePrompt"), [](AppModel& m) { m.setClosePrompt(ClosePrompt{}); }},
+    };
+    return table;
+}
+
+bool isFlag(const QString& field) {
+    static const QStringList flags{QStringLiteral("addingMailbox"),
+                                   QStringLiteral("recordingInvoice"), QStringLiteral("restoring"),
+                                   QStringLiteral("bulkApproving"),
+                                   QStringLiteral("showingShortcuts")};
+    return flags.contains(field);
+}
+
+TEST(SheetPresence, every_modal_reads_its_field_and_closing_empties_it) {
+    ASSERT_EQ(SheetFields::fields().size(), static_cast<qsizetype>(raisers().size()));
+    for (const QString& field : SheetFields::fields()) {
+        SCOPED_TRACE(field.toStdString());
+        ASSERT_TRUE(raisers().contains(field));
+        Sheets sheets;
+        EXPECT_FALSE(sheets.shown(field));
+        EXPECT_EQ(sheets.fields.current(), QString());
+
+        raisers().at(field)(sheets.model);
+        EXPECT_TRUE(sheets.shown(field));
+        EXPECT_EQ(sheets.fields.current(), field);
+
+        // Writing true into an open modal changes nothing.
+        QSignalSpy changed(&sheets.fields, &SheetFields::changed);
+        sheets.write(field, true);
+        EXPECT_TRUE(sheets.shown(field));
+
+        sheets.write(field, false);
+        EXPECT_FALSE(sheets.shown(field));
+        EXPECT_EQ(sheets.fields.current(), QString());
+        EXPECT_FALSE(changed.isEmpty());
+
+        // Writing true into an empty field opens only a Boolean one.
+        sheets.write(field, true);
+        EXPECT_EQ(sheets.shown(field), isFlag(field));
+    }
+}
+
+TEST(SheetPresence, the_first_field_set_in_the_window_order_shows) {
+    Sheets sheets;
+    sheets.model.setErrorMessage(QStringLiteral("Disk full"));
+    sheets.model.setShowingShortcuts(true);
+    EXPECT_EQ(sheets.fields.current(), QStringLiteral("showingShortcuts"));
+    sheets.model.setShowingShortcuts(false);
+    EXPECT_EQ(sheets.fields.current(), QStringLiteral("errorMessage"));
+    EXPECT_EQ(sheets.fields.errorText(), QStringLiteral("Disk full"));
+}
+
+TEST(BlockedAlert, offers_its_actions_in_order_then_the_button_that_only_closes) {
+    Sheets sheets;
+    sheets.model.setBlocked(Blocked::make(QStringLiteral("Locked elsewhere")));
+    EXPECT_EQ(sheets.fields.blockedMessage(), QStringLiteral("Locked elsewhere"));
+    EXPECT_TRUE(sheets.fields.blockedActions().isEmpty());
+    EXPECT_EQ(sheets.fields.blockedCancel(), QStringLiteral("OK"));
+
+    sheets.model.setBlocked(
+        Blocked::make(QStringLiteral("Locked elsewhere"),
+                      {{QStringLiteral("a"), QStringLiteral("Try again"), [] {}},
+                       {QStringLiteral("b"), QStringLiteral("Open it anyway"), [] {}}}));
+    EXPECT_EQ(sheets.fields.blockedActions(),
+              (QStringList{QStringLiteral("Try again"), QStringLiteral("Open it anyway")}));
+    EXPECT_EQ(sheets.fields.blockedCancel(), QStringLiteral("Not now"));
+}
+
+TEST(BlockedAlert, an_action_runs_after_the_report_is_emptied) {
+    Sheets sheets;
+    std::optional<bool> emptyWhenRun;
+    int otherRuns = 0;
+    AppModel& model = sheets.model;
+    model.setBlocked(
+        Blocked::make(QStringLiteral("Locked elsewhere"),
+                      {{QStringLiteral("a"), QStringLiteral("Try again"), [&] { ++otherRuns; }},
+                       {QStringLiteral("b"), QStringLiteral("Open it anyway"),
+                        [&] { emptyWhenRun = !model.blocked().has_value(); }}}));
+    sheets.fields.runBlockedAction(1);
+    EXPECT_EQ(emptyWhenRun, true);
+    EXPECT_EQ(otherRuns, 0);
+    EXPECT_FALSE(sheets.fields.blockedShown());
+    // Out of range, or with no report: nothing.
+    sheets.fields.runBlockedAction(0);
+    EXPECT_EQ(otherRuns, 0);
+}
+
+TEST(PromptDialogs, closing_without_the_buttons_answers_nothing) {
+    Sheets sheets;
+    sheets.model.setLatePrompt(
+        LateChoicePrompt{QStringLiteral("doc-1"), QStringLiteral("March 2026")});
+    sheets.fields.setProperty("latePromptShown", false);
+    sheets.model.setClosePrompt(ClosePrompt{QStringLiteral("p-1"), QStringLiteral("3 documents")});
+    sheets.fields.setProperty("closePromptShown", false);
+    sheets.model.setMovePrompt(MovePrompt{QStringLiteral("doc-1"), LocalDate::fromDayNumber(0),
+                                          QStringLiteral("March"), QStringLiteral("April"),
+                                          QStringLiteral("2026-03-007")});
+    sheets.fields.setProperty("movePromptShown", false);
+    EXPECT_FALSE(sheets.model.latePrompt().has_value());
+    EXPECT_FALSE(sheets.model.closePrompt().has_value());
+    EXPECT_FALSE(sheets.model.movePrompt().has_value());
+    EXPECT_FALSE(sheets.model.blocked().has_value());
+    EXPECT_TRUE(sheets.model.errorMessage().isEmpty());
+}
+
+TEST(PromptDialogs, texts_name_the_prompt_and_fall_back_while_it_is_empty) {
+    Sheets sheets;
+    EXPECT_EQ(sheets.fields.lateTitle(), QStringLiteral("This period is closed."));
+    EXPECT_EQ(sheets.fields.moveTitle(), QStringLiteral("Move to ?"));
+
+    sheets.model.setLatePrompt(
+        LateChoicePrompt{QStringLiteral("doc-1"), QStringLiteral("March 2026")});
+    EXPECT_EQ(sheets.fields.lateTitle(), QStringLiteral("March 2026 is closed."));
+    EXPECT_EQ(sheets.fields.lateSupplement(), QStringLiteral("Book as supplement to March 2026"));
+    EXPECT_EQ(sheets.fields.lateCurrent(), QStringLiteral("Book in current period"));
+
+    sheets.model.setMovePrompt(MovePrompt{
+        QStringLiteral("doc-1"), LocalDate::fromDayNumber(0), QStringLiteral("March 2026"),
+        QStringLiteral("April 2026"), QStringLiteral("2026-03-007")});
+    EXPECT_EQ(sheets.fields.moveTitle(), QStringLiteral("Move to April 2026?"));
+    EXPECT_EQ(sheets.fields.moveMessage(),
+              QStringLiteral("2026-03-007 becomes void in March 2026; the number isn't reused, "
+                             "so the numbering stays complete. The document is booked in April "
+                             "2026 with the next number. Your accountant sees both."));
+    EXPECT_EQ(sheets.fields.moveConfirm(), QStringLiteral("Move to April 2026"));
+    EXPECT_EQ(sheets.fields.moveKeep(), QStringLiteral("Keep it in March 2026"));
+
+    const QString sentence = QStringLiteral(
+        "3 documents still need review. Close anyway? They will be booked as a supplement when "
+        "approved.");
+    sheets.model.setClosePrompt(ClosePrompt{QStringLiteral("p-1"), sentence});
+    EXPECT_EQ(sheets.fields.closeTitle(), QStringLiteral("Close anyway?"));
+    EXPECT_EQ(sheets.fields.closeMessage(), sentence);
+    EXPECT_EQ(sheets.fields.closeConfirm(), QStringLiteral("Close anyway"));
+}
+
+TEST(PromptDialogs, the_answer_buttons_empty_their_prompt_before_the_model_acts) {
+    // Without a store the model's operations do nothing more; what is
+    // checked here is that each answer lets its prompt go.
+    Sheets sheets;
+    sheets.model.setLatePrompt(LateChoicePrompt{QStringLiteral("doc-1"), QStringLiteral("March")});
+    sheets.fields.bookLate(true);
+    EXPECT_FALSE(sheets.model.latePrompt().has_value());
+
+    sheets.model.setClosePrompt(ClosePrompt{QStringLiteral("p-1"), QStringLiteral("3 documents")});
+    sheets.fields.closeAnyway();
+    EXPECT_FALSE(sheets.model.closePrompt().has_value());
+
+    sheets.model.setMovePrompt(MovePrompt{QStringLiteral("doc-1"), LocalDate::fromDayNumber(0),
+                                          QStringLiteral("March"), QStringLiteral("April"),
+                                          QStringLiteral("7")});
+    sheets.fields.moveDocument();
+    EXPECT_FALSE(sheets.model.movePrompt().has_value());
+}
+
+} // namespace sheet_fields_test
+} // namespace rz
