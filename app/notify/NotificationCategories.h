@@ -11,8 +11,6 @@ namespace rz {
 struct NotificationAction {
     // "review", "later", "fix", …: handed back when the button is used.
     const char* id;
-    // English; shown through L.
-    const char* title;
     // Brings the program forward when used.
     bool foreground;
 };

@@ -2,6 +2,7 @@
 
 #include "app/model/IncomeSample.h"
 #include "notify/Notice.h"
+#include "notify/NotificationCategories.h"
 
 #include <gtest/gtest.h>
 
@@ -164,6 +165,26 @@ TEST(NotificationResponses, BackupNoticesOpenTheStoragePaneOrTheLastCheckReport)
     withReport.answer("backup-check", "open-backup", {}, report);
     EXPECT_EQ(withReport.model.verifyReport(), report);
     EXPECT_EQ(withReport.done, std::vector<std::string>{"forward"});
+}
+
+TEST(NotificationCategories, EachKindOffersTheButtonsItsAnswersUnderstand) {
+    const std::pair<NoticeKind, const char*> cases[] = {
+        {NoticeKind::review, "review:Review later:Later"},
+        {NoticeKind::source, "fix:Fix\u2026"},
+        {NoticeKind::periodReady, "prepare-bundle:Prepare bundle"},
+        {NoticeKind::periodWaiting, "review:Review"},
+        {NoticeKind::invoice, "open:Open remind:Remind by email mark-paid:Mark paid\u2026"},
+        {NoticeKind::invoices, "open-income:Open Income"},
+        {NoticeKind::test, ""},
+        {NoticeKind::backup, "open-backup:Open Backup"},
+        {NoticeKind::backupCheck, "open-backup:Open Backup"},
+    };
+    for (const auto& [kind, expected] : cases) {
+        QStringList buttons;
+        for (const auto& action : notificationActions(kind))
+            buttons << QString::fromLatin1(action.id) + u':' + notificationActionTitle(action);
+        EXPECT_EQ(buttons.join(u' '), QString::fromUtf8(expected)) << expected;
+    }
 }
 
 TEST(SettingsRouteTest, APaneRequestedIsTakenOnceAndAnnounced) {

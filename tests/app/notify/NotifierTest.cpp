@@ -205,6 +205,15 @@ TEST(NotifierDelivery, RequestsCarryTheNoticeTheSoundSettingAndTheCategory) {
     EXPECT_TRUE(requests[1].timeSensitive);
 }
 
+TEST(NotifierDelivery, TheTestNotificationShowsEvenInQuietHours) {
+    NotifierFixture f(local("2026-10-14", "23:30"));
+    f.notifier.sendTestNotification();
+    ASSERT_EQ(f.center->shown.size(), 1u);
+    EXPECT_EQ(f.center->shown[0][0].id, QStringLiteral("test"));
+    EXPECT_EQ(f.center->shown[0][0].category, QStringLiteral("test"));
+    EXPECT_EQ(f.center->shown[0][0].title, QStringLiteral("Rizozazez Zudur notifications are on"));
+}
+
 TEST(NotifierWithdrawal, WithdrawingAnInvoiceTakesBackExactlyItsOverdueNotices) {
     NotifierFixture f(local("2026-10-14", "23:30"));
     f.notifier.post({notice("overdue-1"), notice("overdue-12")}, false);
