@@ -130,6 +130,8 @@ TEST(NotificationFreedesktop, NotifyCarriesTheNoticeItsButtonsAndItsHintsOnABus)
                                             QStringLiteral("later"), QStringLiteral("Later")}));
     const auto firstHints = hints(first[6]);
     EXPECT_EQ(firstHints.value(QStringLiteral("category")).toString(), QStringLiteral("review"));
+    // The urgency hint is a byte, as the protocol has it.
+    EXPECT_EQ(firstHints.value(QStringLiteral("urgency")).metaType(), QMetaType::fromType<uchar>());
     EXPECT_EQ(firstHints.value(QStringLiteral("urgency")).toInt(), 1);
     EXPECT_EQ(firstHints.value(QStringLiteral("desktop-entry")).toString(),
               QStringLiteral("rizozazez-zudur"));
