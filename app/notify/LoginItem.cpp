@@ -43,7 +43,7 @@ bool hasControlCharacters(const std::string& text) {
     return false;
 }
 
-QString failure(const std::string& reason) {
+QString loginItemFailure(const std::string& reason) {
     return QString::fromStdString(L("Launch at login could not be set up: %@", {reason}));
 }
 
@@ -85,16 +85,16 @@ std::optional<QString> set(bool on, bool installed, const std::filesystem::path&
         std::error_code removal;
         std::filesystem::remove(file, removal);
         if (removal)
-            return failure(removal.message());
+            return loginItemFailure(removal.message());
         return std::nullopt;
     }
     const std::string program = executable.string();
     if (!executable.is_absolute() || hasControlCharacters(program))
-        return failure(std::strerror(EINVAL));
+        return loginItemFailure(std::strerror(EINVAL));
     if (!PrivateFiles::createFolders(file.parent_path()))
-        return failure(std::strerror(errno));
+        return loginItemFailure(std::strerror(errno));
     if (const int error = PrivateFiles::replace(file, entry(executable)); error != 0)
-        return failure(std::strerror(error));
+        return loginItemFailure(std::strerror(error));
     return std::nullopt;
 }
 

@@ -13,21 +13,21 @@ namespace rz {
 
 namespace {
 
-const QString notificationsService = QStringLiteral("org.freedesktop.Notifications");
-const QString notificationsPath = QStringLiteral("/org/freedesktop/Notifications");
-const QString notificationsInterface = QStringLiteral("org.freedesktop.Notifications");
+const QString freedesktopService = QStringLiteral("org.freedesktop.Notifications");
+const QString freedesktopPath = QStringLiteral("/org/freedesktop/Notifications");
+const QString freedesktopInterface = QStringLiteral("org.freedesktop.Notifications");
 
 // The urgency hint's levels.
-constexpr uchar urgencyNormal = 1;
-constexpr uchar urgencyCritical = 2;
+constexpr uchar freedesktopUrgencyNormal = 1;
+constexpr uchar freedesktopUrgencyCritical = 2;
 
 } // namespace
 
 FreedesktopNotificationCenter::FreedesktopNotificationCenter(QDBusConnection bus, QObject* parent)
     : NotificationCenter(parent), bus_(std::move(bus)) {
-    bus_.connect(notificationsService, notificationsPath, notificationsInterface,
+    bus_.connect(freedesktopService, freedesktopPath, freedesktopInterface,
                  QStringLiteral("ActionInvoked"), this, SLOT(actionInvoked(uint, QString)));
-    bus_.connect(notificationsService, notificationsPath, notificationsInterface,
+    bus_.connect(freedesktopService, freedesktopPath, freedesktopInterface,
                  QStringLiteral("NotificationClosed"), this, SLOT(notificationClosed(uint, uint)));
 }
 
@@ -48,8 +48,8 @@ QString FreedesktopNotificationCenter::escapedMarkup(const QString& text) {
 }
 
 QDBusMessage FreedesktopNotificationCenter::call(const QString& method) const {
-    return QDBusMessage::createMethodCall(notificationsService, notificationsPath,
-                                          notificationsInterface, method);
+    return QDBusMessage::createMethodCall(freedesktopService, freedesktopPath, freedesktopInterface,
+                                          method);
 }
 
 void FreedesktopNotificationCenter::show(const QList<NotificationRequest>& requests) {
@@ -98,7 +98,8 @@ void FreedesktopNotificationCenter::notify(const NotificationRequest& request) {
     QVariantMap hints;
     hints.insert(QStringLiteral("category"), request.category);
     hints.insert(QStringLiteral("urgency"),
-                 QVariant::fromValue(request.timeSensitive ? urgencyCritical : urgencyNormal));
+                 QVariant::fromValue(request.timeSensitive ? freedesktopUrgencyCritical
+                                                           : freedesktopUrgencyNormal));
     hints.insert(QStringLiteral("desktop-entry"), QString::fromLatin1(AppBundle::desktopEntry));
     if (!request.sound)
         hints.insert(QStringLiteral("suppress-sound"), true);
@@ -168,10 +169,10 @@ NotificationStatus FreedesktopNotificationCenter::status() const {
     const auto* bus = bus_.interface();
     if (!bus)
         return NotificationStatus::denied;
-    if (bus->isServiceRegistered(notificationsService))
+    if (bus->isServiceRegistered(freedesktopService))
         return NotificationStatus::authorized;
     const QDBusReply<QStringList> activatable = bus->activatableServiceNames();
-    return activatable.isValid() && activatable.value().contains(notificationsService)
+    return activatable.isValid() && activatable.value().contains(freedesktopService)
                ? NotificationStatus::authorized
                : NotificationStatus::denied;
 }

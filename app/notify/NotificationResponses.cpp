@@ -25,32 +25,32 @@ int SettingsRoute::take() {
 
 namespace {
 
-void switchActiveBusiness(AppModel& model, const QString& entityID) {
+void responseSwitchBusiness(AppModel& model, const QString& entityID) {
     if (model.store())
         model.store()->setActiveEntity(entityID.toStdString());
 }
 
-void bringForward(AppModel& model, const ResponseActions& actions) {
+void responseBringForward(AppModel& model, const ResponseActions& actions) {
     if (actions.bringMainWindowForward)
         actions.bringMainWindowForward(model);
     else if (model.openMainWindow)
         model.openMainWindow();
 }
 
-void openSettingsPane(const ResponseActions& actions, SettingsGroup group) {
+void responseOpenSettings(const ResponseActions& actions, SettingsGroup group) {
     if (actions.openSettings)
         actions.openSettings(group);
     else
         SettingsRoute::shared().open(group);
 }
 
-void showSection(AppModel& model, Section section) {
+void responseShowSection(AppModel& model, Section section) {
     if (model.section() != section)
         model.setSection(section);
 }
 
-void respondToInvoice(AppModel& model, const NoticeResponse& response,
-                      const ResponseActions& actions) {
+void responseToInvoice(AppModel& model, const NoticeResponse& response,
+                       const ResponseActions& actions) {
     const QString invoiceID = response.info.value(QStringLiteral("invoice"));
     model.openInvoice(invoiceID);
     const auto& items = model.invoices();
@@ -93,7 +93,7 @@ void respond(AppModel& model, const NoticeResponse& response, const ResponseActi
             if (actions.switchBusiness)
                 actions.switchBusiness(model, entityID);
             else
-                switchActiveBusiness(model, entityID);
+                responseSwitchBusiness(model, entityID);
         }
     }
     model.reload();
@@ -102,33 +102,33 @@ void respond(AppModel& model, const NoticeResponse& response, const ResponseActi
     case NoticeKind::review:
     case NoticeKind::periodWaiting:
         model.setSearch(QString());
-        showSection(model, Section::review);
+        responseShowSection(model, Section::review);
         break;
     case NoticeKind::source:
         model.setSelectedSourceID(info.value(QStringLiteral("source")));
-        showSection(model, Section::sources);
+        responseShowSection(model, Section::sources);
         break;
     case NoticeKind::periodReady:
         model.setSelectedPeriodID(info.value(QStringLiteral("period")));
-        showSection(model, Section::handOver);
+        responseShowSection(model, Section::handOver);
         break;
     case NoticeKind::invoice:
         if (info.contains(QStringLiteral("invoice")))
-            respondToInvoice(model, response, actions);
+            responseToInvoice(model, response, actions);
         else
-            showSection(model, Section::invoices);
+            responseShowSection(model, Section::invoices);
         break;
     case NoticeKind::invoices:
         if (model.invoiceFilter() != InvoiceFilter::overdue)
             model.setInvoiceFilter(InvoiceFilter::overdue);
-        showSection(model, Section::invoices);
+        responseShowSection(model, Section::invoices);
         break;
     case NoticeKind::backup:
-        openSettingsPane(actions, SettingsGroup::storage);
+        responseOpenSettings(actions, SettingsGroup::storage);
         return;
     case NoticeKind::backupCheck:
         if (!lastCheck) {
-            openSettingsPane(actions, SettingsGroup::storage);
+            responseOpenSettings(actions, SettingsGroup::storage);
             return;
         }
         model.setVerifyReport(lastCheck);
@@ -136,7 +136,7 @@ void respond(AppModel& model, const NoticeResponse& response, const ResponseActi
     case NoticeKind::test:
         break;
     }
-    bringForward(model, actions);
+    responseBringForward(model, actions);
 }
 
 } // namespace rz

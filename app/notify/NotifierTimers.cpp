@@ -8,7 +8,7 @@ namespace rz {
 
 namespace {
 
-constexpr auto alarmStep = std::chrono::minutes(1);
+constexpr auto notifierAlarmStep = std::chrono::minutes(1);
 
 class QtNotifierAlarm final : public NotifierAlarm {
 public:
@@ -25,8 +25,8 @@ public:
 private:
     void wait() {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(when_ - clock_->now());
-        timer_.start(
-            std::clamp(left, std::chrono::milliseconds(0), std::chrono::milliseconds(alarmStep)));
+        timer_.start(std::clamp(left, std::chrono::milliseconds(0),
+                                std::chrono::milliseconds(notifierAlarmStep)));
     }
     void check() {
         if (clock_->now() < when_) {
