@@ -174,6 +174,22 @@ TEST(NotificationFreedesktop, ANewerNoticeReplacesTheOneShownWithItsIdOnABus) {
     const auto closed = server.waitFor(QStringLiteral("CloseNotification"), 1);
     ASSERT_EQ(closed.size(), 1u);
     EXPECT_EQ(closed[0].arguments[0].toUInt(), 2u);
+
+    // Withdrawn while its Notify is still on the way: closed once shown.
+    center.show({request("overdue-9", "invoice")});
+    center.withdraw({QStringLiteral("overdue-9")});
+    const auto closedAfterShowing = server.waitFor(QStringLiteral("CloseNotification"), 2);
+    ASSERT_EQ(closedAfterShowing.size(), 2u);
+    EXPECT_EQ(closedAfterShowing[1].arguments[0].toUInt(), 3u);
+
+    // Once the user closed it, a newer notice is a new notification.
+    ASSERT_TRUE(server.bus.emitSignal(service, path, service, QStringLiteral("NotificationClosed"),
+                                      QStringLiteral("uu"), {1u, 2u}));
+    QTest::qWait(200);
+    center.show({request("review", "review")});
+    const auto later = server.waitFor(QStringLiteral("Notify"), 5);
+    ASSERT_EQ(later.size(), 5u);
+    EXPECT_EQ(later[4].arguments[1].toUInt(), 0u);
 }
 
 TEST(NotificationFreedesktop, AnActionInvokedOnTheServerReachesTheResponsesOnABus) {
