@@ -102,7 +102,7 @@ void Notifier::deliver(const QList<Notice>& notices, bool ignoringQuietHours) {
     const Instant now = clock.now();
     const LocalCalendar calendar = clock.calendar();
     QList<NotificationRequest> showNow;
-    bool deferredAny = false;
+    bool deferredChanged = false;
     for (const auto& notice : notices) {
         NotificationRequest request{.id = notice.id,
                                     .category = noticeKindText(notice.kind),
@@ -115,19 +115,22 @@ void Notifier::deliver(const QList<Notice>& notices, bool ignoringQuietHours) {
         std::optional<Instant> until;
         if (!notice.timeSensitive && !ignoringQuietHours)
             until = settings.quietHours.deferral(now, calendar);
+        // A newer notice about the same thing replaces one still waiting, so
+        // the older never shows over it.
+        const auto before = deferred_.size();
+        std::erase_if(deferred_,
+                      [&](const Deferred& each) { return each.request.id == notice.id; });
+        deferredChanged = deferredChanged || deferred_.size() != before;
         if (!until) {
             showNow.append(std::move(request));
             continue;
         }
-        // A newer notice about the same thing replaces one still waiting.
-        std::erase_if(deferred_,
-                      [&](const Deferred& each) { return each.request.id == notice.id; });
         deferred_.push_back(Deferred{std::move(request), *until});
-        deferredAny = true;
+        deferredChanged = true;
     }
     if (!showNow.isEmpty())
         center_->show(showNow);
-    if (deferredAny)
+    if (deferredChanged)
         scheduleDeferred();
 }
 

@@ -182,6 +182,13 @@ TEST(NotifierQuietHours, WaitingNoticesShowWhenQuietHoursEndAndANewerOneReplaces
               (QStringList{QStringLiteral("backup"), QStringLiteral("review")}));
     EXPECT_EQ(f.center->shown[0][1].title, QStringLiteral("3 new documents"));
     EXPECT_TRUE(f.notifier.deferred().empty());
+
+    // One shown at once takes the place of an older one still waiting.
+    f.clock->set(local("2026-10-15", "23:00"));
+    f.notifier.post({older}, false);
+    f.notifier.post({newer}, true);
+    EXPECT_TRUE(f.notifier.deferred().empty());
+    EXPECT_EQ(f.timers->live().size(), 1u); // the morning run alone
 }
 
 TEST(NotifierDelivery, RequestsCarryTheNoticeTheSoundSettingAndTheCategory) {
