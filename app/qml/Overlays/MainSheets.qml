@@ -131,7 +131,7 @@ FocusScope {
         objectName: "errorMessageAlert"
         anchors.centerIn: parent
         visible: sheets.current === "errorMessage"
-        title: Language.code, Texts.l("Rizozazez Zudur")
+        title: "Rizozazez Zudur"
         message: fields.errorText
         buttons: Language.code, [{ text: Texts.l("OK"), cancel: true }]
         onPressed: fields.errorMessageShown = false
@@ -152,7 +152,7 @@ FocusScope {
         objectName: "blockedAlert"
         anchors.centerIn: parent
         visible: sheets.current === "blocked"
-        title: Language.code, Texts.l("Rizozazez Zudur")
+        title: "Rizozazez Zudur"
         message: fields.blockedMessage
         buttons: Language.code, fields.blockedActions.map(title => ({ text: title, cancel: false }))
                  .concat([{ text: fields.blockedCancel, cancel: true }])
