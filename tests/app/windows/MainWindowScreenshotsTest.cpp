@@ -214,6 +214,51 @@ TEST(DocumentWindow, ShowsTheOriginalOfASampleDocumentAndNothingWithoutAnID) {
     windows->entry->setLocked(false);
 }
 
+TEST(MainWindow, PlaceShortcutsGoToTheirSectionsUnlessLocked) {
+    QQuickWindow* window = mainWindow();
+    ASSERT_NE(window, nullptr);
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    AppModel& model = windows->sample->model;
+
+    QTest::keyClick(window, Qt::Key_3, Qt::ControlModifier);
+    EXPECT_EQ(model.section(), Section::ledger);
+    EXPECT_FALSE(model.selectedPeriodID().isEmpty());
+
+    windows->menus->setLocked(true);
+    QTest::keyClick(window, Qt::Key_1, Qt::ControlModifier);
+    EXPECT_EQ(model.section(), Section::ledger);
+    windows->menus->setLocked(false);
+    QTest::keyClick(window, Qt::Key_1, Qt::ControlModifier);
+    EXPECT_EQ(model.section(), Section::review);
+
+    QTest::keyClick(window, Qt::Key_Slash, Qt::ControlModifier);
+    EXPECT_TRUE(model.showingShortcuts());
+    model.setShowingShortcuts(false);
+}
+
+TEST(SettingsWindow, IsTheCompactLockScreenAt520By360WhileLocked) {
+    ASSERT_NE(mainWindow(), nullptr);
+    windows->entry->setLocked(true);
+    QQmlComponent component(
+        windows->engine.get(),
+        QUrl::fromLocalFile(QStringLiteral(RZ_SOURCE_DIR "/app/qml/Shell/SettingsWindow.qml")));
+    std::unique_ptr<QObject> created(component.create());
+    auto* settings = qobject_cast<QQuickWindow*>(created.get());
+    ASSERT_NE(settings, nullptr) << component.errorString().toStdString();
+    settings->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
+    EXPECT_EQ(settings->size(), QSize(520, 360));
+    EXPECT_EQ(settings->maximumSize(), QSize(520, 360));
+    shoot(settings, QStringLiteral("settings-locked"));
+
+    // Unlocking shows the settings in the same window.
+    windows->entry->setLocked(false);
+    QTRY_VERIFY(settings->width() > 520);
+    EXPECT_GT(settings->maximumWidth(), 520);
+    settings->close();
+}
+
 } // namespace main_window_screenshots_test
 } // namespace rz
 
