@@ -27,7 +27,7 @@ namespace {
 // The folder the program's QML, icons and fonts are read from: the source
 // tree when the program runs from its build folder, else the installed share
 // folder beside the program's own folder.
-QString dataFolder() {
+QString programDataFolder() {
     const QString programFolder = QCoreApplication::applicationDirPath();
     const QString buildFolder = QDir::cleanPath(QStringLiteral(RZ_BUILD_DIR));
     if (QDir::cleanPath(programFolder).startsWith(buildFolder)) {
@@ -50,7 +50,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationVersion(QStringLiteral(RZ_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("rizozazez-zudur"));
 
-    const QString data = dataFolder();
+    const QString data = programDataFolder();
     ThemeFonts::registerFonts(data + QStringLiteral("/fonts"));
     DroppedFiles::discardLeftovers(DroppedFiles::inboxRoot());
 

@@ -47,14 +47,14 @@ bool menuCommandEnabled(MenuCommand command, const MenuState& state) {
 namespace {
 
 // The place commands in the order of the sidebar's places.
-constexpr std::array<MenuCommand, 6> placeCommands{
+constexpr std::array<MenuCommand, 6> menuPlaceCommands{
     MenuCommand::goReview,  MenuCommand::goLibrary,  MenuCommand::goLedger,
     MenuCommand::goSources, MenuCommand::goHandOver, MenuCommand::goStatistics};
-constexpr std::array<const char*, 6> placeCommandNames{"goReview",  "goLibrary",  "goLedger",
-                                                       "goSources", "goHandOver", "goStatistics"};
+constexpr std::array<const char*, 6> menuPlaceCommandNames{
+    "goReview", "goLibrary", "goLedger", "goSources", "goHandOver", "goStatistics"};
 
 // A place's title in the interface language (the places list keeps English).
-std::string placeTitle(Section section) {
+std::string menuPlaceTitle(Section section) {
     switch (section) {
     case Section::review:
         return L("Needs Review");
@@ -73,8 +73,8 @@ std::string placeTitle(Section section) {
     }
 }
 
-MenuEntry menuItem(MenuCommand command, MenuName menu, const char* id, std::string title,
-                   const char* shortcut, bool separatorBefore = false) {
+MenuEntry menuEntryOf(MenuCommand command, MenuName menu, const char* id, std::string title,
+                      const char* shortcut, bool separatorBefore = false) {
     MenuEntry entry{command, menu, id, std::move(title), shortcut, separatorBefore, std::nullopt};
     return entry;
 }
@@ -85,30 +85,32 @@ std::vector<MenuEntry> menuEntries() {
     using enum MenuCommand;
     using enum MenuName;
     std::vector<MenuEntry> entries{
-        menuItem(checkForUpdates, application, "checkForUpdates", L("Check for Updates…"), ""),
-        menuItem(lock, application, "lock", L("Lock Rizozazez Zudur"), "Ctrl+Shift+L"),
-        menuItem(addDocument, file, "addDocument", L("Add Document…"), "Ctrl+O"),
-        menuItem(pictures, file, "pictures", L("New Document from Clipboard Pictures…"), ""),
-        menuItem(emailDocument, file, "emailDocument", L("Email This Document"), "Ctrl+Shift+E"),
-        menuItem(approveSelected, file, "approveSelected", L("Approve Selected…"), "Ctrl+Shift+A"),
-        menuItem(recordInvoice, file, "recordInvoice", L("Record an Issued Invoice…"), "Ctrl+N"),
-        menuItem(watchFolder, file, "watchFolder", L("Watch a Folder…"), ""),
-        menuItem(openStore, file, "openStore", L("Open Store…"), "Ctrl+Shift+O", true),
-        menuItem(restoreBackup, file, "restoreBackup", L("Restore from a Backup…"), ""),
-        menuItem(setUpBusiness, file, "setUpBusiness", L("Set Up a Business…"), "", true),
-        menuItem(openSample, file, "openSample", L("Open Sample Data"), ""),
-        menuItem(resetSample, file, "resetSample", L("Reset Sample Data"), ""),
+        menuEntryOf(checkForUpdates, application, "checkForUpdates", L("Check for Updates…"), ""),
+        menuEntryOf(lock, application, "lock", L("Lock Rizozazez Zudur"), "Ctrl+Shift+L"),
+        menuEntryOf(addDocument, file, "addDocument", L("Add Document…"), "Ctrl+O"),
+        menuEntryOf(pictures, file, "pictures", L("New Document from Clipboard Pictures…"), ""),
+        menuEntryOf(emailDocument, file, "emailDocument", L("Email This Document"), "Ctrl+Shift+E"),
+        menuEntryOf(approveSelected, file, "approveSelected", L("Approve Selected…"),
+                    "Ctrl+Shift+A"),
+        menuEntryOf(recordInvoice, file, "recordInvoice", L("Record an Issued Invoice…"), "Ctrl+N"),
+        menuEntryOf(watchFolder, file, "watchFolder", L("Watch a Folder…"), ""),
+        menuEntryOf(openStore, file, "openStore", L("Open Store…"), "Ctrl+Shift+O", true),
+        menuEntryOf(restoreBackup, file, "restoreBackup", L("Restore from a Backup…"), ""),
+        menuEntryOf(setUpBusiness, file, "setUpBusiness", L("Set Up a Business…"), "", true),
+        menuEntryOf(openSample, file, "openSample", L("Open Sample Data"), ""),
+        menuEntryOf(resetSample, file, "resetSample", L("Reset Sample Data"), ""),
     };
     const auto& places = AppModel::places();
-    for (std::size_t i = 0; i < places.size() && i < placeCommands.size(); ++i) {
-        entries.push_back({placeCommands[i], view, placeCommandNames[i],
-                           placeTitle(places[i].section), "Ctrl+" + std::to_string(i + 1), i == 0,
-                           places[i].section});
+    for (std::size_t i = 0; i < places.size() && i < menuPlaceCommands.size(); ++i) {
+        entries.push_back({menuPlaceCommands[i], view, menuPlaceCommandNames[i],
+                           menuPlaceTitle(places[i].section), "Ctrl+" + std::to_string(i + 1),
+                           i == 0, places[i].section});
     }
+    entries.push_back(menuEntryOf(keyboardShortcuts, help, "keyboardShortcuts",
+                                  L("Keyboard Shortcuts"), "Ctrl+/"));
+    entries.push_back(menuEntryOf(sendFeedback, help, "sendFeedback", L("Send Feedback…"), ""));
     entries.push_back(
-        menuItem(keyboardShortcuts, help, "keyboardShortcuts", L("Keyboard Shortcuts"), "Ctrl+/"));
-    entries.push_back(menuItem(sendFeedback, help, "sendFeedback", L("Send Feedback…"), ""));
-    entries.push_back(menuItem(contactSupport, help, "contactSupport", L("Contact Support…"), ""));
+        menuEntryOf(contactSupport, help, "contactSupport", L("Contact Support…"), ""));
     return entries;
 }
 

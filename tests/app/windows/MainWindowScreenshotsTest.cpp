@@ -146,6 +146,8 @@ TEST(MainWindow, IsDrawnInEverySkinAndAppearanceAndInArabic) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     ThemeStore& theme = ThemeStore::shared();
     LanguageStore& language = LanguageStore::shared();
+    // Windows made again below find the store open and leave it as it is.
+    const auto store = windows->sample->model.store();
     struct Shot {
         Skin skin;
         AppearanceChoice appearance;
@@ -172,6 +174,8 @@ TEST(MainWindow, IsDrawnInEverySkinAndAppearanceAndInArabic) {
     }
     language.choose(UILanguage::en);
     reopenedMainWindow();
+    EXPECT_EQ(windows->sample->model.store(), store);
+    EXPECT_EQ(windows->sample->model.launch(), Launch::ready());
     theme.choose(Skin::glass);
     theme.choose(AppearanceChoice::light);
 }
@@ -235,6 +239,39 @@ TEST(MainWindow, PlaceShortcutsGoToTheirSectionsUnlessLocked) {
     QTest::keyClick(window, Qt::Key_Slash, Qt::ControlModifier);
     EXPECT_TRUE(model.showingShortcuts());
     model.setShowingShortcuts(false);
+}
+
+TEST(DocumentWindow, OneWindowOpensPerDocument) {
+    ASSERT_NE(mainWindow(), nullptr);
+    AppModel& model = windows->sample->model;
+    ASSERT_GE(model.library().size() + model.review().size(), 2u);
+    const auto documentWindows = [] {
+        int count = 0;
+        for (QWindow* window : QGuiApplication::topLevelWindows()) {
+            if (window->isVisible() &&
+                window->property("windowID").toString() == QStringLiteral("original")) {
+                ++count;
+            }
+        }
+        return count;
+    };
+    const QString first = QString::fromStdString(model.review().front().id());
+    windows->entry->openDocumentWindow(first);
+    windows->entry->openDocumentWindow(first);
+    QTRY_COMPARE(documentWindows(), 1);
+    const auto& others = model.library().empty() ? model.review() : model.library();
+    const auto second = std::find_if(others.begin(), others.end(), [&](const ReviewItem& item) {
+        return item.id() != first.toStdString();
+    });
+    ASSERT_NE(second, others.end());
+    windows->entry->openDocumentWindow(QString::fromStdString(second->id()));
+    QTRY_COMPARE(documentWindows(), 2);
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (window->property("windowID").toString() == QStringLiteral("original")) {
+            window->close();
+        }
+    }
+    QTRY_COMPARE(documentWindows(), 0);
 }
 
 TEST(SettingsWindow, IsTheCompactLockScreenAt520By360WhileLocked) {
