@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QQmlApplicationEngine>
 #include <QUrl>
+#include <QWindow>
 #include <memory>
 
 namespace rz {
@@ -91,5 +92,14 @@ int main(int argc, char* argv[]) {
         &engine, &QQmlApplicationEngine::objectCreationFailed, &application,
         [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     engine.load(QUrl::fromLocalFile(data + QStringLiteral("/qml/Shell/MainWindow.qml")));
+    // Closing the main window only hides it: this shows it again, in front.
+    model.openMainWindow = [&engine] {
+        const auto roots = engine.rootObjects();
+        if (auto* window = roots.isEmpty() ? nullptr : qobject_cast<QWindow*>(roots.first())) {
+            window->show();
+            window->raise();
+            window->requestActivate();
+        }
+    };
     return QApplication::exec();
 }

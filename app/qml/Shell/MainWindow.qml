@@ -74,10 +74,9 @@ ApplicationWindow {
         anchors.fill: parent
     }
 
-    // Each time the content comes on screen: the notifier, the open-on-launch
-    // step and the menu-bar setting.
+    // Each time the content comes on screen (the first time included): the
+    // notifier, the open-on-launch step and the menu-bar setting.
     onVisibleChanged: if (visible) Entry.mainWindowShown()
-    Component.onCompleted: if (visible) Entry.mainWindowShown()
 
     Connections {
         target: Entry

@@ -43,6 +43,7 @@ public:
         // The sample speaks English until the language store takes over.
         LanguageStore::install();
         entry = std::make_unique<AppEntry>(sample->model, LanguageStore::shared());
+        entry->attachNotifier = [this] { ++notifierAttached; };
         menus = std::make_unique<MenuActions>(sample->model, LanguageStore::shared());
         registerQmlTypes();
         registerAppModel(sample->model);
@@ -74,6 +75,7 @@ public:
     std::unique_ptr<AppEntry> entry;
     std::unique_ptr<MenuActions> menus;
     std::unique_ptr<QQmlApplicationEngine> engine;
+    int notifierAttached = 0;
 };
 
 ProgramWindows* windows = nullptr;
@@ -138,6 +140,8 @@ TEST(MainWindow, OpensAt1280By820WithItsMinimumAndTheSampleOpen) {
     EXPECT_EQ(window->minimumSize(), QSize(1180, 700));
     EXPECT_EQ(window->title(), QStringLiteral("Rizozazez Zudur"));
     EXPECT_NE(windows->sample->model.store(), nullptr);
+    // The first-appearance steps ran once for the window's first showing.
+    EXPECT_EQ(windows->notifierAttached, 1);
 }
 
 TEST(MainWindow, IsDrawnInEverySkinAndAppearanceAndInArabic) {
