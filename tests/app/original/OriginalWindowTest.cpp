@@ -15,7 +15,9 @@ using namespace app_testing;
 ReviewItem itemOf(const std::string& id, const std::string& vendor,
                   std::vector<ReviewItem::Reason> reasons = {}) {
     ReviewItem item;
-    item.document.id = id;
+    item.document =
+        DocumentRecord::create(id, "business", DocumentRecord::Kind::receipt,
+                               DocumentRecord::OriginKind::manual, fixedNow(), fixedNow());
     item.vendor = vendor;
     item.reasons = std::move(reasons);
     return item;
