@@ -10,10 +10,16 @@ FUZZ_SECONDS ?= 60
 # hold a parser (a PDF that keeps poppler recovering for minutes did).
 FUZZ_TIMEOUT ?= 10
 
-.PHONY: deps test test-asan build build-asan bench fuzz clean format
+.PHONY: deps run test test-asan build build-asan bench fuzz clean format
 
 deps:
 	scripts/install-deps
+
+# Builds the program (installing what is missing first) and starts it.
+run: deps
+	cmake --preset default
+	cmake --build --preset default -j $(JOBS) --target rizozazez
+	build/default/app/rizozazez-zudur
 
 build: deps
 	cmake --preset default

@@ -1,13 +1,14 @@
 # The application's Qt targets: the model, the theme and their tests. They are
 # compiled as position-independent code with Qt's defines, so they share
 # precompiled headers of their own rather than the engine's.
-find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Qml Quick DBus Widgets Concurrent Test QuickTest)
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Qml Quick DBus Widgets Concurrent Pdf Test QuickTest)
 
 # Every application target links the same Qt modules, so the defines Qt adds
 # are the same everywhere and one precompiled header fits them all.
 add_library(rz_qt_base INTERFACE)
+# Pdf draws the pages of received originals in the document window.
 target_link_libraries(rz_qt_base INTERFACE Qt6::Core Qt6::Gui Qt6::Qml Qt6::Quick Qt6::DBus
-                                           Qt6::Widgets Qt6::Concurrent)
+                                           Qt6::Widgets Qt6::Concurrent Qt6::Pdf)
 target_compile_definitions(rz_qt_base INTERFACE QT_NO_KEYWORDS QT_NO_CAST_FROM_ASCII
                                                  QT_NO_NARROWING_CONVERSIONS_IN_CONNECT)
 

@@ -35,6 +35,8 @@ std::vector<ShortcutGroup> shortcutGroups() {
         {L("Anywhere"),
          {{"Ctrl+/", L("This list")},
           {"Ctrl+Z", L("Undo")},
+          // Desktops keep Super+L and Ctrl+Alt+L for locking the screen.
+          {"Ctrl+Shift+L", L("Lock Rizozazez Zudur")},
           {"Esc", L("Close a sheet or leave a field")}}},
     };
 }

@@ -72,7 +72,7 @@ TestCase {
 
     function test_each_row_is_read_as_its_keys_then_its_action() {
         const all = rows()
-        compare(all.length, 24)
+        compare(all.length, 25)
         compare(all[0].Accessible.name, "A  Ctrl+Enter, Approve, then the next document")
     }
 

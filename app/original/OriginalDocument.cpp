@@ -1,0 +1,151 @@
+#include "original/OriginalDocument.h"
+
+#include "core/Localized.h"
+#include "model/AppModel.h"
+#include "model/Format.h"
+#include "original/OriginalPages.h"
+
+#include <QUrl>
+#include <QVariantMap>
+
+namespace rz {
+
+std::optional<ReviewItem> windowItem(const AppModel& model, const QString& documentID) {
+    if (documentID.isEmpty()) {
+        return std::nullopt;
+    }
+    const std::string id = documentID.toStdString();
+    for (const auto* list : {&model.review(), &model.library()}) {
+        for (const ReviewItem& item : *list) {
+            if (item.id() == id) {
+                return item;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::set<std::string> flaggedFields(const ReviewItem& item) {
+    std::set<std::string> fields;
+    for (const ReviewItem::Reason& reason : item.reasons) {
+        if (reason.field && !reason.field->empty()) {
+            fields.insert(*reason.field);
+        }
+    }
+    return fields;
+}
+
+QString windowTitle(const std::optional<ReviewItem>& item) {
+    if (!item) {
+        return QString::fromStdString(L("Document"));
+    }
+    return QString::fromStdString(Format::shortVendor(item->vendor));
+}
+
+OriginalDocument::OriginalDocument(QObject* parent) : QObject(parent) {}
+
+QObject* OriginalDocument::model() const {
+    return model_;
+}
+
+void OriginalDocument::setModel(QObject* model) {
+    auto* appModel = qobject_cast<AppModel*>(model);
+    if (appModel == model_) {
+        return;
+    }
+    if (model_) {
+        disconnect(model_, nullptr, this, nullptr);
+    }
+    model_ = appModel;
+    if (model_) {
+        connect(model_, &AppModel::reviewChanged, this, &OriginalDocument::refresh);
+        connect(model_, &AppModel::libraryChanged, this, &OriginalDocument::refresh);
+        connect(model_, &AppModel::storeChanged, this, &OriginalDocument::refresh);
+    }
+    Q_EMIT modelChanged();
+    refresh();
+}
+
+void OriginalDocument::setDocumentID(const QString& documentID) {
+    if (documentID_ == documentID) {
+        return;
+    }
+    documentID_ = documentID;
+    Q_EMIT documentIDChanged();
+    refresh();
+}
+
+QStringList OriginalDocument::flagged() const {
+    QStringList names;
+    if (item_) {
+        for (const std::string& field : flaggedFields(*item_)) {
+            names.append(QString::fromStdString(field));
+        }
+    }
+    return names;
+}
+
+void OriginalDocument::refresh() {
+    item_ = model_ ? windowItem(*model_, documentID_) : std::nullopt;
+    pages_.clear();
+    boxes_.clear();
+    ++revision_;
+    if (item_) {
+        if (const auto file = model_->original(item_->document)) {
+            const OriginalPages pages(file->fileExtension, file->data);
+            for (int page = 0; page < pages.count(); ++page) {
+                const QSizeF size = pages.pointSize(page);
+                const QString source =
+                    QStringLiteral("image://original/%1/%2?r=%3")
+                        .arg(QString::fromUtf8(QUrl::toPercentEncoding(documentID_)))
+                        .arg(page)
+                        .arg(revision_);
+                pages_.append(QVariantMap{{QStringLiteral("source"), source},
+                                          {QStringLiteral("width"), size.width()},
+                                          {QStringLiteral("height"), size.height()}});
+            }
+        }
+        if (model_->store()) {
+            const auto flaggedNames = flaggedFields(*item_);
+            for (const auto& box : storedFieldBoxes(*model_->store(), item_->id())) {
+                boxes_.append(
+                    QVariantMap{{QStringLiteral("field"), QString::fromStdString(box.field)},
+                                {QStringLiteral("page"), qint64(box.page)},
+                                {QStringLiteral("x"), box.x},
+                                {QStringLiteral("y"), box.y},
+                                {QStringLiteral("width"), box.width},
+                                {QStringLiteral("height"), box.height},
+                                {QStringLiteral("flagged"), flaggedNames.contains(box.field)}});
+            }
+        }
+    }
+    Q_EMIT changed();
+}
+
+OriginalPageImages::OriginalPageImages(AppModel& model)
+    : QQuickImageProvider(QQuickImageProvider::Image), model_(&model) {}
+
+QImage OriginalPageImages::requestImage(const QString& id, QSize* size,
+                                        const QSize& requestedSize) {
+    const QString path = id.section(QLatin1Char('?'), 0, 0);
+    const QString documentID =
+        QUrl::fromPercentEncoding(path.section(QLatin1Char('/'), 0, 0).toUtf8());
+    bool number = false;
+    const int page = path.section(QLatin1Char('/'), 1, 1).toInt(&number);
+    QImage image;
+    if (model_ && number) {
+        if (const auto item = windowItem(*model_, documentID)) {
+            if (const auto file = model_->original(item->document)) {
+                const OriginalPages pages(file->fileExtension, file->data);
+                const int width = requestedSize.width() > 0 ? requestedSize.width() : 900;
+                image = pages.render(page, width);
+            }
+        }
+    }
+    if (size) {
+        *size = image.size();
+    }
+    return image;
+}
+
+} // namespace rz

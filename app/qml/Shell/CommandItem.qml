@@ -1,0 +1,20 @@
+import QtQuick
+import QtQuick.Controls
+import Rizozazez.Entry
+
+// One menu command: its title, shortcut and enabling come from the menus'
+// presenter; choosing it runs the command there.
+MenuItem {
+    id: item
+
+    property string command
+
+    readonly property var entry: Menus.commands[command]
+
+    action: Action {
+        text: item.entry ? item.entry.title : ""
+        shortcut: item.entry ? item.entry.shortcut : ""
+        enabled: item.entry ? item.entry.enabled : false
+        onTriggered: Menus.run(item.command)
+    }
+}

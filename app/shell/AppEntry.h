@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace rz {
+
+class AppModel;
+class LanguageStore;
+class MenuActions;
+
+// What the windows ask of the program as a whole, for QML as `Entry`: the
+// app lock's state (written from outside), the month names, the main
+// window's first-appearance steps, "Open Store…" and the requests that open
+// a document window or the settings window.
+class AppEntry : public QObject {
+    Q_OBJECT
+    // Whether the application is locked now: the settings and document
+    // windows show the compact lock screen while it is.
+    Q_PROPERTY(bool locked READ locked WRITE setLocked NOTIFY lockedChanged)
+    // The twelve month names in the interface language, January first.
+    Q_PROPERTY(QStringList monthNames READ monthNames NOTIFY monthNamesChanged)
+
+public:
+    using Hook = std::function<void()>;
+
+    AppEntry(AppModel& model, LanguageStore& language, QObject* parent = nullptr);
+
+    bool locked() const { return locked_; }
+    void setLocked(bool locked);
+    QStringList monthNames() const;
+
+    // Each time the main window's content shows: attaches the model to the
+    // notifier, runs the model's open-on-launch step, applies the menu-bar
+    // setting.
+    Q_INVOKABLE void mainWindowShown();
+    // Shows the store chooser (the program sets it; nothing without one).
+    Q_INVOKABLE void chooseStore();
+    // Asks the main window to open (or bring forward) the document window of
+    // `documentID`.
+    Q_INVOKABLE void openDocumentWindow(const QString& documentID);
+    Q_INVOKABLE void openSettingsWindow();
+
+    // Set by the program: the notifier's attach step, the menu-bar setting,
+    // and the store chooser.
+    Hook attachNotifier;
+    Hook applyMenuBarSetting;
+    Hook showStoreChooser;
+
+Q_SIGNALS:
+    void lockedChanged();
+    void monthNamesChanged();
+    void documentWindowRequested(const QString& documentID);
+    void settingsWindowRequested();
+
+private:
+    QPointer<AppModel> model_;
+    bool locked_ = false;
+};
+
+// Makes `entry` and `menus` the objects QML knows as `Entry` and `Menus`
+// (module "Rizozazez.Entry"). Call it before registerShellQmlTypes(); without
+// it each engine makes its own over its model.
+void useEntryObjects(AppEntry& entry, MenuActions& menus);
+
+} // namespace rz

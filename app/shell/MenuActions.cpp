@@ -1,0 +1,168 @@
+#include "shell/MenuActions.h"
+
+#include "model/AppModel.h"
+#include "theme/LanguageStore.h"
+
+#include <QVariantMap>
+
+namespace rz {
+
+MenuActions::MenuActions(AppModel& model, LanguageStore& language, QObject* parent)
+    : QObject(parent), model_(&model) {
+    connect(&model, &AppModel::storeChanged, this, &MenuActions::itemsChanged);
+    connect(&model, &AppModel::multiSelectionChanged, this, &MenuActions::itemsChanged);
+    connect(&language, &LanguageStore::languageChanged, this, &MenuActions::itemsChanged);
+    connect(this, &MenuActions::stateChanged, this, &MenuActions::itemsChanged);
+}
+
+void MenuActions::setLocked(bool locked) {
+    if (state_.locked != locked) {
+        state_.locked = locked;
+        Q_EMIT stateChanged();
+    }
+}
+
+void MenuActions::setLockRequired(bool required) {
+    if (state_.lockRequired != required) {
+        state_.lockRequired = required;
+        Q_EMIT stateChanged();
+    }
+}
+
+void MenuActions::setCanCheckForUpdates(bool canCheck) {
+    if (state_.canCheckForUpdates != canCheck) {
+        state_.canCheckForUpdates = canCheck;
+        Q_EMIT stateChanged();
+    }
+}
+
+void MenuActions::setHook(MenuCommand command, Hook hook) {
+    if (hook) {
+        hooks_[command] = std::move(hook);
+    } else {
+        hooks_.erase(command);
+    }
+    Q_EMIT itemsChanged();
+}
+
+bool MenuActions::needsHook(MenuCommand command) {
+    switch (command) {
+    case MenuCommand::checkForUpdates:
+    case MenuCommand::lock:
+    case MenuCommand::addDocument:
+    case MenuCommand::emailDocument:
+    case MenuCommand::watchFolder:
+    case MenuCommand::openStore:
+    case MenuCommand::contactSupport:
+        return true;
+    default:
+        return false;
+    }
+}
+
+MenuState MenuActions::state() const {
+    MenuState state = state_;
+    state.storeOpen = model_ && model_->store() != nullptr;
+    state.selectedTogether = model_ ? static_cast<int>(model_->multiSelection().size()) : 0;
+    return state;
+}
+
+bool MenuActions::enabled(MenuCommand command) const {
+    if (needsHook(command) && !hooks_.contains(command)) {
+        return false;
+    }
+    return menuCommandEnabled(command, state());
+}
+
+bool MenuActions::enabled(const QString& id) const {
+    const auto command = menuCommandNamed(id.toStdString());
+    return command && enabled(*command);
+}
+
+QVariantList MenuActions::items(MenuName menu) const {
+    QVariantList list;
+    for (const MenuEntry& entry : menuEntries()) {
+        if (entry.menu != menu) {
+            continue;
+        }
+        list.append(
+            QVariantMap{{QStringLiteral("id"), QString::fromStdString(entry.id)},
+                        {QStringLiteral("title"), QString::fromStdString(entry.title)},
+                        {QStringLiteral("shortcut"), QString::fromStdString(entry.shortcut)},
+                        {QStringLiteral("enabled"), enabled(entry.command)},
+                        {QStringLiteral("separatorBefore"), entry.separatorBefore}});
+    }
+    return list;
+}
+
+QVariantMap MenuActions::commands() const {
+    QVariantMap map;
+    for (const MenuName menu :
+         {MenuName::application, MenuName::file, MenuName::view, MenuName::help}) {
+        for (const QVariant& item : items(menu)) {
+            map.insert(item.toMap().value(QStringLiteral("id")).toString(), item);
+        }
+    }
+    return map;
+}
+
+void MenuActions::run(const QString& id) {
+    if (const auto command = menuCommandNamed(id.toStdString())) {
+        run(*command);
+    }
+}
+
+void MenuActions::run(MenuCommand command) {
+    if (!model_ || !enabled(command)) {
+        return;
+    }
+    AppModel& model = *model_;
+    if (needsHook(command)) {
+        hooks_.at(command)();
+        return;
+    }
+    switch (command) {
+    case MenuCommand::pictures: {
+        ToolSheet sheet;
+        sheet.kind = ToolSheet::Kind::pictures;
+        model.setToolSheet(sheet);
+    } break;
+    case MenuCommand::approveSelected:
+        model.setBulkApproving(true);
+        break;
+    case MenuCommand::recordInvoice:
+        model.setRecordingInvoice(true);
+        break;
+    case MenuCommand::restoreBackup:
+        model.setRestoring(true);
+        break;
+    case MenuCommand::setUpBusiness:
+        model.setLaunch(Launch::setup());
+        break;
+    case MenuCommand::openSample:
+        model.openSample(false);
+        break;
+    case MenuCommand::resetSample:
+        model.openSample(true);
+        break;
+    case MenuCommand::keyboardShortcuts:
+        model.setShowingShortcuts(true);
+        break;
+    case MenuCommand::sendFeedback:
+        // The feedback sheet opens from this field, over the main window.
+        model.setFeedbackMoment(FeedbackMoment{QStringLiteral("menu")});
+        if (model.openMainWindow) {
+            model.openMainWindow();
+        }
+        break;
+    default:
+        for (const MenuEntry& entry : menuEntries()) {
+            if (entry.command == command && entry.section) {
+                model.go(*entry.section);
+            }
+        }
+        break;
+    }
+}
+
+} // namespace rz

@@ -1,0 +1,119 @@
+#include "shell/AppEntry.h"
+
+#include "app/model/AppModelFixture.h"
+#include "core/Localized.h"
+#include "shell/AppMonths.h"
+#include "shell/AppStoreChoice.h"
+#include "theme/LanguageStore.h"
+
+#include <QSignalSpy>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace rz {
+namespace app_entry_test {
+
+using namespace app_testing;
+namespace fs = std::filesystem;
+
+class MonthNames : public ::testing::Test {
+protected:
+    void TearDown() override { Interface::setLocale(nullptr); }
+};
+
+TEST_F(MonthNames, FollowTheInterfaceLanguageJanuaryFirst) {
+    struct Case {
+        const char* locale;
+        const char* january;
+        const char* december;
+    };
+    for (const Case& language :
+         {Case{"en", "January", "December"}, Case{"fr", "janvier", "décembre"},
+          Case{"ar", "يناير", "ديسمبر"}}) {
+        Interface::setLocale([&] { return std::string(language.locale); });
+        const auto names = PeriodMonth::names();
+        ASSERT_EQ(names.size(), 12u) << language.locale;
+        EXPECT_EQ(names.front(), language.january);
+        EXPECT_EQ(names.back(), language.december);
+    }
+}
+
+class ChoosingAStore : public ::testing::Test {
+protected:
+    ModelFixture fixture;
+};
+
+TEST_F(ChoosingAStore, ABundleBecomesTheOpenBundleRequestAndTouchesNoStore) {
+    const fs::path zip = fixture.home.path() / "Hand-over.ZIP";
+    std::ofstream(zip) << "PK";
+    const fs::path folder = fixture.home.path() / "Unpacked bundle";
+    fs::create_directories(folder);
+    std::ofstream(folder / "documents.json") << "[]";
+
+    for (const fs::path& chosen : {zip, folder}) {
+        AppModel model(fixture.services());
+        openChosenStore(model, chosen);
+        EXPECT_EQ(model.openingBundle().toStdString(), chosen.string());
+        EXPECT_EQ(model.store(), nullptr);
+        EXPECT_FALSE(StoreLock::read(chosen).has_value());
+    }
+}
+
+TEST_F(ChoosingAStore, AStoreFolderIsLockedAndOpened) {
+    const fs::path folder = fixture.makeStore("Books");
+    AppModel model(fixture.services());
+    openChosenStore(model, folder);
+
+    ASSERT_NE(model.store(), nullptr);
+    EXPECT_EQ(model.storeFolder().toStdString(), folder.string());
+    EXPECT_TRUE(model.openingBundle().isEmpty());
+    const auto holder = StoreLock::read(folder);
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(holder->pid, StoreLock::Identity::current().pid);
+}
+
+TEST(MainWindowShown, AttachesTheNotifierOpensOnLaunchThenAppliesTheMenuBarSetting) {
+    ModelFixture fixture;
+    const fs::path folder = fixture.makeStore("Books");
+    fixture.preferences->setValue("Rizozazez.lastStoreFolder", folder.string());
+    AppModel model(fixture.services());
+    LanguageStore language(fixture.preferences, PlatformLanguages{{"en_GB"}, "GB"});
+    AppEntry entry(model, language);
+    std::vector<std::string> steps;
+    entry.attachNotifier = [&] { steps.push_back(model.store() ? "attach+store" : "attach"); };
+    entry.applyMenuBarSetting = [&] { steps.push_back(model.store() ? "menu+store" : "menu"); };
+
+    entry.mainWindowShown();
+    EXPECT_EQ(steps, (std::vector<std::string>{"attach", "menu+store"}));
+    const auto opened = model.store();
+    ASSERT_NE(opened, nullptr);
+
+    // Shown again with the store open: nothing is reopened.
+    entry.mainWindowShown();
+    EXPECT_EQ(model.store(), opened);
+    EXPECT_EQ(steps.size(), 4u);
+}
+
+TEST(MainWindowShown, WithoutARememberedStoreTheSetupAssistantIsChosen) {
+    ModelFixture fixture;
+    AppModel model(fixture.services());
+    LanguageStore language(fixture.preferences, PlatformLanguages{{"en_GB"}, "GB"});
+    AppEntry entry(model, language);
+    entry.mainWindowShown();
+    EXPECT_EQ(model.launch(), Launch::setup());
+}
+
+TEST(AppEntryWindows, ADocumentWindowIsAskedForOnlyWithAnID) {
+    ModelFixture fixture;
+    AppModel model(fixture.services());
+    LanguageStore language(fixture.preferences, PlatformLanguages{{"en_GB"}, "GB"});
+    AppEntry entry(model, language);
+    QSignalSpy requested(&entry, &AppEntry::documentWindowRequested);
+    entry.openDocumentWindow({});
+    entry.openDocumentWindow(QStringLiteral("doc-1"));
+    ASSERT_EQ(requested.count(), 1);
+    EXPECT_EQ(requested.at(0).at(0).toString(), QStringLiteral("doc-1"));
+}
+
+} // namespace app_entry_test
+} // namespace rz

@@ -1,0 +1,120 @@
+#include "shell/MenuActions.h"
+
+#include "app/model/AppModelFixture.h"
+#include "theme/LanguageStore.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace rz {
+namespace menu_actions_test {
+
+using namespace app_testing;
+
+LanguageStore& english() {
+    static LanguageStore language(std::make_shared<MemoryPreferences>(),
+                                  PlatformLanguages{{"en_GB"}, "GB"});
+    return language;
+}
+
+bool itemEnabled(const MenuActions& menus, const char* id) {
+    return menus.commands()
+        .value(QString::fromLatin1(id))
+        .toMap()
+        .value(QStringLiteral("enabled"))
+        .toBool();
+}
+
+TEST(MenuActions, TheSampleOpensFromTheMenuAndThePlacesFollowTheOpenStore) {
+    ModelFixture fixture;
+    std::filesystem::create_directories(fixture.home.path() / "Sample store");
+    AppModel model(fixture.services());
+    MenuActions menus(model, english());
+    QSignalSpy items(&menus, &MenuActions::itemsChanged);
+
+    EXPECT_TRUE(itemEnabled(menus, "openSample"));
+    EXPECT_FALSE(itemEnabled(menus, "goLedger"));
+    menus.run(QStringLiteral("openSample"));
+
+    ASSERT_NE(model.store(), nullptr);
+    EXPECT_GE(items.count(), 1);
+    EXPECT_TRUE(itemEnabled(menus, "goLedger"));
+    menus.run(QStringLiteral("goLedger"));
+    EXPECT_EQ(model.section(), Section::ledger);
+    EXPECT_FALSE(model.selectedPeriodID().isEmpty());
+}
+
+TEST(MenuActions, LockingDisablesTheCommandsAndTheyThenDoNothing) {
+    ModelFixture fixture;
+    AppModel model(fixture.services());
+    MenuActions menus(model, english());
+    QSignalSpy items(&menus, &MenuActions::itemsChanged);
+
+    menus.setLocked(true);
+    EXPECT_EQ(items.count(), 1);
+    EXPECT_FALSE(itemEnabled(menus, "setUpBusiness"));
+    EXPECT_TRUE(itemEnabled(menus, "keyboardShortcuts"));
+    menus.run(QStringLiteral("setUpBusiness"));
+    EXPECT_EQ(model.launch(), Launch::ready());
+
+    menus.setLocked(false);
+    menus.run(QStringLiteral("setUpBusiness"));
+    EXPECT_EQ(model.launch(), Launch::setup());
+}
+
+TEST(MenuActions, SheetCommandsRaiseTheirModelFields) {
+    ModelFixture fixture;
+    auto folder = fixture.makeStore("Books");
+    AppModel model(fixture.services());
+    model.open(folder);
+    ASSERT_NE(model.store(), nullptr);
+    MenuActions menus(model, english());
+    int mainWindowOpened = 0;
+    model.openMainWindow = [&] { ++mainWindowOpened; };
+
+    menus.run(QStringLiteral("recordInvoice"));
+    menus.run(QStringLiteral("restoreBackup"));
+    menus.run(QStringLiteral("keyboardShortcuts"));
+    menus.run(QStringLiteral("pictures"));
+    menus.run(QStringLiteral("sendFeedback"));
+    EXPECT_TRUE(model.recordingInvoice());
+    EXPECT_TRUE(model.restoring());
+    EXPECT_TRUE(model.showingShortcuts());
+    ASSERT_TRUE(model.toolSheet());
+    EXPECT_EQ(model.toolSheet()->kind, ToolSheet::Kind::pictures);
+    EXPECT_EQ(model.feedbackMoment(), FeedbackMoment{QStringLiteral("menu")});
+    EXPECT_EQ(mainWindowOpened, 1);
+
+    // Approving together needs a second document in the selection.
+    menus.run(QStringLiteral("approveSelected"));
+    EXPECT_FALSE(model.bulkApproving());
+    model.setMultiSelection({QStringLiteral("a"), QStringLiteral("b")});
+    EXPECT_TRUE(itemEnabled(menus, "approveSelected"));
+    menus.run(QStringLiteral("approveSelected"));
+    EXPECT_TRUE(model.bulkApproving());
+}
+
+TEST(MenuActions, CommandsOfOtherServicesWaitForTheirHooks) {
+    ModelFixture fixture;
+    AppModel model(fixture.services());
+    MenuActions menus(model, english());
+    menus.setLockRequired(true);
+    menus.setCanCheckForUpdates(true);
+
+    for (const char* id :
+         {"checkForUpdates", "lock", "addDocument", "watchFolder", "openStore", "contactSupport"}) {
+        EXPECT_FALSE(itemEnabled(menus, id)) << id;
+    }
+    int locks = 0;
+    menus.setHook(MenuCommand::lock, [&] { ++locks; });
+    EXPECT_TRUE(itemEnabled(menus, "lock"));
+    menus.run(QStringLiteral("lock"));
+    EXPECT_EQ(locks, 1);
+    // Locked: the lock command is off until the lock screen unlocks.
+    menus.setLocked(true);
+    menus.run(QStringLiteral("lock"));
+    EXPECT_EQ(locks, 1);
+}
+
+} // namespace menu_actions_test
+} // namespace rz

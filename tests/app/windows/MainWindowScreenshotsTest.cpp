@@ -1,0 +1,313 @@
+#include "app/model/SampleModel.h"
+#include "model/AppModel.h"
+#include "original/OriginalDocument.h"
+#include "shell/AppEntry.h"
+#include "shell/MenuActions.h"
+#include "shell/ShellTypes.h"
+#include "theme/IconImages.h"
+#include "theme/LanguageStore.h"
+#include "theme/QmlTypes.h"
+#include "theme/SystemAppearance.h"
+#include "theme/ThemeStore.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSet>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace rz {
+namespace main_window_screenshots_test {
+
+using sample_model::SampleModel;
+
+// The program's windows on a real X server (Xvfb), over the sample business
+// in a temporary folder, with preferences in memory: screenshots of every
+// skin and appearance, and in Arabic, land in the test-output folder for
+// people to look at.
+class ProgramWindows : public ::testing::Environment {
+public:
+    void SetUp() override {
+        preferences = std::make_shared<MemoryPreferences>();
+        ThemeStore::installShared(std::make_unique<ThemeStore>(preferences, desktop));
+        LanguageStore::installShared(
+            std::make_unique<LanguageStore>(preferences, PlatformLanguages{{"en_GB"}, "GB"}));
+        sample = std::make_unique<SampleModel>();
+        // The sample speaks English until the language store takes over.
+        LanguageStore::install();
+        entry = std::make_unique<AppEntry>(sample->model, LanguageStore::shared());
+        entry->attachNotifier = [this] { ++notifierAttached; };
+        menus = std::make_unique<MenuActions>(sample->model, LanguageStore::shared());
+        registerQmlTypes();
+        registerAppModel(sample->model);
+        useEntryObjects(*entry, *menus);
+        registerShellQmlTypes();
+
+        engine = std::make_unique<QQmlApplicationEngine>();
+        engine->addImportPath(QStringLiteral(RZ_SOURCE_DIR "/app/qml"));
+        engine->addImageProvider(QStringLiteral("icons"),
+                                 new IconImages(QStringLiteral(RZ_SOURCE_DIR "/app/icons")));
+        engine->addImageProvider(QStringLiteral("original"), new OriginalPageImages(sample->model));
+        engine->load(
+            QUrl::fromLocalFile(QStringLiteral(RZ_SOURCE_DIR "/app/qml/Shell/MainWindow.qml")));
+        QDir().mkpath(outputFolder());
+    }
+
+    void TearDown() override {
+        engine.reset();
+        menus.reset();
+        entry.reset();
+        sample.reset();
+    }
+
+    static QString outputFolder() { return QStringLiteral(RZ_TEST_OUTPUT_DIR "/windows"); }
+
+    FixedSystemAppearance desktop;
+    std::shared_ptr<MemoryPreferences> preferences;
+    std::unique_ptr<SampleModel> sample;
+    std::unique_ptr<AppEntry> entry;
+    std::unique_ptr<MenuActions> menus;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    int notifierAttached = 0;
+};
+
+ProgramWindows* windows = nullptr;
+
+QQuickWindow* mainWindow() {
+    const auto roots = windows->engine->rootObjects();
+    return roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.last());
+}
+
+// Texts are looked up when a window is made: a window in another language
+// is a new window, as when the program starts in it.
+QQuickWindow* reopenedMainWindow() {
+    if (QQuickWindow* old = mainWindow()) {
+        old->close();
+        old->deleteLater();
+    }
+    windows->engine->load(
+        QUrl::fromLocalFile(QStringLiteral(RZ_SOURCE_DIR "/app/qml/Shell/MainWindow.qml")));
+    QQuickWindow* window = mainWindow();
+    EXPECT_TRUE(window && QTest::qWaitForWindowExposed(window));
+    return window;
+}
+
+// Lets the window draw what changed: a few turns of the event loop.
+void settle(QQuickWindow* window) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 400) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QTest::qWait(20);
+    }
+    window->requestUpdate();
+    QTest::qWait(50);
+}
+
+// How many different colours the picture holds, sampled on a grid.
+int colours(const QImage& image) {
+    QSet<QRgb> seen;
+    for (int y = 0; y < image.height(); y += 3) {
+        for (int x = 0; x < image.width(); x += 3) {
+            seen.insert(image.pixel(x, y));
+        }
+    }
+    return static_cast<int>(seen.size());
+}
+
+QImage shoot(QQuickWindow* window, const QString& name) {
+    settle(window);
+    const QImage image = window->grabWindow();
+    EXPECT_TRUE(image.save(ProgramWindows::outputFolder() + QStringLiteral("/") + name +
+                           QStringLiteral(".png")))
+        << name.toStdString();
+    return image;
+}
+
+TEST(MainWindow, OpensAt1280By820WithItsMinimumAndTheSampleOpen) {
+    QQuickWindow* window = mainWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_EQ(window->width(), 1280);
+    EXPECT_EQ(window->height(), 820);
+    EXPECT_EQ(window->minimumSize(), QSize(1180, 700));
+    EXPECT_EQ(window->title(), QStringLiteral("Rizozazez Zudur"));
+    EXPECT_NE(windows->sample->model.store(), nullptr);
+    // The first-appearance steps ran once for the window's first showing.
+    EXPECT_EQ(windows->notifierAttached, 1);
+}
+
+TEST(MainWindow, IsDrawnInEverySkinAndAppearanceAndInArabic) {
+    QQuickWindow* window = mainWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ThemeStore& theme = ThemeStore::shared();
+    LanguageStore& language = LanguageStore::shared();
+    // Windows made again below find the store open and leave it as it is.
+    const auto store = windows->sample->model.store();
+    struct Shot {
+        Skin skin;
+        AppearanceChoice appearance;
+        UILanguage language;
+        const char* name;
+    };
+    for (const Shot& shot :
+         {Shot{Skin::paper, AppearanceChoice::light, UILanguage::en, "main-paper-light"},
+          Shot{Skin::paper, AppearanceChoice::dark, UILanguage::en, "main-paper-dark"},
+          Shot{Skin::glass, AppearanceChoice::light, UILanguage::en, "main-glass-light"},
+          Shot{Skin::glass, AppearanceChoice::dark, UILanguage::en, "main-glass-dark"},
+          Shot{Skin::paper, AppearanceChoice::light, UILanguage::ar, "main-paper-light-arabic"},
+          Shot{Skin::glass, AppearanceChoice::dark, UILanguage::ar, "main-glass-dark-arabic"}}) {
+        theme.choose(shot.skin);
+        theme.choose(shot.appearance);
+        if (language.choice() != shot.language) {
+            language.choose(shot.language);
+            window = reopenedMainWindow();
+            ASSERT_NE(window, nullptr);
+        }
+        const QImage image = shoot(window, QString::fromLatin1(shot.name));
+        EXPECT_FALSE(image.isNull()) << shot.name;
+        EXPECT_GT(colours(image), 8) << shot.name;
+    }
+    language.choose(UILanguage::en);
+    reopenedMainWindow();
+    EXPECT_EQ(windows->sample->model.store(), store);
+    EXPECT_EQ(windows->sample->model.launch(), Launch::ready());
+    theme.choose(Skin::glass);
+    theme.choose(AppearanceChoice::light);
+}
+
+TEST(DocumentWindow, ShowsTheOriginalOfASampleDocumentAndNothingWithoutAnID) {
+    QQuickWindow* window = mainWindow();
+    ASSERT_NE(window, nullptr);
+    AppModel& model = windows->sample->model;
+    ASSERT_FALSE(model.review().empty());
+    const QString id = QString::fromStdString(model.review().front().id());
+
+    QQmlComponent component(
+        windows->engine.get(),
+        QUrl::fromLocalFile(QStringLiteral(RZ_SOURCE_DIR "/app/qml/Shell/DocumentWindow.qml")));
+    std::unique_ptr<QObject> empty(component.create());
+    ASSERT_NE(empty, nullptr) << component.errorString().toStdString();
+    // The window's content item holds the loader, which stays inactive.
+    QQuickItem* content = qobject_cast<QQuickWindow*>(empty.get())->contentItem();
+    ASSERT_FALSE(content->childItems().isEmpty());
+    for (QQuickItem* child : content->childItems()) {
+        EXPECT_TRUE(child->childItems().isEmpty());
+    }
+    EXPECT_EQ(empty->property("title").toString(), QStringLiteral("Document"));
+
+    std::unique_ptr<QObject> shown(
+        component.createWithInitialProperties({{QStringLiteral("documentID"), id}}));
+    auto* document = qobject_cast<QQuickWindow*>(shown.get());
+    ASSERT_NE(document, nullptr);
+    document->resize(700, 900);
+    document->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(document));
+    const QImage image = shoot(document, QStringLiteral("document-window"));
+    EXPECT_GT(colours(image), 8);
+    EXPECT_NE(document->title(), QStringLiteral("Document"));
+
+    windows->entry->setLocked(true);
+    const QImage locked = shoot(document, QStringLiteral("document-window-locked"));
+    EXPECT_FALSE(locked.isNull());
+    EXPECT_EQ(document->title(), QStringLiteral("Document"));
+    windows->entry->setLocked(false);
+}
+
+TEST(MainWindow, PlaceShortcutsGoToTheirSectionsUnlessLocked) {
+    QQuickWindow* window = mainWindow();
+    ASSERT_NE(window, nullptr);
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    AppModel& model = windows->sample->model;
+
+    QTest::keyClick(window, Qt::Key_3, Qt::ControlModifier);
+    EXPECT_EQ(model.section(), Section::ledger);
+    EXPECT_FALSE(model.selectedPeriodID().isEmpty());
+
+    windows->menus->setLocked(true);
+    QTest::keyClick(window, Qt::Key_1, Qt::ControlModifier);
+    EXPECT_EQ(model.section(), Section::ledger);
+    windows->menus->setLocked(false);
+    QTest::keyClick(window, Qt::Key_1, Qt::ControlModifier);
+    EXPECT_EQ(model.section(), Section::review);
+
+    QTest::keyClick(window, Qt::Key_Slash, Qt::ControlModifier);
+    EXPECT_TRUE(model.showingShortcuts());
+    model.setShowingShortcuts(false);
+}
+
+TEST(DocumentWindow, OneWindowOpensPerDocument) {
+    ASSERT_NE(mainWindow(), nullptr);
+    AppModel& model = windows->sample->model;
+    ASSERT_GE(model.library().size() + model.review().size(), 2u);
+    const auto documentWindows = [] {
+        int count = 0;
+        for (QWindow* window : QGuiApplication::topLevelWindows()) {
+            if (window->isVisible() &&
+                window->property("windowID").toString() == QStringLiteral("original")) {
+                ++count;
+            }
+        }
+        return count;
+    };
+    const QString first = QString::fromStdString(model.review().front().id());
+    windows->entry->openDocumentWindow(first);
+    windows->entry->openDocumentWindow(first);
+    QTRY_COMPARE(documentWindows(), 1);
+    const auto& others = model.library().empty() ? model.review() : model.library();
+    const auto second = std::find_if(others.begin(), others.end(), [&](const ReviewItem& item) {
+        return item.id() != first.toStdString();
+    });
+    ASSERT_NE(second, others.end());
+    windows->entry->openDocumentWindow(QString::fromStdString(second->id()));
+    QTRY_COMPARE(documentWindows(), 2);
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (window->property("windowID").toString() == QStringLiteral("original")) {
+            window->close();
+        }
+    }
+    QTRY_COMPARE(documentWindows(), 0);
+}
+
+TEST(SettingsWindow, IsTheCompactLockScreenAt520By360WhileLocked) {
+    ASSERT_NE(mainWindow(), nullptr);
+    windows->entry->setLocked(true);
+    QQmlComponent component(
+        windows->engine.get(),
+        QUrl::fromLocalFile(QStringLiteral(RZ_SOURCE_DIR "/app/qml/Shell/SettingsWindow.qml")));
+    std::unique_ptr<QObject> created(component.create());
+    auto* settings = qobject_cast<QQuickWindow*>(created.get());
+    ASSERT_NE(settings, nullptr) << component.errorString().toStdString();
+    settings->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
+    EXPECT_EQ(settings->size(), QSize(520, 360));
+    EXPECT_EQ(settings->maximumSize(), QSize(520, 360));
+    shoot(settings, QStringLiteral("settings-locked"));
+
+    // Unlocking shows the settings in the same window.
+    windows->entry->setLocked(false);
+    QTRY_VERIFY(settings->width() > 520);
+    EXPECT_GT(settings->maximumWidth(), 520);
+    settings->close();
+}
+
+} // namespace main_window_screenshots_test
+} // namespace rz
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    rz::main_window_screenshots_test::windows =
+        new rz::main_window_screenshots_test::ProgramWindows;
+    ::testing::AddGlobalTestEnvironment(rz::main_window_screenshots_test::windows);
+    return RUN_ALL_TESTS();
+}
