@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """An update feed server for the update check's tests, over HTTPS on loopback.
 
-Prints "PORT <n>" once ready and "HIT <path>" for every request. Paths:
+Makes a test authority and a certificate for updates.test and elsewhere.test
+with the openssl command in --folder, prints "CA <file>" with the authority's
+certificate, "PORT <n>" once ready and "HIT <path>" for every request. Paths:
 /newer /same   an RSS appcast whose newest release is 2.4.0 / the given --current
 /html          a captive portal's HTML page with status 200
 /late          an RSS feed whose "<rss" starts after 4,096 bytes of comment
@@ -10,6 +12,8 @@ Prints "PORT <n>" once ready and "HIT <path>" for every request. Paths:
 /big           2 MiB of feed
 """
 import argparse
+import os
+import subprocess
 import http.server
 import ssl
 import sys
@@ -85,14 +89,32 @@ class Server(http.server.ThreadingHTTPServer):
         pass
 
 
+def openssl(*arguments):
+    subprocess.run(["openssl", *arguments], check=True, capture_output=True)
+
+
+def make_certificates(folder):
+    """A P-256 authority and a server certificate it signs, valid two days."""
+    ca, ca_key = os.path.join(folder, "ca.pem"), os.path.join(folder, "ca.key")
+    cert, key = os.path.join(folder, "server.pem"), os.path.join(folder, "server.key")
+    common = ["-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes", "-days", "2"]
+    openssl("req", "-x509", *common, "-keyout", ca_key, "-out", ca, "-subj", "/CN=feed-test-ca")
+    openssl("req", "-x509", *common, "-keyout", key, "-out", cert, "-subj", "/CN=updates.test",
+            "-CA", ca, "-CAkey", ca_key,
+            "-addext", "subjectAltName=DNS:updates.test,DNS:elsewhere.test",
+            "-addext", "basicConstraints=critical,CA:FALSE")
+    return ca, cert, key
+
+
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--cert", required=True)
-    parser.add_argument("--key", required=True)
+    parser.add_argument("--folder", required=True)
     parser.add_argument("--current", required=True)
     options = parser.parse_args()
+    ca, cert, key = make_certificates(options.folder)
+    say(f"CA {ca}")
     tls = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-    tls.load_cert_chain(options.cert, options.key)
+    tls.load_cert_chain(cert, key)
     server = Server(("127.0.0.1", 0), Handler)
     server.current = options.current
     server.socket = tls.wrap_socket(server.socket, server_side=True)
