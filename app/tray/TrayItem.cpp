@@ -4,6 +4,7 @@
 #include "tray/TrayIconImage.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QKeySequence>
 #include <QPalette>
 #include <QPixmap>
@@ -46,12 +47,13 @@ void TrayItem::applyMenuBarSetting() {
     }
     icon_ = std::make_unique<QSystemTrayIcon>();
     icon_->setContextMenu(menu_.get());
-    // A click on the item opens its menu too, as the panel's other items do.
+    // A click on the item opens its menu too, where the pointer is (a tray
+    // host need not tell where the item sits).
     connect(icon_.get(), &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
                 if (reason == QSystemTrayIcon::Trigger && icon_) {
                     rebuildMenu();
-                    menu_->popup(icon_->geometry().center());
+                    menu_->popup(QCursor::pos());
                 }
             });
     update();

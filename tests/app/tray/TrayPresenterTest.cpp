@@ -1,5 +1,6 @@
 #include "tray/TrayPresenter.h"
 
+#include "core/Localized.h"
 #include "model/AppModel.h"
 #include "tray/TrayIconImage.h"
 
@@ -278,6 +279,28 @@ TEST(TrayIconImage, the_badge_is_drawn_only_with_a_count) {
             }
         }
     }
+}
+
+TEST(ShortTime, other_languages_arrange_day_month_and_time_their_own_way) {
+    struct Case {
+        const char* locale;
+        Instant when;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"en", morning + 1h, "11:00"},
+        {"en", parisAt(2026, 12, 18, 8 * 60), "18 Dec 08:00"},
+        {"fr_FR", morning + 1h, "11:00"},
+        {"fr_FR", parisAt(2026, 12, 18, 8 * 60), "18 déc., 08:00"},
+        {"en", parisAt(2026, 12, 17, 23 * 60 + 59), "23:59"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        const std::string locale = c.locale;
+        Interface::setLocale([locale] { return locale; });
+        EXPECT_EQ(AppModel::shortTime(c.when, morning, paris()), QString::fromUtf8(c.text));
+    }
+    Interface::setLocale(nullptr);
 }
 
 } // namespace tray_presenter_test
