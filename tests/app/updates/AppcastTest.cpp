@@ -34,18 +34,18 @@ TEST(VersionOrder, versions_compare_part_by_part_as_numbers) {
 
 TEST(AppcastReading, releases_come_with_their_version_and_page) {
     const auto feed = Appcast::read(R"(<?xml version="1.0"?>
-<rss version="2.0" xmlns:sparkle="http://www.andymatuschak.org/xml-namespaces/sparkle"
+<rss version="2.0" xmlns:release="https://updates.test/xml-namespaces/release"
      xmlns:atom="http://www.w3.org/2005/Atom">
 <channel>
   <link>https://example.test/</link>
   <atom:link href="https://example.test/feed.xml" rel="self"/>
   <item>
     <link> https://example.test/2.4 </link>
-    <enclosure url="https://example.test/2.4.tar" sparkle:version="240"
-               sparkle:shortVersionString="2.4"/>
+    <enclosure url="https://example.test/2.4.tar" release:version="240"
+               release:shortVersionString="2.4"/>
   </item>
   <item>
-    <sparkle:shortVersionString>2.10</sparkle:shortVersionString>
+    <release:shortVersionString>2.10</release:shortVersionString>
     <link>https://example.test/2.10</link>
   </item>
   <item><title>No version: not a release</title></item>

@@ -20,7 +20,7 @@ import sys
 import time
 
 FEED = """<?xml version="1.0" encoding="utf-8"?>
-<rss version="2.0" xmlns:sparkle="http://www.andymatuschak.org/xml-namespaces/sparkle">
+<rss version="2.0" xmlns:release="https://updates.test/xml-namespaces/release">
 <channel>
 <title>Rizozazez Zudur</title>
 <link>https://updates.test/</link>
@@ -32,7 +32,7 @@ FEED = """<?xml version="1.0" encoding="utf-8"?>
 ITEM = """<item>
 <title>Version {version}</title>
 <link>https://updates.test/releases/{version}</link>
-<enclosure url="https://updates.test/files/{version}.tar" sparkle:shortVersionString="{version}" sparkle:version="{build}" length="1" type="application/octet-stream"/>
+<enclosure url="https://updates.test/files/{version}.tar" release:shortVersionString="{version}" release:version="{build}" length="1" type="application/octet-stream"/>
 </item>"""
 
 
