@@ -854,6 +854,27 @@ private:
     void blockLock(const std::filesystem::path& folder, const QString& message,
                    std::function<void()> then);
 
+public:
+    // Pausing and resuming sync from the tray item's menu.
+    // The end of a pause that lasts until the user resumes: far ahead, and
+    // kept exactly under "Rizozazez.syncPausedUntil" as whole seconds.
+    static Instant pauseUntilResumed();
+    // Pauses sync until `until`: keeps it in the preferences, stops the mail
+    // watchers, redraws the tray item and confirms in `toast`.
+    void pauseSync(Instant until);
+    // Ends a pause in force (nothing otherwise): forgets it, starts the mail
+    // watchers again and redraws the tray item. No toast.
+    void resumeSync();
+    // The time from `then` to `now` as the screens say it: "just now", then
+    // minutes, hours and days ago.
+    static QString relative(Instant then, Instant now);
+    // A moment as a short clock time in `calendar`'s zone: "HH:mm" within
+    // the day of `now`, else with the day and month ("d MMM HH:mm" in
+    // English, the interface locale's own arrangement otherwise).
+    static QString shortTime(Instant when, Instant now, const LocalCalendar& calendar);
+    // (end of the tray item's pause of sync)
+
+private:
     AppServices services_;
     // The folder `heldLock` was taken on.
     std::optional<std::filesystem::path> heldLockFolder_;
