@@ -18,7 +18,7 @@ MenuBar {
     }
 
     Menu {
-        title: Texts.l("Rizozazez Zudur")
+        title: "Rizozazez Zudur"
 
         CommandItem { command: "checkForUpdates" }
         MenuSeparator {}

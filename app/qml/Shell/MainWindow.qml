@@ -43,7 +43,7 @@ ApplicationWindow {
         settingsWindow.requestActivate()
     }
 
-    title: Texts.l("Rizozazez Zudur")
+    title: "Rizozazez Zudur"
     width: 1280
     height: 820
     minimumWidth: 1180
