@@ -7,6 +7,7 @@
 #include "shell/AppEntry.h"
 #include "shell/AppStoreChoice.h"
 #include "shell/MenuActions.h"
+#include "shell/Program.h"
 #include "shell/ShellTypes.h"
 #include "sources/DroppedFiles.h"
 #include "theme/IconImages.h"
@@ -37,10 +38,6 @@ QString programDataFolder() {
     return QDir::cleanPath(programFolder + QStringLiteral("/" RZ_INSTALLED_DATA_RELATIVE));
 }
 
-// The notifier is activated here once it exists: the shared notifier's
-// activation (its categories and its D-Bus connection).
-void activateNotifier() {}
-
 } // namespace
 } // namespace rz
 
@@ -61,22 +58,21 @@ int main(int argc, char* argv[]) {
     LanguageStore::installShared(
         std::make_unique<LanguageStore>(preferences, PlatformLanguages::current()));
     LanguageStore::install();
-    activateNotifier();
     Log::note(
         "App launched", LogField::code("version", RZ_VERSION),
         LogField::code("theme", ThemeStore::shared().skinName().toStdString()),
         LogField::code("appearance", ThemeStore::shared().appearanceChoiceName().toStdString()),
         LogField::code("language", LanguageStore::shared().codeText()));
 
-    AppModel model(AppServices::standard());
+    // The notifier, the model's notices, the tray item and the app lock,
+    // wired around the one model.
+    Program program(Program::standardParts());
+    AppModel& model = program.model();
     AppEntry entry(model, LanguageStore::shared());
     MenuActions menus(model, LanguageStore::shared());
     entry.showStoreChooser = [&model] { chooseStore(model); };
     menus.setHook(MenuCommand::openStore, [&entry] { entry.chooseStore(); });
-    // Wired by the program once they exist: entry.attachNotifier,
-    // entry.applyMenuBarSetting, entry.locked and menus.locked/lockRequired
-    // (the app lock), menus' checkForUpdates, lock, addDocument,
-    // emailDocument, watchFolder and contactSupport hooks.
+    program.connect(entry, menus);
 
     registerQmlTypes();
     registerAppModel(model);
@@ -93,13 +89,13 @@ int main(int argc, char* argv[]) {
         [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     engine.load(QUrl::fromLocalFile(data + QStringLiteral("/qml/Shell/MainWindow.qml")));
     // Closing the main window only hides it: this shows it again, in front.
-    model.openMainWindow = [&engine] {
+    QObject::connect(&program, &Program::mainWindowWanted, &engine, [&engine] {
         const auto roots = engine.rootObjects();
         if (auto* window = roots.isEmpty() ? nullptr : qobject_cast<QWindow*>(roots.first())) {
             window->show();
             window->raise();
             window->requestActivate();
         }
-    };
+    });
     return QApplication::exec();
 }

@@ -26,9 +26,12 @@ DbusSessionEvents::DbusSessionEvents(QDBusConnection systemBus, QDBusConnection 
         systemBus_.connect(login1Service, login1Path, login1Manager,
                            QStringLiteral("PrepareForSleep"), this, SLOT(prepareForSleep(bool)));
         sessionPath_ = findSessionPath(sessionID);
-        if (!sessionPath_.isEmpty())
+        if (!sessionPath_.isEmpty()) {
             systemBus_.connect(login1Service, sessionPath_, login1Session, QStringLiteral("Lock"),
                                this, SLOT(sessionLock()));
+            systemBus_.connect(login1Service, sessionPath_, login1Session, QStringLiteral("Unlock"),
+                               this, SLOT(sessionUnlock()));
+        }
     }
     if (sessionBus_.isConnected()) {
         const auto freedesktop = QStringLiteral("org.freedesktop.ScreenSaver");
@@ -86,9 +89,15 @@ void DbusSessionEvents::sessionLock() {
     Q_EMIT screenLocked();
 }
 
+void DbusSessionEvents::sessionUnlock() {
+    Q_EMIT screenUnlocked();
+}
+
 void DbusSessionEvents::screenSaverActiveChanged(bool active) {
     if (active)
         Q_EMIT screenLocked();
+    else
+        Q_EMIT screenUnlocked();
 }
 
 } // namespace rz

@@ -19,11 +19,14 @@ Q_SIGNALS:
     void aboutToSleep();
     // The session's screen was locked (or its screen saver came on).
     void screenLocked();
+    // The session's screen was unlocked (or its screen saver went off):
+    // notices held back while it was locked may come out.
+    void screenUnlocked();
 };
 
 // The session events over D-Bus: logind's PrepareForSleep(true) on the
-// system bus, the session's own Lock signal from logind, and ActiveChanged(true)
-// from the screen saver (org.freedesktop.ScreenSaver, under both paths
+// system bus, the session's own Lock and Unlock signals from logind, and
+// ActiveChanged from the screen saver (org.freedesktop.ScreenSaver, under both paths
 // desktops use, and org.gnome.ScreenSaver) on the session bus. A bus or
 // service that is not there simply sends nothing.
 class DbusSessionEvents final : public SessionEvents {
@@ -41,6 +44,7 @@ public:
 private Q_SLOTS:
     void prepareForSleep(bool sleeping);
     void sessionLock();
+    void sessionUnlock();
     void screenSaverActiveChanged(bool active);
 
 private:

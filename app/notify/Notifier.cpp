@@ -161,9 +161,12 @@ void Notifier::showDeferred() {
 }
 
 void Notifier::withdraw(const QString& invoiceID) {
+    withdrawNotice(QStringLiteral("overdue-") + invoiceID);
+}
+
+void Notifier::withdrawNotice(const QString& id) {
     if (!installed_)
         return;
-    const QString id = QStringLiteral("overdue-") + invoiceID;
     const auto before = deferred_.size();
     std::erase_if(deferred_, [&](const Deferred& each) { return each.request.id == id; });
     if (deferred_.size() != before)

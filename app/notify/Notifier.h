@@ -65,6 +65,9 @@ public:
     // Takes back the notices about an issued invoice ("overdue-<id>"), shown
     // or waiting for the end of quiet hours; held ones stay.
     void withdraw(const QString& invoiceID);
+    // Takes back the notification with this notice id, shown or waiting for
+    // the end of the quiet hours.
+    void withdrawNotice(const QString& id);
     void withdrawInvoice(const QString& invoiceID) override { withdraw(invoiceID); }
     void setLastCheck(const StoreCheck::Report& report) override { lastCheck_ = report; }
     std::optional<StoreCheck::Report> lastCheck() const override { return lastCheck_; }

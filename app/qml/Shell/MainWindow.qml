@@ -72,7 +72,13 @@ ApplicationWindow {
 
     RootView {
         anchors.fill: parent
+        locked: Entry.locked
+        onSettingsRequested: window.openSettingsWindow()
+        onBusinessChosen: id => AppModel.switchBusiness(id)
     }
+
+    // What "Check for Updates…" found.
+    UpdateAlert {}
 
     // Each time the content comes on screen (the first time included): the
     // notifier, the open-on-launch step and the menu-bar setting.

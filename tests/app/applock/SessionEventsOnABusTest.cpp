@@ -100,6 +100,12 @@ TEST(SessionEventsOnABus, LogindSleepAndTheSessionsOwnLockArriveAndWakingUpSaysN
     ASSERT_EQ(lockSession.type(), QDBusMessage::ReplyMessage);
     ASSERT_TRUE(locked.wait(5000));
     EXPECT_EQ(locked.count(), 1);
+
+    // And its Unlock, as for `loginctl unlock-session`.
+    QSignalSpy unlocked(&events, &SessionEvents::screenUnlocked);
+    callOn(bus, login1, QStringLiteral("/org/freedesktop/login1/session/c7"),
+           QStringLiteral("org.freedesktop.login1.Session"), QStringLiteral("Unlock"));
+    ASSERT_TRUE(unlocked.wait(5000));
 }
 
 TEST(SessionEventsOnABus, AnotherSessionsLockIsNotOurs) {
@@ -141,13 +147,14 @@ TEST(SessionEventsOnABus, WithoutASessionIDTheSessionLogindCallsAutoIsOurs) {
     EXPECT_EQ(events.sessionPath(), QStringLiteral("/org/freedesktop/login1/session/c7"));
 }
 
-TEST(SessionEventsOnABus, EitherScreenSaverComingOnIsAScreenLockAndGoingOffIsNot) {
+TEST(SessionEventsOnABus, EitherScreenSaverComingOnIsAScreenLockAndGoingOffAnUnlock) {
     DbusMockBus bus;
     ASSERT_TRUE(bus.running());
     ASSERT_TRUE(bus.startTemplate(QStringLiteral("gnome_screensaver"), gnomeSaver));
     ASSERT_TRUE(bus.startBare(freedesktopSaver, freedesktopSaverPath, freedesktopSaver));
     DbusSessionEvents events(bus.connection(), bus.connection(), QStringLiteral("none"));
     QSignalSpy locked(&events, &SessionEvents::screenLocked);
+    QSignalSpy unlocked(&events, &SessionEvents::screenUnlocked);
 
     ASSERT_EQ(
         callOn(bus, gnomeSaver, gnomeSaverPath, gnomeSaver, QStringLiteral("SetActive"), {true})
@@ -160,8 +167,10 @@ TEST(SessionEventsOnABus, EitherScreenSaverComingOnIsAScreenLockAndGoingOffIsNot
     ASSERT_TRUE(bus.emitSignal(freedesktopSaver, freedesktopSaverPath, freedesktopSaver,
                                QStringLiteral("ActiveChanged"), QStringLiteral("b"), {true}));
     QTRY_COMPARE_WITH_TIMEOUT(locked.count(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(unlocked.count(), 2, 5000);
     QTest::qWait(100);
     EXPECT_EQ(locked.count(), 2);
+    EXPECT_EQ(unlocked.count(), 2);
 }
 
 TEST(SessionEventsOnABus, TheAppLockLocksWhenLogindSaysTheComputerGoesToSleep) {

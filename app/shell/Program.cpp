@@ -1,0 +1,122 @@
+#include "shell/Program.h"
+
+#include "applock/AppLock.h"
+#include "applock/Authenticator.h"
+#include "applock/SessionEvents.h"
+#include "model/AppModel.h"
+#include "model/SessionState.h"
+#include "notify/Badge.h"
+#include "notify/NotificationFreedesktop.h"
+#include "notify/NotificationResponses.h"
+#include "notify/Notifier.h"
+#include "notify/NotifierAppBundle.h"
+#include "notify/NotifierTimers.h"
+#include "shell/AppEntry.h"
+#include "shell/MenuActions.h"
+#include "shell/OverlayHooks.h"
+#include "tray/TrayItem.h"
+#include "updates/Updates.h"
+
+namespace rz {
+
+void ShellRoutines::updateMenuBar(AppModel&) {
+    if (tray_)
+        tray_->update();
+}
+
+Program::Parts Program::standardParts() {
+    Parts parts;
+    parts.services = AppServices::standard();
+    parts.center = std::make_shared<FreedesktopNotificationCenter>(QDBusConnection::sessionBus());
+    parts.authenticator = std::make_shared<PamAuthenticator>();
+    parts.events =
+        new DbusSessionEvents(QDBusConnection::systemBus(), QDBusConnection::sessionBus());
+    parts.badgeBus = QDBusConnection::sessionBus();
+    parts.installed = AppBundle::isBundled();
+    return parts;
+}
+
+Program::Program(Parts parts, QObject* parent) : QObject(parent) {
+    AppServices services = std::move(parts.services);
+    if (!services.idle)
+        services.idle = std::make_shared<SessionIdleTime>(services.clock);
+
+    notifier_ = std::make_unique<Notifier>(
+        parts.center, std::make_shared<QtNotifierTimers>(services.clock), parts.installed);
+    if (parts.badgeBus)
+        badge_ = std::make_unique<Badge>(*parts.badgeBus);
+    Notifier* notifier = notifier_.get();
+    notices_ =
+        std::make_unique<ModelNotices>(*notifier_, parts.installed, [notifier](const QString& id) {
+            notifier->withdrawNotice(id);
+        });
+    routines_ = std::make_shared<ShellRoutines>(*notices_, badge_.get());
+    services.routines = routines_;
+
+    // The lock comes before the model, so that a store opened at launch is
+    // already behind the lock screen when the lock is on.
+    auto lock = std::make_unique<AppLock>(services.preferences, parts.authenticator, services.idle);
+    if (parts.events) {
+        parts.events->setParent(this);
+        lock->watch(*parts.events);
+        QObject::connect(parts.events, &SessionEvents::screenLocked, notifier_.get(),
+                         [notifier] { notifier->setScreenLocked(true); });
+        QObject::connect(parts.events, &SessionEvents::screenUnlocked, notifier_.get(),
+                         [notifier] { notifier->setScreenLocked(false); });
+    }
+    AppLock::installShared(std::move(lock));
+    notifier_->appLocked = [] { return AppLock::shared().locked(); };
+    QObject::connect(&AppLock::shared(), &AppLock::unlocked, notifier_.get(),
+                     &Notifier::releaseHeld);
+
+    model_ = std::make_unique<AppModel>(std::move(services));
+    tray_ = std::make_unique<TrayItem>(*model_, parts.trayHost);
+    routines_->setTray(tray_.get());
+
+    notifier_->actions.switchBusiness = [](AppModel& model, const QString& id) {
+        model.switchBusiness(id);
+    };
+    model_->undoManager = &undoStack_;
+    OverlayHooks::shared().setUndoStack(&undoStack_);
+    QObject::connect(&OverlayHooks::shared(), &OverlayHooks::openMainWindowRequested, this,
+                     &Program::mainWindowWanted);
+    model_->openMainWindow = [this] { Q_EMIT mainWindowWanted(); };
+}
+
+Program::~Program() {
+    routines_->setTray(nullptr);
+    // Whatever still reads the shared lock after the program goes gets none.
+    AppLock::installShared(nullptr);
+}
+
+AppLock& Program::lock() {
+    return AppLock::shared();
+}
+
+void Program::connect(AppEntry& entry, MenuActions& menus) {
+    entry.attachNotifier = [this] { notifier_->attach(*model_); };
+    entry.applyMenuBarSetting = [this] { tray_->applyMenuBarSetting(); };
+    AppLock& lock = AppLock::shared();
+    const auto followLock = [&entry, &menus, &lock] {
+        entry.setLocked(lock.locked());
+        menus.setLocked(lock.locked());
+        menus.setLockRequired(lock.requireAuth());
+    };
+    followLock();
+    QObject::connect(&lock, &AppLock::lockedChanged, &entry, followLock);
+    QObject::connect(&lock, &AppLock::requireAuthChanged, &entry, followLock);
+    menus.setHook(MenuCommand::lock, [] { AppLock::shared().lock(); });
+
+    Updates& updates = Updates::shared();
+    menus.setCanCheckForUpdates(updates.canCheck());
+    QObject::connect(&updates, &Updates::canCheckChanged, &menus,
+                     [&menus, &updates] { menus.setCanCheckForUpdates(updates.canCheck()); });
+    menus.setHook(MenuCommand::checkForUpdates, [] { Updates::shared().checkNow(); });
+
+    QObject::connect(tray_.get(), &TrayItem::settingsRequested, &entry,
+                     [&entry] { entry.openSettingsWindow(); });
+    SettingsRoute::shared().showSettingsWindow = [&entry] { entry.openSettingsWindow(); };
+    notifier_->actions.bringMainWindowForward = [this](AppModel&) { Q_EMIT mainWindowWanted(); };
+}
+
+} // namespace rz

@@ -1,0 +1,109 @@
+#include "app/notify/NotifierFakes.h"
+#include "applock/AppLock.h"
+#include "applock/Authenticator.h"
+#include "applock/SessionEvents.h"
+#include "model/AppModel.h"
+#include "notify/Notifier.h"
+#include "shell/AppEntry.h"
+#include "shell/MenuActions.h"
+#include "shell/Program.h"
+#include "store/StoreTestValues.h"
+#include "theme/LanguageStore.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace rz {
+namespace program_wiring_test {
+
+using notifier_fakes::RecordingCenter;
+
+Notice reviewNotice(const QString& id) {
+    Notice notice;
+    notice.id = id;
+    notice.kind = NoticeKind::review;
+    notice.title = QStringLiteral("New documents");
+    return notice;
+}
+
+// The program over fakes: a recording notification centre, a scripted
+// password, session events raised by hand, no badge and no tray host; the lock
+// is on.
+struct ProgramOverFakes {
+    ProgramOverFakes() {
+        preferences->setValue(AppLock::requireAuthKey, true);
+        Program::Parts parts;
+        parts.services.clock = std::make_shared<FixedClock>(store_test::now());
+        parts.services.preferences = preferences;
+        parts.services.routines = std::make_shared<StoreRoutines>();
+        parts.center = center;
+        parts.authenticator = std::make_shared<ScriptedAuthenticator>("correct horse");
+        parts.events = events;
+        parts.installed = true;
+        parts.trayHost = [] { return false; };
+        program = std::make_unique<Program>(std::move(parts));
+    }
+
+    void unlock() const {
+        AppLock& lock = program->lock();
+        lock.unlock();
+        QTRY_VERIFY(lock.asking());
+        lock.answer(QStringLiteral("correct horse"));
+        QTRY_VERIFY(!lock.unlocking());
+    }
+
+    std::shared_ptr<MemoryPreferences> preferences = std::make_shared<MemoryPreferences>();
+    std::shared_ptr<RecordingCenter> center = std::make_shared<RecordingCenter>();
+    SessionEvents* events = new SessionEvents;
+    std::unique_ptr<Program> program;
+};
+
+TEST(ProgramWiring, NoticesWaitBehindTheAppLockAndTheScreenLockAndComeOutAfterEach) {
+    ProgramOverFakes fakes;
+    Notifier& notifier = fakes.program->notifier();
+    // As when the main window's content shows.
+    notifier.attach(fakes.program->model());
+    ASSERT_TRUE(fakes.program->lock().locked()) << "the lock is on, so the program opens locked";
+
+    notifier.post({reviewNotice(QStringLiteral("review"))}, false);
+    EXPECT_TRUE(fakes.center->shown.empty());
+    fakes.unlock();
+    EXPECT_FALSE(fakes.program->lock().locked());
+    ASSERT_EQ(fakes.center->shownIDs(), (std::vector<QStringList>{{QStringLiteral("review")}}));
+
+    // The screen locks: the next notice waits until it is unlocked.
+    Q_EMIT fakes.events->screenLocked();
+    EXPECT_TRUE(fakes.program->lock().locked()) << "a screen lock locks the program too";
+    notifier.post({reviewNotice(QStringLiteral("source-1"))}, false);
+    Q_EMIT fakes.events->screenUnlocked();
+    EXPECT_EQ(fakes.center->shown.size(), 1u) << "still behind the program's own lock";
+    fakes.unlock();
+    EXPECT_EQ(fakes.center->shownIDs().back(), QStringList{QStringLiteral("source-1")});
+}
+
+TEST(ProgramWiring, TheEntryAndMenusFollowTheLockAndTheModelAsksForTheMainWindow) {
+    ProgramOverFakes fakes;
+    AppModel& model = fakes.program->model();
+    LanguageStore language(std::make_shared<MemoryPreferences>(),
+                           PlatformLanguages{{"en_GB"}, "GB"});
+    AppEntry entry(model, language);
+    MenuActions menus(model, language);
+    fakes.program->connect(entry, menus);
+    EXPECT_TRUE(entry.locked());
+    EXPECT_FALSE(menus.enabled(QStringLiteral("openStore"))) << "menus are disabled while locked";
+
+    fakes.unlock();
+    EXPECT_FALSE(entry.locked());
+    menus.run(QStringLiteral("lock"));
+    EXPECT_TRUE(entry.locked()) << "the Lock command locks";
+
+    QSignalSpy wanted(fakes.program.get(), &Program::mainWindowWanted);
+    ASSERT_TRUE(model.openMainWindow);
+    model.openMainWindow();
+    EXPECT_EQ(wanted.count(), 1);
+    EXPECT_EQ(model.undoManager, &fakes.program->undoStack());
+}
+
+} // namespace program_wiring_test
+} // namespace rz
