@@ -6,6 +6,7 @@
 #include "original/OriginalDocument.h"
 #include "shell/AppEntry.h"
 #include "shell/AppStoreChoice.h"
+#include "shell/FilePanels.h"
 #include "shell/MenuActions.h"
 #include "shell/Program.h"
 #include "shell/ShellTypes.h"
@@ -73,6 +74,7 @@ int main(int argc, char* argv[]) {
     entry.showStoreChooser = [&model] { chooseStore(model); };
     menus.setHook(MenuCommand::openStore, [&entry] { entry.chooseStore(); });
     program.connect(entry, menus);
+    useFilePanels(model);
 
     registerQmlTypes();
     registerAppModel(model);

@@ -690,6 +690,12 @@ public:
     // The folder drop-inbox folders are made in; empty for
     // DroppedFiles::inboxRoot().
     std::filesystem::path dropInboxRoot;
+    // Asks for documents, files and folders at once (through
+    // `chooseDocumentFiles`, the window's chooser) and takes the chosen ones
+    // in with addDocuments. Cancelling does nothing.
+    Q_INVOKABLE void chooseDocuments();
+    std::function<void(std::function<void(std::vector<std::filesystem::path>)>)>
+        chooseDocumentFiles;
     // (end of files dropped on the main window)
 
     // Income: issued invoices, payouts and their matching

@@ -178,4 +178,14 @@ void AppModel::addDocuments(const std::vector<std::filesystem::path>& files, boo
         });
 }
 
+void AppModel::chooseDocuments() {
+    if (!chooseDocumentFiles)
+        return;
+    QPointer<AppModel> self(this);
+    chooseDocumentFiles([self](std::vector<std::filesystem::path> chosen) {
+        if (self && !chosen.empty())
+            self->addDocuments(chosen, false, std::nullopt);
+    });
+}
+
 } // namespace rz

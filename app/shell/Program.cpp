@@ -106,6 +106,7 @@ void Program::connect(AppEntry& entry, MenuActions& menus) {
     QObject::connect(&lock, &AppLock::lockedChanged, &entry, followLock);
     QObject::connect(&lock, &AppLock::requireAuthChanged, &entry, followLock);
     menus.setHook(MenuCommand::lock, [] { AppLock::shared().lock(); });
+    menus.setHook(MenuCommand::addDocument, [this] { model_->chooseDocuments(); });
 
     Updates& updates = Updates::shared();
     menus.setCanCheckForUpdates(updates.canCheck());

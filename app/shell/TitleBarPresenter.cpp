@@ -129,8 +129,8 @@ void TitleBarPresenter::handOver() {
 }
 
 void TitleBarPresenter::addDocument() {
-    // Nothing to call yet: the model has no document chooser (the control
-    // is disabled through addDocumentEnabled).
+    if (model_)
+        model_->chooseDocuments();
 }
 
 void TitleBarPresenter::recordInvoice() {

@@ -84,10 +84,9 @@ public:
     QString syncTitle() const { return sync_.title; }
     bool syncEnabled() const { return sync_.enabled; }
     QString addDocumentTitle() const { return addDocumentTitle_; }
-    // The program has no file chooser for documents, no folder-watch
-    // chooser and no mailbox sync yet: their controls stay disabled until
-    // the model offers those operations.
-    static constexpr bool canAddDocuments = false;
+    // The program has no folder-watch chooser and no mailbox sync yet: their
+    // controls stay disabled until the model offers those operations.
+    static constexpr bool canAddDocuments = true;
     static constexpr bool canWatchFolders = false;
     static constexpr bool canSync = false;
     bool addDocumentEnabled() const { return canAddDocuments; }
@@ -103,7 +102,7 @@ public:
 
     // "Hand to accountant…": the hand-over section.
     Q_INVOKABLE void handOver();
-    // "Add document" / "Add statement": the document chooser, once there is one.
+    // "Add document" / "Add statement": the model's document chooser.
     Q_INVOKABLE void addDocument();
     // "Record an issued invoice…": the record-invoice sheet.
     Q_INVOKABLE void recordInvoice();

@@ -158,8 +158,14 @@ TEST_F(TitleBarPresenterTest, ButtonsSetTheModelsFields) {
     bar.setStatisticsSpan(static_cast<int>(StatisticsSpan::all));
     EXPECT_EQ(model.statisticsSpan(), StatisticsSpan::all);
 
+    // "Add document" asks the window's chooser for documents.
+    EXPECT_TRUE(bar.addDocumentEnabled());
+    int asked = 0;
+    model.chooseDocumentFiles = [&asked](auto) { ++asked; };
+    bar.addDocument();
+    EXPECT_EQ(asked, 1);
+
     // Controls whose model operation does not exist yet never act.
-    EXPECT_FALSE(bar.addDocumentEnabled());
     EXPECT_FALSE(bar.addFolderEnabled());
     EXPECT_FALSE(bar.syncEnabled());
 }

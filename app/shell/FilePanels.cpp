@@ -1,0 +1,74 @@
+#include "shell/FilePanels.h"
+
+#include "core/Localized.h"
+#include "model/AppModel.h"
+
+#include <QFileInfo>
+
+namespace rz {
+
+QString documentNameFilter() {
+    static const char* const extensions[] = {"pdf", "jpg",  "jpeg", "png", "heic", "heif",
+                                             "tif", "tiff", "csv",  "eml", "zip",  "xml"};
+    QStringList patterns;
+    for (const char* extension : extensions) {
+        const QString lower = QString::fromLatin1(extension);
+        patterns << QStringLiteral("*.") + lower << QStringLiteral("*.") + lower.toUpper();
+    }
+    return QString::fromStdString(L("Documents")) + QStringLiteral(" (") +
+           patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+}
+
+DocumentChooserDialog::DocumentChooserDialog(QWidget* parent) : QFileDialog(parent) {
+    setOption(QFileDialog::DontUseNativeDialog);
+    setFileMode(QFileDialog::ExistingFiles);
+    setNameFilter(documentNameFilter());
+    setLabelText(QFileDialog::Accept, QString::fromStdString(L("Add")));
+    setWindowTitle(QString::fromStdString(L("Add Document…")));
+}
+
+void DocumentChooserDialog::accept() {
+    // A chosen folder is taken as it is rather than opened in the dialog.
+    std::vector<std::filesystem::path> chosen;
+    bool folder = false;
+    for (const QString& file : selectedFiles()) {
+        const QFileInfo info(file);
+        if (!info.exists())
+            continue;
+        folder = folder || info.isDir();
+        chosen.emplace_back(info.absoluteFilePath().toStdString());
+    }
+    if (folder) {
+        chosen_ = std::move(chosen);
+        QDialog::accept();
+        return;
+    }
+    QFileDialog::accept();
+    if (result() == QDialog::Accepted) {
+        chosen_.clear();
+        for (const QString& file : selectedFiles())
+            chosen_.emplace_back(file.toStdString());
+    }
+}
+
+void useFilePanels(AppModel& model) {
+    model.chooseDocumentFiles = [](std::function<void(std::vector<std::filesystem::path>)> then) {
+        DocumentChooserDialog dialog;
+        if (dialog.exec() == QDialog::Accepted && !dialog.chosen().empty())
+            then(dialog.chosen());
+    };
+    model.chooseFolder = [](const QString& prompt, const QString& message,
+                            std::function<void(const std::filesystem::path&)> then) {
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        dialog.setLabelText(QFileDialog::Accept, prompt);
+        dialog.setWindowTitle(message);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return;
+        then(std::filesystem::path(dialog.selectedFiles().first().toStdString()));
+    };
+}
+
+} // namespace rz

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QFileDialog>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+namespace rz {
+
+class AppModel;
+
+// The chooser behind "Add Document…": files of the kinds the intake reads and
+// whole folders, several at once. The file dialog alone takes either files or
+// folders, so a selection that holds folders is accepted here as it stands.
+class DocumentChooserDialog : public QFileDialog {
+    Q_OBJECT
+
+public:
+    explicit DocumentChooserDialog(QWidget* parent = nullptr);
+
+    std::vector<std::filesystem::path> chosen() const { return chosen_; }
+
+    void accept() override;
+
+private:
+    std::vector<std::filesystem::path> chosen_;
+};
+
+// The name filter of the document chooser: PDF, pictures, CSV, e-mail, ZIP and
+// XML, in upper and lower case.
+QString documentNameFilter();
+
+// Gives the model the program's open panels: the documents chooser and the
+// folder chooser (moving the store, the backup place). Each panel is modal and
+// answers its callback only when the user chose something.
+void useFilePanels(AppModel& model);
+
+} // namespace rz
