@@ -63,8 +63,7 @@ TestCase {
     function test_review_shows_the_search_field_add_document_and_hand_over() {
         verify(part("searchSlot").active)
         verify(part("addDocument").visible)
-        // The document chooser is not there yet: the button stays disabled.
-        verify(!part("addDocument").enabled)
+        verify(part("addDocument").enabled)
         verify(part("handOver").visible)
         verify(!part("sync").visible)
         compare(findChild(bar, "placeTitle").text, "Needs Review")
