@@ -67,7 +67,7 @@ int main(int argc, char* argv[]) {
 
     // The notifier, the model's notices, the tray item and the app lock,
     // wired around the one model.
-    Program program(Program::standardParts());
+    Program program(Program::standardSetup());
     AppModel& model = program.model();
     AppEntry entry(model, LanguageStore::shared());
     MenuActions menus(model, LanguageStore::shared());

@@ -24,30 +24,30 @@ void ShellRoutines::updateMenuBar(AppModel&) {
         tray_->update();
 }
 
-Program::Parts Program::standardParts() {
-    Parts parts;
-    parts.services = AppServices::standard();
-    parts.center = std::make_shared<FreedesktopNotificationCenter>(QDBusConnection::sessionBus());
-    parts.authenticator = std::make_shared<PamAuthenticator>();
-    parts.events =
+Program::Setup Program::standardSetup() {
+    Setup setup;
+    setup.services = AppServices::standard();
+    setup.center = std::make_shared<FreedesktopNotificationCenter>(QDBusConnection::sessionBus());
+    setup.authenticator = std::make_shared<PamAuthenticator>();
+    setup.events =
         new DbusSessionEvents(QDBusConnection::systemBus(), QDBusConnection::sessionBus());
-    parts.badgeBus = QDBusConnection::sessionBus();
-    parts.installed = AppBundle::isBundled();
-    return parts;
+    setup.badgeBus = QDBusConnection::sessionBus();
+    setup.installed = AppBundle::isBundled();
+    return setup;
 }
 
-Program::Program(Parts parts, QObject* parent) : QObject(parent) {
-    AppServices services = std::move(parts.services);
+Program::Program(Setup setup, QObject* parent) : QObject(parent) {
+    AppServices services = std::move(setup.services);
     if (!services.idle)
         services.idle = std::make_shared<SessionIdleTime>(services.clock);
 
     notifier_ = std::make_unique<Notifier>(
-        parts.center, std::make_shared<QtNotifierTimers>(services.clock), parts.installed);
-    if (parts.badgeBus)
-        badge_ = std::make_unique<Badge>(*parts.badgeBus);
+        setup.center, std::make_shared<QtNotifierTimers>(services.clock), setup.installed);
+    if (setup.badgeBus)
+        badge_ = std::make_unique<Badge>(*setup.badgeBus);
     Notifier* notifier = notifier_.get();
     notices_ =
-        std::make_unique<ModelNotices>(*notifier_, parts.installed, [notifier](const QString& id) {
+        std::make_unique<ModelNotices>(*notifier_, setup.installed, [notifier](const QString& id) {
             notifier->withdrawNotice(id);
         });
     routines_ = std::make_shared<ShellRoutines>(*notices_, badge_.get());
@@ -55,13 +55,13 @@ Program::Program(Parts parts, QObject* parent) : QObject(parent) {
 
     // The lock comes before the model, so that a store opened at launch is
     // already behind the lock screen when the lock is on.
-    auto lock = std::make_unique<AppLock>(services.preferences, parts.authenticator, services.idle);
-    if (parts.events) {
-        parts.events->setParent(this);
-        lock->watch(*parts.events);
-        QObject::connect(parts.events, &SessionEvents::screenLocked, notifier_.get(),
+    auto lock = std::make_unique<AppLock>(services.preferences, setup.authenticator, services.idle);
+    if (setup.events) {
+        setup.events->setParent(this);
+        lock->watch(*setup.events);
+        QObject::connect(setup.events, &SessionEvents::screenLocked, notifier_.get(),
                          [notifier] { notifier->setScreenLocked(true); });
-        QObject::connect(parts.events, &SessionEvents::screenUnlocked, notifier_.get(),
+        QObject::connect(setup.events, &SessionEvents::screenUnlocked, notifier_.get(),
                          [notifier] { notifier->setScreenLocked(false); });
     }
     AppLock::installShared(std::move(lock));
@@ -70,7 +70,7 @@ Program::Program(Parts parts, QObject* parent) : QObject(parent) {
                      &Notifier::releaseHeld);
 
     model_ = std::make_unique<AppModel>(std::move(services));
-    tray_ = std::make_unique<TrayItem>(*model_, parts.trayHost);
+    tray_ = std::make_unique<TrayItem>(*model_, setup.trayHost);
     routines_->setTray(tray_.get());
 
     notifier_->actions.switchBusiness = [](AppModel& model, const QString& id) {

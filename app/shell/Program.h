@@ -41,7 +41,7 @@ private:
 class Program final : public QObject {
     Q_OBJECT
 public:
-    struct Parts {
+    struct Setup {
         // The model's services; their routines and idle time are replaced.
         AppServices services;
         std::shared_ptr<NotificationCenter> center;
@@ -57,9 +57,9 @@ public:
     };
 
     // This computer's real services over the session and system buses.
-    static Parts standardParts();
+    static Setup standardSetup();
 
-    explicit Program(Parts parts, QObject* parent = nullptr);
+    explicit Program(Setup setup, QObject* parent = nullptr);
     ~Program() override;
 
     AppModel& model() { return *model_; }

@@ -34,7 +34,11 @@ public Q_SLOTS:
         LanguageStore::install();
         registerQmlTypes();
         // A model without a store, over the same preferences in memory.
-        static AppModel model(AppServices{.preferences = preferences});
+        static AppModel model([&preferences] {
+            AppServices services;
+            services.preferences = preferences;
+            return services;
+        }());
         registerAppModel(model);
         registerShellQmlTypes();
         qInfo("Screenshots are saved in %s", RZ_TEST_OUTPUT_DIR);

@@ -33,16 +33,16 @@ Notice reviewNotice(const QString& id) {
 struct ProgramOverFakes {
     ProgramOverFakes() {
         preferences->setValue(AppLock::requireAuthKey, true);
-        Program::Parts parts;
-        parts.services.clock = std::make_shared<FixedClock>(store_test::now());
-        parts.services.preferences = preferences;
-        parts.services.routines = std::make_shared<StoreRoutines>();
-        parts.center = center;
-        parts.authenticator = std::make_shared<ScriptedAuthenticator>("correct horse");
-        parts.events = events;
-        parts.installed = true;
-        parts.trayHost = [] { return false; };
-        program = std::make_unique<Program>(std::move(parts));
+        Program::Setup setup;
+        setup.services.clock = std::make_shared<FixedClock>(store_test::now());
+        setup.services.preferences = preferences;
+        setup.services.routines = std::make_shared<StoreRoutines>();
+        setup.center = center;
+        setup.authenticator = std::make_shared<ScriptedAuthenticator>("correct horse");
+        setup.events = events;
+        setup.installed = true;
+        setup.trayHost = [] { return false; };
+        program = std::make_unique<Program>(std::move(setup));
     }
 
     void unlock() const {
