@@ -10,13 +10,20 @@
 namespace rz {
 namespace root_choice_test {
 
+// A model's services with only these preferences.
+AppServices servicesOver(std::shared_ptr<Preferences> preferences) {
+    AppServices services;
+    services.preferences = std::move(preferences);
+    return services;
+}
+
 using namespace app_testing;
 
 // A model without a store and the root view's presenter over it, following a
 // language store of its own.
 struct Root {
     std::shared_ptr<MemoryPreferences> preferences = std::make_shared<MemoryPreferences>();
-    AppModel model{AppServices{.preferences = preferences}};
+    AppModel model{servicesOver(preferences)};
     LanguageStore language{preferences, PlatformLanguages{{"en_GB"}, "GB"}};
     RootChoice choice{language};
 
@@ -107,7 +114,7 @@ TEST(RootChoice, DontShowAgainSwitchesTheDiskBannerOffForGoodOnThisComputer) {
 }
 
 TEST(RootChoice, ADiskBannerSwitchThatCannotBeKeptStillHidesItForThisRun) {
-    AppModel model{AppServices{.preferences = std::make_shared<UnwritablePreferences>()}};
+    AppModel model{servicesOver(std::make_shared<UnwritablePreferences>())};
     LanguageStore language{std::make_shared<MemoryPreferences>(), PlatformLanguages{{"en"}, "GB"}};
     RootChoice choice{language};
     choice.setModel(&model);

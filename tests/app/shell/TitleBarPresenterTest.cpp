@@ -9,6 +9,13 @@
 namespace rz {
 namespace title_bar_presenter_test {
 
+// A model's services with only these preferences.
+AppServices servicesOver(std::shared_ptr<Preferences> preferences) {
+    AppServices services;
+    services.preferences = std::move(preferences);
+    return services;
+}
+
 std::vector<std::string> strings(const QStringList& list) {
     std::vector<std::string> out;
     for (const QString& text : list) {
@@ -186,7 +193,7 @@ TEST_F(TitleBarPresenterTest, SigningNamesTheDocumentAndLeavesToWhereItStarted) 
 }
 
 TEST(TitleBarPresenterWithoutStore, ShowsTheReviewTitleAndNothingSent) {
-    AppModel model(AppServices{.preferences = std::make_shared<MemoryPreferences>()});
+    AppModel model(servicesOver(std::make_shared<MemoryPreferences>()));
     TitleBarPresenter bar;
     bar.setModel(&model);
     model.setSection(std::nullopt);
