@@ -6,12 +6,14 @@
 #include "theme/LanguageStore.h"
 #include "theme/PeriodTree.h"
 #include "theme/ShortcutList.h"
+#include "theme/Sidebar.h"
 #include "theme/SidebarFilters.h"
 #include "theme/SidebarSummary.h"
-#include "theme/Sidebar.h"
 #include "theme/SpokenTexts.h"
 #include "theme/ThemeStore.h"
 
+#include <QJSEngine>
+#include <QJSValue>
 #include <QQmlEngine>
 
 namespace rz {
@@ -40,7 +42,20 @@ void registerQmlTypes() {
     qRegisterMetaType<ThemeFonts>();
 
     static Texts texts;
-    registerSingleton(texts, "Texts");
+    registerSingleton(texts, "TextCatalog");
+    // Texts.l is a script function that reads the interface language before
+    // asking the catalog. A binding records what its script reads, so every
+    // text bound through it is looked up again when the language changes; a
+    // binding that called the catalog's C++ method directly would keep the
+    // language it was first made in.
+    qmlRegisterSingletonType(qmlModule, 1, 0, "Texts", [](QQmlEngine*, QJSEngine* script) {
+        QJSEngine::setObjectOwnership(&LanguageStore::shared(), QJSEngine::CppOwnership);
+        QJSValue make = script->evaluate(QStringLiteral(
+            "(function (catalog, language) { return { l: function (key, values) {"
+            " language.code; return catalog.l(key, values === undefined ? [] : values) } } })"));
+        return make.call(
+            {script->newQObject(&texts), script->newQObject(&LanguageStore::shared())});
+    });
     registerSingleton(ThemeStore::shared(), "Theme");
     registerSingleton(LanguageStore::shared(), "Language");
     // Option labels are looked up again in a new interface language.
