@@ -17,6 +17,8 @@
 #include "tray/TrayItem.h"
 #include "updates/Updates.h"
 
+#include <QGuiApplication>
+
 namespace rz {
 
 void ShellRoutines::updateMenuBar(AppModel&) {
@@ -95,7 +97,13 @@ AppLock& Program::lock() {
 
 void Program::connect(AppEntry& entry, MenuActions& menus) {
     entry.attachNotifier = [this] { notifier_->attach(*model_); };
-    entry.applyMenuBarSetting = [this] { tray_->applyMenuBarSetting(); };
+    entry.applyMenuBarSetting = [this] {
+        tray_->applyMenuBarSetting();
+        // With the tray item the program keeps running when its windows are
+        // closed, and the item brings them back; without it, closing the
+        // last window quits.
+        QGuiApplication::setQuitOnLastWindowClosed(!tray_->installed());
+    };
     AppLock& lock = AppLock::shared();
     const auto followLock = [&entry, &menus, &lock] {
         entry.setLocked(lock.locked());

@@ -9,7 +9,9 @@
 #include "shell/Program.h"
 #include "store/StoreTestValues.h"
 #include "theme/LanguageStore.h"
+#include "tray/TrayItem.h"
 
+#include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -31,7 +33,7 @@ Notice reviewNotice(const QString& id) {
 // password, session events raised by hand, no badge and no tray host; the lock
 // is on.
 struct ProgramOverFakes {
-    ProgramOverFakes() {
+    explicit ProgramOverFakes(bool trayHost = false) {
         preferences->setValue(AppLock::requireAuthKey, true);
         Program::Setup setup;
         setup.services.clock = std::make_shared<FixedClock>(store_test::now());
@@ -41,7 +43,7 @@ struct ProgramOverFakes {
         setup.authenticator = std::make_shared<ScriptedAuthenticator>("correct horse");
         setup.events = events;
         setup.installed = true;
-        setup.trayHost = [] { return false; };
+        setup.trayHost = [trayHost] { return trayHost; };
         program = std::make_unique<Program>(std::move(setup));
     }
 
@@ -98,11 +100,28 @@ TEST(ProgramWiring, TheEntryAndMenusFollowTheLockAndTheModelAsksForTheMainWindow
     menus.run(QStringLiteral("lock"));
     EXPECT_TRUE(entry.locked()) << "the Lock command locks";
 
+    // No tray host: closing the last window quits.
+    entry.applyMenuBarSetting();
+    EXPECT_TRUE(QGuiApplication::quitOnLastWindowClosed());
+
     QSignalSpy wanted(fakes.program.get(), &Program::mainWindowWanted);
     ASSERT_TRUE(model.openMainWindow);
     model.openMainWindow();
     EXPECT_EQ(wanted.count(), 1);
     EXPECT_EQ(model.undoManager, &fakes.program->undoStack());
+}
+
+TEST(ProgramWiring, WithATrayItemTheProgramOutlivesItsWindows) {
+    ProgramOverFakes fakes(/*trayHost*/ true);
+    LanguageStore language(std::make_shared<MemoryPreferences>(),
+                           PlatformLanguages{{"en_GB"}, "GB"});
+    AppEntry entry(fakes.program->model(), language);
+    MenuActions menus(fakes.program->model(), language);
+    fakes.program->connect(entry, menus);
+    entry.applyMenuBarSetting();
+    EXPECT_TRUE(fakes.program->tray().installed());
+    EXPECT_FALSE(QGuiApplication::quitOnLastWindowClosed());
+    QGuiApplication::setQuitOnLastWindowClosed(true);
 }
 
 } // namespace program_wiring_test
