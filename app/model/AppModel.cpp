@@ -32,6 +32,12 @@ Instant storedPause(const Preferences& preferences) {
     const double seconds = value->get<double>();
     if (!(seconds > 0))
         return Instant::min();
+    // A moment later than any an Instant holds (a damaged file, or infinity)
+    // reads as paused until resumed rather than overflowing.
+    const double latest =
+        std::chrono::duration<double>(AppModel::pauseUntilResumed().time_since_epoch()).count();
+    if (seconds >= latest)
+        return AppModel::pauseUntilResumed();
     return Instant(std::chrono::duration_cast<std::chrono::nanoseconds>(
         std::chrono::duration<double>(seconds)));
 }

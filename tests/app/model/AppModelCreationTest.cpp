@@ -42,6 +42,8 @@ TEST(AppModelCreation, ReadsTheStatisticsSpanAndTheSyncPauseFromThePreferences) 
         {"another letter case, zero", "ThisYear", 0, StatisticsSpan::last12, Instant::min()},
         {"surrounding spaces, negative", " thisYear ", -5, StatisticsSpan::last12, Instant::min()},
         {"wrong types", 3, "soon", StatisticsSpan::last12, Instant::min()},
+        {"a pause beyond any instant is a pause until resumed", std::nullopt, 1e300,
+         StatisticsSpan::last12, AppModel::pauseUntilResumed()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
