@@ -59,7 +59,7 @@ protected:
         return result;
     }
 
-    testing::TemporaryFolder folder_;
+    testing::ScratchFolder folder_;
 };
 
 TEST_F(CatalogPeer, our_reading_matches_gnu_msgfmt) {

@@ -15,7 +15,7 @@ namespace network_gate_peer_test {
 
 using testing::PeerProcess;
 using testing::runCommand;
-using testing::TemporaryFolder;
+using testing::ScratchFolder;
 using P = NetworkPurpose;
 using Reason = NetworkRefused::Reason;
 using namespace std::chrono_literals;

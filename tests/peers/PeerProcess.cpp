@@ -145,7 +145,7 @@ int runCommand(const std::vector<std::string>& arguments, bool mustSucceed) {
 
 int runInPrivateKeyringSession(const std::string& sessionVariable, const std::string& filter) {
     namespace fs = std::filesystem;
-    const TemporaryFolder home;
+    const ScratchFolder home;
     for (const char* folder : {"data", "config", "cache", "runtime"}) {
         fs::create_directories(home.file(folder));
     }
@@ -182,7 +182,7 @@ int runInPrivateKeyringSession(const std::string& sessionVariable, const std::st
                       false);
 }
 
-TemporaryFolder::TemporaryFolder() {
+ScratchFolder::ScratchFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "rz-peer-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
         throw std::runtime_error("mkdtemp failed");
@@ -190,7 +190,7 @@ TemporaryFolder::TemporaryFolder() {
     path_ = pattern;
 }
 
-TemporaryFolder::~TemporaryFolder() {
+ScratchFolder::~ScratchFolder() {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
 }

@@ -58,13 +58,14 @@ int runCommand(const std::vector<std::string>& arguments, bool mustSucceed = tru
 int runInPrivateKeyringSession(const std::string& sessionVariable, const std::string& filter);
 
 // A new empty folder under the system's temporary folder, removed with its content
-// by the destructor.
-class TemporaryFolder {
+// by the destructor. Named apart from the support helpers' TemporaryFolder,
+// whose members differ, so that one program may link both.
+class ScratchFolder {
 public:
-    TemporaryFolder();
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-    ~TemporaryFolder();
+    ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    ~ScratchFolder();
     const std::string& path() const { return path_; }
     std::string file(const std::string& name) const { return path_ + "/" + name; }
 
@@ -91,7 +92,7 @@ private:
     void makeServer(const std::string& name, const std::string& authority,
                     const std::string& names) const;
 
-    TemporaryFolder folder_;
+    ScratchFolder folder_;
     std::string anchorPem_;
 };
 

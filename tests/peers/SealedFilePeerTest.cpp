@@ -61,7 +61,7 @@ void runPeer(const std::string& command, const std::string& folder) {
 }
 
 TEST(SealedFilePeer, python_decoder_opens_the_files_we_seal) {
-    const testing::TemporaryFolder folder;
+    const testing::ScratchFolder folder;
     const FileCipher cipher(testKey());
     for (const std::size_t size : sizes) {
         writeFile(folder.file(std::to_string(size) + ".sealed"), cipher.seal(plaintextOf(size)));
@@ -74,7 +74,7 @@ TEST(SealedFilePeer, python_decoder_opens_the_files_we_seal) {
 }
 
 TEST(SealedFilePeer, we_open_the_files_python_seals) {
-    const testing::TemporaryFolder folder;
+    const testing::ScratchFolder folder;
     for (const std::size_t size : sizes) {
         writeFile(folder.file(std::to_string(size) + ".plain"), plaintextOf(size));
     }

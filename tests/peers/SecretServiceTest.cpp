@@ -25,7 +25,7 @@ namespace secret_service_test {
 
 namespace fs = std::filesystem;
 using testing::PeerProcess;
-using testing::TemporaryFolder;
+using testing::ScratchFolder;
 
 constexpr const char* insideSession = "RZ_KEYRING_TEST_SESSION";
 const std::string service(SecretServiceKEKStore::service);

@@ -18,7 +18,7 @@ namespace rz {
 namespace sqlcipher_interop_test {
 
 namespace fs = std::filesystem;
-using testing::TemporaryFolder;
+using testing::ScratchFolder;
 
 const std::string key = "x'00112233445566778899aabbccddeeff0123456789abcdef0011223344556677'";
 const std::string keyPragma = "PRAGMA key = \"" + key + "\";\n";
@@ -176,7 +176,7 @@ private:
 }
 
 TEST(SqlcipherInterop, sqlcipher_reads_every_row_of_a_database_we_wrote_in_format_3) {
-    TemporaryFolder folder;
+    ScratchFolder folder;
     const std::string path = folder.file("ours.sqlite");
     {
         OurDatabase database(path, CipherCompatibility::sqlcipher3);
@@ -192,7 +192,7 @@ TEST(SqlcipherInterop, sqlcipher_reads_every_row_of_a_database_we_wrote_in_forma
 }
 
 TEST(SqlcipherInterop, sqlcipher_recovers_the_log_of_our_writer_killed_before_a_checkpoint) {
-    TemporaryFolder folder;
+    ScratchFolder folder;
     const std::string path = folder.file("ours.sqlite");
     const pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -209,7 +209,7 @@ TEST(SqlcipherInterop, sqlcipher_recovers_the_log_of_our_writer_killed_before_a_
 }
 
 TEST(SqlcipherInterop, we_read_a_database_and_a_log_that_sqlcipher_wrote) {
-    TemporaryFolder folder;
+    ScratchFolder folder;
     const std::string path = folder.file("theirs.sqlite");
     std::string statements = keyPragma + "CREATE TABLE t(id INTEGER PRIMARY KEY, body TEXT);\n";
     for (int i = 1; i <= 200; ++i) {
@@ -236,7 +236,7 @@ TEST(SqlcipherInterop, we_read_a_database_and_a_log_that_sqlcipher_wrote) {
 }
 
 TEST(SqlcipherInterop, plain_sqlite3_finds_no_database_in_our_file) {
-    TemporaryFolder folder;
+    ScratchFolder folder;
     const std::string path = folder.file("ours.sqlite");
     {
         OurDatabase database(path, CipherCompatibility::sqlcipher4);
@@ -274,7 +274,7 @@ print('verified', len(data) // size, 'pages;', 'marker found' if b'row 42 ' in p
 )";
 
 TEST(SqlcipherInterop, our_format_4_pages_verify_and_decrypt_with_python_and_openssl) {
-    TemporaryFolder folder;
+    ScratchFolder folder;
     const std::string path = folder.file("ours.sqlite");
     {
         OurDatabase database(path, CipherCompatibility::sqlcipher4);

@@ -21,7 +21,7 @@ public:
     std::string key() const { return folder_.file("server.key"); }
 
 private:
-    testing::TemporaryFolder folder_;
+    testing::ScratchFolder folder_;
     std::string anchorPem_;
 };
 
@@ -80,7 +80,7 @@ private:
     std::vector<std::string> asServerUser(std::vector<std::string> arguments) const;
     bool start();
 
-    testing::TemporaryFolder folder_;
+    testing::ScratchFolder folder_;
     std::string configuration_;
     uid_t uid_ = 0;
     gid_t gid_ = 0;

@@ -21,7 +21,7 @@ namespace mailbox_secrets_peer_test {
 namespace fs = std::filesystem;
 using fake_identity_provider::FakeIdentityProvider;
 using testing::PeerProcess;
-using testing::TemporaryFolder;
+using testing::ScratchFolder;
 using namespace std::chrono_literals;
 
 constexpr const char* insideSession = "RZ_MAILBOX_KEYRING_SESSION";
@@ -41,7 +41,7 @@ TEST(MailboxSecretsPeer, without_a_secret_service_the_store_refuses_with_a_code)
         GTEST_SKIP() << "this is the session's own run";
     }
     // A bus address where nothing listens: nobody can keep the secret.
-    const TemporaryFolder empty;
+    const ScratchFolder empty;
     const std::string self = fs::read_symlink("/proc/self/exe").string();
     const int status = testing::runCommand(
         {"env", "DBUS_SESSION_BUS_ADDRESS=unix:path=" + empty.file("none"),

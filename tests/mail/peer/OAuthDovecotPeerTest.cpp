@@ -77,7 +77,7 @@ protected:
 };
 
 TEST_F(OAuthDovecotPeer, the_access_token_of_a_browser_sign_in_opens_the_mailbox) {
-    testing::TemporaryFolder logFolder;
+    testing::ScratchFolder logFolder;
     EngineLog log(logFolder.path(), nullptr);
     log.setLevel(EngineLog::Level::verbose);
     const EngineLog::Scope scope(log);

@@ -12,7 +12,7 @@ namespace rate_download_peer_test {
 
 using testing::PeerProcess;
 using testing::runCommand;
-using testing::TemporaryFolder;
+using testing::ScratchFolder;
 using Failure = RateFetcher::Failure;
 
 const Instant now{std::chrono::seconds(1'715'600'000)};
@@ -302,7 +302,7 @@ TEST(EuroFeedArithmetic, cross_rates_of_random_feeds_match_pythons_decimal) {
         feed += "</Cube>";
     }
     feed += "</Cube>";
-    TemporaryFolder folder;
+    ScratchFolder folder;
     const std::string file = folder.file("feed.xml");
     std::ofstream(file) << feed;
     const auto parsed = RateFetcher::parseECB(feed, std::nullopt, std::nullopt);

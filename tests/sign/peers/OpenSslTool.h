@@ -58,7 +58,7 @@ public:
     }
 
 private:
-    testing::TemporaryFolder folder_;
+    testing::ScratchFolder folder_;
     mutable int runs_ = 0;
 };
 

@@ -31,7 +31,7 @@ std::size_t validSignatures(const std::string& pdfsigOutput) {
 }
 
 TEST(SignedCopiesPeer, a_certified_copy_and_a_copy_signed_over_it_pass_pdfsig_and_qpdf) {
-    testing::TemporaryFolder folder;
+    testing::ScratchFolder folder;
     const std::shared_ptr<Store> store =
         Store::open(folder.path(), testing::testingKeyring(), store_test::computer(), now);
     const std::string business = Business::add(*store,

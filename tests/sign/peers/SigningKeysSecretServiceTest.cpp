@@ -20,7 +20,7 @@ namespace signing_keys_secret_service_test {
 
 namespace fs = std::filesystem;
 using testing::PeerProcess;
-using testing::TemporaryFolder;
+using testing::ScratchFolder;
 
 constexpr const char* insideSession = "RZ_SIGNING_KEYRING_SESSION";
 const Instant now{std::chrono::seconds(1'750'000'000)};

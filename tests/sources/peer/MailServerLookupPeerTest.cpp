@@ -13,7 +13,7 @@ namespace rz {
 namespace mail_server_lookup_peer_test {
 
 using testing::PeerProcess;
-using testing::TemporaryFolder;
+using testing::ScratchFolder;
 using Origin = MailServerSettings::Origin;
 using namespace std::chrono_literals;
 
@@ -74,7 +74,7 @@ public:
     SystemDNS::NameServer server() const { return {"127.0.0.1", port_}; }
 
 private:
-    TemporaryFolder folder_;
+    ScratchFolder folder_;
     std::uint16_t port_;
     std::unique_ptr<PeerProcess> process_;
 };
@@ -193,7 +193,7 @@ public:
     std::uint16_t tlsPort = 0;
 
 private:
-    TemporaryFolder files_;
+    ScratchFolder files_;
     testing::TestCertificates certificates_;
     std::unique_ptr<PeerProcess> process_;
 };

@@ -128,7 +128,7 @@ protected:
 
     TestAuthority authority_;
     std::unique_ptr<Dovecot> dovecot_;
-    testing::TemporaryFolder storeFolder_;
+    testing::ScratchFolder storeFolder_;
     ledger_books::Books books_{
         Currency::eur(), 1,
         Store::open(storeFolder_.path(), testing::testingKeyring(), store_test::computer(), now())};

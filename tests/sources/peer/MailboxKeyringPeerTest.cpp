@@ -57,7 +57,7 @@ TEST(MailboxKeyringSession, mailboxes_of_one_account_keep_and_remove_their_own_i
         std::string_view(std::getenv(insideSession)) != "1") {
         GTEST_SKIP() << "runs inside the private keyring session only";
     }
-    const testing::TemporaryFolder folder;
+    const testing::ScratchFolder folder;
     ledger_books::Books books(
         Currency::eur(), 1,
         Store::open(folder.path(), testing::testingKeyring(), store_test::computer(), now()));

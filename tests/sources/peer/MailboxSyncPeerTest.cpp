@@ -101,7 +101,7 @@ Dovecot::StoredMessage inboxMessage(int i, long long arrival) {
 // A store with one business in France. (The intake's own store fixture
 // keeps its folder in a class of the same name as the peer programs' one.)
 struct SyncBooks {
-    testing::TemporaryFolder folder;
+    testing::ScratchFolder folder;
     std::shared_ptr<Store> store = Store::open(folder.path(), testing::testingKeyring(),
                                                store_test::computer(), store_test::now());
     std::string entity = addBusiness();
@@ -180,7 +180,8 @@ protected:
 
     MailboxSource service(std::shared_ptr<EmailRenderer> renderer) {
         return MailboxSource(*books_.store, Pipeline(*books_.store), passwords_,
-                             std::move(renderer), {}, std::make_shared<OAuthTokens>(), gate_, {}, [] { return now(); });
+                             std::move(renderer), {}, std::make_shared<OAuthTokens>(), gate_, {},
+                             [] { return now(); });
     }
 
     // One sync; Dovecot's account of the mailbox must be the same after it.
