@@ -193,9 +193,9 @@ public:
     RZ_OBSERVED_ALWAYS(Categories, categories, setCategories, {})
     RZ_OBSERVED_ALWAYS(VendorMap, vendors, setVendors, {})
     RZ_OBSERVED(TemplateRecords, emailTemplates, setEmailTemplates, {})
-    RZ_OBSERVED(std::int64_t, documentCount, setDocumentCount, 0)
+    RZ_OBSERVED(qint64, documentCount, setDocumentCount, 0)
     RZ_OBSERVED(KindCounts, kindCounts, setKindCounts, {})
-    RZ_OBSERVED(std::int64_t, revision, setRevision, 0)
+    RZ_OBSERVED(qint64, revision, setRevision, 0)
 
     // Navigation and selection.
     RZ_OBSERVED(OptionalSection, section, setSection, Section::review)
@@ -249,12 +249,12 @@ public:
     RZ_OBSERVED(SearchFilters, searchFilters, setSearchFilters, {})
     RZ_OBSERVED(OptionalCount, searchTotal, setSearchTotal, {})
     RZ_OBSERVED(TextMap, searchSnippets, setSearchSnippets, {})
-    RZ_OBSERVED(std::int64_t, searchHiddenRejected, setSearchHiddenRejected, 0)
+    RZ_OBSERVED(qint64, searchHiddenRejected, setSearchHiddenRejected, 0)
     RZ_OBSERVED(bool, searchIncludeRejected, setSearchIncludeRejected, false)
     RZ_OBSERVED(Search::Sort, searchSort, setSearchSort, Search::Sort::relevance)
     RZ_OBSERVED_ALWAYS(SearchEmails, searchEmails, setSearchEmails, {})
-    RZ_OBSERVED(std::int64_t, addFilterRequest, setAddFilterRequest, 0)
-    RZ_OBSERVED(std::int64_t, focusSearchRequest, setFocusSearchRequest, 0)
+    RZ_OBSERVED(qint64, addFilterRequest, setAddFilterRequest, 0)
+    RZ_OBSERVED(qint64, focusSearchRequest, setFocusSearchRequest, 0)
 
     // Statistics and hand-over.
     Q_PROPERTY(StatisticsSpan statisticsSpan READ statisticsSpan WRITE setStatisticsSpan NOTIFY
@@ -296,7 +296,7 @@ public:
     // Income.
     RZ_OBSERVED_ALWAYS(InvoiceItems, invoices, setInvoices, {})
     RZ_OBSERVED_ALWAYS(PayoutItems, payouts, setPayouts, {})
-    RZ_OBSERVED(std::int64_t, payoutsInReview, setPayoutsInReview, 0)
+    RZ_OBSERVED(qint64, payoutsInReview, setPayoutsInReview, 0)
     RZ_OBSERVED(QString, selectedInvoiceID, setSelectedInvoiceID, {})
     RZ_OBSERVED(QString, selectedPayoutID, setSelectedPayoutID, {})
     RZ_OBSERVED(InvoiceFilter, invoiceFilter, setInvoiceFilter, InvoiceFilter::all)
@@ -769,7 +769,7 @@ private:
     // store folder: both read in the background (a network folder may hang),
     // by refreshBackupStatus and refreshStoreSize.
     RZ_OBSERVED(OptionalBackupStatus, backupStatus, setBackupStatus, {})
-    RZ_OBSERVED(std::int64_t, storeSize, setStoreSize, 0)
+    RZ_OBSERVED(qint64, storeSize, setStoreSize, 0)
 
 public:
     // Every `lockEvery` refreshes the lock this process holds on the open

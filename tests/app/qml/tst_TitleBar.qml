@@ -111,17 +111,17 @@ TestCase {
         AppModel.search = "stone bay"
         const field = input()
         field.cursorPosition = 0
-        AppModel.focusSearchRequest = Number(AppModel.focusSearchRequest) + 1
+        AppModel.focusSearchRequest = AppModel.focusSearchRequest + 1
         tryVerify(() => field.activeFocus)
         tryCompare(field, "cursorPosition", 9)
     }
 
     function test_the_filter_button_and_ctrl_alt_f_ask_for_the_filter_menu() {
-        const before = Number(AppModel.addFilterRequest)
+        const before = AppModel.addFilterRequest
         mouseClick(findChild(bar, "addFilter"))
-        compare(Number(AppModel.addFilterRequest), before + 1)
+        compare(AppModel.addFilterRequest, before + 1)
         keySequence("Ctrl+Alt+F")
-        compare(Number(AppModel.addFilterRequest), before + 2)
+        compare(AppModel.addFilterRequest, before + 2)
     }
 
     function test_paper_back_control_returns_to_review_keeping_the_search() {
