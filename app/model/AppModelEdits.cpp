@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <functional>
 
 namespace rz {
 
@@ -99,42 +100,43 @@ void editAskForRule(AppModel& model, Store& store, const QString& documentID,
     }
 }
 
+// A category or VAT treatment edit: `edit` tells whether the value changed;
+// a change may lead to a rule suggestion for `attribute`.
+void editWithRuleOffer(AppModel& model, Store& store, const QString& documentID,
+                       const std::string& attribute, const std::function<bool()>& edit) {
+    bool changed = false;
+    try {
+        changed = edit();
+    } catch (const std::exception& error) {
+        model.fail(error, documentID);
+        return;
+    }
+    model.reload();
+    if (changed) {
+        editAskForRule(model, store, documentID, attribute);
+    }
+}
+
 } // namespace
 
 void AppModel::setCategory(const QString& documentID, const std::optional<QString>& categoryID) {
     if (!store_ || !writable()) {
         return;
     }
-    bool changed = false;
-    try {
-        changed = Edits(*store_).setCategory(documentID.toStdString(), editStdText(categoryID),
-                                             services_.clock->now());
-    } catch (const std::exception& error) {
-        fail(error, documentID);
-        return;
-    }
-    reload();
-    if (changed) {
-        editAskForRule(*this, *store_, documentID, "category");
-    }
+    editWithRuleOffer(*this, *store_, documentID, "category", [&] {
+        return Edits(*store_).setCategory(documentID.toStdString(), editStdText(categoryID),
+                                          services_.clock->now());
+    });
 }
 
 void AppModel::setVATTreatment(const QString& documentID, VATTreatment treatment) {
     if (!store_ || !writable()) {
         return;
     }
-    bool changed = false;
-    try {
-        changed = Edits(*store_).setVatTreatment(documentID.toStdString(), treatment,
-                                                 services_.clock->now());
-    } catch (const std::exception& error) {
-        fail(error, documentID);
-        return;
-    }
-    reload();
-    if (changed) {
-        editAskForRule(*this, *store_, documentID, "vat_treatment");
-    }
+    editWithRuleOffer(*this, *store_, documentID, "vat_treatment", [&] {
+        return Edits(*store_).setVatTreatment(documentID.toStdString(), treatment,
+                                              services_.clock->now());
+    });
 }
 
 void AppModel::rememberForVendor(const Edits::MemoryOffer& offer) {

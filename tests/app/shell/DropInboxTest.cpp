@@ -1,5 +1,6 @@
 #include "shell/DropInbox.h"
 
+#include "app/support/ModelServices.h"
 #include "core/Preferences.h"
 #include "model/AppModel.h"
 #include "shell/DropTarget.h"
@@ -14,12 +15,7 @@
 namespace rz {
 namespace drop_inbox_test {
 
-// A model's services with its preferences in memory.
-AppServices servicesInMemory() {
-    AppServices services;
-    services.preferences = std::make_shared<MemoryPreferences>();
-    return services;
-}
+using model_services::servicesOver;
 
 namespace fs = std::filesystem;
 
@@ -101,7 +97,7 @@ TEST(DropInbox, an_inbox_root_someone_else_may_enter_is_refused) {
 
 // A drop target whose intake only notes what it was handed.
 struct Target {
-    AppModel model{servicesInMemory()};
+    AppModel model{servicesOver()};
     testing::TemporaryFolder temporary;
     std::optional<std::vector<fs::path>> handed;
     std::optional<fs::path> inbox;

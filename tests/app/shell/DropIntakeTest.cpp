@@ -1,4 +1,5 @@
 #include "app/model/ModelOverStore.h"
+#include "app/support/ModelServices.h"
 #include "sources/DroppedFiles.h"
 #include "support/TemporaryFolder.h"
 
@@ -9,6 +10,8 @@
 
 namespace rz {
 namespace drop_intake_test {
+
+using model_services::servicesOver;
 
 namespace fs = std::filesystem;
 
@@ -55,9 +58,7 @@ TEST(DropIntake, nothing_to_take_in_says_so_at_once_and_clears_the_inbox) {
 }
 
 TEST(DropIntake, without_a_store_nothing_is_taken_and_the_inbox_goes) {
-    AppServices services;
-    services.preferences = std::make_shared<MemoryPreferences>();
-    AppModel model(services);
+    AppModel model(servicesOver());
     testing::TemporaryFolder temporary;
     model.dropInboxRoot = temporary.path() / "Drops";
     const fs::path inbox = DroppedFiles::makeInbox(model.dropInboxRoot);

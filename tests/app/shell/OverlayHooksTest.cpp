@@ -1,5 +1,6 @@
 #include "shell/OverlayHooks.h"
 
+#include "app/support/ModelServices.h"
 #include "core/Preferences.h"
 #include "model/AppModel.h"
 
@@ -12,15 +13,10 @@
 namespace rz {
 namespace overlay_hooks_test {
 
-// A model's services with its preferences in memory.
-AppServices servicesInMemory() {
-    AppServices services;
-    services.preferences = std::make_shared<MemoryPreferences>();
-    return services;
-}
+using model_services::servicesOver;
 
 AppServices servicesWatchedBy(std::shared_ptr<MailWatchers> watchers) {
-    AppServices services = servicesInMemory();
+    AppServices services = servicesOver();
     services.mailWatchers = std::move(watchers);
     return services;
 }
@@ -35,7 +31,7 @@ public:
 };
 
 TEST(OverlayHooks, the_shown_content_hands_the_model_its_window) {
-    AppModel model{servicesInMemory()};
+    AppModel model{servicesOver()};
     OverlayHooks hooks;
     QUndoStack first;
     hooks.setUndoStack(&first);

@@ -1,6 +1,7 @@
 #include "shell/OverlayLines.h"
 
 #include "app/model/FakeDelayedCalls.h"
+#include "app/support/ModelServices.h"
 #include "core/Preferences.h"
 #include "model/AppModel.h"
 #include "shell/ToastChrome.h"
@@ -13,19 +14,14 @@
 namespace rz {
 namespace overlay_lines_test {
 
-// A model's services with its preferences in memory.
-AppServices servicesInMemory() {
-    AppServices services;
-    services.preferences = std::make_shared<MemoryPreferences>();
-    return services;
-}
+using model_services::servicesOver;
 
 using namespace std::chrono_literals;
 
 // A model without a store, and the three lines over it on a clock the test
 // moves by hand.
 struct Lines {
-    AppModel model{servicesInMemory()};
+    AppModel model{servicesOver()};
     std::shared_ptr<fake_delays::FakeDelayedCalls> clock =
         std::make_shared<fake_delays::FakeDelayedCalls>();
     OverlayLines lines{model, clock};
@@ -95,7 +91,7 @@ TEST(OverlayToast, a_toast_taken_away_early_takes_the_undo_along_and_stops_its_t
 }
 
 TEST(OverlayToast, a_toast_already_set_when_the_lines_appear_is_timed) {
-    AppModel model{servicesInMemory()};
+    AppModel model{servicesOver()};
     model.setToast(QStringLiteral("Waiting"));
     const auto clock = std::make_shared<fake_delays::FakeDelayedCalls>();
     OverlayLines lines(model, clock);
@@ -104,7 +100,7 @@ TEST(OverlayToast, a_toast_already_set_when_the_lines_appear_is_timed) {
 }
 
 TEST(OverlayToast, lines_that_go_away_take_their_timers_with_them) {
-    AppModel model{servicesInMemory()};
+    AppModel model{servicesOver()};
     const auto clock = std::make_shared<fake_delays::FakeDelayedCalls>();
     {
         OverlayLines lines(model, clock);

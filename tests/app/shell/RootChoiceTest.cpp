@@ -1,6 +1,7 @@
 #include "shell/RootChoice.h"
 
 #include "app/model/AppModelFixture.h"
+#include "app/support/ModelServices.h"
 #include "core/Preferences.h"
 #include "theme/LanguageStore.h"
 
@@ -10,12 +11,7 @@
 namespace rz {
 namespace root_choice_test {
 
-// A model's services with only these preferences.
-AppServices servicesOver(std::shared_ptr<Preferences> preferences) {
-    AppServices services;
-    services.preferences = std::move(preferences);
-    return services;
-}
+using model_services::servicesOver;
 
 using namespace app_testing;
 

@@ -1,5 +1,6 @@
 #include "shell/SheetFields.h"
 
+#include "app/support/ModelServices.h"
 #include "core/Preferences.h"
 #include "model/AppModel.h"
 
@@ -11,15 +12,10 @@
 namespace rz {
 namespace sheet_fields_test {
 
-// A model's services with its preferences in memory.
-AppServices servicesInMemory() {
-    AppServices services;
-    services.preferences = std::make_shared<MemoryPreferences>();
-    return services;
-}
+using model_services::servicesOver;
 
 struct Sheets {
-    AppModel model{servicesInMemory()};
+    AppModel model{servicesOver()};
     SheetFields fields{model};
 
     bool shown(const QString& field) const {

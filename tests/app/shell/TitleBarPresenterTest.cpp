@@ -1,6 +1,7 @@
 #include "shell/TitleBarPresenter.h"
 
 #include "app/model/SampleModel.h"
+#include "app/support/ModelServices.h"
 #include "model/Format.h"
 
 #include <QSignalSpy>
@@ -9,12 +10,7 @@
 namespace rz {
 namespace title_bar_presenter_test {
 
-// A model's services with only these preferences.
-AppServices servicesOver(std::shared_ptr<Preferences> preferences) {
-    AppServices services;
-    services.preferences = std::move(preferences);
-    return services;
-}
+using model_services::servicesOver;
 
 std::vector<std::string> strings(const QStringList& list) {
     std::vector<std::string> out;
