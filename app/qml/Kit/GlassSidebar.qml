@@ -142,7 +142,7 @@ Item {
                 }
                 Text {
                     // Read again when the interface language changes.
-                    text: Language.code, Texts.l("Settings")
+                    text: Texts.l("Settings")
                     font: Theme.fonts.sans(12.5)
                     color: Theme.palette.textSecondary
                 }

@@ -83,7 +83,7 @@ Item {
                 objectName: "undoLink"
                 anchors.verticalCenter: parent.verticalCenter
                 visible: lines.showsUndo
-                text: Language.code, Texts.l("Undo")
+                text: Texts.l("Undo")
                 linkColor: Theme.palette.onInverse
                 onClicked: lines.undoMerge()
             }
@@ -113,12 +113,12 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 kind: "accent"
                 buttonHeight: 28
-                text: Language.code, Texts.l("Yes")
+                text: Texts.l("Yes")
                 onClicked: lines.rememberOffer()
             }
             UnderlineLink {
                 anchors.verticalCenter: parent.verticalCenter
-                text: Language.code, Texts.l("Just this one")
+                text: Texts.l("Just this one")
                 linkColor: Theme.palette.onInverse
                 onClicked: lines.dismissOffer()
             }

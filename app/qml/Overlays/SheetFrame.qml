@@ -48,7 +48,7 @@ Rectangle {
                 anchors.right: parent.right
                 kind: "primary"
                 buttonHeight: 28
-                text: Language.code, Texts.l("Close")
+                text: Texts.l("Close")
                 onClicked: frame.closed()
             }
         }

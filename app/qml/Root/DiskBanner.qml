@@ -31,7 +31,7 @@ Rectangle {
             objectName: "diskBannerText"
             Layout.fillWidth: true
             Layout.rightMargin: 8
-            text: Language.code, Texts.l(
+            text: Texts.l(
                       "This disk isn't encrypted. Your store is encrypted anyway; turning on disk encryption protects everything else too.")
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
@@ -40,7 +40,7 @@ Rectangle {
         }
         UnderlineLink {
             objectName: "dontShowAgain"
-            text: Language.code, Texts.l("Don't show again")
+            text: Texts.l("Don't show again")
             linkColor: Theme.palette.textSecondary
             onClicked: banner.switchedOff()
         }

@@ -107,43 +107,43 @@ Item {
     Component {
         id: documentsScreen
         SectionFrame {
-            title: Language.code, Texts.l("Documents")
+            title: Texts.l("Documents")
         }
     }
     Component {
         id: ledgerScreen
         SectionFrame {
-            title: Language.code, Texts.l("Ledger")
+            title: Texts.l("Ledger")
         }
     }
     Component {
         id: statisticsScreen
         SectionFrame {
-            title: Language.code, Texts.l("Statistics")
+            title: Texts.l("Statistics")
         }
     }
     Component {
         id: handOverScreen
         SectionFrame {
-            title: Language.code, Texts.l("Hand to Accountant")
+            title: Texts.l("Hand to Accountant")
         }
     }
     Component {
         id: sourcesScreen
         SectionFrame {
-            title: Language.code, Texts.l("Sources")
+            title: Texts.l("Sources")
         }
     }
     Component {
         id: incomeScreen
         SectionFrame {
-            title: Language.code, Texts.l("Income")
+            title: Texts.l("Income")
         }
     }
     Component {
         id: signScreen
         SectionFrame {
-            title: Language.code, Texts.l("Signing")
+            title: Texts.l("Signing")
         }
     }
 }

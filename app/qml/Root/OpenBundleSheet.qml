@@ -25,7 +25,7 @@ Rectangle {
         spacing: 8
 
         Text {
-            text: Language.code, Texts.l("Open a received bundle")
+            text: Texts.l("Open a received bundle")
             textFormat: Text.PlainText
             font: Theme.fonts.sans(13, Font.DemiBold)
             color: Theme.palette.text

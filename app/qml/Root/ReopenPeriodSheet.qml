@@ -54,14 +54,14 @@ FocusScope {
         spacing: 16
 
         Kicker {
-            label: Language.code, Texts.l("Reopen · %@", [sheet.label])
+            label: Texts.l("Reopen · %@", [sheet.label])
             size: 11
             tracking: 0
             color: Theme.palette.textSecondary
         }
         Text {
             Layout.fillWidth: true
-            text: Language.code, Texts.l("Why reopen %@?", [sheet.label])
+            text: Texts.l("Why reopen %@?", [sheet.label])
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font: Theme.fonts.serif(26)
@@ -69,7 +69,7 @@ FocusScope {
         }
         Text {
             Layout.fillWidth: true
-            text: Language.code, Texts.l(
+            text: Texts.l(
                       "The numbers stay as they are. The reason goes in the history, so your accountant knows why a closed month changed.")
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
@@ -104,7 +104,7 @@ FocusScope {
                 objectName: "cancelButton"
                 kind: "secondary"
                 buttonHeight: 34
-                text: Language.code, Texts.l("Cancel")
+                text: Texts.l("Cancel")
                 onClicked: sheet.cancel()
             }
             PaperButton {
@@ -112,7 +112,7 @@ FocusScope {
                 kind: "primary"
                 buttonHeight: 34
                 enabled: sheet.canReopen
-                text: Language.code, Texts.l("Reopen %@", [sheet.label])
+                text: Texts.l("Reopen %@", [sheet.label])
                 onClicked: sheet.submit()
             }
         }

@@ -4,5 +4,5 @@ import Rizozazez
 // The first-run assistant: not built yet, it names itself.
 SectionFrame {
     objectName: "setupAssistant"
-    title: Language.code, Texts.l("Setup assistant")
+    title: Texts.l("Setup assistant")
 }

@@ -8,7 +8,7 @@ SectionFrame {
 
     property string folder
 
-    title: Language.code, Texts.l("Unlock the store")
+    title: Texts.l("Unlock the store")
 
     Text {
         anchors.top: parent.verticalCenter

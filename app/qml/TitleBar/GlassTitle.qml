@@ -44,7 +44,7 @@ Item {
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter
-                text: Language.code, Texts.l("Sign")
+                text: Texts.l("Sign")
                 textFormat: Text.PlainText
                 font: Theme.fonts.sans(15, Font.Bold)
                 color: Theme.palette.text

@@ -97,7 +97,7 @@ Item {
             selectedTextColor: Theme.palette.text
             verticalAlignment: TextInput.AlignVCenter
             selectByMouse: true
-            placeholderText: Language.code, Texts.l("Search vendors, amounts, numbers, text inside pages")
+            placeholderText: Texts.l("Search vendors, amounts, numbers, text inside pages")
             Accessible.name: placeholderText
 
             onTextEdited: search.text = text
@@ -124,10 +124,10 @@ Item {
             implicitHeight: 13
             hoverEnabled: true
             focusPolicy: Qt.NoFocus
-            Accessible.name: Language.code, Texts.l("Add filter")
+            Accessible.name: Texts.l("Add filter")
             ToolTip.visible: hovered
             ToolTip.delay: 800
-            ToolTip.text: Language.code, Texts.l("Add filter (%@)", ["Ctrl+Alt+F"])
+            ToolTip.text: Texts.l("Add filter (%@)", ["Ctrl+Alt+F"])
             onClicked: search.requestAddFilter()
 
             contentItem: Hoverable {

@@ -97,7 +97,7 @@ Item {
         BackControl {
             objectName: "back"
             visible: bar.shows("back")
-            title: Language.code, Texts.l("Documents")
+            title: Texts.l("Documents")
             onClicked: presenter.goBack()
         }
         BackControl {
@@ -179,7 +179,7 @@ Item {
                     cornerRadius: 3
                     BarMenuLabel {
                         id: addSourceLabel
-                        title: Language.code, Texts.l("Add source…")
+                        title: Texts.l("Add source…")
                         kind: presenter.addSourceKind
                     }
                 }
@@ -189,12 +189,12 @@ Item {
                     objectName: "addSourceMenu"
                     MenuItem {
                         objectName: "addMailbox"
-                        text: Language.code, Texts.l("Mailbox…")
+                        text: Texts.l("Mailbox…")
                         onTriggered: presenter.addMailbox()
                     }
                     MenuItem {
                         objectName: "addFolder"
-                        text: Language.code, Texts.l("Folder…")
+                        text: Texts.l("Folder…")
                         enabled: presenter.addFolderEnabled
                         onTriggered: presenter.addFolder()
                     }
@@ -219,14 +219,14 @@ Item {
                 objectName: "recordInvoice"
                 visible: bar.shows("recordInvoice")
                 kind: "primary"
-                text: Language.code, Texts.l("Record an issued invoice…")
+                text: Texts.l("Record an issued invoice…")
                 onClicked: presenter.recordInvoice()
             }
             BarButton {
                 objectName: "handOver"
                 visible: bar.shows("handOver")
                 kind: "accent"
-                text: Language.code, Texts.l("Hand to accountant…")
+                text: Texts.l("Hand to accountant…")
                 onClicked: presenter.handOver()
             }
             Text {

@@ -31,7 +31,7 @@ Column {
         maximumLineCount: 1
         ToolTip.visible: help.hovered
         ToolTip.delay: 800
-        ToolTip.text: Language.code, Texts.l("Opened as the accountant on this computer: sources and the business's settings stay the owner's")
+        ToolTip.text: Texts.l("Opened as the accountant on this computer: sources and the business's settings stay the owner's")
 
         HoverHandler {
             id: help
