@@ -1,5 +1,6 @@
 #include "core/Localized.h"
 #include "intake/FileIntake.h"
+#include "intake/LocalFile.h"
 #include "intake/Pipeline.h"
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
@@ -8,8 +9,6 @@
 #include <QCoreApplication>
 #include <QThreadPool>
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace rz {
@@ -60,15 +59,12 @@ DropIntakeRun takeInDropped(const std::shared_ptr<Store>& store, const std::vect
     for (const fs::path& file : files) {
         const std::string name = file.filename().string();
         try {
-            std::ifstream stream(file, std::ios::binary);
-            if (!stream) {
-                throw fs::filesystem_error("cannot read the file", file,
-                                           std::make_error_code(std::errc::io_error));
-            }
-            std::vector<std::uint8_t> data{std::istreambuf_iterator<char>(stream),
-                                           std::istreambuf_iterator<char>()};
-            const IngestItem item(std::move(data), name, DocumentRecord::OriginKind::manual,
-                                  file.string(), std::nullopt, now);
+            // Read by its path only up to the intake's limit: a file larger
+            // than the intake takes is refused before any of it is loaded.
+            // The user may have handed over a link to their file.
+            const IngestItem item(
+                LocalFile::read(file, Pipeline::maxBytes, LocalFile::Links::follow), name,
+                DocumentRecord::OriginKind::manual, file.string(), std::nullopt, now);
             const IntakeReport report = intake.ingest(item, std::nullopt, now);
             run.added += static_cast<std::int64_t>(report.created().size());
             run.already += static_cast<std::int64_t>(report.duplicates().size());

@@ -7,6 +7,7 @@
 #include "core/Localized.h"
 #include "core/NetworkRefused.h"
 #include "income/Income.h"
+#include "intake/IngestItem.h"
 #include "ledger/Categories.h"
 #include "ledger/Duplicates.h"
 #include "ledger/Edits.h"
@@ -49,7 +50,7 @@ std::optional<QString> ownErrorText(const std::exception& error) {
                        Edits::Failure, Duplicates::Failure, Entities::Failure, Categories::Failure,
                        Rules::Failure, Income::Failure, BundleError, BundleCopy::Failure,
                        EmailTemplates::Failure, NetworkRefused, DataCorrupted, StoreMove::Failure,
-                       StoreRestore::Failure, RecoveryKey::Failure>(error);
+                       StoreRestore::Failure, RecoveryKey::Failure, IngestError>(error);
     if (!own)
         return std::nullopt;
     return QString::fromStdString(*own);

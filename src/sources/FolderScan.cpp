@@ -3,19 +3,16 @@
 #include "core/Log.h"
 #include "core/LogField.h"
 #include "core/UUIDv7.h"
+#include "intake/LocalFile.h"
 #include "records/DatabaseTimestamp.h"
 #include "records/EventRecord.h"
 #include "records/Record.h"
 #include "sources/WatchedFolders.h"
 #include "store/Store.h"
 
-#include <cerrno>
-#include <fcntl.h>
 #include <map>
 #include <mutex>
-#include <sys/stat.h>
 #include <system_error>
-#include <unistd.h>
 
 namespace rz {
 namespace {
@@ -42,63 +39,6 @@ std::shared_ptr<std::mutex> scanLockOf(const std::string& sourceID) {
         weak = lock;
     }
     return lock;
-}
-
-struct ScanFileDescriptor {
-    int fd;
-    ~ScanFileDescriptor() {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-    }
-};
-
-// The whole file, at most `limit` bytes: a file that is or grows larger throws
-// IngestError::tooLarge without more of it being read. Links are not followed
-// and only a regular file is read.
-std::vector<std::uint8_t> readWholeFile(const std::filesystem::path& file, std::int64_t limit) {
-    const ScanFileDescriptor descriptor{
-        ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK)};
-    if (descriptor.fd < 0) {
-        throw std::system_error(errno, std::generic_category(), "open");
-    }
-    struct stat info {};
-    if (::fstat(descriptor.fd, &info) != 0) {
-        throw std::system_error(errno, std::generic_category(), "fstat");
-    }
-    if (!S_ISREG(info.st_mode)) {
-        throw std::system_error(EINVAL, std::generic_category(), "not a regular file");
-    }
-    if (info.st_size > limit) {
-        throw IngestError(IngestError::Case::tooLarge);
-    }
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size) + 1);
-    std::size_t got = 0;
-    while (true) {
-        if (got == bytes.size()) {
-            if (static_cast<std::int64_t>(got) > limit) {
-                throw IngestError(IngestError::Case::tooLarge);
-            }
-            bytes.resize(
-                std::min<std::size_t>(bytes.size() * 2, static_cast<std::size_t>(limit) + 1));
-        }
-        const ssize_t n = ::read(descriptor.fd, bytes.data() + got, bytes.size() - got);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            throw std::system_error(errno, std::generic_category(), "read");
-        }
-        if (n == 0) {
-            break;
-        }
-        got += static_cast<std::size_t>(n);
-    }
-    if (static_cast<std::int64_t>(got) > limit) {
-        throw IngestError(IngestError::Case::tooLarge);
-    }
-    bytes.resize(got);
-    return bytes;
 }
 
 // What a failure is called in a file's row.
@@ -266,7 +206,7 @@ void FolderSource::decide(const SourceRecord& source, const Candidate& candidate
         if (candidate.size > Pipeline::maxBytes) {
             throw IngestError(IngestError::Case::tooLarge);
         }
-        IngestItem item(readWholeFile(candidate.path, Pipeline::maxBytes),
+        IngestItem item(LocalFile::read(candidate.path, Pipeline::maxBytes),
                         candidate.path.filename().string(), DocumentRecord::OriginKind::folder,
                         candidate.path.string(), std::nullopt, candidate.modified,
                         source.displayName);

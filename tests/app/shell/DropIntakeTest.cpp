@@ -1,5 +1,6 @@
 #include "app/model/ModelOverStore.h"
 #include "app/support/ModelServices.h"
+#include "intake/Pipeline.h"
 #include "sources/DroppedFiles.h"
 #include "support/TemporaryFolder.h"
 
@@ -7,6 +8,8 @@
 #include <QTest>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace rz {
 namespace drop_intake_test {
@@ -41,6 +44,72 @@ TEST(DropIntake, a_run_expands_folders_reads_in_the_background_and_sums_up_in_th
     EXPECT_TRUE(model.errorMessage().isEmpty());
     EXPECT_FALSE(fs::exists(inbox));
     EXPECT_TRUE(fs::exists(model.dropInboxRoot));
+}
+
+// Watches a file for reads: inotify tells of every read of it, whoever reads.
+class ReadWatch {
+public:
+    explicit ReadWatch(const fs::path& file) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        watching_ = fd_ >= 0 && ::inotify_add_watch(fd_, file.c_str(), IN_ACCESS) >= 0;
+    }
+    ~ReadWatch() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    ReadWatch(const ReadWatch&) = delete;
+    ReadWatch& operator=(const ReadWatch&) = delete;
+
+    bool watching() const { return watching_; }
+    bool read() const {
+        char events[4096];
+        return ::read(fd_, events, sizeof events) > 0;
+    }
+
+private:
+    int fd_;
+    bool watching_ = false;
+};
+
+TEST(DropIntake, a_file_over_the_intakes_limit_is_refused_unread_and_the_others_are_taken_in) {
+    model_over_store::ModelOverStore books;
+    AppModel& model = books.model;
+    testing::TemporaryFolder temporary;
+    const fs::path huge = temporary.path() / "huge.pdf";
+    writeFile(huge, "%PDF-1.7");
+    // Sparse: it takes no room on the disk, nor in memory unless read.
+    fs::resize_file(huge, Pipeline::maxBytes + 1);
+    const fs::path payouts = temporary.path() / "payouts.csv";
+    writeFile(payouts, "date,amount\n2026-10-01,12.00\n");
+    const ReadWatch watch(huge);
+    ASSERT_TRUE(watch.watching());
+
+    model.addDocuments({huge, payouts}, false, std::nullopt);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.toast().isEmpty(); }, 60'000));
+    // The intake's own reason, as a watched folder records it.
+    EXPECT_EQ(model.errorMessage().toStdString(),
+              "huge.pdf: " + IngestError(IngestError::Case::tooLarge).description());
+    EXPECT_FALSE(watch.read()) << "the file over the limit was read";
+    EXPECT_EQ(books.value<std::int64_t>("SELECT count(*) FROM document WHERE origin_path = ?",
+                                        {payouts.string()}),
+              1);
+    EXPECT_TRUE(model.busy().isEmpty());
+}
+
+// Needs the intake to record a name that is not UTF-8 with its bad bytes
+// shown as U+FFFD.
+TEST(DropIntake, DISABLED_a_file_whose_name_is_not_utf8_is_taken_in_by_its_path) {
+    model_over_store::ModelOverStore books;
+    AppModel& model = books.model;
+    testing::TemporaryFolder temporary;
+    const fs::path file = temporary.path() / "caf\xe9.csv";
+    writeFile(file, "date,amount\n2026-10-01,12.00\n");
+
+    model.addDocuments({file}, false, std::nullopt);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.toast().isEmpty(); }, 20'000));
+    EXPECT_TRUE(model.errorMessage().isEmpty()) << model.errorMessage().toStdString();
+    EXPECT_EQ(books.value<std::int64_t>("SELECT count(*) FROM document WHERE origin_path = ?",
+                                        {(temporary.path() / "caf\xEF\xBF\xBD.csv").string()}),
+              1);
 }
 
 TEST(DropIntake, nothing_to_take_in_says_so_at_once_and_clears_the_inbox) {
