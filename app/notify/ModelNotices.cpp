@@ -1,25 +1,74 @@
 #include "notify/ModelNotices.h"
 
+#include "core/Log.h"
+#include "income/Income.h"
 #include "model/AppModel.h"
 #include "notify/Badge.h"
 #include "notify/NoticeTexts.h"
 #include "records/ContactRecord.h"
 #include "records/Record.h"
 #include "records/SourceRecord.h"
+#include "store/Store.h"
 
+#include <QPointer>
 #include <map>
+#include <memory>
 #include <set>
+#include <variant>
 
 namespace rz {
 
 namespace {
 
-// Takes every notice the policy hands over, so the policy records it as
-// sent; what is posted is built from what the policy returns.
-class TakingNotices final : public Notices::Notifier {
+// Answers the notice policy that it did not take the notices it offers, and
+// keeps them. The policy then records no send while it decides: a notice
+// counts as sent only once the desktop took it (recordSend), and one the
+// desktop refused, or one held and lost at quit, is offered again at the
+// next check.
+class OfferedNotices final : public Notices::Notifier {
 public:
-    bool post(const Notices::Notice&) override { return true; }
+    bool post(const Notices::Notice& notice) override {
+        offered.push_back(notice);
+        return false;
+    }
+    std::vector<Notices::Notice> offered;
 };
+
+// Records the send of a notice the desktop took, as the policy records one
+// taken at once: the send of its key, and for overdue invoices the reminder
+// of each of them still due one, in one write.
+void recordSend(AppModel& model, Store& store, const Notices::Notice& notice) {
+    const auto& clock = *model.services().clock;
+    const Instant now = clock.now();
+    const auto* overdue = std::get_if<Notices::OverdueNotice>(&notice.about);
+    if (!overdue) {
+        if (!notice.key.empty())
+            Notices(store).sent(notice.key, now);
+        return;
+    }
+    std::set<std::string> listed;
+    for (const auto& invoice : overdue->invoices) {
+        listed.insert(invoice.id);
+    }
+    const LocalDate today = model.today();
+    const std::int64_t everyDays = model.notifications().reminderDays;
+    const std::string zone = clock.calendar().zoneId();
+    store.writer().write([&](Connection& connection) {
+        if (!notice.key.empty())
+            Notices::sent(notice.key, now, connection);
+        Income::dueReminders(
+            today, everyDays, now, zone,
+            [&](const std::vector<IssuedInvoiceRecord>& due) {
+                std::vector<std::string> reminded;
+                for (const auto& invoice : due) {
+                    if (listed.contains(invoice.id))
+                        reminded.push_back(invoice.id);
+                }
+                return reminded;
+            },
+            connection);
+    });
+}
 
 std::int64_t noticeHour(const AppModel& model) {
     const auto& clock = *model.services().clock;
@@ -79,7 +128,34 @@ bool ModelNotices::mayPost(const NotificationSettings& settings,
 
 void ModelNotices::post(const QList<Notice>& notices) {
     if (!notices.isEmpty())
-        poster_.post(notices, false);
+        poster_.post(notices, false, {});
+}
+
+void ModelNotices::postOffered(AppModel& model, const std::vector<Offer>& offers) {
+    if (offers.empty())
+        return;
+    QList<Notice> notices;
+    std::map<QString, Notices::Notice> sends;
+    for (const auto& offer : offers) {
+        notices.append(offer.notice);
+        sends.insert_or_assign(offer.notice.id, offer.offered);
+    }
+    QPointer<AppModel> from(&model);
+    std::weak_ptr<Store> store = model.store();
+    poster_.post(notices, false, [from, store, sends = std::move(sends)](const QString& id) {
+        const auto send = sends.find(id);
+        const auto open = store.lock();
+        // A store closed or changed since records nothing: its notices are
+        // offered again when it is open.
+        if (!from || !open || from->store() != open || send == sends.end())
+            return;
+        try {
+            recordSend(*from, *open, send->second);
+        } catch (const std::exception& error) {
+            // Unrecorded, the notice is only offered again.
+            Log::note("Notice send not recorded", LogField::error(error));
+        }
+    });
 }
 
 void ModelNotices::notifyNewForReview(AppModel& model, Instant since) {
@@ -112,35 +188,38 @@ void ModelNotices::noteSyncFailure(AppModel& model, const SourceRecord& source,
         return;
     const auto reported = NoticeTexts::syncFailure(failure);
     const auto now = model.services().clock->now();
-    std::optional<Notices::SourceProblem> problem;
+    OfferedNotices offered;
     try {
-        TakingNotices taking;
-        problem = Notices(*model.store())
-                      .sourceFailed(source.id, reported.code, reported.credentials, now, taking);
+        Notices(*model.store())
+            .sourceFailed(source.id, reported.code, reported.credentials, now, offered);
     } catch (const std::exception&) {
         return;
     }
-    if (problem)
-        post({NoticeTexts::source(source, *problem, reported.code, now)});
+    std::vector<Offer> offers;
+    for (const auto& each : offered.offered) {
+        if (const auto* problem = std::get_if<Notices::SourceProblem>(&each.about))
+            offers.push_back({NoticeTexts::source(source, *problem, reported.code, now), each});
+    }
+    postOffered(model, offers);
 }
 
 void ModelNotices::notifyPeriods(AppModel& model) {
     if (!model.store() || !mayPost(model.notifications(), &NotificationSettings::period))
         return;
-    std::vector<Notices::PeriodNotice> due;
+    OfferedNotices offered;
     try {
-        TakingNotices taking;
-        due = Notices(*model.store())
-                  .periodNotices(model.today(), noticeHour(model), model.services().clock->now(),
-                                 std::nullopt, taking);
+        Notices(*model.store())
+            .periodNotices(model.today(), noticeHour(model), model.services().clock->now(),
+                           std::nullopt, offered);
     } catch (const std::exception&) {
         return;
     }
-    QList<Notice> notices;
-    for (const auto& notice : due) {
-        notices.append(NoticeTexts::period(notice, model.label(notice.period)));
+    std::vector<Offer> offers;
+    for (const auto& each : offered.offered) {
+        if (const auto* notice = std::get_if<Notices::PeriodNotice>(&each.about))
+            offers.push_back({NoticeTexts::period(*notice, model.label(notice->period)), each});
     }
-    post(notices);
+    postOffered(model, offers);
 }
 
 void ModelNotices::notifyOverdue(AppModel& model) {
@@ -149,20 +228,29 @@ void ModelNotices::notifyOverdue(AppModel& model) {
     const auto& settings = model.notifications();
     const auto& clock = *model.services().clock;
     const auto today = model.today();
-    std::optional<Notices::OverdueNotice> due;
+    OfferedNotices offered;
     try {
-        TakingNotices taking;
-        due = Notices(*model.store())
-                  .overdueNotice(today, noticeHour(model), settings.reminderDays,
-                                 settings.overdueDigest, clock.now(), clock.calendar(), taking);
+        Notices(*model.store())
+            .overdueNotice(today, noticeHour(model), settings.reminderDays, settings.overdueDigest,
+                           clock.now(), clock.calendar(), offered);
     } catch (const std::exception&) {
         return;
     }
-    if (!due || due->invoices.empty())
+    // One grouped notice, or one notice per invoice.
+    std::vector<std::pair<const Notices::OverdueNotice*, const Notices::Notice*>> due;
+    std::vector<IssuedInvoiceRecord> invoices;
+    for (const auto& each : offered.offered) {
+        const auto* notice = std::get_if<Notices::OverdueNotice>(&each.about);
+        if (!notice || notice->invoices.empty())
+            continue;
+        due.emplace_back(notice, &each);
+        invoices.insert(invoices.end(), notice->invoices.begin(), notice->invoices.end());
+    }
+    if (due.empty())
         return;
-    const auto clients = overdueClientNames(*model.store(), due->invoices);
+    const auto clients = overdueClientNames(*model.store(), invoices);
     std::map<std::string, NoticeTexts::InvoiceFacts> facts;
-    for (const auto& invoice : due->invoices) {
+    for (const auto& invoice : invoices) {
         auto& known = facts[invoice.id];
         if (const auto client = clients.find(invoice.id); client != clients.end())
             known.client = client->second;
@@ -170,32 +258,36 @@ void ModelNotices::notifyOverdue(AppModel& model) {
         if (settings.amounts)
             known.amount = NoticeTexts::amountText(invoice);
     }
-    if (due->grouped) {
-        post({NoticeTexts::overdueGroup(due->invoices, facts, settings.details, today)});
-        return;
+    std::vector<Offer> offers;
+    for (const auto& [notice, offer] : due) {
+        if (notice->grouped) {
+            offers.push_back(
+                {NoticeTexts::overdueGroup(notice->invoices, facts, settings.details, today),
+                 *offer});
+            continue;
+        }
+        for (const auto& invoice : notice->invoices) {
+            offers.push_back(
+                {NoticeTexts::overdueInvoice(invoice, facts[invoice.id], today),
+                 Notices::Notice{offer->key, Notices::OverdueNotice{{invoice}, false}}});
+        }
     }
-    QList<Notice> notices;
-    for (const auto& invoice : due->invoices) {
-        notices.append(NoticeTexts::overdueInvoice(invoice, facts[invoice.id], today));
-    }
-    post(notices);
+    postOffered(model, offers);
 }
 
 void ModelNotices::notifyStaleBackup(AppModel& model) {
     model.refreshBackupHealth();
     if (!model.store() || !mayPost(model.notifications(), &NotificationSettings::backup))
         return;
-    std::optional<Notices::BackupProblem> problem;
+    OfferedNotices offered;
     try {
-        TakingNotices taking;
-        problem = Notices(*model.store())
-                      .backupStale(model.backupDestination().has_value(), model.lastBackupAt(),
-                                   model.services().clock->now(), taking);
+        Notices(*model.store())
+            .backupStale(model.backupDestination().has_value(), model.lastBackupAt(),
+                         model.services().clock->now(), offered);
     } catch (const std::exception&) {
         return;
     }
-    if (problem)
-        postBackup(model, *problem);
+    postBackup(model, offered.offered);
 }
 
 void ModelNotices::noteBackupSuccess(AppModel& model) {
@@ -215,23 +307,29 @@ void ModelNotices::noteBackupSuccess(AppModel& model) {
 void ModelNotices::noteBackupFailure(AppModel& model, bool unreachable) {
     if (!model.store())
         return;
-    std::optional<Notices::BackupProblem> problem;
+    // Counted whatever the switches say; told only when they allow it.
+    OfferedNotices offered;
     try {
-        TakingNotices taking;
-        problem = Notices(*model.store())
-                      .backupFailed(unreachable, model.services().clock->now(), taking);
+        Notices(*model.store()).backupFailed(unreachable, model.services().clock->now(), offered);
     } catch (const std::exception&) {
     }
     model.refreshBackupHealth();
-    if (problem && mayPost(model.notifications(), &NotificationSettings::backup))
-        postBackup(model, *problem);
+    if (mayPost(model.notifications(), &NotificationSettings::backup))
+        postBackup(model, offered.offered);
 }
 
-void ModelNotices::postBackup(AppModel& model, const Notices::BackupProblem& problem) {
-    std::optional<LocalDate> sinceDay;
-    if (problem.since)
-        sinceDay = model.services().clock->calendar().day(*problem.since);
-    post({NoticeTexts::backup(problem, sinceDay, model.backupMessage())});
+void ModelNotices::postBackup(AppModel& model, const std::vector<Notices::Notice>& offered) {
+    std::vector<Offer> offers;
+    for (const auto& each : offered) {
+        const auto* problem = std::get_if<Notices::BackupProblem>(&each.about);
+        if (!problem)
+            continue;
+        std::optional<LocalDate> sinceDay;
+        if (problem->since)
+            sinceDay = model.services().clock->calendar().day(*problem->since);
+        offers.push_back({NoticeTexts::backup(*problem, sinceDay, model.backupMessage()), each});
+    }
+    postOffered(model, offers);
 }
 
 void ModelNotices::notifyCheckProblems(AppModel& model, const StoreCheck::Report& report) {

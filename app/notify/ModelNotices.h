@@ -23,7 +23,9 @@ struct SourceRecord;
 // problems and store-check findings. Each operation asks the store's notice
 // policy whether a notice is due (so nothing is repeated that the user was
 // told), builds the notices and hands the ones of one call to the poster as
-// one list. A notice is posted only when the user's master switch and the
+// one list. A notice counts as sent in the policy only once the desktop took
+// it: one refused, or held and lost at quit, is offered again at the next
+// check. A notice is posted only when the user's master switch and the
 // notice's own switch are on and the program runs installed; the notice
 // policy's state is kept either way where a failure or a backup is counted.
 // Failures of the store are dropped: no notice, nothing shown.
@@ -64,9 +66,18 @@ public:
     void withdrawInvoiceNotices(AppModel& model, const std::string& invoiceID);
 
 private:
+    // A notice built from what the notice policy offered.
+    struct Offer {
+        Notice notice;
+        Notices::Notice offered;
+    };
+
     bool mayPost(const NotificationSettings& settings, bool NotificationSettings::*own) const;
-    void postBackup(AppModel& model, const Notices::BackupProblem& problem);
+    void postBackup(AppModel& model, const std::vector<Notices::Notice>& offered);
+    // Notices no send is recorded for.
     void post(const QList<Notice>& notices);
+    // Notices whose sends the policy records once the desktop took them.
+    void postOffered(AppModel& model, const std::vector<Offer>& offers);
 
     NoticePoster& poster_;
     bool installed_;

@@ -5,7 +5,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
-
+#include <functional>
 #include <optional>
 
 namespace rz {
@@ -49,12 +49,20 @@ struct Notice {
     bool operator==(const Notice&) const = default;
 };
 
+// Told, by the id of the notice, that the desktop took a notice handed over
+// with it: showed it, or accepted it for showing. Never told of a notice the
+// desktop refused, nor of one dropped, withdrawn or still held (held notices
+// live in memory only and are lost at quit). Runs on the main thread, after
+// the post that handed the notice over has returned or later.
+using NoticeTaken = std::function<void(const QString& id)>;
+
 // Where the model's notice operations hand their notices: the notifier in the
 // program, a recorder in tests.
 class NoticePoster {
 public:
     virtual ~NoticePoster() = default;
-    virtual void post(const QList<Notice>& notices, bool ignoringQuietHours) = 0;
+    // `taken` (may be empty) is told of each of the notices the desktop took.
+    virtual void post(const QList<Notice>& notices, bool ignoringQuietHours, NoticeTaken taken) = 0;
     // Takes back the notifications about one issued invoice (paid now).
     virtual void withdrawInvoice(const QString& invoiceID) = 0;
     // The report of the latest store check handed to the notices, read when

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace rz {
 
@@ -36,8 +37,15 @@ class NotificationCenter : public QObject {
 public:
     using QObject::QObject;
 
-    // Shows the requests in order; a refused one is skipped.
-    virtual void show(const QList<NotificationRequest>& requests) = 0;
+    // Told of a request the desktop took (showed, or accepted for showing),
+    // by its place in the list handed to show().
+    using Taken = std::function<void(qsizetype index)>;
+
+    // Shows the requests in order; a refused one is skipped. `taken` (may be
+    // empty) is told of each request taken, at once or later on the main
+    // thread; never of one refused, or withdrawn before it was shown.
+    virtual void show(const QList<NotificationRequest>& requests, Taken taken) = 0;
+    void show(const QList<NotificationRequest>& requests) { show(requests, {}); }
     // Takes back the shown notifications with these ids.
     virtual void withdraw(const QStringList& ids) = 0;
     virtual NotificationStatus status() const = 0;

@@ -52,9 +52,13 @@ QDBusMessage FreedesktopNotificationCenter::call(const QString& method) const {
                                           method);
 }
 
-void FreedesktopNotificationCenter::show(const QList<NotificationRequest>& requests) {
-    for (const auto& request : requests)
-        queue_.push_back(request);
+void FreedesktopNotificationCenter::show(const QList<NotificationRequest>& requests, Taken taken) {
+    for (qsizetype at = 0; at < requests.size(); ++at) {
+        std::function<void()> tell;
+        if (taken)
+            tell = [taken, at] { taken(at); };
+        queue_.push_back(Queued{requests[at], std::move(tell)});
+    }
     sendNext();
 }
 
@@ -65,9 +69,9 @@ void FreedesktopNotificationCenter::sendNext() {
         askCapabilities();
         return;
     }
-    const NotificationRequest request = queue_.front();
+    const Queued next = queue_.front();
     queue_.pop_front();
-    notify(request);
+    notify(next);
 }
 
 void FreedesktopNotificationCenter::askCapabilities() {
@@ -85,7 +89,8 @@ void FreedesktopNotificationCenter::askCapabilities() {
             });
 }
 
-void FreedesktopNotificationCenter::notify(const NotificationRequest& request) {
+void FreedesktopNotificationCenter::notify(const Queued& queued) {
+    const NotificationRequest& request = queued.request;
     const auto kind = noticeKindFromText(request.category);
     QStringList actions;
     if (capabilities_->contains(QStringLiteral("actions"))) {
@@ -118,32 +123,36 @@ void FreedesktopNotificationCenter::notify(const NotificationRequest& request) {
     inFlightWithdrawn_ = false;
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(message), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, request](QDBusPendingCallWatcher* finished) {
+            [this, queued](QDBusPendingCallWatcher* finished) {
                 finished->deleteLater();
                 const QDBusPendingReply<uint> reply = *finished;
                 // A refused request is skipped; the next one goes on.
-                shown(request, reply.isError() ? std::nullopt : std::optional(reply.value()));
+                const bool taken = shown(
+                    queued.request, reply.isError() ? std::nullopt : std::optional(reply.value()));
                 sending_ = false;
+                if (taken && queued.taken)
+                    queued.taken();
                 sendNext();
             });
 }
 
-void FreedesktopNotificationCenter::shown(const NotificationRequest& request,
+bool FreedesktopNotificationCenter::shown(const NotificationRequest& request,
                                           std::optional<uint> serverID) {
     const bool withdrawn = inFlightWithdrawn_;
     inFlight_.reset();
     inFlightWithdrawn_ = false;
     if (!serverID)
-        return;
+        return false;
     if (withdrawn) {
         close(*serverID);
-        return;
+        return false;
     }
     if (const auto old = serverIDs_.find(request.id);
         old != serverIDs_.end() && old->second != *serverID)
         shown_.erase(old->second);
     serverIDs_[request.id] = *serverID;
     shown_[*serverID] = Shown{request.id, request.category, request.info};
+    return true;
 }
 
 void FreedesktopNotificationCenter::close(uint serverID) {
@@ -154,7 +163,7 @@ void FreedesktopNotificationCenter::close(uint serverID) {
 
 void FreedesktopNotificationCenter::withdraw(const QStringList& ids) {
     for (const auto& id : ids) {
-        std::erase_if(queue_, [&](const NotificationRequest& each) { return each.id == id; });
+        std::erase_if(queue_, [&](const Queued& each) { return each.request.id == id; });
         if (inFlight_ == id)
             inFlightWithdrawn_ = true;
         if (const auto known = serverIDs_.find(id); known != serverIDs_.end()) {

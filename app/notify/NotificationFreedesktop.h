@@ -20,7 +20,9 @@ class FreedesktopNotificationCenter final : public NotificationCenter {
 public:
     explicit FreedesktopNotificationCenter(QDBusConnection bus, QObject* parent = nullptr);
 
-    void show(const QList<NotificationRequest>& requests) override;
+    using NotificationCenter::show;
+    // A request is taken once the server answered its Notify with an id.
+    void show(const QList<NotificationRequest>& requests, Taken taken) override;
     void withdraw(const QStringList& ids) override;
     // Authorized while a notification service runs on the bus or can be
     // started by it.
@@ -42,15 +44,23 @@ private:
         QMap<QString, QString> info;
     };
 
+    // A request waiting its turn, and whom to tell once it was taken.
+    struct Queued {
+        NotificationRequest request;
+        std::function<void()> taken;
+    };
+
     void sendNext();
     void askCapabilities();
-    void notify(const NotificationRequest& request);
-    void shown(const NotificationRequest& request, std::optional<uint> serverID);
+    void notify(const Queued& queued);
+    // Whether the request stays shown: the server took it and it was not
+    // withdrawn meanwhile.
+    bool shown(const NotificationRequest& request, std::optional<uint> serverID);
     void close(uint serverID);
     QDBusMessage call(const QString& method) const;
 
     QDBusConnection bus_;
-    std::deque<NotificationRequest> queue_;
+    std::deque<Queued> queue_;
     bool sending_ = false;
     std::optional<QStringList> capabilities_;
     // The notice id being sent, and whether it was withdrawn meanwhile.

@@ -40,22 +40,30 @@ bool Notifier::locked() const {
     return screenLocked_ || (appLocked && appLocked());
 }
 
-void Notifier::post(const QList<Notice>& notices, bool ignoringQuietHours) {
-    if (!installed_ || !model_ || notices.isEmpty())
+void Notifier::post(const QList<Notice>& notices, bool ignoringQuietHours, NoticeTaken taken) {
+    QList<Posting> postings;
+    for (const auto& notice : notices)
+        postings.append(Posting{notice, taken});
+    postEach(postings, ignoringQuietHours);
+}
+
+void Notifier::postEach(const QList<Posting>& postings, bool ignoringQuietHours) {
+    if (!installed_ || !model_ || postings.isEmpty())
         return;
     if (!locked()) {
-        deliver(notices, ignoringQuietHours);
+        deliver(postings, ignoringQuietHours);
         return;
     }
-    QList<Notice> urgent;
-    for (const auto& notice : notices) {
+    QList<Posting> urgent;
+    for (const auto& posting : postings) {
+        const auto& notice = posting.notice;
         if (notice.timeSensitive) {
-            urgent.append(notice);
+            urgent.append(posting);
             continue;
         }
         if (!held_.contains(notice.id))
             heldOrder_.append(notice.id);
-        held_[notice.id] = Held{notice, ignoringQuietHours};
+        held_[notice.id] = Held{notice, ignoringQuietHours, posting.taken};
     }
     if (!urgent.isEmpty())
         deliver(urgent, ignoringQuietHours);
@@ -64,19 +72,19 @@ void Notifier::post(const QList<Notice>& notices, bool ignoringQuietHours) {
 void Notifier::releaseHeld() {
     if (held_.empty() || locked())
         return;
-    QList<Notice> keepingQuiet;
-    QList<Notice> ignoringQuiet;
+    QList<Posting> keepingQuiet;
+    QList<Posting> ignoringQuiet;
     for (const auto& id : heldOrder_) {
         const auto entry = held_.find(id);
         if (entry == held_.end())
             continue;
         (entry->second.ignoringQuietHours ? ignoringQuiet : keepingQuiet)
-            .append(entry->second.notice);
+            .append(Posting{entry->second.notice, entry->second.taken});
     }
     held_.clear();
     heldOrder_.clear();
-    post(keepingQuiet, false);
-    post(ignoringQuiet, true);
+    postEach(keepingQuiet, false);
+    postEach(ignoringQuiet, true);
 }
 
 void Notifier::setScreenLocked(bool locked) {
@@ -94,16 +102,18 @@ QList<Notifier::Held> Notifier::held() const {
     return list;
 }
 
-void Notifier::deliver(const QList<Notice>& notices, bool ignoringQuietHours) {
-    if (!model_ || notices.isEmpty())
+void Notifier::deliver(const QList<Posting>& postings, bool ignoringQuietHours) {
+    if (!model_ || postings.isEmpty())
         return;
     const auto& settings = model_->notifications();
     const auto& clock = *model_->services().clock;
     const Instant now = clock.now();
     const LocalCalendar calendar = clock.calendar();
     QList<NotificationRequest> showNow;
+    std::vector<NoticeTaken> showNowTaken;
     bool deferredChanged = false;
-    for (const auto& notice : notices) {
+    for (const auto& posting : postings) {
+        const auto& notice = posting.notice;
         NotificationRequest request{.id = notice.id,
                                     .category = noticeKindText(notice.kind),
                                     .title = notice.title,
@@ -123,15 +133,37 @@ void Notifier::deliver(const QList<Notice>& notices, bool ignoringQuietHours) {
         deferredChanged = deferredChanged || deferred_.size() != before;
         if (!until) {
             showNow.append(std::move(request));
+            showNowTaken.push_back(posting.taken);
             continue;
         }
-        deferred_.push_back(Deferred{std::move(request), *until});
+        deferred_.push_back(Deferred{std::move(request), *until, posting.taken});
         deferredChanged = true;
     }
     if (!showNow.isEmpty())
-        center_->show(showNow);
+        show(showNow, showNowTaken);
     if (deferredChanged)
         scheduleDeferred();
+}
+
+void Notifier::show(const QList<NotificationRequest>& requests,
+                    const std::vector<NoticeTaken>& taken) {
+    std::vector<std::pair<QString, NoticeTaken>> told;
+    for (qsizetype at = 0; at < requests.size(); ++at) {
+        told.emplace_back(requests[at].id, taken[static_cast<std::size_t>(at)]);
+    }
+    const bool anyone =
+        std::any_of(told.begin(), told.end(), [](const auto& each) { return bool(each.second); });
+    if (!anyone) {
+        center_->show(requests);
+        return;
+    }
+    // The centre may tell after this notifier is gone: it keeps only the
+    // posters' own callbacks.
+    center_->show(requests, [told = std::move(told)](qsizetype at) {
+        const auto& [id, tell] = told.at(static_cast<std::size_t>(at));
+        if (tell)
+            tell(id);
+    });
 }
 
 void Notifier::scheduleDeferred() {
@@ -147,24 +179,37 @@ void Notifier::scheduleDeferred() {
 void Notifier::showDeferred() {
     const Instant now = model_ ? model_->services().clock->now() : Instant::max();
     QList<NotificationRequest> due;
+    std::vector<NoticeTaken> dueTaken;
     std::vector<Deferred> later;
     for (auto& each : deferred_) {
-        if (each.until <= now)
+        if (each.until <= now) {
             due.append(std::move(each.request));
-        else
+            dueTaken.push_back(std::move(each.taken));
+        } else {
             later.push_back(std::move(each));
+        }
     }
     deferred_ = std::move(later);
     if (!due.isEmpty())
-        center_->show(due);
+        show(due, dueTaken);
     scheduleDeferred();
 }
 
 void Notifier::withdraw(const QString& invoiceID) {
-    withdrawNotice(QStringLiteral("overdue-") + invoiceID);
+    withdrawShownOrWaiting(QStringLiteral("overdue-") + invoiceID);
 }
 
 void Notifier::withdrawNotice(const QString& id) {
+    if (!installed_)
+        return;
+    // Its problem is gone: shown after an unlock, it would tell of what no
+    // longer holds, and count as told when it comes back.
+    if (held_.erase(id) > 0)
+        heldOrder_.removeAll(id);
+    withdrawShownOrWaiting(id);
+}
+
+void Notifier::withdrawShownOrWaiting(const QString& id) {
     if (!installed_)
         return;
     const auto before = deferred_.size();

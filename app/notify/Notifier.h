@@ -19,23 +19,32 @@ class AppModel;
 // The one place through which the program shows notifications. Notices wait
 // while the program or the screen is locked and come out in the order they
 // were first held; notices inside the user's quiet hours wait for their end;
-// a daily morning run lets the model post its periodic notices. Lives on the
-// main thread.
+// a daily morning run lets the model post its periodic notices. Whoever posted
+// a notice is told once the desktop took it, which may be long after the post
+// or never: waiting notices live in memory only and are lost at quit. Lives on
+// the main thread.
 class Notifier : public QObject, public NoticePoster {
     Q_OBJECT
 
 public:
-    // A notice held while locked, and how it was posted.
+    // A notice held while locked, how it was posted and whom to tell once
+    // the desktop took it.
     struct Held {
         Notice notice;
         bool ignoringQuietHours = false;
-        bool operator==(const Held&) const = default;
+        NoticeTaken taken;
+        bool operator==(const Held& other) const {
+            return notice == other.notice && ignoringQuietHours == other.ignoringQuietHours;
+        }
     };
     // A notice waiting for the end of the quiet hours.
     struct Deferred {
         NotificationRequest request;
         Instant until;
-        bool operator==(const Deferred&) const = default;
+        NoticeTaken taken;
+        bool operator==(const Deferred& other) const {
+            return request == other.request && until == other.until;
+        }
     };
 
     // `installed`: whether the program runs installed (AppBundle::isBundled);
@@ -55,7 +64,12 @@ public:
     void attach(AppModel& model);
     AppModel* model() const;
 
-    void post(const QList<Notice>& notices, bool ignoringQuietHours) override;
+    // A newer notice with the id of one held or waiting takes its place, and
+    // only the newer one's `taken` is told.
+    void post(const QList<Notice>& notices, bool ignoringQuietHours, NoticeTaken taken) override;
+    void post(const QList<Notice>& notices, bool ignoringQuietHours) {
+        post(notices, ignoringQuietHours, {});
+    }
     // After an unlock: posts the held notices, first those that kept quiet
     // hours and then those that did not, each in first-held order. Nothing
     // while either lock still holds.
@@ -65,8 +79,8 @@ public:
     // Takes back the notices about an issued invoice ("overdue-<id>"), shown
     // or waiting for the end of quiet hours; held ones stay.
     void withdraw(const QString& invoiceID);
-    // Takes back the notification with this notice id, shown or waiting for
-    // the end of the quiet hours.
+    // Takes back the notification with this notice id, shown, waiting for
+    // the end of the quiet hours or held: the problem it tells of is gone.
     void withdrawNotice(const QString& id);
     void withdrawInvoice(const QString& invoiceID) override { withdraw(invoiceID); }
     void setLastCheck(const StoreCheck::Report& report) override { lastCheck_ = report; }
@@ -92,8 +106,18 @@ public:
     std::optional<NoticeResponse> waiting() const { return waiting_; }
 
 private:
+    // A notice on its way, and whom to tell once the desktop took it.
+    struct Posting {
+        Notice notice;
+        NoticeTaken taken;
+    };
+
     bool locked() const;
-    void deliver(const QList<Notice>& notices, bool ignoringQuietHours);
+    void postEach(const QList<Posting>& postings, bool ignoringQuietHours);
+    void deliver(const QList<Posting>& postings, bool ignoringQuietHours);
+    // Hands the requests to the desktop; each one's `taken` is told by id.
+    void show(const QList<NotificationRequest>& requests, const std::vector<NoticeTaken>& taken);
+    void withdrawShownOrWaiting(const QString& id);
     void scheduleMorning();
     void morningRun();
     void scheduleDeferred();

@@ -1,8 +1,10 @@
 #include "notify/ModelNotices.h"
 
 #include "ModelNoticesRecorder.h"
+#include "NotifierFakes.h"
 #include "app/model/SampleModel.h"
 #include "mail/IMAPError.h"
+#include "notify/Notifier.h"
 #include "records/ContactRecord.h"
 #include "records/EventRecord.h"
 #include "records/IssuedInvoiceRecord.h"
@@ -18,6 +20,8 @@ namespace model_notices_test {
 
 using namespace std::chrono_literals;
 using notice_recorder::RecordingPoster;
+using notifier_fakes::FakeTimers;
+using notifier_fakes::RecordingCenter;
 
 LocalDate dayOf(const char* iso) {
     return *LocalDate::fromIso(iso);
@@ -455,6 +459,182 @@ TEST(ModelNoticesTest, AStaleBackupIsToldOnceAWeek) {
     sample.sample.clock->advance(7 * 24h);
     sample.notices.notifyStaleBackup(sample.model());
     EXPECT_EQ(sample.poster.titles().value(1), QStringLiteral("Your backup copy is 15 days old"));
+}
+
+// One check of the notice policy, with what it needs set up first.
+struct PolicyCheck {
+    const char* name;
+    std::function<void(SampleNotices&)> setUp;
+    std::function<void(SampleNotices&)> check;
+};
+
+std::vector<PolicyCheck> policyChecks() {
+    const auto refusedPassword = [](SampleNotices& sample) {
+        sample.sample.clock->advance(1min);
+        sample.notices.noteSyncFailure(sample.model(), mailbox(sample, "imap.stonebay.ma"),
+                                       IMAPError::authentication("NO"));
+    };
+    const auto failedBackup = [](SampleNotices& sample) {
+        sample.notices.noteBackupFailure(sample.model(), false);
+    };
+    const auto staleBackup = [](SampleNotices& sample) {
+        setUpBackupFolder(sample);
+        sample.insert(EventRecord{"backup-event", sample.business(), std::nullopt,
+                                  sample.sample.clock->now() - 8 * 24h, EventRecord::Kind::backedUp,
+                                  "Backed up", std::nullopt});
+    };
+    const auto overdue = [](SampleNotices& sample) {
+        sample.notices.notifyOverdue(sample.model());
+    };
+    auto four = threeOverdue;
+    four.push_back({"F-004", "Dar Bahia", "2026-10-01", "EUR", 100});
+    return {
+        {"a refused password", [](SampleNotices&) {}, refusedPassword},
+        {"a failed backup", setUpBackupFolder, failedBackup},
+        {"a stale backup", staleBackup,
+         [](SampleNotices& sample) { sample.notices.notifyStaleBackup(sample.model()); }},
+        {"a period ready", [](SampleNotices& sample) { sample.at("2026-11-01", 10); },
+         [](SampleNotices& sample) { sample.notices.notifyPeriods(sample.model()); }},
+        {"overdue invoices one by one",
+         [](SampleNotices& sample) { addOverdue(sample, threeOverdue); }, overdue},
+        {"overdue invoices grouped", [four](SampleNotices& sample) { addOverdue(sample, four); },
+         overdue},
+        {"the overdue digest",
+         [](SampleNotices& sample) {
+             sample.change([](NotificationSettings& s) { s.overdueDigest = true; });
+             addOverdue(sample, threeOverdue);
+         },
+         overdue},
+    };
+}
+
+TEST(ModelNoticesTest, ANoticeTheDesktopRefusedIsOfferedAgainAndOneTakenIsCountedOnce) {
+    for (const auto& each : policyChecks()) {
+        SCOPED_TRACE(each.name);
+        SampleNotices sample;
+        each.setUp(sample);
+        sample.poster.answer = RecordingPoster::Answer::refuse;
+        each.check(sample);
+        ASSERT_EQ(sample.poster.posted.size(), 1u);
+
+        sample.poster.answer = RecordingPoster::Answer::take;
+        each.check(sample);
+        ASSERT_EQ(sample.poster.posted.size(), 2u);
+        EXPECT_EQ(sample.poster.posted[1], sample.poster.posted[0]);
+        each.check(sample);
+        EXPECT_EQ(sample.poster.posted.size(), 2u);
+    }
+}
+
+TEST(ModelNoticesTest, ANoticeStillWaitingAtQuitIsOfferedAgainAtTheNextStart) {
+    for (const auto& each : policyChecks()) {
+        SCOPED_TRACE(each.name);
+        SampleNotices sample;
+        each.setUp(sample);
+        sample.poster.answer = RecordingPoster::Answer::hold;
+        each.check(sample);
+        ASSERT_EQ(sample.poster.posted.size(), 1u);
+
+        // The program quits with the notice still waiting and starts again;
+        // nothing of the notices outlives the program but the store.
+        sample.poster.waiting.clear();
+        sample.poster.posted.clear();
+        each.check(sample);
+        ASSERT_EQ(sample.poster.posted.size(), 1u);
+
+        // Taken once it came out: told once.
+        sample.poster.takeWaiting();
+        each.check(sample);
+        EXPECT_EQ(sample.poster.posted.size(), 1u);
+    }
+}
+
+// The sample's notices handed to the program's notifier, over a desktop
+// that takes what it is shown unless told to refuse it.
+struct ProgramNotices {
+    explicit ProgramNotices(SampleNotices& notified) : sample(notified) { start(); }
+
+    // The program starts (again): a new notifier, nothing held or waiting.
+    void start() {
+        notices.reset();
+        notifier = std::make_unique<Notifier>(center, timers, true);
+        Notifier* shown = notifier.get();
+        notices = std::make_unique<ModelNotices>(
+            *notifier, true, [shown](const QString& id) { shown->withdrawNotice(id); });
+        notifier->attach(sample.model());
+    }
+    std::size_t shown() const { return center->shown.size(); }
+    void failBackup() { notices->noteBackupFailure(sample.model(), false); }
+
+    SampleNotices& sample;
+    std::shared_ptr<RecordingCenter> center = std::make_shared<RecordingCenter>();
+    std::shared_ptr<FakeTimers> timers = std::make_shared<FakeTimers>();
+    std::unique_ptr<Notifier> notifier;
+    std::unique_ptr<ModelNotices> notices;
+};
+
+TEST(ModelNoticesTest, ABackupFailureCountsAsToldOnlyOnceTheDesktopTookItsNotice) {
+    SampleNotices sample;
+    setUpBackupFolder(sample);
+    ProgramNotices program(sample);
+
+    // Refused by the desktop: told again at the next failure.
+    program.center->refusing = {QStringLiteral("backup")};
+    program.failBackup();
+    ASSERT_EQ(program.shown(), 1u);
+    program.center->refusing.clear();
+    program.failBackup();
+    ASSERT_EQ(program.shown(), 2u);
+    program.failBackup();
+    EXPECT_EQ(program.shown(), 2u);
+
+    // Held while the screen is locked and lost at quit: told at the next
+    // start.
+    program.notices->noteBackupSuccess(sample.model());
+    program.notifier->setScreenLocked(true);
+    program.failBackup();
+    EXPECT_EQ(program.notifier->held().size(), 1);
+    program.start();
+    program.failBackup();
+    ASSERT_EQ(program.shown(), 3u);
+    program.failBackup();
+    EXPECT_EQ(program.shown(), 3u);
+
+    // Held, told again while held, and shown once on unlock.
+    program.notices->noteBackupSuccess(sample.model());
+    program.notifier->setScreenLocked(true);
+    program.failBackup();
+    program.failBackup();
+    EXPECT_EQ(program.notifier->held().size(), 1);
+    program.notifier->setScreenLocked(false);
+    ASSERT_EQ(program.shown(), 4u);
+    program.failBackup();
+    EXPECT_EQ(program.shown(), 4u);
+
+    // Held, then mended by a good backup: never shown, and the next failure
+    // is told at once.
+    program.notices->noteBackupSuccess(sample.model());
+    program.notifier->setScreenLocked(true);
+    program.failBackup();
+    program.notices->noteBackupSuccess(sample.model());
+    EXPECT_TRUE(program.notifier->held().isEmpty());
+    program.notifier->setScreenLocked(false);
+    EXPECT_EQ(program.shown(), 4u);
+    program.failBackup();
+    ASSERT_EQ(program.shown(), 5u);
+
+    // Waiting for the end of the quiet hours: told once it showed.
+    program.notices->noteBackupSuccess(sample.model());
+    sample.at("2026-11-05", 23);
+    program.failBackup();
+    program.failBackup();
+    EXPECT_EQ(program.notifier->deferred().size(), 1u);
+    EXPECT_EQ(program.shown(), 5u);
+    program.timers->runUntil(*sample.sample.clock,
+                             *LocalCalendar::utc().at(dayOf("2026-11-06"), 8 * 60));
+    ASSERT_EQ(program.shown(), 6u);
+    program.failBackup();
+    EXPECT_EQ(program.shown(), 6u);
 }
 
 TEST(ModelNoticesTest, AStoreCheckIsKeptForTheAnswerAndToldOnlyWhenItNeedsAttention) {

@@ -192,6 +192,36 @@ TEST(NotificationFreedesktop, ANewerNoticeReplacesTheOneShownWithItsIdOnABus) {
     EXPECT_EQ(later[4].arguments[1].toUInt(), 0u);
 }
 
+TEST(NotificationFreedesktop, ARequestIsTakenOnlyWhenTheServerAnsweredWithAnIdOnABus) {
+    testing::DbusMockBus bus;
+    ASSERT_TRUE(bus.startBare(service, path, service));
+    ASSERT_TRUE(bus.addMethod(service, path, service, QStringLiteral("GetCapabilities"), {},
+                              QStringLiteral("as"), QStringLiteral("ret = ['body']")));
+    ASSERT_TRUE(bus.addMethod(service, path, service, QStringLiteral("Notify"),
+                              QStringLiteral("susssasa{sv}i"), QStringLiteral("u"),
+                              QStringLiteral("if args[3] == 'Title of refused':\n"
+                                             "    raise dbus.exceptions.DBusException('no', "
+                                             "name='org.freedesktop.Notifications.Refused')\n"
+                                             "ret = dbus.UInt32(len(self.call_log))")));
+    FreedesktopNotificationCenter center(bus.connection());
+    QStringList taken;
+    // Shows the requests, writing down the ids of those taken.
+    const auto show = [&](const QList<NotificationRequest>& requests) {
+        center.show(requests, [&taken, requests](qsizetype at) { taken << requests[at].id; });
+    };
+
+    show({request("refused", "review"), request("review", "review")});
+    QTRY_COMPARE(taken.size(), 1);
+    EXPECT_EQ(taken, QStringList{QStringLiteral("review")});
+
+    // Withdrawn while its Notify is on the way: shown and closed, not taken.
+    show({request("overdue-9", "invoice")});
+    center.withdraw({QStringLiteral("overdue-9")});
+    show({request("backup", "backup")});
+    QTRY_COMPARE(taken.size(), 2);
+    EXPECT_EQ(taken, (QStringList{QStringLiteral("review"), QStringLiteral("backup")}));
+}
+
 TEST(NotificationFreedesktop, AnActionInvokedOnTheServerReachesTheResponsesOnABus) {
     MockServer server("body actions");
     ASSERT_TRUE(server.ok);

@@ -12,9 +12,19 @@
 // fire when a test moves the clock.
 namespace rz::notifier_fakes {
 
+// Takes every request at once, unless `refusing` holds its id.
 class RecordingCenter final : public NotificationCenter {
 public:
-    void show(const QList<NotificationRequest>& requests) override { shown.push_back(requests); }
+    using NotificationCenter::show;
+    void show(const QList<NotificationRequest>& requests, Taken taken) override {
+        shown.push_back(requests);
+        for (qsizetype at = 0; at < requests.size(); ++at) {
+            if (refusing.contains(requests[at].id))
+                continue;
+            if (taken)
+                taken(at);
+        }
+    }
     void withdraw(const QStringList& ids) override { withdrawn += ids; }
     NotificationStatus status() const override { return NotificationStatus::authorized; }
 
@@ -36,6 +46,7 @@ public:
 
     std::vector<QList<NotificationRequest>> shown;
     QStringList withdrawn;
+    QStringList refusing;
 };
 
 class FakeTimers final : public NotifierTimers {

@@ -235,6 +235,42 @@ TEST(NotifierWithdrawal, WithdrawingAnInvoiceTakesBackExactlyItsOverdueNotices) 
     EXPECT_EQ(heldIDs(f.notifier), (QStringList{QStringLiteral("overdue-1")}));
 }
 
+TEST(NotifierTaking, APosterIsToldOfANoticeOnlyOnceTheDesktopTookIt) {
+    NotifierFixture f(local("2026-10-14", "23:30"));
+    QStringList told;
+    const NoticeTaken tell = [&](const QString& id) { told << id; };
+
+    // Shown at once, or refused by the desktop.
+    f.center->refusing = {QStringLiteral("refused")};
+    f.notifier.post({notice("urgent", true), notice("refused", true)}, false, tell);
+    EXPECT_EQ(told, QStringList{QStringLiteral("urgent")});
+
+    // Waiting for the end of the quiet hours; a newer notice with the same
+    // id takes the older one's place, and only the newer is told.
+    told.clear();
+    QStringList olderTold;
+    f.notifier.post({notice("backup")}, false, [&](const QString& id) { olderTold << id; });
+    f.notifier.post({notice("backup"), notice("review")}, false, tell);
+    f.notifier.withdrawNotice(QStringLiteral("review"));
+    EXPECT_TRUE(told.isEmpty());
+    f.timers->runUntil(*f.clock, local("2026-10-15", "08:00"));
+    EXPECT_EQ(told, QStringList{QStringLiteral("backup")});
+    EXPECT_TRUE(olderTold.isEmpty());
+
+    // Held while locked: told once released and shown. A notice withdrawn
+    // while held is never shown; an invoice's held notice stays.
+    told.clear();
+    f.notifier.setScreenLocked(true);
+    f.notifier.post({notice("held"), notice("source-1"), notice("overdue-7")}, true, tell);
+    f.notifier.withdrawNotice(QStringLiteral("source-1"));
+    f.notifier.withdraw(QStringLiteral("7"));
+    EXPECT_TRUE(told.isEmpty());
+    f.notifier.setScreenLocked(false);
+    EXPECT_EQ(f.center->shownIDs().back(),
+              (QStringList{QStringLiteral("held"), QStringLiteral("overdue-7")}));
+    EXPECT_EQ(told, (QStringList{QStringLiteral("held"), QStringLiteral("overdue-7")}));
+}
+
 struct MorningCase {
     const char* name;
     const char* nowDay;
