@@ -86,6 +86,10 @@ int connectTo(const addrinfo& address, std::chrono::milliseconds timeout) {
     }
     const int flags = fcntl(descriptor, F_GETFL);
     fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
+    // A connection that waits long for its peer, as a mailbox's IDLE does,
+    // learns from the system when the peer has gone without a word.
+    const int on = 1;
+    setsockopt(descriptor, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
     return descriptor;
 }
 
@@ -194,6 +198,13 @@ void TcpConnection::write(std::string_view bytes) {
         }
         bytes.remove_prefix(static_cast<std::size_t>(count));
     }
+}
+
+bool TcpConnection::keepsAlive() const {
+    int on = 0;
+    socklen_t length = sizeof on;
+    return descriptor_ >= 0 &&
+           getsockopt(descriptor_, SOL_SOCKET, SO_KEEPALIVE, &on, &length) == 0 && on != 0;
 }
 
 void TcpConnection::setTimeout(std::chrono::milliseconds timeout) {

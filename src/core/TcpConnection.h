@@ -11,8 +11,10 @@
 namespace rz {
 
 // A plain TCP connection to a host that the network gate permitted; made only
-// through `NetworkPermit::stream`. It can be upgraded in place to TLS
-// (STARTTLS) with `TlsConnection::startTls`. Failures throw NetworkError.
+// through `NetworkPermit::stream`, or beneath a TLS connection. It can be
+// upgraded in place to TLS (STARTTLS) with `TlsConnection::startTls`. The
+// system probes it while it is idle, so that a peer that vanished without a
+// word is noticed. Failures throw NetworkError.
 class TcpConnection {
 public:
     TcpConnection(TcpConnection&& other) noexcept;
@@ -27,6 +29,9 @@ public:
     void write(std::string_view bytes);
     // Applies to every later read and write.
     void setTimeout(std::chrono::milliseconds timeout);
+    // Whether the system probes the idle connection (SO_KEEPALIVE), as it
+    // does for every connection made here.
+    bool keepsAlive() const;
 
     const std::string& host() const { return host_; }
     std::uint16_t port() const { return port_; }

@@ -38,6 +38,8 @@ public:
     void write(std::string_view bytes);
     void setTimeout(std::chrono::milliseconds timeout);
 
+    // Whether the connection beneath is probed while idle (SO_KEEPALIVE).
+    bool keepsAlive() const { return socket_.keepsAlive(); }
     const std::string& host() const { return socket_.host(); }
     std::uint16_t port() const { return socket_.port(); }
     // The negotiated protocol, such as "TLSv1.3".

@@ -86,6 +86,9 @@ std::string IMAPClient::nextTag() {
 }
 
 void IMAPClient::write(const std::string& line) {
+    if (lost_) {
+        throw *lost_;
+    }
     CommandGuard::check(line);
     if (requiresStartTLS_ && !tlsStarted_ && CommandGuard::carriesCredentials(line)) {
         throw IMAPError::tls(L("STARTTLS didn't succeed, so the password was not sent"));
@@ -95,7 +98,38 @@ void IMAPClient::write(const std::string& line) {
         traceLine(" > " + redacted);
     }
     sentLines_.push_back(std::move(redacted));
-    transport_->send(line);
+    try {
+        transport_->send(line);
+    } catch (const IMAPError& failure) {
+        if (failure.endsConnection()) {
+            lose(failure);
+        }
+        throw;
+    }
+}
+
+void IMAPClient::lose(const IMAPError& failure) {
+    lost_ = failure;
+    throw failure;
+}
+
+std::optional<std::string> IMAPClient::receive(std::chrono::milliseconds wait) {
+    if (lost_) {
+        throw *lost_;
+    }
+    std::optional<std::string> chunk;
+    try {
+        chunk = transport_->receive(wait);
+    } catch (const IMAPError& failure) {
+        if (failure.endsConnection()) {
+            lose(failure);
+        }
+        throw;
+    }
+    if (chunk && chunk->empty()) {
+        lose(IMAPError::connection(L("the server closed the connection")));
+    }
+    return chunk;
 }
 
 IMAPResponse IMAPClient::parsed(const std::string& response) {
@@ -108,12 +142,11 @@ IMAPResponse IMAPClient::nextResponse() {
         if (std::optional<std::string> response = buffer_.next()) {
             return parsed(*response);
         }
-        std::optional<std::string> chunk = transport_->receive(timing_.responseTimeout);
+        std::optional<std::string> chunk = receive(timing_.responseTimeout);
         if (!chunk) {
-            throw IMAPError::timeout();
-        }
-        if (chunk->empty()) {
-            throw IMAPError::connection(L("the server closed the connection"));
+            // An answer that comes after all would be taken for the next
+            // command's: the connection is given up.
+            lose(IMAPError::timeout());
         }
         buffer_.append(*chunk);
     }
@@ -130,12 +163,9 @@ IMAPClient::responseBefore(std::chrono::steady_clock::time_point deadline) {
             return std::nullopt;
         }
         std::optional<std::string> chunk =
-            transport_->receive(std::chrono::ceil<std::chrono::milliseconds>(deadline - now));
+            receive(std::chrono::ceil<std::chrono::milliseconds>(deadline - now));
         if (!chunk) {
             continue;
-        }
-        if (chunk->empty()) {
-            throw IMAPError::connection(L("the server closed the connection"));
         }
         buffer_.append(*chunk);
     }
@@ -212,7 +242,17 @@ void IMAPClient::connect() {
     if (trace()) {
         traceLine(" connecting");
     }
-    transport_->open();
+    if (lost_) {
+        throw *lost_;
+    }
+    try {
+        transport_->open();
+    } catch (const IMAPError& failure) {
+        if (failure.endsConnection()) {
+            lose(failure);
+        }
+        throw;
+    }
     if (trace()) {
         traceLine(" connected");
     }
@@ -255,12 +295,13 @@ void IMAPClient::startTLS() {
         transport_->startTLS();
         run(IMAPCommand::Simple::capability);
     } catch (const IMAPError& error) {
+        // A stream whose upgrade failed is of no further use.
         if (error.errorCase() == IMAPError::Case::tls) {
-            throw;
+            lose(error);
         }
-        throw IMAPError::tls(error.description());
+        lose(IMAPError::tls(error.description()));
     } catch (const std::exception& error) {
-        throw IMAPError::tls(error.what());
+        lose(IMAPError::tls(error.what()));
     }
     tlsStarted_ = true;
 }
@@ -325,10 +366,12 @@ void IMAPClient::afterSignIn() {
 }
 
 void IMAPClient::logout() noexcept {
-    try {
-        run(IMAPCommand::Simple::logout);
-    } catch (...) {
-        // Leaving never fails: the connection is closed either way.
+    if (!lost_) {
+        try {
+            run(IMAPCommand::Simple::logout);
+        } catch (...) {
+            // Leaving never fails: the connection is closed either way.
+        }
     }
     transport_->close();
 }

@@ -3,6 +3,7 @@
 #include "core/Instant.h"
 #include "mail/Folder.h"
 #include "mail/IMAPCommand.h"
+#include "mail/IMAPError.h"
 #include "mail/IMAPTransport.h"
 #include "mail/IMAPValue.h"
 #include "mail/MessageSummary.h"
@@ -51,7 +52,10 @@ struct IMAPTiming {
 // reused after logout or after an error: callers make a new one.
 //
 // Every wait for the server has a deadline: a server that stays silent while an
-// answer is awaited ends the operation with IMAPError::timeout.
+// answer is awaited ends the operation with IMAPError::timeout. Once the
+// connection itself has failed (closed, cut, silent or its TLS broken), nothing
+// more is sent on it: every later operation fails at once with that same
+// error, and logout only closes the transport.
 class IMAPClient {
 public:
     using Timing = IMAPTiming;
@@ -85,6 +89,8 @@ public:
     const std::vector<std::string>& sentLines() const { return sentLines_; }
     bool supportsCondstore() const;
     bool supportsIdle() const;
+    // Whether the connection has failed; the client is then of no further use.
+    bool connectionLost() const { return lost_.has_value(); }
 
     // Opens the transport, reads the greeting and the capabilities, and
     // upgrades with STARTTLS when the connection needs it.
@@ -95,7 +101,8 @@ public:
     void login(std::string_view user, std::string_view password);
     // Signs in with SASL XOAUTH2; a refusal throws IMAPError::authentication.
     void authenticate(std::string_view user, std::string_view accessToken);
-    // Sends LOGOUT, ignoring any failure, and closes the transport. Never fails.
+    // Sends LOGOUT, ignoring any failure, and closes the transport; on a lost
+    // connection it only closes. Never fails.
     void logout() noexcept;
 
     // Sends one command and reads up to its completion: the untagged responses
@@ -137,6 +144,10 @@ public:
 
 private:
     void write(const std::string& line);
+    // Remembers a failure of the connection itself and throws it.
+    [[noreturn]] void lose(const IMAPError& failure);
+    // The next bytes from the transport, as IMAPTransport::receive.
+    std::optional<std::string> receive(std::chrono::milliseconds wait);
     std::string nextTag();
     IMAPResponse nextResponse();
     std::optional<IMAPResponse> responseBefore(std::chrono::steady_clock::time_point deadline);
@@ -157,6 +168,8 @@ private:
     bool tlsStarted_ = false;
     bool qresyncEnabled_ = false;
     std::vector<std::string> sentLines_;
+    // The failure that ended the connection, once there was one.
+    std::optional<IMAPError> lost_;
     // The bytes of the responses the running command has received.
     std::size_t commandBytes_ = 0;
 

@@ -49,6 +49,11 @@ IMAPError::IMAPError(Case errorCase, std::string first, std::string text)
     : Error(imapDiagnostic(errorCase, first, text)), case_(errorCase), first_(std::move(first)),
       text_(std::move(text)) {}
 
+bool IMAPError::endsConnection() const {
+    return case_ == Case::connection || case_ == Case::tls || case_ == Case::timeout ||
+           case_ == Case::notConnected;
+}
+
 IMAPError IMAPError::forbidden(std::string line) {
     return IMAPError(Case::forbidden, std::move(line), {});
 }

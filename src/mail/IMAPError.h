@@ -39,6 +39,10 @@ public:
     static IMAPError notConnected();
 
     Case errorCase() const { return case_; }
+    // Whether the connection itself failed (closed, cut, silent, its TLS
+    // broken, or never open): nothing more can be read or sent on it, and
+    // the failure says nothing about what was being asked for.
+    bool endsConnection() const;
     // The refused line of `forbidden`, the status word of `server`, else empty.
     const std::string& line() const { return first_; }
     const std::string& serverCode() const { return first_; }

@@ -142,6 +142,23 @@ std::set<std::uint32_t> MailboxSource::knownUIDs(const SourceRecord& source,
     });
 }
 
+std::set<std::uint32_t> MailboxSource::unfinishedUIDs(const SourceRecord& source,
+                                                      const std::string& folder) const {
+    return store().writer().read([&](Connection& connection) {
+        std::set<std::uint32_t> unfinished;
+        connection.forEachRow(
+            "SELECT uid FROM message WHERE source_id = ? AND folder = ? AND triage = 'pending' "
+            "AND triage_reason IS NULL",
+            {source.id, folder}, [&](const Row& row) {
+                if (const auto uid = storedInteger(row, 0);
+                    uid && *uid >= 0 && *uid <= largestUID) {
+                    unfinished.insert(static_cast<std::uint32_t>(*uid));
+                }
+            });
+        return unfinished;
+    });
+}
+
 void MailboxSource::saveFolderState(const SourceRecord& source, const std::string& folder,
                                     const FolderState& state, const FolderInfo& info) const {
     const DatabaseValue modseq = state.highestModseq

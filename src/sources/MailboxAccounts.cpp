@@ -107,14 +107,13 @@ MailboxSource::oauthClient(const std::optional<std::string>& provider) const {
     return oauth_(provider);
 }
 
-std::unique_ptr<IMAPClient> MailboxSource::makeClient(const ServerAddress& address,
-                                                      const std::optional<std::string>& source,
-                                                      Instant now,
-                                                      IMAPClient::Timing timing) const {
+std::unique_ptr<IMAPClient>
+MailboxSource::makeClient(const ServerAddress& address, const std::optional<std::string>& source,
+                          Instant now, std::optional<IMAPClient::Timing> timing) const {
     const NetworkPermit permit = gate_->check(address.destination(source), now);
     return std::make_unique<IMAPClient>(makeTransport_(address, permit),
                                         address.security == ServerAddress::Security::startTLS,
-                                        timing);
+                                        timing.value_or(clientTiming_));
 }
 
 ServerAddress MailboxSource::address(const SourceRecord& source, const std::string& host) {
@@ -152,8 +151,9 @@ void MailboxSource::signIn(IMAPClient& client, const SourceRecord& source, Insta
     client.login(*source.username, *password);
 }
 
-std::unique_ptr<IMAPClient> MailboxSource::openClient(const SourceRecord& source, Instant now,
-                                                      IMAPClient::Timing timing) const {
+std::unique_ptr<IMAPClient>
+MailboxSource::openClient(const SourceRecord& source, Instant now,
+                          std::optional<IMAPClient::Timing> timing) const {
     if (!source.host) {
         throw noPasswordSaved(source);
     }

@@ -152,6 +152,10 @@ public:
     const std::shared_ptr<EmailRenderer>& renderer() const { return renderer_; }
     NetworkGate& gate() const { return *gate_; }
     OAuthTokens& tokens() const { return *tokens_; }
+    // How long the clients of this service wait for their server: the
+    // client's defaults unless a host (or a test) sets its own.
+    const IMAPClient::Timing& clientTiming() const { return clientTiming_; }
+    void setClientTiming(const IMAPClient::Timing& timing) { clientTiming_ = timing; }
 
     // ---- Accounts -------------------------------------------------------
 
@@ -159,9 +163,10 @@ public:
     // the mail-server destination on behalf of `source` (none while a mailbox
     // is being added), then the transport is made under its permit. Nothing is
     // sent. Throws the gate's NetworkRefused unchanged.
+    // `timing` absent: the service's own (clientTiming).
     std::unique_ptr<IMAPClient> makeClient(const ServerAddress& address,
                                            const std::optional<std::string>& source, Instant now,
-                                           IMAPClient::Timing timing = {}) const;
+                                           std::optional<IMAPClient::Timing> timing = {}) const;
     // The server address of a mailbox row, on `host`: STARTTLS when its tls is
     // "starttls", else TLS; its port, or 143 / 993 by the security.
     static ServerAddress address(const SourceRecord& source, const std::string& host);
@@ -177,7 +182,7 @@ public:
     // and IMAPError::authentication ("no password saved for " and the name)
     // when the row has no host. The caller logs out when its work succeeds.
     std::unique_ptr<IMAPClient> openClient(const SourceRecord& source, Instant now,
-                                           IMAPClient::Timing timing = {}) const;
+                                           std::optional<IMAPClient::Timing> timing = {}) const;
     // The access token of an OAuth mailbox, from the token cache or refreshed
     // with its stored refresh token (a new refresh token replaces the stored
     // one). Refused or expired sign-ins throw IMAPError::authentication, an
@@ -287,6 +292,7 @@ private:
     TransportFactory makeTransport_;
     WallClock now_;
     std::shared_ptr<ContinuousClock> continuous_;
+    IMAPClient::Timing clientTiming_;
 
     // ---- Syncing: the run, folder states, one message, receipt e-mails ----
     // (MailboxSync.cpp, FolderState.cpp, MessageHandling.cpp, ReceiptEmails.cpp)
@@ -305,8 +311,12 @@ public:
     // Throws IMAPError::authentication ("no password saved for " and the
     // name, nothing contacted) when the row lacks its host, user, account key
     // or stored secret; the gate's, connection's, sign-in's and database's
-    // errors, and any EXAMINE, SEARCH or FETCH failure. A failed run leaves
-    // the folder states saved so far and does not touch the mailbox's row.
+    // errors, and any EXAMINE, SEARCH or FETCH failure, also of a part: a
+    // connection that fails while a message is handled ends the run at once
+    // with that error. A failed run leaves the folder states saved so far and
+    // does not touch the mailbox's row; messages whose handling it cut short
+    // stay "pending" and are handed over again by the next run (also those a
+    // stopped process left behind), unless the run records envelopes only.
     MailSyncSummary sync(const SourceRecord& source, const MailSyncOptions& options, Instant now,
                          const SyncProgress& progress = {}) const;
 
@@ -327,6 +337,11 @@ public:
     // its lowUID.
     std::set<std::uint32_t> knownUIDs(const SourceRecord& source, const std::string& folder,
                                       const FolderState& state) const;
+    // The UIDs of the folder's message rows still "pending" without a reason
+    // (such as "VANISHED"): messages whose handling stopped before its
+    // verdict, or that a run recording envelopes only left so.
+    std::set<std::uint32_t> unfinishedUIDs(const SourceRecord& source,
+                                           const std::string& folder) const;
     // Stores the state (a highest modseq above the largest signed 64-bit
     // value as that value) with the folder's message count.
     void saveFolderState(const SourceRecord& source, const std::string& folder,
@@ -338,8 +353,12 @@ public:
     // candidate parts that pass the size estimate and triage and hands each
     // to the pipeline, renders a receipt e-mail's body when no part was kept,
     // and writes the verdict ("kept" or "ignored") with its reasons. Raises
-    // `summary`'s counts. Throws only the database's errors of its own row
-    // writes; a part or body that fails is counted and recorded as "FAILED:".
+    // `summary`'s counts. A part or body that fails is counted and recorded as
+    // "FAILED:", unless the connection itself failed: that IMAPError
+    // (IMAPError::endsConnection) is thrown and the row stays "pending", to be
+    // handled again by a later sync, which counts a file the row's documents
+    // already hold as a duplicate without handing it to the pipeline again.
+    // Throws besides only the database's errors of its own row writes.
     void handle(const MessageSummary& message, const std::string& folder,
                 const SourceRecord& source, IMAPClient& client,
                 const std::vector<std::string>& deny, const std::vector<std::string>& allow,
@@ -353,7 +372,8 @@ public:
     // takes the PDF in, with the message as an .eml file; none when it became
     // a document or a duplicate, else the reason why not ("NO_BODY",
     // "BODY_TOO_LARGE", "RECEIPT_BODY_NO_AMOUNT", the pipeline's ignore
-    // reason, or "FAILED:" and a description). Never throws.
+    // reason, or "FAILED:" and a description). Throws only the IMAPError of a
+    // connection that failed (IMAPError::endsConnection).
     std::optional<std::string> receiptEmail(const MessageSummary& message,
                                             const SourceRecord& source, IMAPClient& client,
                                             const EmailRenderer& renderer,

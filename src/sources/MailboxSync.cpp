@@ -219,9 +219,23 @@ void MailboxSource::syncFolder(SyncRun& run, const std::string& folder) const {
     }
     saveFolderState(source, folder, state, info);
 
-    const auto known = knownUIDs(source, folder, state);
+    auto known = knownUIDs(source, folder, state);
+    if (!run.options.envelopesOnly) {
+        // A message left "pending" by a run that stopped before its verdict (a
+        // lost connection, a process that ended) is handed over again: outside
+        // the covered range where the searches find it, inside it (where a
+        // run of an earlier version passed it by) with the new mail, without
+        // moving the range.
+        for (const auto uid : unfinishedUIDs(source, folder)) {
+            if (known.erase(uid) == 0 && uid >= state.lowUID && uid <= state.lastUID) {
+                newMail.push_back(uid);
+            }
+        }
+    }
     for (auto* list : {&newMail, &olderMail}) {
         std::erase_if(*list, [&](std::uint32_t uid) { return known.contains(uid); });
+    }
+    for (auto* list : {&newMail, &olderMail}) {
         std::sort(list->begin(), list->end(), std::greater<>());
         list->erase(std::unique(list->begin(), list->end()), list->end());
     }

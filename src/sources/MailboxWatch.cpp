@@ -16,8 +16,7 @@ constexpr std::chrono::milliseconds idleEndRepeat{50};
 
 // The client's own renewal is pushed out of the way: the watch renews on the
 // continuous clock, which keeps counting while this computer sleeps.
-IMAPClient::Timing watchTiming() {
-    IMAPClient::Timing timing;
+IMAPClient::Timing watchTiming(IMAPClient::Timing timing) {
     timing.idleRenewal = std::chrono::hours(24 * 365);
     return timing;
 }
@@ -38,8 +37,8 @@ MailboxSource::WatchAttempt MailboxSource::watchOnce(const SourceRecord& source,
         if (!passwords_->password(*source.keychainRef)) {
             return attempt;
         }
-        const auto client =
-            makeClient(address(source, *source.host), source.id, now_(), watchTiming());
+        const auto client = makeClient(address(source, *source.host), source.id, now_(),
+                                       watchTiming(clientTiming_));
         client->connect();
         signIn(*client, source, now_());
         if (!client->supportsIdle()) {

@@ -7,6 +7,7 @@
 #include "rules/Rules.h"
 #include "sources/MailboxSource.h"
 #include "sources/MessageReasons.h"
+#include "store/Hashing.h"
 #include "store/Store.h"
 
 #include <nlohmann/json.hpp>
@@ -56,6 +57,25 @@ DatabaseValue optionalText(const std::optional<std::string>& text) {
     return text ? DatabaseValue(*text) : DatabaseValue();
 }
 
+// Whether the message row already names a file of these bytes (an attachment)
+// or a drawn body (`sha256` absent) among its documents' origins: an earlier
+// handling recorded it and stopped before the verdict.
+bool alreadyRecorded(Store& store, const std::string& messageID,
+                     const std::optional<std::string>& sha256) {
+    return store.writer().read([&](Connection& connection) {
+        const auto found =
+            sha256 ? connection.fetchValue<std::int64_t>(
+                         "SELECT COUNT(*) FROM document_origin WHERE message_id = ? AND "
+                         "origin_kind = 'attachment' AND sha256 = ?",
+                         {messageID, *sha256})
+                   : connection.fetchValue<std::int64_t>(
+                         "SELECT COUNT(*) FROM document_origin WHERE message_id = ? AND "
+                         "origin_kind = 'email_body'",
+                         {messageID});
+        return found.value_or(0) > 0;
+    });
+}
+
 } // namespace
 
 bool MailboxSource::isCandidate(const MIMEPart& part) {
@@ -101,6 +121,8 @@ void MailboxSource::handle(const MessageSummary& message, const std::string& fol
     const std::optional<std::string> subject =
         message.envelope ? message.envelope->subject : std::nullopt;
     std::string messageID = UUIDv7::make(now);
+    // The row was there already: an earlier handling stopped before its verdict.
+    bool handledBefore = false;
     std::vector<MIMEPart> candidates;
     std::int64_t attachments = 0;
     for (const auto& part : message.parts) {
@@ -139,6 +161,7 @@ void MailboxSource::handle(const MessageSummary& message, const std::string& fol
                     "SELECT id FROM message WHERE source_id = ? AND folder = ? AND uid = ?",
                     {source.id, folder, static_cast<std::int64_t>(message.uid)})) {
                 messageID = std::move(*known);
+                handledBefore = true;
             }
         }
     });
@@ -204,11 +227,17 @@ void MailboxSource::handle(const MessageSummary& message, const std::string& fol
         try {
             bytes = client.part(message.uid, part.section, part.encoding);
         } catch (const std::exception& failure) {
+            MessageReasons::throwIfConnectionEnded(failure);
             failedWith(failure);
             continue;
         }
         ++summary.attachmentsFetched;
         summary.bytesFetched += static_cast<std::int64_t>(bytes.size());
+        if (handledBefore && alreadyRecorded(store(), messageID, Hashing::sha256Hex(bytes))) {
+            ++summary.duplicates;
+            kept = true;
+            continue;
+        }
 
         IngestItem item(std::move(bytes), fileName, DocumentRecord::OriginKind::attachment,
                         std::nullopt, std::nullopt, message.internalDate, source.displayName,
@@ -232,7 +261,11 @@ void MailboxSource::handle(const MessageSummary& message, const std::string& fol
         }
     }
 
-    if (!kept && receiptCandidate) {
+    if (!kept && receiptCandidate && handledBefore &&
+        alreadyRecorded(store(), messageID, std::nullopt)) {
+        ++summary.duplicates;
+        kept = true;
+    } else if (!kept && receiptCandidate) {
         if (auto reason = receiptEmail(message, source, client, *bodyRenderer, paper, messageID,
                                        summary, now)) {
             reasons.push_back(std::move(*reason));

@@ -61,6 +61,13 @@ std::string MessageReasons::failed(const std::exception& failure) {
     return "FAILED:" + description;
 }
 
+void MessageReasons::throwIfConnectionEnded(const std::exception& failure) {
+    if (const auto* imap = dynamic_cast<const IMAPError*>(&failure);
+        imap != nullptr && imap->endsConnection()) {
+        throw;
+    }
+}
+
 std::string MessageReasons::joined(const std::vector<std::string>& reasons) {
     std::string list;
     for (const auto& reason : reasons) {

@@ -20,6 +20,12 @@ namespace MessageReasons {
 // error's own description where it has one).
 std::string failed(const std::exception& failure);
 
+// Rethrows the failure being handled when it is the mail connection's own
+// (closed, cut, silent, its TLS broken): that says nothing about the message,
+// which must not be recorded as failed but handed over again by a later sync.
+// Returns for every other failure. Call only inside a catch block.
+void throwIfConnectionEnded(const std::exception& failure);
+
 // The entries escaped and joined by ","; empty for no entry.
 std::string joined(const std::vector<std::string>& reasons);
 // The entries of a stored list, unescaped; none for an empty text.

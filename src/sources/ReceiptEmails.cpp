@@ -136,6 +136,7 @@ MailboxSource::receiptEmail(const MessageSummary& message, const SourceRecord& s
         ++summary.ignored;
         return outcome.asIgnored()->reason;
     } catch (const std::exception& failure) {
+        MessageReasons::throwIfConnectionEnded(failure);
         ++summary.failed;
         return MessageReasons::failed(failure);
     }

@@ -233,6 +233,45 @@ TEST(IMAPSession, a_closed_or_silent_server_ends_the_wait) {
     EXPECT_EQ(failure([&] { mute.client->connect(); }), IMAPError::timeout());
 }
 
+// An answer that comes late would be read as the next command's, and a closed
+// connection takes nothing more: the client sends nothing after either, and
+// each later call fails at once with the same error.
+TEST(IMAPSession, nothing_is_sent_after_the_connection_closed_or_went_silent) {
+    IMAPClient::Timing quick;
+    quick.responseTimeout = 100ms;
+    struct Case {
+        const char* what;
+        std::function<void(Server&)> fault;
+        IMAPError error;
+    };
+    const std::vector<Case> cases = {
+        {"closed",
+         [](Server& server) {
+             server.on("NOOP", "* 1 FETCH (BODY[] {100}\r\nonly a part");
+             server.hangUp();
+         },
+         IMAPError::connection("the server closed the connection")},
+        {"silent", [](Server& server) { server.on("NOOP", ""); }, IMAPError::timeout()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Session s = session("* OK [CAPABILITY IMAP4rev1 IDLE] ready\r\n", false, quick);
+        s.client->connect();
+        c.fault(*s.server);
+        EXPECT_FALSE(s.client->connectionLost());
+        EXPECT_EQ(failure([&] { s.client->run(IMAPCommand::Simple::noop); }), c.error);
+        EXPECT_TRUE(s.client->connectionLost());
+        const auto written = s.server->written().size();
+        s.server->on("NOOP", "{tag} OK done\r\n");
+        EXPECT_EQ(failure([&] { s.client->rawPart(7, "2"); }), c.error);
+        EXPECT_EQ(failure([&] { s.client->run(IMAPCommand::Simple::noop); }), c.error);
+        s.client->logout();
+        EXPECT_EQ(s.server->written().size(), written);
+        EXPECT_EQ(s.client->sentLines().back(), "A0002 NOOP");
+        EXPECT_TRUE(s.server->closed);
+    }
+}
+
 TEST(IMAPSession, logout_never_fails_and_closes_the_transport) {
     Session s = session();
     s.client->connect();

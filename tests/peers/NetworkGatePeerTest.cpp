@@ -137,6 +137,8 @@ TEST(TlsPermit, a_trusted_certificate_connects) {
     TlsConnection connection = permit.connection(5s);
     connection.write("hello\n");
     EXPECT_EQ(readLine(connection), "olleh\n");
+    // A mailbox idles on such a connection for many minutes.
+    EXPECT_TRUE(connection.keepsAlive());
     EXPECT_TRUE(connection.protocolVersion() == "TLSv1.3" ||
                 connection.protocolVersion() == "TLSv1.2");
 }
@@ -177,6 +179,7 @@ TEST(TlsPermit, starttls_upgrades_a_plain_stream_after_the_servers_go_ahead) {
             gate.check(NetworkDestination(P::mailServer, "imap.test", server.port, "box"), now);
 
         TcpConnection plain = permit.stream(5s);
+        EXPECT_TRUE(plain.keepsAlive());
         EXPECT_EQ(readLine(plain), "* OK ready\r\n");
         plain.write("a STARTTLS\r\n");
         EXPECT_EQ(readLine(plain), "a OK begin TLS\r\n");
@@ -186,6 +189,7 @@ TEST(TlsPermit, starttls_upgrades_a_plain_stream_after_the_servers_go_ahead) {
             continue;
         }
         TlsConnection secure = TlsConnection::startTls(std::move(plain));
+        EXPECT_TRUE(secure.keepsAlive());
         secure.write("a NOOP\r\n");
         EXPECT_EQ(readLine(secure), "echo a NOOP\r\n");
         EXPECT_EQ(server.process->waitForLine("SNI "), "imap.test");

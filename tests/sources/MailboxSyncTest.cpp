@@ -37,6 +37,32 @@ std::string summariesAnswer(const std::vector<std::uint32_t>& uids) {
     return answer + "{tag} OK done\r\n";
 }
 
+// Summaries of messages that each carry one PDF attachment, as section 2.
+std::string attachmentSummariesAnswer(const std::vector<std::uint32_t>& uids) {
+    std::string answer;
+    for (const auto uid : uids) {
+        const std::string name = "f" + std::to_string(uid) + ".pdf";
+        answer += "* 1 FETCH (UID " + std::to_string(uid) +
+                  " RFC822.SIZE 5000 BODYSTRUCTURE ((\"text\" \"plain\" (\"charset\" \"utf-8\") "
+                  "NIL NIL \"7bit\" 5 1)(\"application\" \"pdf\" NIL NIL NIL \"base64\" 4000 NIL "
+                  "(\"attachment\" (\"filename\" \"" +
+                  name + "\")) NIL) \"mixed\"))\r\n";
+    }
+    return answer + "{tag} OK done\r\n";
+}
+
+// The answer to the fetch of a message's attachment: an invoice of its own.
+std::string attachmentAnswer(std::uint32_t uid) {
+    const std::string bytes = message_files::base64(pipeline_fixture::printedPdf(
+        pipeline_fixture::invoiceLines("F-2026-" + std::to_string(1000 + uid))));
+    return "* 1 FETCH (UID " + std::to_string(uid) + " BODY[2] {" + std::to_string(bytes.size()) +
+           "}\r\n" + bytes + ")\r\n{tag} OK done\r\n";
+}
+
+std::string attachmentFetch(std::uint32_t uid) {
+    return "UID FETCH " + std::to_string(uid) + " BODY.PEEK[2]";
+}
+
 struct MailboxSync : ::testing::Test {
     sync_fixture::Mailbox m;
     std::vector<std::string> progress;
@@ -278,6 +304,87 @@ TEST_F(MailboxSync, a_failing_folder_ends_the_run_keeping_what_was_saved) {
         failedLine = failedLine || line.find("Mailbox sync failed") != std::string::npos;
     }
     EXPECT_TRUE(failedLine);
+}
+
+// The connection breaks while an attachment is downloaded. The run stops at
+// once and fails with the connection's sentence; the mailbox row keeps its
+// last sync. The message is not failed but still pending, and the next run
+// takes it in with the rest of the batch.
+TEST_F(MailboxSync, a_connection_lost_in_a_batch_fails_the_run_and_the_next_run_takes_the_rest) {
+    m.server->on("EXAMINE", examineAnswer(7, 10, 100));
+    m.server->on("UID SEARCH", searchAnswer("3 5 9"));
+    m.server->on("UID FETCH 3,5,9 ", attachmentSummariesAnswer({3, 5, 9}));
+    m.server->on(attachmentFetch(9), attachmentAnswer(9));
+    m.server->on(attachmentFetch(5), "* 1 FETCH (UID 5 BODY[2] {4000}\r\nJVBERi0xLjQK");
+    m.server->on(attachmentFetch(3), attachmentAnswer(3));
+    // Every answer is there in full but that one, after which the server is gone.
+    m.server->hangUp();
+    try {
+        sync({});
+        ADD_FAILURE() << "the run succeeded";
+    } catch (const IMAPError& error) {
+        EXPECT_EQ(error, IMAPError::connection("the server closed the connection"));
+        EXPECT_EQ(error.description(), "QX-IMAP-0100: couldn't reach the mail server (the server "
+                                       "closed the connection). Check your connection and try "
+                                       "again.");
+    }
+    EXPECT_EQ(m.message(9)->triage, "kept");
+    EXPECT_EQ(m.message(5)->triage, "pending");
+    EXPECT_EQ(m.message(5)->reasons, std::nullopt);
+    EXPECT_FALSE(m.message(3));
+    EXPECT_EQ(commandsStarting(*m.server, "UID FETCH 3 BODY"), std::vector<std::string>{});
+    EXPECT_EQ(commandsStarting(*m.server, "LOGOUT"), std::vector<std::string>{});
+    EXPECT_EQ(m.count("SELECT COUNT(*) FROM source WHERE last_sync_at IS NULL"), 1);
+    EXPECT_EQ(m.count("SELECT COUNT(*) FROM event WHERE kind = 'source_synced'"), 0);
+
+    freshServer();
+    m.server->on("EXAMINE", examineAnswer(7, 10, 100));
+    m.server->on("UID SEARCH", searchAnswer("3 5 9"));
+    m.server->on("UID FETCH 3,5 ", attachmentSummariesAnswer({3, 5}));
+    m.server->on(attachmentFetch(5), attachmentAnswer(5));
+    m.server->on(attachmentFetch(3), attachmentAnswer(3));
+    const auto summary = sync({});
+    EXPECT_EQ(summary.messages, 2);
+    EXPECT_EQ(summary.documents, 2);
+    EXPECT_EQ(summary.failed, 0);
+    EXPECT_EQ(m.count("SELECT COUNT(*) FROM message WHERE triage = 'kept'"), 3);
+    EXPECT_EQ(m.count("SELECT COUNT(*) FROM document"), 3);
+}
+
+// A run of an earlier version could pass a message that a stopped run left
+// pending; such a message is handed over again, on a run that reads more than
+// envelopes. A vanished one is not.
+TEST_F(MailboxSync, messages_left_pending_inside_the_covered_range_are_handed_over_again) {
+    FolderInfo info;
+    m.service.saveFolderState(m.source, "INBOX", FolderState{7, 10, 1, 100, ""}, info);
+    m.books.store->writer().write([&](Connection& connection) {
+        for (const auto& [uid, triage, reason] :
+             std::vector<std::tuple<int, std::string, std::optional<std::string>>>{
+                 {4, "pending", std::nullopt},
+                 {6, "pending", "VANISHED"},
+                 {8, "kept", std::nullopt}}) {
+            connection.execute("INSERT INTO message (id, source_id, folder, uid, triage, "
+                               "triage_reason) VALUES (?, ?, 'INBOX', ?, ?, ?)",
+                               {"0190a1b2-0000-7000-8000-00000000000" + std::to_string(uid),
+                                m.source.id, static_cast<std::int64_t>(uid), triage,
+                                reason ? DatabaseValue(*reason) : DatabaseValue()});
+        }
+    });
+    m.server->on("EXAMINE", examineAnswer(7, 11, 100));
+    sync();
+    EXPECT_EQ(commandsStarting(*m.server, "UID FETCH"), std::vector<std::string>{});
+
+    freshServer();
+    m.server->on("EXAMINE", examineAnswer(7, 11, 100));
+    m.server->on("UID FETCH 4 ", summariesAnswer({4}));
+    const auto summary = sync({});
+    EXPECT_EQ(commandsStarting(*m.server, "UID FETCH"),
+              std::vector<std::string>{
+                  "UID FETCH 4 (UID FLAGS INTERNALDATE RFC822.SIZE ENVELOPE BODYSTRUCTURE)"});
+    EXPECT_EQ(summary.messages, 1);
+    EXPECT_EQ(m.message(4)->triage, "ignored");
+    EXPECT_EQ(m.message(6)->triage, "pending");
+    EXPECT_EQ(m.service.folderState(m.source, "INBOX"), (FolderState{7, 10, 1, 100, ""}));
 }
 
 TEST_F(MailboxSync, messages_the_server_reports_vanished_are_marked_and_not_read_again) {

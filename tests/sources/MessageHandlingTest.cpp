@@ -2,6 +2,7 @@
 #include "SyncFixture.h"
 #include "intake/Triage.h"
 #include "mail/EmailBody.h"
+#include "mail/IMAPError.h"
 #include "rules/Rules.h"
 #include "sources/MessageReasons.h"
 #include "store/Hashing.h"
@@ -14,6 +15,7 @@ namespace message_handling_test {
 using pipeline_fixture::bytesOf;
 using sync_fixture::commandsStarting;
 using sync_fixture::now;
+using sync_fixture::Server;
 using Condition = RuleSpec::Condition;
 using Action = RuleSpec::Action;
 
@@ -64,6 +66,13 @@ std::string sectionAnswer(std::uint32_t uid, const std::string& section, const s
            std::to_string(bytes.size()) + "}\r\n" + bytes + ")\r\n{tag} OK done\r\n";
 }
 
+// The server answers a section's fetch (base64 when `encoded`).
+void serveSection(Server& server, std::uint32_t uid, const std::string& section,
+                  const std::string& bytes, bool encoded = true) {
+    server.on("UID FETCH " + std::to_string(uid) + " BODY.PEEK[" + section + "]",
+              sectionAnswer(uid, section, encoded ? message_files::base64(bytes) : bytes));
+}
+
 MailSyncSummary fetchedAndFailed(std::int64_t bytes, std::int64_t failed) {
     MailSyncSummary counts;
     counts.bytesFetched = bytes;
@@ -82,8 +91,7 @@ struct MessageHandling : ::testing::Test {
 
     void serve(std::uint32_t uid, const std::string& section, const std::string& bytes,
                bool encoded = true) {
-        m.server->on("UID FETCH " + std::to_string(uid) + " BODY.PEEK[" + section + "]",
-                     sectionAnswer(uid, section, encoded ? message_files::base64(bytes) : bytes));
+        serveSection(*m.server, uid, section, bytes, encoded);
     }
 
     void handle(const MessageSummary& message, const MailSyncOptions& options = {}) {
@@ -186,6 +194,107 @@ TEST_F(MessageHandling, a_failed_part_is_counted_and_described_without_breaking_
     EXPECT_EQ(summary.duplicates, 1);
     EXPECT_TRUE(sources_fixture::anyLineHas(lines, "Attachment not read"));
     EXPECT_FALSE(sources_fixture::anyLineHas(lines, "busy"));
+}
+
+// The connection breaks in the middle of a download. That says nothing about
+// the message: it is neither failed nor given a verdict but stays pending, and
+// nothing more is asked on the dead connection. Handed over again on a new
+// connection, it is taken in.
+TEST_F(MessageHandling, a_connection_that_breaks_during_a_download_leaves_the_message_pending) {
+    const std::string body = "Payment receipt - amount paid 30 EUR";
+    struct Case {
+        std::string what;
+        MessageSummary message;
+        std::string cut;
+        std::vector<std::pair<std::string, std::string>> sections;
+        std::int64_t documents;
+    };
+    const std::vector<Case> cases = {
+        {"an attachment",
+         message(20, {part("2", "application", "pdf", "a.pdf"),
+                      part("3", "application", "pdf", "b.pdf")}),
+         "UID FETCH 20 BODY.PEEK[2]",
+         {{"2", invoicePDF("F-2026-0052")}, {"3", invoicePDF("F-2026-0053")}},
+         2},
+        {"a receipt body",
+         message(21, {plainBody(static_cast<std::int64_t>(body.size()))}, "Your receipt"),
+         "UID FETCH 21 BODY.PEEK[1]",
+         {{"1", body}, {"HEADER", "X: y\r\n\r\n"}},
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sync_fixture::Mailbox fresh;
+        auto freshClient = fresh.client();
+        // The answer stops inside its bytes, and the server is gone.
+        fresh.server->on(c.cut, "* 1 FETCH (UID " + std::to_string(c.message.uid) +
+                                    " BODY[1] {4000}\r\nJVBERi0xLjQK");
+        fresh.server->hangUp();
+        MailSyncSummary counts;
+        const auto lines = pipeline_fixture::loggedLines([&] {
+            try {
+                fresh.service.handle(c.message, "INBOX", fresh.source, *freshClient, {}, {}, {},
+                                     RenderableEmail::Paper::a4, counts, now());
+                ADD_FAILURE() << "the handling went on";
+            } catch (const IMAPError& error) {
+                EXPECT_EQ(error, IMAPError::connection("the server closed the connection"));
+            }
+        });
+        auto row = fresh.message(c.message.uid);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->triage, "pending");
+        EXPECT_EQ(row->reasons, std::nullopt);
+        EXPECT_EQ(counts, MailSyncSummary{});
+        EXPECT_EQ(commandsStarting(*fresh.server, "UID FETCH"), std::vector<std::string>{c.cut});
+        EXPECT_FALSE(sources_fixture::anyLineHas(lines, "Attachment not read"));
+
+        auto next = sync_fixture::mailServer();
+        fresh.server.swap(next);
+        freshClient = fresh.client();
+        for (const auto& [section, bytes] : c.sections) {
+            // Attachments travel in base64, the body and header as they are.
+            serveSection(*fresh.server, c.message.uid, section, bytes, bytes.starts_with("%PDF"));
+        }
+        fresh.service.handle(c.message, "INBOX", fresh.source, *freshClient, {}, {}, {},
+                             RenderableEmail::Paper::a4, counts, now());
+        row = fresh.message(c.message.uid);
+        EXPECT_EQ(row->triage, "kept");
+        EXPECT_EQ(row->reasons, std::nullopt);
+        EXPECT_EQ(counts.documents, c.documents);
+        EXPECT_EQ(fresh.count("SELECT COUNT(*) FROM document WHERE message_id = ?", {row->id}),
+                  c.documents);
+    }
+}
+
+// A handling stopped after the message's documents were recorded and before
+// its verdict (the process ended there). Handled again, the message finds its
+// files among its own documents: none is taken in, nor drawn, a second time.
+TEST_F(MessageHandling, a_message_handled_again_after_a_stop_records_each_file_once) {
+    const std::string body = "Payment receipt - amount paid 30 EUR";
+    serve(22, "2", invoicePDF("F-2026-0054"));
+    serve(23, "1", body, false);
+    serve(23, "HEADER", "X: y\r\n\r\n", false);
+    const MessageSummary invoice = message(22, {part("2", "application", "pdf", "a.pdf")});
+    const MessageSummary receipt =
+        message(23, {plainBody(static_cast<std::int64_t>(body.size()))}, "Your receipt");
+    handle(invoice);
+    handle(receipt);
+    ASSERT_EQ(m.books.documents().size(), 2U);
+    m.books.store->writer().write([](Connection& connection) {
+        connection.execute("UPDATE message SET triage = 'pending', triage_reason = NULL");
+    });
+
+    summary = {};
+    handle(invoice);
+    handle(receipt);
+    EXPECT_EQ(m.message(22)->triage, "kept");
+    EXPECT_EQ(m.message(23)->triage, "kept");
+    EXPECT_EQ(m.books.documents().size(), 2U);
+    EXPECT_EQ(m.count("SELECT COUNT(*) FROM document_origin"), 2);
+    EXPECT_EQ(m.renderer->seen().size(), 1U);
+    EXPECT_EQ(summary.documents, 0);
+    EXPECT_EQ(summary.duplicates, 2);
+    EXPECT_EQ(summary.failed, 0);
 }
 
 TEST_F(MessageHandling, parts_too_large_or_refused_by_triage_are_not_downloaded) {
