@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "core/LogField.h"
+#include "core/UTF8.h"
 #include "core/UUIDv7.h"
 #include "records/DatabaseTimestamp.h"
 #include "records/EventRecord.h"
@@ -213,7 +214,8 @@ ScanSummary FolderSource::scanFolder(const SourceRecord& source, Instant now) co
             Record::insert(connection,
                            EventRecord{UUIDv7::make(now), source.entityId, std::nullopt, now,
                                        EventRecord::Kind::sourceSynced,
-                                       source.displayName + ": " + sentence, std::nullopt});
+                                       UTF8::lossy(source.displayName) + ": " + sentence,
+                                       std::nullopt});
         }
     });
     return summary;
