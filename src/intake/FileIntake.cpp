@@ -17,10 +17,10 @@ IntakeReport FileIntake::ingest(const IngestItem& item, const std::optional<std:
     const std::string name = UTF8::lossy(item.fileName);
     switch (StageA::fileType(item.fileName)) {
     case StageA::FileType::zip:
-        zip(item, name, sourceID, 0, report, now);
+        zip(item, item.data, name, sourceID, 0, report, now);
         break;
     case StageA::FileType::email:
-        email(item, name, sourceID, 0, false, report, now);
+        email(item, item.data, name, sourceID, 0, false, report, now);
         break;
     default:
         report.entries.push_back({name, pipeline_.ingest(item, now)});
