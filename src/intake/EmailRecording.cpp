@@ -41,6 +41,8 @@ std::int64_t attachmentCount(const MessageFile& message) {
         infos.push_back(part.info);
     }
     const auto body = EmailBody::bodyPart(infos);
+    // Parts past the reader's bound are still the message's attachments.
+    infos.insert(infos.end(), message.partsLeftOut.begin(), message.partsLeftOut.end());
     return std::count_if(infos.begin(), infos.end(),
                          [&](const MIMEPart& info) { return carriesDocument(info, body); });
 }
@@ -78,7 +80,7 @@ std::vector<std::uint8_t> recordingDecoded(const MessageFile::Part& part) {
     try {
         return part.decoded();
     } catch (const std::exception&) {
-        return part.raw;
+        return {part.raw.begin(), part.raw.end()};
     }
 }
 
@@ -101,7 +103,7 @@ bool recordingLooksLikePDF(const std::vector<std::uint8_t>& bytes) {
 
 } // namespace
 
-FileIntake::RecordedMessage FileIntake::recordMessage(const MessageFile& message,
+FileIntake::RecordedMessage FileIntake::recordMessage(const MessageFile& message, std::size_t size,
                                                       const IngestItem& item,
                                                       const std::optional<std::string>& sourceID,
                                                       Instant now) const {
@@ -165,7 +167,7 @@ FileIntake::RecordedMessage FileIntake::recordMessage(const MessageFile& message
              message.from ? DatabaseValue(message.from->email) : DatabaseValue(),
              message.from ? optionalText(message.from->name) : DatabaseValue(), recipients.dump(),
              optionalText(message.subject), attachments > 0 ? 1 : 0, attachments,
-             static_cast<std::int64_t>(item.data.size()), DatabaseTimestamp::recordText(now)});
+             static_cast<std::int64_t>(size), DatabaseTimestamp::recordText(now)});
         return recorded;
     });
 }

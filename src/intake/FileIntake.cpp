@@ -1,6 +1,7 @@
 #include "intake/FileIntake.h"
 
 #include "core/EngineLog.h"
+#include "core/UTF8.h"
 #include "intake/Triage.h"
 
 #include <algorithm>
@@ -12,15 +13,17 @@ namespace rz {
 IntakeReport FileIntake::ingest(const IngestItem& item, const std::optional<std::string>& sourceID,
                                 Instant now) const {
     IntakeReport report;
+    // The report is read by people: the name as text, whatever its bytes.
+    const std::string name = UTF8::lossy(item.fileName);
     switch (StageA::fileType(item.fileName)) {
     case StageA::FileType::zip:
-        zip(item, item.fileName, sourceID, 0, report, now);
+        zip(item, item.data, name, sourceID, 0, report, now);
         break;
     case StageA::FileType::email:
-        email(item, item.fileName, sourceID, 0, false, report, now);
+        email(item, item.data, name, sourceID, 0, false, report, now);
         break;
     default:
-        report.entries.push_back({item.fileName, pipeline_.ingest(item, now)});
+        report.entries.push_back({name, pipeline_.ingest(item, now)});
         break;
     }
     return report;
@@ -31,7 +34,7 @@ std::vector<FileIntake::Handed> FileIntake::ingestAll(const std::vector<IngestIt
                                                       Instant now) const {
     std::vector<Handed> handed(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
-        handed[i].name = items[i].fileName;
+        handed[i].name = UTF8::lossy(items[i].fileName);
     }
     std::atomic<std::size_t> next{0};
     auto work = EngineLog::carryingCurrent([&] {

@@ -10,6 +10,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,22 +82,26 @@ public:
 private:
     // The archive and message intakes: each appends what became of its
     // files to `report`, and throws on only the refusals that stop every
-    // container around it (no business, no store folder).
-    void zip(const IngestItem& item, const std::string& name,
+    // container around it (no business, no store folder). The container's
+    // bytes are `bytes`, which the caller keeps: the item handed in, or a
+    // part of the message around it, never copied; `item` gives the origin.
+    void zip(const IngestItem& item, std::span<const std::uint8_t> bytes, const std::string& name,
              const std::optional<std::string>& sourceID, int depth, IntakeReport& report,
              Instant now) const;
-    void email(const IngestItem& item, const std::string& name,
+    void email(const IngestItem& item, std::span<const std::uint8_t> bytes, const std::string& name,
                const std::optional<std::string>& sourceID, int depth, bool inZip,
                IntakeReport& report, Instant now) const;
 
     // A message's own row: recorded once per source and Message-ID, with the
-    // country of the business it was filed under. Throws IngestError when no
-    // business is set up, and the database's errors.
+    // country of the business it was filed under. `size` is the message
+    // file's length. Throws IngestError when no business is set up, and the
+    // database's errors.
     struct RecordedMessage {
         std::string id;
         std::string country;
     };
-    RecordedMessage recordMessage(const MessageFile& message, const IngestItem& item,
+    RecordedMessage recordMessage(const MessageFile& message, std::size_t size,
+                                  const IngestItem& item,
                                   const std::optional<std::string>& sourceID, Instant now) const;
     // Makes a document of the body of a receipt e-mail. None when the body
     // became a document (new or known); otherwise the code of why not. Never

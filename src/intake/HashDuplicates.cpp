@@ -1,6 +1,7 @@
 #include "intake/HashDuplicates.h"
 
 #include "core/Localized.h"
+#include "core/UTF8.h"
 #include "core/UUIDv7.h"
 #include "ledger/Duplicates.h"
 #include "records/EventRecord.h"
@@ -12,7 +13,10 @@ namespace rz {
 
 namespace HashDuplicates {
 
-std::string originText(const IngestItem& item) {
+namespace {
+
+// Where the file came from, in the outside names as they were given.
+std::string originBytes(const IngestItem& item) {
     constexpr std::string_view dot = " \u00B7 ";
     const std::string& name = item.fileName;
     switch (item.originKind) {
@@ -29,6 +33,14 @@ std::string originText(const IngestItem& item) {
         break;
     }
     return "from " + item.senderAddress.value_or("email") + std::string(dot) + name;
+}
+
+} // namespace
+
+std::string originText(const IngestItem& item) {
+    // File and folder names are outside bytes; the events that tell this
+    // text are read by people and written out as JSON.
+    return UTF8::lossy(originBytes(item));
 }
 
 ItemDigests digests(const IngestItem& item) {

@@ -20,6 +20,10 @@ constexpr auto skipReasons = rawTextCases<IntakeReport::SkipReason>({
     {IntakeReport::SkipReason::noDocumentInEmail, "noDocumentInEmail"},
     {IntakeReport::SkipReason::notRendered, "notRendered"},
     {IntakeReport::SkipReason::failed, "failed"},
+    {IntakeReport::SkipReason::tooManyParts, "tooManyParts"},
+    {IntakeReport::SkipReason::headerTooLarge, "headerTooLarge"},
+    {IntakeReport::SkipReason::tooManyHeaderFields, "tooManyHeaderFields"},
+    {IntakeReport::SkipReason::nestedTooDeep, "nestedTooDeep"},
 });
 
 // The text after the last "/" of a display name, a trailing "/" ignored.
@@ -109,6 +113,14 @@ std::string IntakeReport::text(SkipReason reason) {
         return L("couldn't save the email as a PDF");
     case SkipReason::failed:
         return L("couldn't be read");
+    case SkipReason::tooManyParts:
+        return L("more than 500 parts in one email");
+    case SkipReason::headerTooLarge:
+        return L("a header over 1 MB");
+    case SkipReason::tooManyHeaderFields:
+        return L("more than 1,000 header fields");
+    case SkipReason::nestedTooDeep:
+        return L("parts nested more than 12 levels deep");
     }
     return {};
 }

@@ -30,6 +30,11 @@ struct IntakeReport {
         noDocumentInEmail,
         notRendered,
         failed,
+        // A message's parts past the reader's bounds: they were not read.
+        tooManyParts,
+        headerTooLarge,
+        tooManyHeaderFields,
+        nestedTooDeep,
     };
 
     struct Entry {

@@ -44,6 +44,51 @@ IntakeReport::SkipReason messagePartFailure(std::exception_ptr failure) {
     }
 }
 
+// A part's bytes with its transfer encoding undone, for opening it where it
+// lies: a view of the message's own bytes when the encoding left them as they
+// are, else the one decoded copy.
+class DecodedPart {
+public:
+    explicit DecodedPart(const MessageFile::Part& part) {
+        if (TransferDecoding::isIdentity(part.info.encoding)) {
+            bytes_ = part.raw;
+        } else {
+            decoded_ = part.decoded();
+            bytes_ = decoded_;
+        }
+    }
+    DecodedPart(const DecodedPart&) = delete;
+    DecodedPart& operator=(const DecodedPart&) = delete;
+
+    std::span<const std::uint8_t> bytes() const { return bytes_; }
+
+private:
+    std::vector<std::uint8_t> decoded_;
+    std::span<const std::uint8_t> bytes_;
+};
+
+// The name a part is taken in under: the last piece of its file name, else
+// "attachment." and its subtype.
+std::string messagePartName(const MIMEPart& part) {
+    std::string name = part.fileName ? FileIntake::lastComponent(*part.fileName) : "";
+    return name.empty() ? "attachment." + part.subtype : name;
+}
+
+// Why what lies past one of the reader's bounds was not read.
+IntakeReport::SkipReason messageLimitReason(MessageFile::Limit limit) {
+    switch (limit) {
+    case MessageFile::Limit::parts:
+        break;
+    case MessageFile::Limit::headerBytes:
+        return IntakeReport::SkipReason::headerTooLarge;
+    case MessageFile::Limit::headerFields:
+        return IntakeReport::SkipReason::tooManyHeaderFields;
+    case MessageFile::Limit::depth:
+        return IntakeReport::SkipReason::nestedTooDeep;
+    }
+    return IntakeReport::SkipReason::tooManyParts;
+}
+
 std::string messageReasons(const std::vector<std::string>& reasons) {
     std::string joined;
     for (const auto& reason : reasons) {
@@ -54,21 +99,23 @@ std::string messageReasons(const std::vector<std::string>& reasons) {
 
 } // namespace
 
-void FileIntake::email(const IngestItem& item, const std::string& name,
-                       const std::optional<std::string>& sourceID, int depth, bool inZip,
-                       IntakeReport& report, Instant now) const {
+void FileIntake::email(const IngestItem& item, std::span<const std::uint8_t> bytes,
+                       const std::string& name, const std::optional<std::string>& sourceID,
+                       int depth, bool inZip, IntakeReport& report, Instant now) const {
     // A message file is outside input: none larger than any file the
     // pipeline takes is read at all.
-    if (static_cast<std::int64_t>(item.data.size()) > Pipeline::maxBytes) {
+    if (static_cast<std::int64_t>(bytes.size()) > Pipeline::maxBytes) {
         report.skipped.push_back({name, IntakeReport::SkipReason::tooLarge});
         return;
     }
-    const auto message = MessageFile::parse(item.data);
+    // Read in place: the parts are views of the message's bytes, and each
+    // part taken is decoded once, into the item that carries it on.
+    const auto message = MessageFile::read(bytes);
     if (!message) {
         report.skipped.push_back({name, IntakeReport::SkipReason::notAnEmail});
         return;
     }
-    const RecordedMessage recorded = recordMessage(*message, item, sourceID, now);
+    const RecordedMessage recorded = recordMessage(*message, bytes.size(), item, sourceID, now);
 
     const std::size_t entriesBefore = report.entries.size();
     const std::size_t skipsBefore = report.skipped.size();
@@ -88,10 +135,7 @@ void FileIntake::email(const IngestItem& item, const std::string& name,
         if (!EmailRecording::carriesDocument(part.info, body)) {
             continue;
         }
-        std::string partName = part.info.fileName ? lastComponent(*part.info.fileName) : "";
-        if (partName.empty()) {
-            partName = "attachment." + part.info.subtype;
-        }
+        const std::string partName = messagePartName(part.info);
         const std::string displayName = name + "/" + partName;
         const int partDepth = depth + 1;
         const std::size_t entriesAtPart = report.entries.size();
@@ -101,8 +145,10 @@ void FileIntake::email(const IngestItem& item, const std::string& name,
         }
 
         try {
+            // The part's origin; its bytes are added where it goes to the
+            // pipeline, while an archive or message is opened where it lies.
             IngestItem partItem(
-                part.decoded(), partName, DocumentRecord::OriginKind::attachment,
+                {}, partName, DocumentRecord::OriginKind::attachment,
                 item.originPath.value_or(item.fileName) + "/" + partName, std::nullopt,
                 message->date ? message->date : item.originAt, item.sourceLabel,
                 message->from ? std::optional(message->from->email) : std::nullopt, recorded.id);
@@ -110,13 +156,17 @@ void FileIntake::email(const IngestItem& item, const std::string& name,
             const StageA::FileType kind = StageA::fileType(partName);
             if (kind == StageA::FileType::zip) {
                 if (partDepth < maxMessageDepth && !inZip) {
-                    zip(partItem, displayName, sourceID, partDepth, report, now);
+                    const DecodedPart decoded(part);
+                    zip(partItem, decoded.bytes(), displayName, sourceID, partDepth, report, now);
                 } else {
                     report.skipped.push_back({displayName, IntakeReport::SkipReason::nestedZip});
                 }
             } else if (kind == StageA::FileType::email && partDepth < maxMessageDepth) {
-                email(partItem, displayName, sourceID, partDepth, inZip, report, now);
+                const DecodedPart decoded(part);
+                email(partItem, decoded.bytes(), displayName, sourceID, partDepth, inZip, report,
+                      now);
             } else {
+                partItem.data = part.decoded();
                 report.entries.push_back({displayName, pipeline_.ingest(partItem, now)});
             }
         } catch (const IntakeStopped&) {
@@ -140,6 +190,23 @@ void FileIntake::email(const IngestItem& item, const std::string& name,
                 kept = true;
             }
         }
+    }
+
+    // What lies past the reader's bounds is named as a ZIP's entries over its
+    // limit are: each part that would have been taken, and each bound met
+    // under the message's own name.
+    for (const MIMEPart& leftOut : message->partsLeftOut) {
+        if (!EmailRecording::carriesDocument(leftOut, body)) {
+            continue;
+        }
+        const std::string partName = messagePartName(leftOut);
+        report.skipped.push_back(
+            {name + "/" + partName, messagePartNameIsSafe(partName)
+                                        ? IntakeReport::SkipReason::tooManyParts
+                                        : IntakeReport::SkipReason::unsafeName});
+    }
+    for (const MessageFile::Limit limit : message->limitsHit) {
+        report.skipped.push_back({name, messageLimitReason(limit)});
     }
 
     if (!kept) {

@@ -1,6 +1,7 @@
 #include "intake/RecordStage.h"
 
 #include "core/MoneyFormat.h"
+#include "core/UTF8.h"
 #include "core/UUIDv7.h"
 #include "income/Income.h"
 #include "intake/Fingerprints.h"
@@ -43,7 +44,9 @@ std::optional<LocalDate> extractedDate(const Extraction& extraction, std::string
     return value->date ? value->date : LocalDate::fromIso(value->text);
 }
 
-ReviewReason unsureKindReason(const std::string& fileName) {
+ReviewReason unsureKindReason(std::string_view outsideName) {
+    // A file's name is outside bytes; the reason is text people read.
+    const std::string fileName = UTF8::lossy(outsideName);
     ReviewReason reason;
     reason.code = "KIND_UNSURE";
     reason.text = fileName + " doesn't look like an invoice, receipt or contract. Keep it, or mark "

@@ -1,5 +1,6 @@
 #include "intake/Triage.h"
 
+#include "core/UTF8.h"
 #include "ocr/Fold.h"
 #include "ocr/Pattern.h"
 #include "ocr/UnicodeText.h"
@@ -141,7 +142,9 @@ std::optional<std::string> sizeVerdict(const Input& input, FileType type) {
     case FileType::zip:
         return "NOT_YET_SUPPORTED:" + std::string(toRaw(type));
     case FileType::other:
-        return "MIME_IGNORED:" + lowerCasedExtension(input.fileName);
+        // The extension is a piece of an outside name: its bytes may be
+        // anything, and the reason is text.
+        return "MIME_IGNORED:" + UTF8::lossy(lowerCasedExtension(input.fileName));
     }
     return std::nullopt;
 }

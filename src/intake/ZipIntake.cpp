@@ -69,12 +69,12 @@ bool FileIntake::isSafe(std::string_view name) {
     }
 }
 
-void FileIntake::zip(const IngestItem& item, const std::string& name,
-                     const std::optional<std::string>& sourceID, int depth, IntakeReport& report,
-                     Instant now) const {
+void FileIntake::zip(const IngestItem& item, std::span<const std::uint8_t> bytes,
+                     const std::string& name, const std::optional<std::string>& sourceID, int depth,
+                     IntakeReport& report, Instant now) const {
     std::optional<ZipReader> reader;
     try {
-        reader.emplace(std::shared_ptr<const ZipSource>(std::make_shared<ZipItemBytes>(item.data)));
+        reader.emplace(std::shared_ptr<const ZipSource>(std::make_shared<ZipItemBytes>(bytes)));
     } catch (const ZipReadError& error) {
         Log::note("Archive not opened", LogField::error(error));
         report.skipped.push_back({name, IntakeReport::SkipReason::damaged});
@@ -137,25 +137,28 @@ void FileIntake::zip(const IngestItem& item, const std::string& name,
 
         ++taken;
         total += size;
-        std::optional<std::vector<std::uint8_t>> bytes;
+        std::optional<std::vector<std::uint8_t>> entryBytes;
         try {
-            bytes = reader->data(entryName, static_cast<std::uint64_t>(maxZipEntryBytes));
+            entryBytes = reader->data(entryName, static_cast<std::uint64_t>(maxZipEntryBytes));
         } catch (const ZipReadError&) {
         }
-        if (!bytes) {
+        if (!entryBytes) {
             skip(Reason::damaged);
             continue;
         }
 
-        IngestItem inner = item;
-        inner.data = std::move(*bytes);
-        inner.fileName = last;
-        inner.originPath = item.originPath.value_or(item.fileName) + "/" + entryName;
-        inner.emailSource.reset();
+        // The archive's item less its bytes: an archive may be hundreds of
+        // megabytes, and each entry carries only its own.
+        IngestItem inner(std::move(*entryBytes), last, item.originKind,
+                         item.originPath.value_or(item.fileName) + "/" + entryName,
+                         item.originDevice, item.originAt, item.sourceLabel, item.senderAddress,
+                         item.messageId);
+        inner.pickAllPDFs = item.pickAllPDFs;
+        inner.entityID = item.entityID;
         const int innerDepth = depth + 1;
         try {
             if (kind == StageA::FileType::email && innerDepth < 3) {
-                email(inner, display, sourceID, innerDepth, true, report, now);
+                email(inner, inner.data, display, sourceID, innerDepth, true, report, now);
             } else {
                 report.entries.push_back({display, pipeline_.ingest(inner, now)});
             }

@@ -1,5 +1,7 @@
 #include "mail/MailText.h"
 
+#include "core/UTF8.h"
+
 #include <algorithm>
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
@@ -9,34 +11,11 @@
 namespace rz::MailText {
 
 bool isValidUtf8(std::string_view bytes) {
-    std::size_t offset = 0;
-    while (offset < bytes.size()) {
-        const CodePoint point = codePointAt(bytes, offset);
-        if (point.value < 0) {
-            return false;
-        }
-        offset += point.length;
-    }
-    return true;
+    return UTF8::isValid(bytes);
 }
 
 std::string lossyUtf8(std::string_view bytes) {
-    if (isValidUtf8(bytes)) {
-        return std::string(bytes);
-    }
-    std::string text;
-    text.reserve(bytes.size() + 16);
-    std::size_t offset = 0;
-    while (offset < bytes.size()) {
-        const CodePoint point = codePointAt(bytes, offset);
-        if (point.value < 0) {
-            text += "\xEF\xBF\xBD";
-        } else {
-            text.append(bytes.substr(offset, point.length));
-        }
-        offset += point.length;
-    }
-    return text;
+    return UTF8::lossy(bytes);
 }
 
 std::string latin1(std::string_view bytes) {

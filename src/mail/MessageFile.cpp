@@ -67,9 +67,32 @@ std::string sectionOf(const std::string& parent, std::size_t index) {
     return parent.empty() ? std::to_string(index) : parent + "." + std::to_string(index);
 }
 
+// One reading of a message: the message as it grows, and the bounds met.
+struct Walk {
+    MessageFile& message;
+    std::array<bool, 4> hits{};
+
+    void hit(MessageFile::Limit limit) { hits[static_cast<std::size_t>(limit)] = true; }
+    bool stopped() const { return hits[static_cast<std::size_t>(MessageFile::Limit::parts)]; }
+    // Whether every leaf the reader lists has been found.
+    bool full() const {
+        return message.parts.size() + message.partsLeftOut.size() >=
+               MessageFile::maximumParts + MessageFile::maximumPartsLeftOut;
+    }
+};
+
+// Delimiter lines read in one multipart body while walking a message: enough
+// for every leaf the reader lists.
+constexpr std::size_t walkDelimiters =
+    MessageFile::maximumParts + MessageFile::maximumPartsLeftOut + 1;
+
+std::vector<MessageFile::Field> readFields(Bytes header, Walk* walk);
+std::vector<Bytes> childrenOf(Bytes body, std::string_view boundary, std::size_t limit, bool* cut);
+
 void collect(const std::vector<MessageFile::Field>& fields, Bytes body, const std::string& section,
-             std::size_t depth, std::vector<MessageFile::Part>& parts) {
-    if (parts.size() >= MessageFile::maximumParts) {
+             std::size_t depth, Walk& walk) {
+    if (walk.full()) {
+        walk.hit(MessageFile::Limit::parts);
         return;
     }
     MessageFile::Value contentType;
@@ -78,19 +101,26 @@ void collect(const std::vector<MessageFile::Field>& fields, Bytes body, const st
     }
     auto [type, subtype] = mediaType(contentType.value);
     const auto boundary = contentType.parameters.find("boundary");
-    if (type == "multipart" && depth < MessageFile::maximumDepth &&
-        boundary != contentType.parameters.end() && !boundary->second.empty()) {
-        std::size_t index = 0;
-        for (const Bytes child : MessageFile::children(body, boundary->second)) {
-            ++index;
-            const auto sections = MessageFile::split(child);
-            collect(MessageFile::headerFields(sections.header), sections.body,
-                    sectionOf(section, index), depth + 1, parts);
-            if (parts.size() >= MessageFile::maximumParts) {
-                break;
+    if (type == "multipart" && boundary != contentType.parameters.end() &&
+        !boundary->second.empty()) {
+        if (depth < MessageFile::maximumDepth) {
+            bool cut = false;
+            std::size_t index = 0;
+            for (const Bytes child : childrenOf(body, boundary->second, walkDelimiters, &cut)) {
+                ++index;
+                const auto sections = MessageFile::split(child);
+                collect(readFields(sections.header, &walk), sections.body,
+                        sectionOf(section, index), depth + 1, walk);
+                if (walk.stopped()) {
+                    return;
+                }
             }
+            if (cut) {
+                walk.hit(MessageFile::Limit::parts);
+            }
+            return;
         }
-        return;
+        walk.hit(MessageFile::Limit::depth);
     }
 
     MIMEPart info;
@@ -125,7 +155,11 @@ void collect(const std::vector<MessageFile::Field>& fields, Bytes body, const st
         charset != contentType.parameters.end()) {
         info.charset = MailText::lower(charset->second);
     }
-    parts.push_back({std::move(info), std::vector<std::uint8_t>(body.begin(), body.end())});
+    if (walk.message.parts.size() < MessageFile::maximumParts) {
+        walk.message.parts.push_back({std::move(info), body});
+    } else {
+        walk.message.partsLeftOut.push_back(std::move(info));
+    }
 }
 
 // The date patterns, each tried on the whole text, with English names.
@@ -175,6 +209,17 @@ std::vector<std::uint8_t> MessageFile::Part::decoded() const {
     return TransferDecoding::decode(raw, info.encoding);
 }
 
+bool MessageFile::Part::operator==(const Part& other) const {
+    return info == other.info && std::ranges::equal(raw, other.raw);
+}
+
+bool MessageFile::operator==(const MessageFile& other) const {
+    return std::ranges::equal(header, other.header) && from == other.from && to == other.to &&
+           subject == other.subject && date == other.date && messageID == other.messageID &&
+           parts == other.parts && partsLeftOut == other.partsLeftOut &&
+           limitsHit == other.limitsHit;
+}
+
 MessageFile::Sections MessageFile::split(Bytes bytes) {
     if (!bytes.empty() && bytes[0] == '\n') {
         return {{}, bytes.subspan(1)};
@@ -202,8 +247,22 @@ MessageFile::Sections MessageFile::split(Bytes bytes) {
 }
 
 std::vector<MessageFile::Field> MessageFile::headerFields(Bytes header) {
+    return readFields(header, nullptr);
+}
+
+namespace {
+
+// The header's fields within the bounds; the bounds met are noted in `walk`
+// when one is given.
+std::vector<MessageFile::Field> readFields(Bytes header, Walk* walk) {
+    using Limit = MessageFile::Limit;
+    constexpr std::size_t maximumHeaderBytes = MessageFile::maximumHeaderBytes;
+    constexpr std::size_t maximumHeaderFields = MessageFile::maximumHeaderFields;
     std::string_view raw = text(header);
     if (raw.size() > maximumHeaderBytes) {
+        if (walk) {
+            walk->hit(Limit::headerBytes);
+        }
         // Only whole lines within the limit are read.
         raw = raw.substr(0, maximumHeaderBytes);
         raw = raw.substr(0, raw.rfind('\n') + 1);
@@ -212,7 +271,7 @@ std::vector<MessageFile::Field> MessageFile::headerFields(Bytes header) {
         MailText::isValidUtf8(raw) ? std::string(raw) : MailText::latin1(raw);
     const std::string_view all = decoded;
 
-    std::vector<Field> fields;
+    std::vector<MessageFile::Field> fields;
     std::size_t start = 0;
     while (start < all.size()) {
         std::size_t end = all.find('\n', start);
@@ -239,6 +298,9 @@ std::vector<MessageFile::Field> MessageFile::headerFields(Bytes header) {
             continue;
         }
         if (fields.size() == maximumHeaderFields) {
+            if (walk) {
+                walk->hit(Limit::headerFields);
+            }
             break;
         }
         fields.emplace_back(MailText::lower(MailText::trimBlanks(line.substr(0, colon))),
@@ -246,6 +308,8 @@ std::vector<MessageFile::Field> MessageFile::headerFields(Bytes header) {
     }
     return fields;
 }
+
+} // namespace
 
 MessageFile::Value MessageFile::headerValue(std::string_view value) {
     std::vector<std::string> segments(1);
@@ -368,6 +432,15 @@ std::optional<Instant> MessageFile::parseDate(std::string_view value) {
 }
 
 std::vector<Bytes> MessageFile::children(Bytes body, std::string_view boundary) {
+    return childrenOf(body, boundary, maximumDelimiters, nullptr);
+}
+
+namespace {
+
+// The parts of a multipart body from at most `limit` delimiter lines; `cut`,
+// when given, tells whether the limit ended the reading before a closing
+// delimiter did.
+std::vector<Bytes> childrenOf(Bytes body, std::string_view boundary, std::size_t limit, bool* cut) {
     struct Delimiter {
         std::size_t begin;
         std::size_t end;
@@ -377,7 +450,7 @@ std::vector<Bytes> MessageFile::children(Bytes body, std::string_view boundary) 
     const std::string_view all = text(body);
     std::vector<Delimiter> delimiters;
     std::size_t lineStart = 0;
-    while (lineStart <= all.size() && delimiters.size() < maximumDelimiters) {
+    while (lineStart <= all.size() && delimiters.size() < limit) {
         std::size_t lineFeed = all.find('\n', lineStart);
         const std::size_t lineEnd = lineFeed == std::string_view::npos ? all.size() : lineFeed;
         const std::size_t next = lineFeed == std::string_view::npos ? all.size() : lineFeed + 1;
@@ -398,6 +471,9 @@ std::vector<Bytes> MessageFile::children(Bytes body, std::string_view boundary) 
         lineStart = next;
     }
 
+    if (cut) {
+        *cut = delimiters.size() == limit && !delimiters.back().closes;
+    }
     std::vector<Bytes> parts;
     for (std::size_t i = 0; i < delimiters.size(); ++i) {
         if (delimiters[i].closes) {
@@ -420,9 +496,22 @@ std::vector<Bytes> MessageFile::children(Bytes body, std::string_view boundary) 
     return parts;
 }
 
-std::optional<MessageFile> MessageFile::parse(Bytes bytes) {
+} // namespace
+
+std::optional<MessageFile> MessageFile::parse(std::vector<std::uint8_t> bytes) {
+    auto kept = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
+    auto message = read(*kept);
+    if (message) {
+        message->bytes_ = std::move(kept);
+    }
+    return message;
+}
+
+std::optional<MessageFile> MessageFile::read(Bytes bytes) {
     const Sections sections = split(bytes);
-    const std::vector<Field> fields = headerFields(sections.header);
+    MessageFile message;
+    Walk walk{message};
+    const std::vector<Field> fields = readFields(sections.header, &walk);
     const bool isMessage = std::any_of(fields.begin(), fields.end(), [](const Field& field) {
         return field.first == "from" || field.first == "subject" || field.first == "date" ||
                field.first == "message-id";
@@ -430,9 +519,13 @@ std::optional<MessageFile> MessageFile::parse(Bytes bytes) {
     if (!isMessage) {
         return std::nullopt;
     }
-    MessageFile message;
-    message.header.assign(sections.header.begin(), sections.header.end());
-    collect(fields, sections.body, "", 0, message.parts);
+    message.header = sections.header;
+    collect(fields, sections.body, "", 0, walk);
+    for (std::size_t i = 0; i < walk.hits.size(); ++i) {
+        if (walk.hits[i]) {
+            message.limitsHit.push_back(static_cast<Limit>(i));
+        }
+    }
     if (const std::string* from = firstField(fields, "from")) {
         auto found = addresses(*from);
         if (!found.empty()) {

@@ -85,6 +85,11 @@ TransferDecodingError::TransferDecodingError(Case errorCase)
 
 namespace TransferDecoding {
 
+bool isIdentity(std::string_view encoding) {
+    const std::string name = MailText::lower(encoding);
+    return name != "base64" && name != "quoted-printable";
+}
+
 std::vector<std::uint8_t> decode(std::span<const std::uint8_t> bytes, std::string_view encoding) {
     const std::string name = MailText::lower(encoding);
     std::vector<std::uint8_t> decoded;

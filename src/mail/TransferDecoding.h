@@ -37,6 +37,10 @@ namespace TransferDecoding {
 // No decoded body is larger than the largest file the intake takes in.
 inline constexpr std::size_t maximumDecodedSize = 500'000'000;
 
+// Whether decoding leaves the bytes as they are: every encoding name, in any
+// case, but "base64" and "quoted-printable".
+bool isIdentity(std::string_view encoding);
+
 // The body with its transfer encoding undone, by the encoding's name in any
 // case: "base64" and "quoted-printable" are decoded, every other name (the
 // identity encodings "7bit", "8bit", "binary", the empty name, names never

@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "core/LogField.h"
+#include "core/UTF8.h"
 #include "core/UUIDv7.h"
 #include "intake/LocalFile.h"
 #include "records/DatabaseTimestamp.h"
@@ -153,7 +154,8 @@ ScanSummary FolderSource::scanFolder(const SourceRecord& source, Instant now) co
             Record::insert(connection,
                            EventRecord{UUIDv7::make(now), source.entityId, std::nullopt, now,
                                        EventRecord::Kind::sourceSynced,
-                                       source.displayName + ": " + sentence, std::nullopt});
+                                       UTF8::lossy(source.displayName) + ": " + sentence,
+                                       std::nullopt});
         }
     });
     return summary;

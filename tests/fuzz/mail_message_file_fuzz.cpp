@@ -37,11 +37,22 @@ void require(bool condition) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> bytes(data, size);
-    const auto message = rz::MessageFile::parse(bytes);
+    const auto message = rz::MessageFile::read(bytes);
     if (!message) {
         return 0;
     }
     require(message->parts.size() <= rz::MessageFile::maximumParts);
+    // Parts are described past the bound only once the bound is reached.
+    require(message->partsLeftOut.size() <= rz::MessageFile::maximumPartsLeftOut);
+    require(message->partsLeftOut.empty() ||
+            message->parts.size() == rz::MessageFile::maximumParts);
+    require(std::is_sorted(message->limitsHit.begin(), message->limitsHit.end()) &&
+            std::adjacent_find(message->limitsHit.begin(), message->limitsHit.end()) ==
+                message->limitsHit.end());
+    // Every view lies inside the bytes read: nothing was copied.
+    require(message->header.empty() ||
+            (message->header.data() >= data &&
+             message->header.data() + message->header.size() <= data + size));
     require(message->header.size() <= size);
     require(!message->subject || isUtf8(*message->subject));
     for (const auto& address : message->to) {
@@ -52,6 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& part : message->parts) {
         const rz::MIMEPart& info = part.info;
         require(info.size == static_cast<std::int64_t>(part.raw.size()));
+        require(part.raw.empty() ||
+                (part.raw.data() >= data && part.raw.data() + part.raw.size() <= data + size));
         require(!info.section.empty() && !info.type.empty() && !info.subtype.empty());
         require(!info.fileName || isUtf8(*info.fileName));
         require(isUtf8(info.type) && isUtf8(info.subtype) && isUtf8(info.encoding));

@@ -1,6 +1,7 @@
 #include "intake/FileIntake.h"
 
 #include "PipelineFixture.h"
+#include "extract/Extraction.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -120,6 +121,42 @@ TEST_F(FileIntakeTest, many_files_dropped_at_once_are_each_recorded_once) {
     EXPECT_EQ(handed.back().report->ignored(), std::vector<std::string>{"MIME_IGNORED:txt"});
     EXPECT_EQ(books.documents().size(), 6u);
     EXPECT_EQ(books.count("SELECT count(*) FROM document_origin"), 7);
+}
+
+// A quote: read, but of no kind the books know, so it is kept for review
+// with a reason that names the file.
+std::vector<PrintedLine> quoteLines() {
+    return {{"Atelier Lumière SARL", "", 16},
+            {"DEVIS N° D-2026-7", "", 14},
+            {"Conception graphique du catalogue", "100,00 €"}};
+}
+
+TEST_F(FileIntakeTest, a_name_that_is_not_utf8_is_recorded_and_shown_with_replacement_characters) {
+    // Linux allows any byte in a name: this one was written in Latin-1 ("été")
+    // and holds a byte that starts no character at all.
+    const std::string name = "Devis \xE9t\xE9 \xFF.pdf";
+    const std::string shown = "Devis \uFFFDt\uFFFD \uFFFD.pdf";
+
+    const auto report =
+        intake.ingest(manualItem(printedPdf(quoteLines()), name), std::nullopt, now());
+
+    EXPECT_EQ(entryNames(report), std::vector<std::string>{shown});
+    ASSERT_EQ(report.created().size(), 1u);
+    const auto document = books.document(report.created()[0]);
+    EXPECT_EQ(document.kind, DocumentRecord::Kind::unknown);
+    const auto reasons = decodeReviewReasons(document.reviewReasonsJson);
+    ASSERT_FALSE(reasons.empty());
+    EXPECT_EQ(reasons[0].code, "KIND_UNSURE");
+    EXPECT_TRUE(reasons[0].text.starts_with(shown)) << reasons[0].text;
+    EXPECT_EQ(reasons[0].args, (std::map<std::string, std::string>{{"file", shown}}));
+    EXPECT_EQ(books.count("SELECT count(*) FROM event WHERE document_id = ? AND kind = 'ingested' "
+                          "AND summary LIKE ?",
+                          {document.id, "%\u00B7 " + shown + "%"}),
+              1);
+    // The name is outside text everywhere else too: a file of a kind the
+    // intake ignores is ignored under its extension made text.
+    const auto ignored = intake.ingest(manualItem("x", "notes.t\xFFt"), std::nullopt, now());
+    EXPECT_EQ(ignored.ignored(), std::vector<std::string>{"MIME_IGNORED:t\uFFFDt"});
 }
 
 } // namespace file_intake_test

@@ -288,8 +288,9 @@ TEST_F(MessageFileIntakeTest, a_created_attachment_of_a_forwarded_message_keeps_
     const std::string inner =
         mixed(head("Facture", "<inner@atelier-lumiere.fr>"),
               {textPart("Ci-joint."), filePart("application/pdf", "Facture.pdf", invoicePDF())});
-    const auto report = take(mixed(head("Fwd: Facture", "<outer@atelier-nord.fr>"),
-                                   {htmlPart(receiptHTML()), forwardedPart(inner)}));
+    const std::string outer = mixed(head("Fwd: Facture", "<outer@atelier-nord.fr>"),
+                                    {htmlPart(receiptHTML()), forwardedPart(inner)});
+    const auto report = take(outer);
 
     ASSERT_EQ(entryNames(report), std::vector<std::string>{"mail.eml/message.eml/Facture.pdf"});
     ASSERT_EQ(report.created().size(), 1u);
@@ -299,6 +300,12 @@ TEST_F(MessageFileIntakeTest, a_created_attachment_of_a_forwarded_message_keeps_
     EXPECT_EQ(rows[1].triage, "kept");
     EXPECT_TRUE(renderer->seen().empty());
     EXPECT_EQ(books.document(report.created()[0]).messageId, rows[1].id);
+    // Each row has the size of its own message, the forwarded one read where
+    // it lies inside the other.
+    EXPECT_EQ(books.count("SELECT size_bytes FROM message WHERE id = ?", {rows[0].id}),
+              static_cast<std::int64_t>(outer.size()));
+    EXPECT_EQ(books.count("SELECT size_bytes FROM message WHERE id = ?", {rows[1].id}),
+              static_cast<std::int64_t>(inner.size()));
 }
 
 TEST_F(MessageFileIntakeTest, an_attached_e_invoice_and_a_photographed_receipt_are_both_read) {
@@ -380,6 +387,69 @@ TEST_F(MessageFileIntakeTest, bytes_that_are_no_message_are_skipped_and_leave_no
         EXPECT_TRUE(report.entries.empty());
     }
     EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(MessageFileIntakeTest, parts_past_the_five_hundredth_are_named_in_the_report_as_skipped) {
+    // Five hundred logos shown in the body, then the documents: the reader
+    // stops reading at the 500th part and only describes the rest.
+    std::vector<std::string> parts;
+    for (int i = 1; i <= 500; ++i) {
+        parts.push_back(filePart("image/png", "", "logo", "", "<logo" + std::to_string(i) + ">"));
+    }
+    parts.push_back(filePart("application/pdf", "invoice.pdf", invoicePDF()));
+    parts.push_back(filePart("image/png", "", "logo", "", "<late-logo>"));
+    parts.push_back(filePart("application/pdf", "", invoicePDF("F-2026-0043")));
+    const auto report = take(mixed(head("Invoices", "<many@atelier>"), parts));
+
+    // Named as an archive's entries over its limit are; the logo past the
+    // bound would not have been taken, so it is not missed.
+    EXPECT_EQ(described(report.skipped),
+              (std::vector<std::string>{"mail.eml/invoice.pdf: tooManyParts",
+                                        "mail.eml/attachment.pdf: tooManyParts"}));
+    EXPECT_EQ(report.skippedSentence(),
+              "Skipped invoice.pdf (more than 500 parts in one email), attachment.pdf (more than "
+              "500 parts in one email)");
+    EXPECT_TRUE(report.entries.empty());
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].triage, "ignored");
+    EXPECT_EQ(messages()[0].attachments, 2);
+}
+
+TEST_F(MessageFileIntakeTest, an_attachment_lost_past_a_bound_of_the_reader_is_skipped_naming_it) {
+    // The invoice's part names it only after a header padded past the
+    // reader's bounds, or lies nested deeper than the reader goes.
+    const std::string invoice = filePart("application/pdf", "invoice.pdf", invoicePDF());
+    std::string manyFields;
+    for (int i = 0; i < 1000; ++i) {
+        manyFields += "X-Trace-" + std::to_string(i) + ": hop\r\n";
+    }
+    std::string deep = invoice;
+    for (int level = 12; level >= 1; --level) {
+        const std::string boundary = "level-" + std::to_string(level);
+        deep = "Content-Type: multipart/mixed; boundary=" + boundary + "\r\n\r\n--" + boundary +
+               "\r\n" + deep + "\r\n--" + boundary + "--";
+    }
+    const struct {
+        std::string part;
+        Reason reason;
+    } cases[] = {
+        {"X-Padding: " + std::string(1 << 20, 'a') + "\r\n" + invoice, Reason::headerTooLarge},
+        {manyFields + invoice, Reason::tooManyHeaderFields},
+        {deep, Reason::nestedTooDeep},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto report = take(
+            mixed(head("Invoice", "<bound-" + std::to_string(i) + "@atelier>"), {cases[i].part}));
+        EXPECT_EQ(report.skipped, (std::vector<IntakeReport::Skip>{{"mail.eml", cases[i].reason}}))
+            << i;
+        EXPECT_TRUE(report.created().empty()) << i;
+    }
+    const auto texts = {IntakeReport::text(Reason::headerTooLarge),
+                        IntakeReport::text(Reason::tooManyHeaderFields),
+                        IntakeReport::text(Reason::nestedTooDeep)};
+    EXPECT_EQ(std::vector<std::string>(texts),
+              (std::vector<std::string>{"a header over 1 MB", "more than 1,000 header fields",
+                                        "parts nested more than 12 levels deep"}));
 }
 
 } // namespace message_file_intake_test

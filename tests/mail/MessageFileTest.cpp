@@ -17,7 +17,7 @@ std::vector<std::uint8_t> bytesOf(std::string_view text) {
     return {text.begin(), text.end()};
 }
 
-std::string str(const std::vector<std::uint8_t>& bytes) {
+std::string str(std::span<const std::uint8_t> bytes) {
     return {bytes.begin(), bytes.end()};
 }
 
@@ -224,13 +224,91 @@ TEST(MessageFile, nesting_and_part_counts_are_bounded) {
     ASSERT_EQ(deep->parts.size(), 1u);
     EXPECT_EQ(deep->parts[0].info.type, "multipart");
     EXPECT_EQ(deep->parts[0].info.section, "1.1.1.1.1.1.1.1.1.1.1.1");
+    EXPECT_EQ(deep->limitsHit, std::vector<MessageFile::Limit>{MessageFile::Limit::depth});
 
-    std::vector<std::string> many(600, "\r\nx");
-    const auto wide =
-        parse("Subject: s\nContent-Type: multipart/mixed; boundary=b\n\n" + multipart("b", many));
-    ASSERT_TRUE(wide);
-    EXPECT_EQ(wide->parts.size(), MessageFile::maximumParts);
-    EXPECT_EQ(wide->parts.back().info.section, "500");
+    // Leaves past the 500th are described, not read, up to a bound of their
+    // own; past that the message says that it held more.
+    const struct {
+        int leaves;
+        std::size_t leftOut;
+        std::vector<MessageFile::Limit> limits;
+    } wideCases[] = {
+        {500, 0, {}},
+        {600, 100, {}},
+        {1500, 1000, {}},
+        {1600, 1000, {MessageFile::Limit::parts}},
+    };
+    for (const auto& c : wideCases) {
+        std::vector<std::string> many;
+        for (int i = 1; i <= c.leaves; ++i) {
+            many.push_back("Content-Disposition: attachment; filename=p" + std::to_string(i) +
+                           ".pdf\r\n\r\nx");
+        }
+        const auto wide = parse("Subject: s\nContent-Type: multipart/mixed; boundary=b\n\n" +
+                                multipart("b", many));
+        ASSERT_TRUE(wide);
+        EXPECT_EQ(wide->parts.size(), MessageFile::maximumParts) << c.leaves;
+        EXPECT_EQ(wide->parts.back().info.section, "500");
+        EXPECT_EQ(wide->parts.back().info.fileName, "p500.pdf");
+        ASSERT_EQ(wide->partsLeftOut.size(), c.leftOut) << c.leaves;
+        if (c.leftOut > 0) {
+            EXPECT_EQ(wide->partsLeftOut.front().section, "501");
+            EXPECT_EQ(wide->partsLeftOut.front().fileName, "p501.pdf");
+            EXPECT_EQ(wide->partsLeftOut.back().size, 1);
+        }
+        EXPECT_EQ(wide->limitsHit, c.limits) << c.leaves;
+    }
+}
+
+TEST(MessageFile, a_header_past_its_bounds_is_read_up_to_them_and_says_so) {
+    // A part whose header is padded past a megabyte, or past a thousand
+    // fields, before the fields that name it.
+    const std::string naming = "Content-Type: application/pdf\r\nContent-Disposition: attachment; "
+                               "filename=invoice.pdf\r\n";
+    std::string manyFields;
+    for (int i = 0; i < 1000; ++i) {
+        manyFields += "X-Trace-" + std::to_string(i) + ": hop\r\n";
+    }
+    const struct {
+        std::string padding;
+        std::vector<MessageFile::Limit> limits;
+    } cases[] = {
+        {"", {}},
+        {"X-Padding: " + std::string(MessageFile::maximumHeaderBytes, 'a') + "\r\n",
+         {MessageFile::Limit::headerBytes}},
+        {manyFields, {MessageFile::Limit::headerFields}},
+    };
+    for (const auto& c : cases) {
+        const auto message =
+            parse("Subject: s\r\nContent-Type: multipart/mixed; boundary=b\r\n\r\n" +
+                  multipart("b", {c.padding + naming + "\r\nJVBERi0=\r\n"}));
+        ASSERT_TRUE(message);
+        ASSERT_EQ(message->parts.size(), 1u);
+        EXPECT_EQ(message->parts[0].info.fileName.has_value(), c.limits.empty());
+        EXPECT_EQ(message->limitsHit, c.limits);
+    }
+}
+
+TEST(MessageFile, read_views_the_bytes_it_is_given_and_parse_keeps_its_own) {
+    const std::string text = "Subject: s\r\nContent-Type: multipart/mixed; boundary=b\r\n\r\n" +
+                             multipart("b", {"\r\nfirst", "\r\nsecond"});
+    const std::vector<std::uint8_t> bytes = bytesOf(text);
+    const auto viewed = MessageFile::read(bytes);
+    ASSERT_TRUE(viewed);
+    ASSERT_EQ(viewed->parts.size(), 2u);
+    // No copy of a body: a message of hundreds of megabytes is held once.
+    EXPECT_EQ(viewed->parts[1].raw.data(), bytes.data() + text.find("second"));
+    EXPECT_EQ(viewed->header.data(), bytes.data());
+
+    std::optional<MessageFile> kept;
+    {
+        auto copy = bytes;
+        kept = MessageFile::parse(std::move(copy));
+    }
+    const MessageFile shared = *kept;
+    kept.reset();
+    EXPECT_EQ(shared, *viewed);
+    EXPECT_EQ(str(shared.parts[1].raw), "second");
 }
 
 TEST(MessageFile, address_lists_give_names_and_lower_case_addresses) {
@@ -268,9 +346,9 @@ TEST(MessageFile, dates_read_in_the_rfc_5322_forms) {
     EXPECT_EQ(MessageFile::parseDate("5 Mar 2025 14:07 +0100"), expected);
     EXPECT_EQ(MessageFile::parseDate("Wed, 5 Mar 2025 14:07 +0100"), expected);
     // Years an Instant cannot hold read as no date rather than a wrapped one.
-    for (const char* value : {"2025-03-05T14:07:00+01:00", "yesterday", "", "5 Mar 2025",
-                              "5 Mar 2300 14:07:00 +0100", "5 Mar 1600 14:07:00 +0100",
-                              "5 Mar 9999999 14:07:00 +0100"}) {
+    for (const char* value :
+         {"2025-03-05T14:07:00+01:00", "yesterday", "", "5 Mar 2025", "5 Mar 2300 14:07:00 +0100",
+          "5 Mar 1600 14:07:00 +0100", "5 Mar 9999999 14:07:00 +0100"}) {
         EXPECT_FALSE(MessageFile::parseDate(value)) << value;
     }
 }

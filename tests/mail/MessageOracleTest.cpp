@@ -259,7 +259,7 @@ TEST_F(MessageOracle, parts_names_charsets_and_decoded_bytes_agree) {
             EXPECT_EQ(part.info.contentID, optionalText(reading["contentID"]));
             EXPECT_EQ(part.info.disposition, optionalText(reading["disposition"]));
             if (reading.contains("enclosedSubject")) {
-                const auto enclosed = MessageFile::parse(part.raw);
+                const auto enclosed = MessageFile::read(part.raw);
                 ASSERT_TRUE(enclosed);
                 EXPECT_EQ(enclosed->subject, reading["enclosedSubject"]);
                 continue;

@@ -1,4 +1,5 @@
 #include "SourcesFixture.h"
+#include "extract/Extraction.h"
 #include "intake/PipelineFixture.h"
 #include "sources/WatchedFolders.h"
 
@@ -51,6 +52,43 @@ TEST_F(FolderScanIntake, two_scans_started_together_record_one_document_per_file
     second.join();
     EXPECT_EQ(books.documents().size(), 2u);
     EXPECT_EQ(books.count("SELECT COUNT(*) FROM folder_file_state WHERE outcome = 'ingested'"), 2);
+}
+
+TEST_F(FolderScanIntake, a_file_whose_name_is_not_utf8_is_recorded_once_and_not_tried_again) {
+    // A folder and a file named in Latin-1, as an old program or another
+    // computer may have written them; a quote, so that its reason names it.
+    const fs::path latin = folder.path() / "Re\xE7us";
+    fs::create_directories(latin);
+    const SourceRecord source = service.add(latin, true, now(-3600));
+    const fs::path file = latin / "Devis \xE9t\xE9.pdf";
+    sources_fixture::writeFile(file, printedPdf({{"Atelier Lumière SARL", "", 16},
+                                                 {"DEVIS N° D-2026-7", "", 14},
+                                                 {"Conception graphique", "100,00 €"}}));
+    sources_fixture::setModified(file, now(-60));
+
+    const auto first = service.scan(source, now());
+    EXPECT_EQ(first.added, 1);
+    EXPECT_EQ(first.failed, 0);
+    // Past the time after which a failed file would be read again.
+    const auto later = service.scan(source, now() + FolderSource::failedRetryInterval * 2);
+    EXPECT_EQ(later.added + later.failed + later.duplicates, 0);
+    EXPECT_EQ(later.unchanged, 1);
+
+    const auto documents = books.documents();
+    ASSERT_EQ(documents.size(), 1u);
+    // The original's place is kept as the bytes it has on disk.
+    EXPECT_EQ(documents[0].originPath, (fs::canonical(latin) / "Devis \xE9t\xE9.pdf").string());
+    const auto reasons = decodeReviewReasons(documents[0].reviewReasonsJson);
+    ASSERT_FALSE(reasons.empty());
+    EXPECT_TRUE(reasons[0].text.starts_with("Devis \uFFFDt\uFFFD.pdf")) << reasons[0].text;
+    EXPECT_EQ(books.count("SELECT count(*) FROM folder_file_state WHERE outcome = 'ingested'"), 1);
+    EXPECT_EQ(books.count("SELECT count(*) FROM event WHERE summary LIKE ?",
+                          {"%Re\uFFFDus \u00B7 Devis \uFFFDt\uFFFD.pdf%"}),
+              1);
+    EXPECT_EQ(books.count("SELECT count(*) FROM event WHERE kind = 'source_synced' AND summary "
+                          "LIKE ?",
+                          {"%Re\uFFFDus: Checked 1 file: 1 new document.%"}),
+              1);
 }
 
 } // namespace folder_scan_intake_test
