@@ -95,9 +95,9 @@ TEST(DropIntake, a_file_over_the_intakes_limit_is_refused_unread_and_the_others_
     EXPECT_TRUE(model.busy().isEmpty());
 }
 
-// Needs the intake to record a name that is not UTF-8 with its bad bytes
-// shown as U+FFFD.
-TEST(DropIntake, DISABLED_a_file_whose_name_is_not_utf8_is_taken_in_by_its_path) {
+// The name is shown with its bad bytes as U+FFFD, while the path where the
+// file came from keeps its real bytes so that it still names the file.
+TEST(DropIntake, a_file_whose_name_is_not_utf8_is_taken_in_by_its_path) {
     model_over_store::ModelOverStore books;
     AppModel& model = books.model;
     testing::TemporaryFolder temporary;
@@ -108,7 +108,7 @@ TEST(DropIntake, DISABLED_a_file_whose_name_is_not_utf8_is_taken_in_by_its_path)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !model.toast().isEmpty(); }, 20'000));
     EXPECT_TRUE(model.errorMessage().isEmpty()) << model.errorMessage().toStdString();
     EXPECT_EQ(books.value<std::int64_t>("SELECT count(*) FROM document WHERE origin_path = ?",
-                                        {(temporary.path() / "caf\xEF\xBF\xBD.csv").string()}),
+                                        {file.string()}),
               1);
 }
 

@@ -25,7 +25,7 @@ std::string quotePdf(const std::string& number) {
 
 // Dropped files taken in as the window takes them: each file read whole and
 // handed to the file intake under its own name.
-struct DropIntake : ::testing::Test {
+struct DroppedFilesIntake : ::testing::Test {
     pipeline_fixture::IntakeStore books;
     testing::TemporaryFolder inbox;
     FileIntake intake{Pipeline(*books.store)};
@@ -39,7 +39,7 @@ struct DropIntake : ::testing::Test {
     }
 };
 
-TEST_F(DropIntake, files_whose_names_are_not_utf8_are_recorded_once_under_a_readable_name) {
+TEST_F(DroppedFilesIntake, files_whose_names_are_not_utf8_are_recorded_once_under_a_readable_name) {
     // A file dragged from a file manager arrives as a URL whose escapes give
     // the name's bytes, here Latin-1.
     const fs::path dragged = inbox.path() / "Devis \xE9t\xE9.pdf";
