@@ -13,10 +13,10 @@
 #include "core/Currency.h"
 #include "core/LocalDate.h"
 #include "records/DatabaseTimestamp.h"
+#include "records/DocumentIndex.h"
 #include "records/DocumentRecord.h"
 #include "records/EntityRecord.h"
 #include "records/Record.h"
-#include "records/Schema.h"
 #include "records/VendorRecord.h"
 #include "rules/Rules.h"
 #include "store/Store.h"
@@ -147,9 +147,8 @@ void fill(rz::Store& store, int count) {
                 document.messageId = message;
             }
             rz::Record::insert(connection, document);
-            connection.execute(rz::Schema::documentFtsWrite,
-                               {document.id, nullptr, nullptr, nullptr, nullptr,
-                                pageText(random, 2000 + random() % 4000), nullptr});
+            rz::DocumentIndex::write(connection, document.id,
+                                     {.text = pageText(random, 2000 + random() % 4000)});
         }
     });
 }

@@ -14,7 +14,7 @@
 #include "records/Connection.h"
 #include "records/Database.h"
 #include "records/DatabaseTimestamp.h"
-#include "records/Schema.h"
+#include "records/DocumentIndex.h"
 #include "search/Search.h"
 #include "search/SearchQuery.h"
 #include "store/Store.h"
@@ -377,8 +377,8 @@ int main(int argc, char** argv) {
                            d.counterparty.empty() ? rz::DatabaseValue() : d.counterparty, d.number,
                            maker.date(index), d.currency, d.totalMinor - d.totalMinor / 6,
                            d.totalMinor / 6, d.totalMinor});
-                c.execute(rz::Schema::documentFtsWrite,
-                          {id, d.vendor, d.counterparty, d.number, d.subject, d.text, d.notes});
+                rz::DocumentIndex::write(
+                    c, id, {d.vendor, d.counterparty, d.number, d.subject, d.text, d.notes});
                 textBytes += d.vendor.size() + d.counterparty.size() + d.number.size() +
                              d.subject.size() + d.text.size() + d.notes.size();
             }

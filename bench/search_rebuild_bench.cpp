@@ -10,10 +10,10 @@
 #include "ledger/Maintenance.h"
 #include "ocr/TextDocument.h"
 #include "records/DatabaseTimestamp.h"
+#include "records/DocumentIndex.h"
 #include "records/DocumentRecord.h"
 #include "records/EntityRecord.h"
 #include "records/Record.h"
-#include "records/Schema.h"
 #include "store/Store.h"
 #include "store/crypto/MemoryKEKStore.h"
 
@@ -139,9 +139,10 @@ int main(int argc, char** argv) {
                     document.counterpartyName = "Vendor " + std::to_string(random() % 500);
                     document.docNumber = "F-" + id;
                     rz::Record::insert(connection, document);
-                    connection.execute(rz::Schema::documentFtsWrite,
-                                       {id, nullptr, *document.counterpartyName,
-                                        *document.docNumber, nullptr, text, nullptr});
+                    rz::DocumentIndex::write(connection, id,
+                                             {.counterparty = document.counterpartyName,
+                                              .docNumber = document.docNumber,
+                                              .text = text});
                 }
             });
         }

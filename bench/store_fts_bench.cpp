@@ -9,6 +9,7 @@
 // Usage: store_fts_bench [document count, default 100000] [database path]
 
 #include "records/Database.h"
+#include "records/DocumentIndex.h"
 #include "records/Schema.h"
 #include "records/SearchTokenizer.h"
 
@@ -191,8 +192,8 @@ int main(int argc, char** argv) {
                 textBytes += d.vendor.size() + d.counterparty.size() + d.number.size() +
                              d.subject.size() + d.text.size() + d.notes.size();
                 const auto start = Clock::now();
-                c.execute(rz::Schema::documentFtsWrite,
-                          {id, d.vendor, d.counterparty, d.number, d.subject, d.text, d.notes});
+                rz::DocumentIndex::write(
+                    c, id, {d.vendor, d.counterparty, d.number, d.subject, d.text, d.notes});
                 indexMilliseconds += millisecondsSince(start);
             }
         });
@@ -272,9 +273,7 @@ int main(int argc, char** argv) {
         Timings byRowid;
         for (int i = 0; i < 1000; ++i) {
             const auto start = Clock::now();
-            db.read([&](rz::Connection& c) {
-                return c.fetchAll(rz::Schema::documentFtsRead, {randomId()});
-            });
+            db.read([&](rz::Connection& c) { return rz::DocumentIndex::read(c, randomId()); });
             byRowid.add(millisecondsSince(start));
         }
         Timings byColumn;
@@ -295,8 +294,9 @@ int main(int argc, char** argv) {
         db.write([&](rz::Connection& c) {
             for (std::size_t i = 0; i < 1000; ++i) {
                 const auto d = rewrite.next(i);
-                c.execute(rz::Schema::documentFtsWrite, {randomId(), d.vendor, d.counterparty,
-                                                         d.number, d.subject, d.text, d.notes});
+                rz::DocumentIndex::write(
+                    c, randomId(),
+                    {d.vendor, d.counterparty, d.number, d.subject, d.text, d.notes});
             }
         });
         fmt::print("replace 1000 documents' rows: {:.3f} ms each\n",
@@ -306,7 +306,7 @@ int main(int argc, char** argv) {
         const auto start = Clock::now();
         db.write([&](rz::Connection& c) {
             for (int i = 0; i < 1000; ++i) {
-                c.execute(rz::Schema::documentFtsRemove, {randomId()});
+                rz::DocumentIndex::remove(c, randomId());
             }
         });
         fmt::print("remove 1000 documents' rows: {:.3f} ms each by rowid",

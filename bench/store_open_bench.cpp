@@ -9,7 +9,7 @@
 
 #include "core/Preferences.h"
 #include "kdf/Scrypt.h"
-#include "records/Schema.h"
+#include "records/DocumentIndex.h"
 #include "store/Store.h"
 #include "store/crypto/MemoryKEKStore.h"
 
@@ -72,12 +72,13 @@ void fill(rz::Store& store, std::size_t documentCount) {
                            fmt::format("Vendor {}", i % 500), fmt::format("F-{:06}", i),
                            day.substr(0, 10), static_cast<std::int64_t>(1000 + i % 90000), day,
                            day});
-                c.execute(rz::Schema::documentFtsWrite,
-                          {id, fmt::format("Vendor {}", i % 500), "Bench",
-                           fmt::format("F-{:06}", i), "Facture mensuelle",
-                           fmt::format("facture montant total TVA {} net à payer {} EUR", i % 20,
-                                       1000 + i % 90000),
-                           ""});
+                rz::DocumentIndex::write(
+                    c, id,
+                    {fmt::format("Vendor {}", i % 500), "Bench", fmt::format("F-{:06}", i),
+                     "Facture mensuelle",
+                     fmt::format("facture montant total TVA {} net à payer {} EUR", i % 20,
+                                 1000 + i % 90000),
+                     ""});
             }
         });
     }

@@ -847,6 +847,9 @@ private:
                       const std::filesystem::path& destination);
     void closeTakenOverStore(const std::filesystem::path& folder);
     void startCheck(bool quiet);
+    // Rebuilds the search index when the store asks for it (an older index
+    // moved, a check that found it damaged); off the main thread, logged.
+    static void rebuildSearchIfDue(Store& store);
     // Stops a timer and lets it go once its signal has returned.
     static void retireTimer(QPointer<QTimer>& timer);
 

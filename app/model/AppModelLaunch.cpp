@@ -315,6 +315,7 @@ void AppModel::attachLocked(StorePtr store, const std::filesystem::path& folder)
         services_.mailWatchers->start(*this);
     }
     (void)QtConcurrent::run([store, now] { Outbox(*store).purge(outboxDays, now); });
+    (void)QtConcurrent::run([store] { rebuildSearchIfDue(*store); });
     routines.notifyPeriods(*this);
     routines.notifyOverdue(*this);
     routines.notifyStaleBackup(*this);

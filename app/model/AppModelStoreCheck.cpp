@@ -1,9 +1,12 @@
 #include "core/Localized.h"
+#include "core/Log.h"
 #include "core/PrivateFiles.h"
+#include "ledger/Maintenance.h"
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
 #include "model/StoreCareRules.h"
 #include "records/Record.h"
+#include "store/BundleCopy.h"
 #include "store/StoreVolume.h"
 
 #include <QCoreApplication>
@@ -40,6 +43,16 @@ void StoreRoutines::scheduleBackups(AppModel& model) {
 
 void StoreRoutines::checkStoreDisk(AppModel& model) {
     model.checkStoreDisk();
+}
+
+void AppModel::rebuildSearchIfDue(Store& store) {
+    // A failure leaves the request for the next opening or check.
+    try {
+        if (const auto indexed = Maintenance::rebuildSearchIfDue(store))
+            Log::note("Search index rebuilt", LogField::count("documents", *indexed));
+    } catch (const std::exception& error) {
+        Log::note("Search index not rebuilt", LogField::error(error));
+    }
 }
 
 void AppModel::scheduleBackups() {
@@ -95,6 +108,8 @@ void AppModel::startCheck(bool quiet) {
         } catch (...) {
             outcome = std::current_exception();
         }
+        const auto* checked = std::get_if<StoreCheck::Report>(&outcome);
+        const bool indexDamaged = checked && checked->searchIndex != "OK";
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [model, quiet, store, outcome = std::move(outcome)] {
@@ -131,6 +146,10 @@ void AppModel::startCheck(bool quiet) {
                     {}});
             },
             Qt::QueuedConnection);
+        // After the report: the index is rebuilt from the documents, and the
+        // next check finds it whole.
+        if (indexDamaged && !rz::bundleCopy(*store))
+            rebuildSearchIfDue(*store);
     };
     // The quiet check yields to everything else the computer does.
     QThreadPool::globalInstance()->start(std::move(work), quiet ? -1 : 0);

@@ -3,6 +3,7 @@
 #include "bundle/RecordJSON.h"
 #include "export/Snapshot.h"
 #include "records/Connection.h"
+#include "records/DocumentIndex.h"
 #include "records/Record.h"
 
 #include <algorithm>
@@ -65,19 +66,13 @@ std::vector<std::uint8_t> BundleDocuments::make(const Snapshot& snapshot,
                                                ") AND superseded_by IS NULL",
                                       .arguments = arguments});
         std::ranges::sort(fields, {}, &FieldRecord::id);
-        connection.forEachRow(
-            "SELECT document_id, vendor, counterparty, doc_number, subject, text, notes FROM "
-            "document_fts WHERE document_id IN (" +
-                sqlPlaceholders(ids.size()) + ")",
-            arguments, [&](const Row& row) {
-                texts.push_back(Text{row.get<std::string>("document_id"),
-                                     row.get<std::optional<std::string>>("vendor"),
-                                     row.get<std::optional<std::string>>("counterparty"),
-                                     row.get<std::optional<std::string>>("doc_number"),
-                                     row.get<std::optional<std::string>>("subject"),
-                                     row.get<std::optional<std::string>>("text"),
-                                     row.get<std::optional<std::string>>("notes")});
-            });
+        for (const std::string& id : ids) {
+            if (auto entry = DocumentIndex::read(connection, id)) {
+                texts.push_back(Text{id, std::move(entry->vendor), std::move(entry->counterparty),
+                                     std::move(entry->docNumber), std::move(entry->subject),
+                                     std::move(entry->text), std::move(entry->notes)});
+            }
+        }
         std::ranges::stable_sort(texts, {}, &Text::documentId);
     }
     std::vector<VendorRecord> vendors;

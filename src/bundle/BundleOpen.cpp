@@ -5,6 +5,7 @@
 #include "core/UUIDv7.h"
 #include "ledger/PeriodCalendar.h"
 #include "records/DatabaseTimestamp.h"
+#include "records/DocumentIndex.h"
 #include "records/EventRecord.h"
 #include "records/Record.h"
 #include "store/Annotations.h"
@@ -233,12 +234,19 @@ std::shared_ptr<Store> BundleCopy::build(const BundleDocuments& list, const File
             Record::insert(connection, field);
         }
 
+        std::set<std::string> indexed;
         for (const auto& text : list.text) {
             if (!listed.contains(text.documentId)) continue;
-            connection.execute("INSERT INTO document_fts (document_id, vendor, counterparty, doc_number, "
-                               "subject, text, notes) VALUES (?, ?, ?, ?, ?, ?, ?)",
-                               {text.documentId, text.vendor, text.counterparty, text.docNumber,
-                                text.subject, text.text, text.notes});
+            DocumentIndex::write(connection, text.documentId,
+                                 {text.vendor, text.counterparty, text.docNumber, text.subject,
+                                  text.text, text.notes});
+            indexed.insert(text.documentId);
+        }
+        // A document the bundle carries no text for is still found by its
+        // vendor, counterparty and number.
+        for (const std::string& id : listed) {
+            if (!indexed.contains(id))
+                DocumentIndex::writeFromRecord(connection, id, std::nullopt);
         }
 
         Record::insert(connection, EventRecord{UUIDv7::make(now), entity.id, std::nullopt, now,

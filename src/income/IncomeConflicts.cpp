@@ -1,5 +1,6 @@
 #include "income/Income.h"
 #include "ledger/DocumentHistory.h"
+#include "records/DocumentIndex.h"
 #include "records/Record.h"
 #include "store/Store.h"
 
@@ -182,9 +183,7 @@ void Income::replacePDF(std::string_view invoiceId, std::string_view newDocument
                 "id = ?1),\n  searchable_path = (SELECT searchable_path FROM document WHERE id = "
                 "?1), language = (SELECT language FROM document WHERE id = ?1)\nWHERE id = ?2",
                 {incoming->id, old->id});
-            connection.execute("UPDATE document_fts SET text = (SELECT text FROM document_fts "
-                               "WHERE document_id = ?) WHERE document_id = ?",
-                               {incoming->id, old->id});
+            DocumentIndex::takeText(connection, incoming->id, old->id);
             connection.execute("UPDATE document_origin SET is_primary = 0 WHERE document_id = ?",
                                {old->id});
             connection.execute("UPDATE document_origin SET document_id = ?, merged_from = ? WHERE "

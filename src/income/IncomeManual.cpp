@@ -2,6 +2,7 @@
 #include "core/UUIDv7.h"
 #include "income/Income.h"
 #include "ledger/DocumentHistory.h"
+#include "records/DocumentIndex.h"
 #include "records/Record.h"
 #include "store/Store.h"
 
@@ -52,6 +53,7 @@ IssuedInvoiceRecord Income::recordManual(std::string_view number, std::string_vi
         document.vatTreatment =
             vatAmount.minor == 0 ? VATTreatment::exempt : VATTreatment::standard;
         Record::insert(connection, document);
+        DocumentIndex::writeFromRecord(connection, document.id, std::nullopt);
 
         auto invoice = IssuedInvoiceRecord::create(UUIDv7::make(now), entity->id, invoiceNumber,
                                                    IssuedInvoiceRecord::Status::draft);

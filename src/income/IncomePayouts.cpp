@@ -2,6 +2,7 @@
 #include "income/Income.h"
 #include "income/PayoutCSV.h"
 #include "ocr/TextDocument.h"
+#include "records/DocumentIndex.h"
 #include "records/Record.h"
 #include "records/VendorRecord.h"
 #include "store/Store.h"
@@ -22,12 +23,10 @@ std::string statementText(Store& store, const DocumentRecord& document, Connecti
             std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
     } catch (const std::exception&) {
     }
-    const auto indexed = connection.fetchValue<std::string>(
-        "SELECT text FROM document_fts WHERE document_id = ?", {document.id});
     if (rows) {
         return *rows;
     }
-    return indexed.value_or("");
+    return DocumentIndex::text(connection, document.id).value_or("");
 }
 
 // The first `count` characters of a UTF-8 text.

@@ -3,6 +3,7 @@
 #include "income/Income.h"
 #include "income/RateBook.h"
 #include "income/WideAmount.h"
+#include "records/DocumentIndex.h"
 #include "records/Record.h"
 #include "store/Store.h"
 
@@ -43,11 +44,7 @@ std::vector<Income::Proposal> Income::proposals(std::string_view payoutId) {
         if (payout->reference) {
             text = *payout->reference;
         } else if (payout->documentId) {
-            text =
-                connection
-                    .fetchValue<std::string>("SELECT text FROM document_fts WHERE document_id = ?",
-                                             {*payout->documentId})
-                    .value_or("");
+            text = DocumentIndex::text(connection, *payout->documentId).value_or("");
         }
         text = proposalLowered(text);
 

@@ -5,9 +5,9 @@
 #include "core/UUIDv7.h"
 #include "income/PayoutCSV.h"
 #include "intake/PipelineReasons.h"
+#include "records/DocumentIndex.h"
 #include "records/EventRecord.h"
 #include "records/Record.h"
-#include "records/Schema.h"
 #include "records/VendorRecord.h"
 #include "store/Store.h"
 
@@ -200,11 +200,9 @@ IngestOutcome ingestCSV(Store& store, const IngestItem& item, const ItemDigests&
             }
             document.reviewReasonsJson = PipelineReasons::json(made.reasons);
             Record::insert(connection, document);
-            // The index row lives under its document's rowid, as every reader
-            // of the index expects.
-            connection.execute(Schema::documentFtsWrite,
-                               {id, made.vendorName, std::nullopt, std::nullopt, std::nullopt,
-                                indexText, document.notes});
+            DocumentIndex::write(connection, id,
+                                 {made.vendorName, std::nullopt, std::nullopt, std::nullopt,
+                                  indexText, document.notes});
             connection.execute(
                 "INSERT INTO document_origin (document_id, origin_kind, message_id, origin_path, "
                 "origin_device, received_at, origin_at, sha256, is_primary, original_path)\n"

@@ -10,6 +10,7 @@
 #include "ocr/Lexicon.h"
 #include "ocr/UnicodeText.h"
 #include "records/DatabaseTimestamp.h"
+#include "records/DocumentIndex.h"
 #include "records/EventRecord.h"
 #include "records/FieldRecord.h"
 #include "records/Record.h"
@@ -316,11 +317,10 @@ std::vector<ReviewReason> RecordStage::record(const Input& input, Connection& db
                 searchablePath, input.result ? input.result->language : std::nullopt, input.id});
     Record::insert(db, fingerprint);
     insertFields(input, db);
-    db.execute("INSERT INTO document_fts (document_id, vendor, counterparty, doc_number, subject, "
-               "text, notes) VALUES (?, ?, ?, ?, ?, ?, ?)",
-               {input.id, vendorName, document.counterpartyName, document.docNumber,
-                std::optional<std::string>(),
-                firstCharacters(input.text.text(), recordFullTextCharacters), document.notes});
+    DocumentIndex::write(db, input.id,
+                         {vendorName, document.counterpartyName, document.docNumber, std::nullopt,
+                          firstCharacters(input.text.text(), recordFullTextCharacters),
+                          document.notes});
     db.execute("INSERT INTO document_origin (document_id, origin_kind, message_id, origin_path, "
                "origin_device, received_at, origin_at, sha256, is_primary, original_path)\n"
                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 1, ?)",

@@ -1,9 +1,9 @@
 #include "ledger/DocumentHistory.h"
 
 #include "core/UUIDv7.h"
+#include "records/DocumentIndex.h"
 #include "records/FieldRecord.h"
 #include "records/Record.h"
-#include "records/Schema.h"
 #include "store/Store.h"
 
 #include <unicode/uchar.h>
@@ -82,11 +82,7 @@ void DocumentHistory::copyOriginsAndIndex(Connection& connection, const std::str
         "sha256, is_primary, original_path "
         "FROM document_origin WHERE document_id = ? AND merged_from IS NULL ORDER BY rowid",
         {copyId, sourceId});
-    // The index row lives under its document's rowid (see Schema.h).
-    if (const auto index = connection.fetchOne(Schema::documentFtsRead, {sourceId})) {
-        connection.execute(Schema::documentFtsWrite, {copyId, (*index)[1], (*index)[2], (*index)[3],
-                                                      (*index)[4], (*index)[5], (*index)[6]});
-    }
+    DocumentIndex::copy(connection, sourceId, copyId);
 }
 
 void DocumentHistory::copyTextFile(Store& store, const std::string& copyId,

@@ -3,9 +3,9 @@
 #include "core/UUIDv7.h"
 #include "ledger/DocumentHistory.h"
 #include "records/DatabaseTimestamp.h"
+#include "records/DocumentIndex.h"
 #include "records/EventRecord.h"
 #include "records/Record.h"
-#include "records/Schema.h"
 #include "store/Store.h"
 
 #include <array>
@@ -78,10 +78,7 @@ DocumentRecord DocumentRebooking::voidAndCopy(Store& store, const DocumentRecord
                                " = ? WHERE " + std::string(column) + " = ?",
                            {copyId, numbered.id});
     }
-    if (const auto index = connection.fetchOne(Schema::documentFtsRead, {numbered.id})) {
-        connection.execute(Schema::documentFtsWrite, {copyId, (*index)[1], (*index)[2], (*index)[3],
-                                                      (*index)[4], (*index)[5], (*index)[6]});
-    }
+    DocumentIndex::copy(connection, numbered.id, copyId);
     connection.execute("UPDATE document SET status = 'rejected', updated_at = ? WHERE id = ?",
                        {at, numbered.id});
     Record::insert(connection,

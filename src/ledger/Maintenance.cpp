@@ -2,6 +2,7 @@
 
 #include "ocr/TextDocument.h"
 #include "records/DatabaseValue.h"
+#include "records/DocumentIndex.h"
 #include "records/Row.h"
 #include "store/Store.h"
 
@@ -108,14 +109,22 @@ constexpr std::string_view indexedText =
     "SELECT f.text FROM document_fts f JOIN document d ON d.rowid = f.rowid "
     "WHERE d.id = ?1 AND f.document_id = d.id";
 
-// The index row of a document, from its record as it is now; nothing for a
-// document deleted meanwhile. The row keeps its document's rowid.
-constexpr std::string_view indexFromRecord =
-    "INSERT INTO document_fts (rowid, document_id, vendor, counterparty, doc_number, subject, "
-    "text, notes) "
-    "SELECT d.rowid, d.id, v.name, d.counterparty_name, d.doc_number, m.subject, ?2, d.notes "
-    "FROM document d LEFT JOIN vendor v ON v.id = d.vendor_id "
-    "LEFT JOIN message m ON m.id = d.message_id WHERE d.id = ?1 AND d.deleted_at IS NULL";
+// The texts of rows that stand under another document's rowid, or under
+// none, by the id they carry: a row written without its document's rowid
+// still holds that document's text. Read in one pass of the index.
+std::unordered_map<std::string, std::string> misplacedTexts(Store& store) {
+    return store.writer().read([](Connection& connection) {
+        std::unordered_map<std::string, std::string> texts;
+        connection.forEachRow(
+            "SELECT f.document_id, f.text FROM document_fts f "
+            "LEFT JOIN document d ON d.rowid = f.rowid "
+            "WHERE d.id IS NOT f.document_id AND f.text IS NOT NULL",
+            {}, [&](const Row& row) {
+                texts.insert_or_assign(storedBytes(row[0]), storedBytes(row[1]));
+            });
+        return texts;
+    });
+}
 
 std::vector<IndexEntry> collectEntries(Store& store) {
     return store.writer().read([](Connection& connection) {
@@ -141,12 +150,20 @@ void readTexts(Store& store, std::vector<IndexEntry>& entries,
                const Maintenance::Progress& progress) {
     const auto total = static_cast<std::int64_t>(entries.size());
     std::int64_t done = 0;
+    std::optional<std::unordered_map<std::string, std::string>> misplaced;
     for (auto& entry : entries) {
         auto text = storedText(store, entry.documentId);
         if (!text && entry.indexedDigest) {
             text = store.writer().read([&](Connection& connection) {
                 return connection.fetchValue<std::string>(indexedText, {entry.documentId});
             });
+        } else if (!text) {
+            if (!misplaced) {
+                misplaced = misplacedTexts(store);
+            }
+            if (const auto found = misplaced->find(entry.documentId); found != misplaced->end()) {
+                text = std::move(found->second);
+            }
         }
         entry.text = cappedToCharacters(std::move(text).value_or(""), Maintenance::searchTextLimit);
         // Every text is held until the tables are rewritten: no room to spare.
@@ -195,10 +212,11 @@ std::int64_t Maintenance::rebuildSearch(Store& store, const Progress& progress) 
         auto written = rowsWrittenMeanwhile(entries, positions, connection);
         std::int64_t indexed = 0;
         const auto index = [&](const std::string& documentId, const std::string& text) {
-            connection.execute(indexFromRecord, {documentId, text});
-            indexed += connection.changes();
+            if (DocumentIndex::writeFromRecord(connection, documentId, text)) {
+                ++indexed;
+            }
         };
-        connection.execute("DELETE FROM document_fts");
+        DocumentIndex::clear(connection);
         for (const auto& entry : entries) {
             const auto newer = written.find(entry.documentId);
             index(entry.documentId, newer != written.end() ? newer->second : entry.text);
@@ -221,12 +239,29 @@ std::int64_t Maintenance::rebuildSearch(Store& store, const Progress& progress) 
         connection.execute(
             "INSERT INTO message_fts (rowid, message_id, subject, from_name, "
             "from_addr) SELECT rowid, id, subject, from_name, from_addr FROM message");
+        connection.execute("DELETE FROM setting WHERE key = ? AND entity_id IS NULL",
+                           {DocumentIndex::rebuildDueSetting});
         return indexed;
     });
     // A rebuilt index is written as many small segments; common words would
     // be looked up in each of them until the index is merged into one.
     store.optimizeSearchIndex();
     return rowsIndexed;
+}
+
+std::optional<std::int64_t> Maintenance::rebuildSearchIfDue(Store& store,
+                                                            const Progress& progress) {
+    const bool due = store.writer().read([](Connection& connection) {
+        return connection
+                   .fetchValue<std::int64_t>(
+                       "SELECT count(*) FROM setting WHERE key = ? AND entity_id IS NULL",
+                       {DocumentIndex::rebuildDueSetting})
+                   .value_or(0) > 0;
+    });
+    if (!due) {
+        return std::nullopt;
+    }
+    return rebuildSearch(store, progress);
 }
 
 } // namespace rz

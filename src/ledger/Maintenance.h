@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace rz {
 
@@ -28,6 +29,12 @@ using Progress = std::function<void(std::int64_t done, std::int64_t total)>;
 // is left out. Returns the number of documents indexed. Throws the
 // database's errors; a failed write leaves both tables as they were.
 std::int64_t rebuildSearch(Store& store, const Progress& progress = {});
+
+// Runs `rebuildSearch` when the store asks for it (an older store's index was
+// moved under its documents' rowids when it was opened); the rebuild clears
+// the request. Absent when nothing was due; else the number indexed. Throws
+// as `rebuildSearch` does, leaving the request for the next opening.
+std::optional<std::int64_t> rebuildSearchIfDue(Store& store, const Progress& progress = {});
 
 } // namespace Maintenance
 

@@ -622,7 +622,7 @@ std::vector<std::string_view> v12() {
     return {"ALTER TABLE notification_state ADD COLUMN first_at TEXT"};
 }
 
-// The full-text tables take the rowid of the row they index (see Schema.h), so
+// The full-text tables take the rowid of the row they index (see DocumentIndex.h), so
 // the copy keeps every rowid and message_fts is filled and kept in step by rowid.
 std::vector<std::string_view> v15() {
     return {
@@ -747,6 +747,40 @@ std::vector<std::string_view> documentReceivedIndex() {
     return {"CREATE INDEX document_by_received ON document(entity_id, received_at)"};
 }
 
+// Rows written before every writer went through DocumentIndex could carry a
+// rowid of their own and so sit under another document. Each document keeps
+// the row that carries its id (the one under its own rowid when there is
+// one, else the newest), moved under its rowid; rows of deleted documents or
+// of none are dropped; a document with no row gets one from its record.
+std::vector<std::string_view> documentIndexByRowid() {
+    return {
+        R"sql(
+CREATE VIRTUAL TABLE document_fts_by_rowid USING fts5(
+    document_id UNINDEXED, vendor, counterparty, doc_number, subject, text, notes,
+    tokenize = 'rizozazez', prefix = '2 3'
+))sql",
+        R"sql(
+WITH carried AS (
+    SELECT f.document_id AS document_id,
+        coalesce(max(CASE WHEN f.rowid = d.rowid THEN f.rowid END), max(f.rowid)) AS kept
+    FROM document_fts f JOIN document d ON d.id = f.document_id
+    WHERE d.deleted_at IS NULL
+    GROUP BY f.document_id)
+INSERT INTO document_fts_by_rowid
+    (rowid, document_id, vendor, counterparty, doc_number, subject, text, notes)
+SELECT d.rowid, d.id, f.vendor, f.counterparty, f.doc_number, f.subject, f.text, f.notes
+FROM carried c JOIN document d ON d.id = c.document_id JOIN document_fts f ON f.rowid = c.kept)sql",
+        R"sql(
+INSERT INTO document_fts_by_rowid
+    (rowid, document_id, vendor, counterparty, doc_number, subject, text, notes)
+SELECT d.rowid, d.id, v.name, d.counterparty_name, d.doc_number, m.subject, NULL, d.notes
+FROM document d LEFT JOIN vendor v ON v.id = d.vendor_id LEFT JOIN message m ON m.id = d.message_id
+WHERE d.deleted_at IS NULL AND d.rowid NOT IN (SELECT rowid FROM document_fts_by_rowid))sql",
+        "DROP TABLE document_fts",
+        "ALTER TABLE document_fts_by_rowid RENAME TO document_fts",
+    };
+}
+
 } // namespace
 
 const std::vector<SchemaMigration>& Schema::migrations() {
@@ -757,6 +791,7 @@ const std::vector<SchemaMigration>& Schema::migrations() {
         {"v13", v13()}, {"v17", v17()}, {"v18", v18()}, {"v19", v19()},
         {"document_reference_indexes", documentReferenceIndexes()},
         {"document_received_index", documentReceivedIndex()},
+        {documentIndexRekeying, documentIndexByRowid()},
     };
     return all;
 }

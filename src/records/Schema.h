@@ -28,25 +28,13 @@ const std::vector<SchemaMigration>& migrations();
 // writes; a leading part of it gives the schema of an older version).
 Migrator migrator(std::span<const SchemaMigration> list = migrations());
 
-// Each document_fts row has, as its rowid, the rowid of its document's row, so
-// that reading, replacing and removing the index row of one document is a rowid
-// look-up instead of a scan of the whole index (document_id is UNINDEXED).
-// Every statement below takes the document id as ?1. Remove the index row
-// before the document's row itself is deleted: the look-up goes through it.
-//
-// Writes (inserts or replaces) the index row of document ?1 with vendor ?2,
-// counterparty ?3, doc_number ?4, subject ?5, text ?6 and notes ?7; writes
-// nothing when the document does not exist.
-inline constexpr std::string_view documentFtsWrite =
-    "INSERT OR REPLACE INTO document_fts"
-    "(rowid, document_id, vendor, counterparty, doc_number, subject, text, notes) "
-    "SELECT rowid, id, ?2, ?3, ?4, ?5, ?6, ?7 FROM document WHERE id = ?1";
-// Reads document_id, vendor, counterparty, doc_number, subject, text and notes.
-inline constexpr std::string_view documentFtsRead =
-    "SELECT document_id, vendor, counterparty, doc_number, subject, text, notes "
-    "FROM document_fts WHERE rowid = (SELECT rowid FROM document WHERE id = ?1)";
-inline constexpr std::string_view documentFtsRemove =
-    "DELETE FROM document_fts WHERE rowid = (SELECT rowid FROM document WHERE id = ?1)";
+// The migration that moves every document's search-index row under its
+// document's rowid (see DocumentIndex.h), dropping the rows of no document
+// and giving a row from its record to each document that had none. It keeps
+// the text the index held; a document whose row another one's had replaced
+// gets its text back only from its stored text, which the store asks for
+// once after this migration ran (DocumentIndex::rebuildDueSetting).
+inline constexpr std::string_view documentIndexRekeying = "document_index_by_rowid";
 
 } // namespace Schema
 } // namespace rz

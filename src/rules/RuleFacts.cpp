@@ -1,5 +1,6 @@
 #include "rules/RuleFacts.h"
 
+#include "records/DocumentIndex.h"
 #include "records/Record.h"
 #include "records/VendorRecord.h"
 #include "rules/RuleText.h"
@@ -13,11 +14,6 @@ const std::string& foldedOnce(std::optional<std::string>& cache, const std::stri
     }
     return *cache;
 }
-
-// The index row shares its document's rowid, so this is a rowid look-up and
-// never a scan of the index's unindexed document_id column.
-constexpr std::string_view indexedTextOfDocument =
-    "SELECT text FROM document_fts WHERE rowid = (SELECT rowid FROM document WHERE id = ?1)";
 
 } // namespace
 
@@ -52,8 +48,7 @@ RuleFacts RuleFacts::of(const DocumentRecord& document, Connection& connection) 
         }
     }
 
-    std::string text =
-        connection.fetchValue<std::string>(indexedTextOfDocument, {document.id}).value_or("");
+    std::string text = DocumentIndex::text(connection, document.id).value_or("");
     text = RuleText::firstCharacters(std::move(text), textLimit);
     return RuleFacts(document, std::move(vendor), std::move(sender), std::move(subject),
                      std::move(text));

@@ -7,6 +7,7 @@
 #include "ledger/BundleNaming.h"
 #include "records/CategoryRecord.h"
 #include "records/ContactRecord.h"
+#include "records/DocumentIndex.h"
 #include "records/DocumentRecord.h"
 #include "records/FieldRecord.h"
 #include "records/PeriodRecord.h"
@@ -145,7 +146,10 @@ std::string fileName(const File::Doc& doc) {
            doc.ext;
 }
 
-std::vector<std::uint8_t> original(const File::Doc& doc, const std::string& name) {
+namespace {
+
+// The lines printed on a sample document's original, which are also its text.
+std::vector<std::string> pageLines(const File::Doc& doc, const std::string& name) {
     std::vector<std::string> lines{doc.vendor.value_or("Quote"), name};
     if (doc.number) {
         lines.push_back("No. " + *doc.number);
@@ -168,6 +172,21 @@ std::vector<std::uint8_t> original(const File::Doc& doc, const std::string& name
         }
     }
     lines.push_back("Synthetic sample document \u2014 Rizozazez Zudur");
+    return lines;
+}
+
+std::string pageText(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += (text.empty() ? "" : "\n") + line;
+    }
+    return text;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> original(const File::Doc& doc, const std::string& name) {
+    const std::vector<std::string> lines = pageLines(doc, name);
     if (doc.ext == "jpg") {
         return SyntheticOriginals::jpeg(lines);
     }
@@ -275,6 +294,7 @@ Seeded seed(Store& store, Instant idTime, const std::filesystem::path& dataFolde
                 document.reviewReasonsJson = reviewReasons(doc);
             }
             const std::string name = fileName(doc);
+            const std::vector<std::string> lines = pageLines(doc, name);
             document.originPath = name;
             if (store.folder()) {
                 const StoredOriginal stored =
@@ -286,6 +306,7 @@ Seeded seed(Store& store, Instant idTime, const std::filesystem::path& dataFolde
                 document.pageCount = 1;
             }
             Record::insert(connection, document);
+            DocumentIndex::writeFromRecord(connection, document.id, pageText(lines));
             if (doc.vatRate) {
                 Record::insert(connection,
                                FieldRecord::create(UUIDv7::make(idTime), document.id, "vat_rate",

@@ -3,6 +3,7 @@
 #include "core/Localized.h"
 #include "core/UUIDv7.h"
 #include "records/DatabaseTimestamp.h"
+#include "records/DocumentIndex.h"
 #include "records/EntityRecord.h"
 #include "records/EventRecord.h"
 #include "records/Record.h"
@@ -307,15 +308,13 @@ Business::Deletion Business::delete_(Store& store, std::string_view entityID,
             }
 
             std::vector<std::string> documents;
-            std::vector<std::int64_t> rowids;
             std::set<std::string> candidates;
             connection.forEachRow(
-                "SELECT rowid, id, original_path FROM document WHERE entity_id = ? "
+                "SELECT id, original_path FROM document WHERE entity_id = ? "
                 "AND deleted_at IS NULL ORDER BY rowid",
                 id, [&](const Row& row) {
-                    rowids.push_back(row.get<std::int64_t>(0));
-                    documents.push_back(row.get<std::string>(1));
-                    if (auto path = row.get<std::optional<std::string>>(2)) {
+                    documents.push_back(row.get<std::string>(0));
+                    if (auto path = row.get<std::optional<std::string>>(1)) {
                         candidates.insert(std::move(*path));
                     }
                 });
@@ -325,10 +324,7 @@ Business::Deletion Business::delete_(Store& store, std::string_view entityID,
                     "UPDATE document SET deleted_at = ?, status = CASE status WHEN "
                     "'needs_review' THEN 'rejected' ELSE status END, updated_at = ? WHERE id = ?",
                     {stamp, stamp, documents[i]});
-                // An index row has its document's rowid: found at once, where
-                // the unindexed document_id column would cost a scan of the
-                // whole index for every document.
-                connection.execute("DELETE FROM document_fts WHERE rowid = ?", {rowids[i]});
+                DocumentIndex::remove(connection, documents[i]);
             }
             collectPaths(connection,
                          "SELECT original_path FROM document_origin WHERE original_path IS NOT "

@@ -3,6 +3,7 @@
 #include "core/Localized.h"
 #include "core/Log.h"
 #include "core/UUIDv7.h"
+#include "records/DocumentIndex.h"
 #include "records/EventRecord.h"
 #include "records/Record.h"
 #include "store/BackupCopy.h"
@@ -300,13 +301,25 @@ StoreCheck::Report StoreCheck::run(Instant now) {
     if (gathered.integrity != "ok") {
         report.database = "Damaged: " + gathered.integrity;
     }
+    // Both faults are mended by rebuilding the index from the documents.
+    const std::string damagedIndex = "Damaged: rebuild it in Settings \u203A Advanced";
     try {
         store_.writer().write([](Connection& connection) {
             connection.execute("INSERT INTO document_fts(document_fts) VALUES ('integrity-check')");
         });
     } catch (const std::exception&) {
-        report.searchIndex = "Damaged: rebuild it in Settings \u203A Advanced";
+        report.searchIndex = damagedIndex;
     }
+    DocumentIndex::Faults indexFaults;
+    try {
+        indexFaults = store_.writer().read(DocumentIndex::check);
+    } catch (const std::exception&) {
+        report.searchIndex = damagedIndex;
+    }
+    if (!indexFaults.empty()) {
+        report.searchIndex = damagedIndex;
+    }
+    report.unindexed = std::move(indexFaults.unindexed);
 
     const auto add = [&](ProblemKind kind, std::string path, std::optional<std::string> documentID,
                          std::string text) {
@@ -415,6 +428,12 @@ StoreCheck::Report StoreCheck::run(Instant now) {
          LogField::duration("took", took)});
 
     store_.writer().write([&](Connection& connection) {
+        if (report.searchIndex != "OK") {
+            // The index is derived from the documents: whoever runs due
+            // rebuilds mends it.
+            Store::setSetting(DocumentIndex::rebuildDueSetting, "true", std::nullopt, now,
+                              connection);
+        }
         const auto business = store_.activeEntity(connection);
         if (!business) {
             return;

@@ -16,7 +16,8 @@ namespace rz {
 
 class Store;
 
-// Verifies a whole store: the database's and the search index's integrity,
+// Verifies a whole store: the database's and the search index's integrity
+// (every document with its own row),
 // every original against its recorded digest, the signed copies, the
 // numbering of closed periods, the bundles handed over and the files no
 // record names. Mends what it found from a backup, or marks a lost original
@@ -40,6 +41,10 @@ public:
     struct Report {
         std::string database = "OK";
         std::string searchIndex = "OK";
+        // Documents whose search-index row is missing or carries another
+        // document's id: search would not find them, or would show them with
+        // another document's text.
+        std::vector<std::string> unindexed;
         std::int64_t originalsOK = 0;
         std::int64_t derivedOK = 0;
         std::int64_t closedPeriods = 0;
@@ -68,7 +73,9 @@ public:
     explicit StoreCheck(Store& store) : store_(store) {}
 
     // Throws the database's error when the store cannot be read at all or the
-    // closing event cannot be written; every other finding is a problem.
+    // closing event cannot be written; every other finding is a problem. A
+    // damaged search index also asks for the index to be rebuilt
+    // (DocumentIndex::rebuildDueSetting).
     Report run(Instant now);
     static bool backgroundDue(std::optional<Instant> lastVerified, Instant now);
 

@@ -1,7 +1,9 @@
+#include "records/DocumentIndex.h"
 #include "records/Schema.h"
 #include "store/FileBytes.h"
 #include "store/Store.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
 
@@ -70,6 +72,20 @@ public:
 private:
     std::shared_ptr<KEKStore> inner_;
 };
+
+// The index rows a store had before were moved under their documents'
+// rowids, which cannot bring back the text of a row another document's had
+// replaced: that takes the documents' stored texts, read once by whoever
+// opened the store (a store without documents has nothing to read).
+void askForSearchRebuild(Store& store, Instant now) {
+    store.writer().write([&](Connection& connection) {
+        if (connection.fetchValue<std::int64_t>("SELECT EXISTS (SELECT 1 FROM document)")
+                .value_or(0) != 0) {
+            Store::setSetting(DocumentIndex::rebuildDueSetting, "true", std::nullopt, now,
+                              connection);
+        }
+    });
+}
 
 } // namespace
 
@@ -161,7 +177,10 @@ std::shared_ptr<Store> Store::openLoaded(const std::filesystem::path& folder,
     store->folder_ = folder;
     store->keys_ = keyState;
     store->computer_ = computer;
-    Schema::migrator().migrate(*store->writer_);
+    const auto applied = Schema::migrator().migrate(*store->writer_);
+    if (std::find(applied.begin(), applied.end(), Schema::documentIndexRekeying) != applied.end()) {
+        askForSearchRebuild(*store, now);
+    }
 
     if (openedWithRetired) {
         store->rekeyVault(*keyState->target());

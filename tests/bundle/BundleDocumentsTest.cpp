@@ -2,6 +2,7 @@
 
 #include "export/Snapshot.h"
 #include "ledger/LedgerBooks.h"
+#include "records/DocumentIndex.h"
 #include "records/Record.h"
 
 #include <gtest/gtest.h>
@@ -90,9 +91,11 @@ TEST(BundleDocuments, period_list_holds_current_fields_search_text_and_files_and
     const auto current = f.field("f-3", first, "12.00");
     const auto other = f.field("f-2", second, "5.00");
     f.books.sql("UPDATE field SET superseded_by = 'f-3' WHERE id = 'f-1'");
-    f.books.sql("INSERT INTO document_fts (document_id, vendor, counterparty, doc_number, subject, "
-                "text, notes) VALUES (?, 'Zeta', NULL, 'A/1', NULL, 'invoice text', NULL)",
-                {first});
+    f.books.write([&](Connection& connection) {
+        DocumentIndex::write(
+            connection, first,
+            {"Zeta", std::nullopt, "A/1", std::nullopt, "invoice text", std::nullopt});
+    });
     const std::map<std::string, BundleDocuments::File> files = {
         {first, {"originals/2026-10-0001_Zeta_2026-10-10.pdf", "ab"}}};
 

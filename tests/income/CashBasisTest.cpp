@@ -1,5 +1,5 @@
 #include "income/IncomeBooks.h"
-#include "records/Schema.h"
+#include "records/DocumentIndex.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -55,8 +55,8 @@ IssuedInvoiceRecord wholeInvoice(Books& books, const std::string& number, std::i
               {id, "originals/2026/" + number + ".pdf"});
     books.sql("UPDATE document_origin SET merged_from = ? WHERE origin_kind = 'folder'", {merged});
     books.write([&](Connection& connection) {
-        connection.execute(Schema::documentFtsWrite,
-                           {id, "Atelier", "Nordlicht", number, "", "Invoice text", ""});
+        DocumentIndex::write(connection, id,
+                             {"Atelier", "Nordlicht", number, "", "Invoice text", ""});
         connection.execute(
             "INSERT INTO field (id, document_id, name, value_text, confidence, method, created_at) "
             "VALUES ('f1', ?1, 'total', 'old', 0.5, 'parser', '2026-02-10T08:00:00Z'), "
@@ -84,14 +84,15 @@ DocumentRecord payoutPart(Books& books, const IssuedInvoiceRecord& invoice, std:
 }
 
 std::vector<std::string> indexRow(Books& books, const std::string& documentId) {
-    const auto row = books.read([&](Connection& connection) {
-        return connection.fetchOne(Schema::documentFtsRead, {documentId});
-    });
-    std::vector<std::string> values;
-    if (row) {
-        for (std::size_t i = 0; i < row->size(); ++i) {
-            values.push_back((*row)[i].isNull() ? "" : (*row)[i].text());
-        }
+    const auto entry = books.read(
+        [&](Connection& connection) { return DocumentIndex::read(connection, documentId); });
+    if (!entry) {
+        return {};
+    }
+    std::vector<std::string> values{documentId};
+    for (const auto* column : {&entry->vendor, &entry->counterparty, &entry->docNumber,
+                               &entry->subject, &entry->text, &entry->notes}) {
+        values.push_back(column->value_or(""));
     }
     return values;
 }

@@ -2,6 +2,7 @@
 
 #include "income/IncomeBooks.h"
 #include "income/RateBook.h"
+#include "records/DocumentIndex.h"
 #include "store/StoreTestValues.h"
 #include "store/TestingKeyring.h"
 #include "support/TemporaryFolder.h"
@@ -49,9 +50,9 @@ public:
 
 // The document's search text.
 inline void index(Books& books, const std::string& documentId, std::string_view text) {
-    books.sql("INSERT OR REPLACE INTO document_fts (rowid, document_id, text) "
-              "SELECT rowid, id, ?2 FROM document WHERE id = ?1",
-              {documentId, std::string(text)});
+    books.write([&](Connection& connection) {
+        DocumentIndex::write(connection, documentId, {.text = std::string(text)});
+    });
 }
 
 // A payout of the business in `currency`, shaped by `shape`.

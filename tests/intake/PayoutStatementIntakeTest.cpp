@@ -2,7 +2,7 @@
 
 #include "intake/PipelineReasons.h"
 #include "ledger/LedgerBooks.h"
-#include "records/Schema.h"
+#include "records/DocumentIndex.h"
 #include "records/VendorRecord.h"
 #include "store/Hashing.h"
 #include "store/StoreTestValues.h"
@@ -136,12 +136,11 @@ TEST(PayoutIntake, a_stripe_export_becomes_a_payout_document_of_its_provider) {
     EXPECT_EQ(origin.get<std::string>(3), *document.originalSha256);
     EXPECT_EQ(origin.get<std::int64_t>(4), 1);
     EXPECT_EQ(origin.get<std::string>(5), *document.originalPath);
-    const auto index = *f.books.read([&](Connection& connection) {
-        return connection.fetchOne(Schema::documentFtsRead, {document.id});
-    });
-    EXPECT_EQ(index.get<std::string>(1), "Stripe");
-    EXPECT_EQ(index.get<std::string>(5), stripeExport);
-    EXPECT_EQ(index.get<std::string>(6), *document.notes);
+    const auto index = *f.books.read(
+        [&](Connection& connection) { return DocumentIndex::read(connection, document.id); });
+    EXPECT_EQ(index.vendor, "Stripe");
+    EXPECT_EQ(index.text, stripeExport);
+    EXPECT_EQ(index.notes, document.notes);
     const auto events = f.books.events();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].kind, EventRecord::Kind::ingested);
@@ -298,10 +297,9 @@ TEST(PayoutIntake, the_search_row_keeps_the_first_two_million_characters) {
               static_cast<std::int64_t>(csv.size()));
 
     const auto small = created(f.take("a,b\n1,\xFF\n", "bad.csv"));
-    const auto replaced = *f.books.read([&](Connection& connection) {
-        return connection.fetchOne(Schema::documentFtsRead, {small.documentID});
-    });
-    EXPECT_EQ(replaced.get<std::string>(5), "a,b\n1,\uFFFD\n");
+    const auto replaced = *f.books.read(
+        [&](Connection& connection) { return DocumentIndex::text(connection, small.documentID); });
+    EXPECT_EQ(replaced, "a,b\n1,\uFFFD\n");
 }
 
 TEST(PayoutIntake, only_csv_names_take_this_road) {

@@ -1,5 +1,5 @@
 #include "EditBooks.h"
-#include "records/Schema.h"
+#include "records/DocumentIndex.h"
 #include "store/StoreTestValues.h"
 #include "store/TestingKeyring.h"
 #include "support/TemporaryFolder.h"
@@ -68,8 +68,9 @@ std::string septemberReceipt(Books& books, bool withTextFile = false) {
     origin(books, id, "aa");
     origin(books, id, "bb", merged);
     books.write([&](Connection& connection) {
-        connection.execute(Schema::documentFtsWrite, {id, "Café Nord", nullptr, nullptr, nullptr,
-                                                      "espresso doppio", nullptr});
+        DocumentIndex::write(connection, id,
+                             {"Café Nord", std::nullopt, std::nullopt, std::nullopt,
+                              "espresso doppio", std::nullopt});
     });
     const std::string text = R"({"pages":[]})";
     if (withTextFile) {

@@ -1,7 +1,7 @@
 #include "ledger/Entities.h"
 
 #include "EditBooks.h"
-#include "records/Schema.h"
+#include "records/DocumentIndex.h"
 
 #include <gtest/gtest.h>
 #include <regex>
@@ -128,8 +128,9 @@ TEST_F(TwoBusinesses, an_approved_document_leaves_a_void_and_moves_as_a_copy) {
     extractedField(books, id, "doc_number", "F-7");
     Edits(books.store()).set(id, "doc_number", "F-77", now(1));
     books.write([&](Connection& connection) {
-        connection.execute(Schema::documentFtsWrite,
-                           {id, "Acme", nullptr, "F-77", nullptr, "serveur dédié", nullptr});
+        DocumentIndex::write(
+            connection, id,
+            {"Acme", std::nullopt, "F-77", std::nullopt, "serveur dédié", std::nullopt});
     });
     const auto approval = approve(books, id);
 

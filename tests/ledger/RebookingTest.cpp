@@ -1,6 +1,6 @@
 #include "LedgerBooks.h"
+#include "records/DocumentIndex.h"
 #include "records/IssuedInvoiceRecord.h"
-#include "records/Schema.h"
 
 #include <gtest/gtest.h>
 
@@ -37,8 +37,9 @@ std::string redatedAfterApproval(Books& books) {
     invoice.documentId = id;
     books.write([&](Connection& connection) {
         Record::insert(connection, invoice);
-        connection.execute(Schema::documentFtsWrite,
-                           {id, "Café Nord", "Café Nord", nullptr, nullptr, "espresso", nullptr});
+        DocumentIndex::write(
+            connection, id,
+            {"Café Nord", "Café Nord", std::nullopt, std::nullopt, "espresso", std::nullopt});
     });
     EXPECT_EQ(approve(books, id).ledgerNo, "2026-10-001");
     books.ledger().undoApproval(id, now());

@@ -1,7 +1,7 @@
 #include "LedgerBooks.h"
 #include "ledger/Maintenance.h"
 #include "ocr/TextDocument.h"
-#include "records/Schema.h"
+#include "records/DocumentIndex.h"
 #include "records/VendorRecord.h"
 #include "store/StoreTestValues.h"
 #include "store/TestingKeyring.h"
@@ -58,13 +58,7 @@ public:
         books.write([&](Connection& connection) { indexOn(connection, id, text); });
     }
     static void indexOn(Connection& connection, const std::string& id, std::string_view text) {
-        connection.execute(
-            "INSERT OR REPLACE INTO document_fts (rowid, document_id, vendor, counterparty, "
-            "doc_number, subject, text, notes) SELECT d.rowid, d.id, v.name, "
-            "d.counterparty_name, d.doc_number, m.subject, ?2, d.notes FROM document d "
-            "LEFT JOIN vendor v ON v.id = d.vendor_id LEFT JOIN message m ON m.id = "
-            "d.message_id WHERE d.id = ?1",
-            {id, std::string(text)});
+        DocumentIndex::writeFromRecord(connection, id, std::string(text));
     }
 
     std::optional<std::string> indexedText(const std::string& id) {
@@ -249,6 +243,36 @@ TEST(SearchRebuild, texts_come_from_the_files_or_else_from_the_old_index) {
     // Notes are indexed: search ranks on them.
     EXPECT_EQ(stored.matching("secu"), (std::vector<std::string>{noted}));
     EXPECT_EQ(stored.matching("hotel"), (std::vector<std::string>{fromFile}));
+}
+
+TEST(SearchRebuild, rows_under_another_documents_rowid_go_back_under_their_own_once_asked) {
+    StoredBooks stored;
+    Books& books = stored.books;
+    const auto first = books.receipt("2026-10-01", 100);
+    const auto second = books.receipt("2026-10-01", 100);
+    const auto third = books.receipt("2026-10-01", 100);
+    stored.index(third, "troisième reçu");
+    // The first document's row as an insert without its rowid left it: under
+    // the second's rowid, which has none of its own.
+    books.sql("INSERT INTO document_fts (rowid, document_id, text) VALUES "
+              "((SELECT rowid FROM document WHERE id = ?2), ?1, 'premier reçu')",
+              {first, second});
+    EXPECT_EQ(stored.books.read(DocumentIndex::check).unindexed,
+              (std::vector<std::string>{first, second}));
+
+    EXPECT_EQ(Maintenance::rebuildSearchIfDue(books.store()), std::nullopt)
+        << "nothing asked for it";
+    books.write([](Connection& connection) {
+        Store::setSetting(DocumentIndex::rebuildDueSetting, "true", std::nullopt, now(),
+                          connection);
+    });
+    EXPECT_EQ(Maintenance::rebuildSearchIfDue(books.store()), 3);
+    EXPECT_EQ(stored.books.read(DocumentIndex::check), DocumentIndex::Faults{});
+    EXPECT_EQ(stored.indexedText(first), "premier reçu");
+    EXPECT_EQ(stored.indexedText(second), "");
+    EXPECT_EQ(stored.indexedText(third), "troisième reçu");
+    EXPECT_EQ(stored.matching("premier"), (std::vector<std::string>{first}));
+    EXPECT_EQ(Maintenance::rebuildSearchIfDue(books.store()), std::nullopt) << "asked once";
 }
 
 TEST(SearchRebuild, an_empty_store_still_rebuilds_the_mail_index) {

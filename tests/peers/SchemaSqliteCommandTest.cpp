@@ -1,3 +1,4 @@
+#include "records/DocumentIndex.h"
 #include "records/SchemaTestDatabase.h"
 
 #include <array>
@@ -59,10 +60,13 @@ INSERT INTO event (id, entity_id, document_id, at, kind, summary)
 INSERT INTO setting (key, entity_id, value_json, updated_at)
     VALUES ('k', NULL, '1', 'x'), ('k', 'e1', '2', 'x');
 )sql");
-        for (const auto* id : {"d1", "d2", "d3"}) {
-            db.run(Schema::documentFtsWrite,
-                   {id, "ACME", nullptr, "F-1", nullptr, "مطعم القاهرة – Électricité", nullptr});
-        }
+        db.database().writeWithoutTransaction([](Connection& connection) {
+            for (const auto* id : {"d1", "d2", "d3"}) {
+                DocumentIndex::write(connection, id,
+                                     {"ACME", std::nullopt, "F-1", std::nullopt,
+                                      "مطعم القاهرة – Électricité", std::nullopt});
+            }
+        });
         // FTS5's own check needs the tokenizer, which the command does not have.
         db.run("INSERT INTO document_fts(document_fts) VALUES ('integrity-check')");
         db.run("INSERT INTO message_fts(message_fts) VALUES ('integrity-check')");

@@ -1,4 +1,5 @@
 #include "SchemaTestDatabase.h"
+#include "records/DocumentIndex.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,8 @@ const std::vector<std::string> allIdentifiers = {"v1",  "v2",  "v3",  "v4",  "v5
                                                  "v7",  "v8",  "v10", "v12", "v15", "v14",
                                                  "v13", "v17", "v18", "v19",
                                                  "document_reference_indexes",
-                                                 "document_received_index"};
+                                                 "document_received_index",
+                                                 "document_index_by_rowid"};
 
 std::vector<std::string> schemaOf(SchemaDatabase& db) {
     return db.texts("SELECT type || ' ' || name || ' ' || ifnull(sql, '') FROM sqlite_schema "
@@ -79,8 +81,9 @@ VALUES ('f1', 'd1', 'total', 'Total', '12,50', 1250, NULL, 0.75, 'parser', 1, '[
        ('f0', 'd1', 'total', NULL, '12,00', 1200, NULL, 0.5, 'template', 1, NULL, NULL, 'f1',
         '2024-01-02T00:00:00Z');
 )sql");
-    db.run(Schema::documentFtsWrite,
-           {"d1", "Société Générale", nullptr, "F-7", "فاتورة", "مطعم القاهرة", nullptr});
+    db.run("INSERT INTO document_fts (rowid, document_id, vendor, counterparty, doc_number, "
+           "subject, text, notes) SELECT rowid, id, ?1, NULL, ?2, ?3, ?4, NULL FROM document",
+           {"Société Générale", "F-7", "فاتورة", "مطعم القاهرة"});
     const std::string fieldRows = "SELECT id || '|' || document_id || '|' || name || '|' || "
                                   "ifnull(accessibility_text, '-') || '|' || value_text || '|' || "
                                   "value_minor || '|' || ifnull(value_date, '-') || '|' || "
@@ -105,9 +108,10 @@ VALUES ('f1', 'd1', 'total', 'Total', '12,50', 1250, NULL, 0.75, 'parser', 1, '[
 
     // The index rows keep their documents' rowids and are now read with the
     // tokenizer's folding; the message index was built from the messages.
-    const auto read = db.rows(Schema::documentFtsRead, {"d1"});
-    ASSERT_EQ(read.size(), 1u);
-    EXPECT_EQ(read[0].get<std::string>("text"), "مطعم القاهرة");
+    const auto read = db.database().writeWithoutTransaction(
+        [](Connection& connection) { return DocumentIndex::read(connection, "d1"); });
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->text, "مطعم القاهرة");
     EXPECT_EQ(db.texts("SELECT document_id FROM document_fts WHERE document_fts MATCH ?1",
                        {"societe AND قاهره"}),
               (std::vector<std::string>{"d1"}));
@@ -115,6 +119,47 @@ VALUES ('f1', 'd1', 'total', 'Total', '12,50', 1250, NULL, 0.75, 'parser', 1, '[
                        "AND m.id = f.message_id WHERE message_fts MATCH ?1",
                        {"قاهرة AND generale"}),
               (std::vector<std::string>{"m1"}));
+    expectSound(db);
+}
+
+TEST(Migrations, index_rows_under_other_documents_rowids_are_moved_under_their_own) {
+    SchemaDatabase db;
+    db.migrateThrough(allIdentifiers.size() - 1);
+    schema_test::seed(db);
+    db.run(R"sql(
+INSERT INTO document (id, entity_id, kind, origin_kind, received_at, created_at, updated_at,
+    deleted_at, vendor_id, counterparty_name, doc_number)
+VALUES
+    ('d4', 'e1', 'invoice', 'manual', 'x', 'x', 'x', '2025-04-01T00:00:00Z', NULL, NULL, NULL),
+    ('d5', 'e1', 'invoice', 'manual', 'x', 'x', 'x', NULL, 'v1', 'Cinq', 'N-5');
+-- What inserts without a rowid left while d1 had no row: each row took the
+-- next free rowid, another document's.
+INSERT INTO document_fts (rowid, document_id, text) VALUES
+    (1, 'd2', 'deux'),
+    (2, 'd3', 'trois ailleurs'),
+    (3, 'd3', 'trois chez soi'),
+    (4, 'd4', 'quatre'),
+    (50, 'gone', 'personne');
+)sql");
+    ASSERT_EQ(db.texts("SELECT rowid FROM document ORDER BY rowid"),
+              (std::vector<std::string>{"1", "2", "3", "4", "5"}));
+
+    EXPECT_EQ(db.migrate(), (std::vector<std::string>{"document_index_by_rowid"}));
+
+    const auto read = [&](const char* id) {
+        return db.database().writeWithoutTransaction(
+            [&](Connection& connection) { return DocumentIndex::read(connection, id); });
+    };
+    using Entry = DocumentIndex::Entry;
+    EXPECT_EQ(read("d1"), Entry{});
+    EXPECT_EQ(read("d2"), (Entry{.text = "deux"}));
+    EXPECT_EQ(read("d3"), (Entry{.text = "trois chez soi"}));
+    EXPECT_EQ(read("d4"), std::nullopt);
+    EXPECT_EQ(read("d5"), (Entry{.vendor = "ACME", .counterparty = "Cinq", .docNumber = "N-5"}));
+    EXPECT_TRUE(db.database().writeWithoutTransaction(DocumentIndex::check).empty());
+    EXPECT_EQ(db.texts("SELECT d.id FROM document_fts f JOIN document d ON d.rowid = f.rowid "
+                       "WHERE document_fts MATCH 'deux OR acme' ORDER BY d.id"),
+              (std::vector<std::string>{"d2", "d5"}));
     expectSound(db);
 }
 
@@ -139,7 +184,8 @@ TEST(Migrations, the_full_text_migration_needs_the_tokenizer_and_leaves_nothing_
     SchemaDatabase reopened(path);
     EXPECT_EQ(reopened.migrate(), (std::vector<std::string>{"v15", "v14", "v13", "v17", "v18",
                                                             "v19", "document_reference_indexes",
-                                                            "document_received_index"}));
+                                                            "document_received_index",
+                                                            "document_index_by_rowid"}));
     expectSound(reopened);
 }
 

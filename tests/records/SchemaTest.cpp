@@ -364,36 +364,6 @@ TEST_F(SchemaTest, every_column_that_refers_to_a_document_is_found_through_an_in
     }
 }
 
-TEST_F(SchemaTest, document_index_rows_are_kept_under_their_documents_rowid) {
-    const auto write = [&](const std::string& id, const std::string& text) {
-        db.run(Schema::documentFtsWrite,
-               {id, std::string("ACME"), nullptr, std::string("F-1"), nullptr, text, nullptr});
-    };
-    write("d1", "première facture");
-    write("d2", "deuxième facture");
-    write("d3", "القاهرة");
-    write("d2", "reçu corrigé"); // replaces, never adds a second row
-    write("missing", "nothing");
-    EXPECT_EQ(db.texts("SELECT document_id FROM document_fts ORDER BY document_id"),
-              (std::vector<std::string>{"d1", "d2", "d3"}));
-    EXPECT_EQ(db.texts("SELECT count(*) FROM document_fts f JOIN document d ON d.rowid = f.rowid "
-                       "AND d.id = f.document_id"),
-              (std::vector<std::string>{"3"}));
-    EXPECT_EQ(db.texts("SELECT document_id FROM document_fts WHERE document_fts MATCH 'recu'"),
-              (std::vector<std::string>{"d2"}));
-
-    // Rowids of the documents must survive a vacuum, gaps included.
-    db.run(Schema::documentFtsRemove, {std::string("d1")});
-    db.run("DELETE FROM document WHERE id = 'd1'");
-    db.run("VACUUM");
-    const auto read = db.rows(Schema::documentFtsRead, {std::string("d3")});
-    ASSERT_EQ(read.size(), 1u);
-    EXPECT_EQ(read[0].get<std::string>("document_id"), "d3");
-    EXPECT_EQ(read[0].get<std::string>("text"), "القاهرة");
-    EXPECT_TRUE(db.rows(Schema::documentFtsRead, {std::string("d1")}).empty());
-    db.run("INSERT INTO document_fts(document_fts) VALUES ('integrity-check')");
-}
-
 TEST_F(SchemaTest, the_newest_documents_of_a_business_come_from_an_index_without_a_sort) {
     std::string plan;
     for (const auto& step :

@@ -2,7 +2,7 @@
 
 #include "ledger/LedgerBooks.h"
 #include "records/CategoryRecord.h"
-#include "records/Schema.h"
+#include "records/DocumentIndex.h"
 #include "records/VendorRecord.h"
 #include "rules/Rules.h"
 
@@ -60,8 +60,7 @@ inline std::string mail(Books& books, std::optional<std::string> from,
 
 inline void indexText(Books& books, const std::string& documentId, const std::string& text) {
     books.write([&](Connection& connection) {
-        connection.execute(Schema::documentFtsWrite,
-                           {documentId, nullptr, nullptr, nullptr, nullptr, text, nullptr});
+        DocumentIndex::write(connection, documentId, {.text = text});
     });
 }
 

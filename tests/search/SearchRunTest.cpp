@@ -1,5 +1,5 @@
 #include "ledger/LedgerBooks.h"
-#include "records/Schema.h"
+#include "records/DocumentIndex.h"
 #include "search/Search.h"
 #include "support/TemporaryFolder.h"
 
@@ -86,9 +86,9 @@ protected:
             }
         });
         books.write([&](Connection& connection) {
-            connection.execute(
-                rz::Schema::documentFtsWrite,
-                {id, row.vendor, row.counterparty, row.number, row.subject, row.text, row.notes});
+            rz::DocumentIndex::write(
+                connection, id,
+                {row.vendor, row.counterparty, row.number, row.subject, row.text, row.notes});
         });
         indexed.emplace_back(id, row);
         return id;

@@ -3,9 +3,9 @@
 #include "SearchIndexSegments.h"
 #include "TestingKeyring.h"
 #include "records/DatabaseTimestamp.h"
+#include "records/DocumentIndex.h"
 #include "records/EventRecord.h"
 #include "records/Record.h"
-#include "records/Schema.h"
 #include "store/Business.h"
 #include "store/StoreTestValues.h"
 #include "support/TemporaryFolder.h"
@@ -264,8 +264,9 @@ TEST(BusinessLifecycleTest, deleting_removes_sources_and_mail_and_trashes_files_
               "created_at) VALUES ('f2', 'd2', 'thumb', 'thumb', 'derived/missing.png', '00', 1, "
               "'2025-01-01T00:00:00Z')");
     for (const char* id : {"d1", "d3"}) {
-        books.sql(Schema::documentFtsWrite,
-                  {id, nullptr, nullptr, nullptr, nullptr, "receipt", nullptr});
+        books.store().writer().write([&](Connection& connection) {
+            DocumentIndex::write(connection, id, {.text = "receipt"});
+        });
     }
     ASSERT_EQ(testing::searchIndexSegments(books.store(), "document_fts"), 2);
     for (const char* path : {"originals/2025/d1.pdf", "originals/2025/shared.pdf",

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records/Schema.h"
+#include "records/DocumentIndex.h"
 #include "store/Store.h"
 
 #include <cstdint>
@@ -46,10 +46,8 @@ inline std::int64_t searchIndexSegments(Store& store, std::string_view table) {
 // another does, each leaving a segment of its own.
 inline void indexEach(Store& store, const std::vector<std::string>& ids, const std::string& text) {
     for (const auto& id : ids) {
-        store.writer().write([&](Connection& connection) {
-            connection.execute(Schema::documentFtsWrite,
-                               {id, nullptr, nullptr, nullptr, nullptr, text, nullptr});
-        });
+        store.writer().write(
+            [&](Connection& connection) { DocumentIndex::write(connection, id, {.text = text}); });
     }
 }
 

@@ -1,12 +1,13 @@
 #pragma once
 
-#include "support/TemporaryFolder.h"
 #include "TestingKeyring.h"
 #include "core/Preferences.h"
-#include "store/BackupCopy.h"
 #include "records/DatabaseTimestamp.h"
+#include "records/DocumentIndex.h"
+#include "store/BackupCopy.h"
 #include "store/Hashing.h"
 #include "store/Store.h"
+#include "support/TemporaryFolder.h"
 
 #include <chrono>
 #include <filesystem>
@@ -87,6 +88,7 @@ public:
                       "VALUES (?, 'e1', 'invoice', 'manual', '2025-03-01T09:30:00Z', ?, ?, ?, "
                       "'2025-03-01T09:30:00Z', '2025-03-01T09:30:00Z')",
                       {id, original.path, original.sha256, original.bytes});
+            DocumentIndex::writeFromRecord(c, id, std::nullopt);
         });
         return original;
     }

@@ -2,6 +2,7 @@
 
 #include "StoreCareFixture.h"
 #include "core/EngineLog.h"
+#include "records/DocumentIndex.h"
 
 namespace rz {
 namespace store_check_test {
@@ -245,14 +246,57 @@ TEST_F(StoreCheckTest, a_damaged_search_index_is_reported_and_the_check_goes_on)
     const auto store = openStore(storeFolder_.path());
     addBusiness(*store);
     addDocument(*store, "d", "document");
-    run(*store, "INSERT INTO document_fts (document_id, vendor, text) VALUES ('d', 'Acme', "
-                "'invoice text')");
+    store->writer().write([](Connection& connection) {
+        DocumentIndex::write(connection, "d", {.vendor = "Acme", .text = "invoice text"});
+    });
     run(*store, "UPDATE document_fts_content SET c5 = 'something else entirely'");
     const auto report = StoreCheck(*store).run(now());
     EXPECT_EQ(report.searchIndex, "Damaged: rebuild it in Settings \u203A Advanced");
     EXPECT_EQ(report.originalsOK, 1);
     EXPECT_TRUE(report.needsAttention());
     EXPECT_FALSE(report.isClean());
+}
+
+TEST_F(StoreCheckTest, documents_without_their_own_search_row_are_reported) {
+    const auto store = openStore(storeFolder_.path());
+    addBusiness(*store);
+    for (const char* id : {"a", "b", "c", "d"}) {
+        addDocument(*store, id, id);
+    }
+    const auto rebuildAsked = [&] {
+        return store->writer().read([](Connection& connection) {
+            return connection
+                .fetchValue<std::int64_t>("SELECT count(*) FROM setting WHERE key = ?",
+                                          {DocumentIndex::rebuildDueSetting})
+                .value_or(0);
+        });
+    };
+    EXPECT_EQ(StoreCheck(*store).run(now()).searchIndex, "OK");
+    EXPECT_EQ(rebuildAsked(), 0);
+
+    // "b" lost its row; "c"'s row was put under "d"'s rowid, as an insert
+    // without the rowid did, and "d"'s own is gone.
+    run(*store, "DELETE FROM document_fts WHERE document_id IN ('b', 'c', 'd')");
+    run(*store, "INSERT INTO document_fts (rowid, document_id, text) VALUES "
+                "((SELECT rowid FROM document WHERE id = 'd'), 'c', 'texte de c')");
+    const auto report = StoreCheck(*store).run(now());
+    EXPECT_EQ(report.unindexed, (std::vector<std::string>{"b", "c", "d"}));
+    EXPECT_EQ(report.searchIndex, "Damaged: rebuild it in Settings \u203A Advanced");
+    EXPECT_TRUE(report.needsAttention());
+    EXPECT_EQ(report.originalsOK, 4);
+    EXPECT_EQ(rebuildAsked(), 1) << "the rebuild that mends it is asked for";
+
+    // A row of a deleted document is no document's row either.
+    run(*store, "DELETE FROM document_fts");
+    store->writer().write([](Connection& connection) {
+        for (const char* id : {"a", "b", "c", "d"}) {
+            DocumentIndex::writeFromRecord(connection, id, std::nullopt);
+        }
+    });
+    run(*store, "UPDATE document SET deleted_at = '2025-04-01T00:00:00Z' WHERE id = 'a'");
+    const auto stray = StoreCheck(*store).run(now());
+    EXPECT_TRUE(stray.unindexed.empty());
+    EXPECT_EQ(stray.searchIndex, "Damaged: rebuild it in Settings \u203A Advanced");
 }
 
 TEST_F(StoreCheckTest, report_views_count_serious_problems_only) {

@@ -1,4 +1,6 @@
 #include "TestingKeyring.h"
+#include "records/DocumentIndex.h"
+#include "records/Schema.h"
 #include "store/Store.h"
 #include "store/StoreTestValues.h"
 #include "store/crypto/MemoryKEKStore.h"
@@ -71,6 +73,56 @@ TEST(StoreOpeningTest, empty_folder_becomes_an_encrypted_store_with_a_recovery_k
                                    now() + std::chrono::hours(5));
     EXPECT_FALSE(again->createdRecoveryKey().has_value());
     EXPECT_EQ(StoreManifest::read(folder.path() / "manifest.json").created, now());
+}
+
+// Opening a store whose index predates the rows kept under their documents'
+// rowids moves them there and asks once for the texts to be read again; a
+// new store, or one already moved, asks nothing.
+TEST(StoreOpeningTest, an_older_index_is_moved_under_its_documents_and_a_rebuild_asked_for_once) {
+    testing::TemporaryFolder folder;
+    const auto due = [](Store& store) {
+        return store.writer().read([](Connection& connection) {
+            return connection
+                .fetchValue<std::int64_t>("SELECT count(*) FROM setting WHERE key = ?",
+                                          {DocumentIndex::rebuildDueSetting})
+                .value_or(0);
+        });
+    };
+    {
+        const auto store = Store::open(folder.path(), testing::testingKeyring(), computer(), now());
+        EXPECT_EQ(due(*store), 0);
+        store->writer().write([](Connection& connection) {
+            connection.execute(
+                "INSERT INTO entity (id, name, country, base_currency, created_at) VALUES "
+                "('e1', 'Atelier', 'FR', 'EUR', '2025-03-01T09:30:00Z')");
+            for (const char* id : {"d1", "d2"}) {
+                connection.execute(
+                    "INSERT INTO document (id, entity_id, kind, origin_kind, received_at, "
+                    "created_at, updated_at) VALUES (?, 'e1', 'invoice', 'manual', "
+                    "'2025-03-01T09:30:00Z', '2025-03-01T09:30:00Z', '2025-03-01T09:30:00Z')",
+                    {id});
+            }
+            // d2's row where an insert without the rowid put it: under d1's.
+            connection.execute("INSERT INTO document_fts (rowid, document_id, text) VALUES "
+                               "((SELECT rowid FROM document WHERE id = 'd1'), 'd2', 'deux')");
+            connection.execute("DELETE FROM rizozazez_migration WHERE identifier = ?",
+                               {Schema::documentIndexRekeying});
+        });
+    }
+    {
+        const auto store = Store::open(folder.path(), testing::testingKeyring(), computer(), now());
+        EXPECT_EQ(due(*store), 1);
+        EXPECT_TRUE(store->writer().read(DocumentIndex::check).empty());
+        EXPECT_EQ(store->writer().read(
+                      [](Connection& connection) { return DocumentIndex::text(connection, "d2"); }),
+                  "deux");
+        store->writer().write([](Connection& connection) {
+            connection.execute("DELETE FROM setting WHERE key = ?",
+                               {DocumentIndex::rebuildDueSetting});
+        });
+    }
+    const auto again = Store::open(folder.path(), testing::testingKeyring(), computer(), now());
+    EXPECT_EQ(due(*again), 0);
 }
 
 TEST(StoreOpeningTest, every_connection_has_the_stores_page_cache) {

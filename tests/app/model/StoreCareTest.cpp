@@ -1,5 +1,6 @@
 #include "app/model/AppModelFixture.h"
 #include "model/StoreCareRules.h"
+#include "records/DocumentIndex.h"
 #include "store/BackupCopy.h"
 #include "store/ChildProcess.h"
 
@@ -381,6 +382,45 @@ TEST(StoreChecks, ARequestedCheckShowsItsReport) {
     EXPECT_EQ(model.verifyReport()->database, "OK");
     ASSERT_TRUE(model.lastVerified().has_value());
     EXPECT_EQ(model.lastVerified()->at, fixedNow());
+}
+
+// Documents whose search rows are missing: a check reports the index
+// damaged and has it rebuilt after the report; a store that asks for a
+// rebuild has it as it opens.
+TEST(StoreChecks, ADamagedSearchIndexIsRebuiltAfterTheCheckAndAtOpening) {
+    const auto whole = [](Store& store) {
+        return store.writer().read([](Connection& db) {
+            return DocumentIndex::check(db).empty() &&
+                   db.fetchValue<std::int64_t>("SELECT count(*) FROM setting WHERE key = ?",
+                                               {DocumentIndex::rebuildDueSetting}) == 0;
+        });
+    };
+    {
+        OpenBooks books;
+        auto& model = *books.model;
+        const auto entity = model.store()->writer().read(
+            [&](Connection& db) { return model.store()->activeEntity(db); });
+        addDocument(*model.store(), *entity, 1, DocumentRecord::Kind::invoice,
+                    DocumentRecord::OriginKind::manual);
+        model.verifyStore();
+        QTRY_VERIFY_WITH_TIMEOUT(!model.verifyRunning(), 20000);
+        ASSERT_TRUE(model.verifyReport().has_value());
+        EXPECT_EQ(model.verifyReport()->unindexed, std::vector<std::string>{newID(1)});
+        QTRY_VERIFY_WITH_TIMEOUT(whole(*model.store()), 20000);
+    }
+    ModelFixture fixture;
+    const auto folder = fixture.makeStore("Asks", [](Store& store, const EntityRecord& entity) {
+        addDocument(store, entity, 2, DocumentRecord::Kind::receipt,
+                    DocumentRecord::OriginKind::manual);
+        store.writer().write([](Connection& db) {
+            Store::setSetting(DocumentIndex::rebuildDueSetting, "true", std::nullopt, fixedNow(),
+                              db);
+        });
+    });
+    AppModel model(fixture.services());
+    model.open(folder);
+    ASSERT_TRUE(model.store());
+    QTRY_VERIFY_WITH_TIMEOUT(whole(*model.store()), 20000);
 }
 
 TEST(StoreChecks, TheCareTimerChecksQuietlyOnlyWhenIdleOnMains) {
