@@ -38,8 +38,9 @@ std::string AccountantKit::Failure::description() const {
     case Case::partSize:
         return L("This kit's preset splits bundles into parts of a size that can't be used. A "
                  "part must be from 10 to 200 MB.",
-                 {}, "Shown when an accountant kit's preset asks for bundle parts too small, too "
-                     "large or of no size");
+                 {},
+                 "Shown when an accountant kit's preset asks for bundle parts too small, too "
+                 "large or of no size");
     }
     return {};
 }

@@ -206,7 +206,7 @@ PresetOptions BundleOptions::presetOptions() const {
     if (splitBytes) {
         constexpr std::int64_t smallest = PresetOptions::smallestSplitMB;
         constexpr std::int64_t largest = PresetOptions::largestSplitMB;
-        options.splitMB = *splitBytes >= largest * 1'000'000  ? largest
+        options.splitMB = *splitBytes >= largest * 1'000'000   ? largest
                           : *splitBytes < smallest * 1'000'000 ? smallest
                                                                : *splitBytes / 1'000'000;
     }

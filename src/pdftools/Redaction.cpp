@@ -277,10 +277,10 @@ DerivedFileRecord PDFTools::redact(std::string_view documentID, const std::vecto
         const Signing::Page& page = (*pages)[static_cast<std::size_t>(index)];
         const auto [bitmap, forReading] = blackedOut(page, boxes);
         TextPage read =
-            reader_ ? TextReader::recognize(forReading, index, page.width, page.height, 0,
-                                            languages, *reader_, reader_->supportedLanguages())
-                    : TextReader::readPicture(forReading, page.width, page.height, index,
-                                              languages);
+            reader_
+                ? TextReader::recognize(forReading, index, page.width, page.height, 0, languages,
+                                        *reader_, reader_->supportedLanguages())
+                : TextReader::readPicture(forReading, page.width, page.height, index, languages);
         read.index = index;
         ocrLines += static_cast<std::int64_t>(read.lines().size());
         recognised.pages.push_back(std::move(read));

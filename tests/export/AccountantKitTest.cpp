@@ -327,11 +327,11 @@ TEST(AccountantKit, a_preset_with_an_unusable_part_size_is_refused) {
     const struct {
         std::optional<std::int64_t> bundle;
         std::optional<std::int64_t> format;
-    } refused[] = {{0, 50}, {-5, 50}, {9, 50}, {201, 50}, {huge, 50},
+    } refused[] = {{0, 50}, {-5, 50}, {9, 50},    {201, 50},          {huge, 50},
                    {20, 0}, {20, -1}, {20, huge}, {std::nullopt, 201}};
     for (const auto& sizes : refused) {
-        SCOPED_TRACE(::testing::Message() << sizes.bundle.value_or(-999) << " / "
-                                        << sizes.format.value_or(-999));
+        SCOPED_TRACE(::testing::Message()
+                     << sizes.bundle.value_or(-999) << " / " << sizes.format.value_or(-999));
         expectKitFailure(
             [&] {
                 to.import(kits.of({{"categories.json", chartJSON({})},

@@ -138,7 +138,9 @@ TEST_F(Redaction, refuses_a_copy_that_still_shows_what_a_box_only_touched) {
     const PageRect contract = wordBox(ShownWords::read(original)->front(), "contract");
     const PageRect strip{contract.minX(), contract.minY(), std::abs(contract.width),
                          std::abs(contract.height) * 0.1};
-    EXPECT_EQ(toolFailure([&] { tools.redact(document, {{0, strip}}, false, at()); }),
+    EXPECT_EQ(toolFailure([&] {
+                  tools.redact(document, {{0, strip}}, false, at());
+              }),
               PDFTools::Failure::redactionUnverified(1));
     EXPECT_TRUE(books.filesUnder("derived/" + document).empty());
     EXPECT_TRUE(books.events(document).empty());
