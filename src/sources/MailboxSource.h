@@ -207,7 +207,10 @@ public:
     // and a "source_removed" event, in one transaction; then revokes an OAuth
     // refresh token, forgets the cached token and deletes the secret, unless
     // another mailbox row still holds the same account key. Throws the
-    // database's errors, and then nothing else has happened.
+    // database's errors, and then nothing else has happened; throws
+    // PasswordStoreError when the keyring refuses to delete the secret: the
+    // mailbox is gone then, its secret is not, and removing the same record
+    // again tries the secret once more.
     void remove(const SourceRecord& source, Instant now) const;
     // The account key of a new mailbox: user, "@", host, "#" and the source id.
     static std::string accountKey(std::string_view username, std::string_view host,
@@ -354,12 +357,10 @@ public:
     // a document or a duplicate, else the reason why not ("NO_BODY",
     // "BODY_TOO_LARGE", "RECEIPT_BODY_NO_AMOUNT", the pipeline's ignore
     // reason, or "FAILED:" and a description). Never throws.
-    std::optional<std::string> receiptEmail(const MessageSummary& message,
-                                            const SourceRecord& source, IMAPClient& client,
-                                            const EmailRenderer& renderer,
-                                            RenderableEmail::Paper paper,
-                                            const std::string& messageID, MailSyncSummary& summary,
-                                            Instant now) const;
+    std::optional<std::string>
+    receiptEmail(const MessageSummary& message, const SourceRecord& source, IMAPClient& client,
+                 const EmailRenderer& renderer, RenderableEmail::Paper paper,
+                 const std::string& messageID, MailSyncSummary& summary, Instant now) const;
 
 private:
     struct SyncRun;
