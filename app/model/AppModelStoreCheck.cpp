@@ -130,11 +130,9 @@ void AppModel::startCheck(bool quiet) {
                     cause = errorText(error);
                 } catch (...) {
                 }
-                model->setBlocked(Blocked{
-                    QStringLiteral("verify"),
+                model->setBlocked(Blocked::make(
                     storeCareText(L("Verify couldn't finish: %@", {cause.toStdString()},
-                                    "Shown when checking the store stopped; %@ is the cause.")),
-                    {}});
+                                    "Shown when checking the store stopped; %@ is the cause."))));
             },
             Qt::QueuedConnection);
     };
