@@ -170,21 +170,16 @@ bool AppModel::writable() {
         return false;
     }
     if (bundleCopy_) {
-        setBlocked(
-            Blocked{QStringLiteral("readOnlyCopy"),
-                    qText(L("This is a read-only copy of a received bundle. Notes, codes "
-                            "and exports only.",
-                            {}, "Shown when a change is tried in a received bundle's copy.")),
-                    {}});
+        setBlocked(Blocked::make(
+            qText(L("This is a read-only copy of a received bundle. Notes, codes and exports only.",
+                    {}, "Shown when a change is tried in a received bundle's copy."))));
         return false;
     }
     if (entity_ && entity_->archived) {
         const EntityRecord business = *entity_;
-        Blocked report{QStringLiteral("archived"),
-                       qText(L("%@ is archived. Its documents can't be changed.", {business.name},
-                               "Shown when a change is tried in an archived business; %@ is its "
-                               "name.")),
-                       {}};
+        Blocked report = Blocked::make(
+            qText(L("%@ is archived. Its documents can't be changed.", {business.name},
+                    "Shown when a change is tried in an archived business; %@ is its name.")));
         if (!profile_.isAccountant()) {
             report.actions.push_back(
                 {QStringLiteral("unarchive"),

@@ -622,6 +622,10 @@ public:
     std::function<bool(const std::filesystem::path&)> moveToTrash;
 
 private:
+    // Starts the copy of a move once no backup copy or store check runs: their
+    // rows would otherwise be written after the copy, in the old folder.
+    void startMoveWhenQuiet();
+    std::function<void()> waitingMove_;
     void finishMove(const std::shared_ptr<Store>& moved, const std::filesystem::path& from,
                     const std::filesystem::path& target, std::exception_ptr failure,
                     const QString& entry);
@@ -843,8 +847,9 @@ public:
     void saveNotifications(const NotificationSettings& settings);
 
 private:
+    // `unreachable`: a failed copy's folder was not there.
     void finishBackup(std::variant<BackupCopy::Result, std::exception_ptr> outcome,
-                      const std::filesystem::path& destination);
+                      const std::shared_ptr<Store>& copied, bool unreachable);
     void closeTakenOverStore(const std::filesystem::path& folder);
     void startCheck(bool quiet);
     // Rebuilds the search index when the store asks for it (an older index

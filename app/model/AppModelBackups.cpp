@@ -1,4 +1,5 @@
 #include "core/Localized.h"
+#include "core/Log.h"
 #include "core/PrivateFiles.h"
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
@@ -24,7 +25,7 @@ public:
 bool AppModel::backupFailed = false;
 
 void StoreRoutines::noteBackupSuccess(AppModel& model) {
-    if (!model.store())
+    if (!model.store() || model.movesRunning > 0)
         return;
     try {
         Notices(*model.store()).backupSucceeded();
@@ -33,7 +34,7 @@ void StoreRoutines::noteBackupSuccess(AppModel& model) {
 }
 
 void StoreRoutines::noteBackupFailure(AppModel& model, bool unreachable) {
-    if (!model.store())
+    if (!model.store() || model.movesRunning > 0)
         return;
     try {
         UnshownNotices unshown;
@@ -80,7 +81,9 @@ void AppModel::chooseBackupFolder(const std::optional<std::filesystem::path>& ch
 
 void AppModel::backUpNow() {
     const auto destination = backupDestination();
-    if (!store_ || bundleCopy_ || !destination || backupRunning_)
+    // No copy starts while the store is moved: its line would be written in
+    // the old folder. The care timer tries again after the move.
+    if (!store_ || bundleCopy_ || !destination || backupRunning_ || movesRunning > 0)
         return;
     setBackupRunning(true);
     setBackupMessage(QString::fromStdString(
@@ -90,24 +93,46 @@ void AppModel::backUpNow() {
     QThreadPool::globalInstance()->start(
         [model, store = store_, destination = *destination, now = services_.clock->now()] {
             std::variant<BackupCopy::Result, std::exception_ptr> outcome = std::exception_ptr();
+            bool unreachable = false;
             try {
                 outcome = BackupCopy(*store).run(destination, false, now);
             } catch (...) {
                 outcome = std::current_exception();
+                // Asked here, off the main thread: an unplugged network
+                // folder can take long to answer.
+                std::error_code error;
+                unreachable = !std::filesystem::is_directory(destination, error);
             }
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
-                [model, outcome = std::move(outcome), destination]() mutable {
+                [model, outcome = std::move(outcome), store, unreachable]() mutable {
                     if (model)
-                        model->finishBackup(std::move(outcome), destination);
+                        model->finishBackup(std::move(outcome), store, unreachable);
                 },
                 Qt::QueuedConnection);
         });
 }
 
 void AppModel::finishBackup(std::variant<BackupCopy::Result, std::exception_ptr> outcome,
-                            const std::filesystem::path& destination) {
+                            const std::shared_ptr<Store>& copied, bool unreachable) {
     setBackupRunning(false);
+    startMoveWhenQuiet();
+    if (copied != store_) {
+        // Another store was opened meanwhile: the outcome belongs to the
+        // store that was copied, and the open one shows nothing of it.
+        setBackupMessage({});
+        try {
+            if (std::holds_alternative<BackupCopy::Result>(outcome)) {
+                Notices(*copied).backupSucceeded();
+            } else {
+                UnshownNotices unshown;
+                Notices(*copied).backupFailed(unreachable, services_.clock->now(), unshown);
+            }
+        } catch (const std::exception& error) {
+            Log::note("Backup outcome not recorded", LogField::error(error));
+        }
+        return;
+    }
     if (const auto* result = std::get_if<BackupCopy::Result>(&outcome)) {
         setBackupMessage(QString::fromStdString(
             L("Backed up just now: %lld new files, %lld in all.",
@@ -130,25 +155,18 @@ void AppModel::finishBackup(std::variant<BackupCopy::Result, std::exception_ptr>
         setBackupMessage(QString::fromStdString(
             L("The backup copy could not be made.", {}, "Status line after a failed backup.")));
     }
-    // Whether the folder is there is asked off the main thread too: an
-    // unplugged network folder can take long to answer.
-    QPointer<AppModel> model(this);
-    QThreadPool::globalInstance()->start([model, destination, store = store_] {
-        std::error_code error;
-        const bool unreachable = !std::filesystem::is_directory(destination, error);
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [model, unreachable, store] {
-                if (!model || model->store() != store)
-                    return;
-                model->services().routines->noteBackupFailure(*model, unreachable);
-                model->refreshBackupHealth();
-            },
-            Qt::QueuedConnection);
-    });
+    services_.routines->noteBackupFailure(*this, unreachable);
+    refreshBackupHealth();
 }
 
 void AppModel::backUpIfDue(std::function<void()> then) {
+    // During a move the store's writer is held by the copy: even the
+    // checkpoint would wait for it on the main thread.
+    if (movesRunning > 0) {
+        if (then)
+            then();
+        return;
+    }
     if (store_) {
         try {
             checkpoint(*store_, false);

@@ -139,8 +139,9 @@ AppModel::InvoiceItems AppModel::visibleInvoices() const {
 }
 
 void AppModel::refreshIncome() {
-    // A received bundle's copy is read-only: income bookkeeping writes.
-    if (!store_ || bundleCopy_)
+    // A received bundle's copy is read-only: income bookkeeping writes. So
+    // it waits while the store is moved; opening the moved copy refreshes.
+    if (!store_ || bundleCopy_ || movesRunning > 0)
         return;
     Income income(*store_);
     std::vector<std::string> statements;

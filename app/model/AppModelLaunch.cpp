@@ -135,7 +135,7 @@ void AppModel::takeLock(const std::filesystem::path& folder, std::function<void(
 
 void AppModel::blockLock(const std::filesystem::path& folder, const QString& message,
                          std::function<void()> then) {
-    Blocked report{QStringLiteral("storeLock"), message, {}};
+    Blocked report = Blocked::make(message);
     report.actions.push_back({QStringLiteral("tryAgain"),
                               QString::fromStdString(L("Try again", {},
                                                        "Action of the report on a store that is "

@@ -86,7 +86,7 @@ void AppModel::closeTakenOverStore(const std::filesystem::path& folder) {
                     "again.",
                     {}, "Shown when another program took over the open store.");
     }
-    setBlocked(Blocked{QStringLiteral("storeLockTakenOver"), QString::fromStdString(message), {}});
+    setBlocked(Blocked::make(QString::fromStdString(message)));
 }
 
 } // namespace rz

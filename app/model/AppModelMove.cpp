@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QThreadPool>
+#include <utility>
 
 namespace rz {
 
@@ -97,8 +98,10 @@ void AppModel::chooseMoveDestination() {
 void AppModel::moveStore(const fs::path& chosen) {
     if (chosen.empty() || !store_ || storeFolder_.isEmpty())
         return;
-    if (bundleCopy_) {
-        writable(); // a received bundle's copy is not the user's store to move
+    if (bundleCopy_ || movesRunning > 0) {
+        // A received bundle's copy is not the user's store to move, and one
+        // move at a time: writable() says why.
+        writable();
         return;
     }
     const fs::path from(storeFolder_.toStdString());
@@ -122,7 +125,9 @@ void AppModel::moveStore(const fs::path& chosen) {
         QStringLiteral("\u00B7") + placeText(L("Moving the store…", {}, "Busy entry of a move."));
     beginBusy(entry);
     // Nothing may write to the store while it is copied: what is written
-    // after the copy would be left behind in the old folder.
+    // after the copy would be left behind in the old folder. From here on no
+    // backup, check, income refresh or notice starts a write, and the copy
+    // waits for a backup or check that is already running.
     ++movesRunning;
     services_.routines->stopWatching(*this);
     if (services_.mailWatchers)
@@ -130,21 +135,39 @@ void AppModel::moveStore(const fs::path& chosen) {
 
     std::shared_ptr<Store> moved = store_;
     QPointer<AppModel> model(this);
-    QThreadPool::globalInstance()->start([model, moved, from, target, entry] {
-        std::exception_ptr failure;
-        try {
-            StoreMove::copy(*moved, target);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [model, moved, from, target, failure, entry] {
-                if (model)
-                    model->finishMove(moved, from, target, failure, entry);
-            },
-            Qt::QueuedConnection);
-    });
+    waitingMove_ = [model, moved, from, target, entry] {
+        QThreadPool::globalInstance()->start([model, moved, from, target, entry] {
+            std::exception_ptr failure;
+            try {
+                StoreMove::copy(*moved, target);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [model, moved, from, target, failure, entry] {
+                    if (model)
+                        model->finishMove(moved, from, target, failure, entry);
+                },
+                Qt::QueuedConnection);
+        });
+    };
+    startMoveWhenQuiet();
+}
+
+void AppModel::startMoveWhenQuiet() {
+    if (!waitingMove_)
+        return;
+    // Queued, so that what the finished copy or check still does in the
+    // handler that ended it is written before the move holds the store.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!waitingMove_ || backupRunning_ || verifyRunning_)
+                return;
+            std::exchange(waitingMove_, nullptr)();
+        },
+        Qt::QueuedConnection);
 }
 
 void AppModel::failMove(const QString& sentence) {

@@ -78,6 +78,10 @@ void AppModel::careTick() {
 void AppModel::verifyStore() {
     if (!store_ || verifyRunning_)
         return;
+    if (movesRunning > 0) {
+        writable(); // says why: the check's line would stay behind in the old folder
+        return;
+    }
     startCheck(false);
 }
 
@@ -86,6 +90,7 @@ void AppModel::verifyInBackgroundIfDue() {
     state.storeOpen = store_ && !bundleCopy_;
     state.checkRunning = verifyRunning_;
     state.backupRunning = backupRunning_;
+    state.moveRunning = movesRunning > 0;
     state.owner = !profile_.isAccountant();
     state.now = services_.clock->now();
     if (state.storeOpen && !state.checkRunning && !state.backupRunning && state.owner) {
@@ -116,6 +121,7 @@ void AppModel::startCheck(bool quiet) {
                 if (!model)
                     return;
                 model->setVerifyRunning(false);
+                model->startMoveWhenQuiet();
                 if (model->store() != store)
                     return; // the store was closed or switched meanwhile
                 const auto* report = std::get_if<StoreCheck::Report>(&outcome);
@@ -139,11 +145,9 @@ void AppModel::startCheck(bool quiet) {
                     cause = errorText(error);
                 } catch (...) {
                 }
-                model->setBlocked(Blocked{
-                    QStringLiteral("verify"),
+                model->setBlocked(Blocked::make(
                     storeCareText(L("Verify couldn't finish: %@", {cause.toStdString()},
-                                    "Shown when checking the store stopped; %@ is the cause.")),
-                    {}});
+                                    "Shown when checking the store stopped; %@ is the cause."))));
             },
             Qt::QueuedConnection);
         // After the report: the index is rebuilt from the documents, and the

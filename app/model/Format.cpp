@@ -10,6 +10,7 @@
 #include <unicode/dtfmtsym.h>
 #include <unicode/dtptngen.h>
 #include <unicode/gregocal.h>
+#include <unicode/numfmt.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 #include <vector>
@@ -150,7 +151,23 @@ std::string Format::megabytes(std::int64_t bytes) {
     const auto written =
         std::to_chars(text.data(), text.data() + text.size(),
                       static_cast<double>(bytes) / 1'000'000.0, std::chars_format::fixed, 1);
-    return L("%@ MB", {std::string(text.data(), written.ptr)});
+    return L("%@ MB", {Interface::digits(std::string_view(text.data(), written.ptr))});
+}
+
+std::string Format::count(std::int64_t value, bool grouped) {
+    if (grouped) {
+        // The locale's grouping; its digits follow the identifier's numbering,
+        // which is the same digits switch the rule reads.
+        UErrorCode status = U_ZERO_ERROR;
+        const std::unique_ptr<icu::NumberFormat> format(
+            icu::NumberFormat::createInstance(displayLocale(), status));
+        if (U_SUCCESS(status) && format) {
+            icu::UnicodeString text;
+            format->format(static_cast<int64_t>(value), text);
+            return Interface::digits(utf8Text(text));
+        }
+    }
+    return Interface::digits(std::to_string(value));
 }
 
 std::string Format::size(std::int64_t bytes) {

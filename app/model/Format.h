@@ -11,8 +11,8 @@
 
 namespace rz {
 
-// The display formats every screen shares: days, months, file sizes, vendor
-// names, VAT treatments and document kinds. Each call reads the interface
+// The display formats every screen shares: days, months, file sizes, counts,
+// vendor names, VAT treatments and document kinds. Each call reads the interface
 // language anew and keeps nothing. Days are shown as stored: they are laid
 // out in the Gregorian calendar in UTC, never moved by this computer's zone.
 // English is assembled by fixed rules; French and Arabic come from ICU's
@@ -34,6 +34,9 @@ std::string monthName(std::int64_t month);
 std::string megabytes(std::int64_t bytes);
 // Whole kilobytes (at least 1) below a million bytes, megabytes from there.
 std::string size(std::int64_t bytes);
+// A count in the interface's digits (Interface::digits): plain decimal
+// digits, or with the locale's digit grouping ("1,234", "1 234").
+std::string count(std::int64_t value, bool grouped = false);
 // The name without trailing legal-form words ("Acme Widgets GmbH" → "Acme
 // Widgets"); a single word always stays.
 std::string shortVendor(std::string_view name);

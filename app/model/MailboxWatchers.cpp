@@ -16,6 +16,27 @@ MailboxWatchers::MailboxWatchers(SourceFor sourceFor, NewMail onNewMail)
 
 MailboxWatchers::~MailboxWatchers() {
     stop();
+    for (auto& each : ending_) {
+        each.joiner.join();
+    }
+}
+
+void MailboxWatchers::retire(std::unique_ptr<MailboxWatch> watch) {
+    // Threads of watches that ended before are let go first.
+    std::erase_if(ending_, [](Ending& each) {
+        if (!*each.joined) {
+            return false;
+        }
+        each.joiner.join();
+        return true;
+    });
+    watch->stop();
+    auto joined = std::make_shared<std::atomic<bool>>(false);
+    ending_.push_back({std::thread([watch = std::move(watch), joined]() mutable {
+                           watch.reset(); // waits for the watch's logout
+                           *joined = true;
+                       }),
+                       joined});
 }
 
 void MailboxWatchers::start(AppModel& model) {
@@ -29,19 +50,14 @@ void MailboxWatchers::start(AppModel& model) {
             }
         }
     }
-    // Those no longer wanted are all asked to end first, so their logouts
-    // overlap instead of following one another.
-    std::vector<std::unique_ptr<MailboxWatch>> ending;
     for (auto it = watches_.begin(); it != watches_.end();) {
         if (!wanted.contains(it->first)) {
-            it->second->stop();
-            ending.push_back(std::move(it->second));
+            retire(std::move(it->second));
             it = watches_.erase(it);
         } else {
             ++it;
         }
     }
-    ending.clear();
     if (wanted.empty()) {
         return;
     }
@@ -72,7 +88,7 @@ void MailboxWatchers::start(AppModel& model) {
 
 void MailboxWatchers::stop() {
     for (auto& [id, watch] : watches_) {
-        watch->stop();
+        retire(std::move(watch));
     }
     watches_.clear();
 }

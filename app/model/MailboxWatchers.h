@@ -3,10 +3,12 @@
 #include "model/AppServices.h"
 #include "sources/MailboxSource.h"
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace rz {
@@ -34,16 +36,27 @@ public:
     // Starts a watch for every enabled mailbox the model lists that has none
     // and ends those of mailboxes gone or disabled.
     void start(AppModel& model) override;
-    // Ends every watch and waits for each to log out.
+    // Ends every watch. Returns at once: each watch logs out and its thread
+    // is joined on a thread of its own, as a silent server may keep a logout
+    // waiting for minutes.
     void stop() override;
 
     // The mailboxes being watched, by source id.
     std::vector<std::string> watched() const;
 
 private:
+    // A watch asked to end, and whether its thread has been joined.
+    struct Ending {
+        std::thread joiner;
+        std::shared_ptr<std::atomic<bool>> joined;
+    };
+    void retire(std::unique_ptr<MailboxWatch> watch);
+
     SourceFor sourceFor_;
     NewMail onNewMail_;
     std::map<std::string, std::unique_ptr<MailboxWatch>> watches_;
+    // Joined when the watchers go, at the program's end at the latest.
+    std::vector<Ending> ending_;
 };
 
 } // namespace rz

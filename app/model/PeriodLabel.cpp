@@ -10,7 +10,7 @@ namespace {
 
 std::string lastTwoCharacters(std::int64_t number) {
     const std::string text = std::to_string(number);
-    return text.size() <= 2 ? text : text.substr(text.size() - 2);
+    return Interface::digits(text.size() <= 2 ? text : text.substr(text.size() - 2));
 }
 
 } // namespace
@@ -38,7 +38,7 @@ std::string periodLabel(const PeriodRecord& period, std::int64_t fiscalYearStart
     }
     case PeriodRecord::Kind::year:
         if (start.month() == 1 && end.month() == 12 && start.year() == end.year()) {
-            return std::to_string(start.year());
+            return Format::count(start.year());
         }
         return L("FY%lld/%@",
                  {static_cast<long long>(start.year()), lastTwoCharacters(start.year() + 1)},

@@ -14,7 +14,8 @@ bool backupDue(std::string_view cadence, std::optional<Instant> last, Instant no
 }
 
 bool quietCheckDue(const QuietCheckState& state) {
-    if (!state.storeOpen || state.checkRunning || state.backupRunning || !state.owner)
+    if (!state.storeOpen || state.checkRunning || state.backupRunning || state.moveRunning ||
+        !state.owner)
         return false;
     if (!StoreCheck::backgroundDue(state.lastVerified, state.now))
         return false;

@@ -29,6 +29,8 @@ struct QuietCheckState {
     bool storeOpen = false;
     bool checkRunning = false;
     bool backupRunning = false;
+    // The store is being moved: what the check writes would stay behind.
+    bool moveRunning = false;
     bool owner = true;
     std::optional<Instant> lastVerified;
     Instant now;

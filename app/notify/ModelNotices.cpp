@@ -70,6 +70,13 @@ void recordSend(AppModel& model, Store& store, const Notices::Notice& notice) {
     });
 }
 
+// Whether notices may be written to the model's store now: not while it is
+// moved, when what is written would stay behind in the old folder. A notice
+// not written then is offered again by a later check.
+bool takesWrites(const AppModel& model) {
+    return model.store() && model.movesRunning == 0;
+}
+
 std::int64_t noticeHour(const AppModel& model) {
     const auto& clock = *model.services().clock;
     const auto minute = clock.calendar().minuteOfDay(clock.now());
@@ -145,9 +152,9 @@ void ModelNotices::postOffered(AppModel& model, const std::vector<Offer>& offers
     poster_.post(notices, false, [from, store, sends = std::move(sends)](const QString& id) {
         const auto send = sends.find(id);
         const auto open = store.lock();
-        // A store closed or changed since records nothing: its notices are
-        // offered again when it is open.
-        if (!from || !open || from->store() != open || send == sends.end())
+        // A store closed, changed or being moved since records nothing: its
+        // notices are offered again when it is open.
+        if (!from || !open || from->store() != open || !takesWrites(*from) || send == sends.end())
             return;
         try {
             recordSend(*from, *open, send->second);
@@ -159,7 +166,7 @@ void ModelNotices::postOffered(AppModel& model, const std::vector<Offer>& offers
 }
 
 void ModelNotices::notifyNewForReview(AppModel& model, Instant since) {
-    if (!model.store() || !mayPost(model.notifications(), &NotificationSettings::review))
+    if (!takesWrites(model) || !mayPost(model.notifications(), &NotificationSettings::review))
         return;
     std::optional<Notices::ReviewBatch> batch;
     try {
@@ -172,7 +179,7 @@ void ModelNotices::notifyNewForReview(AppModel& model, Instant since) {
 }
 
 void ModelNotices::noteSyncSuccess(AppModel& model, const SourceRecord& source) {
-    if (!model.store())
+    if (!takesWrites(model))
         return;
     try {
         Notices(*model.store()).sourceRecovered(source.id);
@@ -184,7 +191,7 @@ void ModelNotices::noteSyncSuccess(AppModel& model, const SourceRecord& source) 
 
 void ModelNotices::noteSyncFailure(AppModel& model, const SourceRecord& source,
                                    const std::exception& failure) {
-    if (!model.store() || !mayPost(model.notifications(), &NotificationSettings::sourceError))
+    if (!takesWrites(model) || !mayPost(model.notifications(), &NotificationSettings::sourceError))
         return;
     const auto reported = NoticeTexts::syncFailure(failure);
     const auto now = model.services().clock->now();
@@ -204,7 +211,7 @@ void ModelNotices::noteSyncFailure(AppModel& model, const SourceRecord& source,
 }
 
 void ModelNotices::notifyPeriods(AppModel& model) {
-    if (!model.store() || !mayPost(model.notifications(), &NotificationSettings::period))
+    if (!takesWrites(model) || !mayPost(model.notifications(), &NotificationSettings::period))
         return;
     OfferedNotices offered;
     try {
@@ -223,7 +230,7 @@ void ModelNotices::notifyPeriods(AppModel& model) {
 }
 
 void ModelNotices::notifyOverdue(AppModel& model) {
-    if (!model.store() || !mayPost(model.notifications(), &NotificationSettings::overdue))
+    if (!takesWrites(model) || !mayPost(model.notifications(), &NotificationSettings::overdue))
         return;
     const auto& settings = model.notifications();
     const auto& clock = *model.services().clock;
@@ -277,7 +284,7 @@ void ModelNotices::notifyOverdue(AppModel& model) {
 
 void ModelNotices::notifyStaleBackup(AppModel& model) {
     model.refreshBackupHealth();
-    if (!model.store() || !mayPost(model.notifications(), &NotificationSettings::backup))
+    if (!takesWrites(model) || !mayPost(model.notifications(), &NotificationSettings::backup))
         return;
     OfferedNotices offered;
     try {
@@ -291,7 +298,7 @@ void ModelNotices::notifyStaleBackup(AppModel& model) {
 }
 
 void ModelNotices::noteBackupSuccess(AppModel& model) {
-    if (!model.store())
+    if (!takesWrites(model))
         return;
     try {
         Notices(*model.store()).backupSucceeded();
@@ -305,7 +312,7 @@ void ModelNotices::noteBackupSuccess(AppModel& model) {
 }
 
 void ModelNotices::noteBackupFailure(AppModel& model, bool unreachable) {
-    if (!model.store())
+    if (!takesWrites(model))
         return;
     // Counted whatever the switches say; told only when they allow it.
     OfferedNotices offered;

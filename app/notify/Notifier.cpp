@@ -236,6 +236,12 @@ void Notifier::scheduleMorning() {
 }
 
 void Notifier::morningRun() {
+    if (model_ && model_->movesRunning > 0) {
+        // The store being moved takes no writes: the run waits for the move.
+        morningAt_ = model_->services().clock->now() + morningRetry;
+        morning_ = timers_->at(*morningAt_, [this] { morningRun(); });
+        return;
+    }
     if (model_) {
         const auto routines = model_->services().routines;
         if (routines) {

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -131,6 +132,8 @@ private:
     std::map<QString, Held> held_;
     QStringList heldOrder_;
     bool screenLocked_ = false;
+    // How long a morning run held back by a move of the store waits to try again.
+    static constexpr std::chrono::seconds morningRetry{60};
     std::unique_ptr<NotifierAlarm> morning_;
     std::optional<Instant> morningAt_;
     std::vector<Deferred> deferred_;

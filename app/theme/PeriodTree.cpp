@@ -29,9 +29,9 @@ QString periodTreeText(const std::string& text) {
 
 QString monthLineCount(bool open, std::int64_t regular, std::int64_t pending) {
     QString text = open ? periodTreeText(L("%lld · open", {static_cast<long long>(regular)}))
-                        : QString::number(regular);
+                        : QString::fromStdString(Format::count(regular));
     if (pending > 0) {
-        text += QStringLiteral(" +") + QString::number(pending);
+        text += QStringLiteral(" +") + QString::fromStdString(Format::count(pending));
     }
     return text;
 }
@@ -98,7 +98,7 @@ std::vector<PeriodTreeLine> periodTreeLines(AppModel& model) {
         }
         PeriodTreeLine yearLine;
         yearLine.kind = PeriodTreeLine::Kind::year;
-        yearLine.label = QString::number(year);
+        yearLine.label = QString::fromStdString(Format::count(year));
         yearLine.count =
             anyOpen ? periodTreeText(L("open"))
                     : periodTreeText(L("%lld · closed", {static_cast<long long>(yearCount)}));
@@ -119,7 +119,7 @@ std::vector<PeriodTreeLine> periodTreeLines(AppModel& model) {
             quarterLine.kind = PeriodTreeLine::Kind::quarter;
             quarterLine.label =
                 periodTreeText(L("Q%lld", {static_cast<long long>(quarter->first)}));
-            quarterLine.count = QString::number(quarterCount);
+            quarterLine.count = QString::fromStdString(Format::count(quarterCount));
             quarterLine.indent = 22;
             lines.push_back(quarterLine);
 

@@ -3,6 +3,7 @@
 #include "core/Localized.h"
 #include "core/Log.h"
 #include "core/Preferences.h"
+#include "model/Format.h"
 #include "theme/LanguageStore.h"
 
 #include <QTextBoundaryFinder>
@@ -87,7 +88,8 @@ QString ledgerPlaceCount(AppModel& model, const QStringList& months) {
     const auto approved = std::count_if(entries.begin(), entries.end(), [](const auto& entry) {
         return entry.status == DocumentRecord::Status::approved;
     });
-    return monthAbbreviation(*open, months) + QStringLiteral(" · ") + QString::number(approved);
+    return monthAbbreviation(*open, months) + QStringLiteral(" · ") +
+           QString::fromStdString(Format::count(approved));
 }
 
 QString handOverPlaceCount(const AppModel& model, const QStringList& months) {
@@ -167,12 +169,12 @@ std::vector<Sidebar::PlaceRow> Sidebar::placeRows() const {
     const auto months = language_.monthAbbreviations();
     const auto reviewCount = static_cast<qint64>(model.review().size());
     std::vector<PlaceRow> rows;
-    rows.push_back({Section::review, sidebarText(L("Needs Review")), section == Section::review,
-                    reviewCount == 0 ? QString() : QString::number(reviewCount), true});
+    rows.push_back(
+        {Section::review, sidebarText(L("Needs Review")), section == Section::review,
+         reviewCount == 0 ? QString() : QString::fromStdString(Format::count(reviewCount)), true});
     rows.push_back({Section::library, sidebarText(L("All Documents")),
                     section == Section::library && !model.libraryKind() && model.search().isEmpty(),
-                    language_.locale().toString(static_cast<qlonglong>(model.documentCount())),
-                    false});
+                    QString::fromStdString(Format::count(model.documentCount(), true)), false});
     rows.push_back({Section::ledger, sidebarText(L("Ledger")), section == Section::ledger,
                     ledgerPlaceCount(model, months), false});
     rows.push_back({Section::statistics,

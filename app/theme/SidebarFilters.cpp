@@ -1,6 +1,7 @@
 #include "theme/SidebarFilters.h"
 
 #include "core/Localized.h"
+#include "model/Format.h"
 
 #include <array>
 #include <utility>
@@ -67,7 +68,7 @@ std::vector<SidebarFilterRow> sidebarKindRows(const AppModel& model) {
         SidebarFilterRow row;
         row.key = QString::fromUtf8(toRaw(kind));
         row.title = sidebarFilterText(sidebarKindTitle(kind));
-        row.count = QString::number(count);
+        row.count = QString::fromStdString(Format::count(count));
         row.selected = model.section() == Section::library && model.libraryKind() == kind;
         rows.push_back(row);
     }
@@ -78,12 +79,14 @@ std::vector<SidebarFilterRow> sidebarIncomeRows(const AppModel& model) {
     SidebarFilterRow invoices;
     invoices.key = QStringLiteral("invoices");
     invoices.title = sidebarFilterText(L("Issued Invoices"));
-    invoices.count = QString::number(model.invoices().size());
+    invoices.count =
+        QString::fromStdString(Format::count(static_cast<std::int64_t>(model.invoices().size())));
     invoices.selected = model.section() == Section::invoices;
     SidebarFilterRow payouts;
     payouts.key = QStringLiteral("payouts");
     payouts.title = sidebarFilterText(L("Payouts"));
-    payouts.count = QString::number(model.payouts().size());
+    payouts.count =
+        QString::fromStdString(Format::count(static_cast<std::int64_t>(model.payouts().size())));
     payouts.selected = model.section() == Section::payouts;
     return {invoices, payouts};
 }

@@ -22,8 +22,10 @@ SidebarSummaryCard sidebarSummary(AppModel& model) {
     // Whatever the period's kind, the heading names its first month.
     card.heading =
         QString::fromStdString(L("%@ · approved", {Format::monthName(open->startDate.month())}));
-    card.expenses = QString::fromStdString(MoneyFormat::french(totals->expenses.total));
-    card.income = QString::fromStdString(MoneyFormat::french(totals->income.total));
+    card.expenses =
+        QString::fromStdString(Interface::digits(MoneyFormat::french(totals->expenses.total)));
+    card.income =
+        QString::fromStdString(Interface::digits(MoneyFormat::french(totals->income.total)));
     return card;
 }
 

@@ -77,9 +77,9 @@ QString trayBadge(std::int64_t reviewCount) {
         return {};
     }
     if (reviewCount > 99) {
-        return QStringLiteral("99+");
+        return QString::fromStdString(Interface::digits("99+"));
     }
-    return QString::number(reviewCount);
+    return QString::fromStdString(Interface::digits(std::to_string(reviewCount)));
 }
 
 QString trayToolTip(std::int64_t reviewCount) {

@@ -37,9 +37,9 @@ public:
     static constexpr std::int64_t keepDays = 30;
     // Dropped from the end of a vendor's name in labels, compared in lower
     // case with commas trimmed.
-    static constexpr std::array<std::string_view, 19> legalForms{
-        "gmbh", "ag",     "inc", "inc.", "ltd", "ltd.", "llc", "sarl",    "sa",  "sas",
-        "ab",   "s.r.o.", "bv",  "nv",   "srl", "spa",  "plc", "limited", "corp"};
+    static constexpr std::array<std::string_view, 20> legalForms{
+        "gmbh", "ag",     "inc", "inc.", "ltd", "ltd.", "llc", "sarl",    "sa",   "sas",
+        "ab",   "s.r.o.", "bv",  "nv",   "srl", "spa",  "plc", "limited", "corp", "corp."};
 
     // Which file of a document is sent.
     struct Copy {

@@ -1,5 +1,6 @@
 #include "core/Localized.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <memory>
@@ -66,7 +67,9 @@ std::vector<Placeholder> placeholdersOf(std::string_view text) {
     return found;
 }
 
-std::string filled(std::string_view format, std::initializer_list<LocalizedArgument> arguments) {
+// Numbers are written in the digits of `locale`.
+std::string filled(std::string_view format, std::initializer_list<LocalizedArgument> arguments,
+                   std::string_view locale) {
     std::string out;
     out.reserve(format.size());
     auto next = arguments.begin();
@@ -79,7 +82,7 @@ std::string filled(std::string_view format, std::initializer_list<LocalizedArgum
             }
             const auto& value = next->value();
             if (const auto* number = std::get_if<long long>(&value)) {
-                out += std::to_string(*number);
+                out += Interface::digits(std::to_string(*number), locale);
             } else {
                 out += std::get<std::string>(value);
             }
@@ -340,17 +343,58 @@ void setLocale(LocaleFunction function) {
                                 : englishHook());
 }
 
+bool writesArabicIndicDigits(std::string_view localeIdentifier) {
+    const std::size_t keywords = localeIdentifier.find('@');
+    const std::string_view name = localeIdentifier.substr(0, keywords);
+    if (name.substr(0, name.find_first_of("_-")) != "ar" || keywords == std::string_view::npos) {
+        return false;
+    }
+    // "@numbers=arab", possibly among other keywords separated by ";".
+    std::string_view rest = localeIdentifier.substr(keywords + 1);
+    while (!rest.empty()) {
+        const std::size_t end = std::min(rest.find(';'), rest.size());
+        if (rest.substr(0, end) == "numbers=arab") {
+            return true;
+        }
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
+    return false;
+}
+
+std::string digits(std::string_view text) {
+    return digits(text, locale());
+}
+
+std::string digits(std::string_view text, std::string_view localeIdentifier) {
+    if (!writesArabicIndicDigits(localeIdentifier)) {
+        return std::string(text);
+    }
+    std::string written;
+    written.reserve(text.size() * 2);
+    for (const char c : text) {
+        if (c >= '0' && c <= '9') {
+            // U+0660 ARABIC-INDIC DIGIT ZERO onwards, two bytes in UTF-8.
+            written += '\xD9';
+            written += static_cast<char>('\xA0' + (c - '0'));
+        } else {
+            written += c;
+        }
+    }
+    return written;
+}
+
 } // namespace Interface
 
 std::string L(std::string_view key, std::initializer_list<LocalizedArgument> arguments,
               std::string_view) {
     const auto& all = catalogs();
-    if (auto catalog = all.find(languageOf(Interface::locale())); catalog != all.end()) {
+    const std::string locale = Interface::locale();
+    if (auto catalog = all.find(languageOf(locale)); catalog != all.end()) {
         if (auto entry = catalog->second.find(key); entry != catalog->second.end()) {
-            return filled(entry->second, arguments);
+            return filled(entry->second, arguments, locale);
         }
     }
-    return filled(key, arguments);
+    return filled(key, arguments, locale);
 }
 
 LocalizedCatalogError::LocalizedCatalogError(Case errorCase, std::size_t line)

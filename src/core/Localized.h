@@ -41,6 +41,18 @@ using LocaleFunction = std::function<std::string()>;
 // that the current locale function returns.
 std::string locale();
 void setLocale(LocaleFunction function);
+
+// Whether a locale identifier writes Arabic-Indic digits: an Arabic one whose
+// numbering is "arab" ("ar_MA@numbers=arab", the interface's digits switch
+// on). Every other identifier, Arabic without that numbering included,
+// writes ASCII digits.
+bool writesArabicIndicDigits(std::string_view localeIdentifier);
+// The interface's one digit rule: `text` with its ASCII digits written as
+// the interface locale writes digits, Arabic-Indic (U+0660 to U+0669) when
+// it writes those and unchanged otherwise. Every number shown to people goes
+// through it, so that one screen never mixes the two; `L` fills "%lld" with it.
+std::string digits(std::string_view text);
+std::string digits(std::string_view text, std::string_view localeIdentifier);
 } // namespace Interface
 
 // The one way user-visible texts are localized. `key` is the English text with

@@ -35,6 +35,12 @@ std::string AccountantKit::Failure::description() const {
     case Case::newer:
         return L("This kit was made with a newer Rizozazez Zudur. Update to import it.", {},
                  "Shown when an accountant kit comes from a later version of the application");
+    case Case::partSize:
+        return L("This kit's preset splits bundles into parts of a size that can't be used. A "
+                 "part must be from 10 to 200 MB.",
+                 {},
+                 "Shown when an accountant kit's preset asks for bundle parts too small, too "
+                 "large or of no size");
     }
     return {};
 }
@@ -237,6 +243,15 @@ AccountantKit::Imported AccountantKit::importKit(const std::filesystem::path& fi
     std::optional<PresetFile> presetFile;
     if (presetBytes) {
         presetFile = kitDecoded<PresetFile>(*presetBytes, "Kit preset");
+        // Both sizes are multiplied into bytes when a bundle is split: a
+        // huge one would overflow, and none or less would give a part a file.
+        const auto usable = [](const std::optional<std::int64_t>& megabytes) {
+            return !megabytes || (*megabytes >= PresetOptions::smallestSplitMB &&
+                                  *megabytes <= PresetOptions::largestSplitMB);
+        };
+        if (!usable(presetFile->options.splitMB) || !usable(presetFile->options.format.splitMB)) {
+            throw Failure::partSize();
+        }
     }
 
     // One transaction: the codes, the preset and the default all land, or

@@ -56,10 +56,12 @@ struct AccountantKit {
 
     class Failure : public Error {
     public:
-        enum class Case { notAKit, newer };
+        enum class Case { notAKit, newer, partSize };
 
         static Failure notAKit() { return Failure(Case::notAKit); }
         static Failure newer() { return Failure(Case::newer); }
+        // The preset's bundle part size is outside what a saved preset holds.
+        static Failure partSize() { return Failure(Case::partSize); }
 
         Case errorCase() const { return case_; }
         std::string description() const;

@@ -204,9 +204,11 @@ void BundleOptions::apply(const NamedPreset& named) {
 PresetOptions BundleOptions::presetOptions() const {
     PresetOptions options{preset, includeXLSX, includeOriginals, includeEInvoices, std::nullopt};
     if (splitBytes) {
-        options.splitMB = *splitBytes >= 200'000'000 ? 200
-                          : *splitBytes < 10'000'000 ? 10
-                                                     : *splitBytes / 1'000'000;
+        constexpr std::int64_t smallest = PresetOptions::smallestSplitMB;
+        constexpr std::int64_t largest = PresetOptions::largestSplitMB;
+        options.splitMB = *splitBytes >= largest * 1'000'000   ? largest
+                          : *splitBytes < smallest * 1'000'000 ? smallest
+                                                               : *splitBytes / 1'000'000;
     }
     return options;
 }

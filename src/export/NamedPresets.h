@@ -23,6 +23,10 @@ class Store;
 // columns, what the bundle carries, and the size of its parts in megabytes
 // of 1,000,000 bytes (absent: no splitting).
 struct PresetOptions {
+    // The part sizes a saved preset can hold.
+    static constexpr std::int64_t smallestSplitMB = 10;
+    static constexpr std::int64_t largestSplitMB = 200;
+
     ExportPreset format;
     bool includeXLSX = true;
     bool includeOriginals = true;

@@ -49,6 +49,7 @@ public:
             businessNotFound,
             alreadyMatched,
             filesNotReplaced,
+            numberMissing,
         };
 
         // The existing invoice's number, its client's name (absent without a
@@ -71,6 +72,8 @@ public:
         static Failure alreadyMatched(std::string number, std::string payout);
         // The new PDF's files could not be put in place; nothing changed.
         static Failure filesNotReplaced(std::string number);
+        // An invoice typed in without a number.
+        static Failure numberMissing();
 
         Case errorCase() const { return case_; }
         // The values in the order the factory takes them; an absent client or

@@ -41,6 +41,10 @@ Income::Failure Income::Failure::filesNotReplaced(std::string number) {
     return Failure(Case::filesNotReplaced, {std::move(number)});
 }
 
+Income::Failure Income::Failure::numberMissing() {
+    return Failure(Case::numberMissing, {});
+}
+
 Income::Failure Income::Failure::notFound() {
     return Failure(Case::notFound, {});
 }
@@ -89,6 +93,9 @@ std::string Income::Failure::description() const {
         return L("That period isn't in the books any more.");
     case Case::businessNotFound:
         return L("That business isn't in this store any more.");
+    case Case::numberMissing:
+        return L("Enter the invoice's number.", {},
+                 "Shown when an invoice is recorded by hand without a number");
     }
     return {};
 }

@@ -31,6 +31,10 @@ IssuedInvoiceRecord Income::recordManual(std::string_view number, std::string_vi
             throw Failure::businessNotFound();
         }
         const std::string invoiceNumber = trimmedNumber(number);
+        // An empty number would be found in the text of every payout.
+        if (invoiceNumber.empty()) {
+            throw Failure::numberMissing();
+        }
         if (const auto taken = Record::fetchFirst<IssuedInvoiceRecord>(
                 connection, {.where = "entity_id = ? AND number = ?",
                              .arguments = {entity->id, invoiceNumber}})) {

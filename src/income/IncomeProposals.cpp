@@ -83,7 +83,10 @@ std::vector<Income::Proposal> Income::proposals(std::string_view payoutId) {
             }
             std::int64_t score = 0;
             std::vector<std::string> reasons;
-            if (text.find(proposalLowered(invoice.number)) != std::string::npos) {
+            // An empty number, kept from before numbers were required, is
+            // in every text and tells nothing.
+            const std::string number = proposalLowered(invoice.number);
+            if (!number.empty() && text.find(number) != std::string::npos) {
                 score += 60;
                 reasons.push_back(L("its number is in the payout", {}, why));
             }

@@ -172,14 +172,16 @@ IngestOutcome Pipeline::followUp(Run& run) const {
     } catch (const std::exception& error) {
         noteDroppedStep("rules", run.id, error);
     }
-    const AppSettings settings = AppSettings::load(*store_);
-    if (settings.autoApprove) {
-        try {
+    // Settings that cannot be read leave the document in review, as a failed
+    // approval would: the document is recorded already and stays.
+    try {
+        const AppSettings settings = AppSettings::load(*store_);
+        if (settings.autoApprove) {
             AutoApprove::run(*store_, run.id, rules.autoApprove, settings.autoApproveThreshold,
                              settings.inTrainingWheels(run.today), run.today, run.now);
-        } catch (const std::exception& error) {
-            noteDroppedStep("automatic approval", run.id, error);
         }
+    } catch (const std::exception& error) {
+        noteDroppedStep("automatic approval", run.id, error);
     }
     reached(Step::followedUp);
 

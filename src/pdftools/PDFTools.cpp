@@ -69,8 +69,9 @@ PDFTools::Bytes writtenPDF(const PDFDocument& document) {
 RZ_RAW_TEXT_CASES(StampPosition, stampPositions);
 RZ_RAW_TEXT_CASES(PDFTools::PageFit, pageFits);
 
-PDFTools::PDFTools(Store& store, CopyNumbers numbers)
-    : store_(store), numbers_(numbers ? std::move(numbers) : CopyNumbers(secureCopyNumber)) {}
+PDFTools::PDFTools(Store& store, CopyNumbers numbers, std::shared_ptr<TextRecognizer> reader)
+    : store_(store), numbers_(numbers ? std::move(numbers) : CopyNumbers(secureCopyNumber)),
+      reader_(std::move(reader)) {}
 
 PDFTools::Source PDFTools::sourcePDF(std::string_view documentID) const {
     const std::optional<DocumentRecord> document =

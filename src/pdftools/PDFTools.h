@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <span>
@@ -27,6 +28,7 @@ namespace rz {
 
 class Pipeline;
 class Store;
+class TextRecognizer;
 
 // Where a stamp goes on a page.
 enum class StampPosition { topRight, topLeft, center, bottomRight, bottomLeft };
@@ -94,8 +96,10 @@ public:
     static constexpr double highlightAlpha = 0.4;
 
     // `numbers` draws the file names' digits; the system's secure random
-    // generator when absent.
-    explicit PDFTools(Store& store, CopyNumbers numbers = {});
+    // generator when absent. `reader` reads the redacted pages back;
+    // Tesseract when absent.
+    explicit PDFTools(Store& store, CopyNumbers numbers = {},
+                      std::shared_ptr<TextRecognizer> reader = nullptr);
 
     // The document's original as a PDF. Throws Failure (notFound, noOriginal,
     // unreadable) and the store's failure to read the file.
@@ -209,6 +213,7 @@ public:
 private:
     Store& store_;
     CopyNumbers numbers_;
+    std::shared_ptr<TextRecognizer> reader_;
 };
 
 std::string_view toRaw(PDFTools::PageFit fit);

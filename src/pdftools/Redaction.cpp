@@ -36,14 +36,13 @@ double overlapArea(const PageRect& box, const PageRect& rect) {
     return width > 0 && height > 0 ? width * height : 0;
 }
 
-// The words of the page's lines that lie more than half under the rectangle,
-// as one text.
+// The words of the page's lines that the rectangle covers even in part, as
+// one text: a word cut by a box is as much a secret as one hidden whole.
 std::string textUnder(const std::vector<ShownLine>& page, const PageRect& rect) {
     std::string text;
     for (const ShownLine& line : page) {
         for (const ShownWord& word : line) {
-            const double area = std::abs(word.box.width * word.box.height);
-            if (area > 0 && overlapArea(word.box, rect) > area / 2) {
+            if (overlapArea(word.box, rect) > 0) {
                 text += word.text;
                 text += ' ';
             }
@@ -278,7 +277,10 @@ DerivedFileRecord PDFTools::redact(std::string_view documentID, const std::vecto
         const Signing::Page& page = (*pages)[static_cast<std::size_t>(index)];
         const auto [bitmap, forReading] = blackedOut(page, boxes);
         TextPage read =
-            TextReader::readPicture(forReading, page.width, page.height, index, languages);
+            reader_
+                ? TextReader::recognize(forReading, index, page.width, page.height, 0, languages,
+                                        *reader_, reader_->supportedLanguages())
+                : TextReader::readPicture(forReading, page.width, page.height, index, languages);
         read.index = index;
         ocrLines += static_cast<std::int64_t>(read.lines().size());
         recognised.pages.push_back(std::move(read));

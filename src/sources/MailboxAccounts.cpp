@@ -308,12 +308,17 @@ void MailboxSource::remove(const SourceRecord& source, Instant now) const {
         connection.execute("DELETE FROM message WHERE source_id = ?", {source.id});
         connection.execute("DELETE FROM source_folder_state WHERE source_id = ?", {source.id});
         connection.execute("DELETE FROM source WHERE id = ?", {source.id});
-        Record::insert(connection,
-                       EventRecord{UUIDv7::make(now), source.entityId, std::nullopt, now,
-                                   EventRecord::Kind::sourceRemoved,
-                                   "Removed the mailbox " + source.displayName +
-                                       ". Documents found in it stay, with their numbers.",
-                                   std::nullopt});
+        // Removing a removed mailbox again, to retry its secret, tells the
+        // history nothing new.
+        const bool removedNow = connection.changes() > 0;
+        if (removedNow) {
+            Record::insert(connection,
+                           EventRecord{UUIDv7::make(now), source.entityId, std::nullopt, now,
+                                       EventRecord::Kind::sourceRemoved,
+                                       "Removed the mailbox " + source.displayName +
+                                           ". Documents found in it stay, with their numbers.",
+                                       std::nullopt});
+        }
         // Mailboxes added before every mailbox had a key of its own may share
         // one; the secret then stays for the mailbox that still uses it.
         return source.keychainRef &&
@@ -342,12 +347,9 @@ void MailboxSource::remove(const SourceRecord& source, Instant now) const {
         }
     }
     tokens_->forget(key);
-    try {
-        passwords_->remove(key);
-    } catch (const std::exception& failure) {
-        Log::note("Mailbox secret not removed", LogField::id("source", source.id),
-                  LogField::error(failure));
-    }
+    // A refusal goes to the caller: the mailbox is gone, but its secret is
+    // still in the keyring, and removing the mailbox again retries it.
+    passwords_->remove(key);
 }
 
 MailboxSource::ProviderGuess MailboxSource::provider(std::string_view emailAddress) {

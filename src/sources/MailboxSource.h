@@ -212,7 +212,10 @@ public:
     // and a "source_removed" event, in one transaction; then revokes an OAuth
     // refresh token, forgets the cached token and deletes the secret, unless
     // another mailbox row still holds the same account key. Throws the
-    // database's errors, and then nothing else has happened.
+    // database's errors, and then nothing else has happened; throws
+    // PasswordStoreError when the keyring refuses to delete the secret: the
+    // mailbox is gone then, its secret is not, and removing the same record
+    // again tries the secret once more.
     void remove(const SourceRecord& source, Instant now) const;
     // The account key of a new mailbox: user, "@", host, "#" and the source id.
     static std::string accountKey(std::string_view username, std::string_view host,

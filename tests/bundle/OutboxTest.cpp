@@ -307,6 +307,8 @@ TEST(Outbox, labels_subject_and_recipients) {
         {"SARL", "SARL"},
         {"  Nord   Sud  sa ", "Nord Sud"},
         {"Studio Corp. Lab", "Studio Corp. Lab"},
+        {"Bolt Corp.", "Bolt"},
+        {"Bolt, Corp.,", "Bolt,"},
         {"", ""}};
     for (const auto& [name, expected] : shortened) {
         EXPECT_EQ(Outbox::shortVendor(name), expected) << name;

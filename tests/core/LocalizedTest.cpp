@@ -125,6 +125,34 @@ TEST_F(LocalizedTest, values_fill_placeholders_in_order) {
     }
 }
 
+// One digit rule for every number shown: Arabic-Indic digits only where the
+// Arabic interface asks for them.
+TEST_F(LocalizedTest, numbers_are_written_in_the_digits_of_the_interface_locale) {
+    const struct {
+        const char* locale;
+        const char* written;
+    } cases[] = {
+        {"ar_MA@numbers=arab", "\u0661\u0663 / \u0660-\u0669 x"},
+        {"ar@numbers=arab", "\u0661\u0663 / \u0660-\u0669 x"},
+        {"ar_EG@calendar=gregorian;numbers=arab", "\u0661\u0663 / \u0660-\u0669 x"},
+        {"ar_MA@numbers=latn", "13 / 0-9 x"},
+        {"ar_MA", "13 / 0-9 x"},
+        {"fr_MA@numbers=arab", "13 / 0-9 x"},
+        {"en", "13 / 0-9 x"},
+        {"arab@numbers=arab", "13 / 0-9 x"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Interface::digits("13 / 0-9 x", c.locale), c.written) << c.locale;
+    }
+
+    Interface::setLocale([] { return std::string("ar_MA@numbers=arab"); });
+    EXPECT_EQ(Interface::digits("8"), "\u0668");
+    // Only the number is rewritten, not a text put in.
+    EXPECT_EQ(L("%@: %lld new", {std::string("F-2026"), 12}), "F-2026: \u0661\u0662 new");
+    Interface::setLocale([] { return std::string("ar_MA@numbers=latn"); });
+    EXPECT_EQ(L("%@: %lld new", {std::string("F-2026"), 12}), "F-2026: 12 new");
+}
+
 TEST_F(LocalizedTest, the_locale_function_is_asked_anew_for_every_text) {
     std::atomic<int> calls = 0;
     std::atomic<bool> arabic = false;

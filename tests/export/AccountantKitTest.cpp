@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 namespace rz {
@@ -306,6 +307,51 @@ TEST(AccountantKit, a_broken_kit_changes_nothing) {
     std::string otherFormat = goodChart;
     otherFormat.replace(otherFormat.find("rizozazez.accountant-kit.categories"), 35, "x");
     EXPECT_EQ(to.import(kits.of({{"categories.json", otherFormat}})).codesSet, 1);
+}
+
+// A kit's part sizes are multiplied into bytes when a bundle is split: only
+// the sizes a saved preset can hold are taken, the bounds included.
+TEST(AccountantKit, a_preset_with_an_unusable_part_size_is_refused) {
+    Business to;
+    to.books.setting(ExportPresets::defaultSetting, "\"uk\"");
+    const std::string before = to.state();
+    Kit kits;
+    const auto withSizes = [](std::optional<std::int64_t> bundle,
+                              std::optional<std::int64_t> format) {
+        PresetOptions options = ukOptions();
+        options.splitMB = bundle;
+        options.format.splitMB = format;
+        return presetJSON("Roux", options);
+    };
+    const std::int64_t huge = std::numeric_limits<std::int64_t>::max() / 1000;
+    const struct {
+        std::optional<std::int64_t> bundle;
+        std::optional<std::int64_t> format;
+    } refused[] = {{0, 50}, {-5, 50}, {9, 50},    {201, 50},          {huge, 50},
+                   {20, 0}, {20, -1}, {20, huge}, {std::nullopt, 201}};
+    for (const auto& sizes : refused) {
+        SCOPED_TRACE(::testing::Message()
+                     << sizes.bundle.value_or(-999) << " / " << sizes.format.value_or(-999));
+        expectKitFailure(
+            [&] {
+                to.import(kits.of({{"categories.json", chartJSON({})},
+                                   {"preset.json", withSizes(sizes.bundle, sizes.format)}}));
+            },
+            AccountantKit::Failure::partSize());
+        EXPECT_EQ(to.state(), before);
+    }
+    EXPECT_EQ(AccountantKit::Failure::partSize().description(),
+              "This kit's preset splits bundles into parts of a size that can't be used. A part "
+              "must be from 10 to 200 MB.");
+
+    for (const auto& [bundle, format] :
+         std::vector<std::pair<std::optional<std::int64_t>, std::optional<std::int64_t>>>{
+             {10, 200}, {200, 10}, {std::nullopt, std::nullopt}}) {
+        const auto imported = to.import(kits.of({{"preset.json", withSizes(bundle, format)}}));
+        ASSERT_TRUE(imported.preset);
+        EXPECT_EQ(imported.preset->options.splitMB, bundle);
+        EXPECT_EQ(imported.preset->options.format.splitMB, format);
+    }
 }
 
 } // namespace accountant_kit_test

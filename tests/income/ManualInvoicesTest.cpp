@@ -102,7 +102,7 @@ TEST(RecordManual, vat_and_the_issue_day_decide_treatment_and_status) {
     }
 }
 
-TEST(RecordManual, refuses_vat_in_another_currency_and_a_store_without_business) {
+TEST(RecordManual, refuses_vat_in_another_currency_no_number_and_a_store_without_business) {
     Books books;
     Income income(books.store());
     EXPECT_THROW(income.recordManual("F-1", "ACME", today, std::nullopt, eur(100),
@@ -110,6 +110,19 @@ TEST(RecordManual, refuses_vat_in_another_currency_and_a_store_without_business)
                  MoneyError);
     EXPECT_EQ(books.value<std::int64_t>("SELECT count(*) FROM document"), 0);
     EXPECT_EQ(books.value<std::int64_t>("SELECT count(*) FROM contact"), 0);
+
+    // A number of nothing but spaces would be found in every payout's text.
+    for (const char* number : {"", " \t "}) {
+        EXPECT_EQ(failureOf([&] {
+                      income.recordManual(number, "ACME", today, std::nullopt, eur(100),
+                                          std::nullopt, today, now());
+                  }),
+                  Income::Failure::numberMissing())
+            << number;
+    }
+    EXPECT_EQ(books.value<std::int64_t>("SELECT count(*) FROM document"), 0);
+    EXPECT_EQ(books.value<std::int64_t>("SELECT count(*) FROM issued_invoice"), 0);
+    EXPECT_EQ(Income::Failure::numberMissing().description(), "Enter the invoice's number.");
 
     const auto empty = Store::inMemory();
     const auto failure = failureOf([&] {

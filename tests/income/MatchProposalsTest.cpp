@@ -65,6 +65,20 @@ TEST(MatchProposals, invoices_are_scored_and_the_best_come_first) {
     EXPECT_TRUE(income.proposals("no-such-payout").empty());
 }
 
+TEST(MatchProposals, an_invoice_without_a_number_scores_nothing_for_it) {
+    Books books;
+    Income income(books.store());
+    // Kept by an earlier version that took invoices typed in without a number.
+    auto unnumbered = payout_books::invoice(books, "F-1", eur(10000));
+    unnumbered.number = "";
+    books.write([&](Connection& connection) { Record::update(connection, unnumbered); });
+    const auto payout = referenced(books, 48000, "Week 44 payout");
+    const auto proposals = income.proposals(payout.id);
+    for (const auto& proposal : proposals) {
+        EXPECT_NE(proposal.invoice.id, unnumbered.id) << proposal.why;
+    }
+}
+
 TEST(MatchProposals, the_rounding_tolerance_is_half_a_percent_of_the_open_amount) {
     struct Case {
         std::int64_t open;

@@ -224,6 +224,28 @@ TEST_F(PipelineTest, failures_after_the_record_are_logged_and_never_undo_it) {
     EXPECT_EQ(lineWith(lines, "Document failed"), "");
 }
 
+TEST_F(PipelineTest, settings_that_cannot_be_read_after_the_record_skip_approval_only) {
+    // The settings go missing once the document is recorded, so only the
+    // follow-up's read of them fails.
+    pipeline.observeSteps([&](Pipeline::Step step) {
+        if (step == Pipeline::Step::recorded) {
+            books.store->writer().write([](Connection& connection) {
+                connection.execute("ALTER TABLE setting RENAME TO setting_gone");
+            });
+        }
+    });
+    IngestOutcome outcome;
+    const auto lines = loggedLines(
+        [&] { outcome = pipeline.ingest(manualItem(printedPdf(invoiceLines()), "a.pdf"), now()); });
+    const auto* created = outcome.asCreated();
+    ASSERT_NE(created, nullptr);
+    const auto document = books.document(created->documentID);
+    EXPECT_EQ(document.status, DocumentRecord::Status::needsReview);
+    EXPECT_TRUE(books.store->fileExists(*document.originalPath));
+    EXPECT_EQ(lineWith(lines, "Document failed"), "");
+    EXPECT_NE(lineWith(lines, "Document read"), "");
+}
+
 // A page of text as a PNG, as a phone or a scanner would hand it in.
 std::string photographedPage() {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1240, 1754);

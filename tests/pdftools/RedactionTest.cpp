@@ -1,4 +1,5 @@
 #include "ToolsFixture.h"
+#include "ocr/TextRecognizer.h"
 #include "pdftools/PDFTools.h"
 #include "pdftools/ShownWords.h"
 
@@ -88,6 +89,102 @@ TEST_F(Redaction, redraws_only_boxed_pages_as_pictures_with_a_footer_and_counts_
     EXPECT_NE(ShownWords::text((*pages)[2]).find("Page 3 of the contract"), std::string::npos);
     EXPECT_EQ(ShownWords::text((*pages)[1]).find("Page"), std::string::npos);
     EXPECT_NE(ShownWords::text((*pages)[1]).find("the"), std::string::npos);
+}
+
+// A reader that sees, on the first page it reads, the words it is told, at
+// their rectangles in page points of a 612 × 792 page.
+class ScriptedReader final : public TextRecognizer {
+public:
+    explicit ScriptedReader(std::vector<ShownWord> words) : words_(std::move(words)) {}
+
+    std::vector<std::string> supportedLanguages() override { return {"fr-FR", "en-US"}; }
+    std::vector<RecognizedLine> read(const Bitmap&, const std::optional<Rect>&,
+                                     const std::vector<std::string>&) override {
+        if (read_++ > 0) {
+            return {};
+        }
+        std::vector<RecognizedLine> lines;
+        for (const ShownWord& word : words_) {
+            const Rect box{word.box.x / 612, word.box.y / 792, word.box.width / 612,
+                           word.box.height / 792};
+            lines.push_back({word.text, 0.95, box, {{word.text, box}}});
+        }
+        return lines;
+    }
+
+private:
+    std::vector<ShownWord> words_;
+    int read_ = 0;
+};
+
+// The box of the first word of the page that reads `text`.
+PageRect wordBox(const std::vector<ShownLine>& page, std::string_view text) {
+    for (const ShownLine& line : page) {
+        for (const ShownWord& word : line) {
+            if (word.text == text) {
+                return word.box;
+            }
+        }
+    }
+    ADD_FAILURE() << "no word " << text;
+    return {};
+}
+
+TEST_F(Redaction, refuses_a_copy_that_still_shows_what_a_box_only_touched) {
+    // The box covers only the strip under the baseline of "contract": the
+    // word stays legible, so the copy must not be saved as redacted.
+    const std::vector<std::uint8_t> original = tools_fixture::pagesPDF(1);
+    const std::string document = books.addDocument(original);
+    const PageRect contract = wordBox(ShownWords::read(original)->front(), "contract");
+    const PageRect strip{contract.minX(), contract.minY(), std::abs(contract.width),
+                         std::abs(contract.height) * 0.1};
+    EXPECT_EQ(toolFailure([&] {
+                  tools.redact(document, {{0, strip}}, false, at());
+              }),
+              PDFTools::Failure::redactionUnverified(1));
+    EXPECT_TRUE(books.filesUnder("derived/" + document).empty());
+    EXPECT_TRUE(books.events(document).empty());
+}
+
+TEST_F(Redaction, refuses_a_copy_whose_reading_shows_a_boxed_word) {
+    // One page reading "Page 1 of the contract" at (72, 650); what the
+    // reader sees on it is scripted.
+    const std::string document = books.addDocument(tools_fixture::pagesPDF(1));
+    const PageRect box{300, 300, 200, 100};
+    const struct {
+        const char* name;
+        std::vector<ShownWord> read;
+        std::vector<Region> regions;
+        std::optional<PDFTools::Failure> failure;
+    } cases[] = {
+        {"more than half under the box",
+         {{"Secret", {310, 320, 100, 20}}},
+         {{0, box}},
+         PDFTools::Failure::redactionUnverified(1)},
+        // Two boxes over the same third of it count twice.
+        {"a third under two boxes",
+         {{"Secret", {270, 320, 90, 20}}},
+         {{0, {300, 300, 30, 100}}, {0, {300, 300, 30, 100}}},
+         PDFTools::Failure::redactionUnverified(1)},
+        // The words that stood only under the box, read back elsewhere.
+        {"a hidden word read elsewhere",
+         {{"contract", {72, 100, 120, 20}}},
+         {{0, {60, 630, 500, 60}}},
+         PDFTools::Failure::redactionUnverified(1)},
+        {"a third under one box",
+         {{"Secret", {270, 320, 90, 20}}},
+         {{0, {300, 300, 30, 100}}},
+         std::nullopt},
+    };
+    for (const auto& example : cases) {
+        PDFTools reading{books.store(), {}, std::make_shared<ScriptedReader>(example.read)};
+        EXPECT_EQ(toolFailure([&] { reading.redact(document, example.regions, false, at()); }),
+                  example.failure)
+            << example.name;
+    }
+    // Only the last case made a copy.
+    EXPECT_EQ(books.filesUnder("derived/" + document).size(), 1u);
+    EXPECT_EQ(books.events(document).size(), 1u);
 }
 
 } // namespace redaction_test

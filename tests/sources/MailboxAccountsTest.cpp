@@ -235,6 +235,42 @@ TEST(MailboxAccounts, removing_a_mailbox_keeps_its_documents_and_says_so) {
               "Removed the mailbox Work. Documents found in it stay, with their numbers.");
 }
 
+// A keyring that refuses to delete, until told otherwise.
+class KeepingPasswords final : public RecordingPasswords {
+public:
+    void remove(std::string_view key) override {
+        if (refusing) {
+            throw PasswordStoreError(2);
+        }
+        RecordingPasswords::remove(key);
+    }
+    bool refusing = true;
+};
+
+TEST(MailboxAccounts, a_secret_the_keyring_keeps_is_reported_and_removed_on_the_next_try) {
+    Mailboxes mailboxes;
+    const auto keyring = std::make_shared<KeepingPasswords>();
+    mailboxes.passwords = keyring;
+    const MailboxSource source = mailboxes.source();
+    const SourceRecord added = source.add(account(), MailboxSource::Password{"pw"}, now());
+
+    try {
+        source.remove(added, now(60));
+        ADD_FAILURE() << "the refusal was not reported";
+    } catch (const PasswordStoreError& error) {
+        EXPECT_EQ(error.status(), 2);
+    }
+    EXPECT_EQ(rows(mailboxes, "source"), 0);
+    EXPECT_EQ(mailboxes.books().events().back().kind, EventRecord::Kind::sourceRemoved);
+    EXPECT_EQ(keyring->held(), std::set<std::string>{*added.keychainRef});
+
+    const auto events = mailboxes.books().events().size();
+    keyring->refusing = false;
+    source.remove(added, now(61));
+    EXPECT_TRUE(keyring->held().empty());
+    EXPECT_EQ(mailboxes.books().events().size(), events);
+}
+
 TEST(MailboxAccounts, signing_in_with_a_password_sends_the_stored_one_or_nothing) {
     Mailboxes mailboxes;
     const MailboxSource source = mailboxes.source();

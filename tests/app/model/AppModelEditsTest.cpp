@@ -1,6 +1,7 @@
 #include "ModelOverStore.h"
 #include "ledger/Edits.h"
 
+#include <QSet>
 #include <QSignalSpy>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -75,12 +76,19 @@ TEST(AppModelEdits, AreRefusedInAReceivedBundlesCopy) {
             model.rememberForVendor({id, "Someone", std::string("Travel"), std::nullopt});
         },
     };
+    // The same refusal each time, each its own report.
+    QSet<QString> reports;
     for (const auto& edit : edits) {
         model.setBlocked(std::nullopt);
         edit();
         ASSERT_TRUE(model.blocked());
-        EXPECT_EQ(model.blocked()->id, QStringLiteral("readOnlyCopy"));
+        EXPECT_EQ(
+            model.blocked()->message,
+            QStringLiteral(
+                "This is a read-only copy of a received bundle. Notes, codes and exports only."));
+        reports.insert(model.blocked()->id);
     }
+    EXPECT_EQ(reports.size(), static_cast<qsizetype>(edits.size()));
     EXPECT_EQ(stored(sample, id), before);
     EXPECT_EQ(model.revision(), revision);
     EXPECT_TRUE(model.toast().isEmpty());

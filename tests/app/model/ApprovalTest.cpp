@@ -224,7 +224,9 @@ TEST_F(SampleApproval, AReadOnlyCopyNeitherApprovesNorCloses) {
     EXPECT_EQ(sample.document(queue[0]).status, DocumentRecord::Status::needsReview);
     EXPECT_EQ(sample.period("2026-10-01").status, PeriodRecord::Status::open);
     ASSERT_TRUE(model.blocked().has_value());
-    EXPECT_EQ(model.blocked()->id, QStringLiteral("readOnlyCopy"));
+    EXPECT_EQ(model.blocked()->message,
+              QStringLiteral(
+                  "This is a read-only copy of a received bundle. Notes, codes and exports only."));
 }
 
 } // namespace approval_test

@@ -101,6 +101,26 @@ TEST_F(FormatInLanguage, SizesUseDecimalUnitsAndAPointInEveryLanguage) {
     EXPECT_EQ(Format::size(25'000), "25 Ko");
 }
 
+TEST_F(FormatInLanguage, CountsAndSizesFollowTheInterfacesDigits) {
+    speak("en_GB");
+    EXPECT_EQ(Format::count(1234), "1234");
+    EXPECT_EQ(Format::count(1234, true), "1,234");
+    speak("fr_FR");
+    EXPECT_EQ(Format::count(1234, true), "1\u202F234");
+    speak("ar_MA@numbers=latn");
+    EXPECT_EQ(Format::count(13), "13");
+    EXPECT_NE(Format::count(1234, true).find('1'), std::string::npos);
+
+    speak("ar_MA@numbers=arab");
+    EXPECT_EQ(Format::count(13), "\u0661\u0663");
+    EXPECT_EQ(Format::count(-8), "-\u0668");
+    for (const std::string& text :
+         {Format::count(1234, true), Format::size(25'000), Format::size(12'345'678)}) {
+        EXPECT_EQ(text.find_first_of("0123456789"), std::string::npos) << text;
+        EXPECT_NE(text.find("\u0662"), std::string::npos) << text;
+    }
+}
+
 TEST(Format, ShortVendorDropsTrailingLegalFormsOnly) {
     const std::pair<const char*, const char*> cases[] = {
         {"Acme Widgets GmbH", "Acme Widgets"},

@@ -112,7 +112,8 @@ TEST_F(IncomeCommands, ChangesStopAtTheEditGateOfAnArchivedBusinessOrABundleCopy
         model.setToast({});
         model.markIssued(q(document));
         EXPECT_EQ(invoiceRows(), 1);
-        EXPECT_EQ(model.blocked()->id, expected);
+        EXPECT_TRUE(model.blocked()->message.endsWith(expected))
+            << model.blocked()->message.toStdString();
         model.setIncomeBasis(LedgerSettings::IncomeBasis::paidDate);
         EXPECT_EQ(model.incomeBasis(), LedgerSettings::IncomeBasis::issueDate);
         model.unmatch(q("p"), q("i"));
@@ -124,11 +125,12 @@ TEST_F(IncomeCommands, ChangesStopAtTheEditGateOfAnArchivedBusinessOrABundleCopy
     };
     sample.sql("UPDATE entity SET archived = 1");
     model.reload();
-    refusals(QStringLiteral("archived"));
+    refusals(QStringLiteral(" is archived. Its documents can't be changed."));
     sample.sql("UPDATE entity SET archived = 0");
     model.reload();
     model.setBundleCopy(BundleCopyInfo{});
-    refusals(QStringLiteral("readOnlyCopy"));
+    refusals(QStringLiteral(
+        "This is a read-only copy of a received bundle. Notes, codes and exports only."));
     model.setBundleCopy(std::nullopt);
 
     // Open again: the unmatch takes the payment back and the passed due day

@@ -8,7 +8,10 @@
 #include "model/AppModel.h"
 #include "sources/OAuthTokens.h"
 
+#include <atomic>
+#include <future>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace rz::app_testing {
 namespace mailbox_watchers_test {
@@ -72,6 +75,59 @@ TEST(MailboxWatchers, WatchEveryEnabledMailboxOnlyWhileSyncingMayRun) {
     watching.watchers->start(model);
     model.forgetStore();
     EXPECT_TRUE(watching.watchers->watched().empty()) << "the store let go";
+}
+
+// A server that takes its time: every connection waits until the test lets
+// it go, as a silent server keeps a logout waiting.
+TEST(MailboxWatchers, StoppingReturnsAtOnceWhileAWatchStillWaitsForItsServer) {
+    ModelFixture fixture;
+    auto withSecret = [](const EntityRecord& entity) {
+        auto source = mailbox(entity, 1, true);
+        source.keychainRef = "ana1@example.org@127.0.0.1";
+        return source;
+    };
+    const auto folder = fixture.makeStore("Books", [&](Store& store, const EntityRecord& entity) {
+        store.writer().write([&](Connection& db) { Record::insert(db, withSecret(entity)); });
+    });
+    auto passwords = std::make_shared<MemoryPasswords>();
+    passwords->save("pw", "ana1@example.org@127.0.0.1");
+    auto tokens = std::make_shared<OAuthTokens>();
+    auto gate = std::make_shared<NetworkGate>();
+    std::promise<void> letGo;
+    std::shared_future<void> server = letGo.get_future().share();
+    std::atomic<int> connecting = 0;
+    auto watchers = std::make_shared<MailboxWatchers>(
+        [&](Store& store) {
+            return MailboxSource(
+                store, Pipeline(store), passwords, nullptr, {}, tokens, gate,
+                [server, &connecting](const ServerAddress&,
+                                      const NetworkPermit&) -> std::unique_ptr<IMAPTransport> {
+                    ++connecting;
+                    server.wait();
+                    throw IMAPError::connection("no answer in this test");
+                },
+                [] { return fixedNow(); });
+        },
+        [](const std::string&) {});
+    auto services = fixture.services();
+    services.mailWatchers = watchers;
+    AppModel model(services);
+    model.open(folder);
+    ASSERT_EQ(watchers->watched().size(), 1U);
+    for (int i = 0; i < 500 && connecting == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(connecting, 1);
+
+    // The test's own guard: a stop that waited would be let go after 3 s.
+    std::thread guard([&letGo] {
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        letGo.set_value();
+    });
+    const auto before = std::chrono::steady_clock::now();
+    watchers->stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(1));
+    EXPECT_TRUE(watchers->watched().empty());
+    guard.join();
 }
 
 } // namespace mailbox_watchers_test

@@ -1,4 +1,6 @@
 #include "AppModelFixture.h"
+#include "income/Income.h"
+#include "records/IssuedInvoiceRecord.h"
 #include "store/BackupCopy.h"
 #include "store/StoreMove.h"
 #include "store/StoreRestore.h"
@@ -199,6 +201,64 @@ TEST(MovingTheStore, AFailedMoveLeavesTheStoreWhereItWas) {
             EXPECT_FALSE(fs::exists(disk / "Rizozazez Zudur Store"));
         }
     }
+}
+
+IssuedInvoiceRecord::Status invoiceStatus(Store& store, const std::string& id) {
+    return store.writer()
+        .read([&](Connection& db) { return Record::fetchOne<IssuedInvoiceRecord>(db, {id}); })
+        ->status;
+}
+
+// A row written after the copy would stay behind in the old folder: while a
+// move runs no backup, check or income refresh starts, and the copy waits
+// for a backup already running.
+TEST(MovingTheStore, WritersWaitForTheMoveAndTheMoveForARunningBackup) {
+    OpenBooks books;
+    AppModel& model = books.model;
+    auto settings = model.settings();
+    settings.backupFolder = (books.fixture.home.path() / "Backups").string();
+    fs::create_directories(settings.backupFolder);
+    settings.save(*model.store(), fixedNow(), model.today());
+    model.setSettings(settings);
+    // Due on 31 January: the income refresh marks it overdue.
+    const auto invoice =
+        Income(*model.store())
+            .recordManual("F-1", "Atelier Sud", *LocalDate::fromIso("2025-01-02"),
+                          LocalDate::fromIso("2025-01-31"), Money{10000, Currency::eur()},
+                          std::nullopt, model.today(), fixedNow());
+    const fs::path disk = books.fixture.home.path() / "Disk";
+    const fs::path other = books.fixture.home.path() / "Other disk";
+    fs::create_directories(disk);
+    fs::create_directories(other);
+
+    model.moveStore(disk);
+    ASSERT_EQ(model.movesRunning, 1);
+    model.backUpNow();
+    EXPECT_FALSE(model.backupRunning());
+    model.refreshIncome();
+    EXPECT_EQ(invoiceStatus(*model.store(), invoice.id), IssuedInvoiceRecord::Status::sent);
+    model.verifyStore();
+    EXPECT_FALSE(model.verifyRunning());
+    ASSERT_TRUE(model.blocked().has_value());
+    EXPECT_EQ(model.blocked()->message, QStringLiteral("The store is being copied to its new "
+                                                       "place. Try again once the move is done."));
+    model.moveStore(other); // one move at a time
+    books.waitForMoves();
+    ASSERT_EQ(model.storeFolder(), q((disk / "Rizozazez Zudur Store").string()));
+    EXPECT_FALSE(fs::exists(other / "Rizozazez Zudur Store"));
+    model.refreshIncome();
+    EXPECT_EQ(invoiceStatus(*model.store(), invoice.id), IssuedInvoiceRecord::Status::overdue);
+
+    // A backup copy running when the move begins ends first: its line is in
+    // the store the application works on afterwards.
+    EXPECT_FALSE(model.lastBackupAt().has_value());
+    model.backUpNow();
+    ASSERT_TRUE(model.backupRunning());
+    model.moveStore(other);
+    books.waitForMoves();
+    ASSERT_EQ(model.storeFolder(), q((other / "Rizozazez Zudur Store").string()));
+    EXPECT_FALSE(model.backupRunning());
+    EXPECT_EQ(model.lastBackupAt(), fixedNow());
 }
 
 // A store backed up into "Backups", made with `keyring`; the store itself is

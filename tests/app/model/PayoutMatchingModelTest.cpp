@@ -81,7 +81,9 @@ TEST_F(PayoutMatchingModel, AMatchInAnArchivedBusinessShowsOnlyTheGatesReport) {
     model.reload();
     model.match(q("p"), q("i"), false);
     ASSERT_TRUE(model.blocked());
-    EXPECT_EQ(model.blocked()->id, QStringLiteral("archived"));
+    EXPECT_TRUE(model.blocked()->message.endsWith(
+        QStringLiteral(" is archived. Its documents can't be changed.")))
+        << model.blocked()->message.toStdString();
     EXPECT_EQ(model.toast(), QString());
     EXPECT_TRUE(model.matches(q("p")).empty());
 }

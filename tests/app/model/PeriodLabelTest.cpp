@@ -57,8 +57,12 @@ TEST_F(PeriodLabelInLanguage, ArabicMonthsComeFromTheDisplayFormats) {
     Interface::setLocale([] { return std::string("ar@numbers=arab"); });
     const PeriodRecord month = period(PeriodRecord::Kind::month, "2026-11-01", "2026-11-30");
     EXPECT_EQ(periodLabel(month, 1), Format::monthYear(month.startDate));
-    // A calendar year is its plain number in every language.
-    EXPECT_EQ(periodLabel(period(PeriodRecord::Kind::year, "2026-01-01", "2026-12-31"), 1), "2026");
+    // A calendar year is its number, in the digits the month labels beside
+    // it are written in.
+    const PeriodRecord year = period(PeriodRecord::Kind::year, "2026-01-01", "2026-12-31");
+    EXPECT_EQ(periodLabel(year, 1), "\u0662\u0660\u0662\u0666");
+    Interface::setLocale([] { return std::string("ar@numbers=latn"); });
+    EXPECT_EQ(periodLabel(year, 1), "2026");
 }
 
 } // namespace period_label_test

@@ -132,6 +132,7 @@ TEST(StoreCareRules, TheQuietCheckWaitsForAnIdleOwnerOnMainsPower) {
              Case{"accountant", [](auto& s) { s.owner = false; }, false},
              Case{"a check runs", [](auto& s) { s.checkRunning = true; }, false},
              Case{"a backup runs", [](auto& s) { s.backupRunning = true; }, false},
+             Case{"the store is being moved", [](auto& s) { s.moveRunning = true; }, false},
              Case{"no store", [](auto& s) { s.storeOpen = false; }, false},
          }) {
         SCOPED_TRACE(c.name);
@@ -368,6 +369,44 @@ TEST(Backups, AnUnreachableFolderIsReportedAsAFailure) {
     // Out of reach for less than a day: no banner yet.
     QTest::qWait(200);
     EXPECT_FALSE(model.backupHealth().has_value());
+}
+
+// Counts a failure without showing a notice.
+class SilentNotices final : public Notices::Notifier {
+public:
+    bool post(const Notices::Notice&) override { return false; }
+};
+
+bool backupFailing(Store& store) {
+    return Notices(store).backupHealth(true, std::nullopt, fixedNow()).has_value();
+}
+
+TEST(Backups, ACopyThatEndsAfterAnotherStoreOpenedCountsForTheStoreItCopied) {
+    OpenBooks books;
+    auto& model = *books.model;
+    books.useBackupFolder(books.fixture.home.path() / "Rizozazez Backup", "manual");
+    SilentNotices silent;
+    Notices(*model.store()).backupFailed(false, fixedNow(), silent);
+    const auto otherFolder = books.fixture.makeStore("Other");
+    {
+        const auto other =
+            Store::open(otherFolder, books.fixture.keyring, store_test::computer(), fixedNow());
+        Notices(*other).backupFailed(false, fixedNow(), silent);
+    }
+
+    model.backUpNow();
+    ASSERT_TRUE(model.backupRunning());
+    model.open(otherFolder);
+    ASSERT_EQ(model.storeFolder(), QString::fromStdString(otherFolder.string()));
+    QTRY_VERIFY_WITH_TIMEOUT(!model.backupRunning(), 20000);
+    // The store open now keeps its own failure and shows nothing of the copy.
+    EXPECT_TRUE(backupFailing(*model.store()));
+    EXPECT_FALSE(model.backupMessage().startsWith(QStringLiteral("Backed up")))
+        << model.backupMessage().toStdString();
+    // The copied store's failure is mended by its copy.
+    const auto copied =
+        Store::open(books.folder, books.fixture.keyring, store_test::computer(), fixedNow());
+    EXPECT_FALSE(backupFailing(*copied));
 }
 
 TEST(StoreChecks, ARequestedCheckShowsItsReport) {

@@ -549,6 +549,32 @@ TEST(ModelNoticesTest, ANoticeStillWaitingAtQuitIsOfferedAgainAtTheNextStart) {
     }
 }
 
+// While the store is moved nothing is written to it: a notice the desktop
+// takes then is not counted and comes again after the move, and no check
+// posts meanwhile.
+TEST(ModelNoticesTest, ANoticeTakenWhileTheStoreIsMovedIsOfferedAgainAfterTheMove) {
+    for (const auto& each : policyChecks()) {
+        SCOPED_TRACE(each.name);
+        SampleNotices sample;
+        each.setUp(sample);
+        sample.poster.answer = RecordingPoster::Answer::hold;
+        each.check(sample);
+        ASSERT_EQ(sample.poster.posted.size(), 1u);
+
+        sample.model().movesRunning = 1;
+        sample.poster.takeWaiting();
+        each.check(sample);
+        EXPECT_EQ(sample.poster.posted.size(), 1u);
+
+        sample.model().movesRunning = 0;
+        sample.poster.answer = RecordingPoster::Answer::take;
+        each.check(sample);
+        ASSERT_EQ(sample.poster.posted.size(), 2u);
+        each.check(sample);
+        EXPECT_EQ(sample.poster.posted.size(), 2u);
+    }
+}
+
 // The sample's notices handed to the program's notifier, over a desktop
 // that takes what it is shown unless told to refuse it.
 struct ProgramNotices {

@@ -321,6 +321,22 @@ TEST(NotifierMorning, AttachingKeepsOneRunThatRefreshesIncomeThenPostsTheNotices
     EXPECT_EQ(f.timers->live().size(), 1u);
 }
 
+TEST(NotifierMorning, ARunDueWhileTheStoreIsMovedWaitsForTheMove) {
+    NotifierFixture f(local("2026-10-14", "08:00"));
+    f.fixture.calls->names.clear();
+    f.model.movesRunning = 1;
+    f.timers->runUntil(*f.clock, local("2026-10-14", "09:05"));
+    EXPECT_TRUE(f.fixture.calls->names.empty());
+
+    f.model.movesRunning = 0;
+    f.timers->runUntil(*f.clock, local("2026-10-14", "09:10"));
+    EXPECT_EQ(f.fixture.calls->names,
+              (std::vector<std::string>{"refreshIncome", "notifyPeriods", "notifyOverdue",
+                                        "notifyStaleBackup"}));
+    EXPECT_EQ(f.timers->live(),
+              (std::vector<Instant>{local("2026-10-15", "09:00") + std::chrono::seconds(30)}));
+}
+
 TEST(NotifierResponses, AnAnswerBeforeAnyModelWaitsAndIsHandledAfterAttaching) {
     auto center = std::make_shared<RecordingCenter>();
     NotifierFixture f;

@@ -3,6 +3,9 @@
 #include "../model/AppModelFixture.h"
 #include "../model/SampleModel.h"
 #include "theme/LanguageStore.h"
+#include "theme/PeriodTree.h"
+#include "theme/SidebarFilters.h"
+#include "theme/SidebarSummary.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -388,6 +391,49 @@ TEST(SidebarOverSample, CountsTheSampleBusinessAsItsStoreHoldsIt) {
     const auto businesses = sidebar.businesses();
     ASSERT_EQ(businesses.size(), 1);
     EXPECT_TRUE(businesses.front().toMap().value(QStringLiteral("active")).toBool());
+}
+
+// Every number the sidebar shows, in one list.
+QStringList sidebarNumbers(AppModel& model, const Sidebar& sidebar) {
+    QStringList numbers;
+    for (const auto& row : sidebar.placeRows())
+        numbers << row.count;
+    for (const auto& row : sidebarKindRows(model))
+        numbers << row.count;
+    for (const auto& row : sidebarIncomeRows(model))
+        numbers << row.count;
+    for (const auto& line : periodTreeLines(model))
+        numbers << line.label << line.count;
+    const auto card = sidebarSummary(model);
+    numbers << card.expenses << card.income;
+    return numbers;
+}
+
+bool hasDigitIn(const QString& text, char16_t zero) {
+    return std::any_of(text.begin(), text.end(),
+                       [zero](QChar c) { return c.unicode() >= zero && c.unicode() <= zero + 9; });
+}
+
+// One column never mixes "١٣" with "8": every number follows the interface's
+// digits switch.
+TEST(SidebarOverSample, EveryNumberIsWrittenInTheInterfacesDigits) {
+    SampleModel sample;
+    auto preferences = std::make_shared<MemoryPreferences>();
+    LanguageStore language(preferences, PlatformLanguages{{"ar_MA"}, "MA"});
+    Interface::setLocale([&language] { return language.localeIdentifier(); });
+    Sidebar sidebar(sample.model, preferences, language);
+    for (const bool arabicIndic : {true, false}) {
+        SCOPED_TRACE(arabicIndic ? "Arabic-Indic digits" : "ASCII digits");
+        language.setArabicIndicDigits(arabicIndic);
+        const QStringList numbers = sidebarNumbers(sample.model, sidebar);
+        const char16_t shown = arabicIndic ? u'\u0660' : u'0';
+        const char16_t never = arabicIndic ? u'0' : u'\u0660';
+        EXPECT_TRUE(std::any_of(numbers.begin(), numbers.end(),
+                                [&](const QString& text) { return hasDigitIn(text, shown); }));
+        for (const QString& text : numbers)
+            EXPECT_FALSE(hasDigitIn(text, never)) << text.toStdString();
+    }
+    Interface::setLocale(nullptr);
 }
 
 } // namespace sidebar_test

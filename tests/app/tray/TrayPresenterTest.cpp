@@ -87,6 +87,11 @@ TEST(TrayBadge, the_count_stops_at_99_plus_while_the_tooltip_gives_it_whole) {
         EXPECT_EQ(trayBadge(c.count), QString::fromUtf8(c.badge));
         EXPECT_EQ(trayToolTip(c.count), QString::fromUtf8(c.toolTip));
     }
+    // The badge writes its digits as the tooltip and every other number do.
+    Interface::setLocale([] { return std::string("ar_MA@numbers=arab"); });
+    EXPECT_EQ(trayBadge(12), QStringLiteral("\u0661\u0662"));
+    EXPECT_EQ(trayBadge(100), QStringLiteral("\u0669\u0669+"));
+    Interface::setLocale(nullptr);
 }
 
 TEST(TraySyncLine, the_line_says_the_first_of_progress_pause_and_last_sync) {
