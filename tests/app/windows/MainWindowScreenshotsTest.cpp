@@ -1,4 +1,5 @@
 #include "app/model/SampleModel.h"
+#include "app/support/ScreenTexts.h"
 #include "model/AppModel.h"
 #include "original/OriginalDocument.h"
 #include "shell/AppEntry.h"
@@ -18,7 +19,6 @@
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QSet>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -111,23 +111,16 @@ void settle(QQuickWindow* window) {
     QTest::qWait(50);
 }
 
-// How many different colours the picture holds, sampled on a grid.
-int colours(const QImage& image) {
-    QSet<QRgb> seen;
-    for (int y = 0; y < image.height(); y += 3) {
-        for (int x = 0; x < image.width(); x += 3) {
-            seen.insert(image.pixel(x, y));
-        }
-    }
-    return static_cast<int>(seen.size());
-}
-
+// Saves the window's picture for people to look at, and reads it: it must
+// show the words its row of the screen text table names.
 QImage shoot(QQuickWindow* window, const QString& name) {
     settle(window);
     const QImage image = window->grabWindow();
     EXPECT_TRUE(image.save(ProgramWindows::outputFolder() + QStringLiteral("/") + name +
                            QStringLiteral(".png")))
         << name.toStdString();
+    const QStringList faults = screen_texts::pictureFaults(image, name);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n")).toStdString();
     return image;
 }
 
@@ -174,7 +167,6 @@ TEST(MainWindow, IsDrawnInEverySkinAndAppearanceAndInArabic) {
         }
         const QImage image = shoot(window, QString::fromLatin1(shot.name));
         EXPECT_FALSE(image.isNull()) << shot.name;
-        EXPECT_GT(colours(image), 8) << shot.name;
     }
     language.choose(UILanguage::en);
     reopenedMainWindow();
@@ -211,8 +203,7 @@ TEST(DocumentWindow, ShowsTheOriginalOfASampleDocumentAndNothingWithoutAnID) {
     document->resize(700, 900);
     document->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(document));
-    const QImage image = shoot(document, QStringLiteral("document-window"));
-    EXPECT_GT(colours(image), 8);
+    shoot(document, QStringLiteral("document-window"));
     EXPECT_NE(document->title(), QStringLiteral("Document"));
 
     windows->entry->setLocked(true);
