@@ -21,7 +21,10 @@
 #include <QQuickWindow>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <link.h>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace rz {
 namespace main_window_screenshots_test {
@@ -176,6 +179,29 @@ TEST(MainWindow, IsDrawnInEverySkinAndAppearanceAndInArabic) {
     theme.choose(AppearanceChoice::light);
 }
 
+// The file names of the libraries loaded in this process.
+std::vector<std::string> loadedLibraries() {
+    std::vector<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            static_cast<std::vector<std::string>*>(data)->emplace_back(info->dlpi_name);
+            return 0;
+        },
+        &names);
+    return names;
+}
+
+TEST(MainWindow, IsDrawnWithoutLoadingAnOpenGLDriver) {
+    QQuickWindow* window = mainWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    // Mesa's vendor libraries stay loaded once the driver was looked for.
+    for (const std::string& name : loadedLibraries()) {
+        EXPECT_EQ(name.find("_mesa."), std::string::npos) << name;
+        EXPECT_EQ(name.find("_dri.so"), std::string::npos) << name;
+    }
+}
+
 TEST(DocumentWindow, ShowsTheOriginalOfASampleDocumentAndNothingWithoutAnID) {
     QQuickWindow* window = mainWindow();
     ASSERT_NE(window, nullptr);
@@ -295,6 +321,12 @@ TEST(SettingsWindow, IsTheCompactLockScreenAt520By360WhileLocked) {
 } // namespace rz
 
 int main(int argc, char** argv) {
+    // The windows draw with Qt Quick's software renderer and need no OpenGL.
+    // Left to look for it, Qt's X platform makes Mesa load its driver
+    // (swrast_dri.so under Xvfb) and unload it when the display closes; the
+    // leak checker then reports what the driver kept from a module it can no
+    // longer name, which no suppression by name can match.
+    qputenv("QT_XCB_GL_INTEGRATION", "none");
     QApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     rz::main_window_screenshots_test::windows =
