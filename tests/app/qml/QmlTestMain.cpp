@@ -1,3 +1,4 @@
+#include "app/support/ScreenTexts.h"
 #include "core/Preferences.h"
 #include "model/AppModel.h"
 #include "shell/ShellTypes.h"
@@ -16,11 +17,28 @@
 namespace rz {
 namespace qml_test_main {
 
+// Reads a picture a test saved (`screenPictures.faults(file)`): what is wrong
+// with it as one text, empty when it is more than a flat fill and shows the
+// words its row of the screen text table names.
+class ScreenPictures : public QObject {
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE QString faults(const QString& file) const {
+        try {
+            return screen_texts::savedPictureFaults(file).join(QStringLiteral("\n"));
+        } catch (const std::exception& error) {
+            return QString::fromStdString(error.what());
+        }
+    }
+};
+
 // Every QML test file sees what the program's screens see: the types and
 // singletons the program registers (over preferences kept in memory and a
 // light desktop, so tests change no real settings), the kit's QML folder on
 // the import path, the icons, and a folder for the screenshots the tests save
-// for people to look at (`testOutputFolder`).
+// for people to look at (`testOutputFolder`) and what reads them
+// (`screenPictures`).
 class QmlTestSetup : public QObject {
     Q_OBJECT
 
@@ -51,6 +69,8 @@ public Q_SLOTS:
         const QString output = QStringLiteral(RZ_TEST_OUTPUT_DIR);
         QDir().mkpath(output);
         engine->rootContext()->setContextProperty(QStringLiteral("testOutputFolder"), output);
+        static ScreenPictures pictures;
+        engine->rootContext()->setContextProperty(QStringLiteral("screenPictures"), &pictures);
     }
 };
 

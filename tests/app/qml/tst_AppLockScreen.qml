@@ -209,7 +209,9 @@ TestCase {
             full.LayoutMirroring.enabled = language === "ar"
             full.LayoutMirroring.childrenInherit = true
             waitForRendering(full)
-            grabImage(full).save(testOutputFolder + "/lock-screen-" + suffix)
+            const fullFile = testOutputFolder + "/lock-screen-" + suffix
+            grabImage(full).save(fullFile)
+            compare(screenPictures.faults(fullFile), "")
             full.visible = false
 
             const prompting = createTemporaryObject(fakeLockComponent, testCase, {askOnShow: false})
@@ -218,7 +220,9 @@ TestCase {
             compact.LayoutMirroring.enabled = language === "ar"
             compact.LayoutMirroring.childrenInherit = true
             waitForRendering(compact)
-            grabImage(compact).save(testOutputFolder + "/lock-screen-compact-" + suffix)
+            const compactFile = testOutputFolder + "/lock-screen-compact-" + suffix
+            grabImage(compact).save(compactFile)
+            compare(screenPictures.faults(compactFile), "")
             compact.visible = false
 
             const settings = createTemporaryObject(fakeLockComponent, testCase,
@@ -227,7 +231,9 @@ TestCase {
             stage.LayoutMirroring.enabled = language === "ar"
             stage.LayoutMirroring.childrenInherit = true
             waitForRendering(stage)
-            grabImage(stage).save(testOutputFolder + "/lock-settings-rows-" + suffix)
+            const rowsFile = testOutputFolder + "/lock-settings-rows-" + suffix
+            grabImage(stage).save(rowsFile)
+            compare(screenPictures.faults(rowsFile), "")
             stage.visible = false
         }
     }

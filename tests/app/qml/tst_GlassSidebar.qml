@@ -102,6 +102,8 @@ TestCase {
         waitForRendering(frame)
         const image = grabImage(frame)
         compare(image.width, frame.width)
-        image.save(testOutputFolder + "/sidebar-" + data.tag + ".png")
+        const file = testOutputFolder + "/sidebar-" + data.tag + ".png"
+        image.save(file)
+        compare(screenPictures.faults(file), "")
     }
 }

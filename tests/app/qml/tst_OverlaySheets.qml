@@ -47,7 +47,9 @@ TestCase {
         const message = findChild(sheets, "alertMessage")
         compare(message.textFormat, Text.PlainText)
         waitForRendering(stage)
-        grabImage(stage).save(testOutputFolder + "/overlay-error-alert.png")
+        const file = testOutputFolder + "/overlay-error-alert.png"
+        grabImage(stage).save(file)
+        compare(screenPictures.faults(file), "")
         mouseClick(findChild(findChild(sheets, "errorMessageAlert"), "alertButton0"))
         compare(AppModel.errorMessage, "")
         compare(sheets.visible, false)

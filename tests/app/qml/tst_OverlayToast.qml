@@ -51,7 +51,9 @@ TestCase {
         Theme.chooseSkin("glass")
         Theme.chooseAppearance("dark")
         waitForRendering(stage)
-        grabImage(stage).save(testOutputFolder + "/overlay-toast-undo-glass-dark.png")
+        const file = testOutputFolder + "/overlay-toast-undo-glass-dark.png"
+        grabImage(stage).save(file)
+        compare(screenPictures.faults(file), "")
         // The toast stays long enough to reach its undo.
         wait(3000)
         compare(AppModel.toast, "Merged into Acme Hosting, 2026-03-007")
@@ -94,7 +96,9 @@ TestCase {
             compare(progress.x + progress.width, overlays.width - 16)
         waitForRendering(stage)
         const image = grabImage(stage)
-        image.save(testOutputFolder + "/overlay-toast-" + data.tag + ".png")
+        const file = testOutputFolder + "/overlay-toast-" + data.tag + ".png"
+        image.save(file)
+        compare(screenPictures.faults(file), "")
         verify(image.width > 0)
     }
 }

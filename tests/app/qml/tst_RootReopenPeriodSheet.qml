@@ -59,7 +59,9 @@ TestCase {
         compare(findChild(sheet, "reopenButton").text, "Reopen October 2026")
         verify(!findChild(sheet, "reopenButton").enabled)
         verify(findChild(sheet, "reasonField").activeFocus)
-        grabImage(sheet).save(testOutputFolder + "/reopen-period-sheet.png")
+        const file = testOutputFolder + "/reopen-period-sheet.png"
+        grabImage(sheet).save(file)
+        compare(screenPictures.faults(file), "")
     }
 
     function test_theButtonAndReturnJudgeTheReasonDifferently_data() {

@@ -143,7 +143,9 @@ TestCase {
         compare(inPaper.x, 0)
         compare(screen.width, view.width)
         compare(view.height - (inPaper.y + screen.height), 0)
-        grabImage(view).save(testOutputFolder + "/root-paper.png")
+        const file = testOutputFolder + "/root-paper.png"
+        grabImage(view).save(file)
+        compare(screenPictures.faults(file), "")
     }
 
     function test_theDiskBannerHidesForThisViewOrForGood() {
@@ -151,7 +153,9 @@ TestCase {
         verify(!findChild(view, "diskBanner").visible)
         AppModel.storeDiskUnencrypted = true
         verify(findChild(view, "diskBanner").visible)
-        grabImage(view).save(testOutputFolder + "/root-disk-banner.png")
+        const file = testOutputFolder + "/root-disk-banner.png"
+        grabImage(view).save(file)
+        compare(screenPictures.faults(file), "")
 
         mouseClick(findChild(view, "hideBanner"))
         verify(!findChild(view, "diskBanner").visible)

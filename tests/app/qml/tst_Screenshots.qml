@@ -43,6 +43,8 @@ TestCase {
         waitForRendering(gallery)
         const image = grabImage(gallery)
         compare(image.width, gallery.width)
-        image.save(testOutputFolder + "/kit-" + data.tag + ".png")
+        const file = testOutputFolder + "/kit-" + data.tag + ".png"
+        image.save(file)
+        compare(screenPictures.faults(file), "")
     }
 }

@@ -117,6 +117,7 @@ TestCase {
             const file = testOutputFolder + "/shortcuts-" + skin + "-" + appearance + "-"
                          + language + ".png"
             image.save(file)
+            compare(screenPictures.faults(file), "")
         }
     }
 }

@@ -97,6 +97,7 @@ TestCase {
 
     function init() {
         Theme.chooseSkin("glass")
+        Language.chooseLanguage("system")
         fakeRows.live = true
         fakeRows.onLedger = false
         fakeRows.calls = []
@@ -216,14 +217,19 @@ TestCase {
                 Theme.chooseSkin(skin)
                 Theme.chooseAppearance(appearance)
                 waitForRendering(testCase)
-                grabImage(testCase).save(testOutputFolder + "/sidebar-groups-" + skin + "-"
-                                         + appearance + ".png")
+                const file = testOutputFolder + "/sidebar-groups-" + skin + "-" + appearance
+                             + ".png"
+                grabImage(testCase).save(file)
+                compare(screenPictures.faults(file), "")
             }
         }
+        Theme.chooseSkin("glass")
         Theme.chooseAppearance("system")
         Language.chooseLanguage("ar")
         waitForRendering(testCase)
-        grabImage(testCase).save(testOutputFolder + "/sidebar-groups-glass-light-arabic.png")
+        const arabicFile = testOutputFolder + "/sidebar-groups-glass-light-arabic.png"
+        grabImage(testCase).save(arabicFile)
+        compare(screenPictures.faults(arabicFile), "")
         Language.chooseLanguage("system")
     }
 }

@@ -110,6 +110,7 @@ TestCase {
             const file = testOutputFolder + "/theme-tiles-" + skin + "-" + appearance
                          + (arabic ? "-ar" : "") + ".png"
             image.save(file)
+            compare(screenPictures.faults(file), "")
         }
     }
 }

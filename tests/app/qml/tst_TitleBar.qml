@@ -198,6 +198,8 @@ TestCase {
         waitForRendering(frame)
         const image = grabImage(frame)
         compare(image.width, frame.width)
-        image.save(testOutputFolder + "/titlebar-" + data.tag + ".png")
+        const file = testOutputFolder + "/titlebar-" + data.tag + ".png"
+        image.save(file)
+        compare(screenPictures.faults(file), "")
     }
 }

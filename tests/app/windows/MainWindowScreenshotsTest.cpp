@@ -1,4 +1,5 @@
 #include "app/model/SampleModel.h"
+#include "app/support/ScreenTexts.h"
 #include "model/AppModel.h"
 #include "original/OriginalDocument.h"
 #include "shell/AppEntry.h"
@@ -18,10 +19,12 @@
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QSet>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <link.h>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace rz {
 namespace main_window_screenshots_test {
@@ -111,23 +114,16 @@ void settle(QQuickWindow* window) {
     QTest::qWait(50);
 }
 
-// How many different colours the picture holds, sampled on a grid.
-int colours(const QImage& image) {
-    QSet<QRgb> seen;
-    for (int y = 0; y < image.height(); y += 3) {
-        for (int x = 0; x < image.width(); x += 3) {
-            seen.insert(image.pixel(x, y));
-        }
-    }
-    return static_cast<int>(seen.size());
-}
-
+// Saves the window's picture for people to look at, and reads it: it must
+// show the words its row of the screen text table names.
 QImage shoot(QQuickWindow* window, const QString& name) {
     settle(window);
     const QImage image = window->grabWindow();
     EXPECT_TRUE(image.save(ProgramWindows::outputFolder() + QStringLiteral("/") + name +
                            QStringLiteral(".png")))
         << name.toStdString();
+    const QStringList faults = screen_texts::pictureFaults(image, name);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n")).toStdString();
     return image;
 }
 
@@ -174,7 +170,6 @@ TEST(MainWindow, IsDrawnInEverySkinAndAppearanceAndInArabic) {
         }
         const QImage image = shoot(window, QString::fromLatin1(shot.name));
         EXPECT_FALSE(image.isNull()) << shot.name;
-        EXPECT_GT(colours(image), 8) << shot.name;
     }
     language.choose(UILanguage::en);
     reopenedMainWindow();
@@ -182,6 +177,29 @@ TEST(MainWindow, IsDrawnInEverySkinAndAppearanceAndInArabic) {
     EXPECT_EQ(windows->sample->model.launch(), Launch::ready());
     theme.choose(Skin::glass);
     theme.choose(AppearanceChoice::light);
+}
+
+// The file names of the libraries loaded in this process.
+std::vector<std::string> loadedLibraries() {
+    std::vector<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            static_cast<std::vector<std::string>*>(data)->emplace_back(info->dlpi_name);
+            return 0;
+        },
+        &names);
+    return names;
+}
+
+TEST(MainWindow, IsDrawnWithoutLoadingAnOpenGLDriver) {
+    QQuickWindow* window = mainWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    // Mesa's vendor libraries stay loaded once the driver was looked for.
+    for (const std::string& name : loadedLibraries()) {
+        EXPECT_EQ(name.find("_mesa."), std::string::npos) << name;
+        EXPECT_EQ(name.find("_dri.so"), std::string::npos) << name;
+    }
 }
 
 TEST(DocumentWindow, ShowsTheOriginalOfASampleDocumentAndNothingWithoutAnID) {
@@ -211,8 +229,7 @@ TEST(DocumentWindow, ShowsTheOriginalOfASampleDocumentAndNothingWithoutAnID) {
     document->resize(700, 900);
     document->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(document));
-    const QImage image = shoot(document, QStringLiteral("document-window"));
-    EXPECT_GT(colours(image), 8);
+    shoot(document, QStringLiteral("document-window"));
     EXPECT_NE(document->title(), QStringLiteral("Document"));
 
     windows->entry->setLocked(true);
@@ -304,6 +321,12 @@ TEST(SettingsWindow, IsTheCompactLockScreenAt520By360WhileLocked) {
 } // namespace rz
 
 int main(int argc, char** argv) {
+    // The windows draw with Qt Quick's software renderer and need no OpenGL.
+    // Left to look for it, Qt's X platform makes Mesa load its driver
+    // (swrast_dri.so under Xvfb) and unload it when the display closes; the
+    // leak checker then reports what the driver kept from a module it can no
+    // longer name, which no suppression by name can match.
+    qputenv("QT_XCB_GL_INTEGRATION", "none");
     QApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     rz::main_window_screenshots_test::windows =

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace rz::screen_texts {
+
+// A picture the screens' tests save for people to look at, and what a text
+// reader must find on it.
+// Texts are UTF-8.
+struct ScreenText {
+    // The file's name without ".png".
+    const char* picture;
+    // The reader's language, as Tesseract names it: "eng", "fra" or "ara".
+    const char* language;
+    // Words or short phrases the screen shows, each in the reader's language.
+    // Pick ones it reads at the picture's size on every skin; a phrase that
+    // is read only some of the time hides faults instead of showing them.
+    std::vector<const char*> words;
+};
+
+// One row for every picture the window and QML tests save (ScreenTextTable.cpp).
+const std::vector<ScreenText>& screenTextTable();
+
+// What is wrong with a picture, each fault a sentence: a picture of (nearly)
+// one flat colour, and each word of the row that Tesseract does not read in
+// it as a whole word (letter case, spacing and Arabic vowel marks aside).
+// Empty when the picture shows the row's words. Throws std::runtime_error
+// when Tesseract cannot be run.
+QStringList pictureFaults(const QImage& image, const ScreenText& row);
+
+// The same for a picture named by its row in the table; a picture without a
+// row is a fault, so that every saved picture is read.
+QStringList pictureFaults(const QImage& image, const QString& picture);
+
+// The same for a saved picture file, named by its file name.
+QStringList savedPictureFaults(const QString& file);
+
+} // namespace rz::screen_texts
