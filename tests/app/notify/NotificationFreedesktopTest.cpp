@@ -64,8 +64,10 @@ struct MockServer {
         return chosen;
     }
     // Waits until the mock has recorded `count` calls of `method`.
+    // Generous: the mock server is a Python process, slow on a loaded machine
+    // and under the sanitizers; only a failing test waits the whole time.
     std::vector<Call> waitFor(const QString& method, std::size_t count) const {
-        for (int tries = 0; tries < 100; ++tries) {
+        for (int tries = 0; tries < 600; ++tries) {
             auto chosen = callsOf(method);
             if (chosen.size() >= count)
                 return chosen;
