@@ -45,6 +45,22 @@ std::string composerValidText(std::string_view text) {
     return result;
 }
 
+// The font map every sheet is laid out with. Pango's default map is one per
+// thread, and the worker threads that draw sheets come and go: each sheet
+// drawn on a new thread would find and load its fonts anew, which costs more
+// than laying out a page. A font map is not safe to use from two threads at
+// once, so it is used under its lock; one thread may hold two composers.
+struct ComposerFonts {
+    std::recursive_mutex lock;
+    PangoFontMap* map = pango_cairo_font_map_new();
+};
+
+ComposerFonts& composerFonts() {
+    // Never freed: layouts of any thread may use it until the process ends.
+    static ComposerFonts* const fonts = new ComposerFonts;
+    return *fonts;
+}
+
 std::string composerStatusText(cairo_status_t status) {
     return cairo_status_to_string(status);
 }
@@ -151,13 +167,25 @@ std::vector<std::uint8_t> SheetPdf::bytes(SheetError::Sheet sheet, PageSize size
     return bytes;
 }
 
-Composer::Composer(cairo_t* into, PageSize pageSize) : context(into), size(pageSize) {
-    layout_ = pango_cairo_create_layout(context);
+Composer::Composer(cairo_t* into, PageSize pageSize)
+    : context(into), size(pageSize), fontsInUse_(composerFonts().lock) {
+    PangoContext* pango = pango_font_map_create_context(composerFonts().map);
+    if (pango == nullptr) {
+        throw std::bad_alloc();
+    }
+    pango_cairo_update_context(context, pango);
+    layout_ = pango_layout_new(pango);
+    g_object_unref(pango);
     if (layout_ == nullptr) {
         throw std::bad_alloc();
     }
+    for (const Weight weight : {Weight::regular, Weight::bold, Weight::mono}) {
+        PangoFontDescription* face = pango_font_description_from_string(composerFamilies(weight));
+        pango_font_description_set_weight(face, weight == Weight::bold ? PANGO_WEIGHT_BOLD
+                                                                       : PANGO_WEIGHT_NORMAL);
+        faces_[static_cast<int>(weight)] = face;
+    }
     // Widths are measured unhinted and unrounded, as the PDF keeps them.
-    PangoContext* pango = pango_layout_get_context(layout_);
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
@@ -169,17 +197,18 @@ Composer::Composer(cairo_t* into, PageSize pageSize) : context(into), size(pageS
 }
 
 Composer::~Composer() {
+    for (PangoFontDescription* face : faces_) {
+        pango_font_description_free(face);
+    }
     g_object_unref(layout_);
 }
 
 void Composer::setLine(std::string_view text, Weight font, double fontSize) {
     const std::string valid = composerValidText(text);
-    PangoFontDescription* description = pango_font_description_from_string(composerFamilies(font));
-    pango_font_description_set_weight(description, font == Weight::bold ? PANGO_WEIGHT_BOLD
-                                                                        : PANGO_WEIGHT_NORMAL);
-    pango_font_description_set_absolute_size(description, fontSize * PANGO_SCALE);
-    pango_layout_set_font_description(layout_, description);
-    pango_font_description_free(description);
+    PangoFontDescription* face = faces_[static_cast<int>(font)];
+    pango_font_description_set_absolute_size(face, fontSize * PANGO_SCALE);
+    // The layout keeps a copy.
+    pango_layout_set_font_description(layout_, face);
     pango_layout_set_width(layout_, -1);
     pango_layout_set_ellipsize(layout_, PANGO_ELLIPSIZE_NONE);
     pango_layout_set_text(layout_, valid.data(), static_cast<int>(valid.size()));

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -14,6 +15,7 @@
 #include <vector>
 
 typedef struct _PangoLayout PangoLayout;
+typedef struct _PangoFontDescription PangoFontDescription;
 
 namespace rz {
 
@@ -120,7 +122,12 @@ public:
     void end();
 
 private:
+    // Held while the composer lives: the sheets' fonts are shared by every
+    // thread and used by one composer at a time.
+    std::unique_lock<std::recursive_mutex> fontsInUse_;
     PangoLayout* layout_;
+    // The faces of the three weights, sized for each line.
+    PangoFontDescription* faces_[3];
 
     // Ends the page and begins the next when an element of this height would
     // reach below the bottom margin.
