@@ -1,13 +1,18 @@
-// Handing a month over at its usual size: a bundle of 1,000 documents (250 KB
-// each by default, half already compressed as PDFs and photos are, half
-// text-like) built from an encrypted store, beside `zip -r` (Info-ZIP, default
-// level) of the same originals as plain files, in the same run. Wall-clock
-// time, best of three. The goal: the bundle at most 1.2 times `zip -r`'s time.
-// Arguments: the number of documents and the bytes of each.
+// Handing a month over: a bundle built from an encrypted store with the real
+// cover sheet, on a thread of its own as the application's worker pool gives
+// it, beside Info-ZIP's `zip -r` of the same originals as plain files, in the
+// same run. A bundle stores its originals as they are and compresses only its
+// small ledger files, so `zip` stores too (`-0`): like against like. Best of
+// three, wall-clock, with the processor time of each beside it (steadier on a
+// loaded machine). The goal: the bundle at most 1.2 times `zip -r -0`'s time.
+// By default the originals are 1,008 one-page invoices drawn as PDFs (about
+// 18 KB each, fonts embedded, streams compressed). Arguments: the number of
+// documents and, for synthetic documents instead, the bytes of each (half
+// already compressed as photos are, half text-like).
 
 #include "bundle/BundleBuilder.h"
 #include "bundle/BundleResult.h"
-#include "bundle/CoverSheet.h"
+#include "bundle/CoverSheetDrawing.h"
 #include "core/Preferences.h"
 #include "kdf/Scrypt.h"
 #include "records/Record.h"
@@ -15,41 +20,39 @@
 #include "store/crypto/MemoryKEKStore.h"
 
 #include <algorithm>
+#include <cairo-pdf.h>
+#include <cairo.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <random>
 #include <string>
+#include <sys/resource.h>
+#include <thread>
 #include <vector>
 
 namespace {
 
 using namespace std::chrono;
 
-class BenchCover : public rz::CoverSheet {
-public:
-    std::vector<std::uint8_t> pdf(const rz::CoverSheetContent& content) const override {
-        const std::string page = "%PDF-1.4 " + content.title;
-        return std::vector<std::uint8_t>(page.begin(), page.end());
-    }
-};
+constexpr int runs = 3;
 
-double bestSeconds(const std::function<void()>& work) {
-    double best = 1e300;
-    for (int run = 0; run < 3; ++run) {
-        const auto start = steady_clock::now();
-        work();
-        best = std::min(best, duration<double>(steady_clock::now() - start).count());
-    }
-    return best;
+// User and system time of the process, or of its ended children.
+double processorSeconds(int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 std::vector<std::uint8_t> documentBytes(std::mt19937_64& random, int i, std::size_t size) {
-    static const std::vector<std::string> words{"invoice", "total", "VAT", "EUR", "12.50", "Paris",
-                                                "payment", "due", "2026-10-05", "net", "consulting"};
+    static const std::vector<std::string> words{"invoice",    "total", "VAT",       "EUR",
+                                                "12.50",      "Paris", "payment",   "due",
+                                                "2026-10-05", "net",   "consulting"};
     std::string data;
     data.reserve(size + 16);
     if (i % 2 == 0) {
@@ -67,11 +70,73 @@ std::vector<std::uint8_t> documentBytes(std::mt19937_64& random, int i, std::siz
     return {data.begin(), data.end()};
 }
 
+cairo_status_t appendTo(void* closure, const unsigned char* data, unsigned int length) {
+    auto* bytes = static_cast<std::vector<std::uint8_t>*>(closure);
+    bytes->insert(bytes->end(), data, data + length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+// A one-page invoice as an issuer's software draws it: a heading, a logo,
+// addresses, a table of lines and a footer, text in an embedded font.
+std::vector<std::uint8_t> invoicePDF(std::mt19937_64& random, int i) {
+    std::vector<std::uint8_t> pdf;
+    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(appendTo, &pdf, 595, 842);
+    cairo_t* context = cairo_create(surface);
+    cairo_set_source_rgb(context, 0.1 + (i % 7) * 0.1, 0.3, 0.6);
+    cairo_rectangle(context, 50, 40, 60, 60);
+    cairo_fill(context);
+    cairo_set_source_rgb(context, 0, 0, 0);
+    cairo_select_font_face(context, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(context, 16);
+    cairo_move_to(context, 130, 70);
+    const std::string heading = "Invoice 2026-" + std::to_string(10000 + i) + "  Vendor " +
+                                std::to_string(i % 37) + " SARL";
+    cairo_show_text(context, heading.c_str());
+    cairo_select_font_face(context, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
+                           CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(context, 9);
+    const char* address[] = {"12 rue des Lilas", "75011 Paris",       "VAT FR",
+                             "Atelier Nord",     "4 quai de la Gare", "69002 Lyon"};
+    for (int line = 0; line < 6; ++line) {
+        cairo_move_to(context, line < 3 ? 50 : 350, 130 + (line % 3) * 13);
+        std::string text = address[line];
+        if (line == 2) {
+            text += std::to_string(10'000'000 + random() % 89'999'999);
+        }
+        cairo_show_text(context, text.c_str());
+    }
+    const int rows = 5 + static_cast<int>(random() % 20);
+    std::int64_t total = 0;
+    for (int row = 0; row < rows; ++row) {
+        const std::int64_t cents = 500 + static_cast<std::int64_t>(random() % 90'000);
+        total += cents;
+        const std::string item = "Consulting, week " + std::to_string(row + 1) + ", order PO-" +
+                                 std::to_string(i * 40 + row);
+        const std::string money =
+            std::to_string(cents / 100) + "," + std::to_string(10 + cents % 90) + " EUR";
+        cairo_move_to(context, 50, 200 + row * 15);
+        cairo_show_text(context, item.c_str());
+        cairo_move_to(context, 470, 200 + row * 15);
+        cairo_show_text(context, money.c_str());
+    }
+    const std::string sum = "Total " + std::to_string(total / 100) + " EUR";
+    cairo_move_to(context, 470, 220 + rows * 15);
+    cairo_show_text(context, sum.c_str());
+    cairo_move_to(context, 50, 800);
+    cairo_show_text(context, "Payment within thirty days. Late payments bear interest at three "
+                             "times the legal rate.");
+    cairo_show_page(context);
+    cairo_destroy(context);
+    cairo_surface_finish(surface);
+    cairo_surface_destroy(surface);
+    return pdf;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    const int documents = argc > 1 ? std::atoi(argv[1]) : 1000;
-    const std::size_t size = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 250'000;
+    const int documents = argc > 1 ? std::atoi(argv[1]) : 1008;
+    const std::size_t size = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 0;
     const auto root = std::filesystem::temp_directory_path() / "rz-bundle-bench";
     std::filesystem::remove_all(root);
     const auto originals = root / "originals";
@@ -95,13 +160,14 @@ int main(int argc, char** argv) {
                                                        rz::PeriodRecord::Status::open, 0, 0));
     });
     for (int i = 0; i < documents; ++i) {
-        const auto bytes = documentBytes(random, i, size);
+        const auto bytes = size > 0 ? documentBytes(random, i, size) : invoicePDF(random, i);
         const std::string id = "doc-" + std::to_string(i + 1);
         const auto original = store->saveOriginal(bytes, "pdf", 2026, "orig-" + id);
         char ledgerNo[32];
         std::snprintf(ledgerNo, sizeof ledgerNo, "2026-10-%04d", i + 1);
-        auto document = rz::DocumentRecord::create(id, "biz", rz::DocumentRecord::Kind::receipt,
-                                                   rz::DocumentRecord::OriginKind::manual, made, made);
+        auto document =
+            rz::DocumentRecord::create(id, "biz", rz::DocumentRecord::Kind::receipt,
+                                       rz::DocumentRecord::OriginKind::manual, made, made);
         document.status = rz::DocumentRecord::Status::approved;
         document.periodId = "oct";
         document.ledgerNo = ledgerNo;
@@ -114,38 +180,66 @@ int main(int argc, char** argv) {
         char name[64];
         std::snprintf(name, sizeof name, "%s_Vendor-%d_2026-10-05.pdf", ledgerNo, i % 37);
         std::ofstream(originals / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
     }
 
-    BenchCover cover;
+    const rz::CoverSheetDrawing cover;
     rz::BundleOptions options;
     options.timeZone = "UTC";
     std::int64_t bundleBytes = 0;
-    int run = 0;
-    const double ours = bestSeconds([&] {
-        // Each run is a new hand-over of the open period, a minute apart.
-        const auto result = rz::BundleBuilder(*store, cover)
-                                .build(rz::BundleScope::ofPeriod("oct"), options,
-                                       made + hours(24) + minutes(++run));
+    // Each run is a new hand-over of the open period, a minute apart, made on
+    // a thread of its own as the application's worker pool gives it after a
+    // pause; the bundle is removed again between runs, untimed.
+    double ours = 1e300;
+    double oursCPU = 1e300;
+    for (int run = 1; run <= runs; ++run) {
+        rz::BundleResult result;
+        const double cpuBefore = processorSeconds(RUSAGE_SELF);
+        const auto start = steady_clock::now();
+        std::thread([&] {
+            result = rz::BundleBuilder(*store, cover)
+                         .build(rz::BundleScope::ofPeriod("oct"), options,
+                                made + hours(24) + minutes(run));
+        }).join();
+        ours = std::min(ours, duration<double>(steady_clock::now() - start).count());
+        oursCPU = std::min(oursCPU, processorSeconds(RUSAGE_SELF) - cpuBefore);
         bundleBytes = result.bytes;
         store->writer().write([&](rz::Connection& c) {
             c.execute("UPDATE period SET bundle_id = NULL");
             c.execute("DELETE FROM bundle");
         });
-        for (const auto& file : result.files) std::filesystem::remove(file);
-    });
+        for (const auto& file : result.files) {
+            std::filesystem::remove(file);
+        }
+    }
     const std::string zipCommand =
-        "cd '" + root.string() + "' && rm -f theirs.zip && zip -r -q theirs.zip originals";
-    const double theirs = bestSeconds([&] {
+        "cd '" + root.string() + "' && zip -r -0 -q theirs.zip originals";
+    double theirs = 1e300;
+    double theirsCPU = 1e300;
+    for (int run = 1; run <= runs; ++run) {
+        std::filesystem::remove(root / "theirs.zip");
+        const double cpuBefore = processorSeconds(RUSAGE_CHILDREN);
+        const auto start = steady_clock::now();
         if (std::system(zipCommand.c_str()) != 0) {
             std::fprintf(stderr, "zip -r failed\n");
-            std::exit(1);
+            return 1;
         }
-    });
-    std::printf("Bundle of %d documents (%.0f MB): ours %.2f s (%.0f MB), zip -r %.2f s (%.0f MB), "
-                "ratio %.2f (goal <= 1.20)\n",
-                documents, documents * static_cast<double>(size) / 1e6, ours, bundleBytes / 1e6, theirs,
-                std::filesystem::file_size(root / "theirs.zip") / 1e6, ours / theirs);
+        theirs = std::min(theirs, duration<double>(steady_clock::now() - start).count());
+        theirsCPU = std::min(theirsCPU, processorSeconds(RUSAGE_CHILDREN) - cpuBefore);
+    }
+    std::int64_t originalBytes = 0;
+    for (const auto& file : std::filesystem::directory_iterator(originals)) {
+        originalBytes += static_cast<std::int64_t>(file.file_size());
+    }
+    std::printf("Bundle of %d documents (%.1f MB): ours %.3f s (%.1f MB), zip -r -0 %.3f s "
+                "(%.1f MB), ratio %.2f (goal <= 1.20)\n",
+                documents, static_cast<double>(originalBytes) / 1e6, ours,
+                static_cast<double>(bundleBytes) / 1e6, theirs,
+                static_cast<double>(std::filesystem::file_size(root / "theirs.zip")) / 1e6,
+                ours / theirs);
+    std::printf("processor time: ours %.3f s, zip -r -0 %.3f s, ratio %.2f\n", oursCPU, theirsCPU,
+                oursCPU / theirsCPU);
     std::filesystem::remove_all(root);
     return 0;
 }

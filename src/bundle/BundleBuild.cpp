@@ -33,6 +33,28 @@ struct BuildCleanup {
     }
 };
 
+// A part's file that takes the SHA-256 of its bytes as they are written: the
+// digest the bundle row records, without reading the part back.
+class DigestedPart : public ZipOutput {
+public:
+    explicit DigestedPart(const std::filesystem::path& file) : file_(file) {}
+
+    std::uint64_t offset() const override { return file_.offset(); }
+    void write(std::span<const std::uint8_t> bytes) override {
+        file_.write(bytes);
+        digest_.update(bytes);
+    }
+    // Closes the file; the digest of everything written.
+    std::string close() {
+        file_.close();
+        return digest_.hexDigest();
+    }
+
+private:
+    FileZipOutput file_;
+    Hashing::Sha256 digest_;
+};
+
 std::string buildMegabytes(std::int64_t bytes) {
     char text[64];
     std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / 1'000'000.0);
@@ -116,10 +138,11 @@ BundleResult BundleBuilder::makeBundle(const BundleScope& scope, const BundleOpt
     const std::string base = baseName(slug, label, stamp(now, options.timeZone), destination,
                                       prepared.partCount, prepared.bundleId);
     std::vector<std::string> names;
+    std::vector<std::string> hashes;
     for (std::int64_t part = 1; part <= prepared.partCount; ++part) {
         const std::string name = partFileName(base, part, prepared.partCount);
         names.push_back(name);
-        FileZipOutput output(building / name);
+        DigestedPart output(building / name);
         ZipWriter zip(output, now);
         zip.add("cover-sheet.pdf", cover, ZipWriter::Method::stored);
         if (part == 1) {
@@ -159,7 +182,7 @@ BundleResult BundleBuilder::makeBundle(const BundleScope& scope, const BundleOpt
             }
         }
         zip.finish();
-        output.close();
+        hashes.push_back(output.close());
     }
 
     std::filesystem::create_directories(destination);
@@ -170,14 +193,15 @@ BundleResult BundleBuilder::makeBundle(const BundleScope& scope, const BundleOpt
     std::int64_t total = 0;
     std::int64_t largest = 0;
     std::string firstHash;
-    for (const std::string& name : names) {
+    for (std::size_t index = 0; index < names.size(); ++index) {
+        const std::string& name = names[index];
         const std::filesystem::path target = destination / name;
         std::filesystem::rename(building / name, target);
         movedCleanup.paths.push_back(target);
         std::error_code sizeError;
         const auto size = std::filesystem::file_size(target, sizeError);
         const std::int64_t bytes = sizeError ? 0 : static_cast<std::int64_t>(size);
-        const std::string hash = Hashing::sha256Hex(target);
+        const std::string& hash = hashes[index];
         if (firstHash.empty()) {
             firstHash = hash;
         }

@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 
+#include <algorithm>
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <cmath>
@@ -43,6 +44,22 @@ std::string composerValidText(std::string_view text) {
     std::string result(valid);
     g_free(valid);
     return result;
+}
+
+// The font map every sheet is laid out with. Pango's default map is one per
+// thread, and the worker threads that draw sheets come and go: each sheet
+// drawn on a new thread would find and load its fonts anew, which costs more
+// than laying out a page. A font map is not safe to use from two threads at
+// once, so it is used under its lock; one thread may hold two composers.
+struct ComposerFonts {
+    std::recursive_mutex lock;
+    PangoFontMap* map = pango_cairo_font_map_new();
+};
+
+ComposerFonts& composerFonts() {
+    // Never freed: layouts of any thread may use it until the process ends.
+    static ComposerFonts* const fonts = new ComposerFonts;
+    return *fonts;
 }
 
 std::string composerStatusText(cairo_status_t status) {
@@ -151,13 +168,25 @@ std::vector<std::uint8_t> SheetPdf::bytes(SheetError::Sheet sheet, PageSize size
     return bytes;
 }
 
-Composer::Composer(cairo_t* into, PageSize pageSize) : context(into), size(pageSize) {
-    layout_ = pango_cairo_create_layout(context);
+Composer::Composer(cairo_t* into, PageSize pageSize)
+    : context(into), size(pageSize), fontsInUse_(composerFonts().lock) {
+    PangoContext* pango = pango_font_map_create_context(composerFonts().map);
+    if (pango == nullptr) {
+        throw std::bad_alloc();
+    }
+    pango_cairo_update_context(context, pango);
+    layout_ = pango_layout_new(pango);
+    g_object_unref(pango);
     if (layout_ == nullptr) {
         throw std::bad_alloc();
     }
+    for (const Weight weight : {Weight::regular, Weight::bold, Weight::mono}) {
+        PangoFontDescription* face = pango_font_description_from_string(composerFamilies(weight));
+        pango_font_description_set_weight(face, weight == Weight::bold ? PANGO_WEIGHT_BOLD
+                                                                       : PANGO_WEIGHT_NORMAL);
+        faces_[static_cast<int>(weight)] = face;
+    }
     // Widths are measured unhinted and unrounded, as the PDF keeps them.
-    PangoContext* pango = pango_layout_get_context(layout_);
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
@@ -169,17 +198,21 @@ Composer::Composer(cairo_t* into, PageSize pageSize) : context(into), size(pageS
 }
 
 Composer::~Composer() {
+    if (hex_.font != nullptr) {
+        g_object_unref(hex_.font);
+    }
+    for (PangoFontDescription* face : faces_) {
+        pango_font_description_free(face);
+    }
     g_object_unref(layout_);
 }
 
 void Composer::setLine(std::string_view text, Weight font, double fontSize) {
     const std::string valid = composerValidText(text);
-    PangoFontDescription* description = pango_font_description_from_string(composerFamilies(font));
-    pango_font_description_set_weight(description, font == Weight::bold ? PANGO_WEIGHT_BOLD
-                                                                        : PANGO_WEIGHT_NORMAL);
-    pango_font_description_set_absolute_size(description, fontSize * PANGO_SCALE);
-    pango_layout_set_font_description(layout_, description);
-    pango_font_description_free(description);
+    PangoFontDescription* face = faces_[static_cast<int>(font)];
+    pango_font_description_set_absolute_size(face, fontSize * PANGO_SCALE);
+    // The layout keeps a copy.
+    pango_layout_set_font_description(layout_, face);
     pango_layout_set_width(layout_, -1);
     pango_layout_set_ellipsize(layout_, PANGO_ELLIPSIZE_NONE);
     pango_layout_set_text(layout_, valid.data(), static_cast<int>(valid.size()));
@@ -355,8 +388,83 @@ void Composer::fileLine(std::string_view name, std::string_view digest) {
     room(10);
     y -= 8.5;
     draw(name, Weight::regular, 7, margin, y, 0.45 * textWidth());
-    draw(digest, Weight::mono, 6.3, margin + 0.45 * textWidth(), y, 0.55 * textWidth());
+    if (!drawHex(digest, margin + 0.45 * textWidth(), y, 0.55 * textWidth())) {
+        draw(digest, Weight::mono, 6.3, margin + 0.45 * textWidth(), y, 0.55 * textWidth());
+    }
     y -= 1.5;
+}
+
+void Composer::learnHexGlyphs() {
+    hex_.known = true;
+    // Every ordered pair of digits side by side: shaping them shows any
+    // kerning or ligature between two digits.
+    static constexpr std::string_view digits = "0123456789abcdef";
+    std::string pairs;
+    for (const char first : digits) {
+        for (const char second : digits) {
+            pairs += first;
+            pairs += second;
+        }
+    }
+    setLine(pairs, Weight::mono, 6.3);
+    PangoLayoutLine* line = pango_layout_get_line_readonly(layout_, 0);
+    if (line == nullptr || line->runs == nullptr || line->runs->next != nullptr) {
+        return;
+    }
+    const auto* run = static_cast<const PangoGlyphItem*>(line->runs->data);
+    const PangoGlyphString* shaped = run->glyphs;
+    if (shaped->num_glyphs != static_cast<int>(pairs.size())) {
+        return;
+    }
+    bool seen[16] = {};
+    for (int i = 0; i < shaped->num_glyphs; ++i) {
+        const PangoGlyphInfo& info = shaped->glyphs[i];
+        const char c = pairs[static_cast<std::size_t>(i)];
+        const int digit = c <= '9' ? c - '0' : c - 'a' + 10;
+        if (shaped->log_clusters[i] != i || (info.glyph & PANGO_GLYPH_UNKNOWN_FLAG) != 0 ||
+            info.glyph == PANGO_GLYPH_EMPTY || info.geometry.x_offset != 0 ||
+            info.geometry.y_offset != 0 ||
+            info.geometry.width != shaped->glyphs[0].geometry.width ||
+            (seen[digit] && hex_.glyphs[digit] != info.glyph)) {
+            return;
+        }
+        seen[digit] = true;
+        hex_.glyphs[digit] = info.glyph;
+    }
+    hex_.advance = shaped->glyphs[0].geometry.width;
+    hex_.font = PANGO_FONT(g_object_ref(run->item->analysis.font));
+}
+
+bool Composer::drawHex(std::string_view digest, double x, double baseline, double maxWidth) {
+    if (digest.empty() || !std::all_of(digest.begin(), digest.end(), [](char c) {
+            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+        })) {
+        return false;
+    }
+    if (!hex_.known) {
+        learnHexGlyphs();
+    }
+    const double width =
+        static_cast<double>(hex_.advance) * static_cast<double>(digest.size()) / PANGO_SCALE;
+    if (hex_.font == nullptr || width > maxWidth) {
+        return false;
+    }
+    PangoGlyphString* glyphs = pango_glyph_string_new();
+    pango_glyph_string_set_size(glyphs, static_cast<int>(digest.size()));
+    for (std::size_t i = 0; i < digest.size(); ++i) {
+        const char c = digest[i];
+        PangoGlyphInfo& info = glyphs->glyphs[i];
+        info.glyph = hex_.glyphs[c <= '9' ? c - '0' : c - 'a' + 10];
+        info.geometry = {hex_.advance, 0, 0};
+        info.attr = PangoGlyphVisAttr{};
+        info.attr.is_cluster_start = 1;
+        glyphs->log_clusters[i] = static_cast<int>(i);
+    }
+    cairo_set_source_rgb(context, composerBodyGrey, composerBodyGrey, composerBodyGrey);
+    cairo_move_to(context, x, size.height - baseline);
+    pango_cairo_show_glyph_string(context, hex_.font, glyphs);
+    pango_glyph_string_free(glyphs);
+    return true;
 }
 
 } // namespace rz

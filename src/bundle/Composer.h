@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -14,6 +15,8 @@
 #include <vector>
 
 typedef struct _PangoLayout PangoLayout;
+typedef struct _PangoFontDescription PangoFontDescription;
+typedef struct _PangoFont PangoFont;
 
 namespace rz {
 
@@ -120,7 +123,23 @@ public:
     void end();
 
 private:
+    // Held while the composer lives: the sheets' fonts are shared by every
+    // thread and used by one composer at a time.
+    std::unique_lock<std::recursive_mutex> fontsInUse_;
     PangoLayout* layout_;
+    // The faces of the three weights, sized for each line.
+    PangoFontDescription* faces_[3];
+    // The glyphs of the sixteen hexadecimal digits in the digests' face, as
+    // shaping sets them in any order: a digest is drawn from them without
+    // being laid out. No font while not yet known, or when shaping the
+    // digits is not that simple in this face.
+    struct HexGlyphs {
+        bool known = false;
+        PangoFont* font = nullptr;
+        std::uint32_t glyphs[16] = {};
+        // The advance of every digit, in Pango units.
+        int advance = 0;
+    } hex_;
 
     // Ends the page and begins the next when an element of this height would
     // reach below the bottom margin.
@@ -140,6 +159,10 @@ private:
     void row(const std::vector<std::string>& cells, const std::vector<double>& widths,
              Weight weight, bool rule);
     void setLine(std::string_view text, Weight font, double fontSize);
+    // Draws a digest of lower-case hexadecimal digits from the shaped digits
+    // when it fits `maxWidth`; false, having drawn nothing, otherwise.
+    bool drawHex(std::string_view digest, double x, double baseline, double maxWidth);
+    void learnHexGlyphs();
 };
 
 } // namespace rz

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <zlib.h>
 
 namespace rz {
@@ -11,7 +12,11 @@ std::optional<std::vector<std::uint8_t>> Deflate::raw(std::span<const std::uint8
         return std::nullopt;
     }
     const std::size_t n = data.size();
-    std::vector<std::uint8_t> out(n + n / 8 + 1024);
+    // Room for the worst case, left uninitialised: compressible data never
+    // touches most of it, and zeroing a buffer as large as the input is
+    // wasted work. Only what was produced is copied out.
+    const std::size_t room = n + n / 8 + 1024;
+    const std::unique_ptr<std::uint8_t[]> out(new std::uint8_t[room]);
     z_stream stream{};
     // Negative window bits: a raw stream, as ZIP wants it.
     if (::deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) !=
@@ -23,12 +28,12 @@ std::optional<std::vector<std::uint8_t>> Deflate::raw(std::span<const std::uint8
     std::size_t consumed = 0;
     std::size_t produced = 0;
     bool ended = false;
-    while (produced < out.size()) {
+    while (produced < room) {
         const std::size_t inChunk = std::min(slice, n - consumed);
-        const std::size_t outChunk = std::min(slice, out.size() - produced);
+        const std::size_t outChunk = std::min(slice, room - produced);
         stream.next_in = const_cast<Bytef*>(data.data() + consumed);
         stream.avail_in = static_cast<uInt>(inChunk);
-        stream.next_out = out.data() + produced;
+        stream.next_out = out.get() + produced;
         stream.avail_out = static_cast<uInt>(outChunk);
         const int result = ::deflate(&stream, consumed + inChunk == n ? Z_FINISH : Z_NO_FLUSH);
         const std::size_t read = inChunk - stream.avail_in;
@@ -47,8 +52,7 @@ std::optional<std::vector<std::uint8_t>> Deflate::raw(std::span<const std::uint8
     if (!ended || produced == 0) {
         return std::nullopt;
     }
-    out.resize(produced);
-    return out;
+    return std::vector<std::uint8_t>(out.get(), out.get() + produced);
 }
 
 } // namespace rz

@@ -1,6 +1,7 @@
 #include "extract/EmbeddedFileTree.h"
 
 #include <algorithm>
+#include <cstring>
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjGen.hh>
@@ -35,6 +36,62 @@ private:
     bool exceeded_ = false;
     std::vector<std::uint8_t> bytes_;
 };
+
+bool isPdfDelimiterOrSpace(std::uint8_t c) {
+    return c == 0 || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ' || c == '(' ||
+           c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' || c == '}' ||
+           c == '/' || c == '%';
+}
+
+int hexValue(std::uint8_t c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+// Whether the bytes hold, anywhere, the name /EmbeddedFiles, or a name that
+// marks an object stream or a cross-reference stream (/ObjStm, /XRef), with
+// "#xx" escapes undone. The tree hangs from the catalog's /Names
+// dictionary, which is written out in the file unless it is compressed in an
+// object stream, which only a cross-reference stream can point to: a file
+// with none of these names has no tree. Telling that from the bytes takes a
+// fraction of what parsing even a small PDF costs.
+bool mayHoldTree(const std::uint8_t* data, std::size_t size) {
+    static const char* const names[] = {"EmbeddedFiles", "ObjStm", "XRef"};
+    const std::uint8_t* const end = data + size;
+    const std::uint8_t* at = data;
+    while (at < end) {
+        const auto* slash = static_cast<const std::uint8_t*>(std::memchr(at, '/', end - at));
+        if (slash == nullptr) {
+            return false;
+        }
+        // The name, decoded, up to one character longer than the longest wanted.
+        char name[15];
+        std::size_t length = 0;
+        at = slash + 1;
+        while (at < end && !isPdfDelimiterOrSpace(*at) && length < sizeof name) {
+            int c = *at++;
+            if (c == '#' && end - at >= 2 && hexValue(at[0]) >= 0 && hexValue(at[1]) >= 0) {
+                c = hexValue(at[0]) * 16 + hexValue(at[1]);
+                at += 2;
+            }
+            name[length++] = static_cast<char>(c);
+        }
+        for (const char* wanted : names) {
+            if (length == std::strlen(wanted) && std::memcmp(name, wanted, length) == 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
 
 std::optional<std::string> textString(QPDFObjectHandle object) {
     if (!object.isString()) {
@@ -158,6 +215,9 @@ private:
 } // namespace
 
 bool EmbeddedFileTree::walk(const std::uint8_t* data, std::size_t size, const Visitor& visitor) {
+    if (!mayHoldTree(data, size)) {
+        return false;
+    }
     try {
         QPDF document;
         document.setSuppressWarnings(true);

@@ -35,8 +35,12 @@ std::string withoutParentheses(std::string_view name) {
 }
 
 // "Any-Latin; Latin-ASCII" is costly to build; one instance serves every
-// caller, one at a time.
+// caller, one at a time. It leaves ASCII as it is and costs more than the
+// rest of a file name to run, so names in plain ASCII, most of them, skip it.
 std::optional<std::string> transliterated(const std::string& text) {
+    if (std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        return text;
+    }
     static std::mutex mutex;
     static std::unique_ptr<icu::Transliterator> transform = [] {
         UErrorCode status = U_ZERO_ERROR;

@@ -57,8 +57,8 @@ std::string signatureDictionary(const Request& request, bool certifying) {
 // encrypted, its newest revision ends in a trailer rather than a
 // cross-reference stream, and that trailer names the catalog the text reader
 // found.
-void checkNewestRevision(const PDFStructure& structure) {
-    const PDFNewestRevision::Facts facts = PDFNewestRevision::read(structure.text);
+void checkNewestRevision(std::string_view document, const PDFStructure& structure) {
+    const PDFNewestRevision::Facts facts = PDFNewestRevision::read(document);
     if (!facts.opens) {
         throw Failure::structure("the file doesn't open as a PDF");
     }
@@ -231,8 +231,10 @@ Signed sign(DER::ByteView document, const SigningIdentity& identity, const Reque
         }
     }
 
+    const std::string_view documentText(reinterpret_cast<const char*>(document.data()),
+                                        document.size());
     const PDFStructure structure = PDFStructure::read(document);
-    checkNewestRevision(structure);
+    checkNewestRevision(documentText, structure);
 
     const std::int64_t pageIndex = appearance ? appearance->page : 0;
     if (pageIndex < 0 || pageIndex >= static_cast<std::int64_t>(structure.pages.size())) {
@@ -273,7 +275,7 @@ Signed sign(DER::ByteView document, const SigningIdentity& identity, const Reque
     std::optional<PDFStructure::Object> formObject;
     if (const std::optional<std::int64_t> form =
             PDFStructure::reference("/AcroForm", catalogBody)) {
-        const std::optional<std::string> formBody = PDFStructure::object(*form, structure.text);
+        const std::optional<std::string> formBody = PDFStructure::object(*form, documentText);
         if (!formBody) {
             throw Failure::structure("no form");
         }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string_view>
@@ -88,6 +89,59 @@ inline std::size_t digitRun(std::string_view text) {
         ++length;
     }
     return length;
+}
+
+// The first occurrence of `token` (not empty) at or after `from`, or none.
+// The scan jumps between occurrences of the token's last byte: for tokens
+// such as " 0 obj" or "\n12 0 obj", whose first byte is everywhere in a page's
+// text and whose last byte is rare, it reads a file many times faster than
+// std::string_view::find, which stops at every occurrence of the first byte.
+inline std::size_t findByLastByte(std::string_view text, std::string_view token,
+                                  std::size_t from = 0) {
+    const std::size_t back = token.size() - 1;
+    if (from > text.size() || text.size() - from < token.size()) {
+        return none;
+    }
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* at = begin + from + back;
+    while (at < end) {
+        const auto* found = static_cast<const char*>(
+            std::memchr(at, token.back(), static_cast<std::size_t>(end - at)));
+        if (found == nullptr) {
+            return none;
+        }
+        if (std::memcmp(found - back, token.data(), back) == 0) {
+            return static_cast<std::size_t>(found - back - begin);
+        }
+        at = found + 1;
+    }
+    return none;
+}
+
+// The last occurrence of `token` (not empty), or none: findByLastByte from
+// the end.
+inline std::size_t rfindByLastByte(std::string_view text, std::string_view token) {
+    const std::size_t back = token.size() - 1;
+    if (text.size() < token.size()) {
+        return none;
+    }
+    const char* const begin = text.data();
+    // Occurrences of the last byte are looked for in [first, limit).
+    const char* const first = begin + back;
+    const char* limit = begin + text.size();
+    while (limit > first) {
+        const auto* found = static_cast<const char*>(
+            memrchr(first, token.back(), static_cast<std::size_t>(limit - first)));
+        if (found == nullptr) {
+            return none;
+        }
+        if (std::memcmp(found - back, token.data(), back) == 0) {
+            return static_cast<std::size_t>(found - back - begin);
+        }
+        limit = found;
+    }
+    return none;
 }
 
 // The object number of every "N 0 R" in `text`, in order: digits, white

@@ -105,7 +105,8 @@ class ObjectHeaders {
 public:
     explicit ObjectHeaders(std::string_view text) : text_(text) {
         static constexpr std::string_view tail = " 0 obj";
-        for (std::size_t at = text.find(tail); at != none; at = text.find(tail, at + 1)) {
+        for (std::size_t at = PDFScan::findByLastByte(text, tail); at != none;
+             at = PDFScan::findByLastByte(text, tail, at + 1)) {
             std::size_t start = at;
             while (start > 0 && PDFScan::isDigit(text[start - 1])) {
                 --start;
@@ -149,7 +150,7 @@ private:
 
 class PageTreeWalk {
 public:
-    explicit PageTreeWalk(std::string_view text) : headers_(text) {}
+    explicit PageTreeWalk(const ObjectHeaders& headers) : headers_(headers) {}
 
     void walk(std::int64_t node, int depth, std::vector<PDFStructure::Object>& leaves) {
         if (depth > PDFStructure::deepestPageNode || read_ >= PDFStructure::pageNodeBudget ||
@@ -177,7 +178,7 @@ public:
     }
 
 private:
-    ObjectHeaders headers_;
+    const ObjectHeaders& headers_;
     std::unordered_set<std::int64_t> visited_;
     std::size_t read_ = 0;
 };
@@ -191,8 +192,7 @@ PDFStructure PDFStructure::read(DER::ByteView bytes) {
         throw PAdES::Failure::notAPDF();
     }
     PDFStructure structure;
-    structure.text.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    const std::string_view text = structure.text;
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 
     const std::optional<std::int64_t> startxref = lastStartxref(text);
     if (!startxref) {
@@ -227,7 +227,10 @@ PDFStructure PDFStructure::read(DER::ByteView bytes) {
     structure.info = reference("/Info", trailer);
     structure.id = idArray(trailer);
 
-    std::optional<std::string> catalog = object(*root, text);
+    // One pass over the file finds every object the catalog and the page
+    // tree need.
+    const ObjectHeaders headers(text);
+    std::optional<std::string> catalog = headers.body(*root);
     if (!catalog) {
         throw PAdES::Failure::structure("no catalog");
     }
@@ -236,7 +239,7 @@ PDFStructure PDFStructure::read(DER::ByteView bytes) {
     if (!pageTree) {
         throw PAdES::Failure::structure("no page tree");
     }
-    structure.pages = pageList(*pageTree, text, 0);
+    PageTreeWalk(headers).walk(*pageTree, 0, structure.pages);
     if (structure.pages.empty()) {
         throw PAdES::Failure::structure("no first page");
     }
@@ -246,7 +249,7 @@ PDFStructure PDFStructure::read(DER::ByteView bytes) {
 std::optional<std::string> PDFStructure::object(std::int64_t number, std::string_view text) {
     const std::string header = headerOf(number);
     for (const char before : {'\n', '\r'}) {
-        const std::size_t at = text.rfind(before + header);
+        const std::size_t at = PDFScan::rfindByLastByte(text, before + header);
         if (at != none) {
             return dictionary(text, at + 1 + header.size());
         }
@@ -337,7 +340,8 @@ std::optional<std::int64_t> PDFStructure::reference(std::string_view key, std::s
 std::vector<PDFStructure::Object> PDFStructure::pageList(std::int64_t node, std::string_view text,
                                                          int depth) {
     std::vector<Object> leaves;
-    PageTreeWalk(text).walk(node, depth, leaves);
+    const ObjectHeaders headers(text);
+    PageTreeWalk(headers).walk(node, depth, leaves);
     return leaves;
 }
 

@@ -44,8 +44,6 @@ struct PDFStructure {
     // ... and at most this many of its nodes are read.
     static constexpr std::size_t pageNodeBudget = 250'000;
 
-    // The whole file, byte for byte.
-    std::string text;
     // The offset after the last "startxref": where the newest
     // cross-reference section starts.
     std::int64_t startxref = 0;
@@ -60,11 +58,13 @@ struct PDFStructure {
 
     bool operator==(const PDFStructure&) const = default;
 
-    // Reads the file. Throws PAdES::Failure: notAPDF when the bytes do not
-    // begin with "%PDF", structure with the detail of what could not be read.
-    // A file whose newest revision is a cross-reference stream, and an
-    // encrypted file, are refused as well: an update written on them would be
-    // broken or would publish decrypted objects.
+    // Reads the file, keeping none of its bytes but the objects above, so
+    // that a signer of a large file holds it only once. Throws
+    // PAdES::Failure: notAPDF when the bytes do not begin with "%PDF",
+    // structure with the detail of what could not be read. A file whose
+    // newest revision is a cross-reference stream, and an encrypted file, are
+    // refused as well: an update written on them would be broken or would
+    // publish decrypted objects.
     static PDFStructure read(DER::ByteView bytes);
 
     // The body of the last definition of the object, or nothing.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace rz {
 namespace composer_test {
@@ -121,6 +123,36 @@ TEST(CoverSheetDrawing, a_pdf_that_cannot_be_written_fails_instead_of_giving_byt
     const std::vector<std::uint8_t> bytes = CoverSheetDrawing().pdf(content);
     ASSERT_GT(bytes.size(), 5u);
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 5), "%PDF-");
+}
+
+// Sheets share their fonts across threads: drawn on several threads at once,
+// and on threads that end, a sheet comes out as it does on one thread.
+TEST(CoverSheetDrawing, sheets_drawn_on_many_threads_at_once_come_out_alike) {
+    CoverSheetContent content;
+    content.title = "Paperwork for October 2026 \u2014 Atelier";
+    content.facts = {{"Entity", "Atelier Nord"}, {"Period", "October 2026"}};
+    for (int i = 0; i < 40; ++i) {
+        content.files.emplace_back("originals/2026-10-" + std::to_string(1000 + i) + ".pdf",
+                                   std::string(64, static_cast<char>('a' + i % 6)));
+    }
+    const std::size_t expected = CoverSheetDrawing().pdf(content).size();
+    std::vector<std::size_t> sizes(6);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        threads.emplace_back([&, i] {
+            // One composer inside another on the same thread must not wait on itself.
+            SheetPdf outer(SheetError::Sheet::coverSheet, pageSize(content.paper), "outer",
+                           [](std::span<const std::uint8_t>) { return true; });
+            Composer holding(outer.context(), pageSize(content.paper));
+            sizes[i] = CoverSheetDrawing().pdf(content).size();
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    for (const std::size_t size : sizes) {
+        EXPECT_EQ(size, expected);
+    }
 }
 
 TEST(CoverSheetDrawing, text_that_is_not_utf8_is_still_drawn) {

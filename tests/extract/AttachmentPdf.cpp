@@ -74,10 +74,13 @@ void AttachmentPdf::setTree(QPDFObjectHandle root) {
     pdf_.getRoot().replaceKey("/Names", names);
 }
 
-std::vector<std::uint8_t> AttachmentPdf::bytes() {
+std::vector<std::uint8_t> AttachmentPdf::bytes(bool objectStreams) {
     QPDFWriter writer(pdf_);
     writer.setOutputMemory();
     writer.setStaticID(true);
+    if (objectStreams) {
+        writer.setObjectStreamMode(qpdf_o_generate);
+    }
     writer.write();
     auto buffer = writer.getBufferSharedPointer();
     return {buffer->getBuffer(), buffer->getBuffer() + buffer->getSize()};

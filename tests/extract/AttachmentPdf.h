@@ -39,7 +39,9 @@ public:
     static QPDFObjectHandle key(std::string_view text);
 
     void setTree(QPDFObjectHandle root);
-    std::vector<std::uint8_t> bytes();
+    // The PDF; with object streams, the catalog and the tree's dictionaries
+    // are compressed into them.
+    std::vector<std::uint8_t> bytes(bool objectStreams = false);
 
 private:
     QPDF pdf_;

@@ -234,6 +234,27 @@ TEST(EmbeddedInvoicesTest, documents_without_an_attachment_tree_give_nothing) {
     EXPECT_FALSE(findIn(emptyTree));
 }
 
+// Files without the tree's name in their bytes are answered without being
+// parsed; the name may still be compressed in an object stream, or written
+// with escapes, and the tree is then found as before.
+TEST(EmbeddedInvoicesTest, a_tree_named_in_an_object_stream_or_with_escapes_is_found) {
+    AttachmentPdf pdf;
+    pdf.setTree(pdf.node({AttachmentPdf::key("Invoice"), pdf.attachment("factur-x.xml", ciiXML)}));
+    const std::vector<std::uint8_t> compressed = pdf.bytes(true);
+    ASSERT_EQ(textOf(compressed).find("/EmbeddedFiles"), std::string::npos);
+    auto found = EmbeddedInvoices::find(compressed);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->fileName, "factur-x.xml");
+
+    std::string escaped = textOf(pdf.bytes());
+    const std::size_t name = escaped.find("/EmbeddedFiles");
+    ASSERT_NE(name, std::string::npos);
+    escaped.replace(name, 14, "/Embedded#46iles");
+    found = EmbeddedInvoices::find(bytesOf(escaped));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->fileName, "factur-x.xml");
+}
+
 TEST(EmbeddedInvoicesTest, the_profile_is_guessed_from_the_guideline_identifier) {
     const std::string element = "<ram:GuidelineSpecifiedDocumentContextParameter><ram:ID>";
     struct Case {

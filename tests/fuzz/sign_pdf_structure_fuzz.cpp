@@ -21,8 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     try {
         const rz::PDFStructure structure = rz::PDFStructure::read(bytes);
-        if (structure.pages.empty() || structure.text != text ||
-            structure.pages.size() > rz::PDFStructure::pageNodeBudget) {
+        if (structure.pages.empty() || structure.pages.size() > rz::PDFStructure::pageNodeBudget) {
             std::abort();
         }
         for (const rz::PDFStructure::Object& page : structure.pages) {

@@ -1,6 +1,9 @@
 #include "ledger/BundleNaming.h"
 
 #include <gtest/gtest.h>
+#include <memory>
+#include <unicode/translit.h>
+#include <unicode/unistr.h>
 
 namespace rz {
 namespace bundle_naming_test {
@@ -45,6 +48,24 @@ TEST(VendorSlug, names_become_short_ascii_slugs) {
         EXPECT_LE(slug.size(), 40u);
         EXPECT_FALSE(slug.ends_with("-"));
     }
+}
+
+// Names in plain ASCII are not run through the transliteration: it must
+// leave every ASCII character as it is.
+TEST(VendorSlug, the_transliteration_leaves_ascii_as_it_is) {
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<icu::Transliterator> transform(
+        icu::Transliterator::createInstance("Any-Latin; Latin-ASCII", UTRANS_FORWARD, status));
+    ASSERT_TRUE(U_SUCCESS(status));
+    std::string ascii;
+    for (int c = 1; c < 0x80; ++c) {
+        ascii += static_cast<char>(c);
+    }
+    icu::UnicodeString text = icu::UnicodeString::fromUTF8(ascii + " Acme Cloud GmbH (Paris)");
+    transform->transliterate(text);
+    std::string out;
+    text.toUTF8String(out);
+    EXPECT_EQ(out, ascii + " Acme Cloud GmbH (Paris)");
 }
 
 TEST(OriginalFileName, joins_number_vendor_and_day) {

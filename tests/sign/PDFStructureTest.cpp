@@ -1,5 +1,6 @@
 #include "sign/PDFStructure.h"
 
+#include "sign/PDFScan.h"
 #include "sign/PdfFixture.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +54,6 @@ TEST(PDFStructure, reads_the_last_trailer_its_catalog_and_pages) {
     EXPECT_EQ(structure.id, "[<0123456789ABCDEF> <FEDCBA9876543210>]");
     EXPECT_EQ(pageNumbers(structure), (std::vector<std::int64_t>{4, 6}));
     EXPECT_EQ(structure.startxref, pdf_fixture::lastStartxref(pdf));
-    EXPECT_EQ(structure.text, pdf);
 
     const PDFStructure plain = read(pdf_fixture::write(pdf_fixture::pagesDocument(1)));
     EXPECT_FALSE(plain.info);
@@ -149,6 +149,33 @@ TEST(PDFStructure, object_headers_count_after_line_breaks_only) {
     // The last definition after a line feed wins over any after a carriage return.
     EXPECT_EQ(PDFStructure::object(5, "\n5 0 obj<</A 1>>\r5 0 obj<</A 3>>\n5 0 obj<</A 2>>"),
               "/A 2");
+}
+
+// The fast searches must find exactly what std::string_view's searches find,
+// at every start, for tokens that overlap themselves, fill the text, stand at
+// its very ends or are longer than it.
+TEST(PDFStructure, searches_by_last_byte_find_what_the_standard_searches_find) {
+    const std::string_view texts[] = {
+        "",
+        "j",
+        " 0 obj",
+        "x\n1 0 obj\n<< >>\n1 0 objj 0 obj\r1 0 obj",
+        "objobjobj",
+        "aaaa",
+        "Tj Tj 0 obj TJ\n12 0 obj",
+    };
+    const std::string_view tokens[] = {"j",  " 0 obj", "\n1 0 obj", "objobj",
+                                       "aa", "Tj",     "\r1 0 obj"};
+    for (const std::string_view text : texts) {
+        for (const std::string_view token : tokens) {
+            EXPECT_EQ(PDFScan::rfindByLastByte(text, token), text.rfind(token))
+                << text << " / " << token;
+            for (std::size_t from = 0; from <= text.size() + 1; ++from) {
+                EXPECT_EQ(PDFScan::findByLastByte(text, token, from), text.find(token, from))
+                    << text << " / " << token << " from " << from;
+            }
+        }
+    }
 }
 
 TEST(PDFStructure, searches_read_keys_references_and_dictionaries_as_written) {

@@ -197,7 +197,8 @@ TEST(SheetPeer, cover_sheets_show_everything_in_order_on_their_paper) {
 // margin, a label too long for them is cut short before it (its copied text
 // keeps the words the "…" stands for), every column but the first
 // ends 2 points inside its right edge, only the bold rows use the bold face,
-// and page numbers end at the right margin.
+// digests start at 45 % of the text width whether they are hexadecimal or
+// not, and page numbers end at the right margin.
 TEST(SheetPeer, cover_sheet_words_sit_where_the_layout_puts_them) {
     CoverSheetContent content;
     content.title = "Layout";
@@ -206,6 +207,9 @@ TEST(SheetPeer, cover_sheet_words_sit_where_the_layout_puts_them) {
         {"Short", "valueB"}};
     content.tables = {
         {"Table", {"Head1", "Head2"}, {3, 1}, {{"r1", "c1"}, {"r2", "c2"}, {"r3", "c3"}}, 1}};
+    const std::string digest =
+        "9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08";
+    content.files = {{"ledger.csv", digest}, {"notes.txt", "NOT-HEX"}};
     content.signature = "end";
     const auto bytes = CoverSheetDrawing().pdf(content);
     std::unique_ptr<poppler::document> document(poppler::document::load_from_raw_data(
@@ -253,6 +257,15 @@ TEST(SheetPeer, cover_sheet_words_sit_where_the_layout_puts_them) {
     EXPECT_TRUE(bold("c3"));
     EXPECT_TRUE(bold("Layout"));
     EXPECT_FALSE(bold("valueA"));
+
+    for (const std::string& shown : {digest, std::string("NOT-HEX")}) {
+        ASSERT_TRUE(words.contains(shown)) << shown;
+        EXPECT_NEAR(words[shown]->bbox().left(), 46 + 0.45 * width, 0.6) << shown;
+        EXPECT_FALSE(bold(shown.c_str()));
+    }
+    // Monospaced: the digest's sixty-four digits take the width of sixty-four
+    // of its letters as a laid-out line gives them.
+    EXPECT_NEAR(words[digest]->bbox().width(), 64 * 0.602 * 6.3, 1.0);
 
     ASSERT_TRUE(words.contains("1"));
     EXPECT_NEAR(words["1"]->bbox().right(), 595.28 - 46, 0.6);
