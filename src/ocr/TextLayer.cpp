@@ -345,6 +345,59 @@ poppler::rectf glyphBox(const poppler::rectf& rect, double fontSize) {
     return poppler::rectf(rect.x(), rect.y() + (rect.height() - height) / 2, rect.width(), height);
 }
 
+// Whether the box holds a letter of a script whose fonts are apt to declare
+// ascents and descents far beyond their letters: Arabic, Thai and most
+// others. Latin, Greek, Cyrillic and the Chinese, Japanese and Korean scripts
+// are set in fonts whose boxes fit their lines.
+bool holdsTallScript(const poppler::text_box& box) {
+    const poppler::ustring text = box.text();
+    return std::any_of(text.begin(), text.end(), [](unsigned short unit) -> bool {
+        if (unit < 0x0370) {
+            return false; // Latin and the symbols common to all scripts
+        }
+        if (U16_IS_SURROGATE(unit)) {
+            return true;
+        }
+        UErrorCode status = U_ZERO_ERROR;
+        switch (uscript_getScript(static_cast<UChar32>(unit), &status)) {
+        case USCRIPT_COMMON:
+        case USCRIPT_INHERITED:
+        case USCRIPT_LATIN:
+        case USCRIPT_GREEK:
+        case USCRIPT_CYRILLIC:
+        case USCRIPT_HAN:
+        case USCRIPT_HIRAGANA:
+        case USCRIPT_KATAKANA:
+        case USCRIPT_HANGUL:
+        case USCRIPT_BOPOMOFO:
+            return false;
+        default:
+            return U_SUCCESS(status);
+        }
+    });
+}
+
+// Whether the page's glyph boxes are, as a rule, tall for their width: the
+// middle word stands more than 3.2 times as tall as its characters are wide,
+// where an ordinary font's words stand about twice as tall and a narrow one's
+// three times.
+bool looksTall(const std::vector<poppler::text_box>& boxes) {
+    std::vector<double> ratios;
+    for (const poppler::text_box& box : boxes) {
+        const std::size_t units = box.text().size();
+        const poppler::rectf rect = box.bbox();
+        if (units >= 3 && rect.width() > 0) {
+            ratios.push_back(rect.height() * static_cast<double>(units) / rect.width());
+        }
+    }
+    if (ratios.empty()) {
+        return false;
+    }
+    const auto middle = ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2);
+    std::nth_element(ratios.begin(), middle, ratios.end());
+    return *middle > 3.2;
+}
+
 std::string percentReason(const char* format, double ratio) {
     char buffer[128];
     std::snprintf(buffer, sizeof buffer, format, ratio * 100);
@@ -559,10 +612,26 @@ std::span<const TextPage> sampleOf(const std::vector<TextPage>& pages) {
 namespace TextReader {
 
 TextPage layerPage(const poppler::page& page, std::int64_t index) {
+    LayerReading reading;
+    return layerPage(page, index, reading);
+}
+
+TextPage layerPage(const poppler::page& page, std::int64_t index, LayerReading& reading) {
     const ShownPage shown(page);
     WordBuilder builder(shown);
-    const std::vector<poppler::text_box> boxes =
-        page.text_list(poppler::page::text_list_include_font);
+    // poppler tells a glyph's font size only along with the page's fonts,
+    // which it gathers anew for every page and copies into every word: that
+    // took two fifths of the time a layer takes. The size matters only to
+    // glyphs whose fonts declare them taller than their letters, so it is
+    // asked for once the document shows letters of a script whose fonts do,
+    // or a page whose words stand tall.
+    std::vector<poppler::text_box> boxes =
+        page.text_list(reading.fontSizes ? poppler::page::text_list_include_font : 0);
+    if (!reading.fontSizes &&
+        (std::any_of(boxes.begin(), boxes.end(), holdsTallScript) || looksTall(boxes))) {
+        reading.fontSizes = true;
+        boxes = page.text_list(poppler::page::text_list_include_font);
+    }
     double reach = 0;
     for (std::size_t boxIndex = 0; boxIndex < boxes.size(); ++boxIndex) {
         const poppler::text_box& box = boxes[boxIndex];
@@ -579,7 +648,7 @@ TextPage layerPage(const poppler::page& page, std::int64_t index) {
         }
         // poppler keeps a box for each scalar of the word; its text is UTF-16.
         const poppler::ustring text = box.text();
-        const double fontSize = box.get_font_size();
+        const double fontSize = box.has_font_info() ? box.get_font_size() : 0;
         std::size_t scalarIndex = 0;
         for (std::size_t i = 0; i < text.size(); ++scalarIndex) {
             UChar32 scalar = text[i++];

@@ -90,8 +90,21 @@ TextResult readImage(std::string_view bytes, const std::vector<std::string>& lan
                      Instant now);
 
 // The page's text layer: its characters gathered into words by their boxes,
-// laid out into lines and blocks, source `layer`, confidence 1.
+// laid out into lines and blocks, source `layer`, confidence 1. A glyph box
+// taller than one and a half times its font size (fonts of some scripts
+// declare ascents and descents far beyond their letters) is cut down to an
+// ordinary line's height.
 TextPage layerPage(const poppler::page& page, std::int64_t index);
+
+// What reading the pages of one document learns for its next pages: whether
+// their glyphs' font sizes are needed, which poppler gives only at a cost.
+struct LayerReading {
+    bool fontSizes = false;
+};
+
+// layerPage() of a page of a document whose pages are read in turn with the
+// same LayerReading.
+TextPage layerPage(const poppler::page& page, std::int64_t index, LayerReading& reading);
 
 // Why a text layer cannot be trusted (too little text, garbage glyphs, too
 // few of its different tokens reading as words in their script, no
