@@ -102,10 +102,12 @@ void readInProcess(const std::string& pdf) {
     const std::unique_ptr<poppler::document> document(
         poppler::document::load_from_raw_data(pdf.data(), static_cast<int>(pdf.size())));
     std::vector<rz::TextPage> pages;
+    rz::TextReader::LayerReading reading;
     for (int index = 0; index < document->pages(); ++index) {
         const std::unique_ptr<poppler::page> page(document->create_page(index));
         if (page) {
-            pages.push_back(rz::TextReader::layerPage(*page, static_cast<int>(pages.size())));
+            pages.push_back(
+                rz::TextReader::layerPage(*page, static_cast<int>(pages.size()), reading));
         }
     }
     if (rz::TextReader::unusableReason(pages) || rz::TextReader::brokenLayerReason(pages)) {

@@ -168,7 +168,6 @@ std::string setTextPdf(const std::vector<std::string>& pages, const std::string&
     cairo_surface_finish(surface);
     const cairo_status_t status = cairo_surface_status(surface);
     cairo_surface_destroy(surface);
-    cairo_debug_reset_static_data();
     if (status != CAIRO_STATUS_SUCCESS) {
         throw std::runtime_error("cairo could not set the test PDF");
     }
