@@ -155,7 +155,8 @@ std::optional<std::string> rejection(const std::string& pdf) {
 // Every PDF of the folder, the kept ones timed; false when there was none.
 bool benchFolder(const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
         std::string extension = entry.path().extension().string();
         std::transform(extension.begin(), extension.end(), extension.begin(),
                        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -177,7 +178,8 @@ bool benchFolder(const std::filesystem::path& folder) {
     int rejected = 0;
     for (const auto& file : files) {
         std::ifstream in(file, std::ios::binary);
-        const std::string pdf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string pdf((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
         const std::string name = file.filename().string().substr(0, 36);
         if (const auto reason = rejection(pdf)) {
             std::printf("%-36s rejected: %s\n", name.c_str(), reason->c_str());

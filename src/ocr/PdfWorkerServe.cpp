@@ -130,8 +130,8 @@ void answerLayer(const OpenDocument& open, PdfWorkerWire::Writer& answer) {
         for (int index = 0; index < count; ++index) {
             const std::unique_ptr<poppler::page> page(open.document->create_page(index));
             if (page) {
-                pages.push_back(TextReader::layerPage(
-                    *page, static_cast<std::int64_t>(pages.size()), reading));
+                pages.push_back(
+                    TextReader::layerPage(*page, static_cast<std::int64_t>(pages.size()), reading));
             }
         }
     }

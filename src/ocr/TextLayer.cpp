@@ -516,8 +516,8 @@ Writing writingOf(UScriptCode script) {
 }
 
 bool isVowelLetter(UChar32 letter) {
-    static const std::u32string vowels = U"aeiouyæœøı" // Latin, accents set aside
-                                         U"αεηιουω"    // Greek
+    static const std::u32string vowels = U"aeiouyæœøı"   // Latin, accents set aside
+                                         U"αεηιουω"      // Greek
                                          U"аеиоуыэюяіє"; // Cyrillic
     return vowels.find(static_cast<char32_t>(letter)) != std::u32string::npos;
 }
@@ -775,11 +775,10 @@ std::optional<std::string> brokenLayerReason(const std::vector<TextPage>& pages)
     // Words split into lines of one letter each leave many such lines; a page
     // number in roman figures ("i"), a mark set in a symbol font, a unit
     // alone in its column or a footnote's letter leaves one here and there.
-    const auto oneLetterLines =
-        std::count_if(lines.begin(), lines.end(), [](const auto& pair) {
-            return oneLetterLine().foundIn(
-                withoutTrailingSpacesAndTabs(withoutLeadingSpacesAndTabs(pair.first->text)));
-        });
+    const auto oneLetterLines = std::count_if(lines.begin(), lines.end(), [](const auto& pair) {
+        return oneLetterLine().foundIn(
+            withoutTrailingSpacesAndTabs(withoutLeadingSpacesAndTabs(pair.first->text)));
+    });
     if (static_cast<std::size_t>(oneLetterLines) * 5 >= lines.size()) {
         return "words split into one-letter lines";
     }

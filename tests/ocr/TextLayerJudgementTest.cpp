@@ -114,15 +114,15 @@ TEST(TextLayerJudgement, tells_word_like_tokens) {
         {"CR\u00c8ME", true},
         {"K\u00c5R", true},
         // Alphabets that write their vowels.
-        {"\u0421\u0447\u0451\u0442", true},                     // Счёт
-        {"\u041a\u041f\u041f", false},                          // КПП
-        {"\u03a6\u03a0\u0391", true},                           // ΦΠΑ
+        {"\u0421\u0447\u0451\u0442", true}, // Счёт
+        {"\u041a\u041f\u041f", false},      // КПП
+        {"\u03a6\u03a0\u0391", true},       // ΦΠΑ
         // Scripts whose words need no vowel letter, or one character.
-        {"\u05e9\u05dc\u05d5\u05dd", true},                     // שלום
-        {"\u0915\u0947", true},                                 // के
+        {"\u05e9\u05dc\u05d5\u05dd", true},                   // שלום
+        {"\u0915\u0947", true},                               // के
         {"\u0e43\u0e1a\u0e40\u0e2a\u0e23\u0e47\u0e08", true}, // ใบเสร็จ
-        {"\u8acb\u6c42\u66f8", true},                           // 請求書
-        {"\u30d5\u30a1\u30a4\u30eb\u3092", true},               // ファイルを
+        {"\u8acb\u6c42\u66f8", true},                         // 請求書
+        {"\u30d5\u30a1\u30a4\u30eb\u3092", true},             // ファイルを
         // Letters of two scripts in one token, as a font without its map
         // to text gives them.
         {"T\u043et\u0430l", false},
@@ -145,8 +145,8 @@ TEST(TextLayerJudgement, counts_each_token_once) {
     std::vector<TextLine> contents{placedLine("Table of Contents")};
     std::vector<TextLine> table{placedLine("Statement of account March 2024")};
     for (int i = 1; i <= 12; ++i) {
-        contents.push_back(placedLine(std::to_string(i) + " Chapter heading " +
-                                      repeated(" .", 30) + " " + std::to_string(i * 4)));
+        contents.push_back(placedLine(std::to_string(i) + " Chapter heading " + repeated(" .", 30) +
+                                      " " + std::to_string(i * 4)));
         table.push_back(placedLine("CB " + std::to_string(i) + "/03 - HT TTC x " +
                                    std::to_string(10 + i) + ",50"));
     }

@@ -51,12 +51,18 @@ TEST(TextReaderPDF, keeps_a_layer_that_can_be_trusted) {
 // page number in roman figures alone at the top, and headings.
 ShownPage contentsPage() {
     ShownPage page{612, 792, {{"i", 520, 60, 10}, {"Table of Contents", 72, 110, 16}}};
-    const char* chapters[] = {"Introduction",          "Structure handling",
-                              "Naming",                "Simple parsing",
-                              "Library notes",         "Future developments",
-                              "Utilities",             "Invoking the parser",
-                              "Function reference",    "Error handling functions",
-                              "Copying information",   "Concept index"};
+    const char* chapters[] = {"Introduction",
+                              "Structure handling",
+                              "Naming",
+                              "Simple parsing",
+                              "Library notes",
+                              "Future developments",
+                              "Utilities",
+                              "Invoking the parser",
+                              "Function reference",
+                              "Error handling functions",
+                              "Copying information",
+                              "Concept index"};
     double y = 150;
     int number = 1;
     for (const char* chapter : chapters) {
@@ -90,8 +96,9 @@ const std::string hindiLetter =
 TEST(TextReaderPDF, keeps_the_sound_layers_that_real_documents_hold) {
     const std::vector<std::string> greekInvoice = {
         "Τιμολόγιο Παροχής Υπηρεσιών Αρ. 117\nΕκδότης: Παπαδόπουλος Α.Ε., ΑΦΜ 123456789\n"
-        "Πελάτης: Γεωργίου Νικόλαος\nΗμερομηνία: 12/03/2024\nΥπηρεσίες συντήρησης λογισμικού "
-        "για τον μήνα Μάρτιο\nΚαθαρή αξία: 1.234,56 €\nΦΠΑ 24%: 296,29 €\nΠληρωτέο ποσό: 1.530,85 €"};
+        "Πελάτης: Γεωργίου Νικόλαος\nΗμερομηνία: 12/03/2024\n"
+        "Υπηρεσίες συντήρησης λογισμικού για τον μήνα Μάρτιο\n"
+        "Καθαρή αξία: 1.234,56 €\nΦΠΑ 24%: 296,29 €\nΠληρωτέο ποσό: 1.530,85 €"};
     const std::vector<std::string> thaiReceipt = {
         "ใบเสร็จรับเงิน เลขที่ 117\nบริษัท ตัวอย่าง จำกัด ขอขอบคุณที่ใช้บริการของเรา "
         "ได้รับชำระเงินค่าสินค้าตามใบแจ้งหนี้เรียบร้อยแล้ว\nรวมเป็นเงิน 1,234.56 บาท "
@@ -106,17 +113,15 @@ TEST(TextReaderPDF, keeps_the_sound_layers_that_real_documents_hold) {
          "Благодарим Вас за сотрудничество"},
         {"Greek invoice", test::setTextPdf(greekInvoice, "DejaVu Sans 11"),
          "Πληρωτέο ποσό: 1.530,85 €"},
-        {"Hindi letter", test::setTextPdf({hindiLetter}, "Noto Sans Devanagari 11"),
-         "धन्यवाद"},
+        {"Hindi letter", test::setTextPdf({hindiLetter}, "Noto Sans Devanagari 11"), "धन्यवाद"},
         {"Thai receipt", test::setTextPdf(thaiReceipt, "Noto Sans Thai 11"),
          "ใบเสร็จรับเงิน เลขที่ 117"},
     };
     for (const auto& [name, pdf, words] : cases) {
         const TextResult result = TextReader::readPDF(pdf, languages, false, now);
         EXPECT_TRUE(result.hasTextLayer) << name;
-        EXPECT_NE(result.text.text().find(words), std::string::npos)
-            << name << ":\n"
-            << result.text.text();
+        EXPECT_NE(result.text.text().find(words), std::string::npos) << name << ":\n"
+                                                                     << result.text.text();
     }
 }
 
@@ -137,8 +142,8 @@ TEST(TextReaderPDF, still_rejects_glyphs_without_their_letters) {
         ASSERT_TRUE(document) << name;
         const std::unique_ptr<poppler::page> page(document->create_page(0));
         const auto reason = TextReader::unusableReason({TextReader::layerPage(*page, 0)});
-        EXPECT_TRUE(reason && reason->starts_with("only ")) << name << ": "
-                                                            << reason.value_or("usable");
+        EXPECT_TRUE(reason && reason->starts_with("only "))
+            << name << ": " << reason.value_or("usable");
     }
 }
 

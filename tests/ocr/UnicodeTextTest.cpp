@@ -16,8 +16,10 @@ TEST(UnicodeText, splits_text_into_the_characters_a_reader_sees) {
         std::vector<std::string> characters;
     } cases[] = {
         {"Total", {"T", "o", "t", "a", "l"}},
-        {"\u00e9t\u00e9 \u2019\u2013\u20ac", {"\u00e9", "t", "\u00e9", " ", "\u2019", "\u2013", "\u20ac"}},
-        {"\u0421\u0447\u0451\u0442 \u8acb\u6c42", {"\u0421", "\u0447", "\u0451", "\u0442", " ", "\u8acb", "\u6c42"}},
+        {"\u00e9t\u00e9 \u2019\u2013\u20ac",
+         {"\u00e9", "t", "\u00e9", " ", "\u2019", "\u2013", "\u20ac"}},
+        {"\u0421\u0447\u0451\u0442 \u8acb\u6c42",
+         {"\u0421", "\u0447", "\u0451", "\u0442", " ", "\u8acb", "\u6c42"}},
         {"a\u00ad\nb", {"a", "\u00ad", "\n", "b"}},
         // A carriage return and the line feed after it are one character.
         {"a\r\nb", {"a", "\r\n", "b"}},
