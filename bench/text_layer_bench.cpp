@@ -6,25 +6,38 @@
 // (PdfWorker: the round trip to an idle worker) against the same work done
 // with poppler in this process, for the 50 pages and for a one-page invoice;
 // the goal is no noticeable difference.
+//
+// Given a folder (as its argument, or in RZ_TEXT_LAYER_BENCH_PDFS), it also
+// reads every PDF in it, which is where drawn pages fall short: embedded
+// fonts, images, long documents. Each file whose layer the reader keeps is
+// timed against `pdftotext` and `pdftotext -layout`, and the totals give the
+// ratios; a file whose layer is rejected is listed with the reason, untimed
+// (it would be recognised), since a rejected layer that pdftotext reads well
+// is a fault of the judgement.
 
+#include "ocr/PdfWorker.h"
 #include "ocr/TextReader.h"
 #include "ocr/TextRecognition.h"
 
 #include <algorithm>
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <poppler-document.h>
 #include <poppler-global.h>
 #include <poppler-page.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -89,9 +102,13 @@ void readInProcess(const std::string& pdf) {
     const std::unique_ptr<poppler::document> document(
         poppler::document::load_from_raw_data(pdf.data(), static_cast<int>(pdf.size())));
     std::vector<rz::TextPage> pages;
+    rz::TextReader::LayerReading reading;
     for (int index = 0; index < document->pages(); ++index) {
         const std::unique_ptr<poppler::page> page(document->create_page(index));
-        pages.push_back(rz::TextReader::layerPage(*page, index));
+        if (page) {
+            pages.push_back(
+                rz::TextReader::layerPage(*page, static_cast<int>(pages.size()), reading));
+        }
     }
     if (rz::TextReader::unusableReason(pages) || rz::TextReader::brokenLayerReason(pages)) {
         std::fprintf(stderr, "the layer read in process was not kept\n");
@@ -99,6 +116,95 @@ void readInProcess(const std::string& pdf) {
     }
     rz::TextDocument text{pages};
     (void)rz::TextReader::language(text.text());
+}
+
+std::string quoted(const std::filesystem::path& file) {
+    std::string out = "'";
+    for (const char c : file.string()) {
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return out + "'";
+}
+
+double commandSeconds(const std::string& command) {
+    return bestSeconds([&] {
+        if (std::system(command.c_str()) != 0) {
+            std::fprintf(stderr, "failed: %s\n", command.c_str());
+            std::exit(1);
+        }
+    });
+}
+
+// Why the reader would not keep the file's text layer; absent when it would.
+std::optional<std::string> rejection(const std::string& pdf) {
+    try {
+        auto document = rz::PdfWorker::open(pdf);
+        if (document.locked()) {
+            return "locked";
+        }
+        const auto pages = document.layerPages();
+        if (auto reason = rz::TextReader::unusableReason(pages)) {
+            return reason;
+        }
+        return rz::TextReader::brokenLayerReason(pages);
+    } catch (const rz::TextReaderError& error) {
+        return std::string(error.what());
+    }
+}
+
+// Every PDF of the folder, the kept ones timed; false when there was none.
+bool benchFolder(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        std::string extension = entry.path().extension().string();
+        std::transform(extension.begin(), extension.end(), extension.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (entry.is_regular_file() && extension == ".pdf") {
+            files.push_back(entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    if (files.empty()) {
+        std::fprintf(stderr, "no PDF in %s\n", folder.c_str());
+        return false;
+    }
+    std::printf("\n%-36s %5s %9s %9s %9s %9s %7s %7s\n", "file", "pages", "ours ms", "poppler",
+                "pdftotxt", "-layout", "ratio", "-layout");
+    double ours = 0;
+    double plain = 0;
+    double layout = 0;
+    double worst = 0;
+    int rejected = 0;
+    for (const auto& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        const std::string pdf((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
+        const std::string name = file.filename().string().substr(0, 36);
+        if (const auto reason = rejection(pdf)) {
+            std::printf("%-36s rejected: %s\n", name.c_str(), reason->c_str());
+            ++rejected;
+            continue;
+        }
+        rz::TextResult result;
+        const double reader = bestSeconds(
+            [&] { result = rz::TextReader::readPDF(pdf, {"en-US"}, false, rz::Instant{}); });
+        const double inProcess = bestSeconds([&] { readInProcess(pdf); });
+        const double text = commandSeconds("pdftotext " + quoted(file) + " /dev/null");
+        const double laidOut = commandSeconds("pdftotext -layout " + quoted(file) + " /dev/null");
+        std::printf("%-36s %5lld %9.2f %9.2f %9.2f %9.2f %7.2f %7.2f\n", name.c_str(),
+                    static_cast<long long>(result.pageCount), reader * 1e3, inProcess * 1e3,
+                    text * 1e3, laidOut * 1e3, reader / text, reader / laidOut);
+        ours += reader;
+        plain += text;
+        layout += laidOut;
+        worst = std::max(worst, reader / text);
+    }
+    std::printf("%zu files, %d rejected; kept ones: ours %.3f s, pdftotext %.3f s, ratio %.2f "
+                "(goal <= 1.5, worst file %.2f); pdftotext -layout %.3f s, ratio %.2f\n",
+                files.size(), rejected, ours, plain, plain > 0 ? ours / plain : 0, worst, layout,
+                layout > 0 ? ours / layout : 0);
+    return true;
 }
 
 void compareWithInProcess(const std::string& pdf, int pages) {
@@ -111,7 +217,7 @@ void compareWithInProcess(const std::string& pdf, int pages) {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
     poppler::set_debug_error_function([](const std::string&, void*) {}, nullptr);
     const std::string pdf = invoicePdf(pageCount);
     const std::filesystem::path file = std::filesystem::temp_directory_path() /
@@ -140,5 +246,10 @@ int main() {
                 pageCount, pdf.size(), ours, theirs, ours / theirs);
     compareWithInProcess(pdf, pageCount);
     compareWithInProcess(invoicePdf(1), 1);
+
+    const char* folder = argc > 1 ? argv[1] : std::getenv("RZ_TEXT_LAYER_BENCH_PDFS");
+    if (folder != nullptr && *folder != '\0' && !benchFolder(folder)) {
+        return 1;
+    }
     return 0;
 }

@@ -75,8 +75,12 @@ void limitWorker() {
     // The heap is kept from one request to the next rather than handed back
     // to the system and faulted in again: that made reading a layer take
     // half as long again as the same reading in the engine's own process.
+    // Setting these stops the C library from raising its threshold for
+    // mapping large blocks of their own, so that is raised here too: else
+    // every stream poppler decodes is mapped, faulted in and unmapped anew.
     mallopt(M_TRIM_THRESHOLD, 32 << 20);
     mallopt(M_TOP_PAD, 8 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
     std::signal(SIGPIPE, SIG_IGN);
     // poppler reports every damaged part it meets; nobody reads them here.
     poppler::set_debug_error_function([](const std::string&, void*) {}, nullptr);
@@ -122,11 +126,12 @@ void answerLayer(const OpenDocument& open, PdfWorkerWire::Writer& answer) {
     std::vector<TextPage> pages;
     if (open.document && !open.document->is_locked()) {
         const int count = std::max(open.document->pages(), 0);
+        TextReader::LayerReading reading;
         for (int index = 0; index < count; ++index) {
             const std::unique_ptr<poppler::page> page(open.document->create_page(index));
             if (page) {
                 pages.push_back(
-                    TextReader::layerPage(*page, static_cast<std::int64_t>(pages.size())));
+                    TextReader::layerPage(*page, static_cast<std::int64_t>(pages.size()), reading));
             }
         }
     }

@@ -1,5 +1,6 @@
 #include "ocr/PdfWorkerWire.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -11,9 +12,11 @@ namespace PdfWorkerWire {
 namespace {
 
 void littleEndian(std::string& out, std::uint64_t value) {
+    char bytes[8];
     for (int i = 0; i < 8; ++i) {
-        out.push_back(static_cast<char>(value >> (8 * i)));
+        bytes[i] = static_cast<char>(value >> (8 * i));
     }
+    out.append(bytes, sizeof bytes);
 }
 
 std::uint64_t fromLittleEndian(std::string_view eight) {
@@ -184,12 +187,15 @@ std::optional<TextPage> Reader::page() {
         block.script = static_cast<TextBlock::Script>(enumeration(3));
         block.align = static_cast<TextBlock::Align>(enumeration(2));
         const auto lines = count(lineSize);
+        block.lines.reserve(std::min<std::size_t>(lines.value_or(0), 1024));
         for (std::size_t l = 0; lines && l < *lines && !failed_; ++l) {
             TextLine line;
             line.text = text().value_or("");
             line.conf = real().value_or(0);
             line.bbox = box();
             const auto words = count(wordSize);
+            // A count is only as trustworthy as the bytes that follow it.
+            line.words.reserve(std::min<std::size_t>(words.value_or(0), 1024));
             for (std::size_t w = 0; words && w < *words && !failed_; ++w) {
                 TextWord word;
                 word.text = text().value_or("");

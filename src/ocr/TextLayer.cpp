@@ -14,6 +14,8 @@
 #include <unicode/ubidi.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
+#include <unicode/uscript.h>
+#include <unordered_set>
 
 namespace rz {
 
@@ -343,6 +345,59 @@ poppler::rectf glyphBox(const poppler::rectf& rect, double fontSize) {
     return poppler::rectf(rect.x(), rect.y() + (rect.height() - height) / 2, rect.width(), height);
 }
 
+// Whether the box holds a letter of a script whose fonts are apt to declare
+// ascents and descents far beyond their letters: Arabic, Thai and most
+// others. Latin, Greek, Cyrillic and the Chinese, Japanese and Korean scripts
+// are set in fonts whose boxes fit their lines.
+bool holdsTallScript(const poppler::text_box& box) {
+    const poppler::ustring text = box.text();
+    return std::any_of(text.begin(), text.end(), [](unsigned short unit) -> bool {
+        if (unit < 0x0370) {
+            return false; // Latin and the symbols common to all scripts
+        }
+        if (U16_IS_SURROGATE(unit)) {
+            return true;
+        }
+        UErrorCode status = U_ZERO_ERROR;
+        switch (uscript_getScript(static_cast<UChar32>(unit), &status)) {
+        case USCRIPT_COMMON:
+        case USCRIPT_INHERITED:
+        case USCRIPT_LATIN:
+        case USCRIPT_GREEK:
+        case USCRIPT_CYRILLIC:
+        case USCRIPT_HAN:
+        case USCRIPT_HIRAGANA:
+        case USCRIPT_KATAKANA:
+        case USCRIPT_HANGUL:
+        case USCRIPT_BOPOMOFO:
+            return false;
+        default:
+            return U_SUCCESS(status);
+        }
+    });
+}
+
+// Whether the page's glyph boxes are, as a rule, tall for their width: the
+// middle word stands more than 3.2 times as tall as its characters are wide,
+// where an ordinary font's words stand about twice as tall and a narrow one's
+// three times.
+bool looksTall(const std::vector<poppler::text_box>& boxes) {
+    std::vector<double> ratios;
+    for (const poppler::text_box& box : boxes) {
+        const std::size_t units = box.text().size();
+        const poppler::rectf rect = box.bbox();
+        if (units >= 3 && rect.width() > 0) {
+            ratios.push_back(rect.height() * static_cast<double>(units) / rect.width());
+        }
+    }
+    if (ratios.empty()) {
+        return false;
+    }
+    const auto middle = ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2);
+    std::nth_element(ratios.begin(), middle, ratios.end());
+    return *middle > 3.2;
+}
+
 std::string percentReason(const char* format, double ratio) {
     char buffer[128];
     std::snprintf(buffer, sizeof buffer, format, ratio * 100);
@@ -362,6 +417,25 @@ bool isRealScalar(UChar32 scalar) {
            (U_GET_GC_MASK(scalar) & (U_GC_P_MASK | U_GC_S_MASK)) != 0;
 }
 
+// A character as the reader sees it is real when what it is written with is:
+// a letter, digit, punctuation mark or symbol, with whatever marks sit on it.
+// Thai tone marks, the Devanagari virama and a combining accent are part of
+// their letter, not characters of their own; a replacement or private-use
+// scalar anywhere in it makes it garbage.
+bool isRealCharacter(std::string_view character) {
+    bool first = true;
+    bool real = false;
+    bool garbage = false;
+    forEachScalar(character, [&](UChar32 scalar) {
+        garbage = garbage || scalar == 0xFFFD || (scalar >= 0xE000 && scalar <= 0xF8FF);
+        if (first) {
+            real = isRealScalar(scalar);
+            first = false;
+        }
+    });
+    return real && !garbage;
+}
+
 bool isAlphabeticCharacter(std::string_view character) {
     return u_hasBinaryProperty(firstScalar(character), UCHAR_ALPHABETIC);
 }
@@ -370,59 +444,150 @@ bool isNumberCharacter(std::string_view character) {
     return u_getIntPropertyValue(firstScalar(character), UCHAR_NUMERIC_TYPE) != U_NT_NONE;
 }
 
-// A letter that is one of the vowels the word test knows, compared as
-// characters (so a decomposed "é" counts).
-bool isListedVowel(std::string_view character) {
-    static const std::u32string vowels = U"aeiouyàâäéèêëîïôöùûüAEIOUYÉÈ";
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
-    icu::UnicodeString text = icu::UnicodeString::fromUTF8(
-        icu::StringPiece(character.data(), static_cast<int32_t>(character.size())));
-    if (U_SUCCESS(status)) {
-        text = nfc->normalize(text, status);
-    }
-    if (U_FAILURE(status) || text.countChar32() != 1) {
-        return false;
-    }
-    return vowels.find(static_cast<char32_t>(text.char32At(0))) != std::u32string::npos;
+bool isPunctuationCharacter(std::string_view character) {
+    return (U_GET_GC_MASK(firstScalar(character)) & U_GC_P_MASK) != 0;
 }
 
-bool isWordLike(const std::vector<std::string_view>& token) {
+// The letter a character is written with, its accents and marks set aside
+// ("é" and "e" with a combining accent give "e"), lower-cased.
+UChar32 baseLetter(std::string_view character) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
+    UChar32 scalar = firstScalar(character);
+    if (U_SUCCESS(status)) {
+        icu::UnicodeString decomposed;
+        if (nfd->getDecomposition(scalar, decomposed) && !decomposed.isEmpty()) {
+            scalar = decomposed.char32At(0);
+        }
+    }
+    return u_tolower(scalar);
+}
+
+// How a script writes its words, which is what a word of it looks like.
+enum class Writing {
+    // Latin, Greek and Cyrillic write their vowels as letters, so a word of
+    // three letters or more holds one: without any it is an acronym or the
+    // letters of a wrong encoding. Letters of no script of their own (circled
+    // letters and the like) are held to the same.
+    alphabet,
+    // Arabic, Hebrew and Syriac leave most vowels unwritten: three letters
+    // make a word.
+    consonants,
+    // The other scripts write a syllable or a whole word with each character
+    // (Devanagari, Thai, Chinese, Japanese, Korean...): one is a word.
+    syllables,
+};
+
+// The script of a letter, the scripts written together in Chinese, Japanese
+// and Korean text counted as one.
+UScriptCode scriptOf(UChar32 letter) {
+    UErrorCode status = U_ZERO_ERROR;
+    const UScriptCode script = uscript_getScript(letter, &status);
+    if (U_FAILURE(status)) {
+        return USCRIPT_COMMON;
+    }
+    switch (script) {
+    case USCRIPT_HIRAGANA:
+    case USCRIPT_KATAKANA:
+    case USCRIPT_HANGUL:
+    case USCRIPT_BOPOMOFO:
+        return USCRIPT_HAN;
+    case USCRIPT_INHERITED:
+        return USCRIPT_COMMON;
+    default:
+        return script;
+    }
+}
+
+Writing writingOf(UScriptCode script) {
+    switch (script) {
+    case USCRIPT_LATIN:
+    case USCRIPT_GREEK:
+    case USCRIPT_CYRILLIC:
+    case USCRIPT_COMMON:
+        return Writing::alphabet;
+    case USCRIPT_ARABIC:
+    case USCRIPT_HEBREW:
+    case USCRIPT_SYRIAC:
+        return Writing::consonants;
+    default:
+        return Writing::syllables;
+    }
+}
+
+bool isVowelLetter(UChar32 letter) {
+    static const std::u32string vowels = U"aeiouyæœøı"   // Latin, accents set aside
+                                         U"αεηιουω"      // Greek
+                                         U"аеиоуыэюяіє"; // Cyrillic
+    return vowels.find(static_cast<char32_t>(letter)) != std::u32string::npos;
+}
+
+// A token reads as a word when, past the punctuation around it (quotes,
+// brackets, a closing stop or comma), it is letters of one script, perhaps
+// with one other character, shaped as that script writes words; or when it
+// is not such letters and holds a number (12,50, N°12, 2024-03).
+bool isWordLike(std::string_view token) {
+    std::vector<std::string_view> core = characters(token);
+    const auto firstKept = std::find_if_not(core.begin(), core.end(), isPunctuationCharacter);
+    core.erase(core.begin(), firstKept);
+    while (!core.empty() && isPunctuationCharacter(core.back())) {
+        core.pop_back();
+    }
     std::size_t letters = 0;
-    bool vowelOrArabic = false;
+    bool vowel = false;
     bool number = false;
-    for (std::string_view character : token) {
+    // The script of the letters, common until one of a script of its own
+    // comes; a second such script mixes them.
+    UScriptCode script = USCRIPT_COMMON;
+    bool mixed = false;
+    for (std::string_view character : core) {
         if (isAlphabeticCharacter(character)) {
             ++letters;
-            if (!vowelOrArabic) {
-                bool arabic = false;
-                forEachScalar(character, [&](UChar32 scalar) { arabic |= isArabicScalar(scalar); });
-                vowelOrArabic = arabic || isListedVowel(character);
+            const UChar32 base = baseLetter(character);
+            vowel = vowel || isVowelLetter(base);
+            const UScriptCode own = scriptOf(base);
+            if (own != USCRIPT_COMMON && own != script) {
+                mixed = mixed || script != USCRIPT_COMMON;
+                script = own;
             }
         }
-        number |= isNumberCharacter(character);
+        number = number || isNumberCharacter(character);
     }
-    const bool wordShaped = letters >= 3 && letters + 1 >= token.size();
-    return wordShaped ? vowelOrArabic : number;
+    const Writing writing = writingOf(script);
+    const std::size_t fewest = writing == Writing::syllables ? 1 : 3;
+    const bool wordShaped = !mixed && letters >= fewest && letters + 1 >= core.size();
+    if (!wordShaped) {
+        return number;
+    }
+    return writing != Writing::alphabet || vowel;
 }
 
-// The text split at white-space characters, empty pieces dropped.
-std::vector<std::vector<std::string_view>> tokens(std::string_view text) {
-    std::vector<std::vector<std::string_view>> out;
-    std::vector<std::string_view> current;
-    for (std::string_view character : characters(text)) {
-        if (isWhiteSpaceCharacter(character)) {
-            if (!current.empty()) {
-                out.push_back(std::move(current));
-                current.clear();
+// The different tokens of the text, split at white-space characters. A token
+// counts once however often it comes: a table of contents' dot leaders, a
+// line that repeats one word, the unit or label on every row of a table say
+// no more about the layer than one of them does.
+std::vector<std::string_view> distinctTokens(std::string_view text) {
+    std::vector<std::string_view> out;
+    std::unordered_set<std::string_view> seen;
+    std::size_t start = std::string_view::npos;
+    const auto close = [&](std::size_t end) {
+        if (start != std::string_view::npos) {
+            const std::string_view token = text.substr(start, end - start);
+            if (seen.insert(token).second) {
+                out.push_back(token);
             }
-        } else {
-            current.push_back(character);
+            start = std::string_view::npos;
+        }
+    };
+    for (std::string_view character : characters(text)) {
+        const auto offset = static_cast<std::size_t>(character.data() - text.data());
+        if (isWhiteSpaceCharacter(character)) {
+            close(offset);
+        } else if (start == std::string_view::npos) {
+            start = offset;
         }
     }
-    if (!current.empty()) {
-        out.push_back(std::move(current));
-    }
+    close(text.size());
     return out;
 }
 
@@ -447,10 +612,26 @@ std::span<const TextPage> sampleOf(const std::vector<TextPage>& pages) {
 namespace TextReader {
 
 TextPage layerPage(const poppler::page& page, std::int64_t index) {
+    LayerReading reading;
+    return layerPage(page, index, reading);
+}
+
+TextPage layerPage(const poppler::page& page, std::int64_t index, LayerReading& reading) {
     const ShownPage shown(page);
     WordBuilder builder(shown);
-    const std::vector<poppler::text_box> boxes =
-        page.text_list(poppler::page::text_list_include_font);
+    // poppler tells a glyph's font size only along with the page's fonts,
+    // which it gathers anew for every page and copies into every word: that
+    // took two fifths of the time a layer takes. The size matters only to
+    // glyphs whose fonts declare them taller than their letters, so it is
+    // asked for once the document shows letters of a script whose fonts do,
+    // or a page whose words stand tall.
+    std::vector<poppler::text_box> boxes =
+        page.text_list(reading.fontSizes ? poppler::page::text_list_include_font : 0);
+    if (!reading.fontSizes &&
+        (std::any_of(boxes.begin(), boxes.end(), holdsTallScript) || looksTall(boxes))) {
+        reading.fontSizes = true;
+        boxes = page.text_list(poppler::page::text_list_include_font);
+    }
     double reach = 0;
     for (std::size_t boxIndex = 0; boxIndex < boxes.size(); ++boxIndex) {
         const poppler::text_box& box = boxes[boxIndex];
@@ -467,7 +648,7 @@ TextPage layerPage(const poppler::page& page, std::int64_t index) {
         }
         // poppler keeps a box for each scalar of the word; its text is UTF-16.
         const poppler::ustring text = box.text();
-        const double fontSize = box.get_font_size();
+        const double fontSize = box.has_font_info() ? box.get_font_size() : 0;
         std::size_t scalarIndex = 0;
         for (std::size_t i = 0; i < text.size(); ++scalarIndex) {
             UChar32 scalar = text[i++];
@@ -524,22 +705,22 @@ std::optional<std::string> unusableReason(const std::vector<TextPage>& pages) {
 
     std::size_t nonWhite = 0;
     std::size_t real = 0;
-    forEachScalar(joined, [&](UChar32 scalar) {
-        if (!u_isUWhiteSpace(scalar)) {
+    for (std::string_view character : characters(joined)) {
+        if (!isWhiteSpaceCharacter(character)) {
             ++nonWhite;
-            real += isRealScalar(scalar) ? 1 : 0;
+            real += isRealCharacter(character) ? 1 : 0;
         }
-    });
+    }
     const double realRatio =
         static_cast<double>(real) / static_cast<double>(std::max<std::size_t>(nonWhite, 1));
     if (realRatio < 0.85) {
         return percentReason("only %.0f%% real characters", realRatio);
     }
 
-    const auto allTokens = tokens(joined);
-    const auto wordLike = std::count_if(allTokens.begin(), allTokens.end(), isWordLike);
+    const auto tokens = distinctTokens(joined);
+    const auto wordLike = std::count_if(tokens.begin(), tokens.end(), isWordLike);
     const double wordRatio = static_cast<double>(wordLike) /
-                             static_cast<double>(std::max<std::size_t>(allTokens.size(), 1));
+                             static_cast<double>(std::max<std::size_t>(tokens.size(), 1));
     if (wordRatio < 0.4) {
         return percentReason("only %.0f%% word-like tokens", wordRatio);
     }
@@ -591,12 +772,15 @@ std::optional<std::string> brokenLayerReason(const std::vector<TextPage>& pages)
             return "text placed outside the page";
         }
     }
-    for (const auto& [line, page] : lines) {
-        const std::string_view trimmed =
-            withoutTrailingSpacesAndTabs(withoutLeadingSpacesAndTabs(line->text));
-        if (oneLetterLine().foundIn(trimmed)) {
-            return "words split into one-letter lines";
-        }
+    // Words split into lines of one letter each leave many such lines; a page
+    // number in roman figures ("i"), a mark set in a symbol font, a unit
+    // alone in its column or a footnote's letter leaves one here and there.
+    const auto oneLetterLines = std::count_if(lines.begin(), lines.end(), [](const auto& pair) {
+        return oneLetterLine().foundIn(
+            withoutTrailingSpacesAndTabs(withoutLeadingSpacesAndTabs(pair.first->text)));
+    });
+    if (static_cast<std::size_t>(oneLetterLines) * 5 >= lines.size()) {
+        return "words split into one-letter lines";
     }
     for (const auto& [line, page] : lines) {
         if (gluedNumbers().foundIn(line->text)) {

@@ -90,17 +90,32 @@ TextResult readImage(std::string_view bytes, const std::vector<std::string>& lan
                      Instant now);
 
 // The page's text layer: its characters gathered into words by their boxes,
-// laid out into lines and blocks, source `layer`, confidence 1.
+// laid out into lines and blocks, source `layer`, confidence 1. A glyph box
+// taller than one and a half times its font size (fonts of some scripts
+// declare ascents and descents far beyond their letters) is cut down to an
+// ordinary line's height.
 TextPage layerPage(const poppler::page& page, std::int64_t index);
 
-// Why a text layer cannot be trusted (too little text, garbage glyphs, no
-// words, no positions, the same text on every page), judged on the first
-// three pages; absent when it can.
+// What reading the pages of one document learns for its next pages: whether
+// their glyphs' font sizes are needed, which poppler gives only at a cost.
+struct LayerReading {
+    bool fontSizes = false;
+};
+
+// layerPage() of a page of a document whose pages are read in turn with the
+// same LayerReading.
+TextPage layerPage(const poppler::page& page, std::int64_t index, LayerReading& reading);
+
+// Why a text layer cannot be trusted (too little text, garbage glyphs, too
+// few of its different tokens reading as words in their script, no
+// positions, the same text on every page), judged on the first three pages;
+// absent when it can.
 std::optional<std::string> unusableReason(const std::vector<TextPage>& pages);
 
-// Why a text layer is broken (text off the page, words split into one-letter
-// lines, numbers glued to dates), judged on the lines of the first three
-// pages when there are at least five; absent otherwise.
+// Why a text layer is broken (any text off the page, words split into
+// one-letter lines, which a fifth of the lines or more are, numbers glued to
+// dates), judged on the lines of the first three pages when there are at
+// least five; absent otherwise.
 std::optional<std::string> brokenLayerReason(const std::vector<TextPage>& pages);
 
 // True when unusableReason() gives nothing.

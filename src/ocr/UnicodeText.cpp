@@ -11,11 +11,44 @@ namespace rz {
 
 namespace {
 
-// Plain ASCII without carriage returns (the one ASCII pair that forms a single
-// character) is one character a byte and needs no break iterator.
+// Well-formed text in which no scalar joins its neighbours into one
+// character: none is a combining mark, joiner, spacing mark, prepended mark,
+// Hangul jamo or regional indicator, nor a carriage return (which a line feed
+// joins). Each scalar is then a character of its own, and no break iterator is
+// needed: most documents' text, in whatever script, is such text.
 bool isSimple(std::string_view text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x80 && c != '\r'; });
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    int32_t offset = 0;
+    while (offset < length) {
+        if (bytes[offset] < 0x80) {
+            if (bytes[offset++] == '\r') {
+                return false;
+            }
+            continue;
+        }
+        UChar32 scalar;
+        U8_NEXT(bytes, offset, length, scalar);
+        if (scalar < 0) {
+            return false;
+        }
+        switch (u_getIntPropertyValue(scalar, UCHAR_GRAPHEME_CLUSTER_BREAK)) {
+        case U_GCB_OTHER:
+        case U_GCB_CONTROL:
+        case U_GCB_LF:
+            break;
+        default:
+            return false;
+        }
+    }
+    return true;
+}
+
+// The scalars of well-formed text: its bytes less the continuation bytes.
+std::size_t simpleCount(std::string_view text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
 }
 
 icu::BreakIterator* characterBreaks() {
@@ -92,7 +125,7 @@ std::vector<std::string_view> characters(std::string_view text) {
 
 std::size_t characterCount(std::string_view text) {
     if (isSimple(text)) {
-        return text.size();
+        return simpleCount(text);
     }
     std::size_t count = 0;
     forEachCharacterRange(text, [&](std::size_t, std::size_t) { ++count; });

@@ -4,6 +4,7 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <pango/pangocairo.h>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
@@ -133,6 +134,55 @@ std::string pdfWithoutPages() {
     QPDF pdf;
     pdf.emptyPDF();
     return write(pdf);
+}
+
+std::string setTextPdf(const std::vector<std::string>& pages, const std::string& font) {
+    constexpr double width = 595;
+    constexpr double height = 842;
+    std::string drawn;
+    cairo_surface_t* surface =
+        cairo_pdf_surface_create_for_stream(rz::testing::appendCairoBytes, &drawn, width, height);
+    cairo_t* context = cairo_create(surface);
+    // A font map of its own, released below, so that no font stays cached in
+    // cairo once the PDF is written.
+    PangoFontMap* fontMap = pango_cairo_font_map_new();
+    PangoContext* fonts = pango_font_map_create_context(fontMap);
+    pango_cairo_update_context(context, fonts);
+    PangoLayout* layout = pango_layout_new(fonts);
+    PangoFontDescription* description = pango_font_description_from_string(font.c_str());
+    pango_layout_set_font_description(layout, description);
+    pango_font_description_free(description);
+    pango_layout_set_width(layout, static_cast<int>((width - 144) * PANGO_SCALE));
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD);
+    pango_layout_set_auto_dir(layout, TRUE);
+    for (const auto& text : pages) {
+        pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
+        cairo_move_to(context, 72, 72);
+        pango_cairo_show_layout(context, layout);
+        cairo_show_page(context);
+    }
+    g_object_unref(layout);
+    g_object_unref(fonts);
+    g_object_unref(fontMap);
+    cairo_destroy(context);
+    cairo_surface_finish(surface);
+    const cairo_status_t status = cairo_surface_status(surface);
+    cairo_surface_destroy(surface);
+    if (status != CAIRO_STATUS_SUCCESS) {
+        throw std::runtime_error("cairo could not set the test PDF");
+    }
+    return drawn;
+}
+
+std::string withoutToUnicode(const std::string& pdf) {
+    QPDF document;
+    document.processMemoryFile("with maps", pdf.data(), pdf.size());
+    for (QPDFObjectHandle object : document.getAllObjects()) {
+        if (object.isDictionary() && object.hasKey("/ToUnicode")) {
+            object.removeKey("/ToUnicode");
+        }
+    }
+    return write(document);
 }
 
 } // namespace rz::test

@@ -41,4 +41,13 @@ std::string encryptPdf(const std::string& pdf, const std::string& userPassword,
 // A well-formed PDF with no pages.
 std::string pdfWithoutPages();
 
+// A PDF of A4 pages, each of the texts set by pango in the font (such as
+// "Noto Sans Thai 11"), shaped as on paper and in the text's own direction,
+// with inch margins: what a word processor writes.
+std::string setTextPdf(const std::vector<std::string>& pages, const std::string& font);
+
+// The PDF without its fonts' maps from glyphs to text (/ToUnicode), as some
+// producers write it: only the glyphs are left.
+std::string withoutToUnicode(const std::string& pdf);
+
 } // namespace rz::test

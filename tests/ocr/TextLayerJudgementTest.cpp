@@ -82,7 +82,8 @@ TEST(TextLayerJudgement, rejects_private_use_glyphs_above_fifteen_percent) {
 }
 
 TEST(TextLayerJudgement, tells_word_like_tokens) {
-    // One sure word and the token twice: a ratio of 1 or 1/3.
+    // One sure word, the token and two tokens that are no words: a ratio of
+    // 1/2 or 1/4.
     const struct {
         const char* token;
         bool wordLike;
@@ -101,16 +102,79 @@ TEST(TextLayerJudgement, tells_word_like_tokens) {
         {"Tot4l", true},
         {"--", false},
         {"Tx4l", false},
+        // Words in the punctuation around them.
+        {"(IUAC),", true},
+        {"\u00abBonjour\u00bb", true},
+        {"\u201cDER\u201d.", true},
+        {"((Brr))", false},
+        {"...", false},
+        // Vowels beyond the listed ones, and in capitals.
+        {"\u00d8L", false},
+        {"\u00d8RESUND", true},
+        {"CR\u00c8ME", true},
+        {"K\u00c5R", true},
+        // Alphabets that write their vowels.
+        {"\u0421\u0447\u0451\u0442", true}, // Счёт
+        {"\u041a\u041f\u041f", false},      // КПП
+        {"\u03a6\u03a0\u0391", true},       // ΦΠΑ
+        // Scripts whose words need no vowel letter, or one character.
+        {"\u05e9\u05dc\u05d5\u05dd", true},                   // שלום
+        {"\u0915\u0947", true},                               // के
+        {"\u0e43\u0e1a\u0e40\u0e2a\u0e23\u0e47\u0e08", true}, // ใบเสร็จ
+        {"\u8acb\u6c42\u66f8", true},                         // 請求書
+        {"\u30d5\u30a1\u30a4\u30eb\u3092", true},             // ファイルを
+        // Letters of two scripts in one token, as a font without its map
+        // to text gives them.
+        {"T\u043et\u0430l", false},
+        {"\u05e9\u03b1\u0436", false},
     };
     for (const auto& [token, wordLike] : cases) {
-        const std::string text = aWord + " " + token + " " + token;
+        const std::string text = aWord + " " + token + " :: ++";
         const auto reason = TextReader::unusableReason({pageWithText(text)});
         if (wordLike) {
             EXPECT_EQ(reason, std::nullopt) << token;
         } else {
-            EXPECT_EQ(reason, "only 33% word-like tokens") << token;
+            EXPECT_EQ(reason, "only 25% word-like tokens") << token;
         }
     }
+}
+
+TEST(TextLayerJudgement, counts_each_token_once) {
+    // A table of contents whose dot leaders outnumber its words, and a table
+    // whose every row repeats the same labels.
+    std::vector<TextLine> contents{placedLine("Table of Contents")};
+    std::vector<TextLine> table{placedLine("Statement of account March 2024")};
+    for (int i = 1; i <= 12; ++i) {
+        contents.push_back(placedLine(std::to_string(i) + " Chapter heading " + repeated(" .", 30) +
+                                      " " + std::to_string(i * 4)));
+        table.push_back(placedLine("CB " + std::to_string(i) + "/03 - HT TTC x " +
+                                   std::to_string(10 + i) + ",50"));
+    }
+    EXPECT_EQ(TextReader::unusableReason({pageOf(contents)}), std::nullopt);
+    EXPECT_EQ(TextReader::unusableReason({pageOf(table)}), std::nullopt);
+
+    // Glyphs of no letter stay no words, however often they come.
+    std::vector<TextLine> garbage;
+    for (int i = 0; i < 12; ++i) {
+        garbage.push_back(placedLine("!#$% &'() *+,- Total ./:;"));
+    }
+    EXPECT_EQ(TextReader::unusableReason({pageOf(garbage)}), "only 20% word-like tokens");
+}
+
+TEST(TextLayerJudgement, reads_marks_as_part_of_their_letter) {
+    // Vietnamese with its accents decomposed, as some producers write it:
+    // more than one scalar in five is a combining mark.
+    const std::string vietnamese =
+        "Ho\u0301a \u0111o\u031b\u0302n gia\u0301 tri\u0323 gia t\u0103ng "
+        "Ca\u0309m o\u031b\u0301n quy\u0301 kha\u0301ch \u0111a\u0303 thanh toa\u0301n "
+        "\u0111\u00e2\u0300y \u0111u\u0309 ho\u0301a \u0111o\u031b\u0302n";
+    EXPECT_EQ(TextReader::unusableReason({pageWithText(vietnamese)}), std::nullopt);
+    // A private-use glyph with a mark on it is still no character.
+    std::string marked;
+    for (int i = 0; i < 20; ++i) {
+        marked += "\uE001\u0301\uE002\u0301 Total ";
+    }
+    EXPECT_EQ(TextReader::unusableReason({pageWithText(marked)}), "only 71% real characters");
 }
 
 TEST(TextLayerJudgement, needs_nine_lines_in_ten_with_a_position) {
@@ -196,6 +260,23 @@ TEST(TextLayerJudgement, finds_one_letter_lines_and_numbers_glued_to_dates) {
     for (const auto& [text, reason] : cases) {
         EXPECT_EQ(TextReader::brokenLayerReason(layerWith(placedLine(text))), reason) << text;
     }
+}
+
+TEST(TextLayerJudgement, takes_a_fifth_of_one_letter_lines_for_split_words) {
+    // A page number in roman figures, a mark set in a symbol font, a unit alone
+    // in its column: one such line among others splits no words.
+    EXPECT_EQ(TextReader::brokenLayerReason(layerWith(placedLine("i"), 5)), std::nullopt);
+    std::vector<TextLine> split;
+    for (const char* letter : {"t", "o", "t", "a", "l"}) {
+        split.push_back(placedLine(letter));
+    }
+    for (int i = 0; i < 20; ++i) {
+        split.push_back(placedLine("Ordinary line " + std::to_string(i)));
+    }
+    EXPECT_EQ(TextReader::brokenLayerReason({pageOf(split)}), "words split into one-letter lines");
+    split.pop_back();
+    split.erase(split.begin());
+    EXPECT_EQ(TextReader::brokenLayerReason({pageOf(split)}), std::nullopt) << "4 in 23";
 }
 
 TEST(TextLayerJudgement, tests_placement_before_split_words_before_glued_numbers) {

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
+#include <poppler-document.h>
+#include <poppler-page.h>
 #include <string>
 #include <vips/vips8>
 #include <zlib.h>
@@ -43,6 +45,106 @@ TEST(TextReaderPDF, keeps_a_layer_that_can_be_trusted) {
     EXPECT_FALSE(result.renderedPDF.has_value());
     EXPECT_TRUE(result.flags.empty());
     EXPECT_EQ(result.language, "en");
+}
+
+// A table of contents: dot leaders (a line that repeats one "word"), a
+// page number in roman figures alone at the top, and headings.
+ShownPage contentsPage() {
+    ShownPage page{612, 792, {{"i", 520, 60, 10}, {"Table of Contents", 72, 110, 16}}};
+    const char* chapters[] = {"Introduction",
+                              "Structure handling",
+                              "Naming",
+                              "Simple parsing",
+                              "Library notes",
+                              "Future developments",
+                              "Utilities",
+                              "Invoking the parser",
+                              "Function reference",
+                              "Error handling functions",
+                              "Copying information",
+                              "Concept index"};
+    double y = 150;
+    int number = 1;
+    for (const char* chapter : chapters) {
+        const std::string title = std::to_string(number) + " " + chapter;
+        page.texts.push_back({title, 72, y, 11});
+        std::string leaders;
+        for (double x = 90 + 6.5 * static_cast<double>(title.size()); x < 500; x += 6) {
+            leaders += ". ";
+        }
+        page.texts.push_back({leaders, 90 + 6.5 * static_cast<double>(title.size()), y, 11});
+        page.texts.push_back({std::to_string(number * 3), 520, y, 11});
+        y += 18;
+        ++number;
+    }
+    return page;
+}
+
+const std::string russianLetter =
+    "Уважаемый Иван Петрович!\nНастоящим письмом сообщаем Вам, что оплата по договору "
+    "поставки получена в полном объёме. Благодарим Вас за сотрудничество и надеемся на "
+    "дальнейшую плодотворную работу.\nС уважением, главный бухгалтер Петрова Мария Сергеевна";
+const std::string hindiLetter =
+    "प्रिय श्री शर्मा जी,\nहम आपको सूचित करते हैं कि आपूर्ति अनुबंध के लिए भुगतान पूरी तरह से "
+    "प्राप्त हो गया है। आपके सहयोग के लिए धन्यवाद और हम भविष्य में आगे के फलदायी कार्य की "
+    "आशा करते हैं।\nसादर, मुख्य लेखाकार";
+
+// Layers that read as words, which the reader kept for none of them: their
+// words were counted as often as they came, three letters without a listed
+// vowel were no word in any script, and one letter alone on a line was taken
+// for words split into letters.
+TEST(TextReaderPDF, keeps_the_sound_layers_that_real_documents_hold) {
+    const std::vector<std::string> greekInvoice = {
+        "Τιμολόγιο Παροχής Υπηρεσιών Αρ. 117\nΕκδότης: Παπαδόπουλος Α.Ε., ΑΦΜ 123456789\n"
+        "Πελάτης: Γεωργίου Νικόλαος\nΗμερομηνία: 12/03/2024\n"
+        "Υπηρεσίες συντήρησης λογισμικού για τον μήνα Μάρτιο\n"
+        "Καθαρή αξία: 1.234,56 €\nΦΠΑ 24%: 296,29 €\nΠληρωτέο ποσό: 1.530,85 €"};
+    const std::vector<std::string> thaiReceipt = {
+        "ใบเสร็จรับเงิน เลขที่ 117\nบริษัท ตัวอย่าง จำกัด ขอขอบคุณที่ใช้บริการของเรา "
+        "ได้รับชำระเงินค่าสินค้าตามใบแจ้งหนี้เรียบร้อยแล้ว\nรวมเป็นเงิน 1,234.56 บาท "
+        "ภาษีมูลค่าเพิ่ม 7% 86.42 บาท"};
+    const struct {
+        const char* name;
+        std::string pdf;
+        const char* words;
+    } cases[] = {
+        {"table of contents", makePdf({contentsPage()}), "Error handling functions"},
+        {"Russian letter", test::setTextPdf({russianLetter}, "DejaVu Sans 11"),
+         "Благодарим Вас за сотрудничество"},
+        {"Greek invoice", test::setTextPdf(greekInvoice, "DejaVu Sans 11"),
+         "Πληρωτέο ποσό: 1.530,85 €"},
+        {"Hindi letter", test::setTextPdf({hindiLetter}, "Noto Sans Devanagari 11"), "धन्यवाद"},
+        {"Thai receipt", test::setTextPdf(thaiReceipt, "Noto Sans Thai 11"),
+         "ใบเสร็จรับเงิน เลขที่ 117"},
+    };
+    for (const auto& [name, pdf, words] : cases) {
+        const TextResult result = TextReader::readPDF(pdf, languages, false, now);
+        EXPECT_TRUE(result.hasTextLayer) << name;
+        EXPECT_NE(result.text.text().find(words), std::string::npos) << name << ":\n"
+                                                                     << result.text.text();
+    }
+}
+
+// What is left of a layer whose fonts lost their map to text: control
+// characters and glyphs of no letter, which the reader must not keep.
+TEST(TextReaderPDF, still_rejects_glyphs_without_their_letters) {
+    const struct {
+        const char* name;
+        std::string pdf;
+    } cases[] = {
+        {"Russian letter", test::setTextPdf({russianLetter}, "DejaVu Sans 11")},
+        {"Hindi letter", test::setTextPdf({hindiLetter}, "Noto Sans Devanagari 11")},
+    };
+    for (const auto& [name, pdf] : cases) {
+        const std::string bare = test::withoutToUnicode(pdf);
+        const std::unique_ptr<poppler::document> document(
+            poppler::document::load_from_raw_data(bare.data(), static_cast<int>(bare.size())));
+        ASSERT_TRUE(document) << name;
+        const std::unique_ptr<poppler::page> page(document->create_page(0));
+        const auto reason = TextReader::unusableReason({TextReader::layerPage(*page, 0)});
+        EXPECT_TRUE(reason && reason->starts_with("only "))
+            << name << ": " << reason.value_or("usable");
+    }
 }
 
 TEST(TextReaderPDF, refuses_bytes_that_are_not_a_pdf) {
