@@ -58,10 +58,12 @@ Column {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 size: 9
-                name: group.expanded ? "chevron-down" : "chevron-right"
+                // A folded group points along the reading direction. The
+                // icon is chosen rather than mirrored: not every renderer
+                // mirrors an image.
+                name: group.expanded ? "chevron-down"
+                                     : header.mirrored ? "chevron-left" : "chevron-right"
                 color: Theme.palette.textSecondary
-                // A folded group points along the reading direction.
-                mirror: !group.expanded && header.mirrored
             }
         }
         background: FocusRing {
@@ -77,6 +79,9 @@ Column {
         id: rows
         width: group.width
         active: group.expanded
+        // A loader keeps the size of the rows it let go, so a folded group
+        // would leave their height empty; the column skips it instead.
+        visible: active
         sourceComponent: group.content
     }
 }

@@ -142,6 +142,44 @@ TestCase {
         verify(!group(0).expanded)
     }
 
+    function test_a_folded_group_takes_only_its_header_height() {
+        const searches = group(2)
+        const header = searches.children[0]
+        compare(searches.height, header.height)
+        // Opened, then folded again: the rows' height goes with them, and
+        // the next group comes right under the header.
+        // (The column places its children on the next frame.)
+        fakeFolds.setExpanded("searches", true)
+        tryVerify(() => searches.height > header.height)
+        fakeFolds.setExpanded("searches", false)
+        tryCompare(searches, "height", header.height)
+        tryCompare(group(3), "y", searches.y + header.height + filters.spacing)
+
+        // The same when the groups fold because their screen has no use for them.
+        const kinds = group(0)
+        verify(kinds.height > kinds.children[0].height)
+        fakeRows.live = false
+        for (let i = 0; i < 4; ++i) {
+            tryCompare(group(i), "height", group(i).children[0].height)
+        }
+    }
+
+    function test_chevrons_point_down_when_open_and_along_the_reading_direction_when_folded_data() {
+        return [
+            { tag: "english", language: "en", open: "chevron-down", folded: "chevron-right" },
+            { tag: "arabic", language: "ar", open: "chevron-down", folded: "chevron-left" }
+        ]
+    }
+
+    function test_chevrons_point_down_when_open_and_along_the_reading_direction_when_folded(data) {
+        Language.chooseLanguage(data.language)
+        const chevron = g => g.children[0].contentItem.children[1]
+        compare(chevron(group(0)).name, data.open)
+        compare(chevron(group(1)).name, data.folded)
+        compare(chevron(group(0)).mirror, false)
+        compare(chevron(group(1)).mirror, false)
+    }
+
     function test_rows_call_their_actions_and_show_counts_and_names_as_given() {
         const kinds = rowsOf(0)
         compare(kinds.length, 2)
@@ -150,6 +188,8 @@ TestCase {
         compare(fakeRows.calls, ["kind contract"])
 
         fakeFolds.setExpanded("searches", true)
+        // The column places the opened rows on the next frame.
+        waitForRendering(filters)
         const searchItems = itemsOf(group(2).contentItem.children)
             .filter(c => c.modelData !== undefined)
         compare(searchItems.length, 1)
