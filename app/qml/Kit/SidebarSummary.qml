@@ -45,8 +45,14 @@ Item {
         Text {
             id: heading
             visible: summary.card ? summary.card.showsTotals : false
+            // The card's width, aligned as the lines under it are: at the
+            // leading edge, which a mirrored layout puts on the right.
+            width: parent.width
+            horizontalAlignment: Text.AlignLeft
             text: summary.card ? summary.card.heading : ""
             textFormat: Text.PlainText
+            maximumLineCount: 1
+            elide: Text.ElideRight
             font: Theme.fonts.sans(11, Font.DemiBold)
             color: Theme.palette.textSecondary
         }
@@ -64,56 +70,56 @@ Item {
             value: summary.card ? summary.card.income : ""
             valueColor: Theme.palette.good
         }
-        Item {
+        SummaryLine {
             id: sourcesRow
-            width: parent.width
-            implicitHeight: Math.max(sourcesTitle.implicitHeight, sourcesStatus.implicitHeight)
-            Text {
-                id: sourcesTitle
-                anchors.left: parent.left
-                anchors.verticalCenter: parent.verticalCenter
-                text: Texts.l("Sources")
-                textFormat: Text.PlainText
-                font: Theme.fonts.sans(12)
-                color: Theme.palette.textSecondary
-            }
-            Text {
-                id: sourcesStatus
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
-                text: summary.sourcesLine
-                textFormat: Text.PlainText
-                font: Theme.fonts.sans(12)
-                color: summary.card && summary.card.sourcesActive ? Theme.palette.good
-                                                                  : Theme.palette.textSecondary
-            }
+            title: Texts.l("Sources")
+            value: summary.sourcesLine
+            valueFont: Theme.fonts.sans(12)
+            valueColor: summary.card && summary.card.sourcesActive ? Theme.palette.good
+                                                                   : Theme.palette.textSecondary
         }
     }
 
+    // A title at the leading edge and its value at the trailing edge. When
+    // the two do not fit side by side (long translations), the value goes
+    // under the title, still at the trailing edge, so that neither is drawn
+    // over the other; a text longer than the whole card is elided.
     component SummaryLine: Item {
+        id: line
+
         property string title
         property string value
+        property font valueFont: Theme.fonts.sans(12, Font.DemiBold)
         property color valueColor
+        readonly property bool sideBySide:
+            lineTitle.implicitWidth + 8 + lineValue.implicitWidth <= width
 
         width: lines.width
-        implicitHeight: Math.max(lineTitle.implicitHeight, lineValue.implicitHeight)
+        implicitHeight: sideBySide ? Math.max(lineTitle.implicitHeight, lineValue.implicitHeight)
+                                   : lineTitle.implicitHeight + lineValue.implicitHeight
         Text {
             id: lineTitle
             anchors.left: parent.left
-            anchors.verticalCenter: parent.verticalCenter
-            text: parent.title
+            y: line.sideBySide ? (line.height - height) / 2 : 0
+            width: Math.min(implicitWidth, line.width)
+            text: line.title
             textFormat: Text.PlainText
+            maximumLineCount: 1
+            elide: Text.ElideRight
             font: Theme.fonts.sans(12)
             color: Theme.palette.textSecondary
         }
         Text {
             id: lineValue
             anchors.right: parent.right
-            anchors.verticalCenter: parent.verticalCenter
-            text: parent.value
+            y: line.sideBySide ? (line.height - height) / 2 : lineTitle.implicitHeight
+            width: Math.min(implicitWidth, line.width)
+            text: line.value
             textFormat: Text.PlainText
-            font: Theme.fonts.sans(12, Font.DemiBold)
-            color: parent.valueColor
+            maximumLineCount: 1
+            elide: Text.ElideRight
+            font: line.valueFont
+            color: line.valueColor
         }
     }
 }

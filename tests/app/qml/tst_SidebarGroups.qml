@@ -250,6 +250,42 @@ TestCase {
         verify(lines.children[3].visible)
     }
 
+    function test_summary_lines_never_draw_a_title_over_its_value_data() {
+        return [
+            { tag: "english", language: "en", line: "none yet", sideBySide: true },
+            // "Sources de documents" and "aucune pour l'instant" cannot share a line.
+            { tag: "french", language: "fr", line: "aucune pour l'instant", sideBySide: false },
+            { tag: "arabic", language: "ar", line: "لا شيء بعد", sideBySide: true }
+        ]
+    }
+
+    function test_summary_lines_never_draw_a_title_over_its_value(data) {
+        Language.chooseLanguage(data.language)
+        summary.sourcesLine = data.line
+        const line = summary.children[3].children[3]
+        const title = line.children[0]
+        const value = line.children[1]
+        waitForRendering(summary)
+        const leftOne = Language.rightToLeft ? value : title
+        const rightOne = Language.rightToLeft ? title : value
+        verify(leftOne.x + leftOne.width <= rightOne.x || title.y + title.height <= value.y,
+               "the title and its value overlap")
+        compare(line.sideBySide, data.sideBySide)
+        // Nothing elided, and each at its own edge of the card.
+        compare(title.width, title.implicitWidth)
+        compare(value.width, value.implicitWidth)
+        compare(title.x, Language.rightToLeft ? line.width - title.width : 0)
+        compare(value.x, Language.rightToLeft ? 0 : line.width - value.width)
+        // The heading stands at the same edge as the titles under it.
+        const heading = summary.children[3].children[0]
+        compare(heading.width, line.width)
+        compare(heading.effectiveHorizontalAlignment,
+                Language.rightToLeft ? Text.AlignRight : Text.AlignLeft)
+        // The card grows with the second line instead of cutting it.
+        verify(summary.children[3].y + summary.children[3].height <= summary.height)
+        summary.sourcesLine = "none yet"
+    }
+
     function test_screenshots_of_the_groups_in_both_skins_and_in_arabic() {
         fakeRows.onLedger = true
         for (const skin of ["glass", "paper"]) {
