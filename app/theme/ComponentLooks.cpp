@@ -117,7 +117,7 @@ QVariantMap ComponentLooks::rowChrome(const QString& skin, const ThemePalette& p
 QVariantMap ComponentLooks::kicker(const QString& skin, const QString& text, qreal size,
                                    qreal tracking) const {
     const Skin drawn = skinNamed(skin);
-    const TextStyle style = kickerStyle(drawn, size, tracking);
+    const TextStyle style = kickerStyle(drawn, size, tracking, text);
     return {{QStringLiteral("text"), shownLabelText(style, text)},
             {QStringLiteral("font"), styledFont(drawn, style)}};
 }
@@ -125,7 +125,7 @@ QVariantMap ComponentLooks::kicker(const QString& skin, const QString& text, qre
 QVariantMap ComponentLooks::sectionLabel(const QString& skin, const ThemePalette& palette,
                                          const QString& text) const {
     const Skin drawn = skinNamed(skin);
-    const TextStyle style = sectionLabelStyle(drawn);
+    const TextStyle style = sectionLabelStyle(drawn, text);
     return {{QStringLiteral("text"), shownLabelText(style, text)},
             {QStringLiteral("font"), styledFont(drawn, style)},
             {QStringLiteral("color"), roleColour(palette, &Palette::textSecondary)}};

@@ -4,15 +4,28 @@
 
 namespace rz {
 
-TextStyle kickerStyle(Skin skin, double size, double tracking) {
-    if (skin == Skin::paper) {
+bool writtenInLatin(const QString& text) {
+    // By code point, so that letters outside the Basic Multilingual Plane
+    // count with their own script.
+    for (const char32_t point : text.toUcs4()) {
+        const QChar::Script script = QChar::script(point);
+        if (QChar::isLetter(point) && script != QChar::Script_Latin &&
+            script != QChar::Script_Common && script != QChar::Script_Inherited) {
+            return false;
+        }
+    }
+    return true;
+}
+
+TextStyle kickerStyle(Skin skin, double size, double tracking, const QString& text) {
+    if (skin == Skin::paper && writtenInLatin(text)) {
         return {FontFace::mono, size, FontWeight::regular, tracking, true};
     }
     return {FontFace::sans, size, FontWeight::medium, 0, false};
 }
 
-TextStyle sectionLabelStyle(Skin skin) {
-    if (skin == Skin::paper) {
+TextStyle sectionLabelStyle(Skin skin, const QString& text) {
+    if (skin == Skin::paper && writtenInLatin(text)) {
         return {FontFace::mono, 10, FontWeight::regular, 1.2, true};
     }
     return {FontFace::sans, 11, FontWeight::semibold, 0, false};

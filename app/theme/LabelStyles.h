@@ -6,12 +6,20 @@
 
 namespace rz {
 
-// A small caption over a title or a group, at the caller's size and (paper)
-// letter spacing. It sets no colour: the caller gives one.
-TextStyle kickerStyle(Skin skin, double size, double tracking);
+// Whether every letter of `text` is a Latin one (digits, blanks and
+// punctuation aside); true for a text without letters. Spaced capitals in the
+// monospaced face suit only such text: letter spacing breaks the joining of
+// Arabic letters, and a monospaced Latin face has no Arabic of its own.
+bool writtenInLatin(const QString& text);
 
-// The heading of a section of a pane or sheet, drawn in textSecondary.
-TextStyle sectionLabelStyle(Skin skin);
+// A small caption over a title or a group, at the caller's size and (paper,
+// Latin text) letter spacing. It sets no colour: the caller gives one. A
+// caption in another script is drawn as the glass skin draws it.
+TextStyle kickerStyle(Skin skin, double size, double tracking, const QString& text);
+
+// The heading of a section of a pane or sheet, drawn in textSecondary; in a
+// script other than Latin, as the glass skin draws it.
+TextStyle sectionLabelStyle(Skin skin, const QString& text);
 
 // `text` as a label of `style` shows it: in capitals when the style asks,
 // by plain Unicode upper-casing whatever the interface language.

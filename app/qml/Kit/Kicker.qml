@@ -2,7 +2,8 @@ import QtQuick
 import Rizozazez
 
 // A small caption over a title or a group: spaced capitals in the monospaced
-// face on paper, the text as written on glass. The caller colours it.
+// face on paper (Latin text only), the text as written on glass. The caller
+// colours it.
 Text {
     property string label
     property real size: 10
@@ -13,5 +14,8 @@ Text {
     text: look.text
     font: look.font
     textFormat: Text.PlainText
+    // Set, so that a mirrored layout puts it at the right like the rows it
+    // heads; given a width, it stands at the leading edge of it.
+    horizontalAlignment: Text.AlignLeft
     Accessible.name: label
 }

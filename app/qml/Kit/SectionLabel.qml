@@ -11,6 +11,9 @@ Text {
     font: look.font
     color: look.color
     textFormat: Text.PlainText
+    // Set, so that a mirrored layout puts it at the right like the rows it
+    // heads; given a width, it stands at the leading edge of it.
+    horizontalAlignment: Text.AlignLeft
     Accessible.role: Accessible.Heading
     Accessible.name: label
 }

@@ -32,6 +32,9 @@ Rectangle {
         spacing: 8
 
         SectionLabel {
+            // The column's width, so that it heads its rows at their
+            // leading edge in either direction.
+            width: section.width
             label: section.group ? section.group.title : ""
         }
         Repeater {

@@ -72,6 +72,27 @@ TestCase {
         compare(section.color, Theme.palette.textSecondary)
     }
 
+    function test_arabic_captions_keep_their_letters_joined_and_stand_at_the_leading_edge() {
+        Theme.chooseSkin("paper")
+        kicker.label = "بحاجة إلى مراجعة"
+        section.label = "التنقل"
+        for (const label of [kicker, section]) {
+            compare(label.text, label.label)
+            compare(label.font.letterSpacing, 0)
+            compare(label.font.family, Theme.fonts.sansFamily)
+        }
+        section.width = 300
+        compare(section.effectiveHorizontalAlignment, Text.AlignLeft)
+        section.LayoutMirroring.enabled = true
+        compare(section.effectiveHorizontalAlignment, Text.AlignRight)
+        compare(kicker.horizontalAlignment, Text.AlignLeft)
+
+        section.LayoutMirroring.enabled = false
+        section.width = Qt.binding(() => section.implicitWidth)
+        kicker.label = "Période"
+        section.label = "Needs review"
+    }
+
     function test_a_section_label_is_announced_as_a_heading() {
         compare(section.Accessible.role, Accessible.Heading)
         compare(section.Accessible.name, "Needs review")

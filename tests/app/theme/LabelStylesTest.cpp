@@ -8,18 +8,48 @@ namespace label_styles_test {
 TEST(LabelStyles, PaperSetsCaptionsInSpacedCapitalsAndGlassKeepsTheirCase) {
     const QString text = QStringLiteral("Période straße");
 
-    const TextStyle paperKicker = kickerStyle(Skin::paper, 9, 1.4);
+    const TextStyle paperKicker = kickerStyle(Skin::paper, 9, 1.4, text);
     EXPECT_EQ(paperKicker, (TextStyle{FontFace::mono, 9, FontWeight::regular, 1.4, true}));
     EXPECT_EQ(shownLabelText(paperKicker, text), QStringLiteral("PÉRIODE STRASSE"));
 
-    const TextStyle glassKicker = kickerStyle(Skin::glass, 9, 1.4);
+    const TextStyle glassKicker = kickerStyle(Skin::glass, 9, 1.4, text);
     EXPECT_EQ(glassKicker, (TextStyle{FontFace::sans, 9, FontWeight::medium, 0, false}));
     EXPECT_EQ(shownLabelText(glassKicker, text), text);
 
-    EXPECT_EQ(sectionLabelStyle(Skin::paper),
+    EXPECT_EQ(sectionLabelStyle(Skin::paper, text),
               (TextStyle{FontFace::mono, 10, FontWeight::regular, 1.2, true}));
-    EXPECT_EQ(sectionLabelStyle(Skin::glass),
+    EXPECT_EQ(sectionLabelStyle(Skin::glass, text),
               (TextStyle{FontFace::sans, 11, FontWeight::semibold, 0, false}));
+}
+
+TEST(LabelStyles, OnlyLatinCaptionsAreSpacedOutInTheMonospacedFaceOnPaper) {
+    struct Case {
+        const char* text;
+        bool latin;
+    };
+    for (const Case& row : {
+             Case{"Période · 2026", true},
+             Case{"Q3 — 12/10", true},
+             Case{"", true},
+             Case{"بحاجة إلى مراجعة", false},
+             // One Arabic word among Latin ones is enough to break its joining.
+             Case{"Reopen · أكتوبر 2026", false},
+             Case{"Παραστατικά", false},
+         }) {
+        const QString text = QString::fromUtf8(row.text);
+        EXPECT_EQ(writtenInLatin(text), row.latin) << row.text;
+        const TextStyle kicker = kickerStyle(Skin::paper, 9, 1.4, text);
+        const TextStyle label = sectionLabelStyle(Skin::paper, text);
+        if (row.latin) {
+            EXPECT_EQ(kicker, (TextStyle{FontFace::mono, 9, FontWeight::regular, 1.4, true}))
+                << row.text;
+            EXPECT_EQ(label.face, FontFace::mono) << row.text;
+        } else {
+            // As the glass skin draws them: the proportional face, no spacing.
+            EXPECT_EQ(kicker, kickerStyle(Skin::glass, 9, 1.4, text)) << row.text;
+            EXPECT_EQ(label, sectionLabelStyle(Skin::glass, text)) << row.text;
+        }
+    }
 }
 
 TEST(LabelStyles, ChipsAreCapsulesInGlassAndKeepSmallCornersInPaper) {
