@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Rizozazez
 
 // The left column of the main window in the glass skin: the business card,
@@ -98,12 +99,36 @@ Item {
             color: Theme.palette.rule
         }
 
+        // The filter groups scroll in the height left between the places and
+        // the summary card, and are cut at its edges rather than drawn under
+        // the card. Without scroll bars, a thin mark at the trailing edge
+        // shows, while they are taller than their room, that there is more
+        // and where the view stands.
         ScrollView {
+            id: filterScroll
             objectName: "filters"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            ScrollBar.vertical.policy: ScrollBar.AlwaysOff
+            clip: true
             ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+            ScrollBar.vertical: T.ScrollBar {
+                id: scrollMark
+                objectName: "filtersScrollMark"
+                parent: filterScroll
+                x: filterScroll.mirrored ? 0 : filterScroll.width - width
+                y: filterScroll.topPadding
+                height: filterScroll.availableHeight
+                implicitWidth: 3
+                padding: 0
+                minimumSize: 0.1
+                contentItem: Rectangle {
+                    implicitWidth: 3
+                    radius: width / 2
+                    visible: scrollMark.size < 1
+                    color: Theme.palette.textTertiary
+                    opacity: 0.6
+                }
+            }
             contentWidth: availableWidth
 
             Loader {

@@ -84,13 +84,41 @@ TestCase {
         compare(settingsSpy.count, 1)
     }
 
+    function test_the_filter_groups_scroll_within_their_room_with_a_mark_showing_it() {
+        const scroll = findChild(sidebar, "filters")
+        const view = scroll.contentItem
+        const mark = findChild(sidebar, "filtersScrollMark")
+        verify(scroll.clip)
+        tryVerify(() => view.contentHeight > 0)
+        // Room enough: no mark.
+        sidebar.height += view.contentHeight - scroll.height + 20
+        tryVerify(() => view.contentHeight <= view.height)
+        verify(!mark.contentItem.visible)
+
+        // Half the room the groups need, as in a window at its minimum size.
+        sidebar.height -= scroll.height - view.contentHeight / 2
+        tryVerify(() => view.contentHeight > view.height + 10)
+        verify(mark.contentItem.visible)
+        compare(view.contentY, 0)
+        mouseWheel(scroll, scroll.width / 2, scroll.height / 2, 0, -2400)
+        // The last group comes into sight at the bottom of the room.
+        tryVerify(() => Math.abs(view.contentY - (view.contentHeight - view.height)) < 1, 3000)
+        verify(mark.contentItem.y > 0)
+
+        sidebar.height = Qt.binding(() => frame.height - 24)
+        view.contentY = 0
+    }
+
     function test_pictures_in_each_skin_appearance_and_direction_data() {
         return [
             { tag: "glass-light", skin: "glass", appearance: "light", language: "en" },
             { tag: "glass-dark", skin: "glass", appearance: "dark", language: "en" },
             { tag: "paper-light", skin: "paper", appearance: "light", language: "en" },
             { tag: "paper-dark", skin: "paper", appearance: "dark", language: "en" },
-            { tag: "glass-light-arabic", skin: "glass", appearance: "light", language: "ar" }
+            { tag: "glass-light-arabic", skin: "glass", appearance: "light", language: "ar" },
+            { tag: "paper-dark-arabic", skin: "paper", appearance: "dark", language: "ar" },
+            { tag: "glass-light-french", skin: "glass", appearance: "light", language: "fr" },
+            { tag: "paper-dark-french", skin: "paper", appearance: "dark", language: "fr" }
         ]
     }
 
