@@ -131,7 +131,9 @@ TitleBarFrame titleBarFrame(Skin skin) {
             .margin = 18,
             .spacing = 20,
             .groupSpacing = 18,
-            .leadingStrip = 120,
+            // The window keeps the desktop's own title bar and buttons, so
+            // the wordmark needs no clearance for buttons drawn in the bar.
+            .leadingStrip = 0,
             .titleBlockWidth = 170};
 }
 

@@ -56,7 +56,8 @@ struct TitleBarFrame {
     double margin = 0;
     double spacing = 0;
     double groupSpacing = 0;
-    // The clear strip before the title block, over the sidebar's width.
+    // The clear strip before the title block, over the sidebar's width in
+    // the glass skin; none in the paper skin, which has no sidebar.
     double leadingStrip = 0;
     // The wordmark's frame in the paper skin; the glass title sizes itself.
     double titleBlockWidth = 0;

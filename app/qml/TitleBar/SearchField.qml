@@ -17,7 +17,14 @@ Item {
     readonly property bool glass: Theme.skin === "glass"
     readonly property alias input: field
 
-    implicitWidth: glass ? 380 : 440
+    // The width at which the placeholder shows whole: the row's own pieces
+    // and paddings, and the placeholder's text.
+    readonly property real fittingWidth: row.anchors.leftMargin + row.anchors.rightMargin
+                                         + row.implicitWidth - field.implicitWidth
+                                         + placeholder.implicitWidth + 2
+    // The skin's width, or wider when the placeholder needs it (every
+    // translation of it is longer than the skin's width allows).
+    implicitWidth: Math.max(glass ? 380 : 440, fittingWidth)
     implicitHeight: glass ? 30 : Math.max(34, row.implicitHeight)
 
     TitleSearch {
@@ -105,10 +112,16 @@ Item {
             onActiveFocusChanged: search.setFocused(activeFocus)
 
             Text {
+                id: placeholder
+                objectName: "searchPlaceholder"
                 anchors.fill: parent
                 visible: field.length === 0 && field.preeditText.length === 0
                 text: field.placeholderText
                 font: field.font
+                // Where the bar cannot give the field its fitting width (a
+                // small window), the text gets smaller before it is elided.
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 9
                 color: Theme.palette.textTertiary
                 textFormat: Text.PlainText
                 verticalAlignment: Text.AlignVCenter

@@ -56,8 +56,9 @@ Item {
         anchors.rightMargin: bar.frame.margin
         spacing: bar.frame.spacing
 
-        // Over the sidebar.
+        // Over the sidebar (glass); the paper skin has none.
         Item {
+            visible: bar.frame.leadingStrip > 0
             Layout.preferredWidth: bar.frame.leadingStrip
             Layout.preferredHeight: 1
         }
@@ -87,9 +88,12 @@ Item {
             // The field, its shortcuts and its reactions exist only while shown.
             active: bar.shows("search")
             visible: active
-            Layout.fillWidth: !bar.glass
-            Layout.maximumWidth: bar.glass ? 380 : 440
-            Layout.preferredWidth: bar.glass ? 380 : 440
+            // As wide as the field asks (its placeholder whole), narrower
+            // only when the bar has no room for it.
+            Layout.fillWidth: true
+            Layout.minimumWidth: bar.glass ? 380 : 300
+            Layout.preferredWidth: item ? item.implicitWidth : Layout.minimumWidth
+            Layout.maximumWidth: Layout.preferredWidth
             sourceComponent: SearchField {
                 model: bar.model
             }

@@ -154,6 +154,51 @@ TestCase {
         verify(AppModel.addingMailbox)
     }
 
+    function test_the_search_placeholder_shows_whole_in_every_language_and_skin_data() {
+        const rows = []
+        for (const skin of ["glass", "paper"]) {
+            for (const language of ["en", "fr", "ar"]) {
+                // The window's default and minimum widths.
+                for (const width of [1280, 1180]) {
+                    rows.push({ tag: skin + "-" + language + "-" + width, skin: skin,
+                                language: language, width: width })
+                }
+            }
+        }
+        return rows
+    }
+
+    function test_the_search_placeholder_shows_whole_in_every_language_and_skin(data) {
+        Theme.chooseSkin(data.skin)
+        Language.chooseLanguage(data.language)
+        frame.width = data.width
+        waitForRendering(frame)
+        const placeholder = findChild(bar, "searchPlaceholder")
+        verify(placeholder.visible)
+        verify(!placeholder.truncated, placeholder.text)
+        // Never narrower than the skin's own width.
+        verify(part("searchSlot").width >= (data.skin === "glass" ? 380 : 300))
+        frame.width = 1280
+    }
+
+    function test_the_paper_wordmark_starts_at_the_bars_margin_data() {
+        return [{ tag: "english", language: "en" }, { tag: "arabic", language: "ar" }]
+    }
+
+    function test_the_paper_wordmark_starts_at_the_bars_margin(data) {
+        Theme.chooseSkin("paper")
+        Language.chooseLanguage(data.language)
+        waitForRendering(frame)
+        const wordmark = findChild(bar, "wordmark")
+        const leftEdge = wordmark.mapToItem(frame, 0, 0).x
+        // Nothing is kept free for window buttons: the desktop draws them.
+        if (Language.rightToLeft) {
+            compare(leftEdge + wordmark.width, frame.width - bar.frame.margin)
+        } else {
+            compare(leftEdge, bar.frame.margin)
+        }
+    }
+
     function test_every_text_of_the_bar_is_plain() {
         const seen = []
         function walk(item) {
