@@ -90,7 +90,13 @@ QFont ThemeFonts::mono(qreal size, int weight) const {
 
 QFont ThemeFonts::serif(qreal size) const {
     if (skin_ == Skin::paper) {
-        QFont font(QStringLiteral("serif"));
+        // Named faces first: what the generic "serif" stands for follows the
+        // desktop's language, and on an Arabic desktop it is a sans face with
+        // Arabic letters. Latin headings (the wordmark) keep their serifs;
+        // letters these faces lack still come from the fallback faces.
+        QFont font;
+        font.setFamilies({QStringLiteral("Noto Serif"), QStringLiteral("DejaVu Serif"),
+                          QStringLiteral("serif")});
         font.setStyleHint(QFont::Serif);
         setScreenSize(font, size);
         font.setWeight(QFont::Normal);

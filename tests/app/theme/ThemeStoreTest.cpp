@@ -6,10 +6,13 @@
 #include "theme/SystemAppearance.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace rz {
@@ -162,6 +165,40 @@ TEST(ThemeFonts, TheFamiliesPaperAsksForAreOnThisComputer) {
         const QFontInfo shown(QFont(family, 12));
         EXPECT_EQ(shown.family(), family);
     }
+}
+
+// The face the paper skin's headings are drawn in, as this process's desktop
+// language resolves it; run alone by the test below under another language.
+TEST(ThemeFonts, PaperHeadingFaceOfThisProcess) {
+    if (qEnvironmentVariableIsEmpty("RZ_PRINT_HEADING_FACE")) {
+        GTEST_SKIP() << "run by PaperHeadingsKeepTheirSerifFaceOnAnArabicDesktop";
+    }
+    std::printf("face=%s\n", qPrintable(QFontInfo(ThemeFonts(Skin::paper).serif(20)).family()));
+}
+
+TEST(ThemeFonts, PaperHeadingsKeepTheirSerifFaceOnAnArabicDesktop) {
+    // The desktop's language decides what a generic family such as "serif"
+    // stands for; on an Arabic desktop that is a sans face that has Arabic
+    // letters, which would draw the Latin wordmark without serifs.
+    const auto faceUnder = [](const QString& language) {
+        QProcess probe;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("RZ_PRINT_HEADING_FACE"), QStringLiteral("1"));
+        environment.insert(QStringLiteral("FC_LANG"), language);
+        environment.insert(QStringLiteral("LANG"), language + QStringLiteral(".UTF-8"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        probe.setProcessEnvironment(environment);
+        probe.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=ThemeFonts.PaperHeadingFaceOfThisProcess")});
+        EXPECT_TRUE(probe.waitForFinished(60000));
+        const QString output = QString::fromUtf8(probe.readAllStandardOutput());
+        const qsizetype at = output.indexOf(QStringLiteral("face="));
+        return at < 0 ? QString() : output.mid(at + 5).section(u'\n', 0, 0);
+    };
+    const QString english = faceUnder(QStringLiteral("en_GB"));
+    ASSERT_FALSE(english.isEmpty());
+    EXPECT_TRUE(english.contains(QStringLiteral("Serif"))) << english.toStdString();
+    EXPECT_EQ(faceUnder(QStringLiteral("ar_MA")).toStdString(), english.toStdString());
 }
 
 TEST(ThemeFonts, CarriedFontFilesAreTakenByTheirLowerCaseEndingsOnly) {
