@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Rizozazez
 import Rizozazez.Entry
+import Kit
 
 // The main window's menus: the application, File, View and Help.
 MenuBar {
@@ -9,12 +10,25 @@ MenuBar {
 
     signal settingsRequested()
 
-    // One choice of a picker: a skin or an appearance.
+    // One choice of a picker: a skin or an appearance. The choices exclude
+    // each other, so they carry a radio mark rather than a check box.
     component OptionItem: MenuItem {
+        id: optionItem
+
         property var option
 
         text: option !== undefined ? option.label : ""
         checkable: true
+        indicator: RadioMark {
+            objectName: "radioMark"
+            x: optionItem.mirrored ? optionItem.width - width - optionItem.rightPadding
+                                   : optionItem.leftPadding
+            y: optionItem.topPadding + (optionItem.availableHeight - height) / 2
+            checked: optionItem.checked
+            // The ink of the item's own text, highlighted or not.
+            ink: optionItem.highlighted ? optionItem.palette.highlightedText
+                                        : optionItem.palette.text
+        }
     }
 
     Menu {

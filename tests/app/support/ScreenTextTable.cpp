@@ -164,6 +164,9 @@ const std::vector<ScreenText>& screenTextTable() {
          {"اختصارات لوحة المفاتيح", "تعديل الحقول", "اختيار الفئة", "الصفحة بحجمها الكامل",
           "تسجيل فاتورة صادرة", "المستند التالي"}},
 
+        // The View menu's skin and appearance choices (tst_ViewMenuChoices.qml).
+        {"view-menu-choices-paper-dark", "eng", {"Theme", "Appearance", "Light", "Dark"}},
+
         // The appearance tiles (tst_ThemeTiles.qml).
         {"theme-tiles-glass-light", "eng", {"Glass", "Paper"}},
         {"theme-tiles-glass-dark", "eng", {"Glass", "Paper"}},
