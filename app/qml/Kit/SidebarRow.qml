@@ -37,12 +37,16 @@ T.AbstractButton {
     Accessible.selectable: true
 
     contentItem: RowLayout {
+        id: line
         spacing: 8
         Text {
             id: titleText
             Layout.alignment: Qt.AlignBaseline
             Layout.fillWidth: false
+            // What the trailing view, the spacer and the two gaps beside it
+            // leave: a long count keeps its place and the title is elided.
             Layout.maximumWidth: row.availableWidth - trailingHolder.implicitWidth - 6
+                                 - 2 * line.spacing
             text: row.title
             textFormat: Text.PlainText
             maximumLineCount: 1

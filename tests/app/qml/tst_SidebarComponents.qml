@@ -60,6 +60,16 @@ TestCase {
                 title: "Invoices"
             }
         }
+        SidebarRow {
+            id: crowdedRow
+            width: parent.width
+            title: "septembre 2026 et plus encore"
+            compact: true
+            SidebarCount {
+                id: longCount
+                text: "clôturée · +2"
+            }
+        }
         SegmentedPill {
             id: pill
             options: [{ value: "month", label: "Month" }, { value: "quarter", label: "Quarter" },
@@ -164,6 +174,16 @@ TestCase {
         verify(sameColour(badgeOnPlate.textColor, Theme.palette.onAccent))
         verify(sameColour(badgeOnPlate.children[0].color, Theme.palette.accent))
         currentRow.selected = true
+    }
+
+    function test_a_long_title_is_elided_before_the_count_leaves_the_row() {
+        waitForRendering(crowdedRow)
+        const title = titleOf(crowdedRow)
+        verify(title.truncated)
+        const countEnd = longCount.mapToItem(crowdedRow, longCount.width, 0).x
+        verify(countEnd <= crowdedRow.width - crowdedRow.rightPadding + 0.5,
+               "the count ends at " + countEnd + " in a row of " + crowdedRow.width)
+        verify(title.x + title.width < longCount.mapToItem(crowdedRow, 0, 0).x)
     }
 
     function test_a_row_acts_on_click_and_on_the_space_key() {
