@@ -19,6 +19,7 @@
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <link.h>
@@ -315,6 +316,72 @@ TEST(SettingsWindow, IsTheCompactLockScreenAt520By360WhileLocked) {
     QTRY_VERIFY(settings->width() > 520);
     EXPECT_GT(settings->maximumWidth(), 520);
     settings->close();
+}
+
+// The item named `name` among what `item` shows, searched through the
+// visual tree (items made by loaders and views included).
+QQuickItem* shownItemNamed(QQuickItem* item, const QString& name) {
+    if (item->objectName() == name) {
+        return item;
+    }
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = shownItemNamed(child, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+// The sidebar over the sample in French and Arabic: at the window's default
+// size, and at its minimum size, where the filter groups are taller than
+// their room and scroll to their last group, Periods.
+TEST(MainWindow, SidebarShowsItsGroupsInFrenchAndArabicAtDefaultAndMinimumSize) {
+    ASSERT_NE(mainWindow(), nullptr);
+    ThemeStore& theme = ThemeStore::shared();
+    LanguageStore& language = LanguageStore::shared();
+    // Whatever fails below, the tests after this one find the English
+    // window at its default size.
+    const auto restore = qScopeGuard([&] {
+        language.choose(UILanguage::en);
+        theme.choose(AppearanceChoice::light);
+        if (QQuickWindow* window = reopenedMainWindow()) {
+            window->resize(1280, 820);
+        }
+    });
+    struct Shot {
+        UILanguage language;
+        AppearanceChoice appearance;
+        QSize size;
+        const char* name;
+    };
+    for (const Shot& shot :
+         {Shot{UILanguage::fr, AppearanceChoice::light, QSize(1280, 820), "main-glass-light-french"},
+          Shot{UILanguage::ar, AppearanceChoice::dark, QSize(1180, 700),
+               "main-glass-dark-arabic-minimum"}}) {
+        theme.choose(Skin::glass);
+        theme.choose(shot.appearance);
+        language.choose(shot.language);
+        QQuickWindow* window = reopenedMainWindow();
+        ASSERT_NE(window, nullptr);
+        window->resize(shot.size);
+        settle(window);
+        QQuickItem* filters = shownItemNamed(window->contentItem(), QStringLiteral("filters"));
+        ASSERT_NE(filters, nullptr);
+        auto* view = filters->property("contentItem").value<QQuickItem*>();
+        ASSERT_NE(view, nullptr);
+        const double room = view->height();
+        const double content = view->property("contentHeight").toDouble();
+        if (content > room) {
+            // More than the room holds: the mark shows it, and the view
+            // scrolls to the last group instead of drawing it under the card.
+            QQuickItem* mark = shownItemNamed(filters, QStringLiteral("filtersScrollMark"));
+            ASSERT_NE(mark, nullptr);
+            EXPECT_TRUE(mark->property("contentItem").value<QQuickItem*>()->isVisible());
+            view->setProperty("contentY", content - room);
+        }
+        EXPECT_TRUE(filters->clip());
+        shoot(window, QString::fromLatin1(shot.name));
+    }
 }
 
 } // namespace main_window_screenshots_test
