@@ -22,11 +22,14 @@ Column {
         id: accountant
         objectName: "wordmarkLine"
         visible: text.length > 0
-        text: wordmark.presenter.wordmarkLine
+        // Set as a kicker: spaced capitals in the monospaced face for Latin
+        // text, the proportional face without spacing for Arabic, whose
+        // letters spacing would pull apart.
+        readonly property var look: Looks.kicker(Theme.skin, wordmark.presenter.wordmarkLine, 9,
+                                                 0.8)
+        text: look.text
         textFormat: Text.PlainText
-        font.family: Theme.fonts.mono(9).family
-        font.pixelSize: Theme.fonts.mono(9).pixelSize
-        font.letterSpacing: 0.8
+        font: look.font
         color: Theme.palette.accent
         maximumLineCount: 1
         ToolTip.visible: help.hovered

@@ -28,6 +28,17 @@ TestCase {
         }
     }
 
+    // A wordmark on its own, over a stand-in for the presenter.
+    QtObject {
+        id: accountantBar
+        property string wordmarkLine: ""
+    }
+    Wordmark {
+        id: accountantWordmark
+        y: 200
+        presenter: accountantBar
+    }
+
     readonly property int review: 0
     readonly property int library: 1
     readonly property int ledger: 2
@@ -197,6 +208,28 @@ TestCase {
         } else {
             compare(leftEdge, bar.frame.margin)
         }
+    }
+
+    function test_the_accountant_line_is_spaced_out_only_in_latin_data() {
+        return [
+            { tag: "latin", line: "ACCOUNTANT · SALMA", spaced: true },
+            { tag: "arabic", line: "المحاسب · سلمى", spaced: false }
+        ]
+    }
+
+    function test_the_accountant_line_is_spaced_out_only_in_latin(data) {
+        Theme.chooseSkin("paper")
+        accountantBar.wordmarkLine = data.line
+        const line = findChild(accountantWordmark, "wordmarkLine")
+        compare(line.text, data.line)
+        if (data.spaced) {
+            fuzzyCompare(line.font.letterSpacing, 0.8, 0.02)
+            compare(line.font.family, Theme.fonts.monoFamily)
+        } else {
+            compare(line.font.letterSpacing, 0)
+            compare(line.font.family, Theme.fonts.sansFamily)
+        }
+        accountantBar.wordmarkLine = ""
     }
 
     function test_every_text_of_the_bar_is_plain() {
