@@ -354,10 +354,10 @@ TEST(MainWindow, SidebarShowsItsGroupsInFrenchAndArabicAtDefaultAndMinimumSize) 
         QSize size;
         const char* name;
     };
-    for (const Shot& shot :
-         {Shot{UILanguage::fr, AppearanceChoice::light, QSize(1280, 820), "main-glass-light-french"},
-          Shot{UILanguage::ar, AppearanceChoice::dark, QSize(1180, 700),
-               "main-glass-dark-arabic-minimum"}}) {
+    for (const Shot& shot : {Shot{UILanguage::fr, AppearanceChoice::light, QSize(1280, 820),
+                                  "main-glass-light-french"},
+                             Shot{UILanguage::ar, AppearanceChoice::dark, QSize(1180, 700),
+                                  "main-glass-dark-arabic-minimum"}}) {
         theme.choose(Skin::glass);
         theme.choose(shot.appearance);
         language.choose(shot.language);
