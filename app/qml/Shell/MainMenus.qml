@@ -2,27 +2,29 @@ import QtQuick
 import QtQuick.Controls
 import Rizozazez
 import Rizozazez.Entry
+import Kit
 
-// The main window's menus: the application, File, View and Help.
+// The main window's menus: the application, File, View and Help, drawn by
+// the kit's themed menus.
 MenuBar {
     id: bar
 
     signal settingsRequested()
 
     // One choice of a picker: a skin or an appearance.
-    component OptionItem: MenuItem {
+    component OptionItem: ThemedMenuItem {
         property var option
 
         text: option !== undefined ? option.label : ""
         checkable: true
     }
 
-    Menu {
+    ThemedMenu {
         title: "Rizozazez Zudur"
 
         CommandItem { command: "checkForUpdates" }
-        MenuSeparator {}
-        MenuItem {
+        ThemedMenuSeparator {}
+        ThemedMenuItem {
             action: Action {
                 text: Texts.l("Settings…")
                 shortcut: "Ctrl+,"
@@ -30,8 +32,8 @@ MenuBar {
             }
         }
         CommandItem { command: "lock" }
-        MenuSeparator {}
-        MenuItem {
+        ThemedMenuSeparator {}
+        ThemedMenuItem {
             action: Action {
                 text: Texts.l("Quit Rizozazez Zudur")
                 shortcut: StandardKey.Quit
@@ -40,7 +42,7 @@ MenuBar {
         }
     }
 
-    Menu {
+    ThemedMenu {
         title: Texts.l("File")
 
         CommandItem { command: "addDocument" }
@@ -49,21 +51,21 @@ MenuBar {
         CommandItem { command: "approveSelected" }
         CommandItem { command: "recordInvoice" }
         CommandItem { command: "watchFolder" }
-        MenuSeparator {}
+        ThemedMenuSeparator {}
         CommandItem { command: "openStore" }
         CommandItem { command: "restoreBackup" }
-        MenuSeparator {}
+        ThemedMenuSeparator {}
         CommandItem { command: "setUpBusiness" }
         CommandItem { command: "openSample" }
         CommandItem { command: "resetSample" }
     }
 
-    Menu {
+    ThemedMenu {
         id: viewMenu
 
         title: Texts.l("View")
 
-        Menu {
+        ThemedMenu {
             id: skinMenu
 
             title: Texts.l("Theme")
@@ -79,7 +81,7 @@ MenuBar {
                 onTriggered: Theme.chooseSkin(option.value)
             }
         }
-        Menu {
+        ThemedMenu {
             id: appearanceMenu
 
             title: Texts.l("Appearance")
@@ -100,7 +102,7 @@ MenuBar {
                 onTriggered: Theme.chooseAppearance(option.value)
             }
         }
-        MenuSeparator {}
+        ThemedMenuSeparator {}
         CommandItem { command: "goReview" }
         CommandItem { command: "goLibrary" }
         CommandItem { command: "goLedger" }
@@ -109,7 +111,7 @@ MenuBar {
         CommandItem { command: "goStatistics" }
     }
 
-    Menu {
+    ThemedMenu {
         title: Texts.l("Help")
 
         CommandItem { command: "keyboardShortcuts" }

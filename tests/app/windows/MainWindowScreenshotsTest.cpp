@@ -179,6 +179,75 @@ TEST(MainWindow, IsDrawnInEverySkinAndAppearanceAndInArabic) {
     theme.choose(AppearanceChoice::light);
 }
 
+// Opens the menu under the menu bar's title at `index`; answers the menu.
+QObject* openedMenu(QQuickWindow* window, int index) {
+    QObject* bar = window->property("menuBar").value<QObject*>();
+    EXPECT_NE(bar, nullptr);
+    if (bar == nullptr) {
+        return nullptr;
+    }
+    QQuickItem* title = nullptr;
+    QMetaObject::invokeMethod(bar, "itemAt", Q_RETURN_ARG(QQuickItem*, title), Q_ARG(int, index));
+    EXPECT_NE(title, nullptr);
+    QObject* menu = title ? title->property("menu").value<QObject*>() : nullptr;
+    EXPECT_NE(menu, nullptr);
+    if (menu != nullptr) {
+        QMetaObject::invokeMethod(menu, "open");
+        EXPECT_TRUE(QTest::qWaitFor([menu] { return menu->property("opened").toBool(); }));
+    }
+    return menu;
+}
+
+// Menus and the keyboard-shortcuts sheet float over the glass sidebar and
+// banner: what lies beneath must not print through their words. The File
+// menu also shows its shortcuts and its widest item whole, and in Arabic it
+// opens under its title's right edge.
+TEST(MainWindow, MenusAndTheShortcutsSheetHideWhatLiesBeneath) {
+    QQuickWindow* window = mainWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ThemeStore& theme = ThemeStore::shared();
+    LanguageStore& language = LanguageStore::shared();
+    AppModel& model = windows->sample->model;
+    struct Shot {
+        AppearanceChoice appearance;
+        UILanguage language;
+        const char* suffix;
+    };
+    theme.choose(Skin::glass);
+    for (const Shot& shot : {Shot{AppearanceChoice::light, UILanguage::en, "glass-light"},
+                             Shot{AppearanceChoice::dark, UILanguage::en, "glass-dark"},
+                             Shot{AppearanceChoice::dark, UILanguage::ar, "glass-dark-arabic"}}) {
+        theme.choose(shot.appearance);
+        if (language.choice() != shot.language) {
+            language.choose(shot.language);
+            window = reopenedMainWindow();
+            ASSERT_NE(window, nullptr);
+            window->requestActivate();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        }
+        const QString suffix = QString::fromLatin1(shot.suffix);
+        for (const auto& [index, name] : {std::pair{1, "menu-file-"}, std::pair{2, "menu-view-"}}) {
+            QObject* menu = openedMenu(window, index);
+            ASSERT_NE(menu, nullptr);
+            shoot(window, QString::fromLatin1(name) + suffix);
+            QTest::keyClick(window, Qt::Key_Escape);
+            EXPECT_TRUE(QTest::qWaitFor([menu] { return !menu->property("visible").toBool(); }));
+            settle(window);
+        }
+        model.setShowingShortcuts(true);
+        shoot(window, QStringLiteral("shortcuts-sheet-") + suffix);
+        QTest::keyClick(window, Qt::Key_Escape);
+        EXPECT_FALSE(model.showingShortcuts());
+        model.setShowingShortcuts(false);
+    }
+    language.choose(UILanguage::en);
+    reopenedMainWindow();
+    theme.choose(AppearanceChoice::light);
+}
+
 // The file names of the libraries loaded in this process.
 std::vector<std::string> loadedLibraries() {
     std::vector<std::string> names;
