@@ -213,8 +213,8 @@ const std::vector<ScreenText>& screenTextTable() {
          "ara",
          {"بحاجة إلى مراجعة", "الإحصاءات", "كل ما عداه", "أكتوبر 2026", "سبتمبر 2026", "المصادر",
           "العقود"}},
-        // Menus and the keyboard-shortcuts sheet over the glass sidebar
-        // (MainWindowScreenshotsTest.cpp).
+        // Menus and the keyboard-shortcuts sheet over the glass sidebar, and
+        // the sheet over the setup assistant (MainWindowScreenshotsTest.cpp).
         {"menu-file-glass-light",
          "eng",
          {"New Document from Clipboard Pictures", "Record an Issued Invoice",
@@ -249,6 +249,11 @@ const std::vector<ScreenText>& screenTextTable() {
         {"shortcuts-sheet-glass-dark-arabic",
          "ara",
          {"اختصارات لوحة المفاتيح", "تعديل الحقول", "اختيار الفئة", "تسجيل فاتورة صادرة"}},
+        {"shortcuts-sheet-setup",
+         "eng",
+         {"Keyboard shortcuts", "Edit the fields", "Reject, with a reason",
+          "Choose the VAT treatment", "Record an issued invoice",
+          "Close a sheet or leave a field"}},
         {"document-window",
          "eng",
          {"Café Maalem", "Total: 184.00 MAD", "Synthetic sample document"}},

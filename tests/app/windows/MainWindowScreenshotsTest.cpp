@@ -248,6 +248,27 @@ TEST(MainWindow, MenusAndTheShortcutsSheetHideWhatLiesBeneath) {
     theme.choose(AppearanceChoice::light);
 }
 
+// Help › Keyboard Shortcuts shows its sheet before a store is set up too.
+TEST(MainWindow, TheShortcutsSheetShowsOverTheSetupAssistant) {
+    QQuickWindow* window = mainWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    AppModel& model = windows->sample->model;
+    ThemeStore::shared().choose(Skin::glass);
+    ThemeStore::shared().choose(AppearanceChoice::light);
+    model.setLaunch(Launch::setup());
+    QTest::keyClick(window, Qt::Key_Slash, Qt::ControlModifier);
+    EXPECT_TRUE(model.showingShortcuts());
+    shoot(window, QStringLiteral("shortcuts-sheet-setup"));
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&model] { return !model.showingShortcuts(); }));
+    model.setShowingShortcuts(false);
+    model.setLaunch(Launch::ready());
+    settle(window);
+}
+
 // The file names of the libraries loaded in this process.
 std::vector<std::string> loadedLibraries() {
     std::vector<std::string> names;
