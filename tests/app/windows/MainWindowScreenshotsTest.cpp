@@ -17,6 +17,7 @@
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQmlContext>
+#include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -245,6 +246,40 @@ TEST(MainWindow, MenusAndTheShortcutsSheetHideWhatLiesBeneath) {
     }
     language.choose(UILanguage::en);
     reopenedMainWindow();
+    theme.choose(AppearanceChoice::light);
+}
+
+// The stock controls' colours follow the theme group by group: tooltips on
+// the theme's opaque ground in its text colour, not the stock yellow, and
+// disabled text faded in every skin and appearance, also after a change.
+TEST(MainWindow, StockControlsTakeTheThemesColoursAndKeepAFadedDisabledLook) {
+    QQuickWindow* window = mainWindow();
+    ASSERT_NE(window, nullptr);
+    ThemeStore& theme = ThemeStore::shared();
+    const auto colour = [window](const char* role) {
+        QQmlExpression expression(qmlContext(window), window,
+                                  QStringLiteral("palette.") + QString::fromLatin1(role));
+        return expression.evaluate().value<QColor>();
+    };
+    for (const Skin skin : allSkins) {
+        for (const AppearanceChoice appearance :
+             {AppearanceChoice::light, AppearanceChoice::dark}) {
+            theme.choose(skin);
+            theme.choose(appearance);
+            QCoreApplication::processEvents();
+            const std::string where =
+                std::string(rawValue(skin)) + " " + std::string(rawValue(appearance));
+            const ThemePalette palette = theme.palette();
+            EXPECT_EQ(colour("toolTipBase"), palette.solidGround()) << where;
+            EXPECT_EQ(colour("toolTipText"), palette.text()) << where;
+            EXPECT_EQ(colour("active.text"), palette.text()) << where;
+            for (const char* role :
+                 {"disabled.text", "disabled.buttonText", "disabled.windowText"}) {
+                EXPECT_NE(colour(role), palette.text()) << where << " " << role;
+            }
+        }
+    }
+    theme.choose(Skin::glass);
     theme.choose(AppearanceChoice::light);
 }
 
