@@ -22,9 +22,13 @@ Menu {
         return widest
     }
 
+    // The item the menu was last opened under by `openUnder`.
+    property Item openedUnder: null
+
     // Opens the menu under `item`, lined up with its start edge.
     function openUnder(item) {
-        popup(item, mirrored ? item.width - width : 0, item.height)
+        openedUnder = item
+        popup(item, 0, item.height)
     }
 
     contentWidth: Math.max(look.minimumWidth, widestItem)
@@ -32,14 +36,19 @@ Menu {
     font: look.titleFont
     delegate: ThemedMenuItem {}
 
-    // A menu-bar title places its menu at its own left edge; mirrored, the
-    // menu ends at the title's right edge instead.
+    // Under a menu-bar title or an item, the menu starts at their left edge;
+    // mirrored, it ends at their right edge instead. Whether the menu is
+    // mirrored is known once it is placed in the window, just before it
+    // shows.
     onAboutToShow: {
-        if (mirrored && parent && parent.menu === menu)
+        const under = parent && (parent.menu === menu || parent === openedUnder)
+        if (under && mirrored)
             x = parent.width - width
     }
+    onClosed: openedUnder = null
 
     background: Rectangle {
+        objectName: "themedMenuCard"
         implicitWidth: menu.look.minimumWidth
         radius: menu.look.radius
         color: menu.look.fill

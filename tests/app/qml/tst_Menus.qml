@@ -17,6 +17,9 @@ TestCase {
     width: 1000
     height: 700
 
+    // The window the last test made.
+    property var shown: null
+
     Item {
         id: stage
         anchors.fill: parent
@@ -33,6 +36,13 @@ TestCase {
             LayoutMirroring.enabled: Language.rightToLeft
             LayoutMirroring.childrenInherit: true
             menuBar: MainMenus {}
+
+            BusinessCard {
+                objectName: "card"
+                x: 300
+                y: 40
+                width: 220
+            }
         }
     }
 
@@ -54,6 +64,7 @@ TestCase {
         verify(window)
         tryVerify(() => window.menuBar.width > 0)
         waitForRendering(window.contentItem)
+        shown = window
         return window.menuBar
     }
 
@@ -164,6 +175,31 @@ TestCase {
             else
                 fuzzyCompare(menuBox.x - menu.leftPadding, titleBox.x, 2)
             menu.close()
+            tryVerify(() => !menu.visible)
+        }
+    }
+
+    // The business card's menu opens under the card, lined up with its
+    // start edge.
+    function test_the_business_menu_opens_under_the_card_on_the_reading_side() {
+        for (const language of ["en", "ar"]) {
+            madeIn(language)
+            const card = findChild(shown.contentItem, "card")
+            mouseClick(card)
+            let menu = null
+            tryVerify(() => {
+                menu = findChild(shown.Overlay.overlay, "themedMenuCard")
+                return menu !== null && menu.visible
+            })
+            waitForRendering(menu)
+            const cardBox = card.mapToItem(null, 0, 0, card.width, card.height)
+            const menuBox = menu.mapToItem(null, 0, 0, menu.width, menu.height)
+            fuzzyCompare(menuBox.y, cardBox.y + cardBox.height, 1)
+            if (language === "ar")
+                fuzzyCompare(menuBox.x + menuBox.width, cardBox.x + cardBox.width, 1)
+            else
+                fuzzyCompare(menuBox.x, cardBox.x, 1)
+            keyClick(Qt.Key_Escape)
             tryVerify(() => !menu.visible)
         }
     }
