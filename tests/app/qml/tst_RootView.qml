@@ -188,6 +188,8 @@ TestCase {
         AppModel.openingBundle = "/home/a/March.rzbundle"
         tryVerify(() => bundleSheet() !== null && bundleSheet().visible)
         verify(findChild(view, data.locked ? "lockScreen" : "titleBar"))
+        // On an opaque card, though the glass ground is translucent.
+        compare(bundleSheet().color.a, 1)
 
         keyClick(Qt.Key_Escape)
         tryVerify(() => bundleSheet() === null || !bundleSheet().visible)
