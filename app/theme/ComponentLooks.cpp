@@ -7,6 +7,7 @@
 #include "theme/Surfaces.h"
 
 #include <QFont>
+#include <QKeySequence>
 
 namespace rz {
 
@@ -307,6 +308,55 @@ QVariantMap ComponentLooks::paneGap(const QString& skin, const ThemePalette& pal
             {QStringLiteral("width"), look.width},
             {QStringLiteral("color"), roleColour(palette, look.rule.colour)},
             {QStringLiteral("thickness"), look.rule.thickness}};
+}
+
+QVariantMap ComponentLooks::popup(const QString& skin, const ThemePalette& palette) const {
+    const PopupLook look = popupLook(skinNamed(skin));
+    return {{QStringLiteral("fill"), roleColour(palette, look.fill)},
+            {QStringLiteral("border"), roleColour(palette, look.border)},
+            {QStringLiteral("text"), roleColour(palette, look.text)},
+            {QStringLiteral("radius"), look.radius}};
+}
+
+QVariantMap ComponentLooks::menu(const QString& skin, const ThemePalette& palette) const {
+    const Skin drawn = skinNamed(skin);
+    const MenuLook look = menuLook(drawn);
+    return {
+        {QStringLiteral("fill"), roleColour(palette, look.card.fill)},
+        {QStringLiteral("border"), roleColour(palette, look.card.border)},
+        {QStringLiteral("radius"), look.card.radius},
+        {QStringLiteral("padding"), look.padding},
+        {QStringLiteral("minimumWidth"), look.minimumWidth},
+        {QStringLiteral("itemPaddingH"), look.itemPaddingH},
+        {QStringLiteral("itemPaddingV"), look.itemPaddingV},
+        {QStringLiteral("itemRadius"), look.itemRadius},
+        {QStringLiteral("spacing"), look.spacing},
+        {QStringLiteral("shortcutGap"), look.shortcutGap},
+        {QStringLiteral("arrowSize"), look.arrowSize},
+        {QStringLiteral("titleFont"), styledFont(drawn, look.title)},
+        {QStringLiteral("shortcutFont"), styledFont(drawn, look.shortcut)},
+        {QStringLiteral("text"), roleColour(palette, look.card.text)},
+        {QStringLiteral("disabledText"), roleColour(palette, look.card.text, look.disabledOpacity)},
+        {QStringLiteral("shortcut"), roleColour(palette, look.shortcutColour)},
+        {QStringLiteral("disabledShortcut"),
+         roleColour(palette, look.shortcutColour, look.disabledOpacity)},
+        {QStringLiteral("highlight"), roleColour(palette, look.highlight)}};
+}
+
+QString ComponentLooks::shortcutText(const QVariant& shortcut) const {
+    QKeySequence sequence;
+    if (shortcut.typeId() == QMetaType::QKeySequence) {
+        sequence = shortcut.value<QKeySequence>();
+    } else if (shortcut.typeId() == QMetaType::QString) {
+        sequence = QKeySequence(shortcut.toString(), QKeySequence::PortableText);
+    } else if (shortcut.canConvert<int>()) {
+        const QList<QKeySequence> bindings =
+            QKeySequence::keyBindings(static_cast<QKeySequence::StandardKey>(shortcut.toInt()));
+        if (!bindings.isEmpty()) {
+            sequence = bindings.first();
+        }
+    }
+    return sequence.toString(QKeySequence::NativeText);
 }
 
 } // namespace rz

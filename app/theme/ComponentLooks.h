@@ -95,6 +95,16 @@ public:
                                          bool reduceTransparency) const;
     // {gap, width, color, thickness}
     Q_INVOKABLE QVariantMap paneGap(const QString& skin, const rz::ThemePalette& palette) const;
+
+    // {fill, border, text, radius}: the opaque card of a sheet or a tooltip.
+    Q_INVOKABLE QVariantMap popup(const QString& skin, const rz::ThemePalette& palette) const;
+    // {fill, border, radius, padding, minimumWidth, itemPaddingH, itemPaddingV,
+    //  itemRadius, spacing, shortcutGap, arrowSize, titleFont, shortcutFont, text,
+    //  disabledText, shortcut, disabledShortcut, highlight}
+    Q_INVOKABLE QVariantMap menu(const QString& skin, const rz::ThemePalette& palette) const;
+    // A menu item's shortcut as this desktop writes it ("Ctrl+Shift+O"): from
+    // a key sequence in portable text or a standard key; empty for none.
+    Q_INVOKABLE QString shortcutText(const QVariant& shortcut) const;
 };
 
 } // namespace rz

@@ -2,6 +2,8 @@
 
 #include "look/SkinMetrics.h"
 
+#include <algorithm>
+
 namespace rz {
 
 RuleLook ruleLook(Skin skin, bool hasOwnColour) {
@@ -49,6 +51,23 @@ PaneGapLook paneGapLook(Skin skin) {
     look.gap = metrics.panesFloat;
     look.width = metrics.panesFloat ? metrics.paneGap : 0;
     look.rule = ruleLook(skin, false);
+    return look;
+}
+
+PopupLook popupLook(Skin skin) {
+    PopupLook look;
+    look.radius = SkinMetrics::of(skin).cardRadius;
+    return look;
+}
+
+MenuLook menuLook(Skin skin) {
+    const SkinMetrics metrics = SkinMetrics::of(skin);
+    MenuLook look;
+    look.card = popupLook(skin);
+    look.card.radius = std::min(metrics.cardRadius, 8.0);
+    look.itemRadius = std::min(metrics.rowRadius, 5.0);
+    look.title = TextStyle{.face = FontFace::sans, .size = 13};
+    look.shortcut = TextStyle{.face = FontFace::sans, .size = 12};
     return look;
 }
 

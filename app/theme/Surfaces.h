@@ -63,4 +63,39 @@ struct PaneGapLook {
 
 PaneGapLook paneGapLook(Skin skin);
 
+// A surface that floats over the window (a popup menu, a sheet, a tooltip):
+// always on an opaque ground, since a translucent skin's grounds would let the
+// sidebar and the banners print through its words.
+struct PopupLook {
+    PaletteRole fill = &Palette::solidGround;
+    PaletteRole border = &Palette::rule;
+    PaletteRole text = &Palette::text;
+    double radius = 0;
+};
+
+PopupLook popupLook(Skin skin);
+
+// A popup menu: its card, and its items with the title at the start and the
+// shortcut at the far end, at least `shortcutGap` apart. The menu is as wide
+// as its widest item, never narrower than `minimumWidth`. A disabled item is
+// faded as a disabled button is.
+struct MenuLook {
+    PopupLook card;
+    double padding = 4;
+    double minimumWidth = 160;
+    double itemPaddingH = 12;
+    double itemPaddingV = 5;
+    double itemRadius = 0;
+    double spacing = 8;
+    double shortcutGap = 32;
+    double arrowSize = 10;
+    TextStyle title;
+    TextStyle shortcut;
+    PaletteRole shortcutColour = &Palette::textSecondary;
+    PaletteRole highlight = &Palette::selection;
+    double disabledOpacity = 0.35;
+};
+
+MenuLook menuLook(Skin skin);
+
 } // namespace rz

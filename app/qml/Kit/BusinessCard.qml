@@ -86,18 +86,18 @@ Item {
         anchors.fill: parent
         hoverEnabled: true
         cursorShape: Qt.PointingHandCursor
-        onClicked: menu.popup(card, 0, card.height)
+        onClicked: menu.openUnder(card)
     }
-    Keys.onSpacePressed: menu.popup(card, 0, card.height)
+    Keys.onSpacePressed: menu.openUnder(card)
     activeFocusOnTab: true
 
-    Menu {
+    ThemedMenu {
         id: menu
         objectName: "businessMenu"
 
         Instantiator {
             model: Sidebar.businesses
-            delegate: MenuItem {
+            delegate: ThemedMenuItem {
                 required property var modelData
                 text: modelData.name
                 checkable: false
@@ -107,8 +107,8 @@ Item {
             onObjectAdded: (index, object) => menu.insertItem(index, object)
             onObjectRemoved: (index, object) => menu.removeItem(object)
         }
-        MenuSeparator {}
-        MenuItem {
+        ThemedMenuSeparator {}
+        ThemedMenuItem {
             objectName: "newBusiness"
             text: Texts.l("New business…")
             onTriggered: card.adding = true

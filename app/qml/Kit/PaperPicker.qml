@@ -91,8 +91,9 @@ T.AbstractButton {
         cursorShape: picker.look.pointingHand ? Qt.PointingHandCursor : Qt.ArrowCursor
     }
 
-    Controls.Menu {
+    ThemedMenu {
         id: menu
+        x: mirrored ? picker.width - width : 0
         y: picker.height + 2
 
         Repeater {

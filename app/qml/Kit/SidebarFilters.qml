@@ -116,9 +116,9 @@ Column {
                             onTapped: searchMenu.popup()
                         }
                     }
-                    Controls.Menu {
+                    ThemedMenu {
                         id: searchMenu
-                        Controls.MenuItem {
+                        ThemedMenuItem {
                             text: Texts.l("Delete “%@”", [searchItem.modelData.title])
                             onTriggered: filters.rows.deleteSearch(searchItem.modelData.key)
                         }

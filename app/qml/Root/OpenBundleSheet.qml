@@ -11,9 +11,16 @@ Rectangle {
 
     signal dismissed()
 
+    // An opaque card: in glass the window's ground is translucent and would
+    // let the view beneath print through.
+    readonly property var look: Looks.popup(Theme.skin, Theme.palette)
+
     implicitWidth: 480
     implicitHeight: column.implicitHeight + 2 * 28
-    color: Theme.palette.ground
+    radius: look.radius
+    color: look.fill
+    border.color: look.border
+    border.width: 1
     focus: true
     Keys.onEscapePressed: sheet.dismissed()
 

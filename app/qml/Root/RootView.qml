@@ -3,6 +3,7 @@ import QtQuick.Controls
 import Rizozazez
 import Rizozazez.Root
 import AppLock
+import Kit
 
 // What fills the main window: the store-unlock view, the setup assistant, the
 // lock screen or the main content, chosen from the model's launch state and
@@ -90,6 +91,39 @@ Item {
         contentItem: OpenBundleSheet {
             bundle: root.choice.openingBundle
             onDismissed: bundleSheet.close()
+        }
+    }
+
+    // The keyboard-shortcuts sheet over the unlock view, the setup assistant
+    // and the lock screen, which have no sheets of their own. It shows while
+    // the model asks for it; closing it clears the request, unless the main
+    // content took over and shows the sheet itself.
+    Popup {
+        id: shortcutsSheet
+
+        readonly property bool wanted: AppModel.showingShortcuts
+                                       && root.content !== RootScreens.Main
+
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        focus: true
+        closePolicy: Popup.CloseOnEscape
+        padding: 0
+        onWantedChanged: wanted ? open() : close()
+        Component.onCompleted: if (wanted) open()
+        onClosed: {
+            if (root.content !== RootScreens.Main && AppModel.showingShortcuts)
+                AppModel.showingShortcuts = false
+        }
+
+        Overlay.modal: Rectangle {
+            color: Theme.palette.scrim
+        }
+        background: null
+        contentItem: ShortcutsSheet {
+            objectName: "rootShortcutsSheet"
+            onDismissed: shortcutsSheet.close()
         }
     }
 }

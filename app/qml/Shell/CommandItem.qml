@@ -1,10 +1,11 @@
 import QtQuick
 import QtQuick.Controls
 import Rizozazez.Entry
+import Kit
 
 // One menu command: its title, shortcut and enabling come from the menus'
 // presenter; choosing it runs the command there.
-MenuItem {
+ThemedMenuItem {
     id: item
 
     property string command

@@ -4,7 +4,8 @@ import Rizozazez
 import Rizozazez.Entry
 import Kit
 
-// The main window's menus: the application, File, View and Help.
+// The main window's menus: the application, File, View and Help, drawn by
+// the kit's themed menus.
 MenuBar {
     id: bar
 
@@ -12,7 +13,7 @@ MenuBar {
 
     // One choice of a picker: a skin or an appearance. The choices exclude
     // each other, so they carry a radio mark rather than a check box.
-    component OptionItem: MenuItem {
+    component OptionItem: ThemedMenuItem {
         id: optionItem
 
         property var option
@@ -25,18 +26,17 @@ MenuBar {
                                    : optionItem.leftPadding
             y: optionItem.topPadding + (optionItem.availableHeight - height) / 2
             checked: optionItem.checked
-            // The ink of the item's own text, highlighted or not.
-            ink: optionItem.highlighted ? optionItem.palette.highlightedText
-                                        : optionItem.palette.text
+            // The ink of the item's own title.
+            ink: optionItem.enabled ? optionItem.look.text : optionItem.look.disabledText
         }
     }
 
-    Menu {
+    ThemedMenu {
         title: "Rizozazez Zudur"
 
         CommandItem { command: "checkForUpdates" }
-        MenuSeparator {}
-        MenuItem {
+        ThemedMenuSeparator {}
+        ThemedMenuItem {
             action: Action {
                 text: Texts.l("Settings…")
                 shortcut: "Ctrl+,"
@@ -44,8 +44,8 @@ MenuBar {
             }
         }
         CommandItem { command: "lock" }
-        MenuSeparator {}
-        MenuItem {
+        ThemedMenuSeparator {}
+        ThemedMenuItem {
             action: Action {
                 text: Texts.l("Quit Rizozazez Zudur")
                 shortcut: StandardKey.Quit
@@ -54,7 +54,7 @@ MenuBar {
         }
     }
 
-    Menu {
+    ThemedMenu {
         title: Texts.l("File")
 
         CommandItem { command: "addDocument" }
@@ -63,21 +63,21 @@ MenuBar {
         CommandItem { command: "approveSelected" }
         CommandItem { command: "recordInvoice" }
         CommandItem { command: "watchFolder" }
-        MenuSeparator {}
+        ThemedMenuSeparator {}
         CommandItem { command: "openStore" }
         CommandItem { command: "restoreBackup" }
-        MenuSeparator {}
+        ThemedMenuSeparator {}
         CommandItem { command: "setUpBusiness" }
         CommandItem { command: "openSample" }
         CommandItem { command: "resetSample" }
     }
 
-    Menu {
+    ThemedMenu {
         id: viewMenu
 
         title: Texts.l("View")
 
-        Menu {
+        ThemedMenu {
             id: skinMenu
 
             title: Texts.l("Theme")
@@ -93,7 +93,7 @@ MenuBar {
                 onTriggered: Theme.chooseSkin(option.value)
             }
         }
-        Menu {
+        ThemedMenu {
             id: appearanceMenu
 
             title: Texts.l("Appearance")
@@ -114,7 +114,7 @@ MenuBar {
                 onTriggered: Theme.chooseAppearance(option.value)
             }
         }
-        MenuSeparator {}
+        ThemedMenuSeparator {}
         CommandItem { command: "goReview" }
         CommandItem { command: "goLibrary" }
         CommandItem { command: "goLedger" }
@@ -123,7 +123,7 @@ MenuBar {
         CommandItem { command: "goStatistics" }
     }
 
-    Menu {
+    ThemedMenu {
         title: Texts.l("Help")
 
         CommandItem { command: "keyboardShortcuts" }

@@ -50,18 +50,43 @@ ApplicationWindow {
     minimumHeight: 700
     visible: true
     color: Theme.palette.solidGround
-    // The menus' colours follow the skin and the appearance.
-    palette.window: Theme.palette.solidGround
-    palette.windowText: Theme.palette.text
-    palette.base: Theme.palette.ground
-    palette.text: Theme.palette.text
-    palette.button: Theme.palette.solidGround
-    palette.buttonText: Theme.palette.text
-    palette.highlight: Theme.palette.selection
-    palette.highlightedText: Theme.palette.text
-    palette.mid: Theme.palette.rule
-    palette.dark: Theme.palette.edge
-    palette.light: Theme.palette.panel
+    // The colours of the stock controls' parts that the kit does not draw
+    // itself (the menu bar, tooltips), following the skin and the
+    // appearance: opaque where they float over the window, and set group by
+    // group so that disabled controls keep a faded look of their own.
+    readonly property var surfaces: Looks.menu(Theme.skin, Theme.palette)
+    palette.active.window: Theme.palette.solidGround
+    palette.inactive.window: Theme.palette.solidGround
+    palette.disabled.window: Theme.palette.solidGround
+    palette.active.windowText: Theme.palette.text
+    palette.inactive.windowText: Theme.palette.text
+    palette.disabled.windowText: surfaces.disabledText
+    palette.active.base: surfaces.fill
+    palette.inactive.base: surfaces.fill
+    palette.disabled.base: surfaces.fill
+    palette.active.text: Theme.palette.text
+    palette.inactive.text: Theme.palette.text
+    palette.disabled.text: surfaces.disabledText
+    palette.active.button: Theme.palette.solidGround
+    palette.inactive.button: Theme.palette.solidGround
+    palette.disabled.button: Theme.palette.solidGround
+    palette.active.buttonText: Theme.palette.text
+    palette.inactive.buttonText: Theme.palette.text
+    palette.disabled.buttonText: surfaces.disabledText
+    palette.active.highlight: Theme.palette.selection
+    palette.inactive.highlight: Theme.palette.selection
+    palette.active.highlightedText: Theme.palette.text
+    palette.inactive.highlightedText: Theme.palette.text
+    palette.active.mid: Theme.palette.rule
+    palette.inactive.mid: Theme.palette.rule
+    palette.active.dark: Theme.palette.edge
+    palette.inactive.dark: Theme.palette.edge
+    palette.active.light: Theme.palette.panel
+    palette.inactive.light: Theme.palette.panel
+    palette.active.toolTipBase: surfaces.fill
+    palette.inactive.toolTipBase: surfaces.fill
+    palette.active.toolTipText: surfaces.text
+    palette.inactive.toolTipText: surfaces.text
 
     LayoutMirroring.enabled: Language.rightToLeft
     LayoutMirroring.childrenInherit: true

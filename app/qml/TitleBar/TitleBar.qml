@@ -176,7 +176,7 @@ Item {
                 hoverEnabled: true
                 Accessible.role: Accessible.ButtonMenu
                 Accessible.name: addSourceLabel.title
-                onClicked: addSourceMenu.popup(addSource, 0, addSource.height)
+                onClicked: addSourceMenu.openUnder(addSource)
 
                 contentItem: Hoverable {
                     inset: 0
@@ -188,15 +188,15 @@ Item {
                     }
                 }
 
-                Menu {
+                ThemedMenu {
                     id: addSourceMenu
                     objectName: "addSourceMenu"
-                    MenuItem {
+                    ThemedMenuItem {
                         objectName: "addMailbox"
                         text: Texts.l("Mailbox…")
                         onTriggered: presenter.addMailbox()
                     }
-                    MenuItem {
+                    ThemedMenuItem {
                         objectName: "addFolder"
                         text: Texts.l("Folder…")
                         enabled: presenter.addFolderEnabled

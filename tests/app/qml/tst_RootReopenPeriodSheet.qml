@@ -64,6 +64,19 @@ TestCase {
         compare(screenPictures.faults(file), "")
     }
 
+    // In glass the window's ground is translucent: the sheet stands on an
+    // opaque card so that the screen beneath does not print through.
+    function test_theSheetHidesWhatLiesBeneathInEverySkin() {
+        const sheet = made()
+        for (const skin of ["glass", "paper"]) {
+            for (const appearance of ["light", "dark"]) {
+                Theme.chooseSkin(skin)
+                Theme.chooseAppearance(appearance)
+                compare(findChild(sheet, "sheetCard").color.a, 1, skin + " " + appearance)
+            }
+        }
+    }
+
     function test_theButtonAndReturnJudgeTheReasonDifferently_data() {
         return [
             { tag: "empty", reason: "", button: false, returnSends: false },

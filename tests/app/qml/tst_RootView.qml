@@ -188,6 +188,8 @@ TestCase {
         AppModel.openingBundle = "/home/a/March.rzbundle"
         tryVerify(() => bundleSheet() !== null && bundleSheet().visible)
         verify(findChild(view, data.locked ? "lockScreen" : "titleBar"))
+        // On an opaque card, though the glass ground is translucent.
+        compare(bundleSheet().color.a, 1)
 
         keyClick(Qt.Key_Escape)
         tryVerify(() => bundleSheet() === null || !bundleSheet().visible)
@@ -200,5 +202,35 @@ TestCase {
         tryVerify(() => bundleSheet() !== null && bundleSheet().visible)
         keyClick(Qt.Key_Escape)
         tryCompare(AppModel, "openingBundle", "")
+    }
+
+    function shortcutsSheet() {
+        return findChild(testCase.Overlay.overlay, "rootShortcutsSheet")
+    }
+
+    // Help › Keyboard Shortcuts shows its sheet whatever fills the window:
+    // the main content among its own sheets, the other views from here.
+    function test_theShortcutsSheetShowsOverEveryView_data() {
+        return [
+            { tag: "main content", locked: false },
+            { tag: "lock screen", locked: true },
+        ]
+    }
+
+    function test_theShortcutsSheetShowsOverEveryView(data) {
+        const view = made()
+        view.locked = data.locked
+        AppModel.showingShortcuts = true
+        if (data.locked) {
+            tryVerify(() => shortcutsSheet() !== null && shortcutsSheet().visible)
+            verify(findChild(view, "lockScreen"))
+            compare(shortcutsSheet().width, 640)
+        } else {
+            tryVerify(() => findChild(view, "showingShortcutsSheet").visible)
+            verify(shortcutsSheet() === null || !shortcutsSheet().visible)
+        }
+        keyClick(Qt.Key_Escape)
+        tryCompare(AppModel, "showingShortcuts", false)
+        tryVerify(() => shortcutsSheet() === null || !shortcutsSheet().visible)
     }
 }

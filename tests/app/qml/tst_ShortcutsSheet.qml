@@ -100,6 +100,18 @@ TestCase {
         verify(keys.x > action.x)
     }
 
+    // In glass the window's ground is translucent: the sheet stands on an
+    // opaque card so that the screen beneath does not print through.
+    function test_the_sheet_hides_what_lies_beneath_in_every_skin() {
+        for (const skin of ["glass", "paper"]) {
+            for (const appearance of ["light", "dark"]) {
+                Theme.chooseSkin(skin)
+                Theme.chooseAppearance(appearance)
+                compare(sheet.color.a, 1, skin + " " + appearance)
+            }
+        }
+    }
+
     function test_screenshots_of_the_sheet() {
         sheet.visible = false
         const shots = [["paper", "light", "en"], ["glass", "dark", "en"], ["paper", "dark", "fr"],

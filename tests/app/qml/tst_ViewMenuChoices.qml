@@ -98,7 +98,7 @@ TestCase {
                 const inForce = item.option.value === chosen[index]
                 compare(mark.checked, inForce, item.text)
                 compare(findChild(mark, "radioDot").visible, inForce, item.text)
-                compare(mark.ink, item.highlighted ? item.palette.highlightedText : item.palette.text)
+                compare(mark.ink, item.enabled ? item.look.text : item.look.disabledText)
                 verify(contrast(mark.ink, Theme.palette.solidGround) >= 4.5,
                        item.text + " " + mark.ink + " on " + Theme.palette.solidGround)
             }

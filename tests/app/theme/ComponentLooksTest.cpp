@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QKeySequence>
 #include <gtest/gtest.h>
 
 namespace rz {
@@ -84,6 +85,53 @@ TEST(ComponentLooks, AWarningsStyledTextEscapesEveryPiece) {
         note.value(QStringLiteral("styledText")).toString(),
         QStringLiteral("<span style=\"font-weight:600\">&lt;i&gt;A&amp;B&lt;/i&gt; is late. </span>"
                        "Pay &lt;b&gt;now&lt;/b&gt;."));
+}
+
+// Menus, sheets and tooltips float over a translucent sidebar in glass:
+// their grounds are opaque in every palette, and a disabled menu item reads
+// apart from an enabled one and from a shortcut.
+TEST(ComponentLooks, PopupsAreOpaqueAndDisabledMenuItemsAreFaded) {
+    const ComponentLooks looks;
+    for (const Skin skin : allSkins) {
+        for (const Appearance appearance : allAppearances) {
+            for (const bool contrast : {false, true}) {
+                const ThemePalette palette(Palette::of(skin, appearance, contrast));
+                const QString name = QString::fromStdString(std::string(rawValue(skin)));
+                const std::string where = name.toStdString() + " " +
+                                          std::string(rawValue(appearance)) +
+                                          (contrast ? " contrast" : "");
+                const QVariantMap menu = looks.menu(name, palette);
+                const QVariantMap popup = looks.popup(name, palette);
+                EXPECT_EQ(menu.value(QStringLiteral("fill")).value<QColor>().alpha(), 255) << where;
+                EXPECT_EQ(popup.value(QStringLiteral("fill")).value<QColor>().alpha(), 255)
+                    << where;
+                const QColor text = menu.value(QStringLiteral("text")).value<QColor>();
+                const QColor disabled = menu.value(QStringLiteral("disabledText")).value<QColor>();
+                EXPECT_EQ(text, popup.value(QStringLiteral("text")).value<QColor>()) << where;
+                EXPECT_EQ(text.alpha(), 255) << where;
+                EXPECT_NE(disabled, text) << where;
+                EXPECT_LT(disabled.alphaF(), 0.5) << where;
+                EXPECT_NE(disabled, menu.value(QStringLiteral("shortcut")).value<QColor>())
+                    << where;
+                EXPECT_GE(menu.value(QStringLiteral("minimumWidth")).toDouble(), 100) << where;
+            }
+        }
+    }
+}
+
+TEST(ComponentLooks, AMenuShortcutIsWrittenAsThisDesktopWritesIt) {
+    const ComponentLooks looks;
+    const std::pair<QVariant, QString> cases[] = {
+        {QStringLiteral("Ctrl+O"), QStringLiteral("Ctrl+O")},
+        {QStringLiteral("Ctrl+Shift+E"), QStringLiteral("Ctrl+Shift+E")},
+        {QStringLiteral("Ctrl+,"), QStringLiteral("Ctrl+,")},
+        {QVariant::fromValue(QKeySequence(Qt::CTRL | Qt::Key_3)), QStringLiteral("Ctrl+3")},
+        {QString(), QString()},
+        {QVariant(), QString()},
+    };
+    for (const auto& [shortcut, text] : cases) {
+        EXPECT_EQ(looks.shortcutText(shortcut), text) << shortcut.toString().toStdString();
+    }
 }
 
 } // namespace component_looks_test

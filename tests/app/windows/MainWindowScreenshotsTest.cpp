@@ -17,6 +17,7 @@
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQmlContext>
+#include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScopeGuard>
@@ -178,6 +179,130 @@ TEST(MainWindow, IsDrawnInEverySkinAndAppearanceAndInArabic) {
     EXPECT_EQ(windows->sample->model.launch(), Launch::ready());
     theme.choose(Skin::glass);
     theme.choose(AppearanceChoice::light);
+}
+
+// Opens the menu under the menu bar's title at `index`; answers the menu.
+QObject* openedMenu(QQuickWindow* window, int index) {
+    QObject* bar = window->property("menuBar").value<QObject*>();
+    EXPECT_NE(bar, nullptr);
+    if (bar == nullptr) {
+        return nullptr;
+    }
+    QQuickItem* title = nullptr;
+    QMetaObject::invokeMethod(bar, "itemAt", Q_RETURN_ARG(QQuickItem*, title), Q_ARG(int, index));
+    EXPECT_NE(title, nullptr);
+    QObject* menu = title ? title->property("menu").value<QObject*>() : nullptr;
+    EXPECT_NE(menu, nullptr);
+    if (menu != nullptr) {
+        QMetaObject::invokeMethod(menu, "open");
+        EXPECT_TRUE(QTest::qWaitFor([menu] { return menu->property("opened").toBool(); }));
+    }
+    return menu;
+}
+
+// Menus and the keyboard-shortcuts sheet float over the glass sidebar and
+// banner: what lies beneath must not print through their words. The File
+// menu also shows its shortcuts and its widest item whole, and in Arabic it
+// opens under its title's right edge.
+TEST(MainWindow, MenusAndTheShortcutsSheetHideWhatLiesBeneath) {
+    QQuickWindow* window = mainWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ThemeStore& theme = ThemeStore::shared();
+    LanguageStore& language = LanguageStore::shared();
+    AppModel& model = windows->sample->model;
+    struct Shot {
+        AppearanceChoice appearance;
+        UILanguage language;
+        const char* suffix;
+    };
+    theme.choose(Skin::glass);
+    for (const Shot& shot : {Shot{AppearanceChoice::light, UILanguage::en, "glass-light"},
+                             Shot{AppearanceChoice::dark, UILanguage::en, "glass-dark"},
+                             Shot{AppearanceChoice::dark, UILanguage::ar, "glass-dark-arabic"}}) {
+        theme.choose(shot.appearance);
+        if (language.choice() != shot.language) {
+            language.choose(shot.language);
+            window = reopenedMainWindow();
+            ASSERT_NE(window, nullptr);
+            window->requestActivate();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        }
+        const QString suffix = QString::fromLatin1(shot.suffix);
+        for (const auto& [index, name] : {std::pair{1, "menu-file-"}, std::pair{2, "menu-view-"}}) {
+            QObject* menu = openedMenu(window, index);
+            ASSERT_NE(menu, nullptr);
+            shoot(window, QString::fromLatin1(name) + suffix);
+            QTest::keyClick(window, Qt::Key_Escape);
+            EXPECT_TRUE(QTest::qWaitFor([menu] { return !menu->property("visible").toBool(); }));
+            settle(window);
+        }
+        model.setShowingShortcuts(true);
+        shoot(window, QStringLiteral("shortcuts-sheet-") + suffix);
+        QTest::keyClick(window, Qt::Key_Escape);
+        EXPECT_FALSE(model.showingShortcuts());
+        model.setShowingShortcuts(false);
+    }
+    language.choose(UILanguage::en);
+    reopenedMainWindow();
+    theme.choose(AppearanceChoice::light);
+}
+
+// The stock controls' colours follow the theme group by group: tooltips on
+// the theme's opaque ground in its text colour, not the stock yellow, and
+// disabled text faded in every skin and appearance, also after a change.
+TEST(MainWindow, StockControlsTakeTheThemesColoursAndKeepAFadedDisabledLook) {
+    QQuickWindow* window = mainWindow();
+    ASSERT_NE(window, nullptr);
+    ThemeStore& theme = ThemeStore::shared();
+    const auto colour = [window](const char* role) {
+        QQmlExpression expression(qmlContext(window), window,
+                                  QStringLiteral("palette.") + QString::fromLatin1(role));
+        return expression.evaluate().value<QColor>();
+    };
+    for (const Skin skin : allSkins) {
+        for (const AppearanceChoice appearance :
+             {AppearanceChoice::light, AppearanceChoice::dark}) {
+            theme.choose(skin);
+            theme.choose(appearance);
+            QCoreApplication::processEvents();
+            const std::string where =
+                std::string(rawValue(skin)) + " " + std::string(rawValue(appearance));
+            const ThemePalette palette = theme.palette();
+            EXPECT_EQ(colour("toolTipBase"), palette.solidGround()) << where;
+            EXPECT_EQ(colour("toolTipText"), palette.text()) << where;
+            EXPECT_EQ(colour("active.text"), palette.text()) << where;
+            for (const char* role :
+                 {"disabled.text", "disabled.buttonText", "disabled.windowText"}) {
+                EXPECT_NE(colour(role), palette.text()) << where << " " << role;
+            }
+        }
+    }
+    theme.choose(Skin::glass);
+    theme.choose(AppearanceChoice::light);
+}
+
+// Help › Keyboard Shortcuts shows its sheet before a store is set up too.
+TEST(MainWindow, TheShortcutsSheetShowsOverTheSetupAssistant) {
+    QQuickWindow* window = mainWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    AppModel& model = windows->sample->model;
+    ThemeStore::shared().choose(Skin::glass);
+    ThemeStore::shared().choose(AppearanceChoice::light);
+    model.setLaunch(Launch::setup());
+    QTest::keyClick(window, Qt::Key_Slash, Qt::ControlModifier);
+    EXPECT_TRUE(model.showingShortcuts());
+    shoot(window, QStringLiteral("shortcuts-sheet-setup"));
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&model] { return !model.showingShortcuts(); }));
+    model.setShowingShortcuts(false);
+    model.setLaunch(Launch::ready());
+    settle(window);
 }
 
 // The file names of the libraries loaded in this process.

@@ -1,0 +1,72 @@
+import QtQuick
+import QtQuick.Controls
+import Rizozazez
+
+// An item of a themed menu: its title at the start, the shortcut of its
+// action at the far end (Ctrl+O), both mirrored with the layout in a
+// right-to-left language while the shortcut itself reads left to right. A
+// disabled item is faded; the item under the pointer sits on a plate.
+MenuItem {
+    id: item
+
+    readonly property var look: Looks.menu(Theme.skin, Theme.palette)
+    // The shortcut as this desktop writes it; empty without an action or a
+    // shortcut.
+    readonly property string shortcutText: action ? Looks.shortcutText(action.shortcut) : ""
+    readonly property real indicatorSpace: checkable && indicator ? indicator.width + spacing : 0
+    readonly property real arrowSpace: subMenu && arrow ? arrow.width + spacing : 0
+
+    horizontalPadding: look.itemPaddingH
+    verticalPadding: look.itemPaddingV
+    spacing: look.spacing
+    font: look.titleFont
+
+    contentItem: Item {
+        implicitWidth: item.indicatorSpace + title.implicitWidth
+                       + (item.shortcutText.length > 0 ? item.look.shortcutGap + shortcut.implicitWidth : 0)
+                       + item.arrowSpace
+        implicitHeight: Math.max(title.implicitHeight, shortcut.implicitHeight)
+
+        Text {
+            id: title
+
+            objectName: "menuItemTitle"
+            anchors.left: parent.left
+            anchors.leftMargin: item.indicatorSpace
+            anchors.verticalCenter: parent.verticalCenter
+            text: item.text
+            textFormat: Text.PlainText
+            font: item.look.titleFont
+            color: item.enabled ? item.look.text : item.look.disabledText
+        }
+        Text {
+            id: shortcut
+
+            objectName: "menuItemShortcut"
+            visible: text.length > 0
+            anchors.right: parent.right
+            anchors.rightMargin: item.arrowSpace
+            anchors.baseline: title.baseline
+            text: item.shortcutText
+            textFormat: Text.PlainText
+            font: item.look.shortcutFont
+            color: item.enabled ? item.look.shortcut : item.look.disabledShortcut
+            Accessible.ignored: true
+        }
+    }
+
+    arrow: Icon {
+        x: item.mirrored ? item.leftPadding : item.width - width - item.rightPadding
+        y: (item.height - height) / 2
+        visible: item.subMenu
+        name: item.mirrored ? "chevron-left" : "chevron-right"
+        size: item.look.arrowSize
+        color: item.enabled ? item.look.text : item.look.disabledText
+    }
+
+    background: Rectangle {
+        radius: item.look.itemRadius
+        color: item.look.highlight
+        visible: item.enabled && (item.highlighted || item.down)
+    }
+}
