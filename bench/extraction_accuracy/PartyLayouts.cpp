@@ -131,7 +131,7 @@ const std::vector<Words>& allWords() {
         de.dateLabel = "Datum: ";
         de.totalLabel = "Gesamtbetrag";
         de.currencyAfter = " €";
-        de.vendors = {{"Bäckerei Sonnenschein", "Sonnenschein Backwaren GmbH",
+        de.vendors = {{"Bäckerei Sonnenschein", "Bäckerei Sonnenschein GmbH",
                        "Handwerksbäckerei seit 1962", "Lindenstraße 12", "80331 München", 0},
                       {"Elektro Krämer & Söhne Installationstechnik", "Krämer & Söhne GmbH",
                        "Meisterbetrieb", "Gewerbepark 5", "50667 Köln", 3},
@@ -277,6 +277,9 @@ private:
 
 // The words of a name before and after its wrap.
 std::pair<std::string, std::string> wrapped(const std::string& name, std::size_t after) {
+    if (after == 0) {
+        return {name, ""};
+    }
     std::size_t at = 0;
     for (std::size_t word = 0; word < after; ++word) {
         at = name.find(' ', at + 1);
