@@ -288,12 +288,16 @@ private:
     // The tagged organisation names with their counts, the most often
     // tagged first and, among equals, the one printed first.
     std::vector<std::pair<std::string, std::size_t>> taggedNames() const {
+        // Parts of a line in different type sizes are separate lines here, so
+        // that no name runs from a large trade name into the small print.
         std::string joined;
         for (const ExLine& line : page1_) {
-            if (&line != &page1_.front()) {
-                joined += '\n';
+            for (const ExLine& part : partsByTypeSize(line)) {
+                if (!joined.empty()) {
+                    joined += '\n';
+                }
+                joined += part.text;
             }
-            joined += line.text;
         }
         std::map<std::string, std::size_t> counts;
         for (std::string& name : organisationNames(joined)) {
@@ -501,7 +505,8 @@ const std::unordered_set<std::string>& labelWords() {
         "rechnungsempfanger kunde kaufer empfanger anschrift entrega envio direccion "
         "facturacion comprador cliente destinatario consegna spedizione indirizzo "
         "fatturazione acquirente committente faturacao morada levering afleveradres "
-        "bezorging factuuradres facturatie koper klant adres "
+        "bezorging factuuradres facturatie koper klant adres di del della der die das het van "
+        "von el "
         "عنوان الفاتورة التسليم الشحن الزبون العميل المشتري اسم";
     static const std::unordered_set<std::string> words = [] {
         std::unordered_set<std::string> set;
