@@ -16,8 +16,9 @@ namespace {
 
 const Pattern& billTo() {
     // In every language the extractor reads, longest first.
+    // Recognition may leave a mark or two before the label ("_FACTURATION").
     static const Pattern pattern(
-        "^(?:" +
+        "^[^\\p{L}]{0,4}(?:" +
         longestFirst("bill(?:ed)? to|billing address|invoice to|factur[ée] [àa]|b[ée]n[ée]ficiaire|"
                      "client|customer|kunde|rechnungsempf[äa]nger|cliente|destinataire|to|adresse "
                      "de facturation|rechnungsadresse|klant|factuuradres|facturar a|factura a|"
@@ -113,7 +114,8 @@ bool isAddressLine(std::string_view text) {
     static const Pattern street(
         "(?<![\\p{L}])(?:stra(?:ss|ß)e|str\\.|weg|gasse|platz|allee|gracht|straat|laan|plein|"
         "kade|calle|c/|avda\\.?|avenida|plaza|paseo|passeig|carrer|via|viale|piazza|corso|largo|"
-        "road|street|lane|drive|way|square|place|quai|chemin|all[ée]e|impasse|route|unit|"
+        "road|street|lane|drive|way|square|place|quai|chemin|all[ée]e|impasse|route|unit|row|"
+        "terrace|crescent|close|court|gardens|grove|mews|parade|walk|"
         "شارع|طريق|حي|ص\\.ب)(?![\\p{L}])|\\p{L}(?:stra(?:ss|ß)e|straat|weg|gracht|laan|plein|"
         "gasse|platz|allee)(?![\\p{L}])");
     static const Pattern postcode("^\\s*\\d{4,5}\\s+\\p{L}|\\b\\d{4}\\s?[A-Z]{2}\\b|\\b[A-Z]{1,2}"
@@ -221,13 +223,25 @@ std::string inPageScript(std::string_view name, const std::vector<ExLine>& page1
 } // namespace
 
 bool isCustomerLine(const ExLine& line, const std::vector<ExLine>& page1) {
-    if (billTo().foundIn(line.text)) {
+    // The headings of the block that says where goods go.
+    static const Pattern delivery(
+        "^[^\\p{L}]{0,4}(?:" +
+        longestFirst("livraison|adresse de livraison|lieu de livraison|delivery|delivery "
+                     "address|ship to|shipping address|lieferadresse|lieferanschrift|lieferung|"
+                     "entrega|direcci[óo]n de env[íi]o|consegna|indirizzo di spedizione|"
+                     "spedizione|levering|afleveradres|bezorgadres|morada de entrega|التسليم|"
+                     "عنوان التسليم|عنوان الشحن") +
+        ")(?![\\p{L}])\\s*:?\\s*$");
+    if (billTo().foundIn(line.text) || delivery.foundIn(line.text)) {
         return true;
     }
     return std::any_of(page1.begin(), page1.end(), [&](const ExLine& label) {
+        if (!under(line, label, 1.5)) {
+            return false;
+        }
         const std::optional<PatternMatch> match = billTo().first(label.text);
-        return match && characterCount(afterLabels(label.text, *match)) <= 2 &&
-               under(line, label, 1.5);
+        return (match && characterCount(afterLabels(label.text, *match)) <= 2) ||
+               delivery.foundIn(label.text);
     });
 }
 
@@ -302,7 +316,9 @@ std::optional<FieldValue> counterparty(const std::vector<ExLine>& page1) {
         }
         std::string_view valueText = afterLabels(label.text, *match);
         const ExLine* valueLine = &label;
-        if (characterCount(valueText) <= 2) {
+        // Fewer than three letters after the label are no name, only
+        // recognition debris or a note ("Client BE :").
+        if (characterCount(valueText) <= 2 || letterCount(valueText) < 3) {
             const auto below =
                 std::find_if(page1.begin() + static_cast<std::ptrdiff_t>(i) + 1, page1.end(),
                              [&](const ExLine& line) { return under(line, label, 3); });

@@ -263,7 +263,7 @@ const ExLine* nextInName(const ExLine& line, const std::vector<ExLine>& page1) {
         // Boxes of large type overlap a little from one line to the next.
         const Box& o = other.bbox;
         if (other.page != line.page || &other == &line || !(o.midY() < l.midY() - 0.5 * l.h) ||
-            l.midY() - o.midY() > 1.6 * l.h || o.h < 0.75 * l.h || o.h > 1.33 * l.h ||
+            l.midY() - o.midY() > 1.6 * l.h || o.h < 0.6 * l.h || o.h > 1.67 * l.h ||
             !besideInColumn(l, o, l.h, rightToLeft)) {
             continue;
         }
@@ -356,6 +356,21 @@ std::optional<ExLine> headingLine(const std::vector<ExLine>& page1, double heigh
     }
     if (!chosen) {
         return std::nullopt;
+    }
+    // A name printed in both scripts side by side: the page's script's form,
+    // however tall recognition made the other.
+    if (!inPageScript(*chosen)) {
+        for (const ExLine& line : page1) {
+            ExLine part = prominentPart(line);
+            if (inPageScript(part) && line.page == chosenLine->page &&
+                std::abs(part.bbox.midY() - chosen->bbox.midY()) <
+                    0.6 * std::max(part.bbox.h, chosen->bbox.h) &&
+                passesNewVendorTest(part, ownNames) && !isCustomerLine(line, page1)) {
+                chosen = std::move(part);
+                chosenLine = &line;
+                break;
+            }
+        }
     }
     if (chosen->text == chosenLine->text) {
         return withItsOtherLine(*chosenLine, page1);

@@ -64,6 +64,9 @@ TEST(Counterparty, the_name_after_a_bill_to_label) {
           "\u0627\u0644\u0645\u062F\u0627\u0631"},
          "\u0634\u0631\u0643\u0629 \u0627\u0644\u0645\u062F\u0627\u0631#0"},
         {{"ACHETEUR", "Kasbah Events"}, "Kasbah Events#1"},
+        // Recognition debris before a label, or as all that follows it.
+        {{"_FACTURATION", "Kasbah Events"}, "Kasbah Events#1"},
+        {{"CLIENT BE :", "Kasbah Events"}, "Kasbah Events#1"},
         {{"FACTURATION", "Kasbah Events"}, "Kasbah Events#1"},
         {{"Sold to: Kasbah Events"}, "Kasbah Events#0"},
         {{"Buyer: Kasbah Events"}, "Kasbah Events#0"},
@@ -190,6 +193,7 @@ TEST(Counterparty, an_address_block_without_a_label_other_than_the_vendors) {
         {"a delivery heading is no name",
          {{"LIVRAISON", "Entrepôt Nord", "5 rue Victor Hugo"}},
          std::nullopt},
+        {"an English street", {{"Orion Events", "2 Park Row", "Bristol"}}, "Orion Events@0.7"},
         {"a street without a number",
          {{"Orion Events", "Avenue Mohammed V", "Rabat"}},
          "Orion Events@0.7"},

@@ -329,6 +329,9 @@ TEST(VendorIdentification, a_new_vendor_name_is_read_whole_in_the_page_script_wi
          "\u0644\u0644\u062A\u062C\u0627\u0631\u0629 "
          "\u0648\u0627\u0644\u0645\u0642\u0627\u0648\u0644\u0627\u062A "
          "\u0627\u0644\u0639\u0627\u0645\u0629"},
+        {"a second line recognised smaller",
+         {lineAt("Distri-Ouest Boissons &", 796, 0, 25), lineAt("Epicerie Fine", 776, 1, 17)},
+         "Distri-Ouest Boissons & Epicerie Fine"},
         {"a logo mark", {lineAt("▲ Bäckerei Sonnenschein", 790, 0, 22)}, "Bäckerei Sonnenschein"},
         {"a rule and a stray quote", {lineAt("| Agence Horizon '", 790, 0, 22)}, "Agence Horizon"},
         {"French and Arabic read as one line",
@@ -356,6 +359,18 @@ TEST(VendorIdentification, a_new_vendor_name_is_read_whole_in_the_page_script_wi
                        790, 1, 15),
           lineAt("Zone industrielle, lot 7 - Casablanca", 770, 2, 9)},
          "Clinique Dentaire Anfa"},
+        {"the other script recognised taller",
+         {rightAligned("\u0645\u0635\u062D\u0629 \u0623\u0646\u0641\u0627 \u0644\u0637\u0628 "
+                       "\u0627\u0644\u0623\u0633\u0646\u0627\u0646",
+                       796, 0, 45),
+          lineAt("Clinique Dentaire Anfa", 801, 1, 22),
+          lineAt("Zone industrielle, lot 7 - Casablanca", 770, 2, 9),
+          lineAt("Facture n° 12 du 3 mars 2025", 700, 3)},
+         "Clinique Dentaire Anfa"},
+        {"a line under a delivery heading",
+         {lineAt("Menuiserie Roux & Fils", 790, 0, 11), lineAt("LIVRAISON", 750, 1, 12),
+          lineAt("Entrepôt - Quai n° 3", 735, 2, 13)},
+         "Menuiserie Roux & Fils"},
         {"a delivery heading printed larger",
          {lineAt("Druckhaus Weber", 790, 0, 11), lineAt("LIEFERADRESSE", 730, 1, 12)},
          "Druckhaus Weber"},
