@@ -121,14 +121,17 @@ public:
     }
 
     // Whether a name is the business: empty once normalised, or equal to,
-    // containing or contained in one of its keys.
+    // containing or contained in one of its keys, or, for a key of eight
+    // characters or more, one recognition error away from it ("Atlas Studie
+    // GmbH" on a scan addressed to Atlas Studio GmbH).
     bool isEntity(std::string_view text) const { return matchesNormal(normalizeVendor(text)); }
 
     bool matchesNormal(const std::string& normal) const {
         return normal.empty() ||
                std::any_of(keys_.begin(), keys_.end(), [&](const std::string& key) {
                    return normal.find(key) != std::string::npos ||
-                          key.find(normal) != std::string::npos;
+                          key.find(normal) != std::string::npos ||
+                          (characterCount(key) >= 8 && editDistance(normal, key) <= 1);
                });
     }
 

@@ -189,6 +189,13 @@ TEST(VendorCandidates, rules_keep_their_order_and_the_final_filter_drops_non_nam
     // A customer's lines near the top name the customer, not the issuer.
     EXPECT_EQ(candidates({{"Client : Ateliers Réunis SAS", 780}}), Texts{});
     EXPECT_EQ(candidates({{"BILLING", 780}, {"Riverside Events Ltd", 764}}), Texts{});
+    // The business's name misread by one letter is still the business.
+    EXPECT_EQ(candidates({{"Atlas Studie GmbH", 780}}, std::nullopt,
+                         business("Atlas Studio", std::string("Atlas Studio GmbH"))),
+              Texts{});
+    EXPECT_EQ(candidates({{"Atlas Stadium GmbH", 780}}, std::nullopt,
+                         business("Atlas Studio", std::string("Atlas Studio GmbH")), nullptr),
+              (Texts{"Atlas Stadium GmbH@0.82#0", "Atlas Stadium GmbH@0.66#0"}));
     // The legal name is the business too.
     EXPECT_EQ(candidates({{"Sold by: Nour Trading", 700}}, std::nullopt,
                          business("Atelier", std::string("Nour Trading SARL"))),
