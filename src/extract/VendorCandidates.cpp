@@ -510,7 +510,8 @@ const std::unordered_set<std::string>& labelWords() {
         "fatturazione acquirente committente faturacao morada levering afleveradres "
         "bezorging factuuradres facturatie koper klant adres di del della der die das het van "
         "von el "
-        "عنوان الفاتورة التسليم الشحن الزبون العميل المشتري اسم";
+        "عنوان الفاتورة التسليم الشحن الزبون العميل المشتري اسم رقم تاريخ التاريخ المبلغ "
+        "الإجمالي المجموع الضريبة الضريبي القيمة المضافة الكمية السعر الوصف طريقة الدفع";
     static const std::unordered_set<std::string> words = [] {
         std::unordered_set<std::string> set;
         for (const std::string_view word : piecesBetweenSpaces(list)) {

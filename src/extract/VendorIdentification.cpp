@@ -194,6 +194,8 @@ bool passesNewVendorTest(const ExLine& line, const std::vector<std::string>& own
     static const Pattern contact(
         "\\d{2}[./-]\\d{2}|@|www\\.|https?:|\\btel\\b|t[eé]l[eé]phone|\\bphone\\b|\\+\\d");
     static const Pattern address(addressLike);
+    // An Arabic street or quarter line carries no number to tell it by.
+    static const Pattern arabicStreet("^(?:حي|شارع|طريق)\\s");
 
     const std::string normal = normalizeVendor(line.text);
     std::size_t letters = 0;
@@ -206,7 +208,8 @@ bool passesNewVendorTest(const ExLine& line, const std::vector<std::string>& own
             return false;
         }
     }
-    if (title.foundIn(line.text) || contact.foundIn(line.text)) {
+    // Recognition may leave a rule or a mark before the title ("| RECHNUNG").
+    if (title.foundIn(withoutDebris(line.text)) || contact.foundIn(line.text)) {
         return false;
     }
     const std::vector<std::string_view> characters = rz::characters(line.text);
@@ -215,7 +218,7 @@ bool passesNewVendorTest(const ExLine& line, const std::vector<std::string>& own
     if (!(static_cast<double>(numbers) < 0.3 * static_cast<double>(characters.size()))) {
         return false;
     }
-    if (address.foundIn(line.text) || isNotAName(line.text)) {
+    if (address.foundIn(line.text) || arabicStreet.foundIn(line.text) || isNotAName(line.text)) {
         return false;
     }
     std::size_t words = 0;
