@@ -510,6 +510,10 @@ const std::unordered_set<std::string>& labelWords() {
         "fatturazione acquirente committente faturacao morada levering afleveradres "
         "bezorging factuuradres facturatie koper klant adres di del della der die das het van "
         "von el "
+        // Column headings of the lines table.
+        "einzelpreis menge anzahl preis betrag bezeichnung beschreibung gesamt cantidad "
+        "precio importe descripcion concepto quantita prezzo importo descrizione unitario "
+        "aantal prijs bedrag omschrijving stukprijs quantidade preco valor descricao "
         "عنوان الفاتورة التسليم الشحن الزبون العميل المشتري اسم رقم تاريخ التاريخ المبلغ "
         "الإجمالي المجموع الضريبة الضريبي القيمة المضافة الكمية السعر الوصف طريقة الدفع";
     static const std::unordered_set<std::string> words = [] {
