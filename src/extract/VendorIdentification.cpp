@@ -290,16 +290,38 @@ ExLine joined(const ExLine& first, const ExLine& second) {
     return both;
 }
 
-// A name set on two lines of the same size, the first ending, or the
-// second opening, where a name goes on, read as one.
-ExLine withItsOtherLine(const ExLine& line, const std::vector<ExLine>& page1) {
-    if (const ExLine* next = nextInName(line, page1);
-        next && (endsMidName(line.text) || opensMidName(next->text))) {
+// Whether a line is set in display type: half as tall again as the middle
+// height of the page's lines.
+bool inDisplayType(const ExLine& line, const std::vector<ExLine>& page1) {
+    std::vector<double> heights;
+    heights.reserve(page1.size());
+    for (const ExLine& other : page1) {
+        heights.push_back(other.bbox.h);
+    }
+    const auto middle = heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2);
+    std::nth_element(heights.begin(), middle, heights.end());
+    return !heights.empty() && line.bbox.h >= 1.5 * *middle;
+}
+
+// A name set on two lines, read as one: the first line ends, or the second
+// opens, where a name goes on, or both are set in the same display type and
+// both could be a name ("Carter & Moss" over "Plumbing and Heating").
+ExLine withItsOtherLine(const ExLine& line, const std::vector<ExLine>& page1,
+                        const std::vector<std::string>& ownNames) {
+    const auto oneName = [&](const ExLine& first, const ExLine& second) {
+        if (endsMidName(first.text) || opensMidName(second.text)) {
+            return true;
+        }
+        return std::abs(first.bbox.h - second.bbox.h) <= 0.1 * first.bbox.h &&
+               inDisplayType(first, page1) && passesNewVendorTest(first, ownNames) &&
+               passesNewVendorTest(second, ownNames) && !isCustomerLine(first, page1) &&
+               !isCustomerLine(second, page1);
+    };
+    if (const ExLine* next = nextInName(line, page1); next && oneName(line, *next)) {
         return joined(line, *next);
     }
     for (const ExLine& above : page1) {
-        if (nextInName(above, page1) == &line &&
-            (endsMidName(above.text) || opensMidName(line.text))) {
+        if (nextInName(above, page1) == &line && oneName(above, line)) {
             return joined(above, line);
         }
     }
@@ -376,7 +398,7 @@ std::optional<ExLine> headingLine(const std::vector<ExLine>& page1, double heigh
         }
     }
     if (chosen->text == chosenLine->text) {
-        return withItsOtherLine(*chosenLine, page1);
+        return withItsOtherLine(*chosenLine, page1, ownNames);
     }
     return chosen;
 }

@@ -329,6 +329,14 @@ TEST(VendorIdentification, a_new_vendor_name_is_read_whole_in_the_page_script_wi
          "\u0644\u0644\u062A\u062C\u0627\u0631\u0629 "
          "\u0648\u0627\u0644\u0645\u0642\u0627\u0648\u0644\u0627\u062A "
          "\u0627\u0644\u0639\u0627\u0645\u0629"},
+        {"a name set on two lines of one display size",
+         {lineAt("Carter & Moss", 790, 0, 20), lineAt("Plumbing and Heating", 768, 1, 20),
+          lineAt("Unit 9, Dock Road", 750, 2, 9), lineAt("Invoice no. 12", 700, 3, 9),
+          lineAt("Date: 3 March 2025", 690, 4, 9)},
+         "Carter & Moss Plumbing and Heating"},
+        {"a tagline in smaller type stays apart",
+         {lineAt("Agence Horizon", 790, 0, 22), lineAt("Communication événementielle", 770, 1, 8)},
+         "Agence Horizon"},
         {"a second line recognised smaller",
          {lineAt("Distri-Ouest Boissons &", 796, 0, 25), lineAt("Epicerie Fine", 776, 1, 17)},
          "Distri-Ouest Boissons & Epicerie Fine"},
