@@ -1,5 +1,7 @@
 #include "Documents.h"
 
+#include "PartyLayouts.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -1138,6 +1140,7 @@ std::vector<Document> documents(unsigned seed) {
             all.push_back(std::move(doc));
         }
     }
+    addPartyLayouts(all, seed);
     return all;
 }
 

@@ -55,6 +55,95 @@ void draw(cairo_t* cr, const Document& document) {
     g_object_unref(fontMap);
 }
 
+// A phone photo of a page rather than a flat scan: about one document in
+// three, chosen by its seed so that every run draws the same pages.
+bool photographed(const Document& document) {
+    return document.seed % 3 == 0;
+}
+
+// The page seen from below its bottom edge: each row is narrowed towards the
+// top (keystone) and shifted a little sideways, the table showing at the
+// sides.
+void keystone(std::vector<std::uint8_t>& grey, int width, int height, std::mt19937& random) {
+    std::uniform_real_distribution<double> unit(0, 1);
+    const double narrowing = 0.03 + 0.05 * unit(random);
+    const double lean = (unit(random) - 0.5) * 0.03 * width;
+    const bool fromAbove = unit(random) < 0.3;
+    const std::vector<std::uint8_t> source = grey;
+    for (int y = 0; y < height; ++y) {
+        const double v = static_cast<double>(y) / std::max(1, height - 1);
+        const double far = fromAbove ? v : 1 - v;
+        const double scale = 1 - narrowing * far;
+        for (int x = 0; x < width; ++x) {
+            const double sx = width / 2.0 + (x - width / 2.0) / scale - lean * far;
+            const int left = static_cast<int>(std::floor(sx));
+            const double t = sx - left;
+            std::uint8_t& out = grey[static_cast<std::size_t>(y) * width + x];
+            if (left < 0 || left + 1 >= width) {
+                out = 70; // the table beside the page
+                continue;
+            }
+            const std::size_t at = static_cast<std::size_t>(y) * width + left;
+            out = static_cast<std::uint8_t>(std::lround((1 - t) * source[at] + t * source[at + 1]));
+        }
+    }
+}
+
+// The light of a room: a soft shadow (a hand or the phone) falling over one
+// corner, darker edges, a slight extra blur from a hand that moved, and the
+// blocks and ringing of a strongly compressed JPEG.
+void roomLightAndCompression(std::vector<double>& value, int width, int height,
+                             std::mt19937& random) {
+    std::uniform_real_distribution<double> unit(0, 1);
+    const double cx = unit(random) < 0.5 ? 0 : width;
+    const double cy = unit(random) < 0.5 ? 0 : height;
+    const double reach = (0.35 + 0.3 * unit(random)) * std::max(width, height);
+    const double depth = 0.2 + 0.2 * unit(random);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const double d = std::hypot(x - cx, y - cy) / reach;
+            const double shadow = d < 1 ? depth * (1 - d * d) : 0;
+            const double ex = 2.0 * x / width - 1;
+            const double ey = 2.0 * y / height - 1;
+            const double vignette = 0.12 * (ex * ex + ey * ey) / 2;
+            value[static_cast<std::size_t>(y) * width + x] *= (1 - shadow) * (1 - vignette);
+        }
+    }
+    const std::vector<double> sharp = value;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            double sum = 0;
+            for (int dx = -1; dx <= 1; ++dx) {
+                sum +=
+                    sharp[static_cast<std::size_t>(y) * width + std::clamp(x + dx, 0, width - 1)];
+            }
+            value[static_cast<std::size_t>(y) * width + x] = sum / 3;
+        }
+    }
+    // Each 8 by 8 block keeps its mean and coarse steps around it.
+    const double step = 10 + 8 * unit(random);
+    for (int by = 0; by < height; by += 8) {
+        for (int bx = 0; bx < width; bx += 8) {
+            double mean = 0;
+            int count = 0;
+            for (int y = by; y < std::min(by + 8, height); ++y) {
+                for (int x = bx; x < std::min(bx + 8, width); ++x) {
+                    mean += value[static_cast<std::size_t>(y) * width + x];
+                    ++count;
+                }
+            }
+            mean /= count;
+            const double drift = (unit(random) - 0.5) * 4;
+            for (int y = by; y < std::min(by + 8, height); ++y) {
+                for (int x = bx; x < std::min(bx + 8, width); ++x) {
+                    double& v = value[static_cast<std::size_t>(y) * width + x];
+                    v = mean + drift + step * std::round((v - mean) / step);
+                }
+            }
+        }
+    }
+}
+
 } // namespace
 
 std::string pdfOf(const Document& document) {
@@ -101,12 +190,17 @@ std::string scanOf(const Document& document, double dpi) {
                 (((p >> 16) & 0xFF) * 3 + ((p >> 8) & 0xFF) * 6 + (p & 0xFF)) / 10);
         }
     }
+    std::mt19937 photoRandom(document.seed ^ 0x9e3779b9u);
+    const bool photo = photographed(document);
+    if (photo) {
+        keystone(grey, width, height, photoRandom);
+    }
+    std::vector<double> value(grey.size());
     std::mt19937 random(document.seed);
     std::normal_distribution<double> grain(0, 9);
     std::uniform_real_distribution<double> unit(0, 1);
     const double shade = 0.04 * unit(random);
     for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
         for (int x = 0; x < width; ++x) {
             double sum = 0;
             double weight = 0;
@@ -120,11 +214,21 @@ std::string scanOf(const Document& document, double dpi) {
                 }
             }
             // A light falling off towards one side, as under a lamp.
-            double value = sum / weight * (1 - shade * x / width) + grain(random);
+            double v = sum / weight * (1 - shade * x / width) + grain(random);
             if (unit(random) < 0.0015) {
-                value = unit(random) < 0.5 ? 30 : 250;
+                v = unit(random) < 0.5 ? 30 : 250;
             }
-            const auto v = static_cast<std::uint32_t>(std::clamp(value, 0.0, 255.0));
+            value[static_cast<std::size_t>(y) * width + x] = v;
+        }
+    }
+    if (photo) {
+        roomLightAndCompression(value, width, height, photoRandom);
+    }
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
+        for (int x = 0; x < width; ++x) {
+            const auto v = static_cast<std::uint32_t>(
+                std::clamp(value[static_cast<std::size_t>(y) * width + x], 0.0, 255.0));
             row[x] = 0xFF000000u | (v << 16) | (v << 8) | v;
         }
     }

@@ -80,10 +80,21 @@ bool right(const std::string& field, const std::string& truth, const std::string
         if (a == b) {
             return true;
         }
+        // A name cut inside a word, or kept with a legal form before it
+        // ("gence horizon", "sarl agence horizon"), is not the name.
         const std::string& shorter = a.size() < b.size() ? a : b;
         const std::string& longer = a.size() < b.size() ? b : a;
-        return !shorter.empty() && longer.find(shorter) != std::string::npos &&
-               shorter.size() * 10 >= longer.size() * 6;
+        const std::size_t at = (" " + longer + " ").find(" " + shorter + " ");
+        if (shorter.empty() || at == std::string::npos || shorter.size() * 10 < longer.size() * 6) {
+            return false;
+        }
+        static const std::vector<std::string> leadingForms = {
+            "sarl ", "sas ", "sa ", "eurl ", "gmbh ", "srl ", "sl ", "bv ", "ltd ", "sarlau "};
+        return !(at > 0 && std::any_of(leadingForms.begin(), leadingForms.end(),
+                                       [&](const std::string& form) {
+                                           return longer.starts_with(form) &&
+                                                  longer.substr(form.size()) == shorter;
+                                       }));
     }
     if (field == "net" || field == "vat" || field == "total" || field == "vat_rate") {
         auto a = rz::Decimal::fromText(truth);

@@ -16,14 +16,30 @@ namespace {
 
 const Pattern& billTo() {
     // In every language the extractor reads, longest first.
+    // Recognition may leave a mark or two before the label ("_FACTURATION").
     static const Pattern pattern(
-        "^(?:" +
+        "^[^\\p{L}]{0,4}(?:" +
         longestFirst("bill(?:ed)? to|billing address|invoice to|factur[ée] [àa]|b[ée]n[ée]ficiaire|"
                      "client|customer|kunde|rechnungsempf[äa]nger|cliente|destinataire|to|adresse "
                      "de facturation|rechnungsadresse|klant|factuuradres|facturar a|factura a|"
-                     "spett\\.(?:le)?|spettabile|العميل|اسم العميل|فاتورة إلى") +
+                     "spett\\.(?:le)?|spettabile|العميل|اسم العميل|فاتورة إلى|acheteur|"
+                     "facturation|billing|buyer|purchaser|sold to|k[äa]ufer|comprador|"
+                     "facturaci[óo]n|acquirente|destinatario|fatturazione|koper|facturatie|"
+                     "fatura[çc][ãa]o|الزبون|المشتري|عنوان الفاتورة") +
         ")(?![\\p{L}])\\s*:?\\s*");
     return pattern;
+}
+
+// Whether a text holds Arabic letters and letters of another script.
+bool inTwoScripts(std::string_view text) {
+    bool arabic = false;
+    bool other = false;
+    forEachScalar(text, [&](UChar32 scalar) {
+        if (isLetter(scalar)) {
+            (isArabicScalar(scalar) ? arabic : other) = true;
+        }
+    });
+    return arabic && other;
 }
 
 // Whether `line` lies under `header` on its page, its top at most `depth`
@@ -32,8 +48,12 @@ const Pattern& billTo() {
 bool under(const ExLine& line, const ExLine& header, double depth) {
     const Box& h = header.bbox;
     const Box& l = line.bbox;
+    const bool rightToLeft = readsRightToLeft(header.text);
+    // A label printed in both scripts ("الزبون Client") may stand over a
+    // name aligned either way.
     return line.page == header.page && l.maxY() < h.y + 1 && h.y - l.maxY() <= depth * h.h &&
-           besideInColumn(h, l, 3 * h.h, readsRightToLeft(header.text));
+           (besideInColumn(h, l, 3 * h.h, rightToLeft) ||
+            (inTwoScripts(header.text) && besideInColumn(h, l, 3 * h.h, !rightToLeft)));
 }
 
 // Whether a proposed customer name may stand: a name of three letters or
@@ -94,7 +114,8 @@ bool isAddressLine(std::string_view text) {
     static const Pattern street(
         "(?<![\\p{L}])(?:stra(?:ss|ß)e|str\\.|weg|gasse|platz|allee|gracht|straat|laan|plein|"
         "kade|calle|c/|avda\\.?|avenida|plaza|paseo|passeig|carrer|via|viale|piazza|corso|largo|"
-        "road|street|lane|drive|way|square|place|quai|chemin|all[ée]e|impasse|route|unit|"
+        "road|street|lane|drive|way|square|place|quai|chemin|all[ée]e|impasse|route|unit|row|"
+        "terrace|crescent|close|court|gardens|grove|mews|parade|walk|"
         "شارع|طريق|حي|ص\\.ب)(?![\\p{L}])|\\p{L}(?:stra(?:ss|ß)e|straat|weg|gracht|laan|plein|"
         "gasse|platz|allee)(?![\\p{L}])");
     static const Pattern postcode("^\\s*\\d{4,5}\\s+\\p{L}|\\b\\d{4}\\s?[A-Z]{2}\\b|\\b[A-Z]{1,2}"
@@ -102,10 +123,14 @@ bool isAddressLine(std::string_view text) {
                                   "^\\s*\\p{L}[\\p{L} -]*\\s\\d{4,5}\\s*$",
                                   Pattern::Matching::caseSensitive);
     static const Pattern arabicQuarter("^(?:حي|شارع|طريق)\\s");
+    // Streets printed without a number, as many Moroccan addresses are.
+    static const Pattern streetFirst(
+        "^(?:avenue|av\\.|boulevard|bd|rue|route|chemin|place|quartier|hay|lotissement|"
+        "r[ée]sidence|zone industrielle|calle|avenida|via|viale|piazza|corso)(?![\\p{L}])");
     const bool digit =
         std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
     return address.foundIn(text) || (digit && street.foundIn(text)) || postcode.foundIn(text) ||
-           arabicQuarter.foundIn(text);
+           arabicQuarter.foundIn(text) || streetFirst.foundIn(text);
 }
 
 // Whether a line may be the name line of an address block: a short name
@@ -169,7 +194,56 @@ bool opensABlock(const ExLine& line, const std::vector<ExLine>& lines) {
     });
 }
 
+// The text after a customer label and any further labels that follow it, in
+// another language or as a heading ("Client / الزبون : …", "الزبون Client").
+std::string_view afterLabels(std::string_view text, const PatternMatch& first) {
+    static constexpr std::string_view between = " \t/|:-";
+    std::string_view rest = text.substr(first.range.end);
+    while (true) {
+        const std::size_t start = rest.find_first_not_of(between);
+        rest = start == std::string_view::npos ? std::string_view() : rest.substr(start);
+        // A second label stands alone or before a colon; a name that merely
+        // opens with a label word ("Client Services") is the caller's to refuse.
+        const std::optional<PatternMatch> again = billTo().first(rest);
+        if (!again || again->range.end == 0 ||
+            (again->range.end < rest.size() &&
+             rest.substr(0, again->range.end).find(':') == std::string_view::npos)) {
+            return withoutSpacesAndTabsAtEnds(rest);
+        }
+        rest.remove_prefix(again->range.end);
+    }
+}
+
+// The name in the script most of the page is printed in, when the name
+// holds two scripts (a bilingual header or label read as one line).
+std::string inPageScript(std::string_view name, const std::vector<ExLine>& page1) {
+    return inOneScript(name, mostlyArabic(page1));
+}
+
 } // namespace
+
+bool isCustomerLine(const ExLine& line, const std::vector<ExLine>& page1) {
+    // The headings of the block that says where goods go.
+    static const Pattern delivery(
+        "^[^\\p{L}]{0,4}(?:" +
+        longestFirst("livraison|adresse de livraison|lieu de livraison|delivery|delivery "
+                     "address|ship to|shipping address|lieferadresse|lieferanschrift|lieferung|"
+                     "entrega|direcci[óo]n de env[íi]o|consegna|indirizzo di spedizione|"
+                     "spedizione|levering|afleveradres|bezorgadres|morada de entrega|التسليم|"
+                     "عنوان التسليم|عنوان الشحن") +
+        ")(?![\\p{L}])\\s*:?\\s*$");
+    if (billTo().foundIn(line.text) || delivery.foundIn(line.text)) {
+        return true;
+    }
+    return std::any_of(page1.begin(), page1.end(), [&](const ExLine& label) {
+        if (!under(line, label, 1.5)) {
+            return false;
+        }
+        const std::optional<PatternMatch> match = billTo().first(label.text);
+        return (match && characterCount(afterLabels(label.text, *match)) <= 2) ||
+               delivery.foundIn(label.text);
+    });
+}
 
 std::optional<FieldValue> unlabelledCounterparty(const std::vector<ExLine>& page1,
                                                  double pageHeight,
@@ -220,7 +294,7 @@ std::optional<FieldValue> unlabelledCounterparty(const std::vector<ExLine>& page
         return std::nullopt;
     }
     return FieldValue{.name = "counterparty",
-                      .text = std::string(trimmedOfSeparators(chosen->text)),
+                      .text = std::string(withoutDebris(inPageScript(chosen->text, page1))),
                       .confidence = 0.7,
                       .method = FieldValue::Method::parser,
                       .page = chosen->page,
@@ -240,10 +314,11 @@ std::optional<FieldValue> counterparty(const std::vector<ExLine>& page1) {
         if (!match) {
             continue;
         }
-        std::string_view valueText =
-            withoutSpacesAndTabsAtEnds(std::string_view(label.text).substr(match->range.end));
+        std::string_view valueText = afterLabels(label.text, *match);
         const ExLine* valueLine = &label;
-        if (characterCount(valueText) <= 2) {
+        // Fewer than three letters after the label are no name, only
+        // recognition debris or a note ("Client BE :").
+        if (characterCount(valueText) <= 2 || letterCount(valueText) < 3) {
             const auto below =
                 std::find_if(page1.begin() + static_cast<std::ptrdiff_t>(i) + 1, page1.end(),
                              [&](const ExLine& line) { return under(line, label, 3); });
@@ -273,7 +348,7 @@ std::optional<FieldValue> counterparty(const std::vector<ExLine>& page1) {
             continue;
         }
         return FieldValue{.name = "counterparty",
-                          .text = std::string(trimmedOfSeparators(name)),
+                          .text = std::string(withoutDebris(inPageScript(name, page1))),
                           .confidence = 0.85,
                           .method = FieldValue::Method::parser,
                           .page = nameLine->page,

@@ -29,6 +29,11 @@ std::optional<FieldValue> unlabelledCounterparty(const std::vector<ExLine>& page
                                                  const std::optional<FieldValue>& vendor,
                                                  const ExtractionContext& ctx);
 
+// Whether a line of page 1 names the customer rather than the issuer: it
+// opens with a customer label, or it stands just under a label line that
+// holds nothing else.
+bool isCustomerLine(const ExLine& line, const std::vector<ExLine>& page1);
+
 // The value of a "label : value" text (trimmed, possibly empty), when the
 // part before the first colon is label wording and holds a letter.
 std::optional<std::string> valueAfterLabel(std::string_view text);

@@ -1,6 +1,7 @@
 #include "extract/VendorCandidates.h"
 
 #include "core/Currency.h"
+#include "extract/Counterparty.h"
 #include "extract/OrganisationNames.h"
 #include "extract/VendorIdentification.h"
 #include "ocr/Fold.h"
@@ -120,14 +121,17 @@ public:
     }
 
     // Whether a name is the business: empty once normalised, or equal to,
-    // containing or contained in one of its keys.
+    // containing or contained in one of its keys, or, for a key of eight
+    // characters or more, one recognition error away from it ("Atlas Studie
+    // GmbH" on a scan addressed to Atlas Studio GmbH).
     bool isEntity(std::string_view text) const { return matchesNormal(normalizeVendor(text)); }
 
     bool matchesNormal(const std::string& normal) const {
         return normal.empty() ||
                std::any_of(keys_.begin(), keys_.end(), [&](const std::string& key) {
                    return normal.find(key) != std::string::npos ||
-                          key.find(normal) != std::string::npos;
+                          key.find(normal) != std::string::npos ||
+                          (characterCount(key) >= 8 && editDistance(normal, key) <= 1);
                });
     }
 
@@ -158,9 +162,12 @@ public:
         for (const auto& named : organisations) {
             organisation(named.first);
         }
-        std::erase_if(found_, [](const VendorCandidate& candidate) {
+        // A customer's block printed near the top often ends in a legal form
+        // too: its lines never name the issuer.
+        std::erase_if(found_, [this](const VendorCandidate& candidate) {
             return isNotAName(candidate.name) ||
-                   (candidate.line && paymentDetailsPattern().foundIn(candidate.line->text));
+                   (candidate.line && (paymentDetailsPattern().foundIn(candidate.line->text) ||
+                                       isCustomerLine(*candidate.line, page1_)));
         });
         return std::move(found_);
     }
@@ -204,7 +211,12 @@ private:
             "^\\s*(?:your\\s+)?(?:new\\s+)?(?:receipt|invoice|payment|order|bill|statement|"
             "facture|re[çc]u|votre\\s+(?:facture|re[çc]u)|rechnung|quittung)\\s+(?:from|de|d['’]|"
             "von|for)\\s*");
-        for (const ExLine& line : page1_) {
+        std::vector<ExLine> parts;
+        for (const ExLine& whole : page1_) {
+            const std::vector<ExLine> cut = partsByTypeSize(whole);
+            parts.insert(parts.end(), cut.begin(), cut.end());
+        }
+        for (const ExLine& line : parts) {
             const std::size_t words = piecesBetweenSpaces(line.text).size();
             if (!inTopBand(line) || words < 2 || words > 7 || !legalSuffix.foundIn(line.text) ||
                 address.foundIn(line.text) || business_.isEntity(line.text)) {
@@ -279,12 +291,16 @@ private:
     // The tagged organisation names with their counts, the most often
     // tagged first and, among equals, the one printed first.
     std::vector<std::pair<std::string, std::size_t>> taggedNames() const {
+        // Parts of a line in different type sizes are separate lines here, so
+        // that no name runs from a large trade name into the small print.
         std::string joined;
         for (const ExLine& line : page1_) {
-            if (&line != &page1_.front()) {
-                joined += '\n';
+            for (const ExLine& part : partsByTypeSize(line)) {
+                if (!joined.empty()) {
+                    joined += '\n';
+                }
+                joined += part.text;
             }
-            joined += line.text;
         }
         std::map<std::string, std::size_t> counts;
         for (std::string& name : organisationNames(joined)) {
@@ -470,7 +486,7 @@ std::size_t editDistance(std::string_view one, std::string_view other) {
 }
 
 const std::unordered_set<std::string>& labelWords() {
-    // Folded forms, separated by single spaces.
+    // Separated by single spaces; kept as Fold::text gives them.
     static constexpr std::string_view list =
         "a and au aux by d de des du en et for l la le les of par pour the to votre vos "
         "your notre our date signature signatures signe cachet stamp tampon client "
@@ -484,11 +500,26 @@ const std::unordered_set<std::string>& labelWords() {
         "unit unitaire pu tva vat ht ttc due echeance period periode solde balance "
         "operation operations debit credit informations information offre details detail "
         "fournisseur vendeur supplier seller beneficiaire destinataire expediteur "
-        "recipient sender";
+        "recipient sender "
+        // The headings of billing and delivery blocks and the words for the
+        // buyer, in every language read.
+        "livraison facturation acheteur delivery shipping ship billing bill billed buyer "
+        "purchaser sold lieferung lieferadresse lieferanschrift rechnungsadresse "
+        "rechnungsempfanger kunde kaufer empfanger anschrift entrega envio direccion "
+        "facturacion comprador cliente destinatario consegna spedizione indirizzo "
+        "fatturazione acquirente committente faturacao morada levering afleveradres "
+        "bezorging factuuradres facturatie koper klant adres di del della der die das het van "
+        "von el "
+        // Column headings of the lines table.
+        "einzelpreis menge anzahl preis betrag bezeichnung beschreibung gesamt cantidad "
+        "precio importe descripcion concepto quantita prezzo importo descrizione unitario "
+        "aantal prijs bedrag omschrijving stukprijs quantidade preco valor descricao "
+        "عنوان الفاتورة التسليم الشحن الزبون العميل المشتري اسم رقم تاريخ التاريخ المبلغ "
+        "الإجمالي المجموع الضريبة الضريبي القيمة المضافة الكمية السعر الوصف طريقة الدفع";
     static const std::unordered_set<std::string> words = [] {
         std::unordered_set<std::string> set;
         for (const std::string_view word : piecesBetweenSpaces(list)) {
-            set.emplace(word);
+            set.emplace(Fold::text(word));
         }
         return set;
     }();
@@ -498,6 +529,41 @@ const std::unordered_set<std::string>& labelWords() {
 const std::unordered_set<std::string>& countryNames() {
     static const std::unordered_set<std::string> names = buildCountryNames();
     return names;
+}
+
+std::vector<ExLine> partsByTypeSize(const ExLine& line) {
+    double tallest = 0;
+    for (const ExLine::WordRange& word : line.wordRanges) {
+        tallest = std::max(tallest, word.box.h);
+    }
+    const auto small = [&](const ExLine::WordRange& word) { return word.box.h < 0.45 * tallest; };
+    std::vector<ExLine> parts;
+    for (std::size_t i = 0; i < line.wordRanges.size();) {
+        std::size_t end = i + 1;
+        while (end < line.wordRanges.size() &&
+               small(line.wordRanges[end]) == small(line.wordRanges[i])) {
+            ++end;
+        }
+        if (i == 0 && end == line.wordRanges.size()) {
+            return {line};
+        }
+        ExLine part = line;
+        const std::size_t from = line.wordRanges[i].range.start;
+        const std::size_t to = line.wordRanges[end - 1].range.end;
+        part.text = line.text.substr(from, to - from);
+        part.folded = Fold::text(part.text);
+        part.wordRanges.assign(line.wordRanges.begin() + static_cast<std::ptrdiff_t>(i),
+                               line.wordRanges.begin() + static_cast<std::ptrdiff_t>(end));
+        part.bbox = part.wordRanges.front().box;
+        for (ExLine::WordRange& word : part.wordRanges) {
+            part.bbox = part.bbox.union_(word.box);
+            word.range.start -= from;
+            word.range.end -= from;
+        }
+        parts.push_back(std::move(part));
+        i = end;
+    }
+    return parts.empty() ? std::vector<ExLine>{line} : parts;
 }
 
 std::string_view trimmedOfSeparators(std::string_view text) {

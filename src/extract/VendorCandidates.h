@@ -67,6 +67,13 @@ const std::unordered_set<std::string>& labelWords();
 // gives it.
 const std::unordered_set<std::string>& countryNames();
 
+// A line cut where its type size changes: a name set large and read as one
+// line with the small print beside it gives two parts, each with its own text,
+// words and box. Words count as small below 0.45 of the tallest word, well
+// under a lower-case word beside a capitalised one. A line in one size is
+// its own only part.
+std::vector<ExLine> partsByTypeSize(const ExLine& line);
+
 // The text without the name separators (" -–—:,;|•") at either end.
 std::string_view trimmedOfSeparators(std::string_view text);
 

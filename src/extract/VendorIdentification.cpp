@@ -1,6 +1,8 @@
 #include "extract/VendorIdentification.h"
 
 #include "extract/Confidence.h"
+#include "extract/Counterparty.h"
+#include "extract/LineText.h"
 #include "extract/VendorCandidates.h"
 #include "ocr/Fold.h"
 #include "ocr/Lexicon.h"
@@ -192,6 +194,8 @@ bool passesNewVendorTest(const ExLine& line, const std::vector<std::string>& own
     static const Pattern contact(
         "\\d{2}[./-]\\d{2}|@|www\\.|https?:|\\btel\\b|t[eé]l[eé]phone|\\bphone\\b|\\+\\d");
     static const Pattern address(addressLike);
+    // An Arabic street or quarter line carries no number to tell it by.
+    static const Pattern arabicStreet("^(?:حي|شارع|طريق)\\s");
 
     const std::string normal = normalizeVendor(line.text);
     std::size_t letters = 0;
@@ -204,7 +208,8 @@ bool passesNewVendorTest(const ExLine& line, const std::vector<std::string>& own
             return false;
         }
     }
-    if (title.foundIn(line.text) || contact.foundIn(line.text)) {
+    // Recognition may leave a rule or a mark before the title ("| RECHNUNG").
+    if (title.foundIn(withoutDebris(line.text)) || contact.foundIn(line.text)) {
         return false;
     }
     const std::vector<std::string_view> characters = rz::characters(line.text);
@@ -213,7 +218,7 @@ bool passesNewVendorTest(const ExLine& line, const std::vector<std::string>& own
     if (!(static_cast<double>(numbers) < 0.3 * static_cast<double>(characters.size()))) {
         return false;
     }
-    if (address.foundIn(line.text) || isNotAName(line.text)) {
+    if (address.foundIn(line.text) || arabicStreet.foundIn(line.text) || isNotAName(line.text)) {
         return false;
     }
     std::size_t words = 0;
@@ -223,6 +228,104 @@ bool passesNewVendorTest(const ExLine& line, const std::vector<std::string>& own
         rest.remove_prefix(space == std::string_view::npos ? rest.size() : space + 1);
     }
     return words < 9;
+}
+
+// The part of a line printed in its largest type: a trading name set large
+// and read as one line with the small print beside it.
+ExLine prominentPart(const ExLine& line) {
+    const std::vector<ExLine> parts = partsByTypeSize(line);
+    const auto tallest =
+        std::max_element(parts.begin(), parts.end(),
+                         [](const auto& a, const auto& b) { return a.bbox.h < b.bbox.h; });
+    return *tallest;
+}
+
+// Whether a line ends where a name goes on: on "&", a hyphen, a comma or a
+// joining word ("Distri-Ouest Boissons &", "Rossi e").
+bool endsMidName(std::string_view text) {
+    static const Pattern open("(?:[&+,/\\-–]|(?<![\\p{L}])(?:and|et|und|y|e|en|of|de|des|du|"
+                              "der|van|von|del|della|di|da|do|و))\\s*$");
+    return open.foundIn(text);
+}
+
+// Whether a line opens as the rest of a name: on "&", a joining word or a
+// lower-case letter, or, in Arabic, on "و" joined to an article ("والمقاولات").
+bool opensMidName(std::string_view text) {
+    static const Pattern rest("^\\s*(?:[&+]|(?:and|et|und|y|e|en|of)(?![\\p{L}])|\\p{Ll}|وال)",
+                              Pattern::Matching::caseSensitive);
+    return rest.foundIn(text);
+}
+
+// The line just under `line` in its column and in its type size, close
+// enough to be the same name's second line.
+const ExLine* nextInName(const ExLine& line, const std::vector<ExLine>& page1) {
+    const bool rightToLeft = readsRightToLeft(line.text);
+    const ExLine* found = nullptr;
+    const Box& l = line.bbox;
+    for (const ExLine& other : page1) {
+        // Boxes of large type overlap a little from one line to the next.
+        const Box& o = other.bbox;
+        if (other.page != line.page || &other == &line || !(o.midY() < l.midY() - 0.5 * l.h) ||
+            l.midY() - o.midY() > 1.6 * l.h || o.h < 0.6 * l.h || o.h > 1.67 * l.h ||
+            !besideInColumn(l, o, l.h, rightToLeft)) {
+            continue;
+        }
+        if (!found || o.maxY() > found->bbox.maxY()) {
+            found = &other;
+        }
+    }
+    return found;
+}
+
+ExLine joined(const ExLine& first, const ExLine& second) {
+    ExLine both = first;
+    both.text = first.text + " " + second.text;
+    both.folded = Fold::text(both.text);
+    both.bbox = first.bbox.union_(second.bbox);
+    for (ExLine::WordRange word : second.wordRanges) {
+        word.range.start += first.text.size() + 1;
+        word.range.end += first.text.size() + 1;
+        both.wordRanges.push_back(word);
+    }
+    return both;
+}
+
+// Whether a line is set in display type: half as tall again as the middle
+// height of the page's lines.
+bool inDisplayType(const ExLine& line, const std::vector<ExLine>& page1) {
+    std::vector<double> heights;
+    heights.reserve(page1.size());
+    for (const ExLine& other : page1) {
+        heights.push_back(other.bbox.h);
+    }
+    const auto middle = heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2);
+    std::nth_element(heights.begin(), middle, heights.end());
+    return !heights.empty() && line.bbox.h >= 1.5 * *middle;
+}
+
+// A name set on two lines, read as one: the first line ends, or the second
+// opens, where a name goes on, or both are set in the same display type and
+// both could be a name ("Carter & Moss" over "Plumbing and Heating").
+ExLine withItsOtherLine(const ExLine& line, const std::vector<ExLine>& page1,
+                        const std::vector<std::string>& ownNames) {
+    const auto oneName = [&](const ExLine& first, const ExLine& second) {
+        if (endsMidName(first.text) || opensMidName(second.text)) {
+            return true;
+        }
+        return std::abs(first.bbox.h - second.bbox.h) <= 0.1 * first.bbox.h &&
+               inDisplayType(first, page1) && passesNewVendorTest(first, ownNames) &&
+               passesNewVendorTest(second, ownNames) && !isCustomerLine(first, page1) &&
+               !isCustomerLine(second, page1);
+    };
+    if (const ExLine* next = nextInName(line, page1); next && oneName(line, *next)) {
+        return joined(line, *next);
+    }
+    for (const ExLine& above : page1) {
+        if (nextInName(above, page1) == &line && oneName(above, line)) {
+            return joined(above, line);
+        }
+    }
+    return line;
 }
 
 FieldValue vendorField(std::string text, double confidence, FieldValue::Method method,
@@ -239,21 +342,86 @@ FieldValue vendorField(std::string text, double confidence, FieldValue::Method m
 }
 
 // The most prominent line at the top of page 1 that may be a new vendor's
-// name: the tallest of the top 28 % that passes the new-vendor test, the
-// higher of equals, the earlier of full ties.
-const ExLine* headingLine(const std::vector<ExLine>& page1, double height,
-                          const std::vector<std::string>& ownNames) {
-    const ExLine* chosen = nullptr;
+// name: the tallest of the top 28 % (by the part of it set in its largest
+// type) that passes the new-vendor test and is no customer's line, the
+// higher of equals, the earlier of full ties. Of two lines of about one
+// height, the one in the script most of the page is printed in (a bilingual
+// header). A name wrapped onto a second line comes back whole.
+std::optional<ExLine> headingLine(const std::vector<ExLine>& page1, double height,
+                                  const std::vector<std::string>& ownNames) {
+    const bool arabicPage = mostlyArabic(page1);
+    const auto inPageScript = [&](const ExLine& line) {
+        return readsRightToLeft(line.text) == arabicPage;
+    };
+    std::optional<ExLine> chosen;
+    const ExLine* chosenLine = nullptr;
     for (const ExLine& line : page1) {
-        if (!(line.bbox.midY() > 0.72 * height) || !passesNewVendorTest(line, ownNames)) {
+        if (!(line.bbox.midY() > 0.72 * height)) {
             continue;
         }
-        if (!chosen || line.bbox.h > chosen->bbox.h ||
-            (line.bbox.h == chosen->bbox.h && line.bbox.midY() > chosen->bbox.midY())) {
-            chosen = &line;
+        ExLine part = prominentPart(line);
+        if (!passesNewVendorTest(part, ownNames) || isCustomerLine(line, page1)) {
+            continue;
+        }
+        bool better = !chosen;
+        if (chosen) {
+            const double h = part.bbox.h;
+            const double c = chosen->bbox.h;
+            if (std::abs(h - c) <= 0.1 * std::max(h, c) &&
+                inPageScript(part) != inPageScript(*chosen)) {
+                better = inPageScript(part);
+            } else {
+                better = h > c || (h == c && part.bbox.midY() > chosen->bbox.midY());
+            }
+        }
+        if (better) {
+            chosen = std::move(part);
+            chosenLine = &line;
         }
     }
+    if (!chosen) {
+        return std::nullopt;
+    }
+    // A name printed in both scripts side by side: the page's script's form,
+    // however tall recognition made the other.
+    if (!inPageScript(*chosen)) {
+        for (const ExLine& line : page1) {
+            ExLine part = prominentPart(line);
+            if (inPageScript(part) && line.page == chosenLine->page &&
+                std::abs(part.bbox.midY() - chosen->bbox.midY()) <
+                    0.6 * std::max(part.bbox.h, chosen->bbox.h) &&
+                passesNewVendorTest(part, ownNames) && !isCustomerLine(line, page1)) {
+                chosen = std::move(part);
+                chosenLine = &line;
+                break;
+            }
+        }
+    }
+    if (chosen->text == chosenLine->text) {
+        return withItsOtherLine(*chosenLine, page1, ownNames);
+    }
     return chosen;
+}
+
+// Whether a legal name is the trade name with legal forms before or after it
+// ("SARL Agence Horizon", "Roux & Fils SARL" beside "Menuiserie Roux & Fils"):
+// its other words, in order, are whole words of the trade name.
+bool sameNameWithoutLegalForms(std::string_view trade, std::string_view legal) {
+    static const Pattern leading(
+        "^(?:(?:s\\.?a\\.?r\\.?l\\.?|sarlau|s\\.?a\\.?s\\.?u?|s\\.?a\\.?|eurl|"
+        "gmbh|ltd|bv|b\\.v\\.|nv|srl|s\\.r\\.l\\.|sl|ag|spa|sasu|snc)\\s+)+",
+        Pattern::Matching::caseSensitive);
+    std::string core = normalizeVendor(legal);
+    if (const std::optional<PatternMatch> found = leading.first(core)) {
+        core.erase(0, found->range.end);
+    }
+    core = normalizeVendor(core);
+    return letterCount(core) >= 3 && containsAsWholeRun(normalizeVendor(trade), core);
+}
+
+// The name as it is filed: in the script of the page, without debris.
+std::string cleanName(std::string_view name, const std::vector<ExLine>& page1) {
+    return std::string(withoutDebris(inOneScript(name, mostlyArabic(page1))));
 }
 
 struct Match {
@@ -309,6 +477,86 @@ std::string normalizeVendor(std::string_view name) {
         }
     });
     return joined(whiteSpaceWords(kept));
+}
+
+std::string_view withoutDebris(std::string_view name) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(name.data());
+    const auto length = static_cast<int32_t>(name.size());
+    std::optional<std::size_t> first;
+    std::size_t end = 0;
+    int depth = 0;
+    for (int32_t offset = 0; offset < length;) {
+        const int32_t start = offset;
+        UChar32 scalar;
+        U8_NEXT(bytes, offset, length, scalar);
+        const bool kept = scalar >= 0 && isLetterOrNumber(scalar);
+        if (kept && !first) {
+            first = static_cast<std::size_t>(start);
+        }
+        if (!first) {
+            continue;
+        }
+        depth += scalar == '(' ? 1 : scalar == ')' ? -1 : 0;
+        if (kept || scalar == '.' || (scalar == ')' && depth >= 0)) {
+            end = static_cast<std::size_t>(offset);
+        }
+    }
+    return first ? name.substr(*first, end - *first) : std::string_view();
+}
+
+bool mostlyArabic(const std::vector<ExLine>& page1) {
+    std::size_t arabic = 0;
+    std::size_t other = 0;
+    for (const ExLine& line : page1) {
+        forEachScalar(line.text, [&](UChar32 scalar) {
+            if (isLetter(scalar)) {
+                ++(isArabicScalar(scalar) ? arabic : other);
+            }
+        });
+    }
+    return arabic > other;
+}
+
+std::string inOneScript(std::string_view name, bool arabic) {
+    enum class Script { none, rightToLeft, other };
+    const std::vector<std::string_view> words = piecesBetweenSpaces(name);
+    std::vector<Script> scripts;
+    bool wanted = false;
+    bool unwanted = false;
+    for (const std::string_view word : words) {
+        Script script = Script::none;
+        forEachScalar(word, [&](UChar32 scalar) {
+            if (script == Script::none && isLetter(scalar)) {
+                script = isArabicScalar(scalar) ? Script::rightToLeft : Script::other;
+            }
+        });
+        scripts.push_back(script);
+        const bool isArabic = script == Script::rightToLeft;
+        wanted = wanted || (script != Script::none && isArabic == arabic);
+        unwanted = unwanted || (script != Script::none && isArabic != arabic);
+    }
+    if (!wanted || !unwanted) {
+        return std::string(name);
+    }
+    const Script keep = arabic ? Script::rightToLeft : Script::other;
+    std::size_t from = 0;
+    while (scripts[from] != keep) {
+        ++from;
+    }
+    std::size_t to = from;
+    while (to + 1 < words.size() &&
+           scripts[to + 1] != (arabic ? Script::other : Script::rightToLeft)) {
+        ++to;
+    }
+    while (scripts[to] != keep) {
+        --to;
+    }
+    std::string kept;
+    for (std::size_t i = from; i <= to; ++i) {
+        kept += i == from ? "" : " ";
+        kept += words[i];
+    }
+    return kept;
 }
 
 std::string display(std::string_view field) {
@@ -404,31 +652,38 @@ void identifyVendor(Extraction& extraction, const std::vector<ExLine>& page1,
     }
 
     const std::vector<VendorCandidate> candidates = vendorCandidates(page1, firstPage, ctx);
-    const ExLine* heading = headingLine(page1, height, ownNames);
+    const std::optional<ExLine> heading = headingLine(page1, height, ownNames);
     if (!candidates.empty()) {
         const VendorCandidate& first = candidates.front();
         // A name found below the top of the page (the legal name in a
-        // footer) yields to the name the page is headed with when the two
-        // share a word: the trade name the business goes by.
+        // footer), or printed much smaller than the heading (the legal name
+        // beside the logo), yields to the name the page is headed with when
+        // the two share a word: the trade name the business goes by.
         const bool belowTheTop = !first.line || !(first.line->bbox.midY() > 0.7 * height);
-        if (!(belowTheTop && heading && shareANameWord(heading->text, first.name))) {
+        const bool smaller = first.line && heading && heading->bbox.h > 1.25 * first.line->bbox.h &&
+                             sameNameWithoutLegalForms(heading->text, first.name);
+        const std::string name = cleanName(first.name, page1);
+        if (!((belowTheTop || smaller) && heading && shareANameWord(heading->text, first.name)) &&
+            !name.empty()) {
             const ExLine* line = first.line ? &*first.line : nullptr;
-            extraction.newVendorName = first.name;
-            extraction.fields.insert_or_assign(
-                "vendor", vendorField(first.name, 0.6, FieldValue::Method::parser, line,
-                                      line ? line->text : first.name));
+            extraction.newVendorName = name;
+            extraction.fields.insert_or_assign("vendor",
+                                               vendorField(name, 0.6, FieldValue::Method::parser,
+                                                           line, line ? line->text : first.name));
             return;
         }
     }
 
-    const ExLine* chosen = heading;
-    if (!chosen) {
+    if (!heading) {
         return;
     }
-    const std::string name(withoutFrame(chosen->text));
+    const std::string name = cleanName(withoutFrame(heading->text), page1);
+    if (name.empty()) {
+        return;
+    }
     extraction.newVendorName = name;
     extraction.fields.insert_or_assign(
-        "vendor", vendorField(name, 0.6, FieldValue::Method::parser, chosen, chosen->text));
+        "vendor", vendorField(name, 0.6, FieldValue::Method::parser, &*heading, heading->text));
 }
 
 } // namespace rz::Extractor

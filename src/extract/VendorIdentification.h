@@ -42,6 +42,20 @@ std::string normalizeVendor(std::string_view name);
 // name behind it ("Cafetería La Plaza", "Hostelería La Plaza S.L.").
 bool shareANameWord(std::string_view one, std::string_view other);
 
+// The name without the marks a logo, a rule or recognition leaves at its
+// ends ("▲ Acme", "| Acme", "Acme '"): everything before its first letter or
+// digit and after its last, but for closing full stops and brackets that
+// belong to it ("Acme S.A.", "Acme (Paris)").
+std::string_view withoutDebris(std::string_view name);
+
+// Whether most letters of page 1 are Arabic.
+bool mostlyArabic(const std::vector<ExLine>& page1);
+
+// A name printed in two scripts side by side (Arabic and a Latin script),
+// reduced to its first run of words in the wanted one; a name in one script,
+// or without a word in the wanted one, is kept whole.
+std::string inOneScript(std::string_view name, bool arabic);
+
 // The words that name a field in sentences shown to the reviewer ("the date",
 // "the VAT rate", "the payment terms").
 std::string display(std::string_view field);

@@ -63,6 +63,30 @@ TEST(Counterparty, the_name_after_a_bill_to_label) {
         {{"\u0627\u0644\u0639\u0645\u064A\u0644: \u0634\u0631\u0643\u0629 "
           "\u0627\u0644\u0645\u062F\u0627\u0631"},
          "\u0634\u0631\u0643\u0629 \u0627\u0644\u0645\u062F\u0627\u0631#0"},
+        {{"ACHETEUR", "Kasbah Events"}, "Kasbah Events#1"},
+        // Recognition debris before a label, or as all that follows it.
+        {{"_FACTURATION", "Kasbah Events"}, "Kasbah Events#1"},
+        {{"CLIENT BE :", "Kasbah Events"}, "Kasbah Events#1"},
+        {{"FACTURATION", "Kasbah Events"}, "Kasbah Events#1"},
+        {{"Sold to: Kasbah Events"}, "Kasbah Events#0"},
+        {{"Buyer: Kasbah Events"}, "Kasbah Events#0"},
+        {{"Käufer: Kasbah Events"}, "Kasbah Events#0"},
+        {{"Comprador:", "Kasbah Events"}, "Kasbah Events#1"},
+        {{"Acquirente: Kasbah Events"}, "Kasbah Events#0"},
+        {{"Koper: Kasbah Events"}, "Kasbah Events#0"},
+        {{"\u0627\u0644\u0645\u0634\u062A\u0631\u064A: \u0634\u0631\u0643\u0629 "
+          "\u0627\u0644\u0645\u062F\u0627\u0631"},
+         "\u0634\u0631\u0643\u0629 \u0627\u0644\u0645\u062F\u0627\u0631#0"},
+        // A label in two languages is one label, whichever comes first, and
+        // the name printed beside its translation keeps the page's script.
+        {{"Client / \u0627\u0644\u0632\u0628\u0648\u0646 : Clinique Al Amal"},
+         "Clinique Al Amal#0"},
+        {{"\u0627\u0644\u0632\u0628\u0648\u0646 Client", "Clinique Vétérinaire des Deux Rives"},
+         "Clinique Vétérinaire des Deux Rives#1"},
+        {{"Client : Clinique Al Amal \u0627\u0644\u0632\u0628\u0648\u0646 : "
+          "\u0645\u0635\u062D\u0629 "
+          "\u0627\u0644\u0623\u0645\u0644"},
+         "Clinique Al Amal#0"},
         {{"Client : Type : Particulier"}, std::nullopt},
         {{"Clientèle : Kasbah Events"}, std::nullopt},
         {{"Kasbah Events"}, std::nullopt},
@@ -166,6 +190,13 @@ TEST(Counterparty, an_address_block_without_a_label_other_than_the_vendors) {
          {{"Orion Events", "5 rue Victor Hugo"}, {"Atlas Studio SARL", "3 rue de Fès"}},
          "Atlas Studio SARL@0.7"},
         {"a label line is no name", {{"Livraison :", "5 rue Victor Hugo"}}, std::nullopt},
+        {"a delivery heading is no name",
+         {{"LIVRAISON", "Entrepôt Nord", "5 rue Victor Hugo"}},
+         std::nullopt},
+        {"an English street", {{"Orion Events", "2 Park Row", "Bristol"}}, "Orion Events@0.7"},
+        {"a street without a number",
+         {{"Orion Events", "Avenue Mohammed V", "Rabat"}},
+         "Orion Events@0.7"},
     };
     for (const auto& c : cases) {
         std::vector<std::vector<ExLine>> blocks;

@@ -5,6 +5,7 @@
 #include "ocr/TextDocument.h"
 #include "ocr/UnicodeText.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -48,6 +49,28 @@ inline TextLine textLine(const std::string& text, const Box& box) {
 inline ExLine exLine(const std::string& text, const Box& box, std::int64_t page = 0,
                      std::int64_t index = 0) {
     return ExLine::make(page, index, textLine(text, box));
+}
+
+// A line whose runs of words are set in different sizes (a name set large
+// beside small print), from `x` on one baseline at `y`: each run with its
+// height, its words half their height wide a character.
+inline ExLine mixedLine(const std::vector<std::pair<std::string, double>>& runs, double x, double y,
+                        std::int64_t index = 0) {
+    TextLine line{"", 1, {}, {}};
+    for (const auto& [text, height] : runs) {
+        std::size_t start = 0;
+        while (start <= text.size()) {
+            const std::size_t end = std::min(text.find(' ', start), text.size());
+            const std::string word = text.substr(start, end - start);
+            const Box box{x, y, 0.5 * height * static_cast<double>(scalarCount(word)), height};
+            line.text += (line.text.empty() ? "" : " ") + word;
+            line.bbox = line.words.empty() ? box : line.bbox.union_(box);
+            line.words.push_back(TextWord{word, 1, box});
+            x += box.w + 0.5 * height;
+            start = end + 1;
+        }
+    }
+    return ExLine::make(0, index, line);
 }
 
 // A line at the left margin of an A4 page, `row` lines from the top: 12

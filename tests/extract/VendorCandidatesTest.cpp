@@ -186,10 +186,34 @@ TEST(VendorCandidates, rules_keep_their_order_and_the_final_filter_drops_non_nam
     EXPECT_EQ(candidates({{"Sold by: Maroc", 700}}), Texts{});
     EXPECT_EQ(candidates({{"Vendu par : Euros", 700}}), Texts{});
     EXPECT_EQ(candidates({}), Texts{});
+    // A customer's lines near the top name the customer, not the issuer.
+    EXPECT_EQ(candidates({{"Client : Ateliers Réunis SAS", 780}}), Texts{});
+    EXPECT_EQ(candidates({{"BILLING", 780}, {"Riverside Events Ltd", 764}}), Texts{});
+    // The business's name misread by one letter is still the business.
+    EXPECT_EQ(candidates({{"Atlas Studie GmbH", 780}}, std::nullopt,
+                         business("Atlas Studio", std::string("Atlas Studio GmbH"))),
+              Texts{});
+    EXPECT_EQ(candidates({{"Atlas Stadium GmbH", 780}}, std::nullopt,
+                         business("Atlas Studio", std::string("Atlas Studio GmbH")), nullptr),
+              (Texts{"Atlas Stadium GmbH@0.82#0", "Atlas Stadium GmbH@0.66#0"}));
     // The legal name is the business too.
     EXPECT_EQ(candidates({{"Sold by: Nour Trading", 700}}, std::nullopt,
                          business("Atelier", std::string("Nour Trading SARL"))),
               Texts{});
+}
+
+TEST(VendorCandidates, a_legal_name_in_small_print_beside_a_large_name_is_read_alone) {
+    const ExLine glued =
+        fixtures::mixedLine({{"Agence Horizon", 24}, {"Agence Horizon SARL", 8}}, 40, 780);
+    const auto found = Extractor::vendorCandidates({glued}, nullptr, business());
+    ASSERT_FALSE(found.empty());
+    EXPECT_EQ(found.front().name, "Agence Horizon SARL");
+    EXPECT_EQ(found.front().line->bbox.h, 8);
+    // A line in one size, or whose sizes differ as lower and upper case do, is whole.
+    const std::vector<ExLine> parts =
+        Extractor::partsByTypeSize(fixtures::mixedLine({{"Agence", 12}, {"ou", 7}}, 40, 780));
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_EQ(parts.front().text, "Agence ou");
 }
 
 TEST(VendorCandidates, what_is_not_a_name) {
@@ -207,7 +231,7 @@ TEST(VendorCandidates, what_is_not_a_name) {
         {"Morocco", true},
         {"Deutschland", true},
         {"Estados Unidos", true},
-        {"المغرب", true},
+        {"\u0627\u0644\u0645\u063A\u0631\u0628", true},
         {"USA", true},
         {"MAD", true},
         {"Euros", true},
@@ -215,6 +239,20 @@ TEST(VendorCandidates, what_is_not_a_name) {
         {"RIB", true},
         {"Coordonnées bancaires", true},
         {"IBAN MA64 0000", true},
+        // Block headings and buyer words of every language read.
+        {"LIVRAISON", true},
+        {"Adresse de livraison", true},
+        {"ACHETEUR", true},
+        {"Lieferadresse", true},
+        {"Dirección de envío", true},
+        {"Indirizzo di spedizione", true},
+        {"Afleveradres", true},
+        {"Ship to", true},
+        {"\u0639\u0646\u0648\u0627\u0646 \u0627\u0644\u062A\u0633\u0644\u064A\u0645", true},
+        {"Einzelpreis", true},
+        {"Cantidad Precio", true},
+        {"Omschrijving", true},
+        {"Livraisons Dupont", false},
         {"Mad", false},
         {"Mad Hatter Café", false},
         {"Dollar Shave Club", false},

@@ -24,7 +24,7 @@ TEST(VendorIdentification, normal_form_of_names) {
         {"Müller GmbH & Co. KG", "muller gmbh"},
         // A name that is only a legal form stays whole.
         {"SARL", "sarl"},
-        {"Ets ٣٤ Trading", "ets 34 trading"},
+        {"Ets \u0663\u0664 Trading", "ets 34 trading"},
         {"  Line\nbreak\t\tname  ", "line break name"},
         {"Cobalt", "cobalt"},
         {"Bureau (Paris) (Nord) SAS", "bureau"},
@@ -293,6 +293,123 @@ TEST(VendorIdentification, a_legal_name_below_the_top_yields_to_the_heading_it_s
         const Found found = identify(c.lines, ctx);
         EXPECT_EQ(found.extraction.newVendorName, c.name) << c.what;
         EXPECT_EQ(found.field()->confidence, 0.6) << c.what;
+    }
+}
+
+TEST(VendorIdentification, a_new_vendor_name_is_read_whole_in_the_page_script_without_debris) {
+    const ExtractionContext ctx = context({});
+    const auto rightAligned = [](const std::string& text, double middle, std::int64_t index,
+                                 double height) {
+        const double width = 0.5 * height * static_cast<double>(scalarCount(text));
+        return exLine(text, Box{555 - width, middle - height / 2, width, height}, 0, index);
+    };
+    const struct {
+        const char* what;
+        std::vector<ExLine> lines;
+        std::string name;
+    } cases[] = {
+        {"a name wrapped after &",
+         {lineAt("Elektro Krämer &", 790, 0, 25), lineAt("Söhne Installationstechnik", 768, 1, 25),
+          lineAt("Gewerbepark 5, 50667 Köln", 750, 2, 10)},
+         "Elektro Krämer & Söhne Installationstechnik"},
+        {"the second line chosen first",
+         {lineAt("Papelería López &", 790, 0, 18), lineAt("Hijos Material de Oficina", 770, 1, 19)},
+         "Papelería López & Hijos Material de Oficina"},
+        {"an Arabic name wrapped before its conjunction",
+         {rightAligned("\u0645\u0624\u0633\u0633\u0629 \u0627\u0644\u0631\u064A\u0627\u0646 "
+                       "\u0644\u0644\u062A\u062C\u0627\u0631\u0629",
+                       790, 0, 20),
+          rightAligned("\u0648\u0627\u0644\u0645\u0642\u0627\u0648\u0644\u0627\u062A "
+                       "\u0627\u0644\u0639\u0627\u0645\u0629",
+                       768, 1, 20),
+          rightAligned("\u0637\u0631\u064A\u0642 \u0627\u0644\u0645\u062F\u064A\u0646\u0629 - "
+                       "\u062C\u062F\u0629",
+                       750, 2, 9)},
+         "\u0645\u0624\u0633\u0633\u0629 \u0627\u0644\u0631\u064A\u0627\u0646 "
+         "\u0644\u0644\u062A\u062C\u0627\u0631\u0629 "
+         "\u0648\u0627\u0644\u0645\u0642\u0627\u0648\u0644\u0627\u062A "
+         "\u0627\u0644\u0639\u0627\u0645\u0629"},
+        {"a name set on two lines of one display size",
+         {lineAt("Carter & Moss", 790, 0, 20), lineAt("Plumbing and Heating", 768, 1, 20),
+          lineAt("Unit 9, Dock Road", 750, 2, 9), lineAt("Invoice no. 12", 700, 3, 9),
+          lineAt("Date: 3 March 2025", 690, 4, 9)},
+         "Carter & Moss Plumbing and Heating"},
+        {"a tagline in smaller type stays apart",
+         {lineAt("Agence Horizon", 790, 0, 22), lineAt("Communication événementielle", 770, 1, 8)},
+         "Agence Horizon"},
+        {"a second line recognised smaller",
+         {lineAt("Distri-Ouest Boissons &", 796, 0, 25), lineAt("Epicerie Fine", 776, 1, 17)},
+         "Distri-Ouest Boissons & Epicerie Fine"},
+        {"a logo mark", {lineAt("▲ Bäckerei Sonnenschein", 790, 0, 22)}, "Bäckerei Sonnenschein"},
+        {"a rule and a stray quote", {lineAt("| Agence Horizon '", 790, 0, 22)}, "Agence Horizon"},
+        {"French and Arabic read as one line",
+         {lineAt("\u062A\u0648\u0632\u064A\u0639 \u0627\u0644\u063A\u0631\u0628 "
+                 "\u0644\u0644\u0645\u0634\u0631\u0648\u0628\u0627\u062A Distri-Ouest Boissons",
+                 790, 0, 18),
+          lineAt("Zone industrielle, lot 7 - Casablanca", 770, 1, 9),
+          lineAt("Facture n° 12 du 3 mars 2025", 700, 2)},
+         "Distri-Ouest Boissons"},
+        {"French and Arabic on an Arabic page",
+         {rightAligned(
+              "\u0645\u0637\u0628\u0639\u0629 \u0627\u0644\u0646\u0648\u0631 Al Nour Print", 790, 0,
+              18),
+          rightAligned("\u0634\u0627\u0631\u0639 \u0627\u0644\u0645\u0644\u0643 \u0641\u0647\u062F "
+                       "- \u0627\u0644\u0631\u064A\u0627\u0636",
+                       770, 1, 9),
+          rightAligned("\u0641\u0627\u062A\u0648\u0631\u0629 \u0636\u0631\u064A\u0628\u064A\u0629 "
+                       "\u0631\u0642\u0645 \u0661\u0662",
+                       700, 2, 12)},
+         "\u0645\u0637\u0628\u0639\u0629 \u0627\u0644\u0646\u0648\u0631"},
+        {"French and Arabic on two lines of one size",
+         {lineAt("Clinique Dentaire Anfa", 790, 0, 15),
+          rightAligned("\u0645\u0635\u062D\u0629 \u0623\u0646\u0641\u0627 \u0644\u0637\u0628 "
+                       "\u0627\u0644\u0623\u0633\u0646\u0627\u0646",
+                       790, 1, 15),
+          lineAt("Zone industrielle, lot 7 - Casablanca", 770, 2, 9)},
+         "Clinique Dentaire Anfa"},
+        {"the other script recognised taller",
+         {rightAligned("\u0645\u0635\u062D\u0629 \u0623\u0646\u0641\u0627 \u0644\u0637\u0628 "
+                       "\u0627\u0644\u0623\u0633\u0646\u0627\u0646",
+                       796, 0, 45),
+          lineAt("Clinique Dentaire Anfa", 801, 1, 22),
+          lineAt("Zone industrielle, lot 7 - Casablanca", 770, 2, 9),
+          lineAt("Facture n° 12 du 3 mars 2025", 700, 3)},
+         "Clinique Dentaire Anfa"},
+        {"a line under a delivery heading",
+         {lineAt("Menuiserie Roux & Fils", 790, 0, 11), lineAt("LIVRAISON", 750, 1, 12),
+          lineAt("Entrepôt - Quai n° 3", 735, 2, 13)},
+         "Menuiserie Roux & Fils"},
+        {"a title behind a rule, a label and a street in Arabic",
+         {lineAt("| RECHNUNG =|", 800, 0, 30),
+          rightAligned("\u0631\u0642\u0645 \u0627\u0644\u0641\u0627\u062A\u0648\u0631\u0629", 780,
+                       1, 24),
+          rightAligned("\u0637\u0631\u064A\u0642 \u0627\u0644\u0645\u0644\u0643 \u0641\u0647\u062F",
+                       760, 2, 20),
+          lineAt("Druckhaus Weber", 740, 3, 16)},
+         "Druckhaus Weber"},
+        {"a delivery heading printed larger",
+         {lineAt("Druckhaus Weber", 790, 0, 11), lineAt("LIEFERADRESSE", 730, 1, 12)},
+         "Druckhaus Weber"},
+        {"a billing heading printed larger",
+         {lineAt("Trattoria Da Gino", 790, 0, 11), lineAt("FATTURAZIONE", 730, 1, 12),
+          lineAt("Dirección de envío", 730, 2, 12)},
+         "Trattoria Da Gino"},
+        {"a customer ending in a legal form",
+         {lineAt("Fenwick Hale", 790, 0, 16), lineAt("BILLING", 740, 1, 12),
+          lineAt("Riverside Events Ltd", 724, 2, 10)},
+         "Fenwick Hale"},
+        {"the same name with its legal form, small beside the large trade name",
+         {lineAt("Menuiserie Roux & Fils", 790, 0, 22), lineAt("Roux & Fils SARL", 792, 1, 8)},
+         "Menuiserie Roux & Fils"},
+        {"a large trade name read as one line with its small legal name",
+         {fixtures::mixedLine({{"Agence Horizon", 24}, {"SARL Agence Horizon", 8}}, 40, 780)},
+         "Agence Horizon"},
+    };
+    for (const auto& c : cases) {
+        const Found found = identify(c.lines, ctx);
+        ASSERT_TRUE(found.field()) << c.what;
+        EXPECT_EQ(found.field()->text, c.name) << c.what;
+        EXPECT_EQ(found.extraction.newVendorName, c.name) << c.what;
     }
 }
 
