@@ -409,7 +409,12 @@ private:
     // Every plural entry has as many forms as the header's rule names.
     void checkPluralForms() {
         if (const auto rule = PluralRule::fromHeader(header_)) {
-            pluralForms_ = header_.substr(header_.find("Plural-Forms:") + 13);
+            // The value of the line the rule came from, the one that starts
+            // with the field's name.
+            constexpr std::string_view name = "Plural-Forms:";
+            const std::size_t at =
+                header_.starts_with(name) ? 0 : header_.find("\n" + std::string(name)) + 1;
+            pluralForms_ = header_.substr(at + name.size());
             pluralForms_ = pluralForms_.substr(0, pluralForms_.find('\n'));
             for (const auto& [line, count] : formCounts_) {
                 if (count != rule->forms()) {

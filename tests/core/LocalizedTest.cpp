@@ -119,6 +119,7 @@ TEST(LocalizedCatalog, reads_plural_forms_and_the_rule_of_the_header) {
     const std::string text = "msgid \"\"\n"
                              "msgstr \"\"\n"
                              "\"Language: fr\\n\"\n"
+                             "\"X-Plural-Forms: nplurals=3; plural=n;\\n\"\n"
                              "\"Plural-Forms: nplurals=2; plural=(n > 1);\\n\"\n"
                              "\n"
                              "msgid \"%lld file\"\n"
@@ -145,7 +146,7 @@ TEST(LocalizedCatalog, reads_plural_forms_and_the_rule_of_the_header) {
     EXPECT_EQ(files.key, "%lld files");
     EXPECT_EQ(files.singular, "%lld file");
     EXPECT_EQ(files.forms, (std::vector<std::string>{"%lld fichier", "%lld fichiers"}));
-    EXPECT_EQ(files.line, 6u);
+    EXPECT_EQ(files.line, 7u);
     EXPECT_EQ(parsed.entries[1].key, "Last");
     EXPECT_TRUE(parsed.entries[1].forms.empty());
 }
