@@ -6,6 +6,7 @@
 #include "core/PrivateFiles.h"
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
+#include "model/KeyringWait.h"
 #include "sample/StonebayOctober.h"
 #include "store/BundleCopy.h"
 #include "store/Business.h"
@@ -56,6 +57,8 @@ AppServices AppServices::standard() {
     services.clock = std::make_shared<SystemClock>();
     services.preferences = Preferences::standard();
     services.keyring = StoreKeyring::keychain();
+    // A keyring prompt must not stop the windows from drawing.
+    services.keyring.kek = std::make_shared<KeyringWait>(services.keyring.kek);
     services.computer = ThisComputer::current();
     services.folders = AppFolders::standard();
     services.routines = std::make_shared<StoreRoutines>();

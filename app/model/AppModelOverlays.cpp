@@ -46,7 +46,8 @@ void addFolderFiles(const fs::path& folder, std::vector<fs::path>& into) {
 struct DropIntakeRun {
     std::int64_t added = 0;
     std::int64_t already = 0;
-    std::int64_t notDocuments = 0;
+    // The files the intake judged and let go, with the reason code of each.
+    std::vector<IntakeReport::Entry> ignored;
     IntakeReport inside;
     // "name: failure" of each file that failed.
     std::vector<std::string> failures;
@@ -68,7 +69,11 @@ DropIntakeRun takeInDropped(const std::shared_ptr<Store>& store, const std::vect
             const IntakeReport report = intake.ingest(item, std::nullopt, now);
             run.added += static_cast<std::int64_t>(report.created().size());
             run.already += static_cast<std::int64_t>(report.duplicates().size());
-            run.notDocuments += static_cast<std::int64_t>(report.ignored().size());
+            for (const IntakeReport::Entry& entry : report.entries) {
+                if (entry.outcome.asIgnored()) {
+                    run.ignored.push_back(entry);
+                }
+            }
             run.inside.skipped.insert(run.inside.skipped.end(), report.skipped.begin(),
                                       report.skipped.end());
         } catch (const std::exception& error) {
@@ -78,7 +83,66 @@ DropIntakeRun takeInDropped(const std::shared_ptr<Store>& store, const std::vect
     return run;
 }
 
-// "Added 2 documents to review · 1 already in your library · …".
+// Why the intake let a file go, for people: the reason codes of triage and
+// classification ("EMPTY_PDF", "MIME_IGNORED:txt"…).
+std::string ignoredReasonText(std::string_view code) {
+    if (code == "EMPTY_PDF") {
+        return L("an empty PDF", {}, "Why an added file was not taken in.");
+    }
+    if (code == "PART_TOO_LARGE") {
+        return L("too large");
+    }
+    if (code == "IMAGE_TOO_SMALL") {
+        return L("too small a picture", {}, "Why an added file was not taken in.");
+    }
+    if (code.starts_with("MIME_IGNORED:") || code.starts_with("NOT_YET_SUPPORTED:")) {
+        return L("not a kind of file it reads", {}, "Why an added file was not taken in.");
+    }
+    if (code == "LOW_SCORE") {
+        return L("doesn't look like a bill or receipt", {}, "Why an added file was not taken in.");
+    }
+    if (code == "SENDER_DENIED") {
+        return L("from a sender you excluded", {}, "Why an added file was not taken in.");
+    }
+    if (code == "DUPLICATE") {
+        return L("already in your library", {}, "Why an added file was not taken in.");
+    }
+    return L("not a document", {}, "Why an added file was not taken in.");
+}
+
+// The last piece of a display name such as "scans.zip/2024/march.pdf".
+std::string_view shortName(std::string_view name) {
+    const std::size_t slash = name.find_last_of('/');
+    return slash == std::string_view::npos ? name : name.substr(slash + 1);
+}
+
+// "Skipped a.pdf (an empty PDF), b.zip (damaged), c.txt (not a kind of file
+// it reads) and 2 more": every file let go or set aside, and why.
+std::optional<std::string> skippedFilesSentence(const DropIntakeRun& run) {
+    std::vector<std::string> items;
+    for (const IntakeReport::Entry& entry : run.ignored) {
+        items.push_back(std::string(shortName(entry.name)) + " (" +
+                        ignoredReasonText(entry.outcome.asIgnored()->reason) + ")");
+    }
+    for (const IntakeReport::Skip& skip : run.inside.skipped) {
+        items.push_back(std::string(shortName(skip.name)) + " (" +
+                        IntakeReport::text(skip.reason) + ")");
+    }
+    if (items.empty()) {
+        return std::nullopt;
+    }
+    constexpr std::size_t shown = 3;
+    std::string listed;
+    for (std::size_t i = 0; i < std::min(items.size(), shown); ++i) {
+        listed += (i == 0 ? "" : ", ") + items[i];
+    }
+    if (items.size() <= shown) {
+        return L("Skipped %@", {listed});
+    }
+    return L("Skipped %@ and %lld more", {listed, static_cast<long long>(items.size() - shown)});
+}
+
+// "Added 2 documents to review · 1 already in your library · Skipped …".
 QString dropIntakeToast(const DropIntakeRun& run) {
     std::vector<std::string> pieces;
     if (run.added > 0) {
@@ -89,14 +153,11 @@ QString dropIntakeToast(const DropIntakeRun& run) {
         pieces.push_back(L("%lld already in your library", {run.already},
                            "Toast piece: added files that were already there."));
     }
-    if (run.notDocuments > 0) {
-        pieces.push_back(L("%lld not a document", {run.notDocuments},
-                           "Toast piece: added files that are not documents."));
-    }
-    if (pieces.empty() && run.inside.skipped.empty()) {
+    const auto skipped = skippedFilesSentence(run);
+    if (pieces.empty() && !skipped) {
         pieces.push_back(L("Nothing added.", {}, "Toast when added files brought nothing."));
     }
-    if (const auto skipped = run.inside.skippedSentence()) {
+    if (skipped) {
         pieces.push_back(*skipped);
     }
     std::string joined;

@@ -3,6 +3,7 @@
 #include "bundle/BundleCopy.h"
 #include "core/Localized.h"
 #include "model/AppModel.h"
+#include "shell/FilePanels.h"
 
 #include <QFileInfo>
 
@@ -19,6 +20,7 @@ void openChosenStore(AppModel& model, const std::filesystem::path& chosen) {
 
 StoreChooserDialog::StoreChooserDialog(QWidget* parent) : QFileDialog(parent) {
     setOption(QFileDialog::DontUseNativeDialog);
+    startInHomeFolder(*this);
     setFileMode(QFileDialog::Directory);
     setOption(QFileDialog::ShowDirsOnly, false);
     setNameFilter(QString::fromStdString(L("ZIP archives")) + QStringLiteral(" (*.zip *.ZIP)"));

@@ -3,6 +3,7 @@
 #include "core/Localized.h"
 #include "model/AppModel.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace rz {
@@ -19,8 +20,13 @@ QString documentNameFilter() {
            patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
 
+void startInHomeFolder(QFileDialog& dialog) {
+    dialog.setDirectory(QDir::homePath());
+}
+
 DocumentChooserDialog::DocumentChooserDialog(QWidget* parent) : QFileDialog(parent) {
     setOption(QFileDialog::DontUseNativeDialog);
+    startInHomeFolder(*this);
     setFileMode(QFileDialog::ExistingFiles);
     setNameFilter(documentNameFilter());
     setLabelText(QFileDialog::Accept, QString::fromStdString(L("Add")));
@@ -63,6 +69,7 @@ void useFilePanels(AppModel& model) {
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setFileMode(QFileDialog::Directory);
         dialog.setOption(QFileDialog::ShowDirsOnly);
+        startInHomeFolder(dialog);
         dialog.setLabelText(QFileDialog::Accept, prompt);
         dialog.setWindowTitle(message);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -30,6 +30,11 @@ private:
 // XML, in upper and lower case.
 QString documentNameFilter();
 
+// Points a chooser at the user's home folder. A file dialog otherwise opens
+// in the working folder, which for a program started from the desktop is
+// wherever it was launched from, never where documents are.
+void startInHomeFolder(QFileDialog& dialog);
+
 // Gives the model the program's open panels: the documents chooser and the
 // folder chooser (moving the store, the backup place). Each panel is modal and
 // answers its callback only when the user chose something.

@@ -111,6 +111,12 @@ SourcesGlyph sourcesGlyph(const AppModel& model) {
 }
 
 QString sourcesLine(const AppModel& model, Instant now) {
+    // The intake log also holds files added by hand; with no mailbox or
+    // folder to sync, "synced" would name a source that does not exist.
+    const bool anySource = !model.mailboxes().empty() || !model.sources().empty();
+    if (!anySource) {
+        return sidebarText(L("none yet"));
+    }
     if (!model.intakeLog().empty()) {
         // Truncated toward zero: an event dated ahead reads as just now.
         const long long minutes =
@@ -127,10 +133,7 @@ QString sourcesLine(const AppModel& model, Instant now) {
         }
         return sidebarText(L("● synced %lldd ago", {minutes / 1440}));
     }
-    if (!model.mailboxes().empty() || !model.sources().empty()) {
-        return sidebarText(L("● watching"));
-    }
-    return sidebarText(L("none yet"));
+    return sidebarText(L("● watching"));
 }
 
 QString businessInitials(const QString& name) {

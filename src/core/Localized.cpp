@@ -1,5 +1,7 @@
 #include "core/Localized.h"
 
+#include "core/PluralRule.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -34,7 +36,16 @@ struct TextHash {
 template <typename Value>
 using TextMap = std::unordered_map<std::string, Value, TextHash, std::equal_to<>>;
 
-using Catalog = TextMap<std::string>;
+// A text of a catalog: one translation, or the forms of a counted text.
+struct CatalogText {
+    std::string translation;
+    std::vector<std::string> forms;
+};
+
+struct Catalog {
+    TextMap<CatalogText> texts;
+    PluralRule plural;
+};
 
 enum class Placeholder { number, text };
 
@@ -100,9 +111,22 @@ const TextMap<Catalog>& catalogs() {
         for (const auto& builtIn : LocalizedCatalog::builtIn()) {
             Catalog catalog;
             try {
-                for (auto& entry : LocalizedCatalog::parse(builtIn.poText)) {
-                    if (placeholdersOf(entry.key) == placeholdersOf(entry.translation)) {
-                        catalog.emplace(std::move(entry.key), std::move(entry.translation));
+                auto parsed = LocalizedCatalog::parseCatalog(builtIn.poText);
+                if (auto rule = PluralRule::fromHeaderValue(parsed.pluralForms)) {
+                    catalog.plural = *rule;
+                }
+                for (auto& entry : parsed.entries) {
+                    const auto wanted = placeholdersOf(entry.key);
+                    const bool fits =
+                        placeholdersOf(entry.translation) == wanted &&
+                        std::all_of(entry.forms.begin(), entry.forms.end(),
+                                    [&wanted](const std::string& form) {
+                                        return placeholdersOf(form) == wanted;
+                                    });
+                    if (fits) {
+                        catalog.texts.emplace(std::move(entry.key),
+                                              CatalogText{std::move(entry.translation),
+                                                          std::move(entry.forms)});
                     }
                 }
             } catch (const LocalizedCatalogError&) {
@@ -131,7 +155,7 @@ class CatalogReader {
 public:
     explicit CatalogReader(std::string_view text) : text_(text) {}
 
-    std::vector<LocalizedCatalog::Entry> read() {
+    LocalizedCatalog::Parsed read() {
         while (!text_.empty()) {
             ++lineNumber_;
             const std::size_t end = text_.find('\n');
@@ -143,11 +167,13 @@ public:
             readLine(line);
         }
         finishEntry();
-        return std::move(entries_);
+        checkPluralForms();
+        return {std::move(entries_), std::move(pluralForms_)};
     }
 
 private:
-    enum class Field { none, key, translation };
+    // A plural entry reads msgid, msgid_plural, then msgstr[0], msgstr[1]…
+    enum class Field { none, key, plural, translation, form };
 
     [[noreturn]] void fail(LocalizedCatalogError::Case errorCase) const {
         throw LocalizedCatalogError(errorCase, lineNumber_);
@@ -176,18 +202,47 @@ private:
             field_ = Field::key;
             keyLine_ = lineNumber_;
             appendString(*rest);
+        } else if (auto plural = keyword(line, "msgid_plural")) {
+            if (field_ != Field::key) {
+                fail(LocalizedCatalogError::Case::malformedLine);
+            }
+            field_ = Field::plural;
+            appendString(*plural);
         } else if (auto translation = keyword(line, "msgstr")) {
             if (field_ != Field::key) {
                 fail(LocalizedCatalogError::Case::malformedLine);
             }
             field_ = Field::translation;
             appendString(*translation);
-        } else if (line.starts_with("msgctxt") || line.starts_with("msgid_plural") ||
-                   line.starts_with("msgstr[")) {
+        } else if (line.starts_with("msgstr[")) {
+            readForm(line);
+        } else if (line.starts_with("msgctxt")) {
             fail(LocalizedCatalogError::Case::unsupportedKeyword);
         } else {
             fail(LocalizedCatalogError::Case::malformedLine);
         }
+    }
+
+    // "msgstr[N] "…"": the forms come in order from 0, after msgid_plural.
+    void readForm(std::string_view line) {
+        if (field_ != Field::plural && field_ != Field::form) {
+            fail(LocalizedCatalogError::Case::malformedLine);
+        }
+        const std::size_t close = line.find(']');
+        if (close == std::string_view::npos) {
+            fail(LocalizedCatalogError::Case::malformedLine);
+        }
+        const std::string_view index = line.substr(7, close - 7);
+        if (index != std::to_string(forms_.size())) {
+            fail(LocalizedCatalogError::Case::pluralForms);
+        }
+        const std::string_view rest = line.substr(close + 1);
+        if (rest.empty() || (rest.front() != ' ' && rest.front() != '\t')) {
+            fail(LocalizedCatalogError::Case::malformedLine);
+        }
+        field_ = Field::form;
+        forms_.emplace_back();
+        appendString(trimmed(rest));
     }
 
     static std::string_view trimmed(std::string_view line) {
@@ -224,7 +279,10 @@ private:
         if (quoted.size() < 2 || quoted.front() != '"' || quoted.back() != '"') {
             fail(LocalizedCatalogError::Case::malformedString);
         }
-        std::string& out = field_ == Field::key ? key_ : translation_;
+        std::string& out = field_ == Field::key      ? key_
+                           : field_ == Field::plural ? plural_
+                           : field_ == Field::form   ? forms_.back()
+                                                     : translation_;
         const std::string_view body = quoted.substr(1, quoted.size() - 2);
         for (std::size_t i = 0; i < body.size(); ++i) {
             const char c = body[i];
@@ -295,10 +353,16 @@ private:
     }
 
     void finishEntry() {
-        if (field_ == Field::key) {
+        if (field_ == Field::key || field_ == Field::plural) {
             throw LocalizedCatalogError(LocalizedCatalogError::Case::missingTranslation, keyLine_);
         }
+        if (field_ == Field::form) {
+            finishPluralEntry();
+        }
         if (field_ == Field::translation) {
+            if (key_.empty()) {
+                header_ = translation_;
+            }
             if (!isUtf8(key_) || !isUtf8(translation_)) {
                 throw LocalizedCatalogError(LocalizedCatalogError::Case::invalidUtf8, keyLine_);
             }
@@ -316,6 +380,51 @@ private:
         fuzzy_ = false;
         key_.clear();
         translation_.clear();
+        plural_.clear();
+        forms_.clear();
+    }
+
+    // The code passes the plural English text, so that is what the entry is
+    // found by; it may not also be the key of another entry.
+    void finishPluralEntry() {
+        if (!isUtf8(key_) || !isUtf8(plural_) ||
+            !std::all_of(forms_.begin(), forms_.end(), isUtf8)) {
+            throw LocalizedCatalogError(LocalizedCatalogError::Case::invalidUtf8, keyLine_);
+        }
+        if (key_.empty() || !keys_.insert(key_).second ||
+            (plural_ != key_ && !keys_.insert(plural_).second)) {
+            throw LocalizedCatalogError(LocalizedCatalogError::Case::duplicateKey, keyLine_);
+        }
+        const bool complete = std::none_of(forms_.begin(), forms_.end(),
+                                           [](const std::string& form) { return form.empty(); });
+        if (!fuzzy_ && complete) {
+            LocalizedCatalog::Entry entry{plural_, forms_.back(), keyLine_};
+            entry.singular = key_;
+            entry.forms = forms_;
+            entries_.push_back(std::move(entry));
+        }
+        formCounts_.emplace_back(keyLine_, forms_.size());
+    }
+
+    // Every plural entry has as many forms as the header's rule names.
+    void checkPluralForms() {
+        if (const auto rule = PluralRule::fromHeader(header_)) {
+            // The value of the line the rule came from, the one that starts
+            // with the field's name.
+            constexpr std::string_view name = "Plural-Forms:";
+            const std::size_t at =
+                header_.starts_with(name) ? 0 : header_.find("\n" + std::string(name)) + 1;
+            pluralForms_ = header_.substr(at + name.size());
+            pluralForms_ = pluralForms_.substr(0, pluralForms_.find('\n'));
+            for (const auto& [line, count] : formCounts_) {
+                if (count != rule->forms()) {
+                    throw LocalizedCatalogError(LocalizedCatalogError::Case::pluralForms, line);
+                }
+            }
+        } else if (!formCounts_.empty()) {
+            throw LocalizedCatalogError(LocalizedCatalogError::Case::pluralForms,
+                                        formCounts_.front().first);
+        }
     }
 
     std::string_view text_;
@@ -325,6 +434,12 @@ private:
     std::size_t keyLine_ = 0;
     std::string key_;
     std::string translation_;
+    std::string plural_;
+    std::vector<std::string> forms_;
+    std::string header_;
+    std::string pluralForms_;
+    // Where each plural entry starts and how many forms it has.
+    std::vector<std::pair<std::size_t, std::size_t>> formCounts_;
     std::unordered_set<std::string> keys_;
     std::vector<LocalizedCatalog::Entry> entries_;
 };
@@ -390,8 +505,23 @@ std::string L(std::string_view key, std::initializer_list<LocalizedArgument> arg
     const auto& all = catalogs();
     const std::string locale = Interface::locale();
     if (auto catalog = all.find(languageOf(locale)); catalog != all.end()) {
-        if (auto entry = catalog->second.find(key); entry != catalog->second.end()) {
-            return filled(entry->second, arguments, locale);
+        const auto& texts = catalog->second.texts;
+        if (auto entry = texts.find(key); entry != texts.end()) {
+            const auto& forms = entry->second.forms;
+            if (forms.empty()) {
+                return filled(entry->second.translation, arguments, locale);
+            }
+            // The count is the first whole number filled in.
+            long long count = 0;
+            for (const LocalizedArgument& argument : arguments) {
+                if (const auto* number = std::get_if<long long>(&argument.value())) {
+                    count = *number;
+                    break;
+                }
+            }
+            const std::size_t form =
+                std::min(catalog->second.plural.formFor(count), forms.size() - 1);
+            return filled(forms[form], arguments, locale);
         }
     }
     return filled(key, arguments, locale);
@@ -405,6 +535,10 @@ LocalizedCatalogError::LocalizedCatalogError(Case errorCase, std::size_t line)
 namespace LocalizedCatalog {
 
 std::vector<Entry> parse(std::string_view poText) {
+    return CatalogReader(poText).read().entries;
+}
+
+Parsed parseCatalog(std::string_view poText) {
     return CatalogReader(poText).read();
 }
 

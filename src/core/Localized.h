@@ -60,7 +60,10 @@ std::string digits(std::string_view text, std::string_view localeIdentifier);
 // language's catalog, or the English key when the catalog has none, with the
 // arguments filled in order. "%%" in the key or the entry stands for "%"; a
 // placeholder without an argument left stays as written. A catalog entry whose
-// placeholders differ from its key's is not used. `comment` is for translators only.
+// placeholders differ from its key's is not used. A key with a count has
+// plural forms in the catalogs (English included): the form is chosen by the
+// first whole-number argument under the catalog's "Plural-Forms" rule.
+// `comment` is for translators only.
 std::string L(std::string_view key, std::initializer_list<LocalizedArgument> arguments = {},
               std::string_view comment = {});
 
@@ -74,7 +77,9 @@ public:
         invalidUtf8,        // a key or translation that is not UTF-8
         missingTranslation, // a msgid without its msgstr
         duplicateKey,       // a second entry for the same msgid
-        unsupportedKeyword, // msgctxt, plural forms
+        unsupportedKeyword, // msgctxt
+        pluralForms,        // forms out of order, a count of forms that is not the
+                            // header's "Plural-Forms", or a rule that does not read
     };
 
     LocalizedCatalogError(Case errorCase, std::size_t line);
@@ -94,9 +99,22 @@ private:
 namespace LocalizedCatalog {
 
 struct Entry {
-    std::string key;         // msgid, the English text
-    std::string translation; // msgstr
+    // msgid, the English text; for an entry with plural forms its
+    // msgid_plural, the text the code passes.
+    std::string key;
+    std::string translation; // msgstr; for plural forms the last one
     std::size_t line;        // where the msgid starts
+    // For an entry with plural forms: its msgid (the English singular) and
+    // its msgstr[0], msgstr[1]… in order.
+    std::string singular = {};
+    std::vector<std::string> forms = {};
+};
+
+// A catalog's entries and the value of its header's "Plural-Forms" line,
+// empty when it has none.
+struct Parsed {
+    std::vector<Entry> entries;
+    std::string pluralForms;
 };
 
 struct BuiltIn {
@@ -108,6 +126,9 @@ struct BuiltIn {
 // entries with an empty msgstr and entries flagged fuzzy. Throws
 // LocalizedCatalogError.
 std::vector<Entry> parse(std::string_view poText);
+// The same, with the header's plural rule. Entries with plural forms need a
+// header whose "Plural-Forms" reads and names as many forms as each has.
+Parsed parseCatalog(std::string_view poText);
 
 // The catalogs built into the program, parsed once at the first `L` call.
 std::span<const BuiltIn> builtIn();

@@ -10,6 +10,7 @@
 #include "records/DocumentIndex.h"
 #include "records/DocumentRecord.h"
 #include "records/FieldRecord.h"
+#include "records/IssuedInvoiceRecord.h"
 #include "records/PeriodRecord.h"
 #include "records/Record.h"
 #include "records/VATTreatment.h"
@@ -200,6 +201,37 @@ std::vector<std::uint8_t> original(const File::Doc& doc, const std::string& name
     return SyntheticOriginals::pdf(lines);
 }
 
+// A document the business issued is also one of its issued invoices, as
+// marking a document issued makes it: sent on its date, to the client the
+// data file names as its vendor. Without it the sample's income would come
+// from an invoice that the income screens do not list.
+void issueInvoice(Connection& connection, const DocumentRecord& document, const File::Doc& doc,
+                  Instant idTime) {
+    const std::string where = "the issued document of " + doc.docDate;
+    if (!doc.number || doc.number->empty()) {
+        unusable(where + " has no number");
+    }
+    auto invoice = IssuedInvoiceRecord::create(UUIDv7::make(idTime), document.entityId,
+                                               *doc.number, IssuedInvoiceRecord::Status::sent);
+    if (doc.vendor) {
+        const ContactRecord client =
+            ContactRecord::create(UUIDv7::make(idTime), document.entityId, *doc.vendor,
+                                  std::nullopt, ContactRecord::Role::client, std::nullopt,
+                                  std::nullopt);
+        Record::insert(connection, client);
+        invoice.clientContactId = client.id;
+    }
+    invoice.documentId = document.id;
+    invoice.issueDate = document.docDate;
+    invoice.sentDate = document.docDate;
+    invoice.currency = document.currency;
+    invoice.netMinor = document.netMinor;
+    invoice.vatMinor = document.vatMinor;
+    invoice.totalMinor = document.totalMinor;
+    invoice.categoryId = document.categoryId;
+    Record::insert(connection, invoice);
+}
+
 Seeded seed(Store& store, Instant idTime, const std::filesystem::path& dataFolder) {
     const File file = readDocuments(dataFolder);
     const std::vector<RateRow> rateRows = readRates(dataFolder);
@@ -313,6 +345,9 @@ Seeded seed(Store& store, Instant idTime, const std::filesystem::path& dataFolde
                                                    *doc.vatRate, std::nullopt, fieldConfidence,
                                                    FieldRecord::Method::parser, 1,
                                                    *doc.vatRate + " %", at));
+            }
+            if (document.originKind == DocumentRecord::OriginKind::issued) {
+                issueInvoice(connection, document, doc, idTime);
             }
             seeded.documentIds.push_back(document.id);
             seeded.extensions[document.id] = doc.ext;

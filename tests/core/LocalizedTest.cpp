@@ -61,11 +61,94 @@ TEST_F(LocalizedTest, built_in_catalogs_parse_and_keep_the_placeholders_of_their
         for (const auto& entry : entries) {
             EXPECT_EQ(placeholders(entry.translation), placeholders(entry.key))
                 << catalog.language << ".po line " << entry.line << ": " << entry.key;
-            EXPECT_NE(entry.translation, entry.key)
-                << catalog.language << ".po line " << entry.line << " repeats the English text";
+            for (const auto& form : entry.forms) {
+                EXPECT_EQ(placeholders(form), placeholders(entry.key))
+                    << catalog.language << ".po line " << entry.line << ": " << form;
+            }
+            if (catalog.language == "en") {
+                // English holds only the forms of counted texts, the code's
+                // own text being the form of every count but one.
+                EXPECT_EQ(entry.forms, (std::vector<std::string>{entry.singular, entry.key}))
+                    << "en.po line " << entry.line;
+            } else if (entry.forms.empty()) {
+                EXPECT_NE(entry.translation, entry.key)
+                    << catalog.language << ".po line " << entry.line << " repeats the English text";
+            }
         }
     }
-    EXPECT_EQ(languages, (std::vector<std::string>{"ar", "fr"}));
+    EXPECT_EQ(languages, (std::vector<std::string>{"ar", "en", "fr"}));
+}
+
+// Counted texts take the form their count calls for, by the first number
+// filled in; the forms are written by each language's own rule.
+TEST_F(LocalizedTest, counted_texts_take_the_plural_form_of_their_language) {
+    struct Case {
+        const char* locale;
+        long long count;
+        const char* text;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"en", 1, "Added 1 document to review"},
+             {"en", 0, "Added 0 documents to review"},
+             {"en", 2, "Added 2 documents to review"},
+             {"en_GB", -1, "Added -1 document to review"},
+             {"fr", 0, "0 document ajouté à vérifier"},
+             {"fr", 1, "1 document ajouté à vérifier"},
+             {"fr_FR", 2, "2 documents ajoutés à vérifier"},
+             {"ar", 1, "أُضيف 1 مستند للمراجعة"},
+             {"ar", 2, "أُضيف 2 مستندان للمراجعة"},
+             {"ar", 3, "أُضيفت 3 مستندات للمراجعة"},
+             {"ar", 110, "أُضيفت 110 مستندات للمراجعة"},
+             {"ar", 11, "أُضيف 11 مستندًا للمراجعة"},
+             {"ar", 100, "أُضيف 100 مستند للمراجعة"},
+             {"ar@numbers=arab", 2, "أُضيف ٢ مستندان للمراجعة"},
+         }) {
+        Interface::setLocale([&c] { return std::string(c.locale); });
+        EXPECT_EQ(L("Added %lld documents to review", {c.count}), c.text)
+            << c.locale << " " << c.count;
+    }
+    // A text before the count does not choose the form.
+    Interface::setLocale([] { return std::string("en"); });
+    EXPECT_EQ(L("%@ has %lld documents waiting", {"Inbox", 1}), "Inbox has 1 document waiting");
+    EXPECT_EQ(L("%@ has %lld documents waiting", {"Inbox", 5}), "Inbox has 5 documents waiting");
+    // A text without forms in the catalog stays as the code writes it.
+    EXPECT_EQ(L("%lld documents from %@", {1, "Acme"}), "1 documents from Acme");
+}
+
+TEST(LocalizedCatalog, reads_plural_forms_and_the_rule_of_the_header) {
+    const std::string text = "msgid \"\"\n"
+                             "msgstr \"\"\n"
+                             "\"Language: fr\\n\"\n"
+                             "\"X-Plural-Forms: nplurals=3; plural=n;\\n\"\n"
+                             "\"Plural-Forms: nplurals=2; plural=(n > 1);\\n\"\n"
+                             "\n"
+                             "msgid \"%lld file\"\n"
+                             "msgid_plural \"%lld files\"\n"
+                             "msgstr[0] \"%lld fichier\"\n"
+                             "msgstr[1] \"%lld \"\n"
+                             "\"fichiers\"\n"
+                             "\n"
+                             "#, fuzzy\n"
+                             "msgid \"%lld day\"\n"
+                             "msgid_plural \"%lld days\"\n"
+                             "msgstr[0] \"%lld jour\"\n"
+                             "msgstr[1] \"%lld jours\"\n"
+                             "msgid \"%lld page\"\n"
+                             "msgid_plural \"%lld pages\"\n"
+                             "msgstr[0] \"\"\n"
+                             "msgstr[1] \"\"\n"
+                             "msgid \"Last\"\n"
+                             "msgstr \"Dernier\"\n";
+    const auto parsed = LocalizedCatalog::parseCatalog(text);
+    EXPECT_EQ(parsed.pluralForms, " nplurals=2; plural=(n > 1);");
+    ASSERT_EQ(parsed.entries.size(), 2u) << "the fuzzy and the untranslated ones left out";
+    const Entry& files = parsed.entries[0];
+    EXPECT_EQ(files.key, "%lld files");
+    EXPECT_EQ(files.singular, "%lld file");
+    EXPECT_EQ(files.forms, (std::vector<std::string>{"%lld fichier", "%lld fichiers"}));
+    EXPECT_EQ(files.line, 7u);
+    EXPECT_EQ(parsed.entries[1].key, "Last");
+    EXPECT_TRUE(parsed.entries[1].forms.empty());
 }
 
 TEST_F(LocalizedTest, texts_are_english_until_a_locale_function_is_installed) {
@@ -278,7 +361,20 @@ TEST(LocalizedCatalog, rejects_what_it_does_not_understand_with_the_line) {
         {"msgid \"a\"\nmsgstr \"\xC3\"\n", Case::invalidUtf8, 1},
         {"msgid \"\\303\"\nmsgstr \"c\"\n", Case::invalidUtf8, 1},
         {"msgctxt \"menu\"\nmsgid \"a\"\nmsgstr \"b\"\n", Case::unsupportedKeyword, 1},
-        {"msgid \"a\"\nmsgid_plural \"as\"\nmsgstr[0] \"b\"\n", Case::unsupportedKeyword, 2},
+        // Plural forms: a rule in the header, as many forms as it names, in order.
+        {"msgid \"a\"\nmsgid_plural \"as\"\nmsgstr[0] \"b\"\n", Case::pluralForms, 1},
+        {"msgid \"\"\nmsgstr \"Plural-Forms: nplurals=2; plural=n>1;\\n\"\n\n"
+         "msgid \"a\"\nmsgid_plural \"as\"\nmsgstr[0] \"b\"\n",
+         Case::pluralForms, 4},
+        {"msgid \"\"\nmsgstr \"Plural-Forms: nplurals=1; plural=n>;\\n\"\n\n"
+         "msgid \"a\"\nmsgid_plural \"as\"\nmsgstr[0] \"b\"\n",
+         Case::pluralForms, 4},
+        {"msgid \"a\"\nmsgid_plural \"as\"\nmsgstr[1] \"b\"\n", Case::pluralForms, 3},
+        {"msgid \"a\"\nmsgid_plural \"as\"\nmsgstr \"b\"\n", Case::malformedLine, 3},
+        {"msgid \"a\"\nmsgstr[0] \"b\"\n", Case::malformedLine, 2},
+        {"msgid \"a\"\nmsgid_plural \"as\"\n", Case::missingTranslation, 1},
+        {"msgid \"as\"\nmsgstr \"b\"\nmsgid \"a\"\nmsgid_plural \"as\"\nmsgstr[0] \"c\"\n",
+         Case::duplicateKey, 3},
         {"msgid \"a\"\nmsgstr \"b\"\nmsgstrx \"c\"\n", Case::malformedLine, 3},
         {"msgid \"a\"\nmsgstr \"b\"\n\"c\"\nwhat\n", Case::malformedLine, 4},
     };

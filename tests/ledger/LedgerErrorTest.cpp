@@ -33,8 +33,11 @@ TEST(LedgerError, every_case_has_its_sentence) {
          "No rate for GBP on 3 Oct. Enter one, or connect to fetch it."},
         {LedgerError::periodNotOver("Q4 FY2025/26"),
          "Q4 FY2025/26 hasn't ended yet, so it can't be closed."},
+        {LedgerError::pendingDocuments(3),
+         "3 documents still need review. Close anyway? They will be booked as a supplement "
+         "when approved."},
         {LedgerError::pendingDocuments(1),
-         "1 documents still need review. Close anyway? They will be booked as a supplement "
+         "1 document still needs review. Close anyway? It will be booked as a supplement "
          "when approved."},
         {LedgerError::sequenceBroken({6, 3}),
          "The ledger numbers have a gap (3, 6 missing). Run Verify store before closing."},

@@ -54,7 +54,17 @@ protected:
     static Translations readByUs(std::string_view poText) {
         Translations result;
         for (auto& entry : LocalizedCatalog::parse(poText)) {
-            result.emplace(entry.key, entry.translation);
+            if (entry.forms.empty()) {
+                result.emplace(entry.key, entry.translation);
+                continue;
+            }
+            // A .mo file keeps both English texts and every form, each
+            // ended by a zero byte but the last.
+            std::string forms;
+            for (const auto& form : entry.forms) {
+                forms += (forms.empty() ? "" : std::string(1, '\0')) + form;
+            }
+            result.emplace(entry.singular + '\0' + entry.key, forms);
         }
         return result;
     }
@@ -67,6 +77,15 @@ TEST_F(CatalogPeer, our_reading_matches_gnu_msgfmt) {
                                "msgid \"\"\n"
                                "msgstr \"\"\n"
                                "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+                               "\"Plural-Forms: nplurals=3; plural=n==1 ? 0 : n==2 ? 1 : 2;\\n\"\n"
+                               "\n"
+                               "msgid \"%lld file\"\n"
+                               "msgid_plural \"%lld \"\n"
+                               "\"files\"\n"
+                               "msgstr[0] \"%lld fichier\"\n"
+                               "msgstr[1]\t \"%lld \"\n"
+                               "\"fichiers\"\n"
+                               "msgstr[2] \"%lld fichiers\"\n"
                                "\n"
                                "#. Escapes\n"
                                "msgid \"Tab\\tq\\\"b\\\\s\\nl\\101\\x42\\a\"\n"
@@ -89,7 +108,7 @@ TEST_F(CatalogPeer, our_reading_matches_gnu_msgfmt) {
                                "msgid \"مدرسة\"\n"
                                "msgstr \"école\"";
     const Translations ours = readByUs(tricky);
-    EXPECT_EQ(ours.size(), 3u);
+    EXPECT_EQ(ours.size(), 4u);
     EXPECT_EQ(ours, compiledByMsgfmt(tricky));
 
     for (const auto& catalog : LocalizedCatalog::builtIn()) {

@@ -5,6 +5,7 @@
 #include "records/ContactRecord.h"
 #include "records/DocumentRecord.h"
 #include "records/FieldRecord.h"
+#include "records/IssuedInvoiceRecord.h"
 #include "records/PeriodRecord.h"
 #include "records/RateRecord.h"
 #include "records/Record.h"
@@ -116,10 +117,28 @@ TEST(Seed, the_sample_business_is_written_with_fixed_values) {
     EXPECT_TRUE(entities[0].accountantMayClose);
 
     const auto contacts = all<ContactRecord>(*store);
-    ASSERT_EQ(contacts.size(), 1u);
+    ASSERT_EQ(contacts.size(), 2u) << "the accountant and the one client";
     EXPECT_EQ(contacts[0].id, entities[0].accountantContactId);
     EXPECT_EQ(contacts[0].entityId, entities[0].id);
     EXPECT_EQ(contacts[0].role, ContactRecord::Role::accountant);
+
+    // The business's own invoice is one of its issued invoices too, so that
+    // the income it brings is listed where issued invoices are.
+    const auto invoices = all<IssuedInvoiceRecord>(*store);
+    ASSERT_EQ(invoices.size(), 1u);
+    EXPECT_EQ(invoices[0].number, "SB-2026-014");
+    EXPECT_EQ(invoices[0].status, IssuedInvoiceRecord::Status::sent);
+    EXPECT_EQ(invoices[0].total(), Money::parse("21600.00", Currency::mad()));
+    EXPECT_EQ(invoices[0].issueDate, LocalDate::fromIso("2026-10-05"));
+    EXPECT_EQ(invoices[0].clientContactId, contacts[1].id);
+    EXPECT_EQ(contacts[1].name, "Northwind Trading SARL");
+    EXPECT_EQ(contacts[1].role, ContactRecord::Role::client);
+    ASSERT_TRUE(invoices[0].documentId);
+    const auto paper = store->writer().read([&](Connection& c) {
+        return Record::fetchOne<DocumentRecord>(c, {*invoices[0].documentId});
+    });
+    ASSERT_TRUE(paper);
+    EXPECT_EQ(paper->originKind, DocumentRecord::OriginKind::issued);
 
     const auto periods = all<PeriodRecord>(*store, "start_date");
     ASSERT_EQ(periods.size(), 3u) << "August and September closed, October made by approving";

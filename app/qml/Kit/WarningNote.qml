@@ -13,56 +13,58 @@ Rectangle {
 
     readonly property var look: Looks.warningNote(Theme.skin, Theme.palette, text)
 
-    implicitWidth: content.implicitWidth + 2 * look.paddingH
-    implicitHeight: content.implicitHeight + 2 * look.paddingV
+    // Positioned by anchors rather than a layout: a layout keeps the height
+    // the wrapped sentence had before the note had its width (a line per
+    // word), which left the box far taller than its text.
+    implicitWidth: 2 * look.paddingH + sign.width + look.spacing
+                   + Math.max(sentence.implicitWidth, controls.implicitWidth)
+    implicitHeight: 2 * look.paddingV + Math.max(sign.height + 1, column.height)
     radius: look.radius
     color: look.background
     Accessible.role: Accessible.AlertMessage
     Accessible.name: text
 
-    RowLayout {
-        id: content
-        anchors.fill: parent
+    Icon {
+        id: sign
+        anchors.left: parent.left
         anchors.leftMargin: note.look.paddingH
+        anchors.top: parent.top
+        anchors.topMargin: note.look.paddingV + 1
+        name: "exclamation-triangle"
+        size: 13
+        color: note.look.symbolColor
+    }
+    Column {
+        id: column
+        anchors.left: sign.right
+        anchors.leftMargin: note.look.spacing
+        anchors.right: parent.right
         anchors.rightMargin: note.look.paddingH
+        anchors.top: parent.top
         anchors.topMargin: note.look.paddingV
-        anchors.bottomMargin: note.look.paddingV
-        spacing: note.look.spacing
+        spacing: 6
 
-        Icon {
-            Layout.alignment: Qt.AlignTop
-            Layout.topMargin: 1
-            name: "exclamation-triangle"
-            size: 13
-            color: note.look.symbolColor
+        Text {
+            id: sentence
+            width: parent.width
+            text: note.look.styledText
+            textFormat: Text.RichText
+            font: note.look.tailFont
+            color: note.look.color
+            wrapMode: Text.Wrap
+            lineHeightMode: Text.FixedHeight
+            lineHeight: fontMetrics.height + note.look.lineSpacing
+            Accessible.ignored: true
+
+            FontMetrics {
+                id: fontMetrics
+                font: note.look.tailFont
+            }
         }
         ColumnLayout {
-            Layout.fillWidth: true
-            Layout.alignment: Qt.AlignTop
+            id: controls
+            visible: children.length > 0
             spacing: 6
-
-            Text {
-                id: sentence
-                Layout.fillWidth: true
-                text: note.look.styledText
-                textFormat: Text.RichText
-                font: note.look.tailFont
-                color: note.look.color
-                wrapMode: Text.Wrap
-                lineHeightMode: Text.FixedHeight
-                lineHeight: fontMetrics.height + note.look.lineSpacing
-                Accessible.ignored: true
-
-                FontMetrics {
-                    id: fontMetrics
-                    font: note.look.tailFont
-                }
-            }
-            ColumnLayout {
-                id: controls
-                visible: children.length > 0
-                spacing: 6
-            }
         }
     }
 }

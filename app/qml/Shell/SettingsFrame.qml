@@ -13,5 +13,6 @@ Item {
     Kicker {
         anchors.centerIn: parent
         label: Texts.l("Settings")
+        color: Theme.palette.textSecondary
     }
 }

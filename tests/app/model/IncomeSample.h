@@ -46,6 +46,10 @@ public:
         Interface::setLocale([] { return std::string("en"); });
         std::filesystem::create_directories(folder.path() / "Sample store");
         model.openSample(false);
+        // The sample's own issued invoice is left out: each test writes the
+        // invoices it reads.
+        sql("DELETE FROM issued_invoice");
+        model.reload();
     }
     ~IncomeSample() { Interface::setLocale(nullptr); }
 

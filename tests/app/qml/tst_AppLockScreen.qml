@@ -225,6 +225,21 @@ TestCase {
             compare(screenPictures.faults(compactFile), "")
             compact.visible = false
 
+            if (language === "en") {
+                // The compact form with a problem: the note under the button
+                // is as tall as its sentence.
+                const failing = createTemporaryObject(fakeLockComponent, testCase,
+                                                      {askOnShow: false, problem: locked.problem})
+                const noted = makeScreen(true, failing, [520, 360])
+                waitForRendering(noted)
+                const note = findNamed(noted, "problemNote")
+                verify(note.height < 80, "the note holds its lines only: " + note.height)
+                const notedFile = testOutputFolder + "/lock-screen-compact-problem-" + suffix
+                grabImage(noted).save(notedFile)
+                compare(screenPictures.faults(notedFile), "")
+                noted.visible = false
+            }
+
             const settings = createTemporaryObject(fakeLockComponent, testCase,
                                                    {locked: false, lockAfter: 15})
             const stage = createTemporaryObject(rowsComponent, testCase, {lock: settings})

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Layouts
 import QtTest
 import Kit
 import Rizozazez
@@ -139,6 +140,90 @@ TestCase {
         compare(note.radius, 12)
         Theme.chooseSkin("paper")
         compare(note.radius, 3)
+    }
+
+    // Notes placed the two ways the screens place them: given a width, and
+    // given a preferred width by a layout.
+    Component {
+        id: sizedNote
+        Item {
+            property alias note: placed
+            width: 420
+            height: 400
+            WarningNote {
+                id: placed
+                width: 420
+            }
+        }
+    }
+    Component {
+        id: laidOutNote
+        Item {
+            property alias note: placed
+            width: 520
+            height: 400
+            ColumnLayout {
+                anchors.fill: parent
+                Item { Layout.fillHeight: true }
+                WarningNote {
+                    id: placed
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.preferredWidth: 420
+                }
+                Item { Layout.fillHeight: true }
+            }
+        }
+    }
+    Component {
+        id: noteWithControl
+        Item {
+            property alias note: placed
+            property alias control: choose
+            width: 420
+            height: 400
+            WarningNote {
+                id: placed
+                width: 420
+                PaperButton {
+                    id: choose
+                    buttonHeight: 26
+                    text: "Choose Folder…"
+                }
+            }
+        }
+    }
+    FontMetrics {
+        id: metrics
+    }
+
+    // A note is as tall as its sentence at its width, not as the sentence
+    // broken at every word.
+    function test_a_warning_is_as_tall_as_its_lines() {
+        const oneLineText = "The backup disk is full."
+        const longText = Array(10).fill(oneLineText).join(" ")
+        for (const component of [sizedNote, laidOutNote, noteWithControl]) {
+            for (const skin of ["paper", "glass"]) {
+                Theme.chooseSkin(skin)
+                const holder = createTemporaryObject(component, testCase)
+                const note = holder.note
+                note.text = oneLineText
+                waitForRendering(holder)
+                metrics.font = note.look.tailFont
+                const line = metrics.height + note.look.lineSpacing
+                // The control and the gap above it.
+                const below = holder.control ? holder.control.height + 6 : 0
+                const padding = 2 * note.look.paddingV + below
+                verify(note.height <= padding + 1.5 * line, skin + ": one line, " + note.height)
+                const oneLine = note.height
+                note.text = longText
+                waitForRendering(holder)
+                verify(note.height > oneLine + 0.5 * line, skin + ": a longer text wraps")
+                // Ten short sentences take three or four lines at this
+                // width; broken at every word they would take fifty.
+                verify(note.height <= padding + 6 * line,
+                       skin + ": a few lines, " + note.height)
+            }
+        }
     }
 
     function test_panes_float_apart_on_glass_and_share_a_rule_on_paper() {

@@ -39,11 +39,39 @@ TEST(DropIntake, a_run_expands_folders_reads_in_the_background_and_sums_up_in_th
     EXPECT_EQ(model.busy(), (QStringList{QStringLiteral("list.txt"), QStringLiteral("notes.txt")}));
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return !model.toast().isEmpty(); }, 20'000));
-    EXPECT_EQ(model.toast(), QStringLiteral("2 not a document"));
+    EXPECT_EQ(model.toast(), QStringLiteral("Skipped list.txt (not a kind of file it reads), "
+                                            "notes.txt (not a kind of file it reads)"));
     EXPECT_TRUE(model.busy().isEmpty());
     EXPECT_TRUE(model.errorMessage().isEmpty());
     EXPECT_FALSE(fs::exists(inbox));
     EXPECT_TRUE(fs::exists(model.dropInboxRoot));
+}
+
+// A file the intake reads and lets go is named in the toast with the reason,
+// as a file set aside inside an archive is; past three the rest is counted.
+TEST(DropIntake, the_toast_names_each_file_let_go_and_why) {
+    model_over_store::ModelOverStore books;
+    AppModel& model = books.model;
+    testing::TemporaryFolder temporary;
+    struct Case {
+        std::vector<std::string> files;
+        const char* toast;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{"empty.pdf"}, "Skipped empty.pdf (an empty PDF)"},
+             {{"a.pdf", "b.txt", "c.pdf", "d.pdf"},
+              "Skipped a.pdf (an empty PDF), b.txt (not a kind of file it reads), c.pdf (an "
+              "empty PDF) and 1 more"},
+         }) {
+        model.setToast({});
+        const fs::path folder = temporary.path() / std::to_string(c.files.size());
+        for (const std::string& name : c.files) {
+            writeFile(folder / name, "%PDF-1.4\n%%EOF\n");
+        }
+        model.addDocuments({folder}, false, std::nullopt);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !model.toast().isEmpty(); }, 20'000));
+        EXPECT_EQ(model.toast().toStdString(), c.toast);
+    }
 }
 
 // Watches a file for reads: inotify tells of every read of it, whoever reads.

@@ -1,7 +1,9 @@
+#include "shell/AppStoreChoice.h"
 #include "shell/FilePanels.h"
 
 #include "support/TemporaryFolder.h"
 
+#include <QDir>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -28,6 +30,20 @@ TEST(DocumentChooser, TakesAChosenFolderAsItIsAndChosenFilesAsTheyAre) {
     EXPECT_EQ(fileChoice.result(), QDialog::Accepted);
     EXPECT_EQ(fileChoice.chosen(),
               std::vector<std::filesystem::path>{folder.path() / "invoice.pdf"});
+}
+
+// Started from a launcher or a terminal, the program's working folder is
+// anywhere; its choosers open in the home folder.
+TEST(FileChoosers, OpenInTheHomeFolderWhateverTheWorkingFolder) {
+    ::rz::testing::TemporaryFolder working;
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(working.path().string())));
+    ASSERT_NE(QDir::currentPath(), QDir::homePath());
+    DocumentChooserDialog documents;
+    StoreChooserDialog store;
+    QDir::setCurrent(before);
+    EXPECT_EQ(documents.directory().absolutePath(), QDir::homePath());
+    EXPECT_EQ(store.directory().absolutePath(), QDir::homePath());
 }
 
 TEST(DocumentChooser, OffersTheKindsTheIntakeReadsInEitherCase) {

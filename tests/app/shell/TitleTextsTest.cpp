@@ -104,7 +104,9 @@ TEST(TitleTexts, SublineCountsTheLedgerPeriodsEntriesAndTheWholeQueue) {
     EXPECT_EQ(placeSubline(std::nullopt, open, 5, 7), std::nullopt);
     InLanguage french("fr");
     EXPECT_EQ(placeSubline(Section::ledger, open, 5, 7), q("Ouverte · 5 écritures · 7 à vérifier"));
-    EXPECT_EQ(placeSubline(Section::ledger, closed, 0, 0), q("Clôturée · 0 écritures"));
+    // French counts none as one.
+    EXPECT_EQ(placeSubline(Section::ledger, closed, 0, 0), q("Clôturée · 0 écriture"));
+    EXPECT_EQ(placeSubline(Section::ledger, closed, 2, 0), q("Clôturée · 2 écritures"));
 }
 
 TEST(TitleTexts, AccountantLineUsesTheFirstWordOfTheName) {

@@ -44,6 +44,9 @@ const std::vector<ScreenText>& screenTextTable() {
          "eng",
          {"Rizozazez Zudur is locked", "Your documents stay encrypted", "Password",
           "is trying to open your documents"}},
+        {"lock-screen-compact-problem-paper-light-en",
+         "eng",
+         {"Rizozazez Zudur is locked", "Unlock", "ask for your fingerprint or password"}},
         {"lock-screen-glass-dark-fr",
          "fra",
          {"Rizozazez Zudur est verrouillé", "Vos documents restent chiffrés",
@@ -66,6 +69,12 @@ const std::vector<ScreenText>& screenTextTable() {
         {"lock-settings-rows-paper-dark-ar",
          "ara",
          {"طلب كلمة المرور أو البصمة", "اقفل الآن", "البريد والمجلدات"}},
+
+        // The update check's alert (tst_UpdateAlert.qml).
+        {"update-alert-glass-light-en",
+         "eng",
+         {"Couldn't check for updates", "connected to the internet", "once it is"}},
+        {"update-alert-paper-dark-ar", "ara", {"التحديثات", "بالإنترنت", "الحاسوب"}},
 
         // Overlays and sheets (tst_OverlaySheets, tst_OverlayToast, tst_RootReopenPeriodSheet).
         {"overlay-error-alert", "eng", {"The disk <b>is</b> full", "Rizozazez Zudur"}},
@@ -280,6 +289,7 @@ const std::vector<ScreenText>& screenTextTable() {
          {"Café Maalem", "Total: 184.00 MAD", "Synthetic sample document"}},
         {"document-window-locked", "eng", {"is locked", "Your documents stay encrypted"}},
         {"settings-locked", "eng", {"Rizozazez Zudur is locked", "Mail and folders keep syncing"}},
+        {"settings-dark", "eng", {"Settings"}},
     };
     return table;
 }

@@ -71,8 +71,9 @@ TEST(SidebarFilterGroups, IncomeRowsClearTheSearchAndLeaveAnEqualSectionUntouche
     SampleModel sample;
     sample.model.setSection(Section::invoices);
     sample.model.setSearch(QStringLiteral("acme"));
-    EXPECT_EQ(rowTexts(sidebarIncomeRows(sample.model))[0],
-              "Issued Invoices " + std::to_string(sample.model.invoices().size()) + " *");
+    // The sample's income comes from the one invoice it issued, and the row
+    // counts it.
+    EXPECT_EQ(rowTexts(sidebarIncomeRows(sample.model))[0], "Issued Invoices 1 *");
 
     QSignalSpy sectionChanges(&sample.model, &AppModel::sectionChanged);
     chooseSidebarIncome(sample.model, QStringLiteral("invoices"));

@@ -87,6 +87,12 @@ TEST(SidebarSourcesLine, ReadsHowLongAgoTheLastIntakeWas) {
     AppModel model(fixture.services());
     const Instant now = app_testing::fixedNow();
     EXPECT_EQ(sourcesLine(model, now), QStringLiteral("none yet"));
+    // Files added by hand are no source: without one nothing has synced.
+    EventRecord added{};
+    added.at = now;
+    model.setIntakeLog({added});
+    EXPECT_EQ(sourcesLine(model, now), QStringLiteral("none yet"));
+    model.setIntakeLog({});
     model.setSources({SourceRecord{}});
     EXPECT_EQ(sourcesLine(model, now), QStringLiteral("● watching"));
 

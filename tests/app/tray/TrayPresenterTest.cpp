@@ -77,7 +77,7 @@ TEST(TrayBadge, the_count_stops_at_99_plus_while_the_tooltip_gives_it_whole) {
     };
     const Case cases[] = {
         {0, "", "Rizozazez Zudur: nothing waiting"},
-        {1, "1", "Rizozazez Zudur: 1 need review"},
+        {1, "1", "Rizozazez Zudur: 1 needs review"},
         {99, "99", "Rizozazez Zudur: 99 need review"},
         {100, "99+", "Rizozazez Zudur: 100 need review"},
         {4321, "99+", "Rizozazez Zudur: 4321 need review"},

@@ -22,6 +22,8 @@
 #include <QQuickWindow>
 #include <QScopeGuard>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <link.h>
 #include <memory>
@@ -127,6 +129,29 @@ QImage shoot(QQuickWindow* window, const QString& name) {
     const QStringList faults = screen_texts::pictureFaults(image, name);
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n")).toStdString();
     return image;
+}
+
+// The contrast ratio (as accessibility guidelines define it) between a
+// picture's ground, its top left pixel, and the pixel that differs most.
+double strongestContrast(const QImage& image) {
+    const auto luminance = [](QRgb pixel) {
+        const auto channel = [](int value) {
+            const double c = value / 255.0;
+            return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(qRed(pixel)) + 0.7152 * channel(qGreen(pixel)) +
+               0.0722 * channel(qBlue(pixel));
+    };
+    const double ground = luminance(image.pixel(0, 0));
+    double strongest = 1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const double other = luminance(image.pixel(x, y));
+            strongest = std::max(strongest, (std::max(ground, other) + 0.05) /
+                                                (std::min(ground, other) + 0.05));
+        }
+    }
+    return strongest;
 }
 
 TEST(MainWindow, OpensAt1280By820WithItsMinimumAndTheSampleOpen) {
@@ -440,6 +465,12 @@ TEST(SettingsWindow, IsTheCompactLockScreenAt520By360WhileLocked) {
     windows->entry->setLocked(false);
     QTRY_VERIFY(settings->width() > 520);
     EXPECT_GT(settings->maximumWidth(), 520);
+    // Its text stays readable on the dark ground: some of it stands out
+    // from the ground as much as body text must.
+    ThemeStore::shared().choose(AppearanceChoice::dark);
+    const QImage dark = shoot(settings, QStringLiteral("settings-dark"));
+    EXPECT_GE(strongestContrast(dark), 4.5);
+    ThemeStore::shared().choose(AppearanceChoice::light);
     settings->close();
 }
 
