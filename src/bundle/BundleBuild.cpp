@@ -241,6 +241,20 @@ BundleResult BundleBuilder::makeBundle(const BundleScope& scope, const BundleOpt
     const std::filesystem::path root = *store_.folder();
     Prepared prepared = prepare(scope, options, now);
 
+    // The ledger files, manifest and document list are compressed on a helper
+    // thread while the cover sheet is drawn, once for every part.
+    const std::vector<std::span<const std::uint8_t>> ledgerFiles{
+        prepared.csv, prepared.xlsx ? std::span<const std::uint8_t>(*prepared.xlsx)
+                                    : std::span<const std::uint8_t>(),
+        prepared.manifest, prepared.documentsJSON};
+    std::vector<ZipWriter::Packed> packed(ledgerFiles.size());
+    SpreadWork packing(
+        ledgerFiles.size(),
+        [&](std::size_t index) {
+            packed[index] = ZipWriter::pack(ledgerFiles[index], ZipWriter::Method::deflate);
+        },
+        SpreadWork::helpersBeside(1));
+
     std::vector<std::uint8_t> cover = coverSheet_.pdf(prepared.content);
     if (cover.empty()) {
         throw BundleError::emptyCoverSheet();
@@ -249,6 +263,12 @@ BundleResult BundleBuilder::makeBundle(const BundleScope& scope, const BundleOpt
         cover = options.coverSigner->sign(cover, "Rizozazez Zudur bundle " + prepared.bundleId);
         if (cover.empty()) {
             throw BundleError::emptyCoverSheet();
+        }
+    }
+
+    for (const std::exception_ptr& failure : packing.finish()) {
+        if (failure) {
+            std::rethrow_exception(failure);
         }
     }
 
@@ -305,14 +325,14 @@ BundleResult BundleBuilder::makeBundle(const BundleScope& scope, const BundleOpt
         ZipWriter zip(output, now);
         zip.add("cover-sheet.pdf", cover, ZipWriter::Method::stored);
         if (part == 1) {
-            zip.add("ledger.csv", prepared.csv, ZipWriter::Method::deflate);
+            zip.add("ledger.csv", ledgerFiles[0], packed[0]);
             if (prepared.xlsx) {
-                zip.add("ledger.xlsx", *prepared.xlsx, ZipWriter::Method::deflate);
+                zip.add("ledger.xlsx", ledgerFiles[1], packed[1]);
             }
         }
-        zip.add("manifest.csv", prepared.manifest, ZipWriter::Method::deflate);
+        zip.add("manifest.csv", ledgerFiles[2], packed[2]);
         if (part == 1) {
-            zip.add("documents.json", prepared.documentsJSON, ZipWriter::Method::deflate);
+            zip.add("documents.json", ledgerFiles[3], packed[3]);
             if (notes) {
                 const std::span<const std::uint8_t> bytes(
                     reinterpret_cast<const std::uint8_t*>(notes->data()), notes->size());
