@@ -2,6 +2,7 @@
 #include "bundle/BundleResult.h"
 #include "bundle/CoverSheet.h"
 #include "bundle/CoverSigner.h"
+#include "bundle/SpreadWork.h"
 #include "core/Log.h"
 #include "core/LogField.h"
 #include "core/UUIDv7.h"
@@ -14,9 +15,14 @@
 #include "store/Hashing.h"
 #include "store/Store.h"
 
+#include <condition_variable>
 #include <cstdio>
+#include <exception>
+#include <functional>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <system_error>
+#include <thread>
 
 namespace rz {
 
@@ -34,25 +40,157 @@ struct BuildCleanup {
 };
 
 // A part's file that takes the SHA-256 of its bytes as they are written: the
-// digest the bundle row records, without reading the part back.
+// digest the bundle row records, without reading the part back. Small writes
+// (the entries' headers, the directory) are gathered into one buffer.
 class DigestedPart : public ZipOutput {
 public:
-    explicit DigestedPart(const std::filesystem::path& file) : file_(file) {}
+    explicit DigestedPart(const std::filesystem::path& file) : file_(file) {
+        buffer_.reserve(bufferSize);
+    }
 
-    std::uint64_t offset() const override { return file_.offset(); }
+    std::uint64_t offset() const override { return file_.offset() + buffer_.size(); }
     void write(std::span<const std::uint8_t> bytes) override {
-        file_.write(bytes);
+        if (buffer_.size() + bytes.size() > bufferSize) {
+            flush();
+        }
+        if (bytes.size() >= bufferSize) {
+            file_.write(bytes);
+        } else {
+            buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+        }
         digest_.update(bytes);
     }
     // Closes the file; the digest of everything written.
     std::string close() {
+        flush();
         file_.close();
         return digest_.hexDigest();
     }
 
 private:
+    static constexpr std::size_t bufferSize = 256 * 1024;
+
+    void flush() {
+        if (!buffer_.empty()) {
+            file_.write(buffer_);
+            buffer_.clear();
+        }
+    }
+
     FileZipOutput file_;
     Hashing::Sha256 digest_;
+    std::vector<std::uint8_t> buffer_;
+};
+
+// The originals read again from the store in the order they are written, each
+// checked against the checksum taken in preparation, by helper threads that
+// keep a bounded way ahead of the writer: a few files or a few megabytes,
+// and always the next one however large.
+class OriginalsAhead {
+public:
+    using Check = std::function<void(const BundleBuilder::Prepared::Payload&,
+                                      std::span<const std::uint8_t>)>;
+
+    OriginalsAhead(const Store& store, std::vector<const BundleBuilder::Prepared::Payload*> order,
+                   Check check)
+        : store_(store), order_(std::move(order)), check_(std::move(check)),
+          slots_(order_.size()) {
+        const unsigned helpers = std::max(1u, SpreadWork::helpersBeside(2));
+        try {
+            for (unsigned i = 0; i < helpers && i < order_.size(); ++i) {
+                helpers_.emplace_back([this] { work(); });
+            }
+        } catch (...) {
+            stop();
+            throw;
+        }
+    }
+    ~OriginalsAhead() { stop(); }
+    OriginalsAhead(const OriginalsAhead&) = delete;
+    OriginalsAhead& operator=(const OriginalsAhead&) = delete;
+
+    // The checked bytes of the original at `index`, taken in order; throws
+    // what reading or checking it threw.
+    std::vector<std::uint8_t> take(std::size_t index) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return slots_[index].ready; });
+        Slot slot = std::move(slots_[index]);
+        slots_[index] = Slot{};
+        held_ -= order_[index]->bytes;
+        taken_ = index + 1;
+        lock.unlock();
+        changed_.notify_all();
+        if (slot.failure) {
+            std::rethrow_exception(slot.failure);
+        }
+        return std::move(slot.bytes);
+    }
+
+private:
+    static constexpr std::int64_t aheadBytes = 16'000'000;
+    static constexpr std::size_t aheadFiles = 64;
+
+    struct Slot {
+        bool ready = false;
+        std::vector<std::uint8_t> bytes;
+        std::exception_ptr failure;
+    };
+
+    void work() {
+        for (;;) {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [&] {
+                if (stopped_ || next_ >= order_.size()) {
+                    return true;
+                }
+                return next_ == taken_ || (next_ - taken_ < aheadFiles &&
+                                           held_ + order_[next_]->bytes <= aheadBytes);
+            });
+            if (stopped_ || next_ >= order_.size()) {
+                return;
+            }
+            const std::size_t index = next_++;
+            held_ += order_[index]->bytes;
+            lock.unlock();
+            Slot slot;
+            try {
+                slot.bytes = store_.readFile(*order_[index]->source);
+                check_(*order_[index], slot.bytes);
+            } catch (...) {
+                slot.bytes = {};
+                slot.failure = std::current_exception();
+            }
+            slot.ready = true;
+            lock.lock();
+            slots_[index] = std::move(slot);
+            lock.unlock();
+            changed_.notify_all();
+        }
+    }
+
+    void stop() {
+        {
+            const std::lock_guard lock(mutex_);
+            stopped_ = true;
+        }
+        changed_.notify_all();
+        for (std::thread& helper : helpers_) {
+            helper.join();
+        }
+        helpers_.clear();
+    }
+
+    const Store& store_;
+    std::vector<const BundleBuilder::Prepared::Payload*> order_;
+    Check check_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<Slot> slots_;
+    std::size_t next_ = 0;
+    std::size_t taken_ = 0;
+    std::int64_t held_ = 0;
+    bool stopped_ = false;
+    std::vector<std::thread> helpers_;
 };
 
 std::string buildMegabytes(std::int64_t bytes) {
@@ -103,6 +241,20 @@ BundleResult BundleBuilder::makeBundle(const BundleScope& scope, const BundleOpt
     const std::filesystem::path root = *store_.folder();
     Prepared prepared = prepare(scope, options, now);
 
+    // The ledger files, manifest and document list are compressed on a helper
+    // thread while the cover sheet is drawn, once for every part.
+    const std::vector<std::span<const std::uint8_t>> ledgerFiles{
+        prepared.csv, prepared.xlsx ? std::span<const std::uint8_t>(*prepared.xlsx)
+                                    : std::span<const std::uint8_t>(),
+        prepared.manifest, prepared.documentsJSON};
+    std::vector<ZipWriter::Packed> packed(ledgerFiles.size());
+    SpreadWork packing(
+        ledgerFiles.size(),
+        [&](std::size_t index) {
+            packed[index] = ZipWriter::pack(ledgerFiles[index], ZipWriter::Method::deflate);
+        },
+        SpreadWork::helpersBeside(1));
+
     std::vector<std::uint8_t> cover = coverSheet_.pdf(prepared.content);
     if (cover.empty()) {
         throw BundleError::emptyCoverSheet();
@@ -111,6 +263,12 @@ BundleResult BundleBuilder::makeBundle(const BundleScope& scope, const BundleOpt
         cover = options.coverSigner->sign(cover, "Rizozazez Zudur bundle " + prepared.bundleId);
         if (cover.empty()) {
             throw BundleError::emptyCoverSheet();
+        }
+    }
+
+    for (const std::exception_ptr& failure : packing.finish()) {
+        if (failure) {
+            std::rethrow_exception(failure);
         }
     }
 
@@ -137,6 +295,27 @@ BundleResult BundleBuilder::makeBundle(const BundleScope& scope, const BundleOpt
 
     const std::string base = baseName(slug, label, stamp(now, options.timeZone), destination,
                                       prepared.partCount, prepared.bundleId);
+    // Originals go in part order; each part's in the order of the bundle's originals.
+    std::vector<const Prepared::Payload*> writingOrder;
+    for (std::int64_t part = 1; part <= prepared.partCount; ++part) {
+        for (const Prepared::Payload& payload : prepared.originals) {
+            if (prepared.partOf.at(payload.zipPath) == part) {
+                writingOrder.push_back(&payload);
+            }
+        }
+    }
+    // Read again: the original must still be what was checked.
+    OriginalsAhead ahead(store_, writingOrder,
+                         [&](const Prepared::Payload& payload, std::span<const std::uint8_t> content) {
+                             if (Hashing::sha256Hex(content) != payload.sha256) {
+                                 const DocumentRecord& doc = *payload.doc;
+                                 throw BundleError::checksumMismatch(
+                                     doc.ledgerNo.value_or(""), prepared.snap.vendorName(doc),
+                                     doc.docDate ? shortDate(*doc.docDate) : std::string());
+                             }
+                         });
+    std::size_t written = 0;
+
     std::vector<std::string> names;
     std::vector<std::string> hashes;
     for (std::int64_t part = 1; part <= prepared.partCount; ++part) {
@@ -146,14 +325,14 @@ BundleResult BundleBuilder::makeBundle(const BundleScope& scope, const BundleOpt
         ZipWriter zip(output, now);
         zip.add("cover-sheet.pdf", cover, ZipWriter::Method::stored);
         if (part == 1) {
-            zip.add("ledger.csv", prepared.csv, ZipWriter::Method::deflate);
+            zip.add("ledger.csv", ledgerFiles[0], packed[0]);
             if (prepared.xlsx) {
-                zip.add("ledger.xlsx", *prepared.xlsx, ZipWriter::Method::deflate);
+                zip.add("ledger.xlsx", ledgerFiles[1], packed[1]);
             }
         }
-        zip.add("manifest.csv", prepared.manifest, ZipWriter::Method::deflate);
+        zip.add("manifest.csv", ledgerFiles[2], packed[2]);
         if (part == 1) {
-            zip.add("documents.json", prepared.documentsJSON, ZipWriter::Method::deflate);
+            zip.add("documents.json", ledgerFiles[3], packed[3]);
             if (notes) {
                 const std::span<const std::uint8_t> bytes(
                     reinterpret_cast<const std::uint8_t*>(notes->data()), notes->size());
@@ -161,18 +340,11 @@ BundleResult BundleBuilder::makeBundle(const BundleScope& scope, const BundleOpt
             }
         }
         std::set<std::string> invoicesAdded;
-        for (const Prepared::Payload& payload : prepared.originals) {
-            if (prepared.partOf.at(payload.zipPath) != part) {
-                continue;
-            }
-            // Read again: the original must still be what was checked.
-            const std::vector<std::uint8_t> content = store_.readFile(*payload.source);
-            if (Hashing::sha256Hex(content) != payload.sha256) {
-                const DocumentRecord& doc = *payload.doc;
-                throw BundleError::checksumMismatch(
-                    doc.ledgerNo.value_or(""), prepared.snap.vendorName(doc),
-                    doc.docDate ? shortDate(*doc.docDate) : std::string());
-            }
+        for (; written < writingOrder.size() &&
+               prepared.partOf.at(writingOrder[written]->zipPath) == part;
+             ++written) {
+            const Prepared::Payload& payload = *writingOrder[written];
+            const std::vector<std::uint8_t> content = ahead.take(written);
             zip.add(payload.zipPath, content, ZipWriter::Method::stored);
             const auto invoice = prepared.eInvoices.find(payload.doc->id);
             if (invoice != prepared.eInvoices.end() &&

@@ -3,6 +3,7 @@
 #include "bundle/BundleDocuments.h"
 #include "bundle/BundleResult.h"
 #include "bundle/CoverSigner.h"
+#include "bundle/SpreadWork.h"
 #include "core/UUIDv7.h"
 #include "export/XLSXWriter.h"
 #include "extract/EInvoiceXML.h"
@@ -85,9 +86,18 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope, const B
     const std::string alsoWord = french ? "aussi" : "also";
     const bool byPeriod = snap.span.has_value() && snap.periods.size() >= 2;
 
-    std::vector<Prepared::Payload> originals;
-    std::map<std::string, Prepared::Payload> eInvoices;
+    // What each document hands over, named before any file is read.
+    struct Planned {
+        const DocumentRecord* doc;
+        std::string exportPath;
+        std::optional<std::string> expected;
+        std::string extension;
+        std::optional<std::string> view;
+        std::string fileName;
+    };
+    std::vector<Planned> planned;
     std::map<std::string, std::string> fileNames;
+    bool anyView = false;
 
     for (const DocumentRecord& doc : snap.docs) {
         std::string exportPath;
@@ -136,39 +146,55 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope, const B
         if (!options.includeOriginals) {
             continue;
         }
+        anyView = anyView || view.has_value();
+        planned.push_back({&doc, std::move(exportPath), std::move(expected), std::move(extension),
+                           std::move(view), std::move(fileName)});
+    }
 
+    // Each document's files as reading and checking them found them.
+    struct Checked {
+        std::vector<Prepared::Payload> originals;
+        std::optional<Prepared::Payload> eInvoice;
+    };
+    std::vector<Checked> checked(planned.size());
+    const auto check = [&](std::size_t index) {
+        const Planned& plan = planned[index];
+        const DocumentRecord& doc = *plan.doc;
+        Checked& found = checked[index];
+        const std::string& fileName = plan.fileName;
         const std::string ledgerNo = doc.ledgerNo.value_or("");
         const std::string errorVendor = snap.vendorName(doc);
         const std::string errorDate = doc.docDate ? shortDate(*doc.docDate) : std::string();
-        if (!store_.fileExists(exportPath)) {
+        if (!store_.fileExists(plan.exportPath)) {
             throw BundleError::originalMissing(ledgerNo, errorVendor, errorDate);
         }
         std::vector<std::uint8_t> content;
         try {
-            content = store_.readFile(exportPath);
+            content = store_.readFile(plan.exportPath);
         } catch (const std::exception&) {
             throw BundleError::checksumMismatch(ledgerNo, errorVendor, errorDate);
         }
         const std::string hash = Hashing::sha256Hex(content);
-        if (!expected || hash != *expected) {
+        if (!plan.expected || hash != *plan.expected) {
             throw BundleError::checksumMismatch(ledgerNo, errorVendor, errorDate);
         }
-        if (view) {
-            const std::vector<std::uint8_t> viewBytes = store_.readFile(*view);
-            originals.push_back({"originals/" + fileName, *view, std::nullopt,
-                                 static_cast<std::int64_t>(viewBytes.size()),
-                                 Hashing::sha256Hex(viewBytes), doc, std::nullopt});
+        if (plan.view) {
+            const std::vector<std::uint8_t> viewBytes = store_.readFile(*plan.view);
+            found.originals.push_back({"originals/" + fileName, *plan.view, std::nullopt,
+                                       static_cast<std::int64_t>(viewBytes.size()),
+                                       Hashing::sha256Hex(viewBytes), doc, std::nullopt});
             std::optional<std::string> profile;
             if (const auto invoice = EInvoiceXML::parse(content)) {
                 profile = invoice->profile;
             }
             const auto size = static_cast<std::int64_t>(content.size());
-            eInvoices[doc.id] = {"e-invoices/" + prepareStem(fileName) + ".xml", std::nullopt,
-                                 std::move(content), size, hash, doc, profile};
+            found.eInvoice = Prepared::Payload{"e-invoices/" + prepareStem(fileName) + ".xml",
+                                               std::nullopt, std::move(content), size, hash, doc,
+                                               profile};
         } else {
-            originals.push_back({"originals/" + fileName, exportPath, std::nullopt,
-                                 static_cast<std::int64_t>(content.size()), hash, doc,
-                                 std::nullopt});
+            found.originals.push_back({"originals/" + fileName, plan.exportPath, std::nullopt,
+                                       static_cast<std::int64_t>(content.size()), hash, doc,
+                                       std::nullopt});
         }
         if (options.includeAllOriginals) {
             const auto others = snap.otherOriginals.find(doc.id);
@@ -188,22 +214,86 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope, const B
                     if (otherExtension.empty()) {
                         otherExtension = "bin";
                     }
-                    originals.push_back({"originals/" + prepareStem(fileName) + "_" + alsoWord + "-" +
-                                             std::to_string(number) + "." + otherExtension,
-                                         other.path, std::nullopt,
-                                         static_cast<std::int64_t>(otherBytes.size()), otherHash,
-                                         doc, std::nullopt});
+                    found.originals.push_back(
+                        {"originals/" + prepareStem(fileName) + "_" + alsoWord + "-" +
+                             std::to_string(number) + "." + otherExtension,
+                         other.path, std::nullopt, static_cast<std::int64_t>(otherBytes.size()),
+                         otherHash, doc, std::nullopt});
                 }
             }
         }
-        if (options.includeEInvoices && !view && prepareLower(extension) == "pdf" && !content.empty()) {
+        if (options.includeEInvoices && !plan.view && prepareLower(plan.extension) == "pdf" &&
+            !content.empty()) {
             if (auto embedded = EmbeddedInvoices::find(content)) {
                 const auto size = static_cast<std::int64_t>(embedded->xml.size());
                 const std::string xmlHash = Hashing::sha256Hex(embedded->xml);
-                eInvoices[doc.id] = {"e-invoices/" + prepareStem(fileName) + ".factur-x.xml",
-                                     std::nullopt, std::move(embedded->xml), size, xmlHash, doc,
-                                     embedded->profile};
+                found.eInvoice = Prepared::Payload{
+                    "e-invoices/" + prepareStem(fileName) + ".factur-x.xml", std::nullopt,
+                    std::move(embedded->xml), size, xmlHash, doc, embedded->profile};
             }
+        }
+    };
+    // The originals are read and checked on helper threads meanwhile; what
+    // fails is reported below in the documents' order, and before anything
+    // made here, as if each step had waited for the one before.
+    SpreadWork checking(planned.size(), check, SpreadWork::helpersBeside(3));
+
+    std::vector<LedgerRow> rows;
+    std::vector<std::uint8_t> csv;
+    std::optional<std::vector<std::uint8_t>> xlsx;
+    const std::string bundleId = UUIDv7::make(now);
+    std::optional<std::vector<std::uint8_t>> documentsJSON;
+    // The document list names each document's first file and its checksum:
+    // that of its original, known before reading unless a view stands in.
+    const auto makeDocumentsJSON = [&](const std::map<std::string, BundleDocuments::File>& listFiles) {
+        return store_.writer().read([&](Connection& connection) {
+            return BundleDocuments::make(snap, listFiles, bundleId, options.appVersion, connection);
+        });
+    };
+    std::exception_ptr madeMeanwhile;
+    try {
+        rows.reserve(snap.docs.size());
+        const ExportLanguage rowLanguage = french ? ExportLanguage::fr : ExportLanguage::en;
+        for (const DocumentRecord& doc : snap.docs) {
+            const auto name = fileNames.find(doc.id);
+            rows.push_back(
+                snap.row(doc, name == fileNames.end() ? std::string() : name->second, rowLanguage));
+        }
+        csv = options.preset.csvData(rows);
+        if (options.includeXLSX && options.preset.xlsx.value_or(true)) {
+            xlsx = XLSXWriter::data(snap.workbook(rows), now);
+        }
+        if (!anyView) {
+            std::map<std::string, BundleDocuments::File> listFiles;
+            for (const Planned& plan : planned) {
+                listFiles.emplace(plan.doc->id,
+                                  BundleDocuments::File{"originals/" + plan.fileName,
+                                                        plan.expected.value_or("")});
+            }
+            documentsJSON = makeDocumentsJSON(listFiles);
+        }
+    } catch (...) {
+        madeMeanwhile = std::current_exception();
+    }
+    const std::vector<std::exception_ptr> failures = checking.finish();
+    for (const std::exception_ptr& failure : failures) {
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
+    }
+    if (madeMeanwhile) {
+        std::rethrow_exception(madeMeanwhile);
+    }
+
+    std::vector<Prepared::Payload> originals;
+    std::map<std::string, Prepared::Payload> eInvoices;
+    for (std::size_t index = 0; index < planned.size(); ++index) {
+        Checked& found = checked[index];
+        for (Prepared::Payload& payload : found.originals) {
+            originals.push_back(std::move(payload));
+        }
+        if (found.eInvoice) {
+            eInvoices[planned[index].doc->id] = std::move(*found.eInvoice);
         }
     }
 
@@ -234,19 +324,6 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope, const B
         partCount = std::max(partCount, numbers[i]);
     }
 
-    std::vector<LedgerRow> rows;
-    rows.reserve(snap.docs.size());
-    const ExportLanguage rowLanguage = french ? ExportLanguage::fr : ExportLanguage::en;
-    for (const DocumentRecord& doc : snap.docs) {
-        const auto name = fileNames.find(doc.id);
-        rows.push_back(snap.row(doc, name == fileNames.end() ? std::string() : name->second, rowLanguage));
-    }
-    std::vector<std::uint8_t> csv = options.preset.csvData(rows);
-    std::optional<std::vector<std::uint8_t>> xlsx;
-    if (options.includeXLSX && options.preset.xlsx.value_or(true)) {
-        xlsx = XLSXWriter::data(snap.workbook(rows), now);
-    }
-
     std::vector<ManifestEntry> entries;
     std::vector<const Prepared::Payload*> invoiceOrder;
     for (const Prepared::Payload& payload : originals) {
@@ -269,17 +346,15 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope, const B
     }
     files.emplace_back("manifest.csv", Hashing::sha256Hex(manifestBytes));
 
-    const std::string bundleId = UUIDv7::make(now);
-    std::map<std::string, BundleDocuments::File> listFiles;
-    if (options.includeOriginals) {
+    if (!documentsJSON) {
+        std::map<std::string, BundleDocuments::File> listFiles;
         for (const Prepared::Payload& payload : originals) {
-            listFiles.emplace(payload.doc->id, BundleDocuments::File{payload.zipPath, payload.sha256});
+            listFiles.emplace(payload.doc->id,
+                              BundleDocuments::File{payload.zipPath, payload.sha256});
         }
+        documentsJSON = makeDocumentsJSON(listFiles);
     }
-    std::vector<std::uint8_t> documentsJSON = store_.writer().read([&](Connection& connection) {
-        return BundleDocuments::make(snap, listFiles, bundleId, options.appVersion, connection);
-    });
-    files.emplace_back("documents.json", Hashing::sha256Hex(documentsJSON));
+    files.emplace_back("documents.json", Hashing::sha256Hex(*documentsJSON));
     for (const Prepared::Payload& payload : originals) {
         files.emplace_back(payload.zipPath, payload.sha256);
     }
@@ -304,7 +379,7 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope, const B
         .csv = std::move(csv),
         .xlsx = std::move(xlsx),
         .manifest = std::move(manifestBytes),
-        .documentsJSON = std::move(documentsJSON),
+        .documentsJSON = std::move(*documentsJSON),
         .bundleId = bundleId,
         .content = std::move(content),
     };

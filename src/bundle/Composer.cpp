@@ -387,11 +387,48 @@ void Composer::paragraph(std::string_view text, double fontSize) {
 void Composer::fileLine(std::string_view name, std::string_view digest) {
     room(10);
     y -= 8.5;
-    draw(name, Weight::regular, 7, margin, y, 0.45 * textWidth());
+    if (!plainNamesUnlaid || !drawPlain(name, Weight::regular, 7, margin, y, 0.45 * textWidth())) {
+        draw(name, Weight::regular, 7, margin, y, 0.45 * textWidth());
+    }
     if (!drawHex(digest, margin + 0.45 * textWidth(), y, 0.55 * textWidth())) {
         draw(digest, Weight::mono, 6.3, margin + 0.45 * textWidth(), y, 0.55 * textWidth());
     }
     y -= 1.5;
+}
+
+bool Composer::drawPlain(std::string_view text, Weight font, double fontSize, double x,
+                         double baseline, double maxWidth) {
+    if (text.empty() || text.size() > 4096 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c <= 0x7E; })) {
+        return false;
+    }
+    const int length = static_cast<int>(text.size());
+    PangoFontDescription* face = faces_[static_cast<int>(font)];
+    pango_font_description_set_absolute_size(face, fontSize * PANGO_SCALE);
+    PangoAttrList* attributes = pango_attr_list_new();
+    pango_attr_list_insert(attributes, pango_attr_font_desc_new(face));
+    GList* items =
+        pango_itemize(pango_layout_get_context(layout_), text.data(), 0, length, attributes, nullptr);
+    pango_attr_list_unref(attributes);
+    bool drawn = false;
+    if (items != nullptr && items->next == nullptr) {
+        auto* item = static_cast<PangoItem*>(items->data);
+        PangoGlyphString* glyphs = pango_glyph_string_new();
+        pango_shape_with_flags(text.data() + item->offset, item->length, text.data(), length,
+                               &item->analysis, glyphs, PANGO_SHAPE_NONE);
+        const double width =
+            static_cast<double>(pango_glyph_string_get_width(glyphs)) / PANGO_SCALE;
+        if (item->offset == 0 && item->length == length && width <= maxWidth) {
+            cairo_set_source_rgb(context, composerBodyGrey, composerBodyGrey, composerBodyGrey);
+            cairo_move_to(context, x, size.height - baseline);
+            PangoGlyphItem run{item, glyphs, 0, 0, 0};
+            pango_cairo_show_glyph_item(context, text.data(), &run);
+            drawn = true;
+        }
+        pango_glyph_string_free(glyphs);
+    }
+    g_list_free_full(items, reinterpret_cast<GDestroyNotify>(pango_item_free));
+    return drawn;
 }
 
 void Composer::learnHexGlyphs() {

@@ -108,6 +108,10 @@ public:
     // Drawn large and faint beneath the content of every page begun after it
     // is set.
     std::optional<std::string> watermark;
+    // File names of printable ASCII are drawn from their shaped glyphs
+    // without a layout, which gives the same page at a fraction of the cost;
+    // off, every name is laid out.
+    bool plainNamesUnlaid = true;
 
     // The width lines may take: the page width less both margins.
     double textWidth() const { return size.width - 2 * margin; }
@@ -159,6 +163,13 @@ private:
     void row(const std::vector<std::string>& cells, const std::vector<double>& widths,
              Weight weight, bool rule);
     void setLine(std::string_view text, Weight font, double fontSize);
+    // Draws a line of printable ASCII from the glyphs of its one run, shaped
+    // as a laid-out line shapes them and drawn as draw() draws them, without
+    // laying it out: the file list of a large bundle holds thousands of
+    // names. False, having drawn nothing, for any other text, one that
+    // needs more than one run, or one wider than `maxWidth`.
+    bool drawPlain(std::string_view text, Weight font, double fontSize, double x, double baseline,
+                   double maxWidth);
     // Draws a digest of lower-case hexadecimal digits from the shaped digits
     // when it fits `maxWidth`; false, having drawn nothing, otherwise.
     bool drawHex(std::string_view digest, double x, double baseline, double maxWidth);

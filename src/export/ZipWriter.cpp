@@ -65,7 +65,7 @@ ZipWriter::ZipWriter(ZipOutput& output, Instant modified) : output_(output) {
                                           time.minutes().count() * 32 + time.seconds().count() / 2);
 }
 
-void ZipWriter::add(std::string_view name, std::span<const std::uint8_t> data, Method method) {
+std::string ZipWriter::admit(std::string_view name, std::span<const std::uint8_t> data) const {
     std::string composed = composedZipName(name);
     if (names_.contains(composed)) {
         throw ZipError::duplicateName(std::string(name));
@@ -76,15 +76,36 @@ void ZipWriter::add(std::string_view name, std::span<const std::uint8_t> data, M
     if (name.size() > 0xFFFF || data.size() > maximumSize) {
         throw ZipError::tooLarge();
     }
+    return composed;
+}
 
-    const std::uint32_t crc = CRC32::of(data);
-    std::optional<std::vector<std::uint8_t>> deflated;
+ZipWriter::Packed ZipWriter::pack(std::span<const std::uint8_t> data, Method method) {
+    Packed packed;
+    packed.crc = CRC32::of(data);
     if (method == Method::deflate) {
-        deflated = Deflate::raw(data);
-        if (deflated && deflated->size() >= data.size()) {
-            deflated.reset();
+        packed.deflated = Deflate::raw(data);
+        if (packed.deflated && packed.deflated->size() >= data.size()) {
+            packed.deflated.reset();
         }
     }
+    return packed;
+}
+
+void ZipWriter::add(std::string_view name, std::span<const std::uint8_t> data, Method method) {
+    std::string composed = admit(name, data);
+    write(std::move(composed), name, data, pack(data, method));
+}
+
+void ZipWriter::add(std::string_view name, std::span<const std::uint8_t> data,
+                    const Packed& packed) {
+    std::string composed = admit(name, data);
+    write(std::move(composed), name, data, packed);
+}
+
+void ZipWriter::write(std::string composed, std::string_view name,
+                      std::span<const std::uint8_t> data, const Packed& packed) {
+    const std::uint32_t crc = packed.crc;
+    const std::optional<std::vector<std::uint8_t>>& deflated = packed.deflated;
     const std::span<const std::uint8_t> stored =
         deflated ? std::span<const std::uint8_t>(*deflated) : data;
     const std::uint16_t methodField = deflated ? 8 : 0;

@@ -5,6 +5,7 @@
 #include "export/ZipOutput.h"
 
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -63,6 +64,19 @@ public:
     // bytes); a refused entry writes nothing and leaves its name free. Errors
     // of the output pass through unchanged.
     void add(std::string_view name, std::span<const std::uint8_t> data, Method method);
+    // An entry's data made ready to be written: its CRC-32 and, for
+    // `deflate`, its compressed bytes when they are fewer. It depends on the
+    // data alone, so it may be made ahead, on any thread, and serve several
+    // archives.
+    struct Packed {
+        std::uint32_t crc = 0;
+        std::optional<std::vector<std::uint8_t>> deflated;
+    };
+    static Packed pack(std::span<const std::uint8_t> data, Method method);
+    // add() of data already packed by pack() from these very bytes: the same
+    // entry, the same checks and errors, without packing it again.
+    void add(std::string_view name, std::span<const std::uint8_t> data, const Packed& packed);
+
     // Writes the central directory and the end record; does not close the output.
     void finish();
 
@@ -70,6 +84,11 @@ public:
     std::uint16_t dosDate() const { return dosDate_; }
 
 private:
+    // Refuses the entry as add() describes; its name in composed form otherwise.
+    std::string admit(std::string_view name, std::span<const std::uint8_t> data) const;
+    void write(std::string composed, std::string_view name, std::span<const std::uint8_t> data,
+               const Packed& packed);
+
     struct Entry {
         std::string name;
         std::uint16_t method;

@@ -334,6 +334,60 @@ TEST(BundleBuild, an_original_that_changes_before_it_is_written_stops_the_bundle
     EXPECT_EQ(f.count("bundle"), 0);
 }
 
+// Originals are read again a little ahead of the writer: one larger than all
+// it reads ahead must still go in, whole and in its place, and of several
+// originals that changed the first in the bundle's order is the one reported.
+TEST(BundleBuild, originals_read_ahead_go_in_whole_and_in_order) {
+    Fixture f;
+    std::vector<std::size_t> sizes{5'000, 17'000'000, 300'000, 70'000};
+    for (int i = 0; i < 20; ++i) {
+        sizes.push_back(1'000 + static_cast<std::size_t>(i));
+    }
+    std::vector<std::string> docs;
+    char ledgerNo[32];
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        std::snprintf(ledgerNo, sizeof ledgerNo, "2026-10-%04zu", i + 1);
+        docs.push_back(f.booked(ledgerNo, sizes[i]));
+    }
+    const BundleResult result = f.build(BundleScope::ofPeriod("oct"));
+    ASSERT_EQ(result.files.size(), 1u);
+    EXPECT_EQ(result.record.sha256, Hashing::sha256Hex(result.files[0]));
+    const auto zip = ZipReader::open(result.files[0]);
+    const auto names = zip.names();
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        std::snprintf(ledgerNo, sizeof ledgerNo, "2026-10-%04zu", i + 1);
+        const std::string name = std::string("originals/") + ledgerNo + "_Acme_2026-10-05.pdf";
+        EXPECT_EQ(names[5 + i], name);
+        const auto data = zip.data(name);
+        ASSERT_TRUE(data.has_value()) << name;
+        EXPECT_EQ(*data, f.books.store().readFile(*f.books.document(docs[i]).originalPath)) << name;
+    }
+
+    // Two originals change while the cover sheet is signed.
+    auto signer = std::make_shared<StandInSigner>();
+    signer->meanwhile = [&] {
+        for (const std::size_t i : {std::size_t{21}, std::size_t{9}}) {
+            const std::vector<std::uint8_t> other(sizes[i], 'z');
+            const auto swapped = f.books.store().saveOriginal(other, "pdf", 2026,
+                                                              "orig-swapped-" + std::to_string(i));
+            std::filesystem::copy_file(
+                f.books.store().url(swapped.path),
+                f.books.store().url(*f.books.document(docs[i]).originalPath),
+                std::filesystem::copy_options::overwrite_existing);
+        }
+    };
+    BundleOptions options;
+    options.coverSigner = signer;
+    try {
+        f.build(BundleScope::ofPeriod("oct"), options);
+        ADD_FAILURE() << "built";
+    } catch (const BundleError& error) {
+        EXPECT_EQ(error.errorCase(), BundleError::Case::checksumMismatch);
+        EXPECT_EQ(error.ledgerNo(), "2026-10-0010");
+    }
+    EXPECT_EQ(f.count("bundle"), 1);
+}
+
 TEST(BundleBuild, a_pdf_carrying_a_factur_x_invoice_hands_its_xml_over_beside_it) {
     Fixture f;
     std::ifstream in(std::string(RZ_SOURCE_DIR) +

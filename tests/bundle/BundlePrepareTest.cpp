@@ -157,6 +157,47 @@ TEST(BundlePrepare, refuses_an_empty_scope_and_originals_missing_or_changed) {
     }
 }
 
+// Originals are read and checked several at a time; what is reported must
+// still be the first broken document in the ledger's order, and the document
+// list must still carry each original's checksum.
+TEST(BundlePrepare, many_originals_report_the_first_broken_one_and_list_every_checksum) {
+    Fixture f;
+    std::vector<std::string> docs;
+    char ledgerNo[32];
+    for (int i = 1; i <= 40; ++i) {
+        std::snprintf(ledgerNo, sizeof ledgerNo, "2026-10-%04d", i);
+        docs.push_back(f.booked(ledgerNo, 300 + i));
+    }
+    const auto prepared = f.prepare();
+    ASSERT_EQ(prepared.originals.size(), 40u);
+    const auto list = BundleDocuments::decode(prepared.documentsJSON);
+    for (std::size_t i = 0; i < docs.size(); ++i) {
+        EXPECT_EQ(prepared.originals[i].doc->id, docs[i]);
+        EXPECT_EQ(prepared.originals[i].bytes, static_cast<std::int64_t>(301 + i));
+        EXPECT_EQ(list.files.at(docs[i]),
+                  (BundleDocuments::File{prepared.originals[i].zipPath, prepared.originals[i].sha256}));
+    }
+
+    f.books.sql("UPDATE document SET original_sha256 = '00' WHERE id = ?", {docs[33]});
+    f.books.sql("UPDATE document SET original_path = 'originals/2026/gone.pdf' WHERE id = ?",
+                {docs[6]});
+    try {
+        f.prepare();
+        FAIL() << "broken originals were prepared";
+    } catch (const BundleError& error) {
+        EXPECT_EQ(error, BundleError::originalMissing("2026-10-0007", "Acme", "5 Oct"));
+    }
+    // A bad preset is only reported once every original has passed.
+    BundleOptions badPreset;
+    badPreset.preset.columns.push_back({"no_such_column", "Nothing", std::nullopt});
+    try {
+        f.prepare(badPreset);
+        FAIL() << "broken originals were prepared";
+    } catch (const BundleError& error) {
+        EXPECT_EQ(error, BundleError::originalMissing("2026-10-0007", "Acme", "5 Oct"));
+    }
+}
+
 TEST(BundlePrepare, without_originals_one_part_and_names_still_in_the_ledger) {
     Fixture f;
     f.booked("2026-10-0001", 10);

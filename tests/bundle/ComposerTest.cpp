@@ -155,6 +155,61 @@ TEST(CoverSheetDrawing, sheets_drawn_on_many_threads_at_once_come_out_alike) {
     }
 }
 
+// The PDF without the instant it was made and the identifier made from it.
+std::string withoutMakingTime(const std::vector<std::uint8_t>& pdf) {
+    std::string text(pdf.begin(), pdf.end());
+    for (const std::string key : {"/CreationDate (", "/ID ["}) {
+        const auto start = text.find(key);
+        if (start != std::string::npos) {
+            text.erase(start, text.find_first_of(")]", start) + 1 - start);
+        }
+    }
+    return text;
+}
+
+// File names drawn from their shaped glyphs give the very page that laying
+// each out gives: kerned pairs, would-be ligatures, names cut short, names
+// with tabs or beyond ASCII, over several pages.
+TEST(Composer, names_drawn_without_a_layout_come_out_as_laid_out) {
+    std::vector<std::string> names{
+        "originals/2026-10-0001_AVA Tower Wave_2026-10-05.pdf",
+        "originals/office fluff affine ffl_2026-10-05.pdf",
+        "originals/" + std::string(200, 'W') + ".pdf",
+        "originals/tab\there.pdf",
+        "originals/Caf\u00e9 \u0641\u0627\u062a\u0648\u0631\u0629.pdf",
+        "a",
+        " leading and trailing ",
+    };
+    for (int i = 0; i < 120; ++i) {
+        names.push_back("originals/2026-10-" + std::to_string(1000 + i) + "_Vendor-" +
+                        std::to_string(i % 37) + "_2026-10-05.pdf");
+    }
+    const auto draw = [&](bool unlaid) {
+        std::vector<std::uint8_t> bytes;
+        {
+            SheetPdf pdf(SheetError::Sheet::coverSheet, pageSize(CoverSheetContent::Paper::a4),
+                         "names", [&](std::span<const std::uint8_t> data) {
+                             bytes.insert(bytes.end(), data.begin(), data.end());
+                             return true;
+                         });
+            Composer composer(pdf.context(), pageSize(CoverSheetContent::Paper::a4));
+            composer.plainNamesUnlaid = unlaid;
+            composer.begin();
+            for (const std::string& name : names) {
+                composer.fileLine(name, std::string(64, 'e'));
+            }
+            composer.end();
+            EXPECT_GE(composer.pageNumber, 2);
+            pdf.close();
+        }
+        return bytes;
+    };
+    const std::string unlaid = withoutMakingTime(draw(true));
+    const std::string laidOut = withoutMakingTime(draw(false));
+    EXPECT_GT(unlaid.size(), 1000u);
+    EXPECT_TRUE(unlaid == laidOut) << "the pages differ";
+}
+
 TEST(CoverSheetDrawing, text_that_is_not_utf8_is_still_drawn) {
     CoverSheetContent content;
     content.title = "Caf\xE9 \xFF";

@@ -274,5 +274,56 @@ TEST(ZipWriter, file_and_memory_outputs_are_identical) {
                  std::filesystem::filesystem_error);
 }
 
+// Entries packed ahead (as a bundle does on another thread, once for all its
+// parts) make the very archive that adding them directly makes, and are
+// refused in the same way.
+TEST(ZipWriter, entries_packed_ahead_write_the_same_archive) {
+    struct Case {
+        std::string name;
+        Bytes data;
+        ZipWriter::Method method;
+    };
+    Bytes noise(5000);
+    std::uint32_t state = 7;
+    for (std::uint8_t& byte : noise) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<std::uint8_t>(state >> 24);
+    }
+    const std::vector<Case> cases{
+        {"cover-sheet.pdf", bytes("%PDF-1.7 stored as it is"), ZipWriter::Method::stored},
+        {"ledger.csv", bytes(std::string(4000, 'l')), ZipWriter::Method::deflate},
+        {"ledger.xlsx", noise, ZipWriter::Method::deflate}, // kept stored: no gain
+        {"empty.json", {}, ZipWriter::Method::deflate},
+    };
+    const Instant when = at(2026, 11, 3, 14, 5, 0);
+    DataZipOutput direct;
+    ZipWriter directly(direct, when);
+    DataZipOutput ahead;
+    ZipWriter packedAhead(ahead, when);
+    for (const Case& entry : cases) {
+        directly.add(entry.name, entry.data, entry.method);
+        const ZipWriter::Packed packed = ZipWriter::pack(entry.data, entry.method);
+        EXPECT_EQ(packed.crc, CRC32::of(entry.data)) << entry.name;
+        packedAhead.add(entry.name, entry.data, packed);
+    }
+    const ZipWriter::Packed again = ZipWriter::pack(cases[1].data, cases[1].method);
+    const auto before = ahead.offset();
+    try {
+        packedAhead.add("ledger.csv", cases[1].data, again);
+        ADD_FAILURE() << "a taken name was added";
+    } catch (const ZipError& error) {
+        EXPECT_EQ(error, ZipError::duplicateName("ledger.csv"));
+    }
+    EXPECT_EQ(ahead.offset(), before);
+    directly.finish();
+    packedAhead.finish();
+    EXPECT_EQ(ahead.data(), direct.data());
+    const auto entries = centralDirectory(ahead.data());
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(entries[1].method, 8);
+    EXPECT_EQ(entries[2].method, 0);
+    EXPECT_EQ(entries[3].method, 0);
+}
+
 } // namespace zip_writer_test
 } // namespace rz

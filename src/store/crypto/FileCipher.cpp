@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
 
@@ -174,16 +175,23 @@ private:
 
 class ReaderSource : public SealedSource {
 public:
-    explicit ReaderSource(const FileCipher::Reader& reader)
-        : reader_(reader), buffer_(sealedChunkSize) {}
+    // `capacity`: the most one chunk of this file takes, so that a small file
+    // does not cost a whole chunk's buffer. Left unfilled: every byte handed
+    // out is read first.
+    ReaderSource(const FileCipher::Reader& reader, std::size_t capacity)
+        : reader_(reader), capacity_(capacity), buffer_(new std::uint8_t[capacity]) {}
     const std::uint8_t* next(std::size_t size) override {
-        reader_(std::span<std::uint8_t>(buffer_.data(), size));
-        return buffer_.data();
+        if (size > capacity_) {
+            throw FileCipher::Failure::damaged(L("wrong size"));
+        }
+        reader_(std::span<std::uint8_t>(buffer_.get(), size));
+        return buffer_.get();
     }
 
 private:
     const FileCipher::Reader& reader_;
-    std::vector<std::uint8_t> buffer_;
+    std::size_t capacity_;
+    std::unique_ptr<std::uint8_t[]> buffer_;
 };
 
 // Opening after the header has passed its checks: key choice by the first
@@ -192,7 +200,10 @@ void openChunks(const Header& header, std::uint64_t length, SealedSource& source
                 const SymmetricKey& storeKey, const std::vector<SymmetricKey>& olderKeys,
                 const FileCipher::ChunkConsumer& consumer) {
     const std::uint64_t count = chunkCount(length);
-    std::vector<std::uint8_t> plain(std::max<std::size_t>(1, chunkLength(length, 0, count)));
+    // Left unfilled: each chunk is decrypted into it before it is handed on.
+    const std::unique_ptr<std::uint8_t[]> plainBuffer(
+        new std::uint8_t[std::max<std::size_t>(1, chunkLength(length, 0, count))]);
+    std::uint8_t* const plain = plainBuffer.get();
 
     const std::size_t firstLength = chunkLength(length, 0, count);
     const std::uint8_t* first = source.next(firstLength + FileCipher::tagSize);
@@ -200,7 +211,7 @@ void openChunks(const Header& header, std::uint64_t length, SealedSource& source
     const auto tryKey = [&](const SymmetricKey& key) {
         const FileKey fileKey(key, header.data() + keyInfoOffset);
         chain.emplace(header, fileKey, AesGcm::Direction::opening);
-        if (!chain->open(0, count == 1, first, firstLength, plain.data())) {
+        if (!chain->open(0, count == 1, first, firstLength, plain)) {
             chain.reset();
         }
     };
@@ -216,12 +227,12 @@ void openChunks(const Header& header, std::uint64_t length, SealedSource& source
         const std::size_t size = chunkLength(length, index, count);
         if (index > 0) {
             const std::uint8_t* sealed = source.next(size + FileCipher::tagSize);
-            if (!chain->open(index, index + 1 == count, sealed, size, plain.data())) {
+            if (!chain->open(index, index + 1 == count, sealed, size, plain)) {
                 throw chunkFailure(index, count);
             }
         }
         try {
-            consumer(std::span<const std::uint8_t>(plain.data(), size));
+            consumer(std::span<const std::uint8_t>(plain, size));
         } catch (...) {
             throw chunkFailure(index, count);
         }
@@ -354,7 +365,8 @@ void FileCipher::open(std::int64_t sealedLength, const Reader& sealed,
         throw Failure::notSealed();
     }
     const std::uint64_t length = checkHeader(header, sealedLength);
-    ReaderSource source(sealed);
+    ReaderSource source(sealed, std::min<std::size_t>(
+                                    sealedChunkSize, static_cast<std::size_t>(sealedLength) - headerSize));
     openChunks(header, length, source, storeKey_, olderKeys_, chunk);
 }
 

@@ -1,0 +1,64 @@
+#include "bundle/SpreadWork.h"
+
+#include <algorithm>
+
+namespace rz {
+
+SpreadWork::SpreadWork(std::size_t count, Task task, unsigned helpers)
+    : count_(count), task_(std::move(task)), failures_(count) {
+    const std::size_t started = std::min<std::size_t>(helpers, count);
+    helpers_.reserve(started);
+    try {
+        for (std::size_t i = 0; i < started; ++i) {
+            helpers_.emplace_back([this] { work(); });
+        }
+    } catch (...) {
+        // No thread to be had: the caller works on the items itself in finish().
+        stopAndJoin();
+        stopped_ = false;
+    }
+}
+
+SpreadWork::~SpreadWork() {
+    stopAndJoin();
+}
+
+void SpreadWork::work() {
+    while (!stopped_) {
+        const std::size_t index = next_.fetch_add(1);
+        if (index >= count_) {
+            return;
+        }
+        try {
+            task_(index);
+        } catch (...) {
+            failures_[index] = std::current_exception();
+        }
+    }
+}
+
+void SpreadWork::stopAndJoin() {
+    stopped_ = true;
+    for (std::thread& helper : helpers_) {
+        if (helper.joinable()) {
+            helper.join();
+        }
+    }
+    helpers_.clear();
+}
+
+std::vector<std::exception_ptr> SpreadWork::finish() {
+    work();
+    for (std::thread& helper : helpers_) {
+        helper.join();
+    }
+    helpers_.clear();
+    return std::move(failures_);
+}
+
+unsigned SpreadWork::helpersBeside(unsigned most) {
+    const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+    return std::min(most, processors - 1);
+}
+
+} // namespace rz
