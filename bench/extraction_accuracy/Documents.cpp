@@ -1,5 +1,7 @@
 #include "Documents.h"
 
+#include "AmountLayouts.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -963,9 +965,8 @@ void invoice(Document& doc, const Language& lang, Generator& g, const Business& 
     doc.truth["net"] = plain(net);
     doc.truth["vat"] = plain(vat);
     doc.truth["total"] = plain(total);
-    if (!multiRate) {
-        doc.truth["vat_rate"] = lines.front().rate;
-    }
+    // Several rates are filed as the word "multi".
+    doc.truth["vat_rate"] = multiRate && bases.size() > 1 ? "multi" : lines.front().rate;
     doc.truth["vat_number"] = parties.tax.filed;
     doc.truth["iban"] = parties.iban;
 }
@@ -1138,6 +1139,7 @@ std::vector<Document> documents(unsigned seed) {
             all.push_back(std::move(doc));
         }
     }
+    addAmountLayouts(all, seed);
     return all;
 }
 

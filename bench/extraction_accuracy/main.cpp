@@ -85,6 +85,10 @@ bool right(const std::string& field, const std::string& truth, const std::string
         return !shorter.empty() && longer.find(shorter) != std::string::npos &&
                shorter.size() * 10 >= longer.size() * 6;
     }
+    if (field == "vat_rate" && !rz::Decimal::fromText(truth)) {
+        // A document of several rates files the word "multi".
+        return truth == read;
+    }
     if (field == "net" || field == "vat" || field == "total" || field == "vat_rate") {
         auto a = rz::Decimal::fromText(truth);
         auto b = rz::Decimal::fromText(read);
