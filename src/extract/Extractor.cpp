@@ -509,6 +509,13 @@ Extraction extract(const TextDocument& given, std::string_view kind,
     servicePeriod(extraction, material.lines, material.dates);
 
     fileCandidates(extraction, candidates);
+    if (const auto issued = extraction.fields.find("doc_date");
+        !extraction.fields.contains("due_date") && issued != extraction.fields.end() &&
+        issued->second.date) {
+        if (auto due = dueFromTerms(material.lines, *issued->second.date)) {
+            extraction.fields.insert_or_assign("due_date", std::move(*due));
+        }
+    }
 
     if (extraction.kind == "payout") {
         if (const auto total = extraction.fields.find("total"); total != extraction.fields.end()) {

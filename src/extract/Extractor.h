@@ -91,7 +91,10 @@ inline constexpr std::string_view issueDateSkip =
     "date|d[eé]part(?!e)|arriv[eé]e|departure|arrival|check[- ]?in|check[- "
     "]?out|expir|validit[eé]|valid until|d[eé]livr[eé]e? le|d[eé]livrance|الازدياد|الميلاد|"
     "vencimiento|vencimento|scadenza|vervaldatum|verval|zahlbar|zahlungsziel|lieferdatum|"
-    "leistungsdatum|entrega|consegna|levering|الاستحقاق";
+    "leistungsdatum|entrega|consegna|levering|الاستحقاق|"
+    // The dates of the order and of its shipping, often printed first.
+    "commande|order|bestell|auftrag|pedido|encomenda|ordine|bestel|exp[eé]dition|shipping|"
+    "shipped|dispatch|versand|env[ií]o|spedizione|verzend|الطلب|التسليم|التوريد|الشحن";
 inline constexpr std::string_view dueDate =
     "date limite(?: de paiement)?|due date|due on|payment due|due|date "
     "d['’][eé]ch[eé]ance|[eé]ch[eé]ance|[àa] payer avant|payable avant|f[aä]llig(?: am| "
