@@ -134,8 +134,8 @@ std::size_t groupsEnd(std::string_view text, std::size_t end) {
 
 // The segment that continues a number cut after a hyphen or a slash: after
 // one space on the same line ("EH-9921847- 2501"), or the first word of the
-// line right under the number or under its line's start, where a narrow box
-// wrapped it.
+// line right under the number (left- or right-aligned with it) or under its
+// line's start, where a narrow box wrapped it.
 std::string continuation(std::string_view rest, const Box& value, const ExLine& line,
                          const std::vector<ExLine>& lines) {
     static const Pattern segment("^ ?([A-Z0-9]+)(?![\\p{L}\\d/.,:])",
@@ -149,9 +149,13 @@ std::string continuation(std::string_view rest, const Box& value, const ExLine& 
     }
     for (const ExLine& below : lines) {
         const Box& b = below.bbox;
-        if (below.page != line.page || below.index == line.index || b.maxY() >= line.bbox.y + 1 ||
-            line.bbox.y - b.maxY() > line.bbox.h ||
-            (std::fabs(b.x - value.x) > line.bbox.h && std::fabs(b.x - line.bbox.x) > line.bbox.h)) {
+        const double h = line.bbox.h;
+        // The next line down (boxes of tight lines may overlap a little),
+        // aligned on the number's left or right edge or on its line's start.
+        const bool next = b.midY() < line.bbox.midY() - 0.6 * h && line.bbox.y - b.maxY() <= h;
+        const bool aligned = std::fabs(b.x - value.x) <= h || std::fabs(b.maxX() - value.maxX()) <= h ||
+                             std::fabs(b.x - line.bbox.x) <= h;
+        if (below.page != line.page || below.index == line.index || !next || !aligned) {
             continue;
         }
         const std::string word = firstWord(below.text);

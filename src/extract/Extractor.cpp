@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 
 namespace rz::Extractor {
 namespace {
@@ -178,10 +179,14 @@ std::vector<FieldValue> concatenated(std::vector<FieldValue> first,
     return first;
 }
 
-void gatherAmounts(Extraction& extraction, Candidates& candidates, const Material& material,
-                   const TextDocument& document) {
+void gatherAmounts(Extraction& extraction, Candidates& candidates, Candidates& readings,
+                   const Material& material, const TextDocument& document) {
     const auto& lines = material.lines;
-    const auto& amounts = material.amounts;
+    // A share capital printed among the legal mentions is never one of the
+    // document's amounts.
+    std::vector<AmountToken> amounts;
+    std::copy_if(material.amounts.begin(), material.amounts.end(), std::back_inserter(amounts),
+                 [](const AmountToken& token) { return !isShareCapital(token); });
     if (extraction.kind == "payout") {
         candidates["total"] =
             amountCandidates(Labels::fee, std::nullopt, lines, amounts, 0.9, false, false);
@@ -220,6 +225,9 @@ void gatherAmounts(Extraction& extraction, Candidates& candidates, const Materia
         } else if (grandTotal != totals.end()) {
             candidates["total"] = {*grandTotal};
         }
+        // Every total read stays a way of reading the field when net and VAT
+        // do not add up to the one chosen.
+        readings["total"] = concatenated(candidates["total"], totals);
 
         candidates["net"] = concatenated(
             amountCandidates(Labels::net, Labels::payable, lines, amounts, 0.93, false, false),
@@ -241,7 +249,7 @@ void gatherAmounts(Extraction& extraction, Candidates& candidates, const Materia
                            columnValue(Labels::vatColumn, lines, amounts, 0.92, false));
         const FieldValue* firstTotal = total.empty() ? nullptr : &total.front();
         std::erase_if(vat, [&](const FieldValue& value) {
-            return !sameCurrency(value, firstTotal, amounts);
+            return !sameCurrency(value, firstTotal, material.amounts);
         });
         candidates["vat"] = std::move(vat);
     }
@@ -314,10 +322,20 @@ void applySummedVAT(Extraction& extraction, const Material& material) {
     if (!summed) {
         return;
     }
-    extraction.fields.insert_or_assign("vat", std::move(summed->value));
     if (const auto rate = extraction.fields.find("vat_rate"); rate != extraction.fields.end()) {
         rate->second.text = summed->rate;
+    } else {
+        // Rates printed only in the VAT lines still give the document's rate.
+        extraction.fields.insert_or_assign("vat_rate",
+                                           FieldValue{.name = "vat_rate",
+                                                      .text = summed->rate,
+                                                      .confidence = summed->value.confidence,
+                                                      .method = FieldValue::Method::parser,
+                                                      .page = summed->value.page,
+                                                      .bbox = summed->value.bbox,
+                                                      .source = summed->value.source});
     }
+    extraction.fields.insert_or_assign("vat", std::move(summed->value));
     removeDoubts(extraction, "vat");
 }
 
@@ -499,9 +517,10 @@ Extraction extract(const TextDocument& given, std::string_view kind,
                    context);
 
     Candidates candidates;
+    Candidates readings;
     const bool money = moneyKinds().contains(extraction.kind);
     if (money) {
-        gatherAmounts(extraction, candidates, material, document);
+        gatherAmounts(extraction, candidates, readings, material, document);
     }
     candidates["doc_number"] =
         docNumberCandidates(material.page1, material.ownFreeTaxIDs, material.ibans);
@@ -543,7 +562,12 @@ Extraction extract(const TextDocument& given, std::string_view kind,
     decideCurrency(extraction, material.amounts, context, material.text);
     convertAmounts(extraction, material.amounts);
     if (money && extraction.kind != "payout") {
-        preferAddingUp(extraction, candidates, material.amounts);
+        for (const auto& [name, list] : candidates) {
+            if (!readings.contains(name)) {
+                readings[name] = list;
+            }
+        }
+        preferAddingUp(extraction, readings, material.amounts);
     }
 
     if (!extraction.issued && !material.ownFreeTaxIDs.empty()) {
