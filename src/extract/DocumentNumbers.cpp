@@ -87,13 +87,18 @@ std::string_view withoutTrailingSpaces(std::string_view text) {
     return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
 }
 
+// The mark of "n.º" or "n°" as a scan may read it, a figure for the ring
+// ("Factura n.2 FA2025-0481"): no number of its own.
+constexpr std::string_view misreadMark = "n[.,]\\s?[2º°o0]\\.?\\s+";
+
 const Pattern& inlineLabel() {
     static const Pattern pattern(
         "(?<![\\p{L}])(" +
         longestFirst(std::string(numberLabels) + "|" + std::string(paperLabels) + "|" +
                      std::string(weakNumberLabels)) +
         ")" +
-        std::string(labelEnd) + "\\s*[:#.]?\\s*([A-Z0-9][A-Z0-9\\-/_.]{2,})");
+        std::string(labelEnd) + "\\s*(?:" + std::string(misreadMark) +
+        ")?[:#.]?\\s*([A-Z0-9][A-Z0-9\\-/_.]{2,})");
     return pattern;
 }
 

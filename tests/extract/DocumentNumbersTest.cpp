@@ -180,6 +180,8 @@ TEST(DocumentNumbers, numbers_printed_in_groups_or_cut_after_a_hyphen_are_read_w
         {{"Factuurnummer: EH-6723926- 2508"}, {"EH-6723926-2508@0.94"}},
         {{"Factura n.º EH-3592482-", "2502"}, {"EH-3592482-2502@0.94"}},
         {{"Factura n.º EH-3592482-", "Fecha: 12/02/2025"}, {"EH-3592482@0.94"}},
+        // The ring of "n.º" read as a figure is no number.
+        {{"Factura n.2 FA2025-0481"}, {"FA2025-0481@0.94"}},
         // A label ending its line with a grouped number under it.
         {{"N° facture", "2502 8377 4412"}, {"2502 8377 4412@0.92", }},
     };
