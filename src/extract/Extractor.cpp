@@ -121,6 +121,101 @@ std::optional<TextDocument> recognisedRowsCut(const TextDocument& document) {
     return cut;
 }
 
+// A page photographed askew: its rows drift up or down across the page, and
+// a label and its amount at the far end of the row no longer stand level.
+// The drift is the median slope of the word boxes along the recognised lines
+// wide enough to show it; none when too few lines show it or it is too small
+// to matter.
+double driftOf(const TextPage& page) {
+    std::vector<double> slopes;
+    for (const TextBlock& block : page.blocks) {
+        for (const TextLine& line : block.lines) {
+            if (line.words.size() < 2 ||
+                line.words.back().bbox.midX() - line.words.front().bbox.midX() < 50) {
+                continue;
+            }
+            double meanX = 0;
+            double meanY = 0;
+            for (const TextWord& word : line.words) {
+                meanX += word.bbox.midX();
+                meanY += word.bbox.y;
+            }
+            meanX /= static_cast<double>(line.words.size());
+            meanY /= static_cast<double>(line.words.size());
+            double xy = 0;
+            double xx = 0;
+            for (const TextWord& word : line.words) {
+                xy += (word.bbox.midX() - meanX) * (word.bbox.y - meanY);
+                xx += (word.bbox.midX() - meanX) * (word.bbox.midX() - meanX);
+            }
+            if (xx > 0) {
+                slopes.push_back(xy / xx);
+            }
+        }
+    }
+    if (slopes.size() < 2) {
+        return 0;
+    }
+    std::sort(slopes.begin(), slopes.end());
+    const std::size_t half = slopes.size() / 2;
+    const double median =
+        slopes.size() % 2 == 1 ? slopes[half] : (slopes[half - 1] + slopes[half]) / 2;
+    // Under a tenth of a degree rows stay level; beyond five degrees
+    // the estimate is not to be trusted.
+    return std::fabs(median) < 0.002 || std::fabs(median) > 0.09 ? 0 : median;
+}
+
+// Moves a box up or down by the drift at its middle, about the page's middle.
+Box levelled(const Box& box, double drift, double middle) {
+    Box moved = box;
+    moved.y -= drift * (box.midX() - middle);
+    return moved;
+}
+
+// The recognised pages that drift, with their rows set level: words moved by
+// the drift at their place, lines and blocks boxed anew. The drift of each
+// page, by page index, is kept to put the boxes of the values found back
+// where they are printed.
+std::optional<TextDocument> rowsLevelled(const TextDocument& document,
+                                         std::map<std::int64_t, double>& drifts) {
+    std::optional<TextDocument> levelledDocument;
+    for (std::size_t index = 0; index < document.pages.size(); ++index) {
+        const TextPage& page = document.pages[index];
+        if (page.source != TextPage::Source::ocr) {
+            continue;
+        }
+        const double drift = driftOf(page);
+        if (drift == 0) {
+            continue;
+        }
+        if (!levelledDocument) {
+            levelledDocument = document;
+        }
+        drifts[page.index] = drift;
+        const double middle = page.width_pt / 2;
+        for (TextBlock& block : levelledDocument->pages[index].blocks) {
+            std::optional<Box> blockBox;
+            for (TextLine& line : block.lines) {
+                if (line.words.empty()) {
+                    line.bbox = levelled(line.bbox, drift, middle);
+                } else {
+                    std::optional<Box> lineBox;
+                    for (TextWord& word : line.words) {
+                        word.bbox = levelled(word.bbox, drift, middle);
+                        lineBox = lineBox ? lineBox->union_(word.bbox) : word.bbox;
+                    }
+                    line.bbox = *lineBox;
+                }
+                blockBox = blockBox ? blockBox->union_(line.bbox) : line.bbox;
+            }
+            if (blockBox) {
+                block.bbox = *blockBox;
+            }
+        }
+    }
+    return levelledDocument;
+}
+
 Material read(const TextDocument& document, const ExtractionContext& ctx) {
     Material material;
     material.lines = exLines(document);
@@ -508,7 +603,9 @@ void lowerWeakPages(Extraction& extraction, const TextDocument& document) {
 Extraction extract(const TextDocument& given, std::string_view kind,
                    const ExtractionContext& context, const std::optional<EInvoice>& eInvoice) {
     const std::optional<TextDocument> cut = recognisedRowsCut(given);
-    const TextDocument& document = cut ? *cut : given;
+    std::map<std::int64_t, double> drifts;
+    const std::optional<TextDocument> level = rowsLevelled(cut ? *cut : given, drifts);
+    const TextDocument& document = level ? *level : cut ? *cut : given;
     Extraction extraction{std::string(kind)};
     const Material material = read(document, context);
     const TextPage* firstPage = document.pages.empty() ? nullptr : &document.pages.front();
@@ -604,6 +701,18 @@ Extraction extract(const TextDocument& given, std::string_view kind,
                  context);
     lowerWeakPages(extraction, document);
     thresholds(extraction);
+    // The boxes of the values go back where the page prints them.
+    for (auto& [name, value] : extraction.fields) {
+        if (value.page && value.bbox) {
+            if (const auto drift = drifts.find(*value.page); drift != drifts.end()) {
+                const auto page = std::find_if(
+                    document.pages.begin(), document.pages.end(),
+                    [&](const TextPage& p) { return p.index == *value.page; });
+                const double middle = page == document.pages.end() ? 0 : page->width_pt / 2;
+                value.bbox = levelled(*value.bbox, -drift->second, middle);
+            }
+        }
+    }
     return extraction;
 }
 
