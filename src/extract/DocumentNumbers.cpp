@@ -62,10 +62,10 @@ constexpr std::string_view paperLabels =
     // Dutch
     "offerte(?:nummer|\\s*nr\\.?)|pakbon(?:nummer|\\s*nr\\.?)|leverbon(?:nummer|\\s*nr\\.?)|"
     // Spanish and Portuguese
-    "presupuesto\\s*(?:n\\.?\\s?[º°o]\\.?)|albar[aá]n\\s*(?:n\\.?\\s?[º°o]\\.?)|"
+    "presupuesto\\s*(?:n\\.?\\s?[º°o]\\.?)?|albar[aá]n\\s*(?:n\\.?\\s?[º°o]\\.?)?|"
     "(?:factura\\s*)?rectificativa\\s*(?:n\\.?\\s?[º°o]\\.?)|or[cç]amento\\s*(?:n\\.?\\s?[º°o]\\.?)|"
     // Italian
-    "preventivo\\s*(?:n\\.?|nr\\.?|n[º°])|ddt\\s*(?:n\\.?|nr\\.?|n[º°])|documento\\s*di\\s*"
+    "preventivo\\s*(?:n\\.?|nr\\.?|n[º°])?|ddt\\s*(?:n\\.?|nr\\.?|n[º°])|documento\\s*di\\s*"
     "trasporto\\s*(?:n\\.?|nr\\.?)|"
     // Arabic
     "عرض سعر رقم|رقم عرض السعر|سند تسليم رقم|رقم سند التسليم|إشعار تسليم رقم";
@@ -87,9 +87,15 @@ std::string_view withoutTrailingSpaces(std::string_view text) {
     return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
 }
 
-// The mark of "n.º" or "n°" as a scan may read it, a figure for the ring
-// ("Factura n.2 FA2025-0481"): no number of its own.
-constexpr std::string_view misreadMark = "n[.,]\\s?[2º°o0]\\.?\\s+";
+// The mark of "n.º" or "n°" as a scan may read it, a figure or a question
+// mark for the ring ("Factura n.2 FA2025-0481", "Presupuesto n.? PR-…",
+// "Factura n:2"): no number of its own.
+constexpr std::string_view misreadMark = "n[.,:]\\s?[2?º°o0]\\.?";
+
+bool isMisreadMark(std::string_view value) {
+    static const Pattern mark("^" + std::string(misreadMark) + "$");
+    return mark.foundIn(value);
+}
 
 const Pattern& inlineLabel() {
     static const Pattern pattern(
@@ -98,7 +104,7 @@ const Pattern& inlineLabel() {
                      std::string(weakNumberLabels)) +
         ")" +
         std::string(labelEnd) + "\\s*(?:" + std::string(misreadMark) +
-        ")?[:#.]?\\s*([A-Z0-9][A-Z0-9\\-/_.]{2,})");
+        "\\s+)?[:#.]?\\s*([A-Z0-9][A-Z0-9\\-/_.]{2,})");
     return pattern;
 }
 
@@ -106,7 +112,7 @@ const Pattern& endOfLineLabel() {
     static const Pattern pattern(
         "(?<![\\p{L}])(?:" +
         longestFirst(std::string(numberLabels) + "|" + std::string(paperLabels)) + ")" +
-        std::string(labelEnd) + "\\s*[:#.]?\\s*$");
+        std::string(labelEnd) + "\\s*(?:" + std::string(misreadMark) + ")?\\s*[:#.]?\\s*$");
     return pattern;
 }
 
@@ -351,7 +357,7 @@ void afterLabels(const ExLine& line, const std::vector<ExLine>& lines,
             value = std::string(trimmedValue(value));
         }
         const std::string compact = withoutSpaces(value);
-        if (!hasDigit(value) || characterCount(value) < 3 || isTailOfTaxID(compact, taxIDs) ||
+        if (!hasDigit(value) || isMisreadMark(value) || characterCount(value) < 3 || isTailOfTaxID(compact, taxIDs) ||
             std::any_of(ibans.begin(), ibans.end(),
                         [&](const std::string& iban) {
                             return iban.find(compact) != std::string::npos;

@@ -182,12 +182,22 @@ TEST(DocumentNumbers, numbers_printed_in_groups_or_cut_after_a_hyphen_are_read_w
         {{"Factura n.º EH-3592482-", "Fecha: 12/02/2025"}, {"EH-3592482@0.94"}},
         // The ring of "n.º" read as a figure is no number.
         {{"Factura n.2 FA2025-0481"}, {"FA2025-0481@0.94"}},
+        {{"Presupuesto n.? PR-2025-6602"}, {"PR-2025-6602@0.9"}},
+        {{"Factura n:2 EH-5525867-2511 de 04/11/2025"}, {"EH-5525867-2511@0.94"}},
         // A label ending its line with a grouped number under it.
         {{"N° facture", "2502 8377 4412"}, {"2502 8377 4412@0.92", }},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(numbers(stacked(c.lines)), c.expected) << c.lines.front();
     }
+}
+
+TEST(DocumentNumbers, a_label_with_its_ring_misread_still_ends_its_line) {
+    // A recognised row cut at its wide gap: the label, then its number.
+    const std::vector<ExLine> lines{exLine("Factura n.2", {436, 700, 66, 11}, 0, 0),
+                                    exLine("EH-3592482-", {540, 700, 66, 11}, 0, 1),
+                                    exLine("2502", {540, 689, 24, 11}, 0, 2)};
+    EXPECT_EQ(numbers(lines), Texts{"EH-3592482-2502@0.92"});
 }
 
 TEST(DocumentNumbers, the_date_beside_a_label_is_passed_over_for_the_number_under_it) {
