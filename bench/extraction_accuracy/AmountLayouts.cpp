@@ -84,8 +84,8 @@ const std::vector<Words>& allWords() {
         fr.receiptColumns = {"Taux", "HT", "TVA", "TTC"};
         fr.rateColumns = {"Taux TVA", "Base HT", "Montant TVA"};
         fr.vatWord = "TVA";
-        fr.items = {"Papier recyclé A4", "Enveloppes kraft", "Cartouches d'encre",
-                    "Classeurs", "Reliure thermique"};
+        fr.items = {"Papier recyclé A4", "Enveloppes kraft", "Cartouches d'encre", "Classeurs",
+                    "Reliure thermique"};
         list.push_back(fr);
 
         Words ma = fr;
@@ -569,8 +569,7 @@ std::int64_t items(Sheet& sheet, const Words& w, Generator& g, double& y, int co
     return net;
 }
 
-Amounts totals(Sheet& sheet, const Words& w, std::int64_t net, const std::string& rate,
-               double y) {
+Amounts totals(Sheet& sheet, const Words& w, std::int64_t net, const std::string& rate, double y) {
     const std::int64_t vat = vatOf(net, rate);
     sheet.put(340, y, w.netLabel);
     sheet.put(555, y, money(net, w), 9, false, true);
@@ -597,9 +596,13 @@ void paper(Document& doc, const Words& w, Generator& g, int which) {
     const std::string& title = which == 0   ? w.quoteTitle
                                : which == 1 ? w.deliveryTitle
                                             : w.creditTitle;
-    const std::string& label = which == 0 ? w.quoteLabel : which == 1 ? w.deliveryLabel : w.creditLabel;
-    const std::string number =
-        g.number(which == 0 ? w.quotePrefix : which == 1 ? w.deliveryPrefix : w.creditPrefix, date);
+    const std::string& label = which == 0   ? w.quoteLabel
+                               : which == 1 ? w.deliveryLabel
+                                            : w.creditLabel;
+    const std::string number = g.number(which == 0   ? w.quotePrefix
+                                        : which == 1 ? w.deliveryPrefix
+                                                     : w.creditPrefix,
+                                        date);
     header(sheet, w, title);
     double y = 110;
     const auto meta = [&](const std::string& text) {
@@ -659,8 +662,8 @@ void groupedNumber(Document& doc, const Words& w, Generator& g, int variant) {
     double y = 110;
     if (variant == 0) {
         sheet.put(555, 40, w.invoiceTitle, 16, true, true);
-        sheet.put(330, y, w.invoiceNumberLabel + " " + number + " " + w.dated + " " +
-                              printed(date, w));
+        sheet.put(330, y,
+                  w.invoiceNumberLabel + " " + number + " " + w.dated + " " + printed(date, w));
     } else if (variant == 1) {
         // The number label ends the title's line; the date stands at the far
         // end of the same row, the number under the title.
@@ -687,8 +690,7 @@ void groupedNumber(Document& doc, const Words& w, Generator& g, int variant) {
     const Amounts a = totals(sheet, w, net, rate, std::max(rowY + 20, 340.0));
     legalFooter(sheet, w, g);
     doc.kind = "invoice";
-    doc.layout = std::string(spaced ? "spaced" : "hyphened") + " number " +
-                 std::to_string(variant);
+    doc.layout = std::string(spaced ? "spaced" : "hyphened") + " number " + std::to_string(variant);
     doc.truth["vendor"] = w.vendor;
     doc.truth["doc_number"] = number;
     doc.truth["doc_date"] = iso(date);
@@ -710,9 +712,8 @@ void receiptColumns(Document& doc, const Words& w, Generator& g) {
     sheet.put(20, 59, w.city, 8);
     sheet.put(20, 80, w.receiptTitle, 10, true);
     sheet.put(15, 98, w.receiptLabel + number, 8);
-    sheet.put(15, 109, printed(date, w) + "  " + two(g.between(8, 20)) + ":" +
-                           two(g.between(0, 59)),
-              8);
+    sheet.put(15, 109,
+              printed(date, w) + "  " + two(g.between(8, 20)) + ":" + two(g.between(0, 59)), 8);
     double y = 130;
     std::int64_t total = 0;
     const int count = g.between(2, 4);
@@ -844,8 +845,7 @@ void dueDates(Document& doc, const Words& w, Generator& g, int variant) {
         sheet.put(290, 182, printed(date, w));
         sheet.put(410, 182, printed(due, w));
     } else {
-        meta((variant == 0 ? w.orderDateLabel : w.deliveryDateLabel) + " " +
-             printed(earlier, w));
+        meta((variant == 0 ? w.orderDateLabel : w.deliveryDateLabel) + " " + printed(earlier, w));
         meta(w.invoiceNumberLabel + " " + number);
         meta(w.dateLabel + " " + printed(date, w));
         if (variant == 1) {
@@ -861,7 +861,7 @@ void dueDates(Document& doc, const Words& w, Generator& g, int variant) {
     }
     legalFooter(sheet, w, g);
     doc.kind = "invoice";
-    doc.layout = variant == 0 ? "payment terms in words"
+    doc.layout = variant == 0   ? "payment terms in words"
                  : variant == 1 ? "short due label"
                                 : "row of dates";
     doc.truth["vendor"] = w.vendor;

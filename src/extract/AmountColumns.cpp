@@ -46,8 +46,8 @@ std::optional<std::string> percentText(std::string_view matched) {
 // The words of every money column and of the rate column.
 const Pattern& columnWords() {
     static const Pattern& words = Pattern::shared(
-        labelPattern(std::string(Labels::totalColumn) + "|" + std::string(Labels::netColumn) +
-                     "|" + std::string(Labels::vatColumn) + "|" + std::string(Labels::rateColumn)));
+        labelPattern(std::string(Labels::totalColumn) + "|" + std::string(Labels::netColumn) + "|" +
+                     std::string(Labels::vatColumn) + "|" + std::string(Labels::rateColumn)));
     return words;
 }
 

@@ -276,8 +276,8 @@ std::optional<FieldValue> dueFromTerms(const std::vector<ExLine>& lines, const L
     static const Pattern days(
         "(?<![\\p{L}])(?:[àa]|sous|dans les|dans un d[eé]lai de|within|in|net|innerhalb(?: von)?|"
         "binnen|innert|en|entro|tra|عند|خلال|في غضون)\\s*(\\d{1,3})\\s*(?:jours|days|tagen|tage|"
-        "dagen|d[ií]as|giorni|dias|يوما|يومًا|يوم|أيام|ايام)(?![\\p{L}])|(?<![\\p{L}])net\\s?(\\d{1,3})"
-        "(?![\\d.,])");
+        "dagen|d[ií]as|giorni|dias|يوما|يومًا|يوم|أيام|ايام)(?![\\p{L}])|"
+        "(?<![\\p{L}])net\\s?(\\d{1,3})(?![\\d.,])");
     static const Pattern payment(
         "(?<![\\p{L}])(?:paiement|payment|payable|pay|terms|conditions|r[eè]glement|zahlbar|"
         "zahlung|zahlungsziel|betaling|betalen|betaaltermijn|pago|pagamento|pagabile|plazo|"
@@ -303,7 +303,8 @@ std::optional<FieldValue> dueFromTerms(const std::vector<ExLine>& lines, const L
         }
         LocalDate due = issued.addingDays(count);
         if (monthEnd.foundIn(line.text)) {
-            due = *LocalDate::make(due.year(), due.month(), LocalDate::daysIn(due.month(), due.year()));
+            due = *LocalDate::make(due.year(), due.month(),
+                                   LocalDate::daysIn(due.month(), due.year()));
         }
         return FieldValue{"due_date",
                           due.iso(),

@@ -63,7 +63,8 @@ constexpr std::string_view paperLabels =
     "offerte(?:nummer|\\s*nr\\.?)|pakbon(?:nummer|\\s*nr\\.?)|leverbon(?:nummer|\\s*nr\\.?)|"
     // Spanish and Portuguese
     "presupuesto\\s*(?:n\\.?\\s?[º°o]\\.?)?|albar[aá]n\\s*(?:n\\.?\\s?[º°o]\\.?)?|"
-    "(?:factura\\s*)?rectificativa\\s*(?:n\\.?\\s?[º°o]\\.?)|or[cç]amento\\s*(?:n\\.?\\s?[º°o]\\.?)|"
+    "(?:factura\\s*)?rectificativa\\s*(?:n\\.?\\s?[º°o]\\.?)|or[cç]amento\\s*(?:n\\.?\\s?[º°o]\\.?)"
+    "|"
     // Italian
     "preventivo\\s*(?:n\\.?|nr\\.?|n[º°])?|ddt\\s*(?:n\\.?|nr\\.?|n[º°])|documento\\s*di\\s*"
     "trasporto\\s*(?:n\\.?|nr\\.?)|"
@@ -102,8 +103,7 @@ const Pattern& inlineLabel() {
         "(?<![\\p{L}])(" +
         longestFirst(std::string(numberLabels) + "|" + std::string(paperLabels) + "|" +
                      std::string(weakNumberLabels)) +
-        ")" +
-        std::string(labelEnd) + "\\s*(?:" + std::string(misreadMark) +
+        ")" + std::string(labelEnd) + "\\s*(?:" + std::string(misreadMark) +
         "\\s+)?[:#.]?\\s*([A-Z0-9][A-Z0-9\\-/_.]{2,})");
     return pattern;
 }
@@ -151,8 +151,8 @@ std::string continuation(std::string_view rest, const Box& value, const ExLine& 
                          const std::vector<ExLine>& lines) {
     static const Pattern segment("^ ?([A-Z0-9]+)(?![\\p{L}\\d/.,:])",
                                  Pattern::Matching::caseSensitive);
-    if (const auto found = segment.first(rest); found && found->groups.size() > 1 &&
-                                                   found->groups[1]) {
+    if (const auto found = segment.first(rest);
+        found && found->groups.size() > 1 && found->groups[1]) {
         return std::string(found->groupText(1, rest));
     }
     if (!withoutTrailingSpaces(rest).empty()) {
@@ -164,7 +164,8 @@ std::string continuation(std::string_view rest, const Box& value, const ExLine& 
         // The next line down (boxes of tight lines may overlap a little),
         // aligned on the number's left or right edge or on its line's start.
         const bool next = b.midY() < line.bbox.midY() - 0.6 * h && line.bbox.y - b.maxY() <= h;
-        const bool aligned = std::fabs(b.x - value.x) <= h || std::fabs(b.maxX() - value.maxX()) <= h ||
+        const bool aligned = std::fabs(b.x - value.x) <= h ||
+                             std::fabs(b.maxX() - value.maxX()) <= h ||
                              std::fabs(b.x - line.bbox.x) <= h;
         if (below.page != line.page || below.index == line.index || !next || !aligned) {
             continue;
@@ -214,8 +215,8 @@ bool isDateOrAmount(std::string_view value) {
 }
 
 // A number cut after a hyphen or a slash, joined to its continuation.
-std::string continued(std::string value, std::string_view rest, const Box& box,
-                      const ExLine& line, const std::vector<ExLine>& lines) {
+std::string continued(std::string value, std::string_view rest, const Box& box, const ExLine& line,
+                      const std::vector<ExLine>& lines) {
     if (value.ends_with('-') || value.ends_with('/')) {
         value += continuation(rest, box, line, lines);
     }
@@ -357,15 +358,15 @@ void afterLabels(const ExLine& line, const std::vector<ExLine>& lines,
             value = std::string(trimmedValue(value));
         }
         const std::string compact = withoutSpaces(value);
-        if (!hasDigit(value) || isMisreadMark(value) || characterCount(value) < 3 || isTailOfTaxID(compact, taxIDs) ||
-            std::any_of(ibans.begin(), ibans.end(),
-                        [&](const std::string& iban) {
-                            return iban.find(compact) != std::string::npos;
-                        }) ||
+        if (!hasDigit(value) || isMisreadMark(value) || characterCount(value) < 3 ||
+            isTailOfTaxID(compact, taxIDs) ||
+            std::any_of(
+                ibans.begin(), ibans.end(),
+                [&](const std::string& iban) { return iban.find(compact) != std::string::npos; }) ||
             isDateOrAmount(value)) {
             continue;
         }
-        double confidence = isPaperLabel(label)          ? 0.90
+        double confidence = isPaperLabel(label)           ? 0.90
                             : titleWords.foundIn(label)   ? 0.94
                             : contractWord.foundIn(label) ? 0.92
                                                           : 0.84;

@@ -309,11 +309,10 @@ TEST(AmountCandidates, a_share_capital_is_told_in_every_language) {
 
 TEST(AmountCandidates, under_a_row_of_headers_each_label_takes_its_own_column) {
     // "Taux HT TVA TTC" read as one line, the figures right-aligned under it.
-    const std::vector<ExLine> lines{exLine("Taux HT TVA TTC", Box{40, 700, 150, 12}, 0, 0),
-                                    exLine("5,5%", Box{50, 684, 24, 12}, 0, 1),
-                                    exLine("19,50", Box{85, 684, 30, 12}, 0, 2),
-                                    exLine("1,07", Box{116, 684, 24, 12}, 0, 3),
-                                    exLine("20,57", Box{160, 684, 30, 12}, 0, 4)};
+    const std::vector<ExLine> lines{
+        exLine("Taux HT TVA TTC", Box{40, 700, 150, 12}, 0, 0),
+        exLine("5,5%", Box{50, 684, 24, 12}, 0, 1), exLine("19,50", Box{85, 684, 30, 12}, 0, 2),
+        exLine("1,07", Box{116, 684, 24, 12}, 0, 3), exLine("20,57", Box{160, 684, 30, 12}, 0, 4)};
     EXPECT_EQ(candidates(lines, "ht", std::nullopt, 0.93), Texts{"19.5@0.87"});
     EXPECT_EQ(candidates(lines, "tva", std::nullopt, 0.92), Texts{"1.07@0.86"});
 }

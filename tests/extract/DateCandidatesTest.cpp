@@ -1,8 +1,7 @@
 #include "extract/DateCandidates.h"
 
-#include "extract/Extractor.h"
-
 #include "LineFixtures.h"
+#include "extract/Extractor.h"
 
 #include <gtest/gtest.h>
 #include <sstream>

@@ -185,7 +185,10 @@ TEST(DocumentNumbers, numbers_printed_in_groups_or_cut_after_a_hyphen_are_read_w
         {{"Presupuesto n.? PR-2025-6602"}, {"PR-2025-6602@0.9"}},
         {{"Factura n:2 EH-5525867-2511 de 04/11/2025"}, {"EH-5525867-2511@0.94"}},
         // A label ending its line with a grouped number under it.
-        {{"N° facture", "2502 8377 4412"}, {"2502 8377 4412@0.92", }},
+        {{"N° facture", "2502 8377 4412"},
+         {
+             "2502 8377 4412@0.92",
+         }},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(numbers(stacked(c.lines)), c.expected) << c.lines.front();

@@ -193,8 +193,7 @@ TEST(Extract, the_rows_of_a_page_photographed_askew_are_read_level) {
     const auto askew = [&](const std::vector<std::pair<std::string, double>>& words, double top) {
         TextLine line{"", 0.9, {}, {}};
         for (const auto& [text, x] : words) {
-            const Box box{x, top + slope * (x - 297.5), 6.0 * static_cast<double>(text.size()),
-                          10};
+            const Box box{x, top + slope * (x - 297.5), 6.0 * static_cast<double>(text.size()), 10};
             line.text += (line.text.empty() ? "" : " ") + text;
             line.bbox = line.words.empty() ? box : line.bbox.union_(box);
             line.words.push_back(TextWord{text, 0.9, box});
