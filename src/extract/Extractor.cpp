@@ -172,8 +172,8 @@ Box levelled(const Box& box, double drift, double middle) {
     return moved;
 }
 
-// The recognised pages that drift, with their rows set level: words moved by
-// the drift at their place, lines and blocks boxed anew. The drift of each
+// The recognised pages that drift, with their rows set level: lines and
+// words moved by the drift at their middle, blocks boxed anew. The drift of each
 // page, by page index, is kept to put the boxes of the values found back
 // where they are printed.
 std::optional<TextDocument> rowsLevelled(const TextDocument& document,
@@ -196,15 +196,11 @@ std::optional<TextDocument> rowsLevelled(const TextDocument& document,
         for (TextBlock& block : levelledDocument->pages[index].blocks) {
             std::optional<Box> blockBox;
             for (TextLine& line : block.lines) {
-                if (line.words.empty()) {
-                    line.bbox = levelled(line.bbox, drift, middle);
-                } else {
-                    std::optional<Box> lineBox;
-                    for (TextWord& word : line.words) {
-                        word.bbox = levelled(word.bbox, drift, middle);
-                        lineBox = lineBox ? lineBox->union_(word.bbox) : word.bbox;
-                    }
-                    line.bbox = *lineBox;
+                // A line moves as a whole, keeping the height it was read
+                // with, which the stages that weigh type sizes compare.
+                line.bbox = levelled(line.bbox, drift, middle);
+                for (TextWord& word : line.words) {
+                    word.bbox = levelled(word.bbox, drift, middle);
                 }
                 blockBox = blockBox ? blockBox->union_(line.bbox) : line.bbox;
             }
@@ -214,6 +210,13 @@ std::optional<TextDocument> rowsLevelled(const TextDocument& document,
         }
     }
     return levelledDocument;
+}
+
+std::vector<ExLine> firstPageLines(const TextDocument& document) {
+    std::vector<ExLine> lines = exLines(document);
+    const std::int64_t firstPage = document.pages.empty() ? 0 : document.pages.front().index;
+    std::erase_if(lines, [&](const ExLine& line) { return line.page != firstPage; });
+    return lines;
 }
 
 Material read(const TextDocument& document, const ExtractionContext& ctx) {
@@ -454,13 +457,14 @@ FieldValue vatNumberField(const std::string& value) {
                       .source = value};
 }
 
-void applyIssuer(Extraction& extraction, const Material& material, const ExtractionContext& ctx) {
+void applyIssuer(Extraction& extraction, const std::vector<ExLine>& page1, const Material& material,
+                 const ExtractionContext& ctx) {
     const auto counterpartyField = extraction.fields.find("counterparty");
     if (counterpartyField == extraction.fields.end() ||
         std::find(issuerKinds.begin(), issuerKinds.end(), extraction.kind) == issuerKinds.end()) {
         return;
     }
-    const auto line = issuerLine(material.page1, counterpartyField->second, ctx);
+    const auto line = issuerLine(page1, counterpartyField->second, ctx);
     if (!line) {
         return;
     }
@@ -608,9 +612,13 @@ Extraction extract(const TextDocument& given, std::string_view kind,
     const TextDocument& document = level ? *level : cut ? *cut : given;
     Extraction extraction{std::string(kind)};
     const Material material = read(document, context);
-    const TextPage* firstPage = document.pages.empty() ? nullptr : &document.pages.front();
+    // Names are read on the page as recognised: they weigh the type sizes and
+    // places of whole lines, which levelling rows does not mend.
+    const TextDocument& printed = cut ? *cut : given;
+    const std::vector<ExLine> namePage = level ? firstPageLines(printed) : material.page1;
+    const TextPage* firstPage = printed.pages.empty() ? nullptr : &printed.pages.front();
 
-    identifyVendor(extraction, material.page1, firstPage, material.ownFreeTaxIDs, material.ibans,
+    identifyVendor(extraction, namePage, firstPage, material.ownFreeTaxIDs, material.ibans,
                    context);
 
     Candidates candidates;
@@ -642,16 +650,16 @@ Extraction extract(const TextDocument& given, std::string_view kind,
     } else if (money) {
         applySummedVAT(extraction, material);
     }
-    std::optional<FieldValue> customer = counterparty(material.page1);
+    std::optional<FieldValue> customer = counterparty(namePage);
     if (!customer) {
         // Many documents print the customer's address block without a label.
-        customer = unlabelledCounterparty(material.page1, firstPage ? firstPage->height_pt : 842,
+        customer = unlabelledCounterparty(namePage, firstPage ? firstPage->height_pt : 842,
                                           extraction.value("vendor"), context);
     }
     if (customer) {
         extraction.fields.insert_or_assign("counterparty", std::move(*customer));
     }
-    applyIssuer(extraction, material, context);
+    applyIssuer(extraction, namePage, material, context);
     if (extraction.kind == "statement") {
         applyStatement(extraction, material, context);
     }
@@ -701,9 +709,10 @@ Extraction extract(const TextDocument& given, std::string_view kind,
                  context);
     lowerWeakPages(extraction, document);
     thresholds(extraction);
-    // The boxes of the values go back where the page prints them.
+    // The boxes of the values read on levelled rows go back where the page
+    // prints them.
     for (auto& [name, value] : extraction.fields) {
-        if (value.page && value.bbox) {
+        if (value.page && value.bbox && name != "vendor" && name != "counterparty") {
             if (const auto drift = drifts.find(*value.page); drift != drifts.end()) {
                 const auto page =
                     std::find_if(document.pages.begin(), document.pages.end(),
