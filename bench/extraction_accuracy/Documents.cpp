@@ -1,6 +1,7 @@
 #include "Documents.h"
 
 #include "PartyLayouts.h"
+#include "AmountLayouts.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -965,9 +966,8 @@ void invoice(Document& doc, const Language& lang, Generator& g, const Business& 
     doc.truth["net"] = plain(net);
     doc.truth["vat"] = plain(vat);
     doc.truth["total"] = plain(total);
-    if (!multiRate) {
-        doc.truth["vat_rate"] = lines.front().rate;
-    }
+    // Several rates are filed as the word "multi".
+    doc.truth["vat_rate"] = multiRate && bases.size() > 1 ? "multi" : lines.front().rate;
     doc.truth["vat_number"] = parties.tax.filed;
     doc.truth["iban"] = parties.iban;
 }
@@ -1141,6 +1141,7 @@ std::vector<Document> documents(unsigned seed) {
         }
     }
     addPartyLayouts(all, seed);
+    addAmountLayouts(all, seed);
     return all;
 }
 

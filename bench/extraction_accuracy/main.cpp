@@ -96,6 +96,10 @@ bool right(const std::string& field, const std::string& truth, const std::string
                                                   longer.substr(form.size()) == shorter;
                                        }));
     }
+    if (field == "vat_rate" && !rz::Decimal::fromText(truth)) {
+        // A document of several rates files the word "multi".
+        return truth == read;
+    }
     if (field == "net" || field == "vat" || field == "total" || field == "vat_rate") {
         auto a = rz::Decimal::fromText(truth);
         auto b = rz::Decimal::fromText(read);

@@ -40,8 +40,10 @@ bool isPercentageBase(const AmountToken& token) {
 
 bool isShareCapital(const AmountToken& token) {
     static const Pattern capital(
-        "(?<![\\p{L}])(?:capital|kapital|capitale|stammkapital)"
-        "(?: social| sociale)?(?: de| di| von| of)?\\s*:?\\s*(?:[$€£]|[A-Z]{3})?\\s*$");
+        "(?<![\\p{L}])(?:capital|kapital|capitale|stammkapital|grundkapital|kapitaal|"
+        "maatschappelijk kapitaal|رأس المال|راس المال|رأسمال)"
+        "(?: social| sociale| souscrit| libéré| versé)?(?: de| di| von| of| van| du)?\\s*:?\\s*"
+        "(?:[$€£]|[A-Z]{3}|ر\\.س\\.?|د\\.م\\.?)?\\s*$");
     const std::string_view before = std::string_view(token.line->text).substr(0, token.range.start);
     return capital.foundIn(lastCharacters(before, 32));
 }
@@ -149,7 +151,21 @@ std::vector<FieldValue> amountCandidates(std::string_view labels,
                 candidates.push_back(value(*rowToken, Confidence::adjusted(c, -0.01)));
                 continue;
             }
+            // Below: of the amounts under the label's span, the nearest row's,
+            // and on it the one whose middle is nearest the label's, so that a
+            // header of several columns ("Taux HT TVA TTC") reads each column's
+            // own amount.
             const double height = line.bbox.h;
+            const AmountToken* under = nullptr;
+            const auto nearer = [&](const AmountToken& a, const AmountToken& b) {
+                const double rowA = a.line->bbox.midY();
+                const double rowB = b.line->bbox.midY();
+                if (std::fabs(rowA - rowB) >= 0.6 * std::max(a.line->bbox.h, b.line->bbox.h)) {
+                    return rowA > rowB;
+                }
+                return std::fabs(a.box().midX() - labelBox.midX()) <
+                       std::fabs(b.box().midX() - labelBox.midX());
+            };
             for (const AmountToken& token : amounts) {
                 const Box& tokenLine = token.line->bbox;
                 const Box box = token.box();
@@ -159,10 +175,13 @@ std::vector<FieldValue> amountCandidates(std::string_view labels,
                                                  : box.maxX() >= labelBox.x - height &&
                                                        box.x <= labelBox.maxX() + 8 * height;
                 if (token.line->page == line.page && tokenLine.maxY() < line.bbox.y + 1 &&
-                    line.bbox.y - tokenLine.maxY() <= 1.5 * height && reaches) {
-                    candidates.push_back(value(token, Confidence::adjusted(c, -0.06)));
-                    break;
+                    line.bbox.y - tokenLine.maxY() <= 1.5 * height && reaches &&
+                    (!under || nearer(token, *under))) {
+                    under = &token;
                 }
+            }
+            if (under) {
+                candidates.push_back(value(*under, Confidence::adjusted(c, -0.06)));
             }
         }
     }

@@ -25,6 +25,12 @@ std::vector<FieldValue> columnValue(std::string_view labels, const std::vector<E
 // The "vat_rate" read under a VAT-rate column header ("Taux TVA", "MwSt-Satz"):
 // the percentage of the nearest line below the header that has one, at 0.85.
 // Absent when no rate header has a percentage under it.
+// A header also counts when a rate word stands on a line that names the tax
+// ("Taux HT TVA TTC"); a column of two or more non-zero rates gives "multi".
 std::optional<FieldValue> vatRateFromColumn(const std::vector<ExLine>& lines);
+
+// The lines holding a percentage under a VAT-rate column header: the rows of
+// a table of VAT rates.
+std::vector<const ExLine*> rateColumnLines(const std::vector<ExLine>& lines);
 
 } // namespace rz::Extractor

@@ -30,11 +30,14 @@ FieldValue candidate(const DateToken& token, double confidence, const ExLine& la
 }
 
 // The label names another kind of date when a skip word stands in the 14
-// characters before it, in it, or in the 18 after it.
+// characters before it, in it, or in the 18 after it up to the first digit:
+// a word printed after the date itself ("Date : 06/06/2025 Commande 4471")
+// belongs to what follows.
 bool namesAnotherDate(const Pattern& skip, std::string_view text, const TextRange& label) {
+    std::string_view after = firstCharacters(text.substr(label.end), 18);
+    after = after.substr(0, std::min(after.size(), after.find_first_of("0123456789")));
     return skip.foundIn(lastCharacters(text.substr(0, label.start), 14)) ||
-           skip.foundIn(label.of(text)) ||
-           skip.foundIn(firstCharacters(text.substr(label.end), 18));
+           skip.foundIn(label.of(text)) || skip.foundIn(after);
 }
 
 // The words and marks that part the two dates of a period, in the
@@ -267,6 +270,53 @@ void servicePeriod(Extraction& extraction, const std::vector<ExLine>& lines,
             }
         }
     }
+}
+
+std::optional<FieldValue> dueFromTerms(const std::vector<ExLine>& lines, const LocalDate& issued) {
+    static const Pattern days(
+        "(?<![\\p{L}])(?:[àa]|sous|dans les|dans un d[eé]lai de|within|in|net|innerhalb(?: von)?|"
+        "binnen|innert|en|entro|tra|عند|خلال|في غضون)\\s*(\\d{1,3})\\s*(?:jours|days|tagen|tage|"
+        "dagen|d[ií]as|giorni|dias|يوما|يومًا|يوم|أيام|ايام)(?![\\p{L}])|"
+        "(?<![\\p{L}])net\\s?(\\d{1,3})(?![\\d.,])");
+    static const Pattern payment(
+        "(?<![\\p{L}])(?:paiement|payment|payable|pay|terms|conditions|r[eè]glement|zahlbar|"
+        "zahlung|zahlungsziel|betaling|betalen|betaaltermijn|pago|pagamento|pagabile|plazo|"
+        "termine|الدفع|السداد|يستحق)");
+    static const Pattern monthEnd(
+        "fin de mois|end of (?:the )?month|monatsende|ende des monats|fine mese|final de mes|"
+        "fin de mes|einde (?:van de )?maand|نهاية الشهر");
+    for (const ExLine& line : lines) {
+        if (!payment.foundIn(line.text)) {
+            continue;
+        }
+        const std::optional<PatternMatch> found = days.first(line.text);
+        if (!found) {
+            continue;
+        }
+        const std::size_t group = found->groups.size() > 1 && found->groups[1] ? 1 : 2;
+        if (found->groups.size() <= group || !found->groups[group]) {
+            continue;
+        }
+        const std::int64_t count = std::stoll(std::string(found->groupText(group, line.text)));
+        if (count <= 0 || count > 180) {
+            continue;
+        }
+        LocalDate due = issued.addingDays(count);
+        if (monthEnd.foundIn(line.text)) {
+            due = *LocalDate::make(due.year(), due.month(),
+                                   LocalDate::daysIn(due.month(), due.year()));
+        }
+        return FieldValue{"due_date",
+                          due.iso(),
+                          std::nullopt,
+                          due,
+                          0.8,
+                          FieldValue::Method::rule,
+                          line.page,
+                          line.box(found->range),
+                          "issue date + " + std::to_string(count) + " days: " + line.text};
+    }
+    return std::nullopt;
 }
 
 } // namespace rz::Extractor

@@ -27,4 +27,11 @@ std::vector<FieldValue> dateCandidates(std::string_view labels,
 void servicePeriod(Extraction& extraction, const std::vector<ExLine>& lines,
                    const std::vector<DateToken>& dates);
 
+// The due date that payment terms in words set from the issue date: "à 30
+// jours", "payable within 30 days", "zahlbar innerhalb von 14 Tagen", "a 30
+// días", "entro 30 giorni", "binnen 30 dagen", "خلال 30 يوما", each on a
+// line that speaks of payment; "fin de mois" and its kin move it to the end
+// of that month. Found by rule, below a printed due date's confidence.
+std::optional<FieldValue> dueFromTerms(const std::vector<ExLine>& lines, const LocalDate& issued);
+
 } // namespace rz::Extractor

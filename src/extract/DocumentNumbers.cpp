@@ -46,6 +46,31 @@ constexpr std::string_view numberLabels =
     // Arabic
     "رقم الفاتورة|فاتورة رقم|رقم الإيصال|رقم الايصال|إيصال رقم|رقم الإشعار|رقم الاشعار|رقم المستند";
 
+// The labels of the papers that come before or after an invoice: quotes,
+// estimates, delivery notes and corrective invoices. Weaker than an invoice's
+// own, which an invoice citing its delivery note prints too.
+constexpr std::string_view paperLabels =
+    // English
+    "quot(?:e|ation)\\s*(?:no\\.?|number|nr\\.?|#|ref\\.?)|estimate\\s*(?:no\\.?|number|#)|"
+    "delivery\\s*note\\s*(?:no\\.?|number|#)|packing\\s*slip\\s*(?:no\\.?|number|#)|"
+    // French
+    "devis\\s*(?:n[°º]|no\\.?|num[eé]ro)|n[°º]\\s*(?:de\\s*)?devis|bon\\s*de\\s*livraison\\s*"
+    "(?:n[°º]|no\\.?|num[eé]ro)|n[°º]\\s*(?:de\\s*)?(?:bon\\s*de\\s*)?livraison|bl\\s*n[°º]|"
+    // German
+    "angebots?[-\\s]?(?:nr\\.?|nummer)|angebot\\s*nr\\.?|lieferschein[-\\s]?(?:nr\\.?|nummer)|"
+    "kostenvoranschlag\\s*nr\\.?|"
+    // Dutch
+    "offerte(?:nummer|\\s*nr\\.?)|pakbon(?:nummer|\\s*nr\\.?)|leverbon(?:nummer|\\s*nr\\.?)|"
+    // Spanish and Portuguese
+    "presupuesto\\s*(?:n\\.?\\s?[º°o]\\.?)?|albar[aá]n\\s*(?:n\\.?\\s?[º°o]\\.?)?|"
+    "(?:factura\\s*)?rectificativa\\s*(?:n\\.?\\s?[º°o]\\.?)|or[cç]amento\\s*(?:n\\.?\\s?[º°o]\\.?)"
+    "|"
+    // Italian
+    "preventivo\\s*(?:n\\.?|nr\\.?|n[º°])?|ddt\\s*(?:n\\.?|nr\\.?|n[º°])|documento\\s*di\\s*"
+    "trasporto\\s*(?:n\\.?|nr\\.?)|"
+    // Arabic
+    "عرض سعر رقم|رقم عرض السعر|سند تسليم رقم|رقم سند التسليم|إشعار تسليم رقم";
+
 // Labels of any numbered paper, weaker.
 constexpr std::string_view weakNumberLabels =
     "document\\s*(?:no\\.?|number)|n[°º]\\s*d[eu]\\s*(?:la\\s*)?(?:contrat|commande|police|dossier)"
@@ -56,18 +81,101 @@ constexpr std::string_view weakNumberLabels =
 // no "Rechnung" followed by "snummer"); one ending in a mark may be ("N°F12").
 constexpr std::string_view labelEnd = "(?:(?<=\\p{L})(?!\\p{L})|(?<!\\p{L}))";
 
+std::string firstWord(std::string_view text);
+
+std::string_view withoutTrailingSpaces(std::string_view text) {
+    const std::size_t last = text.find_last_not_of(' ');
+    return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
+}
+
+// The mark of "n.º" or "n°" as a scan may read it, a figure or a question
+// mark for the ring ("Factura n.2 FA2025-0481", "Presupuesto n.? PR-…",
+// "Factura n:2"): no number of its own.
+constexpr std::string_view misreadMark = "n[.,:]\\s?[2?º°o0]\\.?";
+
+bool isMisreadMark(std::string_view value) {
+    static const Pattern mark("^" + std::string(misreadMark) + "$");
+    return mark.foundIn(value);
+}
+
 const Pattern& inlineLabel() {
     static const Pattern pattern(
         "(?<![\\p{L}])(" +
-        longestFirst(std::string(numberLabels) + "|" + std::string(weakNumberLabels)) + ")" +
-        std::string(labelEnd) + "\\s*[:#.]?\\s*([A-Z0-9][A-Z0-9\\-/_.]{2,})");
+        longestFirst(std::string(numberLabels) + "|" + std::string(paperLabels) + "|" +
+                     std::string(weakNumberLabels)) +
+        ")" + std::string(labelEnd) + "\\s*(?:" + std::string(misreadMark) +
+        "\\s+)?[:#.]?\\s*([A-Z0-9][A-Z0-9\\-/_.]{2,})");
     return pattern;
 }
 
 const Pattern& endOfLineLabel() {
-    static const Pattern pattern("(?<![\\p{L}])(?:" + longestFirst(numberLabels) + ")" +
-                                 std::string(labelEnd) + "\\s*[:#.]?\\s*$");
+    static const Pattern pattern(
+        "(?<![\\p{L}])(?:" +
+        longestFirst(std::string(numberLabels) + "|" + std::string(paperLabels)) + ")" +
+        std::string(labelEnd) + "\\s*(?:" + std::string(misreadMark) + ")?\\s*[:#.]?\\s*$");
     return pattern;
+}
+
+// Whether a label is one of a quote's, a delivery note's or a corrective
+// invoice's.
+bool isPaperLabel(std::string_view label) {
+    static const Pattern pattern("^\\s*(?:" + longestFirst(paperLabels) + ")" +
+                                 std::string(labelEnd) + "\\s*[:#.]?\\s*$");
+    return pattern.foundIn(label);
+}
+
+bool isDigits(std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A number printed in groups of digits parted by single spaces ("2505 4471
+// 0093") goes on past its first group; a group followed by a date's, an
+// amount's or a time's mark is something else ("1234 06/06/2025").
+std::size_t groupsEnd(std::string_view text, std::size_t end) {
+    static const Pattern group("^[ \\u00A0](\\d{3,6})(?![\\d/.,:\\-])");
+    for (;;) {
+        const auto found = group.first(text.substr(end));
+        if (!found) {
+            return end;
+        }
+        end += found->range.end;
+    }
+}
+
+// The segment that continues a number cut after a hyphen or a slash: after
+// one space on the same line ("EH-9921847- 2501"), or the first word of the
+// line right under the number (left- or right-aligned with it) or under its
+// line's start, where a narrow box wrapped it.
+std::string continuation(std::string_view rest, const Box& value, const ExLine& line,
+                         const std::vector<ExLine>& lines) {
+    static const Pattern segment("^ ?([A-Z0-9]+)(?![\\p{L}\\d/.,:])",
+                                 Pattern::Matching::caseSensitive);
+    if (const auto found = segment.first(rest);
+        found && found->groups.size() > 1 && found->groups[1]) {
+        return std::string(found->groupText(1, rest));
+    }
+    if (!withoutTrailingSpaces(rest).empty()) {
+        return {};
+    }
+    for (const ExLine& below : lines) {
+        const Box& b = below.bbox;
+        const double h = line.bbox.h;
+        // The next line down (boxes of tight lines may overlap a little),
+        // aligned on the number's left or right edge or on its line's start.
+        const bool next = b.midY() < line.bbox.midY() - 0.6 * h && line.bbox.y - b.maxY() <= h;
+        const bool aligned = std::fabs(b.x - value.x) <= h ||
+                             std::fabs(b.maxX() - value.maxX()) <= h ||
+                             std::fabs(b.x - line.bbox.x) <= h;
+        if (below.page != line.page || below.index == line.index || !next || !aligned) {
+            continue;
+        }
+        const std::string word = firstWord(below.text);
+        if (const auto found = segment.first(word); found && found->range.end == word.size()) {
+            return word;
+        }
+    }
+    return {};
 }
 
 bool hasDigit(std::string_view text) {
@@ -98,8 +206,27 @@ FieldValue candidate(std::string text, double confidence, const ExLine& line, co
                       std::move(source)};
 }
 
+// A date or an amount printed where a number could stand.
+bool isDateOrAmount(std::string_view value) {
+    static const Pattern dateShape("^\\d{1,2}[./-]\\d{1,2}[./-]\\d{2,4}$|^\\d{4}[./-]\\d{1,2}[./-]"
+                                   "\\d{1,2}$");
+    static const Pattern amountShape("^\\d+[.,]\\d{2}$");
+    return dateShape.foundIn(value) || amountShape.foundIn(value);
+}
+
+// A number cut after a hyphen or a slash, joined to its continuation.
+std::string continued(std::string value, std::string_view rest, const Box& box, const ExLine& line,
+                      const std::vector<ExLine>& lines) {
+    if (value.ends_with('-') || value.ends_with('/')) {
+        value += continuation(rest, box, line, lines);
+    }
+    return value;
+}
+
 // A label that ends its line, with the number beside it on the same row or
-// under it: the neighbour nearest in height decides.
+// under it: the neighbour nearest in height decides. A date or an amount
+// standing there (the document's date at the end of the title's row) is
+// passed over.
 void besideOrUnder(const ExLine& label, const std::vector<ExLine>& lines,
                    const std::vector<TaxID>& taxIDs, std::vector<FieldValue>& found) {
     static const Pattern valueShape("^[A-Z0-9][A-Z0-9\\-/_.]{2,}$");
@@ -125,11 +252,20 @@ void besideOrUnder(const ExLine& label, const std::vector<ExLine>& lines,
     });
     for (const ExLine* neighbour : neighbours) {
         std::string word = firstWord(neighbour->text);
-        if (!valueShape.foundIn(word) || !hasDigit(word)) {
+        if (!valueShape.foundIn(word) || !hasDigit(word) || isDateOrAmount(word)) {
             continue;
         }
+        const std::size_t start = neighbour->text.find(word);
+        std::size_t end = start + word.size();
+        if (isDigits(word)) {
+            end = groupsEnd(neighbour->text, end);
+            word = neighbour->text.substr(start, end - start);
+        }
+        word = continued(std::move(word), std::string_view(neighbour->text).substr(end),
+                         neighbour->bbox, *neighbour, lines);
         if (!isTailOfTaxID(word, taxIDs)) {
-            found.push_back(candidate(std::move(word), 0.92, *neighbour, neighbour->bbox,
+            found.push_back(candidate(std::move(word), isPaperLabel(label.text) ? 0.88 : 0.92,
+                                      *neighbour, neighbour->bbox,
                                       label.text + " / " + neighbour->text));
         }
         return;
@@ -157,20 +293,38 @@ std::string_view trimmedValue(std::string_view value) {
     return value;
 }
 
+std::string withoutSpaces(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        if (c != ' ') {
+            out += c;
+        }
+    }
+    return out;
+}
+
 // A label and its number on one line; refused when the number is another
 // identifier, a date or an amount.
-void afterLabels(const ExLine& line, const std::vector<TaxID>& taxIDs,
-                 const std::vector<std::string>& ibans, std::vector<FieldValue>& found) {
+void afterLabels(const ExLine& line, const std::vector<ExLine>& lines,
+                 const std::vector<TaxID>& taxIDs, const std::vector<std::string>& ibans,
+                 std::vector<FieldValue>& found) {
+    // A company's registration number ("Registered in England and Wales No.
+    // 08812345") is no document number either.
     static const Pattern otherIdentifier(
         "(?:vat|tva|trn|tax|ice|i\\.c\\.e|if|rc|rib|iban|siret|siren|tin|ein|cnss|patente|client|"
-        "customer|order|commande|billing id|account)\\s*$");
-    static const Pattern dateShape("^\\d{1,2}[./-]\\d{1,2}[./-]\\d{2,4}$|^\\d{4}-\\d{2}-\\d{2}$");
-    static const Pattern amountShape("^\\d+[.,]\\d{2}$");
+        "customer|order|commande|billing id|account|registered(?: (?:in|at|office))?[\\p{L} "
+        "]{0,30}|registration|company|companies house|kvk|hrb|hra|rcs|rea|cif|nif)\\s*$");
     static const Pattern titleWords(
         "invoice|facture|rechnung|factura|fattura|fatura|factuur|receipt|re[çc]u|ticket|avoir|"
         "credit|gutschrift|beleg|bon|quittung|creditnota|scontrino|ricevuta|recibo|documento|"
         "فاتورة|إيصال|ايصال|إشعار|اشعار|المستند");
     static const Pattern contractWord("contra[ct]");
+    // A label after these words cites another paper ("Réf. facture :
+    // F-2025-0099" on a credit note).
+    static const Pattern citing(
+        "(?<![\\p{L}])(?:r[eé]f(?:[eé]rence)?\\.?|rif\\.?|ref\\.?|betreft|zu|against|re|"
+        "rectifica(?: la)?|corrige(?: la)?|suite [àa] (?:la |notre |votre )?|selon|according "
+        "to|bezogen auf|zur)\\s*$");
     static constexpr std::string_view genericLabels[] = {"#",   "n°",   "no.",      "nº",
                                                          "ref", "ref.", "reference"};
 
@@ -181,24 +335,46 @@ void afterLabels(const ExLine& line, const std::vector<TaxID>& taxIDs,
         }
         const std::string label = lowerCased(match.groupText(1, text));
         const std::string_view bare = trimmedSpaces(label);
+        const std::string_view before = text.substr(0, match.groups[1]->start);
         if (std::find(std::begin(genericLabels), std::end(genericLabels), bare) !=
                 std::end(genericLabels) &&
-            otherIdentifier.foundIn(text.substr(0, match.groups[1]->start))) {
+            otherIdentifier.foundIn(before)) {
             continue;
         }
-        const std::string_view value = trimmedValue(match.groupText(2, text));
-        if (!hasDigit(value) || characterCount(value) < 3 || isTailOfTaxID(value, taxIDs) ||
+        const TextRange printed = *match.groups[2];
+        const std::string_view trimmed = trimmedValue(printed.of(text));
+        if (trimmed.empty()) {
+            continue;
+        }
+        std::string value(trimmed);
+        std::size_t end = printed.end;
+        if (const std::size_t start = static_cast<std::size_t>(trimmed.data() - text.data());
+            isDigits(value) && start + value.size() == printed.end) {
+            end = groupsEnd(text, end);
+            value = std::string(text.substr(start, end - start));
+        } else if (const std::string_view raw = printed.of(text);
+                   raw.ends_with('-') || raw.ends_with('/')) {
+            value = continued(std::string(raw), text.substr(end), line.box(printed), line, lines);
+            value = std::string(trimmedValue(value));
+        }
+        const std::string compact = withoutSpaces(value);
+        if (!hasDigit(value) || isMisreadMark(value) || characterCount(value) < 3 ||
+            isTailOfTaxID(compact, taxIDs) ||
             std::any_of(
                 ibans.begin(), ibans.end(),
-                [&](const std::string& iban) { return iban.find(value) != std::string::npos; }) ||
-            dateShape.foundIn(value) || amountShape.foundIn(value)) {
+                [&](const std::string& iban) { return iban.find(compact) != std::string::npos; }) ||
+            isDateOrAmount(value)) {
             continue;
         }
-        const double confidence = titleWords.foundIn(label)     ? 0.94
-                                  : contractWord.foundIn(label) ? 0.92
-                                                                : 0.84;
-        found.push_back(
-            candidate(std::string(value), confidence, line, line.box(*match.groups[2]), line.text));
+        double confidence = isPaperLabel(label)           ? 0.90
+                            : titleWords.foundIn(label)   ? 0.94
+                            : contractWord.foundIn(label) ? 0.92
+                                                          : 0.84;
+        if (citing.foundIn(before)) {
+            confidence = 0.8;
+        }
+        found.push_back(candidate(std::move(value), confidence, line,
+                                  line.box(TextRange{printed.start, end}), line.text));
     }
 }
 
@@ -214,7 +390,7 @@ std::vector<FieldValue> docNumberCandidates(const std::vector<ExLine>& page1,
         }
     }
     for (const ExLine& line : page1) {
-        afterLabels(line, taxIDs, ibans, found);
+        afterLabels(line, page1, taxIDs, ibans, found);
     }
     return found;
 }

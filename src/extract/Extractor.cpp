@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 
 namespace rz::Extractor {
 namespace {
@@ -120,6 +121,104 @@ std::optional<TextDocument> recognisedRowsCut(const TextDocument& document) {
     return cut;
 }
 
+// A page photographed askew: its rows drift up or down across the page, and
+// a label and its amount at the far end of the row no longer stand level.
+// The drift is the median slope of the word boxes along the recognised lines
+// wide enough to show it; none when too few lines show it or it is too small
+// to matter.
+double driftOf(const TextPage& page) {
+    std::vector<double> slopes;
+    for (const TextBlock& block : page.blocks) {
+        for (const TextLine& line : block.lines) {
+            if (line.words.size() < 2 ||
+                line.words.back().bbox.midX() - line.words.front().bbox.midX() < 50) {
+                continue;
+            }
+            double meanX = 0;
+            double meanY = 0;
+            for (const TextWord& word : line.words) {
+                meanX += word.bbox.midX();
+                meanY += word.bbox.y;
+            }
+            meanX /= static_cast<double>(line.words.size());
+            meanY /= static_cast<double>(line.words.size());
+            double xy = 0;
+            double xx = 0;
+            for (const TextWord& word : line.words) {
+                xy += (word.bbox.midX() - meanX) * (word.bbox.y - meanY);
+                xx += (word.bbox.midX() - meanX) * (word.bbox.midX() - meanX);
+            }
+            if (xx > 0) {
+                slopes.push_back(xy / xx);
+            }
+        }
+    }
+    if (slopes.size() < 2) {
+        return 0;
+    }
+    std::sort(slopes.begin(), slopes.end());
+    const std::size_t half = slopes.size() / 2;
+    const double median =
+        slopes.size() % 2 == 1 ? slopes[half] : (slopes[half - 1] + slopes[half]) / 2;
+    // Under a tenth of a degree rows stay level; beyond five degrees
+    // the estimate is not to be trusted.
+    return std::fabs(median) < 0.002 || std::fabs(median) > 0.09 ? 0 : median;
+}
+
+// Moves a box up or down by the drift at its middle, about the page's middle.
+Box levelled(const Box& box, double drift, double middle) {
+    Box moved = box;
+    moved.y -= drift * (box.midX() - middle);
+    return moved;
+}
+
+// The recognised pages that drift, with their rows set level: lines and
+// words moved by the drift at their middle, blocks boxed anew. The drift of each
+// page, by page index, is kept to put the boxes of the values found back
+// where they are printed.
+std::optional<TextDocument> rowsLevelled(const TextDocument& document,
+                                         std::map<std::int64_t, double>& drifts) {
+    std::optional<TextDocument> levelledDocument;
+    for (std::size_t index = 0; index < document.pages.size(); ++index) {
+        const TextPage& page = document.pages[index];
+        if (page.source != TextPage::Source::ocr) {
+            continue;
+        }
+        const double drift = driftOf(page);
+        if (drift == 0) {
+            continue;
+        }
+        if (!levelledDocument) {
+            levelledDocument = document;
+        }
+        drifts[page.index] = drift;
+        const double middle = page.width_pt / 2;
+        for (TextBlock& block : levelledDocument->pages[index].blocks) {
+            std::optional<Box> blockBox;
+            for (TextLine& line : block.lines) {
+                // A line moves as a whole, keeping the height it was read
+                // with, which the stages that weigh type sizes compare.
+                line.bbox = levelled(line.bbox, drift, middle);
+                for (TextWord& word : line.words) {
+                    word.bbox = levelled(word.bbox, drift, middle);
+                }
+                blockBox = blockBox ? blockBox->union_(line.bbox) : line.bbox;
+            }
+            if (blockBox) {
+                block.bbox = *blockBox;
+            }
+        }
+    }
+    return levelledDocument;
+}
+
+std::vector<ExLine> firstPageLines(const TextDocument& document) {
+    std::vector<ExLine> lines = exLines(document);
+    const std::int64_t firstPage = document.pages.empty() ? 0 : document.pages.front().index;
+    std::erase_if(lines, [&](const ExLine& line) { return line.page != firstPage; });
+    return lines;
+}
+
 Material read(const TextDocument& document, const ExtractionContext& ctx) {
     Material material;
     material.lines = exLines(document);
@@ -178,10 +277,14 @@ std::vector<FieldValue> concatenated(std::vector<FieldValue> first,
     return first;
 }
 
-void gatherAmounts(Extraction& extraction, Candidates& candidates, const Material& material,
-                   const TextDocument& document) {
+void gatherAmounts(Extraction& extraction, Candidates& candidates, Candidates& readings,
+                   const Material& material, const TextDocument& document) {
     const auto& lines = material.lines;
-    const auto& amounts = material.amounts;
+    // A share capital printed among the legal mentions is never one of the
+    // document's amounts.
+    std::vector<AmountToken> amounts;
+    std::copy_if(material.amounts.begin(), material.amounts.end(), std::back_inserter(amounts),
+                 [](const AmountToken& token) { return !isShareCapital(token); });
     if (extraction.kind == "payout") {
         candidates["total"] =
             amountCandidates(Labels::fee, std::nullopt, lines, amounts, 0.9, false, false);
@@ -220,6 +323,9 @@ void gatherAmounts(Extraction& extraction, Candidates& candidates, const Materia
         } else if (grandTotal != totals.end()) {
             candidates["total"] = {*grandTotal};
         }
+        // Every total read stays a way of reading the field when net and VAT
+        // do not add up to the one chosen.
+        readings["total"] = concatenated(candidates["total"], totals);
 
         candidates["net"] = concatenated(
             amountCandidates(Labels::net, Labels::payable, lines, amounts, 0.93, false, false),
@@ -241,7 +347,7 @@ void gatherAmounts(Extraction& extraction, Candidates& candidates, const Materia
                            columnValue(Labels::vatColumn, lines, amounts, 0.92, false));
         const FieldValue* firstTotal = total.empty() ? nullptr : &total.front();
         std::erase_if(vat, [&](const FieldValue& value) {
-            return !sameCurrency(value, firstTotal, amounts);
+            return !sameCurrency(value, firstTotal, material.amounts);
         });
         candidates["vat"] = std::move(vat);
     }
@@ -314,10 +420,20 @@ void applySummedVAT(Extraction& extraction, const Material& material) {
     if (!summed) {
         return;
     }
-    extraction.fields.insert_or_assign("vat", std::move(summed->value));
     if (const auto rate = extraction.fields.find("vat_rate"); rate != extraction.fields.end()) {
         rate->second.text = summed->rate;
+    } else {
+        // Rates printed only in the VAT lines still give the document's rate.
+        extraction.fields.insert_or_assign("vat_rate",
+                                           FieldValue{.name = "vat_rate",
+                                                      .text = summed->rate,
+                                                      .confidence = summed->value.confidence,
+                                                      .method = FieldValue::Method::parser,
+                                                      .page = summed->value.page,
+                                                      .bbox = summed->value.bbox,
+                                                      .source = summed->value.source});
     }
+    extraction.fields.insert_or_assign("vat", std::move(summed->value));
     removeDoubts(extraction, "vat");
 }
 
@@ -341,13 +457,14 @@ FieldValue vatNumberField(const std::string& value) {
                       .source = value};
 }
 
-void applyIssuer(Extraction& extraction, const Material& material, const ExtractionContext& ctx) {
+void applyIssuer(Extraction& extraction, const std::vector<ExLine>& page1, const Material& material,
+                 const ExtractionContext& ctx) {
     const auto counterpartyField = extraction.fields.find("counterparty");
     if (counterpartyField == extraction.fields.end() ||
         std::find(issuerKinds.begin(), issuerKinds.end(), extraction.kind) == issuerKinds.end()) {
         return;
     }
-    const auto line = issuerLine(material.page1, counterpartyField->second, ctx);
+    const auto line = issuerLine(page1, counterpartyField->second, ctx);
     if (!line) {
         return;
     }
@@ -490,18 +607,25 @@ void lowerWeakPages(Extraction& extraction, const TextDocument& document) {
 Extraction extract(const TextDocument& given, std::string_view kind,
                    const ExtractionContext& context, const std::optional<EInvoice>& eInvoice) {
     const std::optional<TextDocument> cut = recognisedRowsCut(given);
-    const TextDocument& document = cut ? *cut : given;
+    std::map<std::int64_t, double> drifts;
+    const std::optional<TextDocument> level = rowsLevelled(cut ? *cut : given, drifts);
+    const TextDocument& document = level ? *level : cut ? *cut : given;
     Extraction extraction{std::string(kind)};
     const Material material = read(document, context);
-    const TextPage* firstPage = document.pages.empty() ? nullptr : &document.pages.front();
+    // Names are read on the page as recognised: they weigh the type sizes and
+    // places of whole lines, which levelling rows does not mend.
+    const TextDocument& printed = cut ? *cut : given;
+    const std::vector<ExLine> namePage = level ? firstPageLines(printed) : material.page1;
+    const TextPage* firstPage = printed.pages.empty() ? nullptr : &printed.pages.front();
 
-    identifyVendor(extraction, material.page1, firstPage, material.ownFreeTaxIDs, material.ibans,
+    identifyVendor(extraction, namePage, firstPage, material.ownFreeTaxIDs, material.ibans,
                    context);
 
     Candidates candidates;
+    Candidates readings;
     const bool money = moneyKinds().contains(extraction.kind);
     if (money) {
-        gatherAmounts(extraction, candidates, material, document);
+        gatherAmounts(extraction, candidates, readings, material, document);
     }
     candidates["doc_number"] =
         docNumberCandidates(material.page1, material.ownFreeTaxIDs, material.ibans);
@@ -509,6 +633,13 @@ Extraction extract(const TextDocument& given, std::string_view kind,
     servicePeriod(extraction, material.lines, material.dates);
 
     fileCandidates(extraction, candidates);
+    if (const auto issued = extraction.fields.find("doc_date");
+        !extraction.fields.contains("due_date") && issued != extraction.fields.end() &&
+        issued->second.date) {
+        if (auto due = dueFromTerms(material.lines, *issued->second.date)) {
+            extraction.fields.insert_or_assign("due_date", std::move(*due));
+        }
+    }
 
     if (extraction.kind == "payout") {
         if (const auto total = extraction.fields.find("total"); total != extraction.fields.end()) {
@@ -519,16 +650,16 @@ Extraction extract(const TextDocument& given, std::string_view kind,
     } else if (money) {
         applySummedVAT(extraction, material);
     }
-    std::optional<FieldValue> customer = counterparty(material.page1);
+    std::optional<FieldValue> customer = counterparty(namePage);
     if (!customer) {
         // Many documents print the customer's address block without a label.
-        customer = unlabelledCounterparty(material.page1, firstPage ? firstPage->height_pt : 842,
+        customer = unlabelledCounterparty(namePage, firstPage ? firstPage->height_pt : 842,
                                           extraction.value("vendor"), context);
     }
     if (customer) {
         extraction.fields.insert_or_assign("counterparty", std::move(*customer));
     }
-    applyIssuer(extraction, material, context);
+    applyIssuer(extraction, namePage, material, context);
     if (extraction.kind == "statement") {
         applyStatement(extraction, material, context);
     }
@@ -536,7 +667,12 @@ Extraction extract(const TextDocument& given, std::string_view kind,
     decideCurrency(extraction, material.amounts, context, material.text);
     convertAmounts(extraction, material.amounts);
     if (money && extraction.kind != "payout") {
-        preferAddingUp(extraction, candidates, material.amounts);
+        for (const auto& [name, list] : candidates) {
+            if (!readings.contains(name)) {
+                readings[name] = list;
+            }
+        }
+        preferAddingUp(extraction, readings, material.amounts);
     }
 
     if (!extraction.issued && !material.ownFreeTaxIDs.empty()) {
@@ -573,6 +709,19 @@ Extraction extract(const TextDocument& given, std::string_view kind,
                  context);
     lowerWeakPages(extraction, document);
     thresholds(extraction);
+    // The boxes of the values read on levelled rows go back where the page
+    // prints them.
+    for (auto& [name, value] : extraction.fields) {
+        if (value.page && value.bbox && name != "vendor" && name != "counterparty") {
+            if (const auto drift = drifts.find(*value.page); drift != drifts.end()) {
+                const auto page =
+                    std::find_if(document.pages.begin(), document.pages.end(),
+                                 [&](const TextPage& p) { return p.index == *value.page; });
+                const double middle = page == document.pages.end() ? 0 : page->width_pt / 2;
+                value.bbox = levelled(*value.bbox, -drift->second, middle);
+            }
+        }
+    }
     return extraction;
 }
 

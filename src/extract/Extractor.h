@@ -61,7 +61,8 @@ inline constexpr std::string_view paidBefore =
     "acompte(?: vers[eé])?|d[eé]j[àa] (?:pay[eé]|r[eé]gl[eé])|deposit(?: paid)?|advance "
     "paid|amount paid|paid|payment received|anzahlung|bereits (?:bezahlt|gezahlt)|abschlagszahlung|"
     "anticipo|acconto(?: versato)?|aanbetaling|reeds betaald|دفعة مقدمة|المبلغ المدفوع";
-inline constexpr std::string_view totalColumn = "total ttc|ttc|total";
+inline constexpr std::string_view totalColumn =
+    "total ttc|ttc|total|brutto|incl\\.?|totale|totaal|الإجمالي";
 inline constexpr std::string_view net =
     "net|total ht|montant ht|total h\\.t\\.?|sous[- ]total|sub[- ]?total|net amount|total "
     "excluding tax|excluding tax|excl\\.? tax|amount before tax|total net|net "
@@ -69,7 +70,9 @@ inline constexpr std::string_view net =
     "l[ií]quido|subtotaal|hors taxes|المبلغ قبل الضريبة|المجموع بدون ضريبة|totaal "
     "excl\\.?(?: btw)?|excl\\.? (?:btw|vat|tva|mwst|iva|ust)|exkl\\.? (?:mwst|ust)|ohne "
     "(?:mwst|ust)|hors tva|sin iva|senza iva|iva esclusa|exclusief btw|zonder btw|summe netto";
-inline constexpr std::string_view netColumn = "ht|montant ht|net|subtotal|sub total|sous-total";
+inline constexpr std::string_view netColumn =
+    "ht|montant ht|base ht|net|subtotal|sub total|sous-total|netto|excl\\.?|imponibile|grondslag|"
+    "الصافي";
 inline constexpr std::string_view vat =
     "t\\.?v\\.?a\\.?|vat|mwst|ust|umsatzsteuer|iva|btw|sales "
     "tax|tax|taxe|ض\\.ق\\.م|الضريبة على القيمة المضافة|ضريبة القيمة "
@@ -80,7 +83,11 @@ inline constexpr std::string_view totalIncludingVAT =
 // The total exclusions, "|", the net labels, "|", and the totals that name
 // the VAT they include.
 const std::string& vatExclusions();
-inline constexpr std::string_view vatColumn = "tva|vat|mwst";
+inline constexpr std::string_view vatColumn =
+    "tva|montant tva|vat|mwst|ust\\.?|btw|iva|cuota|imposta|الضريبة";
+// The words that head a VAT rate's column ("Taux", "Satz", "Aliquota").
+inline constexpr std::string_view rateColumn =
+    "taux|rate|satz|tarief|tipo|aliquota|al[ií]quota|النسبة|نسبة";
 inline constexpr std::string_view issueDate =
     "invoice date|date of issue|issue date|issued on|date de (?:la )?facture|date "
     "d['’][eé]mission|date|datum|rechnungsdatum|fecha(?: de emisi[oó]n)?|data(?: di emissione| "
@@ -91,7 +98,10 @@ inline constexpr std::string_view issueDateSkip =
     "date|d[eé]part(?!e)|arriv[eé]e|departure|arrival|check[- ]?in|check[- "
     "]?out|expir|validit[eé]|valid until|d[eé]livr[eé]e? le|d[eé]livrance|الازدياد|الميلاد|"
     "vencimiento|vencimento|scadenza|vervaldatum|verval|zahlbar|zahlungsziel|lieferdatum|"
-    "leistungsdatum|entrega|consegna|levering|الاستحقاق";
+    "leistungsdatum|entrega|consegna|levering|الاستحقاق|"
+    // The dates of the order and of its shipping, often printed first.
+    "commande|order|bestell|auftrag|pedido|encomenda|ordine|bestel|exp[eé]dition|shipping|"
+    "shipped|dispatch|versand|env[ií]o|spedizione|verzend|الطلب|التسليم|التوريد|الشحن";
 inline constexpr std::string_view dueDate =
     "date limite(?: de paiement)?|due date|due on|payment due|due|date "
     "d['’][eé]ch[eé]ance|[eé]ch[eé]ance|[àa] payer avant|payable avant|f[aä]llig(?: am| "

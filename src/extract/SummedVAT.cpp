@@ -1,6 +1,7 @@
 #include "extract/SummedVAT.h"
 
 #include "extract/AmountCandidates.h"
+#include "extract/AmountColumns.h"
 #include "extract/LineText.h"
 #include "ocr/Pattern.h"
 #include "ocr/UnicodeText.h"
@@ -26,14 +27,52 @@ std::optional<Decimal> rateOf(std::string_view matched) {
     return Decimal::fromText(withoutTrailingSpacesAndTabs(withoutLeadingSpacesAndTabs(text)));
 }
 
+// Of the amounts after a rate on its row, the one that is the rate applied to
+// another of them, within rounding to the cent: the VAT of a row printing
+// its base and its VAT ("20 % 150,00 30,00").
+const AmountToken* taxOfBase(const Decimal& rate, const ExLine& line, const TextRange& at,
+                             const std::vector<AmountToken>& amounts) {
+    std::vector<const AmountToken*> row;
+    for (const AmountToken& token : amounts) {
+        const bool after = token.line->page == line.page && token.line->index == line.index
+                               ? token.range.start >= at.end
+                               : token.line->page == line.page && sameRow(*token.line, line) &&
+                                     token.box().x > line.bbox.maxX();
+        if (after) {
+            row.push_back(&token);
+        }
+    }
+    const Decimal cent = *Decimal::fromText("0.01");
+    for (const AmountToken* tax : row) {
+        for (const AmountToken* base : row) {
+            if (tax == base || tax->value.isZero()) {
+                continue;
+            }
+            try {
+                const Decimal expected = (base->value * rate).timesPowerOfTen(-2);
+                if ((expected - tax->value).magnitude() <= cent) {
+                    return tax;
+                }
+            } catch (const DecimalError&) {
+                // An amount too large to multiply is no base of this row.
+            }
+        }
+    }
+    return nullptr;
+}
+
 // The amount a VAT line announces (never the base the rate applies to): the
-// first after its rate on the line itself, else the nearest one to the line's
-// right on its row.
-const AmountToken* amountOf(const ExLine& line, const TextRange& rate,
+// one that is the rate applied to another on its row, else the first after
+// its rate on the line itself, else the nearest one to the line's right on
+// its row.
+const AmountToken* amountOf(const Decimal& rate, const ExLine& line, const TextRange& at,
                             const std::vector<AmountToken>& amounts) {
+    if (const AmountToken* tax = taxOfBase(rate, line, at, amounts)) {
+        return tax;
+    }
     for (const AmountToken& token : amounts) {
         if (token.line->page == line.page && token.line->index == line.index &&
-            token.range.start >= rate.end && !isPercentageBase(token)) {
+            token.range.start >= at.end && !isPercentageBase(token)) {
             return &token;
         }
     }
@@ -63,9 +102,17 @@ std::optional<SummedVAT> summedVAT(const std::vector<ExLine>& lines,
     static const Pattern ratePattern("(?<![\\d.,])(\\d{1,2}(?:[.,]\\d{1,2})?)\\s?%",
                                      Pattern::Matching::caseSensitive);
 
+    // The rows of a table of rates under its header count as VAT lines when
+    // they print a base and its tax.
+    const std::vector<const ExLine*> tableRows = rateColumnLines(lines);
     std::vector<RatePair> kept;
     for (const ExLine& line : lines) {
-        if (!vatWord.foundIn(line.text)) {
+        const bool named = vatWord.foundIn(line.text);
+        const bool tableRow =
+            std::any_of(tableRows.begin(), tableRows.end(), [&](const ExLine* row) {
+                return row->page == line.page && row->index == line.index;
+            });
+        if (!named && !tableRow) {
             continue;
         }
         const std::optional<PatternMatch> found = ratePattern.first(line.text);
@@ -76,7 +123,8 @@ std::optional<SummedVAT> summedVAT(const std::vector<ExLine>& lines,
         if (!rate) {
             continue;
         }
-        const AmountToken* token = amountOf(line, found->range, amounts);
+        const AmountToken* token = named ? amountOf(*rate, line, found->range, amounts)
+                                         : taxOfBase(*rate, line, found->range, amounts);
         if (!token || std::any_of(kept.begin(), kept.end(),
                                   [&](const RatePair& pair) { return pair.rate == *rate; })) {
             continue;

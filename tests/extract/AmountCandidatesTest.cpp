@@ -283,5 +283,39 @@ TEST(AmountCandidates, value_writes_the_amount_in_plain_decimals) {
     }
 }
 
+TEST(AmountCandidates, a_share_capital_is_told_in_every_language) {
+    const struct {
+        std::string line;
+        bool capital;
+    } cases[] = {
+        {"SARL au capital de 100 000 MAD - RC 45871", true},
+        {"SARL au capital social de 8 000,00 €", true},
+        {"Kestrel Supplies Ltd - Share capital £10,000.00", true},
+        {"GmbH - Stammkapital 25.000,00 € - HRB 28811", true},
+        {"B.V. - KvK 30123456 - Maatschappelijk kapitaal € 18.000,00", true},
+        {"S.L. - Capital social: 3.006,00 €", true},
+        {"S.r.l. - Capitale sociale € 10.000,00 i.v.", true},
+        {"سجل تجاري 2050012345 - رأس المال 500,000.00 ر.س", true},
+        {"Total TTC 1 200,00 €", false},
+        {"Capital expenditure review 1 200,00 €", false},
+    };
+    for (const auto& c : cases) {
+        const std::vector<ExLine> lines = stacked({c.line});
+        const std::vector<AmountToken> tokens = AmountParser::find(lines);
+        ASSERT_FALSE(tokens.empty()) << c.line;
+        EXPECT_EQ(Extractor::isShareCapital(tokens.back()), c.capital) << c.line;
+    }
+}
+
+TEST(AmountCandidates, under_a_row_of_headers_each_label_takes_its_own_column) {
+    // "Taux HT TVA TTC" read as one line, the figures right-aligned under it.
+    const std::vector<ExLine> lines{
+        exLine("Taux HT TVA TTC", Box{40, 700, 150, 12}, 0, 0),
+        exLine("5,5%", Box{50, 684, 24, 12}, 0, 1), exLine("19,50", Box{85, 684, 30, 12}, 0, 2),
+        exLine("1,07", Box{116, 684, 24, 12}, 0, 3), exLine("20,57", Box{160, 684, 30, 12}, 0, 4)};
+    EXPECT_EQ(candidates(lines, "ht", std::nullopt, 0.93), Texts{"19.5@0.87"});
+    EXPECT_EQ(candidates(lines, "tva", std::nullopt, 0.92), Texts{"1.07@0.86"});
+}
+
 } // namespace amount_candidates_test
 } // namespace rz

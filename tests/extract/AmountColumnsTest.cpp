@@ -136,10 +136,34 @@ TEST(AmountColumns, the_rate_value_names_header_and_column_line) {
 
 TEST(AmountColumns, rate_column_lines_are_read_nearest_first_whatever_their_order) {
     // The lower line comes first in reading order; the upper one is nearer.
+    // (Both print one rate: a column of two rates says "multi".)
     const ExLine header = exLine("Taux TVA", Box{40, 700, 48, 12}, 0, 0);
-    const std::vector<ExLine> lines{header, exLine("10 %", Box{40, 660, 24, 12}, 0, 1),
+    const std::vector<ExLine> lines{header, exLine("20 % lower", Box{40, 660, 60, 12}, 0, 1),
                                     exLine("20 %", Box{40, 680, 24, 12}, 0, 2)};
-    EXPECT_EQ(rateText(lines), "20");
+    const std::optional<FieldValue> rate = Extractor::vatRateFromColumn(lines);
+    ASSERT_TRUE(rate);
+    EXPECT_EQ(rate->text, "20");
+    EXPECT_EQ(rate->source, "Taux TVA / 20 %");
+}
+
+TEST(AmountColumns, a_column_of_several_rates_and_rate_words_beside_the_tax_word) {
+    const struct {
+        std::vector<std::string> lines;
+        std::optional<std::string> rate;
+    } cases[] = {
+        {{"Taux TVA", "20,00 %", "5,50 %"}, "multi"},
+        {{"Aliquota IVA", "22 %", "10 %"}, "multi"},
+        {{"Btw-tarief", "21 %", "0 %"}, "21"},
+        // A rate word heads the rate column of a row of headers naming the tax.
+        {{"Taux HT TVA TTC", "5,5% 19,50 1,07 20,57"}, "5.5"},
+        {{"Satz Netto MwSt Brutto", "7% 52,00 3,64 55,64"}, "7"},
+        {{"النسبة الصافي الضريبة الإجمالي", "15% 52.00 7.80 59.80"}, "15"},
+        // Without the tax word a rate word heads nothing.
+        {{"Rate Hours Amount", "5% 10 500.00"}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(rateText(stacked(c.lines)), c.rate) << c.lines.front();
+    }
 }
 
 } // namespace amount_columns_test

@@ -1,6 +1,7 @@
 #include "extract/DateCandidates.h"
 
 #include "LineFixtures.h"
+#include "extract/Extractor.h"
 
 #include <gtest/gtest.h>
 #include <sstream>
@@ -262,6 +263,60 @@ TEST(DateCandidates, service_period_in_the_words_and_short_forms_of_each_languag
     };
     for (const auto& c : cases) {
         EXPECT_EQ(period(c.lines), c.expected) << c.lines.front();
+    }
+}
+
+TEST(DateCandidates, order_and_shipping_dates_printed_first_are_no_issue_dates) {
+    const auto issued = [](const Texts& lines) {
+        const std::vector<ExLine> placed = stacked(lines);
+        return summaries(Extractor::dateCandidates(
+            Extractor::Labels::issueDate, Extractor::Labels::issueDateSkip, placed,
+            DateParser::find(placed, DateParser::Order::dayFirst), 0.94));
+    };
+    const struct {
+        Texts lines;
+        Texts expected;
+    } cases[] = {
+        {{"Date de commande : 01/09/2025", "Date : 13/09/2025"}, {"2025-09-13@0.94"}},
+        {{"Order date: 12/04/2025", "Date: 23/04/2025"}, {"2025-04-23@0.94"}},
+        {{"Fecha de pedido: 27/06/2025", "Fecha: 12/07/2025"}, {"2025-07-12@0.94"}},
+        {{"Data ordine: 07/02/2025", "Data: 11/02/2025"}, {"2025-02-11@0.94"}},
+        {{"Date d'expédition : 02/06/2025", "Date : 06/06/2025"}, {"2025-06-06@0.94"}},
+        {{"تاريخ الطلب: 2025/07/06", "التاريخ: 2025/07/17"}, {"2025-07-17@0.94"}},
+        // A word printed after the date belongs to what follows it.
+        {{"Date : 06/06/2025 Commande n° 4471"}, {"2025-06-06@0.94"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(issued(c.lines), c.expected) << c.lines.front();
+    }
+}
+
+TEST(DateCandidates, payment_terms_in_words_set_the_due_date_from_the_issue_date) {
+    const LocalDate issued = *LocalDate::make(2025, 1, 20);
+    const struct {
+        std::string line;
+        std::string expected;
+    } cases[] = {
+        {"Conditions de paiement : à 30 jours par virement", "2025-02-19"},
+        {"Payable à 45 jours fin de mois", "2025-03-31"},
+        {"Terms: payable within 14 days of the invoice date", "2025-02-03"},
+        {"Payment terms: Net 30", "2025-02-19"},
+        {"Zahlbar innerhalb von 14 Tagen ohne Abzug", "2025-02-03"},
+        {"Betaling binnen 30 dagen na factuurdatum", "2025-02-19"},
+        {"Forma de pago: transferencia a 60 días", "2025-03-21"},
+        {"Pagamento: bonifico a 30 giorni data fattura", "2025-02-19"},
+        {"الدفع خلال 30 يوما من تاريخ الفاتورة", "2025-02-19"},
+        // Days without a word of payment, or an amount after "Net", set nothing.
+        {"Livraison sous 8 jours", ""},
+        {"Net 30,00", ""},
+    };
+    for (const auto& c : cases) {
+        const auto due = Extractor::dueFromTerms(stacked({c.line}), issued);
+        EXPECT_EQ(due ? due->text : "", c.expected) << c.line;
+        if (due) {
+            EXPECT_EQ(due->date, LocalDate::fromIso(c.expected)) << c.line;
+            EXPECT_EQ(due->method, FieldValue::Method::rule);
+        }
     }
 }
 

@@ -164,5 +164,85 @@ TEST(DocumentNumbers, both_layouts_report_in_order_with_their_boxes) {
     EXPECT_EQ(found[1].source, "Facture n° F-2024-1");
 }
 
+TEST(DocumentNumbers, numbers_printed_in_groups_or_cut_after_a_hyphen_are_read_whole) {
+    const struct {
+        std::vector<std::string> lines;
+        Texts expected;
+    } cases[] = {
+        // Spaced groups go on to the last group that is no date or amount.
+        {{"Facture N° 2505 4471 0093 du 06/06/2025"}, {"2505 4471 0093@0.94"}},
+        {{"Rechnungsnummer 2511 6365 7362 vom 08.01.2025"}, {"2511 6365 7362@0.94"}},
+        {{"رقم الفاتورة: 2506 0035 1574"}, {"2506 0035 1574@0.94"}},
+        {{"Invoice No. 1234 06/06/2025"}, {"1234@0.94"}},
+        {{"Receipt no. 4471 12:30"}, {"4471@0.94"}},
+        {{"Invoice No. 4471 120.00"}, {"4471@0.94"}},
+        // A segment after a hyphen, on the same line or wrapped under it.
+        {{"Factuurnummer: EH-6723926- 2508"}, {"EH-6723926-2508@0.94"}},
+        {{"Factura n.º EH-3592482-", "2502"}, {"EH-3592482-2502@0.94"}},
+        {{"Factura n.º EH-3592482-", "Fecha: 12/02/2025"}, {"EH-3592482@0.94"}},
+        // The ring of "n.º" read as a figure is no number.
+        {{"Factura n.2 FA2025-0481"}, {"FA2025-0481@0.94"}},
+        {{"Presupuesto n.? PR-2025-6602"}, {"PR-2025-6602@0.9"}},
+        {{"Factura n:2 EH-5525867-2511 de 04/11/2025"}, {"EH-5525867-2511@0.94"}},
+        // A label ending its line with a grouped number under it.
+        {{"N° facture", "2502 8377 4412"},
+         {
+             "2502 8377 4412@0.92",
+         }},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(numbers(stacked(c.lines)), c.expected) << c.lines.front();
+    }
+}
+
+TEST(DocumentNumbers, a_label_with_its_ring_misread_still_ends_its_line) {
+    // A recognised row cut at its wide gap: the label, then its number.
+    const std::vector<ExLine> lines{exLine("Factura n.2", {436, 700, 66, 11}, 0, 0),
+                                    exLine("EH-3592482-", {540, 700, 66, 11}, 0, 1),
+                                    exLine("2502", {540, 689, 24, 11}, 0, 2)};
+    EXPECT_EQ(numbers(lines), Texts{"EH-3592482-2502@0.92"});
+}
+
+TEST(DocumentNumbers, the_date_beside_a_label_is_passed_over_for_the_number_under_it) {
+    const std::vector<ExLine> lines{exLine("FACTURE Facture N°", {40, 730, 160, 14}, 0, 0),
+                                    exLine("07/05/2025", {500, 730, 55, 11}, 0, 1),
+                                    exLine("2505 0074 8695", {40, 712, 80, 11}, 0, 2)};
+    EXPECT_EQ(numbers(lines), Texts{"2505 0074 8695@0.92"});
+}
+
+TEST(DocumentNumbers, quotes_delivery_notes_and_corrective_invoices_have_their_labels) {
+    const struct {
+        std::vector<std::string> lines;
+        Texts expected;
+    } cases[] = {
+        {{"Devis n° DV-2025-0142"}, {"DV-2025-0142@0.9"}},
+        {{"Bon de livraison n° BL-2025-00412"}, {"BL-2025-00412@0.9"}},
+        {{"Quote No: QT-2025-1107"}, {"QT-2025-1107@0.9"}},
+        {{"Delivery note no. DN-04412"}, {"DN-04412@0.9"}},
+        {{"Angebot Nr. AN-2025-8850"}, {"AN-2025-8850@0.9"}},
+        {{"Lieferschein-Nr. LS-04703"}, {"LS-04703@0.9"}},
+        {{"Offertenummer: OF-2025-6920"}, {"OF-2025-6920@0.9"}},
+        {{"Pakbonnummer: PB-09080"}, {"PB-09080@0.9"}},
+        {{"Presupuesto n.º PR-2025-6602"}, {"PR-2025-6602@0.9"}},
+        {{"Albarán n.º AL-04513"}, {"AL-04513@0.9"}},
+        {{"Preventivo n. PV-2025-0043"}, {"PV-2025-0043@0.9"}},
+        {{"DDT n. DDT-07187"}, {"DDT-07187@0.9"}},
+        {{"عرض سعر رقم QT-2025-0303"}, {"QT-2025-0303@0.9"}},
+        // An invoice's own number outranks the delivery note it cites.
+        {{"Facture n° F-2025-0012", "Bon de livraison n° BL-25-06-0042"},
+         {"F-2025-0012@0.94", "BL-25-06-0042@0.9"}},
+        // A corrective invoice's number outranks the invoice it corrects.
+        {{"Rectificativa n.º R-2025-3215", "Rectifica la factura F-2025-9502"},
+         {"R-2025-3215@0.9", "F-2025-9502@0.8"}},
+        {{"Avoir n° AV-2025-0031", "Réf. facture : F-2025-0099"},
+         {"AV-2025-0031@0.94", "F-2025-0099@0.8"}},
+        // A company's registration number is no document number.
+        {{"Kestrel Supplies Ltd - Registered in England and Wales No. 08812345"}, {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(numbers(stacked(c.lines)), c.expected) << c.lines.front();
+    }
+}
+
 } // namespace document_numbers_test
 } // namespace rz

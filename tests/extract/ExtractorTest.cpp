@@ -185,5 +185,53 @@ TEST(Extract, a_recognised_row_is_read_as_two_lines_where_a_wide_gap_parts_it) {
     EXPECT_EQ(extraction.value("total").value_or(FieldValue{}).text, "2903.7");
 }
 
+TEST(Extract, the_rows_of_a_page_photographed_askew_are_read_level) {
+    // Each word lies higher the further right it stands (about 1.7 degrees):
+    // an amount at the right margin stands level with the label of the row
+    // above its own.
+    constexpr double slope = 0.03;
+    const auto askew = [&](const std::vector<std::pair<std::string, double>>& words, double top) {
+        TextLine line{"", 0.9, {}, {}};
+        for (const auto& [text, x] : words) {
+            const Box box{x, top + slope * (x - 297.5), 6.0 * static_cast<double>(text.size()), 10};
+            line.text += (line.text.empty() ? "" : " ") + text;
+            line.bbox = line.words.empty() ? box : line.bbox.union_(box);
+            line.words.push_back(TextWord{text, 0.9, box});
+        }
+        return line;
+    };
+    const std::vector<TextLine> lines = {
+        askew({{"Moreau", 40}, {"Conseil", 82}}, 780),
+        askew({{"Facture", 40}, {"n°", 90}, {"F-2025-0042", 110}}, 740),
+        askew({{"Date", 40}, {":", 70}, {"12/03/2025", 80}}, 726),
+        askew({{"Total", 40}, {"HT", 76}}, 500),
+        askew({{"1", 490}, {"000,00", 498}, {"€", 538}}, 500),
+        askew({{"TVA", 40}, {"20", 64}, {"%", 80}}, 486),
+        askew({{"200,00", 498}, {"€", 538}}, 486),
+        askew({{"Total", 40}, {"TTC", 76}}, 472),
+        askew({{"1", 490}, {"200,00", 498}, {"€", 538}}, 472),
+    };
+    TextPage page;
+    page.width_pt = 595;
+    page.height_pt = 842;
+    page.source = TextPage::Source::ocr;
+    page.mean_conf = 0.9;
+    for (const TextLine& line : lines) {
+        page.blocks.push_back(
+            TextBlock{line.bbox, TextBlock::Script::latin, TextBlock::Align::left, {line}});
+    }
+    const ExtractionContext context("Atlas Studio", "Atlas Studio SARL", "FR", std::nullopt, true,
+                                    {Decimal(20)}, {}, std::nullopt, std::nullopt,
+                                    *LocalDate::make(2025, 8, 1));
+    const Extraction extraction = extract(TextDocument{{page}}, "invoice", context, std::nullopt);
+    EXPECT_EQ(extraction.value("net").value_or(FieldValue{}).text, "1000");
+    EXPECT_EQ(extraction.value("vat").value_or(FieldValue{}).text, "200");
+    EXPECT_EQ(extraction.value("total").value_or(FieldValue{}).text, "1200");
+    // The box of a value is where the page prints it.
+    const FieldValue total = extraction.value("total").value_or(FieldValue{});
+    ASSERT_TRUE(total.bbox);
+    EXPECT_NEAR(total.bbox->y, lines[8].words[1].bbox.y, 1.0);
+}
+
 } // namespace extractor_test
 } // namespace rz::Extractor
