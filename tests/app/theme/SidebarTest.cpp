@@ -301,7 +301,7 @@ TEST(SidebarNavigation, TheLedgerKeepsTheSelectedPeriodElseTheNewestOpenElseTheN
             // Later months first, so the newest comes first in the model.
             for (std::size_t i = 0; i < c.periods.size(); ++i) {
                 const int month = 9 - static_cast<int>(i);
-                char start[16];
+                char start[32];
                 char end[11];
                 std::snprintf(start, sizeof start, "2026-%02d-01", month);
                 std::snprintf(end, sizeof end, "2026-%02d-28", month);
