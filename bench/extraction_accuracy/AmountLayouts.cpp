@@ -1,9 +1,8 @@
 #include "AmountLayouts.h"
 
+#include "Layout.h"
+
 #include <cstdint>
-#include <cstdio>
-#include <random>
-#include <string_view>
 
 namespace extraction_bench {
 namespace {
@@ -363,60 +362,6 @@ const std::vector<Words>& allWords() {
     return all;
 }
 
-struct Day {
-    int year, month, day;
-};
-
-int daysInMonth(int month, int year) {
-    static constexpr int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return month == 2 && leap ? 29 : lengths[month - 1];
-}
-
-Day plusDays(Day d, int days) {
-    while (days-- > 0) {
-        if (++d.day > daysInMonth(d.month, d.year)) {
-            d.day = 1;
-            if (++d.month > 12) {
-                d.month = 1;
-                ++d.year;
-            }
-        }
-    }
-    return d;
-}
-
-Day minusDays(Day d, int days) {
-    while (days-- > 0) {
-        if (--d.day < 1) {
-            if (--d.month < 1) {
-                d.month = 12;
-                --d.year;
-            }
-            d.day = daysInMonth(d.month, d.year);
-        }
-    }
-    return d;
-}
-
-std::string two(int n) {
-    char buffer[8];
-    std::snprintf(buffer, sizeof buffer, "%02d", n);
-    return buffer;
-}
-
-std::string iso(Day d) {
-    return std::to_string(d.year) + "-" + two(d.month) + "-" + two(d.day);
-}
-
-std::string replaced(std::string text, std::string_view key, const std::string& value) {
-    for (std::size_t at = text.find(key); at != std::string::npos;
-         at = text.find(key, at + value.size())) {
-        text.replace(at, key.size(), value);
-    }
-    return text;
-}
-
 std::string printed(Day d, const Words& w) {
     std::string out = replaced(w.dateForm, "%d", two(d.day));
     out = replaced(out, "%m", two(d.month));
@@ -446,94 +391,14 @@ std::string capital(std::int64_t units, const Words& w) {
     return w.before + whole + w.after;
 }
 
-std::string plain(std::int64_t cents) {
-    const bool negative = cents < 0;
-    const std::int64_t magnitude = negative ? -cents : cents;
-    return (negative ? "-" : "") + std::to_string(magnitude / 100) + "." +
-           two(static_cast<int>(magnitude % 100));
-}
-
 std::string printedRate(const std::string& rate, const Words& w) {
     return replaced(rate, ".", w.decimal);
 }
 
-std::int64_t hundredthsOf(const std::string& rate) {
-    const auto dot = rate.find('.');
-    std::int64_t hundredths = std::stoll(rate.substr(0, dot)) * 100;
-    if (dot != std::string::npos) {
-        std::string fraction = rate.substr(dot + 1);
-        fraction.resize(2, '0');
-        hundredths += std::stoll(fraction);
-    }
-    return hundredths;
+// A day of 2025, from January to November.
+Day someDay(Generator& g) {
+    return Day{2025, g.between(1, 11), g.between(1, 28)};
 }
-
-std::int64_t vatOf(std::int64_t net, const std::string& rate) {
-    return (net * hundredthsOf(rate) + 5000) / 10000;
-}
-
-class Generator {
-public:
-    explicit Generator(unsigned seed) : random_(seed) {}
-    std::size_t below(std::size_t n) {
-        return std::uniform_int_distribution<std::size_t>(0, n - 1)(random_);
-    }
-    int between(int low, int high) {
-        return std::uniform_int_distribution<int>(low, high)(random_);
-    }
-    bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(random_) < p; }
-    template <typename T>
-    const T& one(const std::vector<T>& list) {
-        return list[below(list.size())];
-    }
-    std::string digitRun(int count) {
-        std::string out;
-        for (int i = 0; i < count; ++i) {
-            out += static_cast<char>('0' + between(0, 9));
-        }
-        return out;
-    }
-    std::string number(const std::string& pattern, Day date) {
-        std::string out = replaced(pattern, "{Y}", std::to_string(date.year));
-        for (int width = 3; width <= 6; ++width) {
-            const std::string key = "{n" + std::to_string(width) + "}";
-            if (out.find(key) != std::string::npos) {
-                std::string n = std::to_string(between(1, 9999));
-                while (static_cast<int>(n.size()) < width) {
-                    n = "0" + n;
-                }
-                out = replaced(out, key, n);
-            }
-        }
-        return out;
-    }
-    Day day() { return Day{2025, between(1, 11), between(1, 28)}; }
-
-private:
-    std::mt19937 random_;
-};
-
-// Places runs in left-to-right coordinates, mirrored for a right-to-left
-// language.
-class Sheet {
-public:
-    Sheet(Document& document, const Words& w) : document_(document), words_(w) {}
-    void put(double x, double y, const std::string& text, double size = 9, bool bold = false,
-             bool right = false) {
-        if (text.empty()) {
-            return;
-        }
-        if (words_.rtl) {
-            x = document_.width - x;
-            right = !right;
-        }
-        document_.items.push_back(Placed{x, y, text, size, bold, right});
-    }
-
-private:
-    Document& document_;
-    const Words& words_;
-};
 
 struct Amounts {
     std::int64_t net = 0;
@@ -591,8 +456,8 @@ void money(Document& doc, const Words& w, const Amounts& a, const std::string& r
 // A quote, a delivery note or a credit note under its own title and number
 // label; the delivery note prints the order's date before its own.
 void paper(Document& doc, const Words& w, Generator& g, int which) {
-    Sheet sheet(doc, w);
-    const Day date = g.day();
+    Sheet sheet(doc, w.rtl);
+    const Day date = someDay(g);
     const std::string& title = which == 0   ? w.quoteTitle
                                : which == 1 ? w.deliveryTitle
                                             : w.creditTitle;
@@ -642,8 +507,8 @@ void paper(Document& doc, const Words& w, Generator& g, int which) {
 // title's row with the number under the title, or in a narrow label column
 // where a long number wraps after a hyphen.
 void groupedNumber(Document& doc, const Words& w, Generator& g, int variant) {
-    Sheet sheet(doc, w);
-    const Day date = g.day();
+    Sheet sheet(doc, w.rtl);
+    const Day date = someDay(g);
     const bool spaced = g.chance(0.5);
     std::string first;
     std::string second;
@@ -703,8 +568,8 @@ void groupedNumber(Document& doc, const Words& w, Generator& g, int variant) {
 void receiptColumns(Document& doc, const Words& w, Generator& g) {
     doc.width = 260;
     doc.height = 560;
-    Sheet sheet(doc, w);
-    const Day date = g.day();
+    Sheet sheet(doc, w.rtl);
+    const Day date = someDay(g);
     const std::string& rate = w.rates.size() > 1 ? w.rates[1] : w.rates[0];
     const std::string number = std::to_string(g.between(1000, 99999));
     sheet.put(20, 30, w.vendor, 13, true);
@@ -761,8 +626,8 @@ void receiptColumns(Document& doc, const Words& w, Generator& g) {
 // An invoice at two rates whose VAT is given as a table of rate, base and
 // VAT rows, either under column headers or with the VAT word in each row.
 void rateTable(Document& doc, const Words& w, Generator& g, bool wordInRows) {
-    Sheet sheet(doc, w);
-    const Day date = g.day();
+    Sheet sheet(doc, w.rtl);
+    const Day date = someDay(g);
     const std::string number = g.number("F{Y}-{n4}", date);
     header(sheet, w, w.invoiceTitle);
     sheet.put(330, 110, w.invoiceNumberLabel + " " + number);
@@ -819,8 +684,8 @@ void rateTable(Document& doc, const Words& w, Generator& g, bool wordInRows) {
 // gives its due date as payment terms in words, under a short label, or in
 // a row of dates under their column headers.
 void dueDates(Document& doc, const Words& w, Generator& g, int variant) {
-    Sheet sheet(doc, w);
-    const Day date = g.day();
+    Sheet sheet(doc, w.rtl);
+    const Day date = someDay(g);
     const int days = g.one(std::vector<int>{14, 30, 45, 60});
     const Day due = plusDays(date, days);
     const Day earlier = minusDays(date, g.between(1, 15));

@@ -1,11 +1,11 @@
 #include "Documents.h"
 
-#include "PartyLayouts.h"
 #include "AmountLayouts.h"
+#include "Layout.h"
+#include "PartyLayouts.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <random>
 #include <string_view>
 
@@ -57,14 +57,6 @@ struct Language {
     std::string deliveryRef;
     std::string paymentWords;
 };
-
-std::string replaced(std::string text, std::string_view key, const std::string& value) {
-    for (std::size_t at = text.find(key); at != std::string::npos;
-         at = text.find(key, at + value.size())) {
-        text.replace(at, key.size(), value);
-    }
-    return text;
-}
 
 const std::vector<Language>& languages() {
     static const std::vector<Language> all = [] {
@@ -453,40 +445,6 @@ const std::vector<Language>& languages() {
     return all;
 }
 
-// Days as a small civil calendar, so the generator needs nothing of the engine.
-struct Day {
-    int year, month, day;
-};
-
-int daysInMonth(int month, int year) {
-    static constexpr int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return month == 2 && leap ? 29 : lengths[month - 1];
-}
-
-Day plusDays(Day d, int days) {
-    while (days-- > 0) {
-        if (++d.day > daysInMonth(d.month, d.year)) {
-            d.day = 1;
-            if (++d.month > 12) {
-                d.month = 1;
-                ++d.year;
-            }
-        }
-    }
-    return d;
-}
-
-std::string two(int n) {
-    char buffer[8];
-    std::snprintf(buffer, sizeof buffer, "%02d", n);
-    return buffer;
-}
-
-std::string iso(Day d) {
-    return std::to_string(d.year) + "-" + two(d.month) + "-" + two(d.day);
-}
-
 std::string printed(Day d, const Language& lang, std::size_t form) {
     const std::string& pattern = lang.dateForms[form % lang.dateForms.size()];
     std::string out;
@@ -538,28 +496,9 @@ std::string money(std::int64_t cents, const Language& lang, bool grouped = true)
     return lang.before + digits(cents, lang, grouped) + lang.after;
 }
 
-std::string plain(std::int64_t cents) {
-    const bool negative = cents < 0;
-    const std::int64_t magnitude = negative ? -cents : cents;
-    return (negative ? "-" : "") + std::to_string(magnitude / 100) + "." +
-           two(static_cast<int>(magnitude % 100));
-}
-
 // A rate as printed and as filed: "20", "5,5" and "5.5".
 std::string printedRate(const std::string& rate, const Language& lang) {
     return replaced(rate, ".", lang.decimal);
-}
-
-std::int64_t vatOf(std::int64_t net, const std::string& rate) {
-    // The rate in hundredths of a percent, rounded half up to the cent.
-    const auto dot = rate.find('.');
-    std::int64_t hundredths = std::stoll(rate.substr(0, dot)) * 100;
-    if (dot != std::string::npos) {
-        std::string fraction = rate.substr(dot + 1);
-        fraction.resize(2, '0');
-        hundredths += std::stoll(fraction.substr(0, 2));
-    }
-    return (net * hundredths + 5000) / 10000;
 }
 
 std::string ibanFor(const std::string& country, std::mt19937& random, std::size_t length) {
@@ -599,109 +538,60 @@ struct Identity {
     std::string filed;
 };
 
-class Generator {
-public:
-    explicit Generator(unsigned seed) : random_(seed) {}
-
-    std::size_t below(std::size_t n) {
-        return std::uniform_int_distribution<std::size_t>(0, n - 1)(random_);
+// The vendor's tax identifier in its country's printed forms.
+Identity taxID(Generator& g, const Language& lang) {
+    if (lang.code == "fr") {
+        const std::int64_t siren = g.between(100000000, 999999999);
+        const std::string key = two(static_cast<int>((12 + 3 * (siren % 97)) % 97));
+        const std::string s = std::to_string(siren);
+        const std::string filed = "FR" + key + s;
+        const std::string spaced =
+            "FR " + key + " " + s.substr(0, 3) + " " + s.substr(3, 3) + " " + s.substr(6);
+        return {g.chance(0.5) ? filed : spaced, filed};
     }
-    int between(int low, int high) {
-        return std::uniform_int_distribution<int>(low, high)(random_);
+    if (lang.code == "ma") {
+        const std::string ice = "00" + g.digitRun(13);
+        const std::string spaced = ice.substr(0, 3) + " " + ice.substr(3, 3) + " " +
+                                   ice.substr(6, 3) + " " + ice.substr(9, 3) + " " + ice.substr(12);
+        return {g.chance(0.5) ? ice : spaced, "ICE " + ice};
     }
-    bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(random_) < p; }
-    template <typename T>
-    const T& one(const std::vector<T>& list) {
-        return list[below(list.size())];
+    if (lang.code == "en") {
+        const std::string n = g.digitRun(9);
+        return {g.chance(0.5) ? "GB" + n
+                              : "GB " + n.substr(0, 3) + " " + n.substr(3, 4) + " " + n.substr(7),
+                "GB" + n};
     }
-    std::mt19937& engine() { return random_; }
-
-    std::string number(const std::string& pattern, Day date) {
-        std::string out = pattern;
-        out = replaced(out, "{Y}", std::to_string(date.year));
-        out = replaced(out, "{y}", two(date.year % 100));
-        out = replaced(out, "{m}", two(date.month));
-        for (int width = 3; width <= 6; ++width) {
-            const std::string key = "{n" + std::to_string(width) + "}";
-            if (out.find(key) != std::string::npos) {
-                std::string n = std::to_string(between(1, 9999));
-                while (static_cast<int>(n.size()) < width) {
-                    n = "0" + n;
-                }
-                out = replaced(out, key, n);
-            }
-        }
-        return out;
+    if (lang.code == "de") {
+        const std::string n = "1" + g.digitRun(8);
+        return {g.chance(0.5) ? "DE" + n
+                              : "DE " + n.substr(0, 3) + " " + n.substr(3, 3) + " " + n.substr(6),
+                "DE" + n};
     }
-
-    std::string digitRun(int count) {
-        std::string out;
-        for (int i = 0; i < count; ++i) {
-            out += static_cast<char>('0' + between(0, 9));
+    if (lang.code == "nl") {
+        if (g.chance(0.4)) {
+            const std::string n = "0" + g.digitRun(9);
+            return {"BE " + n.substr(0, 4) + "." + n.substr(4, 3) + "." + n.substr(7), "BE" + n};
         }
-        return out;
+        const std::string n = g.digitRun(9);
+        return {g.chance(0.5)
+                    ? "NL" + n + "B01"
+                    : "NL " + n.substr(0, 4) + "." + n.substr(4, 2) + "." + n.substr(6) + ".B01",
+                "NL" + n + "B01"};
     }
-
-    // The vendor's tax identifier in its country's printed forms.
-    Identity taxID(const Language& lang) {
-        if (lang.code == "fr") {
-            const std::int64_t siren = between(100000000, 999999999);
-            const std::string key = two(static_cast<int>((12 + 3 * (siren % 97)) % 97));
-            const std::string s = std::to_string(siren);
-            const std::string filed = "FR" + key + s;
-            const std::string spaced =
-                "FR " + key + " " + s.substr(0, 3) + " " + s.substr(3, 3) + " " + s.substr(6);
-            return {chance(0.5) ? filed : spaced, filed};
-        }
-        if (lang.code == "ma") {
-            const std::string ice = "00" + digitRun(13);
-            const std::string spaced = ice.substr(0, 3) + " " + ice.substr(3, 3) + " " +
-                                       ice.substr(6, 3) + " " + ice.substr(9, 3) + " " +
-                                       ice.substr(12);
-            return {chance(0.5) ? ice : spaced, "ICE " + ice};
-        }
-        if (lang.code == "en") {
-            const std::string n = digitRun(9);
-            return {chance(0.5) ? "GB" + n
-                                : "GB " + n.substr(0, 3) + " " + n.substr(3, 4) + " " + n.substr(7),
-                    "GB" + n};
-        }
-        if (lang.code == "de") {
-            const std::string n = "1" + digitRun(8);
-            return {chance(0.5) ? "DE" + n
-                                : "DE " + n.substr(0, 3) + " " + n.substr(3, 3) + " " + n.substr(6),
-                    "DE" + n};
-        }
-        if (lang.code == "nl") {
-            if (chance(0.4)) {
-                const std::string n = "0" + digitRun(9);
-                return {"BE " + n.substr(0, 4) + "." + n.substr(4, 3) + "." + n.substr(7),
-                        "BE" + n};
-            }
-            const std::string n = digitRun(9);
-            return {chance(0.5) ? "NL" + n + "B01"
-                                : "NL " + n.substr(0, 4) + "." + n.substr(4, 2) + "." +
-                                      n.substr(6) + ".B01",
-                    "NL" + n + "B01"};
-        }
-        if (lang.code == "es") {
-            const std::string n = "B" + digitRun(8);
-            return {chance(0.5) ? "ES" + n : "ES " + n, "ES" + n};
-        }
-        if (lang.code == "it") {
-            const std::string n = digitRun(11);
-            return {chance(0.5) ? "IT" + n
-                                : "IT " + n.substr(0, 3) + " " + n.substr(3, 3) + " " +
-                                      n.substr(6, 3) + " " + n.substr(9),
-                    "IT" + n};
-        }
-        const std::string trn = "3" + digitRun(13) + "3";
-        return {trn, trn};
+    if (lang.code == "es") {
+        const std::string n = "B" + g.digitRun(8);
+        return {g.chance(0.5) ? "ES" + n : "ES " + n, "ES" + n};
     }
-
-private:
-    std::mt19937 random_;
-};
+    if (lang.code == "it") {
+        const std::string n = g.digitRun(11);
+        return {g.chance(0.5) ? "IT" + n
+                              : "IT " + n.substr(0, 3) + " " + n.substr(3, 3) + " " +
+                                    n.substr(6, 3) + " " + n.substr(9),
+                "IT" + n};
+    }
+    const std::string trn = "3" + g.digitRun(13) + "3";
+    return {trn, trn};
+}
 
 std::string ibanCountry(const Language& lang) {
     static const std::map<std::string, std::pair<std::string, std::size_t>> table = {
@@ -716,29 +606,6 @@ std::size_t ibanLength(const Language& lang) {
                                                              {"it", 23}, {"ar", 20}};
     return table.at(lang.code);
 }
-
-// One document being drawn: places text in left-to-right coordinates and
-// mirrors them for a right-to-left language.
-class Sheet {
-public:
-    Sheet(Document& document, const Language& lang) : document_(document), lang_(lang) {}
-
-    void put(double x, double y, const std::string& text, double size = 9, bool bold = false,
-             bool right = false) {
-        if (text.empty()) {
-            return;
-        }
-        if (lang_.rtl) {
-            x = document_.width - x;
-            right = !right;
-        }
-        document_.items.push_back(Placed{x, y, text, size, bold, right});
-    }
-
-private:
-    Document& document_;
-    const Language& lang_;
-};
 
 struct Line {
     std::string description;
@@ -826,8 +693,8 @@ void customerBlock(Sheet& sheet, const Language& lang, Generator& g, const Parti
 
 void invoice(Document& doc, const Language& lang, Generator& g, const Business& business,
              int layout, bool credit, bool multiRate, bool deposit) {
-    Sheet sheet(doc, lang);
-    Parties parties{g.one(lang.vendors), g.taxID(lang), "", ""};
+    Sheet sheet(doc, lang.rtl);
+    Parties parties{g.one(lang.vendors), taxID(g, lang), "", ""};
     parties.iban = ibanFor(ibanCountry(lang), g.engine(), ibanLength(lang));
     parties.customer =
         g.chance(0.75) ? business.legalName
@@ -975,9 +842,9 @@ void invoice(Document& doc, const Language& lang, Generator& g, const Business& 
 void receipt(Document& doc, const Language& lang, Generator& g) {
     doc.width = 260;
     doc.height = 520;
-    Sheet sheet(doc, lang);
+    Sheet sheet(doc, lang.rtl);
     const Company& vendor = g.one(lang.vendors);
-    const Identity tax = g.taxID(lang);
+    const Identity tax = taxID(g, lang);
     const std::string& rate = ratesByLanguage().at(lang.code).size() > 1
                                   ? ratesByLanguage().at(lang.code)[1]
                                   : ratesByLanguage().at(lang.code)[0];
@@ -1035,7 +902,7 @@ void receipt(Document& doc, const Language& lang, Generator& g) {
 }
 
 void statement(Document& doc, const Language& lang, Generator& g) {
-    Sheet sheet(doc, lang);
+    Sheet sheet(doc, lang.rtl);
     const Company& bank = lang.bank;
     const std::string iban = ibanFor(ibanCountry(lang), g.engine(), ibanLength(lang));
     const Day from{2025, g.between(1, 11), 1};

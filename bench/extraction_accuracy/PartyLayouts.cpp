@@ -1,5 +1,7 @@
 #include "PartyLayouts.h"
 
+#include "Layout.h"
+
 #include <cstdint>
 #include <random>
 #include <string>
@@ -254,27 +256,6 @@ const std::vector<Words>& allWords() {
     return all;
 }
 
-class Page {
-public:
-    Page(Document& document, const Words& words) : document_(document), words_(words) {}
-
-    void put(double x, double y, const std::string& text, double size = 9, bool bold = false,
-             bool right = false) {
-        if (text.empty()) {
-            return;
-        }
-        if (words_.rtl) {
-            x = document_.width - x;
-            right = !right;
-        }
-        document_.items.push_back(Placed{x, y, text, size, bold, right});
-    }
-
-private:
-    Document& document_;
-    const Words& words_;
-};
-
 // The words of a name before and after its wrap.
 std::pair<std::string, std::string> wrapped(const std::string& name, std::size_t after) {
     if (after == 0) {
@@ -293,7 +274,7 @@ std::pair<std::string, std::string> wrapped(const std::string& name, std::size_t
 class Drawing {
 public:
     Drawing(Document& document, const Words& words, std::mt19937& random)
-        : document_(document), words_(words), page_(document, words), random_(random) {}
+        : document_(document), words_(words), page_(document, words.rtl), random_(random) {}
 
     std::size_t below(std::size_t n) {
         return std::uniform_int_distribution<std::size_t>(0, n - 1)(random_);
@@ -303,7 +284,7 @@ public:
         return list[below(list.size())];
     }
 
-    Page& page() { return page_; }
+    Sheet& page() { return page_; }
 
     // The number, the date, a few lines and the total, so that the party
     // blocks stand among what an invoice prints.
@@ -354,7 +335,7 @@ private:
 
     Document& document_;
     const Words& words_;
-    Page page_;
+    Sheet page_;
     std::mt19937& random_;
 };
 
@@ -364,7 +345,7 @@ void logoHeader(Document& doc, const Words& words, Drawing& d) {
     const Vendor& vendor = words.vendors.front();
     const Customer& customer = d.one(words.customers);
     static const Strings marks = {"◆", "■", "▲", "●"};
-    Page& page = d.page();
+    Sheet& page = d.page();
     page.put(40, 30, d.one(marks), 22, true);
     page.put(68, 30, vendor.trade, 22, true);
     page.put(68, 60, vendor.tagline, 8);
@@ -384,7 +365,7 @@ void logoHeader(Document& doc, const Words& words, Drawing& d) {
 void twoColumnHeader(Document& doc, const Words& words, Drawing& d) {
     const Vendor& vendor = d.one(words.vendors);
     const Customer& customer = d.one(words.customers);
-    Page& page = d.page();
+    Sheet& page = d.page();
     const auto [first, second] = wrapped(vendor.trade, vendor.wrapAfter);
     page.put(40, 40, first, 15, true);
     double y = 60;
@@ -407,7 +388,7 @@ void twoColumnHeader(Document& doc, const Words& words, Drawing& d) {
 void sectionHeadings(Document& doc, const Words& words, Drawing& d) {
     const Vendor& vendor = words.vendors.back();
     const Customer& customer = d.one(words.customers);
-    Page& page = d.page();
+    Sheet& page = d.page();
     page.put(40, 40, vendor.trade, 11, true);
     page.put(40, 54, vendor.street + " - " + vendor.city, 8);
     page.put(555, 40, words.title, 12, true, true);
@@ -429,7 +410,7 @@ void sectionHeadings(Document& doc, const Words& words, Drawing& d) {
 void wrappedName(Document& doc, const Words& words, Drawing& d) {
     const Vendor& vendor = words.vendors.at(1);
     const Customer& customer = words.customers.at(1);
-    Page& page = d.page();
+    Sheet& page = d.page();
     const auto [first, second] = wrapped(vendor.trade, vendor.wrapAfter);
     page.put(40, 34, first, 18, true);
     page.put(40, 56, second, 18, true);
@@ -453,7 +434,7 @@ void bilingualHeader(Document& doc, Drawing& d, bool labelAlone) {
         {"Clinique Al Amal", "مصحة الأمل"}, {"Hôtel Les Oliviers", "فندق الزيتون"}};
     const auto& [french, arabic] = d.one(names);
     const auto& [customerFrench, customerArabic] = d.one(customers);
-    Page& page = d.page();
+    Sheet& page = d.page();
     page.put(290, 34, french, 15, true, true);
     page.put(305, 34, arabic, 15, true);
     page.put(290, 56, "Zone industrielle, lot 7 - Casablanca", 8, false, true);
