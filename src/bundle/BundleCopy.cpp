@@ -9,7 +9,6 @@
 
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <system_error>
 
 namespace rz {
@@ -66,6 +65,28 @@ std::optional<std::int64_t> copyWholeNumber(const std::string& digits) {
     return n;
 }
 
+// A part's name without its ending, "<base>_part<i>of<count>", split into its
+// base and its count; none for any other name.
+struct PartName {
+    std::string base;
+    std::string count;
+};
+
+std::optional<PartName> splitPartName(const std::string& stem) {
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    const auto at = stem.rfind("_part");
+    if (at == std::string::npos) return std::nullopt;
+    std::size_t i = at + 5;
+    const std::size_t indexStart = i;
+    while (i < stem.size() && isDigit(stem[i])) ++i;
+    if (i == indexStart || stem.compare(i, 2, "of") != 0) return std::nullopt;
+    i += 2;
+    const std::size_t countStart = i;
+    while (i < stem.size() && isDigit(stem[i])) ++i;
+    if (i == countStart || i != stem.size()) return std::nullopt;
+    return PartName{stem.substr(0, at), stem.substr(countStart)};
+}
+
 std::vector<std::uint8_t> copyReadFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
@@ -99,15 +120,13 @@ BundleCopy::Files::Files(const std::filesystem::path& bundle) {
         return;
     }
     std::vector<std::filesystem::path> parts{bundle};
-    static const std::regex partName("^(.*)_part([0-9]+)of([0-9]+)$");
     const std::string stem = bundle.stem().string();
-    std::smatch match;
-    if (std::regex_match(stem, match, partName)) {
-        const auto count = copyWholeNumber(match[3].str());
+    if (const auto name = splitPartName(stem)) {
+        const auto count = copyWholeNumber(name->count);
         if (count && *count >= 2 && *count <= 999) {
             parts.clear();
             for (std::int64_t i = 1; i <= *count; ++i) {
-                const auto part = bundle.parent_path() / (match[1].str() + "_part" + std::to_string(i) +
+                const auto part = bundle.parent_path() / (name->base + "_part" + std::to_string(i) +
                                                           "of" + std::to_string(*count) + ".zip");
                 if (!std::filesystem::exists(part, error)) {
                     throw Failure::partMissing(i, *count);

@@ -65,6 +65,14 @@ TEST(BundleCopyFiles, any_part_finds_every_part_in_order) {
     writeZip(folder.path() / "E_part1of1000.zip", {{"x", "x"}});
     EXPECT_EQ(BundleCopy::Files(folder.path() / "E_part1of1000.zip").zips().size(), 1u);
 
+    // The last "_part" names the part, whatever the base holds; anything after
+    // the count makes it a bundle of one part.
+    writeZip(folder.path() / "G_part_x_part1of2.zip", {{"x", "x"}});
+    EXPECT_EQ(failureOf(folder.path() / "G_part_x_part1of2.zip"),
+              BundleCopy::Failure::partMissing(2, 2));
+    writeZip(folder.path() / "H_part1of2x.zip", {{"x", "x"}});
+    EXPECT_EQ(BundleCopy::Files(folder.path() / "H_part1of2x.zip").zips().size(), 1u);
+
     std::ofstream(folder.path() / "not.zip") << "plain text";
     EXPECT_EQ(failureOf(folder.path() / "not.zip"), BundleCopy::Failure::notABundle("not.zip"));
     EXPECT_EQ(failureOf(folder.path() / "gone.zip"), BundleCopy::Failure::notABundle("gone.zip"));
