@@ -302,7 +302,7 @@ TEST(SidebarNavigation, TheLedgerKeepsTheSelectedPeriodElseTheNewestOpenElseTheN
             for (std::size_t i = 0; i < c.periods.size(); ++i) {
                 const int month = 9 - static_cast<int>(i);
                 char start[32];
-                char end[11];
+                char end[32];
                 std::snprintf(start, sizeof start, "2026-%02d-01", month);
                 std::snprintf(end, sizeof end, "2026-%02d-28", month);
                 addPeriod(store, entity, static_cast<int>(i) + 1, start, end, c.periods[i]);
