@@ -15,6 +15,7 @@ PlainTextButton {
         spacing: 6
         Icon {
             anchors.verticalCenter: parent.verticalCenter
+            objectName: "backChevron"
             name: "chevron-left"
             // Back points the way the text reads.
             mirror: Language.rightToLeft

@@ -149,6 +149,40 @@ TestCase {
         compare(AppModel.search, "atlas")
     }
 
+    // Where the ink of a drawn chevron's middle row lies: below 0.5 for one
+    // whose point is on its left, above for one pointing right.
+    function pointOf(icon) {
+        waitForRendering(frame)
+        const picture = grabImage(frame)
+        const origin = icon.mapToItem(frame, 0, 0)
+        const y = Math.round(origin.y + icon.height / 2)
+        const ground = frame.color
+        let sum = 0
+        let count = 0
+        for (let x = Math.floor(origin.x); x < Math.ceil(origin.x + icon.width); ++x) {
+            const c = picture.pixel(x, y)
+            if (Math.abs(c.r - ground.r) + Math.abs(c.g - ground.g) + Math.abs(c.b - ground.b) > 0.3) {
+                sum += x - origin.x
+                ++count
+            }
+        }
+        verify(count > 0, "the chevron has ink on its middle row")
+        return sum / count / icon.width
+    }
+
+    function test_the_paper_back_chevron_points_back_in_the_reading_direction_data() {
+        return [{tag: "english", language: "en", pointsLeft: true},
+                {tag: "arabic", language: "ar", pointsLeft: false}]
+    }
+
+    function test_the_paper_back_chevron_points_back_in_the_reading_direction(data) {
+        Theme.chooseSkin("paper")
+        Language.chooseLanguage(data.language)
+        AppModel.go(statistics)
+        const point = pointOf(findChild(part("back"), "backChevron"))
+        compare(point < 0.5, data.pointsLeft, "ink centre at " + point)
+    }
+
     function test_sources_offer_the_mailbox_sheet_and_keep_the_rest_disabled() {
         AppModel.go(sources)
         waitForRendering(frame)
