@@ -5,6 +5,7 @@
 // verdict, none is failed or pending, and every file in the mailbox is
 // recorded exactly once.
 #include "FaultyProxy.h"
+#include "DovecotSource.h"
 #include "MailPeers.h"
 #include "core/NetworkGate.h"
 #include "intake/MessageFiles.h"
@@ -109,23 +110,10 @@ protected:
             0);
         dovecot_->store("INBOX", inbox);
 
-        TransportSettings transport;
-        transport.addresses[TestAuthority::serverName] = "127.0.0.1";
-        transport.extraTrustAnchorsPem = authority_.anchorPem();
-        gate_ =
-            std::make_shared<NetworkGate>(NetworkPolicy{}, NetworkGate::HttpOverride{}, transport);
-
-        source_ = SourceRecord::create("0190a1b2-c3d4-7e5f-8a9b-0c1d2e3f4a5c", books_.entity,
-                                       SourceRecord::Kind::imap, "Work", std::nullopt, std::nullopt,
-                                       now(-86'400));
-        source_.host = TestAuthority::serverName;
-        source_.port = dovecot_->tlsPort();
-        source_.tls = "tls";
-        source_.username = Dovecot::user;
-        source_.auth = "password";
-        source_.keychainRef = std::string(Dovecot::user) + "@imap.test#" + source_.id;
-        source_.provider = "generic";
-        source_.foldersJson = R"(["INBOX"])";
+        gate_ = dovecot_source::gateToTestServer(authority_);
+        source_ = dovecot_source::dovecotSource("0190a1b2-c3d4-7e5f-8a9b-0c1d2e3f4a5c", books_.entity,
+                                                dovecot_->tlsPort(), now(-86'400),
+                                                R"(["INBOX"])");
         passwords_->save(Dovecot::password, *source_.keychainRef);
         books_.store->writer().write(
             [&](Connection& connection) { Record::insert(connection, source_); });

@@ -2,6 +2,7 @@
 // store: the messages become documents once over repeated runs, new mail,
 // a changed UIDVALIDITY and a renamed folder, and Dovecot's own account of
 // the mailbox shows after every run that nothing in it changed.
+#include "DovecotSource.h"
 #include "MailPeers.h"
 #include "core/NetworkGate.h"
 #include "intake/MessageFiles.h"
@@ -155,24 +156,11 @@ protected:
         }
         dovecot_->store("Receipts", receipts);
 
-        TransportSettings transport;
-        transport.addresses[TestAuthority::serverName] = "127.0.0.1";
-        transport.extraTrustAnchorsPem = authority_.anchorPem();
-        gate_ =
-            std::make_shared<NetworkGate>(NetworkPolicy{}, NetworkGate::HttpOverride{}, transport);
-
-        source_ = SourceRecord::create("0190a1b2-c3d4-7e5f-8a9b-0c1d2e3f4a5b", books_.entity,
-                                       SourceRecord::Kind::imap, "Work", std::nullopt, std::nullopt,
-                                       now(-86'400));
-        source_.host = TestAuthority::serverName;
-        source_.port = dovecot_->tlsPort();
-        source_.tls = "tls";
-        source_.username = Dovecot::user;
-        source_.auth = "password";
-        source_.keychainRef = std::string(Dovecot::user) + "@imap.test#" + source_.id;
-        source_.provider = "generic";
+        gate_ = dovecot_source::gateToTestServer(authority_);
+        source_ = dovecot_source::dovecotSource("0190a1b2-c3d4-7e5f-8a9b-0c1d2e3f4a5b", books_.entity,
+                                                dovecot_->tlsPort(), now(-86'400),
+                                                R"(["INBOX","Receipts"])");
         source_.sinceDate = LocalDate::make(2024, 1, 1);
-        source_.foldersJson = R"(["INBOX","Receipts"])";
         passwords_->save(Dovecot::password, *source_.keychainRef);
         books_.store->writer().write(
             [&](Connection& connection) { Record::insert(connection, source_); });
