@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "model/AppModel.h"
+#include "model/Format.h"
 
 #include <algorithm>
 
@@ -79,7 +80,7 @@ QString trayBadge(std::int64_t reviewCount) {
     if (reviewCount > 99) {
         return QString::fromStdString(Interface::digits("99+"));
     }
-    return QString::fromStdString(Interface::digits(std::to_string(reviewCount)));
+    return QString::fromStdString(Format::count(reviewCount));
 }
 
 QString trayToolTip(std::int64_t reviewCount) {

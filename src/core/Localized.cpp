@@ -1,12 +1,12 @@
 #include "core/Localized.h"
 
 #include "core/PluralRule.h"
+#include "core/UTF8.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <memory>
-#include <unicode/utf8.h>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -117,16 +117,15 @@ const TextMap<Catalog>& catalogs() {
                 }
                 for (auto& entry : parsed.entries) {
                     const auto wanted = placeholdersOf(entry.key);
-                    const bool fits =
-                        placeholdersOf(entry.translation) == wanted &&
-                        std::all_of(entry.forms.begin(), entry.forms.end(),
-                                    [&wanted](const std::string& form) {
-                                        return placeholdersOf(form) == wanted;
-                                    });
+                    const bool fits = placeholdersOf(entry.translation) == wanted &&
+                                      std::all_of(entry.forms.begin(), entry.forms.end(),
+                                                  [&wanted](const std::string& form) {
+                                                      return placeholdersOf(form) == wanted;
+                                                  });
                     if (fits) {
-                        catalog.texts.emplace(std::move(entry.key),
-                                              CatalogText{std::move(entry.translation),
-                                                          std::move(entry.forms)});
+                        catalog.texts.emplace(
+                            std::move(entry.key),
+                            CatalogText{std::move(entry.translation), std::move(entry.forms)});
                     }
                 }
             } catch (const LocalizedCatalogError&) {
@@ -339,19 +338,6 @@ private:
         return i - 1;
     }
 
-    static bool isUtf8(std::string_view text) {
-        const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-        const auto length = static_cast<int32_t>(text.size());
-        for (int32_t i = 0; i < length;) {
-            UChar32 c;
-            U8_NEXT(bytes, i, length, c);
-            if (c < 0) {
-                return false;
-            }
-        }
-        return true;
-    }
-
     void finishEntry() {
         if (field_ == Field::key || field_ == Field::plural) {
             throw LocalizedCatalogError(LocalizedCatalogError::Case::missingTranslation, keyLine_);
@@ -363,7 +349,7 @@ private:
             if (key_.empty()) {
                 header_ = translation_;
             }
-            if (!isUtf8(key_) || !isUtf8(translation_)) {
+            if (!UTF8::isValid(key_) || !UTF8::isValid(translation_)) {
                 throw LocalizedCatalogError(LocalizedCatalogError::Case::invalidUtf8, keyLine_);
             }
             if (!key_.empty()) {
@@ -387,8 +373,9 @@ private:
     // The code passes the plural English text, so that is what the entry is
     // found by; it may not also be the key of another entry.
     void finishPluralEntry() {
-        if (!isUtf8(key_) || !isUtf8(plural_) ||
-            !std::all_of(forms_.begin(), forms_.end(), isUtf8)) {
+        if (!UTF8::isValid(key_) || !UTF8::isValid(plural_) ||
+            !std::all_of(forms_.begin(), forms_.end(),
+                         [](const std::string& form) { return UTF8::isValid(form); })) {
             throw LocalizedCatalogError(LocalizedCatalogError::Case::invalidUtf8, keyLine_);
         }
         if (key_.empty() || !keys_.insert(key_).second ||

@@ -157,15 +157,6 @@ std::vector<FieldValue> amountCandidates(std::string_view labels,
             // own amount.
             const double height = line.bbox.h;
             const AmountToken* under = nullptr;
-            const auto nearer = [&](const AmountToken& a, const AmountToken& b) {
-                const double rowA = a.line->bbox.midY();
-                const double rowB = b.line->bbox.midY();
-                if (std::fabs(rowA - rowB) >= 0.6 * std::max(a.line->bbox.h, b.line->bbox.h)) {
-                    return rowA > rowB;
-                }
-                return std::fabs(a.box().midX() - labelBox.midX()) <
-                       std::fabs(b.box().midX() - labelBox.midX());
-            };
             for (const AmountToken& token : amounts) {
                 const Box& tokenLine = token.line->bbox;
                 const Box box = token.box();
@@ -176,7 +167,7 @@ std::vector<FieldValue> amountCandidates(std::string_view labels,
                                                        box.x <= labelBox.maxX() + 8 * height;
                 if (token.line->page == line.page && tokenLine.maxY() < line.bbox.y + 1 &&
                     line.bbox.y - tokenLine.maxY() <= 1.5 * height && reaches &&
-                    (!under || nearer(token, *under))) {
+                    (!under || nearerUnder(token, *under, labelBox))) {
                     under = &token;
                 }
             }
@@ -231,6 +222,15 @@ std::optional<FieldValue> structuralTotal(const std::vector<AmountToken>& amount
         tallest = std::max(tallest, token->line->bbox.h);
     }
     return value(*result, result->line->bbox.h >= tallest ? 0.7 : 0.6);
+}
+
+bool nearerUnder(const AmountToken& a, const AmountToken& b, const Box& label) {
+    const double rowA = a.line->bbox.midY();
+    const double rowB = b.line->bbox.midY();
+    if (std::fabs(rowA - rowB) >= 0.6 * std::max(a.line->bbox.h, b.line->bbox.h)) {
+        return rowA > rowB;
+    }
+    return std::fabs(a.box().midX() - label.midX()) < std::fabs(b.box().midX() - label.midX());
 }
 
 } // namespace rz::Extractor

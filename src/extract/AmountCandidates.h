@@ -43,4 +43,9 @@ bool isShareCapital(const AmountToken& token);
 // parser, the token's page and box and its line's text.
 FieldValue value(const AmountToken& token, double confidence);
 
+// Of two amounts printed under a label, whether `a` is the better one: the
+// nearer row first, and on one row the one whose middle is nearer the
+// label's, so that a header of several columns gives each its own amount.
+bool nearerUnder(const AmountToken& a, const AmountToken& b, const Box& label);
+
 } // namespace rz::Extractor

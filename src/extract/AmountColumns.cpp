@@ -82,15 +82,6 @@ std::vector<FieldValue> columnValue(std::string_view labels, const std::vector<E
         // Without `largest`, the row nearest the header, and on it the amount
         // whose middle is nearest the label's: columns close together share
         // the widened span.
-        const auto nearer = [&](const AmountToken& a, const AmountToken& b) {
-            const double rowA = a.line->bbox.midY();
-            const double rowB = b.line->bbox.midY();
-            if (std::fabs(rowA - rowB) >= 0.6 * std::max(a.line->bbox.h, b.line->bbox.h)) {
-                return rowA > rowB;
-            }
-            return std::fabs(a.box().midX() - label.midX()) <
-                   std::fabs(b.box().midX() - label.midX());
-        };
         const AmountToken* picked = nullptr;
         for (const AmountToken& token : amounts) {
             if (!inColumn(line, label, *token.line, token.box())) {
@@ -98,7 +89,7 @@ std::vector<FieldValue> columnValue(std::string_view labels, const std::vector<E
             }
             if (!picked) {
                 picked = &token;
-            } else if (largest ? token.value > picked->value : nearer(token, *picked)) {
+            } else if (largest ? token.value > picked->value : nearerUnder(token, *picked, label)) {
                 picked = &token;
             }
         }

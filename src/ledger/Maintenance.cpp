@@ -105,23 +105,18 @@ std::optional<std::string> storedText(const Store& store, const std::string& doc
     }
 }
 
-constexpr std::string_view indexedText =
-    "SELECT f.text FROM document_fts f JOIN document d ON d.rowid = f.rowid "
-    "WHERE d.id = ?1 AND f.document_id = d.id";
-
 // The texts of rows that stand under another document's rowid, or under
 // none, by the id they carry: a row written without its document's rowid
 // still holds that document's text. Read in one pass of the index.
 std::unordered_map<std::string, std::string> misplacedTexts(Store& store) {
     return store.writer().read([](Connection& connection) {
         std::unordered_map<std::string, std::string> texts;
-        connection.forEachRow(
-            "SELECT f.document_id, f.text FROM document_fts f "
-            "LEFT JOIN document d ON d.rowid = f.rowid "
-            "WHERE d.id IS NOT f.document_id AND f.text IS NOT NULL",
-            {}, [&](const Row& row) {
-                texts.insert_or_assign(storedBytes(row[0]), storedBytes(row[1]));
-            });
+        connection.forEachRow("SELECT f.document_id, f.text FROM document_fts f "
+                              "LEFT JOIN document d ON d.rowid = f.rowid "
+                              "WHERE d.id IS NOT f.document_id AND f.text IS NOT NULL",
+                              {}, [&](const Row& row) {
+                                  texts.insert_or_assign(storedBytes(row[0]), storedBytes(row[1]));
+                              });
         return texts;
     });
 }
@@ -155,7 +150,7 @@ void readTexts(Store& store, std::vector<IndexEntry>& entries,
         auto text = storedText(store, entry.documentId);
         if (!text && entry.indexedDigest) {
             text = store.writer().read([&](Connection& connection) {
-                return connection.fetchValue<std::string>(indexedText, {entry.documentId});
+                return DocumentIndex::text(connection, entry.documentId);
             });
         } else if (!text) {
             if (!misplaced) {

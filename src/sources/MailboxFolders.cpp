@@ -1,12 +1,10 @@
+#include "ocr/Pattern.h"
 #include "sources/FirstAnswer.h"
 #include "sources/MailboxSource.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <memory>
 #include <thread>
 #include <unicode/locid.h>
-#include <unicode/regex.h>
 #include <unicode/unistr.h>
 
 namespace rz {
@@ -14,29 +12,13 @@ namespace {
 
 // Folders that hold no mail worth reading, by their whole name, lower-cased:
 // spam, trash, drafts, the all-mail copy and the mail program's own folders.
-const icu::RegexPattern& unreadFolderNames() {
-    static const std::unique_ptr<icu::RegexPattern> names = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::RegexPattern> pattern(icu::RegexPattern::compile(
-            icu::UnicodeString::fromUTF8(
-                "^(spam|junk|trash|deleted( items| messages)?|drafts|brouillons|corbeille|"
-                "courrier ind(\u00e9|e)sirable|conversation history|sync issues.*|"
-                "\\[gmail\\]/(spam|trash|bin|drafts|all mail|corbeille|tous les messages))$"),
-            0, status));
-        if (U_FAILURE(status)) {
-            std::abort();
-        }
-        return pattern;
-    }();
-    return *names;
-}
-
-// Whether a lower-cased folder name is one of the folders never read.
 bool isUnreadFolderName(const std::string& lower) {
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::UnicodeString name = icu::UnicodeString::fromUTF8(lower);
-    const std::unique_ptr<icu::RegexMatcher> matcher(unreadFolderNames().matcher(name, status));
-    return U_SUCCESS(status) && matcher->matches(status) && U_SUCCESS(status);
+    static const Pattern names(
+        "^(spam|junk|trash|deleted( items| messages)?|drafts|brouillons|corbeille|"
+        "courrier ind(\u00e9|e)sirable|conversation history|sync issues.*|"
+        "\\[gmail\\]/(spam|trash|bin|drafts|all mail|corbeille|tous les messages))\\z",
+        Pattern::Matching::caseSensitive);
+    return names.foundIn(lower);
 }
 
 std::string lowerFolderName(const std::string& name) {

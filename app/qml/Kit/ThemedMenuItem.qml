@@ -9,7 +9,8 @@ import Rizozazez
 MenuItem {
     id: item
 
-    readonly property var look: Looks.menu(Theme.skin, Theme.palette)
+    // The menu's own look when it has one, so a menu's rows share one.
+    readonly property var look: menu && menu.look ? menu.look : Looks.menu(Theme.skin, Theme.palette)
     // The shortcut as this desktop writes it; empty without an action or a
     // shortcut.
     readonly property string shortcutText: action ? Looks.shortcutText(action.shortcut) : ""
