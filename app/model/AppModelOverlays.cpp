@@ -90,7 +90,7 @@ std::string ignoredReasonText(std::string_view code) {
         return L("an empty PDF", {}, "Why an added file was not taken in.");
     }
     if (code == "PART_TOO_LARGE") {
-        return L("too large");
+        return IntakeReport::text(IntakeReport::SkipReason::tooLarge);
     }
     if (code == "IMAGE_TOO_SMALL") {
         return L("too small a picture", {}, "Why an added file was not taken in.");
@@ -110,36 +110,18 @@ std::string ignoredReasonText(std::string_view code) {
     return L("not a document", {}, "Why an added file was not taken in.");
 }
 
-// The last piece of a display name such as "scans.zip/2024/march.pdf".
-std::string_view shortName(std::string_view name) {
-    const std::size_t slash = name.find_last_of('/');
-    return slash == std::string_view::npos ? name : name.substr(slash + 1);
-}
-
 // "Skipped a.pdf (an empty PDF), b.zip (damaged), c.txt (not a kind of file
 // it reads) and 2 more": every file let go or set aside, and why.
 std::optional<std::string> skippedFilesSentence(const DropIntakeRun& run) {
     std::vector<std::string> items;
     for (const IntakeReport::Entry& entry : run.ignored) {
-        items.push_back(std::string(shortName(entry.name)) + " (" +
-                        ignoredReasonText(entry.outcome.asIgnored()->reason) + ")");
+        items.push_back(IntakeReport::skippedItem(
+            entry.name, ignoredReasonText(entry.outcome.asIgnored()->reason)));
     }
     for (const IntakeReport::Skip& skip : run.inside.skipped) {
-        items.push_back(std::string(shortName(skip.name)) + " (" +
-                        IntakeReport::text(skip.reason) + ")");
+        items.push_back(IntakeReport::skippedItem(skip.name, IntakeReport::text(skip.reason)));
     }
-    if (items.empty()) {
-        return std::nullopt;
-    }
-    constexpr std::size_t shown = 3;
-    std::string listed;
-    for (std::size_t i = 0; i < std::min(items.size(), shown); ++i) {
-        listed += (i == 0 ? "" : ", ") + items[i];
-    }
-    if (items.size() <= shown) {
-        return L("Skipped %@", {listed});
-    }
-    return L("Skipped %@ and %lld more", {listed, static_cast<long long>(items.size() - shown)});
+    return IntakeReport::skippedSentence(items);
 }
 
 // "Added 2 documents to review · 1 already in your library · Skipped …".

@@ -70,23 +70,32 @@ std::vector<std::string> IntakeReport::ignored() const {
 }
 
 std::optional<std::string> IntakeReport::skippedSentence() const {
-    if (skipped.empty()) {
+    std::vector<std::string> items;
+    items.reserve(skipped.size());
+    for (const Skip& skip : skipped) {
+        // The reason in its own words: nothing to translate.
+        items.push_back(skippedItem(skip.name, text(skip.reason)));
+    }
+    return skippedSentence(items);
+}
+
+std::optional<std::string> IntakeReport::skippedSentence(const std::vector<std::string>& items) {
+    if (items.empty()) {
         return std::nullopt;
     }
-    std::string items;
-    const std::size_t shown = std::min<std::size_t>(skipped.size(), 3);
-    for (std::size_t i = 0; i < shown; ++i) {
-        if (i > 0) {
-            items += ", ";
-        }
-        // The name, then its reason in the reason's own words: nothing to translate.
-        items +=
-            std::string(lastPieceOfName(skipped[i].name)) + " (" + text(skipped[i].reason) + ")";
+    constexpr std::size_t shown = 3;
+    std::string listed;
+    for (std::size_t i = 0; i < std::min(items.size(), shown); ++i) {
+        listed += (i == 0 ? "" : ", ") + items[i];
     }
-    if (skipped.size() <= 3) {
-        return L("Skipped %@", {items});
+    if (items.size() <= shown) {
+        return L("Skipped %@", {listed});
     }
-    return L("Skipped %@ and %lld more", {items, static_cast<long long>(skipped.size() - shown)});
+    return L("Skipped %@ and %lld more", {listed, static_cast<long long>(items.size() - shown)});
+}
+
+std::string IntakeReport::skippedItem(std::string_view name, std::string_view reason) {
+    return std::string(lastPieceOfName(name)) + " (" + std::string(reason) + ")";
 }
 
 std::string IntakeReport::text(SkipReason reason) {

@@ -63,6 +63,12 @@ struct IntakeReport {
     // "Skipped a.pdf (damaged), b.eml (not an email), c.zip (a zip inside a
     // zip) and 2 more", in the interface language; none without skips.
     std::optional<std::string> skippedSentence() const;
+    // "Skipped a.pdf (an empty PDF), b.zip (damaged) and 2 more" of items
+    // made by `skippedItem`, the first three named; none for no items.
+    static std::optional<std::string> skippedSentence(const std::vector<std::string>& items);
+    // "march.pdf (too large)": the last piece of a display name such as
+    // "scans.zip/2024/march.pdf", and why it was let go.
+    static std::string skippedItem(std::string_view name, std::string_view reason);
 
     // The reason as a phrase for people, in the interface language.
     static std::string text(SkipReason reason);

@@ -565,8 +565,10 @@ bool isWordLike(std::string_view token) {
 // The different tokens of the text, split at white-space characters. A token
 // counts once however often it comes: a table of contents' dot leaders, a
 // line that repeats one word, the unit or label on every row of a table say
-// no more about the layer than one of them does.
-std::vector<std::string_view> distinctTokens(std::string_view text) {
+// no more about the layer than one of them does. `split` holds the text's
+// characters as `characters(text)` gives them, views into `text`.
+std::vector<std::string_view> distinctTokens(std::string_view text,
+                                             const std::vector<std::string_view>& split) {
     std::vector<std::string_view> out;
     std::unordered_set<std::string_view> seen;
     std::size_t start = std::string_view::npos;
@@ -579,7 +581,7 @@ std::vector<std::string_view> distinctTokens(std::string_view text) {
             start = std::string_view::npos;
         }
     };
-    for (std::string_view character : characters(text)) {
+    for (std::string_view character : split) {
         const auto offset = static_cast<std::size_t>(character.data() - text.data());
         if (isWhiteSpaceCharacter(character)) {
             close(offset);
@@ -703,9 +705,10 @@ std::optional<std::string> unusableReason(const std::vector<TextPage>& pages) {
         return "fewer than 20 characters per page";
     }
 
+    const std::vector<std::string_view> joinedCharacters = characters(joined);
     std::size_t nonWhite = 0;
     std::size_t real = 0;
-    for (std::string_view character : characters(joined)) {
+    for (std::string_view character : joinedCharacters) {
         if (!isWhiteSpaceCharacter(character)) {
             ++nonWhite;
             real += isRealCharacter(character) ? 1 : 0;
@@ -717,7 +720,7 @@ std::optional<std::string> unusableReason(const std::vector<TextPage>& pages) {
         return percentReason("only %.0f%% real characters", realRatio);
     }
 
-    const auto tokens = distinctTokens(joined);
+    const auto tokens = distinctTokens(joined, joinedCharacters);
     const auto wordLike = std::count_if(tokens.begin(), tokens.end(), isWordLike);
     const double wordRatio = static_cast<double>(wordLike) /
                              static_cast<double>(std::max<std::size_t>(tokens.size(), 1));

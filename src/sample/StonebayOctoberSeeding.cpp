@@ -186,8 +186,10 @@ std::string pageText(const std::vector<std::string>& lines) {
 
 } // namespace
 
-std::vector<std::uint8_t> original(const File::Doc& doc, const std::string& name) {
-    const std::vector<std::string> lines = pageLines(doc, name);
+namespace {
+
+// The original drawn from the lines of its page.
+std::vector<std::uint8_t> originalOf(const File::Doc& doc, const std::vector<std::string>& lines) {
     if (doc.ext == "jpg") {
         return SyntheticOriginals::jpeg(lines);
     }
@@ -201,6 +203,12 @@ std::vector<std::uint8_t> original(const File::Doc& doc, const std::string& name
     return SyntheticOriginals::pdf(lines);
 }
 
+} // namespace
+
+std::vector<std::uint8_t> original(const File::Doc& doc, const std::string& name) {
+    return originalOf(doc, pageLines(doc, name));
+}
+
 // A document the business issued is also one of its issued invoices, as
 // marking a document issued makes it: sent on its date, to the client the
 // data file names as its vendor. Without it the sample's income would come
@@ -211,13 +219,12 @@ void issueInvoice(Connection& connection, const DocumentRecord& document, const 
     if (!doc.number || doc.number->empty()) {
         unusable(where + " has no number");
     }
-    auto invoice = IssuedInvoiceRecord::create(UUIDv7::make(idTime), document.entityId,
-                                               *doc.number, IssuedInvoiceRecord::Status::sent);
+    auto invoice = IssuedInvoiceRecord::create(UUIDv7::make(idTime), document.entityId, *doc.number,
+                                               IssuedInvoiceRecord::Status::sent);
     if (doc.vendor) {
-        const ContactRecord client =
-            ContactRecord::create(UUIDv7::make(idTime), document.entityId, *doc.vendor,
-                                  std::nullopt, ContactRecord::Role::client, std::nullopt,
-                                  std::nullopt);
+        const ContactRecord client = ContactRecord::create(
+            UUIDv7::make(idTime), document.entityId, *doc.vendor, std::nullopt,
+            ContactRecord::Role::client, std::nullopt, std::nullopt);
         Record::insert(connection, client);
         invoice.clientContactId = client.id;
     }
@@ -330,7 +337,7 @@ Seeded seed(Store& store, Instant idTime, const std::filesystem::path& dataFolde
             document.originPath = name;
             if (store.folder()) {
                 const StoredOriginal stored =
-                    originals.save(original(doc, name), doc.ext, document.id);
+                    originals.save(originalOf(doc, lines), doc.ext, document.id);
                 document.originalPath = stored.path;
                 document.originalSha256 = stored.sha256;
                 document.originalBytes = stored.bytes;
