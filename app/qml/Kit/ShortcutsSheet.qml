@@ -4,7 +4,7 @@ import Rizozazez
 // The sheet that lists the application's keyboard shortcuts in four groups:
 // reviewing over adding in the first column, going places over anywhere in
 // the second. It only shows them; "Done" (or Return) sends `dismissed`.
-Rectangle {
+PopupCard {
     id: sheet
 
     signal dismissed()
@@ -15,17 +15,9 @@ Rectangle {
     readonly property var groups: Shortcuts.groups
     readonly property real columnWidth: (width - 2 * 28 - 36) / 2
 
-    // A sheet stands on an opaque card: in glass the window's ground is
-    // translucent and would let the screen beneath print through the rows.
-    readonly property var look: Looks.popup(Theme.skin, Theme.palette)
-
     width: 640
     implicitWidth: 640
     implicitHeight: content.implicitHeight + 2 * 28
-    radius: look.radius
-    color: look.fill
-    border.color: look.border
-    border.width: 1
     focus: true
 
     Keys.onReturnPressed: done.clicked()

@@ -32,18 +32,7 @@ FocusScope {
     onCurrentChanged: if (current !== "") forceActiveFocus()
     Keys.onEscapePressed: closeCurrent()
 
-    Rectangle {
-        anchors.fill: parent
-        color: Theme.palette.scrim
-
-        // The window behind waits while a modal shows.
-        MouseArea {
-            anchors.fill: parent
-            acceptedButtons: Qt.AllButtons
-            hoverEnabled: true
-            onWheel: wheel => wheel.accepted = true
-        }
-    }
+    ModalScrim {}
 
     // Sheets of screens not built yet, in the order the window stacks them.
     // Read again when the interface language changes.

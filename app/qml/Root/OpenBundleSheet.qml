@@ -1,9 +1,10 @@
 import QtQuick
 import Rizozazez
+import Kit
 
 // The sheet that opens a received bundle as the accountant's read-only copy:
 // not built yet, it names itself and the bundle. Escape closes it.
-Rectangle {
+PopupCard {
     id: sheet
     objectName: "openBundleSheet"
 
@@ -11,16 +12,8 @@ Rectangle {
 
     signal dismissed()
 
-    // An opaque card: in glass the window's ground is translucent and would
-    // let the view beneath print through.
-    readonly property var look: Looks.popup(Theme.skin, Theme.palette)
-
     implicitWidth: 480
     implicitHeight: column.implicitHeight + 2 * 28
-    radius: look.radius
-    color: look.fill
-    border.color: look.border
-    border.width: 1
     focus: true
     Keys.onEscapePressed: sheet.dismissed()
 

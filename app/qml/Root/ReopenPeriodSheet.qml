@@ -41,17 +41,9 @@ FocusScope {
     Keys.onReturnPressed: if (sheet.canReopen) sheet.submit()
     Keys.onEnterPressed: if (sheet.canReopen) sheet.submit()
 
-    // An opaque card: in glass the window's ground is translucent and would
-    // let the screen beneath print through.
-    Rectangle {
-        readonly property var look: Looks.popup(Theme.skin, Theme.palette)
-
+    PopupCard {
         objectName: "sheetCard"
         anchors.fill: parent
-        radius: look.radius
-        color: look.fill
-        border.color: look.border
-        border.width: 1
     }
 
     ColumnLayout {

@@ -25,18 +25,7 @@ FocusScope {
     Keys.onReturnPressed: close()
     Keys.onEnterPressed: close()
 
-    Rectangle {
-        anchors.fill: parent
-        color: Theme.palette.scrim
-
-        // The window behind waits while the alert shows.
-        MouseArea {
-            anchors.fill: parent
-            acceptedButtons: Qt.AllButtons
-            hoverEnabled: true
-            onWheel: wheel => wheel.accepted = true
-        }
-    }
+    ModalScrim {}
 
     AlertCard {
         objectName: "updateAlert"
