@@ -603,6 +603,9 @@ public:
                                    const std::filesystem::path& target, const QString& words);
     // Moves of the store whose copy is still being made.
     int movesRunning = 0;
+    // Whether a move's copy has started: from then on nothing is written to
+    // the store. Before it, a backup that was running finishes its writes.
+    bool moveCopying = false;
 
     // Set by the window: shows a folder chooser with a button title and a
     // message, and calls back with the folder chosen (never when cancelled).

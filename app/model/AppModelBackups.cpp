@@ -25,7 +25,9 @@ public:
 bool AppModel::backupFailed = false;
 
 void StoreRoutines::noteBackupSuccess(AppModel& model) {
-    if (!model.store() || model.movesRunning > 0)
+    // A backup that was running when a move began ends before the copy
+    // starts, so its outcome is still written to the store being moved.
+    if (!model.store() || model.moveCopying)
         return;
     try {
         Notices(*model.store()).backupSucceeded();
@@ -34,7 +36,7 @@ void StoreRoutines::noteBackupSuccess(AppModel& model) {
 }
 
 void StoreRoutines::noteBackupFailure(AppModel& model, bool unreachable) {
-    if (!model.store() || model.movesRunning > 0)
+    if (!model.store() || model.moveCopying)
         return;
     try {
         UnshownNotices unshown;

@@ -165,6 +165,7 @@ void AppModel::startMoveWhenQuiet() {
         [this] {
             if (!waitingMove_ || backupRunning_ || verifyRunning_)
                 return;
+            moveCopying = true;
             std::exchange(waitingMove_, nullptr)();
         },
         Qt::QueuedConnection);
@@ -181,6 +182,7 @@ void AppModel::finishMove(const std::shared_ptr<Store>& moved, const fs::path& f
                           const QString& entry) {
     endBusy(entry);
     --movesRunning;
+    moveCopying = false;
     const bool stillOpen = store_ == moved && storeFolder_ == placeText(from);
     const auto resume = [this, stillOpen] {
         if (!stillOpen || movesRunning > 0)

@@ -1,5 +1,6 @@
 #include "AppModelFixture.h"
 #include "income/Income.h"
+#include "income/Notices.h"
 #include "records/IssuedInvoiceRecord.h"
 #include "store/BackupCopy.h"
 #include "store/StoreMove.h"
@@ -250,7 +251,13 @@ TEST(MovingTheStore, WritersWaitForTheMoveAndTheMoveForARunningBackup) {
     EXPECT_EQ(invoiceStatus(*model.store(), invoice.id), IssuedInvoiceRecord::Status::overdue);
 
     // A backup copy running when the move begins ends first: its line is in
-    // the store the application works on afterwards.
+    // the store the application works on afterwards, and its success clears
+    // the failure an earlier backup left.
+    struct Unshown : Notices::Notifier {
+        bool post(const Notices::Notice&) override { return false; }
+    } unshown;
+    Notices(*model.store()).backupFailed(false, fixedNow(), unshown);
+    ASSERT_TRUE(Notices(*model.store()).backupHealth(true, std::nullopt, fixedNow()).has_value());
     EXPECT_FALSE(model.lastBackupAt().has_value());
     model.backUpNow();
     ASSERT_TRUE(model.backupRunning());
@@ -259,6 +266,8 @@ TEST(MovingTheStore, WritersWaitForTheMoveAndTheMoveForARunningBackup) {
     ASSERT_EQ(model.storeFolder(), q((other / "Rizozazez Zudur Store").string()));
     EXPECT_FALSE(model.backupRunning());
     EXPECT_EQ(model.lastBackupAt(), fixedNow());
+    EXPECT_FALSE(
+        Notices(*model.store()).backupHealth(true, model.lastBackupAt(), fixedNow()).has_value());
 }
 
 // A store backed up into "Backups", made with `keyring`; the store itself is
