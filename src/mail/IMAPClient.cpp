@@ -98,14 +98,7 @@ void IMAPClient::write(const std::string& line) {
         traceLine(" > " + redacted);
     }
     sentLines_.push_back(std::move(redacted));
-    try {
-        transport_->send(line);
-    } catch (const IMAPError& failure) {
-        if (failure.endsConnection()) {
-            lose(failure);
-        }
-        throw;
-    }
+    onTransport([&] { transport_->send(line); });
 }
 
 void IMAPClient::lose(const IMAPError& failure) {
@@ -113,19 +106,23 @@ void IMAPClient::lose(const IMAPError& failure) {
     throw failure;
 }
 
-std::optional<std::string> IMAPClient::receive(std::chrono::milliseconds wait) {
+void IMAPClient::onTransport(const std::function<void()>& call) {
     if (lost_) {
         throw *lost_;
     }
-    std::optional<std::string> chunk;
     try {
-        chunk = transport_->receive(wait);
+        call();
     } catch (const IMAPError& failure) {
         if (failure.endsConnection()) {
             lose(failure);
         }
         throw;
     }
+}
+
+std::optional<std::string> IMAPClient::receive(std::chrono::milliseconds wait) {
+    std::optional<std::string> chunk;
+    onTransport([&] { chunk = transport_->receive(wait); });
     if (chunk && chunk->empty()) {
         lose(IMAPError::connection(L("the server closed the connection")));
     }
@@ -242,17 +239,7 @@ void IMAPClient::connect() {
     if (trace()) {
         traceLine(" connecting");
     }
-    if (lost_) {
-        throw *lost_;
-    }
-    try {
-        transport_->open();
-    } catch (const IMAPError& failure) {
-        if (failure.endsConnection()) {
-            lose(failure);
-        }
-        throw;
-    }
+    onTransport([&] { transport_->open(); });
     if (trace()) {
         traceLine(" connected");
     }

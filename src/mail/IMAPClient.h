@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -146,6 +147,9 @@ private:
     void write(const std::string& line);
     // Remembers a failure of the connection itself and throws it.
     [[noreturn]] void lose(const IMAPError& failure);
+    // Runs a call on the transport: throws the failure of a connection lost
+    // before, and remembers one that the call ends the connection with.
+    void onTransport(const std::function<void()>& call);
     // The next bytes from the transport, as IMAPTransport::receive.
     std::optional<std::string> receive(std::chrono::milliseconds wait);
     std::string nextTag();
