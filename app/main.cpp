@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "core/Preferences.h"
+#include "documents/DocumentsTypes.h"
 #include "model/AppModel.h"
 #include "original/OriginalDocument.h"
 #include "shell/AppEntry.h"
@@ -80,6 +81,7 @@ int main(int argc, char* argv[]) {
     registerAppModel(model);
     useEntryObjects(entry, menus);
     registerShellQmlTypes();
+    registerDocumentsTypes();
 
     QQmlApplicationEngine engine;
     engine.addImportPath(data + QStringLiteral("/qml"));

@@ -1,5 +1,6 @@
 #include "app/support/ScreenTexts.h"
 #include "core/Preferences.h"
+#include "documents/DocumentsTypes.h"
 #include "model/AppModel.h"
 #include "shell/ShellTypes.h"
 #include "theme/IconImages.h"
@@ -59,6 +60,7 @@ public Q_SLOTS:
         }());
         registerAppModel(model);
         registerShellQmlTypes();
+        registerDocumentsTypes();
         qInfo("Screenshots are saved in %s", RZ_TEST_OUTPUT_DIR);
     }
 

@@ -1,5 +1,7 @@
+#include "ProgramWindows.h"
 #include "app/model/SampleModel.h"
 #include "app/support/ScreenTexts.h"
+#include "documents/DocumentsTypes.h"
 #include "model/AppModel.h"
 #include "original/OriginalDocument.h"
 #include "shell/AppEntry.h"
@@ -33,57 +35,38 @@
 namespace rz {
 namespace main_window_screenshots_test {
 
-using sample_model::SampleModel;
+void ProgramWindows::SetUp() {
+    preferences = std::make_shared<MemoryPreferences>();
+    ThemeStore::installShared(std::make_unique<ThemeStore>(preferences, desktop));
+    LanguageStore::installShared(
+        std::make_unique<LanguageStore>(preferences, PlatformLanguages{{"en_GB"}, "GB"}));
+    sample = std::make_unique<SampleModel>();
+    // The sample speaks English until the language store takes over.
+    LanguageStore::install();
+    entry = std::make_unique<AppEntry>(sample->model, LanguageStore::shared());
+    entry->attachNotifier = [this] { ++notifierAttached; };
+    menus = std::make_unique<MenuActions>(sample->model, LanguageStore::shared());
+    registerQmlTypes();
+    registerAppModel(sample->model);
+    useEntryObjects(*entry, *menus);
+    registerShellQmlTypes();
+    registerDocumentsTypes();
 
-// The program's windows on a real X server (Xvfb), over the sample business
-// in a temporary folder, with preferences in memory: screenshots of every
-// skin and appearance, and in Arabic, land in the test-output folder for
-// people to look at.
-class ProgramWindows : public ::testing::Environment {
-public:
-    void SetUp() override {
-        preferences = std::make_shared<MemoryPreferences>();
-        ThemeStore::installShared(std::make_unique<ThemeStore>(preferences, desktop));
-        LanguageStore::installShared(
-            std::make_unique<LanguageStore>(preferences, PlatformLanguages{{"en_GB"}, "GB"}));
-        sample = std::make_unique<SampleModel>();
-        // The sample speaks English until the language store takes over.
-        LanguageStore::install();
-        entry = std::make_unique<AppEntry>(sample->model, LanguageStore::shared());
-        entry->attachNotifier = [this] { ++notifierAttached; };
-        menus = std::make_unique<MenuActions>(sample->model, LanguageStore::shared());
-        registerQmlTypes();
-        registerAppModel(sample->model);
-        useEntryObjects(*entry, *menus);
-        registerShellQmlTypes();
+    engine = std::make_unique<QQmlApplicationEngine>();
+    engine->addImportPath(QStringLiteral(RZ_SOURCE_DIR "/app/qml"));
+    engine->addImageProvider(QStringLiteral("icons"),
+                             new IconImages(QStringLiteral(RZ_SOURCE_DIR "/app/icons")));
+    engine->addImageProvider(QStringLiteral("original"), new OriginalPageImages(sample->model));
+    engine->load(QUrl::fromLocalFile(QStringLiteral(RZ_SOURCE_DIR "/app/qml/Shell/MainWindow.qml")));
+    QDir().mkpath(outputFolder());
+}
 
-        engine = std::make_unique<QQmlApplicationEngine>();
-        engine->addImportPath(QStringLiteral(RZ_SOURCE_DIR "/app/qml"));
-        engine->addImageProvider(QStringLiteral("icons"),
-                                 new IconImages(QStringLiteral(RZ_SOURCE_DIR "/app/icons")));
-        engine->addImageProvider(QStringLiteral("original"), new OriginalPageImages(sample->model));
-        engine->load(
-            QUrl::fromLocalFile(QStringLiteral(RZ_SOURCE_DIR "/app/qml/Shell/MainWindow.qml")));
-        QDir().mkpath(outputFolder());
-    }
-
-    void TearDown() override {
-        engine.reset();
-        menus.reset();
-        entry.reset();
-        sample.reset();
-    }
-
-    static QString outputFolder() { return QStringLiteral(RZ_TEST_OUTPUT_DIR "/windows"); }
-
-    FixedSystemAppearance desktop;
-    std::shared_ptr<MemoryPreferences> preferences;
-    std::unique_ptr<SampleModel> sample;
-    std::unique_ptr<AppEntry> entry;
-    std::unique_ptr<MenuActions> menus;
-    std::unique_ptr<QQmlApplicationEngine> engine;
-    int notifierAttached = 0;
-};
+void ProgramWindows::TearDown() {
+    engine.reset();
+    menus.reset();
+    entry.reset();
+    sample.reset();
+}
 
 ProgramWindows* windows = nullptr;
 
@@ -92,8 +75,6 @@ QQuickWindow* mainWindow() {
     return roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.last());
 }
 
-// Texts are looked up when a window is made: a window in another language
-// is a new window, as when the program starts in it.
 QQuickWindow* reopenedMainWindow() {
     if (QQuickWindow* old = mainWindow()) {
         old->close();
@@ -106,7 +87,6 @@ QQuickWindow* reopenedMainWindow() {
     return window;
 }
 
-// Lets the window draw what changed: a few turns of the event loop.
 void settle(QQuickWindow* window) {
     QElapsedTimer timer;
     timer.start();
@@ -118,8 +98,6 @@ void settle(QQuickWindow* window) {
     QTest::qWait(50);
 }
 
-// Saves the window's picture for people to look at, and reads it: it must
-// show the words its row of the screen text table names.
 QImage shoot(QQuickWindow* window, const QString& name) {
     settle(window);
     const QImage image = window->grabWindow();

@@ -1,0 +1,11 @@
+#include "documents/DocumentsTypes.h"
+
+namespace rz {
+
+void registerDocumentsTypes() {
+    registerFrameTypes();
+    registerListTypes();
+    registerSheetTypes();
+}
+
+} // namespace rz

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "app/model/SampleModel.h"
+#include "shell/AppEntry.h"
+#include "shell/MenuActions.h"
+#include "theme/SystemAppearance.h"
+
+#include <QImage>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QString>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace rz {
+namespace main_window_screenshots_test {
+
+using sample_model::SampleModel;
+
+// The program's windows on a real X server (Xvfb), over the sample business
+// in a temporary folder, with preferences in memory: screenshots of every
+// skin and appearance, and in Arabic, land in the test-output folder for
+// people to look at.
+class ProgramWindows : public ::testing::Environment {
+public:
+    void SetUp() override;
+    void TearDown() override;
+    static QString outputFolder() { return QStringLiteral(RZ_TEST_OUTPUT_DIR "/windows"); }
+
+    FixedSystemAppearance desktop;
+    std::shared_ptr<MemoryPreferences> preferences;
+    std::unique_ptr<SampleModel> sample;
+    std::unique_ptr<AppEntry> entry;
+    std::unique_ptr<MenuActions> menus;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    int notifierAttached = 0;
+};
+
+// The one set-up of the test program.
+extern ProgramWindows* windows;
+
+// The main window as loaded last.
+QQuickWindow* mainWindow();
+// Texts are looked up when a window is made: a window in another language
+// is a new window, as when the program starts in it.
+QQuickWindow* reopenedMainWindow();
+// Lets the window draw what changed: a few turns of the event loop.
+void settle(QQuickWindow* window);
+// Saves the window's picture for people to look at, and reads it: it must
+// show the words its row of the screen text table names.
+QImage shoot(QQuickWindow* window, const QString& name);
+
+} // namespace main_window_screenshots_test
+} // namespace rz
