@@ -1,8 +1,10 @@
+#include "app/model/SampleModel.h"
 #include "app/support/ScreenTexts.h"
 #include "core/Preferences.h"
 #include "documents/DocumentsTypes.h"
 #include "model/AppModel.h"
 #include "shell/ShellTypes.h"
+#include "original/OriginalDocument.h"
 #include "theme/IconImages.h"
 #include "theme/LanguageStore.h"
 #include "theme/QmlTypes.h"
@@ -34,6 +36,56 @@ public:
     }
 };
 
+// The application model every QML test shares (the `AppModel` singleton),
+// and the sample business it can open: `TestSample.open()` attaches the
+// sample's store, made afresh in a temporary folder, on the sample's own day;
+// `TestSample.close()` lets it go again so that the next test starts without
+// a store.
+class TestSample : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TestSample(std::shared_ptr<Preferences> preferences)
+        : clock(std::make_shared<FixedClock>(StonebayOctober::now())),
+          model([&] {
+              AppServices services = sample_model::servicesIn(folder.path(), clock);
+              services.preferences = std::move(preferences);
+              return services;
+          }()) {
+        model.undoManager = &undo;
+    }
+
+    Q_INVOKABLE void open() {
+        close();
+        model.openSample(true);
+    }
+    Q_INVOKABLE void close() {
+        if (model.store()) {
+            model.forgetStore();
+            // What forgetting leaves behind (the window then shows no
+            // store at all); the next test starts from nothing.
+            model.setDocumentCount(0);
+            model.setKindCounts({});
+            model.setInvoices({});
+            model.setPayouts({});
+            model.setSources({});
+            model.setIntakeLog({});
+            model.setSelectedReviewID({});
+            model.setSelectedLibraryID({});
+            model.setMultiSelection({});
+            model.setSection(Section::review);
+        }
+        undo.clear();
+    }
+
+    testing::TemporaryFolder folder;
+    std::shared_ptr<FixedClock> clock;
+    AppModel model;
+    QUndoStack undo;
+};
+
+AppModel* sampleModel = nullptr;
+
 // Every QML test file sees what the program's screens see: the types and
 // singletons the program registers (over preferences kept in memory and a
 // light desktop, so tests change no real settings), the kit's QML folder on
@@ -52,13 +104,11 @@ public Q_SLOTS:
             std::make_unique<LanguageStore>(preferences, PlatformLanguages{{"en_GB"}, "GB"}));
         LanguageStore::install();
         registerQmlTypes();
-        // A model without a store, over the same preferences in memory.
-        static AppModel model([&preferences] {
-            AppServices services;
-            services.preferences = preferences;
-            return services;
-        }());
-        registerAppModel(model);
+        // A model without a store until a test opens the sample.
+        static TestSample sample(preferences);
+        sampleModel = &sample.model;
+        registerAppModel(sample.model);
+        qmlRegisterSingletonInstance("Rizozazez.Testing", 1, 0, "TestSample", &sample);
         registerShellQmlTypes();
         registerDocumentsTypes();
         qInfo("Screenshots are saved in %s", RZ_TEST_OUTPUT_DIR);
@@ -71,6 +121,8 @@ public Q_SLOTS:
         const QString output = QStringLiteral(RZ_TEST_OUTPUT_DIR);
         QDir().mkpath(output);
         engine->rootContext()->setContextProperty(QStringLiteral("testOutputFolder"), output);
+        engine->addImageProvider(QStringLiteral("original"),
+                                 new OriginalPageImages(*sampleModel));
         static ScreenPictures pictures;
         engine->rootContext()->setContextProperty(QStringLiteral("screenPictures"), &pictures);
     }
