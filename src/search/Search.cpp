@@ -232,8 +232,11 @@ Search::Results Search::run(const SearchQuery& query, bool includeRejected, Sort
     if (query.isEmpty()) {
         return {};
     }
-    const std::string business = store_.activeEntityID().value_or("");
     return store_.writer().read([&](Connection& connection) {
+        // The business shown: the one chosen, else the store's first; a
+        // store whose business was never chosen (a fresh one) searches that.
+        const auto active = store_.activeEntity(connection);
+        const std::string business = active ? active->id : std::string();
         std::vector<std::string> conditions;
         Arguments arguments;
         searchConditions(query, business, conditions, arguments);
@@ -346,8 +349,11 @@ std::int64_t Search::count(const SearchQuery& query, bool includeRejected) const
     if (query.isEmpty()) {
         return 0;
     }
-    const std::string business = store_.activeEntityID().value_or("");
     return store_.writer().read([&](Connection& connection) {
+        // The business shown: the one chosen, else the store's first; a
+        // store whose business was never chosen (a fresh one) searches that.
+        const auto active = store_.activeEntity(connection);
+        const std::string business = active ? active->id : std::string();
         std::vector<std::string> conditions;
         Arguments arguments;
         searchConditions(query, business, conditions, arguments);

@@ -181,11 +181,15 @@ TEST_F(SearchRun, filters_orders_rejected_and_exact_numbers) {
               (Ids{newer, old, rejected, nameless}));
     EXPECT_EQ(search.run(parsed("coffee"), true, Search::Sort::date, 2).hits.size(), 2u);
 
-    // Nothing to search, and another business's search, find nothing.
+    // Nothing to search finds nothing.
     EXPECT_EQ(search.run(parsed("kind:"), false, Search::Sort::date, 200), Search::Results{});
     EXPECT_EQ(search.count(parsed(""), false), 0);
+    // A store whose business was never chosen searches its first business,
+    // the one it shows.
     books.store().setActiveEntity(std::nullopt);
-    EXPECT_EQ(search.count(parsed("coffee"), true), 0);
+    EXPECT_EQ(search.count(parsed("coffee"), true), 4);
+    EXPECT_EQ(ids(search.run(parsed("coffee"), true, Search::Sort::vendor, 200)),
+              (Ids{newer, old, rejected, nameless}));
 
     EXPECT_EQ(Search::sort("amount"), Search::Sort::amount);
     EXPECT_FALSE(Search::sort("price"));
