@@ -44,6 +44,7 @@ Item {
         Text {
             objectName: "detailVendor"
             Layout.fillWidth: true
+            horizontalAlignment: Text.AlignLeft
             text: detail.vendor
             textFormat: Text.PlainText
             elide: Text.ElideRight
@@ -53,6 +54,7 @@ Item {
         Text {
             objectName: "detailLine"
             Layout.fillWidth: true
+            horizontalAlignment: Text.AlignLeft
             text: detail.line
             textFormat: Text.PlainText
             elide: Text.ElideRight

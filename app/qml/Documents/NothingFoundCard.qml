@@ -24,6 +24,7 @@ Item {
             id: heading
             objectName: "nothingFoundTitle"
             Layout.fillWidth: true
+            horizontalAlignment: Text.AlignLeft
             text: Texts.l("Nothing to review yet")
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
@@ -33,6 +34,7 @@ Item {
         Text {
             objectName: "nothingFoundLine"
             Layout.fillWidth: true
+            horizontalAlignment: Text.AlignLeft
             text: card.messages < 1
                   ? Texts.l("We didn't find invoices or receipts yet.")
                   : Texts.l("We looked at %lld messages and didn't find invoices or receipts yet.",

@@ -57,6 +57,7 @@ Item {
                 Text {
                     Layout.alignment: Qt.AlignBaseline
                     Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignLeft
                     Layout.minimumWidth: 0
                     text: place.title
                     textFormat: Text.PlainText
@@ -113,6 +114,7 @@ Item {
             Layout.fillWidth: true
             Text {
                 Layout.fillWidth: true
+                horizontalAlignment: Text.AlignLeft
                 text: footLine.title
                 textFormat: Text.PlainText
                 font: Theme.fonts.sans(12)
@@ -325,16 +327,25 @@ Item {
                 Layout.fillWidth: true
                 Accessible.name: Texts.l("Sources") + ", " + rail.rows.sourcesLine
                 onClicked: rail.rows.chooseSources()
-                RowLayout {
+                // The line goes under the title where both do not fit.
+                GridLayout {
                     width: parent.width
+                    columns: sourcesTitle.implicitWidth + sourcesLine.implicitWidth + columnSpacing
+                             <= width ? 2 : 1
+                    columnSpacing: 6
+                    rowSpacing: 2
                     Text {
+                        id: sourcesTitle
                         Layout.fillWidth: true
+                        horizontalAlignment: Text.AlignLeft
                         text: Texts.l("Sources")
                         textFormat: Text.PlainText
                         font: Theme.fonts.sans(12)
                         color: Theme.palette.textSecondary
                     }
                     Text {
+                        id: sourcesLine
+                        objectName: "sourcesLine"
                         text: rail.rows.sourcesLine
                         textFormat: Text.PlainText
                         font: Theme.fonts.mono(11)
@@ -353,6 +364,7 @@ Item {
                     width: parent.width
                     Text {
                         Layout.fillWidth: true
+                        horizontalAlignment: Text.AlignLeft
                         text: Texts.l("Settings")
                         textFormat: Text.PlainText
                         font: Theme.fonts.sans(12)
