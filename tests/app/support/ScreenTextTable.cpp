@@ -231,7 +231,7 @@ const std::vector<ScreenText>& screenTextTable() {
           "Expenses", "This disk isn't encrypted", "Hand to accountant"}},
         {"main-paper-light-arabic",
          "ara",
-         {"الملف", "مساعدة", "المورّدين", "هذا القرص غير", "المستندات", "إضافة مستند"}},
+         {"الملف", "مساعدة", "المورّدين", "هذا القرص غير", "المستندات", "إيصال"}},
         {"main-glass-dark-arabic",
          "ara",
          {"بحاجة إلى مراجعة", "الإحصاءات", "كل ما عداه", "أكتوبر 2026", "سبتمبر 2026", "المصادر",
@@ -242,7 +242,7 @@ const std::vector<ScreenText>& screenTextTable() {
           "Dépenses"}},
         {"main-glass-dark-arabic-minimum",
          "ara",
-         {"الإحصاءات", "الفترات", "أكتوبر 2026", "سبتمبر 2026", "المصاريف", "المصادر"}},
+         {"إيصال", "الفترات", "أكتوبر 2026", "سبتمبر 2026", "المصاريف", "المصادر"}},
         // Menus and the keyboard-shortcuts sheet over the glass sidebar, and
         // the sheet over the setup assistant (MainWindowScreenshotsTest.cpp).
         {"menu-file-glass-light",

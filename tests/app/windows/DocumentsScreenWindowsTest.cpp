@@ -5,6 +5,7 @@
 
 #include <QQuickWindow>
 #include <QScopeGuard>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace rz {
@@ -45,15 +46,20 @@ void show(AppModel& model, Shown shown) {
 // queue, and each section in French and in Arabic.
 TEST(DocumentsScreen, IsDrawnForReviewLibraryAndSearchInBothSkinsAndThreeLanguages) {
     ASSERT_NE(mainWindow(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindow()));
     ThemeStore& theme = ThemeStore::shared();
     LanguageStore& language = LanguageStore::shared();
     AppModel& model = windows->sample->model;
+    const int attached = windows->notifierAttached;
     const auto restore = qScopeGuard([&] {
         show(model, Shown::review);
         language.choose(UILanguage::en);
         theme.choose(Skin::glass);
         theme.choose(AppearanceChoice::light);
         reopenedMainWindow();
+        // The windows made again here stand for new languages, not for the
+        // program's first showing, which the other window tests count.
+        windows->notifierAttached = attached;
     });
     struct Shot {
         Shown shown;
