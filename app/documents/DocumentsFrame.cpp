@@ -64,7 +64,8 @@ DocumentsFrame::DocumentsFrame(QObject* parent)
     connect(this, &ModelPresenter::modelChanged, this, [this] {
         disconnect(revision_);
         if (model_) {
-            revision_ = connect(model_, &AppModel::revisionChanged, this, &DocumentsFrame::reloaded);
+            revision_ =
+                connect(model_, &AppModel::revisionChanged, this, &DocumentsFrame::reloaded);
         }
     });
 }

@@ -91,8 +91,8 @@ QString railInvoiceCount(const AppModel& model) {
         return item.invoice.status == IssuedInvoiceRecord::Status::overdue;
     });
     if (late > 0) {
-        return railText(L("%lld · %lld late", {static_cast<long long>(invoices.size()),
-                                               static_cast<long long>(late)}));
+        return railText(L("%lld · %lld late",
+                          {static_cast<long long>(invoices.size()), static_cast<long long>(late)}));
     }
     return plainCount(invoices.size());
 }
@@ -196,7 +196,7 @@ void chooseRailPlace(AppModel& model, const QString& key) {
     } else if (key == QStringLiteral("ledger")) {
         const auto& periods = model.periods();
         const auto open = sidebarOpenPeriod(periods);
-        model.setSelectedPeriodID(open               ? QString::fromStdString(open->id)
+        model.setSelectedPeriodID(open              ? QString::fromStdString(open->id)
                                   : periods.empty() ? QString()
                                                     : QString::fromStdString(periods.front().id));
         model.setSection(Section::ledger);
@@ -223,14 +223,13 @@ void chooseRailSources(AppModel& model) {
 }
 
 RailRows::RailRows(QObject* parent)
-    : ModelPresenter({&AppModel::revisionChanged, &AppModel::sectionChanged,
-                      &AppModel::searchChanged, &AppModel::libraryKindChanged,
-                      &AppModel::reviewChanged, &AppModel::documentCountChanged,
-                      &AppModel::kindCountsChanged, &AppModel::invoicesChanged,
-                      &AppModel::payoutsChanged, &AppModel::periodsChanged,
-                      &AppModel::intakeLogChanged, &AppModel::sourcesChanged,
-                      &AppModel::mailboxesChanged, &AppModel::storeChanged},
-                     parent) {
+    : ModelPresenter(
+          {&AppModel::revisionChanged, &AppModel::sectionChanged, &AppModel::searchChanged,
+           &AppModel::libraryKindChanged, &AppModel::reviewChanged, &AppModel::documentCountChanged,
+           &AppModel::kindCountsChanged, &AppModel::invoicesChanged, &AppModel::payoutsChanged,
+           &AppModel::periodsChanged, &AppModel::intakeLogChanged, &AppModel::sourcesChanged,
+           &AppModel::mailboxesChanged, &AppModel::storeChanged},
+          parent) {
     connect(&LanguageStore::shared(), &LanguageStore::languageChanged, this,
             &RailRows::modelUpdated);
     minute_.setInterval(std::chrono::minutes(1));

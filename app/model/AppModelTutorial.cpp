@@ -96,8 +96,8 @@ void AppModel::endTutorial(bool finished) {
         }
     }
     if (finished) {
-        setToast(QString::fromStdString(
-            L("That's the loop. The rest of the queue works the same way; Ctrl+/ lists every key.")));
+        setToast(QString::fromStdString(L(
+            "That's the loop. The rest of the queue works the same way; Ctrl+/ lists every key.")));
     }
 }
 

@@ -57,11 +57,13 @@ TEST_F(FramePresenter, TheDetailPaneFollowsTheSelectionOfTheSectionShown) {
              {"sign follows the review queue", Section::sign, inReview, inLibrary, inReview},
              {"no section follows the review queue", std::nullopt, inReview, {}, inReview},
              {"an id no longer in the queue", Section::review, QStringLiteral("gone"), {}, {}},
-             {"the library's id in the review queue", Section::review, inLibrary, {},
-              std::any_of(model.review().begin(), model.review().end(),
-                          [&](const ReviewItem& item) {
-                              return item.id() == inLibrary.toStdString();
-                          })
+             {"the library's id in the review queue",
+              Section::review,
+              inLibrary,
+              {},
+              std::any_of(
+                  model.review().begin(), model.review().end(),
+                  [&](const ReviewItem& item) { return item.id() == inLibrary.toStdString(); })
                   ? inLibrary
                   : QString()},
          }) {
@@ -168,7 +170,8 @@ TEST_F(FramePresenter, TellsItsViewWhenTheSelectionMovesAndReadsTheSelectedDocum
     const ReviewItem& item = model.review().at(1);
     EXPECT_EQ(frame.selectedID(), reviewID(1));
     EXPECT_EQ(frame.selectedVendor().toStdString(), item.vendor);
-    EXPECT_TRUE(frame.selectedLine().startsWith(QString::fromStdString(Format::kind(item.document.kind))));
+    EXPECT_TRUE(
+        frame.selectedLine().startsWith(QString::fromStdString(Format::kind(item.document.kind))));
     // Nothing is due in a queue with documents: no card.
     EXPECT_FALSE(frame.nothingFound().isValid());
 }

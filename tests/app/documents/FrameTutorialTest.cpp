@@ -1,6 +1,8 @@
 #include "app/model/SampleModel.h"
+#include "documents/DocumentsFrame.h"
 #include "income/ReviewTutorial.h"
 #include "model/AppModel.h"
+#include "theme/LanguageStore.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -129,8 +131,7 @@ TEST_F(FrameTutorial, MovesToTheNextStepWhoseDocumentStillWaits) {
 
         ASSERT_TRUE(sample.model.tutorial()) << c.name;
         EXPECT_EQ(sample.model.tutorial()->index, c.to) << c.name;
-        EXPECT_EQ(sample.model.selectedReviewID().toStdString(), steps[c.to].documentID)
-            << c.name;
+        EXPECT_EQ(sample.model.selectedReviewID().toStdString(), steps[c.to].documentID) << c.name;
         // Staying on the step writes nothing.
         EXPECT_EQ(changed.count(), c.from == c.to ? 0 : 1) << c.name;
     }
@@ -175,6 +176,9 @@ TEST_F(FrameTutorial, SkippingEndsWithoutAToastAndAdvancingWithoutATutorialDoesN
 class FrameNothingFound : public FrameTutorial {
 protected:
     void SetUp() override {
+        // The frame follows the interface language: keep its store in memory.
+        LanguageStore::installShared(std::make_unique<LanguageStore>(
+            std::make_shared<MemoryPreferences>(), PlatformLanguages{{"en_GB"}, "GB"}));
         FrameTutorial::SetUp();
         // Everything the first scan brought was thrown away: nothing to
         // review, and nothing else that counts.
@@ -206,6 +210,16 @@ TEST_F(FrameNothingFound, GivesTheMessagesLookedAtOnlyInTheOwnersEmptyReviewQueu
     EXPECT_EQ(sample.model.nothingFoundYet(now), std::nullopt);
 }
 
+TEST_F(FrameNothingFound, TheDetailPaneAsksAtTheModelsClockWhileNothingIsSelected) {
+    DocumentsFrame frame;
+    frame.setModel(&sample.model);
+    EXPECT_TRUE(frame.watchesNothingFound());
+    EXPECT_EQ(frame.nothingFound(), QVariant::fromValue(static_cast<qint64>(messages)));
+    // Once the tutorial is over the card is no longer due.
+    sample.model.endTutorial(false);
+    EXPECT_FALSE(frame.nothingFound().isValid());
+}
+
 TEST_F(FrameNothingFound, WhileAScanRunsWaitsFiveMinutesFromWhenTheTutorialWasDue) {
     const Instant due = sample.clock->now();
     for (const bool mail : {true, false}) {
@@ -217,8 +231,7 @@ TEST_F(FrameNothingFound, WhileAScanRunsWaitsFiveMinutesFromWhenTheTutorialWasDu
         }
         EXPECT_EQ(sample.model.nothingFoundYet(due + std::chrono::seconds(299)), std::nullopt)
             << mail;
-        EXPECT_EQ(sample.model.nothingFoundYet(due + std::chrono::seconds(300)), messages)
-            << mail;
+        EXPECT_EQ(sample.model.nothingFoundYet(due + std::chrono::seconds(300)), messages) << mail;
     }
 }
 

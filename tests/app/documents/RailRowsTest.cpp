@@ -1,6 +1,7 @@
+#include "documents/RailRows.h"
+
 #include "app/model/SampleModel.h"
 #include "core/MoneyFormat.h"
-#include "documents/RailRows.h"
 #include "store/Business.h"
 #include "theme/LanguageStore.h"
 
@@ -20,7 +21,9 @@ protected:
         LanguageStore::installShared(std::make_unique<LanguageStore>(
             std::make_shared<MemoryPreferences>(), PlatformLanguages{{"en_GB"}, "GB"}));
     }
-    void TearDown() override { Interface::setLocale([] { return std::string("en"); }); }
+    void TearDown() override {
+        Interface::setLocale([] { return std::string("en"); });
+    }
 
     static void speak(const char* locale) {
         Interface::setLocale([locale] { return std::string(locale); });
@@ -139,8 +142,8 @@ TEST_F(RailRowsTest, TheInvoiceCountSaysHowManyAreLateWhenAnyIs) {
         int late;
         const char* count;
     };
-    for (const Case& c : std::vector<Case>{
-             {"en", 0, "5"}, {"en", 2, "5 · 2 late"}, {"fr", 2, "5 · 2 en retard"}}) {
+    for (const Case& c :
+         std::vector<Case>{{"en", 0, "5"}, {"en", 2, "5 · 2 late"}, {"fr", 2, "5 · 2 en retard"}}) {
         speak(c.locale);
         std::vector<InvoiceItem> invoices(5, sent);
         std::fill_n(invoices.begin(), c.late, overdue);
@@ -305,10 +308,10 @@ TEST_F(RailRowsTest, RowsWriteTheModelAsEachRowSays) {
 
 TEST_F(RailRowsTest, TheSwitcherShowsFromTwoBusinessesArchivedOnesIncluded) {
     EXPECT_FALSE(railShowsSwitcher(sample.model));
-    EntityRecord second = Business::add(sample.store(),
-                                        {"Atelier Nord", std::nullopt, "FR", Currency::eur(), false,
-                                         std::nullopt, 1, "fr"},
-                                        sample.clock->now());
+    EntityRecord second = Business::add(
+        sample.store(),
+        {"Atelier Nord", std::nullopt, "FR", Currency::eur(), false, std::nullopt, 1, "fr"},
+        sample.clock->now());
     sample.sql("UPDATE entity SET archived = 1 WHERE id = ?", {second.id});
     EXPECT_TRUE(railShowsSwitcher(sample.model));
 }

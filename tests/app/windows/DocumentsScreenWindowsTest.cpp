@@ -71,9 +71,11 @@ TEST(DocumentsScreen, IsDrawnForReviewLibraryAndSearchInBothSkinsAndThreeLanguag
     const auto light = AppearanceChoice::light;
     const auto dark = AppearanceChoice::dark;
     for (const Shot& shot : {
-             Shot{Shown::review, Skin::paper, light, UILanguage::en, "documents-review-paper-light"},
+             Shot{Shown::review, Skin::paper, light, UILanguage::en,
+                  "documents-review-paper-light"},
              Shot{Shown::review, Skin::paper, dark, UILanguage::en, "documents-review-paper-dark"},
-             Shot{Shown::review, Skin::glass, light, UILanguage::en, "documents-review-glass-light"},
+             Shot{Shown::review, Skin::glass, light, UILanguage::en,
+                  "documents-review-glass-light"},
              Shot{Shown::review, Skin::glass, dark, UILanguage::en, "documents-review-glass-dark"},
              Shot{Shown::library, Skin::paper, light, UILanguage::en,
                   "documents-library-paper-light"},
