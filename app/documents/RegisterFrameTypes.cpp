@@ -1,9 +1,20 @@
+#include "documents/DocumentsFrame.h"
 #include "documents/DocumentsTypes.h"
+#include "documents/RailRows.h"
 
 #include <QQmlEngine>
 
 namespace rz {
 
-void registerFrameTypes() {}
+void registerFrameTypes() {
+    static bool registered = false;
+    if (registered) {
+        return;
+    }
+    registered = true;
+    // Made in QML over the application model.
+    qmlRegisterType<DocumentsFrame>("Rizozazez.Documents", 1, 0, "DocumentsFrame");
+    qmlRegisterType<RailRows>("Rizozazez.Documents", 1, 0, "RailRows");
+}
 
 } // namespace rz

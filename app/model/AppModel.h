@@ -891,6 +891,28 @@ public:
     static QString shortTime(Instant when, Instant now, const LocalCalendar& calendar);
     // (end of the tray item's pause of sync)
 
+    // First-review tutorial (the documents screen's calls)
+
+    // Plans the tutorial over the review queue and starts it at its first
+    // step, selecting that step's document; does nothing while one runs,
+    // without a store, outside the review section, for the accountant, with
+    // an empty queue, when the store's tutorial is not pending, or when the
+    // plan has no step.
+    Q_INVOKABLE void startTutorialIfPending();
+    // From the current step (or the one after it when `next`), moves to the
+    // first step whose document is still in the review queue and selects it;
+    // when none is left, ends the tutorial as finished.
+    Q_INVOKABLE void advanceTutorial(bool next);
+    // Stops the tutorial and marks it done in the store (a failed write is
+    // ignored: the tutorial may then be offered again); when `finished`, the
+    // toast says so.
+    Q_INVOKABLE void endTutorial(bool finished);
+    // The number of mail messages looked at while the first scan has found
+    // nothing to review; none unless a store is open, the review section
+    // shows an empty queue and this computer is the owner's.
+    std::optional<std::int64_t> nothingFoundYet(Instant now);
+    // (end of the first-review tutorial)
+
 private:
     AppServices services_;
     // The folder `heldLock` was taken on.

@@ -1,3 +1,65 @@
 import QtQuick
+import QtQuick.Layouts
+import Rizozazez
 
-Item {}
+// The detail pane of one document, as far as the documents screen needs it
+// yet: the vendor and a line under it. It stands in for the full pane
+// (fields, checks, related documents, lines, page preview and actions) and
+// already starts with that pane's own state, so that the screen's rule holds
+// now: each document gets a pane of its own, made afresh.
+Item {
+    id: detail
+
+    required property string documentID
+    property string vendor
+    property string line
+
+    // The pane's own state, as a new pane starts it.
+    property var drafts: ({})
+    property var newVendor: undefined
+    property var hoveredField: undefined
+    property bool showingChecks: false
+    property var fieldAnchors: ({})
+    property var focusedField: undefined
+    property bool finding: false
+    property string findText: ""
+    property var findHits: []
+    property int findIndex: 0
+    property bool findFocused: false
+    // This computer's choice, read when the pane is made.
+    property bool showPage: true
+    readonly property real detailWidth: width
+    property bool showingEmail: false
+
+    Accessible.role: Accessible.Pane
+    Accessible.name: vendor
+
+    ColumnLayout {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.margins: 28
+        spacing: 6
+
+        Text {
+            objectName: "detailVendor"
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignLeft
+            text: detail.vendor
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            font: Theme.fonts.serifText(26)
+            color: Theme.palette.text
+        }
+        Text {
+            objectName: "detailLine"
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignLeft
+            text: detail.line
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            font: Theme.fonts.sans(12.5)
+            color: Theme.palette.textSecondary
+        }
+    }
+}

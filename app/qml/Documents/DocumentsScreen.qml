@@ -1,3 +1,154 @@
 import QtQuick
+import QtQuick.Layouts
+import Rizozazez
+import Rizozazez.Documents
+import Kit
+import Detail
 
-Item {}
+// The review and library sections' screen: the rail (paper skin only), the
+// document list and the selected document's detail pane side by side, with
+// the first-review tutorial's coach marks laid over all three. It keeps no
+// state: what the detail pane shows comes from the model through the frame's
+// presenter.
+Item {
+    id: screen
+    objectName: "documentsScreen"
+
+    readonly property bool glass: Theme.skin === "glass"
+
+    DocumentsFrame {
+        id: frame
+        model: AppModel
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        // In the glass skin the window's own sidebar stands in its place.
+        Loader {
+            objectName: "railPane"
+            active: !screen.glass
+            visible: active
+            Layout.preferredWidth: Theme.metrics.railWidth
+            Layout.fillHeight: true
+            sourceComponent: Rail {}
+        }
+        Rule {
+            visible: !screen.glass
+            vertical: true
+        }
+        FramePane {
+            objectName: "listPane"
+            Layout.preferredWidth: Theme.metrics.listWidth
+            Layout.fillHeight: true
+
+            DocumentList {
+                anchors.fill: parent
+            }
+        }
+        PaneGap {}
+        FramePane {
+            objectName: "detailPane"
+            detail: true
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            // The selected document's pane, made anew for each document so
+            // that nothing typed for one shows on another.
+            Loader {
+                id: document
+                objectName: "documentDetail"
+                anchors.fill: parent
+                readonly property string documentID: frame.selectedID
+                active: documentID.length > 0
+                sourceComponent: detailComponent
+                onDocumentIDChanged: {
+                    sourceComponent = null
+                    sourceComponent = detailComponent
+                }
+            }
+            Loader {
+                objectName: "nothingSelected"
+                anchors.fill: parent
+                active: frame.selectedID.length === 0
+                sourceComponent: nothingSelected
+            }
+        }
+    }
+
+    // The coach marks of the first-review tutorial go over all three panes.
+    Item {
+        objectName: "coachMarks"
+        anchors.fill: parent
+    }
+
+    Component.onCompleted: frame.shown()
+
+    Component {
+        id: detailComponent
+        DocumentDetail {
+            documentID: document.documentID
+            vendor: frame.selectedVendor
+            line: frame.selectedLine
+            showPage: frame.showsPage()
+        }
+    }
+
+    Component {
+        id: nothingSelected
+        Item {
+            id: empty
+
+            // Raised every 30 seconds, counted from when this pane was made,
+            // while the first scan may yet have found nothing.
+            property int ticks: 0
+            readonly property var messages: {
+                empty.ticks
+                return frame.watchesNothingFound ? frame.nothingFound() : undefined
+            }
+
+            Timer {
+                interval: 30000
+                repeat: true
+                running: frame.watchesNothingFound
+                onTriggered: empty.ticks += 1
+            }
+
+            NothingFoundCard {
+                objectName: "nothingFound"
+                anchors.fill: parent
+                visible: empty.messages !== undefined
+                messages: empty.messages === undefined ? 0 : empty.messages
+            }
+            ColumnLayout {
+                objectName: "emptyState"
+                visible: empty.messages === undefined
+                anchors.centerIn: parent
+                width: parent.width - 48
+                spacing: 8
+
+                Text {
+                    objectName: "emptyTitle"
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    text: frame.emptyTitle
+                    textFormat: Text.PlainText
+                    wrapMode: Text.WordWrap
+                    font: Theme.fonts.serifText(26)
+                    color: Theme.palette.text
+                }
+                Text {
+                    objectName: "emptyBelow"
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    text: frame.emptyBelow
+                    textFormat: Text.PlainText
+                    wrapMode: Text.WordWrap
+                    font: Theme.fonts.sans(12.5)
+                    color: Theme.palette.textSecondary
+                }
+            }
+        }
+    }
+}

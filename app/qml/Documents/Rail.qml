@@ -1,3 +1,384 @@
 import QtQuick
+import QtQuick.Controls as Controls
+import QtQuick.Layouts
+import Rizozazez
+import Rizozazez.Documents
+import Rizozazez.Entry
+import Kit
 
-Item {}
+// The documents screen's left pane in the paper skin: the four places, the
+// library's kinds, income, saved searches and the newest periods, and at the
+// foot the open period's approved totals, the sources and the settings.
+// Every count and mark comes from the model through its presenter; every
+// click writes the model or calls one of its operations.
+Item {
+    id: rail
+
+    readonly property RailRows rows: RailRows {
+        model: AppModel
+    }
+
+    Accessible.role: Accessible.Pane
+
+    // A place at the top: its title, a count at the far end, the current
+    // plate when selected, a rule beneath when asked and not selected.
+    component PlaceRow: PlainTextButton {
+        id: place
+
+        property string title
+        property string count
+        property bool selected: false
+        property bool underline: false
+        // List rows: less room above and below, the title always regular.
+        property bool compact: false
+        // Seen at the row's end after the title (" +2" on a period).
+        property string suffix
+
+        implicitWidth: 0
+        Layout.fillWidth: true
+        Accessible.name: title + suffix + (count.length > 0 ? ", " + count : "")
+
+        Item {
+            width: place.width
+            implicitHeight: line.implicitHeight + (place.compact ? 12 : 18)
+
+            Rectangle {
+                anchors.fill: parent
+                visible: place.selected
+                color: Theme.palette.current
+            }
+            RowLayout {
+                id: line
+                anchors.fill: parent
+                anchors.leftMargin: 20
+                anchors.rightMargin: 20
+                spacing: 6
+
+                Text {
+                    Layout.alignment: Qt.AlignBaseline
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignLeft
+                    Layout.minimumWidth: 0
+                    text: place.title
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font: Theme.fonts.sans(13, place.selected && !place.compact ? Font.Medium
+                                                                               : Font.Normal)
+                    color: place.selected ? Theme.palette.onCurrent : Theme.palette.text
+                }
+                Text {
+                    Layout.alignment: Qt.AlignBaseline
+                    visible: place.suffix.length > 0
+                    text: place.suffix
+                    textFormat: Text.PlainText
+                    font: Theme.fonts.sans(13)
+                    color: Theme.palette.textSecondary
+                }
+                Text {
+                    Layout.alignment: Qt.AlignBaseline
+                    text: place.count
+                    textFormat: Text.PlainText
+                    font: Theme.fonts.mono(11)
+                    color: place.selected ? Theme.palette.onCurrent : Theme.palette.textSecondary
+                }
+            }
+            Rule {
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                visible: place.underline && !place.selected
+                color: Theme.palette.rule
+            }
+        }
+    }
+
+    // A group's heading in the scrolling middle.
+    component GroupLabel: SectionLabel {
+        Layout.fillWidth: true
+        Layout.leftMargin: 20
+        Layout.rightMargin: 20
+        Layout.bottomMargin: 10
+    }
+
+    // A line of the foot: a title and a value at the far end.
+    component FootLine: ColumnLayout {
+        id: footLine
+
+        property string title
+        property string value
+
+        Layout.fillWidth: true
+        spacing: 6
+
+        RowLayout {
+            Layout.fillWidth: true
+            Text {
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignLeft
+                text: footLine.title
+                textFormat: Text.PlainText
+                font: Theme.fonts.sans(12)
+                color: Theme.palette.textSecondary
+            }
+            Text {
+                text: footLine.value
+                textFormat: Text.PlainText
+                font: Theme.fonts.mono(11)
+                color: Theme.palette.text
+            }
+        }
+        Rule {
+            color: Theme.palette.rule
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.topMargin: 22
+        anchors.bottomMargin: 18
+        spacing: 22
+
+        ColumnLayout {
+            objectName: "places"
+            Layout.fillWidth: true
+            spacing: 0
+
+            BusinessCard {
+                objectName: "businessSwitcher"
+                visible: rail.rows.showsSwitcher
+                Layout.fillWidth: true
+                Layout.leftMargin: 10
+                Layout.rightMargin: 10
+                Layout.bottomMargin: 8
+                onBusinessChosen: id => AppModel.switchBusiness(id)
+            }
+            Repeater {
+                model: rail.rows.places
+                delegate: PlaceRow {
+                    required property var modelData
+                    objectName: "place-" + modelData.key
+                    title: modelData.title
+                    count: modelData.count
+                    selected: modelData.selected
+                    underline: modelData.underline
+                    onClicked: rail.rows.choosePlace(modelData.key)
+                }
+            }
+        }
+
+        Flickable {
+            id: middle
+            objectName: "railGroups"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            contentWidth: width
+            contentHeight: groups.implicitHeight
+            boundsBehavior: Flickable.StopAtBounds
+            flickableDirection: Flickable.VerticalFlick
+            Controls.ScrollBar.vertical: Controls.ScrollBar {
+                policy: Controls.ScrollBar.AlwaysOff
+            }
+
+            ColumnLayout {
+                id: groups
+                width: middle.width
+                spacing: 22
+
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 0
+                    GroupLabel {
+                        label: Texts.l("Kinds")
+                    }
+                    Repeater {
+                        model: rail.rows.kinds
+                        delegate: PlaceRow {
+                            required property var modelData
+                            objectName: "kind-" + modelData.key
+                            compact: true
+                            title: modelData.title
+                            count: modelData.count
+                            selected: modelData.selected
+                            onClicked: rail.rows.chooseKind(modelData.key)
+                        }
+                    }
+                }
+
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 0
+                    GroupLabel {
+                        label: Texts.l("Income")
+                    }
+                    Repeater {
+                        model: rail.rows.income
+                        delegate: PlaceRow {
+                            required property var modelData
+                            objectName: "income-" + modelData.key
+                            compact: true
+                            title: modelData.title
+                            count: modelData.count
+                            selected: modelData.selected
+                            onClicked: rail.rows.chooseIncome(modelData.key)
+                        }
+                    }
+                }
+
+                ColumnLayout {
+                    objectName: "searches"
+                    Layout.fillWidth: true
+                    spacing: 0
+                    GroupLabel {
+                        label: Texts.l("Searches")
+                    }
+                    Repeater {
+                        model: rail.rows.searches
+                        delegate: Item {
+                            id: searchItem
+                            required property var modelData
+                            Layout.fillWidth: true
+                            implicitHeight: searchRow.implicitHeight
+
+                            PlaceRow {
+                                id: searchRow
+                                objectName: "search-" + searchItem.modelData.key
+                                width: parent.width
+                                compact: true
+                                title: searchItem.modelData.title
+                                selected: searchItem.modelData.selected
+                                onClicked: rail.rows.chooseSearch(searchItem.modelData.query)
+                                Controls.ToolTip.visible: hovered
+                                                          && searchItem.modelData.query.length > 0
+                                Controls.ToolTip.text: searchItem.modelData.query
+                                Controls.ToolTip.delay: 600
+                            }
+                            Item {
+                                // Over the row, which takes every button press itself.
+                                anchors.fill: searchRow
+                                TapHandler {
+                                    acceptedButtons: Qt.RightButton
+                                    onTapped: searchMenu.popup()
+                                }
+                            }
+                            ThemedMenu {
+                                id: searchMenu
+                                objectName: "searchMenu"
+                                ThemedMenuItem {
+                                    objectName: "deleteSearch"
+                                    text: Texts.l("Delete “%@”", [searchItem.modelData.title])
+                                    onTriggered: rail.rows.deleteSearch(searchItem.modelData.key)
+                                }
+                            }
+                        }
+                    }
+                }
+
+                ColumnLayout {
+                    objectName: "periods"
+                    visible: rail.rows.periods.length > 0
+                    Layout.fillWidth: true
+                    spacing: 0
+                    GroupLabel {
+                        label: Texts.l("Periods")
+                    }
+                    Repeater {
+                        model: rail.rows.periods
+                        delegate: PlaceRow {
+                            required property var modelData
+                            objectName: "period-" + modelData.id
+                            compact: true
+                            title: modelData.label
+                            suffix: modelData.supplements
+                            count: modelData.count
+                            onClicked: rail.rows.choosePeriod(modelData.id)
+                        }
+                    }
+                }
+            }
+        }
+
+        ColumnLayout {
+            objectName: "foot"
+            Layout.fillWidth: true
+            Layout.leftMargin: 20
+            Layout.rightMargin: 20
+            spacing: 8
+
+            SectionLabel {
+                objectName: "totalsHeading"
+                visible: rail.rows.showsTotals
+                Layout.fillWidth: true
+                label: rail.rows.totalsHeading
+            }
+            FootLine {
+                visible: rail.rows.showsTotals
+                title: Texts.l("Expenses")
+                value: rail.rows.expenses
+            }
+            FootLine {
+                visible: rail.rows.showsTotals
+                title: Texts.l("Income")
+                value: rail.rows.incomeTotal
+            }
+            PlainTextButton {
+                objectName: "sources"
+                implicitWidth: 0
+                Layout.fillWidth: true
+                Accessible.name: Texts.l("Sources") + ", " + rail.rows.sourcesLine
+                onClicked: rail.rows.chooseSources()
+                // The line goes under the title where both do not fit.
+                GridLayout {
+                    width: parent.width
+                    columns: sourcesTitle.implicitWidth + sourcesLine.implicitWidth + columnSpacing
+                             <= width ? 2 : 1
+                    columnSpacing: 6
+                    rowSpacing: 2
+                    Text {
+                        id: sourcesTitle
+                        Layout.fillWidth: true
+                        horizontalAlignment: Text.AlignLeft
+                        text: Texts.l("Sources")
+                        textFormat: Text.PlainText
+                        font: Theme.fonts.sans(12)
+                        color: Theme.palette.textSecondary
+                    }
+                    Text {
+                        id: sourcesLine
+                        objectName: "sourcesLine"
+                        text: rail.rows.sourcesLine
+                        textFormat: Text.PlainText
+                        font: Theme.fonts.mono(11)
+                        color: Theme.palette.text
+                    }
+                }
+            }
+            PlainTextButton {
+                objectName: "settings"
+                implicitWidth: 0
+                Layout.fillWidth: true
+                Layout.topMargin: 2
+                Accessible.name: Texts.l("Settings")
+                onClicked: Entry.openSettingsWindow()
+                RowLayout {
+                    width: parent.width
+                    Text {
+                        Layout.fillWidth: true
+                        horizontalAlignment: Text.AlignLeft
+                        text: Texts.l("Settings")
+                        textFormat: Text.PlainText
+                        font: Theme.fonts.sans(12)
+                        color: Theme.palette.textSecondary
+                    }
+                    // A hint only: the window binds the shortcut.
+                    Text {
+                        text: "Ctrl+,"
+                        textFormat: Text.PlainText
+                        font: Theme.fonts.mono(11)
+                        color: Theme.palette.textSecondary
+                    }
+                }
+            }
+        }
+    }
+}

@@ -5,6 +5,7 @@ import Rizozazez.Root
 import Kit
 import TitleBar
 import Overlays
+import Documents
 
 // The working window: the title bar, the banners, the sidebar (glass skin
 // only) and the current section's screen, with the window's overlays and
@@ -106,9 +107,7 @@ Item {
 
     Component {
         id: documentsScreen
-        SectionFrame {
-            title: Texts.l("Documents")
-        }
+        DocumentsScreen {}
     }
     Component {
         id: ledgerScreen

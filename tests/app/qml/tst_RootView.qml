@@ -88,15 +88,15 @@ TestCase {
 
     function test_eachSectionShowsItsScreen_data() {
         return [
-            { tag: "review", section: review, title: "Documents" },
-            { tag: "library", section: library, title: "Documents" },
+            { tag: "review", section: review, title: "" },
+            { tag: "library", section: library, title: "" },
             { tag: "ledger", section: ledger, title: "Ledger" },
             { tag: "statistics", section: statistics, title: "Statistics" },
             { tag: "hand-over", section: handOver, title: "Hand to Accountant" },
             { tag: "sources", section: sources, title: "Sources" },
             { tag: "invoices", section: invoices, title: "Income" },
             { tag: "payouts", section: payouts, title: "Income" },
-            { tag: "sign without a document", section: sign, title: "Documents" },
+            { tag: "sign without a document", section: sign, title: "" },
         ]
     }
 
@@ -104,6 +104,10 @@ TestCase {
         const view = made()
         AppModel.go(data.section)
         compare(frameTitle(view), data.title)
+        // Review, library and signing without a document share the
+        // documents screen.
+        compare(findChild(view, "screen").item.objectName === "documentsScreen",
+                data.title === "")
     }
 
     function test_aScreenIsBuiltAfreshOnlyForAnotherScreenOrSigningDocument() {

@@ -1,0 +1,112 @@
+#include "core/Localized.h"
+#include "core/Log.h"
+#include "income/ReviewTutorial.h"
+#include "model/AppModel.h"
+
+#include <array>
+#include <cmath>
+#include <set>
+
+namespace rz {
+
+namespace {
+
+// The extracted fields whose confidence says whether a document reads as
+// all green, in the order they are looked at.
+constexpr std::array<const char*, 6> confidenceFields{"vendor", "doc_number", "doc_date",
+                                                      "net",    "vat",        "total"};
+
+ReviewTutorial::Candidate tutorialCandidate(const ReviewItem& item) {
+    ReviewTutorial::Candidate candidate;
+    candidate.id = item.id();
+    for (const ReviewItem::Reason& reason : item.reasons) {
+        candidate.reasonFields.push_back(reason.field);
+    }
+    std::optional<double> lowest;
+    for (const char* field : confidenceFields) {
+        const auto found = item.confidence.find(field);
+        if (found != item.confidence.end() && (!lowest || found->second < *lowest)) {
+            lowest = found->second;
+        }
+    }
+    if (lowest) {
+        // Whole percent, halves away from zero.
+        candidate.lowestConfidence = std::llround(*lowest * 100);
+    }
+    return candidate;
+}
+
+} // namespace
+
+void AppModel::startTutorialIfPending() {
+    if (tutorial_ || !store_ || section_ != Section::review || profile_.isAccountant() ||
+        review_.empty() || !ReviewTutorial::isPending(*store_)) {
+        return;
+    }
+    std::vector<ReviewTutorial::Candidate> candidates;
+    candidates.reserve(review_.size());
+    for (const ReviewItem& item : review_) {
+        candidates.push_back(tutorialCandidate(item));
+    }
+    auto steps = ReviewTutorial::plan(candidates, settings_.autoApproveThreshold);
+    if (steps.empty()) {
+        return;
+    }
+    const QString first = QString::fromStdString(steps.front().documentID);
+    setTutorial(TutorialState{std::move(steps), 0});
+    setMultiSelection({});
+    setEditing(false);
+    setSelectedReviewID(first);
+}
+
+void AppModel::advanceTutorial(bool next) {
+    if (!tutorial_) {
+        return;
+    }
+    std::set<std::string> waiting;
+    for (const ReviewItem& item : review_) {
+        waiting.insert(item.id());
+    }
+    const auto& steps = tutorial_->steps;
+    for (auto index = tutorial_->index + (next ? 1 : 0);
+         index >= 0 && index < static_cast<std::int64_t>(steps.size()); ++index) {
+        const auto& step = steps[static_cast<std::size_t>(index)];
+        if (!waiting.contains(step.documentID)) {
+            continue;
+        }
+        if (index != tutorial_->index) {
+            const QString documentID = QString::fromStdString(step.documentID);
+            setTutorial(TutorialState{steps, index});
+            setSelectedReviewID(documentID);
+        }
+        return;
+    }
+    endTutorial(true);
+}
+
+void AppModel::endTutorial(bool finished) {
+    setTutorial(std::nullopt);
+    if (store_) {
+        try {
+            ReviewTutorial::markDone(*store_, services_.clock->now());
+        } catch (const std::exception& error) {
+            // The tutorial still goes away; its setting stays pending, so it
+            // is offered again another time rather than never.
+            Log::note("Tutorial not marked done", LogField::error(error));
+        }
+    }
+    if (finished) {
+        setToast(QString::fromStdString(L(
+            "That's the loop. The rest of the queue works the same way; Ctrl+/ lists every key.")));
+    }
+}
+
+std::optional<std::int64_t> AppModel::nothingFoundYet(Instant now) {
+    if (!store_ || section_ != Section::review || !review_.empty() || profile_.isAccountant()) {
+        return std::nullopt;
+    }
+    const bool scanning = !mailProgress_.empty() || !busy_.empty();
+    return ReviewTutorial::nothingFound(*store_, scanning, now);
+}
+
+} // namespace rz

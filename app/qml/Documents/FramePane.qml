@@ -1,0 +1,61 @@
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import Rizozazez
+import Kit
+
+// One pane of a two-pane screen. Where panes touch (paper) it adds nothing;
+// where they float (glass) it is a rounded panel: the list or detail panel
+// colour, the content cut to it, a light top edge, a thin outline and a small
+// shadow below.
+Item {
+    id: pane
+
+    // The detail (main) pane rather than the list (side) pane.
+    property bool detail: false
+    default property alias content: holder.data
+
+    readonly property bool floating: Theme.metrics.panesFloat
+    readonly property real radius: floating ? Theme.metrics.paneRadius : 0
+
+    DropShadow {
+        // The software renderer draws no shader effects: there the panel
+        // simply goes without its shadow.
+        visible: pane.floating && GraphicsInfo.api !== GraphicsInfo.Software
+        anchors.fill: fill
+        source: fill
+        horizontalOffset: 0
+        verticalOffset: 1
+        radius: 1.5
+        color: Qt.rgba(Theme.palette.shadow.r, Theme.palette.shadow.g, Theme.palette.shadow.b,
+                       Theme.palette.shadow.a * 0.6)
+        transparentBorder: true
+    }
+    Rectangle {
+        id: fill
+        anchors.fill: parent
+        visible: pane.floating
+        radius: pane.radius
+        color: pane.detail ? Theme.palette.panelDetail : Theme.palette.panel
+    }
+    Item {
+        id: holder
+        anchors.fill: parent
+        clip: pane.floating
+    }
+    RaisedHighlight {
+        anchors.fill: parent
+        visible: pane.floating
+        radius: pane.radius
+    }
+    Rectangle {
+        // Centred on the outline: half of the line lies outside the fill.
+        anchors.fill: parent
+        anchors.margins: -0.5
+        visible: pane.floating
+        radius: pane.radius + 0.5
+        color: "transparent"
+        border.width: 1
+        border.color: Theme.palette.edge
+        Accessible.ignored: true
+    }
+}
