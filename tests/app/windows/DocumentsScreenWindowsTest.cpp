@@ -27,12 +27,6 @@ void show(AppModel& model, Shown shown) {
         model.showLibrary(std::nullopt);
         break;
     case Shown::search:
-        // The search reads the business the store names as active, which
-        // opening the sample leaves unnamed (the model falls back to the
-        // first business): name it, or the search finds nothing.
-        if (model.store() && model.entity()) {
-            model.store()->setActiveEntity(model.entity()->id);
-        }
         model.setSearch(QStringLiteral("Northwind"));
         model.runSearch();
         break;
