@@ -69,4 +69,20 @@ private:
     std::optional<Duplicates::Comparison> comparison_;
 };
 
+// What opens the compare sheet, for QML as `PairCompare { model }`: asks
+// the model for the comparison of a document in review, which shows the
+// sheet (or the model's error when the document is not part of a pair).
+class PairCompare : public ModelPresenter {
+    Q_OBJECT
+
+public:
+    explicit PairCompare(QObject* parent = nullptr) : ModelPresenter({}, parent) {}
+
+    Q_INVOKABLE void compare(const QString& documentID) {
+        if (model_) {
+            model_->compare(documentID);
+        }
+    }
+};
+
 } // namespace rz

@@ -11,6 +11,7 @@ namespace rz {
 void registerSheetTypes() {
     constexpr const char* documents = "Rizozazez.Documents";
     qmlRegisterType<CompareSheetPresenter>(documents, 1, 0, "CompareSheetPresenter");
+    qmlRegisterType<PairCompare>(documents, 1, 0, "PairCompare");
     qmlRegisterType<RejectedMatchPresenter>(documents, 1, 0, "RejectedMatchPresenter");
     constexpr const char* detail = "Rizozazez.Detail";
     qmlRegisterType<ScrollSync>(detail, 1, 0, "ScrollSync");

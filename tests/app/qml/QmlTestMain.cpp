@@ -12,6 +12,7 @@
 #include "theme/ThemeStore.h"
 
 #include <QDir>
+#include <nlohmann/json.hpp>
 #include <QObject>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -76,6 +77,73 @@ public:
             model.setSection(Section::review);
         }
         undo.clear();
+    }
+
+    // For the duplicate sheets' tests: the queued documents that may be
+    // duplicates, a document's status ("needsReview", "approved",
+    // "rejected", "archived"), rejecting and merging through the model, and
+    // the match the intake raises when a turned-away document arrives again.
+    Q_INVOKABLE QStringList possibleDuplicates() const {
+        QStringList ids;
+        for (const ReviewItem& item : model.review()) {
+            if (item.isPossibleDuplicate()) {
+                ids.append(QString::fromStdString(item.id()));
+            }
+        }
+        return ids;
+    }
+    Q_INVOKABLE QString status(const QString& id) const {
+        static const char* const names[] = {"needsReview", "approved", "rejected", "archived"};
+        const auto record = model.store()->writer().read([&](Connection& c) {
+            return Record::fetchOne<DocumentRecord>(c, {id.toStdString()});
+        });
+        return record ? QString::fromLatin1(names[static_cast<int>(record->status)]) : QString();
+    }
+    // Makes the first document of the review queue a possible duplicate of
+    // the second one, or of the first approved document, as the intake
+    // marks a pair; the two ids, the queued one first.
+    Q_INVOKABLE QStringList makePair(bool withApproved) {
+        const std::string first = model.review().at(0).id();
+        const std::string second =
+            withApproved ? model.store()->writer().read([](Connection& c) {
+                return c.fetchValue<std::string>(
+                            "SELECT id FROM document WHERE status = 'approved' ORDER BY id")
+                    .value();
+            })
+                         : model.review().at(1).id();
+        const auto mark = [&](const std::string& id, const std::string& other) {
+            model.store()->writer().write([&](Connection& c) {
+                auto reasons = nlohmann::json::parse(
+                    c.fetchValue<std::string>(
+                         "SELECT review_reasons_json FROM document WHERE id = ?", {id})
+                        .value());
+                reasons.push_back({{"code", "POSSIBLE_DUPLICATE"},
+                                   {"document_id", other},
+                                   {"text", "Looks like a document already in your library."},
+                                   {"match", "strong"}});
+                c.execute("UPDATE document SET review_reasons_json = ? WHERE id = ?",
+                          {reasons.dump(), id});
+            });
+        };
+        mark(first, second);
+        if (!withApproved) {
+            mark(second, first);
+        }
+        model.reload();
+        return {QString::fromStdString(first), QString::fromStdString(second)};
+    }
+    Q_INVOKABLE void reject(const QString& id) { model.reject(id, false, QString()); }
+    // Merges a queued document with the one it may duplicate; the merged id.
+    Q_INVOKABLE QString mergeCopy(const QString& id) {
+        model.mergeExactCopy(id);
+        return model.undoMergeID();
+    }
+    Q_INVOKABLE bool arrivesAgain(const QString& id) {
+        const auto match = Duplicates(*model.store()).rejectedMatch(id.toStdString());
+        if (match) {
+            model.setRejectedMatch(*match);
+        }
+        return match.has_value();
     }
 
     testing::TemporaryFolder folder;
