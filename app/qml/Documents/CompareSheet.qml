@@ -69,7 +69,9 @@ FocusScope {
 
         anchors.fill: parent
         contentWidth: width
-        contentHeight: Math.max(height, column.implicitHeight + 40)
+        // Scrolls only when even the sides at their least leave too little
+        // room (the column counts them at their preferred 300).
+        contentHeight: Math.max(height, column.implicitHeight - (300 - 180) + 40)
         boundsBehavior: Flickable.StopAtBounds
         clip: true
         ScrollBar.vertical: ScrollBar {}
@@ -122,11 +124,14 @@ FocusScope {
                 }
             }
 
-            // The two sides.
+            // The two sides take the height the rest leaves: at least 300
+            // where the window has room, less in a short window so that the
+            // choices and buttons stay in view.
             RowLayout {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                Layout.minimumHeight: 300
+                Layout.minimumHeight: 180
+                Layout.preferredHeight: 300
                 spacing: 14
 
                 CompareSide {

@@ -26,7 +26,8 @@ ColumnLayout {
     Item {
         Layout.fillWidth: true
         Layout.fillHeight: true
-        Layout.minimumHeight: 220
+        Layout.minimumHeight: 140
+        Layout.preferredHeight: 220
 
         // The card's shadow, a point below it.
         Rectangle {
