@@ -12,11 +12,11 @@
 #include "theme/ThemeStore.h"
 
 #include <QDir>
-#include <nlohmann/json.hpp>
 #include <QObject>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QtQuickTest/quicktest.h>
+#include <nlohmann/json.hpp>
 
 namespace rz {
 namespace qml_test_main {
@@ -99,18 +99,27 @@ public:
         });
         return record ? QString::fromLatin1(names[static_cast<int>(record->status)]) : QString();
     }
-    // Makes the first document of the review queue a possible duplicate of
-    // the second one, or of the first approved document, as the intake
-    // marks a pair; the two ids, the queued one first.
+    // Makes a queued document a possible duplicate of another queued one, or
+    // of the first approved document, as the intake marks a pair; the two
+    // ids, the queued one first. Queued PDFs are taken first, so that both
+    // previews of a queued pair scroll.
     Q_INVOKABLE QStringList makePair(bool withApproved) {
-        const std::string first = model.review().at(0).id();
+        std::vector<std::string> queued;
+        for (const bool pdf : {true, false}) {
+            for (const ReviewItem& item : model.review()) {
+                if ((item.document.mime == std::optional<std::string>("application/pdf")) == pdf) {
+                    queued.push_back(item.id());
+                }
+            }
+        }
+        const std::string first = queued.at(0);
         const std::string second =
             withApproved ? model.store()->writer().read([](Connection& c) {
                 return c.fetchValue<std::string>(
                             "SELECT id FROM document WHERE status = 'approved' ORDER BY id")
                     .value();
             })
-                         : model.review().at(1).id();
+                         : queued.at(1);
         const auto mark = [&](const std::string& id, const std::string& other) {
             model.store()->writer().write([&](Connection& c) {
                 auto reasons = nlohmann::json::parse(

@@ -50,7 +50,7 @@ TestCase {
     // one in review and one already approved.
     function opened(withApproved) {
         const pair = TestSample.makePair(withApproved === true)
-        compare(TestSample.possibleDuplicates().indexOf(pair[0]), 0)
+        verify(TestSample.possibleDuplicates().indexOf(pair[0]) >= 0)
         opener.compare(pair[0])
         tryCompare(sheets, "current", "comparing")
         const sheet = findChild(sheets, "compareSheet")
@@ -76,6 +76,21 @@ TestCase {
         compare(prominent, 1)
         compare(findChild(sheet, "offersRow").visible, sheet.offers.length > 0)
         grabImage(testCase).save(testOutputFolder + "/compare-sheet.png")
+    }
+
+    // The two previews scroll together, each to the same part of its own
+    // height.
+    function test_thePreviewsScrollTogether() {
+        const sheet = opened(false)
+        const left = findChild(findChild(sheet, "thisSide"), "previewPages")
+        const right = findChild(findChild(sheet, "thatSide"), "previewPages")
+        verify(left && right, "both originals are PDFs")
+        tryVerify(() => left.contentHeight > left.height && right.contentHeight > right.height)
+        compare(sheet.sync.count(), 2)
+        left.contentY = (left.contentHeight - left.height) / 2
+        fuzzyCompare(right.contentY, (right.contentHeight - right.height) / 2, 0.5)
+        right.contentY = right.contentHeight - right.height
+        fuzzyCompare(left.contentY, left.contentHeight - left.height, 0.5)
     }
 
     function test_eachWayToSettleThePairClosesTheSheet_data() {
