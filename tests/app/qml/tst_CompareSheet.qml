@@ -42,7 +42,11 @@ TestCase {
         verify(sheets)
     }
 
+    // The model is shared with the test files after this one: whatever
+    // sheet or alert a test left open is closed.
     function cleanup() {
+        for (let i = 0; i < 5 && sheets && sheets.current !== ""; ++i)
+            sheets.closeCurrent()
         TestSample.close()
     }
 
