@@ -37,6 +37,22 @@ Duplicates::Comparison samplePair(AppModel& model) {
     });
 }
 
+// Puts back what a test changed for the tests after it: the model's value,
+// English, the glass skin in light, a fresh window, and the count of the
+// window's first-appearance steps (which counts the first showing only, not
+// the windows made again here).
+auto restoring(const std::function<void()>& clear) {
+    const int attached = windows->notifierAttached;
+    return qScopeGuard([clear, attached] {
+        clear();
+        LanguageStore::shared().choose(UILanguage::en);
+        ThemeStore::shared().choose(Skin::glass);
+        ThemeStore::shared().choose(AppearanceChoice::light);
+        reopenedMainWindow();
+        windows->notifierAttached = attached;
+    });
+}
+
 struct Shot {
     Skin skin;
     AppearanceChoice appearance;
@@ -73,13 +89,7 @@ TEST(DocumentSheets, TheCompareSheetIsDrawnInEverySkinAndLanguage) {
     ASSERT_NE(mainWindow(), nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindow()));
     AppModel& model = windows->sample->model;
-    const auto restore = qScopeGuard([&] {
-        model.setComparing(std::nullopt);
-        LanguageStore::shared().choose(UILanguage::en);
-        ThemeStore::shared().choose(Skin::glass);
-        ThemeStore::shared().choose(AppearanceChoice::light);
-        reopenedMainWindow();
-    });
+    const auto restore = restoring([&] { model.setComparing(std::nullopt); });
     shootAll({
         {Skin::paper, AppearanceChoice::light, UILanguage::en, "compare-sheet-paper-light"},
         {Skin::paper, AppearanceChoice::dark, UILanguage::en, "compare-sheet-paper-dark"},
@@ -97,13 +107,7 @@ TEST(DocumentSheets, TheRejectedMatchSheetIsDrawnInEverySkinAndLanguage) {
     ASSERT_NE(mainWindow(), nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindow()));
     AppModel& model = windows->sample->model;
-    const auto restore = qScopeGuard([&] {
-        model.setRejectedMatch(std::nullopt);
-        LanguageStore::shared().choose(UILanguage::en);
-        ThemeStore::shared().choose(Skin::glass);
-        ThemeStore::shared().choose(AppearanceChoice::light);
-        reopenedMainWindow();
-    });
+    const auto restore = restoring([&] { model.setRejectedMatch(std::nullopt); });
     const std::string documentID = model.review().at(0).id();
     const Instant rejectedAt = model.services().clock->now();
     const Duplicates::RejectedMatch rejected{documentID, rejectedAt, std::nullopt, std::nullopt,
