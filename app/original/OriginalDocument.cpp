@@ -4,6 +4,8 @@
 #include "model/AppModel.h"
 #include "model/Format.h"
 #include "original/OriginalPages.h"
+#include "records/Record.h"
+#include "store/Store.h"
 
 #include <QUrl>
 #include <QVariantMap>
@@ -23,6 +25,22 @@ std::optional<ReviewItem> windowItem(const AppModel& model, const QString& docum
         }
     }
     return std::nullopt;
+}
+
+std::optional<DocumentRecord> previewRecord(AppModel& model, const QString& documentID) {
+    if (const auto item = windowItem(model, documentID)) {
+        return item->document;
+    }
+    if (documentID.isEmpty() || !model.store()) {
+        return std::nullopt;
+    }
+    try {
+        return model.store()->writer().read([&](Connection& connection) {
+            return Record::fetchOne<DocumentRecord>(connection, {documentID.toStdString()});
+        });
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
 }
 
 std::set<std::string> flaggedFields(const ReviewItem& item) {
@@ -134,8 +152,8 @@ QImage OriginalPageImages::requestImage(const QString& id, QSize* size,
     const int page = path.section(QLatin1Char('/'), 1, 1).toInt(&number);
     QImage image;
     if (model_ && number) {
-        if (const auto item = windowItem(*model_, documentID)) {
-            if (const auto file = model_->original(item->document)) {
+        if (const auto record = previewRecord(*model_, documentID)) {
+            if (const auto file = model_->original(*record)) {
                 const OriginalPages pages(file->fileExtension, file->data);
                 const int width = requestedSize.width() > 0 ? requestedSize.width() : 900;
                 image = pages.render(page, width);

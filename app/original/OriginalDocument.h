@@ -24,6 +24,12 @@ class AppModel;
 // or for a document in neither list.
 std::optional<ReviewItem> windowItem(const AppModel& model, const QString& documentID);
 
+// The record of a document whose original is to be drawn: from what the
+// model holds, else read from the open store (a rejected document is in
+// neither list). None without an id, a store or such a record; a failed read
+// counts as none.
+std::optional<DocumentRecord> previewRecord(AppModel& model, const QString& documentID);
+
 // The fields the item's review reasons point at, each once.
 std::set<std::string> flaggedFields(const ReviewItem& item);
 

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Rizozazez
 import Rizozazez.Entry
 import Kit
@@ -46,96 +45,36 @@ Item {
     Component {
         id: unavailable
 
-        Column {
-            spacing: 10
-
-            Item {
-                width: 1
-                height: (parent.parent ? parent.parent.height : 0) / 2 - 40
-            }
-            Icon {
-                anchors.horizontalCenter: parent.horizontalCenter
-                name: "doc"
-                size: 40
-                color: Theme.palette.textTertiary
-            }
-            Text {
-                anchors.horizontalCenter: parent.horizontalCenter
-                text: Texts.l("No original")
-                font: Theme.fonts.sans(17, Font.DemiBold)
-                color: Theme.palette.textSecondary
-            }
-            width: parent ? parent.width : 0
-        }
+        NoOriginal {}
     }
 
     Component {
         id: preview
 
-        Flickable {
-            id: pages
+        OriginalPageList {
+            pages: document.pages
+            // Field boxes on each page; the flagged ones stand out.
+            pageOverlay: Repeater {
+                id: boxes
 
-            readonly property real pageWidth: Math.max(100, width - 48)
+                readonly property int pageIndex: parent ? parent.pageIndex : -1
+                readonly property real pageScale: parent ? parent.pageScale : 1
 
-            contentWidth: width
-            contentHeight: column.height + 48
-            clip: true
-            ScrollBar.vertical: ScrollBar {}
+                model: document.boxes
 
-            Column {
-                id: column
+                Rectangle {
+                    required property var modelData
 
-                x: 24
-                y: 24
-                spacing: 16
-
-                Repeater {
-                    model: document.pages
-
-                    Item {
-                        id: page
-
-                        required property var modelData
-                        required property int index
-
-                        readonly property real scale: pages.pageWidth / Math.max(1, modelData.width)
-
-                        width: pages.pageWidth
-                        height: modelData.height * scale
-
-                        Rectangle {
-                            anchors.fill: parent
-                            anchors.margins: -1
-                            color: Theme.pagePalette.page
-                            border.color: Theme.palette.pageEdge
-                        }
-                        Image {
-                            anchors.fill: parent
-                            source: page.modelData.source
-                            sourceSize.width: Math.round(page.width * Screen.devicePixelRatio)
-                            fillMode: Image.PreserveAspectFit
-                            cache: false
-                        }
-                        // Field boxes on this page; the flagged ones stand out.
-                        Repeater {
-                            model: document.boxes
-
-                            Rectangle {
-                                required property var modelData
-
-                                visible: modelData.page === page.index
-                                x: modelData.x * page.scale
-                                y: modelData.y * page.scale
-                                width: modelData.width * page.scale
-                                height: modelData.height * page.scale
-                                radius: 2
-                                color: "transparent"
-                                border.width: modelData.flagged ? 2 : 1
-                                border.color: modelData.flagged ? Theme.palette.danger
-                                                                : Theme.palette.accent
-                            }
-                        }
-                    }
+                    visible: modelData.page === boxes.pageIndex
+                    x: modelData.x * boxes.pageScale
+                    y: modelData.y * boxes.pageScale
+                    width: modelData.width * boxes.pageScale
+                    height: modelData.height * boxes.pageScale
+                    radius: 2
+                    color: "transparent"
+                    border.width: modelData.flagged ? 2 : 1
+                    border.color: modelData.flagged ? Theme.palette.danger
+                                                    : Theme.palette.accent
                 }
             }
         }

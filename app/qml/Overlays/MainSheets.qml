@@ -2,6 +2,7 @@ import QtQuick
 import Kit
 import Rizozazez
 import Rizozazez.Overlays
+import Documents
 
 // The main window's sheets, alerts and confirmations. Each is driven by one
 // model field: it shows while the field holds a value and closing it empties
@@ -49,8 +50,6 @@ FocusScope {
         { field: "feedbackMoment", title: Texts.l("Feedback") },
         { field: "payingInvoice", title: Texts.l("Mark as paid") },
         { field: "voidingInvoice", title: Texts.l("Void invoice") },
-        { field: "comparing", title: Texts.l("Compare duplicates") },
-        { field: "rejectedMatch", title: Texts.l("Matches a rejected document") },
         { field: "reopenPrompt", title: Texts.l("Reopen period") }
     ]
 
@@ -104,6 +103,55 @@ FocusScope {
                 fields.reopenPromptShown = false
             }
         }
+    }
+
+    // The compare and rejected-match sheets, made when their field takes a
+    // value; closing either empties its field, whatever closed it. A compare
+    // sheet keeps the pair it opened on, so another pair gets a new sheet;
+    // the rejected-match sheet follows the model's match itself.
+    Loader {
+        id: compareSheet
+
+        readonly property bool wanted: sheets.current === "comparing"
+
+        objectName: "comparingLoader"
+        anchors.centerIn: parent
+        width: Math.max(760, Math.min(920, sheets.width - 48))
+        height: Math.max(640, Math.min(item ? item.implicitHeight : 780, sheets.height - 48))
+        active: wanted
+        focus: active
+        sourceComponent: CompareSheet {
+            focus: true
+            onDismissed: fields.comparingShown = false
+        }
+        onLoaded: item.forceActiveFocus()
+
+        Connections {
+            target: AppModel
+
+            function onComparingChanged() {
+                if (!compareSheet.active || !compareSheet.wanted)
+                    return
+                compareSheet.active = false
+                compareSheet.active = Qt.binding(() => compareSheet.wanted)
+            }
+        }
+    }
+
+    Loader {
+        id: rejectedSheet
+
+        objectName: "rejectedMatchLoader"
+        anchors.centerIn: parent
+        width: Math.max(520, Math.min(560, sheets.width - 48))
+        height: Math.max(480, Math.min(item ? item.implicitHeight : 560, sheets.height - 48))
+        active: sheets.current === "rejectedMatch"
+        focus: active
+        sourceComponent: RejectedMatchSheet {
+            focus: true
+            onDismissed: fields.rejectedMatchShown = false
+        }
+        onLoaded: item.forceActiveFocus()
     }
 
     ShortcutsSheet {

@@ -16,6 +16,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QtQuickTest/quicktest.h>
+#include <nlohmann/json.hpp>
 
 namespace rz {
 namespace qml_test_main {
@@ -76,6 +77,82 @@ public:
             model.setSection(Section::review);
         }
         undo.clear();
+    }
+
+    // For the duplicate sheets' tests: the queued documents that may be
+    // duplicates, a document's status ("needsReview", "approved",
+    // "rejected", "archived"), rejecting and merging through the model, and
+    // the match the intake raises when a turned-away document arrives again.
+    Q_INVOKABLE QStringList possibleDuplicates() const {
+        QStringList ids;
+        for (const ReviewItem& item : model.review()) {
+            if (item.isPossibleDuplicate()) {
+                ids.append(QString::fromStdString(item.id()));
+            }
+        }
+        return ids;
+    }
+    Q_INVOKABLE QString status(const QString& id) const {
+        static const char* const names[] = {"needsReview", "approved", "rejected", "archived"};
+        const auto record = model.store()->writer().read([&](Connection& c) {
+            return Record::fetchOne<DocumentRecord>(c, {id.toStdString()});
+        });
+        return record ? QString::fromLatin1(names[static_cast<int>(record->status)]) : QString();
+    }
+    // Makes a queued document a possible duplicate of another queued one, or
+    // of the first approved document, as the intake marks a pair; the two
+    // ids, the queued one first. Queued PDFs are taken first, so that both
+    // previews of a queued pair scroll.
+    Q_INVOKABLE QStringList makePair(bool withApproved) {
+        std::vector<std::string> queued;
+        for (const bool pdf : {true, false}) {
+            for (const ReviewItem& item : model.review()) {
+                if ((item.document.mime == std::optional<std::string>("application/pdf")) == pdf) {
+                    queued.push_back(item.id());
+                }
+            }
+        }
+        const std::string first = queued.at(0);
+        const std::string second =
+            withApproved ? model.store()->writer().read([](Connection& c) {
+                return c.fetchValue<std::string>(
+                            "SELECT id FROM document WHERE status = 'approved' ORDER BY id")
+                    .value();
+            })
+                         : queued.at(1);
+        const auto mark = [&](const std::string& id, const std::string& other) {
+            model.store()->writer().write([&](Connection& c) {
+                auto reasons = nlohmann::json::parse(
+                    c.fetchValue<std::string>(
+                         "SELECT review_reasons_json FROM document WHERE id = ?", {id})
+                        .value());
+                reasons.push_back({{"code", "POSSIBLE_DUPLICATE"},
+                                   {"document_id", other},
+                                   {"text", "Looks like a document already in your library."},
+                                   {"match", "strong"}});
+                c.execute("UPDATE document SET review_reasons_json = ? WHERE id = ?",
+                          {reasons.dump(), id});
+            });
+        };
+        mark(first, second);
+        if (!withApproved) {
+            mark(second, first);
+        }
+        model.reload();
+        return {QString::fromStdString(first), QString::fromStdString(second)};
+    }
+    Q_INVOKABLE void reject(const QString& id) { model.reject(id, false, QString()); }
+    // Merges a queued document with the one it may duplicate; the merged id.
+    Q_INVOKABLE QString mergeCopy(const QString& id) {
+        model.mergeExactCopy(id);
+        return model.undoMergeID();
+    }
+    Q_INVOKABLE bool arrivesAgain(const QString& id) {
+        const auto match = Duplicates(*model.store()).rejectedMatch(id.toStdString());
+        if (match) {
+            model.setRejectedMatch(*match);
+        }
+        return match.has_value();
     }
 
     testing::TemporaryFolder folder;
