@@ -5,6 +5,7 @@
 #include "documents/DocumentRowTexts.h"
 #include "model/SearchMark.h"
 
+#include <QScopedValueRollback>
 #include <algorithm>
 
 namespace rz {
@@ -228,7 +229,7 @@ QHash<int, QByteArray> DocumentListRows::roleNames() const {
 }
 
 bool DocumentListRows::canFetchMore(const QModelIndex& parent) const {
-    return !parent.isValid() && model_ && library_ && model_->canFetchMoreLibrary();
+    return !parent.isValid() && !syncing_ && model_ && library_ && model_->canFetchMoreLibrary();
 }
 
 void DocumentListRows::fetchMore(const QModelIndex& parent) {
@@ -274,6 +275,7 @@ std::size_t DocumentListRows::madeRows() const {
 }
 
 void DocumentListRows::sync() {
+    const QScopedValueRollback<bool> guard(syncing_, true);
     library_ = model_ && model_->section() == Section::library;
     if (model_ && !library_) {
         review_ = model_->visibleReview();

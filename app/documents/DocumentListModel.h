@@ -107,6 +107,9 @@ private:
     // `shift_` places further in the shown list.
     int shiftFrom_ = 0;
     int shift_ = 0;
+    // Set while rows are replaced: a view that asks for more rows then
+    // waits for the next time.
+    bool syncing_ = false;
     QColor markGround_;
     QColor markInk_;
 };
