@@ -76,6 +76,12 @@ public:
     // Selects the document in the current section, ends a field edit.
     Q_INVOKABLE void select(const QString& documentID);
 
+    // Every row's texts anew (the interface language changed).
+    Q_INVOKABLE void refresh() { refreshTexts(); }
+    // Reads the next window when the view reached the last row.
+    Q_INVOKABLE void fetchMoreRows() { fetchMore({}); }
+    Q_INVOKABLE bool canFetchMoreRows() const { return canFetchMore({}); }
+
     // How many rows have their texts made (for tests: texts are made lazily).
     std::size_t madeRows() const;
 
