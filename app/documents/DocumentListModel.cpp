@@ -238,6 +238,14 @@ void DocumentListRows::fetchMore(const QModelIndex& parent) {
     }
 }
 
+QString DocumentListRows::idAt(int row) const {
+    return data(index(row), idRole).toString();
+}
+
+bool DocumentListRows::selectedAt(int row) const {
+    return data(index(row), selectedRole).toBool();
+}
+
 int DocumentListRows::rowOf(const QString& documentID) const {
     const std::string id = documentID.toStdString();
     const auto found = std::find(ids_.begin(), ids_.end(), id);

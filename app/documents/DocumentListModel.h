@@ -68,6 +68,10 @@ public:
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
 
+    // The document id of a row (empty outside the list), and whether the
+    // row is drawn as selected.
+    Q_INVOKABLE QString idAt(int row) const;
+    Q_INVOKABLE bool selectedAt(int row) const;
     // The row of a document id; -1 when the list does not show it.
     Q_INVOKABLE int rowOf(const QString& documentID) const;
     // A click on a row: in review through the model's click with the keys

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Rizozazez
+import Kit
 
 // The documents approved in the newest open period, under the review queue:
 // how many, and the three with the highest ledger numbers with their amounts.
@@ -13,13 +14,14 @@ ListSection {
     rows: header.approvedRows
     delegate: ListSectionRow {
         id: entry
-        rowCount: approved.header.approvedRows.length
+        rowCount: approved.rows.length
+        modelData: approved.rows[index] || ({})
         start: ColumnLayout {
-            width: parent ? parent.width : implicitWidth
+            width: parent ? parent.width : 0
             spacing: 2
             Text {
                 Layout.fillWidth: true
-                text: entry.modelData.vendor
+                text: entry.modelData.vendor || ""
                 textFormat: Text.PlainText
                 font: Theme.fonts.sans(14)
                 color: Theme.palette.text
@@ -29,7 +31,7 @@ ListSection {
             }
             Text {
                 Layout.fillWidth: true
-                text: entry.modelData.details
+                text: entry.modelData.details || ""
                 textFormat: Text.PlainText
                 font: Theme.fonts.sans(12)
                 color: Theme.palette.textSecondary
@@ -43,17 +45,17 @@ ListSection {
             spacing: 2
             Text {
                 Layout.preferredWidth: 110
-                text: entry.modelData.amount
+                text: entry.modelData.amount || ""
                 textFormat: Text.PlainText
                 font: Theme.fonts.mono(11)
-                color: entry.modelData.income ? Theme.palette.good : Theme.palette.text
+                color: entry.modelData.income === true ? Theme.palette.good : Theme.palette.text
                 horizontalAlignment: Text.AlignRight
                 maximumLineCount: 1
             }
             Text {
-                visible: entry.modelData.converted.length > 0
+                visible: (entry.modelData.converted || "").length > 0
                 Layout.preferredWidth: 110
-                text: entry.modelData.converted
+                text: entry.modelData.converted || ""
                 textFormat: Text.PlainText
                 font: Theme.fonts.mono(11)
                 color: Theme.palette.textSecondary

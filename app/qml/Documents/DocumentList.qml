@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Rizozazez
+import Kit
 import Rizozazez.Documents
 
 // The middle pane of the documents screen: the review queue, the library or

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Rizozazez
+import Kit
 
 // One document of the list: vendor with its badges, subtitle, review reason
 // and search snippet at the start; amount, conversion, date and origin in a
@@ -27,7 +28,7 @@ ListRowChrome {
     required property string notesBadge
     required property string notesHelp
     required property string spoken
-    required property bool selected
+    // `selected` is the chrome's own.
     required property bool last
 
     readonly property bool glass: Theme.skin === "glass"
@@ -54,8 +55,11 @@ ListRowChrome {
 
                 Text {
                     objectName: "rowVendor"
+                    // As wide as the name (a pixel over, as the text rounds
+                    // its own width), shorter only when the row is.
                     Layout.fillWidth: true
-                    Layout.maximumWidth: implicitWidth
+                    Layout.preferredWidth: Math.ceil(implicitWidth) + 1
+                    Layout.maximumWidth: Math.ceil(implicitWidth) + 1
                     Layout.alignment: Qt.AlignBaseline
                     text: row.vendorMarked.length > 0 ? row.vendorMarked : row.vendor
                     textFormat: row.vendorMarked.length > 0 ? Text.RichText : Text.PlainText

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Rizozazez
+import Kit
 
 // The e-mails of the business's mailboxes that match the search but brought
 // no document, under the search results; each offers "Open in Mail".
@@ -13,13 +14,14 @@ ListSection {
     rows: header.emailRows
     delegate: ListSectionRow {
         id: entry
-        rowCount: emails.header.emailRows.length
+        rowCount: emails.rows.length
+        modelData: emails.rows[index] || ({})
         start: ColumnLayout {
-            width: parent ? parent.width : implicitWidth
+            width: parent ? parent.width : 0
             spacing: 2
             Text {
                 Layout.fillWidth: true
-                text: entry.modelData.subject
+                text: entry.modelData.subject || ""
                 textFormat: Text.PlainText
                 font: Theme.fonts.sans(13.5)
                 color: Theme.palette.text
@@ -29,7 +31,7 @@ ListSection {
             }
             Text {
                 Layout.fillWidth: true
-                text: entry.modelData.details
+                text: entry.modelData.details || ""
                 textFormat: Text.PlainText
                 font: Theme.fonts.sans(12)
                 color: Theme.palette.textSecondary
@@ -40,7 +42,7 @@ ListSection {
         }
         end: UnderlineLink {
             objectName: "openInMail"
-            visible: entry.modelData.canOpen
+            visible: entry.modelData.canOpen === true
             text: (Language.code, Texts.l("Open in Mail"))
             onClicked: emails.header.openInMail(entry.modelData.index)
         }

@@ -1,14 +1,17 @@
 import QtQuick
 import QtQuick.Layouts
 import Rizozazez
+import Kit
 
 // The frame the list's two optional sections share: a heading over rows that
-// are not selectable. Each section gives its own row (a ListSectionRow).
+// are not selectable. Each section gives its own row (a ListSectionRow),
+// made once per position: new values of the rows change the rows' texts
+// without making them anew.
 ColumnLayout {
     id: section
 
     property string title
-    property alias rows: repeater.model
+    property var rows: []
     property alias delegate: repeater.delegate
 
     readonly property bool glass: Theme.skin === "glass"
@@ -25,5 +28,6 @@ ColumnLayout {
     }
     Repeater {
         id: repeater
+        model: section.rows.length
     }
 }

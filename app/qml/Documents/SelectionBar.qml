@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Rizozazez
+import Kit
 
 // What the review queue's multi-selection offers: approve, e-mail or merge
 // the chosen documents together, or clear the choice. The key hint is text
