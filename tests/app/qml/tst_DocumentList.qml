@@ -5,9 +5,10 @@ import Rizozazez.Testing
 import Documents
 
 // The document list over the sample business: clicks and Ctrl/Shift clicks,
-// the selection bar, the sort menu and the filters, the duplicates filter and
-// its merge, selection through a reload, and pictures in both skins and in
-// French and Arabic.
+// the selection bar, the sort menu and the filters, selection through a
+// reload, and pictures in both skins and in French and Arabic. (The sample
+// has no possible duplicate in review: the duplicates row is tested on the
+// list's presenters over a queue that has some.)
 TestCase {
     id: testCase
     name: "DocumentList"
@@ -160,21 +161,6 @@ TestCase {
         mouseClick(named("saveSearch"))
         tryVerify(() => !named("saveSearch").visible)
         compare(AppModel.toast, "Saved under Searches in the sidebar.")
-    }
-
-    function test_the_duplicates_filter_narrows_the_queue_and_offers_the_merge() {
-        if (!list.header.showsDuplicatesRow)
-            skip("the sample has no possible duplicate in review")
-        const all = list.rows.count
-        verify(named("approvedSection") !== null)
-        mouseClick(named("reviewDuplicates"))
-        verify(list.header.duplicatesFilter)
-        verify(list.rows.count <= all)
-        compare(named("mergeAllStrong").visible, list.rows.count > 0)
-        verify(!list.header.showsApproved)
-        mouseClick(named("reviewAll"))
-        verify(!list.header.duplicatesFilter)
-        compare(list.rows.count, all)
     }
 
     function test_pictures_in_each_skin_and_language_data() {
