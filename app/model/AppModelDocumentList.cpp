@@ -59,7 +59,9 @@ void AppModel::fetchMoreLibrary() {
     if (more.empty()) {
         return;
     }
-    ReviewItems grown = library_;
+    // The rows held are moved, not copied: a large library holds many.
+    ReviewItems grown = std::move(library_);
+    library_.clear();
     grown.reserve(grown.size() + more.size());
     std::move(more.begin(), more.end(), std::back_inserter(grown));
     libraryWindow = static_cast<std::int64_t>(grown.size());
