@@ -3,6 +3,7 @@
 #include "documents/DocumentListTexts.h"
 #include "model/AppModel.h"
 #include "model/LibraryRows.h"
+#include "pdftools/ToolsFixture.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -250,9 +251,18 @@ TEST(ListEmailSelection, TheDraftCarriesTheMultiSelectionInQueueOrderElseTheSele
 TEST(ListMerge, JoinsThePagesIntoANewDocumentInReviewAndKeepsTheOriginals) {
     SampleModel sample;
     AppModel& model = sample.model;
-    const auto queue = sample.queueIDs();
-    ASSERT_GE(queue.size(), 2u);
-    const QStringList chosen{QString::fromStdString(queue[0]), QString::fromStdString(queue[1])};
+    // Two printed invoices the intake keeps, taken in beside the sample's.
+    std::vector<std::string> pdfs;
+    for (int number : {7001, 7002}) {
+        IngestItem item(tools_fixture::invoicesPDF(1, number), "invoice.pdf",
+                        DocumentRecord::OriginKind::manual);
+        const auto outcome = Pipeline(sample.store()).ingest(item, sample.clock->now());
+        ASSERT_TRUE(outcome.asCreated());
+        pdfs.push_back(outcome.asCreated()->documentID);
+    }
+    model.reload();
+    const QStringList chosen{QString::fromStdString(pdfs[0]), QString::fromStdString(pdfs[1])};
+    const auto statusBefore = sample.document(pdfs[0]).status;
     model.setMultiSelection({chosen[0], chosen[1]});
     model.go(Section::library);
 
@@ -262,17 +272,17 @@ TEST(ListMerge, JoinsThePagesIntoANewDocumentInReviewAndKeepsTheOriginals) {
     model.merge(chosen);
     EXPECT_EQ(model.busy().size(), 1);
     QTRY_VERIFY(model.busy().isEmpty());
+    ASSERT_FALSE(model.blocked()) << model.blocked()->message.toStdString();
     EXPECT_EQ(model.section(), Section::review);
     EXPECT_TRUE(model.multiSelection().isEmpty());
     const QString made = model.selectedReviewID();
     EXPECT_FALSE(chosen.contains(made));
-    EXPECT_NE(std::find(sample.queueIDs().begin(), sample.queueIDs().end(), made.toStdString()),
-              sample.queueIDs().end());
+    const auto queue = sample.queueIDs();
+    EXPECT_NE(std::find(queue.begin(), queue.end(), made.toStdString()), queue.end());
     EXPECT_EQ(model.toast(), QStringLiteral("Merged 2 documents into a new one, in review. The "
                                             "originals stay as they are."));
-    for (const auto& id : chosen) {
-        EXPECT_EQ(sample.document(id.toStdString()).status, Status::needsReview);
-    }
+    EXPECT_EQ(sample.document(pdfs[0]).status, statusBefore);
+    EXPECT_EQ(sample.document(made.toStdString()).status, Status::needsReview);
 }
 
 TEST(ListOpenInMail, ThisPlatformCannotOpenOneMessage) {
