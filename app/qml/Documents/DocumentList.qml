@@ -134,7 +134,10 @@ Item {
                                 text: modelData.name
                                 checkable: true
                                 checked: modelData.current
-                                onTriggered: headerTexts.chooseSort(modelData.sort)
+                                onTriggered: {
+                                    sortMenu.close()
+                                    headerTexts.chooseSort(modelData.sort)
+                                }
                             }
                         }
                     }

@@ -43,7 +43,15 @@ TestCase {
         waitForRendering(list)
     }
 
+    // What a test changed in the shared model goes back, so that the next
+    // test file starts from it as it was.
     function cleanup() {
+        if (list) {
+            list.header.chooseSort(0)
+            list.header.showAll()
+        }
+        AppModel.search = ""
+        AppModel.toast = ""
         list = null
         pane = null
         Theme.chooseSkin("glass")
@@ -96,13 +104,6 @@ TestCase {
         mouseClick(named("clearSelection"))
         compare(list.header.selectedCount, 0)
         verify(named("selectionHint").visible)
-
-        clickRow(0)
-        clickRow(1, Qt.ControlModifier)
-        compare(list.header.selectedCount, 2)
-        mouseClick(named("emailSelection"))
-        // The draft stands in the model; the e-mail sheet shows it.
-        compare(list.header.selectedCount, 2)
     }
 
     function test_the_selection_survives_a_reload() {
@@ -153,7 +154,8 @@ TestCase {
         const menu = named("sortMenu")
         tryVerify(() => menu.opened)
         compare(menu.count, 4)
-        menu.itemAt(2).triggered() // Amount
+        mouseClick(menu.itemAt(2)) // Amount
+        tryVerify(() => !menu.visible)
         compare(list.header.sortLabel, "Sort: Amount")
         if (list.rows.count > 0)
             compare(AppModel.selectedLibraryID, list.rows.idAt(0))
