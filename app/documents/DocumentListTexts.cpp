@@ -164,7 +164,8 @@ QString filterSyntax() {
         QStringLiteral("kind:receipt"),
         QStringLiteral("status:review"),
         QStringLiteral("category:hosting"),
-        q(L("date:oct 2026, 2026-Q3, last month")),
+        // The query language's own words, the same in every language.
+        QStringLiteral("date:oct 2026, 2026-Q3, last month"),
         QStringLiteral("has:email"),
         QStringLiteral("vat:reverse_charge"),
         q(L("-vendor:%@ to leave out", {"globex"})),
@@ -222,9 +223,8 @@ bool showsApproved(const AppModel& model) {
 }
 
 QString approvedDetails(const AppModel& model, const DocumentRecord& document) {
-    return q(L("%@ · %@ · %@", {document.ledgerNo.value_or(std::string()),
-                                Format::kind(document.kind),
-                                model.categoryName(document).toStdString()}));
+    return q(document.ledgerNo.value_or(std::string())) + QStringLiteral(" · ") +
+           q(Format::kind(document.kind)) + QStringLiteral(" · ") + model.categoryName(document);
 }
 
 QString approvedAmount(const AppModel& model, const DocumentRecord& document) {

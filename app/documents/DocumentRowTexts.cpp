@@ -106,7 +106,7 @@ Lines rightLines(const ReviewItem& item) {
     const std::string day = Format::shortDate(item.document.docDate);
     if (item.converted) {
         return {q("≈ " + item.convertedAmount.value_or(*item.converted)),
-                q(L("%@ · %@", {day, item.originShort}))};
+                q(day + " · " + item.originShort)};
     }
     return {q(day), q(item.originShort)};
 }
