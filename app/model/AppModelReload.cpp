@@ -158,8 +158,12 @@ void AppModel::reload() {
                 }
             }
             read->library = libraryItems(business, db, &read->vendors);
-            read->libraryListed = libraryDocumentCount(
-                business, db, {libraryKind(), libraryFilter() == LibraryFilter::merged});
+            // Every kind without the merge filter is the count just taken.
+            read->libraryListed =
+                !libraryKind() && libraryFilter() == LibraryFilter::all
+                    ? read->documentCount
+                    : libraryDocumentCount(business, db,
+                                           {libraryKind(), libraryFilter() == LibraryFilter::merged});
             read->openNotes = unresolvedNotes(business, db, profile());
             const auto origins = groupedCounts(
                 db,

@@ -288,7 +288,7 @@ TEST(ListMerge, JoinsThePagesIntoANewDocumentInReviewAndKeepsTheOriginals) {
 TEST(ListOpenInMail, ThisPlatformCannotOpenOneMessage) {
     ModelFixture fixture;
     AppModel model(fixture.services());
-    Search::Email email;
+    Search::Email email{};
     email.messageIDHeader = "<a@b>";
     EXPECT_FALSE(model.openInMail(email));
 }

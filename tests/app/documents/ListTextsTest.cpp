@@ -208,7 +208,7 @@ TEST(ListSections, ApprovedRowsAndEmailDetails) {
     ModelFixture fixture;
     AppModel model(fixture.services());
     const InterfaceIn english("en");
-    DocumentRecord foreign;
+    DocumentRecord foreign{};
     foreign.kind = DocumentRecord::Kind::invoice;
     foreign.ledgerNo = "2026-10-004";
     foreign.currency = Currency::usd();
@@ -226,7 +226,7 @@ TEST(ListSections, ApprovedRowsAndEmailDetails) {
     EXPECT_EQ(s(*approvedConverted(noCurrency)), "≈ 92,12 EUR");
     EXPECT_EQ(s(approvedAmount(model, noCurrency)), "—");
 
-    Search::Email bare;
+    Search::Email bare{};
     EXPECT_EQ(s(emailDetails(bare)), "Unknown sender");
     bare.triage = "ignored";
     EXPECT_EQ(s(emailDetails(bare)), "Unknown sender · ignored");

@@ -22,7 +22,7 @@ struct InterfaceIn {
 const char* const languages[] = {"en", "fr", "ar"};
 
 ReviewItem itemOf(Kind kind, Status status = Status::needsReview) {
-    ReviewItem item;
+    ReviewItem item{};
     item.document.id = "d1";
     item.document.kind = kind;
     item.document.status = status;
@@ -122,7 +122,7 @@ TEST(RowAmount, EnglishMoneyForEurosDollarsAndPoundsTheFrenchFormElseADashWithou
         {Currency::eur(), std::nullopt, "—"},
     };
     for (const auto& c : cases) {
-        DocumentRecord document;
+        DocumentRecord document{};
         document.currency = c.currency;
         document.totalMinor = c.total;
         EXPECT_EQ(s(amountText(document)), c.text);
