@@ -22,6 +22,7 @@
 #include "model/AppServices.h"
 #include "model/ModelTypes.h"
 #include "model/ReviewItem.h"
+#include "model/SearchMark.h"
 #include "model/SearchTyping.h"
 #include "model/SourceNumbers.h"
 #include "records/CategoryRecord.h"
@@ -912,6 +913,62 @@ public:
     // shows an empty queue and this computer is the owner's.
     std::optional<std::int64_t> nothingFoundYet(Instant now);
     // (end of the first-review tutorial)
+
+public:
+    // Document list: the library read in windows, clicks on
+    // rows, saving the search, search marks and snippets, opening a mail,
+    // merging and e-mailing the selection, and the open notes.
+
+    // How many documents the library lists in the store without a search
+    // (under its kind and merge filter), however many of them are read.
+    using NoteCounts = std::map<QString, std::int64_t>;
+    RZ_OBSERVED(qint64, libraryListed, setLibraryListed, 0)
+
+public:
+    // Per document id, how many notes of the other party are unresolved:
+    // the accountant's under the owner profile, the owner's under an
+    // accountant's. Empty without a store or when they cannot be read.
+    RZ_OBSERVED(NoteCounts, openNotes, setOpenNotes, {})
+
+public:
+    // The library's rows read so far without a search; a reload reads as
+    // many again, so the list keeps what was scrolled to. Back to one window
+    // when the kind or the merge filter changes.
+    std::int64_t libraryWindow = 500;
+    // Whether the library without a search lists more documents than it holds.
+    bool canFetchMoreLibrary() const;
+    // Reads the next window of the library's documents, in the library's
+    // order, and appends them to `library`. Nothing while searching; a
+    // failure goes to `errorMessage`.
+    void fetchMoreLibrary();
+    // A click on a row of a list showing `items` (in their order): Ctrl
+    // toggles the row in the multi-selection, Shift extends it from the
+    // selected row, a plain click selects the row alone.
+    void click(const QString& documentID, const ReviewItems& items,
+               Qt::KeyboardModifiers modifiers);
+    // Saves the trimmed search line as a saved search, unless one has
+    // exactly that query; confirmed in `toast`.
+    void saveCurrentSearch();
+    // The terms of the search line to mark in the library; none elsewhere.
+    std::vector<QString> searchMarks() const;
+    // A full-text snippet with its bracketed hits as marked runs.
+    static std::vector<MarkedRun> snippet(const QString& text);
+    // Opens one message in the mail program. This platform has no way to
+    // open a message by its Message-ID: always false, and the caller shows
+    // the mail's fallback text.
+    bool openInMail(const Search::Email& email);
+    // Joins the documents' pages, in the order given, into one new document
+    // in review; the documents stay as they are. Needs two ids or more.
+    void merge(const QStringList& documentIDs);
+    // Prepares an e-mail (`emailDraft`) with the selected documents
+    // attached: the multi-selection when it holds two or more, else the
+    // selected document of the current section.
+    void emailSelection();
+
+private:
+    // The kind and merge filter `libraryWindow` was read for.
+    std::optional<std::pair<OptionalKind, LibraryFilter>> libraryWindowFor_;
+    // (end of document list)
 
 private:
     AppServices services_;

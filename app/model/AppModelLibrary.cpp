@@ -3,12 +3,21 @@
 #include "model/AppModel.h"
 #include "model/LibraryRows.h"
 
+#include <algorithm>
+
 namespace rz {
 
 AppModel::ReviewItems AppModel::libraryItems(const EntityRecord& entity, Connection& db,
                                              const VendorMap* vendors) {
+    // Another kind or filter starts again from one window.
+    const std::pair<OptionalKind, LibraryFilter> listed{libraryKind_, libraryFilter_};
+    if (libraryWindowFor_ != listed) {
+        libraryWindowFor_ = listed;
+        libraryWindow = libraryLimit;
+    }
     const LibraryChoice choice{libraryKind_, libraryFilter_ == LibraryFilter::merged,
-                               searchHits ? &*searchHits : nullptr};
+                               searchHits ? &*searchHits : nullptr,
+                               std::max(libraryWindow, libraryLimit)};
     const auto context = itemContext(vendors);
     ReviewItems items;
     for (const auto& document : libraryDocuments(entity, db, choice)) {

@@ -1,6 +1,7 @@
 #include "bundle/EmailTemplates.h"
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
+#include "model/LibraryRows.h"
 #include "records/Record.h"
 
 #include <algorithm>
@@ -24,6 +25,8 @@ struct ReloadRead {
     std::int64_t documentCount = 0;
     AppModel::KindCounts kindCounts;
     AppModel::ReviewItems library;
+    std::int64_t libraryListed = 0;
+    AppModel::NoteCounts openNotes;
     SourceStats sourceStats;
     std::function<void()> assignIncome;
     AppModel::Events intakeLog;
@@ -60,10 +63,32 @@ void assignReloadRead(AppModel& model, ReloadRead& read) {
     model.setDocumentCount(read.documentCount);
     model.setKindCounts(std::move(read.kindCounts));
     model.setLibrary(std::move(read.library));
+    model.setLibraryListed(read.libraryListed);
+    model.setOpenNotes(std::move(read.openNotes));
     model.setSourceStats(read.sourceStats);
     if (read.assignIncome)
         read.assignIncome();
     model.setIntakeLog(std::move(read.intakeLog));
+}
+
+// Per document of the business, the unresolved notes written by the other
+// party than `profile`; none when the notes cannot be read.
+AppModel::NoteCounts unresolvedNotes(const EntityRecord& business, Connection& db,
+                                     const Profile& profile) {
+    AppModel::NoteCounts counts;
+    try {
+        for (const auto& row : db.fetchAll(
+                 "SELECT a.document_id, count(*) FROM annotation a JOIN document d ON d.id = "
+                 "a.document_id WHERE d.entity_id = ? AND a.resolved = 0 AND a.role = ? "
+                 "GROUP BY a.document_id",
+                 {business.id, std::string(profile.isAccountant() ? "owner" : "accountant")})) {
+            counts[QString::fromStdString(row.get<std::string>(0))] = row.get<std::int64_t>(1);
+        }
+    } catch (const std::exception&) {
+        // The notes are a hint beside the rows; the list stands without them.
+        return {};
+    }
+    return counts;
 }
 
 } // namespace
@@ -133,6 +158,13 @@ void AppModel::reload() {
                 }
             }
             read->library = libraryItems(business, db, &read->vendors);
+            // Every kind without the merge filter is the count just taken.
+            read->libraryListed =
+                !libraryKind() && libraryFilter() == LibraryFilter::all
+                    ? read->documentCount
+                    : libraryDocumentCount(business, db,
+                                           {libraryKind(), libraryFilter() == LibraryFilter::merged});
+            read->openNotes = unresolvedNotes(business, db, profile());
             const auto origins = groupedCounts(
                 db,
                 "SELECT origin_kind, count(*) AS n FROM document WHERE entity_id = ? GROUP BY "

@@ -2,10 +2,30 @@
 
 #include "records/Record.h"
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 
 namespace rz {
+
+namespace {
+
+// The library's documents without a search: the business's, not rejected,
+// of the chosen kind, only merge survivors when asked.
+RecordRequest listedRequest(const EntityRecord& business, const LibraryChoice& choice) {
+    RecordRequest request{"entity_id = ? AND status != 'rejected'", {business.id}};
+    if (choice.kind) {
+        request.where += " AND kind = ?";
+        request.arguments.emplace_back(std::string(toRaw(*choice.kind)));
+    }
+    if (choice.mergedOnly) {
+        request.where +=
+            " AND id IN (SELECT survivor_id FROM duplicate_decision WHERE decision = 'merged')";
+    }
+    return request;
+}
+
+} // namespace
 
 std::vector<DocumentRecord> libraryDocuments(const EntityRecord& business, Connection& connection,
                                              const LibraryChoice& choice) {
@@ -38,18 +58,22 @@ std::vector<DocumentRecord> libraryDocuments(const EntityRecord& business, Conne
         }
         return documents;
     }
-    RecordRequest request{"entity_id = ? AND status != 'rejected'", {business.id}};
-    if (choice.kind) {
-        request.where += " AND kind = ?";
-        request.arguments.emplace_back(std::string(toRaw(*choice.kind)));
+    RecordRequest request = listedRequest(business, choice);
+    request.orderBy = "doc_date IS NULL, doc_date DESC, received_at DESC, id DESC";
+    request.limit = std::max<std::int64_t>(choice.limit, 0);
+    if (choice.offset > 0) {
+        request.offset = choice.offset;
     }
-    if (choice.mergedOnly) {
-        request.where +=
-            " AND id IN (SELECT survivor_id FROM duplicate_decision WHERE decision = 'merged')";
-    }
-    request.orderBy = "doc_date IS NULL, doc_date DESC, received_at DESC";
-    request.limit = libraryLimit;
     return Record::fetchAll<DocumentRecord>(connection, request);
+}
+
+std::int64_t libraryDocumentCount(const EntityRecord& business, Connection& connection,
+                                  const LibraryChoice& choice) {
+    const RecordRequest request = listedRequest(business, choice);
+    return connection
+        .fetchValue<std::int64_t>("SELECT count(*) FROM document WHERE " + request.where,
+                                  request.arguments)
+        .value_or(0);
 }
 
 } // namespace rz

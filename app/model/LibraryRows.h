@@ -19,17 +19,27 @@ struct LibraryChoice {
     bool mergedOnly = false;
     // The hits of the active search, in their order; null without a search.
     const std::vector<Search::Hit>* hits = nullptr;
+    // Without a search, the window of rows read: how many, after how many
+    // of the library's order. A search ignores both.
+    std::int64_t limit = 500;
+    std::int64_t offset = 0;
 };
 
-// The library holds at most this many documents without a search.
+// The library reads this many documents at a time without a search: the first
+// window on a reload, then one more each time the list scrolls past its end.
 inline constexpr std::int64_t libraryLimit = 500;
 
 // The library's document rows inside the caller's read. With a search, the
 // hits' documents in hit order (each once), whatever their business, status or merge,
 // only of the chosen kind; otherwise the business's documents that are not
 // rejected, newest document date first (undated ones last), then newest
-// arrival. Throws the database's errors.
+// arrival, then id so that windows read one after another never skip or
+// repeat a row. Throws the database's errors.
 std::vector<DocumentRecord> libraryDocuments(const EntityRecord& business, Connection& connection,
                                              const LibraryChoice& choice);
+// How many documents the library lists without a search under `choice`'s
+// kind and merge filter, whatever the window. Throws the database's errors.
+std::int64_t libraryDocumentCount(const EntityRecord& business, Connection& connection,
+                                  const LibraryChoice& choice);
 
 } // namespace rz

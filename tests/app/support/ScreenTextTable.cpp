@@ -360,6 +360,22 @@ const std::vector<ScreenText>& screenTextTable() {
          "fra",
          {"Déjà rejeté", "fusionné dans", "Ouvrir 2026-10-005"}},
         {"rejected-match-merged-glass-light-arabic", "ara", {"مرفوضة", "الدمج"}},
+
+        // The document list over the sample business (tst_DocumentList.qml).
+        {"document-list-paper-light-en",
+         "eng",
+         {"Needs review", "Nothing enters the ledger", "selected", "Approve", "Clear",
+          "Receipt", "Banque du Littoral Marocain", "Unknown sender", "Wolkenwerk Hosting", "Rail Atlantique",
+          "Papeterie Al Amal"}},
+        {"document-list-glass-dark-en",
+         "eng",
+         {"Nothing enters the ledger", "Approve", "Clear", "Uncategorised", "Unknown sender", "Approved this month", "Rail Atlantique", "Papeterie Al Amal"}},
+        {"document-list-paper-dark-fr",
+         "fra",
+         {"Rien n'entre dans le registre", "Fusionner", "Effacer", "Banque du Littoral Marocain",
+          "Sans catégorie", "Rail Atlantique", "Papeterie Al Amal"}},
+        {"document-list-glass-light-ar", "ara", {"مسح", "بلا فئة", "إيصال", "دمج"}},
+        {"document-list-paper-light-ar", "ara", {"بحاجة إلى مراجعة", "مسح", "بلا فئة", "إيصال"}},
     };
     return table;
 }

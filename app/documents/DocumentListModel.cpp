@@ -1,0 +1,642 @@
+#include "documents/DocumentListModel.h"
+
+#include "core/Localized.h"
+#include "documents/DocumentListTexts.h"
+#include "documents/DocumentRowTexts.h"
+#include "model/SearchMark.h"
+
+#include <QScopedValueRollback>
+#include <algorithm>
+
+namespace rz {
+
+namespace {
+
+QString colourName(const QColor& colour) {
+    return colour.name(colour.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb);
+}
+
+} // namespace
+
+struct DocumentListRows::Texts {
+    QString vendor;
+    QString vendorMarked;
+    QString subtitle;
+    QString subtitleMarked;
+    QString reasonLine;
+    QString snippet;
+    QString amount;
+    QString amountMarked;
+    bool hasAmount = false;
+    QString secondLine;
+    QString thirdLine;
+    QString receivedBadge;
+    QString receivedHelp;
+    QString notesBadge;
+    QString notesHelp;
+    QString spoken;
+};
+
+DocumentListRows::DocumentListRows(QObject* parent) : QAbstractListModel(parent) {}
+
+DocumentListRows::~DocumentListRows() = default;
+
+void DocumentListRows::setModel(QObject* object) {
+    auto* model = qobject_cast<AppModel*>(object);
+    if (model == model_) {
+        return;
+    }
+    if (model_) {
+        disconnect(model_, nullptr, this, nullptr);
+    }
+    model_ = model;
+    if (model_) {
+        for (auto signal : {&AppModel::libraryChanged, &AppModel::reviewChanged,
+                            &AppModel::reviewFilterChanged, &AppModel::sectionChanged}) {
+            connect(model_, signal, this, &DocumentListRows::sync);
+        }
+        for (auto signal : {&AppModel::revisionChanged, &AppModel::searchChanged,
+                            &AppModel::searchSnippetsChanged, &AppModel::openNotesChanged,
+                            &AppModel::profileChanged, &AppModel::categoriesChanged,
+                            &AppModel::sectionChanged}) {
+            connect(model_, signal, this, &DocumentListRows::refreshTexts);
+        }
+        for (auto signal : {&AppModel::selectedReviewIDChanged, &AppModel::selectedLibraryIDChanged,
+                            &AppModel::multiSelectionChanged}) {
+            connect(model_, signal, this, &DocumentListRows::refreshSelection);
+        }
+    }
+    Q_EMIT modelChanged();
+    sync();
+}
+
+void DocumentListRows::setMarkGround(const QColor& colour) {
+    if (colour != markGround_) {
+        markGround_ = colour;
+        Q_EMIT marksChanged();
+        refreshTexts();
+    }
+}
+
+void DocumentListRows::setMarkInk(const QColor& colour) {
+    if (colour != markInk_) {
+        markInk_ = colour;
+        Q_EMIT marksChanged();
+        refreshTexts();
+    }
+}
+
+int DocumentListRows::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : count();
+}
+
+const ReviewItem* DocumentListRows::itemAt(int row) const {
+    if (!model_ || row < 0 || row >= count()) {
+        return nullptr;
+    }
+    const auto& items = library_ ? model_->library() : review_;
+    const auto at = static_cast<std::size_t>(row >= shiftFrom_ ? row + shift_ : row);
+    return at < items.size() ? &items[at] : nullptr;
+}
+
+const DocumentListRows::Texts& DocumentListRows::textsAt(int row) const {
+    auto& made = texts_[static_cast<std::size_t>(row)];
+    if (made) {
+        return *made;
+    }
+    const ReviewItem& item = *itemAt(row);
+    const AppModel& model = *model_;
+    auto texts = std::make_unique<Texts>();
+    const auto terms = model.searchMarks();
+    const auto marked = [&](const QString& text) {
+        if (terms.empty()) {
+            return QString();
+        }
+        const auto runs = SearchMark::marked(text, terms);
+        const bool any =
+            std::any_of(runs.begin(), runs.end(), [](const MarkedRun& r) { return r.marked; });
+        return any ? SearchMark::html(runs, colourName(markGround_), colourName(markInk_))
+                   : QString();
+    };
+    texts->vendor = QString::fromStdString(item.vendor);
+    texts->vendorMarked = marked(texts->vendor);
+    texts->subtitle = DocumentRowTexts::subtitle(model, item);
+    texts->subtitleMarked = marked(texts->subtitle);
+    texts->reasonLine = DocumentRowTexts::reasonLine(item).value_or(QString());
+    if (model.section() == Section::library) {
+        const auto snippet = model.searchSnippets().find(QString::fromStdString(item.id()));
+        if (snippet != model.searchSnippets().end()) {
+            texts->snippet = SearchMark::html(AppModel::snippet(snippet->second),
+                                              colourName(markGround_), colourName(markInk_));
+        }
+    }
+    texts->amount = DocumentRowTexts::amountText(item.document);
+    texts->amountMarked = marked(texts->amount);
+    texts->hasAmount = DocumentRowTexts::hasAmount(item.document);
+    const auto lines = DocumentRowTexts::rightLines(item);
+    texts->secondLine = lines.second;
+    texts->thirdLine = lines.third;
+    texts->receivedBadge = DocumentRowTexts::receivedBadge(item);
+    texts->receivedHelp = DocumentRowTexts::receivedHelp(item);
+    texts->notesBadge = DocumentRowTexts::notesBadge(model, item);
+    texts->notesHelp = DocumentRowTexts::notesHelp(model);
+    texts->spoken =
+        DocumentRowTexts::spokenLabel(item, QString::fromStdString(Interface::locale()));
+    made = std::move(texts);
+    return *made;
+}
+
+QVariant DocumentListRows::data(const QModelIndex& index, int role) const {
+    const ReviewItem* item = itemAt(index.row());
+    if (!index.isValid() || !item) {
+        return {};
+    }
+    const QString id = QString::fromStdString(item->id());
+    switch (role) {
+    case idRole:
+        return id;
+    case selectedRole:
+        if (model_->section() == Section::library) {
+            return !model_->selectedLibraryID().isEmpty() && model_->selectedLibraryID() == id;
+        }
+        return model_->selectedReviewID() == id || model_->multiSelection().contains(id);
+    case lastRole:
+        return model_->section() == Section::review && index.row() == count() - 1;
+    default:
+        break;
+    }
+    const Texts& texts = textsAt(index.row());
+    switch (role) {
+    case vendorRole:
+        return texts.vendor;
+    case vendorMarkedRole:
+        return texts.vendorMarked;
+    case subtitleRole:
+        return texts.subtitle;
+    case subtitleMarkedRole:
+        return texts.subtitleMarked;
+    case reasonLineRole:
+        return texts.reasonLine;
+    case snippetRole:
+        return texts.snippet;
+    case amountRole:
+        return texts.amount;
+    case amountMarkedRole:
+        return texts.amountMarked;
+    case hasAmountRole:
+        return texts.hasAmount;
+    case secondLineRole:
+        return texts.secondLine;
+    case thirdLineRole:
+        return texts.thirdLine;
+    case receivedBadgeRole:
+        return texts.receivedBadge;
+    case receivedHelpRole:
+        return texts.receivedHelp;
+    case notesBadgeRole:
+        return texts.notesBadge;
+    case notesHelpRole:
+        return texts.notesHelp;
+    case spokenRole:
+        return texts.spoken;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> DocumentListRows::roleNames() const {
+    return {
+        {idRole, "documentID"},
+        {vendorRole, "vendor"},
+        {vendorMarkedRole, "vendorMarked"},
+        {subtitleRole, "subtitle"},
+        {subtitleMarkedRole, "subtitleMarked"},
+        {reasonLineRole, "reasonLine"},
+        {snippetRole, "snippet"},
+        {amountRole, "amount"},
+        {amountMarkedRole, "amountMarked"},
+        {hasAmountRole, "hasAmount"},
+        {secondLineRole, "secondLine"},
+        {thirdLineRole, "thirdLine"},
+        {receivedBadgeRole, "receivedBadge"},
+        {receivedHelpRole, "receivedHelp"},
+        {notesBadgeRole, "notesBadge"},
+        {notesHelpRole, "notesHelp"},
+        {spokenRole, "spoken"},
+        {selectedRole, "selected"},
+        {lastRole, "last"},
+    };
+}
+
+bool DocumentListRows::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && !syncing_ && model_ && library_ && model_->canFetchMoreLibrary();
+}
+
+void DocumentListRows::fetchMore(const QModelIndex& parent) {
+    if (canFetchMore(parent)) {
+        model_->fetchMoreLibrary();
+    }
+}
+
+QString DocumentListRows::idAt(int row) const {
+    return data(index(row), idRole).toString();
+}
+
+bool DocumentListRows::selectedAt(int row) const {
+    return data(index(row), selectedRole).toBool();
+}
+
+int DocumentListRows::rowOf(const QString& documentID) const {
+    const std::string id = documentID.toStdString();
+    const auto found = std::find(ids_.begin(), ids_.end(), id);
+    return found == ids_.end() ? -1 : static_cast<int>(found - ids_.begin());
+}
+
+void DocumentListRows::click(const QString& documentID, int modifiers) {
+    if (!model_) {
+        return;
+    }
+    if (model_->section() == Section::review) {
+        model_->click(documentID, review_, Qt::KeyboardModifiers(modifiers));
+    } else {
+        select(documentID);
+    }
+}
+
+void DocumentListRows::select(const QString& documentID) {
+    if (!model_) {
+        return;
+    }
+    if (model_->editing()) {
+        model_->setEditing(false);
+    }
+    if (model_->section() == Section::library) {
+        model_->setSelectedLibraryID(documentID);
+    } else {
+        model_->setSelectedReviewID(documentID);
+    }
+}
+
+std::size_t DocumentListRows::madeRows() const {
+    return static_cast<std::size_t>(
+        std::count_if(texts_.begin(), texts_.end(), [](const auto& t) { return t != nullptr; }));
+}
+
+void DocumentListRows::sync() {
+    const QScopedValueRollback<bool> guard(syncing_, true);
+    library_ = model_ && model_->section() == Section::library;
+    if (model_ && !library_) {
+        review_ = model_->visibleReview();
+    } else {
+        review_.clear();
+    }
+    const AppModel::ReviewItems empty;
+    const auto& items = !model_ ? empty : library_ ? model_->library() : review_;
+    const std::size_t before = ids_.size();
+    const std::size_t after = items.size();
+    std::size_t prefix = 0;
+    while (prefix < before && prefix < after && ids_[prefix] == items[prefix].id()) {
+        ++prefix;
+    }
+    std::size_t suffix = 0;
+    while (suffix < before - prefix && suffix < after - prefix &&
+           ids_[before - 1 - suffix] == items[after - 1 - suffix].id()) {
+        ++suffix;
+    }
+    const std::size_t removed = before - prefix - suffix;
+    const std::size_t added = after - prefix - suffix;
+    const auto from = static_cast<int>(prefix);
+    if (removed > 0) {
+        // Once the old rows are gone, the rows after them stand `added`
+        // places further in the new list until the new ones are in.
+        shiftFrom_ = from;
+        shift_ = static_cast<int>(added);
+        beginRemoveRows({}, from, from + static_cast<int>(removed) - 1);
+        ids_.erase(ids_.begin() + from, ids_.begin() + from + static_cast<long>(removed));
+        versions_.erase(versions_.begin() + from,
+                        versions_.begin() + from + static_cast<long>(removed));
+        texts_.erase(texts_.begin() + from, texts_.begin() + from + static_cast<long>(removed));
+        endRemoveRows();
+    }
+    if (added > 0) {
+        beginInsertRows({}, from, from + static_cast<int>(added) - 1);
+        std::vector<std::string> ids;
+        std::vector<Instant> versions;
+        ids.reserve(added);
+        versions.reserve(added);
+        for (std::size_t at = prefix; at < prefix + added; ++at) {
+            ids.push_back(items[at].id());
+            versions.push_back(items[at].document.updatedAt);
+        }
+        ids_.insert(ids_.begin() + from, ids.begin(), ids.end());
+        versions_.insert(versions_.begin() + from, versions.begin(), versions.end());
+        std::vector<std::unique_ptr<Texts>> unmade(added);
+        texts_.insert(texts_.begin() + from, std::make_move_iterator(unmade.begin()),
+                      std::make_move_iterator(unmade.end()));
+        shiftFrom_ = 0;
+        shift_ = 0;
+        endInsertRows();
+    }
+    shiftFrom_ = 0;
+    shift_ = 0;
+    // Rows that stayed but whose document changed show it anew.
+    for (std::size_t row = 0; row < ids_.size(); ++row) {
+        if (versions_[row] != items[row].document.updatedAt) {
+            versions_[row] = items[row].document.updatedAt;
+            texts_[row].reset();
+            const auto at = index(static_cast<int>(row));
+            Q_EMIT dataChanged(at, at);
+        }
+    }
+    if (removed > 0 || added > 0) {
+        Q_EMIT countChanged();
+        // The last row of the review queue may have changed.
+        if (!ids_.empty()) {
+            const auto last = index(count() - 1);
+            Q_EMIT dataChanged(index(std::max(0, count() - 2)), last, {lastRole});
+        }
+    }
+}
+
+void DocumentListRows::refreshTexts() {
+    for (auto& texts : texts_) {
+        texts.reset();
+    }
+    if (!ids_.empty()) {
+        Q_EMIT dataChanged(index(0), index(count() - 1));
+    }
+}
+
+void DocumentListRows::refreshSelection() {
+    if (!ids_.empty()) {
+        Q_EMIT dataChanged(index(0), index(count() - 1), {selectedRole});
+    }
+}
+
+} // namespace rz
+
+namespace rz {
+
+using namespace DocumentListTexts;
+
+DocumentListHeader::DocumentListHeader(QObject* parent)
+    : ModelPresenter(
+          {&AppModel::revisionChanged, &AppModel::sectionChanged, &AppModel::libraryChanged,
+           &AppModel::reviewChanged, &AppModel::reviewFilterChanged,
+           &AppModel::selectedReviewIDChanged, &AppModel::selectedLibraryIDChanged,
+           &AppModel::multiSelectionChanged, &AppModel::searchChanged,
+           &AppModel::searchFiltersChanged, &AppModel::searchInterpretationChanged,
+           &AppModel::searchTotalChanged, &AppModel::searchHiddenRejectedChanged,
+           &AppModel::searchIncludeRejectedChanged, &AppModel::searchSortChanged,
+           &AppModel::searchEmailsChanged, &AppModel::libraryFilterChanged,
+           &AppModel::libraryKindChanged, &AppModel::periodsChanged,
+           &AppModel::libraryListedChanged, &AppModel::storeChanged},
+          parent) {}
+
+bool DocumentListHeader::inLibrary() const {
+    return model_ && model_->section() == Section::library;
+}
+
+bool DocumentListHeader::searching() const {
+    return model_ && DocumentListTexts::searching(*model_);
+}
+
+QString DocumentListHeader::title() const {
+    return model_ ? DocumentListTexts::title(*model_) : QString();
+}
+
+QString DocumentListHeader::countLine() const {
+    if (!model_) {
+        return {};
+    }
+    const auto shown = model_->section() == Section::library
+                           ? static_cast<std::int64_t>(model_->library().size())
+                           : static_cast<std::int64_t>(model_->visibleReview().size());
+    return DocumentListTexts::countLine(*model_, shown);
+}
+
+QString DocumentListHeader::subtitle() const {
+    return model_ ? DocumentListTexts::subtitle(*model_) : QString();
+}
+
+bool DocumentListHeader::offersSaveSearch() const {
+    return model_ && DocumentListTexts::offersSaveSearch(*model_);
+}
+
+QString DocumentListHeader::sortLabel() const {
+    if (!model_) {
+        return {};
+    }
+    return QString::fromStdString(L("Sort: %@", {sortName(model_->searchSort()).toStdString()}));
+}
+
+QVariantList DocumentListHeader::sorts() const {
+    QVariantList list;
+    for (const auto sort : Search::allSorts()) {
+        list.push_back(QVariantMap{{QStringLiteral("sort"), static_cast<int>(sort)},
+                                   {QStringLiteral("name"), sortName(sort)},
+                                   {QStringLiteral("current"),
+                                    model_ && model_->searchSort() == sort}});
+    }
+    return list;
+}
+
+QString DocumentListHeader::rejectedSwitch() const {
+    return model_ ? DocumentListTexts::rejectedSwitch(*model_).value_or(QString()) : QString();
+}
+
+QString DocumentListHeader::filterSyntax() const {
+    return DocumentListTexts::filterSyntax();
+}
+
+int DocumentListHeader::selectionArea() const {
+    return model_ ? static_cast<int>(DocumentListTexts::selectionArea(*model_)) : 0;
+}
+
+int DocumentListHeader::selectedCount() const {
+    return model_ ? static_cast<int>(model_->multiSelection().size()) : 0;
+}
+
+bool DocumentListHeader::mergedFilter() const {
+    return model_ && model_->libraryFilter() == LibraryFilter::merged;
+}
+
+bool DocumentListHeader::showsDuplicatesRow() const {
+    return model_ && DocumentListTexts::showsDuplicatesRow(*model_);
+}
+
+bool DocumentListHeader::duplicatesFilter() const {
+    return model_ && model_->reviewFilter() == ReviewFilter::duplicates;
+}
+
+QString DocumentListHeader::possibleDuplicates() const {
+    return DocumentListTexts::possibleDuplicates(model_ ? model_->duplicateCounts().all : 0);
+}
+
+int DocumentListHeader::exactCopies() const {
+    return model_ ? static_cast<int>(model_->duplicateCounts().exact) : 0;
+}
+
+bool DocumentListHeader::offersMergeAllStrong() const {
+    return model_ && DocumentListTexts::offersMergeAllStrong(
+                         *model_, static_cast<std::int64_t>(model_->visibleReview().size()));
+}
+
+bool DocumentListHeader::showsApproved() const {
+    return model_ && model_->section() == Section::review && DocumentListTexts::showsApproved(*model_);
+}
+
+int DocumentListHeader::approvedCount() const {
+    return model_ ? static_cast<int>(model_->recentApproved().count) : 0;
+}
+
+QVariantList DocumentListHeader::approvedRows() const {
+    QVariantList rows;
+    if (!model_) {
+        return rows;
+    }
+    for (const auto& document : model_->recentApproved().latest) {
+        const auto converted = approvedConverted(document);
+        rows.push_back(QVariantMap{
+            {QStringLiteral("id"), QString::fromStdString(document.id)},
+            {QStringLiteral("vendor"), model_->vendorName(document)},
+            {QStringLiteral("details"), approvedDetails(*model_, document)},
+            {QStringLiteral("amount"), approvedAmount(*model_, document)},
+            {QStringLiteral("income"), model_->isIncome(document)},
+            {QStringLiteral("converted"), converted.value_or(QString())},
+        });
+    }
+    return rows;
+}
+
+int DocumentListHeader::emailCount() const {
+    return model_ ? static_cast<int>(model_->searchEmails().count) : 0;
+}
+
+QVariantList DocumentListHeader::emailRows() const {
+    QVariantList rows;
+    if (!model_) {
+        return rows;
+    }
+    int index = 0;
+    for (const auto& email : model_->searchEmails().emails) {
+        rows.push_back(QVariantMap{
+            {QStringLiteral("index"), index++},
+            {QStringLiteral("subject"), QString::fromStdString(email.subject.value_or(""))},
+            {QStringLiteral("details"), emailDetails(email)},
+            {QStringLiteral("canOpen"), email.mailURL().has_value()},
+        });
+    }
+    return rows;
+}
+
+void DocumentListHeader::saveSearch() {
+    if (model_) {
+        model_->saveCurrentSearch();
+    }
+}
+
+void DocumentListHeader::chooseSort(int sort) {
+    if (!model_) {
+        return;
+    }
+    const auto chosen = static_cast<Search::Sort>(sort);
+    if (model_->searchSort() != chosen) {
+        model_->setSearchSort(chosen);
+    }
+    model_->reload();
+    model_->setSelectedLibraryID(AppModel::firstOf(model_->library()));
+}
+
+void DocumentListHeader::toggleRejected() {
+    if (!model_) {
+        return;
+    }
+    model_->setSearchIncludeRejected(!model_->searchIncludeRejected());
+    model_->reload();
+}
+
+void DocumentListHeader::addFilter() {
+    if (model_) {
+        model_->setAddFilterRequest(model_->addFilterRequest() + 1);
+    }
+}
+
+void DocumentListHeader::approveSelection() {
+    if (model_ && !model_->bulkApproving()) {
+        model_->setBulkApproving(true);
+    }
+}
+
+void DocumentListHeader::emailSelection() {
+    if (model_) {
+        model_->emailSelection();
+    }
+}
+
+void DocumentListHeader::mergeSelection() {
+    if (model_) {
+        model_->merge(selectedInQueueOrder(*model_));
+    }
+}
+
+void DocumentListHeader::clearSelection() {
+    if (model_) {
+        model_->setMultiSelection({});
+    }
+}
+
+void DocumentListHeader::showAll() {
+    if (!model_) {
+        return;
+    }
+    if (model_->libraryFilter() != LibraryFilter::all) {
+        model_->setLibraryFilter(LibraryFilter::all);
+    }
+    model_->reload();
+}
+
+void DocumentListHeader::showMerged() {
+    if (!model_) {
+        return;
+    }
+    if (model_->libraryFilter() != LibraryFilter::merged) {
+        model_->setLibraryFilter(LibraryFilter::merged);
+    }
+    model_->reload();
+    model_->setSelectedLibraryID(AppModel::firstOf(model_->library()));
+}
+
+void DocumentListHeader::showAllReview() {
+    if (model_ && model_->reviewFilter() != ReviewFilter::all) {
+        model_->setReviewFilter(ReviewFilter::all);
+    }
+}
+
+void DocumentListHeader::showDuplicates() {
+    if (model_ && model_->reviewFilter() != ReviewFilter::duplicates) {
+        model_->setReviewFilter(ReviewFilter::duplicates);
+    }
+}
+
+void DocumentListHeader::mergeAllStrong() {
+    if (model_) {
+        model_->mergeAllStrong();
+    }
+}
+
+void DocumentListHeader::openInMail(int index) {
+    if (!model_) {
+        return;
+    }
+    const auto& emails = model_->searchEmails().emails;
+    if (index < 0 || static_cast<std::size_t>(index) >= emails.size()) {
+        return;
+    }
+    const Search::Email email = emails[static_cast<std::size_t>(index)];
+    if (!model_->openInMail(email)) {
+        model_->setToast(QString::fromStdString(email.fallback()));
+    }
+}
+
+} // namespace rz

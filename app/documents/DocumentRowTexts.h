@@ -1,0 +1,45 @@
+#pragma once
+
+#include "model/AppModel.h"
+
+#include <QString>
+#include <optional>
+
+namespace rz::DocumentRowTexts {
+
+// Whether the document carries both a total and a currency.
+bool hasAmount(const DocumentRecord& document);
+// "—" without an amount; English money for euros, dollars and pounds, the
+// French form for every other currency.
+QString amountText(const DocumentRecord& document);
+
+// The second line: ledger number, kind with the document number, category;
+// for a document of unknown kind, its file name and why it is in doubt.
+QString subtitle(const AppModel& model, const ReviewItem& item);
+// The first open review reason that is not a doubt about the kind; only for
+// a document in review whose kind is known.
+std::optional<QString> reasonLine(const ReviewItem& item);
+// How many extracted fields were read with a confidence below 0.9.
+int uncertainFields(const ReviewItem& item);
+
+// "×2" when the document came in twice or more, else empty; and its help.
+QString receivedBadge(const ReviewItem& item);
+QString receivedHelp(const ReviewItem& item);
+// "3 notes" when the other party left unresolved notes on it, else empty;
+// and the help that says who wrote them.
+QString notesBadge(const AppModel& model, const ReviewItem& item);
+QString notesHelp(const AppModel& model);
+
+// The two small lines under the amount: the converted amount and then the
+// date with the origin, or the date and then the origin.
+struct Lines {
+    QString second;
+    QString third;
+};
+Lines rightLines(const ReviewItem& item);
+
+// The one sentence assistive technologies read for the row, in the locale
+// with this ICU identifier (lower case and dates).
+QString spokenLabel(const ReviewItem& item, const QString& localeName);
+
+} // namespace rz::DocumentRowTexts

@@ -1,0 +1,225 @@
+#include "intake/Pipeline.h"
+#include "model/AppModel.h"
+#include "model/ErrorText.h"
+#include "model/LibraryRows.h"
+#include "core/Localized.h"
+#include "model/Texts.h"
+#include "pdftools/PDFTools.h"
+
+#include <QTimer>
+#include <QUuid>
+#include <algorithm>
+
+namespace rz {
+
+namespace {
+
+// Spaces and tabs off both ends; line ends stay.
+QString trimmedLine(const QString& text) {
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    while (from < to && blank(text[from])) {
+        ++from;
+    }
+    while (to > from && blank(text[to - 1])) {
+        --to;
+    }
+    return text.mid(from, to - from);
+}
+
+} // namespace
+
+bool AppModel::canFetchMoreLibrary() const {
+    return store_ && entity_ && !searchHits &&
+           static_cast<std::int64_t>(library_.size()) < libraryListed_;
+}
+
+void AppModel::fetchMoreLibrary() {
+    if (!canFetchMoreLibrary()) {
+        return;
+    }
+    const LibraryChoice choice{libraryKind_, libraryFilter_ == LibraryFilter::merged, nullptr,
+                               libraryLimit, static_cast<std::int64_t>(library_.size())};
+    const auto context = itemContext();
+    const EntityRecord business = *entity_;
+    ReviewItems more;
+    try {
+        more = store_->writer().read([&](Connection& db) {
+            ReviewItems items;
+            for (const auto& document : libraryDocuments(business, db, choice)) {
+                items.push_back(reviewItem(document, business, db, context));
+            }
+            return items;
+        });
+    } catch (const std::exception& error) {
+        setErrorMessage(errorText(error));
+        return;
+    }
+    if (more.empty()) {
+        return;
+    }
+    // The rows held are moved, not copied: a large library holds many.
+    ReviewItems grown = std::move(library_);
+    library_.clear();
+    grown.reserve(grown.size() + more.size());
+    std::move(more.begin(), more.end(), std::back_inserter(grown));
+    libraryWindow = static_cast<std::int64_t>(grown.size());
+    setLibrary(std::move(grown));
+}
+
+void AppModel::click(const QString& documentID, const ReviewItems& items,
+                     Qt::KeyboardModifiers modifiers) {
+    if (modifiers & Qt::ControlModifier) {
+        IDSet chosen = multiSelection_;
+        if (chosen.isEmpty() && !selectedReviewID_.isEmpty()) {
+            chosen.insert(selectedReviewID_);
+        }
+        if (chosen.contains(documentID)) {
+            chosen.remove(documentID);
+        } else {
+            chosen.insert(documentID);
+        }
+        setMultiSelection(std::move(chosen));
+        setSelectedReviewID(documentID);
+        return;
+    }
+    if ((modifiers & Qt::ShiftModifier) && !selectedReviewID_.isEmpty() && !items.empty()) {
+        const auto position = [&](const QString& id) {
+            const auto found = std::find_if(items.begin(), items.end(), [&](const ReviewItem& i) {
+                return i.id() == id.toStdString();
+            });
+            return found == items.end() ? std::optional<std::size_t>()
+                                        : std::optional<std::size_t>(found - items.begin());
+        };
+        const auto anchor = position(selectedReviewID_);
+        const auto clicked = position(documentID);
+        if (anchor && clicked) {
+            IDSet range;
+            for (std::size_t at = std::min(*anchor, *clicked); at <= std::max(*anchor, *clicked);
+                 ++at) {
+                range.insert(QString::fromStdString(items[at].id()));
+            }
+            setMultiSelection(std::move(range));
+            return;
+        }
+    }
+    setMultiSelection({});
+    setSelectedReviewID(documentID);
+}
+
+void AppModel::saveCurrentSearch() {
+    if (!store_) {
+        return;
+    }
+    const QString line = trimmedLine(search_);
+    if (line.isEmpty()) {
+        return;
+    }
+    const std::string query = line.toStdString();
+    auto list = savedSearches();
+    if (std::any_of(list.begin(), list.end(),
+                    [&](const Search::Saved& saved) { return saved.query == query; })) {
+        return;
+    }
+    list.push_back({QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString(),
+                    query, query});
+    try {
+        Search(*store_).setSaved(list, services_.clock->now());
+    } catch (const std::exception& error) {
+        // A search that was not kept is not confirmed as saved.
+        reload();
+        setErrorMessage(errorText(error));
+        return;
+    }
+    reload();
+    setToast(localized(QStringLiteral("Saved under Searches in the sidebar.")));
+}
+
+std::vector<QString> AppModel::searchMarks() const {
+    if (section_ != Section::library) {
+        return {};
+    }
+    return SearchMark::terms(search_);
+}
+
+std::vector<MarkedRun> AppModel::snippet(const QString& text) {
+    return SearchMark::snippet(text);
+}
+
+bool AppModel::openInMail(const Search::Email&) {
+    return false;
+}
+
+void AppModel::merge(const QStringList& documentIDs) {
+    if (!store_ || documentIDs.size() < 2) {
+        return;
+    }
+    const QString entry = QStringLiteral("\u00B7") + QString::fromStdString(L("Merging…"));
+    beginBusy(entry);
+    std::vector<std::string> ids;
+    for (const auto& id : documentIDs) {
+        ids.push_back(id.toStdString());
+    }
+    const auto count = static_cast<qint64>(ids.size());
+    QTimer::singleShot(0, this, [this, ids, count, entry, store = store_] {
+        if (store != store_) {
+            endBusy(entry);
+            return;
+        }
+        std::string made;
+        try {
+            made = PDFTools(*store).merge(ids, Pipeline(*store), services_.clock->now());
+        } catch (const std::exception& error) {
+            endBusy(entry);
+            fail(error);
+            return;
+        }
+        endBusy(entry);
+        setMultiSelection({});
+        reload();
+        if (section_ != Section::review) {
+            setSection(Section::review);
+        }
+        setSelectedReviewID(QString::fromStdString(made));
+        setToast(localized(
+            QStringLiteral(
+                "Merged %lld documents into a new one, in review. The originals stay as they are."),
+            {count}));
+    });
+}
+
+void AppModel::emailSelection() {
+    std::vector<QString> chosen;
+    if (multiSelection_.size() >= 2) {
+        // In the order the queue shows them, so the draft reads like the list.
+        for (const auto& item : visibleReview()) {
+            const auto id = QString::fromStdString(item.id());
+            if (multiSelection_.contains(id)) {
+                chosen.push_back(id);
+            }
+        }
+        for (const auto& id : multiSelection_) {
+            if (std::find(chosen.begin(), chosen.end(), id) == chosen.end()) {
+                chosen.push_back(id);
+            }
+        }
+    } else {
+        const QString& selected =
+            section_ == Section::library ? selectedLibraryID_ : selectedReviewID_;
+        if (!selected.isEmpty()) {
+            chosen.push_back(selected);
+        }
+    }
+    if (chosen.empty()) {
+        return;
+    }
+    EmailDraft draft;
+    if (accountant_ && accountant_->email) {
+        draft.to = QString::fromStdString(*accountant_->email);
+    }
+    draft.attachments = std::move(chosen);
+    setEmailDraft(std::move(draft));
+}
+
+} // namespace rz

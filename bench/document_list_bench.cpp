@@ -1,0 +1,276 @@
+// The document list over a large library: N documents of one business (a few
+// hundred in review, the rest filed, no originals) in an encrypted store on
+// disk, written directly in one transaction. The list is the program's own
+// QML pane in an offscreen window over the application model. Times:
+//   - switching to the library until the first rows are drawn (the model's
+//     reload with its first window, the list's rows, one frame);
+//   - a search (as when the typing pauses) until the updated rows are drawn;
+//   - scrolling to the end of what is read, which fetches the next window;
+// and the resident memory before and after the list holds its rows.
+//
+// Usage: document_list_bench [document count, default 100000] [folder]
+
+#include "core/LocalDate.h"
+#include "records/DatabaseTimestamp.h"
+#include "core/Preferences.h"
+#include "documents/DocumentListModel.h"
+#include "documents/DocumentsTypes.h"
+#include "model/AppModel.h"
+#include "records/Connection.h"
+#include "records/DocumentIndex.h"
+#include "shell/ShellTypes.h"
+#include "store/Store.h"
+#include "store/crypto/MemoryKEKStore.h"
+#include "theme/IconImages.h"
+#include "theme/LanguageStore.h"
+#include "theme/QmlTypes.h"
+#include "theme/SystemAppearance.h"
+#include "theme/ThemeStore.h"
+
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fmt/format.h>
+#include <fstream>
+#include <malloc.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Resident memory of this process in megabytes.
+double residentMB() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / 1e6;
+}
+
+const char* const vendorNames[] = {"Orange SA", "Wolkenwerk Hosting", "Rail Atlantique",
+                                   "Papeterie Al Amal", "Café Maâlem", "Banque du Littoral",
+                                   "Atlas Fibre", "Nordlicht Software"};
+
+void fill(rz::Store& store, int count) {
+    store.writer().write([&](rz::Connection& c) {
+        c.execute("INSERT INTO entity (id, name, country, base_currency, created_at) "
+                  "VALUES ('atelier', 'Atelier', 'FR', 'EUR', '2025-01-01T00:00:00Z')");
+        for (std::size_t v = 0; v < std::size(vendorNames); ++v) {
+            c.execute("INSERT INTO vendor (id, entity_id, name, normalized_name) "
+                      "VALUES (?, 'atelier', ?, lower(?))",
+                      {"v" + std::to_string(v), std::string(vendorNames[v]),
+                       std::string(vendorNames[v])});
+        }
+        const auto first = *rz::LocalDate::fromIso("2017-01-01");
+        for (int i = 0; i < count; ++i) {
+            const std::string id = fmt::format("doc-{:07}", i);
+            const auto vendor = static_cast<std::size_t>(i) % std::size(vendorNames);
+            const auto day = first.addingDays(i % 3650).iso();
+            const bool inReview = i % 250 == 0;
+            const std::int64_t total = 1000 + (i * 7919) % 250000;
+            c.execute("INSERT INTO document (id, entity_id, kind, status, origin_kind, "
+                      "received_at, vendor_id, doc_number, doc_date, currency, total_minor, "
+                      "created_at, updated_at) VALUES (?, 'atelier', ?, ?, 'attachment', ?, ?, ?, "
+                      "?, 'EUR', ?, '2027-01-05T08:00:00Z', '2027-01-05T08:00:00Z')",
+                      {id, std::string(i % 3 == 0 ? "receipt" : "invoice"),
+                       std::string(inReview ? "needs_review" : "archived"), day + "T09:00:00Z",
+                       "v" + std::to_string(vendor), fmt::format("F-{:06}", i), day, total});
+            rz::DocumentIndex::write(c, id,
+                                     {vendorNames[vendor], "", fmt::format("F-{:06}", i), "",
+                                      fmt::format("Invoice {} for services", i), ""});
+        }
+    });
+    store.optimizeSearchIndex();
+}
+
+// Renders the window once and returns when the frame is drawn.
+void draw(QQuickView& view) {
+    QCoreApplication::processEvents();
+    (void)view.grabWindow();
+}
+
+template <class Step>
+double median(int rounds, Step step) {
+    std::vector<double> times;
+    for (int round = 0; round < rounds; ++round) {
+        times.push_back(step());
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QUICK_BACKEND", "software");
+    const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
+    const fs::path base = argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path();
+    std::string pattern = (base / "rz-list-bench-XXXXXX").string();
+    if (count <= 0 || ::mkdtemp(pattern.data()) == nullptr) {
+        std::fprintf(stderr, "usage: %s [document count] [folder]\n", argv[0]);
+        return 2;
+    }
+    const fs::path root = pattern;
+    int argcQt = 1;
+    QGuiApplication app(argcQt, argv);
+
+    const auto preferences = std::make_shared<rz::MemoryPreferences>();
+    static rz::FixedSystemAppearance desktop;
+    rz::ThemeStore::installShared(std::make_unique<rz::ThemeStore>(preferences, desktop));
+    rz::LanguageStore::installShared(
+        std::make_unique<rz::LanguageStore>(preferences, rz::PlatformLanguages{{"en_GB"}, "GB"}));
+    rz::LanguageStore::install();
+
+    const rz::StoreKeyring keyring{rz::MemoryKEKStore::shared(), rz::Scrypt::Params{1024, 8, 1}};
+    const rz::ThisComputer computer{"dddddddddddddddddddddddd", preferences};
+    const auto now = *rz::DatabaseTimestamp::fromRecordText("2027-01-05T08:00:00Z");
+    auto store = rz::Store::open(root / "store", keyring, computer, now);
+    const auto filling = Clock::now();
+    fill(*store, count);
+    store->setActiveEntity("atelier");
+    fmt::print("{} documents stored in {:.1f} s\n", count, millisecondsSince(filling) / 1000);
+
+    rz::AppServices services;
+    services.clock = std::make_shared<rz::FixedClock>(now);
+    services.preferences = preferences;
+    services.keyring = keyring;
+    services.computer = computer;
+    services.routines = std::make_shared<rz::StoreRoutines>();
+    rz::AppModel model(services);
+    model.setStore(store);
+    model.reload();
+
+    rz::registerQmlTypes();
+    rz::registerAppModel(model);
+    rz::registerShellQmlTypes();
+    rz::registerDocumentsTypes();
+    QQuickView view;
+    view.engine()->addImportPath(QStringLiteral(RZ_SOURCE_DIR "/app/qml"));
+    view.engine()->addImageProvider(
+        QStringLiteral("icons"), new rz::IconImages(QStringLiteral(RZ_SOURCE_DIR "/app/icons")));
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.resize(720, 900);
+    view.setSource(QUrl::fromLocalFile(QStringLiteral(RZ_SOURCE_DIR
+                                                      "/app/qml/Documents/DocumentList.qml")));
+    if (view.status() != QQuickView::Ready) {
+        for (const auto& error : view.errors()) {
+            std::fprintf(stderr, "%s\n", qPrintable(error.toString()));
+        }
+        return 1;
+    }
+    view.show();
+    draw(view);
+    auto* rows = view.rootObject()->property("rows").value<rz::DocumentListRows*>();
+    auto* list = view.rootObject()->findChild<QQuickItem*>(QStringLiteral("documentRows"));
+    if (!rows || !list) {
+        std::fprintf(stderr, "the list's rows are missing\n");
+        return 1;
+    }
+    fmt::print("review queue: {} rows\n", rows->rowCount());
+
+    const double before = residentMB();
+    const auto switching = Clock::now();
+    model.go(rz::Section::library);
+    draw(view);
+    const double firstRows = millisecondsSince(switching);
+    const double after = residentMB();
+    fmt::print("library shown: {} rows of {} listed; count line {}\n", rows->rowCount(),
+               model.libraryListed(),
+               qPrintable(view.rootObject()->property("header").value<QObject*>()->property(
+                   "countLine").toString()));
+    fmt::print("switch to the library until the first rows are drawn: {:.1f} ms\n", firstRows);
+
+    const double again = median(5, [&] {
+        model.go(rz::Section::review);
+        draw(view);
+        const auto start = Clock::now();
+        model.go(rz::Section::library);
+        draw(view);
+        return millisecondsSince(start);
+    });
+    fmt::print("  median of 5 more switches: {:.1f} ms\n", again);
+
+    const char* const lines[] = {"orange", "wolkenwerk hosting", "F-004217", "services 2019",
+                                 "kind:receipt atlas"};
+    for (const char* line : lines) {
+        const double searched = median(5, [&] {
+            model.setSearch({});
+            model.runSearch();
+            draw(view);
+            const auto start = Clock::now();
+            model.setSearch(QString::fromUtf8(line));
+            model.runSearch();
+            draw(view);
+            return millisecondsSince(start);
+        });
+        fmt::print("search \"{}\" until its rows are drawn: {:.1f} ms ({} rows)\n", line, searched,
+                   rows->rowCount());
+    }
+    model.setSearch({});
+    model.go(rz::Section::library);
+    draw(view);
+
+    // The rows alone: five windows read by the model, no frame drawn.
+    ::malloc_trim(0);
+    const double unscrolled = residentMB();
+    const auto reading = Clock::now();
+    for (int window = 0; window < 5; ++window) {
+        rows->fetchMoreRows();
+    }
+    const double readTime = millisecondsSince(reading) / 5;
+    ::malloc_trim(0);
+    fmt::print("five more windows read without drawing: {:.1f} ms each, {:+.1f} MB for {} rows "
+               "more\n",
+               readTime, residentMB() - unscrolled, 5 * 500);
+    model.go(rz::Section::review);
+    model.go(rz::Section::library);
+    draw(view);
+
+    const auto scrolling = Clock::now();
+    int windows = 0;
+    while (rows->canFetchMoreRows() && windows < 10) {
+        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        draw(view);
+        ++windows;
+    }
+    ::malloc_trim(0);
+    fmt::print("after scrolling: {:.1f} MB\n", residentMB());
+    fmt::print("scrolling to the end {} times: {:.1f} ms per window, {} rows held\n", windows,
+               windows ? millisecondsSince(scrolling) / windows : 0.0, rows->rowCount());
+    // Back to the top and to the end again, reading nothing more.
+    for (int jump = 0; jump < 4; ++jump) {
+        QMetaObject::invokeMethod(list, "positionViewAtBeginning");
+        draw(view);
+        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        draw(view);
+    }
+    ::malloc_trim(0);
+    fmt::print("after jumping back and forth: {:.1f} MB\n", residentMB());
+    // What the heap keeps of the windows' temporary copies goes back first.
+    ::malloc_trim(0);
+    const double scrolled = residentMB();
+    fmt::print("resident memory: {:.1f} MB before the library, {:.1f} MB with its first window "
+               "({:+.1f} MB), {:.1f} MB with {} rows\n",
+               before, after, after - before, scrolled, rows->rowCount());
+
+    view.close();
+    store.reset();
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+    return 0;
+}

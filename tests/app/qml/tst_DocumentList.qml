@@ -1,0 +1,192 @@
+import QtQuick
+import QtTest
+import Rizozazez
+import Rizozazez.Testing
+import Documents
+
+// The document list over the sample business: clicks and Ctrl/Shift clicks,
+// the selection bar, the sort menu and the filters, selection through a
+// reload, and pictures in both skins and in French and Arabic. (The sample
+// has no possible duplicate in review: the duplicates row is tested on the
+// list's presenters over a queue that has some.)
+TestCase {
+    id: testCase
+    name: "DocumentList"
+    when: windowShown
+    visible: true
+    width: 720
+    height: 760
+
+    // The list on the pane's ground, as the documents screen lays it.
+    Component {
+        id: listComponent
+        Rectangle {
+            property alias list: documentList
+            width: testCase.width
+            height: testCase.height
+            color: Theme.palette.panel
+            DocumentList {
+                id: documentList
+                anchors.fill: parent
+            }
+        }
+    }
+
+    property var pane: null
+    property var list: null
+
+    function init() {
+        TestSample.open()
+        pane = createTemporaryObject(listComponent, testCase)
+        verify(pane)
+        list = pane.list
+        waitForRendering(list)
+    }
+
+    // What a test changed in the shared model goes back, so that the next
+    // test file starts from it as it was.
+    function cleanup() {
+        if (list) {
+            list.header.chooseSort(0)
+            list.header.showAll()
+        }
+        AppModel.search = ""
+        AppModel.toast = ""
+        list = null
+        pane = null
+        Theme.chooseSkin("glass")
+        Theme.chooseAppearance("light")
+        Language.chooseLanguage("system")
+        TestSample.close()
+    }
+
+    function named(name, within) {
+        return findChild(within === undefined ? list : within, name)
+    }
+
+    function rowItem(index) {
+        list.view.positionViewAtIndex(index, ListView.Contain)
+        const item = list.view.itemAtIndex(index)
+        verify(item, "row " + index)
+        return item
+    }
+
+    function clickRow(index, modifiers) {
+        const item = rowItem(index)
+        mouseClick(item, 40, item.height / 2, Qt.LeftButton, modifiers === undefined ? Qt.NoModifier : modifiers)
+    }
+
+    function rowSelected(index) {
+        return list.rows.selectedAt(index)
+    }
+
+    function test_clicks_select_and_ctrl_and_shift_build_a_multi_selection() {
+        verify(list.rows.count >= 3)
+        clickRow(0)
+        verify(rowSelected(0))
+        verify(!rowSelected(1))
+        compare(list.header.selectionArea, 1) // the hint: two or more in the queue
+        verify(named("selectionHint").visible)
+
+        clickRow(2, Qt.ControlModifier)
+        compare(list.header.selectedCount, 2)
+        verify(rowSelected(0) && rowSelected(2))
+        tryVerify(() => named("selectionBar").visible)
+        compare(named("selectedCount").text, "2 selected")
+        compare(named("approveSelection").text, "Approve 2…")
+        compare(named("emailSelection").text, "Email 2")
+        compare(named("mergeSelection").text, "Merge 2")
+
+        clickRow(1, Qt.ShiftModifier) // from the anchor (row 2) to row 1
+        compare(list.header.selectedCount, 2)
+        verify(rowSelected(1) && rowSelected(2))
+
+        mouseClick(named("clearSelection"))
+        compare(list.header.selectedCount, 0)
+        verify(named("selectionHint").visible)
+    }
+
+    function test_the_selection_survives_a_reload() {
+        clickRow(0)
+        clickRow(1, Qt.ControlModifier)
+        const first = list.rows.idAt(0)
+        list.header.toggleRejected() // each toggle searches and reloads
+        list.header.toggleRejected()
+        compare(list.rows.idAt(0), first)
+        compare(list.header.selectedCount, 2)
+        verify(rowSelected(0) && rowSelected(1))
+    }
+
+    function test_the_library_selects_one_row_and_filters_all_or_merged() {
+        AppModel.go(1)
+        tryVerify(() => list.header.inLibrary)
+        verify(list.rows.count >= 2)
+        verify(named("libraryFilterRow").visible)
+        verify(!named("searchRow").visible)
+        clickRow(0)
+        clickRow(1, Qt.ControlModifier) // a plain click here
+        verify(!rowSelected(0))
+        verify(rowSelected(1))
+        compare(list.header.selectionArea, 0)
+
+        mouseClick(named("showMerged"))
+        verify(list.header.mergedFilter)
+        verify(named("showMerged").active)
+        verify(!named("showAll").active)
+        mouseClick(named("showAll"))
+        verify(!list.header.mergedFilter)
+        verify(list.rows.count >= 2)
+    }
+
+    function test_a_search_shows_the_search_row_and_the_sort_menu_reorders() {
+        AppModel.go(1)
+        AppModel.search = "   "
+        verify(!list.header.searching)
+        compare(list.header.title, "All documents")
+        AppModel.search = "invoice"
+        AppModel.runSearch()
+        tryVerify(() => named("searchRow").visible)
+        compare(list.header.title, "Search")
+        verify(named("saveSearch").visible)
+        compare(named("sortMenuButton").Accessible.name, "Sort: Relevance")
+
+        mouseClick(named("sortMenuButton"))
+        const menu = named("sortMenu")
+        tryVerify(() => menu.opened)
+        compare(menu.count, 4)
+        mouseClick(menu.itemAt(2)) // Amount
+        tryVerify(() => !menu.visible)
+        compare(list.header.sortLabel, "Sort: Amount")
+        if (list.rows.count > 0)
+            compare(AppModel.selectedLibraryID, list.rows.idAt(0))
+
+        mouseClick(named("saveSearch"))
+        tryVerify(() => !named("saveSearch").visible)
+        compare(AppModel.toast, "Saved under Searches in the sidebar.")
+    }
+
+    function test_pictures_in_each_skin_and_language_data() {
+        return [
+            { tag: "paper-light-en", skin: "paper", appearance: "light", language: "en" },
+            { tag: "glass-dark-en", skin: "glass", appearance: "dark", language: "en" },
+            { tag: "paper-dark-fr", skin: "paper", appearance: "dark", language: "fr" },
+            { tag: "glass-light-ar", skin: "glass", appearance: "light", language: "ar" },
+            { tag: "paper-light-ar", skin: "paper", appearance: "light", language: "ar" }
+        ]
+    }
+
+    function test_pictures_in_each_skin_and_language(data) {
+        Theme.chooseSkin(data.skin)
+        Theme.chooseAppearance(data.appearance)
+        Language.chooseLanguage(data.language)
+        pane.LayoutMirroring.enabled = data.language === "ar"
+        pane.LayoutMirroring.childrenInherit = true
+        clickRow(0)
+        clickRow(1, Qt.ControlModifier)
+        waitForRendering(pane)
+        const image = grabImage(pane)
+        const file = testOutputFolder + "/document-list-" + data.tag + ".png"
+        image.save(file)
+        compare(screenPictures.faults(file), "")
+    }
+}
