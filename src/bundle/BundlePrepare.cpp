@@ -5,6 +5,7 @@
 #include "bundle/CoverSigner.h"
 #include "bundle/SpreadWork.h"
 #include "core/UUIDv7.h"
+#include "export/ZipWriter.h"
 #include "export/XLSXWriter.h"
 #include "extract/EInvoiceXML.h"
 #include "extract/EmbeddedInvoices.h"
@@ -17,6 +18,7 @@
 #include <unicode/unistr.h>
 
 #include <array>
+#include <atomic>
 #include <memory>
 
 namespace rz {
@@ -74,6 +76,11 @@ std::string BundleBuilder::shortDate(const LocalDate& date) {
 
 BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope, const BundleOptions& options,
                                                Instant now) const {
+    return prepare(scope, options, now, 0);
+}
+
+BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope, const BundleOptions& options,
+                                               Instant now, std::int64_t heldBytes) const {
     Snapshot snap = store_.writer().read(
         [&](Connection& connection) { return Snapshot::take(scope, connection, false); });
     if (snap.docs.empty()) {
@@ -157,6 +164,18 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope, const B
         std::optional<Prepared::Payload> eInvoice;
     };
     std::vector<Checked> checked(planned.size());
+    // Bytes just checked go to the writer as they are, while there is room:
+    // what goes into the bundle is then what was checked, opened once.
+    std::atomic<std::int64_t> roomLeft{heldBytes};
+    const auto hold = [&](Prepared::Payload& payload, std::vector<std::uint8_t>&& bytes) {
+        const auto size = static_cast<std::int64_t>(bytes.size());
+        if (roomLeft.fetch_sub(size) < size) {
+            roomLeft.fetch_add(size);
+            return;
+        }
+        payload.crc = ZipWriter::pack(bytes, ZipWriter::Method::stored).crc;
+        payload.data = std::move(bytes);
+    };
     const auto check = [&](std::size_t index) {
         const Planned& plan = planned[index];
         const DocumentRecord& doc = *plan.doc;
@@ -179,10 +198,11 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope, const B
             throw BundleError::checksumMismatch(ledgerNo, errorVendor, errorDate);
         }
         if (plan.view) {
-            const std::vector<std::uint8_t> viewBytes = store_.readFile(*plan.view);
+            std::vector<std::uint8_t> viewBytes = store_.readFile(*plan.view);
             found.originals.push_back({"originals/" + fileName, *plan.view, std::nullopt,
                                        static_cast<std::int64_t>(viewBytes.size()),
                                        Hashing::sha256Hex(viewBytes), doc, std::nullopt});
+            hold(found.originals.back(), std::move(viewBytes));
             std::optional<std::string> profile;
             if (const auto invoice = EInvoiceXML::parse(content)) {
                 profile = invoice->profile;
@@ -205,7 +225,7 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope, const B
                     if (!store_.fileExists(other.path)) {
                         throw BundleError::originalMissing(ledgerNo, errorVendor, errorDate);
                     }
-                    const std::vector<std::uint8_t> otherBytes = store_.readFile(other.path);
+                    std::vector<std::uint8_t> otherBytes = store_.readFile(other.path);
                     const std::string otherHash = Hashing::sha256Hex(otherBytes);
                     if (other.sha256 && otherHash != *other.sha256) {
                         throw BundleError::checksumMismatch(ledgerNo, errorVendor, errorDate);
@@ -219,6 +239,7 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope, const B
                              std::to_string(number) + "." + otherExtension,
                          other.path, std::nullopt, static_cast<std::int64_t>(otherBytes.size()),
                          otherHash, doc, std::nullopt});
+                    hold(found.originals.back(), std::move(otherBytes));
                 }
             }
         }
@@ -231,6 +252,9 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope, const B
                     "e-invoices/" + prepareStem(fileName) + ".factur-x.xml", std::nullopt,
                     std::move(embedded->xml), size, xmlHash, doc, embedded->profile};
             }
+        }
+        if (!plan.view) {
+            hold(found.originals.front(), std::move(content));
         }
     };
     // The originals are read and checked on helper threads meanwhile; what

@@ -44,6 +44,9 @@ struct Fixture {
                             store_test::now())};
     PlainCoverSheet cover;
     int saved = 0;
+    // The checked originals the builder holds for writing; beyond it they
+    // are read and checked again as they are written.
+    std::int64_t held = BundleBuilder::defaultHeldBytes;
 
     Fixture() {
         const auto period =
@@ -71,7 +74,9 @@ struct Fixture {
     BundleResult build(const BundleScope& scope, const BundleOptions& options = {}) {
         BundleOptions zoned = options;
         zoned.timeZone = "UTC";
-        return BundleBuilder(books.store(), cover).build(scope, zoned, buildNow);
+        BundleBuilder builder(books.store(), cover);
+        builder.holdCheckedOriginalsUpTo(held);
+        return builder.build(scope, zoned, buildNow);
     }
 
     std::int64_t count(const std::string& table) {
@@ -307,31 +312,69 @@ TEST(BundleBuild, a_signed_cover_sheet_replaces_the_drawn_one_in_every_part) {
     EXPECT_EQ(nlohmann::json::parse(*result.record.optionsJson)["signed"], true);
 }
 
-TEST(BundleBuild, an_original_that_changes_before_it_is_written_stops_the_bundle) {
-    Fixture f;
-    f.booked("2026-10-0001", 1000);
-    const std::string changed = f.booked("2026-10-0002", 1000);
-    const auto path = *f.books.document(changed).originalPath;
-    auto signer = std::make_shared<StandInSigner>();
-    signer->meanwhile = [&] {
-        // Another sealed file of the same size takes the original's place.
-        const std::vector<std::uint8_t> other(1000, 'z');
-        const auto swapped = f.books.store().saveOriginal(other, "pdf", 2026, "orig-swapped");
-        std::filesystem::copy_file(f.books.store().url(swapped.path), f.books.store().url(path),
-                                   std::filesystem::copy_options::overwrite_existing);
-    };
-    BundleOptions options;
-    options.coverSigner = signer;
-    try {
-        f.build(BundleScope::ofPeriod("oct"), options);
-        ADD_FAILURE() << "built";
-    } catch (const BundleError& error) {
-        EXPECT_EQ(error.errorCase(), BundleError::Case::checksumMismatch);
-        EXPECT_EQ(error.ledgerNo(), "2026-10-0002");
-        EXPECT_EQ(error.date(), "5 Oct");
+// An original replaced in the store after it was checked: one held since its
+// check goes in as it was checked, one read again is refused.
+TEST(BundleBuild, an_original_that_changes_before_it_is_written_never_goes_in) {
+    for (const std::int64_t held : {BundleBuilder::defaultHeldBytes, std::int64_t{0}}) {
+        Fixture f;
+        f.held = held;
+        f.booked("2026-10-0001", 1000);
+        const std::string changed = f.booked("2026-10-0002", 1000);
+        const auto path = *f.books.document(changed).originalPath;
+        const auto checked = f.books.store().readFile(path);
+        auto signer = std::make_shared<StandInSigner>();
+        signer->meanwhile = [&] {
+            // Another sealed file of the same size takes the original's place.
+            const std::vector<std::uint8_t> other(1000, 'z');
+            const auto swapped = f.books.store().saveOriginal(other, "pdf", 2026, "orig-swapped");
+            std::filesystem::copy_file(f.books.store().url(swapped.path), f.books.store().url(path),
+                                       std::filesystem::copy_options::overwrite_existing);
+        };
+        BundleOptions options;
+        options.coverSigner = signer;
+        if (held > 0) {
+            const BundleResult result = f.build(BundleScope::ofPeriod("oct"), options);
+            const auto zip = ZipReader::open(result.files.at(0));
+            EXPECT_EQ(zip.data("originals/2026-10-0002_Acme_2026-10-05.pdf"), checked);
+            continue;
+        }
+        try {
+            f.build(BundleScope::ofPeriod("oct"), options);
+            ADD_FAILURE() << "built";
+        } catch (const BundleError& error) {
+            EXPECT_EQ(error.errorCase(), BundleError::Case::checksumMismatch);
+            EXPECT_EQ(error.ledgerNo(), "2026-10-0002");
+            EXPECT_EQ(error.date(), "5 Oct");
+        }
+        EXPECT_FALSE(f.exportsHoldFiles());
+        EXPECT_EQ(f.count("bundle"), 0);
     }
-    EXPECT_FALSE(f.exportsHoldFiles());
-    EXPECT_EQ(f.count("bundle"), 0);
+}
+
+// A sealed original damaged on disk does not open: the bundle is refused
+// before anything is written, whether its bytes would have been held or read
+// again.
+TEST(BundleBuild, a_damaged_original_is_refused) {
+    for (const std::int64_t held : {BundleBuilder::defaultHeldBytes, std::int64_t{0}}) {
+        Fixture f;
+        f.held = held;
+        f.booked("2026-10-0001", 1000);
+        const std::string damaged = f.booked("2026-10-0002", 200'000);
+        const auto file = f.books.store().url(*f.books.document(damaged).originalPath);
+        {
+            std::fstream sealed(file, std::ios::binary | std::ios::in | std::ios::out);
+            sealed.seekp(100'000);
+            sealed.put('\x5a');
+        }
+        try {
+            f.build(BundleScope::ofPeriod("oct"));
+            ADD_FAILURE() << "built with " << held;
+        } catch (const BundleError& error) {
+            EXPECT_EQ(error, BundleError::checksumMismatch("2026-10-0002", "Acme", "5 Oct"));
+        }
+        EXPECT_FALSE(f.exportsHoldFiles());
+        EXPECT_EQ(f.count("bundle"), 0);
+    }
 }
 
 // Originals are read again a little ahead of the writer: one larger than all
@@ -339,6 +382,8 @@ TEST(BundleBuild, an_original_that_changes_before_it_is_written_stops_the_bundle
 // originals that changed the first in the bundle's order is the one reported.
 TEST(BundleBuild, originals_read_ahead_go_in_whole_and_in_order) {
     Fixture f;
+    // Room for some of the originals: the others are read again in between.
+    f.held = 1'000'000;
     std::vector<std::size_t> sizes{5'000, 17'000'000, 300'000, 70'000};
     for (int i = 0; i < 20; ++i) {
         sizes.push_back(1'000 + static_cast<std::size_t>(i));
@@ -363,7 +408,8 @@ TEST(BundleBuild, originals_read_ahead_go_in_whole_and_in_order) {
         EXPECT_EQ(*data, f.books.store().readFile(*f.books.document(docs[i]).originalPath)) << name;
     }
 
-    // Two originals change while the cover sheet is signed.
+    // Two originals change while the cover sheet is signed; none is held.
+    f.held = 0;
     auto signer = std::make_shared<StandInSigner>();
     signer->meanwhile = [&] {
         for (const std::size_t i : {std::size_t{21}, std::size_t{9}}) {
