@@ -247,7 +247,20 @@ BundleResult BundleBuilder::makeBundle(const BundleScope& scope, const BundleOpt
         throw BundleError::noStoreFolder();
     }
     const std::filesystem::path root = *store_.folder();
-    Prepared prepared = prepare(scope, options, now, heldBytes_);
+    // The cover sheet is drawn while the originals are checked, from the
+    // content they will most likely give; drawn again unless they gave it.
+    std::optional<CoverSheetContent> drawnFor;
+    std::vector<std::uint8_t> cover;
+    const auto drawEarly = [&](const CoverSheetContent& likely) {
+        try {
+            cover = coverSheet_.pdf(likely);
+            drawnFor = likely;
+        } catch (const std::exception&) {
+            // Drawn again below, where a failure is reported.
+            drawnFor.reset();
+        }
+    };
+    Prepared prepared = prepare(scope, options, now, heldBytes_, drawEarly);
 
     // The ledger files, manifest and document list are compressed on a helper
     // thread while the cover sheet is drawn, once for every part.
@@ -263,7 +276,9 @@ BundleResult BundleBuilder::makeBundle(const BundleScope& scope, const BundleOpt
         },
         SpreadWork::helpersBeside(1));
 
-    std::vector<std::uint8_t> cover = coverSheet_.pdf(prepared.content);
+    if (!drawnFor || *drawnFor != prepared.content) {
+        cover = coverSheet_.pdf(prepared.content);
+    }
     if (cover.empty()) {
         throw BundleError::emptyCoverSheet();
     }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <span>
@@ -152,9 +153,13 @@ public:
 
 private:
     BundleResult makeBundle(const BundleScope& scope, const BundleOptions& options, Instant now) const;
-    // prepare(), holding up to `heldBytes` of checked originals in their payloads.
+    // Receives the cover sheet's content as it will most likely be, while the
+    // originals are being checked.
+    using LikelyContent = std::function<void(const CoverSheetContent&)>;
+    // prepare(), holding up to `heldBytes` of checked originals in their
+    // payloads, and handing `likely` the likely content when there is one.
     Prepared prepare(const BundleScope& scope, const BundleOptions& options, Instant now,
-                     std::int64_t heldBytes) const;
+                     std::int64_t heldBytes, const LikelyContent& likely) const;
 
     Store& store_;
     const CoverSheet& coverSheet_;

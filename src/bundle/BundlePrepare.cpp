@@ -76,11 +76,12 @@ std::string BundleBuilder::shortDate(const LocalDate& date) {
 
 BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope, const BundleOptions& options,
                                                Instant now) const {
-    return prepare(scope, options, now, 0);
+    return prepare(scope, options, now, 0, {});
 }
 
 BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope, const BundleOptions& options,
-                                               Instant now, std::int64_t heldBytes) const {
+                                               Instant now, std::int64_t heldBytes,
+                                               const LikelyContent& likely) const {
     Snapshot snap = store_.writer().read(
         [&](Connection& connection) { return Snapshot::take(scope, connection, false); });
     if (snap.docs.empty()) {
@@ -299,6 +300,110 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope, const B
     } catch (...) {
         madeMeanwhile = std::current_exception();
     }
+    // The parts, the manifest and the cover sheet's content of these files.
+    struct Layout {
+        std::map<std::string, std::int64_t> partOf;
+        std::int64_t partCount = 1;
+        std::vector<std::uint8_t> manifest;
+        CoverSheetContent content;
+    };
+    const std::optional<std::string> signer =
+        options.coverSigner ? std::optional(options.coverSigner->name()) : std::nullopt;
+    const std::string zone = prepareZone(options.timeZone);
+    std::string csvHash;
+    std::string xlsxHash;
+    std::string listHash;
+    const auto layOut = [&](const std::vector<Prepared::Payload>& originals,
+                            const std::map<std::string, Prepared::Payload>& eInvoices) {
+        // Parts: a document's e-invoice travels with its first original.
+        std::vector<std::int64_t> sizes;
+        std::set<std::string> counted;
+        std::vector<const Prepared::Payload*> carriers(originals.size(), nullptr);
+        for (std::size_t i = 0; i < originals.size(); ++i) {
+            std::int64_t size = originals[i].bytes;
+            const std::string& documentId = originals[i].doc->id;
+            if (counted.insert(documentId).second) {
+                const auto invoice = eInvoices.find(documentId);
+                if (invoice != eInvoices.end()) {
+                    size += invoice->second.bytes;
+                    carriers[i] = &invoice->second;
+                }
+            }
+            sizes.push_back(size);
+        }
+        const std::vector<std::int64_t> numbers = partNumbers(sizes, splitLimit(options));
+        std::map<std::string, std::int64_t> partOf;
+        std::int64_t partCount = 1;
+        for (std::size_t i = 0; i < originals.size(); ++i) {
+            partOf[originals[i].zipPath] = numbers[i];
+            if (carriers[i]) {
+                partOf[carriers[i]->zipPath] = numbers[i];
+            }
+            partCount = std::max(partCount, numbers[i]);
+        }
+
+        std::vector<ManifestEntry> entries;
+        std::vector<const Prepared::Payload*> invoiceOrder;
+        for (const Prepared::Payload& payload : originals) {
+            entries.push_back({payload.zipPath, *payload.doc, payload.sha256, payload.bytes, std::nullopt});
+        }
+        for (const DocumentRecord& doc : snap.docs) {
+            const auto invoice = eInvoices.find(doc.id);
+            if (invoice != eInvoices.end()) {
+                invoiceOrder.push_back(&invoice->second);
+                entries.push_back({invoice->second.zipPath, doc, invoice->second.sha256,
+                                   invoice->second.bytes, invoice->second.profile});
+            }
+        }
+        std::vector<std::uint8_t> manifestBytes = manifest(entries, partOf);
+
+        std::vector<std::pair<std::string, std::string>> files;
+        files.emplace_back("ledger.csv", csvHash);
+        if (xlsx) {
+            files.emplace_back("ledger.xlsx", xlsxHash);
+        }
+        files.emplace_back("manifest.csv", Hashing::sha256Hex(manifestBytes));
+
+        files.emplace_back("documents.json", listHash);
+        for (const Prepared::Payload& payload : originals) {
+            files.emplace_back(payload.zipPath, payload.sha256);
+        }
+        for (const Prepared::Payload* invoice : invoiceOrder) {
+            files.emplace_back(invoice->zipPath, invoice->sha256);
+        }
+
+    CoverSheetContent content = snap.coverSheet(
+            language, options.preset, std::move(files), bundleId, now, zone, options.appVersion,
+            signer, options.includeAllOriginals && options.includeOriginals);
+        return Layout{std::move(partOf), partCount, std::move(manifestBytes), std::move(content)};
+    };
+
+    // What the bundle will most likely hold, while the originals are still
+    // being checked: each as its record gives it, and no e-invoice found in
+    // one. Its cover sheet can be drawn meanwhile; a bundle that turns out
+    // otherwise has its cover sheet drawn again.
+    if (likely && !madeMeanwhile && documentsJSON && !anyView) {
+        std::vector<Prepared::Payload> expected;
+        for (const Planned& plan : planned) {
+            const DocumentRecord& doc = *plan.doc;
+            const auto others = snap.otherOriginals.find(doc.id);
+            if (doc.exportPathOverride || !doc.originalBytes || !plan.expected ||
+                (options.includeAllOriginals && others != snap.otherOriginals.end() &&
+                 !others->second.empty())) {
+                expected.clear();
+                break;
+            }
+            expected.push_back({"originals/" + plan.fileName, plan.exportPath, std::nullopt,
+                                *doc.originalBytes, *plan.expected, doc, std::nullopt});
+        }
+        if (expected.size() == planned.size()) {
+            csvHash = Hashing::sha256Hex(csv);
+            xlsxHash = xlsx ? Hashing::sha256Hex(*xlsx) : std::string();
+            listHash = Hashing::sha256Hex(*documentsJSON);
+            likely(layOut(expected, {}).content);
+        }
+    }
+
     const std::vector<std::exception_ptr> failures = checking.finish();
     for (const std::exception_ptr& failure : failures) {
         if (failure) {
@@ -321,55 +426,6 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope, const B
         }
     }
 
-    // Parts: a document's e-invoice travels with its first original.
-    std::vector<std::int64_t> sizes;
-    std::set<std::string> counted;
-    std::vector<const Prepared::Payload*> carriers(originals.size(), nullptr);
-    for (std::size_t i = 0; i < originals.size(); ++i) {
-        std::int64_t size = originals[i].bytes;
-        const std::string& documentId = originals[i].doc->id;
-        if (counted.insert(documentId).second) {
-            const auto invoice = eInvoices.find(documentId);
-            if (invoice != eInvoices.end()) {
-                size += invoice->second.bytes;
-                carriers[i] = &invoice->second;
-            }
-        }
-        sizes.push_back(size);
-    }
-    const std::vector<std::int64_t> numbers = partNumbers(sizes, splitLimit(options));
-    std::map<std::string, std::int64_t> partOf;
-    std::int64_t partCount = 1;
-    for (std::size_t i = 0; i < originals.size(); ++i) {
-        partOf[originals[i].zipPath] = numbers[i];
-        if (carriers[i]) {
-            partOf[carriers[i]->zipPath] = numbers[i];
-        }
-        partCount = std::max(partCount, numbers[i]);
-    }
-
-    std::vector<ManifestEntry> entries;
-    std::vector<const Prepared::Payload*> invoiceOrder;
-    for (const Prepared::Payload& payload : originals) {
-        entries.push_back({payload.zipPath, *payload.doc, payload.sha256, payload.bytes, std::nullopt});
-    }
-    for (const DocumentRecord& doc : snap.docs) {
-        const auto invoice = eInvoices.find(doc.id);
-        if (invoice != eInvoices.end()) {
-            invoiceOrder.push_back(&invoice->second);
-            entries.push_back({invoice->second.zipPath, doc, invoice->second.sha256,
-                               invoice->second.bytes, invoice->second.profile});
-        }
-    }
-    std::vector<std::uint8_t> manifestBytes = manifest(entries, partOf);
-
-    std::vector<std::pair<std::string, std::string>> files;
-    files.emplace_back("ledger.csv", Hashing::sha256Hex(csv));
-    if (xlsx) {
-        files.emplace_back("ledger.xlsx", Hashing::sha256Hex(*xlsx));
-    }
-    files.emplace_back("manifest.csv", Hashing::sha256Hex(manifestBytes));
-
     if (!documentsJSON) {
         std::map<std::string, BundleDocuments::File> listFiles;
         for (const Prepared::Payload& payload : originals) {
@@ -378,19 +434,12 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope, const B
         }
         documentsJSON = makeDocumentsJSON(listFiles);
     }
-    files.emplace_back("documents.json", Hashing::sha256Hex(*documentsJSON));
-    for (const Prepared::Payload& payload : originals) {
-        files.emplace_back(payload.zipPath, payload.sha256);
+    if (csvHash.empty()) {
+        csvHash = Hashing::sha256Hex(csv);
+        xlsxHash = xlsx ? Hashing::sha256Hex(*xlsx) : std::string();
     }
-    for (const Prepared::Payload* invoice : invoiceOrder) {
-        files.emplace_back(invoice->zipPath, invoice->sha256);
-    }
-
-    const std::optional<std::string> signer =
-        options.coverSigner ? std::optional(options.coverSigner->name()) : std::nullopt;
-    CoverSheetContent content = snap.coverSheet(
-        language, options.preset, std::move(files), bundleId, now, prepareZone(options.timeZone),
-        options.appVersion, signer, options.includeAllOriginals && options.includeOriginals);
+    listHash = Hashing::sha256Hex(*documentsJSON);
+    Layout laid = layOut(originals, eInvoices);
 
     return Prepared{
         .snap = std::move(snap),
@@ -398,14 +447,14 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope, const B
         .language = language,
         .originals = std::move(originals),
         .eInvoices = std::move(eInvoices),
-        .partOf = std::move(partOf),
-        .partCount = partCount,
+        .partOf = std::move(laid.partOf),
+        .partCount = laid.partCount,
         .csv = std::move(csv),
         .xlsx = std::move(xlsx),
-        .manifest = std::move(manifestBytes),
+        .manifest = std::move(laid.manifest),
         .documentsJSON = std::move(*documentsJSON),
         .bundleId = bundleId,
-        .content = std::move(content),
+        .content = std::move(laid.content),
     };
 }
 

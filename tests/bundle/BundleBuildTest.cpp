@@ -12,6 +12,7 @@
 #include "support/TemporaryFolder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
@@ -27,10 +28,15 @@ using namespace std::chrono;
 class PlainCoverSheet : public CoverSheet {
 public:
     bool empty = false;
+    mutable std::atomic<int> drawn{0};
     std::vector<std::uint8_t> pdf(const CoverSheetContent& content) const override {
+        ++drawn;
         if (empty)
             return {};
-        const std::string page = "%PDF-1.4 " + content.title + content.watermark.value_or("");
+        std::string page = "%PDF-1.4 " + content.title + content.watermark.value_or("");
+        for (const auto& [name, digest] : content.files) {
+            page += "\n" + name + " " + digest;
+        }
         return std::vector<std::uint8_t>(page.begin(), page.end());
     }
 };
@@ -68,6 +74,7 @@ struct Fixture {
             d.counterpartyName = "Acme";
             d.originalPath = original.path;
             d.originalSha256 = original.sha256;
+            d.originalBytes = original.bytes;
         });
     }
 
@@ -351,6 +358,37 @@ TEST(BundleBuild, an_original_that_changes_before_it_is_written_never_goes_in) {
     }
 }
 
+// The cover sheet is drawn while the originals are checked, from what their
+// records say; it must list what the bundle holds, drawn again when the
+// originals turn out otherwise.
+TEST(BundleBuild, the_cover_sheet_lists_what_the_bundle_holds) {
+    struct Case {
+        const char* what;
+        std::optional<std::int64_t> recordedBytes;
+        int draws;
+    };
+    for (const Case& c : {Case{"as recorded", 1000, 1}, Case{"size recorded wrong", 999, 2},
+                          Case{"size not recorded", std::nullopt, 1}}) {
+        Fixture f;
+        f.booked("2026-10-0001", 500);
+        const std::string doc = f.booked("2026-10-0002", 1000);
+        f.books.sql("UPDATE document SET original_bytes = ? WHERE id = ?",
+                    {c.recordedBytes ? DatabaseValue(*c.recordedBytes) : DatabaseValue(), doc});
+        const BundleResult result = f.build(BundleScope::ofPeriod("oct"));
+        EXPECT_EQ(f.cover.drawn.load(), c.draws) << c.what;
+        const auto zip = ZipReader::open(result.files.at(0));
+        const auto cover = *zip.data("cover-sheet.pdf");
+        const std::string text(cover.begin(), cover.end());
+        for (const std::string name : {"ledger.csv", "manifest.csv", "documents.json",
+                                       "originals/2026-10-0002_Acme_2026-10-05.pdf"}) {
+            EXPECT_NE(text.find("\n" + name + " " + Hashing::sha256Hex(*zip.data(name))),
+                      std::string::npos)
+                << c.what << ": " << name << "\n"
+                << text;
+        }
+    }
+}
+
 // A sealed original damaged on disk does not open: the bundle is refused
 // before anything is written, whether its bytes would have been held or read
 // again.
@@ -451,9 +489,15 @@ TEST(BundleBuild, a_pdf_carrying_a_factur_x_invoice_hands_its_xml_over_beside_it
         d.counterpartyName = "Acme";
         d.originalPath = original.path;
         d.originalSha256 = original.sha256;
+        d.originalBytes = original.bytes;
     });
     const BundleResult result = f.build(BundleScope::ofPeriod("oct"));
     const auto zip = ZipReader::open(result.files.at(0));
+    // The cover sheet drawn before the invoice was found was drawn again.
+    const auto cover = *zip.data("cover-sheet.pdf");
+    EXPECT_NE(std::string(cover.begin(), cover.end())
+                  .find("\ne-invoices/2026-10-0001_Acme_2026-10-05.factur-x.xml "),
+              std::string::npos);
     const auto xml = zip.data("e-invoices/2026-10-0001_Acme_2026-10-05.factur-x.xml");
     ASSERT_TRUE(xml);
     const std::string text(xml->begin(), xml->end());
