@@ -99,6 +99,7 @@ private:
         changed_.wait(lock, [&] { return !free_.empty(); });
         const std::size_t index = free_.front();
         free_.pop_front();
+        buffers_[index].clear();
         return index;
     }
 
@@ -141,8 +142,8 @@ private:
                 index = ready_.front();
                 ready_.pop_front();
             }
+            // Read only: the writer may still be writing it to the file.
             digest_.update(buffers_[index]);
-            buffers_[index].clear();
             {
                 const std::lock_guard lock(mutex_);
                 free_.push_back(index);

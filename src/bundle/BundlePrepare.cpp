@@ -185,13 +185,14 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope, const B
         const std::string ledgerNo = doc.ledgerNo.value_or("");
         const std::string errorVendor = snap.vendorName(doc);
         const std::string errorDate = doc.docDate ? shortDate(*doc.docDate) : std::string();
-        if (!store_.fileExists(plan.exportPath)) {
-            throw BundleError::originalMissing(ledgerNo, errorVendor, errorDate);
-        }
         std::vector<std::uint8_t> content;
         try {
             content = store_.readFile(plan.exportPath);
         } catch (const std::exception&) {
+            // Asked only now: a file that is there costs no second look.
+            if (!store_.fileExists(plan.exportPath)) {
+                throw BundleError::originalMissing(ledgerNo, errorVendor, errorDate);
+            }
             throw BundleError::checksumMismatch(ledgerNo, errorVendor, errorDate);
         }
         const std::string hash = Hashing::sha256Hex(content);
@@ -382,8 +383,9 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope, const B
     // being checked: each as its record gives it, and no e-invoice found in
     // one. Its cover sheet can be drawn meanwhile; a bundle that turns out
     // otherwise has its cover sheet drawn again.
+    std::vector<Prepared::Payload> expected;
+    std::optional<Layout> likelyLayout;
     if (likely && !madeMeanwhile && documentsJSON && !anyView) {
-        std::vector<Prepared::Payload> expected;
         for (const Planned& plan : planned) {
             const DocumentRecord& doc = *plan.doc;
             const auto others = snap.otherOriginals.find(doc.id);
@@ -400,7 +402,8 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope, const B
             csvHash = Hashing::sha256Hex(csv);
             xlsxHash = xlsx ? Hashing::sha256Hex(*xlsx) : std::string();
             listHash = Hashing::sha256Hex(*documentsJSON);
-            likely(layOut(expected, {}).content);
+            likelyLayout = layOut(expected, {});
+            likely(likelyLayout->content);
         }
     }
 
@@ -434,12 +437,31 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope, const B
         }
         documentsJSON = makeDocumentsJSON(listFiles);
     }
+    // The likely layout stands when the originals are what their records said.
+    const auto asExpected = [&] {
+        if (!likelyLayout || !eInvoices.empty() || originals.size() != expected.size()) {
+            return false;
+        }
+        for (std::size_t i = 0; i < originals.size(); ++i) {
+            if (originals[i].zipPath != expected[i].zipPath ||
+                originals[i].bytes != expected[i].bytes ||
+                originals[i].sha256 != expected[i].sha256) {
+                return false;
+            }
+        }
+        return true;
+    };
     if (csvHash.empty()) {
         csvHash = Hashing::sha256Hex(csv);
         xlsxHash = xlsx ? Hashing::sha256Hex(*xlsx) : std::string();
     }
-    listHash = Hashing::sha256Hex(*documentsJSON);
-    Layout laid = layOut(originals, eInvoices);
+    Layout laid;
+    if (asExpected()) {
+        laid = std::move(*likelyLayout);
+    } else {
+        listHash = Hashing::sha256Hex(*documentsJSON);
+        laid = layOut(originals, eInvoices);
+    }
 
     return Prepared{
         .snap = std::move(snap),
