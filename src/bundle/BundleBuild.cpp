@@ -2,6 +2,7 @@
 #include "bundle/BundleResult.h"
 #include "bundle/CoverSheet.h"
 #include "bundle/CoverSigner.h"
+#include "bundle/DigestedOutput.h"
 #include "bundle/SpreadWork.h"
 #include "core/Log.h"
 #include "core/LogField.h"
@@ -15,9 +16,7 @@
 #include "store/Hashing.h"
 #include "store/Store.h"
 
-#include <array>
 #include <condition_variable>
-#include <deque>
 #include <cstdio>
 #include <exception>
 #include <functional>
@@ -39,141 +38,6 @@ struct BuildCleanup {
             std::filesystem::remove_all(path, ignored);
         }
     }
-};
-
-// A part's file that takes the SHA-256 of its bytes as they are written: the
-// digest the bundle row records, without reading the part back. The bytes
-// are gathered in buffers of a quarter megabyte; each full one is written to
-// the file while a helper thread digests it, so that the writer waits for
-// neither the digest nor, most of the time, the helper.
-class DigestedPart : public ZipOutput {
-public:
-    explicit DigestedPart(const std::filesystem::path& file)
-        : file_(file), free_{0, 1, 2}, filling_(takeFree()) {
-        for (auto& buffer : buffers_) {
-            buffer.reserve(bufferSize);
-        }
-        try {
-            digesting_ = std::thread([this] { digest(); });
-        } catch (const std::system_error&) {
-            // No thread to be had: the writer digests each buffer itself.
-        }
-    }
-    ~DigestedPart() override { stop(); }
-    DigestedPart(const DigestedPart&) = delete;
-    DigestedPart& operator=(const DigestedPart&) = delete;
-
-    std::uint64_t offset() const override { return file_.offset() + buffers_[filling_].size(); }
-    void write(std::span<const std::uint8_t> bytes) override {
-        while (!bytes.empty()) {
-            std::vector<std::uint8_t>& buffer = buffers_[filling_];
-            const std::size_t room = bufferSize - buffer.size();
-            const std::size_t taken = std::min(room, bytes.size());
-            buffer.insert(buffer.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(taken));
-            bytes = bytes.subspan(taken);
-            if (buffer.size() == bufferSize) {
-                flush();
-            }
-        }
-    }
-    // Closes the file; the digest of everything written.
-    std::string close() {
-        flush();
-        file_.close();
-        {
-            std::unique_lock lock(mutex_);
-            ended_ = true;
-        }
-        changed_.notify_all();
-        if (digesting_.joinable()) {
-            digesting_.join();
-        }
-        return digest_.hexDigest();
-    }
-
-private:
-    static constexpr std::size_t bufferSize = 256 * 1024;
-
-    std::size_t takeFree() {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return !free_.empty(); });
-        const std::size_t index = free_.front();
-        free_.pop_front();
-        buffers_[index].clear();
-        return index;
-    }
-
-    // Writes the buffer being filled and hands it to the helper; what the
-    // file refuses is thrown with the buffer kept, as a direct write would.
-    void flush() {
-        std::vector<std::uint8_t>& buffer = buffers_[filling_];
-        if (buffer.empty()) {
-            return;
-        }
-        if (!digesting_.joinable()) {
-            file_.write(buffer);
-            digest_.update(buffer);
-            buffer.clear();
-            return;
-        }
-        {
-            const std::lock_guard lock(mutex_);
-            ready_.push_back(filling_);
-        }
-        changed_.notify_all();
-        try {
-            file_.write(buffer);
-        } catch (...) {
-            stop();
-            throw;
-        }
-        filling_ = takeFree();
-    }
-
-    void digest() {
-        for (;;) {
-            std::size_t index = 0;
-            {
-                std::unique_lock lock(mutex_);
-                changed_.wait(lock, [&] { return stopped_ || ended_ || !ready_.empty(); });
-                if (stopped_ || ready_.empty()) {
-                    return;
-                }
-                index = ready_.front();
-                ready_.pop_front();
-            }
-            // Read only: the writer may still be writing it to the file.
-            digest_.update(buffers_[index]);
-            {
-                const std::lock_guard lock(mutex_);
-                free_.push_back(index);
-            }
-            changed_.notify_all();
-        }
-    }
-
-    void stop() {
-        {
-            const std::lock_guard lock(mutex_);
-            stopped_ = true;
-        }
-        changed_.notify_all();
-        if (digesting_.joinable()) {
-            digesting_.join();
-        }
-    }
-
-    FileZipOutput file_;
-    Hashing::Sha256 digest_;
-    std::array<std::vector<std::uint8_t>, 3> buffers_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<std::size_t> free_;
-    std::deque<std::size_t> ready_;
-    std::size_t filling_;
-    bool ended_ = false;
-    bool stopped_ = false;
-    std::thread digesting_;
 };
 
 // The originals not held since preparation, read again from the store in the
@@ -445,7 +309,8 @@ BundleResult BundleBuilder::makeBundle(const BundleScope& scope, const BundleOpt
     for (std::int64_t part = 1; part <= prepared.partCount; ++part) {
         const std::string name = partFileName(base, part, prepared.partCount);
         names.push_back(name);
-        DigestedPart output(building / name);
+        FileZipOutput file(building / name);
+        DigestedOutput output(file);
         ZipWriter zip(output, now);
         zip.add("cover-sheet.pdf", cover, ZipWriter::Method::stored);
         if (part == 1) {
@@ -483,7 +348,8 @@ BundleResult BundleBuilder::makeBundle(const BundleScope& scope, const BundleOpt
             }
         }
         zip.finish();
-        hashes.push_back(output.close());
+        hashes.push_back(output.finish());
+        file.close();
     }
 
     std::filesystem::create_directories(destination);
