@@ -90,9 +90,11 @@ public:
     Prepared prepare(const BundleScope& scope, const BundleOptions& options, Instant now) const;
 
     // The bytes of checked originals a build may hold from checking them to
-    // writing them, so that each is opened and checked once; the originals
-    // beyond it are opened and checked again as they are written.
+    // writing them, so that each is opened and checked once; originals
+    // beyond it, or larger than largestHeldOriginal, are opened and checked
+    // again as they are written.
     static constexpr std::int64_t defaultHeldBytes = 64'000'000;
+    static constexpr std::int64_t largestHeldOriginal = 256 * 1024;
     void holdCheckedOriginalsUpTo(std::int64_t bytes) { heldBytes_ = bytes; }
 
     // "5 Mar": the day without leading zero and the English month abbreviation.

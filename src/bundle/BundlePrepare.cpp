@@ -166,10 +166,16 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope, const B
     };
     std::vector<Checked> checked(planned.size());
     // Bytes just checked go to the writer as they are, while there is room:
-    // what goes into the bundle is then what was checked, opened once.
+    // what goes into the bundle is then what was checked, opened once. Only
+    // small originals, whose cost is mostly in opening them, not in their
+    // bytes: a large one held would cost more in fresh memory than reading
+    // it again does.
     std::atomic<std::int64_t> roomLeft{heldBytes};
     const auto hold = [&](Prepared::Payload& payload, std::vector<std::uint8_t>&& bytes) {
         const auto size = static_cast<std::int64_t>(bytes.size());
+        if (size > largestHeldOriginal) {
+            return;
+        }
         if (roomLeft.fetch_sub(size) < size) {
             roomLeft.fetch_add(size);
             return;
