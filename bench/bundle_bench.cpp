@@ -176,6 +176,7 @@ int main(int argc, char** argv) {
         document.totalMinor = 1250 + i;
         document.originalPath = original.path;
         document.originalSha256 = original.sha256;
+        document.originalBytes = original.bytes;
         store->writer().write([&](rz::Connection& c) { rz::Record::insert(c, document); });
         char name[64];
         std::snprintf(name, sizeof name, "%s_Vendor-%d_2026-10-05.pdf", ledgerNo, i % 37);

@@ -2,6 +2,7 @@
 #include "bundle/BundleResult.h"
 #include "bundle/CoverSheet.h"
 #include "bundle/CoverSigner.h"
+#include "bundle/DigestedOutput.h"
 #include "bundle/SpreadWork.h"
 #include "core/Log.h"
 #include "core/LogField.h"
@@ -39,63 +40,26 @@ struct BuildCleanup {
     }
 };
 
-// A part's file that takes the SHA-256 of its bytes as they are written: the
-// digest the bundle row records, without reading the part back. Small writes
-// (the entries' headers, the directory) are gathered into one buffer.
-class DigestedPart : public ZipOutput {
-public:
-    explicit DigestedPart(const std::filesystem::path& file) : file_(file) {
-        buffer_.reserve(bufferSize);
-    }
-
-    std::uint64_t offset() const override { return file_.offset() + buffer_.size(); }
-    void write(std::span<const std::uint8_t> bytes) override {
-        if (buffer_.size() + bytes.size() > bufferSize) {
-            flush();
-        }
-        if (bytes.size() >= bufferSize) {
-            file_.write(bytes);
-        } else {
-            buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
-        }
-        digest_.update(bytes);
-    }
-    // Closes the file; the digest of everything written.
-    std::string close() {
-        flush();
-        file_.close();
-        return digest_.hexDigest();
-    }
-
-private:
-    static constexpr std::size_t bufferSize = 256 * 1024;
-
-    void flush() {
-        if (!buffer_.empty()) {
-            file_.write(buffer_);
-            buffer_.clear();
-        }
-    }
-
-    FileZipOutput file_;
-    Hashing::Sha256 digest_;
-    std::vector<std::uint8_t> buffer_;
-};
-
-// The originals read again from the store in the order they are written, each
-// checked against the checksum taken in preparation, by helper threads that
-// keep a bounded way ahead of the writer: a few files or a few megabytes,
-// and always the next one however large.
+// The originals not held since preparation, read again from the store in the
+// order they are written, each checked against the checksum taken in
+// preparation and packed, by helper threads that keep a bounded way ahead of
+// the writer: a few files or a few megabytes, and always the next one however
+// large.
 class OriginalsAhead {
 public:
     using Check = std::function<void(const BundleBuilder::Prepared::Payload&,
                                       std::span<const std::uint8_t>)>;
 
+    struct Checked {
+        std::vector<std::uint8_t> bytes;
+        ZipWriter::Packed packed;
+    };
+
     OriginalsAhead(const Store& store, std::vector<const BundleBuilder::Prepared::Payload*> order,
                    Check check)
         : store_(store), order_(std::move(order)), check_(std::move(check)),
           slots_(order_.size()) {
-        const unsigned helpers = std::max(1u, SpreadWork::helpersBeside(2));
+        const unsigned helpers = order_.empty() ? 0 : std::max(1u, SpreadWork::helpersBeside(2));
         try {
             for (unsigned i = 0; i < helpers && i < order_.size(); ++i) {
                 helpers_.emplace_back([this] { work(); });
@@ -109,9 +73,9 @@ public:
     OriginalsAhead(const OriginalsAhead&) = delete;
     OriginalsAhead& operator=(const OriginalsAhead&) = delete;
 
-    // The checked bytes of the original at `index`, taken in order; throws
-    // what reading or checking it threw.
-    std::vector<std::uint8_t> take(std::size_t index) {
+    // The checked and packed bytes of the original at `index`, taken in
+    // order; throws what reading or checking it threw.
+    Checked take(std::size_t index) {
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [&] { return slots_[index].ready; });
         Slot slot = std::move(slots_[index]);
@@ -123,7 +87,7 @@ public:
         if (slot.failure) {
             std::rethrow_exception(slot.failure);
         }
-        return std::move(slot.bytes);
+        return std::move(slot.checked);
     }
 
 private:
@@ -132,7 +96,7 @@ private:
 
     struct Slot {
         bool ready = false;
-        std::vector<std::uint8_t> bytes;
+        Checked checked;
         std::exception_ptr failure;
     };
 
@@ -154,10 +118,12 @@ private:
             lock.unlock();
             Slot slot;
             try {
-                slot.bytes = store_.readFile(*order_[index]->source);
-                check_(*order_[index], slot.bytes);
+                slot.checked.bytes = store_.readFile(*order_[index]->source);
+                check_(*order_[index], slot.checked.bytes);
+                slot.checked.packed =
+                    ZipWriter::pack(slot.checked.bytes, ZipWriter::Method::stored);
             } catch (...) {
-                slot.bytes = {};
+                slot.checked = {};
                 slot.failure = std::current_exception();
             }
             slot.ready = true;
@@ -239,7 +205,20 @@ BundleResult BundleBuilder::makeBundle(const BundleScope& scope, const BundleOpt
         throw BundleError::noStoreFolder();
     }
     const std::filesystem::path root = *store_.folder();
-    Prepared prepared = prepare(scope, options, now);
+    // The cover sheet is drawn while the originals are checked, from the
+    // content they will most likely give; drawn again unless they gave it.
+    std::optional<CoverSheetContent> drawnFor;
+    std::vector<std::uint8_t> cover;
+    const auto drawEarly = [&](const CoverSheetContent& likely) {
+        try {
+            cover = coverSheet_.pdf(likely);
+            drawnFor = likely;
+        } catch (const std::exception&) {
+            // Drawn again below, where a failure is reported.
+            drawnFor.reset();
+        }
+    };
+    Prepared prepared = prepare(scope, options, now, heldBytes_, drawEarly);
 
     // The ledger files, manifest and document list are compressed on a helper
     // thread while the cover sheet is drawn, once for every part.
@@ -251,11 +230,14 @@ BundleResult BundleBuilder::makeBundle(const BundleScope& scope, const BundleOpt
     SpreadWork packing(
         ledgerFiles.size(),
         [&](std::size_t index) {
-            packed[index] = ZipWriter::pack(ledgerFiles[index], ZipWriter::Method::deflate);
+            packed[index] = ZipWriter::pack(ledgerFiles[index], ZipWriter::Method::deflate,
+                                            ZipWriter::Effort::quick);
         },
         SpreadWork::helpersBeside(1));
 
-    std::vector<std::uint8_t> cover = coverSheet_.pdf(prepared.content);
+    if (!drawnFor || *drawnFor != prepared.content) {
+        cover = coverSheet_.pdf(prepared.content);
+    }
     if (cover.empty()) {
         throw BundleError::emptyCoverSheet();
     }
@@ -296,16 +278,21 @@ BundleResult BundleBuilder::makeBundle(const BundleScope& scope, const BundleOpt
     const std::string base = baseName(slug, label, stamp(now, options.timeZone), destination,
                                       prepared.partCount, prepared.bundleId);
     // Originals go in part order; each part's in the order of the bundle's originals.
-    std::vector<const Prepared::Payload*> writingOrder;
+    std::vector<Prepared::Payload*> writingOrder;
+    std::vector<const Prepared::Payload*> readingOrder;
     for (std::int64_t part = 1; part <= prepared.partCount; ++part) {
-        for (const Prepared::Payload& payload : prepared.originals) {
+        for (Prepared::Payload& payload : prepared.originals) {
             if (prepared.partOf.at(payload.zipPath) == part) {
                 writingOrder.push_back(&payload);
+                if (!payload.data) {
+                    readingOrder.push_back(&payload);
+                }
             }
         }
     }
-    // Read again: the original must still be what was checked.
-    OriginalsAhead ahead(store_, writingOrder,
+    // An original held since it was checked goes in as it is. Any other is
+    // read again, and must still be what was checked.
+    OriginalsAhead ahead(store_, readingOrder,
                          [&](const Prepared::Payload& payload, std::span<const std::uint8_t> content) {
                              if (Hashing::sha256Hex(content) != payload.sha256) {
                                  const DocumentRecord& doc = *payload.doc;
@@ -315,13 +302,15 @@ BundleResult BundleBuilder::makeBundle(const BundleScope& scope, const BundleOpt
                              }
                          });
     std::size_t written = 0;
+    std::size_t read = 0;
 
     std::vector<std::string> names;
     std::vector<std::string> hashes;
     for (std::int64_t part = 1; part <= prepared.partCount; ++part) {
         const std::string name = partFileName(base, part, prepared.partCount);
         names.push_back(name);
-        DigestedPart output(building / name);
+        FileZipOutput file(building / name);
+        DigestedOutput output(file);
         ZipWriter zip(output, now);
         zip.add("cover-sheet.pdf", cover, ZipWriter::Method::stored);
         if (part == 1) {
@@ -343,9 +332,14 @@ BundleResult BundleBuilder::makeBundle(const BundleScope& scope, const BundleOpt
         for (; written < writingOrder.size() &&
                prepared.partOf.at(writingOrder[written]->zipPath) == part;
              ++written) {
-            const Prepared::Payload& payload = *writingOrder[written];
-            const std::vector<std::uint8_t> content = ahead.take(written);
-            zip.add(payload.zipPath, content, ZipWriter::Method::stored);
+            Prepared::Payload& payload = *writingOrder[written];
+            if (payload.data) {
+                zip.add(payload.zipPath, *payload.data, ZipWriter::Packed{*payload.crc, {}});
+                payload.data.reset();
+            } else {
+                const OriginalsAhead::Checked checked = ahead.take(read++);
+                zip.add(payload.zipPath, checked.bytes, checked.packed);
+            }
             const auto invoice = prepared.eInvoices.find(payload.doc->id);
             if (invoice != prepared.eInvoices.end() &&
                 invoicesAdded.insert(payload.doc->id).second &&
@@ -354,7 +348,8 @@ BundleResult BundleBuilder::makeBundle(const BundleScope& scope, const BundleOpt
             }
         }
         zip.finish();
-        hashes.push_back(output.close());
+        hashes.push_back(output.finish());
+        file.close();
     }
 
     std::filesystem::create_directories(destination);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <span>
@@ -28,8 +29,10 @@ class BundleBuilder {
 public:
     // Everything a bundle will hold, gathered and checked; nothing written yet.
     struct Prepared {
-        // One file of the bundle. Originals are read again from `source` when
-        // their part is written; e-invoices are held in `data`.
+        // One file of the bundle. E-invoices are held in `data`. An original
+        // comes from `source`: its bytes as checked, with their CRC-32 in
+        // `crc`, are held in `data` while the builder's room for them lasts;
+        // any other is read and checked again when its part is written.
         struct Payload {
             std::string zipPath;
             std::optional<std::string> source{};
@@ -38,6 +41,7 @@ public:
             std::string sha256;
             std::optional<DocumentRecord> doc{};
             std::optional<std::string> profile{};
+            std::optional<std::uint32_t> crc{};
         };
 
         Snapshot snap;
@@ -80,9 +84,18 @@ public:
     // Gathers and checks what a bundle of the scope would hold: the snapshot,
     // every original compared with its recorded checksum, the e-invoices, the
     // parts, the ledger files, the manifest, the document list and the cover
-    // sheet's content. Writes nothing. Throws BundleError, the store's read
-    // errors, and the errors of the CSV, the workbook and the document list.
+    // sheet's content. Writes nothing and holds no original's bytes. Throws
+    // BundleError, the store's read errors, and the errors of the CSV, the
+    // workbook and the document list.
     Prepared prepare(const BundleScope& scope, const BundleOptions& options, Instant now) const;
+
+    // The bytes of checked originals a build may hold from checking them to
+    // writing them, so that each is opened and checked once; originals
+    // beyond it, or larger than largestHeldOriginal, are opened and checked
+    // again as they are written.
+    static constexpr std::int64_t defaultHeldBytes = 64'000'000;
+    static constexpr std::int64_t largestHeldOriginal = 256 * 1024;
+    void holdCheckedOriginalsUpTo(std::int64_t bytes) { heldBytes_ = bytes; }
 
     // "5 Mar": the day without leading zero and the English month abbreviation.
     static std::string shortDate(const LocalDate& date);
@@ -142,9 +155,17 @@ public:
 
 private:
     BundleResult makeBundle(const BundleScope& scope, const BundleOptions& options, Instant now) const;
+    // Receives the cover sheet's content as it will most likely be, while the
+    // originals are being checked.
+    using LikelyContent = std::function<void(const CoverSheetContent&)>;
+    // prepare(), holding up to `heldBytes` of checked originals in their
+    // payloads, and handing `likely` the likely content when there is one.
+    Prepared prepare(const BundleScope& scope, const BundleOptions& options, Instant now,
+                     std::int64_t heldBytes, const LikelyContent& likely) const;
 
     Store& store_;
     const CoverSheet& coverSheet_;
+    std::int64_t heldBytes_ = defaultHeldBytes;
 };
 
 } // namespace rz

@@ -5,6 +5,7 @@
 #include "bundle/CoverSigner.h"
 #include "bundle/SpreadWork.h"
 #include "core/UUIDv7.h"
+#include "export/ZipWriter.h"
 #include "export/XLSXWriter.h"
 #include "extract/EInvoiceXML.h"
 #include "extract/EmbeddedInvoices.h"
@@ -17,6 +18,7 @@
 #include <unicode/unistr.h>
 
 #include <array>
+#include <atomic>
 #include <memory>
 
 namespace rz {
@@ -74,6 +76,12 @@ std::string BundleBuilder::shortDate(const LocalDate& date) {
 
 BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope, const BundleOptions& options,
                                                Instant now) const {
+    return prepare(scope, options, now, 0, {});
+}
+
+BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope, const BundleOptions& options,
+                                               Instant now, std::int64_t heldBytes,
+                                               const LikelyContent& likely) const {
     Snapshot snap = store_.writer().read(
         [&](Connection& connection) { return Snapshot::take(scope, connection, false); });
     if (snap.docs.empty()) {
@@ -157,6 +165,24 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope, const B
         std::optional<Prepared::Payload> eInvoice;
     };
     std::vector<Checked> checked(planned.size());
+    // Bytes just checked go to the writer as they are, while there is room:
+    // what goes into the bundle is then what was checked, opened once. Only
+    // small originals, whose cost is mostly in opening them, not in their
+    // bytes: a large one held would cost more in fresh memory than reading
+    // it again does.
+    std::atomic<std::int64_t> roomLeft{heldBytes};
+    const auto hold = [&](Prepared::Payload& payload, std::vector<std::uint8_t>&& bytes) {
+        const auto size = static_cast<std::int64_t>(bytes.size());
+        if (size > largestHeldOriginal) {
+            return;
+        }
+        if (roomLeft.fetch_sub(size) < size) {
+            roomLeft.fetch_add(size);
+            return;
+        }
+        payload.crc = ZipWriter::pack(bytes, ZipWriter::Method::stored).crc;
+        payload.data = std::move(bytes);
+    };
     const auto check = [&](std::size_t index) {
         const Planned& plan = planned[index];
         const DocumentRecord& doc = *plan.doc;
@@ -165,13 +191,14 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope, const B
         const std::string ledgerNo = doc.ledgerNo.value_or("");
         const std::string errorVendor = snap.vendorName(doc);
         const std::string errorDate = doc.docDate ? shortDate(*doc.docDate) : std::string();
-        if (!store_.fileExists(plan.exportPath)) {
-            throw BundleError::originalMissing(ledgerNo, errorVendor, errorDate);
-        }
         std::vector<std::uint8_t> content;
         try {
             content = store_.readFile(plan.exportPath);
         } catch (const std::exception&) {
+            // Asked only now: a file that is there costs no second look.
+            if (!store_.fileExists(plan.exportPath)) {
+                throw BundleError::originalMissing(ledgerNo, errorVendor, errorDate);
+            }
             throw BundleError::checksumMismatch(ledgerNo, errorVendor, errorDate);
         }
         const std::string hash = Hashing::sha256Hex(content);
@@ -179,10 +206,11 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope, const B
             throw BundleError::checksumMismatch(ledgerNo, errorVendor, errorDate);
         }
         if (plan.view) {
-            const std::vector<std::uint8_t> viewBytes = store_.readFile(*plan.view);
+            std::vector<std::uint8_t> viewBytes = store_.readFile(*plan.view);
             found.originals.push_back({"originals/" + fileName, *plan.view, std::nullopt,
                                        static_cast<std::int64_t>(viewBytes.size()),
                                        Hashing::sha256Hex(viewBytes), doc, std::nullopt});
+            hold(found.originals.back(), std::move(viewBytes));
             std::optional<std::string> profile;
             if (const auto invoice = EInvoiceXML::parse(content)) {
                 profile = invoice->profile;
@@ -205,7 +233,7 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope, const B
                     if (!store_.fileExists(other.path)) {
                         throw BundleError::originalMissing(ledgerNo, errorVendor, errorDate);
                     }
-                    const std::vector<std::uint8_t> otherBytes = store_.readFile(other.path);
+                    std::vector<std::uint8_t> otherBytes = store_.readFile(other.path);
                     const std::string otherHash = Hashing::sha256Hex(otherBytes);
                     if (other.sha256 && otherHash != *other.sha256) {
                         throw BundleError::checksumMismatch(ledgerNo, errorVendor, errorDate);
@@ -219,6 +247,7 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope, const B
                              std::to_string(number) + "." + otherExtension,
                          other.path, std::nullopt, static_cast<std::int64_t>(otherBytes.size()),
                          otherHash, doc, std::nullopt});
+                    hold(found.originals.back(), std::move(otherBytes));
                 }
             }
         }
@@ -231,6 +260,9 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope, const B
                     "e-invoices/" + prepareStem(fileName) + ".factur-x.xml", std::nullopt,
                     std::move(embedded->xml), size, xmlHash, doc, embedded->profile};
             }
+        }
+        if (!plan.view) {
+            hold(found.originals.front(), std::move(content));
         }
     };
     // The originals are read and checked on helper threads meanwhile; what
@@ -275,6 +307,112 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope, const B
     } catch (...) {
         madeMeanwhile = std::current_exception();
     }
+    // The parts, the manifest and the cover sheet's content of these files.
+    struct Layout {
+        std::map<std::string, std::int64_t> partOf;
+        std::int64_t partCount = 1;
+        std::vector<std::uint8_t> manifest;
+        CoverSheetContent content;
+    };
+    const std::optional<std::string> signer =
+        options.coverSigner ? std::optional(options.coverSigner->name()) : std::nullopt;
+    const std::string zone = prepareZone(options.timeZone);
+    std::string csvHash;
+    std::string xlsxHash;
+    std::string listHash;
+    const auto layOut = [&](const std::vector<Prepared::Payload>& originals,
+                            const std::map<std::string, Prepared::Payload>& eInvoices) {
+        // Parts: a document's e-invoice travels with its first original.
+        std::vector<std::int64_t> sizes;
+        std::set<std::string> counted;
+        std::vector<const Prepared::Payload*> carriers(originals.size(), nullptr);
+        for (std::size_t i = 0; i < originals.size(); ++i) {
+            std::int64_t size = originals[i].bytes;
+            const std::string& documentId = originals[i].doc->id;
+            if (counted.insert(documentId).second) {
+                const auto invoice = eInvoices.find(documentId);
+                if (invoice != eInvoices.end()) {
+                    size += invoice->second.bytes;
+                    carriers[i] = &invoice->second;
+                }
+            }
+            sizes.push_back(size);
+        }
+        const std::vector<std::int64_t> numbers = partNumbers(sizes, splitLimit(options));
+        std::map<std::string, std::int64_t> partOf;
+        std::int64_t partCount = 1;
+        for (std::size_t i = 0; i < originals.size(); ++i) {
+            partOf[originals[i].zipPath] = numbers[i];
+            if (carriers[i]) {
+                partOf[carriers[i]->zipPath] = numbers[i];
+            }
+            partCount = std::max(partCount, numbers[i]);
+        }
+
+        std::vector<ManifestEntry> entries;
+        std::vector<const Prepared::Payload*> invoiceOrder;
+        for (const Prepared::Payload& payload : originals) {
+            entries.push_back({payload.zipPath, *payload.doc, payload.sha256, payload.bytes, std::nullopt});
+        }
+        for (const DocumentRecord& doc : snap.docs) {
+            const auto invoice = eInvoices.find(doc.id);
+            if (invoice != eInvoices.end()) {
+                invoiceOrder.push_back(&invoice->second);
+                entries.push_back({invoice->second.zipPath, doc, invoice->second.sha256,
+                                   invoice->second.bytes, invoice->second.profile});
+            }
+        }
+        std::vector<std::uint8_t> manifestBytes = manifest(entries, partOf);
+
+        std::vector<std::pair<std::string, std::string>> files;
+        files.emplace_back("ledger.csv", csvHash);
+        if (xlsx) {
+            files.emplace_back("ledger.xlsx", xlsxHash);
+        }
+        files.emplace_back("manifest.csv", Hashing::sha256Hex(manifestBytes));
+
+        files.emplace_back("documents.json", listHash);
+        for (const Prepared::Payload& payload : originals) {
+            files.emplace_back(payload.zipPath, payload.sha256);
+        }
+        for (const Prepared::Payload* invoice : invoiceOrder) {
+            files.emplace_back(invoice->zipPath, invoice->sha256);
+        }
+
+    CoverSheetContent content = snap.coverSheet(
+            language, options.preset, std::move(files), bundleId, now, zone, options.appVersion,
+            signer, options.includeAllOriginals && options.includeOriginals);
+        return Layout{std::move(partOf), partCount, std::move(manifestBytes), std::move(content)};
+    };
+
+    // What the bundle will most likely hold, while the originals are still
+    // being checked: each as its record gives it, and no e-invoice found in
+    // one. Its cover sheet can be drawn meanwhile; a bundle that turns out
+    // otherwise has its cover sheet drawn again.
+    std::vector<Prepared::Payload> expected;
+    std::optional<Layout> likelyLayout;
+    if (likely && !madeMeanwhile && documentsJSON && !anyView) {
+        for (const Planned& plan : planned) {
+            const DocumentRecord& doc = *plan.doc;
+            const auto others = snap.otherOriginals.find(doc.id);
+            if (doc.exportPathOverride || !doc.originalBytes || !plan.expected ||
+                (options.includeAllOriginals && others != snap.otherOriginals.end() &&
+                 !others->second.empty())) {
+                expected.clear();
+                break;
+            }
+            expected.push_back({"originals/" + plan.fileName, plan.exportPath, std::nullopt,
+                                *doc.originalBytes, *plan.expected, doc, std::nullopt});
+        }
+        if (expected.size() == planned.size()) {
+            csvHash = Hashing::sha256Hex(csv);
+            xlsxHash = xlsx ? Hashing::sha256Hex(*xlsx) : std::string();
+            listHash = Hashing::sha256Hex(*documentsJSON);
+            likelyLayout = layOut(expected, {});
+            likely(likelyLayout->content);
+        }
+    }
+
     const std::vector<std::exception_ptr> failures = checking.finish();
     for (const std::exception_ptr& failure : failures) {
         if (failure) {
@@ -297,55 +435,6 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope, const B
         }
     }
 
-    // Parts: a document's e-invoice travels with its first original.
-    std::vector<std::int64_t> sizes;
-    std::set<std::string> counted;
-    std::vector<const Prepared::Payload*> carriers(originals.size(), nullptr);
-    for (std::size_t i = 0; i < originals.size(); ++i) {
-        std::int64_t size = originals[i].bytes;
-        const std::string& documentId = originals[i].doc->id;
-        if (counted.insert(documentId).second) {
-            const auto invoice = eInvoices.find(documentId);
-            if (invoice != eInvoices.end()) {
-                size += invoice->second.bytes;
-                carriers[i] = &invoice->second;
-            }
-        }
-        sizes.push_back(size);
-    }
-    const std::vector<std::int64_t> numbers = partNumbers(sizes, splitLimit(options));
-    std::map<std::string, std::int64_t> partOf;
-    std::int64_t partCount = 1;
-    for (std::size_t i = 0; i < originals.size(); ++i) {
-        partOf[originals[i].zipPath] = numbers[i];
-        if (carriers[i]) {
-            partOf[carriers[i]->zipPath] = numbers[i];
-        }
-        partCount = std::max(partCount, numbers[i]);
-    }
-
-    std::vector<ManifestEntry> entries;
-    std::vector<const Prepared::Payload*> invoiceOrder;
-    for (const Prepared::Payload& payload : originals) {
-        entries.push_back({payload.zipPath, *payload.doc, payload.sha256, payload.bytes, std::nullopt});
-    }
-    for (const DocumentRecord& doc : snap.docs) {
-        const auto invoice = eInvoices.find(doc.id);
-        if (invoice != eInvoices.end()) {
-            invoiceOrder.push_back(&invoice->second);
-            entries.push_back({invoice->second.zipPath, doc, invoice->second.sha256,
-                               invoice->second.bytes, invoice->second.profile});
-        }
-    }
-    std::vector<std::uint8_t> manifestBytes = manifest(entries, partOf);
-
-    std::vector<std::pair<std::string, std::string>> files;
-    files.emplace_back("ledger.csv", Hashing::sha256Hex(csv));
-    if (xlsx) {
-        files.emplace_back("ledger.xlsx", Hashing::sha256Hex(*xlsx));
-    }
-    files.emplace_back("manifest.csv", Hashing::sha256Hex(manifestBytes));
-
     if (!documentsJSON) {
         std::map<std::string, BundleDocuments::File> listFiles;
         for (const Prepared::Payload& payload : originals) {
@@ -354,19 +443,31 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope, const B
         }
         documentsJSON = makeDocumentsJSON(listFiles);
     }
-    files.emplace_back("documents.json", Hashing::sha256Hex(*documentsJSON));
-    for (const Prepared::Payload& payload : originals) {
-        files.emplace_back(payload.zipPath, payload.sha256);
+    // The likely layout stands when the originals are what their records said.
+    const auto asExpected = [&] {
+        if (!likelyLayout || !eInvoices.empty() || originals.size() != expected.size()) {
+            return false;
+        }
+        for (std::size_t i = 0; i < originals.size(); ++i) {
+            if (originals[i].zipPath != expected[i].zipPath ||
+                originals[i].bytes != expected[i].bytes ||
+                originals[i].sha256 != expected[i].sha256) {
+                return false;
+            }
+        }
+        return true;
+    };
+    if (csvHash.empty()) {
+        csvHash = Hashing::sha256Hex(csv);
+        xlsxHash = xlsx ? Hashing::sha256Hex(*xlsx) : std::string();
     }
-    for (const Prepared::Payload* invoice : invoiceOrder) {
-        files.emplace_back(invoice->zipPath, invoice->sha256);
+    Layout laid;
+    if (asExpected()) {
+        laid = std::move(*likelyLayout);
+    } else {
+        listHash = Hashing::sha256Hex(*documentsJSON);
+        laid = layOut(originals, eInvoices);
     }
-
-    const std::optional<std::string> signer =
-        options.coverSigner ? std::optional(options.coverSigner->name()) : std::nullopt;
-    CoverSheetContent content = snap.coverSheet(
-        language, options.preset, std::move(files), bundleId, now, prepareZone(options.timeZone),
-        options.appVersion, signer, options.includeAllOriginals && options.includeOriginals);
 
     return Prepared{
         .snap = std::move(snap),
@@ -374,14 +475,14 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope, const B
         .language = language,
         .originals = std::move(originals),
         .eInvoices = std::move(eInvoices),
-        .partOf = std::move(partOf),
-        .partCount = partCount,
+        .partOf = std::move(laid.partOf),
+        .partCount = laid.partCount,
         .csv = std::move(csv),
         .xlsx = std::move(xlsx),
-        .manifest = std::move(manifestBytes),
+        .manifest = std::move(laid.manifest),
         .documentsJSON = std::move(*documentsJSON),
         .bundleId = bundleId,
-        .content = std::move(content),
+        .content = std::move(laid.content),
     };
 }
 

@@ -1,6 +1,8 @@
 #include "bundle/SpreadWork.h"
 
 #include <algorithm>
+#include <sched.h>
+#include <thread>
 
 namespace rz {
 
@@ -56,9 +58,23 @@ std::vector<std::exception_ptr> SpreadWork::finish() {
     return std::move(failures_);
 }
 
+unsigned SpreadWork::processors() {
+    // The processors this thread may run on: a process held to two cores of
+    // a larger machine (a container's share, a pinned job) gains nothing
+    // from more threads than that, and its main thread loses to them.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+        const int count = CPU_COUNT(&allowed);
+        if (count > 0) {
+            return static_cast<unsigned>(count);
+        }
+    }
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 unsigned SpreadWork::helpersBeside(unsigned most) {
-    const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
-    return std::min(most, processors - 1);
+    return std::min(most, processors() - 1);
 }
 
 } // namespace rz

@@ -32,6 +32,8 @@ public:
     // Helpers worth starting beside the calling thread: one fewer than the
     // processors, at most `most`.
     static unsigned helpersBeside(unsigned most);
+    // The processors the calling thread may run on, at least 1.
+    static unsigned processors();
 
 private:
     void work();

@@ -7,7 +7,8 @@
 
 namespace rz {
 
-std::optional<std::vector<std::uint8_t>> Deflate::raw(std::span<const std::uint8_t> data) {
+std::optional<std::vector<std::uint8_t>> Deflate::raw(std::span<const std::uint8_t> data,
+                                                      int level) {
     if (data.empty()) {
         return std::nullopt;
     }
@@ -19,7 +20,7 @@ std::optional<std::vector<std::uint8_t>> Deflate::raw(std::span<const std::uint8
     const std::unique_ptr<std::uint8_t[]> out(new std::uint8_t[room]);
     z_stream stream{};
     // Negative window bits: a raw stream, as ZIP wants it.
-    if (::deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) !=
+    if (::deflateInit2(&stream, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) !=
         Z_OK) {
         return std::nullopt;
     }

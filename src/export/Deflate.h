@@ -8,11 +8,17 @@
 namespace rz {
 
 namespace Deflate {
+// zlib's levels: 1 the quickest, 9 the smallest; -1 its usual balance (6).
+constexpr int usualLevel = -1;
+constexpr int quickestLevel = 1;
+
 // A raw DEFLATE stream (no zlib header, no checksum trailer: what ZIP method 8
-// holds) of `data`, written into a buffer sized once at n + n/8 + 1024 bytes.
-// Absent for empty data, when the stream does not fit that buffer, or when
-// the compressor fails: the caller then stores the data as it is.
-std::optional<std::vector<std::uint8_t>> raw(std::span<const std::uint8_t> data);
+// holds) of `data` at `level`, written into a buffer sized once at
+// n + n/8 + 1024 bytes. Absent for empty data, when the stream does not fit
+// that buffer, or when the compressor fails: the caller then stores the data
+// as it is.
+std::optional<std::vector<std::uint8_t>> raw(std::span<const std::uint8_t> data,
+                                             int level = usualLevel);
 } // namespace Deflate
 
 } // namespace rz

@@ -79,11 +79,13 @@ std::string ZipWriter::admit(std::string_view name, std::span<const std::uint8_t
     return composed;
 }
 
-ZipWriter::Packed ZipWriter::pack(std::span<const std::uint8_t> data, Method method) {
+ZipWriter::Packed ZipWriter::pack(std::span<const std::uint8_t> data, Method method,
+                                  Effort effort) {
     Packed packed;
     packed.crc = CRC32::of(data);
     if (method == Method::deflate) {
-        packed.deflated = Deflate::raw(data);
+        packed.deflated = Deflate::raw(
+            data, effort == Effort::quick ? Deflate::quickestLevel : Deflate::usualLevel);
         if (packed.deflated && packed.deflated->size() >= data.size()) {
             packed.deflated.reset();
         }

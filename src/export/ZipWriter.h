@@ -67,12 +67,15 @@ public:
     // An entry's data made ready to be written: its CRC-32 and, for
     // `deflate`, its compressed bytes when they are fewer. It depends on the
     // data alone, so it may be made ahead, on any thread, and serve several
-    // archives.
+    // archives. `quick` compresses at zlib's quickest level, for data whose
+    // few kilobytes saved are not worth the time (the default balances both).
     struct Packed {
         std::uint32_t crc = 0;
         std::optional<std::vector<std::uint8_t>> deflated;
     };
-    static Packed pack(std::span<const std::uint8_t> data, Method method);
+    enum class Effort { usual, quick };
+    static Packed pack(std::span<const std::uint8_t> data, Method method,
+                       Effort effort = Effort::usual);
     // add() of data already packed by pack() from these very bytes: the same
     // entry, the same checks and errors, without packing it again.
     void add(std::string_view name, std::span<const std::uint8_t> data, const Packed& packed);

@@ -12,6 +12,7 @@
 #include "support/TemporaryFolder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
@@ -27,10 +28,15 @@ using namespace std::chrono;
 class PlainCoverSheet : public CoverSheet {
 public:
     bool empty = false;
+    mutable std::atomic<int> drawn{0};
     std::vector<std::uint8_t> pdf(const CoverSheetContent& content) const override {
+        ++drawn;
         if (empty)
             return {};
-        const std::string page = "%PDF-1.4 " + content.title + content.watermark.value_or("");
+        std::string page = "%PDF-1.4 " + content.title + content.watermark.value_or("");
+        for (const auto& [name, digest] : content.files) {
+            page += "\n" + name + " " + digest;
+        }
         return std::vector<std::uint8_t>(page.begin(), page.end());
     }
 };
@@ -44,6 +50,9 @@ struct Fixture {
                             store_test::now())};
     PlainCoverSheet cover;
     int saved = 0;
+    // The checked originals the builder holds for writing; beyond it they
+    // are read and checked again as they are written.
+    std::int64_t held = BundleBuilder::defaultHeldBytes;
 
     Fixture() {
         const auto period =
@@ -65,13 +74,16 @@ struct Fixture {
             d.counterpartyName = "Acme";
             d.originalPath = original.path;
             d.originalSha256 = original.sha256;
+            d.originalBytes = original.bytes;
         });
     }
 
     BundleResult build(const BundleScope& scope, const BundleOptions& options = {}) {
         BundleOptions zoned = options;
         zoned.timeZone = "UTC";
-        return BundleBuilder(books.store(), cover).build(scope, zoned, buildNow);
+        BundleBuilder builder(books.store(), cover);
+        builder.holdCheckedOriginalsUpTo(held);
+        return builder.build(scope, zoned, buildNow);
     }
 
     std::int64_t count(const std::string& table) {
@@ -307,31 +319,100 @@ TEST(BundleBuild, a_signed_cover_sheet_replaces_the_drawn_one_in_every_part) {
     EXPECT_EQ(nlohmann::json::parse(*result.record.optionsJson)["signed"], true);
 }
 
-TEST(BundleBuild, an_original_that_changes_before_it_is_written_stops_the_bundle) {
-    Fixture f;
-    f.booked("2026-10-0001", 1000);
-    const std::string changed = f.booked("2026-10-0002", 1000);
-    const auto path = *f.books.document(changed).originalPath;
-    auto signer = std::make_shared<StandInSigner>();
-    signer->meanwhile = [&] {
-        // Another sealed file of the same size takes the original's place.
-        const std::vector<std::uint8_t> other(1000, 'z');
-        const auto swapped = f.books.store().saveOriginal(other, "pdf", 2026, "orig-swapped");
-        std::filesystem::copy_file(f.books.store().url(swapped.path), f.books.store().url(path),
-                                   std::filesystem::copy_options::overwrite_existing);
-    };
-    BundleOptions options;
-    options.coverSigner = signer;
-    try {
-        f.build(BundleScope::ofPeriod("oct"), options);
-        ADD_FAILURE() << "built";
-    } catch (const BundleError& error) {
-        EXPECT_EQ(error.errorCase(), BundleError::Case::checksumMismatch);
-        EXPECT_EQ(error.ledgerNo(), "2026-10-0002");
-        EXPECT_EQ(error.date(), "5 Oct");
+// An original replaced in the store after it was checked: one held since its
+// check goes in as it was checked, one read again is refused.
+TEST(BundleBuild, an_original_that_changes_before_it_is_written_never_goes_in) {
+    for (const std::int64_t held : {BundleBuilder::defaultHeldBytes, std::int64_t{0}}) {
+        Fixture f;
+        f.held = held;
+        f.booked("2026-10-0001", 1000);
+        const std::string changed = f.booked("2026-10-0002", 1000);
+        const auto path = *f.books.document(changed).originalPath;
+        const auto checked = f.books.store().readFile(path);
+        auto signer = std::make_shared<StandInSigner>();
+        signer->meanwhile = [&] {
+            // Another sealed file of the same size takes the original's place.
+            const std::vector<std::uint8_t> other(1000, 'z');
+            const auto swapped = f.books.store().saveOriginal(other, "pdf", 2026, "orig-swapped");
+            std::filesystem::copy_file(f.books.store().url(swapped.path), f.books.store().url(path),
+                                       std::filesystem::copy_options::overwrite_existing);
+        };
+        BundleOptions options;
+        options.coverSigner = signer;
+        if (held > 0) {
+            const BundleResult result = f.build(BundleScope::ofPeriod("oct"), options);
+            const auto zip = ZipReader::open(result.files.at(0));
+            EXPECT_EQ(zip.data("originals/2026-10-0002_Acme_2026-10-05.pdf"), checked);
+            continue;
+        }
+        try {
+            f.build(BundleScope::ofPeriod("oct"), options);
+            ADD_FAILURE() << "built";
+        } catch (const BundleError& error) {
+            EXPECT_EQ(error.errorCase(), BundleError::Case::checksumMismatch);
+            EXPECT_EQ(error.ledgerNo(), "2026-10-0002");
+            EXPECT_EQ(error.date(), "5 Oct");
+        }
+        EXPECT_FALSE(f.exportsHoldFiles());
+        EXPECT_EQ(f.count("bundle"), 0);
     }
-    EXPECT_FALSE(f.exportsHoldFiles());
-    EXPECT_EQ(f.count("bundle"), 0);
+}
+
+// The cover sheet is drawn while the originals are checked, from what their
+// records say; it must list what the bundle holds, drawn again when the
+// originals turn out otherwise.
+TEST(BundleBuild, the_cover_sheet_lists_what_the_bundle_holds) {
+    struct Case {
+        const char* what;
+        std::optional<std::int64_t> recordedBytes;
+        int draws;
+    };
+    for (const Case& c : {Case{"as recorded", 1000, 1}, Case{"size recorded wrong", 999, 2},
+                          Case{"size not recorded", std::nullopt, 1}}) {
+        Fixture f;
+        f.booked("2026-10-0001", 500);
+        const std::string doc = f.booked("2026-10-0002", 1000);
+        f.books.sql("UPDATE document SET original_bytes = ? WHERE id = ?",
+                    {c.recordedBytes ? DatabaseValue(*c.recordedBytes) : DatabaseValue(), doc});
+        const BundleResult result = f.build(BundleScope::ofPeriod("oct"));
+        EXPECT_EQ(f.cover.drawn.load(), c.draws) << c.what;
+        const auto zip = ZipReader::open(result.files.at(0));
+        const auto cover = *zip.data("cover-sheet.pdf");
+        const std::string text(cover.begin(), cover.end());
+        for (const std::string name : {"ledger.csv", "manifest.csv", "documents.json",
+                                       "originals/2026-10-0002_Acme_2026-10-05.pdf"}) {
+            EXPECT_NE(text.find("\n" + name + " " + Hashing::sha256Hex(*zip.data(name))),
+                      std::string::npos)
+                << c.what << ": " << name << "\n"
+                << text;
+        }
+    }
+}
+
+// A sealed original damaged on disk does not open: the bundle is refused
+// before anything is written, whether its bytes would have been held or read
+// again.
+TEST(BundleBuild, a_damaged_original_is_refused) {
+    for (const std::int64_t held : {BundleBuilder::defaultHeldBytes, std::int64_t{0}}) {
+        Fixture f;
+        f.held = held;
+        f.booked("2026-10-0001", 1000);
+        const std::string damaged = f.booked("2026-10-0002", 200'000);
+        const auto file = f.books.store().url(*f.books.document(damaged).originalPath);
+        {
+            std::fstream sealed(file, std::ios::binary | std::ios::in | std::ios::out);
+            sealed.seekp(100'000);
+            sealed.put('\x5a');
+        }
+        try {
+            f.build(BundleScope::ofPeriod("oct"));
+            ADD_FAILURE() << "built with " << held;
+        } catch (const BundleError& error) {
+            EXPECT_EQ(error, BundleError::checksumMismatch("2026-10-0002", "Acme", "5 Oct"));
+        }
+        EXPECT_FALSE(f.exportsHoldFiles());
+        EXPECT_EQ(f.count("bundle"), 0);
+    }
 }
 
 // Originals are read again a little ahead of the writer: one larger than all
@@ -339,6 +420,8 @@ TEST(BundleBuild, an_original_that_changes_before_it_is_written_stops_the_bundle
 // originals that changed the first in the bundle's order is the one reported.
 TEST(BundleBuild, originals_read_ahead_go_in_whole_and_in_order) {
     Fixture f;
+    // Room for some of the originals: the others are read again in between.
+    f.held = 1'000'000;
     std::vector<std::size_t> sizes{5'000, 17'000'000, 300'000, 70'000};
     for (int i = 0; i < 20; ++i) {
         sizes.push_back(1'000 + static_cast<std::size_t>(i));
@@ -363,7 +446,8 @@ TEST(BundleBuild, originals_read_ahead_go_in_whole_and_in_order) {
         EXPECT_EQ(*data, f.books.store().readFile(*f.books.document(docs[i]).originalPath)) << name;
     }
 
-    // Two originals change while the cover sheet is signed.
+    // Two originals change while the cover sheet is signed; none is held.
+    f.held = 0;
     auto signer = std::make_shared<StandInSigner>();
     signer->meanwhile = [&] {
         for (const std::size_t i : {std::size_t{21}, std::size_t{9}}) {
@@ -405,9 +489,15 @@ TEST(BundleBuild, a_pdf_carrying_a_factur_x_invoice_hands_its_xml_over_beside_it
         d.counterpartyName = "Acme";
         d.originalPath = original.path;
         d.originalSha256 = original.sha256;
+        d.originalBytes = original.bytes;
     });
     const BundleResult result = f.build(BundleScope::ofPeriod("oct"));
     const auto zip = ZipReader::open(result.files.at(0));
+    // The cover sheet drawn before the invoice was found was drawn again.
+    const auto cover = *zip.data("cover-sheet.pdf");
+    EXPECT_NE(std::string(cover.begin(), cover.end())
+                  .find("\ne-invoices/2026-10-0001_Acme_2026-10-05.factur-x.xml "),
+              std::string::npos);
     const auto xml = zip.data("e-invoices/2026-10-0001_Acme_2026-10-05.factur-x.xml");
     ASSERT_TRUE(xml);
     const std::string text(xml->begin(), xml->end());

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -51,6 +52,40 @@ TEST(SpreadWork, work_left_unfinished_stops_and_waits_for_its_helpers) {
     const int seen = started.load();
     EXPECT_LE(seen, 10'000);
     EXPECT_EQ(started.load(), seen); // nothing runs after the work is gone
+}
+
+// A process held to fewer processors than the machine has (a pinned job, a
+// container's share) starts no more helpers than it can run beside itself.
+TEST(SpreadWork, helpers_follow_the_processors_this_thread_may_use) {
+    cpu_set_t before;
+    CPU_ZERO(&before);
+    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+    int first = 0;
+    while (!CPU_ISSET(first, &before)) {
+        ++first;
+    }
+    int second = first + 1;
+    while (second < CPU_SETSIZE && !CPU_ISSET(second, &before)) {
+        ++second;
+    }
+    const auto holdTo = [](std::initializer_list<int> cpus) {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        for (const int cpu : cpus) {
+            CPU_SET(cpu, &set);
+        }
+        return sched_setaffinity(0, sizeof set, &set) == 0;
+    };
+    if (holdTo({first})) {
+        EXPECT_EQ(SpreadWork::processors(), 1u);
+        EXPECT_EQ(SpreadWork::helpersBeside(3), 0u);
+    }
+    if (second < CPU_SETSIZE && holdTo({first, second})) {
+        EXPECT_EQ(SpreadWork::processors(), 2u);
+        EXPECT_EQ(SpreadWork::helpersBeside(3), 1u);
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
+    EXPECT_EQ(SpreadWork::processors(), static_cast<unsigned>(CPU_COUNT(&before)));
 }
 
 } // namespace spread_work_test

@@ -325,5 +325,24 @@ TEST(ZipWriter, entries_packed_ahead_write_the_same_archive) {
     EXPECT_EQ(entries[3].method, 0);
 }
 
+// Quick packing trades a little size for time: the data still inflates back
+// whole, and text still shrinks.
+TEST(ZipWriter, quickly_packed_entries_inflate_back) {
+    std::string text;
+    for (int line = 0; line < 2000; ++line) {
+        text += "2026-10-" + std::to_string(1000 + line) + ",Vendor " + std::to_string(line % 37) +
+                ",12.50,EUR\r\n";
+    }
+    const Bytes data = bytes(text);
+    const ZipWriter::Packed quick =
+        ZipWriter::pack(data, ZipWriter::Method::deflate, ZipWriter::Effort::quick);
+    const ZipWriter::Packed usual = ZipWriter::pack(data, ZipWriter::Method::deflate);
+    ASSERT_TRUE(quick.deflated.has_value());
+    ASSERT_TRUE(usual.deflated.has_value());
+    EXPECT_EQ(quick.crc, usual.crc);
+    EXPECT_LT(quick.deflated->size(), data.size() / 3);
+    EXPECT_EQ(inflateRaw(*quick.deflated, data.size()), data);
+}
+
 } // namespace zip_writer_test
 } // namespace rz
