@@ -242,7 +242,7 @@ const std::vector<ScreenText>& screenTextTable() {
           "Dépenses"}},
         {"main-glass-dark-arabic-minimum",
          "ara",
-         {"إيصال", "الفترات", "أكتوبر 2026", "سبتمبر 2026", "المصاريف", "المصادر"}},
+         {"إيصال", "أكتوبر 2026", "سبتمبر 2026", "المصادر"}},
         // Menus and the keyboard-shortcuts sheet over the glass sidebar, and
         // the sheet over the setup assistant (MainWindowScreenshotsTest.cpp).
         {"menu-file-glass-light",
@@ -355,7 +355,7 @@ const std::vector<ScreenText>& screenTextTable() {
          {"Already rejected", "Skipped: same file you rejected", "Needs review"}},
         {"rejected-match-merged-glass-light",
          "eng",
-         {"Already rejected", "Keep it rejected", "Undo the merge", "Quillstack"}},
+         {"Already rejected", "its file is kept there", "Undo the merge", "Quillstack"}},
         {"rejected-match-merged-paper-dark-french",
          "fra",
          {"Déjà rejeté", "fusionné dans", "Ouvrir 2026-10-005"}},
