@@ -65,7 +65,9 @@ std::string normalizedIdentifier(std::string_view identifier) {
 // name at the left margin and a date label at the right, or a vendor's name
 // and the document's title. The text layer's rows are cut where the gap
 // between two words exceeds three heights; recognised lines are cut the same
-// way, and their page laid out again, before anything reads them.
+// way, and their page laid out again, before anything reads them. The words
+// come in reading order, which runs leftwards in Arabic, so the gap is the
+// space between two boxes whichever side the next word stands.
 std::vector<TextLine> cutAtWideGaps(const TextLine& line) {
     std::vector<TextLine> out;
     std::vector<TextWord> run;
@@ -82,7 +84,8 @@ std::vector<TextLine> cutAtWideGaps(const TextLine& line) {
     for (const TextWord& word : line.words) {
         if (!run.empty()) {
             const TextWord& last = run.back();
-            const double gap = word.bbox.x - (last.bbox.x + last.bbox.w);
+            const double gap = std::max(word.bbox.x - (last.bbox.x + last.bbox.w),
+                                        last.bbox.x - (word.bbox.x + word.bbox.w));
             if (gap > 3 * std::max(last.bbox.h, word.bbox.h)) {
                 close();
             }

@@ -185,6 +185,39 @@ TEST(Extract, a_recognised_row_is_read_as_two_lines_where_a_wide_gap_parts_it) {
     EXPECT_EQ(extraction.value("total").value_or(FieldValue{}).text, "2903.7");
 }
 
+TEST(Extract, a_recognised_arabic_row_is_cut_at_its_wide_gap_too) {
+    // Arabic words come in reading order, leftwards: the customer's label and
+    // name at the right margin, the date label and date at the left, read as
+    // one row each.
+    const std::vector<TextLine> lines = {
+        recognised({{"شركة", 520}, {"الأفق", 455}, {"للمقاولات", 340}, {"فاتورة", 40}}, 780),
+        recognised({{"اسم", 545}, {"العميل:", 460}, {"تاريخ", 250}, {"الفاتورة:", 140},
+                    {"2025/04/01", 70}},
+                   716),
+        recognised({{"شركة", 530}, {"المدار", 450}, {"للتقنية", 360}, {"رقم", 270},
+                    {"الفاتورة:", 160}, {"004872", 110}},
+                   702),
+        recognised({{"الإجمالي", 430}, {"2,825.55", 60}}, 460),
+    };
+    TextPage page;
+    page.width_pt = 595;
+    page.height_pt = 842;
+    page.source = TextPage::Source::ocr;
+    page.mean_conf = 0.9;
+    for (const TextLine& line : lines) {
+        page.blocks.push_back(
+            TextBlock{line.bbox, TextBlock::Script::arabic, TextBlock::Align::right, {line}});
+    }
+    const ExtractionContext context("استوديو أطلس", "مؤسسة استوديو أطلس", "SA", std::nullopt,
+                                    true, {Decimal(15)}, {}, std::nullopt, std::nullopt,
+                                    *LocalDate::make(2025, 8, 1));
+    const Extraction extraction = extract(TextDocument{{page}}, "invoice", context, std::nullopt);
+    EXPECT_EQ(extraction.newVendorName, "شركة الأفق للمقاولات");
+    EXPECT_EQ(extraction.value("counterparty").value_or(FieldValue{}).text, "شركة المدار للتقنية");
+    EXPECT_EQ(extraction.value("doc_date").value_or(FieldValue{}).text, "2025-04-01");
+    EXPECT_EQ(extraction.value("doc_number").value_or(FieldValue{}).text, "004872");
+}
+
 TEST(Extract, the_rows_of_a_page_photographed_askew_are_read_level) {
     // Each word lies higher the further right it stands (about 1.7 degrees):
     // an amount at the right margin stands level with the label of the row
