@@ -133,8 +133,15 @@ double driftOf(const TextPage& page) {
     std::vector<double> slopes;
     for (const TextBlock& block : page.blocks) {
         for (const TextLine& line : block.lines) {
-            if (line.words.size() < 2 ||
-                line.words.back().bbox.midX() - line.words.front().bbox.midX() < 50) {
+            if (line.words.size() < 2) {
+                continue;
+            }
+            // The words' span across the page, whichever way the line reads.
+            const auto [leftmost, rightmost] = std::minmax_element(
+                line.words.begin(), line.words.end(), [](const TextWord& a, const TextWord& b) {
+                    return a.bbox.midX() < b.bbox.midX();
+                });
+            if (rightmost->bbox.midX() - leftmost->bbox.midX() < 50) {
                 continue;
             }
             double meanX = 0;
