@@ -138,9 +138,8 @@ double driftOf(const TextPage& page) {
             }
             // The words' span across the page, whichever way the line reads.
             const auto [leftmost, rightmost] = std::minmax_element(
-                line.words.begin(), line.words.end(), [](const TextWord& a, const TextWord& b) {
-                    return a.bbox.midX() < b.bbox.midX();
-                });
+                line.words.begin(), line.words.end(),
+                [](const TextWord& a, const TextWord& b) { return a.bbox.midX() < b.bbox.midX(); });
             if (rightmost->bbox.midX() - leftmost->bbox.midX() < 50) {
                 continue;
             }

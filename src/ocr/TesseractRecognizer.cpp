@@ -296,11 +296,13 @@ std::vector<RecognizedLine> TesseractRecognizer::read(const Bitmap& image,
     // or the print in the bright part white, and whole blocks go unread;
     // Sauvola's threshold follows the light of each neighbourhood.
     const bool uneven =
-        !bilevel && (grey ? unevenlyLit(grey, columns, rows, greyStride, 1)
-                          : unevenlyLit(image.rgb.data() + static_cast<std::size_t>(top) *
-                                                               static_cast<std::size_t>(width) * 3 +
-                                            static_cast<std::size_t>(left) * 3,
-                                        columns, rows, static_cast<std::size_t>(width) * 3, 3));
+        !bilevel &&
+        (grey
+             ? unevenlyLit(grey, columns, rows, greyStride, 1)
+             : unevenlyLit(image.rgb.data() +
+                               static_cast<std::size_t>(top) * static_cast<std::size_t>(width) * 3 +
+                               static_cast<std::size_t>(left) * 3,
+                           columns, rows, static_cast<std::size_t>(width) * 3, 3));
     api_->SetVariable("thresholding_method", uneven ? "2" : "0");
     if (api_->Recognize(nullptr) != 0) {
         api_->Clear();

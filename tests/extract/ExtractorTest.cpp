@@ -191,11 +191,18 @@ TEST(Extract, a_recognised_arabic_row_is_cut_at_its_wide_gap_too) {
     // one row each.
     const std::vector<TextLine> lines = {
         recognised({{"شركة", 520}, {"الأفق", 455}, {"للمقاولات", 340}, {"فاتورة", 40}}, 780),
-        recognised({{"اسم", 545}, {"العميل:", 460}, {"تاريخ", 250}, {"الفاتورة:", 140},
+        recognised({{"اسم", 545},
+                    {"العميل:", 460},
+                    {"تاريخ", 250},
+                    {"الفاتورة:", 140},
                     {"2025/04/01", 70}},
                    716),
-        recognised({{"شركة", 530}, {"المدار", 450}, {"للتقنية", 360}, {"رقم", 270},
-                    {"الفاتورة:", 160}, {"004872", 110}},
+        recognised({{"شركة", 530},
+                    {"المدار", 450},
+                    {"للتقنية", 360},
+                    {"رقم", 270},
+                    {"الفاتورة:", 160},
+                    {"004872", 110}},
                    702),
         recognised({{"الإجمالي", 430}, {"2,825.55", 60}}, 460),
     };
@@ -208,8 +215,8 @@ TEST(Extract, a_recognised_arabic_row_is_cut_at_its_wide_gap_too) {
         page.blocks.push_back(
             TextBlock{line.bbox, TextBlock::Script::arabic, TextBlock::Align::right, {line}});
     }
-    const ExtractionContext context("استوديو أطلس", "مؤسسة استوديو أطلس", "SA", std::nullopt,
-                                    true, {Decimal(15)}, {}, std::nullopt, std::nullopt,
+    const ExtractionContext context("استوديو أطلس", "مؤسسة استوديو أطلس", "SA", std::nullopt, true,
+                                    {Decimal(15)}, {}, std::nullopt, std::nullopt,
                                     *LocalDate::make(2025, 8, 1));
     const Extraction extraction = extract(TextDocument{{page}}, "invoice", context, std::nullopt);
     EXPECT_EQ(extraction.newVendorName, "شركة الأفق للمقاولات");

@@ -110,9 +110,9 @@ TEST(ScannedText, of_a_page_photographed_under_uneven_light_is_read_in_its_shado
     for (std::int64_t y = 0; y < picture.height; ++y) {
         for (std::int64_t x = 0; x < picture.width; ++x) {
             const double across = static_cast<double>(x) / static_cast<double>(picture.width);
-            const double fromCorner = std::hypot(static_cast<double>(picture.width - x),
-                                                 static_cast<double>(y)) /
-                                      static_cast<double>(picture.width);
+            const double fromCorner =
+                std::hypot(static_cast<double>(picture.width - x), static_cast<double>(y)) /
+                static_cast<double>(picture.width);
             const double light =
                 (1 - 0.35 * across) * (fromCorner < 0.5 ? 0.55 + 0.9 * fromCorner : 1);
             auto* pixel = &picture.rgb[static_cast<std::size_t>((y * picture.width + x) * 3)];

@@ -190,8 +190,7 @@ TEST(RecognizedPage, drops_the_direction_marks_around_numbers_in_arabic_lines) {
     // and each word still finds its box.
     ScriptedRecognizer recognizer;
     recognizer.answers = {{
-        line("\u200Fالإجمالي\u200E 2,825.55\u200F", 0.8,
-             Rect{0.1, 0.5, 0.8, 0.05},
+        line("\u200Fالإجمالي\u200E 2,825.55\u200F", 0.8, Rect{0.1, 0.5, 0.8, 0.05},
              {{"الإجمالي", Rect{0.6, 0.5, 0.3, 0.05}},
               {"\u200E2,825.55\u200F", Rect{0.1, 0.5, 0.2, 0.05}}}),
     }};
