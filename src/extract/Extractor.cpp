@@ -11,6 +11,7 @@
 #include "extract/DocumentNumbers.h"
 #include "extract/EInvoicePrecedence.h"
 #include "extract/OtherDates.h"
+#include "extract/RecognisedArabic.h"
 #include "extract/SummedVAT.h"
 #include "extract/Thresholds.h"
 #include "extract/VATRate.h"
@@ -615,15 +616,17 @@ void lowerWeakPages(Extraction& extraction, const TextDocument& document) {
 
 Extraction extract(const TextDocument& given, std::string_view kind,
                    const ExtractionContext& context, const std::optional<EInvoice>& eInvoice) {
-    const std::optional<TextDocument> cut = recognisedRowsCut(given);
+    const std::optional<TextDocument> mended = recognisedArabicMended(given);
+    const TextDocument& recognised = mended ? *mended : given;
+    const std::optional<TextDocument> cut = recognisedRowsCut(recognised);
     std::map<std::int64_t, double> drifts;
-    const std::optional<TextDocument> level = rowsLevelled(cut ? *cut : given, drifts);
-    const TextDocument& document = level ? *level : cut ? *cut : given;
+    const std::optional<TextDocument> level = rowsLevelled(cut ? *cut : recognised, drifts);
+    const TextDocument& document = level ? *level : cut ? *cut : recognised;
     Extraction extraction{std::string(kind)};
     const Material material = read(document, context);
     // Names are read on the page as recognised: they weigh the type sizes and
     // places of whole lines, which levelling rows does not mend.
-    const TextDocument& printed = cut ? *cut : given;
+    const TextDocument& printed = cut ? *cut : recognised;
     const std::vector<ExLine> namePage = level ? firstPageLines(printed) : material.page1;
     const TextPage* firstPage = printed.pages.empty() ? nullptr : &printed.pages.front();
 
