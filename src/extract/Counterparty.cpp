@@ -63,8 +63,15 @@ bool isAcceptable(std::string_view name) {
     static const Pattern headerLabel("^(?:date|subject|from|sent|cc|objet|sujet|de|datum|betreff|"
                                      "von|asunto|fecha)(?![\\p{L}])");
     static const Pattern emailOnly("^\\S+@\\S+$", Pattern::Matching::caseSensitive);
-    return !isNotAName(name) && letterCount(name) >= 3 && !digitStart.foundIn(name) &&
-           !headerLabel.foundIn(name) && !emailOnly.foundIn(name) && !billTo().foundIn(name);
+    // "De" and "Von" open e-mail headers ("De : …", "Von: …") and Dutch and
+    // German names alike: before a name of two words or more, without a
+    // colon, they open the name ("De Vries & Bakker Advocaten").
+    static const Pattern articleName(
+        "^(?:[Dd]e|[Vv]on)(?=.*\\s\\p{Lu})\\s+[^:\\s]+(?:\\s+[^:\\s]+)+$",
+        Pattern::Matching::caseSensitive);
+    const bool header = headerLabel.foundIn(name) && !articleName.foundIn(name);
+    return !isNotAName(name) && letterCount(name) >= 3 && !digitStart.foundIn(name) && !header &&
+           !emailOnly.foundIn(name) && !billTo().foundIn(name);
 }
 
 // The digits of a text in order, whatever their script, as ASCII digits.

@@ -190,6 +190,11 @@ void preferAddingUp(Extraction& extraction, const Candidates& candidates,
     for (const Reading& n : readings[0]) {
         for (const Reading& v : readings[1]) {
             for (const Reading& t : readings[2]) {
+                // A total of nothing adds up only with a net and a VAT of
+                // nothing: amounts a scan lost, never a way to read them.
+                if (t.minor == 0) {
+                    continue;
+                }
                 const Decimal gap = Decimal(n.minor) + Decimal(v.minor) - Decimal(t.minor);
                 if (gap.magnitude() > Decimal(1)) {
                     continue;

@@ -93,6 +93,12 @@ std::string_view withoutTrailingSpaces(std::string_view text) {
 // "Factura n:2"): no number of its own.
 constexpr std::string_view misreadMark = "n[.,:]\\s?[2?º°o0]\\.?";
 
+// A speck or rule a scan reads as a mark of its own between a label and its
+// number ("Numéro de facture: - 2025/866", "Numero fattura: * 2025/7174"):
+// a lone dash, underscore, star, bar, quote or bullet standing apart.
+constexpr std::string_view debris =
+    "[\\-\u2013\u2014_*|\u00AB\u00BB\u201C\u201D\u201E\"'~\u2022\u00B7]";
+
 bool isMisreadMark(std::string_view value) {
     static const Pattern mark("^" + std::string(misreadMark) + "$");
     return mark.foundIn(value);
@@ -104,7 +110,7 @@ const Pattern& inlineLabel() {
         longestFirst(std::string(numberLabels) + "|" + std::string(paperLabels) + "|" +
                      std::string(weakNumberLabels)) +
         ")" + std::string(labelEnd) + "\\s*(?:" + std::string(misreadMark) +
-        "\\s+)?[:#.]?\\s*([A-Z0-9][A-Z0-9\\-/_.]{2,})");
+        "\\s+)?[:#.]?\\s*(?:" + std::string(debris) + "\\s+)?([A-Z0-9][A-Z0-9\\-/_.]{2,})");
     return pattern;
 }
 
@@ -112,7 +118,8 @@ const Pattern& endOfLineLabel() {
     static const Pattern pattern(
         "(?<![\\p{L}])(?:" +
         longestFirst(std::string(numberLabels) + "|" + std::string(paperLabels)) + ")" +
-        std::string(labelEnd) + "\\s*(?:" + std::string(misreadMark) + ")?\\s*[:#.]?\\s*$");
+        std::string(labelEnd) + "\\s*(?:" + std::string(misreadMark) +
+        ")?\\s*[:#.]?\\s*(?:" + std::string(debris) + ")?\\s*$");
     return pattern;
 }
 

@@ -11,6 +11,7 @@
 #include "extract/DocumentNumbers.h"
 #include "extract/EInvoicePrecedence.h"
 #include "extract/OtherDates.h"
+#include "extract/RecognisedArabic.h"
 #include "extract/SummedVAT.h"
 #include "extract/Thresholds.h"
 #include "extract/VATRate.h"
@@ -65,7 +66,9 @@ std::string normalizedIdentifier(std::string_view identifier) {
 // name at the left margin and a date label at the right, or a vendor's name
 // and the document's title. The text layer's rows are cut where the gap
 // between two words exceeds three heights; recognised lines are cut the same
-// way, and their page laid out again, before anything reads them.
+// way, and their page laid out again, before anything reads them. The words
+// come in reading order, which runs leftwards in Arabic, so the gap is the
+// space between two boxes whichever side the next word stands.
 std::vector<TextLine> cutAtWideGaps(const TextLine& line) {
     std::vector<TextLine> out;
     std::vector<TextWord> run;
@@ -82,7 +85,8 @@ std::vector<TextLine> cutAtWideGaps(const TextLine& line) {
     for (const TextWord& word : line.words) {
         if (!run.empty()) {
             const TextWord& last = run.back();
-            const double gap = word.bbox.x - (last.bbox.x + last.bbox.w);
+            const double gap = std::max(word.bbox.x - (last.bbox.x + last.bbox.w),
+                                        last.bbox.x - (word.bbox.x + word.bbox.w));
             if (gap > 3 * std::max(last.bbox.h, word.bbox.h)) {
                 close();
             }
@@ -130,8 +134,14 @@ double driftOf(const TextPage& page) {
     std::vector<double> slopes;
     for (const TextBlock& block : page.blocks) {
         for (const TextLine& line : block.lines) {
-            if (line.words.size() < 2 ||
-                line.words.back().bbox.midX() - line.words.front().bbox.midX() < 50) {
+            if (line.words.size() < 2) {
+                continue;
+            }
+            // The words' span across the page, whichever way the line reads.
+            const auto [leftmost, rightmost] = std::minmax_element(
+                line.words.begin(), line.words.end(),
+                [](const TextWord& a, const TextWord& b) { return a.bbox.midX() < b.bbox.midX(); });
+            if (rightmost->bbox.midX() - leftmost->bbox.midX() < 50) {
                 continue;
             }
             double meanX = 0;
@@ -606,15 +616,17 @@ void lowerWeakPages(Extraction& extraction, const TextDocument& document) {
 
 Extraction extract(const TextDocument& given, std::string_view kind,
                    const ExtractionContext& context, const std::optional<EInvoice>& eInvoice) {
-    const std::optional<TextDocument> cut = recognisedRowsCut(given);
+    const std::optional<TextDocument> mended = recognisedArabicMended(given);
+    const TextDocument& recognised = mended ? *mended : given;
+    const std::optional<TextDocument> cut = recognisedRowsCut(recognised);
     std::map<std::int64_t, double> drifts;
-    const std::optional<TextDocument> level = rowsLevelled(cut ? *cut : given, drifts);
-    const TextDocument& document = level ? *level : cut ? *cut : given;
+    const std::optional<TextDocument> level = rowsLevelled(cut ? *cut : recognised, drifts);
+    const TextDocument& document = level ? *level : cut ? *cut : recognised;
     Extraction extraction{std::string(kind)};
     const Material material = read(document, context);
     // Names are read on the page as recognised: they weigh the type sizes and
     // places of whole lines, which levelling rows does not mend.
-    const TextDocument& printed = cut ? *cut : given;
+    const TextDocument& printed = cut ? *cut : recognised;
     const std::vector<ExLine> namePage = level ? firstPageLines(printed) : material.page1;
     const TextPage* firstPage = printed.pages.empty() ? nullptr : &printed.pages.front();
 

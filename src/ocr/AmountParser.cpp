@@ -9,6 +9,7 @@
 #include <unicode/localpointer.h>
 #include <unicode/uchar.h>
 #include <unicode/utext.h>
+#include <unicode/utf8.h>
 
 namespace rz {
 
@@ -41,6 +42,14 @@ constexpr std::array<Symbol, 18> symbolTable = {{
     {"\u00A5", "JPY"},
     {"CHF", "CHF"},
     {"$", std::nullopt},
+}};
+
+// Arabic marks as recognition often reads them, their dot lost ("رس" for
+// "ر.س"). Written so, each is also an ordinary word or part of one ("رسوم",
+// fees), so it counts only as a whole word beside the amount.
+constexpr std::array<Symbol, 2> dotlessSymbolTable = {{
+    {"\u0631\u0633", "SAR"},
+    {"\u062F\u0645", "MAD"},
 }};
 
 constexpr std::array<std::string_view, 8> dollarCodeTable = {"USD", "CAD", "AUD", "NZD",
@@ -228,6 +237,20 @@ bool endsWithMark(std::string_view text, std::string_view mark) {
         offset = steps.back(offset, 1);
     }
     return offset == start;
+}
+
+bool beginsWithLetter(std::string_view text) {
+    return !text.empty() && u_isalpha(firstScalar(text));
+}
+
+bool endsWithLetter(std::string_view text) {
+    if (text.empty()) {
+        return false;
+    }
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    auto start = static_cast<int32_t>(text.size());
+    U8_BACK_1(bytes, 0, start);
+    return u_isalpha(firstScalar(text.substr(static_cast<std::size_t>(start))));
 }
 
 std::optional<std::string> codeIn(const Pattern& pattern, std::string_view text) {
@@ -463,6 +486,19 @@ CurrencyNear currencyNear(std::string_view text, TextRange match) {
         if (endsWithMark(before, symbol.mark) || beginsWithMark(after, symbol.mark)) {
             found = &symbol;
             break;
+        }
+    }
+    for (const Symbol& symbol : dotlessSymbolTable) {
+        if (found != nullptr) {
+            break;
+        }
+        const bool wholeBefore =
+            endsWithMark(before, symbol.mark) &&
+            !endsWithLetter(before.substr(0, before.size() - symbol.mark.size()));
+        const bool wholeAfter = beginsWithMark(after, symbol.mark) &&
+                                !beginsWithLetter(after.substr(symbol.mark.size()));
+        if (wholeBefore || wholeAfter) {
+            found = &symbol;
         }
     }
     if (found != nullptr && found->code) {

@@ -75,6 +75,51 @@ Rect normalised(const PixelBox& box, double width, double height) {
                 (box.bottom - box.top) / height};
 }
 
+// How much darker the paper may show in one part of a page than in the
+// brightest part before the page counts as unevenly lit, and the grid of
+// parts it is looked at in.
+constexpr double evenLight = 0.8;
+constexpr std::size_t lightGrid = 8;
+
+// Whether the paper of a page (grey, or red, green and blue) is lit unevenly:
+// a shadow over a corner, a lamp falling off across the sheet, the table
+// showing beside a photographed page. The paper's brightness in a part is
+// the level nine tenths of its pixels stay under, so print and speckles do
+// not count.
+bool unevenlyLit(const std::uint8_t* pixels, std::size_t columns, std::size_t rows,
+                 std::size_t stride, std::size_t channels) {
+    if (columns < lightGrid * 8 || rows < lightGrid * 8) {
+        return false;
+    }
+    double brightest = 0;
+    double darkest = 255;
+    for (std::size_t gy = 0; gy < lightGrid; ++gy) {
+        for (std::size_t gx = 0; gx < lightGrid; ++gx) {
+            std::array<std::size_t, 256> histogram{};
+            std::size_t count = 0;
+            // Every second pixel of every second row is plenty.
+            for (std::size_t y = gy * rows / lightGrid; y < (gy + 1) * rows / lightGrid; y += 2) {
+                for (std::size_t x = gx * columns / lightGrid; x < (gx + 1) * columns / lightGrid;
+                     x += 2) {
+                    const std::uint8_t* p = pixels + y * stride + x * channels;
+                    const unsigned level =
+                        channels == 1 ? p[0] : (p[0] * 3U + p[1] * 6U + p[2]) / 10U;
+                    ++histogram[level];
+                    ++count;
+                }
+            }
+            std::size_t below = 0;
+            unsigned paper = 0;
+            while (paper < 255 && (below += histogram[paper]) * 10 < count * 9) {
+                ++paper;
+            }
+            brightest = std::max(brightest, static_cast<double>(paper));
+            darkest = std::min(darkest, static_cast<double>(paper));
+        }
+    }
+    return darkest < evenLight * brightest;
+}
+
 std::string takeText(char* text) {
     std::string result = text ? text : "";
     delete[] text;
@@ -246,6 +291,19 @@ std::vector<RecognizedLine> TesseractRecognizer::read(const Bitmap& image,
     if (resolution_ > 0) {
         api_->SetSourceResolution(resolution_);
     }
+    // One threshold for the whole page (Otsu's, the engine's default) suits
+    // a page lit evenly. Under uneven light it turns the shadowed part black,
+    // or the print in the bright part white, and whole blocks go unread;
+    // Sauvola's threshold follows the light of each neighbourhood.
+    const bool uneven =
+        !bilevel &&
+        (grey
+             ? unevenlyLit(grey, columns, rows, greyStride, 1)
+             : unevenlyLit(image.rgb.data() +
+                               static_cast<std::size_t>(top) * static_cast<std::size_t>(width) * 3 +
+                               static_cast<std::size_t>(left) * 3,
+                           columns, rows, static_cast<std::size_t>(width) * 3, 3));
+    api_->SetVariable("thresholding_method", uneven ? "2" : "0");
     if (api_->Recognize(nullptr) != 0) {
         api_->Clear();
         return {};

@@ -24,6 +24,7 @@
 #include <thread>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
+#include <unicode/utf8.h>
 #include <utility>
 
 namespace rz {
@@ -101,6 +102,31 @@ std::vector<Band> bandsFor(const Bitmap& image) {
     return bands;
 }
 
+// The text without the invisible marks that steer the direction of writing
+// (left-to-right and right-to-left marks, embeddings, overrides, isolates):
+// the recogniser puts them around the Latin words and numbers of an Arabic
+// line, where they would split a label in two or keep a word from its box,
+// and the page's geometry, not the marks, tells where each word stands.
+std::string withoutDirectionMarks(std::string_view text) {
+    std::string kept;
+    kept.reserve(text.size());
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    for (int32_t offset = 0; offset < length;) {
+        const int32_t start = offset;
+        UChar32 scalar;
+        U8_NEXT(bytes, offset, length, scalar);
+        const bool mark = scalar == 0x200E || scalar == 0x200F || scalar == 0x061C ||
+                          (scalar >= 0x202A && scalar <= 0x202E) ||
+                          (scalar >= 0x2066 && scalar <= 0x2069);
+        if (!mark) {
+            kept.append(text.substr(static_cast<std::size_t>(start),
+                                    static_cast<std::size_t>(offset - start)));
+        }
+    }
+    return kept;
+}
+
 // The words of a line: its text split at single spaces, each piece boxed by
 // the recogniser's word of the same text (taken in order, each once), or by
 // the whole line when the recogniser has none.
@@ -118,7 +144,7 @@ std::vector<TextReader::Observation::Word> wordsOf(const std::string& text,
         }
         Rect box = line.box;
         for (std::size_t i = 0; i < line.words.size(); ++i) {
-            if (!used[i] && line.words[i].text == piece) {
+            if (!used[i] && withoutDirectionMarks(line.words[i].text) == piece) {
                 used[i] = true;
                 box = line.words[i].box;
                 break;
@@ -275,7 +301,7 @@ TextPage recognize(const Bitmap& image, std::int64_t pageIndex, double pageWidth
         const double innerStart = band.start + 0.01;
         const double innerEnd = band.end - 0.01;
         for (const auto& line : lines) {
-            auto text = withoutWhiteSpaceAtEnds(line.text);
+            auto text = withoutWhiteSpaceAtEnds(withoutDirectionMarks(line.text));
             if (text.empty()) {
                 continue;
             }

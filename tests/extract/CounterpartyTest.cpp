@@ -50,6 +50,10 @@ TEST(Counterparty, the_name_after_a_bill_to_label) {
         {{"Customer: 3D Print Studio", "Bill to: Kasbah Events"}, "Kasbah Events#1"},
         {{"Bill to: De Vries", "Bill to: Kasbah Events"}, "Kasbah Events#1"},
         {{"Client: Von Allmen", "Bill to: Kasbah Events"}, "Kasbah Events#1"},
+        // An article-like first word before a name of two words or more.
+        {{"Klant: De Vries & Bakker Advocaten"}, "De Vries & Bakker Advocaten#0"},
+        {{"Kunde: Von Allmen & Söhne"}, "Von Allmen & Söhne#0"},
+        {{"Cliente: De la Fuente Eventos"}, "De la Fuente Eventos#0"},
         {{"Bill to: Client Services", "Bill to: Kasbah Events"}, "Kasbah Events#1"},
         {{"Bill to: To Kasbah", "Bill to: Kasbah Events"}, "Kasbah Events#1"},
         {{"Client : Nom et prénom", "Bill to: Kasbah Events"}, "Kasbah Events#1"},

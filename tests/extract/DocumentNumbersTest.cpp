@@ -77,6 +77,12 @@ TEST(DocumentNumbers, a_label_and_its_number_on_one_line) {
         // Trailing marks are trimmed before the length is judged.
         {"Ref. 12--", {}},
         {"Invoice INV-7 and Ref. Q-9981", {"INV-7@0.94", "Q-9981@0.84"}},
+        // A speck a scan reads as a lone mark between the label and its number.
+        {"Numéro de facture: - 2025/866", {"2025/866@0.94"}},
+        {"Numero fattura: * 2025/7174", {"2025/7174@0.94"}},
+        {"Rechnungsnummer: | RE-2025-118", {"RE-2025-118@0.94"}},
+        {"Invoice No. _ INV-3312", {"INV-3312@0.94"}},
+        {"Factuurnummer: \u201C 2025-0318", {"2025-0318@0.94"}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(numbers(stacked({c.line})), c.expected) << c.line;
@@ -201,6 +207,12 @@ TEST(DocumentNumbers, a_label_with_its_ring_misread_still_ends_its_line) {
                                     exLine("EH-3592482-", {540, 700, 66, 11}, 0, 1),
                                     exLine("2502", {540, 689, 24, 11}, 0, 2)};
     EXPECT_EQ(numbers(lines), Texts{"EH-3592482-2502@0.92"});
+}
+
+TEST(DocumentNumbers, a_label_ending_in_a_speck_still_ends_its_line) {
+    const std::vector<ExLine> lines{exLine("Numero fattura: *", {60, 700, 90, 11}, 0, 0),
+                                    exLine("2025/7174", {160, 700, 50, 11}, 0, 1)};
+    EXPECT_EQ(numbers(lines), Texts{"2025/7174@0.92"});
 }
 
 TEST(DocumentNumbers, the_date_beside_a_label_is_passed_over_for_the_number_under_it) {

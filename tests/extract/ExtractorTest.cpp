@@ -185,31 +185,26 @@ TEST(Extract, a_recognised_row_is_read_as_two_lines_where_a_wide_gap_parts_it) {
     EXPECT_EQ(extraction.value("total").value_or(FieldValue{}).text, "2903.7");
 }
 
-TEST(Extract, the_rows_of_a_page_photographed_askew_are_read_level) {
-    // Each word lies higher the further right it stands (about 1.7 degrees):
-    // an amount at the right margin stands level with the label of the row
-    // above its own.
-    constexpr double slope = 0.03;
-    const auto askew = [&](const std::vector<std::pair<std::string, double>>& words, double top) {
-        TextLine line{"", 0.9, {}, {}};
-        for (const auto& [text, x] : words) {
-            const Box box{x, top + slope * (x - 297.5), 6.0 * static_cast<double>(text.size()), 10};
-            line.text += (line.text.empty() ? "" : " ") + text;
-            line.bbox = line.words.empty() ? box : line.bbox.union_(box);
-            line.words.push_back(TextWord{text, 0.9, box});
-        }
-        return line;
-    };
+TEST(Extract, a_recognised_arabic_row_is_cut_at_its_wide_gap_too) {
+    // Arabic words come in reading order, leftwards: the customer's label and
+    // name at the right margin, the date label and date at the left, read as
+    // one row each.
     const std::vector<TextLine> lines = {
-        askew({{"Moreau", 40}, {"Conseil", 82}}, 780),
-        askew({{"Facture", 40}, {"n°", 90}, {"F-2025-0042", 110}}, 740),
-        askew({{"Date", 40}, {":", 70}, {"12/03/2025", 80}}, 726),
-        askew({{"Total", 40}, {"HT", 76}}, 500),
-        askew({{"1", 490}, {"000,00", 498}, {"€", 538}}, 500),
-        askew({{"TVA", 40}, {"20", 64}, {"%", 80}}, 486),
-        askew({{"200,00", 498}, {"€", 538}}, 486),
-        askew({{"Total", 40}, {"TTC", 76}}, 472),
-        askew({{"1", 490}, {"200,00", 498}, {"€", 538}}, 472),
+        recognised({{"شركة", 520}, {"الأفق", 455}, {"للمقاولات", 340}, {"فاتورة", 40}}, 780),
+        recognised({{"اسم", 545},
+                    {"العميل:", 460},
+                    {"تاريخ", 250},
+                    {"الفاتورة:", 140},
+                    {"2025/04/01", 70}},
+                   716),
+        recognised({{"شركة", 530},
+                    {"المدار", 450},
+                    {"للتقنية", 360},
+                    {"رقم", 270},
+                    {"الفاتورة:", 160},
+                    {"004872", 110}},
+                   702),
+        recognised({{"الإجمالي", 430}, {"2,825.55", 60}}, 460),
     };
     TextPage page;
     page.width_pt = 595;
@@ -218,19 +213,107 @@ TEST(Extract, the_rows_of_a_page_photographed_askew_are_read_level) {
     page.mean_conf = 0.9;
     for (const TextLine& line : lines) {
         page.blocks.push_back(
-            TextBlock{line.bbox, TextBlock::Script::latin, TextBlock::Align::left, {line}});
+            TextBlock{line.bbox, TextBlock::Script::arabic, TextBlock::Align::right, {line}});
     }
-    const ExtractionContext context("Atlas Studio", "Atlas Studio SARL", "FR", std::nullopt, true,
-                                    {Decimal(20)}, {}, std::nullopt, std::nullopt,
+    const ExtractionContext context("استوديو أطلس", "مؤسسة استوديو أطلس", "SA", std::nullopt, true,
+                                    {Decimal(15)}, {}, std::nullopt, std::nullopt,
                                     *LocalDate::make(2025, 8, 1));
     const Extraction extraction = extract(TextDocument{{page}}, "invoice", context, std::nullopt);
-    EXPECT_EQ(extraction.value("net").value_or(FieldValue{}).text, "1000");
-    EXPECT_EQ(extraction.value("vat").value_or(FieldValue{}).text, "200");
-    EXPECT_EQ(extraction.value("total").value_or(FieldValue{}).text, "1200");
-    // The box of a value is where the page prints it.
-    const FieldValue total = extraction.value("total").value_or(FieldValue{});
-    ASSERT_TRUE(total.bbox);
-    EXPECT_NEAR(total.bbox->y, lines[8].words[1].bbox.y, 1.0);
+    EXPECT_EQ(extraction.newVendorName, "شركة الأفق للمقاولات");
+    EXPECT_EQ(extraction.value("counterparty").value_or(FieldValue{}).text, "شركة المدار للتقنية");
+    EXPECT_EQ(extraction.value("doc_date").value_or(FieldValue{}).text, "2025-04-01");
+    EXPECT_EQ(extraction.value("doc_number").value_or(FieldValue{}).text, "004872");
+}
+
+// A recognised line photographed askew: each word lies higher the further
+// right it stands, by `slope` points a point. Words are given in reading
+// order, by their text and left edge, on the row `top` points high.
+TextLine askew(const std::vector<std::pair<std::string, double>>& words, double top,
+               double slope = 0.03) {
+    TextLine line{"", 0.9, {}, {}};
+    for (const auto& [text, x] : words) {
+        const Box box{x, top + slope * (x - 297.5), 6.0 * static_cast<double>(text.size()), 10};
+        line.text += (line.text.empty() ? "" : " ") + text;
+        line.bbox = line.words.empty() ? box : line.bbox.union_(box);
+        line.words.push_back(TextWord{text, 0.9, box});
+    }
+    return line;
+}
+
+TEST(Extract, the_rows_of_a_page_photographed_askew_are_read_level) {
+    // About 1.7 degrees: an amount at the far end of its row stands level
+    // with the label of the next row. Arabic lines give their words leftwards.
+    struct Case {
+        std::string name;
+        std::string country;
+        std::vector<TextLine> lines;
+        // The line of the total's amount, and its word.
+        std::size_t totalLine;
+        std::size_t totalWord;
+        std::string net, vat, total;
+    };
+    const std::vector<Case> cases = {
+        {"French",
+         "FR",
+         {
+             askew({{"Moreau", 40}, {"Conseil", 82}}, 780),
+             askew({{"Facture", 40}, {"n°", 90}, {"F-2025-0042", 110}}, 740),
+             askew({{"Date", 40}, {":", 70}, {"12/03/2025", 80}}, 726),
+             askew({{"Total", 40}, {"HT", 76}}, 500),
+             askew({{"1", 490}, {"000,00", 498}, {"€", 538}}, 500),
+             askew({{"TVA", 40}, {"20", 64}, {"%", 80}}, 486),
+             askew({{"200,00", 498}, {"€", 538}}, 486),
+             askew({{"Total", 40}, {"TTC", 76}}, 472),
+             askew({{"1", 490}, {"200,00", 498}, {"€", 538}}, 472),
+         },
+         8,
+         1,
+         "1000",
+         "200",
+         "1200"},
+        {"Arabic",
+         "SA",
+         {
+             askew({{"شركة", 500}, {"الأفق", 440}, {"للمقاولات", 330}}, 780),
+             askew({{"رقم", 520}, {"الفاتورة:", 400}, {"F-2025-0042", 320}}, 740),
+             askew({{"تاريخ", 520}, {"الفاتورة:", 400}, {"12/03/2025", 320}}, 726),
+             askew({{"المبلغ", 480}, {"قبل", 450}, {"الضريبة", 360}}, 500),
+             askew({{"1,000.00", 50}}, 500),
+             askew({{"ضريبة", 500}, {"القيمة", 420}, {"المضافة", 330}, {"15%", 300}}, 486),
+             askew({{"150.00", 50}}, 486),
+             askew({{"الإجمالي", 440}}, 472),
+             askew({{"1,150.00", 50}}, 472),
+         },
+         8,
+         0,
+         "1000",
+         "150",
+         "1150"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextPage page;
+        page.width_pt = 595;
+        page.height_pt = 842;
+        page.source = TextPage::Source::ocr;
+        page.mean_conf = 0.9;
+        for (const TextLine& line : c.lines) {
+            page.blocks.push_back(
+                TextBlock{line.bbox, TextBlock::Script::latin, TextBlock::Align::left, {line}});
+        }
+        const ExtractionContext context("Atlas Studio", "Atlas Studio SARL", c.country,
+                                        std::nullopt, true, {Decimal(20), Decimal(15)}, {},
+                                        std::nullopt, std::nullopt, *LocalDate::make(2025, 8, 1));
+        const Extraction extraction =
+            extract(TextDocument{{page}}, "invoice", context, std::nullopt);
+        EXPECT_EQ(extraction.value("net").value_or(FieldValue{}).text, c.net);
+        EXPECT_EQ(extraction.value("vat").value_or(FieldValue{}).text, c.vat);
+        EXPECT_EQ(extraction.value("total").value_or(FieldValue{}).text, c.total);
+        // The box of a value is where the page prints it.
+        const FieldValue total = extraction.value("total").value_or(FieldValue{});
+        ASSERT_TRUE(total.bbox);
+        EXPECT_NEAR(total.bbox->y, c.lines[c.totalLine].words[c.totalWord].bbox.y, 1.0);
+    }
 }
 
 } // namespace extractor_test

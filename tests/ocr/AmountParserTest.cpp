@@ -123,6 +123,14 @@ TEST(AmountParser, currency_marks_beside_the_amount) {
         {"12,50 \u062F.\u0645.", "12.5 MAD d2"},
         {"15,50 \u062F.\u062A", "15.5 TND d2"},
         {"2,460.43 \u0631.\u0633", "2460.43 SAR d2"},
+        // Recognition loses the dot of an Arabic mark: the mark still counts
+        // as a whole word, never as the start or end of a longer one
+        // ("رسوم", fees).
+        {"2,460.43 \u0631\u0633", "2460.43 SAR d2"},
+        {"\u0631\u0633 368.55", "368.55 SAR d2"},
+        {"1 250,00 \u062F\u0645", "1250 MAD d2"},
+        {"100.00 \u0631\u0633\u0648\u0645", "100 - d2"},
+        {"\u0641\u0631\u0633 100.00", "100 - d2"},
         {"1,140.00 \u062C.\u0645", "1140 EGP d2"},
         {"\u00A3 9.99", "9.99 GBP d2"},
         {"12.00 USD", "12 USD d2"},

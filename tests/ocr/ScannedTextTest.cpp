@@ -5,6 +5,7 @@
 #include "ocr/support/ScannedPages.h"
 
 #include <chrono>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -94,6 +95,35 @@ TEST(ScannedText, of_arabic_writing_is_read_in_arabic_whatever_the_business_read
     EXPECT_FALSE(taken.hasTextLayer);
     EXPECT_GE(test::similarity(taken.text.text(), printed), 0.8) << taken.text.text();
     EXPECT_EQ(taken.language, "ar");
+}
+
+TEST(ScannedText, of_a_page_photographed_under_uneven_light_is_read_in_its_shadow_too) {
+    // A phone photo: the light falls off across the sheet and a shadow lies
+    // over one corner, so the paper there is darker than the print elsewhere.
+    const std::string printed =
+        "Invoice 2024-117 dated 12 March 2024. Consulting services for the first quarter: "
+        "bookkeeping support, preparation of the VAT return and review of supplier invoices. "
+        "Subtotal 1,250.00 EUR, VAT 20% 250.00 EUR, total due 1,500.00 EUR within thirty days.";
+    test::ScanOptions options;
+    options.dpi = 150;
+    auto picture = test::scannedPage(printed, options);
+    for (std::int64_t y = 0; y < picture.height; ++y) {
+        for (std::int64_t x = 0; x < picture.width; ++x) {
+            const double across = static_cast<double>(x) / static_cast<double>(picture.width);
+            const double fromCorner =
+                std::hypot(static_cast<double>(picture.width - x), static_cast<double>(y)) /
+                static_cast<double>(picture.width);
+            const double light =
+                (1 - 0.35 * across) * (fromCorner < 0.5 ? 0.55 + 0.9 * fromCorner : 1);
+            auto* pixel = &picture.rgb[static_cast<std::size_t>((y * picture.width + x) * 3)];
+            const auto value = static_cast<std::uint8_t>(std::lround(pixel[0] * light));
+            pixel[0] = pixel[1] = pixel[2] = value;
+        }
+    }
+    const double width = static_cast<double>(picture.width) * 72 / options.dpi;
+    const double height = static_cast<double>(picture.height) * 72 / options.dpi;
+    const auto page = TextReader::readPicture(picture, width, height, 0, {"en-US"});
+    EXPECT_GE(test::similarity(page.text(), printed), 0.93) << page.text();
 }
 
 // The words of a page by their text, for pages whose words are all different.

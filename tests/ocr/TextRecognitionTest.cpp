@@ -184,6 +184,26 @@ TEST(RecognizedPage, turns_lines_into_boxed_words_in_page_points) {
     EXPECT_EQ(lines[1].words[0].bbox, lines[1].bbox);
 }
 
+TEST(RecognizedPage, drops_the_direction_marks_around_numbers_in_arabic_lines) {
+    // The recogniser marks the direction around a number in an Arabic line,
+    // in the line's text and in its words' own: the text keeps none of them,
+    // and each word still finds its box.
+    ScriptedRecognizer recognizer;
+    recognizer.answers = {{
+        line("\u200Fالإجمالي\u200E 2,825.55\u200F", 0.8, Rect{0.1, 0.5, 0.8, 0.05},
+             {{"الإجمالي", Rect{0.6, 0.5, 0.3, 0.05}},
+              {"\u200E2,825.55\u200F", Rect{0.1, 0.5, 0.2, 0.05}}}),
+    }};
+    const auto page = recognized(recognizer, blank(600, 800));
+    const auto lines = page.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].text, "الإجمالي 2,825.55");
+    ASSERT_EQ(lines[0].words.size(), 2u);
+    EXPECT_EQ(lines[0].words[1].text, "2,825.55");
+    EXPECT_NEAR(lines[0].words[1].bbox.x, 60, 1e-9);
+    EXPECT_NEAR(lines[0].words[1].bbox.w, 120, 1e-9);
+}
+
 TEST(RecognizedPage, weighs_the_mean_confidence_by_characters) {
     ScriptedRecognizer recognizer;
     recognizer.answers = {{line("abcdefghij", 1.0, Rect{0.1, 0.8, 0.2, 0.05}),
