@@ -150,11 +150,12 @@ std::vector<RailPeriodRow> railPeriodRows(AppModel& model) {
         row.id = id;
         row.label = model.label(period);
         if (const auto waiting = model.pendingSupplements(id); waiting >= 1) {
-            row.supplements = railText(L(" +%lld", {static_cast<long long>(waiting)}));
+            // Reads the same in every language but for its digits.
+            row.supplements = railText(" +" + Interface::digits(std::to_string(waiting)));
         }
         row.count = period.status == PeriodRecord::Status::closed
                         ? railText(L("closed"))
-                        : railText(L("%lld", {static_cast<long long>(model.entries(id).size())}));
+                        : railText(Interface::digits(std::to_string(model.entries(id).size())));
         rows.push_back(row);
     }
     return rows;
