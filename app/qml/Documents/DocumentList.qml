@@ -92,6 +92,10 @@ Item {
                 spacing: 14
                 UnderlineLink {
                     objectName: "saveSearch"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: implicitWidth
+                    Layout.maximumWidth: implicitWidth
+                    Layout.minimumWidth: Math.min(implicitWidth, 48)
                     visible: headerTexts.offersSaveSearch
                     text: (Language.code, Texts.l("Save search"))
                     onClicked: headerTexts.saveSearch()
@@ -152,6 +156,10 @@ Item {
                 Item { Layout.fillWidth: true }
                 UnderlineLink {
                     objectName: "addFilter"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: implicitWidth
+                    Layout.maximumWidth: implicitWidth
+                    Layout.minimumWidth: Math.min(implicitWidth, 48)
                     text: (Language.code, Texts.l("Add filter"))
                     linkColor: Theme.palette.textSecondary
                     ToolTip.visible: hovered

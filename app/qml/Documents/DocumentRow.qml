@@ -147,13 +147,16 @@ ListRowChrome {
             }
         }
 
+        // An amount is never cut: a total wider than the column widens it.
         ColumnLayout {
-            Layout.preferredWidth: 104
-            Layout.maximumWidth: 104
+            Layout.minimumWidth: Math.max(104, Math.ceil(amountText.implicitWidth))
+            Layout.preferredWidth: Layout.minimumWidth
+            Layout.maximumWidth: Layout.minimumWidth
             Layout.alignment: Qt.AlignTop
             spacing: 3
 
             Text {
+                id: amountText
                 objectName: "rowAmount"
                 Layout.fillWidth: true
                 text: row.amountMarked.length > 0 ? row.amountMarked : row.amount
@@ -161,7 +164,6 @@ ListRowChrome {
                 font: Theme.fonts.mono(13)
                 color: row.hasAmount ? Theme.palette.text : Theme.palette.textSecondary
                 horizontalAlignment: Text.AlignRight
-                elide: Text.ElideLeft
                 maximumLineCount: 1
             }
             Text {

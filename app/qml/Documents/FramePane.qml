@@ -40,7 +40,8 @@ Item {
     Item {
         id: holder
         anchors.fill: parent
-        clip: pane.floating
+        // Nothing a pane holds is drawn over its neighbour.
+        clip: true
     }
     RaisedHighlight {
         anchors.fill: parent

@@ -22,16 +22,29 @@ RowLayout {
         color: Theme.palette.text
     }
     UnderlineLink {
+        // Shortened, never spilling, when a language makes the bar too wide.
+        Layout.fillWidth: true
+        Layout.preferredWidth: implicitWidth
+        Layout.maximumWidth: implicitWidth
+        Layout.minimumWidth: Math.min(implicitWidth, 40)
         objectName: "approveSelection"
         text: (Language.code, Texts.l("Approve %lld…", [bar.header.selectedCount]))
         onClicked: bar.header.approveSelection()
     }
     UnderlineLink {
+        Layout.fillWidth: true
+        Layout.preferredWidth: implicitWidth
+        Layout.maximumWidth: implicitWidth
+        Layout.minimumWidth: Math.min(implicitWidth, 40)
         objectName: "emailSelection"
         text: (Language.code, Texts.l("Email %lld", [bar.header.selectedCount]))
         onClicked: bar.header.emailSelection()
     }
     UnderlineLink {
+        Layout.fillWidth: true
+        Layout.preferredWidth: implicitWidth
+        Layout.maximumWidth: implicitWidth
+        Layout.minimumWidth: Math.min(implicitWidth, 40)
         objectName: "mergeSelection"
         text: (Language.code, Texts.l("Merge %lld", [bar.header.selectedCount]))
         ToolTip.visible: hovered
@@ -40,6 +53,10 @@ RowLayout {
         onClicked: bar.header.mergeSelection()
     }
     UnderlineLink {
+        Layout.fillWidth: true
+        Layout.preferredWidth: implicitWidth
+        Layout.maximumWidth: implicitWidth
+        Layout.minimumWidth: Math.min(implicitWidth, 40)
         objectName: "clearSelection"
         text: (Language.code, Texts.l("Clear"))
         linkColor: Theme.palette.textSecondary

@@ -28,6 +28,9 @@ T.Button {
         color: control.look.color
         textFormat: Text.PlainText
         verticalAlignment: Text.AlignTop
+        // A row too narrow for its links shortens them rather than
+        // spilling over its pane.
+        elide: Text.ElideRight
     }
     background: Item {
         HoverPlate {

@@ -138,6 +138,29 @@ TestCase {
         verify(list.rows.count >= 2)
     }
 
+    // A wide total (the sample's 21 600,00 MAD invoice) widens its column
+    // rather than losing digits, and the list stays inside its pane.
+    function test_every_amount_shows_whole_and_the_list_keeps_its_width() {
+        Theme.chooseSkin("paper")
+        pane.width = 400
+        AppModel.go(1)
+        tryVerify(() => list.header.inLibrary)
+        let seen = false
+        for (let index = 0; index < list.rows.count; ++index) {
+            const amount = named("rowAmount", rowItem(index))
+            verify(amount.width + 0.5 >= amount.implicitWidth, amount.text)
+            seen = seen || amount.text.indexOf("21") >= 0
+        }
+        verify(seen)
+        Language.chooseLanguage("fr")
+        AppModel.search = "Northwind"
+        AppModel.runSearch()
+        tryVerify(() => named("searchRow").visible)
+        waitForRendering(list)
+        compare(named("listHeader").width, 400 - 44)
+        compare(list.view.width, 400)
+    }
+
     function test_a_search_shows_the_search_row_and_the_sort_menu_reorders() {
         AppModel.go(1)
         AppModel.search = "   "
