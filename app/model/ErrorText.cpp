@@ -13,6 +13,7 @@
 #include "ledger/Edits.h"
 #include "ledger/Entities.h"
 #include "ledger/LedgerError.h"
+#include "pdftools/PDFToolsFailure.h"
 #include "rules/Rules.h"
 #include "store/Business.h"
 #include "store/BusinessLifecycle.h"
@@ -50,7 +51,7 @@ std::optional<QString> ownErrorText(const std::exception& error) {
                        Edits::Failure, Duplicates::Failure, Entities::Failure, Categories::Failure,
                        Rules::Failure, Income::Failure, BundleError, BundleCopy::Failure,
                        EmailTemplates::Failure, NetworkRefused, DataCorrupted, StoreMove::Failure,
-                       StoreRestore::Failure, RecoveryKey::Failure, IngestError>(error);
+                       StoreRestore::Failure, RecoveryKey::Failure, IngestError, PDFToolsFailure>(error);
     if (!own)
         return std::nullopt;
     return QString::fromStdString(*own);

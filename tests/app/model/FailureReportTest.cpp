@@ -5,6 +5,7 @@
 #include "ledger/Edits.h"
 #include "ledger/LedgerError.h"
 #include "model/ErrorText.h"
+#include "pdftools/PDFToolsFailure.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -163,6 +164,12 @@ TEST(FailureReport, EachKindOfFailureLeadsToItsOwnWayOut) {
          Outcome::report,
          {},
          {}},
+        {"a page tool's own sentence",
+         throwing(PDFToolsFailure::unreadable()),
+         books.unbooked,
+         Outcome::report,
+         {},
+         QStringLiteral("The file couldn't be read as a PDF or an image.")},
         {"anything else",
          throwing(std::runtime_error("disk on fire")),
          books.booked,
