@@ -17,7 +17,12 @@ std::optional<Duplicates::DayFormatter> Duplicates::localFormat(std::string_view
     if (language == "en") {
         return std::nullopt;
     }
-    const icu::Locale locale(language.c_str());
+    // The interface's one digit rule: Arabic writes its digits only when the
+    // interface says so, as every other number on the screen does.
+    const std::string identifier =
+        language +
+        (Interface::writesArabicIndicDigits(Interface::locale()) ? "@numbers=arab" : "@numbers=latn");
+    const icu::Locale locale(identifier.c_str());
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::DateTimePatternGenerator> generator(
         icu::DateTimePatternGenerator::createInstance(locale, status));

@@ -403,7 +403,14 @@ TEST(DuplicateComparison, writes_days_times_and_amounts_its_own_way) {
         const InterfaceLanguage arabic("ar");
         const auto text = Duplicates::longDate(day("2026-11-03"));
         EXPECT_NE(text, "3 Nov 2026");
-        EXPECT_FALSE(text.empty());
+        // Digits as the rest of the screen writes them: ASCII unless the
+        // interface's Arabic digits are on.
+        EXPECT_NE(text.find("2026"), std::string::npos) << text;
+    }
+    {
+        const InterfaceLanguage arabic("ar_MA@numbers=arab");
+        EXPECT_NE(Duplicates::longDate(day("2026-11-03")).find("\u0662\u0660\u0662\u0666"),
+                  std::string::npos);
     }
     const struct {
         Money money;
