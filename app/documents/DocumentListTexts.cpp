@@ -5,6 +5,7 @@
 #include "documents/DocumentRowTexts.h"
 #include "model/Format.h"
 #include "shell/AppMonths.h"
+#include "theme/Sidebar.h"
 #include "theme/SidebarFilters.h"
 
 #include <QChar>
@@ -80,12 +81,9 @@ QString countLine(const AppModel& model, std::int64_t shown) {
         }
         return q(Format::count(number, true));
     }
-    const auto& periods = model.periods();
-    const auto open = std::find_if(periods.begin(), periods.end(), [](const PeriodRecord& p) {
-        return p.status == PeriodRecord::Status::open;
-    });
+    const auto open = sidebarOpenPeriod(model.periods());
     const QString digits = q(Format::count(shown));
-    if (open == periods.end()) {
+    if (!open) {
         return digits;
     }
     const auto names = PeriodMonth::names();

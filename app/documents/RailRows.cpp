@@ -6,6 +6,7 @@
 #include "store/Business.h"
 #include "theme/LanguageStore.h"
 #include "theme/Sidebar.h"
+#include "theme/SidebarFilters.h"
 #include "theme/SidebarSummary.h"
 
 #include <QTextBoundaryFinder>
@@ -32,20 +33,6 @@ QString leadingCharacters(const QString& text, int count) {
         end = next;
     }
     return text.left(end);
-}
-
-QVariantList filterMaps(const std::vector<SidebarFilterRow>& rows) {
-    QVariantList maps;
-    for (const SidebarFilterRow& row : rows) {
-        maps.push_back(QVariantMap{
-            {QStringLiteral("key"), row.key},
-            {QStringLiteral("title"), row.title},
-            {QStringLiteral("count"), row.count},
-            {QStringLiteral("selected"), row.selected},
-            {QStringLiteral("query"), row.query},
-        });
-    }
-    return maps;
 }
 
 QString plainCount(std::size_t count) {
@@ -98,31 +85,22 @@ QString railInvoiceCount(const AppModel& model) {
 }
 
 QString railSourcesLine(const AppModel& model, Instant now) {
-    // Intake also logs files added by hand; with no mailbox or folder there
-    // is nothing that syncs, and "synced" would name a source that does not
-    // exist (the glass sidebar says the same).
-    const bool anySource = !model.mailboxes().empty() || !model.sources().empty();
-    if (!anySource) {
+    const SourcesAge age = sourcesAge(model, now);
+    switch (age.kind) {
+    case SourcesAge::Kind::noSource:
         return railText(L("none yet"));
-    }
-    if (model.intakeLog().empty()) {
+    case SourcesAge::Kind::watching:
         return railText(L("watching"));
-    }
-    // Whole minutes, truncated toward zero: an event dated ahead reads as
-    // just now.
-    const long long minutes =
-        std::chrono::duration_cast<std::chrono::minutes>(now - model.intakeLog().front().at)
-            .count();
-    if (minutes <= 0) {
+    case SourcesAge::Kind::justNow:
         return railText(L("synced just now"));
+    case SourcesAge::Kind::minutes:
+        return railText(L("synced %lldm ago", {age.count}));
+    case SourcesAge::Kind::hours:
+        return railText(L("synced %lldh ago", {age.count}));
+    case SourcesAge::Kind::days:
+        break;
     }
-    if (minutes < 60) {
-        return railText(L("synced %lldm ago", {minutes}));
-    }
-    if (minutes < 1440) {
-        return railText(L("synced %lldh ago", {minutes / 60}));
-    }
-    return railText(L("synced %lldd ago", {minutes / 1440}));
+    return railText(L("synced %lldd ago", {age.count}));
 }
 
 std::vector<SidebarFilterRow> railIncomeRows(const AppModel& model) {
@@ -289,15 +267,15 @@ QVariantList RailRows::places() const {
 }
 
 QVariantList RailRows::kinds() const {
-    return filterMaps(read().kinds);
+    return sidebarFilterMaps(read().kinds);
 }
 
 QVariantList RailRows::income() const {
-    return filterMaps(read().income);
+    return sidebarFilterMaps(read().income);
 }
 
 QVariantList RailRows::searches() const {
-    return filterMaps(read().searches);
+    return sidebarFilterMaps(read().searches);
 }
 
 QVariantList RailRows::periods() const {

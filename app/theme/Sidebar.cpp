@@ -110,30 +110,48 @@ SourcesGlyph sourcesGlyph(const AppModel& model) {
     return SourcesGlyph::none;
 }
 
-QString sourcesLine(const AppModel& model, Instant now) {
+SourcesAge sourcesAge(const AppModel& model, Instant now) {
+    using Kind = SourcesAge::Kind;
     // The intake log also holds files added by hand; with no mailbox or
     // folder to sync, "synced" would name a source that does not exist.
-    const bool anySource = !model.mailboxes().empty() || !model.sources().empty();
-    if (!anySource) {
+    if (model.mailboxes().empty() && model.sources().empty()) {
+        return {Kind::noSource};
+    }
+    if (model.intakeLog().empty()) {
+        return {Kind::watching};
+    }
+    const long long minutes =
+        std::chrono::duration_cast<std::chrono::minutes>(now - model.intakeLog().front().at)
+            .count();
+    if (minutes < 1) {
+        return {Kind::justNow};
+    }
+    if (minutes < 60) {
+        return {Kind::minutes, minutes};
+    }
+    if (minutes < 1440) {
+        return {Kind::hours, minutes / 60};
+    }
+    return {Kind::days, minutes / 1440};
+}
+
+QString sourcesLine(const AppModel& model, Instant now) {
+    const SourcesAge age = sourcesAge(model, now);
+    switch (age.kind) {
+    case SourcesAge::Kind::noSource:
         return sidebarText(L("none yet"));
+    case SourcesAge::Kind::watching:
+        return sidebarText(L("● watching"));
+    case SourcesAge::Kind::justNow:
+        return sidebarText(L("● synced just now"));
+    case SourcesAge::Kind::minutes:
+        return sidebarText(L("● synced %lldm ago", {age.count}));
+    case SourcesAge::Kind::hours:
+        return sidebarText(L("● synced %lldh ago", {age.count}));
+    case SourcesAge::Kind::days:
+        break;
     }
-    if (!model.intakeLog().empty()) {
-        // Truncated toward zero: an event dated ahead reads as just now.
-        const long long minutes =
-            std::chrono::duration_cast<std::chrono::minutes>(now - model.intakeLog().front().at)
-                .count();
-        if (minutes < 1) {
-            return sidebarText(L("● synced just now"));
-        }
-        if (minutes < 60) {
-            return sidebarText(L("● synced %lldm ago", {minutes}));
-        }
-        if (minutes < 1440) {
-            return sidebarText(L("● synced %lldh ago", {minutes / 60}));
-        }
-        return sidebarText(L("● synced %lldd ago", {minutes / 1440}));
-    }
-    return sidebarText(L("● watching"));
+    return sidebarText(L("● synced %lldd ago", {age.count}));
 }
 
 QString businessInitials(const QString& name) {

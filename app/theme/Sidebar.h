@@ -48,6 +48,16 @@ SourcesGlyph sourcesGlyph(const AppModel& model);
 // The status of intake and sources under the summary: how long ago the last
 // intake event was, "● watching", or "none yet".
 QString sourcesLine(const AppModel& model, Instant now);
+// What that status rests on, for every view that words it: no mailbox or
+// folder; sources but nothing taken in yet; or how long ago the last intake
+// event was, in whole minutes (truncated toward zero, so an event dated ahead
+// is just now), hours or days.
+struct SourcesAge {
+    enum class Kind { noSource, watching, justNow, minutes, hours, days };
+    Kind kind = Kind::noSource;
+    long long count = 0;
+};
+SourcesAge sourcesAge(const AppModel& model, Instant now);
 
 // A business's badge: the first characters of its first two words (split at
 // blanks only), in upper case.

@@ -35,6 +35,8 @@ QString sidebarFilterText(const std::string& text) {
     return QString::fromStdString(text);
 }
 
+} // namespace
+
 QVariantList sidebarFilterMaps(const std::vector<SidebarFilterRow>& rows) {
     QVariantList maps;
     for (const SidebarFilterRow& row : rows) {
@@ -48,8 +50,6 @@ QVariantList sidebarFilterMaps(const std::vector<SidebarFilterRow>& rows) {
     }
     return maps;
 }
-
-} // namespace
 
 bool sidebarFiltersLive(const std::optional<Section>& section) {
     return section != Section::sources && section != Section::sign;

@@ -33,6 +33,8 @@ bool sidebarIncomeMayOpen(const std::optional<Section>& section);
 std::vector<SidebarFilterRow> sidebarKindRows(const AppModel& model);
 std::vector<SidebarFilterRow> sidebarIncomeRows(const AppModel& model);
 std::vector<SidebarFilterRow> sidebarSearchRows(const AppModel& model);
+// The rows as QML reads them: one map each, by the row's field names.
+QVariantList sidebarFilterMaps(const std::vector<SidebarFilterRow>& rows);
 
 // Row actions. Kinds and income clear the search text first; a saved search
 // replaces it and runs. Unknown keys do nothing.

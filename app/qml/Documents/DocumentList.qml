@@ -90,12 +90,8 @@ Item {
                 visible: headerTexts.searching
                 Layout.fillWidth: true
                 spacing: 14
-                UnderlineLink {
+                ShrinkingLink {
                     objectName: "saveSearch"
-                    Layout.fillWidth: true
-                    Layout.preferredWidth: implicitWidth
-                    Layout.maximumWidth: implicitWidth
-                    Layout.minimumWidth: Math.min(implicitWidth, 48)
                     visible: headerTexts.offersSaveSearch
                     text: (Language.code, Texts.l("Save search"))
                     onClicked: headerTexts.saveSearch()
@@ -154,12 +150,8 @@ Item {
                     onClicked: headerTexts.toggleRejected()
                 }
                 Item { Layout.fillWidth: true }
-                UnderlineLink {
+                ShrinkingLink {
                     objectName: "addFilter"
-                    Layout.fillWidth: true
-                    Layout.preferredWidth: implicitWidth
-                    Layout.maximumWidth: implicitWidth
-                    Layout.minimumWidth: Math.min(implicitWidth, 48)
                     text: (Language.code, Texts.l("Add filter"))
                     linkColor: Theme.palette.textSecondary
                     ToolTip.visible: hovered

@@ -21,30 +21,17 @@ RowLayout {
         font: Theme.fonts.mono(11)
         color: Theme.palette.text
     }
-    UnderlineLink {
-        // Shortened, never spilling, when a language makes the bar too wide.
-        Layout.fillWidth: true
-        Layout.preferredWidth: implicitWidth
-        Layout.maximumWidth: implicitWidth
-        Layout.minimumWidth: Math.min(implicitWidth, 40)
+    ShrinkingLink {
         objectName: "approveSelection"
         text: (Language.code, Texts.l("Approve %lld…", [bar.header.selectedCount]))
         onClicked: bar.header.approveSelection()
     }
-    UnderlineLink {
-        Layout.fillWidth: true
-        Layout.preferredWidth: implicitWidth
-        Layout.maximumWidth: implicitWidth
-        Layout.minimumWidth: Math.min(implicitWidth, 40)
+    ShrinkingLink {
         objectName: "emailSelection"
         text: (Language.code, Texts.l("Email %lld", [bar.header.selectedCount]))
         onClicked: bar.header.emailSelection()
     }
-    UnderlineLink {
-        Layout.fillWidth: true
-        Layout.preferredWidth: implicitWidth
-        Layout.maximumWidth: implicitWidth
-        Layout.minimumWidth: Math.min(implicitWidth, 40)
+    ShrinkingLink {
         objectName: "mergeSelection"
         text: (Language.code, Texts.l("Merge %lld", [bar.header.selectedCount]))
         ToolTip.visible: hovered
@@ -52,11 +39,7 @@ RowLayout {
         ToolTip.text: (Language.code, Texts.l("Their pages, in this order, as one new document in review; the originals stay"))
         onClicked: bar.header.mergeSelection()
     }
-    UnderlineLink {
-        Layout.fillWidth: true
-        Layout.preferredWidth: implicitWidth
-        Layout.maximumWidth: implicitWidth
-        Layout.minimumWidth: Math.min(implicitWidth, 40)
+    ShrinkingLink {
         objectName: "clearSelection"
         text: (Language.code, Texts.l("Clear"))
         linkColor: Theme.palette.textSecondary

@@ -71,19 +71,19 @@ TEST_F(CompareSheetPresenterTest, AMergeKeepsTheChosenSurvivorAndTakesTheTickedV
 // ticked: both documents stay as they were, no longer a pair.
 TEST_F(CompareSheetPresenterTest, KeepingBothOrDifferentTakesNoValues) {
     for (const Action action : {Action::keepBoth, Action::different}) {
-        SheetBooks books;
-        books.model.compare(q(books.bare));
+        SheetBooks fresh;
+        fresh.model.compare(q(fresh.bare));
         CompareSheetPresenter pairSheet;
-        pairSheet.setModel(&books.model);
-        pairSheet.settle(static_cast<int>(action), q(books.numbered),
+        pairSheet.setModel(&fresh.model);
+        pairSheet.settle(static_cast<int>(action), q(fresh.numbered),
                          {QStringLiteral("doc_number")});
-        EXPECT_FALSE(books.model.comparing().has_value());
-        EXPECT_EQ(books.model.toast(), QStringLiteral("Kept as two documents"));
-        for (const std::string& id : {books.bare, books.numbered}) {
-            EXPECT_EQ(books.document(id).status, Status::needsReview);
-            EXPECT_FALSE(Duplicates::duplicateReason(books.document(id)).has_value());
+        EXPECT_FALSE(fresh.model.comparing().has_value());
+        EXPECT_EQ(fresh.model.toast(), QStringLiteral("Kept as two documents"));
+        for (const std::string& id : {fresh.bare, fresh.numbered}) {
+            EXPECT_EQ(fresh.document(id).status, Status::needsReview);
+            EXPECT_FALSE(Duplicates::duplicateReason(fresh.document(id)).has_value());
         }
-        EXPECT_EQ(books.document(books.bare).docNumber, std::nullopt);
+        EXPECT_EQ(fresh.document(fresh.bare).docNumber, std::nullopt);
     }
 }
 

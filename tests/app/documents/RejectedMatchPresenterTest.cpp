@@ -92,11 +92,11 @@ TEST_F(RejectedMatchPresenterTest, NoPreviewWithoutAStoreOrARecord) {
     EXPECT_EQ(sheet.previewDocumentID(), QString());
     EXPECT_EQ(sheet.buttons().size(), 2);
 
-    AppModel bare{sample_model::servicesIn(folder.path(), clock)};
+    AppModel noStore{sample_model::servicesIn(folder.path(), clock)};
     RejectedMatchPresenter storeless;
-    bare.setRejectedMatch(
+    noStore.setRejectedMatch(
         Duplicates::RejectedMatch{other, clock->now(), std::nullopt, std::nullopt, false});
-    storeless.setModel(&bare);
+    storeless.setModel(&noStore);
     EXPECT_TRUE(storeless.ready());
     EXPECT_EQ(storeless.previewDocumentID(), QString());
 }
