@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "core/Preferences.h"
 #include "documents/DocumentsTypes.h"
+#include "sections/SectionTypes.h"
 #include "model/AppModel.h"
 #include "original/OriginalDocument.h"
 #include "shell/AppEntry.h"
@@ -82,6 +83,7 @@ int main(int argc, char* argv[]) {
     useEntryObjects(entry, menus);
     registerShellQmlTypes();
     registerDocumentsTypes();
+    registerSectionTypes();
 
     QQmlApplicationEngine engine;
     engine.addImportPath(data + QStringLiteral("/qml"));

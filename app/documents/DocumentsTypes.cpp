@@ -6,6 +6,8 @@ void registerDocumentsTypes() {
     registerFrameTypes();
     registerListTypes();
     registerSheetTypes();
+    registerDetailPageTypes();
+    registerDetailFieldTypes();
 }
 
 } // namespace rz

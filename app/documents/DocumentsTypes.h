@@ -14,5 +14,9 @@ void registerFrameTypes();
 void registerListTypes();
 // The compare and rejected-match sheets and the original's preview.
 void registerSheetTypes();
+// The detail pane's page column: the page preview, its boxes and find.
+void registerDetailPageTypes();
+// The detail pane's fields column: header, field rows and grid, pickers.
+void registerDetailFieldTypes();
 
 } // namespace rz

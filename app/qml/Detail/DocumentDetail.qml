@@ -34,32 +34,29 @@ Item {
     Accessible.role: Accessible.Pane
     Accessible.name: vendor
 
-    ColumnLayout {
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.top: parent.top
-        anchors.margins: 28
-        spacing: 6
+    // Shows or hides the page column (the page column's own work).
+    function togglePage() {
+        showPage = !showPage
+    }
 
-        Text {
-            objectName: "detailVendor"
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        // Header, fields, notices, sections and actions.
+        FieldsColumn {
+            id: fieldsColumn
+            detail: detail
             Layout.fillWidth: true
-            horizontalAlignment: Text.AlignLeft
-            text: detail.vendor
-            textFormat: Text.PlainText
-            elide: Text.ElideRight
-            font: Theme.fonts.serifText(26)
-            color: Theme.palette.text
+            Layout.fillHeight: true
         }
-        Text {
-            objectName: "detailLine"
-            Layout.fillWidth: true
-            horizontalAlignment: Text.AlignLeft
-            text: detail.line
-            textFormat: Text.PlainText
-            elide: Text.ElideRight
-            font: Theme.fonts.sans(12.5)
-            color: Theme.palette.textSecondary
+
+        // The original with the fields' boxes and the find bar.
+        Item {
+            id: pageColumn
+            visible: detail.showPage && detail.width >= 640
+            Layout.preferredWidth: detail.width * 0.5
+            Layout.fillHeight: true
         }
     }
 }

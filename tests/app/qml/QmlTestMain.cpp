@@ -2,6 +2,7 @@
 #include "app/support/ScreenTexts.h"
 #include "core/Preferences.h"
 #include "documents/DocumentsTypes.h"
+#include "sections/SectionTypes.h"
 #include "model/AppModel.h"
 #include "shell/ShellTypes.h"
 #include "original/OriginalDocument.h"
@@ -188,6 +189,7 @@ public Q_SLOTS:
         qmlRegisterSingletonInstance("Rizozazez.Testing", 1, 0, "TestSample", &sample);
         registerShellQmlTypes();
         registerDocumentsTypes();
+        registerSectionTypes();
         qInfo("Screenshots are saved in %s", RZ_TEST_OUTPUT_DIR);
     }
 

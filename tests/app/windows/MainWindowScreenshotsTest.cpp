@@ -2,6 +2,7 @@
 #include "app/model/SampleModel.h"
 #include "app/support/ScreenTexts.h"
 #include "documents/DocumentsTypes.h"
+#include "sections/SectionTypes.h"
 #include "model/AppModel.h"
 #include "original/OriginalDocument.h"
 #include "shell/AppEntry.h"
@@ -51,6 +52,7 @@ void ProgramWindows::SetUp() {
     useEntryObjects(*entry, *menus);
     registerShellQmlTypes();
     registerDocumentsTypes();
+    registerSectionTypes();
 
     engine = std::make_unique<QQmlApplicationEngine>();
     engine->addImportPath(QStringLiteral(RZ_SOURCE_DIR "/app/qml"));

@@ -1,0 +1,9 @@
+#include "documents/DocumentsTypes.h"
+
+#include <QQmlEngine>
+
+namespace rz {
+
+void registerDetailFieldTypes() {}
+
+} // namespace rz

@@ -1,0 +1,9 @@
+#include "documents/DocumentsTypes.h"
+
+#include <QQmlEngine>
+
+namespace rz {
+
+void registerDetailPageTypes() {}
+
+} // namespace rz
