@@ -1,9 +1,12 @@
+#include "intakeflow/IntakeReportPresenter.h"
 #include "sections/SectionTypes.h"
 
 #include <QQmlEngine>
 
 namespace rz {
 
-void registerIntakeTypes() {}
+void registerIntakeTypes() {
+    qmlRegisterType<IntakeReportPresenter>("Rizozazez.Intake", 1, 0, "IntakeReportPresenter");
+}
 
 } // namespace rz

@@ -153,10 +153,14 @@ void AppModel::setAllMailboxes(Sources mailboxes) {
 
 void AppModel::setSettings(AppSettings settings) {
     const bool same = settings_ == settings;
+    const bool sweepChanged = settings_.syncMinutes != settings.syncMinutes;
     settings_ = std::move(settings);
     if (!same)
         Q_EMIT settingsChanged();
     services_.routines->feedNetworkPolicy(*this);
+    // Once the timers run, a new interval starts the sweep over from now.
+    if (sweepChanged && overdueTimer_)
+        scheduleSweep();
 }
 
 bool AppModel::writable() {

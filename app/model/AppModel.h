@@ -20,6 +20,7 @@
 #include "ledger/Ledger.h"
 #include "ledger/LedgerSettings.h"
 #include "model/AppServices.h"
+#include "model/IntakeTally.h"
 #include "model/ModelTypes.h"
 #include "model/ReviewItem.h"
 #include "model/SearchMark.h"
@@ -56,6 +57,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <QUndoStack>
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -105,6 +107,8 @@ private:                                                                        
     Type name##_ = start;
 
 namespace rz {
+
+class FolderWatcher;
 
 // The one application model of the process: the state every screen reads and
 // the operations every screen calls. Lives on the main thread; work that
@@ -681,30 +685,98 @@ public:
     // (end of sidebar places and navigation)
 
 public:
-    // Files dropped on the main window (overlays)
+    // Adding documents by hand, the intake report, watched folders and
+    // their scans and timers (intake)
 
-    // Takes in files the user handed over (dropped on the window): folders
-    // are expanded (their files in name order, subfolders entered, hidden
-    // ones left out); the rest is read and taken in through the file intake
-    // off the main thread, each file's name standing in `busy` while it is
-    // read; then the model reloads and the toast sums the run up ("Added …
-    // documents to review · … already in your library · … not a document",
-    // "Nothing added."); a file that fails puts its name and the failure into
-    // `errorMessage`. "Nothing to add there." when nothing is left to take
-    // in. Does nothing without a store or when the edit gate refuses. The
-    // drop-inbox folder `inbox`, when given, is removed once the run is over.
+    // Takes in files the user handed over (chosen, dropped on the window or
+    // on the tray item): notes files from the accountant are imported,
+    // received bundles are read for their notes (or offered for opening
+    // without an ordinary store), folders are expanded (their files in name
+    // order, subfolders entered, hidden ones left out), and the rest is taken
+    // in one file at a time on the worker pool, each file's name standing in
+    // `busy` while it is read and the model reloading after each. The run
+    // ends with the toast that sums it up, the review section when documents
+    // came, and the intake report when files were refused. "Nothing to add
+    // there." when nothing is left to take in. Does nothing more without a
+    // store or when the edit gate refuses. The drop-inbox folder `inbox`,
+    // when given, is removed once the run is over (unless the bundle offered
+    // for opening lies in it).
     void addDocuments(const std::vector<std::filesystem::path>& files, bool fromMenuBar,
                       const std::optional<std::filesystem::path>& inbox);
     // The folder drop-inbox folders are made in; empty for
     // DroppedFiles::inboxRoot().
     std::filesystem::path dropInboxRoot;
+    // Deletes a drop-inbox folder, unless the bundle offered for opening lies
+    // inside it.
+    void discardInbox(const std::filesystem::path& inbox);
     // Asks for documents, files and folders at once (through
     // `chooseDocumentFiles`, the window's chooser) and takes the chosen ones
     // in with addDocuments. Cancelling does nothing.
     Q_INVOKABLE void chooseDocuments();
     std::function<void(std::function<void(std::vector<std::filesystem::path>)>)>
         chooseDocumentFiles;
-    // (end of files dropped on the main window)
+    // Imports an accountant's notes file (its bytes, and where it came from)
+    // into the open store; confirmed in `toast`, a file that is no notes file
+    // becomes the blocking report. Nothing without a store.
+    void importNotes(const std::vector<std::uint8_t>& bytes, const std::filesystem::path& from);
+    // The files the last run refused, with why, while the report shows.
+    using OptionalIntakeRefusals = std::optional<IntakeRefusals>;
+    RZ_OBSERVED(OptionalIntakeRefusals, intakeReport, setIntakeReport, {})
+
+public:
+    // Asks for a folder (through `chooseFolder`) and watches it: owner
+    // profile, an open store and the edit gate's consent first.
+    Q_INVOKABLE void chooseFolderToWatch();
+    // Adds `folder` as a watched folder, restarts the watchers and scans it;
+    // a failure goes to `errorMessage`.
+    void watchFolder(const std::filesystem::path& folder);
+    // Stops every folder watcher and starts one per enabled watched folder
+    // that can be found, then the timers, then scans every enabled folder.
+    // Without a store only the stopping.
+    void startWatching();
+    // Stops and forgets every folder watcher and retry.
+    void stopFolderWatchers();
+    // Forgets a watched folder: its messages and per-file state go in one
+    // write with an event saying so; the documents it brought stay.
+    void stopWatching(const SourceRecord& source);
+    // Scans one watched folder in the background; its name stands in `busy`
+    // meanwhile. New documents are announced in `toast` and a notice.
+    void scan(const SourceRecord& source);
+    // Scans every enabled watched folder (not for the accountant).
+    void scanAll();
+    // The hourly timer (overdue marking, reload, the period, overdue and
+    // backup notices), made once, and the sweep every `syncMinutes`, made
+    // anew.
+    void scheduleSweep();
+    // The sweep: every enabled folder, unless syncing is paused or the store
+    // is opened as the accountant.
+    void syncAll();
+    // How long a folder whose files are still downloading waits for its next
+    // scan, and the hourly timer's period; tests shorten them.
+    std::chrono::milliseconds cloudRetryDelay{std::chrono::seconds(30)};
+    std::chrono::milliseconds overdueInterval{std::chrono::seconds(3600)};
+    // The folder watchers by source id, the pending rescans and the timers.
+    const std::map<std::string, std::shared_ptr<FolderWatcher>>& folderWatchers() const {
+        return folderWatchers_;
+    }
+    bool rescanPending(const std::string& sourceID) const {
+        return cloudRetries_.contains(sourceID);
+    }
+    QTimer* overdueTimer() const { return overdueTimer_; }
+    QTimer* sweepTimer() const { return sweepTimer_; }
+
+private:
+    struct IntakeRun;
+    void takeNextFile(std::shared_ptr<IntakeRun> run);
+    void finishIntake(IntakeRun& run);
+    void scanAgainSoon(const SourceRecord& source);
+    std::map<std::string, std::shared_ptr<FolderWatcher>> folderWatchers_;
+    std::map<std::string, QTimer*> cloudRetries_;
+    QTimer* overdueTimer_ = nullptr;
+    QTimer* sweepTimer_ = nullptr;
+
+public:
+    // (end of intake)
 
     // Income: issued invoices, payouts and their matching
 

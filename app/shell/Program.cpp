@@ -26,6 +26,14 @@ void ShellRoutines::updateMenuBar(AppModel&) {
         tray_->update();
 }
 
+void ShellRoutines::startWatching(AppModel& model) {
+    model.startWatching();
+}
+
+void ShellRoutines::stopWatching(AppModel& model) {
+    model.stopFolderWatchers();
+}
+
 Program::Setup Program::standardSetup() {
     Setup setup;
     setup.services = AppServices::standard();
@@ -115,6 +123,7 @@ void Program::connect(AppEntry& entry, MenuActions& menus) {
     QObject::connect(&lock, &AppLock::requireAuthChanged, &entry, followLock);
     menus.setHook(MenuCommand::lock, [] { AppLock::shared().lock(); });
     menus.setHook(MenuCommand::addDocument, [this] { model_->chooseDocuments(); });
+    menus.setHook(MenuCommand::watchFolder, [this] { model_->chooseFolderToWatch(); });
 
     Updates& updates = Updates::shared();
     menus.setCanCheckForUpdates(updates.canCheck());

@@ -27,6 +27,9 @@ class ShellRoutines final : public NoticeRoutines {
 public:
     ShellRoutines(ModelNotices& notices, Badge* badge) : NoticeRoutines(notices, badge) {}
     void updateMenuBar(AppModel& model) override;
+    // The model's own folder watchers, scans and timers.
+    void startWatching(AppModel& model) override;
+    void stopWatching(AppModel& model) override;
     void setTray(TrayItem* tray) { tray_ = tray; }
 
 private:

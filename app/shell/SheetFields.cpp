@@ -42,8 +42,8 @@ struct ModalField {
     }
 
 // In the order the window stacks them.
-const std::array<ModalField, 21>& modalFields() {
-    static const std::array<ModalField, 21> table{
+const std::array<ModalField, 22>& modalFields() {
+    static const std::array<ModalField, 22> table{
         RZ_FLAG_FIELD(addingMailbox, setAddingMailbox),
         RZ_FLAG_FIELD(recordingInvoice, setRecordingInvoice),
         RZ_VALUE_FIELD(verifying, setVerifying),
@@ -59,6 +59,7 @@ const std::array<ModalField, 21>& modalFields() {
         RZ_VALUE_FIELD(voidingInvoice, setVoidingInvoice),
         RZ_VALUE_FIELD(comparing, setComparing),
         RZ_VALUE_FIELD(rejectedMatch, setRejectedMatch),
+        RZ_VALUE_FIELD(intakeReport, setIntakeReport),
         // An error text of its own: an empty text is no error.
         ModalField{"errorMessage", [](const AppModel& m) { return !m.errorMessage().isEmpty(); },
                    [](AppModel& m) { m.setErrorMessage({}); }, nullptr,

@@ -50,6 +50,7 @@ class SheetFields : public QObject {
     RZ_MODAL(voidingInvoice)
     RZ_MODAL(comparing)
     RZ_MODAL(rejectedMatch)
+    RZ_MODAL(intakeReport)
     RZ_MODAL(errorMessage)
     RZ_MODAL(latePrompt)
     RZ_MODAL(blocked)

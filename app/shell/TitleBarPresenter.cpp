@@ -146,8 +146,8 @@ void TitleBarPresenter::addMailbox() {
 }
 
 void TitleBarPresenter::addFolder() {
-    // Nothing to call yet: the model has no folder-watch chooser (the item
-    // is disabled through addFolderEnabled).
+    if (model_)
+        model_->chooseFolderToWatch();
 }
 
 void TitleBarPresenter::sync() {

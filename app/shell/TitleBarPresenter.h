@@ -84,10 +84,10 @@ public:
     QString syncTitle() const { return sync_.title; }
     bool syncEnabled() const { return sync_.enabled; }
     QString addDocumentTitle() const { return addDocumentTitle_; }
-    // The program has no folder-watch chooser and no mailbox sync yet: their
-    // controls stay disabled until the model offers those operations.
+    // The program has no mailbox sync yet: its control stays disabled until
+    // the model offers that operation.
     static constexpr bool canAddDocuments = true;
-    static constexpr bool canWatchFolders = false;
+    static constexpr bool canWatchFolders = true;
     static constexpr bool canSync = false;
     bool addDocumentEnabled() const { return canAddDocuments; }
     bool addFolderEnabled() const { return canWatchFolders; }
@@ -107,7 +107,7 @@ public:
     // "Record an issued invoice…": the record-invoice sheet.
     Q_INVOKABLE void recordInvoice();
     // The add-source menu: "Mailbox…" opens the add-mailbox sheet; "Folder…"
-    // the folder chooser, once there is one.
+    // the folder chooser of watched folders.
     Q_INVOKABLE void addMailbox();
     Q_INVOKABLE void addFolder();
     // "Sync now", once the model can sync.

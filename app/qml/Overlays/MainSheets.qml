@@ -3,6 +3,7 @@ import Kit
 import Rizozazez
 import Rizozazez.Overlays
 import Documents
+import Intake
 
 // The main window's sheets, alerts and confirmations. Each is driven by one
 // model field: it shows while the field holds a value and closing it empties
@@ -150,6 +151,21 @@ FocusScope {
         sourceComponent: RejectedMatchSheet {
             focus: true
             onDismissed: fields.rejectedMatchShown = false
+        }
+        onLoaded: item.forceActiveFocus()
+    }
+
+    // The files of the last run added by hand that were not taken in.
+    Loader {
+        objectName: "intakeReportLoader"
+        anchors.centerIn: parent
+        width: Math.min(520, sheets.width - 48)
+        height: Math.min(item ? item.implicitHeight : 420, sheets.height - 48)
+        active: sheets.current === "intakeReport"
+        focus: active
+        sourceComponent: IntakeReportSheet {
+            focus: true
+            onDismissed: fields.intakeReportShown = false
         }
         onLoaded: item.forceActiveFocus()
     }

@@ -33,35 +33,48 @@ TEST(DropIntake, a_run_expands_folders_reads_in_the_background_and_sums_up_in_th
     writeFile(inbox / "more" / "list.txt", "not one either");
     writeFile(inbox / ".hidden.txt", "left out");
 
-    QSignalSpy busy(&model, &AppModel::busyChanged);
+    QStringList read;
+    QObject::connect(&model, &AppModel::busyChanged, [&] {
+        if (!model.busy().isEmpty() && !read.contains(model.busy().front()))
+            read << model.busy().front();
+    });
     model.addDocuments({inbox, inbox / "missing.pdf"}, false, inbox);
-    // Each file read stands in the progress line, the hidden one not.
-    EXPECT_EQ(model.busy(), (QStringList{QStringLiteral("list.txt"), QStringLiteral("notes.txt")}));
+    // The files are read one at a time, each standing in the progress line
+    // while it is; the hidden one is never read.
+    EXPECT_EQ(model.busy(), QStringList{QStringLiteral("list.txt")});
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return !model.toast().isEmpty(); }, 20'000));
-    EXPECT_EQ(model.toast(), QStringLiteral("Skipped list.txt (not a kind of file it reads), "
-                                            "notes.txt (not a kind of file it reads)"));
+    EXPECT_EQ(read, (QStringList{QStringLiteral("list.txt"), QStringLiteral("notes.txt")}));
+    EXPECT_EQ(model.toast(), QStringLiteral("2 not a document"));
+    ASSERT_TRUE(model.intakeReport());
+    EXPECT_EQ(model.intakeReport()->files,
+              (std::vector<RefusedFile>{{"list.txt", "not a kind of file it reads", false},
+                                        {"notes.txt", "not a kind of file it reads", false}}));
     EXPECT_TRUE(model.busy().isEmpty());
     EXPECT_TRUE(model.errorMessage().isEmpty());
     EXPECT_FALSE(fs::exists(inbox));
     EXPECT_TRUE(fs::exists(model.dropInboxRoot));
 }
 
-// A file the intake reads and lets go is named in the toast with the reason,
-// as a file set aside inside an archive is; past three the rest is counted.
-TEST(DropIntake, the_toast_names_each_file_let_go_and_why) {
+// A file the intake reads and lets go is counted in the toast and named in
+// the report with the reason.
+TEST(DropIntake, the_report_names_each_file_let_go_and_why) {
     model_over_store::ModelOverStore books;
     AppModel& model = books.model;
     testing::TemporaryFolder temporary;
     struct Case {
         std::vector<std::string> files;
         const char* toast;
+        std::vector<RefusedFile> report;
     };
     for (const Case& c : std::vector<Case>{
-             {{"empty.pdf"}, "Skipped empty.pdf (an empty PDF)"},
+             {{"empty.pdf"}, "1 not a document", {{"empty.pdf", "an empty PDF", false}}},
              {{"a.pdf", "b.txt", "c.pdf", "d.pdf"},
-              "Skipped a.pdf (an empty PDF), b.txt (not a kind of file it reads), c.pdf (an "
-              "empty PDF) and 1 more"},
+              "4 not a document",
+              {{"a.pdf", "an empty PDF", false},
+               {"b.txt", "not a kind of file it reads", false},
+               {"c.pdf", "an empty PDF", false},
+               {"d.pdf", "an empty PDF", false}}},
          }) {
         model.setToast({});
         const fs::path folder = temporary.path() / std::to_string(c.files.size());
@@ -71,6 +84,8 @@ TEST(DropIntake, the_toast_names_each_file_let_go_and_why) {
         model.addDocuments({folder}, false, std::nullopt);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !model.toast().isEmpty(); }, 20'000));
         EXPECT_EQ(model.toast().toStdString(), c.toast);
+        ASSERT_TRUE(model.intakeReport());
+        EXPECT_EQ(model.intakeReport()->files, c.report);
     }
 }
 
@@ -113,9 +128,11 @@ TEST(DropIntake, a_file_over_the_intakes_limit_is_refused_unread_and_the_others_
 
     model.addDocuments({huge, payouts}, false, std::nullopt);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !model.toast().isEmpty(); }, 60'000));
-    // The intake's own reason, as a watched folder records it.
-    EXPECT_EQ(model.errorMessage().toStdString(),
-              "huge.pdf: " + IngestError(IngestError::Case::tooLarge).description());
+    // The intake's own reason, as a watched folder records it, in the report.
+    ASSERT_TRUE(model.intakeReport());
+    EXPECT_EQ(model.intakeReport()->files,
+              (std::vector<RefusedFile>{
+                  {"huge.pdf", IngestError(IngestError::Case::tooLarge).description(), true}}));
     EXPECT_FALSE(watch.read()) << "the file over the limit was read";
     EXPECT_EQ(books.value<std::int64_t>("SELECT count(*) FROM document WHERE origin_path = ?",
                                         {payouts.string()}),

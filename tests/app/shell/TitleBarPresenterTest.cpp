@@ -168,8 +168,16 @@ TEST_F(TitleBarPresenterTest, ButtonsSetTheModelsFields) {
     bar.addDocument();
     EXPECT_EQ(asked, 1);
 
+    // "Folder…" asks the window's folder chooser for a folder to watch.
+    EXPECT_TRUE(bar.addFolderEnabled());
+    QString prompt;
+    model.chooseFolder = [&prompt](const QString& button, const QString&, auto) {
+        prompt = button;
+    };
+    bar.addFolder();
+    EXPECT_EQ(prompt, QStringLiteral("Watch Folder"));
+
     // Controls whose model operation does not exist yet never act.
-    EXPECT_FALSE(bar.addFolderEnabled());
     EXPECT_FALSE(bar.syncEnabled());
 }
 

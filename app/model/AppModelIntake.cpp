@@ -1,0 +1,320 @@
+#include "bundle/BundleCopy.h"
+#include "core/Localized.h"
+#include "intake/FileIntake.h"
+#include "intake/LocalFile.h"
+#include "intake/Pipeline.h"
+#include "model/AppModel.h"
+#include "model/ErrorText.h"
+#include "sources/DroppedFiles.h"
+#include "store/Annotations.h"
+
+#include <QCoreApplication>
+#include <QThreadPool>
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+#include <variant>
+
+namespace rz {
+namespace {
+
+namespace fs = std::filesystem;
+
+QString intakeText(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+std::string lowerCased(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// An accountant's notes file: "annotations….json", in any letter case.
+bool isNotesFile(const fs::path& file) {
+    return lowerCased(file.extension().string()) == ".json" &&
+           lowerCased(file.filename().string()).starts_with("annotations");
+}
+
+bool isBundleFile(const fs::path& file) {
+    return lowerCased(file.extension().string()) == ".zip" && BundleCopy::isBundle(file);
+}
+
+// The regular files of a folder and its subfolders, in name order, hidden
+// ones (and everything in hidden folders) left out; links are not followed.
+void addFolderFilesForIntake(const fs::path& folder, std::vector<fs::path>& into) {
+    std::error_code error;
+    std::vector<fs::path> children;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        children.push_back(it->path());
+    }
+    std::sort(children.begin(), children.end());
+    for (const fs::path& child : children) {
+        if (child.filename().string().starts_with('.')) {
+            continue;
+        }
+        const fs::file_status status = fs::symlink_status(child, error);
+        if (fs::is_directory(status)) {
+            addFolderFilesForIntake(child, into);
+        } else if (fs::is_regular_file(status)) {
+            into.push_back(child);
+        }
+    }
+}
+
+std::optional<std::vector<std::uint8_t>> readWholeFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                    std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+// The file's content modification time; none when it cannot be read.
+std::optional<Instant> modifiedAt(const fs::path& file) {
+    std::error_code error;
+    const auto written = fs::last_write_time(file, error);
+    if (error) {
+        return std::nullopt;
+    }
+    return std::chrono::time_point_cast<std::chrono::nanoseconds>(
+        std::chrono::file_clock::to_sys(written));
+}
+
+// What became of one file on the worker pool: its report, or the sentence of
+// the failure that stopped it.
+using HandedFile = std::variant<IntakeReport, std::string>;
+
+HandedFile takeInOneFile(const FileIntake& intake, const fs::path& file, Instant now) {
+    try {
+        // Read by its path only up to the intake's limit: a file larger than
+        // the intake takes is refused before any of it is loaded. The user
+        // may have handed over a link to their file.
+        IngestItem item(LocalFile::read(file, Pipeline::maxBytes, LocalFile::Links::follow),
+                        file.filename().string(), DocumentRecord::OriginKind::manual,
+                        file.string(), std::nullopt, modifiedAt(file));
+        return intake.ingest(item, std::nullopt, now);
+    } catch (const std::exception& error) {
+        return errorText(error).toStdString();
+    }
+}
+
+} // namespace
+
+// One run of files added by hand, carried from file to file.
+struct AppModel::IntakeRun {
+    std::vector<fs::path> files;
+    std::size_t next = 0;
+    IntakeTally tally;
+    bool selectIfOne = false;
+    bool fromMenuBar = false;
+    Instant started{};
+    std::optional<fs::path> inbox;
+    std::shared_ptr<Store> store;
+    std::shared_ptr<const FileIntake> intake;
+    // The inbox root to discard in, for a run that outlives its model.
+    fs::path inboxRoot;
+};
+
+void AppModel::discardInbox(const fs::path& inbox) {
+    const std::string prefix = inbox.string() + "/";
+    if (!openingBundle_.isEmpty() && openingBundle_.toStdString().starts_with(prefix)) {
+        return;
+    }
+    DroppedFiles::discard(inbox, dropInboxRoot.empty() ? DroppedFiles::inboxRoot() : dropInboxRoot);
+}
+
+void AppModel::importNotes(const std::vector<std::uint8_t>& bytes, const fs::path& from) {
+    if (!store_) {
+        return;
+    }
+    const std::string name = from.filename().string();
+    try {
+        const auto side = profile_.isAccountant() ? AnnotationRecord::Role::accountant
+                                                  : AnnotationRecord::Role::owner;
+        const std::int64_t added = Annotations(*store_).importFile(
+            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), side,
+            services_.clock->now());
+        reload();
+        setToast(intakeText(added > 0 ? L("%lld notes from your accountant", {added})
+                                      : L("No new notes in %@", {name})));
+    } catch (const DataCorrupted&) {
+        setBlocked(Blocked::make(intakeText(L("%@ isn't a Rizozazez Zudur notes file.", {name}))));
+    } catch (const std::exception& error) {
+        setErrorMessage(errorText(error));
+    }
+}
+
+void AppModel::addDocuments(const std::vector<fs::path>& files, bool fromMenuBar,
+                            const std::optional<fs::path>& inbox) {
+    const Instant started = services_.clock->now();
+    const auto discardGiven = [this, &inbox] {
+        if (inbox) {
+            discardInbox(*inbox);
+        }
+    };
+
+    std::vector<fs::path> rest;
+    for (const fs::path& file : files) {
+        if (isNotesFile(file)) {
+            // A notes file that cannot be read is passed over.
+            if (auto bytes = readWholeFile(file)) {
+                importNotes(*bytes, file);
+            }
+        } else if (isBundleFile(file)) {
+            if (store_ && !bundleCopy_) {
+                if (auto notes = BundleCopy::annotations(file)) {
+                    importNotes(*notes, file);
+                } else {
+                    setToast(intakeText(L("No notes in %@", {file.filename().string()})));
+                }
+            } else {
+                setOpeningBundle(QString::fromStdString(file.string()));
+            }
+        } else {
+            rest.push_back(file);
+        }
+    }
+    if (rest.empty()) {
+        discardGiven();
+        return;
+    }
+    if (!store_ || !writable()) {
+        discardGiven();
+        return;
+    }
+
+    std::vector<fs::path> expanded;
+    for (const fs::path& file : rest) {
+        std::error_code error;
+        const fs::file_status status = fs::status(file, error);
+        if (fs::is_directory(status)) {
+            addFolderFilesForIntake(file, expanded);
+        } else if (fs::is_regular_file(status)) {
+            // Only files: reading a pipe or a device would never end.
+            expanded.push_back(file);
+        }
+    }
+    if (expanded.empty()) {
+        setToast(intakeText(L("Nothing to add there.", {},
+                              "Toast when the files handed over hold nothing to take in.")));
+        discardGiven();
+        return;
+    }
+
+    auto run = std::make_shared<IntakeRun>();
+    run->selectIfOne = expanded.size() == 1;
+    run->files = std::move(expanded);
+    run->fromMenuBar = fromMenuBar;
+    run->started = started;
+    run->inbox = inbox;
+    run->store = store_;
+    run->intake = std::make_shared<const FileIntake>(Pipeline(*store_));
+    run->inboxRoot = dropInboxRoot.empty() ? DroppedFiles::inboxRoot() : dropInboxRoot;
+    setIntakeReport(std::nullopt);
+    takeNextFile(std::move(run));
+}
+
+void AppModel::takeNextFile(std::shared_ptr<IntakeRun> run) {
+    if (run->next >= run->files.size()) {
+        finishIntake(*run);
+        return;
+    }
+    const fs::path file = run->files[run->next];
+    const QString entry = QString::fromStdString(file.filename().string());
+    beginBusy(entry);
+    QPointer<AppModel> model(this);
+    const Instant now = services_.clock->now();
+    QThreadPool::globalInstance()->start([model, run, file, entry, now] {
+        HandedFile handed = takeInOneFile(*run->intake, file, now);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [model, run, file, entry, handed = std::move(handed)]() mutable {
+                if (!model) {
+                    // Nobody is left to show the rest: the files stay where
+                    // they are, the inbox's copies go.
+                    if (run->inbox) {
+                        DroppedFiles::discard(*run->inbox, run->inboxRoot);
+                    }
+                    return;
+                }
+                const std::string name = file.filename().string();
+                IntakeTally& tally = run->tally;
+                if (auto* report = std::get_if<IntakeReport>(&handed)) {
+                    tally.add(name, *report);
+                    const std::vector<std::string> created = report->created();
+                    if (run->selectIfOne && created.size() == 1) {
+                        model->setSelectedReviewID(QString::fromStdString(created.front()));
+                    }
+                    if (!tally.rejected && model->store_) {
+                        Duplicates duplicates(*model->store_);
+                        for (const std::string& id : report->duplicates()) {
+                            try {
+                                if (auto match = duplicates.rejectedMatch(id)) {
+                                    tally.rejected = std::move(match);
+                                    break;
+                                }
+                            } catch (const std::exception&) {
+                                // A lookup that fails counts as no match.
+                            }
+                        }
+                    }
+                } else {
+                    tally.fail(name, std::get<std::string>(handed));
+                }
+                ++tally.count;
+                model->reload();
+                model->endBusy(entry);
+                ++run->next;
+                model->takeNextFile(run);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void AppModel::finishIntake(IntakeRun& run) {
+    if (run.inbox) {
+        discardInbox(*run.inbox);
+    }
+    const IntakeTally& tally = run.tally;
+    std::vector<std::string> pieces;
+    if (auto sentence = IntakeSentences::intakeSentence(tally)) {
+        pieces.push_back(std::move(*sentence));
+    }
+    if (!pieces.empty()) {
+        setToast(intakeText(IntakeSentences::join(pieces)));
+    }
+    if (tally.rejected) {
+        setRejectedMatch(tally.rejected);
+    }
+    if (tally.added > 0 && section_ != Section::review) {
+        setSection(Section::review);
+    }
+    if (tally.added > 0 && run.fromMenuBar) {
+        services_.routines->notifyNewForReview(*this, run.started);
+    }
+    // Every refused file is named with its reason in one report, rather than
+    // one alert per failure that the next one would replace.
+    if (!tally.refused.empty()) {
+        setIntakeReport(IntakeRefusals{pieces.empty() ? std::string() : pieces.front(),
+                                       tally.refused});
+    }
+}
+
+void AppModel::chooseDocuments() {
+    if (!chooseDocumentFiles)
+        return;
+    QPointer<AppModel> self(this);
+    chooseDocumentFiles([self](std::vector<fs::path> chosen) {
+        if (self && !chosen.empty())
+            self->addDocuments(chosen, false, std::nullopt);
+    });
+}
+
+} // namespace rz
