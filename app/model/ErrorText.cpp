@@ -15,6 +15,7 @@
 #include "ledger/LedgerError.h"
 #include "pdftools/PDFToolsFailure.h"
 #include "rules/Rules.h"
+#include "sources/WatchedFolders.h"
 #include "store/Business.h"
 #include "store/BusinessLifecycle.h"
 #include "store/Profile.h"
@@ -51,7 +52,8 @@ std::optional<QString> ownErrorText(const std::exception& error) {
                        Edits::Failure, Duplicates::Failure, Entities::Failure, Categories::Failure,
                        Rules::Failure, Income::Failure, BundleError, BundleCopy::Failure,
                        EmailTemplates::Failure, NetworkRefused, DataCorrupted, StoreMove::Failure,
-                       StoreRestore::Failure, RecoveryKey::Failure, IngestError, PDFToolsFailure>(error);
+                       StoreRestore::Failure, RecoveryKey::Failure, IngestError, PDFToolsFailure,
+                       FolderSourceError>(error);
     if (!own)
         return std::nullopt;
     return QString::fromStdString(*own);

@@ -17,6 +17,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QtQuickTest/quicktest.h>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 namespace rz {
@@ -155,6 +156,21 @@ public:
         }
         return match.has_value();
     }
+
+    // For the intake's tests: writes each file (name to text) into a fresh
+    // folder and hands them to the model in name order, as a drop does.
+    Q_INVOKABLE void addFiles(const QVariantMap& files) {
+        const std::filesystem::path handed =
+            folder.path() / ("handed-" + std::to_string(++handedRuns));
+        std::filesystem::create_directories(handed);
+        std::vector<std::filesystem::path> paths;
+        for (auto it = files.cbegin(); it != files.cend(); ++it) {
+            paths.push_back(handed / it.key().toStdString());
+            std::ofstream(paths.back(), std::ios::binary) << it.value().toString().toStdString();
+        }
+        model.addDocuments(paths, false, std::nullopt);
+    }
+    int handedRuns = 0;
 
     testing::TemporaryFolder folder;
     std::shared_ptr<FixedClock> clock;

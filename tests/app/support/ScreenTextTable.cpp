@@ -376,6 +376,20 @@ const std::vector<ScreenText>& screenTextTable() {
           "Sans catégorie", "Rail Atlantique", "Papeterie Al Amal"}},
         {"document-list-glass-light-ar", "ara", {"مسح", "بلا فئة", "إيصال", "دمج"}},
         {"document-list-paper-light-ar", "ara", {"بحاجة إلى مراجعة", "مسح", "بلا فئة", "إيصال"}},
+
+        // The intake report and the progress line (IntakeWindowsTest.cpp;
+        // the progress pictures are read in the line's own corner).
+        {"intake-report-paper-light",
+         "eng",
+         {"files weren't added", "Added 1 document to review", "notes.txt",
+          "not a kind of file it reads"}},
+        {"intake-report-glass-dark", "eng", {"files weren't added", "a zip inside a zip"}},
+        {"intake-report-glass-light-french", "fra", {"fichiers", "ajoutés"}},
+        {"intake-report-paper-light-arabic", "ara", {"لم"}},
+        {"intake-report-glass-dark-arabic", "ara", {"لم"}},
+        {"intake-progress-paper-light", "eng", {"Reading", "march-invoice"}},
+        {"intake-progress-glass-dark", "eng", {"Reading", "march-invoice"}},
+        {"intake-progress-glass-light-arabic", "ara", {"قراءة"}},
     };
     return table;
 }

@@ -1,0 +1,253 @@
+// Dropping many files on the window: N mixed files (printed invoices, copies
+// of them, text files, payout exports, saved e-mails with an invoice
+// attached) handed to the application model at once, as a drop does, over an
+// encrypted store on disk. Reports:
+//   - the time from the drop to the tally's toast (every file taken in, one
+//     at a time, with the model reloading after each);
+//   - the main thread's stalls: a 10 ms timer on it records how late each of
+//     its ticks comes; every tick more than 50 ms late is counted, and the
+//     longest is shown;
+//   - the resident memory before, at its peak and after.
+//
+// Usage: intake_drop_bench [file count, default 500] [folder]
+
+#include "core/Preferences.h"
+#include "model/AppModel.h"
+#include "records/Connection.h"
+#include "records/DatabaseTimestamp.h"
+#include "store/Store.h"
+#include "store/crypto/MemoryKEKStore.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QTimer>
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fmt/format.h>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double residentMB() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / 1e6;
+}
+
+// The largest resident size the process has had, in megabytes.
+double peakResidentMB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("VmHWM:")) {
+            return std::stod(line.substr(6)) / 1000.0;
+        }
+    }
+    return 0;
+}
+
+cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+std::string printedInvoice(int number) {
+    std::string pdf;
+    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(appendBytes, &pdf, 595, 842);
+    cairo_t* cr = cairo_create(surface);
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    const std::vector<std::string> lines = {
+        fmt::format("Fournisseur {} SARL", number % 37),
+        "12 rue des Arts, 75011 Paris",
+        fmt::format("FACTURE N° F-2026-{:05}", number),
+        "Date de facture : 28/10/2026",
+        "Conception graphique du catalogue",
+        fmt::format("Total HT {},00 €", 100 + number),
+        fmt::format("TVA 20 % {},00 €", (100 + number) / 5),
+        fmt::format("Total TTC {},00 €", (100 + number) * 6 / 5),
+    };
+    double y = 80;
+    for (const std::string& line : lines) {
+        cairo_set_font_size(cr, 12);
+        cairo_move_to(cr, 60, y);
+        cairo_show_text(cr, line.c_str());
+        y += 24;
+    }
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    cairo_surface_destroy(surface);
+    return pdf;
+}
+
+std::string base64(std::string_view bytes) {
+    static constexpr char alphabet[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        std::uint32_t group = static_cast<std::uint8_t>(bytes[i]) << 16;
+        if (i + 1 < bytes.size())
+            group |= static_cast<std::uint8_t>(bytes[i + 1]) << 8;
+        if (i + 2 < bytes.size())
+            group |= static_cast<std::uint8_t>(bytes[i + 2]);
+        out += alphabet[(group >> 18) & 63];
+        out += alphabet[(group >> 12) & 63];
+        out += i + 1 < bytes.size() ? alphabet[(group >> 6) & 63] : '=';
+        out += i + 2 < bytes.size() ? alphabet[group & 63] : '=';
+        if (i % 57 == 54)
+            out += "\r\n";
+    }
+    return out;
+}
+
+std::string savedEmail(int number) {
+    return fmt::format("From: Fournisseur <factures@example.fr>\r\nTo: compta@example.fr\r\n"
+                       "Subject: Facture {0}\r\nDate: Thu, 29 Oct 2026 10:00:00 +0100\r\n"
+                       "Message-ID: <bench-{0}@example.fr>\r\nMIME-Version: 1.0\r\n"
+                       "Content-Type: multipart/mixed; boundary=\"b\"\r\n\r\n--b\r\n"
+                       "Content-Type: text/plain\r\n\r\nVoici la facture.\r\n--b\r\n"
+                       "Content-Type: application/pdf; name=\"f{0}.pdf\"\r\n"
+                       "Content-Disposition: attachment; filename=\"f{0}.pdf\"\r\n"
+                       "Content-Transfer-Encoding: base64\r\n\r\n{1}\r\n--b--\r\n",
+                       number, base64(printedInvoice(100000 + number)));
+}
+
+// The dropped files: of every ten, four new invoices, two copies of earlier
+// ones, two text files, one payout export and one saved e-mail.
+std::vector<fs::path> writeDrop(const fs::path& folder, int count) {
+    fs::create_directories(folder);
+    std::vector<fs::path> files;
+    for (int i = 0; i < count; ++i) {
+        const int kind = i % 10;
+        fs::path file;
+        std::string bytes;
+        if (kind < 4) {
+            file = folder / fmt::format("invoice-{:04}.pdf", i);
+            bytes = printedInvoice(i);
+        } else if (kind < 6) {
+            file = folder / fmt::format("copy-{:04}.pdf", i);
+            bytes = printedInvoice(std::max(0, i - 10));
+        } else if (kind < 8) {
+            file = folder / fmt::format("notes-{:04}.txt", i);
+            bytes = "Meeting notes, nothing to book.\n";
+        } else if (kind == 8) {
+            file = folder / fmt::format("payouts-{:04}.csv", i);
+            bytes = fmt::format("date,amount\n2026-10-01,{}.00\n", 10 + i);
+        } else {
+            file = folder / fmt::format("mail-{:04}.eml", i);
+            bytes = savedEmail(i);
+        }
+        std::ofstream(file, std::ios::binary) << bytes;
+        files.push_back(file);
+    }
+    return files;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int count = argc > 1 ? std::atoi(argv[1]) : 500;
+    std::string pattern = argc > 2 ? std::string(argv[2]) : std::string();
+    if (pattern.empty()) {
+        char temporary[] = "/tmp/intake-drop-bench-XXXXXX";
+        if (::mkdtemp(temporary) == nullptr) {
+            std::perror("mkdtemp");
+            return 1;
+        }
+        pattern = temporary;
+    }
+    if (count <= 0) {
+        std::fprintf(stderr, "usage: %s [file count] [folder]\n", argv[0]);
+        return 2;
+    }
+    const fs::path root = pattern;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argcQt = 1;
+    QGuiApplication app(argcQt, argv);
+
+    const auto preferences = std::make_shared<rz::MemoryPreferences>();
+    const rz::StoreKeyring keyring{rz::MemoryKEKStore::shared(), rz::Scrypt::Params{1024, 8, 1}};
+    const rz::ThisComputer computer{"dddddddddddddddddddddddd", preferences};
+    const auto now = *rz::DatabaseTimestamp::fromRecordText("2026-11-02T08:00:00Z");
+    auto store = rz::Store::open(root / "store", keyring, computer, now);
+    store->writer().write([&](rz::Connection& c) {
+        c.execute("INSERT INTO entity (id, name, country, base_currency, created_at) "
+                  "VALUES ('atelier', 'Atelier Nord', 'FR', 'EUR', '2025-01-01T00:00:00Z')");
+    });
+    store->setActiveEntity("atelier");
+
+    const auto writing = Clock::now();
+    const std::vector<fs::path> files = writeDrop(root / "drop", count);
+    fmt::print("{} files written in {:.1f} s\n", count, millisecondsSince(writing) / 1000);
+
+    rz::AppServices services;
+    services.clock = std::make_shared<rz::FixedClock>(now);
+    services.preferences = preferences;
+    services.keyring = keyring;
+    services.computer = computer;
+    services.routines = std::make_shared<rz::StoreRoutines>();
+    rz::AppModel model(services);
+    model.setStore(store);
+    model.reload();
+
+    // How late each tick of a 10 ms timer on the main thread comes.
+    constexpr int tick = 10;
+    int stalls = 0;
+    qint64 longest = 0;
+    QElapsedTimer sinceTick;
+    QTimer watch;
+    watch.setTimerType(Qt::PreciseTimer);
+    watch.setInterval(tick);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const qint64 late = sinceTick.restart() - tick;
+        longest = std::max(longest, late);
+        if (late > 50)
+            ++stalls;
+    });
+
+    const double before = residentMB();
+    const auto dropped = Clock::now();
+    double tallied = 0;
+    QTimer::singleShot(0, [&] {
+        sinceTick.start();
+        watch.start();
+        model.addDocuments(files, false, std::nullopt);
+    });
+    QObject::connect(&model, &rz::AppModel::toastChanged, [&] {
+        if (!model.toast().isEmpty() && model.busy().isEmpty()) {
+            tallied = millisecondsSince(dropped);
+            watch.stop();
+            app.quit();
+        }
+    });
+    app.exec();
+
+    fmt::print("tally after {:.1f} s ({:.1f} ms a file): {}\n", tallied / 1000, tallied / count,
+               model.toast().toStdString());
+    fmt::print("main-thread stalls over 50 ms: {} (longest {} ms)\n", stalls, longest);
+    fmt::print("resident memory: {:.0f} MB before, {:.0f} MB at the peak, {:.0f} MB after\n",
+               before, peakResidentMB(), residentMB());
+    if (model.intakeReport()) {
+        fmt::print("refused: {} files\n", model.intakeReport()->files.size());
+    }
+    std::error_code error;
+    if (argc <= 2)
+        fs::remove_all(root, error);
+    return 0;
+}

@@ -1,0 +1,235 @@
+#include "app/model/ModelOverStore.h"
+#include "app/support/ModelServices.h"
+#include "export/ZipOutput.h"
+#include "export/ZipWriter.h"
+#include "intake/MessageFiles.h"
+#include "intake/Pipeline.h"
+#include "intake/PrintedInvoices.h"
+#include "core/Localized.h"
+#include "sources/DroppedFiles.h"
+#include "sources/WatchedFolders.h"
+#include "support/TemporaryFolder.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <cairo.h>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace rz {
+namespace app_model_intake_test {
+
+namespace fs = std::filesystem;
+using model_over_store::ModelOverStore;
+
+void writeBytes(const fs::path& path, std::string_view bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string printedInvoice(const std::string& number) {
+    return pipeline_fixture::printedPdf(pipeline_fixture::invoiceLines(number));
+}
+
+// A photographed page: the invoice's lines drawn into a PNG, with no text
+// layer, so only reading the picture finds them.
+std::string scannedInvoice() {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1240, 1754);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    double y = 160;
+    for (const auto& line : pipeline_fixture::invoiceLines("F-2026-0077")) {
+        cairo_set_font_size(cr, line.size * 2.2);
+        cairo_move_to(cr, 120, y);
+        cairo_show_text(cr, (line.text + "   " + line.right).c_str());
+        y += line.size * 4.6;
+    }
+    cairo_destroy(cr);
+    std::string png;
+    cairo_surface_write_to_png_stream(surface, testing::appendCairoBytes, &png);
+    cairo_surface_destroy(surface);
+    return png;
+}
+
+std::string zipOf(const std::vector<std::pair<std::string, std::string>>& entries) {
+    DataZipOutput output;
+    ZipWriter writer(output, pipeline_fixture::now());
+    for (const auto& [name, bytes] : entries) {
+        writer.add(name, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+                   ZipWriter::Method::deflate);
+    }
+    writer.finish();
+    const auto& data = output.data();
+    return {data.begin(), data.end()};
+}
+
+std::string corpusFile(const std::string& relative) {
+    std::ifstream in(fs::path(RZ_SHARED_DIR) / "corpus" / "einvoice" / relative, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool waitForRun(AppModel& model, int milliseconds = 180'000) {
+    return QTest::qWaitFor([&] { return !model.toast().isEmpty() && model.busy().isEmpty(); },
+                           milliseconds);
+}
+
+const RefusedFile* refusedNamed(const IntakeRefusals& report, const std::string& name) {
+    for (const RefusedFile& file : report.files) {
+        if (file.name == name) {
+            return &file;
+        }
+    }
+    return nullptr;
+}
+
+// A folder as a user hands it over: a printed invoice, a photographed one,
+// an e-invoice, a ZIP of receipts, a saved e-mail with an invoice attached,
+// a damaged file, one too large and a text file. Each is taken in on its own
+// (one name in the progress line at a time), the model reloads as they come,
+// and the run ends with one line and one report of what was not taken in.
+TEST(AppModelIntake, a_folder_of_mixed_files_is_taken_in_one_file_at_a_time) {
+    ModelOverStore books;
+    AppModel& model = books.model;
+    model.setSection(Section::library);
+    testing::TemporaryFolder temporary;
+    const fs::path folder = temporary.path() / "Handed over";
+    writeBytes(folder / "a-invoice.pdf", printedInvoice("F-2026-0101"));
+    writeBytes(folder / "b-scan.png", scannedInvoice());
+    writeBytes(folder / "c-einvoice.xml", corpusFile("en16931/cii/CII_business_example_01.xml"));
+    writeBytes(folder / "d-receipts.zip",
+               zipOf({{"march.pdf", printedInvoice("F-2026-0102")},
+                      {"old.zip", zipOf({{"x.pdf", "%PDF"}})}}));
+    writeBytes(folder / "e-mail.eml",
+               message_files::mixed(message_files::head("Votre facture", "<m1@atelier>"),
+                                    {message_files::textPart("Bonjour, voici la facture."),
+                                     message_files::filePart("application/pdf", "F-0103.pdf",
+                                                             printedInvoice("F-2026-0103"))}));
+    writeBytes(folder / "f-broken.pdf", "%PDF-1.7\n1 0 obj << /Type /Catalog >>\ngarbage");
+    writeBytes(folder / "g-huge.pdf", "%PDF-1.7");
+    fs::resize_file(folder / "g-huge.pdf", Pipeline::maxBytes + 1);
+    writeBytes(folder / "h-notes.txt", "not a document");
+    const std::int64_t before = *books.value<std::int64_t>("SELECT count(*) FROM document");
+
+    std::vector<QStringList> progress;
+    QObject::connect(&model, &AppModel::busyChanged, [&] { progress.push_back(model.busy()); });
+    QSignalSpy reloads(&model, &AppModel::revisionChanged);
+    model.addDocuments({folder}, false, std::nullopt);
+    ASSERT_TRUE(waitForRun(model));
+
+    QStringList names;
+    for (const char* name : {"a-invoice.pdf", "b-scan.png", "c-einvoice.xml", "d-receipts.zip",
+                             "e-mail.eml", "f-broken.pdf", "g-huge.pdf", "h-notes.txt"}) {
+        names << QString::fromLatin1(name);
+    }
+    QStringList started;
+    for (const QStringList& busy : progress) {
+        int running = 0;
+        for (const QString& entry : busy) {
+            running += names.contains(entry) ? 1 : 0;
+        }
+        EXPECT_LE(running, 1) << busy.join(QStringLiteral(", ")).toStdString();
+        if (!busy.isEmpty() && names.contains(busy.front()) &&
+            (started.isEmpty() || started.back() != busy.front())) {
+            started << busy.front();
+        }
+    }
+    EXPECT_EQ(started, names);
+    EXPECT_GE(reloads.count(), names.size());
+
+    const std::int64_t added =
+        *books.value<std::int64_t>("SELECT count(*) FROM document") - before;
+    EXPECT_GE(added, 4) << model.toast().toStdString();
+    EXPECT_TRUE(model.toast().startsWith(
+        QString::fromStdString(L("Added %lld documents to review", {added}))))
+        << model.toast().toStdString();
+    EXPECT_EQ(*books.value<std::int64_t>(
+                  "SELECT count(*) FROM document WHERE origin_kind = 'manual' AND origin_path "
+                  "LIKE ?",
+                  {(folder / "%").string()}),
+              added - 1)
+        << "every file added from the folder but the ZIP's member keeps its own path";
+    EXPECT_EQ(model.section(), Section::review);
+
+    // Failures are named in the report, not one alert after another.
+    EXPECT_TRUE(model.errorMessage().isEmpty()) << model.errorMessage().toStdString();
+    ASSERT_TRUE(model.intakeReport());
+    const IntakeRefusals& report = *model.intakeReport();
+    EXPECT_EQ(report.summary, model.toast().toStdString());
+    const RefusedFile* huge = refusedNamed(report, "g-huge.pdf");
+    ASSERT_NE(huge, nullptr);
+    EXPECT_TRUE(huge->failed);
+    EXPECT_EQ(huge->reason, IngestError(IngestError::Case::tooLarge).description());
+    const RefusedFile* notes = refusedNamed(report, "h-notes.txt");
+    ASSERT_NE(notes, nullptr);
+    EXPECT_EQ(notes->reason, "not a kind of file it reads");
+    EXPECT_FALSE(notes->failed);
+    const RefusedFile* nested = refusedNamed(report, "d-receipts.zip/old.zip");
+    ASSERT_NE(nested, nullptr);
+    EXPECT_EQ(nested->reason, "a zip inside a zip");
+    EXPECT_NE(refusedNamed(report, "f-broken.pdf"), nullptr);
+    EXPECT_EQ(refusedNamed(report, "a-invoice.pdf"), nullptr);
+}
+
+TEST(AppModelIntake, one_new_document_is_selected_in_review_and_two_leave_the_selection) {
+    ModelOverStore books;
+    AppModel& model = books.model;
+    testing::TemporaryFolder temporary;
+    const QString selectedBefore = model.selectedReviewID();
+
+    writeBytes(temporary.path() / "one.pdf", printedInvoice("F-2026-0201"));
+    model.addDocuments({temporary.path() / "one.pdf"}, false, std::nullopt);
+    ASSERT_TRUE(waitForRun(model));
+    const auto created = books.value<std::string>(
+        "SELECT id FROM document WHERE origin_path = ?", {(temporary.path() / "one.pdf").string()});
+    ASSERT_TRUE(created);
+    EXPECT_EQ(model.selectedReviewID().toStdString(), *created);
+    EXPECT_FALSE(model.intakeReport());
+
+    model.setToast({});
+    model.setSelectedReviewID(selectedBefore);
+    writeBytes(temporary.path() / "two" / "a.pdf", printedInvoice("F-2026-0202"));
+    writeBytes(temporary.path() / "two" / "b.pdf", printedInvoice("F-2026-0203"));
+    model.addDocuments({temporary.path() / "two"}, false, std::nullopt);
+    ASSERT_TRUE(waitForRun(model));
+    EXPECT_EQ(model.selectedReviewID(), selectedBefore);
+    EXPECT_EQ(model.toast(), QStringLiteral("Added 2 documents to review"));
+}
+
+// Notes files and bundles are sorted out before anything is taken in.
+TEST(AppModelIntake, notes_files_and_bundles_are_not_taken_in_as_documents) {
+    ModelOverStore books;
+    AppModel& model = books.model;
+    testing::TemporaryFolder temporary;
+    const std::int64_t before = *books.value<std::int64_t>("SELECT count(*) FROM document");
+
+    // A notes file by its name, whatever the letter case; it is no notes file.
+    writeBytes(temporary.path() / "Annotations-March.JSON", "{}");
+    model.addDocuments({temporary.path() / "Annotations-March.JSON"}, false, std::nullopt);
+    ASSERT_TRUE(model.blocked());
+    EXPECT_EQ(model.blocked()->message,
+              QStringLiteral("Annotations-March.JSON isn't a Rizozazez Zudur notes file."));
+    model.setBlocked(std::nullopt);
+
+    // A ZIP beside an ordinary store is read for notes only.
+    writeBytes(temporary.path() / "receipts.zip",
+               zipOf({{"march.pdf", printedInvoice("F-2026-0301")}}));
+    model.addDocuments({temporary.path() / "receipts.zip"}, false, std::nullopt);
+    EXPECT_EQ(model.toast(), QStringLiteral("No notes in receipts.zip"));
+    EXPECT_TRUE(model.busy().isEmpty());
+    EXPECT_EQ(*books.value<std::int64_t>("SELECT count(*) FROM document"), before);
+
+    // Without a store it is offered for opening, and its inbox is kept.
+    AppModel empty(model_services::servicesOver());
+    empty.dropInboxRoot = temporary.path() / "Drops";
+    const fs::path inbox = DroppedFiles::makeInbox(empty.dropInboxRoot);
+    writeBytes(inbox / "bundle.zip", zipOf({{"documents.json", "[]"}}));
+    empty.addDocuments({inbox / "bundle.zip"}, false, inbox);
+    EXPECT_EQ(empty.openingBundle().toStdString(), (inbox / "bundle.zip").string());
+    EXPECT_TRUE(fs::exists(inbox / "bundle.zip"));
+}
+
+} // namespace app_model_intake_test
+} // namespace rz
