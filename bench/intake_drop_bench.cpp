@@ -142,7 +142,8 @@ std::vector<fs::path> writeDrop(const fs::path& folder, int count) {
             bytes = printedInvoice(i);
         } else if (kind < 6) {
             file = folder / fmt::format("copy-{:04}.pdf", i);
-            bytes = printedInvoice(std::max(0, i - 10));
+            // The same bytes as the invoice four files earlier.
+            bytes = printedInvoice(i - 4);
         } else if (kind < 8) {
             file = folder / fmt::format("notes-{:04}.txt", i);
             bytes = "Meeting notes, nothing to book.\n";
@@ -206,9 +207,11 @@ int main(int argc, char** argv) {
     model.setStore(store);
     model.reload();
 
+    auto dropped = Clock::now();
     // How late each tick of a 10 ms timer on the main thread comes.
     constexpr int tick = 10;
     int stalls = 0;
+    std::vector<std::string> stallsAt;
     qint64 longest = 0;
     QElapsedTimer sinceTick;
     QTimer watch;
@@ -217,14 +220,20 @@ int main(int argc, char** argv) {
     QObject::connect(&watch, &QTimer::timeout, [&] {
         const qint64 late = sinceTick.restart() - tick;
         longest = std::max(longest, late);
-        if (late > 50)
+        if (late > 50) {
             ++stalls;
+            stallsAt.push_back(fmt::format("{} ms late, {:.1f} s after the drop, reading {}", late,
+                                           millisecondsSince(dropped) / 1000,
+                                           model.busy().isEmpty()
+                                               ? std::string("nothing")
+                                               : model.busy().front().toStdString()));
+        }
     });
 
     const double before = residentMB();
-    const auto dropped = Clock::now();
     double tallied = 0;
     QTimer::singleShot(0, [&] {
+        dropped = Clock::now();
         sinceTick.start();
         watch.start();
         model.addDocuments(files, false, std::nullopt);
@@ -241,6 +250,8 @@ int main(int argc, char** argv) {
     fmt::print("tally after {:.1f} s ({:.1f} ms a file): {}\n", tallied / 1000, tallied / count,
                model.toast().toStdString());
     fmt::print("main-thread stalls over 50 ms: {} (longest {} ms)\n", stalls, longest);
+    for (const std::string& stall : stallsAt)
+        fmt::print("  stall: {}\n", stall);
     fmt::print("resident memory: {:.0f} MB before, {:.0f} MB at the peak, {:.0f} MB after\n",
                before, peakResidentMB(), residentMB());
     if (model.intakeReport()) {

@@ -54,6 +54,16 @@ struct IntakeShot {
     const char* name;
 };
 
+QQuickItem* intakeItemNamed(QQuickItem* item, const QString& name) {
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = intakeItemNamed(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
 // Saves the whole window, and reads the progress line in its corner, drawn
 // larger: it is too small a line for the reader in the whole picture.
 void shootProgressLine(QQuickWindow* window, const QString& name) {
@@ -61,7 +71,7 @@ void shootProgressLine(QQuickWindow* window, const QString& name) {
     const QImage image = window->grabWindow();
     EXPECT_TRUE(image.save(ProgramWindows::outputFolder() + QStringLiteral("/") + name +
                            QStringLiteral(".png")));
-    QQuickItem* line = window->contentItem()->findChild<QQuickItem*>(QStringLiteral("progress"));
+    QQuickItem* line = intakeItemNamed(window->contentItem(), QStringLiteral("progress"));
     ASSERT_NE(line, nullptr);
     ASSERT_TRUE(line->isVisible());
     const QRectF area = line->mapRectToScene(QRectF(0, 0, line->width(), line->height()));
