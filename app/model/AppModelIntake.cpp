@@ -244,6 +244,14 @@ void AppModel::takeNextFile(std::shared_ptr<IntakeRun> run) {
                     }
                     return;
                 }
+                if (model->store_ != run->store) {
+                    // The store was closed or another one opened: the rest
+                    // is not written into a store nobody shows any more. The
+                    // files stay where they are, and so does a drop inbox,
+                    // whose copies may be all the user has of them.
+                    model->endBusy(entry);
+                    return;
+                }
                 const std::string name = file.filename().string();
                 IntakeTally& tally = run->tally;
                 if (auto* report = std::get_if<IntakeReport>(&handed)) {

@@ -198,6 +198,25 @@ TEST(AppModelIntake, one_new_document_is_selected_in_review_and_two_leave_the_se
     EXPECT_EQ(model.toast(), QStringLiteral("Added 2 documents to review"));
 }
 
+// A run does not go on writing into a store that was closed meanwhile.
+TEST(AppModelIntake, closing_the_store_ends_the_run_after_the_file_being_read) {
+    ModelOverStore books;
+    AppModel& model = books.model;
+    testing::TemporaryFolder temporary;
+    for (const char* number : {"F-2026-0701", "F-2026-0702", "F-2026-0703"}) {
+        writeBytes(temporary.path() / "run" / (std::string(number) + ".pdf"),
+                   printedInvoice(number));
+    }
+    const std::int64_t before = *books.value<std::int64_t>("SELECT count(*) FROM document");
+    model.addDocuments({temporary.path() / "run"}, false, std::nullopt);
+    model.setStore(nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.busy().isEmpty(); }, 60'000));
+    QTest::qWait(200);
+    EXPECT_TRUE(model.busy().isEmpty());
+    EXPECT_LE(*books.value<std::int64_t>("SELECT count(*) FROM document") - before, 1);
+    EXPECT_TRUE(model.toast().isEmpty());
+}
+
 // Notes files and bundles are sorted out before anything is taken in.
 TEST(AppModelIntake, notes_files_and_bundles_are_not_taken_in_as_documents) {
     ModelOverStore books;
