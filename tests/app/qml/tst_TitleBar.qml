@@ -183,7 +183,7 @@ TestCase {
         compare(point < 0.5, data.pointsLeft, "ink centre at " + point)
     }
 
-    function test_sources_offer_the_mailbox_sheet_and_keep_the_rest_disabled() {
+    function test_sources_offer_the_mailbox_sheet_and_the_folder_chooser_and_keep_sync_disabled() {
         AppModel.go(sources)
         waitForRendering(frame)
         verify(part("sync").visible)
@@ -194,7 +194,7 @@ TestCase {
         mouseClick(add)
         const menu = findChild(add, "addSourceMenu")
         tryCompare(menu, "opened", true)
-        verify(!findChild(add, "addFolder").enabled)
+        verify(findChild(add, "addFolder").enabled)
         mouseClick(findChild(add, "addMailbox"))
         verify(AppModel.addingMailbox)
     }

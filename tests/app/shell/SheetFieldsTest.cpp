@@ -50,6 +50,8 @@ const std::map<QString, std::function<void(AppModel&)>>& raisers() {
          [](AppModel& m) { m.setComparing(Duplicates::Comparison{}); }},
         {QStringLiteral("rejectedMatch"),
          [](AppModel& m) { m.setRejectedMatch(Duplicates::RejectedMatch{}); }},
+        {QStringLiteral("intakeReport"),
+         [](AppModel& m) { m.setIntakeReport(IntakeRefusals{"Nothing added.", {}}); }},
         {QStringLiteral("errorMessage"),
          [](AppModel& m) { m.setErrorMessage(QStringLiteral("Disk full")); }},
         {QStringLiteral("latePrompt"), [](AppModel& m) { m.setLatePrompt(LateChoicePrompt{}); }},
