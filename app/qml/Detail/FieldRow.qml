@@ -54,13 +54,19 @@ Item {
         width: 104
         height: parent.height - 14
 
+        // Beside a taller value (a picker) the label stands at its middle.
+
         Text {
             id: labelText
             objectName: "fieldLabel"
+            anchors.verticalCenter: parent.verticalCenter
             width: Math.min(implicitWidth, parent.width)
             text: fieldRow.row ? fieldRow.row.label : ""
             textFormat: Text.PlainText
             font: Theme.fonts.sans(13)
+            // A long label takes a second line rather than losing its end.
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
             elide: Text.ElideRight
             horizontalAlignment: Text.AlignLeft
             color: fieldRow.attention || fieldRow.pointed ? Theme.palette.check
@@ -117,8 +123,7 @@ Item {
         id: badge
         objectName: "fieldBadge"
         anchors.right: parent.right
-        anchors.top: parent.top
-        anchors.topMargin: 7
+        anchors.verticalCenter: labelCell.verticalCenter
         width: 32
         text: fieldRow.row ? fieldRow.row.badge : ""
         textFormat: Text.PlainText

@@ -25,6 +25,8 @@ TestCase {
             width: testCase.width
             height: testCase.height
             color: Theme.palette.panelDetail
+            LayoutMirroring.enabled: Language.rightToLeft
+            LayoutMirroring.childrenInherit: true
             DocumentDetail {
                 id: pane
                 anchors.fill: parent
@@ -38,16 +40,24 @@ TestCase {
     property var detail: null
     property var column: null
     property var fields: null
-    property string documentID
+    property var pair: []
 
     function init() {
         Theme.chooseSkin("paper")
         Theme.chooseAppearance("light")
         Language.chooseLanguage("en")
         TestSample.open()
-        // A queued document that may duplicate another one: its notice
-        // shows with the fields.
-        documentID = TestSample.makePair(false)[0]
+        // Queued documents that may duplicate each other: their notice shows
+        // with the fields.
+        pair = TestSample.makePair(false)
+        makePane(pair[0])
+    }
+
+    // A pane made in the current language, mirrored in Arabic as the window
+    // is.
+    function makePane(documentID) {
+        if (ground)
+            ground.destroy()
         ground = createTemporaryObject(paneComponent, testCase, { documentID: documentID })
         verify(ground)
         detail = ground.detail
@@ -90,10 +100,16 @@ TestCase {
         return null
     }
 
-    function test_a_typed_total_is_saved_with_return() {
+    // The editing mode starts with the keyboard in the first field to check.
+    function startEditing() {
         column.startEditing()
         verify(AppModel.editing)
         verify(fields.editMode)
+        tryVerify(() => named("editor_" + detail.focusedField).activeFocus)
+    }
+
+    function test_a_typed_total_is_saved_with_return() {
+        startEditing()
         const editor = named("editor_total")
         verify(editor.visible)
         mouseClick(editor)
@@ -116,7 +132,7 @@ TestCase {
     function test_escape_drops_every_draft() {
         const before = fields.totalText
         const netBefore = fields.netText
-        column.startEditing()
+        startEditing()
         const total = named("editor_total")
         mouseClick(total)
         keyClick(Qt.Key_5)
@@ -206,6 +222,8 @@ TestCase {
         tryCompare(detail, "hoveredField", undefined)
         // A click points at the field too; then a row without a field key
         // never points at the page.
+        mouseMove(total, 4, total.height / 2)
+        tryCompare(detail, "hoveredField", "total")
         mouseClick(total, 4, total.height / 2)
         compare(detail.hoveredField, "total")
         const treatment = label("row_treatment")
@@ -235,10 +253,9 @@ TestCase {
         Theme.chooseSkin(data.skin)
         Theme.chooseAppearance(data.appearance)
         Language.chooseLanguage(data.language)
-        ground.LayoutMirroring.enabled = data.language === "ar"
-        ground.LayoutMirroring.childrenInherit = true
+        makePane(pair[1])
         if (data.editing)
-            column.startEditing()
+            startEditing()
         waitForRendering(ground)
         const file = testOutputFolder + "/detail-fields-" + data.tag + ".png"
         grabImage(ground).save(file)

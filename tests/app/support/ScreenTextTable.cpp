@@ -376,6 +376,17 @@ const std::vector<ScreenText>& screenTextTable() {
           "Sans catégorie", "Rail Atlantique", "Papeterie Al Amal"}},
         {"document-list-glass-light-ar", "ara", {"مسح", "بلا فئة", "إيصال", "دمج"}},
         {"document-list-paper-light-ar", "ara", {"بحاجة إلى مراجعة", "مسح", "بلا فئة", "إيصال"}},
+
+        // The detail pane's fields column over a queued document (tst_DetailFields.qml).
+        {"detail-fields-paper-light-en",
+         "eng",
+         {"Vendor", "Date", "VAT treatment", "Category", "Uncategorised", "Merge into the original",
+          "Compare"}},
+        {"detail-fields-glass-dark-en", "eng", {"Not decided", "Uncategorised"}},
+        {"detail-fields-glass-light-fr",
+         "fra",
+         {"Fournisseur", "Régime de TVA", "Catégorie", "Sans catégorie", "Fusionner", "Comparer"}},
+        {"detail-fields-paper-light-ar", "ara", {"الفئة", "بلا فئة", "دمج في الأصل"}},
     };
     return table;
 }
