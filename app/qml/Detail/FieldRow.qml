@@ -110,6 +110,8 @@ Item {
     Item {
         id: valueHolder
         objectName: "fieldValue"
+        // The name under which the tutorial's coach marks find this value.
+        readonly property string coachAnchor: fieldRow.row ? fieldRow.row.coach : ""
         anchors.left: labelCell.right
         anchors.leftMargin: 10
         anchors.right: badge.left

@@ -214,6 +214,16 @@ TEST(DetailFieldsGrid, RowsAndTheirBadges) {
     EXPECT_EQ(rows[7].toMap()[u("badge")].toString(), QString());
     EXPECT_EQ(rows[5].toMap()[u("coach")].toString(), QStringLiteral("field:total"));
     EXPECT_TRUE(rows[5].toMap()[u("medium")].toBool());
+    EXPECT_FALSE(rows[3].toMap()[u("attention")].toBool());
+
+    // A reason naming the net: that row alone asks for a look.
+    column.reasons(R"([{"code":"SUM_MISMATCH","text":"Sums differ","field":"net"}])");
+    const auto flagged = column.fields.rows();
+    for (int row = 0; row < 8; ++row) {
+        EXPECT_EQ(flagged[row].toMap()[u("attention")].toBool(), row == 3) << row;
+    }
+    EXPECT_EQ(flagged[3].toMap()[u("badge")].toString(), QStringLiteral("?"));
+    EXPECT_TRUE(column.fields.spokenRow(u("net"), u("Net"), QString()).endsWith(u(", to check")));
     EXPECT_EQ(column.fields.categoryOptions().front().toMap()[u("label")].toString(),
               QStringLiteral("Uncategorised"));
     EXPECT_EQ(column.fields.categorySelection(), QString());

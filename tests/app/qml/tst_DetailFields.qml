@@ -233,6 +233,17 @@ TestCase {
         compare(detail.hoveredField, undefined)
     }
 
+    // A screen reader hears the row's label, value and, when the pane knows
+    // it, where on the page the field was read.
+    function test_a_row_speaks_where_its_field_was_read() {
+        const total = label("row_total")
+        verify(total.Accessible.name.startsWith("Total, "), total.Accessible.name)
+        verify(total.Accessible.name.indexOf("found on page") < 0)
+        detail.fieldAnchors = { total: "found on page 1, lower right" }
+        verify(total.Accessible.name.endsWith(", found on page 1, lower right"),
+               total.Accessible.name)
+    }
+
     function test_the_duplicate_notice_offers_its_actions() {
         const notice = named("notice_POSSIBLE_DUPLICATE")
         verify(notice)
