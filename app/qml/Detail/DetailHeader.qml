@@ -32,7 +32,11 @@ ColumnLayout {
             Layout.fillWidth: true
             Layout.minimumWidth: 0
             Layout.rightMargin: 12
-            text: " · " + header.fields.metaLine
+            // In Arabic, right-to-left marks around the separators keep each
+            // part in its place when a part is Latin (an origin, a sender).
+            text: Language.rightToLeft
+                  ? ("\u200F · " + header.fields.metaLine).split(" · ").join("\u200F · \u200F")
+                  : " · " + header.fields.metaLine
             textFormat: Text.PlainText
             elide: Text.ElideRight
             maximumLineCount: 1
