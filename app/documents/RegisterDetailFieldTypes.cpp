@@ -1,9 +1,12 @@
+#include "documents/DetailFieldsPresenter.h"
 #include "documents/DocumentsTypes.h"
 
 #include <QQmlEngine>
 
 namespace rz {
 
-void registerDetailFieldTypes() {}
+void registerDetailFieldTypes() {
+    qmlRegisterType<DetailFieldsPresenter>("Rizozazez.Detail", 1, 0, "DetailFields");
+}
 
 } // namespace rz

@@ -1042,6 +1042,22 @@ private:
     std::optional<std::pair<OptionalKind, LibraryFilter>> libraryWindowFor_;
     // (end of document list)
 
+public:
+    // (detail pane's fields column)
+    // Saves typed field values, in the order given, each through the edit
+    // gate and the ledger's reviewer edits in a transaction of its own; a
+    // refused value becomes the blocking report and the others are still
+    // saved; the model reloads after each value stored.
+    void saveDrafts(const QString& documentID,
+                    const std::vector<std::pair<std::string, std::string>>& drafts);
+    // Keeps a document whose number an issued invoice carries as a document
+    // of its own; through the edit gate, then reloads.
+    void keepBoth(const QString& documentID);
+    // Gives a document with a rate of its own the rate of its day again;
+    // through the edit gate, then reloads.
+    void useDaysRate(const QString& documentID);
+    // (end of detail pane's fields column)
+
 private:
     AppServices services_;
     // The folder `heldLock` was taken on.

@@ -1,41 +1,107 @@
 import QtQuick
 import QtQuick.Layouts
 import Rizozazez
+import Rizozazez.Detail
+import Kit
 
-// The pane's fields column: the header, the field rows and grid, the notices,
-// the sections and the actions. Reads and writes the pane's view state
-// through `detail`.
+// The pane's fields column: the header, then a scrolling area with the field
+// grid and the document's notices. Reads and writes the pane's view state
+// through `detail`; every change to the books goes through `fields`, one
+// model operation each.
 Item {
     id: column
+    objectName: "fieldsColumn"
 
     required property Item detail
+    readonly property bool glass: Theme.skin === "glass"
+    readonly property alias fields: presenter
+
+    DetailFields {
+        id: presenter
+        model: AppModel
+        documentID: column.detail.documentID
+        paper: !column.glass
+        markGround: Theme.palette.checkGround
+        markInk: Theme.palette.text
+    }
+
+    // The editing mode: the first field that needs a look takes the focus.
+    function startEditing() {
+        column.detail.focusedField = presenter.startEditing()
+    }
+
+    // Saves every draft through the ledger and ends the editing mode; the
+    // drafts go whatever became of them (a refused one shows its stored value
+    // again, with the model's report).
+    function saveAll() {
+        const drafts = column.detail.drafts
+        const pane = column.detail
+        pane.drafts = ({})
+        presenter.saveDrafts(drafts)
+        pane.focusedField = undefined
+    }
+
+    // Drops every draft and a vendor name being typed, and ends the editing
+    // mode.
+    function cancelEditing() {
+        column.detail.drafts = ({})
+        column.detail.newVendor = undefined
+        presenter.endEditing()
+    }
+
+    // A new object, so that bindings on the drafts see the change.
+    function setDraft(key, text) {
+        const drafts = Object.assign({}, column.detail.drafts)
+        drafts[key] = text
+        column.detail.drafts = drafts
+    }
 
     ColumnLayout {
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.top: parent.top
-        anchors.margins: 28
-        spacing: 6
+        anchors.fill: parent
+        anchors.leftMargin: column.glass ? 18 : 24
+        anchors.rightMargin: column.glass ? 18 : 28
+        anchors.topMargin: column.glass ? 18 : 24
+        anchors.bottomMargin: column.glass ? 14 : 18
+        spacing: 14
+        visible: presenter.found
 
-        Text {
-            objectName: "detailVendor"
+        DetailHeader {
+            objectName: "detailHeader"
             Layout.fillWidth: true
-            horizontalAlignment: Text.AlignLeft
-            text: column.detail.vendor
-            textFormat: Text.PlainText
-            elide: Text.ElideRight
-            font: Theme.fonts.serifText(26)
-            color: Theme.palette.text
+            fields: presenter
+            detail: column.detail
         }
-        Text {
-            objectName: "detailLine"
+
+        Flickable {
+            id: scroller
+            objectName: "fieldsScroller"
             Layout.fillWidth: true
-            horizontalAlignment: Text.AlignLeft
-            text: column.detail.line
-            textFormat: Text.PlainText
-            elide: Text.ElideRight
-            font: Theme.fonts.sans(12.5)
-            color: Theme.palette.textSecondary
+            Layout.fillHeight: true
+            contentWidth: width
+            contentHeight: sections.implicitHeight
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            flickableDirection: Flickable.VerticalFlick
+
+            ColumnLayout {
+                id: sections
+                width: scroller.width
+                spacing: 14
+
+                FieldGrid {
+                    objectName: "fieldGrid"
+                    Layout.fillWidth: true
+                    fields: presenter
+                    detail: column.detail
+                    column: column
+                }
+                FieldNotices {
+                    objectName: "fieldNotices"
+                    Layout.fillWidth: true
+                    visible: presenter.notices.length > 0 || presenter.remarks.length > 0
+                    fields: presenter
+                }
+            }
         }
     }
 }

@@ -390,6 +390,16 @@ const std::vector<ScreenText>& screenTextTable() {
         {"intake-progress-paper-light", "eng", {"Reading", "march-invoice"}},
         {"intake-progress-glass-dark", "eng", {"Reading", "march-invoice"}},
         {"intake-progress-glass-light-arabic", "ara", {"قراءة"}},
+        // The detail pane's fields column over a queued document (tst_DetailFields.qml).
+        {"detail-fields-paper-light-en",
+         "eng",
+         {"Vendor", "Date", "VAT treatment", "Category", "Uncategorised", "Merge into the original",
+          "Compare"}},
+        {"detail-fields-glass-dark-en", "eng", {"Not decided", "Uncategorised"}},
+        {"detail-fields-glass-light-fr",
+         "fra",
+         {"Fournisseur", "Régime de TVA", "Catégorie", "Sans catégorie", "Fusionner", "Comparer"}},
+        {"detail-fields-paper-light-ar", "ara", {"الفئة", "بلا فئة", "دمج في الأصل"}},
     };
     return table;
 }

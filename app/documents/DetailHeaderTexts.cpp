@@ -1,0 +1,146 @@
+#include "documents/DetailHeaderTexts.h"
+
+#include "core/Localized.h"
+#include "documents/DetailFieldsTexts.h"
+#include "model/Format.h"
+
+#include <chrono>
+#include <memory>
+#include <unicode/dtptngen.h>
+#include <unicode/locid.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
+#include <unicode/unistr.h>
+
+namespace rz::detail_header {
+
+namespace {
+
+std::string detailHeaderUpper(const std::string& text) {
+    std::string upper;
+    icu::UnicodeString::fromUTF8(text).toUpper(icu::Locale(Interface::locale().c_str()))
+        .toUTF8String(upper);
+    return upper;
+}
+
+// The moment in `zone`: "d MMM HH:mm" in British English, the interface
+// locale's own pattern for the same parts otherwise; empty when ICU cannot.
+std::string detailHeaderMoment(Instant when, const std::string& zone) {
+    const std::string identifier = Interface::locale();
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::SimpleDateFormat> formatter;
+    if (identifier.starts_with("en")) {
+        formatter = std::make_unique<icu::SimpleDateFormat>(
+            icu::UnicodeString::fromUTF8("d MMM HH:mm"), icu::Locale("en_GB"), status);
+    } else {
+        icu::Locale locale(identifier.c_str());
+        locale.setKeywordValue("calendar", "gregorian", status);
+        status = U_ZERO_ERROR;
+        std::unique_ptr<icu::DateTimePatternGenerator> generator(
+            icu::DateTimePatternGenerator::createInstance(locale, status));
+        if (U_FAILURE(status) || !generator) {
+            return {};
+        }
+        const icu::UnicodeString pattern = generator->getBestPattern("dMMMHHmm", status);
+        formatter = std::make_unique<icu::SimpleDateFormat>(pattern, locale, status);
+    }
+    if (U_FAILURE(status)) {
+        return {};
+    }
+    formatter->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone)));
+    const auto millis =
+        std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count();
+    icu::UnicodeString text;
+    formatter->format(static_cast<UDate>(millis), text);
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
+bool detailHeaderForeign(const DocumentRecord& document,
+                         const std::optional<Currency>& businessBase) {
+    return document.currency && businessBase && document.currency->code() != businessBase->code();
+}
+
+} // namespace
+
+const std::array<DocumentRecord::Kind, 7>& kindChoices() {
+    using Kind = DocumentRecord::Kind;
+    static const std::array<Kind, 7> kinds{Kind::invoice,  Kind::receipt,  Kind::creditNote,
+                                           Kind::statement, Kind::payout, Kind::contract,
+                                           Kind::other};
+    return kinds;
+}
+
+std::string metaLine(const ReviewItem& item, bool paper, const std::string& zone) {
+    std::string line = paper ? detailHeaderUpper(item.originShort) : item.originShort;
+    if (item.sender) {
+        line += " · " + *item.sender;
+    }
+    const std::string when =
+        detailHeaderMoment(item.document.originAt.value_or(item.document.receivedAt), zone);
+    line += " · " + (paper ? detailHeaderUpper(when) : when);
+    return line;
+}
+
+std::string titleLine(const ReviewItem& item) {
+    std::string title = Format::shortVendor(item.vendor);
+    const auto& document = item.document;
+    if (!document.totalMinor || !document.currency) {
+        return title;
+    }
+    std::string amount = detail_fields::amountText(document.totalMinor, document.currency);
+    std::string unbroken;
+    for (const char c : amount) {
+        if (c == ' ') {
+            unbroken += "\u00A0";
+        } else {
+            unbroken.push_back(c);
+        }
+    }
+    return title + ", " + unbroken;
+}
+
+State state(const DocumentRecord& document) {
+    if (document.frozen) {
+        return {StateLook::closed, L("Closed · reopen the period to edit")};
+    }
+    if (document.ledgerNo && document.status != DocumentRecord::Status::needsReview) {
+        if (document.status == DocumentRecord::Status::rejected) {
+            return {StateLook::ledger,
+                    L("VOID · %@", {*document.ledgerNo}, "A voided entry's ledger number")};
+        }
+        return {StateLook::ledger,
+                L("IN THE LEDGER · %@", {*document.ledgerNo}, "A booked document's ledger number")};
+    }
+    return {};
+}
+
+std::optional<std::string> missingRate(const ReviewItem& item,
+                                       const std::optional<Currency>& businessBase) {
+    const auto& document = item.document;
+    if (item.converted || !detailHeaderForeign(document, businessBase) || !document.docDate) {
+        return std::nullopt;
+    }
+    return L("No %@ rate yet for %@", {document.currency->code(), Format::longDate(*document.docDate)},
+             "A currency code and a day whose exchange rate is missing");
+}
+
+bool offersRateChange(const DocumentRecord& document, const std::optional<Currency>& businessBase) {
+    return !document.frozen && document.currency && businessBase;
+}
+
+bool offersDaysRate(const DocumentRecord& document, const std::optional<Currency>& businessBase) {
+    return offersRateChange(document, businessBase) &&
+           document.rateSource == ExchangeRate::Source::document;
+}
+
+bool pageShown(bool showPage, double paneWidth) {
+    return showPage && paneWidth >= 640;
+}
+
+std::string pageToggleTip(bool shown) {
+    return shown ? L("Hide the page (P)") : L("Show the page (P)");
+}
+
+} // namespace rz::detail_header

@@ -1,0 +1,166 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Rizozazez
+import Kit
+
+// The top of the fields column: the kind, where the document came from, its
+// state in the ledger and the page control; the vendor and total as the
+// title; for a foreign currency the conversion with its rate links, or the
+// line saying its rate is missing. A hairline closes it.
+ColumnLayout {
+    id: header
+
+    required property var fields
+    required property Item detail
+    readonly property bool glass: Theme.skin === "glass"
+    readonly property bool pageShown: detail.showPage && detail.width >= 640
+
+    spacing: 8
+
+    RowLayout {
+        objectName: "headerTopLine"
+        Layout.fillWidth: true
+        spacing: 0
+
+        KindMenu {
+            objectName: "kindMenu"
+            fields: header.fields
+        }
+        Text {
+            objectName: "metaLine"
+            Layout.fillWidth: true
+            Layout.minimumWidth: 0
+            Layout.rightMargin: 12
+            // In Arabic, right-to-left marks around the separators keep each
+            // part in its place when a part is Latin (an origin, a sender).
+            text: Language.rightToLeft
+                  ? ("\u200F · " + header.fields.metaLine).split(" · ").join("\u200F · \u200F")
+                  : " · " + header.fields.metaLine
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            horizontalAlignment: Text.AlignLeft
+            font: header.glass ? Theme.fonts.sans(11, Font.Medium) : Theme.fonts.mono(11)
+            color: Theme.palette.textSecondary
+        }
+        Kicker {
+            objectName: "stateClosed"
+            visible: header.fields.stateLook === "closed"
+            label: header.fields.stateText
+            size: 11
+            tracking: 0
+            color: Theme.palette.textSecondary
+        }
+        Text {
+            objectName: "stateLedger"
+            visible: header.fields.stateLook === "ledger"
+            text: header.fields.stateText
+            textFormat: Text.PlainText
+            font: Theme.fonts.mono(11)
+            color: Theme.palette.text
+        }
+        Hoverable {
+            id: pageToggle
+            objectName: "pageToggle"
+            Layout.leftMargin: 12
+            inset: 4
+            cornerRadius: 3
+            implicitWidth: 16
+            implicitHeight: 16
+            readonly property string tip: header.pageShown ? Texts.l("Hide the page (P)")
+                                                           : Texts.l("Show the page (P)")
+            Accessible.role: Accessible.Button
+            Accessible.name: tip
+            Accessible.onPressAction: header.detail.togglePage()
+            ToolTip.visible: pageToggle.hovered
+            ToolTip.delay: 800
+            ToolTip.text: tip
+
+            Icon {
+                name: "sidebar-right"
+                size: 15
+                color: header.pageShown ? Theme.palette.text : Theme.palette.textSecondary
+            }
+            TapHandler {
+                onTapped: header.detail.togglePage()
+            }
+        }
+    }
+
+    Text {
+        objectName: "detailTitle"
+        Layout.fillWidth: true
+        text: header.fields.titleMarked !== "" ? header.fields.titleMarked : header.fields.title
+        textFormat: header.fields.titleMarked !== "" ? Text.RichText : Text.PlainText
+        font: Theme.fonts.serifText(30)
+        color: Theme.palette.text
+        wrapMode: Text.Wrap
+        maximumLineCount: 2
+        elide: Text.ElideRight
+        horizontalAlignment: Text.AlignLeft
+    }
+
+    ColumnLayout {
+        objectName: "conversion"
+        Layout.fillWidth: true
+        visible: header.fields.converted !== ""
+        spacing: 4
+
+        Text {
+            Layout.fillWidth: true
+            text: header.fields.converted
+            textFormat: Text.PlainText
+            font: Theme.fonts.mono(11)
+            color: Theme.palette.textSecondary
+            wrapMode: Text.Wrap
+            maximumLineCount: 3
+            elide: Text.ElideRight
+            horizontalAlignment: Text.AlignLeft
+        }
+        Row {
+            spacing: 12
+            visible: header.fields.offersRateChange
+
+            UnderlineLink {
+                objectName: "changeRate"
+                text: Texts.l("Change rate…")
+                onClicked: header.fields.changeRate()
+            }
+            UnderlineLink {
+                objectName: "useDaysRate"
+                visible: header.fields.offersDaysRate
+                text: Texts.l("Use the day's rate")
+                linkColor: Theme.palette.textSecondary
+                onClicked: header.fields.useDaysRate()
+            }
+        }
+    }
+
+    Row {
+        objectName: "missingRate"
+        visible: header.fields.missingRate !== ""
+        spacing: 10
+
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: header.fields.missingRate
+            textFormat: Text.PlainText
+            font: Theme.fonts.mono(11)
+            color: Theme.palette.check
+        }
+        UnderlineLink {
+            objectName: "enterRate"
+            anchors.verticalCenter: parent.verticalCenter
+            text: Texts.l("Enter it…")
+            onClicked: header.fields.enterRate()
+        }
+    }
+
+    Item {
+        Layout.preferredHeight: 4
+    }
+    Rule {
+        Layout.fillWidth: true
+    }
+}

@@ -1,0 +1,239 @@
+import QtQuick
+import QtQuick.Layouts
+import Rizozazez
+import Kit
+
+// The document's bookkeeping fields, one row each and always all eight:
+// vendor, number, dates, net, VAT, total with its currency, VAT treatment and
+// category. Typed values are drafts until saved; the currency, treatment and
+// category pickers write at once through the model.
+ColumnLayout {
+    id: grid
+
+    required property var fields
+    required property Item detail
+    required property Item column
+
+    readonly property bool editing: fields.editMode
+    readonly property var rows: fields.rows
+
+    spacing: 0
+
+    FieldRow {
+        id: vendorRow
+        objectName: "row_vendor"
+        fields: grid.fields
+        detail: grid.detail
+        row: grid.rows[0]
+
+        VendorField {
+            width: parent.width
+            font: vendorRow.valueFont
+            fields: grid.fields
+            detail: grid.detail
+        }
+    }
+
+    FieldRow {
+        id: numberRow
+        objectName: "row_doc_number"
+        fields: grid.fields
+        detail: grid.detail
+        row: grid.rows[1]
+
+        FieldEditor {
+            width: parent.width
+            fields: grid.fields
+            detail: grid.detail
+            column: grid.column
+            key: "doc_number"
+            shown: grid.fields.numberText
+            font: numberRow.valueFont
+        }
+    }
+
+    FieldRow {
+        id: datesRow
+        objectName: "row_doc_date"
+        fields: grid.fields
+        detail: grid.detail
+        row: grid.rows[2]
+
+        Text {
+            objectName: "datesText"
+            visible: !grid.editing
+            width: parent.width
+            height: visible ? implicitHeight : 0
+            readonly property string marked: grid.fields.marked(grid.fields.datesText)
+            text: marked !== "" ? marked : grid.fields.datesText
+            textFormat: marked !== "" ? Text.RichText : Text.PlainText
+            font: datesRow.valueFont
+            color: Theme.palette.text
+            elide: Text.ElideRight
+            horizontalAlignment: Text.AlignLeft
+        }
+        RowLayout {
+            visible: grid.editing
+            width: parent.width
+            height: visible ? implicitHeight : 0
+            spacing: 6
+
+            FieldEditor {
+                Layout.fillWidth: true
+                Layout.minimumWidth: 0
+                fields: grid.fields
+                detail: grid.detail
+                column: grid.column
+                key: "doc_date"
+                shown: grid.fields.docDateText
+                font: datesRow.valueFont
+            }
+            Text {
+                text: "·"
+                textFormat: Text.PlainText
+                font: datesRow.valueFont
+                color: Theme.palette.textSecondary
+            }
+            FieldEditor {
+                Layout.fillWidth: true
+                Layout.minimumWidth: 0
+                fields: grid.fields
+                detail: grid.detail
+                column: grid.column
+                key: "due_date"
+                shown: grid.fields.dueDateText
+                font: datesRow.valueFont
+            }
+        }
+    }
+
+    FieldRow {
+        id: netRow
+        objectName: "row_net"
+        fields: grid.fields
+        detail: grid.detail
+        row: grid.rows[3]
+
+        FieldEditor {
+            width: parent.width
+            fields: grid.fields
+            detail: grid.detail
+            column: grid.column
+            key: "net"
+            shown: grid.fields.netText
+            font: netRow.valueFont
+        }
+    }
+
+    FieldRow {
+        id: vatRow
+        objectName: "row_vat"
+        fields: grid.fields
+        detail: grid.detail
+        row: grid.rows[4]
+
+        Text {
+            objectName: "vatLine"
+            visible: !grid.editing
+            width: parent.width
+            height: visible ? implicitHeight : 0
+            readonly property string marked: grid.fields.marked(grid.fields.vatLine)
+            text: marked !== "" ? marked : grid.fields.vatLine
+            textFormat: marked !== "" ? Text.RichText : Text.PlainText
+            font: vatRow.valueFont
+            color: Theme.palette.text
+            elide: Text.ElideRight
+            horizontalAlignment: Text.AlignLeft
+        }
+        FieldEditor {
+            visible: grid.editing
+            width: parent.width
+            height: visible ? implicitHeight : 0
+            fields: grid.fields
+            detail: grid.detail
+            column: grid.column
+            key: "vat"
+            shown: grid.fields.vatAmount
+            font: vatRow.valueFont
+        }
+    }
+
+    FieldRow {
+        id: totalRow
+        objectName: "row_total"
+        fields: grid.fields
+        detail: grid.detail
+        row: grid.rows[5]
+
+        RowLayout {
+            width: parent.width
+            spacing: 8
+
+            FieldEditor {
+                Layout.fillWidth: true
+                Layout.minimumWidth: 0
+                fields: grid.fields
+                detail: grid.detail
+                column: grid.column
+                key: "total"
+                shown: grid.fields.totalText
+                font: totalRow.valueFont
+            }
+            PaperPicker {
+                id: currencyPicker
+                objectName: "currencyPicker"
+                visible: grid.editing
+                title: Texts.l("Currency")
+                options: grid.fields.currencyOptions
+                selection: grid.fields.currencySelection
+                mono: true
+                onActivated: value => {
+                    grid.fields.setCurrency(value)
+                    selection = Qt.binding(() => grid.fields.currencySelection)
+                }
+            }
+        }
+    }
+
+    FieldRow {
+        id: treatmentRow
+        objectName: "row_treatment"
+        fields: grid.fields
+        detail: grid.detail
+        row: grid.rows[6]
+
+        PaperPicker {
+            objectName: "treatmentPicker"
+            title: Texts.l("VAT treatment")
+            options: grid.fields.treatmentOptions
+            selection: grid.fields.treatmentSelection
+            maxLabelWidth: 108
+            enabled: !grid.fields.frozen
+            onActivated: value => {
+                grid.fields.setTreatment(value)
+                selection = Qt.binding(() => grid.fields.treatmentSelection)
+            }
+        }
+    }
+
+    FieldRow {
+        id: categoryRow
+        objectName: "row_category"
+        fields: grid.fields
+        detail: grid.detail
+        row: grid.rows[7]
+
+        PaperPicker {
+            objectName: "categoryPicker"
+            title: Texts.l("Category")
+            options: grid.fields.categoryOptions
+            selection: grid.fields.categorySelection
+            maxLabelWidth: 108
+            enabled: !grid.fields.frozen
+            onActivated: value => {
+                grid.fields.setCategory(value)
+                selection = Qt.binding(() => grid.fields.categorySelection)
+            }
+        }
+    }
+}
