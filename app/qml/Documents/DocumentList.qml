@@ -158,7 +158,16 @@ Item {
                     ToolTip.delay: 800
                     ToolTip.text: (Language.code, headerTexts.filterSyntax)
                     onClicked: headerTexts.addFilter()
+                    AddFilterMenu {
+                        anchors.left: parent.left
+                        anchors.bottom: parent.bottom
+                        model: list.model
+                    }
                 }
+            }
+            SearchFilterChips {
+                Layout.fillWidth: true
+                model: list.model
             }
             SelectionBar {
                 objectName: "selectionBar"
