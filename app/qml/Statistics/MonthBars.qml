@@ -26,7 +26,9 @@ Item {
             required property var modelData
             required property int index
             visible: modelData > 0
-            x: index * bars.width / Math.max(bars.heights.length, 1)
+            // From the leading edge, which is the right one when mirrored.
+            readonly property real lead: index * bars.width / Math.max(bars.heights.length, 1)
+            x: bars.LayoutMirroring.enabled ? bars.width - lead - width : lead
             anchors.bottom: parent.bottom
             width: bars.barWidth
             height: modelData

@@ -207,10 +207,12 @@ FramePane {
                             onActivated: function(value) { screen.tab = value }
                         }
                     }
+                    // Over the month bars; a heading wider than them
+                    // reaches into the picker's column rather than being cut.
                     SectionLabel {
                         Layout.preferredWidth: screen.look.monthsWidth
+                        Layout.minimumWidth: implicitWidth
                         label: (Language.code, figures.monthsHeading)
-                        elide: Text.ElideRight
                     }
                     SectionLabel {
                         Layout.preferredWidth: screen.look.shareWidth

@@ -376,6 +376,19 @@ const std::vector<ScreenText>& screenTextTable() {
           "Sans catégorie", "Rail Atlantique", "Papeterie Al Amal"}},
         {"document-list-glass-light-ar", "ara", {"مسح", "بلا فئة", "إيصال", "دمج"}},
         {"document-list-paper-light-ar", "ara", {"بحاجة إلى مراجعة", "مسح", "بلا فئة", "إيصال"}},
+        // The statistics screen of the sample's year (StatisticsWindowsTest.cpp).
+        {"statistics-paper-light",
+         "eng",
+         {"Statistics", "Expenses", "Income", "Monthly average", "Month by month", "Vendors",
+          "Share", "approved documents only"}},
+        {"statistics-glass-dark",
+         "eng",
+         {"Expenses", "Income", "Monthly average", "Month by month", "Vendors", "Share"}},
+        {"statistics-glass-light-french",
+         "fra",
+         {"Dépenses", "Recettes", "Moyenne mensuelle", "Mois par mois", "Fournisseurs"}},
+        {"statistics-paper-light-arabic", "ara", {"الإحصاءات", "المتوسط الشهري", "الموردون"}},
+        {"statistics-glass-dark-arabic", "ara", {"المداخيل", "المعتمدة فقط", "الإحصاءات"}},
     };
     return table;
 }
