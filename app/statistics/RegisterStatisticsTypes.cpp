@@ -1,5 +1,4 @@
 #include "sections/SectionTypes.h"
-#include "statistics/SearchFilterChipsModel.h"
 #include "statistics/StatisticsScreenModel.h"
 
 #include <QQmlEngine>
@@ -9,7 +8,6 @@ namespace rz {
 void registerStatisticsTypes() {
     constexpr const char* module = "Rizozazez.Statistics";
     qmlRegisterType<StatisticsScreenModel>(module, 1, 0, "StatisticsScreenModel");
-    qmlRegisterType<SearchFilterChipsModel>(module, 1, 0, "SearchFilterChipsModel");
 }
 
 } // namespace rz

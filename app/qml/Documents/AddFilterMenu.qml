@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Rizozazez
-import Rizozazez.Statistics
+import Rizozazez.Documents
 import Kit
 
 // The "Add filter" menu: every field of the search language, the usual
@@ -13,6 +13,9 @@ Item {
     objectName: "addFilterAnchor"
 
     property var model: AppModel
+    // Where the menu drops from while the anchor itself is hidden (its
+    // link shows only during a search); none: the anchor's place.
+    property Item fallback: null
     readonly property alias menu: addMenu
     readonly property alias presenter: filters
     // The request last handled; requests made before the anchor count as
@@ -45,8 +48,10 @@ Item {
         Qt.callLater(anchor.popUp)
     }
     function popUp() {
-        if (anchor.Window.window)
-            addMenu.popup(anchor, 0, anchor.height + 4)
+        if (!anchor.Window.window)
+            return
+        const under = anchor.visible || !fallback ? anchor : fallback
+        addMenu.popup(under, 0, under.height + 4)
     }
 
     ThemedMenu {

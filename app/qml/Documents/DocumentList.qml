@@ -162,6 +162,7 @@ Item {
                         anchors.left: parent.left
                         anchors.bottom: parent.bottom
                         model: list.model
+                        fallback: headerColumn
                     }
                 }
             }

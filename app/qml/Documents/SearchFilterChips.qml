@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Rizozazez
-import Rizozazez.Statistics
+import Rizozazez.Documents
 import Kit
 
 // One chip per filter of the last search, under the search line: a menu of

@@ -38,6 +38,14 @@ TestCase {
         }
     }
 
+    Component {
+        id: listComponent
+        DocumentList {
+            width: testCase.width
+            height: testCase.height
+        }
+    }
+
     property var pane: null
 
     function init() {
@@ -186,6 +194,23 @@ TestCase {
         verify(!menuItem(menu, "vendor:").subMenu)
         mouseClick(menuItem(dates.subMenu, "date: …"))
         compare(AppModel.search, "kind:receipt,invoice status:approved date:")
+    }
+
+    function test_the_document_list_drops_the_menu_also_outside_a_search() {
+        AppModel.search = ""
+        AppModel.runSearch()
+        const list = createTemporaryObject(listComponent, testCase)
+        waitForRendering(list)
+        const anchor = findChild(list, "addFilterAnchor")
+        verify(anchor)
+        verify(!anchor.visible)
+        AppModel.addFilterRequest = AppModel.addFilterRequest + 1
+        tryVerify(function() { return anchor.menu.opened })
+        // Under the list's header, not at the window's corner.
+        const header = findChild(list, "listHeader")
+        const corner = anchor.menu.contentItem.mapToItem(list, 0, 0)
+        verify(corner.y >= header.y + header.height - 1, "menu at " + corner.y)
+        anchor.menu.close()
     }
 
     function test_an_anchor_made_after_a_request_opens_nothing_for_it() {

@@ -1,4 +1,4 @@
-#include "statistics/SearchFilterChipsModel.h"
+#include "documents/SearchChips.h"
 
 #include "core/Localized.h"
 #include "rules/RuleText.h"
