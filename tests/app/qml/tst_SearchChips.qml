@@ -175,6 +175,22 @@ TestCase {
         compare(AppModel.search, "kind:receipt,invoice,payout status:approved")
     }
 
+    function test_the_menu_ticks_what_is_typed_while_the_chips_show_the_last_search() {
+        AppModel.search = "kind:payout -status:approved"
+        const menu = pane.anchorItem.menu
+        AppModel.addFilterRequest = AppModel.addFilterRequest + 1
+        opened(menu)
+        const kinds = menuItem(menu, "kind:")
+        mouseClick(kinds)
+        opened(kinds.subMenu)
+        verify(menuItem(kinds.subMenu, "payout").checked)
+        verify(!menuItem(kinds.subMenu, "receipt").checked)
+        // A left-out filter ticks nothing.
+        compare(pane.chips.presenter.chips.length, 2)
+        compare(pane.chips.presenter.chips[1].negated, false)
+        menu.close()
+    }
+
     function test_a_date_can_also_be_typed_after_its_usual_values() {
         const menu = pane.anchorItem.menu
         AppModel.addFilterRequest = AppModel.addFilterRequest + 1
