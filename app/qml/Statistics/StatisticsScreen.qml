@@ -17,6 +17,10 @@ FramePane {
     property var model: AppModel
     // The list shown; vendors whenever the screen is made.
     property int tab: 0
+    // Which lists of the tab show all their lines: kept while the model
+    // reloads (the lists are made again), collapsed with each new tab.
+    property var expanded: [false, false]
+    onTabChanged: expanded = [false, false]
 
     readonly property bool glass: Theme.skin === "glass"
     readonly property var look: figures.look(Theme.skin)
@@ -257,6 +261,14 @@ FramePane {
                             look: screen.look
                             expensesColour: screen.expensesColour
                             showAllText: function(count, all) { return figures.showAllText(count, all) }
+                            showAll: screen.expanded[listBlock.index] === true
+                            onShowAllChanged: {
+                                if (screen.expanded[listBlock.index] !== showAll) {
+                                    const lists = screen.expanded.slice()
+                                    lists[listBlock.index] = showAll
+                                    screen.expanded = lists
+                                }
+                            }
                             onOpen: function(row) { figures.open(screen.tab, listBlock.index, row) }
                         }
                     }

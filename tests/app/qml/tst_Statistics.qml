@@ -103,6 +103,20 @@ TestCase {
         compare(AppModel.search, "vendor:\"" + first + "\"")
     }
 
+    function test_a_list_shown_whole_stays_so_when_the_figures_change_until_another_tab() {
+        let rows = named("statisticsRows")
+        rows.showAll = true
+        AppModel.statisticsSpan = 1
+        waitForRendering(screen)
+        rows = named("statisticsRows")
+        verify(rows.showAll)
+        screen.tab = 1
+        waitForRendering(screen)
+        screen.tab = 0
+        waitForRendering(screen)
+        verify(!named("statisticsRows").showAll)
+    }
+
     function test_a_long_list_shows_twelve_lines_and_a_button_for_the_rest() {
         const rows = createTemporaryObject(rowsComponent, testCase)
         waitForRendering(rows)
