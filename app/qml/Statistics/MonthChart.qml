@@ -33,8 +33,9 @@ ColumnLayout {
         Row {
             spacing: monthChart.look.legendSpacing || 0
             Repeater {
-                model: [{colour: monthChart.expensesColour, text: "Expenses"},
-                        {colour: Theme.palette.good, text: "Income"}]
+                model: (Language.code,
+                        [{colour: monthChart.expensesColour, text: Texts.l("Expenses")},
+                         {colour: Theme.palette.good, text: Texts.l("Income")}])
                 delegate: Row {
                     required property var modelData
                     spacing: monthChart.look.swatchSpacing || 0
@@ -46,7 +47,7 @@ ColumnLayout {
                         color: modelData.colour
                     }
                     Text {
-                        text: (Language.code, Texts.l(modelData.text))
+                        text: modelData.text
                         textFormat: Text.PlainText
                         font: Theme.fonts.sans(11)
                         color: Theme.palette.textSecondary
