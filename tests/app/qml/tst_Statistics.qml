@@ -40,6 +40,7 @@ TestCase {
     property var screen: null
 
     function init() {
+        Language.chooseLanguage("en")
         TestSample.open()
         AppModel.statisticsSpan = 0
         screen = createTemporaryObject(screenComponent, testCase)
@@ -51,6 +52,7 @@ TestCase {
         AppModel.search = ""
         AppModel.statisticsSpan = 0
         screen = null
+        Language.chooseLanguage("system")
         TestSample.close()
     }
 
