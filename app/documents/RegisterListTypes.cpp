@@ -1,5 +1,6 @@
 #include "documents/DocumentListModel.h"
 #include "documents/DocumentsTypes.h"
+#include "documents/SearchChips.h"
 
 #include <QQmlEngine>
 
@@ -9,6 +10,7 @@ void registerListTypes() {
     constexpr const char* module = "Rizozazez.Documents";
     qmlRegisterType<DocumentListRows>(module, 1, 0, "DocumentListRows");
     qmlRegisterType<DocumentListHeader>(module, 1, 0, "DocumentListHeader");
+    qmlRegisterType<SearchFilterChipsModel>(module, 1, 0, "SearchFilterChipsModel");
 }
 
 } // namespace rz

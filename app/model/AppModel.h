@@ -1057,6 +1057,32 @@ public:
     // through the edit gate, then reloads.
     void useDaysRate(const QString& documentID);
     // (end of detail pane's fields column)
+    // Statistics screen and search filter chips
+
+    // The first days of the first and last months `span` covers today.
+    std::pair<LocalDate, LocalDate> statisticsRange(StatisticsSpan span) const;
+    // The active business's statistics for `statisticsSpan`, computed on the
+    // main thread and kept once per reload, business, span and month; none
+    // without a store or business, or when the read fails (then nothing is
+    // kept, so the next read tries again).
+    std::optional<Statistics> statistics();
+    // Whether any period of the active business holds an approved document.
+    bool hasApprovedEntries();
+    // The values a filter field offers: the business's currencies in use,
+    // its categories not archived, or the catalog's own suggestions.
+    std::vector<std::string> filterValues(const SearchQuery::Choice& choice);
+    // Adds a filter of `key` to the search line: with a value the search
+    // runs, without one the search field takes the focus for the value.
+    void addFilter(const std::string& key, const std::optional<std::string>& value);
+    // A chip's value was chosen: a list field toggles it (the filter goes
+    // when its last value does), a single-value field takes it alone. The
+    // filter keeps its negation; the search runs.
+    void chooseFilterValue(const SearchQuery::Filter& filter, const std::string& value);
+    // Switches the filter between keeping and leaving out; the search runs.
+    void toggleFilterNegation(const SearchQuery::Filter& filter);
+    // Takes the filter out of the search line; the search runs.
+    void removeFilter(const SearchQuery::Filter& filter);
+    // (end of statistics screen and search filter chips)
 
 private:
     AppServices services_;

@@ -1,9 +1,13 @@
 #include "sections/SectionTypes.h"
+#include "statistics/StatisticsScreenModel.h"
 
 #include <QQmlEngine>
 
 namespace rz {
 
-void registerStatisticsTypes() {}
+void registerStatisticsTypes() {
+    constexpr const char* module = "Rizozazez.Statistics";
+    qmlRegisterType<StatisticsScreenModel>(module, 1, 0, "StatisticsScreenModel");
+}
 
 } // namespace rz

@@ -5,6 +5,8 @@
 #include "records/EntityRecord.h"
 #include "records/PeriodRecord.h"
 #include "records/Record.h"
+#include "records/Row.h"
+#include "records/VATTreatment.h"
 #include "records/VendorRecord.h"
 #include "store/Store.h"
 
@@ -126,111 +128,164 @@ std::vector<LocalDate> Statistics::monthStarts() const {
     return starts;
 }
 
+namespace {
+
+// The statistics being summed one document at a time, so that a store's
+// documents can be added as they are read, none of them kept.
+class StatisticsTally {
+public:
+    StatisticsTally(const std::vector<CategoryRecord>& categories,
+                    const std::unordered_map<std::string, std::string>& vendors,
+                    const std::unordered_map<std::string, std::string>& clients, Currency base,
+                    LocalDate from, LocalDate to)
+        : vendors_(vendors), clients_(clients), base_(base),
+          result_{base, from, to, AmountLine::empty(base), AmountLine::empty(base), {}, {}, {}, {},
+                  {},   0},
+          // Looked up once: the catalog is not asked again for every document.
+          uncategorised_(L("Uncategorised")), noClient_(L("No client yet")),
+          unknown_(L("Unknown")) {
+        for (LocalDate month = from; month <= to && result_.months.size() < Statistics::maximumMonths;) {
+            positions_.emplace(month, result_.months.size());
+            result_.months.push_back(Statistics::Month{month, Money::zero(base), Money::zero(base)});
+            const auto next = month.month() == 12 ? LocalDate::make(month.year() + 1, 1, 1)
+                                                  : LocalDate::make(month.year(), month.month() + 1, 1);
+            if (!next) {
+                break;
+            }
+            month = *next;
+        }
+        for (const auto& category : categories) {
+            categoryById_.emplace(category.id, &category);
+            if (category.kind == CategoryRecord::Kind::income) {
+                incomeCategories_.insert(category.id);
+            }
+        }
+        categoryLines_.emplace(base, result_.months.size());
+        vendorLines_.emplace(base, result_.months.size());
+        clientLines_.emplace(base, result_.months.size());
+    }
+
+    void add(const DocumentRecord& document, const LocalDate& monthStart) {
+        const auto position = positions_.find(monthStart);
+        if (position == positions_.end()) {
+            return;
+        }
+        const std::size_t month = position->second;
+        const CategoryRecord* category = nullptr;
+        if (document.categoryId) {
+            const auto found = categoryById_.find(*document.categoryId);
+            category = found == categoryById_.end() ? nullptr : found->second;
+        }
+        const bool isIncome = category && category->kind == CategoryRecord::Kind::income;
+        (isIncome ? result_.income : result_.expenses).add(document);
+
+        const bool converted = document.totalBaseMinor && document.baseCurrency &&
+                               document.baseCurrency->code() == base_.code();
+        if (!converted) {
+            if (carriesMoney(document.kind)) {
+                result_.unconverted += 1;
+            }
+            return;
+        }
+        const bool credit = document.kind == DocumentRecord::Kind::creditNote;
+        const SignedAmounts amounts{
+            signedAmount(*document.totalBaseMinor, credit, base_),
+            signedAmount(document.netBaseMinor.value_or(*document.totalBaseMinor), credit, base_),
+            signedAmount(document.vatBaseMinor.value_or(0), credit, base_)};
+
+        addToLine(category ? categoryLines_->line(category->id, category->name)
+                           : categoryLines_->line("", uncategorised_),
+                  document, amounts, month);
+
+        Statistics::Month& total = result_.months[month];
+        if (isIncome) {
+            total.income = total.income + amounts.total;
+            std::string name;
+            if (const auto client = clients_.find(document.id); client != clients_.end()) {
+                name = client->second;
+            } else if (document.counterpartyName) {
+                name = *document.counterpartyName;
+            } else if (const auto vendor =
+                           document.vendorId ? vendors_.find(*document.vendorId) : vendors_.end();
+                       vendor != vendors_.end()) {
+                name = vendor->second;
+            } else {
+                name = noClient_;
+            }
+            addToLine(clientLines_->line(VendorRecord::normalize(name), name), document, amounts,
+                      month);
+        } else {
+            total.expenses = total.expenses + amounts.total;
+            if (document.vendorId) {
+                const auto vendor = vendors_.find(*document.vendorId);
+                const std::string& name = vendor != vendors_.end()    ? vendor->second
+                                          : document.counterpartyName ? *document.counterpartyName
+                                                                      : unknown_;
+                addToLine(vendorLines_->line(*document.vendorId, name), document, amounts, month);
+            } else {
+                const std::string& name =
+                    document.counterpartyName ? *document.counterpartyName : unknown_;
+                addToLine(vendorLines_->line(VendorRecord::normalize(name), name), document,
+                          amounts, month);
+            }
+        }
+    }
+
+    Statistics finish() {
+        result_.vendors = vendorLines_->sorted();
+        result_.clients = clientLines_->sorted();
+        for (auto& line : categoryLines_->sorted()) {
+            (incomeCategories_.contains(line.id) ? result_.incomeCategories
+                                                 : result_.expenseCategories)
+                .push_back(std::move(line));
+        }
+        return std::move(result_);
+    }
+
+private:
+    const std::unordered_map<std::string, std::string>& vendors_;
+    const std::unordered_map<std::string, std::string>& clients_;
+    Currency base_;
+    Statistics result_;
+    std::string uncategorised_;
+    std::string noClient_;
+    std::string unknown_;
+    std::unordered_map<LocalDate, std::size_t> positions_;
+    std::unordered_map<std::string, const CategoryRecord*> categoryById_;
+    std::unordered_set<std::string> incomeCategories_;
+    std::optional<StatisticsLines> categoryLines_;
+    std::optional<StatisticsLines> vendorLines_;
+    std::optional<StatisticsLines> clientLines_;
+};
+
+// The month a document is reported in: its own month when its date lies in
+// its period, else its period's first month; its own month without a period.
+std::optional<LocalDate> reportedMonth(const DocumentRecord& document,
+                                       const std::unordered_map<std::string, PeriodRecord>& periods) {
+    const auto period = document.periodId ? periods.find(*document.periodId) : periods.end();
+    if (period != periods.end()) {
+        return document.docDate && period->second.contains(*document.docDate)
+                   ? firstOfMonth(*document.docDate)
+                   : firstOfMonth(period->second.startDate);
+    }
+    if (document.docDate) {
+        return firstOfMonth(*document.docDate);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 Statistics Statistics::compute(const std::vector<PlacedDocument>& documents,
                                const std::vector<CategoryRecord>& categories,
                                const std::unordered_map<std::string, std::string>& vendors,
                                const std::unordered_map<std::string, std::string>& clients,
                                Currency base, LocalDate from, LocalDate to) {
-    Statistics result{base, from, to, AmountLine::empty(base), AmountLine::empty(base), {}, {}, {},
-                      {},   {},   0};
-    std::unordered_map<LocalDate, std::size_t> positions;
-    for (LocalDate month = from; month <= to && result.months.size() < maximumMonths;) {
-        positions.emplace(month, result.months.size());
-        result.months.push_back(Month{month, Money::zero(base), Money::zero(base)});
-        const auto next = month.month() == 12 ? LocalDate::make(month.year() + 1, 1, 1)
-                                              : LocalDate::make(month.year(), month.month() + 1, 1);
-        if (!next) {
-            break;
-        }
-        month = *next;
-    }
-
-    std::unordered_map<std::string, const CategoryRecord*> categoryById;
-    std::unordered_set<std::string> incomeCategories;
-    for (const auto& category : categories) {
-        categoryById.emplace(category.id, &category);
-        if (category.kind == CategoryRecord::Kind::income) {
-            incomeCategories.insert(category.id);
-        }
-    }
-
-    const std::size_t monthCount = result.months.size();
-    StatisticsLines categoryLines(base, monthCount);
-    StatisticsLines vendorLines(base, monthCount);
-    StatisticsLines clientLines(base, monthCount);
+    StatisticsTally tally(categories, vendors, clients, base, from, to);
     for (const auto& [document, monthStart] : documents) {
-        const auto position = positions.find(monthStart);
-        if (position == positions.end()) {
-            continue;
-        }
-        const std::size_t month = position->second;
-        const CategoryRecord* category = nullptr;
-        if (document.categoryId) {
-            const auto found = categoryById.find(*document.categoryId);
-            category = found == categoryById.end() ? nullptr : found->second;
-        }
-        const bool isIncome = category && category->kind == CategoryRecord::Kind::income;
-        (isIncome ? result.income : result.expenses).add(document);
-
-        const bool converted = document.totalBaseMinor && document.baseCurrency &&
-                               document.baseCurrency->code() == base.code();
-        if (!converted) {
-            if (carriesMoney(document.kind)) {
-                result.unconverted += 1;
-            }
-            continue;
-        }
-        const bool credit = document.kind == DocumentRecord::Kind::creditNote;
-        const SignedAmounts amounts{
-            signedAmount(*document.totalBaseMinor, credit, base),
-            signedAmount(document.netBaseMinor.value_or(*document.totalBaseMinor), credit, base),
-            signedAmount(document.vatBaseMinor.value_or(0), credit, base)};
-
-        addToLine(category ? categoryLines.line(category->id, category->name)
-                           : categoryLines.line("", L("Uncategorised")),
-                  document, amounts, month);
-
-        Month& total = result.months[month];
-        if (isIncome) {
-            total.income = total.income + amounts.total;
-            std::string name;
-            if (const auto client = clients.find(document.id); client != clients.end()) {
-                name = client->second;
-            } else if (document.counterpartyName) {
-                name = *document.counterpartyName;
-            } else if (const auto vendor =
-                           document.vendorId ? vendors.find(*document.vendorId) : vendors.end();
-                       vendor != vendors.end()) {
-                name = vendor->second;
-            } else {
-                name = L("No client yet");
-            }
-            addToLine(clientLines.line(VendorRecord::normalize(name), name), document, amounts,
-                      month);
-        } else {
-            total.expenses = total.expenses + amounts.total;
-            if (document.vendorId) {
-                const auto vendor = vendors.find(*document.vendorId);
-                const std::string name = vendor != vendors.end()     ? vendor->second
-                                         : document.counterpartyName ? *document.counterpartyName
-                                                                     : L("Unknown");
-                addToLine(vendorLines.line(*document.vendorId, name), document, amounts, month);
-            } else {
-                const std::string name =
-                    document.counterpartyName ? *document.counterpartyName : L("Unknown");
-                addToLine(vendorLines.line(VendorRecord::normalize(name), name), document, amounts,
-                          month);
-            }
-        }
+        tally.add(document, monthStart);
     }
-
-    result.vendors = vendorLines.sorted();
-    result.clients = clientLines.sorted();
-    for (auto& line : categoryLines.sorted()) {
-        (incomeCategories.contains(line.id) ? result.incomeCategories : result.expenseCategories)
-            .push_back(std::move(line));
-    }
-    return result;
+    return tally.finish();
 }
 
 Statistics Statistics::ofBusiness(Store& store, std::string_view entityId, LocalDate from,
@@ -263,31 +318,36 @@ Statistics Statistics::ofBusiness(Store& store, std::string_view entityId, Local
             clients.emplace(row.get<std::string>("doc"), row.get<std::string>("name"));
         }
         // In ledger order, so that lines named by their first document come
-        // out the same on every call.
-        auto documents = Record::fetchAll<DocumentRecord>(
-            connection, {.where = "entity_id = ? AND status = 'approved' AND ledger_no IS NOT NULL",
-                         .arguments = business,
-                         .orderBy = "ledger_no, id"});
-
-        std::vector<PlacedDocument> placed;
-        placed.reserve(documents.size());
-        for (auto& document : documents) {
-            const auto period =
-                document.periodId ? periods.find(*document.periodId) : periods.end();
-            std::optional<LocalDate> month;
-            if (period != periods.end()) {
-                month = document.docDate && period->second.contains(*document.docDate)
-                            ? firstOfMonth(*document.docDate)
-                            : firstOfMonth(period->second.startDate);
-            } else if (document.docDate) {
-                month = firstOfMonth(*document.docDate);
-            }
-            if (month) {
-                placed.emplace_back(std::move(document), *month);
-            }
-        }
-        return compute(placed, categories, vendors, clients, entity->baseCurrency,
-                       firstOfMonth(from), firstOfMonth(to));
+        // out the same on every call. Only the columns the figures read, one
+        // row at a time: ten busy years hold a hundred thousand documents.
+        StatisticsTally tally(categories, vendors, clients, entity->baseCurrency,
+                              firstOfMonth(from), firstOfMonth(to));
+        DocumentRecord document = DocumentRecord::create({}, entity->id, DocumentRecord::Kind::other,
+                                                         DocumentRecord::OriginKind::manual, {}, {});
+        document.status = DocumentRecord::Status::approved;
+        connection.forEachRow(
+            "SELECT id, kind, doc_date, period_id, category_id, vendor_id, counterparty_name, "
+            "base_currency, net_base_minor, vat_base_minor, total_base_minor, vat_treatment "
+            "FROM document WHERE entity_id = ? AND status = 'approved' AND ledger_no IS NOT NULL "
+            "ORDER BY ledger_no, id",
+            business, [&](const Row& row) {
+                document.id = row.get<std::string>(0);
+                document.kind = row.get<DocumentRecord::Kind>(1);
+                document.docDate = row.get<std::optional<LocalDate>>(2);
+                document.periodId = row.get<std::optional<std::string>>(3);
+                document.categoryId = row.get<std::optional<std::string>>(4);
+                document.vendorId = row.get<std::optional<std::string>>(5);
+                document.counterpartyName = row.get<std::optional<std::string>>(6);
+                document.baseCurrency = row.get<std::optional<Currency>>(7);
+                document.netBaseMinor = row.get<std::optional<std::int64_t>>(8);
+                document.vatBaseMinor = row.get<std::optional<std::int64_t>>(9);
+                document.totalBaseMinor = row.get<std::optional<std::int64_t>>(10);
+                document.vatTreatment = row.get<std::optional<VATTreatment>>(11);
+                if (const auto month = reportedMonth(document, periods)) {
+                    tally.add(document, *month);
+                }
+            });
+        return tally.finish();
     });
 }
 

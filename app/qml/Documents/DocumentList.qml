@@ -158,7 +158,17 @@ Item {
                     ToolTip.delay: 800
                     ToolTip.text: (Language.code, headerTexts.filterSyntax)
                     onClicked: headerTexts.addFilter()
+                    AddFilterMenu {
+                        anchors.left: parent.left
+                        anchors.bottom: parent.bottom
+                        model: list.model
+                        fallback: headerColumn
+                    }
                 }
+            }
+            SearchFilterChips {
+                Layout.fillWidth: true
+                model: list.model
             }
             SelectionBar {
                 objectName: "selectionBar"

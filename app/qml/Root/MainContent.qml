@@ -6,6 +6,7 @@ import Kit
 import TitleBar
 import Overlays
 import Documents
+import Statistics
 
 // The working window: the title bar, the banners, the sidebar (glass skin
 // only) and the current section's screen, with the window's overlays and
@@ -117,9 +118,7 @@ Item {
     }
     Component {
         id: statisticsScreen
-        SectionFrame {
-            title: Texts.l("Statistics")
-        }
+        StatisticsScreen {}
     }
     Component {
         id: handOverScreen

@@ -91,7 +91,7 @@ TestCase {
             { tag: "review", section: review, title: "" },
             { tag: "library", section: library, title: "" },
             { tag: "ledger", section: ledger, title: "Ledger" },
-            { tag: "statistics", section: statistics, title: "Statistics" },
+            { tag: "statistics", section: statistics, screen: "statisticsScreen" },
             { tag: "hand-over", section: handOver, title: "Hand to Accountant" },
             { tag: "sources", section: sources, title: "Sources" },
             { tag: "invoices", section: invoices, title: "Income" },
@@ -103,6 +103,10 @@ TestCase {
     function test_eachSectionShowsItsScreen(data) {
         const view = made()
         AppModel.go(data.section)
+        if (data.screen) {
+            compare(findChild(view, "screen").item.objectName, data.screen)
+            return
+        }
         compare(frameTitle(view), data.title)
         // Review, library and signing without a document share the
         // documents screen.

@@ -400,6 +400,19 @@ const std::vector<ScreenText>& screenTextTable() {
          "fra",
          {"Fournisseur", "Régime de TVA", "Catégorie", "Sans catégorie", "Fusionner", "Comparer"}},
         {"detail-fields-paper-light-ar", "ara", {"الفئة", "بلا فئة", "دمج في الأصل"}},
+        // The statistics screen of the sample's year (StatisticsWindowsTest.cpp).
+        {"statistics-paper-light",
+         "eng",
+         {"Statistics", "Expenses", "Income", "Monthly average", "Month by month", "Vendors",
+          "Share", "approved documents only"}},
+        {"statistics-glass-dark",
+         "eng",
+         {"Expenses", "Income", "Monthly average", "Month by month", "Vendors", "Share"}},
+        {"statistics-glass-light-french",
+         "fra",
+         {"Dépenses", "Recettes", "Moyenne mensuelle", "Mois par mois", "Fournisseurs"}},
+        {"statistics-paper-light-arabic", "ara", {"الإحصاءات", "المتوسط الشهري", "الموردون"}},
+        {"statistics-glass-dark-arabic", "ara", {"المداخيل", "المعتمدة فقط", "الإحصاءات"}},
     };
     return table;
 }

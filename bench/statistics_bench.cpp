@@ -1,0 +1,188 @@
+// The statistics of a busy business over ten years: N approved documents
+// (default 100,000) spread over 120 monthly periods, with vendors, expense
+// and income categories and clients, in an encrypted store on disk, written
+// directly in one transaction. Times the synchronous computation the
+// statistics screen asks the model for on the main thread:
+//   - the ledger's statistics of the ten-year span (one read of the store and
+//     the sums);
+//   - the model's `statistics` for the span "All Time" when not yet kept
+//     (after a reload) and when kept (the memo);
+//   - `hasApprovedEntries`, which the screen asks at every drawing.
+//
+// Usage: statistics_bench [document count, default 100000] [folder]
+
+#include "core/LocalDate.h"
+#include "core/Preferences.h"
+#include "income/Statistics.h"
+#include "model/AppModel.h"
+#include "records/Connection.h"
+#include "records/DatabaseTimestamp.h"
+#include "store/Store.h"
+#include "store/crypto/MemoryKEKStore.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fmt/format.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+constexpr int vendorCount = 400;
+constexpr int clientCount = 60;
+constexpr int months = 120;
+
+void fill(rz::Store& store, int count) {
+    store.writer().write([&](rz::Connection& c) {
+        c.execute("INSERT INTO entity (id, name, country, base_currency, created_at) "
+                  "VALUES ('atelier', 'Atelier', 'FR', 'EUR', '2016-01-01T00:00:00Z')");
+        const char* const kinds[] = {"expense", "expense", "expense", "expense", "expense",
+                                     "expense", "expense", "expense", "income",  "income"};
+        for (int k = 0; k < 10; ++k) {
+            c.execute("INSERT INTO category (id, entity_id, name, kind, sort_order) "
+                      "VALUES (?, 'atelier', ?, ?, ?)",
+                      {fmt::format("c{}", k), fmt::format("Category {}", k), std::string(kinds[k]),
+                       k});
+        }
+        for (int v = 0; v < vendorCount; ++v) {
+            c.execute("INSERT INTO vendor (id, entity_id, name, normalized_name) "
+                      "VALUES (?, 'atelier', ?, ?)",
+                      {fmt::format("v{}", v), fmt::format("Vendor {}", v),
+                       fmt::format("vendor {}", v)});
+        }
+        for (int k = 0; k < clientCount; ++k) {
+            c.execute("INSERT INTO contact (id, entity_id, name, role) VALUES (?, 'atelier', ?, "
+                      "'client')",
+                      {fmt::format("k{}", k), fmt::format("Client {}", k)});
+        }
+        const auto first = *rz::LocalDate::fromIso("2017-01-01");
+        for (int m = 0; m < months; ++m) {
+            const auto start = *rz::LocalDate::make(2017 + m / 12, m % 12 + 1, 1);
+            c.execute("INSERT INTO period (id, entity_id, kind, start_date, end_date) "
+                      "VALUES (?, 'atelier', 'month', ?, ?)",
+                      {fmt::format("p{}", m), start.iso(), start.lastOfMonth().iso()});
+        }
+        for (int i = 0; i < count; ++i) {
+            const std::string id = fmt::format("doc-{:07}", i);
+            const auto day = first.addingDays(static_cast<std::int64_t>(i) * 3650 / count);
+            const int month = static_cast<int>((day.year() - 2017) * 12 + day.month() - 1);
+            const int category = i % 10;
+            const bool income = category >= 8;
+            const std::int64_t total = 1000 + (static_cast<std::int64_t>(i) * 7919) % 250000;
+            c.execute(
+                "INSERT INTO document (id, entity_id, kind, status, origin_kind, received_at, "
+                "vendor_id, doc_number, doc_date, currency, net_minor, vat_minor, total_minor, "
+                "base_currency, net_base_minor, vat_base_minor, total_base_minor, category_id, "
+                "vat_treatment, period_id, ledger_no, created_at, updated_at) VALUES (?, "
+                "'atelier', 'invoice', 'approved', 'manual', ?, ?, ?, ?, 'EUR', ?, ?, ?, 'EUR', "
+                "?, ?, ?, ?, 'standard', ?, ?, '2027-01-05T08:00:00Z', '2027-01-05T08:00:00Z')",
+                {id, day.iso() + "T09:00:00Z", fmt::format("v{}", i % vendorCount),
+                 fmt::format("F-{:06}", i), day.iso(), total * 5 / 6, total / 6, total,
+                 total * 5 / 6, total / 6, total, fmt::format("c{}", category),
+                 fmt::format("p{}", month), fmt::format("{}-{:06}", 2017 + month / 12, i)});
+            if (income) {
+                c.execute("INSERT INTO issued_invoice (id, entity_id, number, client_contact_id, "
+                          "document_id, status) VALUES (?, 'atelier', ?, ?, ?, 'paid')",
+                          {"ii-" + id, fmt::format("I-{:06}", i),
+                           fmt::format("k{}", i % clientCount), id});
+            }
+        }
+    });
+}
+
+template <class Step>
+double median(int rounds, Step step) {
+    std::vector<double> times;
+    for (int round = 0; round < rounds; ++round) {
+        times.push_back(step());
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
+    const fs::path base = argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path();
+    std::string pattern = (base / "rz-statistics-bench-XXXXXX").string();
+    if (count <= 0 || ::mkdtemp(pattern.data()) == nullptr) {
+        std::fprintf(stderr, "usage: %s [document count] [folder]\n", argv[0]);
+        return 2;
+    }
+    const fs::path root = pattern;
+    QCoreApplication app(argc, argv);
+
+    const auto preferences = std::make_shared<rz::MemoryPreferences>();
+    const rz::StoreKeyring keyring{rz::MemoryKEKStore::shared(), rz::Scrypt::Params{1024, 8, 1}};
+    const rz::ThisComputer computer{"dddddddddddddddddddddddd", preferences};
+    const auto now = *rz::DatabaseTimestamp::fromRecordText("2026-12-15T08:00:00Z");
+    auto store = rz::Store::open(root / "store", keyring, computer, now);
+    const auto filling = Clock::now();
+    fill(*store, count);
+    store->setActiveEntity("atelier");
+    fmt::print("{} approved documents over {} months stored in {:.1f} s\n", count, months,
+               millisecondsSince(filling) / 1000);
+
+    const auto from = *rz::LocalDate::fromIso("2017-01-01");
+    const auto to = *rz::LocalDate::fromIso("2026-12-01");
+    std::optional<rz::Statistics> stats;
+    const double ledger = median(5, [&] {
+        const auto start = Clock::now();
+        stats = rz::Statistics::ofBusiness(*store, "atelier", from, to);
+        return millisecondsSince(start);
+    });
+    fmt::print("ledger statistics of ten years: {:.1f} ms (median of 5; {} months, {} vendors, "
+               "{} clients)\n",
+               ledger, stats->months.size(), stats->vendors.size(), stats->clients.size());
+
+    rz::AppServices services;
+    services.clock = std::make_shared<rz::FixedClock>(now);
+    services.preferences = preferences;
+    services.keyring = keyring;
+    services.computer = computer;
+    services.routines = std::make_shared<rz::StoreRoutines>();
+    rz::AppModel model(services);
+    model.setStore(store);
+    model.reload();
+    model.setStatisticsSpan(rz::StatisticsSpan::all);
+
+    const double computed = median(5, [&] {
+        model.setRevision(model.revision() + 1);
+        const auto start = Clock::now();
+        const auto value = model.statistics();
+        const double ms = millisecondsSince(start);
+        if (!value || value->months.size() != months) {
+            std::fprintf(stderr, "unexpected statistics\n");
+            std::exit(1);
+        }
+        return ms;
+    });
+    const double kept = median(101, [&] {
+        const auto start = Clock::now();
+        (void)model.statistics();
+        return millisecondsSince(start);
+    });
+    const double approved = median(21, [&] {
+        const auto start = Clock::now();
+        (void)model.hasApprovedEntries();
+        return millisecondsSince(start);
+    });
+    fmt::print("model statistics, All Time: {:.1f} ms computed, {:.3f} ms kept; "
+               "hasApprovedEntries {:.2f} ms\n",
+               computed, kept, approved);
+    fs::remove_all(root);
+    return 0;
+}

@@ -1,0 +1,107 @@
+#include "SampleModel.h"
+
+#include <gtest/gtest.h>
+
+namespace rz {
+namespace app_model_statistics_test {
+
+using sample_model::SampleModel;
+
+Instant noonOf(const LocalDate& day) {
+    return Instant(std::chrono::sys_days(std::chrono::days(day.dayNumber()))) +
+           std::chrono::hours(12);
+}
+
+LocalDate day(const char* iso) {
+    return *LocalDate::fromIso(iso);
+}
+
+PeriodRecord periodFrom(const char* id, const char* start, const char* end) {
+    return PeriodRecord::create(id, "business", PeriodRecord::Kind::month, day(start), day(end),
+                                PeriodRecord::Status::open, 0, 0);
+}
+
+TEST(AppModelStatistics, EachSpanCoversWholeMonthsEndingWithTheCurrentOne) {
+    testing::TemporaryFolder folder;
+    auto clock = std::make_shared<FixedClock>(noonOf(day("2027-01-15")));
+    AppModel model(sample_model::servicesIn(folder.path(), clock));
+    using Range = std::pair<LocalDate, LocalDate>;
+    struct Case {
+        const char* today;
+        StatisticsSpan span;
+        std::vector<PeriodRecord> periods;
+        Range range;
+    };
+    const Case cases[] = {
+        {"2027-01-15", StatisticsSpan::last12, {}, {day("2026-02-01"), day("2027-01-01")}},
+        {"2027-01-15", StatisticsSpan::thisYear, {}, {day("2027-01-01"), day("2027-01-01")}},
+        {"2027-01-15", StatisticsSpan::lastYear, {}, {day("2026-01-01"), day("2026-12-01")}},
+        {"2026-12-31", StatisticsSpan::last12, {}, {day("2026-01-01"), day("2026-12-01")}},
+        {"2026-12-31", StatisticsSpan::lastYear, {}, {day("2025-01-01"), day("2025-12-01")}},
+        {"2026-07-04", StatisticsSpan::all, {}, {day("2026-07-01"), day("2026-07-01")}},
+        {"2026-07-04",
+         StatisticsSpan::all,
+         {periodFrom("b", "2025-06-01", "2025-06-30"), periodFrom("a", "2024-03-10", "2024-04-09")},
+         {day("2024-03-01"), day("2026-07-01")}},
+        // Periods that all start after this month leave this month alone.
+        {"2026-07-04",
+         StatisticsSpan::all,
+         {periodFrom("c", "2026-09-01", "2026-09-30")},
+         {day("2026-07-01"), day("2026-07-01")}},
+    };
+    for (const auto& c : cases) {
+        clock->set(noonOf(day(c.today)));
+        model.setPeriods(c.periods);
+        EXPECT_EQ(model.statisticsRange(c.span), c.range)
+            << c.today << " " << rawValue(c.span);
+    }
+}
+
+TEST(AppModelStatistics, WithoutAStoreThereAreNoStatisticsAndNothingIsKept) {
+    testing::TemporaryFolder folder;
+    AppModel model(sample_model::servicesIn(
+        folder.path(), std::make_shared<FixedClock>(noonOf(day("2026-11-03")))));
+    EXPECT_FALSE(model.statistics().has_value());
+    EXPECT_FALSE(model.statisticsCache.has_value());
+    EXPECT_FALSE(model.hasApprovedEntries());
+}
+
+TEST(AppModelStatistics, AreComputedOncePerReloadBusinessSpanAndMonth) {
+    SampleModel sample;
+    AppModel& model = sample.model;
+    model.setStatisticsSpan(StatisticsSpan::last12);
+    const auto first = model.statistics();
+    ASSERT_TRUE(first.has_value());
+    ASSERT_TRUE(model.statisticsCache.has_value());
+    EXPECT_EQ(model.statisticsCache->first, std::to_string(model.revision()) + "\u00B7" +
+                                                model.entity()->id +
+                                                "\u00B7" "2025-12-01\u00B7" "2026-11-01");
+    EXPECT_GT(first->expenses.documents + first->income.documents, 0);
+
+    // A second read under the same key hands back what is kept, without
+    // asking the ledger: a marked copy in the memo comes back as it is.
+    model.statisticsCache->second.unconverted = 4242;
+    EXPECT_EQ(model.statistics()->unconverted, 4242);
+
+    // Another span, and a reload, each compute afresh.
+    model.setStatisticsSpan(StatisticsSpan::thisYear);
+    EXPECT_NE(model.statistics()->unconverted, 4242);
+    model.statisticsCache->second.unconverted = 4242;
+    model.reload();
+    EXPECT_NE(model.statistics()->unconverted, 4242);
+    // The next month is a new key too.
+    model.statisticsCache->second.unconverted = 4242;
+    sample.clock->set(noonOf(day("2026-12-02")));
+    EXPECT_NE(model.statistics()->unconverted, 4242);
+}
+
+TEST(AppModelStatistics, HaveSomethingToShowOnlyOnceAPeriodHoldsAnApprovedDocument) {
+    SampleModel sample;
+    ASSERT_TRUE(sample.model.hasApprovedEntries());
+    sample.sql("UPDATE document SET status = 'rejected' WHERE status = 'approved'");
+    sample.model.reload();
+    EXPECT_FALSE(sample.model.hasApprovedEntries());
+}
+
+} // namespace app_model_statistics_test
+} // namespace rz
