@@ -154,7 +154,7 @@ void AppModel::lookUpMailServer(const QString& address,
     const auto limit = mailAccess.lookupLimit;
     if (!lookup) {
         lookup = [limit](const std::string& text, bool network, Instant at) {
-            SystemDNS dns(std::chrono::duration<double>(limit));
+            SystemDNS dns{std::chrono::duration<double>(limit)};
             return MailServerLookup(network, NetworkGate::shared(), dns).settings(text, at);
         };
     }

@@ -171,6 +171,7 @@ FocusScope {
 
                 PaperField {
                     objectName: "portField"
+                    anchors.left: parent.left
                     width: 120
                     font: Theme.fonts.sans(13)
                     inputMethodHints: Qt.ImhDigitsOnly
@@ -185,6 +186,7 @@ FocusScope {
 
                 PaperField {
                     objectName: "sinceField"
+                    anchors.left: parent.left
                     width: 140
                     font: Theme.fonts.sans(13)
                     inputMethodHints: Qt.ImhDate

@@ -16,8 +16,8 @@ Item {
 
     Text {
         id: caption
-        x: 0
         width: 120
+        anchors.left: parent.left
         anchors.verticalCenter: parent.verticalCenter
         text: row.label
         textFormat: Text.PlainText
@@ -27,8 +27,9 @@ Item {
     }
     Item {
         id: holder
-        x: 134
-        width: row.width - 134
+        anchors.left: caption.right
+        anchors.leftMargin: 14
+        anchors.right: parent.right
         height: childrenRect.height
         anchors.verticalCenter: parent.verticalCenter
     }

@@ -3,6 +3,7 @@
 // server lookup's pause, keys and guards, with lookups answered by the test.
 #include "app/model/FakeDelayedCalls.h"
 #include "core/Localized.h"
+#include "core/NetworkGate.h"
 #include "mailboxsheet/AddMailboxForm.h"
 #include "model/AppModel.h"
 
@@ -12,13 +13,15 @@
 #include <atomic>
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace rz {
 namespace add_mailbox_form_test {
 
 using namespace std::chrono_literals;
 using Kind = MailServerSettings::Origin::Kind;
 
-// 14 October 2026, noon UTC.
+// 15 October 2026, noon UTC.
 const Instant formNow{std::chrono::seconds(1'792'065'600)};
 
 AppServices formServices() {
@@ -92,24 +95,24 @@ protected:
 };
 
 TEST(MailFormValues, typed_ports_domains_and_found_notes) {
-    const std::vector<std::pair<QString, long long>> ports = {
+    const std::vector<std::pair<const char*, long long>> ports = {
         {"993", 993}, {"143", 143}, {"+143", 143}, {"", 993},         {"99x", 993},
         {"993 ", 993}, {" 993", 993}, {"-5", -5},  {"70000", 70000}, {"+", 993},
     };
     for (const auto& [text, port] : ports) {
-        EXPECT_EQ(typedMailPort(text), port) << text.toStdString();
+        EXPECT_EQ(typedMailPort(QString::fromUtf8(text)), port) << text;
     }
 
-    const std::vector<std::pair<QString, QString>> domains = {
+    const std::vector<std::pair<const char*, const char*>> domains = {
         {"Me@Example.COM", "example.com"}, {"me@", ""}, {"Example.com", "example.com"},
         {"a@b@Second.org", "second.org"},  {"", ""},
     };
     for (const auto& [address, domain] : domains) {
-        EXPECT_EQ(mailAddressDomain(address), domain) << address.toStdString();
+        EXPECT_EQ(mailAddressDomain(QString::fromUtf8(address)).toStdString(), domain) << address;
     }
 
     const auto note = [](const MailServerSettings& settings) {
-        return mailServerNote(settings, "Gmail").value_or("(none)").toStdString();
+        return mailServerNote(settings, u"Gmail"_s).value_or(u"(none)"_s).toStdString();
     };
     EXPECT_EQ(note(settingsFor("gmail", "imap.gmail.com", 993,
                                MailServerSettings::Origin::mx("aspmx.l.google.com"))),
@@ -129,57 +132,57 @@ TEST(MailFormValues, typed_ports_domains_and_found_notes) {
 
 TEST_F(AddMailboxFormTest, a_new_form_offers_gmail_with_an_app_password) {
     configureSignIn(false);
-    EXPECT_EQ(form.provider(), "gmail");
+    EXPECT_EQ(form.provider(), u"gmail"_s);
     EXPECT_FALSE(form.signIn());
     EXPECT_TRUE(form.signInRow());
     EXPECT_FALSE(form.signInConfigured());
     EXPECT_EQ(form.notConfiguredText().toStdString(),
               "Signing in with Google isn't configured in this build. Use an app password.");
-    EXPECT_EQ(form.passwordLabel(), "App password");
-    EXPECT_EQ(form.passwordPlaceholder(), "16 letters, from Google");
+    EXPECT_EQ(form.passwordLabel(), u"App password"_s);
+    EXPECT_EQ(form.passwordPlaceholder(), u"16 letters, from Google"_s);
     EXPECT_EQ(form.explanation(), AppModel::mailProviders().front().help);
-    EXPECT_EQ(form.primaryLabel(), "Add mailbox");
+    EXPECT_EQ(form.primaryLabel(), u"Add mailbox"_s);
     EXPECT_FALSE(form.primaryEnabled());
     EXPECT_EQ(form.sheetHeight(), 560);
     EXPECT_EQ(form.sinceDay(), QDate(2024, 1, 1));
     EXPECT_EQ(form.earliestSince(), QDate(1990, 1, 1));
-    EXPECT_EQ(form.latestSince(), QDate(2026, 10, 14));
+    EXPECT_EQ(form.latestSince(), QDate(2026, 10, 15));
 }
 
 TEST_F(AddMailboxFormTest, outlook_turns_browser_sign_in_on_where_it_is_configured) {
     for (const bool configured : {true, false}) {
         configureSignIn(configured);
-        form.chooseProvider("outlook");
+        form.chooseProvider(u"outlook"_s);
         EXPECT_TRUE(form.signIn());
         EXPECT_EQ(form.usesSignIn(), configured);
         if (configured) {
             EXPECT_EQ(form.primaryLabel().toStdString(), "Sign in with Microsoft…");
-            EXPECT_EQ(form.signInLink(), "Sign in with Microsoft");
-            EXPECT_TRUE(form.explanation().startsWith("Rizozazez Zudur opens Microsoft's"));
-            form.setAddress("me@example.com");
+            EXPECT_EQ(form.signInLink(), u"Sign in with Microsoft"_s);
+            EXPECT_TRUE(form.explanation().startsWith(u"Rizozazez Zudur opens Microsoft's"_s));
+            form.setAddress(u"me@example.com"_s);
             // No password is asked for a browser sign-in.
             EXPECT_TRUE(form.primaryEnabled());
         } else {
-            EXPECT_EQ(form.primaryLabel(), "Add mailbox");
-            EXPECT_EQ(form.passwordLabel(), "App password");
-            EXPECT_EQ(form.passwordPlaceholder(), "");
+            EXPECT_EQ(form.primaryLabel(), u"Add mailbox"_s);
+            EXPECT_EQ(form.passwordLabel(), u"App password"_s);
+            EXPECT_EQ(form.passwordPlaceholder(), u""_s);
         }
         for (const char* id : {"gmail", "icloud", "fastmail", "other"}) {
-            form.chooseProvider(id);
+            form.chooseProvider(QString::fromUtf8(id));
             EXPECT_FALSE(form.signIn()) << id;
-            form.chooseProvider("outlook");
+            form.chooseProvider(u"outlook"_s);
             EXPECT_TRUE(form.signIn()) << id;
         }
         form.chooseSignIn(false);
         EXPECT_FALSE(form.usesSignIn());
-        form.setAddress("");
+        form.setAddress(u""_s);
     }
 }
 
 TEST_F(AddMailboxFormTest, the_button_needs_an_address_a_password_and_for_other_a_server) {
     struct Case {
         const char* provider;
-        QString address, password, host, port;
+        const char *address, *password, *host, *port;
         bool enabled;
     };
     const std::vector<Case> cases = {
@@ -192,95 +195,95 @@ TEST_F(AddMailboxFormTest, the_button_needs_an_address_a_password_and_for_other_
         {"other", "me@example.com", "x", "mail.example.com", "abc", true},
     };
     for (const Case& row : cases) {
-        form.chooseProvider(row.provider);
-        form.setAddress(row.address);
-        form.setPassword(row.password);
-        form.setHost(row.host);
-        form.setPort(row.port);
+        form.chooseProvider(QString::fromUtf8(row.provider));
+        form.setAddress(QString::fromUtf8(row.address));
+        form.setPassword(QString::fromUtf8(row.password));
+        form.setHost(QString::fromUtf8(row.host));
+        form.setPort(QString::fromUtf8(row.port));
         EXPECT_EQ(form.primaryEnabled(), row.enabled)
-            << row.provider << " '" << row.address.toStdString() << "' '"
-            << row.password.toStdString() << "' '" << row.host.toStdString() << "'";
+            << row.provider << " '" << row.address << "' '" << row.password << "' '" << row.host
+            << "'";
     }
-    form.chooseProvider("other");
+    form.chooseProvider(u"other"_s);
     EXPECT_EQ(form.sheetHeight(), 640);
-    EXPECT_EQ(form.passwordLabel(), "Password");
-    EXPECT_EQ(form.passwordPlaceholder(), "");
+    EXPECT_EQ(form.passwordLabel(), u"Password"_s);
+    EXPECT_EQ(form.passwordPlaceholder(), u""_s);
 }
 
 TEST_F(AddMailboxFormTest, a_port_outside_sixteen_bits_is_refused_with_a_message) {
-    form.chooseProvider("other");
-    form.setAddress("me@example.com");
-    form.setPassword("x");
-    form.setHost("mail.example.com");
+    form.chooseProvider(u"other"_s);
+    form.setAddress(u"me@example.com"_s);
+    form.setPassword(u"x"_s);
+    form.setHost(u"mail.example.com"_s);
     for (const char* port : {"70000", "-1"}) {
-        form.setPort(port);
+        form.setPort(QString::fromUtf8(port));
         form.add();
         EXPECT_FALSE(form.working()) << port;
-        EXPECT_EQ(form.error(), "The port is a number from 0 to 65535.") << port;
+        EXPECT_EQ(form.error(), u"The port is a number from 0 to 65535."_s) << port;
     }
     // Without a store the model answers at once; the form keeps every field.
-    form.setPort("+143");
+    form.setPort(u"+143"_s);
     form.add();
     EXPECT_FALSE(form.working());
-    EXPECT_EQ(form.error(), "Open a store first.");
-    EXPECT_EQ(form.password(), "x");
+    EXPECT_EQ(form.error(), u"Open a store first."_s);
+    EXPECT_EQ(form.password(), u"x"_s);
     // Choosing a service clears the message.
-    form.chooseProvider("other");
-    EXPECT_EQ(form.error(), "");
+    form.chooseProvider(u"other"_s);
+    EXPECT_EQ(form.error(), u""_s);
 }
 
 TEST_F(AddMailboxFormTest, the_lookup_waits_for_a_pause_and_fills_the_server) {
     answerLookups(settingsFor("generic", "mail.example.com", 143, MailServerSettings::Origin::srv(),
                               ServerAddress::Security::startTLS));
     // Gmail: no lookup, whatever the address.
-    form.setAddress("me@example.com");
+    form.setAddress(u"me@example.com"_s);
     EXPECT_EQ(delays->waiting(), 0);
 
-    form.chooseProvider("other");
-    form.setAddress("me@example");
+    form.chooseProvider(u"other"_s);
+    form.setAddress(u"me@example"_s);
     delays->advance(1s);
     EXPECT_EQ(answered, 0);
-    form.setAddress("me@example.co");
+    form.setAddress(u"me@example.co"_s);
     delays->advance(300ms);
-    form.setAddress("me@example.com");
+    form.setAddress(u"me@example.com"_s);
     delays->advance(599ms);
     EXPECT_EQ(answered, 0);
     delays->advance(1ms);
     ASSERT_TRUE(waitUntil([&] { return !form.host().isEmpty(); }));
     EXPECT_EQ(asked, std::vector<std::string>{"me@example.com"});
-    EXPECT_EQ(form.host(), "mail.example.com");
-    EXPECT_EQ(form.port(), "143");
+    EXPECT_EQ(form.host(), u"mail.example.com"_s);
+    EXPECT_EQ(form.port(), u"143"_s);
     EXPECT_EQ(form.foundNote().toStdString(),
               "Found mail.example.com (port 143, STARTTLS) in the domain's DNS.");
 
     // The note belongs to "other": it hides on Gmail and comes back.
-    form.chooseProvider("gmail");
-    EXPECT_EQ(form.foundNote(), "");
-    form.chooseProvider("other");
+    form.chooseProvider(u"gmail"_s);
+    EXPECT_EQ(form.foundNote(), u""_s);
+    form.chooseProvider(u"other"_s);
     EXPECT_FALSE(form.foundNote().isEmpty());
 
     // A port of the same number written otherwise no longer matches.
-    form.setPort("0143");
+    form.setPort(u"0143"_s);
     EXPECT_FALSE(form.found());
-    EXPECT_EQ(form.foundNote(), "");
+    EXPECT_EQ(form.foundNote(), u""_s);
 }
 
 TEST_F(AddMailboxFormTest, found_settings_follow_the_typed_server_exactly) {
     answerLookups(settingsFor("generic", "mail.example.com", 993,
                               MailServerSettings::Origin::autoconfig("example.com")));
-    form.chooseProvider("other");
-    form.setAddress("me@example.com");
+    form.chooseProvider(u"other"_s);
+    form.setAddress(u"me@example.com"_s);
     delays->advance(600ms);
     ASSERT_TRUE(waitUntil([&] { return form.found().has_value(); }));
-    form.setPort("993");
+    form.setPort(u"993"_s);
     EXPECT_TRUE(form.found());
-    form.setHost("mail2.example.com");
+    form.setHost(u"mail2.example.com"_s);
     EXPECT_FALSE(form.found());
-    form.setHost("mail.example.com");
+    form.setHost(u"mail.example.com"_s);
     EXPECT_FALSE(form.found());
 
     // Once nothing found is held, a server typed by hand blocks every lookup.
-    form.setAddress("me@example.org");
+    form.setAddress(u"me@example.org"_s);
     delays->advance(1s);
     QCoreApplication::processEvents();
     EXPECT_EQ(answered, 1);
@@ -293,13 +296,13 @@ TEST_F(AddMailboxFormTest, a_held_result_is_replaced_by_the_lookup_of_a_new_doma
         const std::string domain = MailServerLookup::domain(address);
         return settingsFor("generic", "mail." + domain, 993, MailServerSettings::Origin::srv());
     };
-    form.chooseProvider("other");
-    form.setAddress("me@first.example");
+    form.chooseProvider(u"other"_s);
+    form.setAddress(u"me@first.example"_s);
     delays->advance(600ms);
-    ASSERT_TRUE(waitUntil([&] { return form.host() == "mail.first.example"; }));
-    form.setAddress("me@second.example");
+    ASSERT_TRUE(waitUntil([&] { return form.host() == u"mail.first.example"_s; }));
+    form.setAddress(u"me@second.example"_s);
     delays->advance(600ms);
-    ASSERT_TRUE(waitUntil([&] { return form.host() == "mail.second.example"; }));
+    ASSERT_TRUE(waitUntil([&] { return form.host() == u"mail.second.example"_s; }));
     EXPECT_EQ(calls, 2);
 }
 
@@ -309,39 +312,39 @@ TEST_F(AddMailboxFormTest, a_lookup_that_finds_a_known_service_switches_to_it) {
          std::vector<std::pair<std::string, bool>>{{"gmail", false}, {"outlook", true}}) {
         answerLookups(settingsFor(provider, "imap." + provider + ".example", 993,
                                   MailServerSettings::Origin::mx("mx." + provider + ".example")));
-        form.chooseProvider("other");
+        form.chooseProvider(u"other"_s);
         form.setAddress(QString::fromStdString("me@" + provider + "-hosted.example"));
         delays->advance(600ms);
-        ASSERT_TRUE(waitUntil([&] { return form.provider() != "other"; }));
+        ASSERT_TRUE(waitUntil([&] { return form.provider() != u"other"_s; }));
         EXPECT_EQ(form.provider().toStdString(), provider);
         EXPECT_EQ(form.signIn(), signIn);
-        EXPECT_EQ(form.error(), "");
-        EXPECT_EQ(form.host(), "") << "host and port stay as they were";
+        EXPECT_EQ(form.error(), u""_s);
+        EXPECT_EQ(form.host(), u""_s) << "host and port stay as they were";
         EXPECT_FALSE(form.foundNote().isEmpty());
-        form.setAddress("");
+        form.setAddress(u""_s);
     }
 }
 
 TEST_F(AddMailboxFormTest, guesses_and_abandoned_lookups_change_nothing) {
     answerLookups(
         settingsFor("generic", "imap.nowhere.example", 993, MailServerSettings::Origin::guess()));
-    form.chooseProvider("other");
-    form.setAddress("me@nowhere.example");
+    form.chooseProvider(u"other"_s);
+    form.setAddress(u"me@nowhere.example"_s);
     delays->advance(600ms);
     ASSERT_TRUE(waitUntil([&] { return answered == 1; }));
     QCoreApplication::processEvents();
-    EXPECT_EQ(form.host(), "");
+    EXPECT_EQ(form.host(), u""_s);
     EXPECT_FALSE(form.found());
 
     // Leaving "other" while a lookup waits discards it.
     answerLookups(settingsFor("generic", "mail.example.com", 993, MailServerSettings::Origin::srv()));
-    form.setAddress("me@example.com");
+    form.setAddress(u"me@example.com"_s);
     delays->advance(300ms);
-    form.chooseProvider("icloud");
+    form.chooseProvider(u"icloud"_s);
     delays->advance(1s);
     QCoreApplication::processEvents();
     EXPECT_EQ(answered, 1);
-    EXPECT_EQ(form.host(), "");
+    EXPECT_EQ(form.host(), u""_s);
 }
 
 TEST_F(AddMailboxFormTest, a_server_outside_the_domain_is_named_before_the_password_goes) {
@@ -349,15 +352,15 @@ TEST_F(AddMailboxFormTest, a_server_outside_the_domain_is_named_before_the_passw
                                           MailServerSettings::Origin::autoconfig("example.com"));
     away.needsConfirmation = true;
     answerLookups(away);
-    form.chooseProvider("other");
-    form.setAddress("me@example.com");
+    form.chooseProvider(u"other"_s);
+    form.setAddress(u"me@example.com"_s);
     delays->advance(600ms);
     ASSERT_TRUE(waitUntil([&] { return form.found().has_value(); }));
     EXPECT_EQ(form.hostNotice().toStdString(),
               "imap.elsewhere.example isn't a server of example.com. Add the mailbox only if you "
               "trust it: your password will be sent there.");
-    form.setHost("imap.example.com");
-    EXPECT_EQ(form.hostNotice(), "");
+    form.setHost(u"imap.example.com"_s);
+    EXPECT_EQ(form.hostNotice(), u""_s);
 }
 
 TEST_F(AddMailboxFormTest, cancel_closes_the_form_when_no_sign_in_waits) {

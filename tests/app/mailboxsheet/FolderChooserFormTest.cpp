@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace rz {
 namespace folder_chooser_form_test {
 
@@ -45,8 +47,8 @@ TEST(FolderChooserForm, without_a_store_it_says_not_connected_and_cannot_save) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     EXPECT_FALSE(form.loading());
-    EXPECT_EQ(form.error(), "QX-IMAP-0130: not connected.");
-    EXPECT_EQ(form.kicker(), "Folders · me · Gmail");
+    EXPECT_EQ(form.error(), u"QX-IMAP-0130: not connected."_s);
+    EXPECT_EQ(form.kicker(), u"Folders · me · Gmail"_s);
     EXPECT_FALSE(form.canSave());
     QSignalSpy closing(&form, &FolderChooserForm::closeRequested);
     form.save();

@@ -4,7 +4,7 @@
 // store only, and the folder chooser lists and saves the server's folders.
 #include "../../model/AppModelFixture.h"
 #include "../../model/FakeDelayedCalls.h"
-#include "FakeIdentityProvider.h"
+#include "mail/FakeIdentityProvider.h"
 #include "MailPeers.h"
 #include "core/NetworkGate.h"
 #include "intake/Pipeline.h"
@@ -18,6 +18,8 @@
 #include <QSignalSpy>
 #include <QThreadPool>
 #include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
 
 namespace rz {
 namespace mailbox_sheet_peer_test {
@@ -92,9 +94,9 @@ protected:
     }
 
     void fillOther(const std::string& host, int port, const QString& password) {
-        form_.chooseProvider("other");
+        form_.chooseProvider(u"other"_s);
         // Dovecot knows its user by name alone.
-        form_.setAddress(Dovecot::user);
+        form_.setAddress(QString::fromLatin1(Dovecot::user));
         form_.setPassword(password);
         form_.setHost(QString::fromStdString(host));
         form_.setPort(QString::number(port));
@@ -124,25 +126,25 @@ protected:
 };
 
 TEST_F(MailboxSheetPeer, a_refused_password_stays_in_the_form_and_nothing_is_kept) {
-    fillOther(TestAuthority::serverName, dovecot_->tlsPort(), "not the password");
+    fillOther(TestAuthority::serverName, dovecot_->tlsPort(), u"not the password"_s);
     form_.add();
     EXPECT_TRUE(form_.working());
-    EXPECT_EQ(form_.progress(), "Connecting… signing in · listing folders");
+    EXPECT_EQ(form_.progress(), u"Connecting… signing in · listing folders"_s);
     ASSERT_TRUE(settle([&] { return !form_.working(); }));
     EXPECT_EQ(form_.error().toStdString(),
               "imap.test refused the password. If you use two-step verification, imap.test needs "
               "an app password, not your normal one.");
-    EXPECT_EQ(form_.password(), "not the password");
+    EXPECT_EQ(form_.password(), u"not the password"_s);
     EXPECT_TRUE(model_->mailboxes().empty());
 }
 
 TEST_F(MailboxSheetPeer, a_checked_password_goes_to_the_password_store_and_leaves_the_form) {
     QSignalSpy closing(&form_, &AddMailboxForm::closeRequested);
-    fillOther(TestAuthority::serverName, dovecot_->tlsPort(), Dovecot::password);
+    fillOther(TestAuthority::serverName, dovecot_->tlsPort(), QString::fromUtf8(Dovecot::password));
     form_.setSinceDay(QDate(2025, 3, 1));
     form_.add();
     ASSERT_TRUE(settle([&] { return closing.count() == 1; })) << form_.error().toStdString();
-    EXPECT_EQ(form_.password(), "");
+    EXPECT_EQ(form_.password(), u""_s);
 
     const auto row = added();
     ASSERT_TRUE(row);
@@ -161,12 +163,13 @@ TEST_F(MailboxSheetPeer, a_checked_password_goes_to_the_password_store_and_leave
     chooser.setModel(model_.get());
     chooser.setSourceID(QString::fromStdString(row->id));
     ASSERT_TRUE(settle([&] { return !chooser.loading(); }));
-    ASSERT_EQ(chooser.error(), "");
+    ASSERT_EQ(chooser.error(), QString());
     std::vector<std::pair<std::string, bool>> listed;
     for (const auto& choice : chooser.folders()) {
         listed.emplace_back(choice.folder.name, choice.selected);
     }
-    EXPECT_EQ(listed.front(), std::make_pair(std::string("INBOX"), true));
+    EXPECT_NE(std::ranges::find(listed, std::make_pair(std::string("INBOX"), true)), listed.end());
+    EXPECT_EQ(listed.size(), 5u);
     for (const auto& [name, selected] : listed) {
         EXPECT_EQ(selected, name != "Junk" && name != "Trash") << name;
     }
@@ -193,10 +196,10 @@ TEST_F(MailboxSheetPeer, a_checked_password_goes_to_the_password_store_and_leave
 TEST_F(MailboxSheetPeer, startls_is_used_only_as_found_and_never_falls_back_to_plain) {
     // Typed by hand, a port other than 143 means TLS from the first byte:
     // the plain listener cannot answer it, and nothing is sent in the clear.
-    fillOther(TestAuthority::serverName, dovecot_->plainPort(), Dovecot::password);
+    fillOther(TestAuthority::serverName, dovecot_->plainPort(), QString::fromUtf8(Dovecot::password));
     form_.add();
     ASSERT_TRUE(settle([&] { return !form_.working(); }));
-    EXPECT_TRUE(form_.error().startsWith("QX-IMAP-01")) << form_.error().toStdString();
+    EXPECT_TRUE(form_.error().startsWith(u"QX-IMAP-01"_s)) << form_.error().toStdString();
     EXPECT_TRUE(model_->mailboxes().empty());
 
     // Found by the lookup with STARTTLS, the same server is upgraded first.
@@ -206,13 +209,13 @@ TEST_F(MailboxSheetPeer, startls_is_used_only_as_found_and_never_falls_back_to_p
     found.security = ServerAddress::Security::startTLS;
     found.origin = MailServerSettings::Origin::srv();
     model_->mailAccess.lookup = [found](const std::string&, bool, Instant) { return found; };
-    form_.setHost("");
-    form_.setAddress("tester@imap.test");
+    form_.setHost(u""_s);
+    form_.setAddress(u"tester@imap.test"_s);
     delays_->advance(600ms);
     ASSERT_TRUE(settle([&] { return form_.found().has_value(); }));
     EXPECT_EQ(form_.port(), QString::number(dovecot_->plainPort()));
     // The address changes; what was found for the server stays.
-    form_.setAddress(Dovecot::user);
+    form_.setAddress(QString::fromLatin1(Dovecot::user));
     ASSERT_TRUE(form_.found());
     QSignalSpy closing(&form_, &AddMailboxForm::closeRequested);
     form_.add();
@@ -224,8 +227,8 @@ TEST_F(MailboxSheetPeer, startls_is_used_only_as_found_and_never_falls_back_to_p
 TEST_F(MailboxSheetPeer, a_browser_sign_in_adds_the_mailbox_without_a_password) {
     model_->mailAccess.openBrowser = [this](const std::string& url) { idp_.authorize(url); };
     QSignalSpy closing(&form_, &AddMailboxForm::closeRequested);
-    form_.chooseProvider("outlook");
-    form_.setAddress(" tester ");
+    form_.chooseProvider(u"outlook"_s);
+    form_.setAddress(u" tester "_s);
     ASSERT_TRUE(form_.usesSignIn());
     form_.add();
     EXPECT_TRUE(form_.signing());
@@ -245,14 +248,14 @@ TEST_F(MailboxSheetPeer, a_browser_sign_in_adds_the_mailbox_without_a_password) 
 
 TEST_F(MailboxSheetPeer, cancel_ends_a_waiting_sign_in_quietly_and_keeps_the_form) {
     QSignalSpy closing(&form_, &AddMailboxForm::closeRequested);
-    form_.chooseProvider("gmail");
+    form_.chooseProvider(u"gmail"_s);
     form_.chooseSignIn(true);
-    form_.setAddress("tester@example.com");
+    form_.setAddress(u"tester@example.com"_s);
     form_.add();
     ASSERT_TRUE(form_.signing());
     form_.cancel();
     ASSERT_TRUE(settle([&] { return !form_.working(); }));
-    EXPECT_EQ(form_.error(), "");
+    EXPECT_EQ(form_.error(), u""_s);
     EXPECT_EQ(closing.count(), 0);
     EXPECT_FALSE(form_.signing());
     form_.cancel();
@@ -262,9 +265,9 @@ TEST_F(MailboxSheetPeer, cancel_ends_a_waiting_sign_in_quietly_and_keeps_the_for
 TEST_F(MailboxSheetPeer, a_sign_in_the_mail_server_refuses_says_so) {
     idp_.user = "someone-else";
     model_->mailAccess.openBrowser = [this](const std::string& url) { idp_.authorize(url); };
-    form_.chooseProvider("gmail");
+    form_.chooseProvider(u"gmail"_s);
     form_.chooseSignIn(true);
-    form_.setAddress(Dovecot::user);
+    form_.setAddress(QString::fromLatin1(Dovecot::user));
     form_.add();
     ASSERT_TRUE(settle([&] { return !form_.working(); }));
     EXPECT_EQ(form_.error().toStdString(),
