@@ -21,7 +21,8 @@ FocusScope {
     }
 
     width: 600
-    height: form.sheetHeight
+    // Taller only when a long message or language needs the room.
+    height: Math.max(form.sheetHeight, column.implicitHeight + 64)
     Keys.onEscapePressed: form.cancel()
     Keys.onReturnPressed: form.add()
     Keys.onEnterPressed: form.add()
@@ -31,6 +32,7 @@ FocusScope {
     }
 
     ColumnLayout {
+        id: column
         x: 32
         y: 32
         width: sheet.width - 64

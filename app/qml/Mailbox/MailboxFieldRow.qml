@@ -21,7 +21,9 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         text: row.label
         textFormat: Text.PlainText
-        elide: Text.ElideRight
+        // A long label in another language takes a second line rather than
+        // losing its end.
+        wrapMode: Text.Wrap
         font: Theme.fonts.sans(13)
         color: Theme.palette.textSecondary
     }

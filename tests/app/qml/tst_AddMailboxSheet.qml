@@ -57,7 +57,9 @@ TestCase {
     function test_a_new_sheet_offers_gmail_and_keeps_add_disabled() {
         const sheet = made()
         compare(sheet.width, 600)
-        compare(sheet.height, 560)
+        compare(sheet.form.sheetHeight, 560)
+        // The sheet takes the room its content needs, never less.
+        verify(sheet.height >= 560)
         verify(findChild(sheet, "provider_gmail").active)
         verify(!findChild(sheet, "provider_outlook").active)
         verify(findChild(sheet, "addressField").activeFocus)
@@ -73,8 +75,10 @@ TestCase {
 
     function test_other_adds_the_server_rows_and_needs_a_server() {
         const sheet = made()
+        const before = sheet.height
         mouseClick(findChild(sheet, "provider_other"))
-        compare(sheet.height, 640)
+        compare(sheet.form.sheetHeight, 640)
+        verify(sheet.height > before)
         verify(findChild(sheet, "serverField").visible)
         verify(findChild(sheet, "portField").visible)
         compare(findChild(sheet, "portField").text, "993")

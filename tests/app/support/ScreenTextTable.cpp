@@ -376,6 +376,29 @@ const std::vector<ScreenText>& screenTextTable() {
           "Sans catégorie", "Rail Atlantique", "Papeterie Al Amal"}},
         {"document-list-glass-light-ar", "ara", {"مسح", "بلا فئة", "إيصال", "دمج"}},
         {"document-list-paper-light-ar", "ara", {"بحاجة إلى مراجعة", "مسح", "بلا فئة", "إيصال"}},
+
+        // The add-mailbox sheet (tst_AddMailboxSheet.qml).
+        {"add-mailbox-gmail-paper-en",
+         "eng",
+         {"Where do your invoices arrive", "Address", "App password", "Read mail since",
+          "Add mailbox"}},
+        {"add-mailbox-other-glass-en",
+         "eng",
+         {"Where do your invoices arrive", "Server", "Port", "Password", "Add mailbox"}},
+        {"add-mailbox-other-paper-ar", "ara", {"العنوان", "الخادم", "إلغاء"}},
+        {"add-mailbox-outlook-glass-ar", "ara", {"العنوان", "إلغاء"}},
+        {"add-mailbox-icloud-paper-fr-error",
+         "fra",
+         {"Adresse", "Ouvrez d'abord", "Lire le courrier"}},
+
+        // The add-mailbox sheet over the main window (MailboxSheetWindowsTest.cpp).
+        {"add-mailbox-paper-light",
+         "eng",
+         {"Where do your invoices arrive", "Address", "Read mail since", "Add mailbox"}},
+        {"add-mailbox-other-glass-dark", "eng", {"Where do your invoices arrive", "Server", "Port"}},
+        {"add-mailbox-outlook-glass-light", "eng", {"isn't configured", "Add mailbox"}},
+        {"add-mailbox-other-paper-light-arabic", "ara", {"العنوان", "الخادم", "إلغاء"}},
+        {"add-mailbox-glass-light-arabic", "ara", {"العنوان", "إلغاء"}},
     };
     return table;
 }
