@@ -394,11 +394,11 @@ const std::vector<ScreenText>& screenTextTable() {
         // The add-mailbox sheet over the main window (MailboxSheetWindowsTest.cpp).
         {"add-mailbox-paper-light",
          "eng",
-         {"Where do your invoices arrive", "Address", "Read mail since", "Add mailbox"}},
+         {"Where do your invoices arrive", "Address", "App password", "Read mail since"}},
         {"add-mailbox-other-glass-dark", "eng", {"Where do your invoices arrive", "Server", "Port"}},
-        {"add-mailbox-outlook-glass-light", "eng", {"isn't configured", "Add mailbox"}},
-        {"add-mailbox-other-paper-light-arabic", "ara", {"العنوان", "الخادم", "إلغاء"}},
-        {"add-mailbox-glass-light-arabic", "ara", {"العنوان", "إلغاء"}},
+        {"add-mailbox-outlook-glass-light", "eng", {"isn't configured", "Read mail since", "Outlook.com"}},
+        {"add-mailbox-other-paper-light-arabic", "ara", {"أين تصل فواتيرك", "قراءة فقط"}},
+        {"add-mailbox-glass-light-arabic", "ara", {"أين تصل فواتيرك", "غير مهيأ"}},
     };
     return table;
 }

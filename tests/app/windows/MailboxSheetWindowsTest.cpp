@@ -14,10 +14,24 @@ namespace rz {
 namespace main_window_screenshots_test {
 namespace {
 
+// The item named `name` among the items drawn under `item`: a loaded
+// sheet is a child item of its loader, not a child object.
+QQuickItem* drawnItem(QQuickItem* item, const QString& name) {
+    if (item->objectName() == name) {
+        return item;
+    }
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = drawnItem(child, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
 // The form of the add-mailbox sheet the window shows, once it is made.
 AddMailboxForm* shownMailboxForm(QQuickWindow* window) {
-    for (int turn = 0; turn < 50; ++turn) {
-        if (auto* sheet = window->contentItem()->findChild<QQuickItem*>("addMailboxSheet")) {
+    for (int turn = 0; turn < 100; ++turn) {
+        if (auto* sheet = drawnItem(window->contentItem(), QStringLiteral("addMailboxSheet"))) {
             if (auto* form = qobject_cast<AddMailboxForm*>(
                     sheet->property("form").value<QObject*>())) {
                 return form;
@@ -79,7 +93,7 @@ TEST(MailboxSheets, TheAddMailboxSheetIsDrawnInEverySkinAndLanguage) {
         model.setAddingMailbox(true);
         AddMailboxForm* form = shownMailboxForm(window);
         ASSERT_NE(form, nullptr) << shot.name;
-        EXPECT_EQ(form->address(), "") << shot.name;
+        EXPECT_EQ(form->address(), QString()) << shot.name;
         // The server is typed first: a server typed by hand is never looked
         // up, so nothing here asks the network.
         form->setHost(QStringLiteral("mail.atelier-nord.fr"));
