@@ -182,9 +182,8 @@ std::optional<OAuthProvider> AddMailboxForm::signInProvider() const {
 QVariantList AddMailboxForm::providers() const {
     QVariantList rows;
     for (const auto& row : AppModel::mailProviders()) {
-        rows.append(QVariantMap{{QStringLiteral("id"), row.id},
-                                {QStringLiteral("name"), row.name},
-                                {QStringLiteral("active"), row.id == provider_}});
+        rows.append(
+            QVariantMap{{QStringLiteral("id"), row.id}, {QStringLiteral("name"), row.name}});
     }
     return rows;
 }

@@ -49,8 +49,9 @@ class AddMailboxForm : public QObject {
     Q_PROPERTY(bool working READ working NOTIFY changed)
     Q_PROPERTY(bool signing READ signing NOTIFY changed)
     Q_PROPERTY(QString error READ error NOTIFY changed)
-    // Each service as {id, name, active}, in display order.
-    Q_PROPERTY(QVariantList providers READ providers NOTIFY changed)
+    // Each service as {id, name}, in display order; read once per sheet, so
+    // that typing does not remake the links.
+    Q_PROPERTY(QVariantList providers READ providers CONSTANT)
     Q_PROPERTY(bool other READ other NOTIFY changed)
     Q_PROPERTY(bool usesSignIn READ usesSignIn NOTIFY changed)
     Q_PROPERTY(QString domain READ domain NOTIFY changed)

@@ -78,7 +78,7 @@ FocusScope {
 
                     objectName: "provider_" + modelData.id
                     text: modelData.name
-                    active: modelData.active
+                    active: modelData.id === sheet.form.provider
                     onClicked: sheet.form.chooseProvider(modelData.id)
                 }
             }
