@@ -41,6 +41,9 @@
 #include "rules/Suggestions.h"
 #include "search/Search.h"
 #include "search/SearchQuery.h"
+#include "mail/OAuthClient.h"
+#include "sources/MailServerLookup.h"
+#include "sources/MailboxSource.h"
 #include "store/BackupCopy.h"
 #include "store/Profile.h"
 #include "store/Store.h"
@@ -66,6 +69,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <stop_token>
 #include <string>
 #include <utility>
 #include <variant>
@@ -1083,6 +1087,79 @@ public:
     // Takes the filter out of the search line; the search runs.
     void removeFilter(const SearchQuery::Filter& filter);
     // (end of statistics screen and search filter chips)
+
+public:
+    // Adding a mailbox and choosing its folders (the mailbox sheets)
+
+    // One mail service the add-mailbox sheet offers.
+    struct MailProvider {
+        QString id;
+        // Shown as it is: the services' own names, "Other (IMAP)" localized.
+        QString name;
+        // Localized: how to get a password that signs in over IMAP there.
+        QString help;
+    };
+    // "gmail", "icloud", "fastmail", "outlook", "other", in display order.
+    static std::vector<MailProvider> mailProviders();
+    // How a browser sign-in ended: the mailbox was added, or failed with a
+    // message, or the user cancelled it (nothing to report).
+    struct SignInOutcome {
+        enum class Kind { added, failed, cancelled };
+        Kind kind = Kind::cancelled;
+        QString message;
+
+        bool operator==(const SignInOutcome&) const = default;
+    };
+    using FolderChoices = std::vector<MailboxSource::FolderChoice>;
+    // A mailbox's folders, or the text of why they could not be listed.
+    using FolderListing = std::variant<FolderChoices, QString>;
+    // What the mailbox operations reach outside the model. An empty member
+    // takes this computer's own: the keyring, the resolver, the browser and
+    // the process's network gate. Tests hand in their servers.
+    struct MailAccess {
+        std::function<MailboxSource(Store&)> source;
+        std::function<MailServerSettings(const std::string& address, bool useNetwork, Instant now)>
+            lookup;
+        std::function<std::optional<OAuthClient>(const std::string& provider)> oauth;
+        std::function<void(const std::string& url)> openBrowser;
+        std::function<void()> bringToFront;
+        // How long a browser sign-in waits for the browser's answer.
+        std::chrono::milliseconds signInTimeout{std::chrono::seconds(300)};
+        // How long the server lookup may take before it is given up.
+        std::chrono::milliseconds lookupLimit{std::chrono::seconds(4)};
+    };
+    MailAccess mailAccess;
+
+    // Looks the address's server up off the main thread and hands the
+    // settings to `then` on it; asks the network only while the settings
+    // allow mail-server lookups. Never fails: a guess means nothing found.
+    void lookUpMailServer(const QString& address, std::function<void(MailServerSettings)> then);
+    // Signs in in the browser and adds the mailbox with the grant; `then`
+    // gets the outcome on the main thread. Requesting a stop on the answer
+    // cancels the wait for the browser.
+    std::shared_ptr<std::stop_source> signInMailbox(const QString& provider,
+                                                    const QString& address, LocalDate since,
+                                                    bool startSync,
+                                                    std::function<void(SignInOutcome)> then);
+    // Checks the password against the server and adds the mailbox; `then`
+    // gets none on success, else the message to show, on the main thread.
+    // The model's copy of the password is wiped once the check is over.
+    void addMailbox(const QString& provider, const QString& host, std::uint16_t port,
+                    std::optional<ServerAddress::Security> security, const QString& address,
+                    QString password, LocalDate since, bool startSync,
+                    std::function<void(std::optional<QString>)> then);
+    // Lists a mailbox's folders off the main thread, each marked when the
+    // mailbox reads it.
+    void loadFolders(const SourceRecord& source, std::function<void(FolderListing)> then);
+    // Writes a changed mailbox row in the background, then reloads and
+    // restarts the mail watchers; a failure goes to `errorMessage`.
+    void saveMailbox(const SourceRecord& source);
+
+private:
+    MailboxSource mailboxSourceFor(Store& store) const;
+    std::optional<QString> readOnlyReason() const;
+    void finishAddingMailbox(const SourceRecord& record, bool startSync);
+    // (end of the mailbox sheets)
 
 private:
     AppServices services_;

@@ -4,6 +4,7 @@ import Rizozazez
 import Rizozazez.Overlays
 import Documents
 import Intake
+import Mailbox
 
 // The main window's sheets, alerts and confirmations. Each is driven by one
 // model field: it shows while the field holds a value and closing it empties
@@ -39,7 +40,6 @@ FocusScope {
     // Sheets of screens not built yet, in the order the window stacks them.
     // Read again when the interface language changes.
     readonly property var frames: Language.code, [
-        { field: "addingMailbox", title: Texts.l("Add a mailbox") },
         { field: "recordingInvoice", title: Texts.l("Record an issued invoice") },
         { field: "verifying", title: Texts.l("Verify signature") },
         { field: "restoring", title: Texts.l("Restore from a backup") },
@@ -104,6 +104,22 @@ FocusScope {
                 fields.reopenPromptShown = false
             }
         }
+    }
+
+    // The add-mailbox sheet: a new form each time it opens, so nothing typed
+    // survives its closing.
+    Loader {
+        id: mailboxSheet
+
+        objectName: "addingMailboxLoader"
+        anchors.centerIn: parent
+        active: sheets.current === "addingMailbox"
+        focus: active
+        sourceComponent: AddMailboxSheet {
+            focus: true
+            onDismissed: fields.addingMailboxShown = false
+        }
+        onLoaded: item.forceActiveFocus()
     }
 
     // The compare and rejected-match sheets, made when their field takes a

@@ -71,7 +71,6 @@ TestCase {
 
     function test_a_sheet_not_built_yet_names_itself_and_close_empties_its_field_data() {
         return [
-            { tag: "addingMailbox", title: "Add a mailbox" },
             { tag: "recordingInvoice", title: "Record an issued invoice" },
             { tag: "restoring", title: "Restore from a backup" },
             { tag: "bulkApproving", title: "Approve several documents" }
@@ -89,18 +88,19 @@ TestCase {
     }
 
     function test_a_sheet_reads_its_name_again_in_a_new_language() {
-        AppModel.addingMailbox = true
-        const title = () => findChild(findChild(sheets, "addingMailboxSheet"), "sheetTitle").text
-        tryVerify(() => title() === "Add a mailbox")
+        AppModel.recordingInvoice = true
+        const title = () => findChild(findChild(sheets, "recordingInvoiceSheet"), "sheetTitle").text
+        tryVerify(() => title() === "Record an issued invoice")
         Language.chooseLanguage("fr")
-        tryVerify(() => title() === "Ajouter une boîte aux lettres")
+        tryVerify(() => title() === "Enregistrer une facture émise")
     }
 
     function test_the_model_emptying_a_field_closes_its_modal() {
         AppModel.addingMailbox = true
-        tryVerify(() => shown("addingMailboxSheet"))
+        const loader = findChild(sheets, "addingMailboxLoader")
+        tryVerify(() => loader.active && loader.item !== null)
         AppModel.addingMailbox = false
-        verify(!shown("addingMailboxSheet"))
+        verify(!loader.active)
         compare(sheets.visible, false)
     }
 }

@@ -413,6 +413,28 @@ const std::vector<ScreenText>& screenTextTable() {
          {"Dépenses", "Recettes", "Moyenne mensuelle", "Mois par mois", "Fournisseurs"}},
         {"statistics-paper-light-arabic", "ara", {"الإحصاءات", "المتوسط الشهري", "الموردون"}},
         {"statistics-glass-dark-arabic", "ara", {"المداخيل", "المعتمدة فقط", "الإحصاءات"}},
+        // The add-mailbox sheet (tst_AddMailboxSheet.qml).
+        {"add-mailbox-gmail-paper-en",
+         "eng",
+         {"Where do your invoices arrive", "Address", "App password", "Read mail since",
+          "Add mailbox"}},
+        {"add-mailbox-other-glass-en",
+         "eng",
+         {"Where do your invoices arrive", "Server", "Port", "Password", "Add mailbox"}},
+        {"add-mailbox-other-paper-ar", "ara", {"العنوان", "الخادم", "إلغاء"}},
+        {"add-mailbox-outlook-glass-ar", "ara", {"العنوان", "إلغاء"}},
+        {"add-mailbox-icloud-paper-fr-error",
+         "fra",
+         {"Adresse", "Ouvrez d'abord", "Lire le courrier"}},
+
+        // The add-mailbox sheet over the main window (MailboxSheetWindowsTest.cpp).
+        {"add-mailbox-paper-light",
+         "eng",
+         {"Where do your invoices arrive", "Address", "App password", "Read mail since"}},
+        {"add-mailbox-other-glass-dark", "eng", {"Where do your invoices arrive", "Server", "Port"}},
+        {"add-mailbox-outlook-glass-light", "eng", {"isn't configured", "Read mail since", "Outlook.com"}},
+        {"add-mailbox-other-paper-light-arabic", "ara", {"أين تصل فواتيرك", "قراءة فقط"}},
+        {"add-mailbox-glass-light-arabic", "ara", {"أين تصل فواتيرك", "غير مهيأ"}},
     };
     return table;
 }

@@ -1,0 +1,472 @@
+#include "core/Localized.h"
+#include "core/Log.h"
+#include "core/LogField.h"
+#include "core/NetworkGate.h"
+#include "intake/Pipeline.h"
+#include "mail/DesktopBrowser.h"
+#include "mail/IMAPError.h"
+#include "mail/OAuthError.h"
+#include "mail/PasswordStore.h"
+#include "model/AppModel.h"
+#include "model/ErrorText.h"
+#include "sources/MailDNS.h"
+#include "sources/OAuthTokens.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThreadPool>
+#include <future>
+
+namespace rz {
+namespace {
+
+QString mailboxSheetText(const std::string& text) { return QString::fromStdString(text); }
+
+// Runs `work` on the thread pool and hands its result to `then` on the main
+// thread, unless the model has gone meanwhile.
+template <typename Result>
+void runMailboxWork(AppModel* model, std::function<Result()> work,
+                    std::function<void(Result)> then) {
+    QPointer<AppModel> guard(model);
+    QThreadPool::globalInstance()->start([guard, work = std::move(work),
+                                          then = std::move(then)]() mutable {
+        Result result = work();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [guard, result = std::move(result), then = std::move(then)]() mutable {
+                if (guard && then) {
+                    then(std::move(result));
+                }
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+// Overwrites a secret's characters before the string lets go of them, so
+// the password does not linger in freed memory.
+void wipeMailboxSecret(std::string& secret) {
+    volatile char* bytes = secret.data();
+    for (std::size_t i = 0; i < secret.size(); ++i) {
+        bytes[i] = 0;
+    }
+    secret.clear();
+}
+
+void wipeMailboxSecret(QString& secret) {
+    secret.fill(QChar(u'\0'));
+    secret.clear();
+}
+
+std::string trimmedMailboxAddress(const QString& address) {
+    return address.trimmed().toStdString();
+}
+
+// The first non-empty piece of the address before an at sign; the whole
+// address when there is none.
+std::string mailboxNamePart(const std::string& address) {
+    std::size_t start = 0;
+    while (start <= address.size()) {
+        const std::size_t at = address.find('@', start);
+        const std::size_t end = at == std::string::npos ? address.size() : at;
+        if (end > start) {
+            return address.substr(start, end - start);
+        }
+        if (at == std::string::npos) {
+            break;
+        }
+        start = at + 1;
+    }
+    return address;
+}
+
+std::optional<AppModel::MailProvider> mailProviderRow(const QString& id) {
+    for (AppModel::MailProvider& row : AppModel::mailProviders()) {
+        if (row.id == id) {
+            return std::move(row);
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::vector<AppModel::MailProvider> AppModel::mailProviders() {
+    return {
+        {QStringLiteral("gmail"), QStringLiteral("Gmail"),
+         mailboxSheetText(L("Gmail needs an app password: turn on two-step verification in your "
+                            "Google account, then make one under Security → App passwords."))},
+        {QStringLiteral("icloud"), QStringLiteral("iCloud"),
+         mailboxSheetText(L("Make an app-specific password for your Apple account under Sign-In "
+                            "and Security, and use your full iCloud address."))},
+        {QStringLiteral("fastmail"), QStringLiteral("Fastmail"),
+         mailboxSheetText(L("In Fastmail, make an app password with IMAP access under Settings → "
+                            "Privacy & Security."))},
+        {QStringLiteral("outlook"), QStringLiteral("Outlook"),
+         mailboxSheetText(L("For Outlook.com and Microsoft 365, make an app password under "
+                            "Security → Advanced security options. Where app passwords are "
+                            "turned off, sign in with Microsoft instead."))},
+        {QStringLiteral("other"), mailboxSheetText(L("Other (IMAP)")),
+         mailboxSheetText(L("Any server with IMAP over TLS on port 993, or STARTTLS on port 143. "
+                            "Never an unencrypted connection."))},
+    };
+}
+
+MailboxSource AppModel::mailboxSourceFor(Store& store) const {
+    if (mailAccess.source) {
+        return mailAccess.source(store);
+    }
+    // The process's gate, token cache and keyring, shared with every other
+    // mailbox operation of this run.
+    static const std::shared_ptr<NetworkGate> gate(&NetworkGate::shared(), [](NetworkGate*) {});
+    static const std::shared_ptr<OAuthTokens> tokens = std::make_shared<OAuthTokens>();
+    static const std::shared_ptr<PasswordStore> passwords =
+        std::make_shared<SecretServicePasswords>();
+    const std::shared_ptr<Clock> clock = services_.clock;
+    return MailboxSource(store, Pipeline(store), passwords, nullptr, {}, tokens, gate, {},
+                         [clock] { return clock->now(); });
+}
+
+std::optional<QString> AppModel::readOnlyReason() const {
+    if (movesRunning > 0) {
+        return mailboxSheetText(
+            L("The store is being copied to its new place. Try again once the move is done.", {},
+              "Shown when a change is tried while the store is being moved."));
+    }
+    if (bundleCopy_) {
+        return mailboxSheetText(
+            L("This is a read-only copy of a received bundle. Notes, codes and exports only.", {},
+              "Shown when a change is tried in a received bundle's copy."));
+    }
+    if (entity_ && entity_->archived) {
+        return mailboxSheetText(
+            L("%@ is archived. Its documents can't be changed.", {entity_->name},
+              "Shown when a change is tried in an archived business; %@ is its name."));
+    }
+    return std::nullopt;
+}
+
+void AppModel::lookUpMailServer(const QString& address,
+                                std::function<void(MailServerSettings)> then) {
+    const bool useNetwork = settings_.lookupMailServers;
+    const std::string typed = address.toStdString();
+    const Instant now = services_.clock->now();
+    auto lookup = mailAccess.lookup;
+    const auto limit = mailAccess.lookupLimit;
+    if (!lookup) {
+        lookup = [limit](const std::string& text, bool network, Instant at) {
+            SystemDNS dns{std::chrono::duration<double>(limit)};
+            return MailServerLookup(network, NetworkGate::shared(), dns).settings(text, at);
+        };
+    }
+    runMailboxWork<MailServerSettings>(
+        this,
+        [lookup, typed, useNetwork, now, limit] {
+            // The lookup runs on a thread of its own so that a slow answer is
+            // given up after the limit; it ends on its own later.
+            auto pending = std::make_shared<std::promise<MailServerSettings>>();
+            std::future<MailServerSettings> answer = pending->get_future();
+            std::thread([pending, lookup, typed, useNetwork, now] {
+                try {
+                    pending->set_value(lookup(typed, useNetwork, now));
+                } catch (...) {
+                    pending->set_exception(std::current_exception());
+                }
+            }).detach();
+            const std::string domain = MailServerLookup::domain(typed);
+            MailServerSettings guess;
+            guess.host = domain.empty() ? std::string() : "imap." + domain;
+            if (answer.wait_for(limit) != std::future_status::ready) {
+                return guess;
+            }
+            try {
+                return answer.get();
+            } catch (const std::exception& failure) {
+                Log::note("Mail server lookup failed", LogField::error(failure));
+                return guess;
+            }
+        },
+        [this, useNetwork, then = std::move(then)](MailServerSettings settings) {
+            if (useNetwork && settings.origin.kind != MailServerSettings::Origin::Kind::known &&
+                services_.preferences) {
+                services_.preferences->setInstant("network.mailLookup.last",
+                                                  services_.clock->now());
+            }
+            if (then) {
+                then(std::move(settings));
+            }
+        });
+}
+
+void AppModel::addMailbox(const QString& provider, const QString& host, std::uint16_t port,
+                          std::optional<ServerAddress::Security> security, const QString& address,
+                          QString password, LocalDate since, bool startSync,
+                          std::function<void(std::optional<QString>)> then) {
+    const auto answer = [&](std::optional<QString> message) {
+        wipeMailboxSecret(password);
+        if (then) {
+            then(std::move(message));
+        }
+    };
+    if (!store_) {
+        answer(mailboxSheetText(L("Open a store first.")));
+        return;
+    }
+    if (auto reason = readOnlyReason()) {
+        answer(std::move(reason));
+        return;
+    }
+    const std::optional<MailProvider> row = mailProviderRow(provider);
+    const bool other = provider == QStringLiteral("other");
+    std::optional<ServerAddress> server;
+    QString name;
+    if (other) {
+        if (host.isEmpty()) {
+            answer(mailboxSheetText(L("Enter the mail server's address, e.g. %@",
+                                      {std::string("imap.example.com")},
+                                      "%@ is an example server name.")));
+            return;
+        }
+        server = ServerAddress(host.toStdString(), port, security);
+        name = host;
+    } else {
+        server = ServerAddress::provider(provider.toStdString());
+        name = row ? row->name : host;
+        if (!server) {
+            // An id the table lacks has no built-in server: the typed one it is.
+            server = ServerAddress(host.toStdString(), port, security);
+        }
+    }
+    MailboxAccount account{*server, trimmedMailboxAddress(address),
+                           other ? std::string("generic") : provider.toStdString(), {}, since};
+    account.displayName = mailboxNamePart(account.username) + " \u00B7 " + name.toStdString();
+
+    std::string secret = password.toStdString();
+    wipeMailboxSecret(password);
+    auto sharedSecret = std::make_shared<std::string>(std::move(secret));
+    wipeMailboxSecret(secret);
+    const StorePtr books = store_;
+    const MailboxSource source = mailboxSourceFor(*books);
+    const Instant now = services_.clock->now();
+    using Outcome = std::variant<SourceRecord, QString>;
+    runMailboxWork<Outcome>(
+        this,
+        [books, source, account, sharedSecret, now, name]() -> Outcome {
+            Outcome outcome = QString();
+            try {
+                outcome = source.add(account, MailboxSource::Password{*sharedSecret}, now);
+            } catch (const IMAPError& failure) {
+                if (failure.errorCase() == IMAPError::Case::authentication) {
+                    outcome = mailboxSheetText(
+                        L("%@ refused the password. If you use two-step verification, %@ needs an "
+                          "app password, not your normal one.",
+                          {name.toStdString(), name.toStdString()},
+                          "Both %@ are the mail service's or server's name."));
+                } else {
+                    outcome = QString::fromStdString(failure.description());
+                }
+            } catch (const std::exception& failure) {
+                outcome = errorText(failure);
+            }
+            wipeMailboxSecret(*sharedSecret);
+            return outcome;
+        },
+        [this, startSync, then = std::move(then)](Outcome outcome) {
+            if (auto* message = std::get_if<QString>(&outcome)) {
+                if (then) {
+                    then(*message);
+                }
+                return;
+            }
+            finishAddingMailbox(std::get<SourceRecord>(outcome), startSync);
+            if (then) {
+                then(std::nullopt);
+            }
+        });
+}
+
+std::shared_ptr<std::stop_source>
+AppModel::signInMailbox(const QString& provider, const QString& address, LocalDate since,
+                        bool startSync, std::function<void(SignInOutcome)> then) {
+    auto stop = std::make_shared<std::stop_source>();
+    const auto answer = [&](SignInOutcome outcome) {
+        if (then) {
+            then(std::move(outcome));
+        }
+    };
+    if (!store_) {
+        answer({SignInOutcome::Kind::failed, mailboxSheetText(L("Open a store first."))});
+        return stop;
+    }
+    std::optional<OAuthClient> client;
+    if (mailAccess.oauth) {
+        client = mailAccess.oauth(provider.toStdString());
+    } else if (auto found = OAuthProvider::forMailProvider(provider.toStdString())) {
+        client.emplace(std::move(*found), NetworkGate::shared());
+    }
+    if (!client) {
+        answer({SignInOutcome::Kind::cancelled, {}});
+        return stop;
+    }
+    const std::string username = trimmedMailboxAddress(address);
+    const std::optional<MailProvider> row = mailProviderRow(provider);
+    const std::string providerName = client->provider().name;
+    MailboxAccount account{client->provider().server, username, provider.toStdString(), {},
+                           since};
+    account.displayName = mailboxNamePart(username) + " \u00B7 " +
+                          (row ? row->name.toStdString() : providerName);
+    const StorePtr books = store_;
+    const MailboxSource source = mailboxSourceFor(*books);
+    const Instant now = services_.clock->now();
+    const auto timeout = mailAccess.signInTimeout;
+    auto open = mailAccess.openBrowser;
+    if (!open) {
+        open = [](const std::string& url) { DesktopBrowser().open(url); };
+    }
+    auto toFront = mailAccess.bringToFront;
+    QPointer<AppModel> guard(this);
+    using Outcome = std::variant<SourceRecord, SignInOutcome>;
+    const OAuthClient signer = *client;
+    runMailboxWork<Outcome>(
+        this,
+        [books, source, signer, account, username, providerName, now, timeout, open,
+         stop]() -> Outcome {
+            try {
+                const OAuthGrant grant =
+                    signer.signIn(username, timeout, now, open, stop->get_token());
+                return source.add(account, grant, now);
+            } catch (const OAuthError& failure) {
+                if (failure.errorCase() == OAuthError::Case::cancelled) {
+                    return SignInOutcome{SignInOutcome::Kind::cancelled, {}};
+                }
+                return SignInOutcome{SignInOutcome::Kind::failed,
+                                     QString::fromStdString(failure.description())};
+            } catch (const IMAPError& failure) {
+                if (failure.errorCase() == IMAPError::Case::authentication) {
+                    return SignInOutcome{
+                        SignInOutcome::Kind::failed,
+                        mailboxSheetText(L("%@ signed you in, but the mail server refused it. "
+                                           "Check that the address is the account you signed in "
+                                           "with, and that IMAP is on.",
+                                           {providerName}, "%@ is Google or Microsoft."))};
+                }
+                return SignInOutcome{SignInOutcome::Kind::failed,
+                                     QString::fromStdString(failure.description())};
+            } catch (const std::exception& failure) {
+                return SignInOutcome{SignInOutcome::Kind::failed, errorText(failure)};
+            }
+        },
+        [this, startSync, toFront, then = std::move(then)](Outcome outcome) {
+            if (toFront) {
+                toFront();
+            } else if (openMainWindow) {
+                openMainWindow();
+            }
+            if (auto* ended = std::get_if<SignInOutcome>(&outcome)) {
+                if (then) {
+                    then(*ended);
+                }
+                return;
+            }
+            finishAddingMailbox(std::get<SourceRecord>(outcome), startSync);
+            if (then) {
+                then({SignInOutcome::Kind::added, {}});
+            }
+        });
+    return stop;
+}
+
+void AppModel::finishAddingMailbox(const SourceRecord& record, bool startSync) {
+    Log::note("Mailbox added", LogField::id("source", record.id));
+    reload();
+    setSelectedSourceID(QString::fromStdString(record.id));
+    if (!startSync || !store_) {
+        return;
+    }
+    if (services_.mailWatchers) {
+        services_.mailWatchers->start(*this);
+    }
+    // The first sync of the new mailbox, in the background; its end reloads.
+    const StorePtr books = store_;
+    const MailboxSource source = mailboxSourceFor(*books);
+    const Instant now = services_.clock->now();
+    const QString id = QString::fromStdString(record.id);
+    using Synced = std::optional<QString>;
+    runMailboxWork<Synced>(
+        this,
+        [books, source, record, now]() -> Synced {
+            try {
+                source.sync(record, MailSyncOptions(), now);
+                return std::nullopt;
+            } catch (const std::exception& failure) {
+                return errorText(failure);
+            }
+        },
+        [this, books, id](Synced failure) {
+            if (store_ != books) {
+                return;
+            }
+            if (failure) {
+                TextMap errors = mailErrors();
+                errors[id] = *failure;
+                setMailErrors(std::move(errors));
+            }
+            reload();
+        });
+}
+
+void AppModel::loadFolders(const SourceRecord& source, std::function<void(FolderListing)> then) {
+    if (!store_) {
+        if (then) {
+            then(QString::fromStdString(IMAPError::notConnected().description()));
+        }
+        return;
+    }
+    const StorePtr books = store_;
+    const MailboxSource mailboxes = mailboxSourceFor(*books);
+    const Instant now = services_.clock->now();
+    runMailboxWork<FolderListing>(
+        this,
+        [books, mailboxes, source, now]() -> FolderListing {
+            try {
+                return mailboxes.folders(source, now);
+            } catch (const IMAPError& failure) {
+                return QString::fromStdString(failure.description());
+            } catch (const std::exception& failure) {
+                return errorText(failure);
+            }
+        },
+        std::move(then));
+}
+
+void AppModel::saveMailbox(const SourceRecord& source) {
+    if (!store_) {
+        return;
+    }
+    const StorePtr books = store_;
+    const MailboxSource mailboxes = mailboxSourceFor(*books);
+    runMailboxWork<std::optional<QString>>(
+        this,
+        [books, mailboxes, source]() -> std::optional<QString> {
+            try {
+                mailboxes.save(source);
+                return std::nullopt;
+            } catch (const std::exception& failure) {
+                return errorText(failure);
+            }
+        },
+        [this, books](std::optional<QString> failure) {
+            if (failure) {
+                setErrorMessage(*failure);
+                return;
+            }
+            if (store_ != books) {
+                return;
+            }
+            reload();
+            if (services_.mailWatchers) {
+                services_.mailWatchers->start(*this);
+            }
+        });
+}
+
+} // namespace rz
