@@ -26,6 +26,10 @@ void ShellRoutines::updateMenuBar(AppModel&) {
         tray_->update();
 }
 
+void ShellRoutines::scheduleRates(AppModel& model) {
+    model.scheduleRates();
+}
+
 Program::Setup Program::standardSetup() {
     Setup setup;
     setup.services = AppServices::standard();

@@ -27,6 +27,8 @@ class ShellRoutines final : public NoticeRoutines {
 public:
     ShellRoutines(ModelNotices& notices, Badge* badge) : NoticeRoutines(notices, badge) {}
     void updateMenuBar(AppModel& model) override;
+    // The store's rates are downloaded now and every six hours.
+    void scheduleRates(AppModel& model) override;
     void setTray(TrayItem* tray) { tray_ = tray; }
 
 private:

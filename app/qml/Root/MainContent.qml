@@ -6,6 +6,7 @@ import Kit
 import TitleBar
 import Overlays
 import Documents
+import Ledger
 
 // The working window: the title bar, the banners, the sidebar (glass skin
 // only) and the current section's screen, with the window's overlays and
@@ -111,9 +112,7 @@ Item {
     }
     Component {
         id: ledgerScreen
-        SectionFrame {
-            title: Texts.l("Ledger")
-        }
+        LedgerScreen {}
     }
     Component {
         id: statisticsScreen
