@@ -13,10 +13,16 @@ Rectangle {
     property string note
 
     color: Theme.palette.hairline
-    implicitHeight: line.implicitHeight + 12 + 16
+    implicitHeight: line.height + 12 + 16
 
-    RowLayout {
+    // Columns of equal width side by side; a plain row, since the note's
+    // wrapped height must follow the width it is given, not decide it.
+    Row {
         id: line
+
+        readonly property int columns: strip.figures.length + 1
+        readonly property real columnWidth: (width - spacing * (columns - 1)) / columns
+
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
@@ -31,9 +37,7 @@ Rectangle {
                 required property var modelData
                 required property int index
                 objectName: "figure" + index
-                Layout.fillWidth: true
-                Layout.preferredWidth: 1
-                Layout.alignment: Qt.AlignTop
+                width: line.columnWidth
                 spacing: 2
 
                 SectionLabel {
@@ -74,9 +78,7 @@ Rectangle {
 
         ColumnLayout {
             objectName: "notInTotals"
-            Layout.fillWidth: true
-            Layout.preferredWidth: 1
-            Layout.alignment: Qt.AlignTop
+            width: line.columnWidth
             spacing: 2
 
             SectionLabel {
