@@ -99,7 +99,8 @@ Item {
                             color: month.selected ? Theme.palette.current : "transparent"
                         }
                         Row {
-                            x: 48
+                            anchors.left: parent.left
+                            anchors.leftMargin: 48
                             anchors.verticalCenter: parent.verticalCenter
                             spacing: 6
                             Icon {
@@ -117,24 +118,33 @@ Item {
                                 color: month.selected ? Theme.palette.onCurrent : Theme.palette.text
                             }
                         }
-                        Row {
+                        Item {
                             anchors.right: parent.right
                             anchors.rightMargin: 20
                             anchors.verticalCenter: parent.verticalCenter
-                            Text {
-                                id: monthCount
-                                text: modelData.count
-                                textFormat: Text.PlainText
-                                font: Theme.fonts.mono(11)
-                                color: month.ink
-                            }
-                            Text {
-                                objectName: "treeSupplements"
-                                visible: text !== ""
-                                text: modelData.supplements
-                                textFormat: Text.PlainText
-                                font: Theme.fonts.mono(11)
-                                color: month.selected ? Theme.palette.onCurrent : Theme.palette.accent
+                            width: counts.width
+                            height: counts.height
+                            Row {
+                                id: counts
+                                // The count and its waiting supplements read
+                                // left to right in every language.
+                                LayoutMirroring.enabled: false
+                                Text {
+                                    id: monthCount
+                                    text: modelData.count
+                                    textFormat: Text.PlainText
+                                    font: Theme.fonts.mono(11)
+                                    color: month.ink
+                                }
+                                Text {
+                                    objectName: "treeSupplements"
+                                    visible: text !== ""
+                                    text: modelData.supplements
+                                    textFormat: Text.PlainText
+                                    font: Theme.fonts.mono(11)
+                                    color: month.selected ? Theme.palette.onCurrent
+                                                          : Theme.palette.accent
+                                }
                             }
                         }
                     }

@@ -37,6 +37,9 @@ Item {
     component Cell: Text {
         property bool mono: false
         property bool trailing: false
+        property string value
+        // Numbers and amounts read left to right in every language.
+        text: mono ? "\u200E" + value : value
         textFormat: Text.PlainText
         maximumLineCount: 1
         elide: Text.ElideRight
@@ -61,7 +64,7 @@ Item {
             objectName: "cellNumber"
             Layout.preferredWidth: 82
             Layout.alignment: Qt.AlignBaseline
-            text: row.number
+            value: row.number
             mono: true
             color: row.ink
         }
@@ -69,7 +72,7 @@ Item {
             objectName: "cellDate"
             Layout.preferredWidth: 52
             Layout.alignment: Qt.AlignBaseline
-            text: row.date
+            value: row.date
             color: row.muted
         }
         Text {
@@ -93,7 +96,7 @@ Item {
             objectName: "cellOriginal"
             Layout.preferredWidth: 118
             Layout.alignment: Qt.AlignBaseline
-            text: row.original
+            value: row.original
             mono: row.hasAmount
             trailing: true
             color: row.hasAmount ? row.ink : row.muted
@@ -102,7 +105,7 @@ Item {
             objectName: "cellBase"
             Layout.preferredWidth: 96
             Layout.alignment: Qt.AlignBaseline
-            text: row.base
+            value: row.base
             mono: row.hasAmount
             trailing: true
             color: row.hasAmount ? row.ink : row.muted
@@ -111,7 +114,7 @@ Item {
             objectName: "cellVat"
             Layout.preferredWidth: 92
             Layout.alignment: Qt.AlignBaseline
-            text: row.vat
+            value: row.vat
             mono: row.hasAmount
             trailing: true
             color: row.vatShown ? row.ink : row.muted
@@ -120,14 +123,14 @@ Item {
             objectName: "cellTreatment"
             Layout.preferredWidth: 70
             Layout.alignment: Qt.AlignBaseline
-            text: row.treatment
+            value: row.treatment
             color: row.notRecoverable ? Theme.palette.check : row.muted
         }
         Cell {
             objectName: "cellRate"
             Layout.preferredWidth: 96
             Layout.alignment: Qt.AlignBaseline
-            text: row.rate
+            value: row.rate
             mono: row.rateShown
             trailing: true
             color: row.muted

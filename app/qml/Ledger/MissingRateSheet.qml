@@ -48,9 +48,10 @@ FocusScope {
         field.forceActiveFocus()
     }
 
+    // The sheet's card is opaque in both skins: on glass the window's own
+    // ground is translucent and would let the table print through.
     PopupCard {
         anchors.fill: parent
-        color: Theme.palette.ground
     }
 
     ColumnLayout {

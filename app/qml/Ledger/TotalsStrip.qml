@@ -46,6 +46,8 @@ Rectangle {
                     elide: Text.ElideRight
                 }
                 Row {
+                    // The amount and its code read left to right in every language.
+                    LayoutMirroring.enabled: false
                     spacing: 0
                     Text {
                         id: amountText
