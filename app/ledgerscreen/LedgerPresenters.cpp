@@ -1,6 +1,7 @@
 #include "ledgerscreen/LedgerPresenters.h"
 
 #include "core/Localized.h"
+#include "model/DocumentLookups.h"
 #include "model/Format.h"
 #include "theme/LanguageStore.h"
 #include "theme/PeriodTree.h"
@@ -53,15 +54,13 @@ void LedgerTree::modelUpdated() {
                 QString count = line.count;
                 QString supplements;
                 if (line.kind == PeriodTreeLine::Kind::month) {
-                    // The tree shares the sidebar's lines, where the waiting
-                    // supplements end the count; here they take a colour of
-                    // their own.
-                    const std::int64_t waiting = model.pendingSupplements(line.periodID);
-                    if (waiting > 0) {
-                        supplements = QStringLiteral(" +") +
-                                      QString::fromStdString(Format::count(waiting));
-                        if (count.endsWith(supplements))
-                            count.chop(supplements.size());
+                    // The tree shares the sidebar's lines, where " +" and the
+                    // waiting supplements end a month's count; here they take
+                    // a colour of their own.
+                    const auto waiting = count.lastIndexOf(QStringLiteral(" +"));
+                    if (waiting >= 0) {
+                        supplements = count.mid(waiting);
+                        count.truncate(waiting);
                     }
                 }
                 const QString kind = line.kind == PeriodTreeLine::Kind::year ? QStringLiteral("year")
@@ -242,7 +241,13 @@ void LedgerTable::refresh() {
     }
     found_ = true;
     const QString id = QString::fromStdString(period->id);
-    std::vector<DocumentRecord> entries = model.sortedEntries(id);
+    // One read of the entries serves the rows in the chosen order and the
+    // note, which follows the ledger's order.
+    const std::vector<DocumentRecord> ledgerOrder = model.entries(id);
+    const EntryOrder order = model.ledgerSort() == LedgerSort::date ? EntryOrder::date
+                             : model.ledgerSort() == LedgerSort::category ? EntryOrder::category
+                                                                          : EntryOrder::number;
+    std::vector<DocumentRecord> entries = sortedEntries(ledgerOrder, order, model.categories());
     const std::int64_t pending = LedgerTexts::pending(model, *period);
     title_ = model.label(*period);
     countsLine_ = LedgerTexts::countsLine(LedgerTexts::approved(entries), pending,
@@ -258,8 +263,6 @@ void LedgerTable::refresh() {
                 {QStringLiteral("good"), figure.good},
             });
         }
-        // The note lists supplements in ledger order, whatever the table's order.
-        const std::vector<DocumentRecord> ledgerOrder = model.entries(id);
         note_ = LedgerTexts::notInTotals(pending, LedgerTexts::supplements(ledgerOrder),
                                          LedgerTexts::voids(ledgerOrder))
                     .join(QLatin1Char('\n'));
