@@ -132,7 +132,7 @@ TEST_F(LedgerRowTexts, TreatmentLabelsInEachLanguage) {
         {VATTreatment::standard, 1, INT64_MAX, "std", "norm.", "عادي"},
         {VATTreatment::reverseCharge, 1, 1, "rev. ch.", "autoliq.", "عكسي"},
         {VATTreatment::exempt, 1, 1, "exempt", "exonéré", "معفى"},
-        {VATTreatment::notRecoverable, 1, 1, "not rec.", "non réc.", "غير قابل للاسترداد"},
+        {VATTreatment::notRecoverable, 1, 1, "not rec.", "non réc.", "لا يُسترد"},
         {VATTreatment::unknown, 1, 1, "n/a", "n.d.", "غير محدد"},
         {std::nullopt, 1, 1, "n/a", "n.d.", "غير محدد"},
     };
