@@ -34,10 +34,12 @@
 #include "records/EventRecord.h"
 #include "records/IssuedInvoiceRecord.h"
 #include "records/PeriodRecord.h"
+#include "records/RateRecord.h"
 #include "records/SignatureEventRecord.h"
 #include "records/SourceRecord.h"
 #include "records/VATTreatment.h"
 #include "records/VendorRecord.h"
+#include "rates/RateFetcher.h"
 #include "rules/Suggestions.h"
 #include "search/Search.h"
 #include "search/SearchQuery.h"
@@ -1160,6 +1162,42 @@ private:
     std::optional<QString> readOnlyReason() const;
     void finishAddingMailbox(const SourceRecord& record, bool startSync);
     // (end of the mailbox sheets)
+    // Exchange rates: the six-hourly download of the base currency's rates,
+    // the rate an approval found missing, the rates the user typed, and the
+    // nearest known rate the rate sheet offers.
+
+    // The repeating download; none while no ordinary store is attached.
+    QPointer<QTimer> ratesTimer;
+    // The gate and the banks' addresses the downloads use; tests point them
+    // at a server of their own. No gate: the process's shared one.
+    NetworkGate* rateGate = nullptr;
+    RateFetcher::Addresses rateAddresses;
+    // Replaces the repeating download and downloads once at once.
+    void scheduleRates();
+    // Downloads the base currency's recent rates in the background, unless
+    // no business is active or downloads are switched off; the outcome goes
+    // to `ratesMessage`, a success reloads.
+    void refreshRates();
+    // When the last download succeeded ("rates.last_fetch"); none when
+    // unknown or unreadable.
+    std::optional<Instant> lastRatesFetch() const;
+    // An approval found no rate for the document's currency on `date`: the
+    // day's rate is fetched in the background and the document approved,
+    // or, failing that, the rate sheet asks for it.
+    void handleMissingRate(const QString& documentID, const QString& currencyCode,
+                           LocalDate date);
+    // The stored rate of the prompt's pair nearest its day, of any source.
+    std::optional<ExchangeRate> nearestRate(const RatePrompt& prompt) const;
+    // Saves the typed rate in the rate book, or on the prompt's document
+    // alone; then closes the prompt, reloads and approves when asked to.
+    // Returns the sentence to show, none on success.
+    std::optional<QString> saveRate(const RatePrompt& prompt, const QString& value,
+                                    bool onlyThisDocument);
+    // The rates the user typed, newest day first.
+    std::vector<RateRecord> typedRates() const;
+    // Deletes one typed rate (downloaded rows of the same day stay), then reloads.
+    void deleteTypedRate(const RateRecord& rate);
+    // (end of exchange rates)
 
 private:
     AppServices services_;

@@ -84,15 +84,9 @@ void AppModel::fail(const std::exception& error, const std::optional<QString>& d
     if (const auto* ledger = dynamic_cast<const LedgerError*>(&error);
         ledger && ledger->errorCase() == LedgerError::Case::rateMissing && documentID &&
         ledger->day() && !ledger->texts().empty()) {
-        if (const auto currency = Currency::fromCode(ledger->texts().front())) {
-            RatePrompt prompt;
-            prompt.documentID = *documentID;
-            prompt.currency = *currency;
-            prompt.base = entity_ ? entity_->baseCurrency : Currency::eur();
-            prompt.date = *ledger->day();
-            setRatePrompt(prompt);
-            return;
-        }
+        handleMissingRate(*documentID, QString::fromStdString(ledger->texts().front()),
+                          *ledger->day());
+        return;
     }
 
     const bool frozen = frozenFailure(error, own.value_or(plain));

@@ -36,6 +36,7 @@ void AppModel::startLockHeartbeat() {
 void AppModel::stopStoreCare() {
     retireTimer(lockTimer);
     retireTimer(backupTimer);
+    retireTimer(ratesTimer);
 }
 
 void AppModel::refreshLock() {

@@ -3,6 +3,8 @@
 #include "core/Localized.h"
 #include "records/Record.h"
 
+#include <QString>
+
 #include <algorithm>
 #include <array>
 #include <string_view>
@@ -67,10 +69,15 @@ std::vector<DocumentRecord> sortedEntries(std::vector<DocumentRecord> entries, E
     if (order == EntryOrder::number) {
         return entries;
     }
+    // Names compare by their scalars once canonically composed, so a name
+    // typed with combining accents sorts where its composed form does. UTF-8
+    // bytes order like the scalars they encode.
     auto key = [&](const DocumentRecord& document) {
-        return order == EntryOrder::date
-                   ? (document.docDate ? document.docDate->iso() : std::string())
-                   : categoryName(document, categories);
+        if (order == EntryOrder::date)
+            return document.docDate ? document.docDate->iso() : std::string();
+        return QString::fromStdString(categoryName(document, categories))
+            .normalized(QString::NormalizationForm_C)
+            .toStdString();
     };
     std::vector<std::pair<std::string, DocumentRecord>> keyed;
     keyed.reserve(entries.size());

@@ -34,6 +34,10 @@ void ShellRoutines::stopWatching(AppModel& model) {
     model.stopFolderWatchers();
 }
 
+void ShellRoutines::scheduleRates(AppModel& model) {
+    model.scheduleRates();
+}
+
 Program::Setup Program::standardSetup() {
     Setup setup;
     setup.services = AppServices::standard();

@@ -30,6 +30,8 @@ public:
     // The model's own folder watchers, scans and timers.
     void startWatching(AppModel& model) override;
     void stopWatching(AppModel& model) override;
+    // The store's rates are downloaded now and every six hours.
+    void scheduleRates(AppModel& model) override;
     void setTray(TrayItem* tray) { tray_ = tray; }
 
 private:

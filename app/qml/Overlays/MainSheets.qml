@@ -5,6 +5,8 @@ import Rizozazez.Overlays
 import Documents
 import Intake
 import Mailbox
+import Ledger
+import Rizozazez.Ledger
 
 // The main window's sheets, alerts and confirmations. Each is driven by one
 // model field: it shows while the field holds a value and closing it empties
@@ -43,7 +45,6 @@ FocusScope {
         { field: "recordingInvoice", title: Texts.l("Record an issued invoice") },
         { field: "verifying", title: Texts.l("Verify signature") },
         { field: "restoring", title: Texts.l("Restore from a backup") },
-        { field: "ratePrompt", title: Texts.l("Exchange rate") },
         { field: "emailDraft", title: Texts.l("E-mail") },
         { field: "toolSheet", title: Texts.l("PDF tools") },
         { field: "verifyReport", title: Texts.l("Store check") },
@@ -152,6 +153,35 @@ FocusScope {
                 compareSheet.active = false
                 compareSheet.active = Qt.binding(() => compareSheet.wanted)
             }
+        }
+    }
+
+    // The missing-rate sheet, made anew for each question (document,
+    // currency and day); closing it, however, empties the prompt.
+    Loader {
+        id: rateSheet
+
+        readonly property bool wanted: sheets.current === "ratePrompt"
+        readonly property string question: ratePrompt.identity
+
+        objectName: "ratePromptLoader"
+        anchors.centerIn: parent
+        active: wanted
+        focus: active
+        sourceComponent: MissingRateSheet {
+            focus: true
+            onDismissed: fields.ratePromptShown = false
+        }
+        onQuestionChanged: {
+            if (!active)
+                return
+            active = false
+            active = Qt.binding(() => wanted)
+        }
+
+        RateSheetPresenter {
+            id: ratePrompt
+            model: AppModel
         }
     }
 

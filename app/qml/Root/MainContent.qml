@@ -7,6 +7,7 @@ import TitleBar
 import Overlays
 import Documents
 import Statistics
+import Ledger
 
 // The working window: the title bar, the banners, the sidebar (glass skin
 // only) and the current section's screen, with the window's overlays and
@@ -112,9 +113,7 @@ Item {
     }
     Component {
         id: ledgerScreen
-        SectionFrame {
-            title: Texts.l("Ledger")
-        }
+        LedgerScreen {}
     }
     Component {
         id: statisticsScreen

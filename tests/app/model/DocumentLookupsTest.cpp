@@ -100,6 +100,19 @@ TEST(DocumentLookups, SortAPeriodsEntriesByDateOrCategoryThenByNumber) {
               (std::vector<std::string>{"2026-001", "2026-002", "2026-003", "2026-004"}));
 }
 
+TEST(DocumentLookups, CategoryNamesCompareByScalarsAfterCanonicalComposition) {
+    // "Écoles" typed with a combining accent is the same name as the composed
+    // one: both sort after every unaccented letter, upper case before lower.
+    const std::vector<CategoryRecord> categories{category("c-1", "E\u0301coles"),
+                                                 category("c-2", "apple"),
+                                                 category("c-3", "Zebra")};
+    const std::vector<DocumentRecord> ledger{entry("2026-001", "2026-10-01", "c-1"),
+                                             entry("2026-002", "2026-10-01", "c-2"),
+                                             entry("2026-003", "2026-10-01", "c-3")};
+    EXPECT_EQ(numbers(sortedEntries(ledger, EntryOrder::category, categories)),
+              (std::vector<std::string>{"2026-003", "2026-002", "2026-001"}));
+}
+
 TEST(DocumentLookups, FindTheVendorsLatestNumberedDocument) {
     Books books;
     const auto vendor = edit_books::vendor(books, "Acme");

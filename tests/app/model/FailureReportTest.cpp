@@ -57,6 +57,10 @@ struct BooksWithClosedMonth {
 TEST(FailureReport, EachKindOfFailureLeadsToItsOwnWayOut) {
     BooksWithClosedMonth books;
     AppModel& model = *books.model;
+    // The missing rate is asked at once, without a download first.
+    AppSettings offline = model.settings();
+    offline.fetchRates = false;
+    model.setSettings(offline);
     ASSERT_NE(model.store(), nullptr);
     const QString october = books.octoberLabel();
     ASSERT_FALSE(october.isEmpty());
@@ -204,6 +208,9 @@ TEST(FailureReport, EachKindOfFailureLeadsToItsOwnWayOut) {
 TEST(FailureReport, PromptsCarryWhatTheFailureSaid) {
     BooksWithClosedMonth books;
     AppModel& model = *books.model;
+    AppSettings offline = model.settings();
+    offline.fetchRates = false;
+    model.setSettings(offline);
     const auto day = *LocalDate::fromIso("2026-10-02");
     model.fail(Edits::Failure::movesPeriod("September 2026", "October 2026", "2026-09-004", day),
                q(books.booked));
@@ -218,6 +225,7 @@ TEST(FailureReport, PromptsCarryWhatTheFailureSaid) {
     EXPECT_EQ(model.ratePrompt()->currency, *Currency::fromCode("USD"));
     EXPECT_EQ(model.ratePrompt()->base, Currency::eur());
     EXPECT_EQ(model.ratePrompt()->date, day);
+    EXPECT_TRUE(model.ratePrompt()->approveAfter);
 }
 
 TEST(FailureReport, ActionsOpenTheWayOutAndTheReportGoesFirst) {

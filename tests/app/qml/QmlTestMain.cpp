@@ -171,6 +171,21 @@ public:
         model.addDocuments(paths, false, std::nullopt);
     }
     int handedRuns = 0;
+    // For the missing-rate sheet's tests: asks for the rate of `currency`
+    // into the business's currency on `isoDay`, for the first queued
+    // document or for the rate book alone; and how many rates were typed.
+    Q_INVOKABLE void askRate(const QString& currency, const QString& isoDay, bool forDocument,
+                             bool approveAfter) {
+        RatePrompt prompt;
+        if (forDocument && !model.review().empty())
+            prompt.documentID = QString::fromStdString(model.review().front().id());
+        prompt.currency = Currency::fromCode(currency.toStdString()).value();
+        prompt.base = model.entity()->baseCurrency;
+        prompt.date = LocalDate::fromIso(isoDay.toStdString()).value();
+        prompt.approveAfter = approveAfter;
+        model.setRatePrompt(prompt);
+    }
+    Q_INVOKABLE int typedRates() const { return static_cast<int>(model.typedRates().size()); }
 
     testing::TemporaryFolder folder;
     std::shared_ptr<FixedClock> clock;

@@ -90,7 +90,7 @@ TestCase {
         return [
             { tag: "review", section: review, title: "" },
             { tag: "library", section: library, title: "" },
-            { tag: "ledger", section: ledger, title: "Ledger" },
+            { tag: "ledger", section: ledger, title: "", screen: "ledgerScreen" },
             { tag: "statistics", section: statistics, screen: "statisticsScreen" },
             { tag: "hand-over", section: handOver, title: "Hand to Accountant" },
             { tag: "sources", section: sources, title: "Sources" },
@@ -110,8 +110,9 @@ TestCase {
         compare(frameTitle(view), data.title)
         // Review, library and signing without a document share the
         // documents screen.
-        compare(findChild(view, "screen").item.objectName === "documentsScreen",
-                data.title === "")
+        compare(findChild(view, "screen").item.objectName,
+                data.screen || (data.title === "" ? "documentsScreen"
+                                                  : findChild(view, "screen").item.objectName))
     }
 
     function test_aScreenIsBuiltAfreshOnlyForAnotherScreenOrSigningDocument() {

@@ -435,6 +435,27 @@ const std::vector<ScreenText>& screenTextTable() {
         {"add-mailbox-outlook-glass-light", "eng", {"isn't configured", "Read mail since", "Outlook.com"}},
         {"add-mailbox-other-paper-light-arabic", "ara", {"أين تصل فواتيرك", "قراءة فقط"}},
         {"add-mailbox-glass-light-arabic", "ara", {"أين تصل فواتيرك", "غير مهيأ"}},
+        // The ledger and the missing-rate sheet (LedgerWindowsTest.cpp).
+        {"ledger-paper-light",
+         "eng",
+         {"October 2026", "By number", "By date", "Wolkenwerk Hosting", "Northwind",
+          "Not in these totals", "Closed months are frozen"}},
+        {"ledger-paper-dark", "eng", {"October 2026", "Expenses", "Income", "Quillstack"}},
+        {"ledger-glass-light", "eng", {"Wolkenwerk Hosting", "Quillstack", "Outstanding"}},
+        {"ledger-glass-dark", "eng", {"Wolkenwerk Hosting", "Not in these totals"}},
+        {"ledger-paper-light-french",
+         "fra",
+         {"octobre 2026", "Par date", "Fournisseur", "Hors de ces totaux"}},
+        {"ledger-paper-light-arabic", "ara", {"حسب التاريخ", "خارج هذه المجاميع"}},
+        {"ledger-glass-dark-arabic", "ara", {"المصاريف", "المستحقات"}},
+        {"rate-sheet-paper-light",
+         "eng",
+         {"Exchange rate", "No published rate covers it", "Bank Al-Maghrib", "Nearest known"}},
+        {"rate-sheet-glass-dark", "eng", {"USD on", "Only for this document", "Nearest known"}},
+        {"rate-sheet-glass-light-french",
+         "fra",
+         {"Taux de change", "Seulement pour ce document", "Le plus proche connu"}},
+        {"rate-sheet-paper-light-arabic", "ara", {"سعر الصرف", "لهذا المستند فقط"}},
     };
     return table;
 }

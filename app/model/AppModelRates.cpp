@@ -1,0 +1,260 @@
+#include "core/Localized.h"
+#include "income/RateBook.h"
+#include "model/AppModel.h"
+#include "model/ErrorText.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QThreadPool>
+#include <chrono>
+#include <exception>
+#include <variant>
+
+namespace rz {
+
+namespace {
+
+constexpr std::string_view lastFetchKey = "rates.last_fetch";
+constexpr std::chrono::seconds ratesEvery{6 * 60 * 60};
+
+// What a failed download says to the user: the feed's or the gate's own
+// sentence, else the error's plain text.
+QString rateDownloadText(const std::exception& error) {
+    if (const auto* failure = dynamic_cast<const RateFetcher::Failure*>(&error))
+        return QString::fromStdString(failure->description());
+    if (auto own = ownErrorText(error))
+        return *own;
+    return QString::fromUtf8(error.what());
+}
+
+// The sentence of a failed save: the error's description, else its text.
+QString rateSaveText(const std::exception& error) {
+    if (auto own = ownErrorText(error))
+        return *own;
+    return QString::fromUtf8(error.what());
+}
+
+// The result of a background download, carried back to the main thread.
+template <class Value>
+using DownloadOutcome = std::variant<Value, QString>;
+
+template <class Value, class Work>
+DownloadOutcome<Value> runDownload(Work&& work) {
+    try {
+        return work();
+    } catch (const std::exception& error) {
+        return rateDownloadText(error);
+    }
+}
+
+// "2026-12-17T20:33:20Z": UTC, whole seconds.
+QString isoInstantText(Instant when) {
+    const auto seconds = std::chrono::floor<std::chrono::seconds>(when).time_since_epoch().count();
+    return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC).toString(Qt::ISODate);
+}
+
+} // namespace
+
+void AppModel::scheduleRates() {
+    retireTimer(ratesTimer);
+    ratesTimer = new QTimer(this);
+    ratesTimer->setInterval(std::chrono::duration_cast<std::chrono::milliseconds>(ratesEvery));
+    // The timer belongs to the model, so a tick never outlives it.
+    connect(ratesTimer, &QTimer::timeout, this, &AppModel::refreshRates);
+    ratesTimer->start();
+    refreshRates();
+}
+
+void AppModel::refreshRates() {
+    if (!store_ || !entity_ || !settings_.fetchRates)
+        return;
+    const std::shared_ptr<Store> store = store_;
+    const Currency base = entity_->baseCurrency;
+    const LocalDate day = today();
+    const Instant now = services_.clock->now();
+    NetworkGate* gate = rateGate ? rateGate : &NetworkGate::shared();
+    const RateFetcher::Addresses at = rateAddresses;
+    QPointer<AppModel> model(this);
+    QThreadPool::globalInstance()->start([model, store, base, day, now, gate, at] {
+        auto outcome = runDownload<std::int64_t>(
+            [&] { return RateFetcher::refresh(*store, base, day, now, *gate, at); });
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [model, store, outcome = std::move(outcome)] {
+                if (!model)
+                    return;
+                if (const auto* failure = std::get_if<QString>(&outcome)) {
+                    model->setRatesMessage(*failure);
+                    return;
+                }
+                const auto stored = std::get<std::int64_t>(outcome);
+                const Instant finished = model->services().clock->now();
+                try {
+                    store->writer().write([&](Connection& db) {
+                        const auto json = "\"" + isoInstantText(finished).toStdString() + "\"";
+                        Store::setSetting(lastFetchKey, json, std::nullopt, finished, db);
+                    });
+                } catch (const std::exception&) {
+                    // Only the "last downloaded" line of the settings reads it.
+                }
+                model->setRatesMessage(QString::fromStdString(
+                    L("Fetched %lld rates just now.", {static_cast<long long>(stored)})));
+                model->reload();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+std::optional<Instant> AppModel::lastRatesFetch() const {
+    if (!store_)
+        return std::nullopt;
+    std::optional<std::string> stored;
+    try {
+        stored = store_->writer().read([](Connection& db) {
+            return Store::setting(lastFetchKey, std::nullopt, db);
+        });
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    if (!stored)
+        return std::nullopt;
+    QString text = QString::fromStdString(*stored);
+    while (text.startsWith(u'"'))
+        text.remove(0, 1);
+    while (text.endsWith(u'"'))
+        text.chop(1);
+    const QDateTime when = QDateTime::fromString(text, Qt::ISODate);
+    if (!when.isValid())
+        return std::nullopt;
+    return Instant(std::chrono::milliseconds(when.toMSecsSinceEpoch()));
+}
+
+void AppModel::handleMissingRate(const QString& documentID, const QString& currencyCode,
+                                 LocalDate date) {
+    if (!store_ || !entity_)
+        return;
+    const auto currency = Currency::fromCode(currencyCode.toStdString());
+    if (!currency)
+        return;
+    RatePrompt prompt;
+    prompt.documentID = documentID;
+    prompt.currency = *currency;
+    prompt.base = entity_->baseCurrency;
+    prompt.date = date;
+    prompt.approveAfter = true;
+    if (!settings_.fetchRates) {
+        setRatePrompt(prompt);
+        return;
+    }
+
+    const QString entry = QStringLiteral("·") +
+                          QString::fromStdString(L("Fetching the %@ rate…",
+                                                   {currencyCode.toStdString()}));
+    beginBusy(entry);
+    const std::shared_ptr<Store> store = store_;
+    const LocalDate day = today();
+    const Instant now = services_.clock->now();
+    NetworkGate* gate = rateGate ? rateGate : &NetworkGate::shared();
+    const RateFetcher::Addresses at = rateAddresses;
+    QPointer<AppModel> model(this);
+    QThreadPool::globalInstance()->start([model, store, prompt, entry, day, now, gate, at] {
+        auto outcome = runDownload<bool>([&] {
+            (void)RateFetcher::ensure(*store, prompt.currency, prompt.base, prompt.date, day, now,
+                                      *gate, at);
+            return true;
+        });
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [model, store, prompt, entry, outcome = std::move(outcome)] {
+                if (!model)
+                    return;
+                model->endBusy(entry);
+                // The rate may also have come from elsewhere meanwhile: what
+                // the store holds now decides, whatever the download did.
+                std::optional<ExchangeRate> found;
+                try {
+                    found = store->writer().read([&](Connection& db) {
+                        const auto sources = RateBook::preferredSources(prompt.base);
+                        return RateBook::rate(prompt.currency, prompt.base, prompt.date, sources,
+                                              db);
+                    });
+                } catch (const std::exception&) {
+                    found.reset();
+                }
+                if (found) {
+                    model->approve(*prompt.documentID);
+                    return;
+                }
+                if (const auto* failure = std::get_if<QString>(&outcome))
+                    model->setRatesMessage(*failure);
+                model->setRatePrompt(prompt);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+std::optional<ExchangeRate> AppModel::nearestRate(const RatePrompt& prompt) const {
+    if (!store_)
+        return std::nullopt;
+    try {
+        return store_->writer().read([&](Connection& db) {
+            return RateBook::nearest(prompt.currency, prompt.base, prompt.date, db);
+        });
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<QString> AppModel::saveRate(const RatePrompt& prompt, const QString& value,
+                                          bool onlyThisDocument) {
+    if (!store_)
+        return QString::fromStdString(L("No store is open."));
+    const Instant now = services_.clock->now();
+    const std::string typed = value.toStdString();
+    try {
+        if (onlyThisDocument && prompt.documentID) {
+            Edits(*store_).setDocumentRate(prompt.documentID->toStdString(), typed, now);
+        } else {
+            const auto stored = store_->writer().write([&](Connection& db) {
+                return RateBook::setUserRate(prompt.currency, prompt.base, prompt.date, typed, db,
+                                             now);
+            });
+            if (!stored)
+                return QString::fromStdString(L("That isn't a rate: type it like 9.7660."));
+        }
+    } catch (const std::exception& error) {
+        return rateSaveText(error);
+    }
+    setRatePrompt(std::nullopt);
+    reload();
+    if (prompt.approveAfter && prompt.documentID)
+        approve(*prompt.documentID);
+    return std::nullopt;
+}
+
+std::vector<RateRecord> AppModel::typedRates() const {
+    if (!store_)
+        return {};
+    try {
+        return store_->writer().read([](Connection& db) { return RateBook::userRates(db); });
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+void AppModel::deleteTypedRate(const RateRecord& rate) {
+    if (store_) {
+        try {
+            store_->writer().write([&](Connection& db) {
+                db.execute("DELETE FROM rate WHERE base = ? AND quote = ? AND date = ? AND "
+                           "source = 'user'",
+                           {rate.base.code(), rate.quote.code(), rate.date.iso()});
+            });
+        } catch (const std::exception&) {
+            // The row stays listed; the user can try again.
+        }
+    }
+    reload();
+}
+
+} // namespace rz

@@ -1,0 +1,131 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Rizozazez
+import Rizozazez.Ledger
+import Kit
+
+// The selected period's table: in paper a header with the period's name,
+// its counts and the order links; the column heads; the entries, built only
+// as they scroll into view; the totals strip. Read-only but for the order.
+Item {
+    id: pane
+    objectName: "ledgerTablePane"
+
+    required property LedgerTable table
+    readonly property bool glass: Theme.skin === "glass"
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        // The header: the period, its counts and the choice of order.
+        RowLayout {
+            objectName: "ledgerHeader"
+            visible: !pane.glass
+            Layout.fillWidth: true
+            Layout.leftMargin: 26
+            Layout.rightMargin: 26
+            Layout.topMargin: 20
+            Layout.bottomMargin: 12
+            spacing: 14
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 4
+                Text {
+                    objectName: "ledgerTitle"
+                    Layout.fillWidth: true
+                    text: pane.table.title
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font: Theme.fonts.serifText(30)
+                    color: Theme.palette.text
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: text
+                }
+                Text {
+                    objectName: "ledgerCounts"
+                    Layout.fillWidth: true
+                    text: pane.table.countsLine
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font: Theme.fonts.mono(11)
+                    color: Theme.palette.textSecondary
+                }
+            }
+            Repeater {
+                model: (Language.code, [
+                    { key: "number", title: Texts.l("By number") },
+                    { key: "date", title: Texts.l("By date") },
+                    { key: "category", title: Texts.l("By category") }
+                ])
+                UnderlineLink {
+                    required property var modelData
+                    objectName: "sort_" + modelData.key
+                    text: modelData.title
+                    active: pane.table.sort === modelData.key
+                    onClicked: pane.table.setSort(modelData.key)
+                }
+            }
+        }
+        Rule {
+            visible: !pane.glass
+        }
+
+        // The column heads, over the same widths as the cells.
+        RowLayout {
+            objectName: "ledgerHeads"
+            Layout.fillWidth: true
+            Layout.leftMargin: 26
+            Layout.rightMargin: 26
+            Layout.topMargin: 8
+            Layout.bottomMargin: 8
+            spacing: 10
+
+            Repeater {
+                model: pane.table.heads
+                Kicker {
+                    required property string modelData
+                    required property int index
+                    readonly property var widths: [82, 52, -1, 118, 96, 92, 70, 96]
+                    readonly property bool trailing: [3, 4, 5, 7].indexOf(index) >= 0
+                    Layout.preferredWidth: widths[index] > 0 ? widths[index] : -1
+                    Layout.fillWidth: widths[index] < 0
+                    label: modelData
+                    size: 10
+                    tracking: 1
+                    color: Theme.palette.textSecondary
+                    elide: Text.ElideRight
+                    horizontalAlignment: trailing ? Text.AlignRight : Text.AlignLeft
+                }
+            }
+        }
+        Rule {
+            color: Theme.palette.rule
+        }
+
+        ListView {
+            id: rows
+            objectName: "ledgerRows"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            model: pane.table.rows
+            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
+
+            delegate: LedgerRow {
+                width: rows.width
+            }
+        }
+
+        TotalsStrip {
+            objectName: "totalsStrip"
+            visible: pane.table.showsTotals
+            Layout.fillWidth: true
+            figures: pane.table.figures
+            note: pane.table.note
+        }
+    }
+}

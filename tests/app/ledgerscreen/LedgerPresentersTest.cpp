@@ -1,0 +1,214 @@
+#include "app/model/SampleModel.h"
+#include "income/RateBook.h"
+#include "ledgerscreen/LedgerPresenters.h"
+#include "theme/LanguageStore.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace rz {
+namespace ledger_presenters_test {
+
+using sample_model::SampleModel;
+
+QString u(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+class LedgerPresenters : public ::testing::Test {
+protected:
+    void SetUp() override {
+        LanguageStore::installShared(std::make_unique<LanguageStore>(
+            std::make_shared<MemoryPreferences>(), PlatformLanguages{{"en_GB"}, "GB"}));
+    }
+    QString periodID(const std::string& start) {
+        return QString::fromStdString(sample.period(start).id);
+    }
+    // The presenters read the model once the burst of its signals is over.
+    static void settle() { QCoreApplication::processEvents(); }
+
+    QStringList column(LedgerTable& table, LedgerRowsModel::Role role) {
+        QStringList values;
+        for (int row = 0; row < table.rows()->rowCount(); ++row) {
+            values << table.rows()->data(table.rows()->index(row), role).toString();
+        }
+        return values;
+    }
+
+    SampleModel sample;
+};
+
+TEST_F(LedgerPresenters, TheTableOfAPeriodItsCountsTotalsAndNote) {
+    AppModel& model = sample.model;
+    LedgerTable table;
+    table.setModel(&model);
+    model.setSelectedPeriodID(QStringLiteral("no such period"));
+    settle();
+    EXPECT_FALSE(table.found());
+    EXPECT_EQ(table.rowCount(), 0);
+
+    model.setSelectedPeriodID(periodID("2026-10-01"));
+    settle();
+    ASSERT_TRUE(table.found());
+    EXPECT_EQ(table.title(), u("October 2026"));
+    const std::int64_t pending = LedgerTexts::pending(model, sample.period("2026-10-01"));
+    EXPECT_GT(pending, 0);
+    EXPECT_EQ(table.countsLine(),
+              u("8 approved · %1 still need review · base MAD · rates at document date")
+                  .arg(pending));
+    EXPECT_EQ(table.heads(), (QStringList{u("No."), u("Date"), u("Vendor · Category"),
+                                          u("Original"), u("MAD"), u("VAT MAD"), u("Treat."),
+                                          u("Rate")}));
+    EXPECT_EQ(table.rowCount(), 8);
+    EXPECT_EQ(table.rows()->data(table.rows()->index(7), LedgerRowsModel::lastRole), true);
+    EXPECT_EQ(table.rows()->data(table.rows()->index(6), LedgerRowsModel::lastRole), false);
+    ASSERT_TRUE(table.showsTotals());
+    const QVariantList figures = table.figures();
+    ASSERT_GE(figures.size(), 3);
+    EXPECT_EQ(figures[2].toMap()[QStringLiteral("amount")], u("21 600,00"));
+    EXPECT_EQ(figures[2].toMap()[QStringLiteral("good")], true);
+    EXPECT_EQ(table.note(), u("%1 documents still need review").arg(pending));
+
+    // A void is listed but not counted; the note names it.
+    sample.sql("UPDATE document SET status = 'rejected' WHERE ledger_no = '2026-10-006'");
+    model.reload();
+    settle();
+    EXPECT_EQ(table.rowCount(), 8);
+    EXPECT_TRUE(table.countsLine().startsWith(u("7 approved")));
+    EXPECT_TRUE(table.note().endsWith(u("\n1 void")));
+
+    // A closed month never counts the queue; its supplements are named.
+    model.setSelectedPeriodID(periodID("2026-09-01"));
+    settle();
+    EXPECT_TRUE(table.countsLine().startsWith(u("2 approved · 0 still need review")));
+    EXPECT_EQ(table.note(), u("Supplement 2026-09-S001 (€85.24)\nSupplement 2026-09-S002 (114,00 MAD)"));
+}
+
+TEST_F(LedgerPresenters, TheOrderLinksReorderTheRowsAndWriteOnlyAChange) {
+    AppModel& model = sample.model;
+    LedgerTable table;
+    table.setModel(&model);
+    model.setSelectedPeriodID(periodID("2026-10-01"));
+    settle();
+    const QStringList byNumber = column(table, LedgerRowsModel::numberRole);
+    EXPECT_EQ(byNumber.front(), u("2026-10-001"));
+    EXPECT_EQ(table.sort(), u("number"));
+
+    QSignalSpy written(&model, &AppModel::ledgerSortChanged);
+    table.setSort(QStringLiteral("date"));
+    table.setSort(QStringLiteral("date"));
+    settle();
+    EXPECT_EQ(written.count(), 1);
+    EXPECT_EQ(table.sort(), u("date"));
+    EXPECT_EQ(column(table, LedgerRowsModel::dateRole),
+              (QStringList{u("3 Oct"), u("5 Oct"), u("9 Oct"), u("12 Oct"), u("17 Oct"),
+                           u("18 Oct"), u("21 Oct"), u("25 Oct")}));
+
+    table.setSort(QStringLiteral("category"));
+    settle();
+    EXPECT_EQ(column(table, LedgerRowsModel::numberRole).front(), u("2026-10-004"));
+
+    table.setSort(QStringLiteral("number"));
+    settle();
+    EXPECT_EQ(column(table, LedgerRowsModel::numberRole), byNumber);
+}
+
+TEST_F(LedgerPresenters, TheTreeListsMonthsWithCountsLocksAndWaitingSupplements) {
+    AppModel& model = sample.model;
+    LedgerTree tree;
+    tree.setModel(&model);
+    model.setSelectedPeriodID(periodID("2026-10-01"));
+    settle();
+    EXPECT_EQ(tree.heading(), u("Ledger · %1").arg(QString::fromStdString(model.entity()->name)));
+
+    // Two waiting supplements of September: beside its count, not in it.
+    sample.sql("UPDATE document SET frozen = 0 WHERE ledger_no LIKE '2026-09-S%'");
+    model.reload();
+    settle();
+    QStringList lines;
+    for (const QVariant& row : tree.rows()) {
+        const QVariantMap map = row.toMap();
+        lines << map[u("kind")].toString() + u(" ") + map[u("label")].toString() + u(" [") +
+                     map[u("count")].toString() + u("]") + map[u("supplements")].toString() +
+                     (map[u("locked")].toBool() ? u(" locked") : QString()) +
+                     (map[u("selected")].toBool() ? u(" selected") : QString());
+    }
+    EXPECT_EQ(lines.mid(0, 5),
+              (QStringList{u("year 2026 [open]"), u("quarter Q4 [8]"),
+                           u("month October [8 · open] selected"), u("quarter Q3 [0]"),
+                           u("month September [0] +2 locked")}));
+
+    tree.choose(periodID("2026-09-01"));
+    EXPECT_EQ(model.selectedPeriodID(), periodID("2026-09-01"));
+}
+
+TEST_F(LedgerPresenters, TheRateSheetAsksItsQuestionAndSaves) {
+    AppModel& model = sample.model;
+    RateSheetPresenter sheet;
+    sheet.setModel(&model);
+    EXPECT_FALSE(sheet.shown());
+
+    RatePrompt prompt;
+    prompt.documentID = QStringLiteral("some-document");
+    prompt.currency = Currency::gbp();
+    prompt.base = Currency::mad();
+    prompt.date = *LocalDate::fromIso("2026-10-14");
+    prompt.approveAfter = true;
+    model.setRatePrompt(prompt);
+    ASSERT_TRUE(sheet.shown());
+    EXPECT_EQ(sheet.kicker(), u("Exchange rate · GBP → MAD"));
+    EXPECT_EQ(sheet.title(), u("GBP on 14 Oct 2026?"));
+    EXPECT_TRUE(sheet.explanation().contains(
+        u("(Bank Al-Maghrib's public page only shows the last two days)")));
+    EXPECT_TRUE(sheet.explanation().contains(u("every GBP document")));
+    EXPECT_EQ(sheet.linkText(), u("Look it up on Bank Al-Maghrib's site"));
+    EXPECT_TRUE(sheet.linkAddress().endsWith(u("/Cours-de-change/Cours-de-reference")));
+    EXPECT_EQ(sheet.saveTitle(), u("Save and approve"));
+    EXPECT_TRUE(sheet.hasDocument());
+    // No rate of the pair is known.
+    EXPECT_EQ(sheet.placeholder(), u("9.7660"));
+    EXPECT_EQ(sheet.startValue(), QString());
+    EXPECT_EQ(sheet.nearestLine(), QString());
+
+    // A rate typed before, on another day, is offered.
+    prompt.documentID.reset();
+    prompt.approveAfter = false;
+    prompt.base = Currency::eur();
+    sample.store().writer().write([&](Connection& db) {
+        (void)RateBook::setUserRate(Currency::gbp(), Currency::eur(),
+                                    *LocalDate::fromIso("2026-10-10"), "1.15", db,
+                                    StonebayOctober::now());
+    });
+    model.setRatePrompt(prompt);
+    EXPECT_EQ(sheet.startValue(), u("1.15"));
+    EXPECT_EQ(sheet.placeholder(), u("1.15"));
+    EXPECT_EQ(sheet.nearestLine(), u("Nearest known: 1.15 on 10 Oct 2026 (typed)."));
+    EXPECT_TRUE(sheet.explanation().contains(u("(the ECB doesn't publish this currency or day)")));
+    EXPECT_EQ(sheet.linkText(), u("Look it up on the ECB's site"));
+    EXPECT_EQ(sheet.saveTitle(), u("Save"));
+    EXPECT_FALSE(sheet.hasDocument());
+
+    EXPECT_EQ(sheet.save(u("  "), false), u("That isn't a rate: type it like 9.7660."));
+    EXPECT_TRUE(model.ratePrompt().has_value());
+    EXPECT_EQ(sheet.save(u("1,17"), true), QString());
+    EXPECT_FALSE(model.ratePrompt().has_value());
+    EXPECT_FALSE(sheet.shown());
+
+    model.setRatePrompt(prompt);
+    sheet.cancel();
+    EXPECT_FALSE(model.ratePrompt().has_value());
+
+    const std::pair<ExchangeRate::Source, const char*> names[] = {
+        {ExchangeRate::Source::ecb, "ECB"},
+        {ExchangeRate::Source::ecbCross, "ECB, crossed"},
+        {ExchangeRate::Source::bam, "Bank Al-Maghrib"},
+        {ExchangeRate::Source::user, "typed"},
+        {ExchangeRate::Source::document, "on a document"}};
+    for (const auto& [source, name] : names) {
+        EXPECT_EQ(RateSheetPresenter::sourceName(source), u(name));
+    }
+}
+
+} // namespace ledger_presenters_test
+} // namespace rz

@@ -1,0 +1,337 @@
+#include "ModelOverStore.h"
+#include "income/RateBook.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThreadPool>
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+
+namespace rz {
+namespace app_model_rates_test {
+
+using ledger_books::Books;
+using ledger_books::day;
+using model_over_store::ModelOverStore;
+
+const std::string ecbHost = "www.ecb.europa.eu";
+
+// The euro feed of one day, as the bank writes it.
+std::string euroFeed(const std::string& iso, const std::string& usd) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<gesmes:Envelope xmlns:gesmes=\"http://www.gesmes.org/xml/2002-08-01\" "
+           "xmlns=\"http://www.ecb.int/vocabulary/2002-08-01/eurofxref\">\n"
+           "<gesmes:subject>Reference rates</gesmes:subject>\n"
+           "<Cube><Cube time=\"" +
+           iso + "\"><Cube currency=\"USD\" rate=\"" + usd +
+           "\"/><Cube currency=\"GBP\" rate=\"0.8600\"/></Cube></Cube>\n"
+           "</gesmes:Envelope>\n";
+}
+
+// An HTTP server on loopback standing in for the bank: answers each path
+// from a table (404 elsewhere) and keeps the paths asked. It runs on the
+// test's thread, so the test spins the event loop while a download runs.
+class LoopbackFeed {
+public:
+    LoopbackFeed() {
+        server_.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* socket = server_.nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::readyRead, socket,
+                                 [this, socket] { answer(*socket); });
+                QObject::connect(socket, &QTcpSocket::disconnected, socket,
+                                 &QObject::deleteLater);
+            }
+        });
+        TransportSettings transport;
+        transport.addresses[ecbHost] = "127.0.0.1";
+        gate = std::make_unique<NetworkGate>(NetworkPolicy{}, NetworkGate::HttpOverride{},
+                                             transport);
+    }
+
+    std::string url(const std::string& path) const {
+        return "http://" + ecbHost + ":" + std::to_string(server_.serverPort()) + path;
+    }
+    // Points the model's downloads here.
+    void serve(AppModel& model) {
+        model.rateGate = gate.get();
+        model.rateAddresses.ecbRecent = url("/recent.xml");
+        model.rateAddresses.ecbHistory = url("/history.xml");
+        model.rateAddresses.bam = url("/bam");
+    }
+
+    std::map<std::string, std::pair<int, std::string>> answers;
+    std::vector<std::string> asked;
+    std::unique_ptr<NetworkGate> gate;
+
+private:
+    void answer(QTcpSocket& socket) {
+        buffer_ += socket.readAll().toStdString();
+        if (buffer_.find("\r\n\r\n") == std::string::npos)
+            return;
+        const auto start = buffer_.find(' ') + 1;
+        const std::string path = buffer_.substr(start, buffer_.find(' ', start) - start);
+        buffer_.clear();
+        asked.push_back(path);
+        const auto found = answers.find(path);
+        const int status = found == answers.end() ? 404 : found->second.first;
+        const std::string body = found == answers.end() ? "" : found->second.second;
+        const std::string head = "HTTP/1.1 " + std::to_string(status) +
+                                 " X\r\nContent-Length: " + std::to_string(body.size()) +
+                                 "\r\nConnection: close\r\n\r\n";
+        socket.write(QByteArray::fromStdString(head + body));
+        socket.disconnectFromHost();
+    }
+
+    QTcpServer server_;
+    std::string buffer_;
+};
+
+// Spins the event loop until `done` holds, for at most ten seconds.
+bool settle(const std::function<bool()>& done) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < 10000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    return done();
+}
+
+struct RateBooks {
+    explicit RateBooks(Currency base = Currency::eur()) : books(base, 1, store) {}
+    std::shared_ptr<Store> store = Store::inMemory();
+    Books books;
+
+    std::string dollarReceipt(const std::string& iso) {
+        return books.receipt(iso, 12000, Currency::usd(), 10000, 2000);
+    }
+    std::int64_t rows(const std::string& source) {
+        return books.value<std::int64_t>("SELECT count(*) FROM rate WHERE source = ?", {source})
+            .value_or(0);
+    }
+    std::string status(const std::string& id) {
+        return std::string(toRaw(books.document(id).status));
+    }
+};
+
+void switchDownloads(AppModel& model, bool on) {
+    AppSettings settings = model.settings();
+    settings.fetchRates = on;
+    model.setSettings(settings);
+}
+
+TEST(AppModelRates, TheRefreshStoresTheFeedAndSaysSoOrSaysWhyNot) {
+    RateBooks rates;
+    ModelOverStore over(rates.store, rates.books.entity);
+    AppModel& model = over.model;
+    LoopbackFeed feed;
+    feed.serve(model);
+    feed.answers["/recent.xml"] = {200, euroFeed("2026-10-30", "1.0800")};
+
+    // Switched off, nothing is asked and nothing said.
+    switchDownloads(model, false);
+    model.refreshRates();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(feed.asked.empty());
+    EXPECT_TRUE(model.ratesMessage().isEmpty());
+
+    switchDownloads(model, true);
+    const auto revision = model.revision();
+    model.scheduleRates();
+    ASSERT_TRUE(model.ratesTimer);
+    EXPECT_EQ(model.ratesTimer->interval(), 6 * 60 * 60 * 1000);
+    ASSERT_TRUE(settle([&] { return !model.ratesMessage().isEmpty(); }));
+    EXPECT_EQ(model.ratesMessage(), QStringLiteral("Fetched 2 rates just now."));
+    EXPECT_GT(model.revision(), revision);
+    EXPECT_EQ(rates.rows("ecb"), 2);
+    EXPECT_EQ(model.lastRatesFetch(), std::optional(ledger_books::now()));
+    EXPECT_EQ(rates.books.value<std::string>(
+                  "SELECT value_json FROM setting WHERE key = 'rates.last_fetch'"),
+              std::optional<std::string>("\"2026-11-02T09:15:00Z\""));
+
+    // A failed download says why, reloads nothing and keeps the last time.
+    feed.answers["/recent.xml"] = {500, ""};
+    const auto before = model.revision();
+    model.refreshRates();
+    ASSERT_TRUE(settle([&] { return model.ratesMessage().contains(u"couldn't"); }));
+    EXPECT_EQ(model.ratesMessage(),
+              QStringLiteral("www.ecb.europa.eu couldn't be reached. Check the connection, or "
+                             "enter the rate yourself."));
+    EXPECT_EQ(model.revision(), before);
+    EXPECT_EQ(model.lastRatesFetch(), std::optional(ledger_books::now()));
+
+    // A stored time that is no instant reads as none.
+    over.sql("UPDATE setting SET value_json = '\"yesterday\"' WHERE key = 'rates.last_fetch'");
+    EXPECT_EQ(model.lastRatesFetch(), std::nullopt);
+}
+
+TEST(AppModelRates, AMissingRateIsFetchedAndTheDocumentApproved) {
+    RateBooks rates;
+    const std::string receipt = rates.dollarReceipt("2026-10-30");
+    ModelOverStore over(rates.store, rates.books.entity);
+    AppModel& model = over.model;
+    LoopbackFeed feed;
+    feed.serve(model);
+    feed.answers["/recent.xml"] = {200, euroFeed("2026-10-30", "1.2500")};
+
+    model.approve(QString::fromStdString(receipt));
+    EXPECT_EQ(model.busy(), QStringList{QStringLiteral("·Fetching the USD rate…")});
+    ASSERT_TRUE(settle([&] { return rates.status(receipt) == "approved"; }));
+    EXPECT_TRUE(model.busy().isEmpty());
+    EXPECT_FALSE(model.ratePrompt().has_value());
+    EXPECT_EQ(rates.books.document(receipt).totalBaseMinor, std::optional<std::int64_t>(9600));
+}
+
+TEST(AppModelRates, WithoutARateForTheDayTheSheetAsks) {
+    struct Case {
+        const char* name;
+        Currency base;
+        bool downloads;
+        int status;
+        // Expected: the feed was asked, and the message left.
+        bool asked;
+        QString message;
+    };
+    const Case cases[] = {
+        {"the feed fails", Currency::eur(), true, 500, true,
+         QStringLiteral("www.ecb.europa.eu couldn't be reached. Check the connection, or enter "
+                        "the rate yourself.")},
+        // The dirham page shows only the last days: nothing to download.
+        {"a dirham day long past", Currency::mad(), true, 200, false, {}},
+        {"downloads switched off", Currency::eur(), false, 200, false, {}},
+    };
+    for (const Case& c : cases) {
+        RateBooks rates(c.base);
+        const std::string receipt = rates.dollarReceipt("2026-09-01");
+        ModelOverStore over(rates.store, rates.books.entity);
+        AppModel& model = over.model;
+        LoopbackFeed feed;
+        feed.serve(model);
+        feed.answers["/history.xml"] = {c.status, euroFeed("2026-08-01", "1.1")};
+        switchDownloads(model, c.downloads);
+
+        model.approve(QString::fromStdString(receipt));
+        EXPECT_EQ(model.busy().isEmpty(), !c.downloads) << c.name;
+        ASSERT_TRUE(settle([&] { return model.ratePrompt().has_value(); })) << c.name;
+        const RatePrompt& prompt = *model.ratePrompt();
+        EXPECT_EQ(prompt.documentID, std::optional(QString::fromStdString(receipt))) << c.name;
+        EXPECT_EQ(prompt.currency, Currency::usd()) << c.name;
+        EXPECT_EQ(prompt.base, c.base) << c.name;
+        EXPECT_EQ(prompt.date, day("2026-09-01")) << c.name;
+        EXPECT_TRUE(prompt.approveAfter) << c.name;
+        EXPECT_EQ(!feed.asked.empty(), c.asked) << c.name;
+        EXPECT_EQ(model.ratesMessage(), c.message) << c.name;
+        EXPECT_TRUE(model.busy().isEmpty()) << c.name;
+        EXPECT_EQ(rates.status(receipt), "needs_review") << c.name;
+    }
+}
+
+TEST(AppModelRates, ASavedRateGoesToTheBookOrTheDocumentAndApprovesWhenAsked) {
+    const auto dollars = [](std::optional<std::string> document, bool approveAfter) {
+        RatePrompt prompt;
+        if (document)
+            prompt.documentID = QString::fromStdString(*document);
+        prompt.currency = Currency::usd();
+        prompt.base = Currency::eur();
+        prompt.date = day("2026-10-30");
+        prompt.approveAfter = approveAfter;
+        return prompt;
+    };
+    const QString notARate = QStringLiteral("That isn't a rate: type it like 9.7660.");
+    struct Case {
+        const char* name;
+        bool withDocument;
+        bool approveAfter;
+        bool onlyThisDocument;
+        const char* typed;
+        std::optional<QString> problem;
+        // Rows of the rate book afterwards, the document's own rate and status.
+        std::int64_t typedRows;
+        std::optional<std::string> documentRate;
+        std::string status;
+    };
+    const Case cases[] = {
+        {"the rate book, with a decimal comma", true, false, false, "0,8", std::nullopt, 1,
+         std::nullopt, "needs_review"},
+        {"the rate book, then approved", true, true, false, "0.8", std::nullopt, 1, "0.8",
+         "approved"},
+        {"no document: the book, whatever the box says", false, true, true, "0.8", std::nullopt,
+         1, std::nullopt, "needs_review"},
+        {"letters for the book", true, true, false, "abc", notARate, 0, std::nullopt,
+         "needs_review"},
+        {"this document alone", true, false, true, "0.75", std::nullopt, 0, "0.75",
+         "needs_review"},
+        {"letters for this document", true, false, true, "abc",
+         QStringLiteral("“abc” doesn't read as a rate."), 0, std::nullopt, "needs_review"},
+    };
+    for (const Case& c : cases) {
+        RateBooks rates;
+        const std::string receipt = rates.dollarReceipt("2026-10-30");
+        ModelOverStore over(rates.store, rates.books.entity);
+        AppModel& model = over.model;
+        switchDownloads(model, false);
+        const RatePrompt prompt =
+            dollars(c.withDocument ? std::optional(receipt) : std::nullopt, c.approveAfter);
+        model.setRatePrompt(prompt);
+        const auto revision = model.revision();
+
+        EXPECT_EQ(model.saveRate(prompt, QString::fromUtf8(c.typed), c.onlyThisDocument),
+                  c.problem)
+            << c.name;
+        EXPECT_EQ(model.ratePrompt().has_value(), c.problem.has_value()) << c.name;
+        EXPECT_EQ(model.revision() > revision, !c.problem) << c.name;
+        EXPECT_EQ(rates.rows("user"), c.typedRows) << c.name;
+        EXPECT_EQ(rates.books.document(receipt).rateToBase, c.documentRate) << c.name;
+        EXPECT_EQ(rates.status(receipt), c.status) << c.name;
+    }
+
+    RateBooks none;
+    ModelOverStore over(none.store, none.books.entity);
+    over.model.setStore(nullptr);
+    EXPECT_EQ(over.model.saveRate(dollars(std::nullopt, false), QStringLiteral("1"), false),
+              std::optional(QStringLiteral("No store is open.")));
+}
+
+TEST(AppModelRates, TypedRatesAreListedNearestFoundAndDeletedAlone) {
+    RateBooks rates;
+    ModelOverStore over(rates.store, rates.books.entity);
+    AppModel& model = over.model;
+    rates.books.write([](Connection& db) {
+        const Currency usd = Currency::usd();
+        const Currency eur = Currency::eur();
+        RateBook::insert(
+            std::vector{*ExchangeRate::fromText(usd, eur, "0.9", day("2026-10-20"),
+                                            ExchangeRate::Source::ecb)},
+            ledger_books::now(), db);
+        (void)RateBook::setUserRate(usd, eur, day("2026-10-20"), "0.91", db, ledger_books::now());
+        (void)RateBook::setUserRate(usd, eur, day("2026-10-28"), "0.95", db, ledger_books::now());
+    });
+    RatePrompt prompt;
+    prompt.currency = Currency::usd();
+    prompt.base = Currency::eur();
+    prompt.date = day("2026-10-30");
+    const auto nearest = model.nearestRate(prompt);
+    ASSERT_TRUE(nearest);
+    EXPECT_EQ(nearest->valueText(), "0.95");
+    EXPECT_EQ(nearest->source, ExchangeRate::Source::user);
+
+    auto typed = model.typedRates();
+    ASSERT_EQ(typed.size(), 2u);
+    EXPECT_EQ(typed.front().date, day("2026-10-28"));
+    const auto revision = model.revision();
+    model.deleteTypedRate(typed.back());
+    EXPECT_GT(model.revision(), revision);
+    typed = model.typedRates();
+    ASSERT_EQ(typed.size(), 1u);
+    EXPECT_EQ(typed.front().date, day("2026-10-28"));
+    EXPECT_EQ(rates.rows("ecb"), 1);
+}
+
+} // namespace app_model_rates_test
+} // namespace rz
