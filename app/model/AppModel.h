@@ -1162,6 +1162,8 @@ private:
     std::optional<QString> readOnlyReason() const;
     void finishAddingMailbox(const SourceRecord& record, bool startSync);
     // (end of the mailbox sheets)
+
+public:
     // Exchange rates: the six-hourly download of the base currency's rates,
     // the rate an approval found missing, the rates the user typed, and the
     // nearest known rate the rate sheet offers.
