@@ -155,9 +155,17 @@ public:
 
 private:
     BundleResult makeBundle(const BundleScope& scope, const BundleOptions& options, Instant now) const;
-    // Receives the cover sheet's content as it will most likely be, while the
-    // originals are being checked.
-    using LikelyContent = std::function<void(const CoverSheetContent&)>;
+    // What the bundle will most likely hold besides its originals: the cover
+    // sheet's content and the ledger files, while the originals are being
+    // checked.
+    struct Likely {
+        const CoverSheetContent& content;
+        std::span<const std::uint8_t> csv;
+        const std::optional<std::vector<std::uint8_t>>& xlsx;
+        std::span<const std::uint8_t> manifest;
+        std::span<const std::uint8_t> documentsJSON;
+    };
+    using LikelyContent = std::function<void(const Likely&)>;
     // prepare(), holding up to `heldBytes` of checked originals in their
     // payloads, and handing `likely` the likely content when there is one.
     Prepared prepare(const BundleScope& scope, const BundleOptions& options, Instant now,

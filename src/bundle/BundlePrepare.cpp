@@ -20,6 +20,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <optional>
 
 namespace rz {
 
@@ -295,6 +296,7 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope, const B
         if (options.includeXLSX && options.preset.xlsx.value_or(true)) {
             xlsx = XLSXWriter::data(snap.workbook(rows), now);
         }
+        rows.clear();
         if (!anyView) {
             std::map<std::string, BundleDocuments::File> listFiles;
             for (const Planned& plan : planned) {
@@ -409,7 +411,7 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope, const B
             xlsxHash = xlsx ? Hashing::sha256Hex(*xlsx) : std::string();
             listHash = Hashing::sha256Hex(*documentsJSON);
             likelyLayout = layOut(expected, {});
-            likely(likelyLayout->content);
+            likely({likelyLayout->content, csv, xlsx, likelyLayout->manifest, *documentsJSON});
         }
     }
 
