@@ -324,7 +324,7 @@ BundleResult BundleBuilder::makeBundle(const BundleScope& scope, const BundleOpt
         for (Prepared::Payload& payload : prepared.originals) {
             if (prepared.partOf.at(payload.zipPath) == part) {
                 writingOrder.push_back(&payload);
-                if (!payload.data) {
+                if (!payload.data && !payload.held) {
                     readingOrder.push_back(&payload);
                 }
             }
@@ -373,7 +373,10 @@ BundleResult BundleBuilder::makeBundle(const BundleScope& scope, const BundleOpt
                prepared.partOf.at(writingOrder[written]->zipPath) == part;
              ++written) {
             Prepared::Payload& payload = *writingOrder[written];
-            if (payload.data) {
+            if (payload.held) {
+                zip.add(payload.zipPath, *payload.held, ZipWriter::Packed{*payload.crc, {}});
+                payload.held.reset();
+            } else if (payload.data) {
                 zip.add(payload.zipPath, *payload.data, ZipWriter::Packed{*payload.crc, {}});
                 payload.data.reset();
             } else {
