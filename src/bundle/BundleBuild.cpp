@@ -270,9 +270,7 @@ BundleResult BundleBuilder::makeBundle(const BundleScope& scope, const BundleOpt
     early.clear();
     SpreadWork packing(
         toPack.size(),
-        [&](std::size_t item) {
-            packed[toPack[item]] = packLedgerFile(ledgerFiles[toPack[item]]);
-        },
+        [&](std::size_t item) { packed[toPack[item]] = packLedgerFile(ledgerFiles[toPack[item]]); },
         SpreadWork::helpersBeside(1));
 
     if (!drawnFor || *drawnFor != prepared.content) {

@@ -2,6 +2,7 @@
 #include "store/Hashing.h"
 #include "store/Store.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
@@ -154,9 +155,11 @@ std::vector<std::uint8_t> Store::readFile(std::string_view path) const {
     if (size <= wholeReadBytes) {
         // A small file is read in one go and opened in memory: its cost is
         // mostly in the calls that reach it, not in its bytes.
-        const std::unique_ptr<std::uint8_t[]> sealed(new std::uint8_t[std::max<std::int64_t>(1, size)]);
+        const std::unique_ptr<std::uint8_t[]> sealed(
+            new std::uint8_t[std::max<std::int64_t>(1, size)]);
         reading->fill({sealed.get(), static_cast<std::size_t>(size)});
-        return fileCipher->open(std::span<const std::uint8_t>(sealed.get(), static_cast<std::size_t>(size)));
+        return fileCipher->open(
+            std::span<const std::uint8_t>(sealed.get(), static_cast<std::size_t>(size)));
     }
     // Opened while it is read: only the plain content is held whole.
     return fileCipher->open(size, [&](std::span<std::uint8_t> buffer) { reading->fill(buffer); });

@@ -109,7 +109,8 @@ TEST(StoreFilesTest, encrypted_store_refuses_changed_files_of_any_size_and_names
         EXPECT_EQ(error, OriginalsError::missing("originals/2025/none.pdf"));
     }
     // Something there that cannot be opened is not missing: its own error.
-    std::filesystem::create_symlink(folder.path() / "nowhere", folder.path() / "originals/2025/link.pdf");
+    std::filesystem::create_symlink(folder.path() / "nowhere",
+                                    folder.path() / "originals/2025/link.pdf");
     EXPECT_THROW(store->readFile("originals/2025/link.pdf"), std::filesystem::filesystem_error);
 }
 

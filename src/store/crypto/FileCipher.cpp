@@ -207,7 +207,8 @@ void openChunks(const Header& header, std::uint64_t length, SealedSource& source
     // Left unfilled: each chunk is decrypted into it before it is handed on.
     std::unique_ptr<std::uint8_t[]> plainBuffer;
     if (whole == nullptr) {
-        plainBuffer.reset(new std::uint8_t[std::max<std::size_t>(1, chunkLength(length, 0, count))]);
+        plainBuffer.reset(
+            new std::uint8_t[std::max<std::size_t>(1, chunkLength(length, 0, count))]);
     }
     const auto plainOf = [&](std::uint64_t index) {
         return whole != nullptr ? whole + index * FileCipher::chunkSize : plainBuffer.get();
@@ -403,8 +404,9 @@ std::vector<std::uint8_t> FileCipher::open(std::int64_t sealedLength, const Read
     }
     const std::uint64_t length = checkHeader(header, sealedLength);
     std::vector<std::uint8_t> plaintext = plaintextRoom(length);
-    ReaderSource source(sealed, std::min<std::size_t>(
-                                    sealedChunkSize, static_cast<std::size_t>(sealedLength) - headerSize));
+    ReaderSource source(sealed,
+                        std::min<std::size_t>(sealedChunkSize,
+                                              static_cast<std::size_t>(sealedLength) - headerSize));
     openChunks(header, length, source, storeKey_, olderKeys_, {}, plaintext.data());
     return plaintext;
 }
