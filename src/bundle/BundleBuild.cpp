@@ -16,6 +16,7 @@
 #include "store/Hashing.h"
 #include "store/Store.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <exception>
@@ -205,34 +206,71 @@ BundleResult BundleBuilder::makeBundle(const BundleScope& scope, const BundleOpt
         throw BundleError::noStoreFolder();
     }
     const std::filesystem::path root = *store_.folder();
-    // The cover sheet is drawn while the originals are checked, from the
-    // content they will most likely give; drawn again unless they gave it.
+    // The cover sheet is drawn, and the ledger files, manifest and document
+    // list compressed, while the originals are checked, from what they will
+    // most likely be; done again for whatever turns out otherwise.
     std::optional<CoverSheetContent> drawnFor;
     std::vector<std::uint8_t> cover;
-    const auto drawEarly = [&](const CoverSheetContent& likely) {
+    struct EarlyPacked {
+        std::vector<std::uint8_t> from;
+        ZipWriter::Packed packed;
+    };
+    std::vector<std::optional<EarlyPacked>> early;
+    const auto packLedgerFile = [](std::span<const std::uint8_t> bytes) {
+        return ZipWriter::pack(bytes, ZipWriter::Method::deflate, ZipWriter::Effort::quick);
+    };
+    const auto drawEarly = [&](const Likely& likely) {
+        const std::vector<std::span<const std::uint8_t>> files{
+            likely.csv,
+            likely.xlsx ? std::span<const std::uint8_t>(*likely.xlsx)
+                        : std::span<const std::uint8_t>(),
+            likely.manifest, likely.documentsJSON};
+        early.resize(files.size());
+        // Compressed on a helper while the cover sheet is drawn here.
+        SpreadWork packingEarly(
+            files.size(),
+            [&](std::size_t index) {
+                early[index] = EarlyPacked{{files[index].begin(), files[index].end()},
+                                           packLedgerFile(files[index])};
+            },
+            SpreadWork::helpersBeside(1));
         try {
-            cover = coverSheet_.pdf(likely);
-            drawnFor = likely;
+            cover = coverSheet_.pdf(likely.content);
+            drawnFor = likely.content;
         } catch (const std::exception&) {
             // Drawn again below, where a failure is reported.
             drawnFor.reset();
         }
+        const std::vector<std::exception_ptr> failures = packingEarly.finish();
+        for (std::size_t index = 0; index < failures.size(); ++index) {
+            if (failures[index]) {
+                // Compressed again below.
+                early[index].reset();
+            }
+        }
     };
     Prepared prepared = prepare(scope, options, now, heldBytes_, drawEarly);
 
-    // The ledger files, manifest and document list are compressed on a helper
-    // thread while the cover sheet is drawn, once for every part.
+    // What was not compressed early, or not from these bytes, is compressed
+    // on a helper thread while the cover sheet is drawn, once for every part.
     const std::vector<std::span<const std::uint8_t>> ledgerFiles{
         prepared.csv, prepared.xlsx ? std::span<const std::uint8_t>(*prepared.xlsx)
                                     : std::span<const std::uint8_t>(),
         prepared.manifest, prepared.documentsJSON};
     std::vector<ZipWriter::Packed> packed(ledgerFiles.size());
+    std::vector<std::size_t> toPack;
+    for (std::size_t index = 0; index < ledgerFiles.size(); ++index) {
+        if (index < early.size() && early[index] &&
+            std::ranges::equal(early[index]->from, ledgerFiles[index])) {
+            packed[index] = std::move(early[index]->packed);
+        } else {
+            toPack.push_back(index);
+        }
+    }
+    early.clear();
     SpreadWork packing(
-        ledgerFiles.size(),
-        [&](std::size_t index) {
-            packed[index] = ZipWriter::pack(ledgerFiles[index], ZipWriter::Method::deflate,
-                                            ZipWriter::Effort::quick);
-        },
+        toPack.size(),
+        [&](std::size_t item) { packed[toPack[item]] = packLedgerFile(ledgerFiles[toPack[item]]); },
         SpreadWork::helpersBeside(1));
 
     if (!drawnFor || *drawnFor != prepared.content) {
@@ -284,7 +322,7 @@ BundleResult BundleBuilder::makeBundle(const BundleScope& scope, const BundleOpt
         for (Prepared::Payload& payload : prepared.originals) {
             if (prepared.partOf.at(payload.zipPath) == part) {
                 writingOrder.push_back(&payload);
-                if (!payload.data) {
+                if (!payload.data && !payload.held) {
                     readingOrder.push_back(&payload);
                 }
             }
@@ -333,7 +371,10 @@ BundleResult BundleBuilder::makeBundle(const BundleScope& scope, const BundleOpt
                prepared.partOf.at(writingOrder[written]->zipPath) == part;
              ++written) {
             Prepared::Payload& payload = *writingOrder[written];
-            if (payload.data) {
+            if (payload.held) {
+                zip.add(payload.zipPath, *payload.held, ZipWriter::Packed{*payload.crc, {}});
+                payload.held.reset();
+            } else if (payload.data) {
                 zip.add(payload.zipPath, *payload.data, ZipWriter::Packed{*payload.crc, {}});
                 payload.data.reset();
             } else {

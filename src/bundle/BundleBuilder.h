@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -31,8 +32,9 @@ public:
     struct Prepared {
         // One file of the bundle. E-invoices are held in `data`. An original
         // comes from `source`: its bytes as checked, with their CRC-32 in
-        // `crc`, are held in `data` while the builder's room for them lasts;
-        // any other is read and checked again when its part is written.
+        // `crc`, are held in `heldMemory` (seen through `held`) or in `data`
+        // while the builder's room for them lasts; any other is read and
+        // checked again when its part is written.
         struct Payload {
             std::string zipPath;
             std::optional<std::string> source{};
@@ -42,8 +44,11 @@ public:
             std::optional<DocumentRecord> doc{};
             std::optional<std::string> profile{};
             std::optional<std::uint32_t> crc{};
+            std::optional<std::span<const std::uint8_t>> held{};
         };
 
+        // The block that holds checked originals; first, so that it goes last.
+        std::shared_ptr<std::uint8_t[]> heldMemory;
         Snapshot snap;
         ExportPreset preset;
         CoverSheetContent::Language language = CoverSheetContent::Language::en;
@@ -155,9 +160,17 @@ public:
 
 private:
     BundleResult makeBundle(const BundleScope& scope, const BundleOptions& options, Instant now) const;
-    // Receives the cover sheet's content as it will most likely be, while the
-    // originals are being checked.
-    using LikelyContent = std::function<void(const CoverSheetContent&)>;
+    // What the bundle will most likely hold besides its originals: the cover
+    // sheet's content and the ledger files, while the originals are being
+    // checked.
+    struct Likely {
+        const CoverSheetContent& content;
+        std::span<const std::uint8_t> csv;
+        const std::optional<std::vector<std::uint8_t>>& xlsx;
+        std::span<const std::uint8_t> manifest;
+        std::span<const std::uint8_t> documentsJSON;
+    };
+    using LikelyContent = std::function<void(const Likely&)>;
     // prepare(), holding up to `heldBytes` of checked originals in their
     // payloads, and handing `likely` the likely content when there is one.
     Prepared prepare(const BundleScope& scope, const BundleOptions& options, Instant now,

@@ -11,15 +11,18 @@
 #include "extract/EmbeddedInvoices.h"
 #include "ledger/BundleNaming.h"
 #include "records/Connection.h"
+#include "store/FileBytes.h"
 #include "store/Hashing.h"
 #include "store/Store.h"
 
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <memory>
+#include <optional>
 
 namespace rz {
 
@@ -171,6 +174,24 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope, const B
     // bytes: a large one held would cost more in fresh memory than reading
     // it again does.
     std::atomic<std::int64_t> roomLeft{heldBytes};
+    // The originals their records say fit are held in one block asked for in
+    // large pages: thousands of small files, each in fresh memory of its
+    // own, would each cost the faults of their pages. Any other is held as
+    // it was read.
+    std::int64_t expectedHeld = 0;
+    for (const Planned& plan : planned) {
+        const std::optional<std::int64_t>& bytes = plan.doc->originalBytes;
+        if (!plan.view && bytes && *bytes >= 0 && *bytes <= largestHeldOriginal) {
+            expectedHeld += *bytes;
+        }
+    }
+    const std::int64_t blockSize = std::min(heldBytes, expectedHeld);
+    std::shared_ptr<std::uint8_t[]> heldBlock;
+    if (blockSize > 0) {
+        heldBlock.reset(new std::uint8_t[static_cast<std::size_t>(blockSize)]);
+        adviseLargeBuffer(heldBlock.get(), static_cast<std::size_t>(blockSize));
+    }
+    std::atomic<std::int64_t> blockUsed{0};
     const auto hold = [&](Prepared::Payload& payload, std::vector<std::uint8_t>&& bytes) {
         const auto size = static_cast<std::int64_t>(bytes.size());
         if (size > largestHeldOriginal) {
@@ -178,6 +199,14 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope, const B
         }
         if (roomLeft.fetch_sub(size) < size) {
             roomLeft.fetch_add(size);
+            return;
+        }
+        const std::int64_t at = blockUsed.fetch_add(size);
+        if (at + size <= blockSize) {
+            std::uint8_t* const place = heldBlock.get() + at;
+            std::copy(bytes.begin(), bytes.end(), place);
+            payload.held = std::span<const std::uint8_t>(place, bytes.size());
+            payload.crc = ZipWriter::pack(*payload.held, ZipWriter::Method::stored).crc;
             return;
         }
         payload.crc = ZipWriter::pack(bytes, ZipWriter::Method::stored).crc;
@@ -295,6 +324,7 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope, const B
         if (options.includeXLSX && options.preset.xlsx.value_or(true)) {
             xlsx = XLSXWriter::data(snap.workbook(rows), now);
         }
+        rows.clear();
         if (!anyView) {
             std::map<std::string, BundleDocuments::File> listFiles;
             for (const Planned& plan : planned) {
@@ -409,7 +439,7 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope, const B
             xlsxHash = xlsx ? Hashing::sha256Hex(*xlsx) : std::string();
             listHash = Hashing::sha256Hex(*documentsJSON);
             likelyLayout = layOut(expected, {});
-            likely(likelyLayout->content);
+            likely({likelyLayout->content, csv, xlsx, likelyLayout->manifest, *documentsJSON});
         }
     }
 
@@ -470,6 +500,7 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope, const B
     }
 
     return Prepared{
+        .heldMemory = std::move(heldBlock),
         .snap = std::move(snap),
         .preset = options.preset,
         .language = language,

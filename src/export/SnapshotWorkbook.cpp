@@ -55,8 +55,10 @@ std::vector<XLSXSheet> Snapshot::workbook(const std::vector<LedgerRow>& rows) co
         ledgerHeaders.emplace_back(toRaw(column));
     }
     XLSXSheet ledger("Ledger", ledgerHeaders);
+    ledger.rows.reserve(rows.size());
     for (const LedgerRow& row : rows) {
         std::vector<WorkbookCell> cells;
+        cells.reserve(ledgerHeaders.size());
         for (LedgerColumn column : allCases<LedgerColumn>()) {
             const auto found = row.values.find(column);
             const std::string text = found == row.values.end() ? std::string() : found->second;

@@ -360,8 +360,12 @@ std::string XLSXWriter::worksheet(const XLSXSheet& sheet) {
 std::vector<std::uint8_t> XLSXWriter::data(const std::vector<XLSXSheet>& sheets, Instant modified) {
     DataZipOutput output;
     ZipWriter writer(output, modified);
+    // The quickest compression: a sheet of a few thousand rows is mostly
+    // repeated markup, which it packs almost as small in a fraction of the time.
     const auto add = [&](std::string_view name, const std::string& xml) {
-        writer.add(name, xlsxBytes(xml), ZipWriter::Method::deflate);
+        const std::vector<std::uint8_t> bytes = xlsxBytes(xml);
+        writer.add(name, bytes,
+                   ZipWriter::pack(bytes, ZipWriter::Method::deflate, ZipWriter::Effort::quick));
     };
     add("[Content_Types].xml", contentTypes(sheets.size()));
     std::string packageRels(xlsxDeclaration);

@@ -72,10 +72,15 @@ bool mayHoldTree(const std::uint8_t* data, std::size_t size) {
         if (slash == nullptr) {
             return false;
         }
+        at = slash + 1;
+        // Most names begin with none of the wanted names' first letters nor
+        // an escape: passed over without being decoded.
+        if (at < end && *at != 'E' && *at != 'O' && *at != 'X' && *at != '#') {
+            continue;
+        }
         // The name, decoded, up to one character longer than the longest wanted.
         char name[15];
         std::size_t length = 0;
-        at = slash + 1;
         while (at < end && !isPdfDelimiterOrSpace(*at) && length < sizeof name) {
             int c = *at++;
             if (c == '#' && end - at >= 2 && hexValue(at[0]) >= 0 && hexValue(at[1]) >= 0) {

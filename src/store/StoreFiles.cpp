@@ -2,8 +2,11 @@
 #include "store/Hashing.h"
 #include "store/Store.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -11,6 +14,9 @@
 namespace rz {
 
 namespace {
+
+// Sealed files up to this size are read whole before they are opened.
+constexpr std::int64_t wholeReadBytes = 1 << 20;
 
 bool validExtension(std::string_view extension) {
     if (extension.empty() || extension.size() > 10) {
@@ -127,17 +133,36 @@ void Store::writeFile(std::span<const std::uint8_t> content, std::string_view pa
 
 std::vector<std::uint8_t> Store::readFile(std::string_view path) const {
     const std::filesystem::path file = checkedURL(path);
-    if (!somethingAt(file)) {
-        throw OriginalsError::missing(std::string(path));
-    }
     const auto fileCipher = cipher();
     if (!fileCipher) {
+        if (!somethingAt(file)) {
+            throw OriginalsError::missing(std::string(path));
+        }
         return readFileBytes(file);
     }
+    // Opened first and asked about only when that fails: a file that is
+    // there, the usual case, costs no look of its own.
+    std::optional<FileReading> reading;
+    try {
+        reading.emplace(file);
+    } catch (const std::filesystem::filesystem_error&) {
+        if (!somethingAt(file)) {
+            throw OriginalsError::missing(std::string(path));
+        }
+        throw;
+    }
+    const std::int64_t size = reading->size();
+    if (size <= wholeReadBytes) {
+        // A small file is read in one go and opened in memory: its cost is
+        // mostly in the calls that reach it, not in its bytes.
+        const std::unique_ptr<std::uint8_t[]> sealed(
+            new std::uint8_t[std::max<std::int64_t>(1, size)]);
+        reading->fill({sealed.get(), static_cast<std::size_t>(size)});
+        return fileCipher->open(
+            std::span<const std::uint8_t>(sealed.get(), static_cast<std::size_t>(size)));
+    }
     // Opened while it is read: only the plain content is held whole.
-    FileReading reading(file);
-    return fileCipher->open(reading.size(),
-                            [&](std::span<std::uint8_t> buffer) { reading.fill(buffer); });
+    return fileCipher->open(size, [&](std::span<std::uint8_t> buffer) { reading->fill(buffer); });
 }
 
 StoredOriginal Store::saveOriginal(std::span<const std::uint8_t> content,

@@ -246,13 +246,16 @@ TEST(EmbeddedInvoicesTest, a_tree_named_in_an_object_stream_or_with_escapes_is_f
     ASSERT_TRUE(found);
     EXPECT_EQ(found->fileName, "factur-x.xml");
 
-    std::string escaped = textOf(pdf.bytes());
-    const std::size_t name = escaped.find("/EmbeddedFiles");
-    ASSERT_NE(name, std::string::npos);
-    escaped.replace(name, 14, "/Embedded#46iles");
-    found = EmbeddedInvoices::find(bytesOf(escaped));
-    ASSERT_TRUE(found);
-    EXPECT_EQ(found->fileName, "factur-x.xml");
+    // An escape anywhere in the name, its first character included.
+    for (const char* written : {"/Embedded#46iles", "/#45mbeddedFiles", "/#45#6d#62eddedFiles"}) {
+        std::string escaped = textOf(pdf.bytes());
+        const std::size_t name = escaped.find("/EmbeddedFiles");
+        ASSERT_NE(name, std::string::npos);
+        escaped.replace(name, 14, written);
+        found = EmbeddedInvoices::find(bytesOf(escaped));
+        ASSERT_TRUE(found) << written;
+        EXPECT_EQ(found->fileName, "factur-x.xml") << written;
+    }
 }
 
 TEST(EmbeddedInvoicesTest, the_profile_is_guessed_from_the_guideline_identifier) {

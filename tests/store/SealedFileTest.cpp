@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <stdexcept>
@@ -108,6 +109,11 @@ TEST(SealedFile, sealed_files_have_the_format_layout_and_open_again) {
                     });
         EXPECT_EQ(streamed, plaintext);
         EXPECT_EQ(reader.position, sealed.size());
+
+        CountingReader wholeReader{sealed};
+        EXPECT_EQ(cipher.open(static_cast<std::int64_t>(sealed.size()), std::ref(wholeReader)),
+                  plaintext);
+        EXPECT_EQ(wholeReader.position, sealed.size());
     }
 }
 
@@ -246,15 +252,32 @@ TEST(SealedFile, changed_files_are_refused_as_damaged_with_the_place) {
          "chunk 2 of 5 doesn't verify"},
         {foreignChunk, "chunk 2 of 5 doesn't verify"},
     };
+    // Every way of opening refuses the same files with the same detail: chunk
+    // by chunk, and whole, from memory or from a stream.
+    const std::vector<std::pair<const char*, std::function<void(const Bytes&)>>> openings = {
+        {"chunks from memory",
+         [&](const Bytes& data) { cipher.open(data, [](std::span<const std::uint8_t>) {}); }},
+        {"chunks from a stream",
+         [&](const Bytes& data) {
+             CountingReader reader{data};
+             cipher.open(static_cast<std::int64_t>(data.size()), std::ref(reader),
+                         [](std::span<const std::uint8_t>) {});
+         }},
+        {"whole from memory", [&](const Bytes& data) { cipher.open(data); }},
+        {"whole from a stream",
+         [&](const Bytes& data) {
+             CountingReader reader{data};
+             cipher.open(static_cast<std::int64_t>(data.size()), std::ref(reader));
+         }},
+    };
     for (const auto& [data, detail] : cases) {
-        EXPECT_EQ(detailOf(failureOpening(cipher, data)), detail);
-        CountingReader reader{data};
-        try {
-            cipher.open(static_cast<std::int64_t>(data.size()), std::ref(reader),
-                        [](std::span<const std::uint8_t>) {});
-            ADD_FAILURE() << "opened from a stream; expected " << detail;
-        } catch (const FileCipher::Failure& failure) {
-            EXPECT_EQ(failure.detail(), detail);
+        for (const auto& [way, open] : openings) {
+            try {
+                open(data);
+                ADD_FAILURE() << way << " opened; expected " << detail;
+            } catch (const FileCipher::Failure& failure) {
+                EXPECT_EQ(failure.detail(), detail) << way;
+            }
         }
     }
     EXPECT_EQ(detailOf(failureOpening(FileCipher(keyOf(2)), sealed)),

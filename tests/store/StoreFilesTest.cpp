@@ -72,6 +72,48 @@ TEST(StoreFilesTest, files_are_never_overwritten_and_missing_files_name_their_pa
     }
 }
 
+TEST(StoreFilesTest, encrypted_store_refuses_changed_files_of_any_size_and_names_missing_ones) {
+    testing::TemporaryFolder folder;
+    const auto store = Store::open(folder.path(), testing::testingKeyring(), computer(), now());
+    // Small files are read in one go, large ones streamed: both are checked
+    // to their last chunk.
+    for (const std::size_t size : {std::size_t{0}, std::size_t{20'000}, std::size_t{3'000'000}}) {
+        SCOPED_TRACE(size);
+        std::vector<std::uint8_t> content(size);
+        for (std::size_t i = 0; i < size; ++i) {
+            content[i] = static_cast<std::uint8_t>(i * 31 + i / 977);
+        }
+        const StoredOriginal original =
+            store->saveOriginal(content, "pdf", 2025, "doc" + std::to_string(size));
+        EXPECT_EQ(store->readFile(original.path), content);
+
+        const auto file = folder.path() / original.path;
+        std::vector<std::uint8_t> sealed = onDisk(file);
+        sealed[sealed.size() - 20] ^= 0x01;
+        std::filesystem::permissions(file, std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::add);
+        std::ofstream(file, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(sealed.data()),
+                   static_cast<std::streamsize>(sealed.size()));
+        try {
+            store->readFile(original.path);
+            ADD_FAILURE() << "a changed file was read";
+        } catch (const FileCipher::Failure& failure) {
+            EXPECT_EQ(failure.errorCase(), FileCipher::Failure::Case::damaged);
+        }
+    }
+    try {
+        store->readFile("originals/2025/none.pdf");
+        FAIL();
+    } catch (const OriginalsError& error) {
+        EXPECT_EQ(error, OriginalsError::missing("originals/2025/none.pdf"));
+    }
+    // Something there that cannot be opened is not missing: its own error.
+    std::filesystem::create_symlink(folder.path() / "nowhere",
+                                    folder.path() / "originals/2025/link.pdf");
+    EXPECT_THROW(store->readFile("originals/2025/link.pdf"), std::filesystem::filesystem_error);
+}
+
 TEST(StoreFilesTest, plain_store_keeps_plain_files_and_encrypted_store_refuses_them) {
     testing::TemporaryFolder plainFolder;
     const auto plain = plainStore(plainFolder.path());

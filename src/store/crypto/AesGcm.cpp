@@ -4,10 +4,22 @@
 
 namespace rz {
 
+namespace {
+
+// The cipher fetched from the provider once: every sealed file sets up a
+// context of its own, and naming the cipher by its legacy handle makes each
+// of them look it up again.
+const EVP_CIPHER* aes256Gcm() {
+    static EVP_CIPHER* const fetched = EVP_CIPHER_fetch(nullptr, "AES-256-GCM", nullptr);
+    return fetched != nullptr ? fetched : EVP_aes_256_gcm();
+}
+
+} // namespace
+
 AesGcm::AesGcm(std::span<const std::uint8_t, SymmetricKey::size> key, Direction direction)
     : context_(EVP_CIPHER_CTX_new()) {
     if (context_ != nullptr &&
-        EVP_CipherInit_ex(context_, EVP_aes_256_gcm(), nullptr, key.data(), nullptr,
+        EVP_CipherInit_ex(context_, aes256Gcm(), nullptr, key.data(), nullptr,
                           direction == Direction::sealing ? 1 : 0) != 1) {
         EVP_CIPHER_CTX_free(context_);
         context_ = nullptr;

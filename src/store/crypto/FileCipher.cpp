@@ -195,15 +195,24 @@ private:
 };
 
 // Opening after the header has passed its checks: key choice by the first
-// chunk, then the chain, each verified chunk handed to the consumer.
+// chunk, then the chain, each verified chunk handed to the consumer. With
+// `whole`, room for the whole plaintext, each chunk is decrypted in place
+// there instead of into a buffer of its own (the caller passes no consumer):
+// the plaintext is then written once, never copied. A chunk that does not
+// verify leaves what was decrypted of it there, for the caller to drop.
 void openChunks(const Header& header, std::uint64_t length, SealedSource& source,
                 const SymmetricKey& storeKey, const std::vector<SymmetricKey>& olderKeys,
-                const FileCipher::ChunkConsumer& consumer) {
+                const FileCipher::ChunkConsumer& consumer, std::uint8_t* whole = nullptr) {
     const std::uint64_t count = chunkCount(length);
     // Left unfilled: each chunk is decrypted into it before it is handed on.
-    const std::unique_ptr<std::uint8_t[]> plainBuffer(
-        new std::uint8_t[std::max<std::size_t>(1, chunkLength(length, 0, count))]);
-    std::uint8_t* const plain = plainBuffer.get();
+    std::unique_ptr<std::uint8_t[]> plainBuffer;
+    if (whole == nullptr) {
+        plainBuffer.reset(
+            new std::uint8_t[std::max<std::size_t>(1, chunkLength(length, 0, count))]);
+    }
+    const auto plainOf = [&](std::uint64_t index) {
+        return whole != nullptr ? whole + index * FileCipher::chunkSize : plainBuffer.get();
+    };
 
     const std::size_t firstLength = chunkLength(length, 0, count);
     const std::uint8_t* first = source.next(firstLength + FileCipher::tagSize);
@@ -211,7 +220,7 @@ void openChunks(const Header& header, std::uint64_t length, SealedSource& source
     const auto tryKey = [&](const SymmetricKey& key) {
         const FileKey fileKey(key, header.data() + keyInfoOffset);
         chain.emplace(header, fileKey, AesGcm::Direction::opening);
-        if (!chain->open(0, count == 1, first, firstLength, plain)) {
+        if (!chain->open(0, count == 1, first, firstLength, plainOf(0))) {
             chain.reset();
         }
     };
@@ -225,11 +234,15 @@ void openChunks(const Header& header, std::uint64_t length, SealedSource& source
 
     for (std::uint64_t index = 0; index < count; ++index) {
         const std::size_t size = chunkLength(length, index, count);
+        std::uint8_t* const plain = plainOf(index);
         if (index > 0) {
             const std::uint8_t* sealed = source.next(size + FileCipher::tagSize);
             if (!chain->open(index, index + 1 == count, sealed, size, plain)) {
                 throw chunkFailure(index, count);
             }
+        }
+        if (!consumer) {
+            continue;
         }
         try {
             consumer(std::span<const std::uint8_t>(plain, size));
@@ -237,6 +250,16 @@ void openChunks(const Header& header, std::uint64_t length, SealedSource& source
             throw chunkFailure(index, count);
         }
     }
+}
+
+// Room for a plaintext of `length` bytes, which the header has vouched for
+// by the sealed size it passed: at most the sealed file's.
+std::vector<std::uint8_t> plaintextRoom(std::uint64_t length) {
+    std::vector<std::uint8_t> plaintext;
+    plaintext.reserve(static_cast<std::size_t>(length));
+    adviseLargeBuffer(plaintext.data(), plaintext.capacity());
+    plaintext.resize(static_cast<std::size_t>(length));
+    return plaintext;
 }
 
 } // namespace
@@ -325,18 +348,18 @@ void FileCipher::seal(std::int64_t length, const Reader& plaintext, const Writer
 }
 
 std::vector<std::uint8_t> FileCipher::open(std::span<const std::uint8_t> sealed) const {
-    std::vector<std::uint8_t> plaintext;
-    // The size check has passed before the first chunk arrives, so the
-    // header's length is the true one and bounded by the input.
-    bool reserved = false;
-    open(sealed, [&](std::span<const std::uint8_t> chunk) {
-        if (!reserved) {
-            plaintext.reserve(static_cast<std::size_t>(readUInt64(sealed.data() + lengthOffset)));
-            adviseLargeBuffer(plaintext.data(), plaintext.capacity());
-            reserved = true;
-        }
-        plaintext.insert(plaintext.end(), chunk.begin(), chunk.end());
-    });
+    if (!isSealed(sealed)) {
+        throw Failure::notSealed();
+    }
+    if (sealed.size() > static_cast<std::size_t>(std::numeric_limits<std::int64_t>::max())) {
+        throw Failure::damaged(L("wrong size"));
+    }
+    Header header{};
+    std::copy_n(sealed.begin(), headerSize, header.begin());
+    const std::uint64_t length = checkHeader(header, static_cast<std::int64_t>(sealed.size()));
+    std::vector<std::uint8_t> plaintext = plaintextRoom(length);
+    MemorySource source(sealed.subspan(headerSize));
+    openChunks(header, length, source, storeKey_, olderKeys_, {}, plaintext.data());
     return plaintext;
 }
 
@@ -371,19 +394,20 @@ void FileCipher::open(std::int64_t sealedLength, const Reader& sealed,
 }
 
 std::vector<std::uint8_t> FileCipher::open(std::int64_t sealedLength, const Reader& sealed) const {
-    std::vector<std::uint8_t> plaintext;
-    // The header has passed its size check before the first chunk arrives,
-    // so the sealed length is the true one, and a little more than the
-    // plaintext's.
-    bool reserved = false;
-    open(sealedLength, sealed, [&](std::span<const std::uint8_t> chunk) {
-        if (!reserved) {
-            plaintext.reserve(static_cast<std::size_t>(sealedLength));
-            adviseLargeBuffer(plaintext.data(), plaintext.capacity());
-            reserved = true;
-        }
-        plaintext.insert(plaintext.end(), chunk.begin(), chunk.end());
-    });
+    if (sealedLength < static_cast<std::int64_t>(headerSize)) {
+        throw Failure::notSealed();
+    }
+    Header header{};
+    sealed(header);
+    if (!startsWithMagic(header.data())) {
+        throw Failure::notSealed();
+    }
+    const std::uint64_t length = checkHeader(header, sealedLength);
+    std::vector<std::uint8_t> plaintext = plaintextRoom(length);
+    ReaderSource source(sealed,
+                        std::min<std::size_t>(sealedChunkSize,
+                                              static_cast<std::size_t>(sealedLength) - headerSize));
+    openChunks(header, length, source, storeKey_, olderKeys_, {}, plaintext.data());
     return plaintext;
 }
 
