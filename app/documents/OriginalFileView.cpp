@@ -29,6 +29,7 @@ void OriginalFileView::modelUpdated() {
     const auto record = model_ ? previewRecord(*model_, documentID_) : std::nullopt;
     const auto file = record ? model_->original(*record) : std::nullopt;
     if (file) {
+        keepOriginal(*file);
         const OriginalPages pages(file->fileExtension, file->data);
         for (int page = 0; page < pages.count(); ++page) {
             const QSizeF size = pages.pointSize(page);
