@@ -169,12 +169,15 @@ private:
 
 // Few threads, so that drawing pages never crowds out the rest of the
 // program; the pages nearest the reader are asked for first anyway.
+// The pool belongs to the application, which waits for its drawing to end
+// before it goes (and with it what the drawing uses). Only reached on the
+// main thread.
 QThreadPool& originalDrawing() {
-    static QThreadPool* pool = [] {
-        auto* made = new QThreadPool;
-        made->setMaxThreadCount(2);
-        return made;
-    }();
+    static QPointer<QThreadPool> pool;
+    if (!pool) {
+        pool = new QThreadPool(QCoreApplication::instance());
+        pool->setMaxThreadCount(2);
+    }
     return *pool;
 }
 

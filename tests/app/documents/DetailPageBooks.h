@@ -83,8 +83,8 @@ inline std::vector<std::string> originalLines(AppModel& model, const std::string
 // A sample document's page as the intake leaves it: the lines of its PDF
 // as stored text, where the sample draws them (12-point text from (56, 780),
 // 18 points apart, about 6 points a character), and the boxes of two
-// fields: the first line as the vendor's and the line that starts with
-// "Total" as the total's.
+// fields: the first line as the vendor's, the line that starts with "Date"
+// as the date's and the one that starts with "Total" as the total's.
 inline void storeSamplePage(AppModel& model, const std::string& documentID) {
     const auto lines = originalLines(model, documentID);
     TextPage page{0, 595, 842, 0, std::nullopt, TextPage::Source::layer, 1, {}};
@@ -109,6 +109,8 @@ inline void storeSamplePage(AppModel& model, const std::string& documentID) {
         block.lines.push_back(line);
         if (i == 0) {
             storeBox(model, documentID, "box-vendor", "vendor", 1, line.bbox.json());
+        } else if (lines[i].starts_with("Date")) {
+            storeBox(model, documentID, "box-date", "doc_date", 1, line.bbox.json());
         } else if (lines[i].starts_with("Total")) {
             storeBox(model, documentID, "box-total", "total", 1, line.bbox.json());
         }
