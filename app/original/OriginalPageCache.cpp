@@ -2,6 +2,7 @@
 
 #include "original/OriginalPages.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 namespace rz {
@@ -21,6 +22,13 @@ OriginalPageCache::~OriginalPageCache() = default;
 
 OriginalPageCache& OriginalPageCache::shared() {
     static OriginalPageCache cache;
+    // Parsed PDFs must go while the PDF library still stands: when the
+    // application ends, not when the program's statics do.
+    static const bool clearedAtTheEnd = [] {
+        qAddPostRoutine([] { cache.clear(); });
+        return true;
+    }();
+    (void)clearedAtTheEnd;
     return cache;
 }
 

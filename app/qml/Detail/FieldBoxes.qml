@@ -54,7 +54,9 @@ Item {
             required property var modelData
 
             readonly property bool current: modelData.index === marks.currentFound
-            readonly property color base: Theme.pagePalette.highlight
+            // Laid over the words, so light enough to read them through; the
+            // current hit also gets an outline.
+            readonly property color base: Theme.pagePalette.accent
             readonly property rect place: marks.mapping.viewWidth >= 0
                                           ? marks.mapping.viewRect(modelData.hit.x,
                                                                    modelData.hit.y,
@@ -67,7 +69,9 @@ Item {
             y: place.y
             width: place.width
             height: place.height
-            color: Qt.rgba(base.r, base.g, base.b, current ? 0.75 : 0.3)
+            color: Qt.rgba(base.r, base.g, base.b, current ? 0.3 : 0.14)
+            border.width: current ? 1.5 : 0
+            border.color: base
         }
     }
 }

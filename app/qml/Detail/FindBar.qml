@@ -24,6 +24,17 @@ Rectangle {
     }
 
     implicitHeight: rows.implicitHeight + 12
+
+    TextMetrics {
+        id: longestCount
+        font: Theme.fonts.mono(10.5)
+        text: bar.finder.counter("x", 499, 500)
+    }
+    TextMetrics {
+        id: noMatch
+        font: Theme.fonts.mono(10.5)
+        text: bar.finder.counter("x", 0, 0)
+    }
     radius: 4
     color: "transparent"
     border.width: 1
@@ -53,6 +64,8 @@ Rectangle {
 
                 objectName: "findField"
                 Layout.fillWidth: true
+                Layout.preferredWidth: 80
+                Layout.minimumWidth: 40
                 implicitHeight: Math.max(20, contentHeight)
                 text: bar.detail.findText
                 font: Theme.fonts.sans(12.5)
@@ -84,6 +97,12 @@ Rectangle {
             }
             Text {
                 objectName: "findCounter"
+                // As wide as its longest text from the start, so that it is
+                // never shortened and the row does not shift while typing.
+                Layout.minimumWidth: Math.ceil(Math.max(longestCount.advanceWidth,
+                                                        noMatch.advanceWidth))
+                Layout.preferredWidth: Layout.minimumWidth
+                horizontalAlignment: Text.AlignRight
                 text: bar.finder.counter(bar.detail.findText, bar.detail.findIndex,
                                          bar.detail.findHits.length)
                 textFormat: Text.PlainText
@@ -93,6 +112,8 @@ Rectangle {
             PlainTextButton {
                 objectName: "findPrevious"
                 inset: 3
+                implicitWidth: 18
+                implicitHeight: 18
                 enabled: bar.hasHits
                 focusPolicy: Qt.NoFocus
                 Accessible.name: Texts.l("Previous (Ctrl+Shift+G)")
@@ -101,6 +122,7 @@ Rectangle {
                 onClicked: bar.detail.step(-1)
 
                 Icon {
+                    anchors.centerIn: parent
                     name: "chevron-up"
                     size: 12
                     color: Theme.palette.textSecondary
@@ -109,6 +131,8 @@ Rectangle {
             PlainTextButton {
                 objectName: "findNext"
                 inset: 3
+                implicitWidth: 18
+                implicitHeight: 18
                 enabled: bar.hasHits
                 focusPolicy: Qt.NoFocus
                 Accessible.name: Texts.l("Next (Ctrl+G)")
@@ -117,6 +141,7 @@ Rectangle {
                 onClicked: bar.detail.step(1)
 
                 Icon {
+                    anchors.centerIn: parent
                     name: "chevron-down"
                     size: 12
                     color: Theme.palette.textSecondary

@@ -9,7 +9,7 @@ import Kit
 // original with the fields' boxes and the find hits, and a footer with the
 // file's name and size, the page count and the button that opens the
 // original in a window of its own.
-Rectangle {
+Item {
     id: column
 
     required property Item detail
@@ -19,8 +19,6 @@ Rectangle {
     readonly property alias preview: preview
     readonly property alias findBar: findBar
     readonly property real margin: Theme.skin === "paper" ? 24 : 16
-
-    color: Theme.palette.page
 
     ColumnLayout {
         anchors.fill: parent
@@ -43,14 +41,20 @@ Rectangle {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
-            // The page's shadow under the preview.
+            // The preview lies on the page colour, with a soft shadow under it.
             Rectangle {
                 anchors.fill: parent
                 anchors.topMargin: 2
                 anchors.bottomMargin: -2
                 radius: 2
                 color: Theme.palette.pageShadow
-                opacity: 0.6
+            }
+            Rectangle {
+                anchors.fill: parent
+                radius: 2
+                color: Theme.palette.page
+                border.width: 1
+                border.color: Theme.palette.pageEdge
             }
             OriginalPreview {
                 id: preview
@@ -93,6 +97,8 @@ Rectangle {
                 objectName: "openInWindow"
                 visible: column.page.hasOriginal
                 inset: 4
+                implicitWidth: 18
+                implicitHeight: 18
                 Accessible.name: Texts.l("Open in a window")
                 ToolTip.text: Texts.l("Open in a window")
                 ToolTip.visible: hovered
@@ -100,6 +106,7 @@ Rectangle {
                 onClicked: column.detail.openWindow()
 
                 Icon {
+                    anchors.centerIn: parent
                     name: "arrows-expand"
                     size: 12
                     color: Theme.palette.textSecondary

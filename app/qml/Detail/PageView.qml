@@ -43,6 +43,9 @@ Flickable {
             let scale = available / w
             if (fit)
                 scale = Math.min(scale, Math.max(40, viewHeight - 2 * margin) / h)
+            // A picture shorter than the view sits in its middle.
+            if (fit && pages.length === 1)
+                top = Math.max(margin, (viewHeight - h * scale) / 2)
             tops.push(top)
             scales.push(scale)
             top += h * scale + spacing
@@ -96,6 +99,8 @@ Flickable {
             reveal(found[currentFound].page, found[currentFound], 60)
     }
 
+    // Another file starts at its top.
+    onPagesChanged: contentY = 0
     onEmphasizedChanged: Qt.callLater(revealMarks)
     onCurrentFoundChanged: Qt.callLater(revealMarks)
     onFoundChanged: Qt.callLater(revealMarks)

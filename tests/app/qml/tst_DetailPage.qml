@@ -108,6 +108,10 @@ TestCase {
         verify(count >= 3, "words with an e: " + count)
         compare(pane.findIndex, 0)
         compare(counter.text, "1 of " + count)
+        waitForRendering(bar)
+        verify(counter.width >= counter.implicitWidth
+               && counter.x + counter.width <= findChild(pane, "findPrevious").x,
+               "the counter keeps its whole width beside the arrows")
         compare(findChild(pane, "findHitLine").text.indexOf("p. 1 · "), 0)
 
         keyClick(Qt.Key_Return)

@@ -376,6 +376,16 @@ const std::vector<ScreenText>& screenTextTable() {
           "Sans catégorie", "Rail Atlantique", "Papeterie Al Amal"}},
         {"document-list-glass-light-ar", "ara", {"مسح", "بلا فئة", "إيصال", "دمج"}},
         {"document-list-paper-light-ar", "ara", {"بحاجة إلى مراجعة", "مسح", "بلا فئة", "إيصال"}},
+
+        // The detail pane's page column (DetailPaneWindowsTest.cpp).
+        {"detail-pane-pdf-paper-light", "eng", {"Banque du Littoral"}},
+        {"detail-pane-pdf-find-glass-dark", "eng", {"Banque du Littoral", "Done", "Date"}},
+        {"detail-pane-scan-glass-light", "eng", {"Total: 184.00 MAD", "Cafe-Maalem_2026-10-28.jpg"}},
+        {"detail-pane-scan-paper-dark", "eng", {"Total: 184.00 MAD"}},
+        {"detail-pane-einvoice-paper-light", "eng", {"Wolkenwerk Hosting GmbH"}},
+        {"detail-pane-einvoice-glass-dark", "eng", {"Wolkenwerk Hosting GmbH"}},
+        {"detail-pane-pdf-find-paper-light-arabic", "ara", {"تم", "الصفحة"}},
+        {"detail-pane-scan-glass-dark-arabic", "ara", {"الصفحة", "إيصال"}},
     };
     return table;
 }
