@@ -29,7 +29,12 @@ Item {
         documentID: preview.documentID
     }
 
+    // Another document starts at its top.
+    onDocumentIDChanged: if (loader.item) loader.item.contentY = 0
+
     Loader {
+        id: loader
+
         anchors.fill: parent
         sourceComponent: file.kind === "" ? none : pages
     }

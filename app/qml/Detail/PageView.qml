@@ -99,8 +99,6 @@ Flickable {
             reveal(found[currentFound].page, found[currentFound], 60)
     }
 
-    // Another file starts at its top.
-    onPagesChanged: contentY = 0
     onEmphasizedChanged: Qt.callLater(revealMarks)
     onCurrentFoundChanged: Qt.callLater(revealMarks)
     onFoundChanged: Qt.callLater(revealMarks)

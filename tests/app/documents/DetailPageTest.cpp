@@ -3,8 +3,10 @@
 #include "DetailPageBooks.h"
 #include "core/Localized.h"
 #include "documents/DocumentsFrame.h"
+#include "documents/OriginalFileView.h"
 #include "model/Spoken.h"
 
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 namespace rz {
@@ -270,6 +272,31 @@ TEST_F(DetailPageModel, TheToggleKeepsTheChoiceForThisComputerAndOpensQuickLookW
     EXPECT_TRUE(page.togglePage(nullptr, 500));
     EXPECT_TRUE(frameShowsPage(sample.model));
     EXPECT_EQ(sample.model.quickLookID(), id());
+}
+
+// A reload that reads the same file again leaves the pages as they are (no
+// new drawing, the reader's place kept); other bytes under the same id give
+// new page addresses.
+TEST_F(DetailPageModel, ThePagesOfTheSameFileSurviveAReload) {
+    OriginalFileView view;
+    view.setModel(&sample.model);
+    view.setDocumentID(id());
+    ASSERT_FALSE(view.kind().isEmpty());
+    const QVariantList pages = view.pages();
+    QSignalSpy changed(&view, &ModelPresenter::changed);
+    sample.model.reload();
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(view.pages(), pages);
+
+    const DocumentRecord record = sample.document(documentID);
+    const std::string path = "originals/replaced-" + *record.originalPath;
+    const std::string other = "not the same file";
+    sample.store().writeFile(std::vector<std::uint8_t>(other.begin(), other.end()), path);
+    sample.sql("UPDATE document SET original_path = ? WHERE id = ?", {path, documentID});
+    sample.model.originalCache.clear();
+    sample.model.reload();
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_NE(view.pages(), pages);
 }
 
 } // namespace detail_page_test
