@@ -30,7 +30,7 @@ Item {
     }
 
     // Another document starts at its top.
-    onDocumentIDChanged: if (loader.item) loader.item.contentY = 0
+    onDocumentIDChanged: if (loader.item && "contentY" in loader.item) loader.item.contentY = 0
 
     Loader {
         id: loader
