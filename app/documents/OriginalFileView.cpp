@@ -21,14 +21,22 @@ void OriginalFileView::setDocumentID(const QString& documentID) {
 }
 
 void OriginalFileView::modelUpdated() {
-    kind_.clear();
-    pages_.clear();
-    // A new address per reading, so that the image cache never shows an
-    // earlier file under the same id.
-    ++revision_;
     const auto record = model_ ? previewRecord(*model_, documentID_) : std::nullopt;
     const auto file = record ? model_->original(*record) : std::nullopt;
+    // The same file after a reload: nothing to read or draw again, and the
+    // pages stay where the reader scrolled them.
+    if (file && shown_ && shown_->id == file->id && shown_->fileExtension == file->fileExtension &&
+        shown_->data == file->data) {
+        return;
+    }
+    shown_ = file;
+    kind_.clear();
+    pages_.clear();
+    // A new address per file, so that no image cache shows an earlier file
+    // under the same id.
+    ++revision_;
     if (file) {
+        keepOriginal(*file);
         const OriginalPages pages(file->fileExtension, file->data);
         for (int page = 0; page < pages.count(); ++page) {
             const QSizeF size = pages.pointSize(page);

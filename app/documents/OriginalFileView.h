@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QVariantList>
+#include <optional>
 
 namespace rz {
 
@@ -14,7 +15,8 @@ namespace rz {
 // or bytes that read as neither). `pages` holds the pages as
 // [{source, width, height}], the source an "image://original/<id>/<page>"
 // address and the size in points. Read again when the document id, the
-// store or the model's revision changes.
+// store or the model's revision changes; the same file read again changes
+// nothing.
 class OriginalFileView : public ModelPresenter {
     Q_OBJECT
     Q_PROPERTY(QString documentID READ documentID WRITE setDocumentID NOTIFY documentIDChanged)
@@ -39,6 +41,8 @@ private:
     QString documentID_;
     QString kind_;
     QVariantList pages_;
+    // The file the pages were read from.
+    std::optional<OriginalFile> shown_;
     int revision_ = 0;
 };
 

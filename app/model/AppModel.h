@@ -17,6 +17,7 @@
 #include "ledger/AppSettings.h"
 #include "ledger/Duplicates.h"
 #include "ledger/Edits.h"
+#include "ledger/FindInDocument.h"
 #include "ledger/Ledger.h"
 #include "ledger/LedgerSettings.h"
 #include "model/AppServices.h"
@@ -26,6 +27,7 @@
 #include "model/SearchMark.h"
 #include "model/SearchTyping.h"
 #include "model/SourceNumbers.h"
+#include "model/Spoken.h"
 #include "records/CategoryRecord.h"
 #include "records/ContactRecord.h"
 #include "records/DocumentRecord.h"
@@ -477,6 +479,29 @@ public:
     std::optional<OriginalFile> original(const DocumentRecord& document);
     // Whether the screens' single-letter commands may act.
     bool lettersActive() const;
+
+    // Detail pane: the page column (field boxes, find in document, spoken
+    // places of fields, preparing the next documents' pages)
+    //
+    // The boxes of the document's current field values that record one, in
+    // one read: a stored box is four numbers (x, y, width, height in page
+    // points from the page's lower-left corner) and its page is the stored
+    // page number less one (at least 0). Rows whose box does not read are
+    // left out; none without a store or when the read fails.
+    std::vector<Spoken::FieldBox> fieldBoxes(const QString& documentID);
+    // Where each field's value lies on the page, in words, from the
+    // document's stored text; none without a store or a readable text.
+    std::map<std::string, Anchors::Anchor> spokenAnchors(const QString& documentID);
+    // The matches of `text` in the document's stored text, at most 500, in
+    // reading order; none for a blank text, without a store or a readable
+    // text. Never fails.
+    std::vector<FindInDocument::Hit> find(const QString& text, const QString& documentID);
+    // Keeps `prefetched` for the (at most four) documents that follow
+    // `documentID` in the visible review queue and returns the records of
+    // those not prepared before, now counted as prepared; the caller reads
+    // and prepares their pages in the background.
+    std::vector<DocumentRecord> prefetch(const QString& documentID);
+    // (end of the detail pane's page column)
 
 private:
     // The typed search: runs it and rebuilds the library alone.

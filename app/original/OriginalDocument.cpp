@@ -3,12 +3,16 @@
 #include "core/Localized.h"
 #include "model/AppModel.h"
 #include "model/Format.h"
+#include "original/OriginalPageCache.h"
 #include "original/OriginalPages.h"
 #include "records/Record.h"
 #include "store/Store.h"
 
+#include <QCoreApplication>
+#include <QThreadPool>
 #include <QUrl>
 #include <QVariantMap>
+#include <mutex>
 
 namespace rz {
 
@@ -110,6 +114,7 @@ void OriginalDocument::refresh() {
     ++revision_;
     if (item_) {
         if (const auto file = model_->original(item_->document)) {
+            keepOriginal(*file);
             const OriginalPages pages(file->fileExtension, file->data);
             for (int page = 0; page < pages.count(); ++page) {
                 const QSizeF size = pages.pointSize(page);
@@ -140,30 +145,87 @@ void OriginalDocument::refresh() {
     Q_EMIT changed();
 }
 
-OriginalPageImages::OriginalPageImages(AppModel& model)
-    : QQuickImageProvider(QQuickImageProvider::Image), model_(&model) {}
+namespace {
 
-QImage OriginalPageImages::requestImage(const QString& id, QSize* size,
-                                        const QSize& requestedSize) {
+// One page on its way: finished once, with the drawn page or a null image.
+class OriginalPageResponse : public QQuickImageResponse {
+public:
+    void deliver(QImage image) {
+        {
+            std::lock_guard lock(mutex_);
+            image_ = std::move(image);
+        }
+        Q_EMIT finished();
+    }
+    QQuickTextureFactory* textureFactory() const override {
+        std::lock_guard lock(mutex_);
+        return QQuickTextureFactory::textureFactoryForImage(image_);
+    }
+
+private:
+    mutable std::mutex mutex_;
+    QImage image_;
+};
+
+// Few threads, so that drawing pages never crowds out the rest of the
+// program; the pages nearest the reader are asked for first anyway.
+// The pool belongs to the application, which waits for its drawing to end
+// before it goes (and with it what the drawing uses). Only reached on the
+// main thread.
+QThreadPool& originalDrawing() {
+    static QPointer<QThreadPool> pool;
+    if (!pool) {
+        pool = new QThreadPool(QCoreApplication::instance());
+        pool->setMaxThreadCount(2);
+    }
+    return *pool;
+}
+
+void drawOriginalPage(OriginalPageResponse* response, const QString& documentID, int page,
+                      int width) {
+    originalDrawing().start([response, documentID, page, width] {
+        response->deliver(OriginalPageCache::shared().page(documentID, page, width));
+    });
+}
+
+} // namespace
+
+void keepOriginal(const OriginalFile& file) {
+    OriginalPageCache::shared().keep(file.id, file.fileExtension, file.data);
+}
+
+OriginalPageImages::OriginalPageImages(AppModel& model) : model_(&model) {}
+
+QQuickImageResponse* OriginalPageImages::requestImageResponse(const QString& id,
+                                                              const QSize& requestedSize) {
+    auto* response = new OriginalPageResponse;
     const QString path = id.section(QLatin1Char('?'), 0, 0);
     const QString documentID =
         QUrl::fromPercentEncoding(path.section(QLatin1Char('/'), 0, 0).toUtf8());
     bool number = false;
     const int page = path.section(QLatin1Char('/'), 1, 1).toInt(&number);
-    QImage image;
-    if (model_ && number) {
-        if (const auto record = previewRecord(*model_, documentID)) {
-            if (const auto file = model_->original(*record)) {
-                const OriginalPages pages(file->fileExtension, file->data);
-                const int width = requestedSize.width() > 0 ? requestedSize.width() : 900;
-                image = pages.render(page, width);
+    const int width = requestedSize.width() > 0 ? requestedSize.width() : 900;
+    // Everything starts from the main thread, where the model lives: a file
+    // the cache does not hold yet is read there; the drawing happens off it.
+    // The answer is never given before the caller has the response.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [model = model_, response, documentID, page, width, number] {
+            if (!number || page < 0) {
+                response->deliver({});
+                return;
             }
-        }
-    }
-    if (size) {
-        *size = image.size();
-    }
-    return image;
+            if (model && !OriginalPageCache::shared().holds(documentID)) {
+                if (const auto record = previewRecord(*model, documentID)) {
+                    if (const auto file = model->original(*record)) {
+                        keepOriginal(*file);
+                    }
+                }
+            }
+            drawOriginalPage(response, documentID, page, width);
+        },
+        Qt::QueuedConnection);
+    return response;
 }
 
 } // namespace rz

@@ -2,12 +2,13 @@
 
 // moc reads the declarations below without the engine's headers.
 #ifndef Q_MOC_RUN
+#include "model/ModelTypes.h"
 #include "model/ReviewItem.h"
 #endif
 
 #include <QObject>
 #include <QPointer>
-#include <QQuickImageProvider>
+#include <QQuickAsyncImageProvider>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -32,6 +33,10 @@ std::optional<DocumentRecord> previewRecord(AppModel& model, const QString& docu
 
 // The fields the item's review reasons point at, each once.
 std::set<std::string> flaggedFields(const ReviewItem& item);
+
+// Hands a read file to the shared page cache, which the "original" image
+// provider draws from.
+void keepOriginal(const OriginalFile& file);
 
 // The window's title: the vendor's short name for a found document, else
 // "Document".
@@ -85,14 +90,16 @@ private:
 };
 
 // The pages of documents' originals for QML as "image://original/<document
-// id>/<page index>", drawn at the requested width (900 pixels without one),
-// read through the model's cache of originals. Add it to the engine under
-// the name "original".
-class OriginalPageImages : public QQuickImageProvider {
+// id>/<page index>", drawn at the requested width (900 pixels without one)
+// off the main thread: the file comes from the shared page cache, or is read
+// through the model's cache of originals on the main thread first. Add it to
+// the engine under the name "original".
+class OriginalPageImages : public QQuickAsyncImageProvider {
 public:
     explicit OriginalPageImages(AppModel& model);
 
-    QImage requestImage(const QString& id, QSize* size, const QSize& requestedSize) override;
+    QQuickImageResponse* requestImageResponse(const QString& id,
+                                              const QSize& requestedSize) override;
 
 private:
     QPointer<AppModel> model_;

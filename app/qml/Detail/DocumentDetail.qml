@@ -1,12 +1,14 @@
 import QtQuick
 import QtQuick.Layouts
 import Rizozazez
+import Rizozazez.Detail
+import Rizozazez.Entry
 
-// The detail pane of one document, as far as the documents screen needs it
-// yet: the vendor and a line under it. It stands in for the full pane
-// (fields, checks, related documents, lines, page preview and actions) and
-// already starts with that pane's own state, so that the screen's rule holds
-// now: each document gets a pane of its own, made afresh.
+// The detail pane of one document: the fields column and, on the trailing
+// side, the page column with the original. The pane holds only view state;
+// every change of the books goes through the model. The documents screen
+// makes a new pane for every document shown, so this state starts afresh
+// each time; only the choice of showing the page outlives the pane.
 Item {
     id: detail
 
@@ -19,6 +21,7 @@ Item {
     property var newVendor: undefined
     property var hoveredField: undefined
     property bool showingChecks: false
+    // Field key → where its value lies on the page, in words.
     property var fieldAnchors: ({})
     property var focusedField: undefined
     property bool finding: false
@@ -27,16 +30,86 @@ Item {
     property int findIndex: 0
     property bool findFocused: false
     // This computer's choice, read when the pane is made.
-    property bool showPage: true
+    property bool showPage: detailPage.showPage
     readonly property real detailWidth: width
     property bool showingEmail: false
+
+    readonly property bool pageShown: pageColumn.visible
 
     Accessible.role: Accessible.Pane
     Accessible.name: vendor
 
-    // Shows or hides the page column (the page column's own work).
+    // Shows or hides the page column; a pane too narrow for it grows its
+    // window, or shows the original in Quick Look when the window cannot.
     function togglePage() {
-        showPage = !showPage
+        showPage = detailPage.togglePage(detail, detailWidth)
+    }
+
+    // Moves to the next (+1) or previous (-1) hit, round the ends.
+    function step(d) {
+        findIndex = documentFind.step(findIndex, d, findHits.length)
+    }
+
+    function openFind() {
+        finding = true
+        findFocused = true
+        pageColumn.findBar.focusField()
+    }
+
+    function closeFind() {
+        finding = false
+        findText = ""
+        findHits = []
+        findFocused = false
+    }
+
+    function openWindow() {
+        Entry.openDocumentWindow(documentID)
+    }
+
+    // Every change of the text searches again from the first hit; the
+    // search does not run for the text the pane starts with, nor when
+    // closing the bar empties it (the current hit stays until the next
+    // search).
+    onFindTextChanged: {
+        if (!finding)
+            return
+        findHits = documentFind.search(findText)
+        findIndex = 0
+    }
+    onFindFocusedChanged: {
+        if (AppModel.searchFocused !== findFocused)
+            AppModel.searchFocused = findFocused
+    }
+    Component.onDestruction: {
+        if (findFocused && AppModel.searchFocused)
+            AppModel.searchFocused = false
+    }
+
+    DetailPage {
+        id: detailPage
+
+        model: AppModel
+        documentID: detail.documentID
+    }
+
+    DocumentFind {
+        id: documentFind
+
+        model: AppModel
+        documentID: detail.documentID
+    }
+
+    // Where each field sits, in words, and the next documents' pages
+    // prepared ahead; once per pane, nothing waits for it.
+    Timer {
+        interval: 0
+        running: true
+        onTriggered: {
+            detail.fieldAnchors = detailPage.spokenAnchors()
+            detailPage.prefetchNext(Math.round(Math.max(320, detail.width * 0.5 - 40)
+                                         * Screen.devicePixelRatio))
+        }
     }
 
     RowLayout {
@@ -52,11 +125,34 @@ Item {
         }
 
         // The original with the fields' boxes and the find bar.
-        Item {
+        PageColumn {
             id: pageColumn
+
+            objectName: "pageColumn"
             visible: detail.showPage && detail.width >= 640
             Layout.preferredWidth: detail.width * 0.5
+            Layout.maximumWidth: detail.width * 0.5
             Layout.fillHeight: true
+            detail: detail
+            page: detailPage
+            finder: documentFind
         }
+    }
+
+    // The find commands, only while the page column is shown.
+    Shortcut {
+        sequences: [StandardKey.Find]
+        enabled: detail.pageShown
+        onActivated: detail.openFind()
+    }
+    Shortcut {
+        sequence: "Ctrl+G"
+        enabled: detail.pageShown
+        onActivated: detail.step(1)
+    }
+    Shortcut {
+        sequence: "Ctrl+Shift+G"
+        enabled: detail.pageShown
+        onActivated: detail.step(-1)
     }
 }

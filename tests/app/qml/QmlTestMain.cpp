@@ -1,3 +1,4 @@
+#include "app/documents/DetailPageBooks.h"
 #include "app/model/SampleModel.h"
 #include "app/support/ScreenTexts.h"
 #include "core/Preferences.h"
@@ -186,6 +187,20 @@ public:
         model.setRatePrompt(prompt);
     }
     Q_INVOKABLE int typedRates() const { return static_cast<int>(model.typedRates().size()); }
+    // For the detail pane's tests: the first queued PDF, and a document's
+    // page stored as the intake leaves it (its text, and the vendor's and
+    // the total's boxes).
+    Q_INVOKABLE QString firstQueuedPdf() const {
+        for (const ReviewItem& item : model.review()) {
+            if (item.document.mime == std::optional<std::string>("application/pdf")) {
+                return QString::fromStdString(item.id());
+            }
+        }
+        return {};
+    }
+    Q_INVOKABLE void storePage(const QString& id) {
+        detail_page_books::storeSamplePage(model, id.toStdString());
+    }
 
     testing::TemporaryFolder folder;
     std::shared_ptr<FixedClock> clock;

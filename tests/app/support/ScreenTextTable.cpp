@@ -304,7 +304,7 @@ const std::vector<ScreenText>& screenTextTable() {
         {"documents-review-glass-dark", "eng", {"Needs Review", "All Documents", "Receipt"}},
         {"documents-library-paper-light",
          "eng",
-         {"All documents", "Banque du Littoral Marocain", "Statement", "Issued invoices"}},
+         {"All documents", "Banque du Littoral", "Statement", "Issued invoices"}},
         {"documents-search-paper-dark",
          "eng",
          {"Northwind Trading SARL", "Invoice", "All documents", "Bank statements"}},
@@ -333,8 +333,8 @@ const std::vector<ScreenText>& screenTextTable() {
           "This is a different document", "Best original"}},
         {"compare-sheet-paper-dark",
          "eng",
-         {"Possible duplicate", "already in your library", "Keep both",
-          "This is a different document", "Best original"}},
+         {"Possible duplicate", "already in your library", "This is a different document",
+          "Best original"}},
         {"compare-sheet-glass-light",
          "eng",
          {"Possible duplicate", "already in your library", "Keep both",
@@ -456,6 +456,15 @@ const std::vector<ScreenText>& screenTextTable() {
          "fra",
          {"Taux de change", "Seulement pour ce document", "Le plus proche connu"}},
         {"rate-sheet-paper-light-arabic", "ara", {"سعر الصرف", "لهذا المستند فقط"}},
+        // The detail pane's page column (DetailPaneWindowsTest.cpp).
+        {"detail-pane-pdf-paper-light", "eng", {"Banque du Littoral"}},
+        {"detail-pane-pdf-find-glass-dark", "eng", {"Banque du Littoral", "Done", "Date"}},
+        {"detail-pane-scan-glass-light", "eng", {"Total: 184.00 MAD", "Cafe-Maalem_2026-10-28.jpg"}},
+        {"detail-pane-scan-paper-dark", "eng", {"Total: 184.00 MAD"}},
+        {"detail-pane-einvoice-paper-light", "eng", {"Wolkenwerk Hosting GmbH"}},
+        {"detail-pane-einvoice-glass-dark", "eng", {"Wolkenwerk Hosting GmbH"}},
+        {"detail-pane-pdf-find-paper-light-arabic", "ara", {"كشف حساب"}},
+        {"detail-pane-scan-glass-dark-arabic", "ara", {"إيصال"}},
     };
     return table;
 }

@@ -1,0 +1,130 @@
+#include "model/AppModel.h"
+#include "records/Connection.h"
+#include "store/Store.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+namespace rz {
+
+namespace {
+
+// At most this many hits of one search, so that the hits list, the marks on
+// the page and their redrawing stay bounded.
+constexpr std::int64_t detailFindLimit = 500;
+
+// The document's stored text as JSON; nothing when it cannot be read.
+std::optional<std::string> detailPageText(Store& store, const QString& documentID) {
+    try {
+        const auto bytes = store.readFile("derived/" + documentID.toStdString() + "/text.json");
+        return std::string(bytes.begin(), bytes.end());
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+// A stored box: exactly four numbers.
+std::optional<std::array<double, 4>> detailStoredBox(const std::string& json) {
+    const auto parsed = nlohmann::json::parse(json, nullptr, false);
+    if (!parsed.is_array() || parsed.size() != 4) {
+        return std::nullopt;
+    }
+    std::array<double, 4> numbers{};
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (!parsed[i].is_number()) {
+            return std::nullopt;
+        }
+        numbers[i] = parsed[i].get<double>();
+    }
+    return numbers;
+}
+
+} // namespace
+
+std::vector<Spoken::FieldBox> AppModel::fieldBoxes(const QString& documentID) {
+    std::vector<Spoken::FieldBox> boxes;
+    if (!store() || documentID.isEmpty()) {
+        return boxes;
+    }
+    try {
+        store()->writer().read([&](Connection& connection) {
+            connection.forEachRow(
+                "SELECT name, page, bbox_json FROM field WHERE document_id = ? AND "
+                "superseded_by IS NULL AND bbox_json IS NOT NULL ORDER BY created_at, id",
+                {documentID.toStdString()}, [&](const Row& row) {
+                    const auto box = detailStoredBox(row.get<std::string>(2));
+                    if (!box) {
+                        return;
+                    }
+                    const auto page = row.get<std::optional<std::int64_t>>(1);
+                    boxes.push_back({.field = row.get<std::string>(0),
+                                     .page = std::max<std::int64_t>(0, page.value_or(1) - 1),
+                                     .x = (*box)[0],
+                                     .y = (*box)[1],
+                                     .width = (*box)[2],
+                                     .height = (*box)[3]});
+                });
+        });
+    } catch (const std::exception&) {
+        return {};
+    }
+    return boxes;
+}
+
+std::map<std::string, Anchors::Anchor> AppModel::spokenAnchors(const QString& documentID) {
+    if (!store()) {
+        return {};
+    }
+    const auto text = detailPageText(*store(), documentID);
+    if (!text) {
+        return {};
+    }
+    const auto boxes = fieldBoxes(documentID);
+    return Spoken::anchors(text, boxes);
+}
+
+std::vector<FindInDocument::Hit> AppModel::find(const QString& text, const QString& documentID) {
+    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    if (std::all_of(text.begin(), text.end(), blank) || !store()) {
+        return {};
+    }
+    const auto json = detailPageText(*store(), documentID);
+    if (!json) {
+        return {};
+    }
+    try {
+        // The search folds and collapses spaces itself: the text goes as typed.
+        return FindInDocument::find(text.toStdString(), TextDocument::fromJson(*json),
+                                    detailFindLimit);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+std::vector<DocumentRecord> AppModel::prefetch(const QString& documentID) {
+    const ReviewItems queue = visibleReview();
+    const auto shown = std::find_if(queue.begin(), queue.end(), [&](const ReviewItem& item) {
+        return QString::fromStdString(item.id()) == documentID;
+    });
+    std::vector<DocumentRecord> following;
+    if (shown != queue.end()) {
+        for (auto next = std::next(shown); next != queue.end() && following.size() < 4; ++next) {
+            following.push_back(next->document);
+        }
+    }
+    std::map<QString, PrefetchedPage> kept;
+    std::vector<DocumentRecord> missing;
+    for (const DocumentRecord& record : following) {
+        const QString id = QString::fromStdString(record.id);
+        if (const auto found = prefetched.find(id); found != prefetched.end()) {
+            kept.insert(*found);
+        } else {
+            kept.emplace(id, PrefetchedPage{id, {}});
+            missing.push_back(record);
+        }
+    }
+    prefetched = std::move(kept);
+    return missing;
+}
+
+} // namespace rz

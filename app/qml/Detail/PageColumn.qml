@@ -1,0 +1,117 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Rizozazez
+import Rizozazez.Detail
+import Kit
+
+// The pane's page column: the find bar while the reviewer searches, the
+// original with the fields' boxes and the find hits, and a footer with the
+// file's name and size, the page count and the button that opens the
+// original in a window of its own.
+Item {
+    id: column
+
+    required property Item detail
+    required property DetailPage page
+    required property DocumentFind finder
+
+    readonly property alias preview: preview
+    readonly property alias findBar: findBar
+    readonly property real margin: Theme.skin === "paper" ? 24 : 16
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.topMargin: column.margin
+        anchors.bottomMargin: column.margin
+        anchors.rightMargin: column.margin
+        spacing: 10
+
+        FindBar {
+            id: findBar
+
+            objectName: "findBar"
+            Layout.fillWidth: true
+            visible: column.detail.finding
+            detail: column.detail
+            finder: column.finder
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            // The preview lies on the page colour, with a soft shadow under it.
+            Rectangle {
+                anchors.fill: parent
+                anchors.topMargin: 2
+                anchors.bottomMargin: -2
+                radius: 2
+                color: Theme.palette.pageShadow
+            }
+            Rectangle {
+                anchors.fill: parent
+                radius: 2
+                color: Theme.palette.page
+                border.width: 1
+                border.color: Theme.palette.pageEdge
+            }
+            OriginalPreview {
+                id: preview
+
+                objectName: "pagePreview"
+                anchors.fill: parent
+                documentID: column.detail.documentID
+                highlights: column.page.boxes
+                // The pointed-at field, else the one the tutorial points at.
+                emphasized: column.detail.hoveredField ? String(column.detail.hoveredField)
+                                                       : column.page.coachField
+                found: column.detail.findHits
+                currentFound: column.detail.findHits.length > 0 ? column.detail.findIndex : -1
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 8
+
+            Text {
+                objectName: "pageFileLine"
+                Layout.fillWidth: true
+                Layout.minimumWidth: 0
+                text: column.page.fileLine
+                textFormat: Text.PlainText
+                font: Theme.fonts.mono(11)
+                color: Theme.palette.textSecondary
+                elide: Text.ElideMiddle
+                horizontalAlignment: Text.AlignLeft
+            }
+            Text {
+                objectName: "pageCount"
+                text: column.page.pageCountText
+                textFormat: Text.PlainText
+                font: Theme.fonts.mono(11)
+                color: Theme.palette.textSecondary
+            }
+            PlainTextButton {
+                objectName: "openInWindow"
+                visible: column.page.hasOriginal
+                inset: 4
+                implicitWidth: 18
+                implicitHeight: 18
+                Accessible.name: Texts.l("Open in a window")
+                ToolTip.text: Texts.l("Open in a window")
+                ToolTip.visible: hovered
+                ToolTip.delay: 800
+                onClicked: column.detail.openWindow()
+
+                Icon {
+                    anchors.centerIn: parent
+                    name: "arrows-expand"
+                    size: 12
+                    color: Theme.palette.textSecondary
+                }
+            }
+        }
+    }
+}

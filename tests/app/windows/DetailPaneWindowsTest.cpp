@@ -1,0 +1,166 @@
+#include "ProgramWindows.h"
+#include "app/documents/DetailPageBooks.h"
+#include "model/AppModel.h"
+#include "theme/LanguageStore.h"
+#include "theme/ThemeStore.h"
+
+#include <QQuickItem>
+#include <QScopeGuard>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace rz {
+namespace main_window_screenshots_test {
+namespace {
+
+// The sample's documents the pictures show: a PDF, a scan (a JPEG) and an
+// e-invoice (a PDF that carries its invoice data), each in the review queue
+// or the library, whichever holds it.
+struct PaneDocuments {
+    std::string pdf;
+    std::string scan;
+    std::string eInvoice;
+};
+
+PaneDocuments paneDocuments(AppModel& model) {
+    PaneDocuments found;
+    std::vector<ReviewItem> items = model.review();
+    items.insert(items.end(), model.library().begin(), model.library().end());
+    for (const ReviewItem& item : items) {
+        const auto file = model.original(item.document);
+        if (!file) {
+            continue;
+        }
+        if (file->fileExtension == QStringLiteral("jpg")) {
+            if (found.scan.empty()) {
+                found.scan = item.id();
+            }
+        } else if (file->data.contains("factur-x.xml")) {
+            if (found.eInvoice.empty()) {
+                found.eInvoice = item.id();
+            }
+        } else if (found.pdf.empty() &&
+                   item.document.status == DocumentRecord::Status::needsReview) {
+            found.pdf = item.id();
+        }
+    }
+    return found;
+}
+
+// Shows the document in the section that holds it.
+void select(AppModel& model, const std::string& id) {
+    const QString documentID = QString::fromStdString(id);
+    const bool queued = std::any_of(model.review().begin(), model.review().end(),
+                                    [&](const ReviewItem& item) { return item.id() == id; });
+    if (queued) {
+        model.go(Section::review);
+        model.setSelectedReviewID(documentID);
+    } else {
+        model.showLibrary(std::nullopt);
+        model.setSelectedLibraryID(documentID);
+    }
+}
+
+// The item of that name among the items drawn inside `item`.
+QQuickItem* drawnItem(QQuickItem* item, const QString& name) {
+    for (QQuickItem* child : item ? item->childItems() : QList<QQuickItem*>()) {
+        if (child->objectName() == name) {
+            return child;
+        }
+        if (QQuickItem* found = drawnItem(child, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+// The detail pane shown: the item that holds the page column's row.
+QQuickItem* pane(QQuickWindow* window) {
+    QQuickItem* column = drawnItem(window->contentItem(), QStringLiteral("pageColumn"));
+    return column && column->parentItem() ? column->parentItem()->parentItem() : nullptr;
+}
+
+} // namespace
+
+// The detail pane with its page column for a PDF whose text and field boxes
+// are stored (the find bar open on it in one picture), a scan and an
+// e-invoice, in both skins, light and dark, and in Arabic.
+TEST(DetailPane, ThePageColumnIsDrawnForAPdfAScanAndAnEInvoice) {
+    ASSERT_NE(mainWindow(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindow()));
+    AppModel& model = windows->sample->model;
+    const PaneDocuments documents = paneDocuments(model);
+    ASSERT_FALSE(documents.pdf.empty());
+    ASSERT_FALSE(documents.scan.empty());
+    ASSERT_FALSE(documents.eInvoice.empty());
+    detail_page_books::storeSamplePage(model, documents.pdf);
+
+    const int attached = windows->notifierAttached;
+    const QString reviewSelection = model.selectedReviewID();
+    const auto restore = qScopeGuard([&] {
+        model.go(Section::review);
+        model.setSelectedReviewID(reviewSelection);
+        LanguageStore::shared().choose(UILanguage::en);
+        ThemeStore::shared().choose(Skin::glass);
+        ThemeStore::shared().choose(AppearanceChoice::light);
+        reopenedMainWindow()->resize(1280, 820);
+        windows->notifierAttached = attached;
+    });
+
+    struct Shot {
+        const std::string* document;
+        Skin skin;
+        AppearanceChoice appearance;
+        UILanguage language;
+        const char* find;
+        const char* name;
+    };
+    const auto light = AppearanceChoice::light;
+    const auto dark = AppearanceChoice::dark;
+    QQuickWindow* window = mainWindow();
+    for (const Shot& shot : {
+             Shot{&documents.pdf, Skin::paper, light, UILanguage::en, nullptr,
+                  "detail-pane-pdf-paper-light"},
+             Shot{&documents.pdf, Skin::glass, dark, UILanguage::en, "Date",
+                  "detail-pane-pdf-find-glass-dark"},
+             Shot{&documents.scan, Skin::glass, light, UILanguage::en, nullptr,
+                  "detail-pane-scan-glass-light"},
+             Shot{&documents.scan, Skin::paper, dark, UILanguage::en, nullptr,
+                  "detail-pane-scan-paper-dark"},
+             Shot{&documents.eInvoice, Skin::paper, light, UILanguage::en, nullptr,
+                  "detail-pane-einvoice-paper-light"},
+             Shot{&documents.eInvoice, Skin::glass, dark, UILanguage::en, nullptr,
+                  "detail-pane-einvoice-glass-dark"},
+             Shot{&documents.pdf, Skin::paper, light, UILanguage::ar, "Date",
+                  "detail-pane-pdf-find-paper-light-arabic"},
+             Shot{&documents.scan, Skin::glass, dark, UILanguage::ar, nullptr,
+                  "detail-pane-scan-glass-dark-arabic"},
+         }) {
+        ThemeStore::shared().choose(shot.skin);
+        ThemeStore::shared().choose(shot.appearance);
+        if (LanguageStore::shared().choice() != shot.language) {
+            LanguageStore::shared().choose(shot.language);
+            window = reopenedMainWindow();
+            ASSERT_NE(window, nullptr);
+        }
+        // Wide enough for the page column beside the list in either skin.
+        window->resize(1500, 900);
+        select(model, *shot.document);
+        settle(window);
+        QQuickItem* detail = pane(window);
+        ASSERT_NE(detail, nullptr) << shot.name;
+        ASSERT_TRUE(detail->property("pageShown").toBool()) << shot.name;
+        if (shot.find) {
+            QMetaObject::invokeMethod(detail, "openFind");
+            detail->setProperty("findText", QString::fromLatin1(shot.find));
+            EXPECT_FALSE(detail->property("findHits").toList().isEmpty()) << shot.name;
+        }
+        shoot(window, QString::fromLatin1(shot.name));
+        if (shot.find) {
+            QMetaObject::invokeMethod(detail, "closeFind");
+        }
+    }
+}
+
+} // namespace main_window_screenshots_test
+} // namespace rz
