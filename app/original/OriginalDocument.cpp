@@ -128,18 +128,23 @@ void OriginalDocument::refresh() {
                                           {QStringLiteral("height"), size.height()}});
             }
         }
-        if (model_->store()) {
-            const auto flaggedNames = flaggedFields(*item_);
-            for (const auto& box : storedFieldBoxes(*model_->store(), item_->id())) {
-                boxes_.append(
-                    QVariantMap{{QStringLiteral("field"), QString::fromStdString(box.field)},
-                                {QStringLiteral("page"), qint64(box.page)},
-                                {QStringLiteral("x"), box.x},
-                                {QStringLiteral("y"), box.y},
-                                {QStringLiteral("width"), box.width},
-                                {QStringLiteral("height"), box.height},
-                                {QStringLiteral("flagged"), flaggedNames.contains(box.field)}});
+        // Boxes are stored on the page's own axes (lower-left origin, y up);
+        // the window lays pages out from the top, so each box is turned over
+        // within its page's height.
+        const auto flaggedNames = flaggedFields(*item_);
+        for (const auto& box : model_->fieldBoxes(documentID_)) {
+            if (box.page < 0 || box.page >= pages_.size()) {
+                continue;
             }
+            const double pageHeight =
+                pages_.at(int(box.page)).toMap().value(QStringLiteral("height")).toDouble();
+            boxes_.append(QVariantMap{{QStringLiteral("field"), QString::fromStdString(box.field)},
+                                      {QStringLiteral("page"), qint64(box.page)},
+                                      {QStringLiteral("x"), box.x},
+                                      {QStringLiteral("y"), pageHeight - box.y - box.height},
+                                      {QStringLiteral("width"), box.width},
+                                      {QStringLiteral("height"), box.height},
+                                      {QStringLiteral("flagged"), flaggedNames.contains(box.field)}});
         }
     }
     Q_EMIT changed();

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "model/Spoken.h"
-
 #include <QByteArray>
 #include <QImage>
 #include <QSizeF>
@@ -15,8 +13,6 @@ class QPdfDocument;
 class QBuffer;
 
 namespace rz {
-
-class Store;
 
 // A received file's pages as pictures: every page of a PDF, or the one page
 // of an image. A file that reads as neither has no pages.
@@ -40,11 +36,5 @@ private:
     std::unique_ptr<QPdfDocument> pdf_;
     QImage image_;
 };
-
-// The stored boxes of a document's current field values, in one read of the
-// store: the fields whose current row records a box ({"x","y","w","h"} in
-// page points from the top left) and a page. Rows without a box, or whose
-// box does not read, are left out; a failed read gives none.
-std::vector<Spoken::FieldBox> storedFieldBoxes(Store& store, const std::string& documentID);
 
 } // namespace rz

@@ -5,6 +5,7 @@
 #include "documents/DocumentsFrame.h"
 #include "documents/OriginalFileView.h"
 #include "model/Spoken.h"
+#include "original/OriginalDocument.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -170,6 +171,23 @@ TEST_F(DetailPageModel, FieldBoxesAreTheCurrentValuesStoredBoxesWithPagesFromZer
     EXPECT_EQ(boxes[2].page, 0) << "a value without a page counts as the first page";
 
     EXPECT_TRUE(sample.model.fieldBoxes(QStringLiteral("no such document")).empty());
+}
+
+TEST_F(DetailPageModel, TheDocumentWindowDrawsTheStoredBoxesFromTheTopOfTheirPage) {
+    storeBox(sample.model, documentID, "f1", "total", 1, "[100, 700, 60, 12]");
+    storeBox(sample.model, documentID, "f2", "vat", 9, "[1, 2, 3, 4]");
+    OriginalDocument window;
+    window.setModel(&sample.model);
+    window.setDocumentID(id());
+    ASSERT_FALSE(window.pages().isEmpty()) << "the sample's first queued document has its file";
+    const double pageHeight = window.pages().at(0).toMap().value(QStringLiteral("height")).toDouble();
+    ASSERT_EQ(window.boxes().size(), 1) << "a box on a page the file does not have is left out";
+    const QVariantMap box = window.boxes().at(0).toMap();
+    EXPECT_EQ(box.value(QStringLiteral("field")).toString(), QStringLiteral("total"));
+    EXPECT_EQ(box.value(QStringLiteral("page")).toLongLong(), 0);
+    EXPECT_DOUBLE_EQ(box.value(QStringLiteral("x")).toDouble(), 100);
+    EXPECT_DOUBLE_EQ(box.value(QStringLiteral("y")).toDouble(), pageHeight - 712);
+    EXPECT_DOUBLE_EQ(box.value(QStringLiteral("height")).toDouble(), 12);
 }
 
 TEST_F(DetailPageModel, SpokenAnchorsDescribeEachBoxOnItsPageOfTheStoredText) {

@@ -95,38 +95,5 @@ TEST(OriginalPages, DrawsAnImageAndRejectsWhatIsNoPicture) {
     EXPECT_EQ(OriginalPages(QStringLiteral("jpg"), "not a picture").count(), 0);
 }
 
-TEST(OriginalPages, StoredBoxesOfCurrentValuesAreReadAndBrokenOnesLeftOut) {
-    ModelFixture fixture;
-    std::string documentID;
-    const auto folder = fixture.makeStore("Books", [&](Store& store, const EntityRecord& entity) {
-        documentID = addDocument(store, entity, 10, DocumentRecord::Kind::receipt,
-                                 DocumentRecord::OriginKind::manual);
-        store.writer().write([&](Connection& db) {
-            const auto insert = [&](const char* id, const char* name, const char* box,
-                                    DatabaseValue supersededBy) {
-                db.execute("INSERT INTO field (id, document_id, name, value_text, confidence, "
-                           "method, page, bbox_json, superseded_by, created_at) VALUES "
-                           "(?, ?, ?, 'x', 1, 'parser', 0, ?, ?, '2026-10-01T00:00:00Z')",
-                           {std::string(id), documentID, std::string(name), std::string(box),
-                            std::move(supersededBy)});
-            };
-            insert("f1", "total", R"({"x":10,"y":20,"w":30,"h":8})", nullptr);
-            insert("f2", "doc_date", R"({"x":1,"y":2})", nullptr);
-            insert("f3", "vendor", "not json", nullptr);
-            insert("f4", "currency", R"({"x":5,"y":5,"w":5,"h":5})", "f1");
-        });
-    });
-    AppModel model(fixture.services());
-    model.open(folder);
-    ASSERT_NE(model.store(), nullptr);
-
-    const auto boxes = storedFieldBoxes(*model.store(), documentID);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].field, "total");
-    EXPECT_EQ(boxes[0].page, 0);
-    EXPECT_DOUBLE_EQ(boxes[0].x, 10);
-    EXPECT_DOUBLE_EQ(boxes[0].height, 8);
-}
-
 } // namespace original_window_test
 } // namespace rz
