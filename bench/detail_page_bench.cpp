@@ -26,6 +26,8 @@
 #include "theme/ThemeStore.h"
 
 #include <QBuffer>
+#include "support/BenchApp.h"
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -48,18 +50,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-double millisecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double residentMB() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0;
-    long resident = 0;
-    statm >> pages >> resident;
-    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / 1e6;
-}
+using namespace rz::bench_app;
 
 // A page as a scanner gives it: a grey picture of lines of "text" with
 // speckles, 150 dpi.
@@ -237,15 +228,10 @@ int main(int argc, char** argv) {
     int argcQt = 1;
     QGuiApplication app(argcQt, argv);
 
-    const auto preferences = std::make_shared<rz::MemoryPreferences>();
-    static rz::FixedSystemAppearance desktop;
-    rz::ThemeStore::installShared(std::make_unique<rz::ThemeStore>(preferences, desktop));
-    rz::LanguageStore::installShared(
-        std::make_unique<rz::LanguageStore>(preferences, rz::PlatformLanguages{{"en_GB"}, "GB"}));
-    rz::LanguageStore::install();
-
-    const rz::StoreKeyring keyring{rz::MemoryKEKStore::shared(), rz::Scrypt::Params{1024, 8, 1}};
-    const rz::ThisComputer computer{"dddddddddddddddddddddddd", preferences};
+    const rz::bench_app::Setting setting;
+    rz::bench_app::installInterface(setting);
+    const auto& keyring = setting.keyring;
+    const auto& computer = setting.computer;
     const auto now = *rz::DatabaseTimestamp::fromRecordText("2027-01-05T08:00:00Z");
     auto store = rz::Store::open(root / "store", keyring, computer, now);
     store->writer().write([](rz::Connection& c) {
@@ -261,12 +247,7 @@ int main(int argc, char** argv) {
     fmt::print("scanned PDF: 50 pages, {:.1f} MB; born-digital PDF: {} pages, {:.1f} MB\n",
                scan.size() / 1e6, digitalPages, digital.size() / 1e6);
 
-    rz::AppServices services;
-    services.clock = std::make_shared<rz::FixedClock>(now);
-    services.preferences = preferences;
-    services.keyring = keyring;
-    services.computer = computer;
-    services.routines = std::make_shared<rz::StoreRoutines>();
+    rz::AppServices services = rz::bench_app::services(setting, now);
     rz::AppModel model(services);
     model.setStore(store);
     model.reload();
@@ -308,7 +289,7 @@ int main(int argc, char** argv) {
 
     // Scrolls through both, a screen at a time, waiting for the pages in
     // view to be drawn.
-    for (const QString id : {QStringLiteral("scan-50"), QStringLiteral("digital-10mb")}) {
+    for (const QString& id : {QStringLiteral("scan-50"), QStringLiteral("digital-10mb")}) {
         view.rootObject()->setProperty("documentID", id);
         QQuickItem* list = nullptr;
         if (!waitFor([&] {

@@ -27,6 +27,8 @@
 #include "theme/SystemAppearance.h"
 #include "theme/ThemeStore.h"
 
+#include "support/BenchApp.h"
+
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -47,20 +49,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-double millisecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+using namespace rz::bench_app;
 
 // Resident memory of this process in megabytes.
-double residentMB() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0;
-    long resident = 0;
-    statm >> pages >> resident;
-    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / 1e6;
-}
-
 const char* const vendorNames[] = {"Orange SA", "Wolkenwerk Hosting", "Rail Atlantique",
                                    "Papeterie Al Amal", "Café Maâlem", "Banque du Littoral",
                                    "Atlas Fibre", "Nordlicht Software"};
@@ -97,22 +88,6 @@ void fill(rz::Store& store, int count) {
     store.optimizeSearchIndex();
 }
 
-// Renders the window once and returns when the frame is drawn.
-void draw(QQuickView& view) {
-    QCoreApplication::processEvents();
-    (void)view.grabWindow();
-}
-
-template <class Step>
-double median(int rounds, Step step) {
-    std::vector<double> times;
-    for (int round = 0; round < rounds; ++round) {
-        times.push_back(step());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -129,15 +104,10 @@ int main(int argc, char** argv) {
     int argcQt = 1;
     QGuiApplication app(argcQt, argv);
 
-    const auto preferences = std::make_shared<rz::MemoryPreferences>();
-    static rz::FixedSystemAppearance desktop;
-    rz::ThemeStore::installShared(std::make_unique<rz::ThemeStore>(preferences, desktop));
-    rz::LanguageStore::installShared(
-        std::make_unique<rz::LanguageStore>(preferences, rz::PlatformLanguages{{"en_GB"}, "GB"}));
-    rz::LanguageStore::install();
-
-    const rz::StoreKeyring keyring{rz::MemoryKEKStore::shared(), rz::Scrypt::Params{1024, 8, 1}};
-    const rz::ThisComputer computer{"dddddddddddddddddddddddd", preferences};
+    const rz::bench_app::Setting setting;
+    rz::bench_app::installInterface(setting);
+    const auto& keyring = setting.keyring;
+    const auto& computer = setting.computer;
     const auto now = *rz::DatabaseTimestamp::fromRecordText("2027-01-05T08:00:00Z");
     auto store = rz::Store::open(root / "store", keyring, computer, now);
     const auto filling = Clock::now();
@@ -145,12 +115,7 @@ int main(int argc, char** argv) {
     store->setActiveEntity("atelier");
     fmt::print("{} documents stored in {:.1f} s\n", count, millisecondsSince(filling) / 1000);
 
-    rz::AppServices services;
-    services.clock = std::make_shared<rz::FixedClock>(now);
-    services.preferences = preferences;
-    services.keyring = keyring;
-    services.computer = computer;
-    services.routines = std::make_shared<rz::StoreRoutines>();
+    rz::AppServices services = rz::bench_app::services(setting, now);
     rz::AppModel model(services);
     model.setStore(store);
     model.reload();

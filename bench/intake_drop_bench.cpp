@@ -20,6 +20,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include "support/BenchApp.h"
+
 #include <QGuiApplication>
 #include <QTimer>
 #include <cairo-pdf.h>
@@ -38,18 +40,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-double millisecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double residentMB() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0;
-    long resident = 0;
-    statm >> pages >> resident;
-    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / 1e6;
-}
+using namespace rz::bench_app;
 
 // The largest resident size the process has had, in megabytes.
 double peakResidentMB() {
@@ -182,9 +173,9 @@ int main(int argc, char** argv) {
     int argcQt = 1;
     QGuiApplication app(argcQt, argv);
 
-    const auto preferences = std::make_shared<rz::MemoryPreferences>();
-    const rz::StoreKeyring keyring{rz::MemoryKEKStore::shared(), rz::Scrypt::Params{1024, 8, 1}};
-    const rz::ThisComputer computer{"dddddddddddddddddddddddd", preferences};
+    const rz::bench_app::Setting setting;
+    const auto& keyring = setting.keyring;
+    const auto& computer = setting.computer;
     const auto now = *rz::DatabaseTimestamp::fromRecordText("2026-11-02T08:00:00Z");
     auto store = rz::Store::open(root / "store", keyring, computer, now);
     store->writer().write([&](rz::Connection& c) {
@@ -197,12 +188,7 @@ int main(int argc, char** argv) {
     const std::vector<fs::path> files = writeDrop(root / "drop", count);
     fmt::print("{} files written in {:.1f} s\n", count, millisecondsSince(writing) / 1000);
 
-    rz::AppServices services;
-    services.clock = std::make_shared<rz::FixedClock>(now);
-    services.preferences = preferences;
-    services.keyring = keyring;
-    services.computer = computer;
-    services.routines = std::make_shared<rz::StoreRoutines>();
+    rz::AppServices services = rz::bench_app::services(setting, now);
     rz::AppModel model(services);
     model.setStore(store);
     model.reload();

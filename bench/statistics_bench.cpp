@@ -19,6 +19,7 @@
 #include "records/DatabaseTimestamp.h"
 #include "store/Store.h"
 #include "store/crypto/MemoryKEKStore.h"
+#include "support/BenchApp.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -35,10 +36,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-double millisecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+using namespace rz::bench_app;
 
 constexpr int vendorCount = 400;
 constexpr int clientCount = 60;
@@ -102,16 +100,6 @@ void fill(rz::Store& store, int count) {
     });
 }
 
-template <class Step>
-double median(int rounds, Step step) {
-    std::vector<double> times;
-    for (int round = 0; round < rounds; ++round) {
-        times.push_back(step());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -125,9 +113,9 @@ int main(int argc, char** argv) {
     const fs::path root = pattern;
     QCoreApplication app(argc, argv);
 
-    const auto preferences = std::make_shared<rz::MemoryPreferences>();
-    const rz::StoreKeyring keyring{rz::MemoryKEKStore::shared(), rz::Scrypt::Params{1024, 8, 1}};
-    const rz::ThisComputer computer{"dddddddddddddddddddddddd", preferences};
+    const rz::bench_app::Setting setting;
+    const auto& keyring = setting.keyring;
+    const auto& computer = setting.computer;
     const auto now = *rz::DatabaseTimestamp::fromRecordText("2026-12-15T08:00:00Z");
     auto store = rz::Store::open(root / "store", keyring, computer, now);
     const auto filling = Clock::now();
@@ -148,12 +136,7 @@ int main(int argc, char** argv) {
                "{} clients)\n",
                ledger, stats->months.size(), stats->vendors.size(), stats->clients.size());
 
-    rz::AppServices services;
-    services.clock = std::make_shared<rz::FixedClock>(now);
-    services.preferences = preferences;
-    services.keyring = keyring;
-    services.computer = computer;
-    services.routines = std::make_shared<rz::StoreRoutines>();
+    rz::AppServices services = rz::bench_app::services(setting, now);
     rz::AppModel model(services);
     model.setStore(store);
     model.reload();
