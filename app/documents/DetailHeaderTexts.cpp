@@ -4,12 +4,7 @@
 #include "documents/DetailFieldsTexts.h"
 #include "model/Format.h"
 
-#include <chrono>
-#include <memory>
-#include <unicode/dtptngen.h>
 #include <unicode/locid.h>
-#include <unicode/smpdtfmt.h>
-#include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
 namespace rz::detail_header {
@@ -26,35 +21,8 @@ std::string detailHeaderUpper(const std::string& text) {
 // The moment in `zone`: "d MMM HH:mm" in British English, the interface
 // locale's own pattern for the same parts otherwise; empty when ICU cannot.
 std::string detailHeaderMoment(Instant when, const std::string& zone) {
-    const std::string identifier = Interface::locale();
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::SimpleDateFormat> formatter;
-    if (identifier.starts_with("en")) {
-        formatter = std::make_unique<icu::SimpleDateFormat>(
-            icu::UnicodeString::fromUTF8("d MMM HH:mm"), icu::Locale("en_GB"), status);
-    } else {
-        icu::Locale locale(identifier.c_str());
-        locale.setKeywordValue("calendar", "gregorian", status);
-        status = U_ZERO_ERROR;
-        std::unique_ptr<icu::DateTimePatternGenerator> generator(
-            icu::DateTimePatternGenerator::createInstance(locale, status));
-        if (U_FAILURE(status) || !generator) {
-            return {};
-        }
-        const icu::UnicodeString pattern = generator->getBestPattern("dMMMHHmm", status);
-        formatter = std::make_unique<icu::SimpleDateFormat>(pattern, locale, status);
-    }
-    if (U_FAILURE(status)) {
-        return {};
-    }
-    formatter->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone)));
-    const auto millis =
-        std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count();
-    icu::UnicodeString text;
-    formatter->format(static_cast<UDate>(millis), text);
-    std::string out;
-    text.toUTF8String(out);
-    return out;
+    return Format::moment(when, zone, Interface::locale().starts_with("en"), "d MMM HH:mm",
+                          "dMMMHHmm");
 }
 
 bool detailHeaderForeign(const DocumentRecord& document,

@@ -31,11 +31,11 @@ double pageColumnWidth(double paneWidth) {
 PageToggle pageToggle(bool showPage, double paneWidth, const std::optional<PaneWindow>& window,
                       bool hasOriginal) {
     if (showPage && paneWidth >= pageColumnMinimumWidth) {
-        return {.showPage = false};
+        return {.showPage = false, .frame = std::nullopt, .quickLook = false};
     }
     const double need = pageColumnMinimumWidth - paneWidth;
     if (!(need > 0)) {
-        return {.showPage = true};
+        return {.showPage = true, .frame = std::nullopt, .quickLook = false};
     }
     const int grow = static_cast<int>(std::ceil(need));
     if (window && !window->fullScreen && window->available.isValid() &&
@@ -44,9 +44,10 @@ PageToggle pageToggle(bool showPage, double paneWidth, const std::optional<PaneW
         const int right = window->available.x() + window->available.width();
         const int x = std::min(right - width, window->frame.x());
         return {.showPage = true,
-                .frame = QRect(x, window->frame.y(), width, window->frame.height())};
+                .frame = QRect(x, window->frame.y(), width, window->frame.height()),
+                .quickLook = false};
     }
-    return {.showPage = true, .quickLook = hasOriginal};
+    return {.showPage = true, .frame = std::nullopt, .quickLook = hasOriginal};
 }
 
 QString pageFileLine(const DocumentRecord& document) {

@@ -1,5 +1,6 @@
 #include "core/Localized.h"
 #include "model/AppModel.h"
+#include "model/Format.h"
 
 #include <memory>
 #include <unicode/dtptngen.h>
@@ -15,39 +16,6 @@ constexpr std::string_view pausedUntilPreference = "Rizozazez.syncPausedUntil";
 
 QString trayText(const std::string& text) {
     return QString::fromStdString(text);
-}
-
-// The moment in the zone with an ICU pattern, or the localized skeleton's
-// best pattern; empty when ICU cannot format.
-std::string formattedMoment(Instant when, const std::string& zone, bool english,
-                            std::string_view format, std::string_view skeleton) {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::SimpleDateFormat> formatter;
-    if (english) {
-        formatter = std::make_unique<icu::SimpleDateFormat>(icu::UnicodeString::fromUTF8(format),
-                                                            icu::Locale("en_GB"), status);
-    } else {
-        const icu::Locale locale(Interface::locale().c_str());
-        std::unique_ptr<icu::DateTimePatternGenerator> generator(
-            icu::DateTimePatternGenerator::createInstance(locale, status));
-        if (U_FAILURE(status) || !generator) {
-            return {};
-        }
-        const icu::UnicodeString pattern =
-            generator->getBestPattern(icu::UnicodeString::fromUTF8(skeleton), status);
-        formatter = std::make_unique<icu::SimpleDateFormat>(pattern, locale, status);
-    }
-    if (U_FAILURE(status)) {
-        return {};
-    }
-    formatter->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone)));
-    const auto millis =
-        std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count();
-    icu::UnicodeString text;
-    formatter->format(static_cast<UDate>(millis), text);
-    std::string out;
-    text.toUTF8String(out);
-    return out;
 }
 
 } // namespace
@@ -116,9 +84,9 @@ QString AppModel::shortTime(Instant when, Instant now, const LocalCalendar& cale
     const auto day = calendar.day(when);
     const bool today = day && day == calendar.day(now);
     if (today) {
-        return trayText(formattedMoment(when, calendar.zoneId(), english, "HH:mm", "HHmm"));
+        return trayText(Format::moment(when, calendar.zoneId(), english, "HH:mm", "HHmm"));
     }
-    return trayText(formattedMoment(when, calendar.zoneId(), english, "d MMM HH:mm", "dMMMHHmm"));
+    return trayText(Format::moment(when, calendar.zoneId(), english, "d MMM HH:mm", "dMMMHHmm"));
 }
 
 } // namespace rz

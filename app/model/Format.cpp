@@ -244,4 +244,38 @@ std::string Format::kind(DocumentRecord::Kind kind) {
     return kind == DocumentRecord::Kind::unknown ? L("Not sure yet") : Duplicates::kindName(kind);
 }
 
+std::string Format::moment(Instant when, const std::string& zone, bool english,
+                            std::string_view format, std::string_view skeleton) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::SimpleDateFormat> formatter;
+    if (english) {
+        formatter = std::make_unique<icu::SimpleDateFormat>(icu::UnicodeString::fromUTF8(format),
+                                                            icu::Locale("en_GB"), status);
+    } else {
+        // The Gregorian calendar whatever the locale's own default.
+        icu::Locale locale(Interface::locale().c_str());
+        locale.setKeywordValue("calendar", "gregorian", status);
+        status = U_ZERO_ERROR;
+        std::unique_ptr<icu::DateTimePatternGenerator> generator(
+            icu::DateTimePatternGenerator::createInstance(locale, status));
+        if (U_FAILURE(status) || !generator) {
+            return {};
+        }
+        const icu::UnicodeString pattern =
+            generator->getBestPattern(icu::UnicodeString::fromUTF8(skeleton), status);
+        formatter = std::make_unique<icu::SimpleDateFormat>(pattern, locale, status);
+    }
+    if (U_FAILURE(status)) {
+        return {};
+    }
+    formatter->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone)));
+    const auto millis =
+        std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count();
+    icu::UnicodeString text;
+    formatter->format(static_cast<UDate>(millis), text);
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
 } // namespace rz

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Instant.h"
 #include "core/LocalDate.h"
 #include "records/DocumentRecord.h"
 #include "records/VATTreatment.h"
@@ -42,6 +43,11 @@ std::string count(std::int64_t value, bool grouped = false);
 std::string shortVendor(std::string_view name);
 std::string treatment(VATTreatment treatment);
 std::string kind(DocumentRecord::Kind kind);
+// A moment in the time zone `zone`: with the ICU pattern `format` in British
+// English when `english`, else with the interface locale's best pattern for
+// `skeleton`; empty when ICU cannot format.
+std::string moment(Instant when, const std::string& zone, bool english, std::string_view format,
+                   std::string_view skeleton);
 
 } // namespace Format
 } // namespace rz
