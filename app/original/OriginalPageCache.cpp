@@ -115,7 +115,7 @@ void OriginalPageCache::clear() {
     drawnBytes_ = 0;
 }
 
-void OriginalPageCache::forget(const QString& documentID) {
+void OriginalPageCache::forget(QString documentID) {
     files_.remove_if([&](const auto& entry) { return entry.first == documentID; });
     for (auto it = drawn_.begin(); it != drawn_.end();) {
         if (it->documentID == documentID) {

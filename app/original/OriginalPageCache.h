@@ -59,7 +59,8 @@ private:
     };
 
     std::shared_ptr<File> file(const QString& documentID);
-    void forget(const QString& documentID);
+    // Takes the id by value: callers pass ids that live in the entries it drops.
+    void forget(QString documentID);
     void trim();
 
     const std::size_t byteLimit_;

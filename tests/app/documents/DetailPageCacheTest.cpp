@@ -74,9 +74,13 @@ TEST(DetailPageCache, OtherBytesUnderTheSameDocumentReplaceItsDrawnPages) {
 
 TEST(DetailPageCache, OnlyTheLastFilesAreHeld) {
     OriginalPageCache cache(OriginalPageCache::defaultByteLimit, 2);
+    std::size_t drawnOfOne = 0;
     for (const char* id : {"a", "b", "c"}) {
         cache.keep(QString::fromLatin1(id), QStringLiteral("pdf"), pagesPdf(1));
+        ASSERT_FALSE(cache.page(QString::fromLatin1(id), 0, 100).isNull());
+        drawnOfOne = drawnOfOne == 0 ? cache.drawnBytes() : drawnOfOne;
     }
+    EXPECT_EQ(cache.drawnBytes(), 2 * drawnOfOne) << "the dropped file's pages go with it";
     EXPECT_FALSE(cache.holds(QStringLiteral("a")));
     EXPECT_TRUE(cache.holds(QStringLiteral("b")));
     EXPECT_TRUE(cache.holds(QStringLiteral("c")));
