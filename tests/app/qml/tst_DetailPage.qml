@@ -148,8 +148,13 @@ TestCase {
         compare(pane.finding, true)
         compare(field.text, "")
         compare(counter.text, "")
-        mouseClick(findChild(pane, "findDone"))
-        compare(pane.finding, false)
+        // The bar lays itself out after it opens; a slow run must not click
+        // before the button has its place.
+        const done = findChild(pane, "findDone")
+        tryVerify(() => done.visible && done.width > 0 && done.height > 0)
+        waitForRendering(pane)
+        mouseClick(done)
+        tryCompare(pane, "finding", false)
     }
 
     function test_findNeedsThePageColumn() {
