@@ -230,10 +230,8 @@ int main(int argc, char** argv) {
 
     const rz::bench_app::Setting setting;
     rz::bench_app::installInterface(setting);
-    const auto& keyring = setting.keyring;
-    const auto& computer = setting.computer;
     const auto now = *rz::DatabaseTimestamp::fromRecordText("2027-01-05T08:00:00Z");
-    auto store = rz::Store::open(root / "store", keyring, computer, now);
+    auto store = rz::bench_app::openStore(setting, root, now);
     store->writer().write([](rz::Connection& c) {
         c.execute("INSERT INTO entity (id, name, country, base_currency, created_at) "
                   "VALUES ('atelier', 'Atelier', 'FR', 'EUR', '2025-01-01T00:00:00Z')");

@@ -119,10 +119,8 @@ int main(int argc, char** argv) {
 
     const rz::bench_app::Setting setting;
     rz::bench_app::installInterface(setting);
-    const auto& keyring = setting.keyring;
-    const auto& computer = setting.computer;
     const auto now = *rz::DatabaseTimestamp::fromRecordText("2026-11-02T08:00:00Z");
-    auto store = rz::Store::open(root / "store", keyring, computer, now);
+    auto store = rz::bench_app::openStore(setting, root, now);
     const auto filling = Clock::now();
     fill(*store, count);
     store->setActiveEntity("atelier");

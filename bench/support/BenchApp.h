@@ -7,6 +7,7 @@
 #include "core/Preferences.h"
 #include "model/AppModel.h"
 #include "records/DatabaseTimestamp.h"
+#include "store/Store.h"
 #include "store/crypto/MemoryKEKStore.h"
 #include "theme/LanguageStore.h"
 #include "theme/SystemAppearance.h"
@@ -16,6 +17,7 @@
 #include <QQuickView>
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <unistd.h>
@@ -69,6 +71,12 @@ inline void installInterface(const Setting& setting) {
     LanguageStore::installShared(std::make_unique<LanguageStore>(
         setting.preferences, PlatformLanguages{{"en_GB"}, "GB"}));
     LanguageStore::install();
+}
+
+// The run's store in "store" under `root`, made at `now`.
+inline std::shared_ptr<Store> openStore(const Setting& setting, const std::filesystem::path& root,
+                                        Instant now) {
+    return Store::open(root / "store", setting.keyring, setting.computer, now);
 }
 
 inline AppServices services(const Setting& setting, Instant now) {
