@@ -8,6 +8,8 @@ void registerDocumentsTypes() {
     registerSheetTypes();
     registerDetailPageTypes();
     registerDetailFieldTypes();
+    registerDetailExtraTypes();
+    registerDetailActionTypes();
 }
 
 } // namespace rz

@@ -18,5 +18,10 @@ void registerSheetTypes();
 void registerDetailPageTypes();
 // The detail pane's fields column: header, field rows and grid, pickers.
 void registerDetailFieldTypes();
+// The fields column's further sections: line items, the checks chip, signed
+// copies, the related line and the source e-mail popover.
+void registerDetailExtraTypes();
+// The actions bar, its keys and the document links row.
+void registerDetailActionTypes();
 
 } // namespace rz

@@ -7,6 +7,10 @@ void registerSectionTypes() {
     registerStatisticsTypes();
     registerIntakeTypes();
     registerMailboxSheetTypes();
+    registerIncomeTypes();
+    registerIncomeSheetTypes();
+    registerSourcesTypes();
+    registerEmailTypes();
 }
 
 } // namespace rz

@@ -2,8 +2,8 @@
 
 namespace rz {
 
-// Registers the C++ types the ledger, statistics, intake and mailbox screens'
-// QML reaches. Call it once, after registerDocumentsTypes(), before the first
+// Registers the C++ types the QML of the sections after the documents screen
+// reaches. Call it once, after registerDocumentsTypes(), before the first
 // QML engine loads a file. Each screen registers its own types in one of the
 // functions below.
 void registerSectionTypes();
@@ -16,5 +16,13 @@ void registerStatisticsTypes();
 void registerIntakeTypes();
 // The add-mailbox sheet, its lookup and sign-in, the folder chooser.
 void registerMailboxSheetTypes();
+// The income screen: its lists, the invoice detail, payout rows, stepping.
+void registerIncomeTypes();
+// The income screen's payout detail and matching, its sheets and actions.
+void registerIncomeSheetTypes();
+// The sources screen and a source's detail.
+void registerSourcesTypes();
+// E-mail drafts, their values and hand-off, the e-mail sheet.
+void registerEmailTypes();
 
 } // namespace rz

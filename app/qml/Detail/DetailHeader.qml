@@ -60,6 +60,11 @@ ColumnLayout {
             font: Theme.fonts.mono(11)
             color: Theme.palette.text
         }
+        ChecksChip {
+            objectName: "checksChip"
+            fields: header.fields
+            detail: header.detail
+        }
         Hoverable {
             id: pageToggle
             objectName: "pageToggle"

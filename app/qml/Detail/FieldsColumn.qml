@@ -95,6 +95,18 @@ Item {
                     detail: column.detail
                     column: column
                 }
+                LineItemsSection {
+                    objectName: "lineItems"
+                    Layout.fillWidth: true
+                    fields: presenter
+                    detail: column.detail
+                }
+                SignedCopies {
+                    objectName: "signedCopies"
+                    Layout.fillWidth: true
+                    fields: presenter
+                    detail: column.detail
+                }
                 FieldNotices {
                     objectName: "fieldNotices"
                     Layout.fillWidth: true
@@ -102,6 +114,18 @@ Item {
                     fields: presenter
                 }
             }
+        }
+        RelatedLine {
+            objectName: "relatedLine"
+            Layout.fillWidth: true
+            fields: presenter
+            detail: column.detail
+        }
+        ActionsBar {
+            objectName: "actionsBar"
+            Layout.fillWidth: true
+            fields: presenter
+            detail: column.detail
         }
     }
 }

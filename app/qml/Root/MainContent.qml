@@ -8,6 +8,8 @@ import Overlays
 import Documents
 import Statistics
 import Ledger
+import Income
+import Sources
 
 // The working window: the title bar, the banners, the sidebar (glass skin
 // only) and the current section's screen, with the window's overlays and
@@ -127,15 +129,11 @@ Item {
     }
     Component {
         id: sourcesScreen
-        SectionFrame {
-            title: Texts.l("Sources")
-        }
+        SourcesScreen {}
     }
     Component {
         id: incomeScreen
-        SectionFrame {
-            title: Texts.l("Income")
-        }
+        IncomeScreen {}
     }
     Component {
         id: signScreen

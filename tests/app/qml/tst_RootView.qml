@@ -93,9 +93,9 @@ TestCase {
             { tag: "ledger", section: ledger, title: "", screen: "ledgerScreen" },
             { tag: "statistics", section: statistics, screen: "statisticsScreen" },
             { tag: "hand-over", section: handOver, title: "Hand to Accountant" },
-            { tag: "sources", section: sources, title: "Sources" },
-            { tag: "invoices", section: invoices, title: "Income" },
-            { tag: "payouts", section: payouts, title: "Income" },
+            { tag: "sources", section: sources, screen: "sourcesScreen" },
+            { tag: "invoices", section: invoices, screen: "incomeScreen" },
+            { tag: "payouts", section: payouts, screen: "incomeScreen" },
             { tag: "sign without a document", section: sign, title: "" },
         ]
     }

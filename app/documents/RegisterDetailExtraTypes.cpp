@@ -1,0 +1,7 @@
+#include "documents/DocumentsTypes.h"
+
+namespace rz {
+
+void registerDetailExtraTypes() {}
+
+} // namespace rz

@@ -1,0 +1,7 @@
+#include "sections/SectionTypes.h"
+
+namespace rz {
+
+void registerEmailTypes() {}
+
+} // namespace rz

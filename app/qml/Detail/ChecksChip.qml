@@ -1,0 +1,12 @@
+import QtQuick
+import Rizozazez
+import Kit
+
+// Placeholder; filled in by its own change.
+Item {
+    required property var fields
+    required property Item detail
+    implicitWidth: 0
+    implicitHeight: 0
+    visible: false
+}
