@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <gtest/gtest.h>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -53,6 +54,10 @@ std::optional<Entry> anyEntryOf(std::string_view language) {
 }
 
 TEST_F(LocalizedTest, built_in_catalogs_parse_and_keep_the_placeholders_of_their_keys) {
+    // Words a language writes as English does: their entry says so on
+    // purpose (a column head too narrow for a longer French wording). Any
+    // other entry equal to its key is a text left untranslated.
+    const std::set<std::pair<std::string, std::string>> writtenAlike = {{"fr", "Date"}};
     std::vector<std::string> languages;
     for (const auto& catalog : LocalizedCatalog::builtIn()) {
         languages.emplace_back(catalog.language);
@@ -70,7 +75,8 @@ TEST_F(LocalizedTest, built_in_catalogs_parse_and_keep_the_placeholders_of_their
                 // own text being the form of every count but one.
                 EXPECT_EQ(entry.forms, (std::vector<std::string>{entry.singular, entry.key}))
                     << "en.po line " << entry.line;
-            } else if (entry.forms.empty()) {
+            } else if (entry.forms.empty() &&
+                       !writtenAlike.contains(std::pair{std::string(catalog.language), entry.key})) {
                 EXPECT_NE(entry.translation, entry.key)
                     << catalog.language << ".po line " << entry.line << " repeats the English text";
             }

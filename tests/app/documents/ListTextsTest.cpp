@@ -142,7 +142,7 @@ TEST(ListSearchRow, SaveSearchRejectedSwitchAndSortNames) {
                                  "3 مرفوضة مخفية · إظهار"};
     const char* const hide[] = {"Hide rejected", "Masquer les rejetés", "إخفاء المرفوضة"};
     const char* const sorts[][4] = {{"Relevance", "Date", "Amount", "Vendor"},
-                                    {"Pertinence", "Date du document", "Montant", "Fournisseur"},
+                                    {"Pertinence", "Date", "Montant", "Fournisseur"},
                                     {"الصلة", "التاريخ", "المبلغ", "المورّد"}};
     for (int language = 0; language < 3; ++language) {
         const InterfaceIn in(languages[language]);
