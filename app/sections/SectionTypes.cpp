@@ -11,6 +11,7 @@ void registerSectionTypes() {
     registerIncomeSheetTypes();
     registerSourcesTypes();
     registerEmailTypes();
+    registerReviewFlowTypes();
 }
 
 } // namespace rz

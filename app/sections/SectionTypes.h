@@ -24,5 +24,7 @@ void registerIncomeSheetTypes();
 void registerSourcesTypes();
 // E-mail drafts, their values and hand-off, the e-mail sheet.
 void registerEmailTypes();
+// The review flow's sheets and pickers: reject, Quick Look, VAT, category.
+void registerReviewFlowTypes();
 
 } // namespace rz

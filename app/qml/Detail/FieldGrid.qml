@@ -2,6 +2,8 @@ import QtQuick
 import QtQuick.Layouts
 import Rizozazez
 import Kit
+import Review
+import Rizozazez.Review
 
 // The document's bookkeeping fields, one row each and always all eight:
 // vendor, number, dates, net, VAT, total with its currency, VAT treatment and
@@ -18,6 +20,13 @@ ColumnLayout {
     readonly property var rows: fields.rows
 
     spacing: 0
+
+    // The keyboard pickers of the treatment and category rows open when the
+    // model asks for them.
+    ReviewSheets {
+        id: reviewSheets
+        model: AppModel
+    }
 
     FieldRow {
         id: vendorRow
@@ -214,6 +223,11 @@ ColumnLayout {
                 selection = Qt.binding(() => grid.fields.treatmentSelection)
             }
         }
+        VatPickerPopup {
+            parent: treatmentRow
+            sheets: reviewSheets
+            documentID: grid.detail.documentID
+        }
     }
 
     FieldRow {
@@ -234,6 +248,11 @@ ColumnLayout {
                 grid.fields.setCategory(value)
                 selection = Qt.binding(() => grid.fields.categorySelection)
             }
+        }
+        CategoryPickerPopup {
+            parent: categoryRow
+            sheets: reviewSheets
+            documentID: grid.detail.documentID
         }
     }
 }

@@ -10,6 +10,7 @@ import Statistics
 import Ledger
 import Income
 import Sources
+import Review
 
 // The working window: the title bar, the banners, the sidebar (glass skin
 // only) and the current section's screen, with the window's overlays and
@@ -106,6 +107,9 @@ Item {
         anchors.fill: parent
     }
     MainSheets {
+        anchors.fill: parent
+    }
+    ReviewOverlays {
         anchors.fill: parent
     }
 

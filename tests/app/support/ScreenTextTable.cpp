@@ -465,6 +465,17 @@ const std::vector<ScreenText>& screenTextTable() {
         {"detail-pane-einvoice-glass-dark", "eng", {"Wolkenwerk Hosting GmbH"}},
         {"detail-pane-pdf-find-paper-light-arabic", "ara", {"كشف حساب"}},
         {"detail-pane-scan-glass-dark-arabic", "ara", {"إيصال"}},
+        // The review flow's sheets and pickers (ReviewSheetsWindowsTest.cpp).
+        {"reject-sheet-paper-light", "eng", {"Why reject it?", "Not a document"}},
+        {"reject-sheet-glass-dark", "eng", {"Why reject it?", "Reject"}},
+        {"quick-look-paper-light", "eng", {"Banque du Littoral Marocain", "Space or Esc to close"}},
+        {"vat-picker-glass-light", "eng", {"Reverse charge", "Not recoverable"}},
+        {"category-picker-paper-dark", "eng", {"Find a category", "Office supplies"}},
+        {"reject-sheet-paper-light-french", "fra", {"Pourquoi la rejeter", "Pas un document"}},
+        {"vat-picker-paper-light-french", "fra", {"Autoliquidation", "Non récupérable"}},
+        {"reject-sheet-glass-light-arabic", "ara", {"لماذا ترفضها"}},
+        {"quick-look-glass-dark-arabic", "ara", {"الإعدادات"}},
+        {"category-picker-paper-light-arabic", "ara", {"ابحث عن فئة"}},
     };
     return table;
 }

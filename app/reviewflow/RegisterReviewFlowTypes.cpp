@@ -1,0 +1,16 @@
+#include "reviewflow/ReviewSheets.h"
+#include "sections/SectionTypes.h"
+
+#include <QQmlEngine>
+
+namespace rz {
+
+void registerReviewFlowTypes() {
+    constexpr const char* module = "Rizozazez.Review";
+    qmlRegisterType<ReviewSheets>(module, 1, 0, "ReviewSheets");
+    qmlRegisterType<QuickLook>(module, 1, 0, "QuickLook");
+    qmlRegisterType<VatPicker>(module, 1, 0, "VatPicker");
+    qmlRegisterType<CategoryPicker>(module, 1, 0, "CategoryPicker");
+}
+
+} // namespace rz
