@@ -580,6 +580,16 @@ public:
     static QString nextAfter(const ReviewItems& items, const std::string& documentID);
     static QString firstOf(const ReviewItems& items);
 
+    // Bulk approval: the queued documents selected together (in queue
+    // order), whether an item carries a warning, and approving a list of
+    // documents one by one with one summary event, one confirmation and one
+    // undo step for the whole batch.
+    ReviewItems bulkCandidates() const;
+    static bool hasWarnings(const ReviewItem& item);
+    // The sentence of an item's first warning; empty without one.
+    static QString firstWarning(const ReviewItem& item);
+    void approveAll(const QStringList& documentIDs);
+
     // Builds a bundle in the background with a copy of `bundleOptions`; the
     // result becomes `lastBundle` under `key`, then `then` runs with it. One
     // build of a period runs at a time: a second request while one runs is

@@ -1,3 +1,4 @@
+#include "reviewflow/BulkApprove.h"
 #include "reviewflow/ReviewSheets.h"
 #include "sections/SectionTypes.h"
 
@@ -11,6 +12,7 @@ void registerReviewFlowTypes() {
     qmlRegisterType<QuickLook>(module, 1, 0, "QuickLook");
     qmlRegisterType<VatPicker>(module, 1, 0, "VatPicker");
     qmlRegisterType<CategoryPicker>(module, 1, 0, "CategoryPicker");
+    qmlRegisterType<BulkApprove>(module, 1, 0, "BulkApprove");
 }
 
 } // namespace rz

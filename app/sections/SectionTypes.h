@@ -24,7 +24,8 @@ void registerIncomeSheetTypes();
 void registerSourcesTypes();
 // E-mail drafts, their values and hand-off, the e-mail sheet.
 void registerEmailTypes();
-// The review flow's sheets and pickers: reject, Quick Look, VAT, category.
+// The review flow's sheets and pickers: reject, Quick Look, VAT, category,
+// bulk approval.
 void registerReviewFlowTypes();
 
 } // namespace rz

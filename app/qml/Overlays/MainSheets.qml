@@ -7,6 +7,7 @@ import Intake
 import Mailbox
 import Ledger
 import Rizozazez.Ledger
+import Review
 
 // The main window's sheets, alerts and confirmations. Each is driven by one
 // model field: it shows while the field holds a value and closing it empties
@@ -48,7 +49,6 @@ FocusScope {
         { field: "emailDraft", title: Texts.l("E-mail") },
         { field: "toolSheet", title: Texts.l("PDF tools") },
         { field: "verifyReport", title: Texts.l("Store check") },
-        { field: "bulkApproving", title: Texts.l("Approve several documents") },
         { field: "feedbackMoment", title: Texts.l("Feedback") },
         { field: "payingInvoice", title: Texts.l("Mark as paid") },
         { field: "voidingInvoice", title: Texts.l("Void invoice") },
@@ -197,6 +197,21 @@ FocusScope {
         sourceComponent: RejectedMatchSheet {
             focus: true
             onDismissed: fields.rejectedMatchShown = false
+        }
+        onLoaded: item.forceActiveFocus()
+    }
+
+    // Approving the documents selected together.
+    Loader {
+        objectName: "bulkApproveLoader"
+        anchors.centerIn: parent
+        width: Math.min(560, sheets.width - 48)
+        height: Math.min(item ? item.implicitHeight : 420, sheets.height - 48)
+        active: sheets.current === "bulkApproving"
+        focus: active
+        sourceComponent: BulkApproveSheet {
+            focus: true
+            onDismissed: fields.bulkApprovingShown = false
         }
         onLoaded: item.forceActiveFocus()
     }

@@ -72,8 +72,7 @@ TestCase {
     function test_a_sheet_not_built_yet_names_itself_and_close_empties_its_field_data() {
         return [
             { tag: "recordingInvoice", title: "Record an issued invoice" },
-            { tag: "restoring", title: "Restore from a backup" },
-            { tag: "bulkApproving", title: "Approve several documents" }
+            { tag: "restoring", title: "Restore from a backup" }
         ]
     }
 

@@ -15,7 +15,7 @@ namespace main_window_screenshots_test {
 namespace {
 
 // Which of the review flow's sheets or pickers a picture shows.
-enum class ReviewOpen { reject, quickLook, vat, category };
+enum class ReviewOpen { reject, quickLook, vat, category, bulk };
 
 struct ReviewShot {
     ReviewOpen open;
@@ -49,6 +49,15 @@ void openReview(AppModel& model, ReviewOpen open, const QString& documentID) {
     case ReviewOpen::category:
         model.setPicking(ReviewPicker{ReviewPicker::Kind::category, documentID});
         break;
+    case ReviewOpen::bulk: {
+        AppModel::IDSet all;
+        for (const ReviewItem& item : model.review()) {
+            all.insert(QString::fromStdString(item.id()));
+        }
+        model.setMultiSelection(all);
+        model.setBulkApproving(true);
+        break;
+    }
     }
 }
 
@@ -56,12 +65,14 @@ void closeReview(AppModel& model) {
     model.setRejecting(std::nullopt);
     model.setQuickLookID({});
     model.setPicking(std::nullopt);
+    model.setBulkApproving(false);
+    model.setMultiSelection({});
 }
 
 } // namespace
 
-// The reject sheet, Quick Look and the two keyboard pickers over the review
-// section, in both skins, light and dark, French and Arabic.
+// The reject sheet, Quick Look, the two keyboard pickers and the bulk
+// approve sheet over the review section, in both skins, light and dark, French and Arabic.
 TEST(ReviewSheets, TheRejectQuickLookAndPickersAreDrawn) {
     ASSERT_NE(mainWindow(), nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindow()));
@@ -98,6 +109,9 @@ TEST(ReviewSheets, TheRejectQuickLookAndPickersAreDrawn) {
              ReviewShot{ReviewOpen::reject, Skin::glass, light, UILanguage::ar, "reject-sheet-glass-light-arabic"},
              ReviewShot{ReviewOpen::quickLook, Skin::glass, dark, UILanguage::ar, "quick-look-glass-dark-arabic"},
              ReviewShot{ReviewOpen::category, Skin::paper, light, UILanguage::ar, "category-picker-paper-light-arabic"},
+             ReviewShot{ReviewOpen::bulk, Skin::paper, light, UILanguage::en, "bulk-approve-paper-light"},
+             ReviewShot{ReviewOpen::bulk, Skin::glass, dark, UILanguage::fr, "bulk-approve-glass-dark-french"},
+             ReviewShot{ReviewOpen::bulk, Skin::glass, light, UILanguage::ar, "bulk-approve-glass-light-arabic"},
          }) {
         closeReview(model);
         theme.choose(shot.skin);

@@ -1,0 +1,158 @@
+#include "core/Localized.h"
+#include "core/UUIDv7.h"
+#include "ledger/Ledger.h"
+#include "ledger/LedgerError.h"
+#include "model/AppModel.h"
+#include "records/EventRecord.h"
+#include "records/Record.h"
+
+#include <QUndoCommand>
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <string_view>
+
+namespace rz {
+
+namespace {
+
+// Review reasons that ask for a look but do not stand in the way of a bulk
+// approval.
+bool bulkCountsAsWarning(std::string_view code) {
+    static constexpr std::array<std::string_view, 6> quiet{
+        "KIND_UNSURE", "NEEDS_PDF", "PDF_ENCRYPTED", "NO_TEXT", "VENDOR_NEW", "WOULD_AUTO_APPROVE"};
+    return std::find(quiet.begin(), quiet.end(), code) == quiet.end();
+}
+
+// Takes a whole batch of approvals back. It offers no redo: once undone it
+// leaves the stack, so Redo never approves the batch again behind the
+// reviewer's back.
+class BulkApprovalUndo : public QUndoCommand {
+public:
+    BulkApprovalUndo(const QString& name, std::function<void()> undo)
+        : QUndoCommand(name), undo_(std::move(undo)) {}
+    void undo() override {
+        undo_();
+        setObsolete(true);
+    }
+    void redo() override {}
+
+private:
+    std::function<void()> undo_;
+};
+
+} // namespace
+
+AppModel::ReviewItems AppModel::bulkCandidates() const {
+    ReviewItems candidates;
+    if (multiSelection().isEmpty()) {
+        return candidates;
+    }
+    for (ReviewItem& item : visibleReview()) {
+        if (multiSelection().contains(QString::fromStdString(item.id()))) {
+            candidates.push_back(std::move(item));
+        }
+    }
+    return candidates;
+}
+
+bool AppModel::hasWarnings(const ReviewItem& item) {
+    return std::any_of(item.reasons.begin(), item.reasons.end(),
+                       [](const ReviewItem::Reason& reason) { return bulkCountsAsWarning(reason.code); });
+}
+
+QString AppModel::firstWarning(const ReviewItem& item) {
+    for (const ReviewItem::Reason& reason : item.reasons) {
+        if (bulkCountsAsWarning(reason.code)) {
+            return QString::fromStdString(reason.text);
+        }
+    }
+    return {};
+}
+
+void AppModel::approveAll(const QStringList& documentIDs) {
+    if (!store() || !writable()) {
+        return;
+    }
+    const std::shared_ptr<Store> books = store();
+    std::vector<std::string> approved;
+    std::int64_t late = 0;
+    std::vector<QString> failed;
+    for (const QString& documentID : documentIDs) {
+        try {
+            const Approval approval =
+                Ledger(*books).approve(documentID.toStdString(), DocumentRecord::ApprovedBy::user,
+                                       std::nullopt, today(), services().clock->now());
+            approved.push_back(approval.ledgerNo);
+        } catch (const LedgerError& error) {
+            if (error.errorCase() == LedgerError::Case::lateDocumentNeedsChoice) {
+                ++late;
+            } else {
+                failed.push_back(documentID);
+            }
+        } catch (const std::exception&) {
+            failed.push_back(documentID);
+        }
+    }
+
+    if (!approved.empty() && entity()) {
+        const auto [smallest, largest] = std::minmax_element(approved.begin(), approved.end());
+        const auto now = services().clock->now();
+        const std::string summary = "Approved " + std::to_string(approved.size()) +
+                                    " documents together (" + *smallest + "\u2013" + *largest + ")";
+        const std::string entityID = entity()->id;
+        try {
+            books->writer().write([&](Connection& db) {
+                Record::insert(db, EventRecord{UUIDv7::make(now), entityID, std::nullopt, now,
+                                               EventRecord::Kind::approved, summary, std::nullopt});
+            });
+        } catch (const std::exception&) {
+            // The approvals stand without their line in the history.
+        }
+    }
+
+    setMultiSelection({});
+    setBulkApproving(false);
+    reload();
+    setSelectedReviewID(!failed.empty() ? failed.front() : firstOf(visibleReview()));
+
+    QStringList parts{
+        QString::fromStdString(L("Approved %lld", {static_cast<long long>(approved.size())}))};
+    if (late > 0) {
+        parts << QString::fromStdString(
+            L("%lld late: approve them one by one to choose the month", {static_cast<long long>(late)}));
+    }
+    if (!failed.empty()) {
+        parts << QString::fromStdString(
+            L("%lld need a fix first", {static_cast<long long>(failed.size())}));
+    }
+    setToast(parts.join(QStringLiteral(" · ")));
+
+    if (!undoManager) {
+        return;
+    }
+    QPointer<AppModel> model(this);
+    const QStringList batch = documentIDs;
+    undoManager->push(new BulkApprovalUndo(
+        QString::fromStdString(
+            L("Approve %lld Documents", {static_cast<long long>(approved.size())})),
+        [model, books, batch] {
+            if (!model) {
+                return;
+            }
+            for (const QString& documentID : batch) {
+                try {
+                    Ledger(*books).undoApproval(documentID.toStdString(),
+                                                model->services().clock->now());
+                } catch (const std::exception&) {
+                    // Not approved by the batch, or its period closed since:
+                    // it stays as it is.
+                }
+            }
+            model->reload();
+            model->setToast(
+                QString::fromStdString(L("Approvals undone. Their numbers stay reserved.")));
+        }));
+}
+
+} // namespace rz

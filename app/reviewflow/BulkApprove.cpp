@@ -1,0 +1,95 @@
+#include "reviewflow/BulkApprove.h"
+
+#include "core/Localized.h"
+#include "model/AppModel.h"
+#include "theme/LanguageStore.h"
+
+#include <QVariantMap>
+
+namespace rz {
+
+namespace {
+
+QString bulkText(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+long long warnedCount(const AppModel::ReviewItems& candidates) {
+    return std::count_if(candidates.begin(), candidates.end(), &AppModel::hasWarnings);
+}
+
+} // namespace
+
+BulkApprove::BulkApprove(QObject* parent)
+    : ModelPresenter({&AppModel::reviewChanged, &AppModel::multiSelectionChanged,
+                      &AppModel::reviewFilterChanged},
+                     parent) {
+    connect(&LanguageStore::shared(), &LanguageStore::languageChanged, this, &BulkApprove::changed);
+}
+
+void BulkApprove::setLeaveOutWarnings(bool leaveOut) {
+    if (leaveOutWarnings_ != leaveOut) {
+        leaveOutWarnings_ = leaveOut;
+        Q_EMIT changed();
+    }
+}
+
+QString BulkApprove::kicker() const {
+    return bulkText(L("Approve several"));
+}
+
+QString BulkApprove::title() const {
+    const auto count = model_ ? static_cast<long long>(model_->bulkCandidates().size()) : 0LL;
+    return bulkText(L("Approve %lld documents?", {count}));
+}
+
+QString BulkApprove::sentence() const {
+    const long long count = model_ ? warnedCount(model_->bulkCandidates()) : 0;
+    return count > 0 ? bulkText(L("%lld of them have a warning:", {count}))
+                     : bulkText(L("None of them has a warning."));
+}
+
+QVariantList BulkApprove::warned() const {
+    QVariantList rows;
+    if (!model_) {
+        return rows;
+    }
+    for (const ReviewItem& item : model_->bulkCandidates()) {
+        if (AppModel::hasWarnings(item)) {
+            rows.append(QVariantMap{{QStringLiteral("id"), QString::fromStdString(item.id())},
+                                    {QStringLiteral("vendor"), QString::fromStdString(item.vendor)},
+                                    {QStringLiteral("warning"), AppModel::firstWarning(item)}});
+        }
+    }
+    return rows;
+}
+
+QString BulkApprove::leaveOutLabel() const {
+    const long long count = model_ ? warnedCount(model_->bulkCandidates()) : 0;
+    return bulkText(L("Leave out the %lld with warnings: they stay in the queue", {count}));
+}
+
+QString BulkApprove::approveLabel() const {
+    return bulkText(L("Approve %lld", {static_cast<long long>(approveCount())}));
+}
+
+QStringList BulkApprove::toApprove() const {
+    QStringList ids;
+    if (!model_) {
+        return ids;
+    }
+    for (const ReviewItem& item : model_->bulkCandidates()) {
+        if (!leaveOutWarnings_ || !AppModel::hasWarnings(item)) {
+            ids << QString::fromStdString(item.id());
+        }
+    }
+    return ids;
+}
+
+void BulkApprove::approve() {
+    if (model_) {
+        model_->approveAll(toApprove());
+    }
+}
+
+} // namespace rz

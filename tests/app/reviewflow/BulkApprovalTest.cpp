@@ -1,0 +1,179 @@
+#include "app/model/SampleModel.h"
+#include "reviewflow/BulkApprove.h"
+#include "theme/LanguageStore.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+namespace rz {
+namespace bulk_approval_test {
+
+using sample_model::SampleModel;
+
+QString u(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+ReviewItem withReasons(const std::vector<const char*>& codes) {
+    ReviewItem item;
+    for (const char* code : codes) {
+        item.reasons.push_back({code, std::string("Sentence of ") + code, std::nullopt});
+    }
+    return item;
+}
+
+TEST(BulkApprovalWarnings, OnlyReasonsOutsideTheQuietSixAreWarnings) {
+    struct Case {
+        std::vector<const char*> codes;
+        bool warned;
+        const char* first;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{}, false, ""},
+             {{"VENDOR_NEW"}, false, ""},
+             {{"KIND_UNSURE", "WOULD_AUTO_APPROVE", "NEEDS_PDF", "PDF_ENCRYPTED", "NO_TEXT"}, false, ""},
+             {{"VENDOR_NEW", "POSSIBLE_DUPLICATE"}, true, "Sentence of POSSIBLE_DUPLICATE"},
+             {{"VENDOR_NEW", "KIND_UNSURE", "LOW_CONFIDENCE", "TOTALS_DONT_ADD_UP"},
+              true,
+              "Sentence of LOW_CONFIDENCE"},
+             {{"vendor_new"}, true, "Sentence of vendor_new"},
+         }) {
+        const ReviewItem item = withReasons(c.codes);
+        EXPECT_EQ(AppModel::hasWarnings(item), c.warned);
+        EXPECT_EQ(AppModel::firstWarning(item), u(c.first));
+    }
+}
+
+class BulkApproval : public ::testing::Test {
+protected:
+    void SetUp() override {
+        LanguageStore::installShared(std::make_unique<LanguageStore>(
+            std::make_shared<MemoryPreferences>(), PlatformLanguages{{"en_GB"}, "GB"}));
+        ASSERT_GE(sample.model.review().size(), 3u);
+        for (const ReviewItem& item : sample.model.review()) {
+            queued << QString::fromStdString(item.id());
+        }
+    }
+    DocumentRecord::Status status(const QString& id) {
+        return sample.document(id.toStdString()).status;
+    }
+    // The batch's summary lines in the history.
+    std::vector<std::string> summaries() {
+        return sample.store().writer().read([](Connection& c) {
+            std::vector<std::string> found;
+            c.forEachRow("SELECT summary FROM event WHERE kind = 'approved' AND document_id IS NULL",
+                         {}, [&](const Row& row) { found.push_back(row.get<std::string>(0)); });
+            return found;
+        });
+    }
+    // Gives every queued document what an approval needs.
+    void completeQueue() {
+        sample.sql("UPDATE document SET kind = 'receipt', net_minor = 10000, vat_minor = 2000, "
+                   "total_minor = 12000, currency = 'MAD', vat_treatment = 'standard', "
+                   "doc_date = '2026-10-20', review_reasons_json = '[]' WHERE status = 'needs_review'");
+        sample.model.reload();
+        queued.clear();
+        for (const ReviewItem& item : sample.model.visibleReview()) {
+            queued << QString::fromStdString(item.id());
+        }
+    }
+
+    SampleModel sample;
+    QStringList queued;
+};
+
+TEST_F(BulkApproval, ABatchIsApprovedSummedUpAndTakenBackByOneUndo) {
+    AppModel& model = sample.model;
+    completeQueue();
+    model.setMultiSelection({queued[0], queued[1], queued[2], u("not in the queue")});
+    model.setBulkApproving(true);
+    BulkApprove sheet;
+    sheet.setModel(&model);
+    EXPECT_EQ(sheet.title(), u("Approve 3 documents?"));
+    EXPECT_EQ(sheet.sentence(), u("None of them has a warning."));
+    EXPECT_EQ(sheet.approveLabel(), u("Approve 3"));
+    EXPECT_EQ(sheet.toApprove(), (QStringList{queued[0], queued[1], queued[2]}));
+
+    sheet.approve();
+    for (const QString& id : {queued[0], queued[1], queued[2]}) {
+        EXPECT_EQ(status(id), DocumentRecord::Status::approved) << id.toStdString();
+    }
+    EXPECT_TRUE(model.multiSelection().isEmpty());
+    EXPECT_FALSE(model.bulkApproving());
+    EXPECT_EQ(model.toast(), u("Approved 3"));
+    const auto lines = summaries();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0].starts_with("Approved 3 documents together (2026-10-"));
+    EXPECT_NE(lines[0].find("\u2013"), std::string::npos);
+    ASSERT_EQ(sample.undo.count(), 1);
+    EXPECT_EQ(sample.undo.undoText(), u("Approve 3 Documents"));
+
+    sample.undo.undo();
+    for (const QString& id : {queued[0], queued[1], queued[2]}) {
+        EXPECT_EQ(status(id), DocumentRecord::Status::needsReview) << id.toStdString();
+    }
+    EXPECT_EQ(model.toast(), u("Approvals undone. Their numbers stay reserved."));
+    EXPECT_FALSE(sample.undo.canRedo()) << "a batch taken back is not approved again by Redo";
+    EXPECT_EQ(summaries().size(), 1u) << "the summary line stays";
+}
+
+TEST_F(BulkApproval, LateAndRefusedDocumentsStayAndAreCountedTheRefusedOneSelected) {
+    AppModel& model = sample.model;
+    completeQueue();
+    // One dated in a closed month, one without a total.
+    sample.sql("UPDATE document SET doc_date = '2026-08-12' WHERE id = ?", {queued[1].toStdString()});
+    sample.sql("UPDATE document SET total_minor = NULL, net_minor = NULL, vat_minor = NULL "
+               "WHERE id = ?",
+               {queued[2].toStdString()});
+    model.reload();
+    model.approveAll({queued[0], queued[1], queued[2]});
+    EXPECT_EQ(status(queued[0]), DocumentRecord::Status::approved);
+    EXPECT_EQ(status(queued[1]), DocumentRecord::Status::needsReview);
+    EXPECT_EQ(status(queued[2]), DocumentRecord::Status::needsReview);
+    EXPECT_EQ(model.toast(),
+              u("Approved 1 · 1 late: approve them one by one to choose the month · 1 need a fix first"));
+    EXPECT_EQ(model.selectedReviewID(), queued[2]);
+}
+
+TEST_F(BulkApproval, WarnedDocumentsAreLeftOutUnlessAsked) {
+    AppModel& model = sample.model;
+    completeQueue();
+    sample.sql(R"(UPDATE document SET review_reasons_json = '[{"code":"VENDOR_NEW","text":"New"},)"
+               R"({"code":"POSSIBLE_DUPLICATE","text":"Looks like one you have"}]' WHERE id = ?)",
+               {queued[1].toStdString()});
+    model.reload();
+    model.setMultiSelection({queued[0], queued[1], queued[2]});
+    BulkApprove sheet;
+    sheet.setModel(&model);
+    EXPECT_EQ(sheet.sentence(), u("1 of them has a warning:"));
+    ASSERT_EQ(sheet.warned().size(), 1);
+    EXPECT_EQ(sheet.warned()[0].toMap()[u("warning")], u("Looks like one you have"));
+    EXPECT_EQ(sheet.leaveOutLabel(), u("Leave out the 1 with warnings: they stay in the queue"));
+    EXPECT_EQ(sheet.toApprove(), (QStringList{queued[0], queued[2]}));
+    sheet.setLeaveOutWarnings(false);
+    EXPECT_EQ(sheet.approveLabel(), u("Approve 3"));
+
+    // Nothing selected: nothing to approve; approving an empty list still
+    // reports, reloads and registers its (empty) undo.
+    model.setMultiSelection({});
+    EXPECT_EQ(sheet.title(), u("Approve 0 documents?"));
+    EXPECT_EQ(sheet.approveCount(), 0);
+    model.approveAll({});
+    EXPECT_EQ(model.toast(), u("Approved 0"));
+    EXPECT_TRUE(summaries().empty());
+    EXPECT_EQ(sample.undo.count(), 1);
+}
+
+TEST_F(BulkApproval, AReadOnlyCopyApprovesNothing) {
+    AppModel& model = sample.model;
+    completeQueue();
+    model.setBundleCopy(BundleCopyInfo{"bundle.zip", "ab", model.services().clock->now(), "Stone Bay", "Oct"});
+    model.setMultiSelection({queued[0]});
+    model.approveAll({queued[0]});
+    EXPECT_EQ(status(queued[0]), DocumentRecord::Status::needsReview);
+    EXPECT_FALSE(model.multiSelection().isEmpty());
+    EXPECT_EQ(sample.undo.count(), 0);
+}
+
+} // namespace bulk_approval_test
+} // namespace rz
