@@ -122,15 +122,7 @@ void DetailPage::modelUpdated() {
         }
         const std::set<std::string> flagged =
             item ? attentionFields(*item) : std::set<std::string>{};
-        for (const auto& box : model_->fieldBoxes(documentID_)) {
-            boxes_.append(QVariantMap{{QStringLiteral("field"), QString::fromStdString(box.field)},
-                                      {QStringLiteral("page"), qint64(box.page)},
-                                      {QStringLiteral("x"), box.x},
-                                      {QStringLiteral("y"), box.y},
-                                      {QStringLiteral("width"), box.width},
-                                      {QStringLiteral("height"), box.height},
-                                      {QStringLiteral("flagged"), flagged.contains(box.field)}});
-        }
+        boxes_ = pageBoxList(model_->fieldBoxes(documentID_), flagged);
         const auto step = coachStep(model_->tutorial(), documentID_.toStdString());
         coachField_ = emphasizedField({}, step);
     }

@@ -47,6 +47,21 @@ std::optional<DocumentRecord> previewRecord(AppModel& model, const QString& docu
     }
 }
 
+QVariantList pageBoxList(const std::vector<Spoken::FieldBox>& boxes,
+                         const std::set<std::string>& flagged) {
+    QVariantList list;
+    for (const auto& box : boxes) {
+        list.append(QVariantMap{{QStringLiteral("field"), QString::fromStdString(box.field)},
+                                {QStringLiteral("page"), qint64(box.page)},
+                                {QStringLiteral("x"), box.x},
+                                {QStringLiteral("y"), box.y},
+                                {QStringLiteral("width"), box.width},
+                                {QStringLiteral("height"), box.height},
+                                {QStringLiteral("flagged"), flagged.contains(box.field)}});
+    }
+    return list;
+}
+
 std::set<std::string> flaggedFields(const ReviewItem& item) {
     std::set<std::string> fields;
     for (const ReviewItem::Reason& reason : item.reasons) {

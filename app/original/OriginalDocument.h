@@ -4,6 +4,7 @@
 #ifndef Q_MOC_RUN
 #include "model/ModelTypes.h"
 #include "model/ReviewItem.h"
+#include "model/Spoken.h"
 #endif
 
 #include <QObject>
@@ -33,6 +34,12 @@ std::optional<DocumentRecord> previewRecord(AppModel& model, const QString& docu
 
 // The fields the item's review reasons point at, each once.
 std::set<std::string> flaggedFields(const ReviewItem& item);
+
+// The field boxes as the page view draws them: [{field, page, x, y, width,
+// height, flagged}] on the page's own axes, flagged when `flagged` names the
+// field.
+QVariantList pageBoxList(const std::vector<Spoken::FieldBox>& boxes,
+                         const std::set<std::string>& flagged);
 
 // Hands a read file to the shared page cache, which the "original" image
 // provider draws from.

@@ -240,16 +240,7 @@ void QuickLook::modelUpdated() {
         if (const auto item = windowItem(*model_, documentID_)) {
             found_ = true;
             vendor_ = QString::fromStdString(Format::shortVendor(item->vendor));
-            const std::set<std::string> flagged = flaggedFields(*item);
-            for (const auto& box : model_->fieldBoxes(documentID_)) {
-                boxes_.append(QVariantMap{{QStringLiteral("field"), QString::fromStdString(box.field)},
-                                          {QStringLiteral("page"), qint64(box.page)},
-                                          {QStringLiteral("x"), box.x},
-                                          {QStringLiteral("y"), box.y},
-                                          {QStringLiteral("width"), box.width},
-                                          {QStringLiteral("height"), box.height},
-                                          {QStringLiteral("flagged"), flagged.contains(box.field)}});
-            }
+            boxes_ = pageBoxList(model_->fieldBoxes(documentID_), flaggedFields(*item));
         }
     }
     Q_EMIT changed();
