@@ -11,6 +11,8 @@ import Kit
 ColumnLayout {
     id: list
 
+    // The detail's presenter, which knows the tags' look.
+    property var presenter: null
     property string title
     property var senders: []
     // The "always" list: stronger tags.
@@ -25,7 +27,7 @@ ColumnLayout {
     signal cancelRequested()
     signal removeRequested(string sender)
 
-    readonly property var tagLook: SourceDetailModel.tagLook(Theme.skin, strong)
+    readonly property var tagLook: presenter ? presenter.tagLook(Theme.skin, strong) : ({})
 
     spacing: 6
 

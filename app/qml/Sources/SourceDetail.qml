@@ -96,7 +96,8 @@ Item {
                     objectName: "sourceTitle"
                     Layout.fillWidth: true
                     Layout.bottomMargin: 16
-                    text: detail.title
+                    // A folder's path reads left to right in every language.
+                    text: detail.mailbox ? detail.title : "\u202a" + detail.title + "\u202c"
                     textFormat: Text.PlainText
                     elide: Text.ElideLeft
                     maximumLineCount: 1
@@ -253,6 +254,7 @@ Item {
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
                         Layout.alignment: Qt.AlignTop
+                        presenter: detail
                         title: (Language.code, Texts.l("Always pick up from"))
                         senders: detail.allowSenders
                         strong: true
@@ -269,6 +271,7 @@ Item {
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
                         Layout.alignment: Qt.AlignTop
+                        presenter: detail
                         title: (Language.code, Texts.l("Never pick up from"))
                         senders: detail.denySenders
                         strong: false

@@ -56,7 +56,8 @@ Item {
                 objectName: "sourceName"
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignBaseline
-                text: row.row.name
+                // A folder's path reads left to right in every language.
+                text: row.row.mailbox ? row.row.name : "\u202a" + row.row.name + "\u202c"
                 textFormat: Text.PlainText
                 // The end of a long path is what tells folders apart.
                 elide: Text.ElideLeft

@@ -465,6 +465,26 @@ const std::vector<ScreenText>& screenTextTable() {
         {"detail-pane-einvoice-glass-dark", "eng", {"Wolkenwerk Hosting GmbH"}},
         {"detail-pane-pdf-find-paper-light-arabic", "ara", {"كشف حساب"}},
         {"detail-pane-scan-glass-dark-arabic", "ara", {"إيصال"}},
+        // The sources screen with a mailbox and a folder (SourcesScreenWindowsTest.cpp).
+        {"sources-mailbox-paper-light",
+         "eng",
+         {"Sources", "Mailboxes", "needs attention", "Messages scanned", "Always pick up from",
+          "Remove this mailbox"}},
+        {"sources-mailbox-glass-dark",
+         "eng",
+         {"Sources", "Documents found", "What to pick up", "Never pick up from"}},
+        {"sources-folder-glass-light",
+         "eng",
+         {"Scans and folders", "Files looked at", "Live", "Stop watching this folder"}},
+        {"sources-folder-paper-dark", "eng", {"Added by hand", "Files looked at", "Scan now"}},
+        {"sources-mailbox-paper-light-french",
+         "fra",
+         {"Pièces jointes", "Choisir les dossiers", "Retirer cette boîte mail"}},
+        {"sources-folder-glass-light-french",
+         "fra",
+         {"Fichiers examinés", "Ne plus surveiller ce dossier"}},
+        {"sources-mailbox-paper-light-arabic", "ara", {"المصادر", "المراقبة"}},
+        {"sources-folder-glass-dark-arabic", "ara", {"المصادر", "مباشر"}},
     };
     return table;
 }
