@@ -271,7 +271,7 @@ void SourceDetailModel::stopWatching() {
     }
 }
 
-QVariantMap SourceDetailModel::tagLook(const QString& skin, bool strong) {
+QVariantMap SourceDetailModel::tagLook(const QString& skin, bool strong) const {
     const bool glass = skin == QLatin1String("glass");
     // A capsule in glass, filled; a nearly square outline in paper.
     return {{QStringLiteral("radius"), glass ? 999 : 2},

@@ -82,7 +82,7 @@ public:
     Q_INVOKABLE void showInFileManager();
     // The look of a sender tag in a skin: {radius, horizontalInset,
     // verticalInset, fill, outline} with palette role names ("" for none).
-    Q_INVOKABLE static QVariantMap tagLook(const QString& skin, bool strong);
+    Q_INVOKABLE QVariantMap tagLook(const QString& skin, bool strong) const;
 
 protected:
     void modelUpdated() override;
