@@ -789,8 +789,9 @@ public:
     // backup notices), made once, and the sweep every `syncMinutes`, made
     // anew.
     void scheduleSweep();
-    // The sweep: every enabled folder, unless syncing is paused or the store
-    // is opened as the accountant.
+    // The sweep: every enabled folder, then every enabled mailbox of every
+    // business, unless syncing is paused or the store is opened as the
+    // accountant.
     void syncAll();
     // How long a folder whose files are still downloading waits for its next
     // scan, and the hourly timer's period; tests shorten them.
@@ -1197,6 +1198,37 @@ private:
     std::optional<QString> readOnlyReason() const;
     void finishAddingMailbox(const SourceRecord& record, bool startSync);
     // (end of the mailbox sheets)
+
+public:
+    // The sources screen: syncing and watching mailboxes, signing a mailbox
+    // in again, its sender lists and its removal.
+
+    // The mailbox service over `store`, as every mailbox operation makes it.
+    MailboxSource mailboxService(Store& store) const { return mailboxSourceFor(store); }
+    // Syncs one mailbox on the worker pool; its progress lines go to
+    // `mailProgress` meanwhile. At most one sync per mailbox runs: a second
+    // request is dropped. A failure's sentence goes to `mailErrors`; new
+    // documents are announced in `toast` and a notice. Nothing without a store.
+    void syncMailbox(const SourceRecord& source);
+    // Brings the mailbox watches in line with the enabled mailboxes (none
+    // while syncing is paused, for the accountant or without a store).
+    void startMailWatchers();
+    // Ends every mailbox watch.
+    void stopMailWatchers();
+    // A mailbox's watch heard of new mail: syncs it unless it is gone or
+    // already syncing.
+    void newMailArrived(const std::string& sourceID);
+    // Signs an OAuth mailbox in again in the browser and replaces its
+    // stored sign-in; on success its error goes, it syncs and is watched.
+    // `then` gets the outcome on the main thread.
+    void signInAgain(const SourceRecord& source, std::function<void(SignInOutcome)> then);
+    // Saves the mailbox's "always" (`allow`) or "never" sender list; an empty
+    // list is stored as none.
+    void setSenders(const SourceRecord& source, bool allow, const std::vector<std::string>& senders);
+    // Removes the mailbox in the background (its documents stay), clears the
+    // source selection and confirms in `toast`; a failure goes to `errorMessage`.
+    void removeMailbox(const SourceRecord& source);
+    // (end of the sources screen)
 
 public:
     // Exchange rates: the six-hourly download of the base currency's rates,

@@ -273,6 +273,12 @@ void AppModel::syncAll() {
         return;
     }
     scanAll();
+    const Sources mailboxes = allMailboxes_;
+    for (const SourceRecord& mailbox : mailboxes) {
+        if (mailbox.enabled) {
+            syncMailbox(mailbox);
+        }
+    }
 }
 
 } // namespace rz

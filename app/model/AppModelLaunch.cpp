@@ -7,6 +7,7 @@
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
 #include "model/KeyringWait.h"
+#include "model/MailboxWatchers.h"
 #include "sample/StonebayOctober.h"
 #include "store/BundleCopy.h"
 #include "store/Business.h"
@@ -62,6 +63,8 @@ AppServices AppServices::standard() {
     services.computer = ThisComputer::current();
     services.folders = AppFolders::standard();
     services.routines = std::make_shared<StoreRoutines>();
+    // Every enabled mailbox is watched while a store is attached.
+    services.mailWatchers = std::make_shared<MailboxWatchers>();
     services.power = std::make_shared<SystemPowerSource>();
     services.idle = std::make_shared<SessionIdleTime>(services.clock);
     return services;

@@ -382,36 +382,10 @@ void AppModel::finishAddingMailbox(const SourceRecord& record, bool startSync) {
     if (!startSync || !store_) {
         return;
     }
-    if (services_.mailWatchers) {
-        services_.mailWatchers->start(*this);
-    }
-    // The first sync of the new mailbox, in the background; its end reloads.
-    const StorePtr books = store_;
-    const MailboxSource source = mailboxSourceFor(*books);
-    const Instant now = services_.clock->now();
-    const QString id = QString::fromStdString(record.id);
-    using Synced = std::optional<QString>;
-    runMailboxWork<Synced>(
-        this,
-        [books, source, record, now]() -> Synced {
-            try {
-                source.sync(record, MailSyncOptions(), now);
-                return std::nullopt;
-            } catch (const std::exception& failure) {
-                return errorText(failure);
-            }
-        },
-        [this, books, id](Synced failure) {
-            if (store_ != books) {
-                return;
-            }
-            if (failure) {
-                TextMap errors = mailErrors();
-                errors[id] = *failure;
-                setMailErrors(std::move(errors));
-            }
-            reload();
-        });
+    startMailWatchers();
+    // The first sync of the new mailbox, in the background, with its progress
+    // and its new documents shown like any other sync's.
+    syncMailbox(record);
 }
 
 void AppModel::loadFolders(const SourceRecord& source, std::function<void(FolderListing)> then) {

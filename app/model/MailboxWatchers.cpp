@@ -69,14 +69,24 @@ void MailboxWatchers::start(AppModel& model) {
         try {
             const std::string id = mailbox.id;
             auto told = [receiver, id, onNewMail = onNewMail_] {
-                if (!receiver || !onNewMail) {
+                if (!receiver) {
                     return;
                 }
                 // Called on the watch's thread: the model hears it on its own.
                 QMetaObject::invokeMethod(
-                    receiver.data(), [id, onNewMail] { onNewMail(id); }, Qt::QueuedConnection);
+                    receiver.data(),
+                    [receiver, id, onNewMail] {
+                        if (onNewMail) {
+                            onNewMail(id);
+                        } else if (receiver) {
+                            receiver->newMailArrived(id);
+                        }
+                    },
+                    Qt::QueuedConnection);
             };
-            watches_.emplace(id, std::make_unique<MailboxWatch>(sourceFor_(*store), mailbox, told));
+            MailboxSource service =
+                sourceFor_ ? sourceFor_(*store) : model.mailboxService(*store);
+            watches_.emplace(id, std::make_unique<MailboxWatch>(std::move(service), mailbox, told));
         } catch (const std::exception& error) {
             // One mailbox that cannot be watched leaves the others watched; its
             // next sync reports what is wrong with it.

@@ -30,7 +30,9 @@ public:
     // announcement of new mail in a mailbox.
     using NewMail = std::function<void(const std::string& sourceID)>;
 
-    MailboxWatchers(SourceFor sourceFor, NewMail onNewMail);
+    // Empty `sourceFor`: the model's own mailbox service; empty `onNewMail`:
+    // the model syncs the mailbox (AppModel::newMailArrived).
+    explicit MailboxWatchers(SourceFor sourceFor = {}, NewMail onNewMail = {});
     ~MailboxWatchers() override;
 
     // Starts a watch for every enabled mailbox the model lists that has none

@@ -85,6 +85,8 @@ Program::Program(Setup setup, QObject* parent) : QObject(parent) {
 
     model_ = std::make_unique<AppModel>(std::move(services));
     tray_ = std::make_unique<TrayItem>(*model_, setup.trayHost);
+    // The tray's "Sync now" has resumed a pause already; now everything syncs.
+    QObject::connect(tray_.get(), &TrayItem::syncRequested, model_.get(), &AppModel::syncAll);
     routines_->setTray(tray_.get());
 
     notifier_->actions.switchBusiness = [](AppModel& model, const QString& id) {

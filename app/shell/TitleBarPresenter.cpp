@@ -151,8 +151,9 @@ void TitleBarPresenter::addFolder() {
 }
 
 void TitleBarPresenter::sync() {
-    // Nothing to call yet: the model has no mailbox sync (the button is
-    // disabled through syncEnabled).
+    if (model_ && sync_.enabled) {
+        model_->syncAll();
+    }
 }
 
 void TitleBarPresenter::closePeriod() {

@@ -84,11 +84,9 @@ public:
     QString syncTitle() const { return sync_.title; }
     bool syncEnabled() const { return sync_.enabled; }
     QString addDocumentTitle() const { return addDocumentTitle_; }
-    // The program has no mailbox sync yet: its control stays disabled until
-    // the model offers that operation.
     static constexpr bool canAddDocuments = true;
     static constexpr bool canWatchFolders = true;
-    static constexpr bool canSync = false;
+    static constexpr bool canSync = true;
     bool addDocumentEnabled() const { return canAddDocuments; }
     bool addFolderEnabled() const { return canWatchFolders; }
     QString addSourceKind() const { return rz::addSourceKind(skin_); }
@@ -110,7 +108,7 @@ public:
     // the folder chooser of watched folders.
     Q_INVOKABLE void addMailbox();
     Q_INVOKABLE void addFolder();
-    // "Sync now", once the model can sync.
+    // "Sync now": every watched folder and enabled mailbox.
     Q_INVOKABLE void sync();
     // Closes the selected period (a refusal becomes the model's prompt).
     Q_INVOKABLE void closePeriod();

@@ -73,6 +73,10 @@ public:
             model.setInvoices({});
             model.setPayouts({});
             model.setSources({});
+            model.setMailboxes({});
+            model.setMailErrors({});
+            model.setMailProgress({});
+            model.setSelectedSourceID({});
             model.setIntakeLog({});
             model.setSelectedReviewID({});
             model.setSelectedLibraryID({});
@@ -200,6 +204,30 @@ public:
     }
     Q_INVOKABLE void storePage(const QString& id) {
         detail_page_books::storeSamplePage(model, id.toStdString());
+    }
+
+    // For the sources screen's tests: a mailbox ("sample-mailbox") and a
+    // watched folder ("sample-folder") of the sample business, listed.
+    Q_INVOKABLE void addSources() {
+        const std::string entity = model.entity()->id;
+        SourceRecord mailbox = SourceRecord::create(
+            "sample-mailbox", entity, SourceRecord::Kind::imap, "books · imap.stonebay.ma",
+            std::nullopt, std::nullopt, clock->now() - std::chrono::hours(48));
+        mailbox.host = "imap.stonebay.ma";
+        mailbox.port = 993;
+        mailbox.username = "books@stonebay.ma";
+        mailbox.auth = "oauth2";
+        mailbox.provider = "gmail";
+        mailbox.sinceDate = LocalDate::make(2025, 1, 1);
+        SourceRecord folder =
+            SourceRecord::create("sample-folder", entity, SourceRecord::Kind::folder,
+                                 (this->folder.path() / "Scans").string(), std::nullopt, true,
+                                 clock->now() - std::chrono::hours(24));
+        model.store()->writer().write([&](Connection& db) {
+            Record::insert(db, mailbox);
+            Record::insert(db, folder);
+        });
+        model.reload();
     }
 
     testing::TemporaryFolder folder;

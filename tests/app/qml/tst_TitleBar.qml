@@ -183,11 +183,11 @@ TestCase {
         compare(point < 0.5, data.pointsLeft, "ink centre at " + point)
     }
 
-    function test_sources_offer_the_mailbox_sheet_and_the_folder_chooser_and_keep_sync_disabled() {
+    function test_sources_offer_the_mailbox_sheet_the_folder_chooser_and_sync() {
         AppModel.go(sources)
         waitForRendering(frame)
         verify(part("sync").visible)
-        verify(!part("sync").enabled)
+        verify(part("sync").enabled)
         compare(part("sync").text, "Sync now")
         const add = part("addSource")
         verify(add.visible)

@@ -177,8 +177,13 @@ TEST_F(TitleBarPresenterTest, ButtonsSetTheModelsFields) {
     bar.addFolder();
     EXPECT_EQ(prompt, QStringLiteral("Watch Folder"));
 
-    // Controls whose model operation does not exist yet never act.
+    // "Sync now" stands still while any mailbox syncs.
+    EXPECT_TRUE(bar.syncEnabled());
+    model.setMailProgress({{QStringLiteral("m1"), QStringLiteral("INBOX: 3 new messages")}});
     EXPECT_FALSE(bar.syncEnabled());
+    EXPECT_EQ(bar.syncTitle(), QStringLiteral("Syncing…"));
+    model.setMailProgress({});
+    EXPECT_TRUE(bar.syncEnabled());
 }
 
 TEST_F(TitleBarPresenterTest, SigningNamesTheDocumentAndLeavesToWhereItStarted) {

@@ -479,6 +479,26 @@ const std::vector<ScreenText>& screenTextTable() {
         {"bulk-approve-paper-light", "eng", {"Approve 3 documents?", "None of them has a warning"}},
         {"bulk-approve-glass-dark-french", "fra", {"Approuver 3 documents"}},
         {"bulk-approve-glass-light-arabic", "ara", {"اعتماد عدة مستندات"}},
+        // The sources screen with a mailbox and a folder (SourcesScreenWindowsTest.cpp).
+        {"sources-mailbox-paper-light",
+         "eng",
+         {"Sources", "Mailboxes", "needs attention", "Messages scanned", "Always pick up from",
+          "Remove this mailbox"}},
+        {"sources-mailbox-glass-dark",
+         "eng",
+         {"Sources", "Documents found", "What to pick up", "Never pick up from"}},
+        {"sources-folder-glass-light",
+         "eng",
+         {"Scans and folders", "Files looked at", "Live", "Stop watching this folder"}},
+        {"sources-folder-paper-dark", "eng", {"Added by hand", "Files looked at", "Scan now"}},
+        {"sources-mailbox-paper-light-french",
+         "fra",
+         {"Pièces jointes", "Choisir les dossiers", "Retirer cette boîte mail"}},
+        {"sources-folder-glass-light-french",
+         "fra",
+         {"Fichiers examinés", "Ne plus surveiller ce dossier"}},
+        {"sources-mailbox-paper-light-arabic", "ara", {"المصادر", "المراقبة"}},
+        {"sources-folder-glass-dark-arabic", "ara", {"المصادر", "مباشر"}},
     };
     return table;
 }

@@ -1,0 +1,118 @@
+#include "sourcesscreen/SourcesScreenModel.h"
+
+#include "model/AppModel.h"
+#include "sourcesscreen/SourcesTexts.h"
+
+namespace rz {
+
+SourcesScreenModel::SourcesScreenModel(QObject* parent)
+    : ModelPresenter({&AppModel::profileChanged, &AppModel::revisionChanged,
+                      &AppModel::mailboxesChanged, &AppModel::sourcesChanged,
+                      &AppModel::selectedSourceIDChanged, &AppModel::busyChanged,
+                      &AppModel::mailProgressChanged, &AppModel::mailErrorsChanged,
+                      &AppModel::sourceStatsChanged},
+                     parent) {
+    minute_.setInterval(std::chrono::minutes(1));
+    connect(&minute_, &QTimer::timeout, this, [this] { Q_EMIT changed(); });
+    minute_.start();
+}
+
+bool SourcesScreenModel::accountant() const {
+    return model_ && model_->profile().isAccountant();
+}
+
+QString SourcesScreenModel::selectedID() const {
+    if (!model_) {
+        return {};
+    }
+    const QString chosen = model_->selectedSourceID();
+    for (const auto* list : {&model_->mailboxes(), &model_->sources()}) {
+        for (const SourceRecord& source : *list) {
+            if (QString::fromStdString(source.id) == chosen) {
+                return chosen;
+            }
+        }
+    }
+    if (!model_->mailboxes().empty()) {
+        return QString::fromStdString(model_->mailboxes().front().id);
+    }
+    if (!model_->sources().empty()) {
+        return QString::fromStdString(model_->sources().front().id);
+    }
+    return {};
+}
+
+QVariantMap SourcesScreenModel::row(const SourceRecord& source, const QString& selected) const {
+    AppModel& model = *model_;
+    const QString id = QString::fromStdString(source.id);
+    const bool mailbox = source.kind == SourceRecord::Kind::imap;
+    const bool syncing = model.mailProgress().contains(id);
+    const bool failed = model.mailErrors().contains(id);
+    const bool busy =
+        model.busy().contains(QString::fromStdString(source.displayName)) || syncing;
+    const SourceState state =
+        sourceState(source, syncing, failed, busy, model.services().clock->now());
+    const SourceNumbers numbers = model.numbers(source);
+    QString summary;
+    if (!mailbox && source.lastSyncSummary) {
+        summary = QString::fromStdString(*source.lastSyncSummary);
+    }
+    return {{QStringLiteral("id"), id},
+            {QStringLiteral("name"), QString::fromStdString(source.displayName)},
+            {QStringLiteral("state"), state.text},
+            {QStringLiteral("stateRole"), state.role},
+            {QStringLiteral("subtitle"), sourceSubtitle(source)},
+            {QStringLiteral("scanned"), mailbox ? sourceScannedText(numbers.scanned) : QString()},
+            {QStringLiteral("documents"), sourceDocumentsText(numbers.documents)},
+            {QStringLiteral("summary"), summary},
+            {QStringLiteral("selected"), id == selected},
+            {QStringLiteral("mailbox"), mailbox}};
+}
+
+QVariantList SourcesScreenModel::mailboxRows() const {
+    QVariantList rows;
+    if (!model_) {
+        return rows;
+    }
+    const QString selected = selectedID();
+    for (const SourceRecord& source : model_->mailboxes()) {
+        rows << row(source, selected);
+    }
+    return rows;
+}
+
+QVariantList SourcesScreenModel::folderRows() const {
+    QVariantList rows;
+    if (!model_) {
+        return rows;
+    }
+    const QString selected = selectedID();
+    for (const SourceRecord& source : model_->sources()) {
+        rows << row(source, selected);
+    }
+    return rows;
+}
+
+QString SourcesScreenModel::byHandCount() const {
+    return sourceDocumentsText(model_ ? model_->sourceStats().byHand : 0);
+}
+
+void SourcesScreenModel::select(const QString& id) {
+    if (model_) {
+        model_->setSelectedSourceID(id);
+    }
+}
+
+void SourcesScreenModel::addMailbox() {
+    if (model_) {
+        model_->setAddingMailbox(true);
+    }
+}
+
+void SourcesScreenModel::watchFolder() {
+    if (model_) {
+        model_->chooseFolderToWatch();
+    }
+}
+
+} // namespace rz
