@@ -201,6 +201,15 @@ public:
     Q_INVOKABLE void storePage(const QString& id) {
         detail_page_books::storeSamplePage(model, id.toStdString());
     }
+    // For the checks chip's tests: the document's review reasons as stored
+    // (a JSON list of {code, text, field}), then the model reloads.
+    Q_INVOKABLE void setReasons(const QString& id, const QString& reasonsJSON) {
+        model.store()->writer().write([&](Connection& c) {
+            c.execute("UPDATE document SET review_reasons_json = ? WHERE id = ?",
+                      {reasonsJSON.toStdString(), id.toStdString()});
+        });
+        model.reload();
+    }
 
     testing::TemporaryFolder folder;
     std::shared_ptr<FixedClock> clock;
