@@ -516,7 +516,8 @@ public:
     // Opens the sign section on the document, signing over `over` when given;
     // the section shown now (review when none) is where signing returns to.
     // Ends the detail pane's editing mode.
-    void startSigning(const QString& documentID, const OptionalSignature& over);
+    void startSigning(const QString& documentID,
+                      const std::optional<SignatureEventRecord>& over = std::nullopt);
     // Saves the signed copy's PDF where the user chooses (through
     // `chooseSavePlace`, offered `suggestedName`) and shows the saved file
     // (through `showSavedFile`). A copy that cannot be read, or a place that

@@ -32,12 +32,13 @@ std::vector<SignatureEventRecord> AppModel::signedCopies(const QString& document
     }
 }
 
-void AppModel::startSigning(const QString& documentID, const OptionalSignature& over) {
+void AppModel::startSigning(const QString& documentID,
+                            const std::optional<SignatureEventRecord>& over) {
     setSignReturn(section_.value_or(Section::review));
     setSigningDocumentID(documentID);
     setSigningOver(over);
     setEditing(false);
-    setSection(Section::sign);
+    go(Section::sign);
 }
 
 void AppModel::exportSignedCopy(const SignatureEventRecord& copy, const QString& suggestedName) {
