@@ -14,6 +14,7 @@
 #include "income/NotificationSettings.h"
 #include "income/PeriodTotals.h"
 #include "income/Statistics.h"
+#include "intake/LineItems.h"
 #include "ledger/AppSettings.h"
 #include "ledger/Duplicates.h"
 #include "ledger/Edits.h"
@@ -502,6 +503,35 @@ public:
     // and prepares their pages in the background.
     std::vector<DocumentRecord> prefetch(const QString& documentID);
     // (end of the detail pane's page column)
+
+    // Detail pane: line items and signed copies (the fields column's further
+    // sections)
+    //
+    // The document's stored invoice lines by position; none without a store
+    // or when the read fails.
+    std::vector<LineItems::Line> lineItems(const QString& documentID);
+    // The document's signed copies, newest first; none without a store or
+    // when the read fails.
+    std::vector<SignatureEventRecord> signedCopies(const QString& documentID);
+    // Opens the sign section on the document, signing over `over` when given;
+    // the section shown now (review when none) is where signing returns to.
+    // Ends the detail pane's editing mode.
+    void startSigning(const QString& documentID,
+                      const std::optional<SignatureEventRecord>& over = std::nullopt);
+    // Saves the signed copy's PDF where the user chooses (through
+    // `chooseSavePlace`, offered `suggestedName`) and shows the saved file
+    // (through `showSavedFile`). A copy that cannot be read, or a place that
+    // cannot be written, becomes the blocking report; a cancelled choice
+    // does nothing. The file is written whole or not at all.
+    void exportSignedCopy(const SignatureEventRecord& copy, const QString& suggestedName);
+    // Set by the window: a save panel for PDF files that starts with the
+    // suggested name and calls back with the place chosen (never when
+    // cancelled).
+    std::function<void(const QString& suggestedName, std::function<void(const QString&)>)>
+        chooseSavePlace;
+    // Set by the window: shows a saved file in the file manager.
+    std::function<void(const QString& path)> showSavedFile;
+    // (end of the detail pane's line items and signed copies)
 
 private:
     // The typed search: runs it and rebuilds the library alone.

@@ -3,8 +3,12 @@
 #include "core/Localized.h"
 #include "model/AppModel.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 
 namespace rz {
 
@@ -75,6 +79,33 @@ void useFilePanels(AppModel& model) {
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return;
         then(std::filesystem::path(dialog.selectedFiles().first().toStdString()));
+    };
+    model.chooseSavePlace = [](const QString& suggestedName,
+                               std::function<void(const QString&)> then) {
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setNameFilter(QString::fromStdString(L("PDF documents")) +
+                             QStringLiteral(" (*.pdf *.PDF)"));
+        dialog.setDefaultSuffix(QStringLiteral("pdf"));
+        startInHomeFolder(dialog);
+        dialog.selectFile(suggestedName);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return;
+        then(dialog.selectedFiles().first());
+    };
+    model.showSavedFile = [](const QString& path) {
+        // The desktop's file manager shows the file selected in its folder;
+        // without one, the folder opens.
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.FileManager1"),
+            QStringLiteral("/org/freedesktop/FileManager1"),
+            QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+        call << QStringList{QUrl::fromLocalFile(path).toString()} << QString();
+        const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 3000);
+        if (reply.type() == QDBusMessage::ErrorMessage)
+            QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
     };
 }
 

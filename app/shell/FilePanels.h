@@ -35,9 +35,10 @@ QString documentNameFilter();
 // wherever it was launched from, never where documents are.
 void startInHomeFolder(QFileDialog& dialog);
 
-// Gives the model the program's open panels: the documents chooser and the
-// folder chooser (moving the store, the backup place). Each panel is modal and
-// answers its callback only when the user chose something.
+// Gives the model the program's file panels: the documents chooser, the
+// folder chooser (moving the store, the backup place) and the save panel for
+// a PDF, and the way to show a saved file in the file manager. Each panel is
+// modal and answers its callback only when the user chose something.
 void useFilePanels(AppModel& model);
 
 } // namespace rz

@@ -205,6 +205,15 @@ public:
     Q_INVOKABLE void storePage(const QString& id) {
         detail_page_books::storeSamplePage(model, id.toStdString());
     }
+    // For the checks chip's tests: the document's review reasons as stored
+    // (a JSON list of {code, text, field}), then the model reloads.
+    Q_INVOKABLE void setReasons(const QString& id, const QString& reasonsJSON) {
+        model.store()->writer().write([&](Connection& c) {
+            c.execute("UPDATE document SET review_reasons_json = ? WHERE id = ?",
+                      {reasonsJSON.toStdString(), id.toStdString()});
+        });
+        model.reload();
+    }
 
     // For the sources screen's tests: a mailbox ("sample-mailbox") and a
     // watched folder ("sample-folder") of the sample business, listed.

@@ -499,6 +499,18 @@ const std::vector<ScreenText>& screenTextTable() {
          {"Fichiers examinés", "Ne plus surveiller ce dossier"}},
         {"sources-mailbox-paper-light-arabic", "ara", {"المصادر", "المراقبة"}},
         {"sources-folder-glass-dark-arabic", "ara", {"المصادر", "مباشر"}},
+        // The detail pane's line items, checks, signed copies and related
+        // line (DetailExtrasWindowsTest.cpp).
+        {"detail-extras-lines-paper-light", "eng", {"Monthly plan", "Show all 8 lines", "not the net of"}},
+        {"detail-extras-lines-glass-dark", "eng", {"Backup service", "Show all 8 lines", "Related"}},
+        {"detail-extras-checks-paper-dark", "eng", {"3 to check", "Couldn't read the date."}},
+        {"detail-extras-checks-glass-light", "eng", {"3 to check", "Couldn't tell who sent this."}},
+        {"detail-extras-signed-paper-light", "eng", {"Signed copies", "Save a copy", "Related"}},
+        {"detail-extras-lines-glass-light-french", "fra", {"Afficher les 8 lignes", "Prix unitaire"}},
+        {"detail-extras-checks-paper-light-french", "fra", {"3 à vérifier", "Impossible de lire la date."}},
+        {"detail-extras-lines-paper-light-arabic", "ara", {"سعر الوحدة", "عرض كل البنود"}},
+        {"detail-extras-checks-glass-dark-arabic", "ara", {"للتحقق", "تعذّرت قراءة التاريخ"}},
+        {"detail-extras-signed-glass-dark-arabic", "ara", {"النسخ الموقّعة", "احفظ نسخة"}},
     };
     return table;
 }

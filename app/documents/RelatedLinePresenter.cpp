@@ -1,0 +1,55 @@
+#include "documents/RelatedLinePresenter.h"
+
+#include "documents/RelatedLineTexts.h"
+#include "theme/LanguageStore.h"
+
+#include <algorithm>
+
+namespace rz {
+
+RelatedLinePresenter::RelatedLinePresenter(QObject* parent)
+    : ModelPresenter({&AppModel::reviewChanged, &AppModel::libraryChanged,
+                      &AppModel::revisionChanged, &AppModel::vendorsChanged,
+                      &AppModel::storeChanged},
+                     parent) {
+    connect(&LanguageStore::shared(), &LanguageStore::languageChanged, this,
+            &RelatedLinePresenter::changed);
+}
+
+void RelatedLinePresenter::setDocumentID(const QString& id) {
+    if (id != documentID_) {
+        documentID_ = id;
+        modelUpdated();
+    }
+}
+
+void RelatedLinePresenter::modelUpdated() {
+    related_.reset();
+    if (model_ && !documentID_.isEmpty()) {
+        const std::string id = documentID_.toStdString();
+        for (const auto* items : {&model_->review(), &model_->library()}) {
+            const auto found =
+                std::find_if(items->begin(), items->end(),
+                             [&](const ReviewItem& item) { return item.id() == id; });
+            if (found != items->end()) {
+                related_ = model_->related(found->document);
+                break;
+            }
+        }
+    }
+    Q_EMIT changed();
+}
+
+QString RelatedLinePresenter::description() const {
+    if (!related_ || !model_) {
+        return {};
+    }
+    return QString::fromStdString(
+        related_line::description(*related_, model_->vendorName(*related_).toStdString()));
+}
+
+QString RelatedLinePresenter::figures() const {
+    return related_ ? QString::fromStdString(related_line::figures(*related_)) : QString();
+}
+
+} // namespace rz
