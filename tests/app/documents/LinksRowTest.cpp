@@ -142,13 +142,6 @@ struct Row {
         }
         links.setModel(&sample.model);
         links.setDocumentID(QString::fromStdString(id));
-        if (id.empty()) {
-            for (const auto& item : items) {
-                ADD_FAILURE() << toRaw(item.document.status) << " " << toRaw(item.document.kind)
-                              << " " << toRaw(item.document.originKind) << " "
-                              << item.document.originalPath.has_value() << " " << item.document.frozen;
-            }
-        }
     }
     QString qid() const { return QString::fromStdString(id); }
     std::string addBusiness(const std::string& name, bool archived = false) {
@@ -168,15 +161,21 @@ struct Row {
     LinksRowPresenter links;
 };
 
-bool receivedInvoiceInReview(const ReviewItem& item) {
+// A document in review that is not sure to be a received one.
+bool queuedOther(const ReviewItem& item) {
     return item.document.status == Status::needsReview && !item.document.frozen &&
+           item.document.kind == Kind::other && item.document.originalPath;
+}
+
+bool receivedInvoice(const ReviewItem& item) {
+    return item.document.status != Status::rejected && !item.document.frozen &&
            item.document.kind == Kind::invoice && item.document.originKind != Origin::issued;
 }
 
 // "I sent this" turns a received invoice into an issued one: the row then
 // links its invoice and offers "I received this", which turns it back.
 TEST(LinksRowDirection, SentAndReceivedTurnTheInvoiceRoundAndTheRowFollows) {
-    Row row(receivedInvoiceInReview);
+    Row row(receivedInvoice);
     ASSERT_FALSE(row.id.empty());
     ASSERT_TRUE(row.links.showsSent());
     ASSERT_FALSE(row.links.showsReceived());
@@ -202,7 +201,7 @@ TEST(LinksRowDirection, SentAndReceivedTurnTheInvoiceRoundAndTheRowFollows) {
 // the document's own), refused in a read-only copy, and done through the
 // ledger with the toast naming where it went.
 TEST(LinksRowMove, TheDocumentGoesToTheOtherLiveBusinessInReview) {
-    Row row(receivedInvoiceInReview);
+    Row row(queuedOther);
     ASSERT_FALSE(row.id.empty());
     EXPECT_FALSE(row.links.showsMove());
     row.addBusiness("Archived Studio", true);
@@ -258,7 +257,7 @@ TEST(LinksRowMove, AClosedPeriodIsReportedWithItsReopenAction) {
 // The mail and the signed copies are read again after every reload; a
 // document without them shows neither the link nor the menu.
 TEST(LinksRowLookups, TheMailAndTheSignedCopiesShowOnceTheStoreHasThem) {
-    Row row(receivedInvoiceInReview);
+    Row row(queuedOther);
     ASSERT_FALSE(row.id.empty());
     EXPECT_FALSE(row.sample.model.emailFor(row.qid()));
     EXPECT_FALSE(row.links.showsEmail());
@@ -291,7 +290,7 @@ TEST(LinksRowLookups, TheMailAndTheSignedCopiesShowOnceTheStoreHasThem) {
 // "Sign…" remembers where to come back to and opens the sign section with
 // the editing mode ended.
 TEST(LinksRowSign, SigningStartsInTheSignSectionAndRemembersTheWayBack) {
-    Row row(receivedInvoiceInReview);
+    Row row(queuedOther);
     ASSERT_FALSE(row.id.empty());
     auto& model = row.sample.model;
     model.setEditing(true);
