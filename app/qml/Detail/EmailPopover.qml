@@ -17,14 +17,22 @@ Popup {
     // The last "Open in Mail" did not open the message.
     property bool couldntOpen: false
 
-    y: parent ? parent.height + 4 : 0
+    // Opens above the link when the window has no room for it below.
+    property bool above: false
+    y: above ? -height - 4 : (parent ? parent.height + 4 : 0)
     x: parent && parent.LayoutMirroring.enabled ? parent.width - width : 0
     width: 380
     padding: 16
     modal: false
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
-    onAboutToShow: couldntOpen = false
+    onAboutToShow: {
+        couldntOpen = false
+        if (parent && parent.Window.window) {
+            const bottom = parent.mapToItem(null, 0, parent.height).y
+            above = bottom + 4 + implicitHeight > parent.Window.height
+        }
+    }
 
     SourceEmail {
         id: source
@@ -80,6 +88,8 @@ Popup {
                     font: Theme.fonts.sans(12.5)
                     color: Theme.palette.text
                     textFormat: TextEdit.PlainText
+                    // Beside its label in either direction, whatever the text.
+                    horizontalAlignment: TextEdit.AlignLeft
                     wrapMode: TextEdit.Wrap
                     readOnly: true
                     selectByMouse: true

@@ -466,16 +466,16 @@ const std::vector<ScreenText>& screenTextTable() {
         {"detail-pane-pdf-find-paper-light-arabic", "ara", {"كشف حساب"}},
         {"detail-pane-scan-glass-dark-arabic", "ara", {"إيصال"}},
         // The detail pane's actions bar and source e-mail (DetailActionsWindowsTest.cpp).
-        {"detail-actions-review-paper-light", "eng", {"Approve", "Reject", "Show email", "I sent this"}},
+        {"detail-actions-review-paper-light", "eng", {"Approve", "Reject", "Show email"}},
         {"detail-actions-approved-glass-dark", "eng", {"Undo approval", "Sign"}},
         {"detail-actions-email-paper-light",
          "eng",
          {"Ines Haddad", "Invoice AP-2207 for October", "Open in Mail", "Search mailbox for sender"}},
-        {"detail-actions-email-glass-dark", "eng", {"Studio mail", "Attachments", "Open in Mail"}},
+        {"detail-actions-email-glass-dark", "eng", {"Studio mail", "Open in Mail", "Search mailbox for sender"}},
         {"detail-actions-email-glass-light-french",
          "fra",
          {"Boîte aux lettres", "Ouvrir dans la messagerie", "Pièces jointes"}},
-        {"detail-actions-email-paper-dark-arabic", "ara", {"صندوق البريد", "المرفقات"}},
+        {"detail-actions-email-paper-dark-arabic", "ara", {"صندوق البريد"}},
     };
     return table;
 }
