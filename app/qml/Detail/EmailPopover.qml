@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Rizozazez
 import Rizozazez.Detail
 import Kit
@@ -20,7 +19,8 @@ Popup {
     // Opens above the link when the window has no room for it below.
     property bool above: false
     y: above ? -height - 4 : (parent ? parent.height + 4 : 0)
-    x: parent && parent.LayoutMirroring.enabled ? parent.width - width : 0
+    // Its edge a little outside the link's, so the card covers the bar beneath.
+    x: parent && parent.LayoutMirroring.enabled ? parent.width - width + 4 : -4
     width: 380
     padding: 16
     modal: false
@@ -42,66 +42,69 @@ Popup {
 
     background: PopupCard {}
 
-    contentItem: ColumnLayout {
+    // The labels' column is as wide as its widest label.
+    readonly property real labelWidth: {
+        let widest = 0
+        for (const line of source.rows)
+            widest = Math.max(widest, labelMetrics.advanceWidth(line.label))
+        return Math.ceil(widest)
+    }
+
+    FontMetrics {
+        id: labelMetrics
+        font: Theme.fonts.sans(12.5)
+    }
+
+    contentItem: Column {
         spacing: 10
 
         SectionLabel {
             label: Texts.l("Email")
         }
 
-        GridLayout {
+        Column {
+            id: lines
             objectName: "emailRows"
-            Layout.fillWidth: true
-            columns: 2
-            columnSpacing: 12
-            rowSpacing: 4
+            width: popover.availableWidth
+            spacing: 4
 
             Repeater {
                 model: source.rows
-                delegate: Text {
+                delegate: Row {
                     required property var modelData
-                    required property int index
-                    Layout.row: index
-                    Layout.column: 0
-                    Layout.alignment: Qt.AlignTop
-                    text: modelData.label
-                    font: Theme.fonts.sans(12.5)
-                    color: Theme.palette.textSecondary
-                    textFormat: Text.PlainText
-                }
-            }
-            Repeater {
-                model: source.rows
-                delegate: TextEdit {
-                    required property var modelData
-                    required property int index
-                    Layout.row: index
-                    Layout.column: 1
-                    Layout.fillWidth: true
-                    // At most two lines; the rest stays selectable.
-                    Layout.maximumHeight: metrics.lineSpacing * 2
-                    FontMetrics {
-                        id: metrics
+                    width: lines.width
+                    spacing: 12
+
+                    Text {
+                        width: popover.labelWidth
+                        text: modelData.label
                         font: Theme.fonts.sans(12.5)
+                        color: Theme.palette.textSecondary
+                        textFormat: Text.PlainText
+                        horizontalAlignment: Text.AlignLeft
                     }
-                    text: modelData.value
-                    font: Theme.fonts.sans(12.5)
-                    color: Theme.palette.text
-                    textFormat: TextEdit.PlainText
-                    // Beside its label in either direction, whatever the text.
-                    horizontalAlignment: TextEdit.AlignLeft
-                    wrapMode: TextEdit.Wrap
-                    readOnly: true
-                    selectByMouse: true
-                    clip: true
-                    Accessible.name: modelData.label + " " + modelData.value
+                    // Selectable, at most two lines.
+                    TextEdit {
+                        width: lines.width - popover.labelWidth - 12
+                        height: Math.min(contentHeight, labelMetrics.lineSpacing * 2)
+                        clip: true
+                        text: modelData.value
+                        font: Theme.fonts.sans(12.5)
+                        color: Theme.palette.text
+                        textFormat: TextEdit.PlainText
+                        horizontalAlignment: TextEdit.AlignLeft
+                        wrapMode: TextEdit.Wrap
+                        readOnly: true
+                        selectByMouse: true
+                        Accessible.name: modelData.label + " " + modelData.value
+                    }
                 }
             }
         }
 
         Text {
             objectName: "emailFallback"
-            Layout.fillWidth: true
+            width: popover.availableWidth
             visible: popover.couldntOpen
             text: source.fallback
             font: Theme.fonts.sans(12)
@@ -110,10 +113,13 @@ Popup {
             wrapMode: Text.Wrap
         }
 
-        RowLayout {
+        // The link goes under the button when a language makes them too wide.
+        Flow {
+            width: popover.availableWidth
             spacing: 12
 
             PaperButton {
+                id: openButton
                 objectName: "openInMail"
                 kind: "primary"
                 buttonHeight: 34
@@ -121,11 +127,20 @@ Popup {
                 enabled: source.canOpen
                 onClicked: popover.couldntOpen = !source.openInMail()
             }
-            UnderlineLink {
-                objectName: "searchSender"
+            // On the button's line, centred beside it.
+            Item {
                 visible: source.canSearch
-                text: Texts.l("Search mailbox for sender")
-                onClicked: source.searchSender()
+                width: searchLink.width
+                height: openButton.height
+
+                UnderlineLink {
+                    id: searchLink
+                    objectName: "searchSender"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(implicitWidth, popover.availableWidth)
+                    text: Texts.l("Search mailbox for sender")
+                    onClicked: source.searchSender()
+                }
             }
         }
     }

@@ -474,7 +474,7 @@ const std::vector<ScreenText>& screenTextTable() {
         {"detail-actions-email-glass-dark", "eng", {"Studio mail", "Open in Mail", "Search mailbox for sender"}},
         {"detail-actions-email-glass-light-french",
          "fra",
-         {"Boîte aux lettres", "Ouvrir dans la messagerie", "Pièces jointes"}},
+         {"Boîte aux lettres", "Pièces jointes", "Chercher cet expéditeur"}},
         {"detail-actions-email-paper-dark-arabic", "ara", {"صندوق البريد"}},
     };
     return table;
