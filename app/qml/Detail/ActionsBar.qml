@@ -20,7 +20,7 @@ Item {
 
     readonly property bool mirrored: LayoutMirroring.enabled
     readonly property real buttonsWidth: buttons.visibleChildren.length > 0 ? buttons.implicitWidth : 0
-    readonly property real linksWidth: links.visible ? links.implicitWidth : 0
+    readonly property real linksWidth: links.visible ? links.naturalWidth : 0
     readonly property int arrangement: presenter.arrangement(width, buttonsWidth, linksWidth,
                                                              hint.implicitWidth)
     readonly property real buttonsHeight: buttonsWidth > 0 ? buttons.implicitHeight : 0
@@ -127,6 +127,9 @@ Item {
         spacing: bar.arrangement === 1 ? 10 : 14
         readonly property real offset: bar.arrangement === 1
                                      ? bar.buttonsWidth + (bar.buttonsWidth > 0 ? 10 : 0) + 4 : 0
+        // A line of its own when the pane is too narrow for the links and
+        // the hint; wrapped when too narrow for the links alone.
+        width: Math.min(naturalWidth, bar.width - offset)
         x: bar.placed(offset, width)
         y: bar.linksTop
     }

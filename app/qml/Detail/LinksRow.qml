@@ -8,7 +8,7 @@ import Kit
 // another business, signing, undoing the approval and which way the invoice
 // went. Each link shows only in the document states that allow it and calls
 // one model operation with the document's id.
-Row {
+Flow {
     id: row
 
     required property var fields
@@ -16,6 +16,17 @@ Row {
     readonly property alias links: presenter
 
     visible: presenter.any
+    // The width the links take on one line; given less, they wrap.
+    readonly property real naturalWidth: {
+        let sum = 0
+        let shown = 0
+        const shownChildren = visibleChildren
+        for (let i = 0; i < shownChildren.length; ++i) {
+            sum += shownChildren[i].implicitWidth
+            ++shown
+        }
+        return sum + Math.max(0, shown - 1) * spacing
+    }
 
     DocumentLinks {
         id: presenter

@@ -57,4 +57,23 @@ inline void giveMail(AppModel& model, const std::string& documentID, const Mail&
     model.reload();
 }
 
+// Undoes giveMail for the document: its mail and the mailbox go again.
+inline void takeMailBack(AppModel& model, const std::string& documentID) {
+    model.store()->writer().write([&](Connection& c) {
+        const auto message =
+            c.fetchValue<std::string>("SELECT message_id FROM document WHERE id = ?", {documentID});
+        if (!message) {
+            return;
+        }
+        const auto source =
+            c.fetchValue<std::string>("SELECT source_id FROM message WHERE id = ?", {*message});
+        c.execute("UPDATE document SET message_id = NULL WHERE id = ?", {documentID});
+        c.execute("DELETE FROM message WHERE id = ?", {*message});
+        if (source) {
+            c.execute("DELETE FROM source WHERE id = ?", {*source});
+        }
+    });
+    model.reload();
+}
+
 } // namespace rz::detail_actions_books

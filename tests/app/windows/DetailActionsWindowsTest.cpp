@@ -63,6 +63,8 @@ TEST(DetailActions, TheBarAndTheSourceEmailPopoverAreDrawn) {
     const int attached = windows->notifierAttached;
     const QString reviewSelection = model.selectedReviewID();
     const auto restore = qScopeGuard([&] {
+        // The next pictures show the sample as it was: no mailbox of ours.
+        detail_actions_books::takeMailBack(model, queued);
         model.go(Section::review);
         model.setSelectedReviewID(reviewSelection);
         LanguageStore::shared().choose(UILanguage::en);
