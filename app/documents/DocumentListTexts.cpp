@@ -4,6 +4,7 @@
 #include "core/MoneyFormat.h"
 #include "documents/DocumentRowTexts.h"
 #include "model/Format.h"
+#include "model/RailKinds.h"
 #include "shell/AppMonths.h"
 #include "theme/Sidebar.h"
 #include "theme/SidebarFilters.h"
@@ -59,11 +60,8 @@ QString title(const AppModel& model) {
         return q(L("Search"));
     }
     if (const auto kind = model.libraryKind()) {
-        const QString key = QString::fromUtf8(toRaw(*kind));
-        for (const auto& row : sidebarKindRows(model)) {
-            if (row.key == key) {
-                return row.title;
-            }
+        if (const auto kindTitle = railKindTitle(*kind)) {
+            return q(*kindTitle);
         }
     }
     return q(L("All documents"));

@@ -1,7 +1,16 @@
+#include "documents/DetailActions.h"
 #include "documents/DocumentsTypes.h"
+#include "documents/EmailPopover.h"
+#include "documents/LinksRow.h"
+
+#include <QQmlEngine>
 
 namespace rz {
 
-void registerDetailActionTypes() {}
+void registerDetailActionTypes() {
+    qmlRegisterType<DetailActionsPresenter>("Rizozazez.Detail", 1, 0, "DetailActions");
+    qmlRegisterType<LinksRowPresenter>("Rizozazez.Detail", 1, 0, "DocumentLinks");
+    qmlRegisterType<EmailPopoverPresenter>("Rizozazez.Detail", 1, 0, "SourceEmail");
+}
 
 } // namespace rz

@@ -1129,6 +1129,21 @@ public:
     // through the edit gate, then reloads.
     void useDaysRate(const QString& documentID);
     // (end of detail pane's fields column)
+
+    // Detail pane: actions bar and document links row
+
+    // The mail the document came in; none without a store, when it came
+    // from no mail, or when the lookup fails.
+    std::optional<Search::Email> emailFor(const QString& documentID);
+    // The store's businesses that are not archived, in the store's order;
+    // none without a store or when they cannot be read.
+    std::vector<EntityRecord> liveBusinesses() const;
+    // Files the document under another business, through the edit gate; it
+    // arrives there in review (an approved one stays here as a void). A
+    // closed period's refusal offers to reopen it.
+    void moveDocument(const QString& documentID, const QString& businessID);
+    // (signedCopies and startSigning are the fields column's, above.)
+    // (end of detail pane's actions bar and document links row)
     // Statistics screen and search filter chips
 
     // The first days of the first and last months `span` covers today.

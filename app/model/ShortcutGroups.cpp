@@ -18,6 +18,7 @@ std::vector<ShortcutGroup> shortcutGroups() {
           {"C", L("Choose the category")},
           {"V", L("Choose the VAT treatment")},
           {"Space", L("The page, full size")},
+          {"P", L("Show or hide the page")},
           {"Ctrl+Shift+A", L("Approve the selected documents")}}},
         {L("Going places"),
          {{"Ctrl+1", L("Needs Review")},

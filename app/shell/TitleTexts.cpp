@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "model/Format.h"
+#include "model/RailKinds.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -17,18 +18,7 @@ QString titleText(const std::string& text) {
 // The library's title for one kind, as the documents rail names its kinds;
 // kinds the rail does not list are plain documents.
 QString libraryKindTitle(DocumentRecord::Kind kind) {
-    switch (kind) {
-    case DocumentRecord::Kind::invoice:
-        return titleText(L("Invoices"));
-    case DocumentRecord::Kind::receipt:
-        return titleText(L("Receipts"));
-    case DocumentRecord::Kind::contract:
-        return titleText(L("Contracts"));
-    case DocumentRecord::Kind::statement:
-        return titleText(L("Bank statements"));
-    default:
-        return titleText(L("Documents"));
-    }
+    return titleText(railKindTitle(kind).value_or(L("Documents")));
 }
 
 } // namespace

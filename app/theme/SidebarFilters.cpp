@@ -2,34 +2,13 @@
 
 #include "core/Localized.h"
 #include "model/Format.h"
+#include "model/RailKinds.h"
 
-#include <array>
 #include <utility>
 
 namespace rz {
 
 namespace {
-
-// The library kinds the documents rail lists, in its order.
-constexpr std::array<DocumentRecord::Kind, 4> sidebarKinds{
-    DocumentRecord::Kind::invoice,
-    DocumentRecord::Kind::receipt,
-    DocumentRecord::Kind::contract,
-    DocumentRecord::Kind::statement,
-};
-
-std::string sidebarKindTitle(DocumentRecord::Kind kind) {
-    switch (kind) {
-    case DocumentRecord::Kind::invoice:
-        return L("Invoices");
-    case DocumentRecord::Kind::receipt:
-        return L("Receipts");
-    case DocumentRecord::Kind::contract:
-        return L("Contracts");
-    default:
-        return L("Bank statements");
-    }
-}
 
 QString sidebarFilterText(const std::string& text) {
     return QString::fromStdString(text);
@@ -62,12 +41,12 @@ bool sidebarIncomeMayOpen(const std::optional<Section>& section) {
 
 std::vector<SidebarFilterRow> sidebarKindRows(const AppModel& model) {
     std::vector<SidebarFilterRow> rows;
-    for (const DocumentRecord::Kind kind : sidebarKinds) {
+    for (const auto& [kind, title] : railKinds()) {
         const auto found = model.kindCounts().find(kind);
         const std::int64_t count = found == model.kindCounts().end() ? 0 : found->second;
         SidebarFilterRow row;
         row.key = QString::fromUtf8(toRaw(kind));
-        row.title = sidebarFilterText(sidebarKindTitle(kind));
+        row.title = sidebarFilterText(title);
         row.count = QString::fromStdString(Format::count(count));
         row.selected = model.section() == Section::library && model.libraryKind() == kind;
         rows.push_back(row);
@@ -105,7 +84,7 @@ std::vector<SidebarFilterRow> sidebarSearchRows(const AppModel& model) {
 }
 
 void chooseSidebarKind(AppModel& model, const QString& kind) {
-    for (const DocumentRecord::Kind entry : sidebarKinds) {
+    for (const auto& [entry, title] : railKinds()) {
         if (QString::fromUtf8(toRaw(entry)) == kind) {
             model.setSearch(QString());
             model.showLibrary(entry);

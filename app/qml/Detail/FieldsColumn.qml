@@ -126,6 +126,7 @@ Item {
             Layout.fillWidth: true
             fields: presenter
             detail: column.detail
+            column: column
         }
     }
 }

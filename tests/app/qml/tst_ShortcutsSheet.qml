@@ -72,7 +72,7 @@ TestCase {
 
     function test_each_row_is_read_as_its_keys_then_its_action() {
         const all = rows()
-        compare(all.length, 25)
+        compare(all.length, 26)
         compare(all[0].Accessible.name, "A  Ctrl+Enter, Approve, then the next document")
     }
 
@@ -93,7 +93,7 @@ TestCase {
             verify(language === "ar" ? firstX > secondX : firstX < secondX, language)
         }
         // Mirrored rows put the caps at the right, still in their written order.
-        const row = rows()[9]
+        const row = rows()[10]
         const keys = findChild(row, "keys")
         const action = findChild(row, "action")
         compare(keys.text, "Ctrl+Shift+A")

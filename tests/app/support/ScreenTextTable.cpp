@@ -511,6 +511,17 @@ const std::vector<ScreenText>& screenTextTable() {
         {"detail-extras-lines-paper-light-arabic", "ara", {"سعر الوحدة", "عرض كل البنود"}},
         {"detail-extras-checks-glass-dark-arabic", "ara", {"للتحقق", "تعذّرت قراءة التاريخ"}},
         {"detail-extras-signed-glass-dark-arabic", "ara", {"النسخ الموقّعة", "احفظ نسخة"}},
+        // The detail pane's actions bar and source e-mail (DetailActionsWindowsTest.cpp).
+        {"detail-actions-review-paper-light", "eng", {"Approve", "Reject", "Show email"}},
+        {"detail-actions-approved-glass-dark", "eng", {"Undo approval", "Sign"}},
+        {"detail-actions-email-paper-light",
+         "eng",
+         {"Ines Haddad", "Invoice AP-2207 for October", "Open in Mail", "Search mailbox for sender"}},
+        {"detail-actions-email-glass-dark", "eng", {"Studio mail", "Open in Mail", "Search mailbox for sender"}},
+        {"detail-actions-email-glass-light-french",
+         "fra",
+         {"Boîte aux lettres", "Pièces jointes", "Chercher cet expéditeur"}},
+        {"detail-actions-email-paper-dark-arabic", "ara", {"صندوق البريد"}},
     };
     return table;
 }
