@@ -1,7 +1,13 @@
+#include "emailflow/EmailSheetForm.h"
 #include "sections/SectionTypes.h"
+
+#include <QQmlEngine>
 
 namespace rz {
 
-void registerEmailTypes() {}
+void registerEmailTypes() {
+    constexpr const char* module = "Rizozazez.Email";
+    qmlRegisterType<EmailSheetForm>(module, 1, 0, "EmailSheetForm");
+}
 
 } // namespace rz

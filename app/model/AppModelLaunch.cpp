@@ -5,6 +5,7 @@
 #include "core/Log.h"
 #include "core/PrivateFiles.h"
 #include "model/AppModel.h"
+#include "model/MailHandOff.h"
 #include "model/ErrorText.h"
 #include "model/KeyringWait.h"
 #include "sample/StonebayOctober.h"
@@ -64,6 +65,7 @@ AppServices AppServices::standard() {
     services.routines = std::make_shared<StoreRoutines>();
     services.power = std::make_shared<SystemPowerSource>();
     services.idle = std::make_shared<SessionIdleTime>(services.clock);
+    services.mail = std::make_shared<DesktopMailHandOff>();
     return services;
 }
 
