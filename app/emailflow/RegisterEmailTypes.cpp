@@ -1,3 +1,4 @@
+#include "emailflow/ContactTemplateChoice.h"
 #include "emailflow/EmailSheetForm.h"
 #include "sections/SectionTypes.h"
 
@@ -8,6 +9,7 @@ namespace rz {
 void registerEmailTypes() {
     constexpr const char* module = "Rizozazez.Email";
     qmlRegisterType<EmailSheetForm>(module, 1, 0, "EmailSheetForm");
+    qmlRegisterType<ContactTemplateChoice>(module, 1, 0, "ContactTemplateChoice");
 }
 
 } // namespace rz

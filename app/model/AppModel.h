@@ -1293,6 +1293,10 @@ public:
     // the target is left as it is.
     std::optional<QString> saveAttachments(const EmailDraft& draft,
                                            const std::filesystem::path& folder);
+    // Stores the contact's preferred template (none: the usual one) and
+    // reloads; a failure becomes the blocking report and nothing reloads.
+    // Nothing without a store.
+    void setContactTemplate(const QString& contactID, const std::optional<QString>& templateID);
     // What the event log keeps of a hand-off.
     Outbox::HandOff handOffRecord(const EmailDraft& draft,
                                   const std::vector<std::string>& recipients) const;

@@ -326,6 +326,22 @@ void AppModel::contactSupport() {
     emailSupport(file);
 }
 
+void AppModel::setContactTemplate(const QString& contactID,
+                                  const std::optional<QString>& templateID) {
+    if (!store_) {
+        return;
+    }
+    try {
+        EmailTemplates(*store_).setContactTemplate(
+            contactID.toStdString(),
+            templateID ? std::optional<std::string>(templateID->toStdString()) : std::nullopt);
+    } catch (const std::exception& error) {
+        fail(error);
+        return;
+    }
+    reload();
+}
+
 // Template values
 
 std::optional<LocalDate> AppModel::localDay(Instant instant) const {

@@ -4,6 +4,7 @@
 // program that records what it gets (and to a fake xdg-email that records
 // its argument vector); the fallback; saving the files instead.
 #include "app/model/SampleModel.h"
+#include "emailflow/ContactTemplateChoice.h"
 #include "emailflow/EmailSheetForm.h"
 #include "model/MailHandOff.h"
 #include "records/EventRecord.h"
@@ -437,6 +438,35 @@ TEST(EmailAttachments, CompressingLeavesSignedPdfsAloneAndAChangeOfCopyClearsThe
                                           Outbox::Copy::signedBy("no-such-signature"));
     EXPECT_TRUE(missing);
     EXPECT_EQ(draft.documents[0].copy, Outbox::Copy::signedBy("no-such-signature"));
+}
+
+TEST(EmailContactTemplate, AnotherKeysTemplateShowsTheUsualOneAndAChoiceIsStored) {
+    EmailModel sample;
+    AppModel& model = sample.model;
+    const std::string contact = model.accountant().value().id;
+    const auto stored = [&] {
+        return model.store()->writer().read([&](Connection& c) {
+            return Record::fetchOne<ContactRecord>(c, {contact}).value().emailTemplateId;
+        });
+    };
+    ContactTemplateChoice choice;
+    choice.setModel(&model);
+    choice.setProperty("contactID", QString::fromStdString(contact));
+    choice.setProperty("key", QStringLiteral("bundle"));
+    choice.setProperty("templateID", QString::fromStdString(
+                                         sample.shipped(EmailTemplateRecord::Key::document, "en").id));
+    EXPECT_EQ(choice.selection(), QString());
+    EXPECT_EQ(choice.options().size(), 4);
+    EXPECT_EQ(choice.options()[0].toMap()[QStringLiteral("label")].toString(),
+              QStringLiteral("The usual one, in the language they read"));
+
+    const auto french = sample.shipped(EmailTemplateRecord::Key::bundle, "fr").id;
+    choice.choose(QString::fromStdString(french));
+    EXPECT_EQ(stored(), french);
+    choice.setProperty("templateID", QString::fromStdString(french));
+    EXPECT_EQ(choice.selection().toStdString(), french);
+    choice.choose(QString());
+    EXPECT_EQ(stored(), std::nullopt);
 }
 
 } // namespace email_model_test
