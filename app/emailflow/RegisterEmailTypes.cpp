@@ -1,7 +1,15 @@
+#include "emailflow/ContactTemplateChoice.h"
+#include "emailflow/EmailSheetForm.h"
 #include "sections/SectionTypes.h"
+
+#include <QQmlEngine>
 
 namespace rz {
 
-void registerEmailTypes() {}
+void registerEmailTypes() {
+    constexpr const char* module = "Rizozazez.Email";
+    qmlRegisterType<EmailSheetForm>(module, 1, 0, "EmailSheetForm");
+    qmlRegisterType<ContactTemplateChoice>(module, 1, 0, "ContactTemplateChoice");
+}
 
 } // namespace rz

@@ -4,10 +4,13 @@
 #ifndef Q_MOC_RUN
 #include "bundle/BundleBuilder.h"
 #include "bundle/BundleResult.h"
+#include "bundle/EmailTemplates.h"
+#include "bundle/Outbox.h"
 #include "bundle/CoverSheetDrawing.h"
 #include "bundle/CoverSigner.h"
 #include "core/Error.h"
 #include "core/Instant.h"
+#include "core/Money.h"
 #include "export/BundleOptions.h"
 #include "income/Income.h"
 #include "income/Notices.h"
@@ -1312,6 +1315,89 @@ public:
     // Deletes one typed rate (downloaded rows of the same day stay), then reloads.
     void deleteTypedRate(const RateRecord& rate);
     // (end of exchange rates)
+
+public:
+    // E-mail drafts: making them, their template values, their attachments,
+    // and handing them to the mail program or saving their files.
+
+    // E-mails documents, each with the chosen copy, through the outbox's
+    // prepared copies; a preparation that fails becomes the blocking report
+    // and no draft is made. Nothing without a store or documents.
+    void email(const std::vector<Outbox::Item>& items);
+    // E-mails one document: its signed copy `signedCopyID` (a signature
+    // event), else its original.
+    Q_INVOKABLE void emailDocument(const QString& documentID, const QString& signedCopyID = {});
+    // E-mails a bundle just built to the accountant, its parts as they are.
+    void openInMail(const BundleResult& bundle);
+    // E-mails a payment reminder to the invoice's client, with the invoice's
+    // original attached when it can be prepared.
+    void remind(const InvoiceItem& item);
+    // E-mails the support log file to the support address.
+    void emailSupport(const std::filesystem::path& attaching);
+    // Writes the support log (Diagnostics: counts and codes, nothing of the
+    // person's documents or mail) and e-mails it; a failure to write it goes
+    // to `errorMessage`.
+    void contactSupport();
+    // Where support drafts go; empty when the build sets none.
+    static std::string supportAddress();
+    // Chooses the template when asked (or when the draft's is gone) and fills
+    // the subject and text from it in the template's own language; without
+    // a template subject and text stay as they are.
+    void render(EmailDraft& draft, bool pickTemplate);
+    // The size and SHA-256 of each file, in order; an unreadable file has
+    // size 0 and an empty checksum.
+    static std::vector<EmailDraft::Attachment>
+    attachments(const std::vector<std::filesystem::path>& files);
+    // The values a template is filled with for this draft, and fixed values
+    // of a made-up October 2026 hand-over for the template editor's preview.
+    EmailTemplates::Values emailValues(const EmailDraft& draft);
+    EmailTemplates::Values sampleEmailValues() const;
+    // The instant's day in the user's calendar and time zone.
+    std::optional<LocalDate> localDay(Instant instant) const;
+    // Attaches another copy of a document: the entry takes it at once, the
+    // attachments are prepared again. Returns the sentence of a preparation
+    // that failed (the attachments then stay as they were).
+    std::optional<QString> changeCopy(EmailDraft& draft, const std::string& documentID,
+                                      const Outbox::Copy& to);
+    // Re-saves the PDF attachments with smaller images, leaving signed PDFs
+    // and PDFs with embedded files alone, and notes what it gained.
+    void compressAttachments(EmailDraft& draft);
+    // Opens one message per message group in the mail program (or, when it
+    // takes no attachments, shows the files and opens a "mailto:" address),
+    // records the hand-off, stamps a reminded invoice and closes the draft.
+    // Returns the sentence of a recipient the mail program cannot take; the
+    // draft then stays open and nothing is recorded.
+    std::optional<QString> handOff(const EmailDraft& draft);
+    // Asks for a folder, then saves the attachments there (see below). `done`
+    // gets the sentence of a refusal, or none once saved; never called when
+    // the choice is cancelled.
+    void saveInstead(const EmailDraft& draft,
+                     std::function<void(std::optional<QString>)> done = {});
+    // Copies the attachments into `folder` and shows them there, then closes
+    // the draft. Only a regular file of the same name is replaced: a folder,
+    // a link or anything else at a target refuses the whole save with a
+    // sentence, before anything is copied; an attachment that already is
+    // the target is left as it is.
+    std::optional<QString> saveAttachments(const EmailDraft& draft,
+                                           const std::filesystem::path& folder);
+    // Stores the contact's preferred template (none: the usual one) and
+    // reloads; a failure becomes the blocking report and nothing reloads.
+    // Nothing without a store.
+    void setContactTemplate(const QString& contactID, const std::optional<QString>& templateID);
+    // What the event log keeps of a hand-off.
+    Outbox::HandOff handOffRecord(const EmailDraft& draft,
+                                  const std::vector<std::string>& recipients) const;
+
+private:
+    EmailDraft newDraft(EmailTemplateRecord::Key key, EmailDraft::Purpose purpose,
+                        const std::string& to);
+    std::map<std::string, std::string>
+    documentValues(const std::string& vendor, const std::optional<std::string>& number,
+                   const std::optional<LocalDate>& date, const std::optional<Money>& amount,
+                   const std::optional<LocalDate>& due, const std::optional<std::string>& ledgerNo,
+                   const std::optional<std::string>& origin) const;
+    std::vector<EmailDraft::CopyChoice> copyChoices(const std::string& documentID);
+    // (end of e-mail drafts)
 
 private:
     AppServices services_;

@@ -189,37 +189,4 @@ void AppModel::merge(const QStringList& documentIDs) {
     });
 }
 
-void AppModel::emailSelection() {
-    std::vector<QString> chosen;
-    if (multiSelection_.size() >= 2) {
-        // In the order the queue shows them, so the draft reads like the list.
-        for (const auto& item : visibleReview()) {
-            const auto id = QString::fromStdString(item.id());
-            if (multiSelection_.contains(id)) {
-                chosen.push_back(id);
-            }
-        }
-        for (const auto& id : multiSelection_) {
-            if (std::find(chosen.begin(), chosen.end(), id) == chosen.end()) {
-                chosen.push_back(id);
-            }
-        }
-    } else {
-        const QString& selected =
-            section_ == Section::library ? selectedLibraryID_ : selectedReviewID_;
-        if (!selected.isEmpty()) {
-            chosen.push_back(selected);
-        }
-    }
-    if (chosen.empty()) {
-        return;
-    }
-    EmailDraft draft;
-    if (accountant_ && accountant_->email) {
-        draft.to = QString::fromStdString(*accountant_->email);
-    }
-    draft.attachments = std::move(chosen);
-    setEmailDraft(std::move(draft));
-}
-
 } // namespace rz

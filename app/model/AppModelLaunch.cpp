@@ -5,6 +5,7 @@
 #include "core/Log.h"
 #include "core/PrivateFiles.h"
 #include "model/AppModel.h"
+#include "model/MailHandOff.h"
 #include "model/ErrorText.h"
 #include "model/KeyringWait.h"
 #include "model/MailboxWatchers.h"
@@ -67,6 +68,7 @@ AppServices AppServices::standard() {
     services.mailWatchers = std::make_shared<MailboxWatchers>();
     services.power = std::make_shared<SystemPowerSource>();
     services.idle = std::make_shared<SessionIdleTime>(services.clock);
+    services.mail = std::make_shared<DesktopMailHandOff>();
     return services;
 }
 

@@ -18,6 +18,7 @@ namespace rz {
 
 class AppModel;
 class Connection;
+class MailHandOff;
 struct EntityRecord;
 struct SourceRecord;
 
@@ -123,6 +124,8 @@ struct AppServices {
     // Mains power and the user's idle time, for the quiet store check.
     std::shared_ptr<PowerSource> power;
     std::shared_ptr<IdleTime> idle;
+    // Where e-mails go to the mail program; none leaves them unsent.
+    std::shared_ptr<MailHandOff> mail;
 
     // The real services of this computer.
     static AppServices standard();

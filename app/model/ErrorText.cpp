@@ -3,6 +3,8 @@
 #include "bundle/BundleCopy.h"
 #include "bundle/BundleResult.h"
 #include "bundle/EmailTemplates.h"
+#include "bundle/MailProgram.h"
+#include "bundle/Outbox.h"
 #include "core/Error.h"
 #include "core/Localized.h"
 #include "core/NetworkRefused.h"
@@ -53,7 +55,7 @@ std::optional<QString> ownErrorText(const std::exception& error) {
                        Rules::Failure, Income::Failure, BundleError, BundleCopy::Failure,
                        EmailTemplates::Failure, NetworkRefused, DataCorrupted, StoreMove::Failure,
                        StoreRestore::Failure, RecoveryKey::Failure, IngestError, PDFToolsFailure,
-                       FolderSourceError>(error);
+                       FolderSourceError, Outbox::Failure, MailProgram::Failure>(error);
     if (!own)
         return std::nullopt;
     return QString::fromStdString(*own);

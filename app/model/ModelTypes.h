@@ -5,6 +5,7 @@
 #include "core/Currency.h"
 #include "core/LocalDate.h"
 #include "income/ReviewTutorial.h"
+#include "model/EmailDraft.h"
 #include "model/IncomeItems.h"
 #include "records/IssuedInvoiceRecord.h"
 #include "records/PayoutRecord.h"
@@ -269,14 +270,6 @@ struct CoverPreview {
     QString id;
     QString title;
     QByteArray pdf;
-};
-
-// The e-mail sheet's draft.
-struct EmailDraft {
-    QString to;
-    QString subject;
-    QString body;
-    std::vector<QString> attachments;
 };
 
 // The moment a feedback form is opened for.

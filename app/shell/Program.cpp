@@ -92,6 +92,9 @@ Program::Program(Setup setup, QObject* parent) : QObject(parent) {
     notifier_->actions.switchBusiness = [](AppModel& model, const QString& id) {
         model.switchBusiness(id);
     };
+    notifier_->actions.remind = [](AppModel& model, const InvoiceItem& item) {
+        model.remind(item);
+    };
     model_->undoManager = &undoStack_;
     OverlayHooks::shared().setUndoStack(&undoStack_);
     QObject::connect(&OverlayHooks::shared(), &OverlayHooks::openMainWindowRequested, this,
@@ -130,6 +133,8 @@ void Program::connect(AppEntry& entry, MenuActions& menus) {
     menus.setHook(MenuCommand::lock, [] { AppLock::shared().lock(); });
     menus.setHook(MenuCommand::addDocument, [this] { model_->chooseDocuments(); });
     menus.setHook(MenuCommand::watchFolder, [this] { model_->chooseFolderToWatch(); });
+    menus.setHook(MenuCommand::emailDocument, [this] { model_->emailSelection(); });
+    menus.setHook(MenuCommand::contactSupport, [this] { model_->contactSupport(); });
 
     Updates& updates = Updates::shared();
     menus.setCanCheckForUpdates(updates.canCheck());

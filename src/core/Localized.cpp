@@ -1,4 +1,5 @@
 #include "core/Localized.h"
+#include "core/LocaleFunction.h"
 
 #include "core/PluralRule.h"
 #include "core/UTF8.h"
@@ -438,6 +439,10 @@ namespace Interface {
 std::string locale() {
     const LocaleHook hook = localeHook().load();
     return (*hook)();
+}
+
+LocaleFunction localeFunction() {
+    return *localeHook().load();
 }
 
 void setLocale(LocaleFunction function) {

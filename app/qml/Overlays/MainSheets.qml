@@ -5,6 +5,7 @@ import Rizozazez.Overlays
 import Documents
 import Intake
 import Mailbox
+import Email
 import Ledger
 import Rizozazez.Ledger
 import Review
@@ -46,7 +47,6 @@ FocusScope {
         { field: "recordingInvoice", title: Texts.l("Record an issued invoice") },
         { field: "verifying", title: Texts.l("Verify signature") },
         { field: "restoring", title: Texts.l("Restore from a backup") },
-        { field: "emailDraft", title: Texts.l("E-mail") },
         { field: "toolSheet", title: Texts.l("PDF tools") },
         { field: "verifyReport", title: Texts.l("Store check") },
         { field: "feedbackMoment", title: Texts.l("Feedback") },
@@ -119,6 +119,22 @@ FocusScope {
         sourceComponent: AddMailboxSheet {
             focus: true
             onDismissed: fields.addingMailboxShown = false
+        }
+        onLoaded: item.forceActiveFocus()
+    }
+
+    // The e-mail sheet: its own copy of the model's draft; a draft with
+    // another id replaces that copy, and closing empties the draft.
+    Loader {
+        id: emailSheet
+
+        objectName: "emailDraftLoader"
+        anchors.centerIn: parent
+        active: sheets.current === "emailDraft"
+        focus: active
+        sourceComponent: EmailSheet {
+            focus: true
+            onDismissed: fields.emailDraftShown = false
         }
         onLoaded: item.forceActiveFocus()
     }

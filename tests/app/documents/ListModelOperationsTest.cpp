@@ -231,15 +231,18 @@ TEST(ListEmailSelection, TheDraftCarriesTheMultiSelectionInQueueOrderElseTheSele
     ASSERT_GE(queue.size(), 3u);
     model.setSelectedReviewID(QString::fromStdString(queue[1]));
     model.emailSelection();
+    const auto draftIDs = [&] {
+        std::vector<std::string> ids;
+        for (const auto& document : model.emailDraft()->documents)
+            ids.push_back(document.id);
+        return ids;
+    };
     ASSERT_TRUE(model.emailDraft());
-    EXPECT_EQ(model.emailDraft()->attachments,
-              std::vector<QString>{QString::fromStdString(queue[1])});
+    EXPECT_EQ(draftIDs(), std::vector<std::string>{queue[1]});
 
     model.setMultiSelection({QString::fromStdString(queue[2]), QString::fromStdString(queue[0])});
     model.emailSelection();
-    EXPECT_EQ(model.emailDraft()->attachments,
-              (std::vector<QString>{QString::fromStdString(queue[0]),
-                                    QString::fromStdString(queue[2])}));
+    EXPECT_EQ(draftIDs(), (std::vector<std::string>{queue[0], queue[2]}));
 
     model.setEmailDraft({});
     model.setMultiSelection({});

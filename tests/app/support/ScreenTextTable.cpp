@@ -522,6 +522,15 @@ const std::vector<ScreenText>& screenTextTable() {
          "fra",
          {"Boîte aux lettres", "Pièces jointes", "Chercher cet expéditeur"}},
         {"detail-actions-email-paper-dark-arabic", "ara", {"صندوق البريد"}},
+        // The e-mail sheet over the main window (EmailSheetWindowsTest.cpp).
+        {"email-sheet-paper-light", "eng", {"Email this document", "Attachments", "Open in Mail"}},
+        {"email-sheet-split-glass-dark", "eng", {"In 2 messages", "Send as one message", "Template"}},
+        {"email-sheet-too-large-paper-dark",
+         "eng",
+         {"Too large for almost every mail provider", "Compress", "Save instead"}},
+        {"email-sheet-split-glass-light-french", "fra", {"Pièces jointes", "Enregistrer plutôt"}},
+        {"email-sheet-split-paper-light-arabic", "ara", {"المرفقات", "القالب"}},
+        {"email-sheet-too-large-glass-dark-arabic", "ara", {"المرفقات", "الموضوع"}},
     };
     return table;
 }

@@ -1,0 +1,520 @@
+#include "core/Localized.h"
+#include "core/LocaleFunction.h"
+#include "bundle/DiagnosticsArchive.h"
+#include "core/EngineLog.h"
+#include "core/Log.h"
+#include "core/MoneyFormat.h"
+#include "ledger/PeriodCalendar.h"
+#include "model/AppModel.h"
+#include "model/Format.h"
+#include "records/DerivedFileRecord.h"
+#include "records/Record.h"
+#include "records/SignatureEventRecord.h"
+#include "store/Hashing.h"
+
+#include <QUuid>
+#include <algorithm>
+
+// The address support drafts go to, set when the program is built.
+#ifndef RZ_SUPPORT_ADDRESS
+#define RZ_SUPPORT_ADDRESS ""
+#endif
+
+namespace rz {
+namespace {
+
+// "en", "fr" or "ar" of a locale identifier such as "ar_MA@numbers=latn".
+std::string emailLanguageOf(std::string_view locale) {
+    return std::string(locale.substr(0, locale.find_first_of("_-@.")));
+}
+
+bool isShippedLanguage(std::string_view code) {
+    return code == "en" || code == "fr" || code == "ar";
+}
+
+// While it lives, texts, dates and amounts come out in `language` (a
+// shipped one); the language in force before is put back at its end.
+class SpeakingLanguage {
+public:
+    explicit SpeakingLanguage(const std::string& language) {
+        if (!isShippedLanguage(language) || emailLanguageOf(Interface::locale()) == language) {
+            return;
+        }
+        previous_ = Interface::localeFunction();
+        Interface::setLocale([language] { return language; });
+        active_ = true;
+    }
+    ~SpeakingLanguage() {
+        if (active_) {
+            Interface::setLocale(previous_);
+        }
+    }
+    SpeakingLanguage(const SpeakingLanguage&) = delete;
+    SpeakingLanguage& operator=(const SpeakingLanguage&) = delete;
+
+private:
+    Interface::LocaleFunction previous_;
+    bool active_ = false;
+};
+
+std::string emailMoneyText(const Money& money) {
+    const auto& code = money.currency.code();
+    if (code == "EUR" || code == "USD" || code == "GBP") {
+        return MoneyFormat::english(money);
+    }
+    return MoneyFormat::french(money);
+}
+
+std::optional<Money> emailAmountOf(const std::optional<std::int64_t>& minor,
+                                   const std::optional<Currency>& currency) {
+    if (!minor || !currency) {
+        return std::nullopt;
+    }
+    return Money{*minor, *currency};
+}
+
+} // namespace
+
+std::string AppModel::supportAddress() {
+    return RZ_SUPPORT_ADDRESS;
+}
+
+// Making drafts
+
+EmailDraft AppModel::newDraft(EmailTemplateRecord::Key key, EmailDraft::Purpose purpose,
+                              const std::string& to) {
+    const std::string entityID = entity_ ? entity_->id : std::string();
+    std::vector<ContactRecord> contacts;
+    if (store_) {
+        try {
+            contacts = store_->writer().read([&](Connection& db) {
+                return Record::fetchAllFromSql<ContactRecord>(
+                    db,
+                    "SELECT * FROM contact WHERE email IS NOT NULL AND email <> '' "
+                    "AND (entity_id = ? OR entity_id IS NULL) ORDER BY name",
+                    {entityID});
+            });
+        } catch (const std::exception&) {
+            // Offered recipients are a convenience: the draft goes on without.
+            Log::note("Contacts for an e-mail could not be read");
+            contacts.clear();
+        }
+    }
+    EmailDraft draft;
+    draft.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+    draft.key = key;
+    draft.purpose = std::move(purpose);
+    draft.to = to;
+    draft.contact = contactFor(to, contacts);
+    draft.contacts = std::move(contacts);
+    return draft;
+}
+
+std::vector<EmailDraft::Attachment>
+AppModel::attachments(const std::vector<std::filesystem::path>& files) {
+    std::vector<EmailDraft::Attachment> described;
+    for (const auto& file : files) {
+        EmailDraft::Attachment attachment{file, 0, {}};
+        std::error_code error;
+        const auto size = std::filesystem::file_size(file, error);
+        if (!error) {
+            attachment.bytes = static_cast<std::int64_t>(size);
+        }
+        try {
+            attachment.sha256 = Hashing::sha256Hex(file);
+        } catch (const std::exception&) {
+            attachment.sha256.clear();
+        }
+        described.push_back(std::move(attachment));
+    }
+    return described;
+}
+
+void AppModel::render(EmailDraft& draft, bool pickTemplate) {
+    const auto present = [&](const std::optional<std::string>& id) {
+        return id && std::any_of(emailTemplates_.begin(), emailTemplates_.end(),
+                                 [&](const EmailTemplateRecord& t) { return t.id == *id; });
+    };
+    if (pickTemplate || !present(draft.templateID)) {
+        std::optional<std::string> chosenID;
+        std::string language = emailLanguageOf(Interface::locale());
+        if (draft.contact) {
+            chosenID = draft.contact->emailTemplateId;
+            if (draft.contact->language && !draft.contact->language->empty()) {
+                language = *draft.contact->language;
+            }
+        }
+        const auto picked = EmailTemplates::pick(draft.key, emailTemplates_, chosenID, language);
+        draft.templateID = picked ? std::optional<std::string>(picked->id) : std::nullopt;
+    }
+    if (!draft.templateID) {
+        return;
+    }
+    const auto found =
+        std::find_if(emailTemplates_.begin(), emailTemplates_.end(),
+                     [&](const EmailTemplateRecord& t) { return t.id == *draft.templateID; });
+    if (found == emailTemplates_.end()) {
+        return;
+    }
+    EmailTemplates::Values values;
+    {
+        SpeakingLanguage speaking(found->language);
+        values = emailValues(draft);
+    }
+    draft.subject = EmailTemplates::render(found->subject, values, true);
+    draft.body = EmailTemplates::render(found->body, values, false);
+    draft.edited = false;
+}
+
+std::vector<EmailDraft::CopyChoice> AppModel::copyChoices(const std::string& documentID) {
+    std::vector<EmailDraft::CopyChoice> choices{
+        {Outbox::Copy::original(), L("Original file", {}, "The document's own file, attached")}};
+    if (!store_) {
+        return choices;
+    }
+    try {
+        const auto [signatures, derived] = store_->writer().read([&](Connection& db) {
+            return std::pair{
+                Record::fetchAll<SignatureEventRecord>(
+                    db, {.where = "document_id = ?", .arguments = {documentID},
+                         .orderBy = "signed_at DESC"}),
+                Record::fetchAll<DerivedFileRecord>(
+                    db, {.where = "document_id = ? AND op = 'redact'", .arguments = {documentID},
+                         .orderBy = "created_at DESC"})};
+        });
+        for (const auto& signature : signatures) {
+            choices.push_back(
+                {Outbox::Copy::signedBy(signature.id),
+                 L("Signed copy of %@", {Format::shortDate(LocalCalendar::utc().day(signature.signedAt))},
+                   "A signed copy to attach; the placeholder is the day it was signed")});
+        }
+        for (const auto& file : derived) {
+            choices.push_back(
+                {Outbox::Copy::derivedFrom(file.id),
+                 L("Redacted copy of %@", {Format::shortDate(localDay(file.createdAt))},
+                   "A redacted copy to attach; the placeholder is the day it was made")});
+        }
+    } catch (const std::exception&) {
+        Log::note("Copies of a document to e-mail could not be read");
+    }
+    return choices;
+}
+
+void AppModel::email(const std::vector<Outbox::Item>& items) {
+    if (!store_ || items.empty()) {
+        return;
+    }
+    Outbox::Prepared prepared;
+    try {
+        prepared = Outbox(*store_).prepare(items, services_.clock->now());
+    } catch (const std::exception& error) {
+        fail(error);
+        return;
+    }
+    std::vector<EmailDraft::Document> documents;
+    for (const auto& item : items) {
+        documents.push_back({item.documentID, item.copy, copyChoices(item.documentID)});
+    }
+    std::string to;
+    for (const auto& recipient : prepared.recipients) {
+        to += (to.empty() ? "" : ", ") + recipient;
+    }
+    EmailDraft draft =
+        newDraft(EmailTemplateRecord::Key::document, EmailDraft::DocumentsPurpose{}, to);
+    draft.documents = std::move(documents);
+    draft.attachments = attachments(prepared.files);
+    render(draft, true);
+    setEmailDraft(std::move(draft));
+}
+
+void AppModel::emailDocument(const QString& documentID, const QString& signedCopyID) {
+    if (documentID.isEmpty()) {
+        return;
+    }
+    email({{documentID.toStdString(), signedCopyID.isEmpty()
+                                          ? Outbox::Copy::original()
+                                          : Outbox::Copy::signedBy(signedCopyID.toStdString())}});
+}
+
+void AppModel::emailSelection() {
+    std::vector<QString> chosen;
+    if (multiSelection_.size() >= 2) {
+        // In the order the queue shows them, so the draft reads like the list.
+        for (const auto& item : visibleReview()) {
+            const auto id = QString::fromStdString(item.id());
+            if (multiSelection_.contains(id)) {
+                chosen.push_back(id);
+            }
+        }
+        for (const auto& id : multiSelection_) {
+            if (std::find(chosen.begin(), chosen.end(), id) == chosen.end()) {
+                chosen.push_back(id);
+            }
+        }
+    } else {
+        const QString& selected =
+            section_ == Section::library ? selectedLibraryID_ : selectedReviewID_;
+        if (!selected.isEmpty()) {
+            chosen.push_back(selected);
+        }
+    }
+    std::vector<Outbox::Item> items;
+    for (const auto& id : chosen) {
+        items.push_back({id.toStdString(), Outbox::Copy::original()});
+    }
+    email(items);
+}
+
+void AppModel::openInMail(const BundleResult& bundle) {
+    const std::int64_t fiscalStart = entity_ ? entity_->fiscalYearStartMonth : 1;
+    std::optional<PeriodRecord> period;
+    for (const auto& each : periods_) {
+        if (PeriodCalendar::label(each, fiscalStart) == bundle.label) {
+            period = each;
+            break;
+        }
+    }
+    const std::string to = accountant_ && accountant_->email ? *accountant_->email : std::string();
+    EmailDraft draft = newDraft(EmailTemplateRecord::Key::bundle,
+                                EmailDraft::BundlePurpose{bundle, period}, to);
+    draft.attachments = attachments(bundle.files);
+    render(draft, true);
+    setEmailDraft(std::move(draft));
+}
+
+void AppModel::remind(const InvoiceItem& item) {
+    EmailDraft draft = newDraft(EmailTemplateRecord::Key::reminder, EmailDraft::ReminderPurpose{item},
+                                item.clientEmail.value_or(std::string()));
+    if (store_ && item.document && item.document->originalPath) {
+        try {
+            const auto prepared = Outbox(*store_).prepare(
+                {{item.document->id, Outbox::Copy::original()}}, services_.clock->now());
+            draft.documents = {{item.document->id, Outbox::Copy::original(), {}}};
+            draft.attachments = attachments(prepared.files);
+        } catch (const std::exception&) {
+            // The reminder still goes, without the invoice attached.
+            Log::note("The invoice of a reminder could not be attached");
+        }
+    }
+    render(draft, true);
+    setEmailDraft(std::move(draft));
+}
+
+void AppModel::emailSupport(const std::filesystem::path& attaching) {
+    EmailDraft draft =
+        newDraft(EmailTemplateRecord::Key::support, EmailDraft::SupportPurpose{}, supportAddress());
+    draft.attachments = attachments({attaching});
+    render(draft, true);
+    setEmailDraft(std::move(draft));
+}
+
+void AppModel::contactSupport() {
+    const Instant now = services_.clock->now();
+    std::filesystem::path file;
+    try {
+        const auto folder =
+            Diagnostics::defaultURL(store_.get(), now, Diagnostics::scratchRoot());
+        file = folder / Diagnostics::fileName(now);
+        Diagnostics::write(file, store_.get(), EngineLog::shared(), {}, now);
+    } catch (const std::exception& error) {
+        Log::note("The support log could not be written");
+        setErrorMessage(QString::fromStdString(
+            L("The support log couldn't be written: %@", {std::string(error.what())},
+              "The placeholder is the reason, from the system")));
+        return;
+    }
+    emailSupport(file);
+}
+
+void AppModel::setContactTemplate(const QString& contactID,
+                                  const std::optional<QString>& templateID) {
+    if (!store_) {
+        return;
+    }
+    try {
+        EmailTemplates(*store_).setContactTemplate(
+            contactID.toStdString(),
+            templateID ? std::optional<std::string>(templateID->toStdString()) : std::nullopt);
+    } catch (const std::exception& error) {
+        fail(error);
+        return;
+    }
+    reload();
+}
+
+// Template values
+
+std::optional<LocalDate> AppModel::localDay(Instant instant) const {
+    return services_.clock->calendar().day(instant);
+}
+
+std::map<std::string, std::string>
+AppModel::documentValues(const std::string& vendor, const std::optional<std::string>& number,
+                         const std::optional<LocalDate>& date, const std::optional<Money>& amount,
+                         const std::optional<LocalDate>& due,
+                         const std::optional<std::string>& ledgerNo,
+                         const std::optional<std::string>& origin) const {
+    std::map<std::string, std::string> values{
+        {"vendor", vendor},
+        {"doc_number", number.value_or(std::string())},
+        {"doc_date", date ? Format::longDate(*date) : std::string()},
+        {"amount", amount ? emailMoneyText(*amount) : std::string()},
+        {"due_date", due ? Format::longDate(*due) : std::string()},
+        {"ledger_no", ledgerNo.value_or(std::string())},
+        {"origin", origin.value_or(std::string())}};
+    if (due) {
+        const auto days = today().dayNumber() - due->dayNumber();
+        values["days_overdue"] = std::to_string(days < 1 ? 0 : days);
+    }
+    return values;
+}
+
+EmailTemplates::Values AppModel::emailValues(const EmailDraft& draft) {
+    EmailTemplates::Values values;
+    auto& shared = values.shared;
+    shared["entity.name"] = entity_ ? entity_->name : std::string();
+    shared["entity.legal_name"] =
+        entity_ ? entity_->legalName.value_or(entity_->name) : std::string();
+    shared["contact.name"] = draft.contact ? draft.contact->name : std::string();
+    shared["contact.first_name"] = draft.contact ? firstWordOf(draft.contact->name) : std::string();
+    std::string names;
+    std::string sums;
+    for (const auto& attachment : draft.attachments) {
+        const std::string name = attachment.url.filename().string();
+        names += (names.empty() ? "" : "\n") + name;
+        sums += (sums.empty() ? "" : "\n") + attachment.sha256 + "  " + name;
+    }
+    shared["file_names"] = names;
+    shared["sha256_list"] = sums;
+
+    std::vector<DocumentRecord> records;
+    if (store_ && !draft.documents.empty()) {
+        try {
+            records = store_->writer().read([&](Connection& db) {
+                std::vector<DocumentRecord> found;
+                for (const auto& document : draft.documents) {
+                    if (auto record = Record::fetchOne<DocumentRecord>(db, {document.id})) {
+                        found.push_back(std::move(*record));
+                    }
+                }
+                return found;
+            });
+        } catch (const std::exception&) {
+            Log::note("Documents of an e-mail could not be read");
+            records.clear();
+        }
+    }
+    std::vector<std::string> descriptions;
+    for (const auto& record : records) {
+        std::string vendor = "Unknown";
+        if (record.vendorId && vendors_.contains(*record.vendorId)) {
+            vendor = vendors_.at(*record.vendorId).name;
+        } else if (record.counterpartyName) {
+            vendor = *record.counterpartyName;
+        }
+        std::optional<std::string> origin;
+        if (store_) {
+            try {
+                if (const auto sender = Outbox(*store_).sender(record.id)) {
+                    origin = L("received from %@ on %@",
+                               {sender->address, Format::shortDate(localDay(sender->at))},
+                               "Where a document came from: the sender's address and the day");
+                }
+            } catch (const std::exception&) {
+                origin.reset();
+            }
+        }
+        values.documents.push_back(documentValues(vendor, record.docNumber, record.docDate,
+                                                  emailAmountOf(record.totalMinor, record.currency),
+                                                  record.dueDate, record.ledgerNo, origin));
+        std::string description =
+            Format::kind(record.kind) + " " + Format::shortVendor(vendorName(record).toStdString());
+        if (const auto& number = record.ledgerNo ? record.ledgerNo : record.docNumber) {
+            description += " " + *number;
+        }
+        descriptions.push_back(std::move(description));
+    }
+    if (descriptions.size() == 1) {
+        shared["documents"] = descriptions.front();
+    } else {
+        std::string joined;
+        for (std::size_t i = 0; i < descriptions.size() && i < 3; ++i) {
+            joined += (i == 0 ? "" : ", ") + descriptions[i];
+        }
+        if (descriptions.size() >= 4) {
+            joined += "…";
+        }
+        shared["documents"] =
+            L("%lld documents: %@", {static_cast<long long>(descriptions.size()), joined},
+              "The documents of an e-mail: their count, then the first three described");
+    }
+    shared["doc_count"] = std::to_string(records.size());
+
+    if (const auto* bundle = std::get_if<EmailDraft::BundlePurpose>(&draft.purpose)) {
+        shared["period"] = bundle->period ? label(*bundle->period).toStdString() : bundle->result.label;
+        if (bundle->period) {
+            shared["period.start"] = Format::longDate(bundle->period->startDate);
+            shared["period.end"] = Format::longDate(bundle->period->endDate);
+            if (entity_) {
+                std::int64_t total = 0;
+                for (const auto& entry : entries(QString::fromStdString(bundle->period->id))) {
+                    if (entry.totalBaseMinor && !isVoided(entry)) {
+                        total += *entry.totalBaseMinor;
+                    }
+                }
+                shared["total_base"] = MoneyFormat::french(Money{total, entity_->baseCurrency});
+            }
+        }
+        shared["doc_count"] = std::to_string(bundle->result.documents);
+        shared["void_count"] = std::to_string(bundle->result.voids);
+        shared["bundle.size"] = Format::size(bundle->result.bytes);
+        shared["bundle.parts"] = std::to_string(bundle->result.files.size());
+    } else if (const auto* reminder = std::get_if<EmailDraft::ReminderPurpose>(&draft.purpose)) {
+        const auto& invoice = reminder->item.invoice;
+        values.documents = {documentValues(
+            entity_ ? entity_->name : std::string(), invoice.number, invoice.issueDate,
+            emailAmountOf(invoice.totalMinor, invoice.currency), invoice.dueDate,
+            reminder->item.document ? reminder->item.document->ledgerNo : std::nullopt,
+            std::nullopt)};
+        shared["documents"] =
+            L("Invoice %@", {invoice.number}, "The document of a reminder: its invoice number");
+        shared["doc_count"] = "1";
+    }
+    return values;
+}
+
+EmailTemplates::Values AppModel::sampleEmailValues() const {
+    const Currency currency = entity_ ? entity_->baseCurrency : Currency::mad();
+    const LocalDate october = *LocalDate::make(2026, 10, 1);
+    EmailTemplates::Values values;
+    auto& shared = values.shared;
+    shared["entity.name"] = entity_ ? entity_->name : std::string("Stone Bay");
+    shared["entity.legal_name"] =
+        entity_ ? entity_->legalName.value_or(entity_->name) : std::string("Stone Bay SARL");
+    shared["contact.name"] = "Salma Idrissi";
+    shared["contact.first_name"] = "Salma";
+    shared["period"] = Format::monthYear(october);
+    shared["period.start"] = Format::longDate(october);
+    shared["period.end"] = Format::longDate(october.lastOfMonth());
+    shared["doc_count"] = "23";
+    shared["void_count"] = "1";
+    shared["total_base"] = MoneyFormat::french(Money{1'420'540, currency});
+    shared["bundle.size"] = Format::megabytes(12'400'000);
+    shared["bundle.parts"] = "1";
+    shared["documents"] =
+        L("Invoice %@", {std::string("2026-041")}, "The document of a reminder: its invoice number");
+    const std::string first = "2026-10-001_nimbus_2026-10-03.pdf";
+    const std::string second = "2026-10-002_kestrel_2026-10-05.pdf";
+    shared["file_names"] = first + "\n" + second;
+    shared["sha256_list"] = "9f86d081884c7d65…  " + first + "\n60303ae22b998861…  " + second;
+    values.documents = {documentValues(
+        "Nimbus Hosting Ltd", std::string("2026-041"), LocalDate::make(2026, 9, 21),
+        Money{850'000, currency}, LocalDate::make(2026, 10, 21), std::string("2026-10-017"),
+        L("received from %@ on %@",
+          {std::string("billing@nimbus-hosting.example"),
+           Format::shortDate(LocalDate::make(2026, 9, 21))},
+          "Where a document came from: the sender's address and the day"))};
+    return values;
+}
+
+} // namespace rz

@@ -1,0 +1,353 @@
+#include "core/Localized.h"
+#include "core/LocaleFunction.h"
+#include "core/Log.h"
+#include "model/AppModel.h"
+#include "model/ErrorText.h"
+#include "model/Format.h"
+#include "model/MailHandOff.h"
+#include "pdftools/PDFTools.h"
+#include "records/IssuedInvoiceRecord.h"
+#include "records/Record.h"
+
+#include <QUuid>
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
+namespace rz {
+namespace {
+
+std::optional<std::string> readAttachmentBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+// A new file beside `target` holding `bytes`, readable by this user alone,
+// that then takes the target's place in one step: whoever reads the target
+// sees the old content or the new, never a part, and a link standing there
+// is replaced rather than followed. False when any step failed (nothing is
+// left behind then).
+bool replaceAttachmentFile(const std::filesystem::path& target, std::string_view bytes) {
+    const std::string pattern =
+        (target.parent_path() / (".rz-" + target.filename().string() + "-XXXXXX")).string();
+    std::string name = pattern;
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) {
+        return false;
+    }
+    ::fchmod(fd, 0600);
+    bool written = true;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const auto wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (wrote < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            written = false;
+            break;
+        }
+        done += static_cast<std::size_t>(wrote);
+    }
+    written = written && ::fsync(fd) == 0;
+    written = ::close(fd) == 0 && written;
+    if (!written || ::rename(name.c_str(), target.c_str()) != 0) {
+        ::unlink(name.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<QString> AppModel::changeCopy(EmailDraft& draft, const std::string& documentID,
+                                            const Outbox::Copy& to) {
+    if (!store_) {
+        return std::nullopt;
+    }
+    const auto entry = std::find_if(draft.documents.begin(), draft.documents.end(),
+                                    [&](const EmailDraft::Document& d) { return d.id == documentID; });
+    if (entry == draft.documents.end()) {
+        return std::nullopt;
+    }
+    entry->copy = to;
+    std::vector<Outbox::Item> items;
+    for (const auto& document : draft.documents) {
+        items.push_back({document.id, document.copy});
+    }
+    Outbox::Prepared prepared;
+    try {
+        prepared = Outbox(*store_).prepare(items, services_.clock->now());
+    } catch (const std::exception& error) {
+        // The sheet stands over the window's reports: it shows the sentence
+        // itself, where the person is looking.
+        if (auto own = ownErrorText(error)) {
+            return own;
+        }
+        Log::note("A copy to e-mail could not be prepared");
+        return QString::fromStdString(L("The copy could not be prepared. Try again, or choose "
+                                        "another copy.",
+                                        {}, "Shown in the e-mail sheet"));
+    }
+    draft.attachments = attachments(prepared.files);
+    draft.compressNote.reset();
+    if (!draft.edited) {
+        render(draft, false);
+    }
+    return std::nullopt;
+}
+
+void AppModel::compressAttachments(EmailDraft& draft) {
+    const std::int64_t before = draft.totalBytes();
+    std::vector<std::filesystem::path> files;
+    for (const auto& attachment : draft.attachments) {
+        files.push_back(attachment.url);
+        std::string extension = attachment.url.extension().string();
+        std::transform(extension.begin(), extension.end(), extension.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (extension != ".pdf") {
+            continue;
+        }
+        const auto bytes = readAttachmentBytes(attachment.url);
+        if (!bytes || pdfMustStayAsIs(*bytes)) {
+            continue;
+        }
+        try {
+            const auto smaller = PDFTools::compressed(PDFTools::ByteView(
+                reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
+            if (!replaceAttachmentFile(attachment.url,
+                                 std::string_view(reinterpret_cast<const char*>(smaller.data()),
+                                                  smaller.size()))) {
+                Log::note("A compressed attachment could not be written");
+            }
+        } catch (const std::exception&) {
+            // Unreadable, or nothing to gain: the file stays as it was.
+        }
+    }
+    draft.attachments = attachments(files);
+    const std::int64_t after = draft.totalBytes();
+    draft.compressNote =
+        after < before
+            ? L("Compressed: %@ → %@. The originals don't change.",
+                {Format::size(before), Format::size(after)},
+                "The sizes of an e-mail's attachments before and after compressing")
+            : L("Already compact: compressing gains nothing here.");
+    if (!draft.edited) {
+        render(draft, false);
+    }
+}
+
+Outbox::HandOff AppModel::handOffRecord(const EmailDraft& draft,
+                                        const std::vector<std::string>& recipients) const {
+    const EmailTemplateRecord* chosen = nullptr;
+    if (draft.templateID) {
+        for (const auto& each : emailTemplates_) {
+            if (each.id == *draft.templateID) {
+                chosen = &each;
+                break;
+            }
+        }
+    }
+    Outbox::HandOff record;
+    record.summary =
+        handOffSummary(draft, recipients,
+                       chosen && chosen->key == EmailTemplateRecord::Key::custom
+                           ? std::optional<std::string>(chosen->name)
+                           : std::nullopt);
+    for (const auto& document : draft.documents) {
+        record.documentIDs.push_back(document.id);
+    }
+    if (draft.contact) {
+        record.contactID = draft.contact->id;
+    }
+    for (const auto& attachment : draft.attachments) {
+        record.files.push_back(attachment.url.filename().string());
+    }
+    record.bytes = draft.totalBytes();
+    if (chosen) {
+        record.templateID = chosen->id;
+    }
+    if (const auto* bundle = std::get_if<EmailDraft::BundlePurpose>(&draft.purpose)) {
+        record.bundleID = bundle->result.record.id;
+    }
+    return record;
+}
+
+std::optional<QString> AppModel::handOff(const EmailDraft& draft) {
+    if (!store_) {
+        return std::nullopt;
+    }
+    const auto recipients = handOffRecipients(draft.to);
+    std::vector<std::filesystem::path> files;
+    for (const auto& attachment : draft.attachments) {
+        files.push_back(attachment.url);
+    }
+    const auto groups = draft.messageGroups();
+    std::vector<MailDraft> messages;
+    if (groups.size() < 2) {
+        messages.push_back({recipients, draft.subject, draft.body, files});
+    } else {
+        std::string language;
+        for (const auto& each : emailTemplates_) {
+            if (draft.templateID && each.id == *draft.templateID) {
+                language = each.language;
+            }
+        }
+        const auto previous = Interface::localeFunction();
+        const bool speaking = language == "en" || language == "fr" || language == "ar";
+        if (speaking) {
+            Interface::setLocale([language] { return language; });
+        }
+        const auto n = static_cast<long long>(groups.size());
+        for (std::size_t i = 0; i < groups.size(); ++i) {
+            MailDraft message{recipients,
+                              draft.subject + " " +
+                                  L("(part %lld of %lld)", {static_cast<long long>(i + 1), n},
+                                    "Added to the subject of each message of a split e-mail"),
+                              draft.body,
+                              {}};
+            for (const auto& attachment : groups[i]) {
+                message.attachments.push_back(attachment.url);
+            }
+            messages.push_back(std::move(message));
+        }
+        if (speaking) {
+            Interface::setLocale(previous);
+        }
+    }
+
+    bool composed = false;
+    if (auto* mail = services_.mail.get()) {
+        try {
+            for (const auto& message : messages) {
+                mail->compose(message);
+            }
+            composed = true;
+        } catch (const MailProgram::Failure& failure) {
+            if (failure.failureCase() == MailProgram::Failure::Case::unusableAddress) {
+                // Nothing was opened: the person corrects the address first.
+                return QString::fromStdString(failure.description());
+            }
+        }
+    }
+    if (composed) {
+        setToast(QString::fromStdString(L("Opened in Mail — press Send there.")));
+    } else {
+        auto* mail = services_.mail.get();
+        if (mail && !files.empty()) {
+            mail->reveal(files);
+        }
+        if (const auto address = mailtoAddress(recipients, draft.subject, draft.body);
+            address && mail) {
+            mail->openAddress(*address);
+        }
+        if (!files.empty()) {
+            setBlocked(Blocked::make(QString::fromStdString(
+                files.size() == 1
+                    ? L("Your mail app didn't accept the attachment. The file is shown in your "
+                        "file manager and your mail app is open with the subject and text; drag it into the "
+                        "message.")
+                    : L("Your mail app didn't accept the attachment. The files are shown in "
+                        "your file manager and your mail app is open with the subject and text; drag them "
+                        "into the message."))));
+        }
+    }
+
+    const Instant now = services_.clock->now();
+    try {
+        Outbox(*store_).record(handOffRecord(draft, recipients), now);
+    } catch (const std::exception&) {
+        // The mail program has the message already.
+        Log::note("A hand-off could not be recorded");
+    }
+    if (const auto* reminder = std::get_if<EmailDraft::ReminderPurpose>(&draft.purpose)) {
+        try {
+            store_->writer().write([&](Connection& db) {
+                if (auto invoice =
+                        Record::fetchOne<IssuedInvoiceRecord>(db, {reminder->item.invoice.id})) {
+                    invoice->reminderLastAt = now;
+                    Record::update(db, *invoice);
+                }
+            });
+        } catch (const std::exception&) {
+            Log::note("A reminder's time could not be stored");
+        }
+    }
+    setEmailDraft(std::nullopt);
+    setMultiSelection({});
+    reload();
+    return std::nullopt;
+}
+
+void AppModel::saveInstead(const EmailDraft& draft,
+                           std::function<void(std::optional<QString>)> done) {
+    if (!chooseFolder) {
+        return;
+    }
+    chooseFolder(QString::fromStdString(L("Save Here")),
+                 QString::fromStdString(L("Save the attachments in a folder")),
+                 [this, draft, done](const std::filesystem::path& folder) {
+                     const auto refused = saveAttachments(draft, folder);
+                     if (done) {
+                         done(refused);
+                     }
+                 });
+}
+
+std::optional<QString> AppModel::saveAttachments(const EmailDraft& draft,
+                                                 const std::filesystem::path& folder) {
+    struct Placement {
+        std::filesystem::path from;
+        std::filesystem::path to;
+        bool itself = false;
+    };
+    std::vector<Placement> placements;
+    for (const auto& attachment : draft.attachments) {
+        Placement placement{attachment.url, folder / attachment.url.filename()};
+        std::error_code error;
+        const auto status = std::filesystem::symlink_status(placement.to, error);
+        if (error || status.type() == std::filesystem::file_type::not_found) {
+            placements.push_back(std::move(placement));
+            continue;
+        }
+        if (status.type() != std::filesystem::file_type::regular) {
+            return QString::fromStdString(
+                L("“%@” in that folder is a folder or a link, not a file, so it is left as it is "
+                  "and nothing was saved. Rename it, or choose another folder.",
+                  {placement.to.filename().string()},
+                  "Saving e-mail attachments; the placeholder is a file name"));
+        }
+        placement.itself = std::filesystem::equivalent(placement.from, placement.to, error);
+        placements.push_back(std::move(placement));
+    }
+    std::vector<std::filesystem::path> targets;
+    for (const auto& placement : placements) {
+        targets.push_back(placement.to);
+        if (placement.itself) {
+            // Saving into the folder the file already lies in: it is there.
+            continue;
+        }
+        const auto bytes = readAttachmentBytes(placement.from);
+        if (!bytes || !replaceAttachmentFile(placement.to, *bytes)) {
+            Log::note("An attachment could not be saved");
+        }
+    }
+    if (auto* mail = services_.mail.get()) {
+        mail->reveal(targets);
+    }
+    setEmailDraft(std::nullopt);
+    return std::nullopt;
+}
+
+} // namespace rz

@@ -1,0 +1,53 @@
+#include "model/MailHandOff.h"
+
+#include "core/Log.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDesktopServices>
+#include <QStringList>
+#include <QUrl>
+#include <set>
+
+namespace rz {
+
+DesktopMailHandOff::DesktopMailHandOff(std::unique_ptr<MailProgram> program)
+    : program_(program ? std::move(program) : std::make_unique<DesktopMailProgram>()) {}
+
+void DesktopMailHandOff::compose(const MailDraft& message) {
+    program_->compose(message);
+}
+
+void DesktopMailHandOff::openAddress(const std::string& mailto) {
+    if (!QDesktopServices::openUrl(QUrl(QString::fromStdString(mailto), QUrl::StrictMode))) {
+        Log::note("No handler opened the mail address");
+    }
+}
+
+void DesktopMailHandOff::reveal(const std::vector<std::filesystem::path>& files) {
+    if (files.empty()) {
+        return;
+    }
+    QStringList uris;
+    for (const auto& file : files) {
+        uris << QUrl::fromLocalFile(QString::fromStdString(file.string())).toString();
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    call << uris << QString();
+    const QDBusMessage answer = QDBusConnection::sessionBus().call(call, QDBus::Block, 3000);
+    if (answer.type() != QDBusMessage::ErrorMessage) {
+        return;
+    }
+    // No file manager answers the call: open each folder instead.
+    std::set<std::filesystem::path> folders;
+    for (const auto& file : files) {
+        folders.insert(file.parent_path());
+    }
+    for (const auto& folder : folders) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder.string())));
+    }
+}
+
+} // namespace rz
