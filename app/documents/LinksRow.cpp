@@ -153,9 +153,13 @@ QString LinksRowPresenter::emailItem() const {
 }
 
 bool LinksRowPresenter::canEmail() const {
-    // Preparing one document's e-mail, with a signed copy to choose, comes
-    // with the e-mail sheet; until then the items show but do nothing.
-    return false;
+    return true;
+}
+
+void LinksRowPresenter::email(const QString& signedCopyID) {
+    if (model_ && !documentID_.isEmpty()) {
+        model_->emailDocument(documentID_, signedCopyID);
+    }
 }
 
 QString LinksRowPresenter::moveTip() const {

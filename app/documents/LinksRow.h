@@ -108,6 +108,9 @@ public:
     bool any() const;
 
     Q_INVOKABLE void moveTo(const QString& businessID);
+    // Opens the e-mail sheet with the original, or with the signed copy
+    // `signedCopyID` when given.
+    Q_INVOKABLE void email(const QString& signedCopyID = {});
     Q_INVOKABLE void sign();
     Q_INVOKABLE void undoApproval();
     Q_INVOKABLE void markIssued();

@@ -58,6 +58,7 @@ Flow {
         visible: presenter.emailItem === "link"
         enabled: presenter.canEmail
         text: Texts.l("Email…")
+        onClicked: presenter.email("")
         ToolTip.visible: hovered
         ToolTip.delay: 800
         ToolTip.text: Texts.l("Opens a message in your mail app with the document attached (Ctrl+Shift+E)")
@@ -77,6 +78,7 @@ Flow {
             ThemedMenuItem {
                 text: Texts.l("The original")
                 enabled: presenter.canEmail
+                onTriggered: presenter.email("")
             }
             Repeater {
                 model: presenter.signedCopies
@@ -84,6 +86,7 @@ Flow {
                     required property var modelData
                     text: modelData.title
                     enabled: presenter.canEmail
+                    onTriggered: presenter.email(modelData.id)
                 }
             }
         }
