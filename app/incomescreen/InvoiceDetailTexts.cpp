@@ -42,8 +42,10 @@ QString kicker(const InvoiceItem& item) {
 
 QString headline(const InvoiceItem& item) {
     // Two values side by side, like the separators of other composed lines.
-    return invoiceDetailText(Format::shortVendor(item.client)) + QStringLiteral(", ") +
-           IncomeTexts::original(item.invoice.total());
+    // The amount never breaks over two lines of the headline.
+    QString amount = IncomeTexts::original(item.invoice.total());
+    amount.replace(QLatin1Char(' '), QChar(0x00A0));
+    return invoiceDetailText(Format::shortVendor(item.client)) + QStringLiteral(", ") + amount;
 }
 
 QString money(const std::optional<std::int64_t>& minor, const std::optional<Currency>& currency) {

@@ -19,7 +19,7 @@ namespace rz::InvoiceDetailTexts {
 QString caption(const InvoiceItem& item);
 // "Issued invoice · SB-2026-014" (the screen sets it as a kicker).
 QString kicker(const InvoiceItem& item);
-// "Northwind Trading, 21 600,00 MAD"
+// "Northwind Trading, 21 600,00 MAD", the amount held together by no-break spaces.
 QString headline(const InvoiceItem& item);
 
 // An amount of the invoice in its currency; "—" without either.

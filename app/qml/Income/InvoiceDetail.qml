@@ -25,7 +25,9 @@ Item {
         spacing: 0
 
         IncomePage {
+            Layout.fillWidth: false
             Layout.preferredWidth: Theme.metrics.pageWidth
+            Layout.maximumWidth: Theme.metrics.pageWidth
             Layout.fillHeight: true
             documentID: presenter.previewDocumentID
             caption: presenter.caption
@@ -34,7 +36,10 @@ Item {
         }
 
         ColumnLayout {
+            // Wrapped texts inside take the width they are given, not their
+            // one-line width.
             Layout.fillWidth: true
+            Layout.preferredWidth: 1
             Layout.fillHeight: true
             Layout.leftMargin: 24
             Layout.rightMargin: 28
@@ -69,6 +74,7 @@ Item {
                 Text {
                     objectName: "invoiceHeadline"
                     Layout.fillWidth: true
+                    Layout.preferredWidth: 1
                     text: presenter.headline
                     textFormat: Text.PlainText
                     wrapMode: Text.WordWrap
@@ -101,6 +107,18 @@ Item {
                         spacing: 0
 
                         Repeater {
+                            id: valueRows
+                            // One label column for every row: 104 points,
+                            // wider where a language's labels need it.
+                            readonly property real labelWidth: {
+                                let widest = 104
+                                for (let i = 0; i < count; ++i) {
+                                    const row = itemAt(i)
+                                    if (row)
+                                        widest = Math.max(widest, Math.ceil(row.labelNeeds))
+                                }
+                                return Math.min(widest, 180)
+                            }
                             model: presenter.values
                             ValueRow {
                                 id: valueRow
@@ -111,6 +129,8 @@ Item {
                                 value: modelData.value
                                 mono: modelData.mono
                                 medium: modelData.medium
+                                showsCustom: modelData.key === "writesIn"
+                                labelWidth: valueRows.labelWidth
 
                                 // The language picker stands in the value's place.
                                 Loader {
@@ -128,7 +148,7 @@ Item {
                             objectName: "reviewItRow"
                             visible: presenter.reviewDocumentID.length > 0
                             Layout.fillWidth: true
-                            Layout.leftMargin: 118
+                            Layout.leftMargin: valueRows.labelWidth + 14
                             Layout.topMargin: 4
                             UnderlineLink {
                                 objectName: "reviewIt"
@@ -178,6 +198,7 @@ Item {
                             objectName: "noPayments"
                             visible: presenter.payments.length === 0
                             Layout.fillWidth: true
+                            Layout.preferredWidth: 1
                             text: presenter.noPayments
                             textFormat: Text.PlainText
                             wrapMode: Text.WordWrap

@@ -128,7 +128,10 @@ Item {
                 font: Theme.fonts.sans(12.5)
                 color: Theme.palette.text
             }
-            RowLayout {
+            // The two buttons stand side by side, one under the other
+            // where the pane is too narrow for both.
+            Flow {
+                Layout.fillWidth: true
                 spacing: 10
                 PaperButton {
                     objectName: "recordInvoice"

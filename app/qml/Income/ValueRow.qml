@@ -11,10 +11,13 @@ Item {
     property string label
     property string value
     property bool mono: false
+    // The label column: 104 points, or what the caller found its rows need.
+    property real labelWidth: 104
+    readonly property real labelNeeds: labelText.implicitWidth
     property bool medium: false
+    // The caller places its own value view inside instead of the text.
+    property bool showsCustom: false
     default property alias custom: holder.data
-
-    readonly property bool hasCustom: holder.children.length > 0
 
     implicitHeight: row.implicitHeight + 14
     implicitWidth: row.implicitWidth
@@ -27,9 +30,11 @@ Item {
         spacing: 14
 
         Text {
+            id: labelText
             objectName: "valueLabel"
-            Layout.preferredWidth: 104
-            Layout.maximumWidth: 104
+            horizontalAlignment: Text.AlignLeft
+            Layout.preferredWidth: line.labelWidth
+            Layout.maximumWidth: line.labelWidth
             Layout.alignment: Qt.AlignBaseline
             text: line.label
             textFormat: Text.PlainText
@@ -39,16 +44,19 @@ Item {
         }
         TextEdit {
             objectName: "valueText"
-            visible: !line.hasCustom
+            visible: !line.showsCustom
             Layout.fillWidth: true
+            Layout.preferredWidth: 1
             Layout.alignment: Qt.AlignBaseline
             text: line.value
             textFormat: TextEdit.PlainText
             readOnly: true
             selectByMouse: true
             activeFocusOnPress: false
-            wrapMode: TextEdit.NoWrap
-            clip: true
+            // A long value wraps rather than being cut at the pane's edge.
+            wrapMode: TextEdit.Wrap
+            // Set, so that a mirrored layout puts every value at the same edge.
+            horizontalAlignment: TextEdit.AlignLeft
             font: line.mono ? Theme.fonts.mono(12, line.medium ? Font.Medium : Font.Normal)
                             : Theme.fonts.sans(13, line.medium ? Font.Medium : Font.Normal)
             color: Theme.palette.text
@@ -57,7 +65,7 @@ Item {
         }
         Item {
             id: holder
-            visible: line.hasCustom
+            visible: line.showsCustom
             Layout.fillWidth: true
             implicitHeight: childrenRect.height
             implicitWidth: childrenRect.width

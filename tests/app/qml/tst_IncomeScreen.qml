@@ -67,7 +67,7 @@ TestCase {
         mouseClick(row)
         compare(AppModel.selectedInvoiceID, "inv-016")
         tryCompare(findChild(row, "rowChrome"), "selected", true)
-        tryCompare(findChild(screen, "invoiceHeadline"), "text", "Maison Kenza, 9 600,00 MAD")
+        tryCompare(findChild(screen, "invoiceHeadline"), "text", "Maison Kenza, 9\u00a0600,00\u00a0MAD")
         const pill = findChild(findChild(screen, "invoicePill"), "pillText")
         compare(pill.text, "OVERDUE · 13 DAYS")
         // Clicking it again keeps it.

@@ -108,4 +108,15 @@ inline void clear(AppModel& model) {
     model.reload();
 }
 
+// Takes away what `add` wrote, and reloads; the sample's own invoice stays.
+inline void remove(AppModel& model) {
+    model.store()->writer().write([](Connection& c) {
+        c.execute("DELETE FROM payout_match WHERE payout_id LIKE 'payout-%'");
+        c.execute("DELETE FROM payout WHERE id LIKE 'payout-%'");
+        c.execute("DELETE FROM issued_invoice WHERE id LIKE 'inv-0%'");
+        c.execute("DELETE FROM contact WHERE id LIKE 'client-%'");
+    });
+    model.reload();
+}
+
 } // namespace rz::income_screen_sample
