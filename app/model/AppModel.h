@@ -853,6 +853,25 @@ private:
 public:
     // (end of intake)
 
+    // Income screen: its lists, the invoice detail and their navigation
+
+    // The listed invoice or payout with that id, whatever the invoice
+    // filter; none when the lists do not hold it.
+    const InvoiceItem* invoiceItem(const QString& invoiceID) const;
+    const PayoutItem* payoutItem(const QString& payoutID) const;
+    // Shows the invoices that `filter` keeps: a selected invoice among them
+    // stays selected, else the first of them is, or none.
+    void chooseInvoiceFilter(InvoiceFilter filter);
+    // Selects the payout and shows the payouts.
+    void openPayout(const QString& payoutID);
+    // The review queue, unfiltered and without a search, where payout
+    // statements wait.
+    void showPayoutsInReview();
+    // The language a client's mails are written in ("en", "fr", "ar"; none
+    // for the application's own); a failure becomes the blocking report.
+    void setClientLanguage(const QString& contactID, const std::optional<QString>& language);
+    // (end of income screen)
+
     // Income: issued invoices, payouts and their matching
 
     // Reads the active business's invoices and payouts inside the reload's

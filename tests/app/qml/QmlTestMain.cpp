@@ -1,5 +1,6 @@
 #include "app/documents/DetailPageBooks.h"
 #include "app/model/SampleModel.h"
+#include "app/support/IncomeScreenSample.h"
 #include "app/support/ScreenTexts.h"
 #include "core/Preferences.h"
 #include "documents/DocumentsTypes.h"
@@ -63,6 +64,16 @@ public:
         close();
         model.openSample(true);
     }
+    // For the income screen's tests: every status of issued invoice and
+    // kind of payout (app/support/IncomeScreenSample.h), or none at all.
+    // The file chooser is counted rather than shown (choosersOpened).
+    Q_INVOKABLE void fillIncome(bool full) {
+        income_screen_sample::clear(model);
+        if (full)
+            income_screen_sample::add(model);
+        model.chooseDocumentFiles = [this](auto) { ++choosersOpened_; };
+    }
+    Q_INVOKABLE int choosersOpened() const { return choosersOpened_; }
     Q_INVOKABLE void close() {
         if (model.store()) {
             model.forgetStore();
@@ -243,6 +254,7 @@ public:
     std::shared_ptr<FixedClock> clock;
     AppModel model;
     QUndoStack undo;
+    int choosersOpened_ = 0;
 };
 
 AppModel* sampleModel = nullptr;

@@ -531,6 +531,27 @@ const std::vector<ScreenText>& screenTextTable() {
         {"email-sheet-split-glass-light-french", "fra", {"Pièces jointes", "Enregistrer plutôt"}},
         {"email-sheet-split-paper-light-arabic", "ara", {"المرفقات", "القالب"}},
         {"email-sheet-too-large-glass-dark-arabic", "ara", {"المرفقات", "الموضوع"}},
+        // The income screen's lists and invoice detail (IncomeScreenWindowsTest.cpp).
+        {"income-paid-paper-light",
+         "eng",
+         {"Issued invoices", "Atlas Design Studio", "Payments", "Stripe payout"}},
+        {"income-paid-glass-dark", "eng", {"Atlas Design Studio", "Payments", "Invoice no."}},
+        {"income-paid-paper-light-french", "fra", {"Factures émises", "Paiements", "Facturée à"}},
+        {"income-paid-glass-light-arabic", "ara", {"الدفعات"}},
+        {"income-overdue-paper-dark", "eng", {"Maison Kenza", "Overdue by 13 days", "Mark paid"}},
+        {"income-overdue-glass-light-french", "fra", {"En retard de 13 jours", "Maison Kenza"}},
+        {"income-overdue-paper-light-arabic", "ara", {"الفواتير الصادرة"}},
+        {"income-draft-glass-light", "eng", {"Orbital Labs", "Not sent yet"}},
+        {"income-draft-paper-light-french", "fra", {"Pas encore envoyée", "Orbital Labs"}},
+        {"income-payouts-paper-light", "eng", {"Payouts", "Stripe", "PayPal", "not matched"}},
+        {"income-payouts-glass-dark", "eng", {"Stripe", "PayPal", "suggested"}},
+        {"income-payouts-paper-light-french", "fra", {"Versements", "non rapproché"}},
+        {"income-payouts-glass-dark-arabic", "ara", {"غير مطابقة"}},
+        {"income-empty-paper-light",
+         "eng",
+         {"No issued invoices yet", "Record an issued invoice", "Add document"}},
+        {"income-empty-glass-dark-french", "fra", {"Aucune facture émise", "Ajouter un document"}},
+        {"income-empty-glass-light-arabic", "ara", {"الفواتير التي"}},
     };
     return table;
 }

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "model/AppModel.h"
+
+#include <QString>
+#include <cstdint>
+
+// What a row of the payout list writes.
+namespace rz::PayoutRowTexts {
+
+// The short days of the payout's period joined by " – ", one day when both
+// are the same or only one is known, "—" when neither is.
+QString period(const PayoutRecord& payout);
+
+struct Row {
+    QString id;
+    QString provider;
+    // "1 Oct – 31 Oct · fees €12.30"
+    QString periodFees;
+    // "2 suggested matches", or empty when the ledger suggests none.
+    QString suggestions;
+    QString net;
+    // "2 invoices" or "not matched".
+    QString matched;
+    // The statement's ledger number, or empty.
+    QString ledger;
+};
+
+// Suggestions are asked of the model only for a payout without matches.
+Row row(AppModel& model, const PayoutItem& item);
+
+} // namespace rz::PayoutRowTexts

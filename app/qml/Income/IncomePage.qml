@@ -1,0 +1,93 @@
+import QtQuick
+import QtQuick.Layouts
+import Rizozazez
+import Kit
+import Detail
+
+// The first page of the document behind an invoice or a payout, on the page
+// colour, with a caption under it; "No PDF" and the caller's sentence when
+// there is no stored file.
+ColumnLayout {
+    id: page
+
+    // The document with a stored file; empty when there is none.
+    property string documentID
+    property string caption
+    property string missing
+    // "page 1 / 3", or empty.
+    property string pageLine
+
+    spacing: 10
+
+    Rectangle {
+        objectName: "incomePageArea"
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        Layout.leftMargin: 24
+        Layout.topMargin: 24
+        color: Theme.palette.page
+        border.width: 1
+        border.color: Theme.palette.hairline
+        clip: true
+
+        OriginalPreview {
+            objectName: "incomePreview"
+            anchors.fill: parent
+            visible: page.documentID.length > 0
+            documentID: page.documentID
+        }
+        ColumnLayout {
+            objectName: "noPdf"
+            visible: page.documentID.length === 0
+            anchors.centerIn: parent
+            width: parent.width - 48
+            spacing: 8
+
+            Text {
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                text: (Language.code, Texts.l("No PDF"))
+                textFormat: Text.PlainText
+                font: Theme.fonts.serifText(22)
+                color: Theme.palette.onPage
+            }
+            Text {
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                text: page.missing
+                textFormat: Text.PlainText
+                wrapMode: Text.WordWrap
+                lineHeightMode: Text.FixedHeight
+                lineHeight: font.pixelSize + 2
+                font: Theme.fonts.sans(12)
+                color: Theme.palette.onPage
+                opacity: 0.7
+            }
+        }
+    }
+    RowLayout {
+        Layout.fillWidth: true
+        Layout.leftMargin: 24
+        Layout.bottomMargin: 24
+        spacing: 8
+
+        Text {
+            objectName: "pageCaption"
+            Layout.fillWidth: true
+            text: page.caption
+            textFormat: Text.PlainText
+            elide: Text.ElideMiddle
+            maximumLineCount: 1
+            font: Theme.fonts.mono(11)
+            color: Theme.palette.textSecondary
+        }
+        Text {
+            objectName: "pageCount"
+            visible: page.pageLine.length > 0
+            text: page.pageLine
+            textFormat: Text.PlainText
+            font: Theme.fonts.mono(11)
+            color: Theme.palette.textSecondary
+        }
+    }
+}

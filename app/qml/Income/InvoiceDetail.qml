@@ -1,0 +1,257 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Rizozazez
+import Rizozazez.Income
+import Kit
+
+// One issued invoice: its first page beside its header, values, notes and
+// the payouts that paid it, with the actions that move it on. Every text
+// comes from the presenter; every action goes through the model.
+Item {
+    id: detail
+    objectName: "invoiceDetail"
+
+    property string invoiceID
+
+    InvoiceDetailPresenter {
+        id: presenter
+        model: AppModel
+        invoiceID: detail.invoiceID
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        IncomePage {
+            Layout.fillWidth: false
+            Layout.preferredWidth: Theme.metrics.pageWidth
+            Layout.maximumWidth: Theme.metrics.pageWidth
+            Layout.fillHeight: true
+            documentID: presenter.previewDocumentID
+            caption: presenter.caption
+            pageLine: presenter.pageLine
+            missing: (Language.code, Texts.l("Recorded by hand. Drop the PDF you sent onto the window to keep it with the invoice."))
+        }
+
+        ColumnLayout {
+            // Wrapped texts inside take the width they are given, not their
+            // one-line width.
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            Layout.fillHeight: true
+            Layout.leftMargin: 24
+            Layout.rightMargin: 28
+            Layout.topMargin: 24
+            Layout.bottomMargin: 18
+            spacing: 14
+
+            ColumnLayout {
+                objectName: "invoiceHeader"
+                Layout.fillWidth: true
+                Layout.bottomMargin: 12
+                spacing: 8
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 10
+                    Kicker {
+                        objectName: "invoiceKicker"
+                        Layout.fillWidth: true
+                        label: presenter.kicker
+                        size: 11
+                        tracking: 0
+                        color: Theme.palette.textSecondary
+                        elide: Text.ElideRight
+                    }
+                    InvoiceStatusPill {
+                        objectName: "invoicePill"
+                        Layout.leftMargin: 2
+                        invoiceID: detail.invoiceID
+                    }
+                }
+                Text {
+                    objectName: "invoiceHeadline"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    text: presenter.headline
+                    textFormat: Text.PlainText
+                    wrapMode: Text.WordWrap
+                    maximumLineCount: 2
+                    elide: Text.ElideRight
+                    font: Theme.fonts.serifText(30)
+                    color: Theme.palette.text
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: text
+                }
+            }
+
+            ScrollView {
+                id: scroll
+                objectName: "invoiceScroll"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                clip: true
+                contentWidth: availableWidth
+                ScrollBar.vertical.policy: ScrollBar.AlwaysOff
+                ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+
+                ColumnLayout {
+                    width: scroll.availableWidth
+                    spacing: 14
+
+                    ColumnLayout {
+                        objectName: "invoiceValues"
+                        Layout.fillWidth: true
+                        spacing: 0
+
+                        Repeater {
+                            id: valueRows
+                            // One label column for every row: 104 points,
+                            // wider where a language's labels need it.
+                            readonly property real labelWidth: {
+                                let widest = 104
+                                for (let i = 0; i < count; ++i) {
+                                    const row = itemAt(i)
+                                    if (row)
+                                        widest = Math.max(widest, Math.ceil(row.labelNeeds))
+                                }
+                                return Math.min(widest, 180)
+                            }
+                            model: presenter.values
+                            ValueRow {
+                                id: valueRow
+                                required property var modelData
+                                objectName: "value_" + modelData.key
+                                Layout.fillWidth: true
+                                label: modelData.label
+                                value: modelData.value
+                                mono: modelData.mono
+                                medium: modelData.medium
+                                showsCustom: modelData.key === "writesIn"
+                                labelWidth: valueRows.labelWidth
+
+                                // The language picker stands in the value's place.
+                                Loader {
+                                    active: valueRow.modelData.key === "writesIn"
+                                    visible: active
+                                    sourceComponent: ContactLanguagePicker {
+                                        objectName: "writesInPicker"
+                                        language: presenter.clientLanguage
+                                        onChosen: language => presenter.setClientLanguage(language)
+                                    }
+                                }
+                            }
+                        }
+                        RowLayout {
+                            objectName: "reviewItRow"
+                            visible: presenter.reviewDocumentID.length > 0
+                            Layout.fillWidth: true
+                            Layout.leftMargin: valueRows.labelWidth + 14
+                            Layout.topMargin: 4
+                            UnderlineLink {
+                                objectName: "reviewIt"
+                                text: (Language.code, Texts.l("Review it"))
+                                onClicked: presenter.review()
+                            }
+                        }
+                    }
+
+                    WarningNote {
+                        objectName: "invoiceNote"
+                        visible: presenter.noteKind.length > 0
+                        Layout.fillWidth: true
+                        text: presenter.noteText
+
+                        RowLayout {
+                            visible: presenter.noteKind === "overdue"
+                            spacing: 14
+                            UnderlineLink {
+                                objectName: "noteRemind"
+                                text: (Language.code, Texts.l("Remind by email"))
+                                // Reminders go out once e-mail drafts can be made.
+                                enabled: false
+                            }
+                            UnderlineLink {
+                                objectName: "noteMarkPaid"
+                                text: (Language.code, Texts.l("Mark paid…"))
+                                onClicked: presenter.markPaid()
+                            }
+                        }
+                    }
+
+                    ColumnLayout {
+                        objectName: "invoicePayments"
+                        Layout.fillWidth: true
+                        Layout.topMargin: 12
+                        spacing: 8
+
+                        Rule {
+                            Layout.fillWidth: true
+                            color: Theme.palette.rule
+                        }
+                        SectionLabel {
+                            label: (Language.code, Texts.l("Payments"))
+                        }
+                        Text {
+                            objectName: "noPayments"
+                            visible: presenter.payments.length === 0
+                            Layout.fillWidth: true
+                            Layout.preferredWidth: 1
+                            text: presenter.noPayments
+                            textFormat: Text.PlainText
+                            wrapMode: Text.WordWrap
+                            lineHeightMode: Text.FixedHeight
+                            lineHeight: font.pixelSize + 4
+                            font: Theme.fonts.sans(12.5)
+                            color: Theme.palette.textSecondary
+                        }
+                        Repeater {
+                            model: presenter.payments
+                            RowLayout {
+                                required property var modelData
+                                objectName: "payment_" + modelData.payoutID
+                                Layout.fillWidth: true
+                                Layout.topMargin: 4
+                                Layout.bottomMargin: 4
+                                spacing: 8
+
+                                UnderlineLink {
+                                    objectName: "paymentPayout"
+                                    Layout.alignment: Qt.AlignBaseline
+                                    text: modelData.link
+                                    onClicked: presenter.openPayout(modelData.payoutID)
+                                }
+                                Item {
+                                    Layout.fillWidth: true
+                                }
+                                Text {
+                                    Layout.alignment: Qt.AlignBaseline
+                                    text: modelData.amount
+                                    textFormat: Text.PlainText
+                                    font: Theme.fonts.mono(11)
+                                    color: Theme.palette.text
+                                }
+                                UnderlineLink {
+                                    objectName: "paymentUnmatch"
+                                    Layout.alignment: Qt.AlignBaseline
+                                    text: (Language.code, Texts.l("Unmatch"))
+                                    linkColor: Theme.palette.danger
+                                    onClicked: presenter.unmatch(modelData.payoutID)
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+
+            // The buttons and links that move the invoice on.
+            InvoiceActions {
+                objectName: "invoiceActions"
+                Layout.fillWidth: true
+                itemID: detail.invoiceID
+            }
+        }
+    }
+}

@@ -1,0 +1,161 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Income
+import Rizozazez
+import Rizozazez.Testing
+
+// The income screen over the sample business with every status of invoice
+// and kind of payout: rows are selected by click and by j / k (never while
+// a text field has the focus), the detail follows the selection, the
+// filters repair it, and the empty lists offer their buttons.
+TestCase {
+    id: testCase
+    name: "IncomeScreen"
+    when: windowShown
+    visible: true
+    width: 1400
+    height: 860
+
+    readonly property int invoicesSection: 6
+    readonly property int payoutsSection: 7
+
+    Component {
+        id: screenComponent
+        IncomeScreen {
+            anchors.fill: parent
+        }
+    }
+    Component {
+        id: fieldComponent
+        TextField {
+            width: 120
+        }
+    }
+
+    function init() {
+        Theme.chooseSkin("paper")
+        Theme.chooseAppearance("light")
+        Language.chooseLanguage("en")
+        TestSample.open()
+        TestSample.fillIncome(true)
+        AppModel.invoiceFilter = 0
+        AppModel.go(invoicesSection)
+    }
+
+    function cleanup() {
+        AppModel.recordingInvoice = false
+        AppModel.invoiceFilter = 0
+        TestSample.close()
+    }
+
+    function made() {
+        const screen = createTemporaryObject(screenComponent, testCase)
+        verify(screen)
+        tryVerify(() => findChild(screen, "invoiceRow_inv-016") !== null)
+        return screen
+    }
+
+    function headline(screen) {
+        const text = findChild(screen, "invoiceHeadline")
+        return text ? text.text : ""
+    }
+
+    function test_aClickSelectsTheRowAndShowsItsDetail() {
+        const screen = made()
+        const row = findChild(screen, "invoiceRow_inv-016")
+        mouseClick(row)
+        compare(AppModel.selectedInvoiceID, "inv-016")
+        tryCompare(findChild(row, "rowChrome"), "selected", true)
+        tryCompare(findChild(screen, "invoiceHeadline"), "text", "Maison Kenza, 9\u00a0600,00\u00a0MAD")
+        const pill = findChild(findChild(screen, "invoicePill"), "pillText")
+        compare(pill.text, "OVERDUE · 13 DAYS")
+        // Clicking it again keeps it.
+        mouseClick(row)
+        compare(AppModel.selectedInvoiceID, "inv-016")
+        const other = findChild(screen, "invoiceRow_inv-015")
+        mouseClick(other)
+        compare(AppModel.selectedInvoiceID, "inv-015")
+        tryCompare(findChild(row, "rowChrome"), "selected", false)
+        tryCompare(findChild(screen, "invoiceHeadline"), "text", "Atlas Design Studio, €1,800.00")
+    }
+
+    function test_jAndKStepTheVisibleRowsButNotWhileTyping() {
+        const screen = made()
+        AppModel.selectedInvoiceID = "inv-017"
+        // Newest first: 017, 013, 015, 014 (the sample's), 016, 012.
+        keyClick(Qt.Key_J)
+        compare(AppModel.selectedInvoiceID, "inv-013")
+        keyClick(Qt.Key_K)
+        keyClick(Qt.Key_K)
+        compare(AppModel.selectedInvoiceID, "inv-017")
+
+        // Under "Open", from a hidden selection, k goes to the last open one.
+        mouseClick(findChild(screen, "filter_open"))
+        AppModel.selectedInvoiceID = "inv-012"
+        keyClick(Qt.Key_K)
+        compare(AppModel.selectedInvoiceID, "inv-016")
+
+        const field = createTemporaryObject(fieldComponent, testCase)
+        field.forceActiveFocus()
+        verify(field.activeFocus)
+        keyClick(Qt.Key_J)
+        compare(AppModel.selectedInvoiceID, "inv-016")
+        compare(field.text, "j")
+    }
+
+    function test_filterLinksKeepAVisibleSelectionElseTakeTheFirst() {
+        const screen = made()
+        AppModel.selectedInvoiceID = "inv-013"
+        mouseClick(findChild(screen, "filter_paid"))
+        compare(AppModel.selectedInvoiceID, "inv-015")
+        mouseClick(findChild(screen, "filter_all"))
+        compare(AppModel.selectedInvoiceID, "inv-015")
+        verify(findChild(screen, "filter_all").active)
+    }
+
+    function test_payoutsAreSelectedByClickAndByKeys() {
+        AppModel.go(payoutsSection)
+        const screen = createTemporaryObject(screenComponent, testCase)
+        tryVerify(() => findChild(screen, "payoutRow_payout-bank") !== null)
+        mouseClick(findChild(screen, "payoutRow_payout-bank"))
+        compare(AppModel.selectedPayoutID, "payout-bank")
+        keyClick(Qt.Key_J)
+        compare(AppModel.selectedPayoutID, "payout-paypal")
+        keyClick(Qt.Key_J)
+        compare(AppModel.selectedPayoutID, "payout-paypal")
+        keyClick(Qt.Key_K)
+        compare(AppModel.selectedPayoutID, "payout-bank")
+    }
+
+    function test_theEmptyListsOfferTheirButtons() {
+        TestSample.fillIncome(false)
+        const screen = createTemporaryObject(screenComponent, testCase)
+        const empty = findChild(screen, "invoicesEmpty")
+        tryVerify(() => empty.visible)
+        verify(!findChild(screen, "invoiceFilters").visible)
+        compare(findChild(screen, "incomePlaceholder").text, "")
+        mouseClick(findChild(empty, "recordInvoice"))
+        verify(AppModel.recordingInvoice)
+        const opened = TestSample.choosersOpened()
+        mouseClick(findChild(empty, "addDocument"))
+        compare(TestSample.choosersOpened(), opened + 1)
+
+        AppModel.go(payoutsSection)
+        const payouts = createTemporaryObject(screenComponent, testCase)
+        const none = findChild(payouts, "payoutsEmpty")
+        tryVerify(() => none.visible)
+        mouseClick(findChild(none, "addDocument"))
+        compare(TestSample.choosersOpened(), opened + 2)
+    }
+
+    function test_theDetailOfADraftAndAPickPrompt() {
+        const screen = made()
+        AppModel.selectedInvoiceID = "inv-017"
+        tryCompare(findChild(screen, "invoiceNote"), "visible", true)
+        verify(findChild(screen, "noPdf").visible)
+        compare(findChild(screen, "pageCaption").text, "recorded by hand")
+        AppModel.selectedInvoiceID = ""
+        tryCompare(findChild(screen, "incomePlaceholder"), "text", "Pick an invoice")
+    }
+}

@@ -1,0 +1,171 @@
+#include "ProgramWindows.h"
+#include "app/support/IncomeScreenSample.h"
+#include "model/AppModel.h"
+#include "theme/LanguageStore.h"
+#include "theme/ThemeStore.h"
+
+#include <QQuickWindow>
+#include <QScopeGuard>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace rz {
+namespace main_window_screenshots_test {
+
+namespace {
+
+struct IncomeShot {
+    Skin skin;
+    AppearanceChoice appearance;
+    UILanguage language;
+    const char* name;
+};
+
+// Shoots the main window after `show` in each skin, appearance and language,
+// over the sample with every status of invoice and kind of payout; puts
+// back the sample as it was, English, the glass skin in light and a fresh
+// window afterwards.
+void shootIncome(std::initializer_list<IncomeShot> shots, const std::function<void()>& show) {
+    ThemeStore& theme = ThemeStore::shared();
+    LanguageStore& language = LanguageStore::shared();
+    AppModel& model = windows->sample->model;
+    const int attached = windows->notifierAttached;
+    income_screen_sample::add(model);
+    const auto restore = qScopeGuard([&] {
+        income_screen_sample::remove(model);
+        model.setInvoiceFilter(InvoiceFilter::all);
+        model.go(Section::review);
+        language.choose(UILanguage::en);
+        theme.choose(Skin::glass);
+        theme.choose(AppearanceChoice::light);
+        reopenedMainWindow();
+        windows->notifierAttached = attached;
+    });
+    QQuickWindow* window = mainWindow();
+    ASSERT_NE(window, nullptr);
+    for (const IncomeShot& shot : shots) {
+        theme.choose(shot.skin);
+        theme.choose(shot.appearance);
+        if (language.choice() != shot.language) {
+            language.choose(shot.language);
+            window = reopenedMainWindow();
+            ASSERT_NE(window, nullptr);
+        }
+        show();
+        shoot(window, QString::fromLatin1(shot.name));
+    }
+}
+
+void showInvoice(AppModel& model, const char* id) {
+    model.setInvoiceFilter(InvoiceFilter::all);
+    model.go(Section::invoices);
+    model.setSelectedInvoiceID(QString::fromLatin1(id));
+}
+
+} // namespace
+
+// The invoice list beside a paid invoice's detail, with its payout.
+TEST(IncomeScreen, APaidInvoiceIsDrawnInBothSkinsAndThreeLanguages) {
+    ASSERT_NE(mainWindow(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindow()));
+    AppModel& model = windows->sample->model;
+    shootIncome(
+        {
+            {Skin::paper, AppearanceChoice::light, UILanguage::en, "income-paid-paper-light"},
+            {Skin::glass, AppearanceChoice::dark, UILanguage::en, "income-paid-glass-dark"},
+            {Skin::paper, AppearanceChoice::light, UILanguage::fr, "income-paid-paper-light-french"},
+            {Skin::glass, AppearanceChoice::light, UILanguage::ar, "income-paid-glass-light-arabic"},
+        },
+        [&] {
+            showInvoice(model, "inv-015");
+            EXPECT_EQ(model.selectedInvoiceID(), QStringLiteral("inv-015"));
+        });
+}
+
+// An overdue invoice with its note, and a draft, both without a document.
+TEST(IncomeScreen, OverdueAndDraftInvoicesAreDrawnWithTheirNotes) {
+    ASSERT_NE(mainWindow(), nullptr);
+    AppModel& model = windows->sample->model;
+    shootIncome(
+        {
+            {Skin::paper, AppearanceChoice::dark, UILanguage::en, "income-overdue-paper-dark"},
+            {Skin::glass, AppearanceChoice::light, UILanguage::fr, "income-overdue-glass-light-french"},
+            {Skin::paper, AppearanceChoice::light, UILanguage::ar, "income-overdue-paper-light-arabic"},
+        },
+        [&] { showInvoice(model, "inv-016"); });
+    shootIncome(
+        {
+            {Skin::glass, AppearanceChoice::light, UILanguage::en, "income-draft-glass-light"},
+            {Skin::paper, AppearanceChoice::light, UILanguage::fr, "income-draft-paper-light-french"},
+        },
+        [&] { showInvoice(model, "inv-017"); });
+}
+
+// The payout list: matched, part-matched and suggested payouts.
+TEST(IncomeScreen, ThePayoutListIsDrawnInBothSkinsAndThreeLanguages) {
+    ASSERT_NE(mainWindow(), nullptr);
+    AppModel& model = windows->sample->model;
+    shootIncome(
+        {
+            {Skin::paper, AppearanceChoice::light, UILanguage::en, "income-payouts-paper-light"},
+            {Skin::glass, AppearanceChoice::dark, UILanguage::en, "income-payouts-glass-dark"},
+            {Skin::paper, AppearanceChoice::light, UILanguage::fr, "income-payouts-paper-light-french"},
+            {Skin::glass, AppearanceChoice::dark, UILanguage::ar, "income-payouts-glass-dark-arabic"},
+        },
+        [&] {
+            model.go(Section::payouts);
+            model.setSelectedPayoutID(QStringLiteral("payout-bank"));
+        });
+}
+
+// A business that issued no invoice yet: the empty list and its buttons.
+TEST(IncomeScreen, TheEmptyInvoiceListIsDrawnInBothSkins) {
+    ASSERT_NE(mainWindow(), nullptr);
+    AppModel& model = windows->sample->model;
+    // The sample's own invoice is set aside for the pictures and put back.
+    const auto kept = model.store()->writer().read(
+        [](Connection& c) { return Record::fetchAll<IssuedInvoiceRecord>(c, {}); });
+    const auto putBack = qScopeGuard([&] {
+        model.store()->writer().write([&](Connection& c) {
+            for (const IssuedInvoiceRecord& invoice : kept)
+                Record::insert(c, invoice);
+        });
+        model.reload();
+    });
+    model.store()->writer().write([](Connection& c) { c.execute("DELETE FROM issued_invoice"); });
+    model.reload();
+    ASSERT_TRUE(model.invoices().empty());
+    ThemeStore& theme = ThemeStore::shared();
+    LanguageStore& language = LanguageStore::shared();
+    const int attached = windows->notifierAttached;
+    const auto restore = qScopeGuard([&] {
+        model.go(Section::review);
+        language.choose(UILanguage::en);
+        theme.choose(Skin::glass);
+        theme.choose(AppearanceChoice::light);
+        reopenedMainWindow();
+        windows->notifierAttached = attached;
+    });
+    QQuickWindow* window = mainWindow();
+    for (const IncomeShot& shot : {
+             IncomeShot{Skin::paper, AppearanceChoice::light, UILanguage::en,
+                        "income-empty-paper-light"},
+             IncomeShot{Skin::glass, AppearanceChoice::dark, UILanguage::fr,
+                        "income-empty-glass-dark-french"},
+             IncomeShot{Skin::glass, AppearanceChoice::light, UILanguage::ar,
+                        "income-empty-glass-light-arabic"},
+         }) {
+        theme.choose(shot.skin);
+        theme.choose(shot.appearance);
+        if (language.choice() != shot.language) {
+            language.choose(shot.language);
+            window = reopenedMainWindow();
+            ASSERT_NE(window, nullptr);
+        }
+        model.go(Section::invoices);
+        shoot(window, QString::fromLatin1(shot.name));
+    }
+}
+
+} // namespace main_window_screenshots_test
+} // namespace rz
