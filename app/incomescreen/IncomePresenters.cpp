@@ -390,6 +390,13 @@ void InvoiceDetailPresenter::markPaid() {
         model_->setPayingInvoice(item->invoice);
 }
 
+void InvoiceDetailPresenter::remind() {
+    if (!model_)
+        return;
+    if (const InvoiceItem* item = model_->invoiceItem(invoiceID_))
+        model_->remind(*item);
+}
+
 void InvoiceDetailPresenter::setClientLanguage(const QVariant& language) {
     if (!model_ || clientContactID_.isEmpty())
         return;

@@ -189,6 +189,9 @@ public:
     Q_INVOKABLE void unmatch(const QString& payoutID);
     // The overdue note's "Mark paid…": the mark-paid sheet for this invoice.
     Q_INVOKABLE void markPaid();
+    // The overdue note's "Remind by email": a reminder draft in the e-mail
+    // sheet.
+    Q_INVOKABLE void remind();
     // A language code, or undefined / "" for the application's own.
     Q_INVOKABLE void setClientLanguage(const QVariant& language);
 

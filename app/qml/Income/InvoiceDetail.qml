@@ -170,8 +170,7 @@ Item {
                             UnderlineLink {
                                 objectName: "noteRemind"
                                 text: (Language.code, Texts.l("Remind by email"))
-                                // Reminders go out once e-mail drafts can be made.
-                                enabled: false
+                                onClicked: presenter.remind()
                             }
                             UnderlineLink {
                                 objectName: "noteMarkPaid"
