@@ -498,7 +498,8 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope, const B
             xlsxHash = xlsx ? Hashing::sha256Hex(*xlsx) : std::string();
             listHash = Hashing::sha256Hex(*documentsJSON);
             likelyLayout = layOut(expected, {});
-            likely({likelyLayout->content, csv, xlsx, likelyLayout->manifest, *documentsJSON});
+            likely({likelyLayout->content, csv, xlsx, likelyLayout->manifest, *documentsJSON,
+                    snap.docs});
         }
     }
 
