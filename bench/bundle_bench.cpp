@@ -3,8 +3,9 @@
 // it, beside Info-ZIP's `zip -r` of the same originals as plain files, in the
 // same run. A bundle stores its originals as they are and compresses only its
 // small ledger files, so `zip` stores too (`-0`): like against like. Best of
-// three, wall-clock, with the processor time of each beside it (steadier on a
-// loaded machine). The goal: the bundle at most 1.2 times `zip -r -0`'s time.
+// five runs each, taken in turns, wall-clock, with the processor time of each
+// beside it (steadier on a loaded machine). The goal: the bundle at most 1.2
+// times `zip -r -0`'s time.
 // By default the originals are 1,008 one-page invoices drawn as PDFs (about
 // 18 KB each, fonts embedded, streams compressed). Arguments: the number of
 // documents and, for synthetic documents instead, the bytes of each (half
@@ -31,13 +32,14 @@
 #include <string>
 #include <sys/resource.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
 using namespace std::chrono;
 
-constexpr int runs = 3;
+constexpr int runs = 5;
 
 // User and system time of the process, or of its ended children.
 double processorSeconds(int who) {
@@ -189,15 +191,23 @@ int main(int argc, char** argv) {
     rz::BundleOptions options;
     options.timeZone = "UTC";
     std::int64_t bundleBytes = 0;
-    // Each run is a new hand-over of the open period, a minute apart, made on
-    // a thread of its own as the application's worker pool gives it after a
-    // pause; the bundle is removed again between runs, untimed.
+    const std::string zipCommand =
+        "cd '" + root.string() + "' && zip -r -0 -q theirs.zip originals";
+    // The two sides take turns, so that a busy spell of the machine falls on
+    // both alike, and each starts with nothing left to write back: neither
+    // pays for the setup's writes or for the other side's last output.
     double ours = 1e300;
     double oursCPU = 1e300;
+    double theirs = 1e300;
+    double theirsCPU = 1e300;
     for (int run = 1; run <= runs; ++run) {
+        // Each run is a new hand-over of the open period, a minute apart,
+        // made on a thread of its own as the application's worker pool gives
+        // it after a pause; the bundle is removed again afterwards, untimed.
+        ::sync();
         rz::BundleResult result;
-        const double cpuBefore = processorSeconds(RUSAGE_SELF);
-        const auto start = steady_clock::now();
+        double cpuBefore = processorSeconds(RUSAGE_SELF);
+        auto start = steady_clock::now();
         std::thread([&] {
             result = rz::BundleBuilder(*store, cover)
                          .build(rz::BundleScope::ofPeriod("oct"), options,
@@ -213,15 +223,11 @@ int main(int argc, char** argv) {
         for (const auto& file : result.files) {
             std::filesystem::remove(file);
         }
-    }
-    const std::string zipCommand =
-        "cd '" + root.string() + "' && zip -r -0 -q theirs.zip originals";
-    double theirs = 1e300;
-    double theirsCPU = 1e300;
-    for (int run = 1; run <= runs; ++run) {
+
         std::filesystem::remove(root / "theirs.zip");
-        const double cpuBefore = processorSeconds(RUSAGE_CHILDREN);
-        const auto start = steady_clock::now();
+        ::sync();
+        cpuBefore = processorSeconds(RUSAGE_CHILDREN);
+        start = steady_clock::now();
         if (std::system(zipCommand.c_str()) != 0) {
             std::fprintf(stderr, "zip -r failed\n");
             return 1;

@@ -216,6 +216,17 @@ BundleResult BundleBuilder::makeBundle(const BundleScope& scope, const BundleOpt
         ZipWriter::Packed packed;
     };
     std::vector<std::optional<EarlyPacked>> early;
+    // The notes on the scope's documents, exported on a helper while the
+    // cover sheet is drawn when it is drawn early.
+    const auto exportNotes = [&](const std::vector<DocumentRecord>& documents) {
+        std::vector<std::string> documentIds;
+        for (const DocumentRecord& doc : documents) {
+            documentIds.push_back(doc.id);
+        }
+        return Annotations(store_).export_(documentIds);
+    };
+    std::optional<std::optional<std::string>> earlyNotes;
+    bool earlyNotesFailed = false;
     const auto packLedgerFile = [](std::span<const std::uint8_t> bytes) {
         return ZipWriter::pack(bytes, ZipWriter::Method::deflate, ZipWriter::Effort::quick);
     };
@@ -226,10 +237,19 @@ BundleResult BundleBuilder::makeBundle(const BundleScope& scope, const BundleOpt
                         : std::span<const std::uint8_t>(),
             likely.manifest, likely.documentsJSON};
         early.resize(files.size());
-        // Compressed on a helper while the cover sheet is drawn here.
+        // Compressed, and the notes exported, on a helper while the cover
+        // sheet is drawn here.
         SpreadWork packingEarly(
-            files.size(),
+            files.size() + 1,
             [&](std::size_t index) {
+                if (index == files.size()) {
+                    try {
+                        earlyNotes = exportNotes(likely.documents);
+                    } catch (const std::exception&) {
+                        earlyNotesFailed = true;
+                    }
+                    return;
+                }
                 early[index] = EarlyPacked{{files[index].begin(), files[index].end()},
                                            packLedgerFile(files[index])};
             },
@@ -242,7 +262,7 @@ BundleResult BundleBuilder::makeBundle(const BundleScope& scope, const BundleOpt
             drawnFor.reset();
         }
         const std::vector<std::exception_ptr> failures = packingEarly.finish();
-        for (std::size_t index = 0; index < failures.size(); ++index) {
+        for (std::size_t index = 0; index < early.size(); ++index) {
             if (failures[index]) {
                 // Compressed again below.
                 early[index].reset();
@@ -292,17 +312,20 @@ BundleResult BundleBuilder::makeBundle(const BundleScope& scope, const BundleOpt
         }
     }
 
-    std::vector<std::string> documentIds;
-    for (const DocumentRecord& doc : prepared.snap.docs) {
-        documentIds.push_back(doc.id);
-    }
+    // Exported early from this very snapshot's documents, or now.
     std::vector<BundleWarning> notesWarnings;
     std::optional<std::string> notes;
-    try {
-        notes = Annotations(store_).export_(documentIds);
-    } catch (const std::exception&) {
-        // The bundle goes without notes, but says so.
+    if (earlyNotes) {
+        notes = std::move(*earlyNotes);
+    } else if (earlyNotesFailed) {
         notesWarnings.push_back(BundleWarning::notesLeftOut());
+    } else {
+        try {
+            notes = exportNotes(prepared.snap.docs);
+        } catch (const std::exception&) {
+            // The bundle goes without notes, but says so.
+            notesWarnings.push_back(BundleWarning::notesLeftOut());
+        }
     }
 
     const std::string slug = folderSlug(prepared.snap.entity.name);

@@ -169,6 +169,8 @@ private:
         const std::optional<std::vector<std::uint8_t>>& xlsx;
         std::span<const std::uint8_t> manifest;
         std::span<const std::uint8_t> documentsJSON;
+        // The scope's documents, as the bundle will hold them.
+        const std::vector<DocumentRecord>& documents;
     };
     using LikelyContent = std::function<void(const Likely&)>;
     // prepare(), holding up to `heldBytes` of checked originals in their

@@ -21,7 +21,10 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <condition_variable>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace rz {
@@ -68,6 +71,33 @@ std::string prepareZone(const std::string& chosen) {
     id.toUTF8String(text);
     return text;
 }
+
+// A piece of work that either of two threads may do, whichever comes to it
+// first; the other waits for it to be done.
+class OnceByEither {
+public:
+    void run(const std::function<void()>& work) {
+        if (taken_.exchange(true)) {
+            return;
+        }
+        work();
+        {
+            const std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        changed_.notify_all();
+    }
+    void wait() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return done_; });
+    }
+
+private:
+    std::atomic<bool> taken_{false};
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool done_ = false;
+};
 
 } // namespace
 
@@ -294,14 +324,6 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope, const B
             hold(found.originals.front(), std::move(content));
         }
     };
-    // The originals are read and checked on helper threads meanwhile; what
-    // fails is reported below in the documents' order, and before anything
-    // made here, as if each step had waited for the one before.
-    SpreadWork checking(planned.size(), check, SpreadWork::helpersBeside(3));
-
-    std::vector<LedgerRow> rows;
-    std::vector<std::uint8_t> csv;
-    std::optional<std::vector<std::uint8_t>> xlsx;
     const std::string bundleId = UUIDv7::make(now);
     std::optional<std::vector<std::uint8_t>> documentsJSON;
     // The document list names each document's first file and its checksum:
@@ -311,6 +333,45 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope, const B
             return BundleDocuments::make(snap, listFiles, bundleId, options.appVersion, connection);
         });
     };
+    // Without a view, the list is made by a helper before it checks any
+    // original, while the ledger files are made here: the cover sheet waits
+    // for both. Whoever comes first makes it, so that it is made once even
+    // with no helper to be had.
+    OnceByEither listing;
+    std::exception_ptr listFailure;
+    const auto makeListEarly = [&] {
+        listing.run([&] {
+            try {
+                std::map<std::string, BundleDocuments::File> listFiles;
+                for (const Planned& plan : planned) {
+                    listFiles.emplace(plan.doc->id,
+                                      BundleDocuments::File{"originals/" + plan.fileName,
+                                                            plan.expected.value_or("")});
+                }
+                documentsJSON = makeDocumentsJSON(listFiles);
+            } catch (...) {
+                listFailure = std::current_exception();
+            }
+        });
+    };
+    const std::size_t listItems = anyView ? 0 : 1;
+    // The originals are read and checked on helper threads meanwhile; what
+    // fails is reported below in the documents' order, and before anything
+    // made here, as if each step had waited for the one before.
+    SpreadWork checking(
+        listItems + planned.size(),
+        [&](std::size_t item) {
+            if (item < listItems) {
+                makeListEarly();
+            } else {
+                check(item - listItems);
+            }
+        },
+        SpreadWork::helpersBeside(3));
+
+    std::vector<LedgerRow> rows;
+    std::vector<std::uint8_t> csv;
+    std::optional<std::vector<std::uint8_t>> xlsx;
     std::exception_ptr madeMeanwhile;
     try {
         rows.reserve(snap.docs.size());
@@ -325,17 +386,15 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope, const B
             xlsx = XLSXWriter::data(snap.workbook(rows), now);
         }
         rows.clear();
-        if (!anyView) {
-            std::map<std::string, BundleDocuments::File> listFiles;
-            for (const Planned& plan : planned) {
-                listFiles.emplace(plan.doc->id,
-                                  BundleDocuments::File{"originals/" + plan.fileName,
-                                                        plan.expected.value_or("")});
-            }
-            documentsJSON = makeDocumentsJSON(listFiles);
-        }
     } catch (...) {
         madeMeanwhile = std::current_exception();
+    }
+    if (listItems > 0) {
+        makeListEarly();
+        listing.wait();
+        if (!madeMeanwhile) {
+            madeMeanwhile = listFailure;
+        }
     }
     // The parts, the manifest and the cover sheet's content of these files.
     struct Layout {
@@ -439,7 +498,8 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope, const B
             xlsxHash = xlsx ? Hashing::sha256Hex(*xlsx) : std::string();
             listHash = Hashing::sha256Hex(*documentsJSON);
             likelyLayout = layOut(expected, {});
-            likely({likelyLayout->content, csv, xlsx, likelyLayout->manifest, *documentsJSON});
+            likely({likelyLayout->content, csv, xlsx, likelyLayout->manifest, *documentsJSON,
+                    snap.docs});
         }
     }
 

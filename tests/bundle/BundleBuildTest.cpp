@@ -6,6 +6,7 @@
 #include "export/ZipReader.h"
 #include "ledger/LedgerBooks.h"
 #include "records/Record.h"
+#include "store/Annotations.h"
 #include "store/Hashing.h"
 #include "store/StoreTestValues.h"
 #include "store/TestingKeyring.h"
@@ -386,6 +387,32 @@ TEST(BundleBuild, the_cover_sheet_lists_what_the_bundle_holds) {
                 << c.what << ": " << name << "\n"
                 << text;
         }
+    }
+}
+
+// The notes on the scope's documents go into the first part, whether they
+// are exported while the cover sheet is drawn early or after it is drawn.
+TEST(BundleBuild, the_notes_on_its_documents_go_into_the_first_part) {
+    for (const bool sizeRecorded : {true, false}) {
+        Fixture f;
+        f.booked("2026-10-0001", 500);
+        const std::string doc = f.booked("2026-10-0002", 1000);
+        if (!sizeRecorded) {
+            f.books.sql("UPDATE document SET original_bytes = NULL WHERE id = ?", {doc});
+        }
+        ASSERT_TRUE(Annotations(f.books.store())
+                        .add(doc, "Receipt for the October rent", "Sam",
+                             AnnotationRecord::Role::owner, buildNow));
+        BundleOptions options;
+        options.splitBytes = 1;
+        const BundleResult result = f.build(BundleScope::ofPeriod("oct"), options);
+        ASSERT_EQ(result.files.size(), 2u) << sizeRecorded;
+        EXPECT_EQ(result.warnings, std::vector<BundleWarning>{BundleWarning::notSigned()});
+        const auto notes = ZipReader::open(result.files[0]).data("annotations.json");
+        ASSERT_TRUE(notes) << sizeRecorded;
+        EXPECT_NE(std::string(notes->begin(), notes->end()).find("Receipt for the October rent"),
+                  std::string::npos);
+        EXPECT_FALSE(ZipReader::open(result.files[1]).data("annotations.json"));
     }
 }
 
