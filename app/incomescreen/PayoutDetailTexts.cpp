@@ -17,7 +17,17 @@ std::string amountText(const std::optional<std::int64_t>& minor,
     const Money money{*minor, *currency};
     const std::string& code = currency->code();
     const bool english = code == "EUR" || code == "USD" || code == "GBP";
-    return Interface::digits(english ? MoneyFormat::english(money) : MoneyFormat::french(money));
+    std::string text =
+        Interface::digits(english ? MoneyFormat::english(money) : MoneyFormat::french(money));
+    for (std::size_t at = text.find(' '); at != std::string::npos; at = text.find(' ', at))
+        text.replace(at, 1, "\u00A0");
+    return text;
+}
+
+std::string sentenceAmount(const std::string& amount) {
+    if (Interface::locale().rfind("ar", 0) != 0)
+        return amount;
+    return "\u2066" + amount + "\u2069";
 }
 
 std::string period(const PayoutRecord& payout) {
@@ -68,7 +78,8 @@ std::optional<std::string> sumCheck(const PayoutRecord& payout) {
                              : std::nullopt;
     return L("These don't add up. Gross less fees is %@, the statement says %@ was paid out. "
              "Check the fees on the document.",
-             {amountText(shown, payout.currency), amountText(payout.netMinor, payout.currency)});
+             {sentenceAmount(amountText(shown, payout.currency)),
+              sentenceAmount(amountText(payout.netMinor, payout.currency))});
 }
 
 bool crossCurrency(const PayoutRecord& payout, const std::vector<InvoiceItem>& invoices) {

@@ -18,8 +18,13 @@ namespace rz::PayoutDetailTexts {
 // The text of an amount of the income screen: "—" when the amount or the
 // currency is missing; "€1,234.56" for EUR, USD and GBP; "1 234,56 MAD" for
 // every other currency.
+// Its spaces do not break, so an amount never wraps over two lines.
 std::string amountText(const std::optional<std::int64_t>& minor,
                        const std::optional<Currency>& currency);
+// An amount text as it stands inside a sentence: in a right-to-left
+// interface it is isolated as left-to-right, so that its digits and code
+// keep their order among the Arabic words.
+std::string sentenceAmount(const std::string& amount);
 
 // "1 Oct – 31 Oct", a single short date when only one day is set or both are
 // the same, "—" without either.

@@ -9,6 +9,7 @@
 namespace rz::PayoutMatchingTexts {
 
 using PayoutDetailTexts::amountText;
+using PayoutDetailTexts::sentenceAmount;
 
 std::optional<std::string> unmatchedRemainder(const PayoutRecord& payout,
                                               const std::vector<Income::PaidInvoice>& matches) {
@@ -21,7 +22,7 @@ std::optional<std::string> unmatchedRemainder(const PayoutRecord& payout,
     if (rest <= tolerance || !fitsAmount(rest))
         return std::nullopt;
     return L("%@ of the gross isn't matched to an invoice yet.",
-             {amountText(static_cast<std::int64_t>(rest), payout.currency)});
+             {sentenceAmount(amountText(static_cast<std::int64_t>(rest), payout.currency))});
 }
 
 std::string matchedLink(const IssuedInvoiceRecord& invoice, const std::string& client) {
@@ -33,20 +34,20 @@ std::optional<std::string> conversionBooked(const Income::PaidInvoice& match,
     if (!match.conversionMinor || *match.conversionMinor < 1)
         return std::nullopt;
     return L("%@ conversion difference booked as fee",
-             {amountText(match.conversionMinor, payout.currency)});
+             {sentenceAmount(amountText(match.conversionMinor, payout.currency))});
 }
 
 std::string proposalQuestion(const Income::Proposal& proposal) {
     return L("This payout seems to cover invoice %@ to %@ (%@). Match?",
              {proposal.invoice.number, proposal.clientName,
-              amountText(proposal.invoice.totalMinor, proposal.invoice.currency)});
+              sentenceAmount(amountText(proposal.invoice.totalMinor, proposal.invoice.currency))});
 }
 
 std::optional<std::string> conversionCost(const Income::Proposal& proposal,
                                           const PayoutRecord& payout) {
     if (!proposal.conversionMinor || *proposal.conversionMinor < 1)
         return std::nullopt;
-    return L("≈ %@ conversion cost", {amountText(proposal.conversionMinor, payout.currency)});
+    return L("≈ %@ conversion cost", {sentenceAmount(amountText(proposal.conversionMinor, payout.currency))});
 }
 
 std::vector<MenuEntry> menuEntries(const std::vector<InvoiceItem>& invoices,

@@ -50,10 +50,11 @@ Item {
 
             Text {
                 Layout.preferredWidth: 104
+                Layout.maximumWidth: 104
                 Layout.alignment: Qt.AlignTop
                 text: line.label
                 textFormat: Text.PlainText
-                elide: Text.ElideRight
+                wrapMode: Text.Wrap
                 font: Theme.fonts.sans(13)
                 color: Theme.palette.textSecondary
             }

@@ -73,17 +73,20 @@ FocusScope {
 
             Text {
                 Layout.preferredWidth: 90
-                Layout.alignment: Qt.AlignBaseline
+                Layout.maximumWidth: 90
+                Layout.alignment: Qt.AlignVCenter
                 text: row.label
                 textFormat: Text.PlainText
-                elide: Text.ElideRight
+                // A long label in another language takes a second line
+                // rather than losing its end.
+                wrapMode: Text.Wrap
                 font: Theme.fonts.sans(13)
                 color: Theme.palette.textSecondary
             }
             PaperField {
                 id: input
                 Layout.fillWidth: true
-                Layout.alignment: Qt.AlignBaseline
+                Layout.alignment: Qt.AlignVCenter
                 tracksFocus: true
                 compact: false
                 font: row.mono ? Theme.fonts.mono(12) : Theme.fonts.sans(13)

@@ -43,7 +43,8 @@ protected:
 TEST_F(PayoutTexts, AmountsReadInTheFormOfTheirCurrencyAndADashWhenAnythingIsMissing) {
     EXPECT_EQ(amountText(123456, Currency::eur()), "€1,234.56");
     EXPECT_EQ(amountText(-123456, Currency::gbp()), "£-1,234.56");
-    EXPECT_EQ(amountText(123456, Currency::mad()), "1 234,56 MAD");
+    // Spaces that do not break keep an amount on one line.
+    EXPECT_EQ(amountText(123456, Currency::mad()), "1\u00A0234,56\u00A0MAD");
     EXPECT_EQ(amountText(std::nullopt, Currency::eur()), "—");
     EXPECT_EQ(amountText(100, std::nullopt), "—");
 }
@@ -166,8 +167,14 @@ TEST_F(PayoutTexts, PeriodsAndAmountsFollowTheInterfaceLanguage) {
     EXPECT_EQ(kickerText.rfind("Versement · Stripe · ", 0), 0u) << kickerText;
     EXPECT_NE(kickerText.find(" 2026"), std::string::npos) << kickerText;
     EXPECT_EQ(sumCheck(item.payout),
-              "Les montants ne concordent pas. Le brut moins les frais fait 97,00 MAD, le relevé "
-              "indique 96,99 MAD versés. Vérifiez les frais sur le document.");
+              "Les montants ne concordent pas. Le brut moins les frais fait 97,00\u00A0MAD, le "
+              "relevé indique 96,99\u00A0MAD versés. Vérifiez les frais sur le document.");
+
+    // Among Arabic words an amount keeps its left-to-right order.
+    Interface::setLocale([] { return std::string("ar"); });
+    const auto arabic = sumCheck(item.payout).value_or("");
+    EXPECT_NE(arabic.find("\u206697,00\u00A0MAD\u2069"), std::string::npos) << arabic;
+    EXPECT_EQ(amountText(9'700, Currency::mad()), "97,00\u00A0MAD") << "isolated only in sentences";
 }
 
 } // namespace payout_detail_texts_test
