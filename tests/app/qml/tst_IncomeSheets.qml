@@ -180,4 +180,16 @@ TestCase {
         pane.payout.recordInvoice()
         verify(AppModel.recordingInvoice)
     }
+
+    function test_the_conversion_choice_starts_on_for_each_payout() {
+        const payoutID = TestSample.addPayoutForIssuedInvoice()
+        const pane = createTemporaryObject(payoutComponent, stage, { itemID: payoutID })
+        tryVerify(() => pane.payout.found)
+        verify(pane.bookConversion)
+        pane.bookConversion = false
+        pane.itemID = "another"
+        verify(!pane.payout.found)
+        pane.itemID = payoutID
+        verify(pane.bookConversion, "selecting another payout and back turns it on again")
+    }
 }
