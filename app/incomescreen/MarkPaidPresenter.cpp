@@ -1,6 +1,7 @@
 #include "incomescreen/MarkPaidPresenter.h"
 
 #include "core/Localized.h"
+#include "incomescreen/PayoutDetailTexts.h"
 #include "incomescreen/RecordInvoiceForm.h"
 #include "ledger/Edits.h"
 #include "theme/LanguageStore.h"
@@ -19,7 +20,7 @@ bool MarkPaidPresenter::shown() const {
 }
 
 QString MarkPaidPresenter::kicker() const {
-    return shown() ? QString::fromStdString(L("Invoice %@", {model_->payingInvoice()->number})) : QString();
+    return shown() ? QString::fromStdString(L("Invoice %@", {PayoutDetailTexts::leftToRight(model_->payingInvoice()->number)})) : QString();
 }
 
 QString MarkPaidPresenter::startDate() const {

@@ -24,10 +24,10 @@ std::string amountText(const std::optional<std::int64_t>& minor,
     return text;
 }
 
-std::string sentenceAmount(const std::string& amount) {
+std::string leftToRight(const std::string& text) {
     if (Interface::locale().rfind("ar", 0) != 0)
-        return amount;
-    return "\u2066" + amount + "\u2069";
+        return text;
+    return "\u2066" + text + "\u2069";
 }
 
 std::string period(const PayoutRecord& payout) {

@@ -21,10 +21,13 @@ namespace rz::PayoutDetailTexts {
 // Its spaces do not break, so an amount never wraps over two lines.
 std::string amountText(const std::optional<std::int64_t>& minor,
                        const std::optional<Currency>& currency);
-// An amount text as it stands inside a sentence: in a right-to-left
-// interface it is isolated as left-to-right, so that its digits and code
-// keep their order among the Arabic words.
-std::string sentenceAmount(const std::string& amount);
+// A left-to-right token (an amount, an invoice number) as it stands inside
+// a sentence: in a right-to-left interface it is isolated as left-to-right,
+// so that its digits, dashes and code keep their order among Arabic words.
+std::string leftToRight(const std::string& text);
+inline std::string sentenceAmount(const std::string& amount) {
+    return leftToRight(amount);
+}
 
 // "1 Oct – 31 Oct", a single short date when only one day is set or both are
 // the same, "—" without either.

@@ -26,7 +26,7 @@ std::optional<std::string> unmatchedRemainder(const PayoutRecord& payout,
 }
 
 std::string matchedLink(const IssuedInvoiceRecord& invoice, const std::string& client) {
-    return L("Invoice %@ · %@", {invoice.number, client});
+    return L("Invoice %@ · %@", {PayoutDetailTexts::leftToRight(invoice.number), client});
 }
 
 std::optional<std::string> conversionBooked(const Income::PaidInvoice& match,
@@ -39,7 +39,7 @@ std::optional<std::string> conversionBooked(const Income::PaidInvoice& match,
 
 std::string proposalQuestion(const Income::Proposal& proposal) {
     return L("This payout seems to cover invoice %@ to %@ (%@). Match?",
-             {proposal.invoice.number, proposal.clientName,
+             {PayoutDetailTexts::leftToRight(proposal.invoice.number), proposal.clientName,
               sentenceAmount(amountText(proposal.invoice.totalMinor, proposal.invoice.currency))});
 }
 

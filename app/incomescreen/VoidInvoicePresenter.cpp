@@ -1,6 +1,8 @@
 #include "incomescreen/VoidInvoicePresenter.h"
 
 #include "core/Localized.h"
+#include "incomescreen/PayoutDetailTexts.h"
+#include "incomescreen/PayoutDetailTexts.h"
 #include "incomescreen/RecordInvoiceForm.h"
 #include "theme/LanguageStore.h"
 
@@ -19,12 +21,12 @@ bool VoidInvoicePresenter::shown() const {
 }
 
 QString VoidInvoicePresenter::kicker() const {
-    return shown() ? QString::fromStdString(L("Invoice %@", {model_->voidingInvoice()->number})) : QString();
+    return shown() ? QString::fromStdString(L("Invoice %@", {PayoutDetailTexts::leftToRight(model_->voidingInvoice()->number)})) : QString();
 }
 
 QString VoidInvoicePresenter::title() const {
     return shown() ? QString::fromStdString(
-                         L("Void invoice %@?", {model_->voidingInvoice()->number}))
+                         L("Void invoice %@?", {PayoutDetailTexts::leftToRight(model_->voidingInvoice()->number)}))
                    : QString();
 }
 
