@@ -929,6 +929,20 @@ public:
     // Hides the proposal in this model only, for this payout only.
     void skip(const QString& payoutID, const QString& invoiceID);
 
+    // Income sheets: recording an invoice issued elsewhere, and the overdue
+    // notice of an invoice paid by hand
+    //
+    // Records the typed invoice through the edit gate. On success the invoice
+    // list shows it selected (filter back on all) with a toast, and true is
+    // returned; a refusal is the blocking report (a number already taken
+    // offers to open that invoice) and nothing is written. False without a
+    // store.
+    bool recordInvoice(const QString& number, const QString& client, LocalDate issued,
+                       std::optional<LocalDate> due, Money total, std::optional<Money> vat);
+    // Takes back the invoice's delivered and pending overdue notifications.
+    void withdrawOverdueNotice(const QString& invoiceID);
+    // (end of the income sheets)
+
 private:
     // Runs an invoice change; true when it was stored (and reloaded).
     bool income(const QString& invoiceID, const std::function<void(Income&, Instant)>& body);

@@ -1,8 +1,113 @@
 import QtQuick
+import QtQuick.Layouts
 import Rizozazez
+import Rizozazez.Income
 import Kit
 
-// Placeholder; filled in by its own change.
-Item {
+// Marks the invoice the model is paying paid on a day typed by hand, for a
+// payment no payout statement shows. It opens on today; "Mark paid" waits
+// for a day the date reader understands. Saving always closes the sheet and
+// takes back the invoice's overdue notice; a refusal is the window's report.
+FocusScope {
+    id: sheet
+
+    objectName: "markPaidSheet"
+
     signal dismissed()
+
+    readonly property MarkPaidPresenter paying: MarkPaidPresenter {
+        model: AppModel
+    }
+    readonly property bool saveable: paying.canSave(dateField.text)
+
+    implicitWidth: 440
+    implicitHeight: column.implicitHeight + 56
+
+    Keys.onEscapePressed: sheet.dismissed()
+    Keys.onReturnPressed: sheet.save()
+    Keys.onEnterPressed: sheet.save()
+
+    function save() {
+        if (paying.save(dateField.text))
+            sheet.dismissed()
+    }
+
+    Component.onCompleted: {
+        dateField.text = paying.startDate
+        dateField.forceActiveFocus()
+    }
+
+    PopupCard {
+        anchors.fill: parent
+    }
+
+    ColumnLayout {
+        id: column
+
+        x: 28
+        y: 28
+        width: sheet.width - 56
+        spacing: 16
+
+        Kicker {
+            objectName: "markPaidKicker"
+            Layout.fillWidth: true
+            label: (Language.code, sheet.paying.kicker)
+            size: 11
+            tracking: 0
+            color: Theme.palette.textSecondary
+        }
+        Text {
+            Layout.fillWidth: true
+            text: (Language.code, Texts.l("When was it paid?"))
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font: Theme.fonts.serifText(26)
+            color: Theme.palette.text
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
+        }
+        Text {
+            Layout.fillWidth: true
+            text: (Language.code, Texts.l("For a payment no payout statement shows: a bank transfer, cash, a cheque. If a payout arrives later, match it from Payouts instead."))
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            lineHeight: 1.25
+            font: Theme.fonts.sans(12)
+            color: Theme.palette.textSecondary
+        }
+        PaperField {
+            id: dateField
+            objectName: "markPaidDate"
+            Layout.fillWidth: true
+            tracksFocus: true
+            compact: false
+            font: Theme.fonts.sans(13)
+            placeholderText: (Language.code, Texts.l("21 Oct 2026"))
+            onAccepted: sheet.save()
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 10
+
+            Item {
+                Layout.fillWidth: true
+            }
+            PaperButton {
+                objectName: "markPaidCancel"
+                kind: "secondary"
+                buttonHeight: 34
+                text: (Language.code, Texts.l("Cancel"))
+                onClicked: sheet.dismissed()
+            }
+            PaperButton {
+                objectName: "markPaidSave"
+                kind: "primary"
+                buttonHeight: 34
+                text: (Language.code, Texts.l("Mark paid"))
+                enabled: sheet.saveable
+                onClicked: sheet.save()
+            }
+        }
+    }
 }

@@ -1,8 +1,284 @@
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
 import Rizozazez
+import Rizozazez.Income
 import Kit
 
-// Placeholder; filled in by its own change.
-Item {
+// Records an invoice the business made elsewhere: number, client, days,
+// total, VAT and currency. It opens with the next number, today and the
+// business's currency; "Record" checks the fields in a fixed order and shows
+// the first problem under them, writing nothing until every check passes.
+// A refusal of the books (a number already recorded, say) is the window's
+// report and the sheet stays open with everything as typed.
+FocusScope {
+    id: sheet
+
+    objectName: "recordInvoiceSheet"
+
     signal dismissed()
+
+    readonly property RecordInvoicePresenter form: RecordInvoicePresenter {
+        model: AppModel
+    }
+    property string problem
+    property string currency
+    readonly property bool recordable: form.canRecord(numberField.text, clientField.text,
+                                                      totalField.text)
+
+    implicitWidth: 520
+    implicitHeight: column.implicitHeight + 56
+
+    Keys.onEscapePressed: sheet.dismissed()
+    Keys.onReturnPressed: sheet.record()
+    Keys.onEnterPressed: sheet.record()
+
+    function record() {
+        if (!recordable)
+            return
+        const outcome = form.record(numberField.text, clientField.text, issuedField.text,
+                                    dueField.text, totalField.text, vatField.text, currency)
+        problem = outcome.problem
+        if (outcome.recorded)
+            sheet.dismissed()
+    }
+
+    Component.onCompleted: {
+        numberField.text = form.startNumber
+        issuedField.text = form.startIssued
+        currency = form.startCurrency
+        numberField.forceActiveFocus()
+    }
+
+    // One labelled field: the label in its column, the field, and what may
+    // stand beside it.
+    component FieldRow: ColumnLayout {
+        id: row
+
+        property string label
+        property alias field: input
+        property bool mono: false
+        default property alias beside: extras.data
+
+        signal accepted()
+
+        Layout.fillWidth: true
+        spacing: 0
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.topMargin: 8
+            Layout.bottomMargin: 8
+            spacing: 14
+
+            Text {
+                Layout.preferredWidth: 90
+                Layout.maximumWidth: 90
+                Layout.alignment: Qt.AlignVCenter
+                text: row.label
+                textFormat: Text.PlainText
+                // A long label in another language takes a second line
+                // rather than losing its end.
+                wrapMode: Text.Wrap
+                font: Theme.fonts.sans(13)
+                color: Theme.palette.textSecondary
+            }
+            PaperField {
+                id: input
+                Layout.fillWidth: true
+                Layout.alignment: Qt.AlignVCenter
+                tracksFocus: true
+                compact: false
+                font: row.mono ? Theme.fonts.mono(12) : Theme.fonts.sans(13)
+                onAccepted: row.accepted()
+            }
+            Row {
+                id: extras
+                Layout.alignment: Qt.AlignVCenter
+                spacing: 10
+                visible: children.length > 0
+            }
+        }
+        Rule {
+            Layout.fillWidth: true
+            color: Theme.palette.rule
+        }
+    }
+
+    PopupCard {
+        anchors.fill: parent
+    }
+
+    ColumnLayout {
+        id: column
+
+        x: 28
+        y: 28
+        width: sheet.width - 56
+        spacing: 16
+
+        Kicker {
+            Layout.fillWidth: true
+            label: (Language.code, Texts.l("Issued invoice"))
+            size: 11
+            tracking: 0
+            color: Theme.palette.textSecondary
+        }
+        Text {
+            objectName: "recordTitle"
+            Layout.fillWidth: true
+            text: (Language.code, Texts.l("Record an invoice you sent"))
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font: Theme.fonts.serifText(26)
+            color: Theme.palette.text
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
+        }
+        Text {
+            Layout.fillWidth: true
+            text: (Language.code, Texts.l("For an invoice you made elsewhere and don't have as a PDF. If you do have it, drop the PDF onto the window instead: Rizozazez Zudur reads it and keeps it with the record."))
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            lineHeight: 1.25
+            font: Theme.fonts.sans(12)
+            color: Theme.palette.textSecondary
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 0
+
+            FieldRow {
+                id: numberRow
+                onAccepted: sheet.record()
+                label: (Language.code, Texts.l("Invoice no."))
+                mono: true
+                field.objectName: "recordNumber"
+                field.placeholderText: "2026-041"
+            }
+            FieldRow {
+                id: clientRow
+                onAccepted: sheet.record()
+                label: (Language.code, Texts.l("Client"))
+                field.objectName: "recordClient"
+                field.placeholderText: (Language.code, Texts.l("Acme Corp"))
+
+                Hoverable {
+                    objectName: "recordClients"
+                    visible: sheet.form.clients.length > 0
+                    inset: 4
+                    cornerRadius: 3
+                    width: 18
+                    height: 18
+                    ToolTip.visible: clientTap.hovered
+                    ToolTip.text: (Language.code, Texts.l("Your clients"))
+
+                    Icon {
+                        anchors.centerIn: parent
+                        name: "chevron-down"
+                        size: 9
+                        color: Theme.palette.textSecondary
+                    }
+                    HoverHandler {
+                        id: clientTap
+                    }
+                    TapHandler {
+                        onTapped: clientMenu.openUnder(parent)
+                    }
+                    ThemedMenu {
+                        id: clientMenu
+                        objectName: "recordClientMenu"
+
+                        Repeater {
+                            model: sheet.form.clients
+                            delegate: ThemedMenuItem {
+                                required property string modelData
+                                text: modelData
+                                onTriggered: clientField.text = modelData
+                            }
+                        }
+                    }
+                }
+            }
+            FieldRow {
+                id: issuedRow
+                onAccepted: sheet.record()
+                label: (Language.code, Texts.l("Issued"))
+                field.objectName: "recordIssued"
+                field.placeholderText: (Language.code, Texts.l("1 Oct 2026"))
+            }
+            FieldRow {
+                id: dueRow
+                onAccepted: sheet.record()
+                label: (Language.code, Texts.l("Due"))
+                field.objectName: "recordDue"
+                field.placeholderText: (Language.code, Texts.l("optional"))
+            }
+            FieldRow {
+                id: totalRow
+                onAccepted: sheet.record()
+                label: (Language.code, Texts.l("Total"))
+                mono: true
+                field.objectName: "recordTotal"
+                field.placeholderText: (Language.code, Texts.l("1,200.00"))
+
+                PaperPicker {
+                    objectName: "recordCurrency"
+                    title: (Language.code, Texts.l("Currency"))
+                    mono: true
+                    selection: sheet.currency
+                    options: sheet.form.currencies.map(code => ({ value: code, label: code }))
+                    onActivated: value => sheet.currency = value
+                }
+            }
+            FieldRow {
+                id: vatRow
+                onAccepted: sheet.record()
+                label: (Language.code, Texts.l("VAT"))
+                mono: true
+                field.objectName: "recordVat"
+                field.placeholderText: (Language.code, Texts.l("optional, included in the total"))
+            }
+        }
+        Text {
+            objectName: "recordProblem"
+            Layout.fillWidth: true
+            visible: sheet.problem !== ""
+            text: sheet.problem
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font: Theme.fonts.sans(12)
+            color: Theme.palette.check
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 10
+
+            Item {
+                Layout.fillWidth: true
+            }
+            PaperButton {
+                objectName: "recordCancel"
+                kind: "secondary"
+                buttonHeight: 34
+                text: (Language.code, Texts.l("Cancel"))
+                onClicked: sheet.dismissed()
+            }
+            PaperButton {
+                objectName: "recordSave"
+                kind: "primary"
+                buttonHeight: 34
+                text: (Language.code, Texts.l("Record"))
+                enabled: sheet.recordable
+                onClicked: sheet.record()
+            }
+        }
+    }
+
+    readonly property var numberField: numberRow.field
+    readonly property var clientField: clientRow.field
+    readonly property var issuedField: issuedRow.field
+    readonly property var dueField: dueRow.field
+    readonly property var totalField: totalRow.field
+    readonly property var vatField: vatRow.field
 }

@@ -7,6 +7,7 @@ import Intake
 import Mailbox
 import Email
 import Ledger
+import Income
 import Rizozazez.Ledger
 import Review
 
@@ -44,14 +45,11 @@ FocusScope {
     // Sheets of screens not built yet, in the order the window stacks them.
     // Read again when the interface language changes.
     readonly property var frames: Language.code, [
-        { field: "recordingInvoice", title: Texts.l("Record an issued invoice") },
         { field: "verifying", title: Texts.l("Verify signature") },
         { field: "restoring", title: Texts.l("Restore from a backup") },
         { field: "toolSheet", title: Texts.l("PDF tools") },
         { field: "verifyReport", title: Texts.l("Store check") },
         { field: "feedbackMoment", title: Texts.l("Feedback") },
-        { field: "payingInvoice", title: Texts.l("Mark as paid") },
-        { field: "voidingInvoice", title: Texts.l("Void invoice") },
         { field: "reopenPrompt", title: Texts.l("Reopen period") }
     ]
 
@@ -228,6 +226,51 @@ FocusScope {
         sourceComponent: BulkApproveSheet {
             focus: true
             onDismissed: fields.bulkApprovingShown = false
+        }
+        onLoaded: item.forceActiveFocus()
+    }
+
+    // The income sheets: a new form each time one opens, so nothing typed
+    // survives its closing; closing empties the sheet's field.
+    // The record sheet stays made, under the report, while the books'
+    // refusal of its recording is shown, so that what was typed is still
+    // there once the report is answered.
+    Loader {
+        id: recordSheet
+
+        readonly property bool front: sheets.current === "recordingInvoice"
+
+        objectName: "recordingInvoiceLoader"
+        anchors.centerIn: parent
+        active: fields.recordingInvoiceShown
+        visible: front || sheets.current === "blocked"
+        focus: front
+        sourceComponent: RecordInvoiceSheet {
+            focus: true
+            onDismissed: fields.recordingInvoiceShown = false
+        }
+        onLoaded: item.forceActiveFocus()
+        onFrontChanged: if (front && item) item.forceActiveFocus()
+    }
+    Loader {
+        objectName: "payingInvoiceLoader"
+        anchors.centerIn: parent
+        active: sheets.current === "payingInvoice"
+        focus: active
+        sourceComponent: MarkPaidSheet {
+            focus: true
+            onDismissed: fields.payingInvoiceShown = false
+        }
+        onLoaded: item.forceActiveFocus()
+    }
+    Loader {
+        objectName: "voidingInvoiceLoader"
+        anchors.centerIn: parent
+        active: sheets.current === "voidingInvoice"
+        focus: active
+        sourceComponent: VoidInvoiceSheet {
+            focus: true
+            onDismissed: fields.voidingInvoiceShown = false
         }
         onLoaded: item.forceActiveFocus()
     }

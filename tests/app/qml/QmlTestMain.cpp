@@ -249,6 +249,35 @@ public:
         });
         model.reload();
     }
+    // For the income sheets' tests: the sample's issued invoice, a Stripe
+    // payout of its total on its issue day (a suggested match for it), and
+    // an invoice's status as stored ("sent", "paid", "void"…).
+    Q_INVOKABLE QString issuedInvoiceID() const {
+        return model.invoices().empty() ? QString()
+                                        : QString::fromStdString(model.invoices().front().id());
+    }
+    Q_INVOKABLE QString addPayoutForIssuedInvoice() {
+        const IssuedInvoiceRecord invoice = model.invoices().front().invoice;
+        auto payout = PayoutRecord::create("qml-payout", invoice.entityId,
+                                           PayoutRecord::Provider::stripe);
+        payout.periodFrom = invoice.issueDate;
+        payout.periodTo = invoice.issueDate;
+        payout.grossMinor = invoice.totalMinor;
+        payout.feesMinor = 0;
+        payout.netMinor = invoice.totalMinor;
+        payout.currency = invoice.currency;
+        model.store()->writer().write([&](Connection& c) { Record::insert(c, payout); });
+        model.reload();
+        return QString::fromStdString(payout.id);
+    }
+    Q_INVOKABLE QString invoiceStatus(const QString& id) const {
+        const auto invoice = model.store()->writer().read([&](Connection& c) {
+            return Record::fetchOne<IssuedInvoiceRecord>(c, {id.toStdString()});
+        });
+        return invoice ? QString::fromUtf8(toRaw(invoice->status).data(),
+                                           static_cast<qsizetype>(toRaw(invoice->status).size()))
+                       : QString();
+    }
 
     testing::TemporaryFolder folder;
     std::shared_ptr<FixedClock> clock;

@@ -71,7 +71,6 @@ TestCase {
 
     function test_a_sheet_not_built_yet_names_itself_and_close_empties_its_field_data() {
         return [
-            { tag: "recordingInvoice", title: "Record an issued invoice" },
             { tag: "restoring", title: "Restore from a backup" }
         ]
     }
@@ -87,11 +86,11 @@ TestCase {
     }
 
     function test_a_sheet_reads_its_name_again_in_a_new_language() {
-        AppModel.recordingInvoice = true
-        const title = () => findChild(findChild(sheets, "recordingInvoiceSheet"), "sheetTitle").text
-        tryVerify(() => title() === "Record an issued invoice")
+        AppModel.restoring = true
+        const title = () => findChild(findChild(sheets, "restoringSheet"), "sheetTitle").text
+        tryVerify(() => title() === "Restore from a backup")
         Language.chooseLanguage("fr")
-        tryVerify(() => title() === "Enregistrer une facture émise")
+        tryVerify(() => title() === "Restaurer depuis une sauvegarde")
     }
 
     function test_the_model_emptying_a_field_closes_its_modal() {

@@ -552,6 +552,26 @@ const std::vector<ScreenText>& screenTextTable() {
          {"No issued invoices yet", "Record an issued invoice", "Add document"}},
         {"income-empty-glass-dark-french", "fra", {"Aucune facture émise", "Ajouter un document"}},
         {"income-empty-glass-light-arabic", "ara", {"الفواتير التي"}},
+        // The income sheets and the payout detail (IncomeSheetsWindowsTest.cpp).
+        {"record-invoice-paper-light",
+         "eng",
+         {"Record an invoice you sent", "Invoice no.", "Client", "Issued"}},
+        {"record-invoice-glass-dark", "eng", {"Record an invoice you sent", "optional"}},
+        {"record-invoice-paper-light-french", "fra", {"Enregistrer une facture envoyée", "Destinataire"}},
+        {"record-invoice-glass-light-arabic", "ara", {"رقم الفاتورة", "الاستحقاق"}},
+        {"mark-paid-paper-light", "eng", {"When was it paid?", "bank transfer", "Invoice"}},
+        {"mark-paid-glass-dark", "eng", {"When was it paid?", "bank transfer"}},
+        {"mark-paid-glass-light-arabic", "ara", {"الفاتورة"}},
+        {"void-invoice-paper-light", "eng", {"Void invoice", "wrong client"}},
+        {"void-invoice-glass-light", "eng", {"Void invoice", "Cancel"}},
+        {"void-invoice-glass-dark-french", "fra", {"Annuler la facture", "mauvais client"}},
+        {"void-invoice-paper-light-arabic", "ara", {"إلغاء الفاتورة"}},
+        {"payout-detail-paper-light",
+         "eng",
+         {"Stripe", "Gross", "Net paid out", "Suggested matches", "These don't add up"}},
+        {"payout-detail-glass-dark", "eng", {"Fees in ledger", "Suggested matches"}},
+        {"payout-detail-glass-light-french", "fra", {"Brut", "Net versé", "Rapprochements suggérés"}},
+        {"payout-detail-paper-light-arabic", "ara", {"الرسوم", "مطابقات مقترحة"}},
     };
     return table;
 }

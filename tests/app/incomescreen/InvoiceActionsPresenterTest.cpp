@@ -1,0 +1,71 @@
+#include "IncomeSheetsFixture.h"
+#include "incomescreen/InvoiceActionsPresenter.h"
+
+namespace rz::income_sheets_test {
+
+class InvoiceActions : public IncomeSheets {
+protected:
+    void SetUp() override {
+        IncomeSheets::SetUp();
+        actions.setModel(&model);
+    }
+    InvoiceActionsPresenter actions;
+};
+
+TEST_F(InvoiceActions, TheStatusDecidesWhichActionsAreOffered) {
+    sample.invoice("draft", "D-1", Status::draft, 48'000);
+    sample.invoice("sent", "S-1", Status::sent, 48'000);
+    sample.invoice("overdue", "O-1", Status::overdue, 48'000);
+    sample.invoice("byHand", "H-1", Status::paid, 48'000);
+    sample.invoice("byPayout", "P-1", Status::paid, 48'000);
+    sample.invoice("void", "V-1", Status::void_, 48'000);
+    sample.payout("p", day("2026-10-31"), 48'000);
+    sample.matched("p", "byPayout", 48'000);
+    model.reload();
+
+    struct Case {
+        const char* id;
+        bool sent, paid, remind, unpaid, voids;
+    };
+    for (const auto& c : std::vector<Case>{{"draft", true, false, false, false, true},
+                                           {"sent", false, true, true, false, true},
+                                           {"overdue", false, true, true, false, true},
+                                           {"byHand", false, false, false, true, false},
+                                           {"byPayout", false, false, false, false, false},
+                                           {"void", false, false, false, false, false}}) {
+        actions.setInvoiceID(QString::fromUtf8(c.id));
+        ASSERT_TRUE(actions.found()) << c.id;
+        EXPECT_EQ(actions.canMarkSent(), c.sent) << c.id;
+        EXPECT_EQ(actions.canMarkPaid(), c.paid) << c.id;
+        EXPECT_EQ(actions.canRemind(), c.remind) << c.id;
+        EXPECT_EQ(actions.canMarkUnpaid(), c.unpaid) << c.id;
+        EXPECT_EQ(actions.canVoid(), c.voids) << c.id;
+        EXPECT_FALSE(actions.hasDocument()) << c.id;
+    }
+    EXPECT_FALSE(actions.remindAvailable()) << "reminders wait for the e-mail drafts";
+}
+
+TEST_F(InvoiceActions, ActionsChangeTheInvoiceOrOpenItsSheets) {
+    sample.invoice("i", "D-2", Status::draft, 48'000);
+    model.reload();
+    actions.setInvoiceID(QStringLiteral("i"));
+
+    actions.markSent();
+    EXPECT_EQ(sample.stored("i").status, Status::sent);
+    EXPECT_EQ(sample.stored("i").sentDate, model.today());
+    EXPECT_TRUE(actions.canMarkPaid()) << "the reload reaches the actions";
+
+    actions.markPaid();
+    ASSERT_TRUE(model.payingInvoice().has_value());
+    EXPECT_EQ(model.payingInvoice()->id, "i");
+    actions.voidInvoice();
+    ASSERT_TRUE(model.voidingInvoice().has_value());
+    EXPECT_EQ(model.voidingInvoice()->id, "i");
+
+    model.markPaid(QStringLiteral("i"), day("2026-10-20"));
+    actions.markUnpaid();
+    EXPECT_EQ(sample.stored("i").status, Status::sent);
+    EXPECT_EQ(sample.stored("i").paidDate, std::nullopt);
+}
+
+} // namespace rz::income_sheets_test
