@@ -64,6 +64,11 @@ void InvoiceActionsPresenter::markPaid() {
         model_->setPayingInvoice(item_->invoice);
 }
 
+void InvoiceActionsPresenter::remind() {
+    if (model_ && item_)
+        model_->remind(*item_);
+}
+
 void InvoiceActionsPresenter::markUnpaid() {
     if (model_ && item_)
         model_->markUnpaid(invoiceID_);

@@ -19,9 +19,6 @@ class InvoiceActionsPresenter : public ModelPresenter {
     // Sent or overdue: "Mark paid…" and "Remind by email".
     Q_PROPERTY(bool canMarkPaid READ canMarkPaid NOTIFY changed)
     Q_PROPERTY(bool canRemind READ canRemind NOTIFY changed)
-    // Reminding needs the e-mail drafts; until they exist the button shows
-    // but cannot be pressed.
-    Q_PROPERTY(bool remindAvailable READ remindAvailable CONSTANT)
     // Paid, and not paid in full by payouts.
     Q_PROPERTY(bool canMarkUnpaid READ canMarkUnpaid NOTIFY changed)
     // Neither paid nor void.
@@ -38,13 +35,14 @@ public:
     bool canMarkSent() const;
     bool canMarkPaid() const;
     bool canRemind() const { return canMarkPaid(); }
-    bool remindAvailable() const { return false; }
     bool canMarkUnpaid() const;
     bool canVoid() const;
     bool hasDocument() const;
 
     Q_INVOKABLE void markSent();
     Q_INVOKABLE void markPaid();
+    // A payment reminder to the client, as a draft in the e-mail sheet.
+    Q_INVOKABLE void remind();
     Q_INVOKABLE void markUnpaid();
     Q_INVOKABLE void voidInvoice();
     Q_INVOKABLE void openDocument();

@@ -57,10 +57,10 @@ Item {
             PaperButton {
                 objectName: "remindButton"
                 visible: actions.invoice.canRemind
-                enabled: actions.invoice.remindAvailable
                 kind: "secondary"
                 buttonHeight: 34
                 text: (Language.code, Texts.l("Remind by email"))
+                onClicked: actions.invoice.remind()
             }
             PaperButton {
                 objectName: "markUnpaidButton"

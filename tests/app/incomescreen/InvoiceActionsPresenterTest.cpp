@@ -42,7 +42,6 @@ TEST_F(InvoiceActions, TheStatusDecidesWhichActionsAreOffered) {
         EXPECT_EQ(actions.canVoid(), c.voids) << c.id;
         EXPECT_FALSE(actions.hasDocument()) << c.id;
     }
-    EXPECT_FALSE(actions.remindAvailable()) << "reminders wait for the e-mail drafts";
 }
 
 TEST_F(InvoiceActions, ActionsChangeTheInvoiceOrOpenItsSheets) {
@@ -58,6 +57,12 @@ TEST_F(InvoiceActions, ActionsChangeTheInvoiceOrOpenItsSheets) {
     actions.markPaid();
     ASSERT_TRUE(model.payingInvoice().has_value());
     EXPECT_EQ(model.payingInvoice()->id, "i");
+    model.setPayingInvoice(std::nullopt);
+
+    // A reminder opens as a draft in the e-mail sheet.
+    actions.remind();
+    EXPECT_TRUE(model.emailDraft().has_value());
+    model.setEmailDraft(std::nullopt);
     actions.voidInvoice();
     ASSERT_TRUE(model.voidingInvoice().has_value());
     EXPECT_EQ(model.voidingInvoice()->id, "i");
