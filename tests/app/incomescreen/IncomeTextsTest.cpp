@@ -34,7 +34,7 @@ TEST(IncomeListKeys, StepsThroughTheIdsAndStopsAtTheEnds) {
     }
 }
 
-TEST(IncomeAmounts, EnglishFormForEuroDollarAndPoundFrenchForOthers) {
+TEST(IncomeScreenAmounts, EnglishFormForEuroDollarAndPoundFrenchForOthers) {
     EXPECT_EQ(IncomeTexts::original(Money{123456, Currency::eur()}), QString::fromUtf8("€1,234.56"));
     EXPECT_EQ(IncomeTexts::original(Money{250000, Currency::gbp()}), QString::fromUtf8("£2,500.00"));
     EXPECT_EQ(IncomeTexts::original(Money{123456, Currency::mad()}),

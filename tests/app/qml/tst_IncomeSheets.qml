@@ -104,7 +104,7 @@ TestCase {
         const actions = actionsFor(invoiceID)
         verify(findChild(actions, "markPaidButton").visible)
         verify(findChild(actions, "remindButton").visible)
-        verify(!findChild(actions, "remindButton").enabled)
+        verify(findChild(actions, "remindButton").enabled, "reminders open in the e-mail sheet")
         verify(!findChild(actions, "markSentButton").visible)
         mouseClick(findChild(actions, "markPaidButton"))
         tryVerify(() => findChild(overlay, "markPaidSheet") !== null)

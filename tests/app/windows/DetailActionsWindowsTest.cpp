@@ -13,22 +13,10 @@ namespace rz {
 namespace main_window_screenshots_test {
 namespace {
 
-// The first item of that name drawn inside `item`.
-QQuickItem* actionsItem(QQuickItem* item, const QString& name) {
-    for (QQuickItem* child : item ? item->childItems() : QList<QQuickItem*>()) {
-        if (child->objectName() == name) {
-            return child;
-        }
-        if (QQuickItem* found = actionsItem(child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
 
 // The detail pane shown: the item that holds the fields column's row.
 QQuickItem* actionsPane(QQuickWindow* window) {
-    QQuickItem* column = actionsItem(window->contentItem(), QStringLiteral("fieldsColumn"));
+    QQuickItem* column = drawnItem(window->contentItem(), QStringLiteral("fieldsColumn"));
     return column && column->parentItem() ? column->parentItem()->parentItem() : nullptr;
 }
 
@@ -114,11 +102,11 @@ TEST(DetailActions, TheBarAndTheSourceEmailPopoverAreDrawn) {
         settle(window);
         QQuickItem* detail = actionsPane(window);
         ASSERT_NE(detail, nullptr) << shot.name;
-        QQuickItem* bar = actionsItem(detail, QStringLiteral("actionsBar"));
+        QQuickItem* bar = drawnItem(detail, QStringLiteral("actionsBar"));
         ASSERT_NE(bar, nullptr) << shot.name;
         EXPECT_TRUE(bar->isVisible()) << shot.name;
         if (shot.email) {
-            ASSERT_TRUE(actionsItem(bar, QStringLiteral("showEmail"))->isVisible()) << shot.name;
+            ASSERT_TRUE(drawnItem(bar, QStringLiteral("showEmail"))->isVisible()) << shot.name;
             detail->setProperty("showingEmail", true);
             settle(window);
         }

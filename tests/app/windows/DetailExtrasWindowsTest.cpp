@@ -17,18 +17,6 @@ namespace rz {
 namespace main_window_screenshots_test {
 namespace {
 
-// The item of that name among the items drawn inside `item`.
-QQuickItem* extrasDrawnItem(QQuickItem* item, const QString& name) {
-    for (QQuickItem* child : item ? item->childItems() : QList<QQuickItem*>()) {
-        if (child->objectName() == name) {
-            return child;
-        }
-        if (QQuickItem* found = extrasDrawnItem(child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
 
 // The document the pictures show: the first, in review or else in the
 // library, with a net and a vendor who has another booked document, so that
@@ -173,15 +161,15 @@ TEST(DetailExtras, LineItemsChecksSignedCopiesAndRelatedLine) {
         window->resize(1500, 1100);
         extrasSelect(model, id);
         settle(window);
-        QQuickItem* column = extrasDrawnItem(window->contentItem(), QStringLiteral("fieldsColumn"));
+        QQuickItem* column = drawnItem(window->contentItem(), QStringLiteral("fieldsColumn"));
         ASSERT_NE(column, nullptr) << shot.name;
         QQuickItem* detail = column->parentItem() ? column->parentItem()->parentItem() : nullptr;
         ASSERT_NE(detail, nullptr) << shot.name;
-        ASSERT_TRUE(extrasDrawnItem(column, QStringLiteral("lineItems"))->isVisible())
+        ASSERT_TRUE(drawnItem(column, QStringLiteral("lineItems"))->isVisible())
             << shot.name;
-        ASSERT_TRUE(extrasDrawnItem(column, QStringLiteral("signedCopies"))->isVisible())
+        ASSERT_TRUE(drawnItem(column, QStringLiteral("signedCopies"))->isVisible())
             << shot.name;
-        ASSERT_TRUE(extrasDrawnItem(column, QStringLiteral("relatedLine"))->isVisible())
+        ASSERT_TRUE(drawnItem(column, QStringLiteral("relatedLine"))->isVisible())
             << shot.name;
         // The page hidden, as the reviewer may have it, gives the table its
         // room.
@@ -189,7 +177,7 @@ TEST(DetailExtras, LineItemsChecksSignedCopiesAndRelatedLine) {
         settle(window);
         const bool signedShot = QString::fromLatin1(shot.name).contains(QStringLiteral("signed"));
         if (signedShot) {
-            QQuickItem* scroller = extrasDrawnItem(column, QStringLiteral("fieldsScroller"));
+            QQuickItem* scroller = drawnItem(column, QStringLiteral("fieldsScroller"));
             ASSERT_NE(scroller, nullptr);
             const qreal end = scroller->property("contentHeight").toReal() - scroller->height();
             scroller->setProperty("contentY", std::max<qreal>(0, end));

@@ -61,18 +61,6 @@ void select(AppModel& model, const std::string& id) {
     }
 }
 
-// The item of that name among the items drawn inside `item`.
-QQuickItem* drawnItem(QQuickItem* item, const QString& name) {
-    for (QQuickItem* child : item ? item->childItems() : QList<QQuickItem*>()) {
-        if (child->objectName() == name) {
-            return child;
-        }
-        if (QQuickItem* found = drawnItem(child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
 
 // The detail pane shown: the item that holds the page column's row.
 QQuickItem* pane(QQuickWindow* window) {

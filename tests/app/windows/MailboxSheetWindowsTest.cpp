@@ -14,19 +14,6 @@ namespace rz {
 namespace main_window_screenshots_test {
 namespace {
 
-// The item named `name` among the items drawn under `item`: a loaded
-// sheet is a child item of its loader, not a child object.
-QQuickItem* drawnItem(QQuickItem* item, const QString& name) {
-    if (item->objectName() == name) {
-        return item;
-    }
-    for (QQuickItem* child : item->childItems()) {
-        if (QQuickItem* found = drawnItem(child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
 
 // The form of the add-mailbox sheet the window shows, once it is made.
 AddMailboxForm* shownMailboxForm(QQuickWindow* window) {

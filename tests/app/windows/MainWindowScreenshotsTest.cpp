@@ -100,6 +100,18 @@ void settle(QQuickWindow* window) {
     QTest::qWait(50);
 }
 
+QQuickItem* drawnItem(QQuickItem* item, const QString& name) {
+    for (QQuickItem* child : item ? item->childItems() : QList<QQuickItem*>()) {
+        if (child->objectName() == name) {
+            return child;
+        }
+        if (QQuickItem* found = drawnItem(child, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
 QImage shoot(QQuickWindow* window, const QString& name) {
     settle(window);
     const QImage image = window->grabWindow();

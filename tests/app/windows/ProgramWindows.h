@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+class QQuickItem;
+
 namespace rz {
 namespace main_window_screenshots_test {
 
@@ -49,6 +51,8 @@ void settle(QQuickWindow* window);
 // Saves the window's picture for people to look at, and reads it: it must
 // show the words its row of the screen text table names.
 QImage shoot(QQuickWindow* window, const QString& name);
+// The first item of that name drawn inside `item`; none when there is none.
+QQuickItem* drawnItem(QQuickItem* item, const QString& name);
 
 } // namespace main_window_screenshots_test
 } // namespace rz
