@@ -165,31 +165,24 @@ PayoutListPresenter::PayoutListPresenter(QObject* parent)
 void PayoutListPresenter::modelUpdated() {
     // The suggestion counts read the store: once for a reload's burst.
     Q_EMIT changed();
-    if (telling_)
-        return;
-    telling_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            telling_ = false;
-            QVariantList rows;
-            QStringList ids;
-            if (model_) {
-                for (const PayoutItem& item : model_->payouts()) {
-                    const PayoutRowTexts::Row row = PayoutRowTexts::row(*model_, item);
-                    ids.append(row.id);
-                    rows.append(QVariantMap{{QStringLiteral("id"), row.id},
-                                            {QStringLiteral("provider"), row.provider},
-                                            {QStringLiteral("periodFees"), row.periodFees},
-                                            {QStringLiteral("suggestions"), row.suggestions},
-                                            {QStringLiteral("net"), row.net},
-                                            {QStringLiteral("matched"), row.matched},
-                                            {QStringLiteral("ledger"), row.ledger}});
-                }
+    afterBurst([this] {
+        QVariantList rows;
+        QStringList ids;
+        if (model_) {
+            for (const PayoutItem& item : model_->payouts()) {
+                const PayoutRowTexts::Row row = PayoutRowTexts::row(*model_, item);
+                ids.append(row.id);
+                rows.append(QVariantMap{{QStringLiteral("id"), row.id},
+                                        {QStringLiteral("provider"), row.provider},
+                                        {QStringLiteral("periodFees"), row.periodFees},
+                                        {QStringLiteral("suggestions"), row.suggestions},
+                                        {QStringLiteral("net"), row.net},
+                                        {QStringLiteral("matched"), row.matched},
+                                        {QStringLiteral("ledger"), row.ledger}});
             }
-            keepRows(std::move(rows), std::move(ids));
-        },
-        Qt::QueuedConnection);
+        }
+        keepRows(std::move(rows), std::move(ids));
+    });
 }
 
 QString PayoutListPresenter::count() const {
@@ -293,20 +286,11 @@ void InvoiceDetailPresenter::setInvoiceID(const QString& id) {
 }
 
 void InvoiceDetailPresenter::modelUpdated() {
-    if (telling_)
-        return;
-    telling_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (telling_)
-                refresh();
-        },
-        Qt::QueuedConnection);
+    afterBurst([this] { refresh(); });
 }
 
 void InvoiceDetailPresenter::refresh() {
-    telling_ = false;
+    burstAnswered();
     const InvoiceItem* found = model_ ? model_->invoiceItem(invoiceID_) : nullptr;
     found_ = found != nullptr;
     values_.clear();

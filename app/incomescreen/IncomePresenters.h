@@ -94,7 +94,6 @@ public:
 
 private:
     void modelUpdated() override;
-    bool telling_ = false;
 };
 
 // One invoice's status label, looked up by id among the model's invoices.
@@ -202,7 +201,6 @@ private:
     void modelUpdated() override;
 
     QString invoiceID_;
-    bool telling_ = false;
     bool found_ = false;
     QString status_;
     QString previewDocumentID_;

@@ -34,21 +34,11 @@ void PayoutDetailPresenter::setPayoutID(const QString& id) {
 }
 
 void PayoutDetailPresenter::modelUpdated() {
-    // A reload fires many signals: the store is read once after the burst.
-    if (telling_)
-        return;
-    telling_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (telling_)
-                refresh();
-        },
-        Qt::QueuedConnection);
+    afterBurst([this] { refresh(); });
 }
 
 void PayoutDetailPresenter::refresh() {
-    telling_ = false;
+    burstAnswered();
     using PayoutDetailTexts::amountText;
     const PayoutItem* item = nullptr;
     if (model_) {

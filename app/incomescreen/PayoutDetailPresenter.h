@@ -79,7 +79,6 @@ private:
     void modelUpdated() override;
 
     QString payoutID_;
-    bool telling_ = false;
     bool found_ = false;
     QString kicker_;
     QString title_;

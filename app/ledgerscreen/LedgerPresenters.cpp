@@ -21,15 +21,6 @@ QString sheetText(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-// Runs `refresh` once on the event loop after a burst of model signals (a
-// reload fires many), so the store is read once for all of them.
-template <class Refresh>
-void coalesce(QObject* owner, bool& telling, Refresh refresh) {
-    if (telling)
-        return;
-    telling = true;
-    QMetaObject::invokeMethod(owner, refresh, Qt::QueuedConnection);
-}
 
 } // namespace
 
@@ -45,8 +36,7 @@ LedgerTree::LedgerTree(QObject* parent)
 }
 
 void LedgerTree::modelUpdated() {
-    coalesce(this, telling_, [this] {
-        telling_ = false;
+    afterBurst([this] {
         rows_.clear();
         if (model_) {
             AppModel& model = *model_;
@@ -209,8 +199,7 @@ void LedgerTable::setSort(const QString& sort) {
 }
 
 void LedgerTable::modelUpdated() {
-    coalesce(this, telling_, [this] {
-        telling_ = false;
+    afterBurst([this] {
         refresh();
         Q_EMIT changed();
     });

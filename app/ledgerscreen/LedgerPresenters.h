@@ -35,7 +35,6 @@ public:
 private:
     void modelUpdated() override;
     QVariantList rows_;
-    bool telling_ = false;
 };
 
 // The entries of the shown period, one row each, their cells made only when
@@ -122,7 +121,6 @@ private:
     QStringList heads_;
     QVariantList figures_;
     QString note_;
-    bool telling_ = false;
 };
 
 // The missing-rate sheet's texts and its save, for the prompt the model holds.

@@ -27,6 +27,11 @@ BulkApprove::BulkApprove(QObject* parent)
     connect(&LanguageStore::shared(), &LanguageStore::languageChanged, this, &BulkApprove::changed);
 }
 
+void BulkApprove::modelUpdated() {
+    candidates_ = model_ ? model_->bulkCandidates() : AppModel::ReviewItems{};
+    Q_EMIT changed();
+}
+
 void BulkApprove::setLeaveOutWarnings(bool leaveOut) {
     if (leaveOutWarnings_ != leaveOut) {
         leaveOutWarnings_ = leaveOut;
@@ -39,22 +44,18 @@ QString BulkApprove::kicker() const {
 }
 
 QString BulkApprove::title() const {
-    const auto count = model_ ? static_cast<long long>(model_->bulkCandidates().size()) : 0LL;
-    return bulkText(L("Approve %lld documents?", {count}));
+    return bulkText(L("Approve %lld documents?", {static_cast<long long>(candidates_.size())}));
 }
 
 QString BulkApprove::sentence() const {
-    const long long count = model_ ? warnedCount(model_->bulkCandidates()) : 0;
+    const long long count = warnedCount(candidates_);
     return count > 0 ? bulkText(L("%lld of them have a warning:", {count}))
                      : bulkText(L("None of them has a warning."));
 }
 
 QVariantList BulkApprove::warned() const {
     QVariantList rows;
-    if (!model_) {
-        return rows;
-    }
-    for (const ReviewItem& item : model_->bulkCandidates()) {
+    for (const ReviewItem& item : candidates_) {
         if (AppModel::hasWarnings(item)) {
             rows.append(QVariantMap{{QStringLiteral("id"), QString::fromStdString(item.id())},
                                     {QStringLiteral("vendor"), QString::fromStdString(item.vendor)},
@@ -65,7 +66,7 @@ QVariantList BulkApprove::warned() const {
 }
 
 QString BulkApprove::leaveOutLabel() const {
-    const long long count = model_ ? warnedCount(model_->bulkCandidates()) : 0;
+    const long long count = warnedCount(candidates_);
     return bulkText(L("Leave out the %lld with warnings: they stay in the queue", {count}));
 }
 
@@ -75,10 +76,7 @@ QString BulkApprove::approveLabel() const {
 
 QStringList BulkApprove::toApprove() const {
     QStringList ids;
-    if (!model_) {
-        return ids;
-    }
-    for (const ReviewItem& item : model_->bulkCandidates()) {
+    for (const ReviewItem& item : candidates_) {
         if (!leaveOutWarnings_ || !AppModel::hasWarnings(item)) {
             ids << QString::fromStdString(item.id());
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/AppModel.h"
 #include "theme/ModelPresenter.h"
 
 #include <QString>
@@ -41,8 +42,14 @@ public:
     // Approves them; the window then closes the sheet.
     Q_INVOKABLE void approve();
 
+protected:
+    void modelUpdated() override;
+
 private:
     bool leaveOutWarnings_ = true;
+    // The model's candidates, read once per change of the queue or the
+    // selection rather than once per property.
+    AppModel::ReviewItems candidates_;
 };
 
 } // namespace rz

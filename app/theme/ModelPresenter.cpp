@@ -23,6 +23,22 @@ void ModelPresenter::setModel(QObject* object) {
     modelUpdated();
 }
 
+void ModelPresenter::afterBurst(std::function<void()> refresh) {
+    if (burstPending_) {
+        return;
+    }
+    burstPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this, refresh = std::move(refresh)] {
+            if (burstPending_) {
+                burstPending_ = false;
+                refresh();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
 void ModelPresenter::modelUpdated() {
     Q_EMIT changed();
 }

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
@@ -32,11 +33,19 @@ protected:
     // Runs when a followed signal fires or the model is replaced; by default
     // tells `changed`.
     virtual void modelUpdated();
+    // Runs `refresh` once on the next turn of the event loop, however often
+    // it is asked for before then: a reload fires many signals, and what the
+    // presenter reads (often the store) is read once for all of them. A
+    // refresh made directly meanwhile calls `burstAnswered()`, which drops
+    // the pending one.
+    void afterBurst(std::function<void()> refresh);
+    void burstAnswered() { burstPending_ = false; }
 
     QPointer<AppModel> model_;
 
 private:
     std::vector<ModelSignal> follows_;
+    bool burstPending_ = false;
 };
 
 } // namespace rz
