@@ -46,6 +46,7 @@
 #include "records/VATTreatment.h"
 #include "records/VendorRecord.h"
 #include "rates/RateFetcher.h"
+#include "rules/Rules.h"
 #include "rules/Suggestions.h"
 #include "search/Search.h"
 #include "search/SearchQuery.h"
@@ -1431,6 +1432,38 @@ private:
                    const std::optional<std::string>& origin) const;
     std::vector<EmailDraft::CopyChoice> copyChoices(const std::string& documentID);
     // (end of e-mail drafts)
+
+public:
+    // ---- Rules screens: reading and changing the business's rules ----
+    // The rules of the active business in evaluation order, disabled ones
+    // included; empty without a store or when they cannot be read.
+    std::vector<Rules::Rule> rules() const;
+    // Runs one change of the rules (switch, move, delete, save, save and
+    // apply) behind the edit gate. Returns the sentence to show when there is
+    // no store, the business is read-only or the change fails (nothing is
+    // reloaded then); none after a change that went through and reloaded.
+    std::optional<QString> ruleChange(const std::function<void(Rules&)>& change);
+    // A dry run of a rule being edited over at most 10,000 documents; none
+    // without a condition, without a store or when the run fails.
+    std::optional<Rules::Preview> preview(const RuleSpec& spec) const;
+    // (rules pane, import, export, review settings: below)
+    // (end of rules screens)
+
+public:
+    // ---- Rule editor ----
+    // (end of rule editor)
+
+public:
+    // ---- Suggestions and trust offers ----
+    // (end of suggestions and trust offers)
+
+public:
+    // ---- Hand-over screen: span, totals, bundle pane ----
+    // (end of hand-over screen)
+
+public:
+    // ---- Hand-over: presets, accountant kit, export everything, preview ----
+    // (end of hand-over presets)
 
 private:
     AppServices services_;

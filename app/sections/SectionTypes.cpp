@@ -12,6 +12,10 @@ void registerSectionTypes() {
     registerSourcesTypes();
     registerEmailTypes();
     registerReviewFlowTypes();
+    registerHandOverTypes();
+    registerHandOverSheetTypes();
+    registerRulesTypes();
+    registerRuleEditorTypes();
 }
 
 } // namespace rz

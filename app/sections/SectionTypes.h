@@ -27,5 +27,14 @@ void registerEmailTypes();
 // The review flow's sheets and pickers: reject, Quick Look, VAT, category,
 // bulk approval.
 void registerReviewFlowTypes();
+// The hand-over screen: span, totals, the bundle pane and its option rows.
+void registerHandOverTypes();
+// The hand-over screen's presets, span picker, cover-sheet preview, the
+// accountant kit and exporting everything.
+void registerHandOverSheetTypes();
+// The rules pane, its import and export sheets, the review settings pane.
+void registerRulesTypes();
+// The rule editor with its condition and action rows.
+void registerRuleEditorTypes();
 
 } // namespace rz

@@ -11,6 +11,7 @@ import Ledger
 import Income
 import Sources
 import Review
+import HandOver
 
 // The working window: the title bar, the banners, the sidebar (glass skin
 // only) and the current section's screen, with the window's overlays and
@@ -127,9 +128,7 @@ Item {
     }
     Component {
         id: handOverScreen
-        SectionFrame {
-            title: Texts.l("Hand to Accountant")
-        }
+        HandOverScreen {}
     }
     Component {
         id: sourcesScreen

@@ -1,0 +1,7 @@
+import QtQuick
+
+// Writing the rules and categories to a file.
+Item {
+    objectName: "rulesExportSheet"
+    signal closed()
+}

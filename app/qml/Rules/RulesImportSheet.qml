@@ -1,0 +1,7 @@
+import QtQuick
+
+// What a rules file would change, with a choice per conflict.
+Item {
+    objectName: "rulesImportSheet"
+    signal closed()
+}
