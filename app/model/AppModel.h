@@ -1463,6 +1463,10 @@ public:
 
 public:
     // ---- Hand-over: presets, accountant kit, export everything, preview ----
+    // Renders the cover sheet of `scope` with a copy of the current bundle
+    // options in the background; the result becomes `coverPreview` under
+    // `title`, a failure the error message.
+    void previewCoverSheet(const BundleScope& scope, const QString& title);
     // (end of hand-over presets)
 
 private:
