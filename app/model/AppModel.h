@@ -579,7 +579,8 @@ public:
     void recordAccountantApproval(const QString& documentID);
     void registerUndoApproval(const QString& documentID, const QString& ledgerNo);
     // Sends an approved document back to review; its number stays reserved.
-    void undoApproval(const QString& documentID);
+    // Whether it went back (a refusal is reported as the blocking message).
+    bool undoApproval(const QString& documentID);
 
     // Opens the comparison of a document with its possible duplicate.
     void compare(const QString& documentID);
@@ -607,8 +608,11 @@ public:
     // The reason stored for a rejection: "Not a document" when so marked,
     // else the typed reason trimmed, else "Rejected in review".
     static std::string rejectionReason(bool notADocument, std::string_view typed);
-    void registerUndoReject(const QString& documentID, const QString& reason);
-    void undoReject(const QString& documentID);
+    // The undo step of a rejection; an undone rejection cannot be repeated.
+    void registerUndoReject(const QString& documentID);
+    // Brings a rejected document back (to review, or a void into the
+    // ledger); whether the ledger took it back.
+    bool undoReject(const QString& documentID);
     // The id of the item right after `documentID` in `items` (none when it is
     // the last or not there), and the id of the first item.
     static QString nextAfter(const ReviewItems& items, const std::string& documentID);
@@ -640,9 +644,11 @@ public:
     // The period's name in the interface language.
     QString label(const PeriodRecord& period) const;
 
-    // Set while an undone review action is being repeated, so that it does
-    // not register a second undo step.
+    // Set while an undone approval is being repeated: the approval then
+    // registers no second undo step but leaves the id and number it
+    // approved under in `replayedApproval`, for the step to follow.
     bool replayingUndo = false;
+    std::optional<std::pair<QString, QString>> replayedApproval;
     // Draws every bundle's cover sheet.
     std::shared_ptr<const CoverSheet> coverSheet = std::make_shared<CoverSheetDrawing>();
     // The signer of the cover sheet from the business's default signing

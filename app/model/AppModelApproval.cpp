@@ -8,6 +8,8 @@
 #include "model/ReviewUndoStep.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 namespace rz {
 
@@ -121,36 +123,62 @@ void AppModel::recordAccountantApproval(const QString& documentID) {
     }
 }
 
+namespace {
+
+QString approvalStepName(const QString& ledgerNo) {
+    return QString::fromStdString(L("Approval of %@", {ledgerNo.toStdString()}));
+}
+
+} // namespace
+
 void AppModel::registerUndoApproval(const QString& documentID, const QString& ledgerNo) {
-    if (!undoManager || replayingUndo) {
+    if (replayingUndo) {
+        replayedApproval = std::make_pair(documentID, ledgerNo);
+        return;
+    }
+    if (!undoManager) {
         return;
     }
     QPointer<AppModel> model(this);
+    // Approved again, a document may be booked as a fresh copy in another
+    // period: the step then follows the copy that holds the number.
+    auto approved = std::make_shared<QString>(documentID);
     undoManager->push(new ReviewUndoStep(
-        QString::fromStdString(L("Approval of %@", {ledgerNo.toStdString()})),
-        [model, documentID] {
-            if (model) {
-                model->undoApproval(documentID);
+        approvalStepName(ledgerNo),
+        [model, approved](ReviewUndoStep& step) {
+            if (!model || !model->undoApproval(*approved)) {
+                return false;
             }
+            step.setText(QString::fromStdString(L("Approval")));
+            return true;
         },
-        [model, documentID] {
-            if (model) {
-                model->replayingUndo = true;
-                model->approve(documentID);
-                model->replayingUndo = false;
+        [model, approved](ReviewUndoStep& step) {
+            if (!model) {
+                return false;
             }
+            model->replayedApproval.reset();
+            model->replayingUndo = true;
+            model->approve(*approved);
+            model->replayingUndo = false;
+            const auto again = std::exchange(model->replayedApproval, std::nullopt);
+            if (!again) {
+                return false;
+            }
+            *approved = again->first;
+            step.setText(approvalStepName(again->second));
+            return true;
         }));
 }
 
-void AppModel::undoApproval(const QString& documentID) {
+bool AppModel::undoApproval(const QString& documentID) {
     if (!store() || !writable()) {
-        return;
+        return false;
     }
     try {
         Ledger(*store()).undoApproval(documentID.toStdString(), services().clock->now());
     } catch (const std::exception& error) {
         fail(error, documentID);
-        return;
+        return false;
     }
     reload();
     if (section() != Section::review) {
@@ -158,6 +186,7 @@ void AppModel::undoApproval(const QString& documentID) {
     }
     setSelectedReviewID(documentID);
     setToast(QString::fromStdString(L("Approval undone. Its number stays reserved for it.")));
+    return true;
 }
 
 void AppModel::close(const QString& periodID, bool acceptPending) {

@@ -292,7 +292,7 @@ void AppModel::reject(const QString& documentID, bool notADocument, const QStrin
         fail(error, documentID);
         return;
     }
-    registerUndoReject(documentID, QString::fromStdString(stored));
+    registerUndoReject(documentID);
     reload();
     setSelectedReviewID(next.isEmpty() ? firstOf(review()) : next);
 }
@@ -305,45 +305,39 @@ std::string AppModel::rejectionReason(bool notADocument, std::string_view typed)
     return trimmed.empty() ? std::string("Rejected in review") : std::string(trimmed);
 }
 
-void AppModel::registerUndoReject(const QString& documentID, const QString& reason) {
-    if (!undoManager || replayingUndo) {
+void AppModel::registerUndoReject(const QString& documentID) {
+    if (!undoManager) {
         return;
     }
     QPointer<AppModel> model(this);
-    undoManager->push(new ReviewUndoStep(
-        duplicateModelText(L("Reject")),
-        [model, documentID] {
-            if (model) {
-                model->undoReject(documentID);
-            }
-        },
-        [model, documentID, reason] {
-            if (model) {
-                model->replayingUndo = true;
-                model->reject(documentID, false, reason);
-                model->replayingUndo = false;
-            }
-        }));
+    // No redo side: an undone rejection is not repeated from the menu.
+    undoManager->push(new ReviewUndoStep(duplicateModelText(L("Reject")),
+                                         [model, documentID](ReviewUndoStep&) {
+                                             return model && model->undoReject(documentID);
+                                         }));
 }
 
-void AppModel::undoReject(const QString& documentID) {
+bool AppModel::undoReject(const QString& documentID) {
     if (!store() || !writable()) {
-        return;
+        return false;
     }
     try {
         Ledger(*store()).undoReject(documentID.toStdString(), services().clock->now());
     } catch (const std::exception& error) {
         fail(error, documentID);
-        return;
+        return false;
     }
     reload();
-    if (section() != Section::review) {
-        setSection(Section::review);
-    }
+    // A void goes back into the ledger, not into review: the section and
+    // the selection then stay where they are.
     if (queuedItem(review(), documentID.toStdString())) {
+        if (section() != Section::review) {
+            setSection(Section::review);
+        }
         setSelectedReviewID(documentID);
     }
     setToast(duplicateModelText(L("Rejection undone.")));
+    return true;
 }
 
 } // namespace rz

@@ -10,22 +10,34 @@ namespace rz {
 // One review action on the window's undo stack. The stack runs a command's
 // redo as it is pushed; the action has already happened by then, so that
 // first redo does nothing and only a redo after an undo repeats it.
+//
+// Each side reports whether it went through. A side that was refused, or an
+// undo with no way forward (no redo given), takes the step off the stack:
+// the Edit menu never offers a step that is gone or cannot be repeated.
+// Both sides get the step, so that they can rename it (the menu shows the
+// name of the step it would take).
 class ReviewUndoStep : public QUndoCommand {
 public:
-    ReviewUndoStep(const QString& name, std::function<void()> undo, std::function<void()> redo)
+    using Side = std::function<bool(ReviewUndoStep&)>;
+
+    ReviewUndoStep(const QString& name, Side undo, Side redo = {})
         : QUndoCommand(name), undo_(std::move(undo)), redo_(std::move(redo)) {}
 
-    void undo() override { undo_(); }
+    void undo() override {
+        if (!undo_(*this) || !redo_) {
+            setObsolete(true);
+        }
+    }
     void redo() override {
-        if (pushed_) {
-            redo_();
+        if (pushed_ && !redo_(*this)) {
+            setObsolete(true);
         }
         pushed_ = true;
     }
 
 private:
-    std::function<void()> undo_;
-    std::function<void()> redo_;
+    Side undo_;
+    Side redo_;
     bool pushed_ = false;
 };
 

@@ -13,6 +13,57 @@ MenuActions::MenuActions(AppModel& model, LanguageStore& language, QObject* pare
     connect(&model, &AppModel::multiSelectionChanged, this, &MenuActions::itemsChanged);
     connect(&language, &LanguageStore::languageChanged, this, &MenuActions::itemsChanged);
     connect(this, &MenuActions::stateChanged, this, &MenuActions::itemsChanged);
+    connect(this, &MenuActions::stateChanged, this, &MenuActions::undoChanged);
+    connect(&language, &LanguageStore::languageChanged, this, &MenuActions::undoChanged);
+}
+
+void MenuActions::setUndoStack(QUndoStack* stack) {
+    if (stack == undoStack_) {
+        return;
+    }
+    if (undoStack_) {
+        disconnect(undoStack_, nullptr, this, nullptr);
+    }
+    undoStack_ = stack;
+    if (stack) {
+        // The texts change with every step taken, pushed or dropped, and
+        // when a step is renamed as it is undone.
+        connect(stack, &QUndoStack::undoTextChanged, this, &MenuActions::undoChanged);
+        connect(stack, &QUndoStack::redoTextChanged, this, &MenuActions::undoChanged);
+        connect(stack, &QUndoStack::canUndoChanged, this, &MenuActions::undoChanged);
+        connect(stack, &QUndoStack::canRedoChanged, this, &MenuActions::undoChanged);
+    }
+    Q_EMIT undoChanged();
+}
+
+QString MenuActions::undoTitle() const {
+    const QString name = canUndo() ? undoStack_->undoText() : QString();
+    return QString::fromStdString(undoMenuTitle(name.toStdString()));
+}
+
+QString MenuActions::redoTitle() const {
+    const QString name = canRedo() ? undoStack_->redoText() : QString();
+    return QString::fromStdString(redoMenuTitle(name.toStdString()));
+}
+
+bool MenuActions::canUndo() const {
+    return undoStack_ && !state_.locked && undoStack_->canUndo();
+}
+
+bool MenuActions::canRedo() const {
+    return undoStack_ && !state_.locked && undoStack_->canRedo();
+}
+
+void MenuActions::undo() {
+    if (canUndo()) {
+        undoStack_->undo();
+    }
+}
+
+void MenuActions::redo() {
+    if (canRedo()) {
+        undoStack_->redo();
+    }
 }
 
 void MenuActions::setLocked(bool locked) {

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QUndoStack>
 #include <QVariantList>
 #include <QVariantMap>
 #include <functional>
@@ -40,6 +41,12 @@ class MenuActions : public QObject {
     Q_PROPERTY(QVariantList helpItems READ helpItems NOTIFY itemsChanged)
     // The same items by id.
     Q_PROPERTY(QVariantMap commands READ commands NOTIFY itemsChanged)
+    // The Edit menu: the window's undo stack's next steps back and forward,
+    // named after them; neither can be chosen while locked.
+    Q_PROPERTY(QString undoTitle READ undoTitle NOTIFY undoChanged)
+    Q_PROPERTY(QString redoTitle READ redoTitle NOTIFY undoChanged)
+    Q_PROPERTY(bool canUndo READ canUndo NOTIFY undoChanged)
+    Q_PROPERTY(bool canRedo READ canRedo NOTIFY undoChanged)
 
 public:
     // The hooks, by command: the update check, locking, and the model's
@@ -72,6 +79,16 @@ public:
     QVariantList helpItems() const { return items(MenuName::help); }
     QVariantMap commands() const;
 
+    // The stack the Edit menu takes steps back and forward on (none: both
+    // items disabled).
+    void setUndoStack(QUndoStack* stack);
+    QString undoTitle() const;
+    QString redoTitle() const;
+    bool canUndo() const;
+    bool canRedo() const;
+    Q_INVOKABLE void undo();
+    Q_INVOKABLE void redo();
+
     // Starts the command named `id` when it is enabled; otherwise nothing.
     Q_INVOKABLE void run(const QString& id);
     void run(MenuCommand command);
@@ -79,6 +96,7 @@ public:
 Q_SIGNALS:
     void stateChanged();
     void itemsChanged();
+    void undoChanged();
 
 private:
     QVariantList items(MenuName menu) const;
@@ -87,6 +105,7 @@ private:
     QPointer<AppModel> model_;
     MenuState state_;
     std::map<MenuCommand, Hook> hooks_;
+    QPointer<QUndoStack> undoStack_;
 };
 
 } // namespace rz

@@ -123,4 +123,12 @@ std::optional<MenuCommand> menuCommandNamed(const std::string& id) {
     return std::nullopt;
 }
 
+std::string undoMenuTitle(const std::string& stepName) {
+    return stepName.empty() ? L("Undo") : L("Undo %@", {stepName});
+}
+
+std::string redoMenuTitle(const std::string& stepName) {
+    return stepName.empty() ? L("Redo") : L("Redo %@", {stepName});
+}
+
 } // namespace rz

@@ -79,6 +79,12 @@ struct MenuEntry {
 // interface language shows at once.
 std::vector<MenuEntry> menuEntries();
 
+// The Edit menu's titles for the step the window's undo stack would take
+// back or repeat: "Undo" followed by the step's name, or "Undo" alone when
+// the name is empty (nothing to take back); the same for "Redo".
+std::string undoMenuTitle(const std::string& stepName);
+std::string redoMenuTitle(const std::string& stepName);
+
 // The command named `id`, or nothing for an unknown name.
 std::optional<MenuCommand> menuCommandNamed(const std::string& id);
 

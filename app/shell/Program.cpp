@@ -130,6 +130,7 @@ void Program::connect(AppEntry& entry, MenuActions& menus) {
     followLock();
     QObject::connect(&lock, &AppLock::lockedChanged, &entry, followLock);
     QObject::connect(&lock, &AppLock::requireAuthChanged, &entry, followLock);
+    menus.setUndoStack(&undoStack_);
     menus.setHook(MenuCommand::lock, [] { AppLock::shared().lock(); });
     menus.setHook(MenuCommand::addDocument, [this] { model_->chooseDocuments(); });
     menus.setHook(MenuCommand::watchFolder, [this] { model_->chooseFolderToWatch(); });

@@ -4,7 +4,7 @@ import Rizozazez
 import Rizozazez.Entry
 import Kit
 
-// The main window's menus: the application, File, View and Help, drawn by
+// The main window's menus: the application, File, Edit, View and Help, drawn by
 // the kit's themed menus.
 MenuBar {
     id: bar
@@ -70,6 +70,31 @@ MenuBar {
         CommandItem { command: "setUpBusiness" }
         CommandItem { command: "openSample" }
         CommandItem { command: "resetSample" }
+    }
+
+    // Takes back or repeats the last step of the window's undo stack (an
+    // approval, a rejection, a bulk approval …), named after it.
+    ThemedMenu {
+        title: Texts.l("Edit")
+
+        ThemedMenuItem {
+            objectName: "undoItem"
+            action: Action {
+                text: Menus.undoTitle
+                shortcut: StandardKey.Undo
+                enabled: Menus.canUndo
+                onTriggered: Menus.undo()
+            }
+        }
+        ThemedMenuItem {
+            objectName: "redoItem"
+            action: Action {
+                text: Menus.redoTitle
+                shortcut: StandardKey.Redo
+                enabled: Menus.canRedo
+                onTriggered: Menus.redo()
+            }
+        }
     }
 
     ThemedMenu {

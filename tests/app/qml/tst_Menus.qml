@@ -129,7 +129,7 @@ TestCase {
             check(menu)
             menu.close()
         }
-        compare(menus, 6)
+        compare(menus, 7)
         // In English and French the longest File item is wider than a stock
         // menu's 200.
         const file = bar.menuAt(1)
@@ -223,7 +223,7 @@ TestCase {
         const disabledText = findChild(disabled, "menuItemTitle").color
         const disabledShortcut = findChild(disabled, "menuItemShortcut").color
         file.close()
-        const help = opened(bar.menuAt(3))
+        const help = opened(bar.menuAt(4))
         const enabled = itemsOf(help).find(item => item.command === "keyboardShortcuts")
         verify(enabled.enabled)
         const enabledText = findChild(enabled, "menuItemTitle").color

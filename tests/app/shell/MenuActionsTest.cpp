@@ -116,5 +116,46 @@ TEST(MenuActions, CommandsOfOtherServicesWaitForTheirHooks) {
     EXPECT_EQ(locks, 1);
 }
 
+
+// A step that counts how often it was taken back and repeated.
+class CountedStep : public QUndoCommand {
+public:
+    CountedStep(const QString& name, int& undone) : QUndoCommand(name), undone_(undone) {}
+    void undo() override { ++undone_; }
+    void redo() override {}
+
+private:
+    int& undone_;
+};
+
+TEST(MenuActions, TheEditMenuNamesTheStackStepsAndLockingStopsThem) {
+    ModelFixture fixture;
+    AppModel model(fixture.services());
+    MenuActions menus(model, english());
+    EXPECT_EQ(menus.undoTitle(), QStringLiteral("Undo"));
+    EXPECT_FALSE(menus.canUndo());
+
+    QUndoStack stack;
+    menus.setUndoStack(&stack);
+    QSignalSpy changes(&menus, &MenuActions::undoChanged);
+    int undone = 0;
+    stack.push(new CountedStep(QStringLiteral("Approval of 2026-10-009"), undone));
+    EXPECT_GE(changes.count(), 1);
+    EXPECT_EQ(menus.undoTitle(), QStringLiteral("Undo Approval of 2026-10-009"));
+    EXPECT_EQ(menus.redoTitle(), QStringLiteral("Redo"));
+    EXPECT_FALSE(menus.canRedo());
+
+    menus.setLocked(true);
+    EXPECT_FALSE(menus.canUndo());
+    menus.undo();
+    EXPECT_EQ(undone, 0);
+
+    menus.setLocked(false);
+    menus.undo();
+    EXPECT_EQ(undone, 1);
+    EXPECT_EQ(menus.redoTitle(), QStringLiteral("Redo Approval of 2026-10-009"));
+    EXPECT_EQ(menus.undoTitle(), QStringLiteral("Undo"));
+}
+
 } // namespace menu_actions_test
 } // namespace rz

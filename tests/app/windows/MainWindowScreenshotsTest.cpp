@@ -47,6 +47,7 @@ void ProgramWindows::SetUp() {
     entry = std::make_unique<AppEntry>(sample->model, LanguageStore::shared());
     entry->attachNotifier = [this] { ++notifierAttached; };
     menus = std::make_unique<MenuActions>(sample->model, LanguageStore::shared());
+    menus->setUndoStack(&sample->undo);
     registerQmlTypes();
     registerAppModel(sample->model);
     useEntryObjects(*entry, *menus);
@@ -236,6 +237,8 @@ TEST(MainWindow, MenusAndTheShortcutsSheetHideWhatLiesBeneath) {
         const char* suffix;
     };
     theme.choose(Skin::glass);
+    // A step to take back, so that the Edit menu names it.
+    windows->sample->undo.push(new QUndoCommand(QStringLiteral("Approval of 2026-10-009")));
     for (const Shot& shot : {Shot{AppearanceChoice::light, UILanguage::en, "glass-light"},
                              Shot{AppearanceChoice::dark, UILanguage::en, "glass-dark"},
                              Shot{AppearanceChoice::dark, UILanguage::ar, "glass-dark-arabic"}}) {
@@ -248,7 +251,8 @@ TEST(MainWindow, MenusAndTheShortcutsSheetHideWhatLiesBeneath) {
             ASSERT_TRUE(QTest::qWaitForWindowActive(window));
         }
         const QString suffix = QString::fromLatin1(shot.suffix);
-        for (const auto& [index, name] : {std::pair{1, "menu-file-"}, std::pair{2, "menu-view-"}}) {
+        for (const auto& [index, name] : {std::pair{1, "menu-file-"}, std::pair{2, "menu-edit-"},
+                                          std::pair{3, "menu-view-"}}) {
             QObject* menu = openedMenu(window, index);
             ASSERT_NE(menu, nullptr);
             shoot(window, QString::fromLatin1(name) + suffix);
@@ -262,6 +266,7 @@ TEST(MainWindow, MenusAndTheShortcutsSheetHideWhatLiesBeneath) {
         EXPECT_FALSE(model.showingShortcuts());
         model.setShowingShortcuts(false);
     }
+    windows->sample->undo.clear();
     language.choose(UILanguage::en);
     reopenedMainWindow();
     theme.choose(AppearanceChoice::light);
