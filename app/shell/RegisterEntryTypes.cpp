@@ -52,7 +52,12 @@ void registerEntryTypes() {
                 return installedMenus;
             }
             AppModel* model = engineModel(engine);
-            return model ? new MenuActions(*model, LanguageStore::shared()) : nullptr;
+            if (!model) {
+                return nullptr;
+            }
+            auto* menus = new MenuActions(*model, LanguageStore::shared());
+            menus->setUndoStack(model->undoManager);
+            return menus;
         });
     qmlRegisterType<OriginalDocument>(entryModule, 1, 0, "OriginalDocument");
 }

@@ -20,9 +20,19 @@ Item {
 
     readonly property bool mirrored: LayoutMirroring.enabled
     readonly property real buttonsWidth: buttons.visibleChildren.length > 0 ? buttons.implicitWidth : 0
-    readonly property real linksWidth: links.visible ? links.naturalWidth : 0
-    readonly property int arrangement: presenter.arrangement(width, buttonsWidth, linksWidth,
-                                                             hint.implicitWidth)
+    // One row spaces the links by 10, the lower rows by 14: try one row with
+    // the narrower links first. Neither try reads the spacing it decides.
+    readonly property int arrangement: {
+        const single = presenter.arrangement(width, buttonsWidth, linksWidthAt(10),
+                                             hint.implicitWidth)
+        return single === 1 ? 1 : presenter.arrangement(width, buttonsWidth, linksWidthAt(14),
+                                                        hint.implicitWidth)
+    }
+    readonly property real linksWidth: linksWidthAt(arrangement === 1 ? 10 : 14)
+
+    function linksWidthAt(gap) {
+        return links.visible ? links.widthAt(gap) : 0
+    }
     readonly property real buttonsHeight: buttonsWidth > 0 ? buttons.implicitHeight : 0
     readonly property real linksHeight: linksWidth > 0 ? links.implicitHeight : 0
     readonly property real firstRow: arrangement === 1

@@ -16,16 +16,22 @@ Flow {
     readonly property alias links: presenter
 
     visible: presenter.any
-    // The width the links take on one line; given less, they wrap.
-    readonly property real naturalWidth: {
+    // The links' own widths added up, and how many are shown: what the
+    // links take on one line at any spacing, without reading the spacing
+    // the bar sets from that very width.
+    readonly property real contentSum: {
         let sum = 0
-        let shown = 0
         const shownChildren = visibleChildren
-        for (let i = 0; i < shownChildren.length; ++i) {
+        for (let i = 0; i < shownChildren.length; ++i)
             sum += shownChildren[i].implicitWidth
-            ++shown
-        }
-        return sum + Math.max(0, shown - 1) * spacing
+        return sum
+    }
+    readonly property int shownCount: visibleChildren.length
+    // The width the links take on one line; given less, they wrap.
+    readonly property real naturalWidth: widthAt(spacing)
+
+    function widthAt(gap) {
+        return contentSum + Math.max(0, shownCount - 1) * gap
     }
 
     DocumentLinks {
