@@ -15,11 +15,6 @@
 #include <QUuid>
 #include <algorithm>
 
-// The address support drafts go to, set when the program is built.
-#ifndef RZ_SUPPORT_ADDRESS
-#define RZ_SUPPORT_ADDRESS ""
-#endif
-
 namespace rz {
 namespace {
 
@@ -74,10 +69,6 @@ std::optional<Money> emailAmountOf(const std::optional<std::int64_t>& minor,
 }
 
 } // namespace
-
-std::string AppModel::supportAddress() {
-    return RZ_SUPPORT_ADDRESS;
-}
 
 // Making drafts
 
