@@ -62,6 +62,9 @@ public:
 
     Q_INVOKABLE void open() {
         close();
+        // A window's overlays hand the model their own stack (none here):
+        // each sample starts on the test's.
+        model.undoManager = &undo;
         model.openSample(true);
     }
     // For the income screen's tests: every status of issued invoice and
