@@ -218,17 +218,7 @@ RailRows::RailRows(QObject* parent)
 
 void RailRows::modelUpdated() {
     stale_ = true;
-    if (telling_) {
-        return;
-    }
-    telling_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            telling_ = false;
-            Q_EMIT changed();
-        },
-        Qt::QueuedConnection);
+    afterBurst([this] { Q_EMIT changed(); });
 }
 
 const RailRows::Snapshot& RailRows::read() const {

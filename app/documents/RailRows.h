@@ -133,7 +133,6 @@ private:
 
     mutable Snapshot snapshot_;
     mutable bool stale_ = true;
-    bool telling_ = false;
     QTimer minute_;
 };
 
