@@ -91,6 +91,8 @@ TestCase {
         verify(!findChild(row("condition", 1), "conditionText").visible)
         compare(kind.currentLabel, "invoice")
 
+        // Clicked where a person sees it: once the new row has its place.
+        tryVerify(() => row("condition", 1).y > row("condition", 0).y)
         mouseClick(findChild(row("condition", 0), "removeCondition"))
         tryVerify(() => row("condition", 1) === null)
         compare(editor.form.conditions[0].key, "kind")
@@ -108,6 +110,7 @@ TestCase {
         typeText("#home office")
         compare(tag.text, "home-office")
         compare(editor.form.actions[1].value, "home-office")
+        tryVerify(() => row("action", 1).y > row("action", 0).y)
         mouseClick(findChild(row("action", 0), "removeAction"))
         tryVerify(() => row("action", 1) === null)
         compare(editor.form.actions[0].key, "tag")
