@@ -1,5 +1,6 @@
 #include "app/model/SampleModel.h"
 #include "rulesscreen/RuleEditorForm.h"
+#include "store/Business.h"
 #include "theme/LanguageStore.h"
 
 #include <QCoreApplication>
@@ -147,6 +148,31 @@ TEST_F(RuleEditorFormOverSample, RowsAreChangedAddedAndRemovedInPlace) {
     form.removeAction(3);
     form.setConditionText(-1, QStringLiteral("x"));
     EXPECT_EQ(form.actionCount(), 1);
+}
+
+TEST_F(RuleEditorFormOverSample, FilingUnderABusinessWaitsForASecondOne) {
+    form.begin({}, false);
+    const auto offersFiling = [this] {
+        for (const QVariant& option : form.actionOptions()) {
+            if (option.toMap().value(QStringLiteral("value")) == QStringLiteral("setEntity")) {
+                return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_FALSE(offersFiling());
+    Business::add(sample.store(),
+                  Business::NewBusiness{.name = "Atelier Nord",
+                              .country = "FR",
+                              .baseCurrency = Currency::eur(),
+                              .language = "en"},
+                  sample.clock->now());
+    sample.model.reload();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(offersFiling());
+    form.chooseActionKey(0, QStringLiteral("setEntity"));
+    EXPECT_EQ(form.spec().then.front(), Action::setEntity("Atelier Nord"));
+    EXPECT_EQ(form.businessOptions().size(), 2);
 }
 
 TEST_F(RuleEditorFormOverSample, TheDryRunFollowsTheRuleAsItIsTyped) {
