@@ -1,3 +1,4 @@
+#include "rulesscreen/RuleEditorForm.h"
 #include "sections/SectionTypes.h"
 
 #include <QQmlEngine>
@@ -5,7 +6,8 @@
 namespace rz {
 
 void registerRuleEditorTypes() {
-    [[maybe_unused]] constexpr const char* module = "Rizozazez.Rules";
+    constexpr const char* module = "Rizozazez.Rules";
+    qmlRegisterType<RuleEditorForm>(module, 1, 0, "RuleEditorForm");
 }
 
 } // namespace rz

@@ -1,13 +1,255 @@
 import QtQuick
+import QtQuick.Layouts
+import Rizozazez
+import Rizozazez.Rules
+import Kit
 
-// One rule written or changed: its name, conditions, actions and a live dry
-// run. `ruleID` names a stored rule (empty for a new one); `fromDraft` starts
-// from the rule the model drafted from repeated corrections.
-Item {
+// One rule written or changed: its name, conditions and actions, and a dry
+// run of what it would do to the documents already there, refreshed as the
+// rule is typed. `ruleID` names a stored rule (empty for a new one);
+// `fromDraft` starts from the rule the model drafted from repeated
+// corrections. Nothing is stored until a save succeeds; `closed` tells the
+// presenter to take the sheet away (Cancel, Escape, or a save that worked).
+FocusScope {
+    id: editor
+
     objectName: "ruleEditor"
 
     property string ruleID: ""
     property bool fromDraft: false
 
     signal closed()
+
+    readonly property RuleEditorForm form: RuleEditorForm {
+        model: AppModel
+        onSaved: editor.closed()
+    }
+
+    function saveAndApplyIfOffered() {
+        if (form.canApply)
+            form.save(true)
+    }
+
+    implicitWidth: 640
+    implicitHeight: column.implicitHeight + 56
+    LayoutMirroring.enabled: Language.rightToLeft
+    LayoutMirroring.childrenInherit: true
+
+    Keys.onEscapePressed: editor.closed()
+    Keys.onReturnPressed: saveAndApplyIfOffered()
+    Keys.onEnterPressed: saveAndApplyIfOffered()
+
+    Component.onCompleted: {
+        form.begin(ruleID, fromDraft)
+        nameField.forceActiveFocus()
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.palette.ground
+        radius: Theme.metrics.cardRadius
+        border.color: Theme.palette.edge
+        border.width: 1
+    }
+
+    ColumnLayout {
+        id: column
+
+        x: 28
+        y: 28
+        width: editor.width - 56
+        spacing: 14
+
+        Text {
+            objectName: "ruleEditorHeading"
+            text: (Language.code, editor.form.heading)
+            textFormat: Text.PlainText
+            font: Theme.fonts.mono(11)
+            color: Theme.palette.textSecondary
+            horizontalAlignment: Text.AlignLeft
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
+        }
+        PaperField {
+            id: nameField
+            objectName: "ruleName"
+            Layout.fillWidth: true
+            tracksFocus: true
+            compact: false
+            font: Theme.fonts.sans(15)
+            placeholderText: (Language.code, Texts.l("Rule name, e.g. Nimbusly hosting"))
+            text: editor.form.name
+            onTextEdited: editor.form.name = text
+        }
+        SectionLabel {
+            objectName: "ruleConditionsLabel"
+            label: (Language.code, Texts.l("When all of"))
+        }
+        Repeater {
+            model: editor.form.conditionCount
+
+            ConditionRow {
+                Layout.fillWidth: true
+                form: editor.form
+            }
+        }
+        UnderlineLink {
+            objectName: "addCondition"
+            active: true
+            text: (Language.code, Texts.l("+ Condition"))
+            onClicked: editor.form.addCondition()
+        }
+        SectionLabel {
+            objectName: "ruleActionsLabel"
+            Layout.topMargin: 6
+            label: (Language.code, Texts.l("Then"))
+        }
+        Repeater {
+            model: editor.form.actionCount
+
+            ActionRow {
+                Layout.fillWidth: true
+                form: editor.form
+            }
+        }
+        UnderlineLink {
+            objectName: "addAction"
+            active: true
+            text: (Language.code, Texts.l("+ Action"))
+            onClicked: editor.form.addAction()
+        }
+        Text {
+            objectName: "envelopeNote"
+            visible: text !== ""
+            Layout.fillWidth: true
+            text: (Language.code, editor.form.envelopeNote)
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font: Theme.fonts.sans(11.5)
+            lineHeightMode: Text.FixedHeight
+            lineHeight: noteMetrics.height + 2
+            color: Theme.palette.textSecondary
+            horizontalAlignment: Text.AlignLeft
+
+            FontMetrics {
+                id: noteMetrics
+                font: Theme.fonts.sans(11.5)
+            }
+        }
+        Rectangle {
+            objectName: "previewWell"
+            Layout.fillWidth: true
+            implicitHeight: well.implicitHeight + 24
+            radius: Theme.metrics.cardRadius
+            color: Theme.skin === "glass" ? Theme.palette.card : Theme.palette.hairline
+
+            ColumnLayout {
+                id: well
+
+                x: 12
+                y: 12
+                width: parent.width - 24
+                spacing: 6
+
+                Text {
+                    objectName: "previewSentence"
+                    visible: editor.form.hasPreview
+                    Layout.fillWidth: true
+                    text: (Language.code, editor.form.previewSentence)
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font: Theme.fonts.sans(12.5, Font.Medium)
+                    color: Theme.palette.text
+                    horizontalAlignment: Text.AlignLeft
+                }
+                Repeater {
+                    model: editor.form.previewRows
+
+                    RowLayout {
+                        id: previewRow
+
+                        required property var modelData
+
+                        Layout.fillWidth: true
+                        spacing: 10
+
+                        Text {
+                            Layout.preferredWidth: 150
+                            Layout.alignment: Qt.AlignVCenter
+                            text: previewRow.modelData.vendor
+                            textFormat: Text.PlainText
+                            maximumLineCount: 1
+                            elide: Text.ElideRight
+                            font: Theme.fonts.sans(12)
+                            color: Theme.palette.text
+                            horizontalAlignment: Text.AlignLeft
+                        }
+                        Text {
+                            Layout.preferredWidth: 50
+                            Layout.alignment: Qt.AlignVCenter
+                            text: previewRow.modelData.date
+                            textFormat: Text.PlainText
+                            maximumLineCount: 1
+                            font: Theme.fonts.mono(11)
+                            color: Theme.palette.textSecondary
+                            horizontalAlignment: Text.AlignLeft
+                        }
+                        Text {
+                            objectName: "previewChange"
+                            Layout.fillWidth: true
+                            Layout.alignment: Qt.AlignVCenter
+                            text: previewRow.modelData.text
+                            textFormat: Text.PlainText
+                            maximumLineCount: 1
+                            elide: Text.ElideRight
+                            font: Theme.fonts.sans(12)
+                            color: previewRow.modelData.untouched ? Theme.palette.textSecondary
+                                                                  : Theme.palette.text
+                            horizontalAlignment: Text.AlignLeft
+                        }
+                    }
+                }
+            }
+        }
+        Text {
+            objectName: "ruleProblem"
+            visible: text !== ""
+            Layout.fillWidth: true
+            text: editor.form.problem
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font: Theme.fonts.sans(12)
+            color: Theme.palette.check
+            horizontalAlignment: Text.AlignLeft
+        }
+        RowLayout {
+            Layout.fillWidth: true
+
+            Item {
+                Layout.fillWidth: true
+            }
+            PaperButton {
+                objectName: "ruleCancel"
+                kind: "secondary"
+                buttonHeight: 34
+                text: (Language.code, Texts.l("Cancel"))
+                onClicked: editor.closed()
+            }
+            PaperButton {
+                objectName: "ruleSave"
+                kind: "secondary"
+                buttonHeight: 34
+                text: (Language.code, Texts.l("Save"))
+                onClicked: editor.form.save(false)
+            }
+            PaperButton {
+                objectName: "ruleSaveAndApply"
+                visible: editor.form.canApply
+                kind: "primary"
+                buttonHeight: 34
+                text: (Language.code, editor.form.applyTitle)
+                onClicked: editor.form.save(true)
+            }
+        }
+    }
 }

@@ -574,6 +574,20 @@ const std::vector<ScreenText>& screenTextTable() {
         {"payout-detail-glass-dark", "eng", {"Fees in ledger", "Suggested matches"}},
         {"payout-detail-glass-light-french", "fra", {"Brut", "Net versé", "Rapprochements suggérés"}},
         {"payout-detail-paper-light-arabic", "ara", {"الرسوم", "مطابقات مقترحة"}},
+        // The rule editor on its own (RuleEditorWindowsTest.cpp).
+        {"rule-editor-new-paper-light", "eng", {"NEW RULE", "Category", "Cancel", "Save"}},
+        {"rule-editor-new-glass-dark", "eng", {"When all of", "Category", "Cancel"}},
+        {"rule-editor-new-paper-dark-french", "fra", {"Annuler", "Enregistrer"}},
+        {"rule-editor-new-glass-light-arabic", "ara", {"إلغاء"}},
+        {"rule-editor-stored-paper-light",
+         "eng",
+         {"Hosting", "Vendor contains", "reverse charge", "would change"}},
+        {"rule-editor-stored-glass-dark", "eng", {"Vendor contains", "reverse charge", "Add a tag"}},
+        {"rule-editor-stored-glass-light-french", "fra", {"Le fournisseur contient", "autoliquidation"}},
+        {"rule-editor-stored-paper-dark-arabic", "ara", {"عندما يتحقق كل ما يلي", "إضافة وسم"}},
+        {"rule-editor-refused-paper-light", "eng", {"Give the rule a name", "Vendor contains"}},
+        {"rule-editor-refused-glass-light-french", "fra", {"Donnez un nom à la règle"}},
+        {"rule-editor-refused-glass-dark-arabic", "ara", {"إلغاء"}},
     };
     return table;
 }
