@@ -59,6 +59,12 @@ TestCase {
         return rowsNamed(pane, "rulesTitle", "rulesRow")
     }
 
+    // Clicks a control of a row once the rebuilt rows are laid out.
+    function clickRow(pane, index, name) {
+        waitForItemPolished(findChild(pane, "rulesTitle").parent)
+        mouseClick(findChild(rows(pane)[index], name))
+    }
+
     function names(pane) {
         return rows(pane).map(row => findChild(row, "rulesRowName").text)
     }
@@ -94,16 +100,15 @@ TestCase {
         const pane = createTemporaryObject(paneComponent, testCase)
         tryVerify(() => rows(pane).length === 3)
         verify(findChild(rows(pane)[1], "rulesRowEarlier").enabled)
-        mouseClick(findChild(rows(pane)[1], "rulesRowEarlier"))
+        clickRow(pane, 1, "rulesRowEarlier")
         tryVerify(() => names(pane).join() === "Two,One,Three")
 
-        const switchOff = findChild(rows(pane)[1], "rulesRowSwitch")
-        mouseClick(switchOff)
+        clickRow(pane, 1, "rulesRowSwitch")
         tryVerify(() => !findChild(rows(pane)[1], "rulesRowSwitch").checked)
         compare(names(pane).join(), "Two,One,Three")
         compare(findChild(rows(pane)[1], "rulesRowName").color, Theme.palette.textSecondary)
 
-        mouseClick(findChild(rows(pane)[0], "rulesRowDelete"))
+        clickRow(pane, 0, "rulesRowDelete")
         tryVerify(() => names(pane).join() === "One,Three")
     }
 
@@ -112,14 +117,14 @@ TestCase {
         const pane = createTemporaryObject(paneComponent, testCase)
         tryVerify(() => rows(pane).length === 1)
         TestSample.setArchived(true)
-        mouseClick(findChild(rows(pane)[0], "rulesRowSwitch"))
+        clickRow(pane, 0, "rulesRowSwitch")
         const problem = findChild(pane, "rulesProblem")
         tryVerify(() => problem.visible)
         verify(problem.text.indexOf("archived") >= 0, problem.text)
         verify(findChild(rows(pane)[0], "rulesRowSwitch").checked)
 
         TestSample.setArchived(false)
-        mouseClick(findChild(rows(pane)[0], "rulesRowSwitch"))
+        clickRow(pane, 0, "rulesRowSwitch")
         tryVerify(() => !problem.visible)
         tryVerify(() => !findChild(rows(pane)[0], "rulesRowSwitch").checked)
     }
@@ -136,7 +141,7 @@ TestCase {
         editor.closed()
         tryVerify(() => findChild(pane, "ruleEditor") === null)
 
-        mouseClick(findChild(rows(pane)[0], "rulesRowEdit"))
+        clickRow(pane, 0, "rulesRowEdit")
         editor = findChild(pane, "ruleEditor")
         verify(editor)
         compare(editor.ruleID, id)
