@@ -288,7 +288,7 @@ const std::vector<ScreenText>& screenTextTable() {
          {"Café Maalem", "Total: 184.00 MAD", "Synthetic sample document"}},
         {"document-window-locked", "eng", {"is locked", "Your documents stay encrypted"}},
         {"settings-locked", "eng", {"Rizozazez Zudur is locked", "Mail and folders keep syncing"}},
-        {"settings-dark", "eng", {"Rules", "New rule"}},
+        {"settings-dark", "eng", {"Rules", "Suggest a rule"}},
         // The documents screen: review, library and a search
         // (DocumentsScreenWindowsTest.cpp).
         {"documents-review-paper-light",
@@ -572,7 +572,7 @@ const std::vector<ScreenText>& screenTextTable() {
         {"payout-detail-glass-light-french", "fra", {"Brut", "Net versé", "Rapprochements suggérés"}},
         {"payout-detail-paper-light-arabic", "ara", {"الرسوم", "مطابقات مقترحة"}},
         // RulesPaneWindowsTest.cpp
-        {"rules-pane-paper-light", "eng", {"Rules", "New rule", "Hosting", "Payouts"}},
+        {"rules-pane-paper-light", "eng", {"Rules", "Hosting", "Payouts", "4 matches"}},
         {"rules-pane-glass-dark", "eng", {"Rules", "Newsletters", "Suggest a rule"}},
         {"rules-import-paper-light", "eng", {"Merge this file", "New categories", "Keep yours"}},
         {"rules-export-glass-light", "eng", {"as a file", "not encrypted"}},
@@ -580,7 +580,7 @@ const std::vector<ScreenText>& screenTextTable() {
          "eng",
          {"Approve automatically", "Training wheels", "Vendors approved automatically"}},
         {"review-settings-glass-dark", "eng", {"Confidence", "Learned layouts"}},
-        {"rules-pane-glass-light-french", "fra", {"Règles", "Nouvelle règle"}},
+        {"rules-pane-glass-light-french", "fra", {"Règles", "Proposer une règle"}},
         {"rules-import-glass-dark-french", "fra", {"Fusionner ce fichier", "Nouvelles catégories"}},
         {"review-settings-paper-light-french", "fra", {"Approuver automatiquement", "Confiance"}},
         {"rules-pane-paper-light-arabic", "ara", {"القواعد"}},
