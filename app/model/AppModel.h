@@ -47,6 +47,7 @@
 #include "records/VendorRecord.h"
 #include "rates/RateFetcher.h"
 #include "rules/Rules.h"
+#include "rules/RulesTransfer.h"
 #include "rules/Suggestions.h"
 #include "search/Search.h"
 #include "search/SearchQuery.h"
@@ -1452,7 +1453,44 @@ public:
     // A dry run of a rule being edited over at most 10,000 documents; none
     // without a condition, without a store or when the run fails.
     std::optional<Rules::Preview> preview(const RuleSpec& spec) const;
-    // (rules pane, import, export, review settings: below)
+    // Why a chosen rules file cannot be imported: the sentence to show.
+    struct RulesFailure {
+        QString message;
+        bool operator==(const RulesFailure&) const = default;
+    };
+    using RulesImportPlan = std::variant<RulesTransfer::Plan, RulesFailure>;
+    // Lets (or stops) a vendor's documents be approved automatically, then
+    // reloads, also without a store. A failed write is not reported: the
+    // reloaded list shows the stored flag.
+    void setVendorAutoApprove(const QString& vendorID, bool on);
+    // Every vendor of the store, by name in the interface language's order,
+    // letter case aside; names that compare equal keep the map's order.
+    std::vector<VendorRecord> vendorList() const;
+    // How many vendors' layouts the intake has learned; 0 without a store or
+    // when the read fails.
+    std::int64_t learnedLayoutCount() const;
+    // Writes the rules file where the user chooses (`chooseRulesSavePlace`),
+    // whole or not at all, and confirms in `toast`. None when done or when
+    // the panel was cancelled; otherwise the sentence to show.
+    std::optional<QString> exportRules(bool includeIdentifiers);
+    // Reads the rules file the user chooses (`chooseRulesFile`) and works
+    // out what importing it would change, writing nothing. None without a
+    // store or when the panel was cancelled.
+    std::optional<RulesImportPlan> planRulesImport();
+    // Merges a planned file, taking the file's side of the conflicts named
+    // in `useFile`; reloads and confirms with the counts added. None when
+    // done; otherwise the sentence to show.
+    std::optional<QString> importRules(const RulesTransfer::Plan& plan,
+                                       const std::set<std::string>& useFile);
+    // Stores a complete set of settings for the active business and reads
+    // them back into `settings`; a failure goes to `errorMessage` and leaves
+    // `settings` as it was. Nothing without a store.
+    void saveSettings(const AppSettings& updated);
+    // Set by the window: modal panels for JSON files, answering the place
+    // chosen, or none when cancelled.
+    std::function<std::optional<std::filesystem::path>(const QString& suggestedName)>
+        chooseRulesSavePlace;
+    std::function<std::optional<std::filesystem::path>()> chooseRulesFile;
     // (end of rules screens)
 
 public:

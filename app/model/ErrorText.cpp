@@ -17,6 +17,7 @@
 #include "ledger/LedgerError.h"
 #include "pdftools/PDFToolsFailure.h"
 #include "rules/Rules.h"
+#include "rules/RulesTransfer.h"
 #include "sources/WatchedFolders.h"
 #include "store/Business.h"
 #include "store/BusinessLifecycle.h"
@@ -52,7 +53,7 @@ std::optional<QString> ownErrorText(const std::exception& error) {
         ownDescription<StoreError, OriginalsError, StoreKeyError, StoreLock::Failure,
                        ProfileFailure, Business::LifecycleFailure, Business::Failure, LedgerError,
                        Edits::Failure, Duplicates::Failure, Entities::Failure, Categories::Failure,
-                       Rules::Failure, Income::Failure, BundleError, BundleCopy::Failure,
+                       Rules::Failure, RulesTransfer::Failure, Income::Failure, BundleError, BundleCopy::Failure,
                        EmailTemplates::Failure, NetworkRefused, DataCorrupted, StoreMove::Failure,
                        StoreRestore::Failure, RecoveryKey::Failure, IngestError, PDFToolsFailure,
                        FolderSourceError, Outbox::Failure, MailProgram::Failure>(error);

@@ -1,3 +1,5 @@
+#include "rulesscreen/ReviewSettingsPresenter.h"
+#include "rulesscreen/RulesPanePresenters.h"
 #include "sections/SectionTypes.h"
 
 #include <QQmlEngine>
@@ -5,7 +7,12 @@
 namespace rz {
 
 void registerRulesTypes() {
-    [[maybe_unused]] constexpr const char* module = "Rizozazez.Rules";
+    constexpr const char* module = "Rizozazez.Rules";
+    qRegisterMetaType<RulesTransfer::Plan>();
+    qmlRegisterType<RulesPaneModel>(module, 1, 0, "RulesPaneModel");
+    qmlRegisterType<RulesImportModel>(module, 1, 0, "RulesImportModel");
+    qmlRegisterType<RulesExportModel>(module, 1, 0, "RulesExportModel");
+    qmlRegisterType<ReviewSettingsModel>(module, 1, 0, "ReviewSettingsModel");
 }
 
 } // namespace rz

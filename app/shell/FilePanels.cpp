@@ -61,6 +61,14 @@ void DocumentChooserDialog::accept() {
     }
 }
 
+namespace {
+
+QString rulesFileNameFilter() {
+    return QString::fromStdString(L("JSON files")) + QStringLiteral(" (*.json *.JSON)");
+}
+
+} // namespace
+
 void useFilePanels(AppModel& model) {
     model.chooseDocumentFiles = [](std::function<void(std::vector<std::filesystem::path>)> then) {
         DocumentChooserDialog dialog;
@@ -94,6 +102,32 @@ void useFilePanels(AppModel& model) {
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return;
         then(dialog.selectedFiles().first());
+    };
+    model.chooseRulesSavePlace =
+        [](const QString& suggestedName) -> std::optional<std::filesystem::path> {
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setNameFilter(rulesFileNameFilter());
+        dialog.setDefaultSuffix(QStringLiteral("json"));
+        dialog.setLabelText(QFileDialog::Accept, QString::fromStdString(L("Export")));
+        startInHomeFolder(dialog);
+        dialog.selectFile(suggestedName);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        return std::filesystem::path(dialog.selectedFiles().first().toStdString());
+    };
+    model.chooseRulesFile = []() -> std::optional<std::filesystem::path> {
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setNameFilter(rulesFileNameFilter());
+        dialog.setLabelText(QFileDialog::Accept, QString::fromStdString(L("Import")));
+        startInHomeFolder(dialog);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        return std::filesystem::path(dialog.selectedFiles().first().toStdString());
     };
     model.showSavedFile = [](const QString& path) {
         // The desktop's file manager shows the file selected in its folder;

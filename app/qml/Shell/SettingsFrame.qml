@@ -1,18 +1,68 @@
 import QtQuick
 import Rizozazez
 import Kit
+import Rules
 
-// Where the settings screen goes: it lays itself out in the interface
-// language's direction. Empty until the settings are built.
+// The settings window's content: a row to pick a group, then that group's
+// pane. It lays itself out in the interface language's direction. Each pane
+// is made afresh when its group is picked, so a pane never keeps the state
+// of an earlier visit.
 Item {
+    id: frame
+
+    objectName: "settingsFrame"
+
+    // "rules" or "review".
+    property string group: "rules"
+
     LayoutMirroring.enabled: Language.rightToLeft
     LayoutMirroring.childrenInherit: true
 
     WindowBackground {}
 
-    Kicker {
-        anchors.centerIn: parent
-        label: Texts.l("Settings")
-        color: Theme.palette.textSecondary
+    SegmentedPill {
+        id: groups
+
+        objectName: "settingsGroups"
+        anchors.top: parent.top
+        anchors.topMargin: 16
+        anchors.horizontalCenter: parent.horizontalCenter
+        selection: frame.group
+        options: (Language.code, [
+            { value: "rules", label: Texts.l("Rules") },
+            { value: "review", label: Texts.l("Review") }
+        ])
+        onActivated: value => frame.group = value
+    }
+
+    Rule {
+        id: groupsRule
+
+        anchors.top: groups.bottom
+        anchors.topMargin: 12
+        anchors.left: parent.left
+        anchors.right: parent.right
+    }
+
+    Loader {
+        id: pane
+
+        anchors.top: groupsRule.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        sourceComponent: frame.group === "review" ? reviewPane : rulesPane
+    }
+
+    Component {
+        id: rulesPane
+
+        RulesPane {}
+    }
+
+    Component {
+        id: reviewPane
+
+        ReviewSettingsPane {}
     }
 }

@@ -77,6 +77,26 @@ public:
         model.chooseDocumentFiles = [this](auto) { ++choosersOpened_; };
     }
     Q_INVOKABLE int choosersOpened() const { return choosersOpened_; }
+    // For the rules pane's tests: a rule that flags what a vendor name
+    // holds, last in the order; its id, or empty when it was refused.
+    Q_INVOKABLE QString addRule(const QString& name) {
+        QString id;
+        model.ruleChange([&](Rules& rules) {
+            id = QString::fromStdString(
+                rules.save(RuleSpec{name.toStdString(),
+                                    {RuleSpec::Condition::vendorNameContains(name.toStdString())},
+                                    {RuleSpec::Action::flag()}},
+                           std::nullopt, clock->now())
+                    .id);
+        });
+        return id;
+    }
+    // Whether the business may change; an archived one may not.
+    Q_INVOKABLE void setArchived(bool archived) {
+        auto business = *model.entity();
+        business.archived = archived;
+        model.setEntity(business);
+    }
     Q_INVOKABLE void close() {
         if (model.store()) {
             model.forgetStore();

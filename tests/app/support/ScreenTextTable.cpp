@@ -291,7 +291,7 @@ const std::vector<ScreenText>& screenTextTable() {
          {"Café Maalem", "Total: 184.00 MAD", "Synthetic sample document"}},
         {"document-window-locked", "eng", {"is locked", "Your documents stay encrypted"}},
         {"settings-locked", "eng", {"Rizozazez Zudur is locked", "Mail and folders keep syncing"}},
-        {"settings-dark", "eng", {"Settings"}},
+        {"settings-dark", "eng", {"Rules", "Suggest a rule"}},
         // The documents screen: review, library and a search
         // (DocumentsScreenWindowsTest.cpp).
         {"documents-review-paper-light",
@@ -588,6 +588,21 @@ const std::vector<ScreenText>& screenTextTable() {
         {"rule-editor-refused-paper-light", "eng", {"Give the rule a name", "Vendor contains"}},
         {"rule-editor-refused-glass-light-french", "fra", {"Donnez un nom à la règle"}},
         {"rule-editor-refused-glass-dark-arabic", "ara", {"إلغاء"}},
+        // RulesPaneWindowsTest.cpp
+        {"rules-pane-paper-light", "eng", {"Rules", "Hosting", "Payouts", "4 matches"}},
+        {"rules-pane-glass-dark", "eng", {"Rules", "Newsletters", "Suggest a rule"}},
+        {"rules-import-paper-light", "eng", {"Merge this file", "New categories", "Keep yours"}},
+        {"rules-export-glass-light", "eng", {"as a file", "not encrypted"}},
+        {"review-settings-paper-light",
+         "eng",
+         {"Approve automatically", "Training wheels", "Vendors approved automatically"}},
+        {"review-settings-glass-dark", "eng", {"Confidence", "Learned layouts"}},
+        {"rules-pane-glass-light-french", "fra", {"Règles", "Proposer une règle"}},
+        {"rules-import-glass-dark-french", "fra", {"Fusionner ce fichier", "Nouvelles catégories"}},
+        {"review-settings-paper-light-french", "fra", {"Approuver automatiquement", "Confiance"}},
+        {"rules-pane-paper-light-arabic", "ara", {"القواعد"}},
+        {"rules-export-paper-dark-arabic", "ara", {"تصدير القواعد"}},
+        {"review-settings-glass-light-arabic", "ara", {"الثقة"}},
     };
     return table;
 }
