@@ -1455,6 +1455,26 @@ public:
 
 public:
     // ---- Suggestions and trust offers ----
+    // The answers to the two offers made during review. Each takes its offer
+    // off the screen. Accepting writes (behind the edit gate) and reports a
+    // failed write in `errorMessage`; the refusals drop a failed write.
+    //
+    // A vendor's suggestion becomes the vendor's default (confirmed in
+    // `toast`); a sender domain's opens the rule editor on the drafted rule
+    // and writes nothing. Nothing happens without a store.
+    void accept(const Corrections::Suggestion& suggestion);
+    // No value of any field is suggested again for the suggestion's vendor
+    // or domain.
+    void notFor(const Corrections::Suggestion& suggestion);
+    // Switches rule suggestions off for the business, with a toast saying
+    // where to turn them back on. Nothing happens without a store.
+    void stopSuggestingRules();
+    // The vendor's documents are approved automatically from now on; the
+    // first trusted vendor also switches auto-approval on for the business.
+    // Nothing happens without a store.
+    void accept(const Edits::TrustOffer& offer);
+    // The vendor is not offered again.
+    void decline(const Edits::TrustOffer& offer);
     // (end of suggestions and trust offers)
 
 public:
