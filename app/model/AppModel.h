@@ -1482,9 +1482,10 @@ public:
     // done; otherwise the sentence to show.
     std::optional<QString> importRules(const RulesTransfer::Plan& plan,
                                        const std::set<std::string>& useFile);
-    // Stores a complete set of settings for the active business and reads
-    // them back into `settings`; a failure goes to `errorMessage` and leaves
-    // `settings` as it was. Nothing without a store.
+    // Stores a complete set of settings for the active business, reads them
+    // back into `settings` and applies their export defaults; a failure goes
+    // to `errorMessage` and leaves `settings` as it was. Nothing without a
+    // store.
     void saveSettings(const AppSettings& updated);
     // Set by the window: modal panels for JSON files, answering the place
     // chosen, or none when cancelled.
@@ -1499,6 +1500,26 @@ public:
 
 public:
     // ---- Suggestions and trust offers ----
+    // The answers to the two offers made during review. Each takes its offer
+    // off the screen. Accepting writes (behind the edit gate) and reports a
+    // failed write in `errorMessage`; the refusals drop a failed write.
+    //
+    // A vendor's suggestion becomes the vendor's default (confirmed in
+    // `toast`); a sender domain's opens the rule editor on the drafted rule
+    // and writes nothing. Nothing happens without a store.
+    void accept(const Corrections::Suggestion& suggestion);
+    // No value of any field is suggested again for the suggestion's vendor
+    // or domain.
+    void notFor(const Corrections::Suggestion& suggestion);
+    // Switches rule suggestions off for the business, with a toast saying
+    // where to turn them back on. Nothing happens without a store.
+    void stopSuggestingRules();
+    // The vendor's documents are approved automatically from now on; the
+    // first trusted vendor also switches auto-approval on for the business.
+    // Nothing happens without a store.
+    void accept(const Edits::TrustOffer& offer);
+    // The vendor is not offered again.
+    void decline(const Edits::TrustOffer& offer);
     // (end of suggestions and trust offers)
 
 public:

@@ -84,7 +84,10 @@ void AppModel::saveSettings(const AppSettings& updated) {
         setSettings(AppSettings::load(*store_));
     } catch (const std::exception& error) {
         setErrorMessage(errorText(error));
+        return;
     }
+    // The export choices of the hand-over screen start from the settings.
+    services_.routines->applyExportDefaults(*this);
 }
 
 std::vector<VendorRecord> AppModel::vendorList() const {

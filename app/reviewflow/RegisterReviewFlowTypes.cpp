@@ -1,4 +1,5 @@
 #include "reviewflow/BulkApprove.h"
+#include "reviewflow/ReviewBars.h"
 #include "reviewflow/ReviewSheets.h"
 #include "sections/SectionTypes.h"
 
@@ -13,6 +14,7 @@ void registerReviewFlowTypes() {
     qmlRegisterType<VatPicker>(module, 1, 0, "VatPicker");
     qmlRegisterType<CategoryPicker>(module, 1, 0, "CategoryPicker");
     qmlRegisterType<BulkApprove>(module, 1, 0, "BulkApprove");
+    qmlRegisterType<ReviewBars>(module, 1, 0, "ReviewBars");
 }
 
 } // namespace rz

@@ -2,47 +2,101 @@ import QtQuick
 import Rizozazez
 import Rizozazez.Review
 import Overlays
+import Rules
 
-// The review flow's sheets over every section of the main window: the
-// reject sheet while the model holds a reject prompt, Quick Look while it
-// names a document to look at. Closing either clears the model's field.
-FocusScope {
+// The review flow's layer over every section of the main window: the
+// suggestion and trust bars stacked at the bottom centre while the model
+// holds such an offer, and the reject sheet, Quick Look and the rule editor
+// on a drafted rule while the model asks for them. Closing a sheet clears
+// the model's field. Where no bar or sheet shows, clicks reach the window.
+Item {
     id: overlays
 
     readonly property ReviewSheets sheets: ReviewSheets {
         model: AppModel
     }
+    readonly property ReviewBars bars: ReviewBars {
+        model: AppModel
+    }
     readonly property bool showing: sheets.rejectingID !== "" || sheets.quickLookID !== ""
+                                    || bars.drafting
 
     anchors.fill: parent
-    visible: showing
-    onShowingChanged: if (showing) forceActiveFocus()
 
-    ModalScrim {}
+    // The suggestion above the trust offer, both above the window's own
+    // toast and vendor offer.
+    Column {
+        id: barStack
 
-    // Made anew for each prompt, so the reason starts empty every time.
-    Loader {
-        objectName: "rejectSheetLoader"
-        anchors.centerIn: parent
-        active: overlays.sheets.rejectingID !== ""
-        focus: active
-        sourceComponent: RejectSheet {
-            focus: true
-            sheets: overlays.sheets
+        objectName: "reviewBars"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: overlays.bars.bottom
+        spacing: 10
+
+        SuggestionBar {
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: overlays.bars.showsSuggestion
+            bars: overlays.bars
+            maxWidth: Math.min(overlays.bars.suggestionMaxWidth, overlays.width - 48)
+        }
+        TrustBar {
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: overlays.bars.showsTrust
+            bars: overlays.bars
         }
     }
 
-    Loader {
-        objectName: "quickLookLoader"
-        anchors.centerIn: parent
-        width: Math.min(item ? item.implicitWidth : 840, overlays.width - 48)
-        height: Math.min(item ? item.implicitHeight : 792, overlays.height - 48)
-        active: overlays.sheets.quickLookID !== "" && overlays.sheets.rejectingID === ""
-        focus: active
-        sourceComponent: QuickLookSheet {
-            focus: true
-            sheets: overlays.sheets
-            documentID: overlays.sheets.quickLookID
+    // The sheets take the keys and every click while one shows.
+    FocusScope {
+        id: sheetLayer
+
+        anchors.fill: parent
+        visible: overlays.showing
+        onVisibleChanged: if (visible) forceActiveFocus()
+
+        ModalScrim {}
+
+        // Made anew for each prompt, so the reason starts empty every time.
+        Loader {
+            objectName: "rejectSheetLoader"
+            anchors.centerIn: parent
+            active: overlays.sheets.rejectingID !== ""
+            focus: active
+            sourceComponent: RejectSheet {
+                focus: true
+                sheets: overlays.sheets
+            }
+        }
+
+        Loader {
+            objectName: "quickLookLoader"
+            anchors.centerIn: parent
+            width: Math.min(item ? item.implicitWidth : 840, overlays.width - 48)
+            height: Math.min(item ? item.implicitHeight : 792, overlays.height - 48)
+            active: overlays.sheets.quickLookID !== "" && overlays.sheets.rejectingID === ""
+            focus: active
+            sourceComponent: QuickLookSheet {
+                focus: true
+                sheets: overlays.sheets
+                documentID: overlays.sheets.quickLookID
+            }
+        }
+
+        // Made anew for each draft, so the editor starts from that draft.
+        Loader {
+            objectName: "ruleEditorLoader"
+            anchors.centerIn: parent
+            width: item ? Math.min(item.implicitWidth, overlays.width - 48) : 0
+            height: item ? Math.min(item.implicitHeight, overlays.height - 48) : 0
+            active: overlays.bars.drafting && overlays.sheets.rejectingID === ""
+                    && overlays.sheets.quickLookID === ""
+            focus: active
+            sourceComponent: RuleEditor {
+                focus: true
+                fromDraft: true
+                onClosed: overlays.bars.closeDraft()
+            }
         }
     }
 }

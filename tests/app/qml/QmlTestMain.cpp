@@ -249,6 +249,47 @@ public:
         model.reload();
     }
 
+    // For the review bars' tests: a correction suggestion about the first
+    // queued document's vendor, or about the sender domain "mail.example.ma",
+    // setting the business's first category; a trust offer for that vendor;
+    // and what answering them stored for the vendor.
+    Q_INVOKABLE void offerSuggestion(bool forVendor) {
+        const DocumentRecord& document = barsDocument();
+        const std::string vendor = document.vendorId.value_or("");
+        const CategoryRecord& category = model.categories().front();
+        const std::string label =
+            forVendor ? model.vendorName(document).toStdString() : std::string("mail.example.ma");
+        model.setRuleSuggestion(Corrections::Suggestion{
+            forVendor ? Corrections::Suggestion::Scope::vendor
+                      : Corrections::Suggestion::Scope::senderDomain,
+            forVendor ? vendor : label, label, "category", category.id, category.name, 3,
+            document.id});
+    }
+    Q_INVOKABLE void offerTrust(int cleanApprovals) {
+        const DocumentRecord& document = barsDocument();
+        model.setTrustOffer(Edits::TrustOffer{document.vendorId.value_or(""),
+                                              model.vendorName(document).toStdString(),
+                                              cleanApprovals});
+    }
+    Q_INVOKABLE QString barsVendorField(const QString& column) const {
+        const std::string vendor = barsDocument().vendorId.value_or("");
+        return model.store()->writer().read([&](Connection& c) {
+            return QString::fromStdString(
+                c.fetchValue<std::string>("SELECT ifnull(CAST(" + column.toStdString() +
+                                              " AS TEXT), '') FROM vendor WHERE id = ?",
+                                          {vendor})
+                    .value_or(""));
+        });
+    }
+    const DocumentRecord& barsDocument() const {
+        for (const ReviewItem& item : model.review()) {
+            if (item.document.vendorId) {
+                return item.document;
+            }
+        }
+        return model.review().front().document;
+    }
+
     // For the sources screen's tests: a mailbox ("sample-mailbox") and a
     // watched folder ("sample-folder") of the sample business, listed.
     Q_INVOKABLE void addSources() {

@@ -603,6 +603,17 @@ const std::vector<ScreenText>& screenTextTable() {
         {"rules-pane-paper-light-arabic", "ara", {"القواعد"}},
         {"rules-export-paper-dark-arabic", "ara", {"تصدير القواعد"}},
         {"review-settings-glass-light-arabic", "ara", {"الثقة"}},
+        // The suggestion and trust bars (ReviewBarsWindowsTest.cpp).
+        {"suggestion-bar-paper-light", "eng", {"Remember it for", "Remember", "Don't suggest rules"}},
+        {"suggestion-bar-domain-glass-dark", "eng", {"Make a rule?", "Make rule", "Not for"}},
+        {"trust-bar-paper-dark", "eng", {"has been right", "No thanks", "Yes"}},
+        {"review-bars-glass-light", "eng", {"Remember", "has been right", "No thanks", "Approved as"}},
+        {"review-bars-paper-light-french",
+         "fra",
+         {"Retenir", "Ne plus suggérer de règles", "Non merci", "Approuvé sous"}},
+        {"suggestion-bar-domain-glass-dark-french", "fra", {"Créer une règle", "Pas pour"}},
+        {"review-bars-glass-light-arabic", "ara", {"لا تقترح قواعد"}},
+        {"suggestion-bar-paper-dark-arabic", "ara", {"لا تقترح قواعد"}},
     };
     return table;
 }

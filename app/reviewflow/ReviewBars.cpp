@@ -1,0 +1,192 @@
+#include "reviewflow/ReviewBars.h"
+
+#include "core/Localized.h"
+
+#include <algorithm>
+
+namespace rz {
+
+qreal reviewBarsBottom(bool toastShown, bool memoryOfferShown) {
+    // Each line floating below the bars is 46 points tall with its gap.
+    constexpr qreal clear = 24;
+    constexpr qreal perLine = 46;
+    return clear + (toastShown ? perLine : 0) + (memoryOfferShown ? perLine : 0);
+}
+
+QString suggestionAcceptTitle(const Corrections::Suggestion& suggestion) {
+    if (suggestion.remembersVendor()) {
+        return QString::fromStdString(
+            L("Remember", {}, "Button of the rule suggestion: store the value as the vendor's default"));
+    }
+    return QString::fromStdString(
+        L("Make rule…", {}, "Button of the rule suggestion: open the rule editor on a drafted rule"));
+}
+
+QString suggestionNotForTitle(const Corrections::Suggestion& suggestion) {
+    return QString::fromStdString(
+        L("Not for %@", {suggestion.label},
+          "Link of the rule suggestion: never suggest for this vendor or mail domain; %@ is its name"));
+}
+
+ReviewBars::ReviewBars(QObject* parent)
+    : ModelPresenter({&AppModel::toastChanged, &AppModel::memoryOfferChanged,
+                      &AppModel::ruleSuggestionChanged, &AppModel::trustOfferChanged,
+                      &AppModel::draftRuleChanged},
+                     parent),
+      delays_(std::make_shared<QtDelayedCalls>()) {}
+
+ReviewBars::ReviewBars(AppModel& model, std::shared_ptr<DelayedCalls> delays, QObject* parent)
+    : ReviewBars(parent) {
+    delays_ = std::move(delays);
+    setModel(&model);
+}
+
+ReviewBars::~ReviewBars() {
+    if (model_) {
+        disconnect(model_, nullptr, this, nullptr);
+    }
+    // The bar leaves the window: its wait ends early and settles as usual.
+    stopTrustWait();
+}
+
+void ReviewBars::setTrustStay(int milliseconds) {
+    const std::chrono::milliseconds stay{std::max(0, milliseconds)};
+    if (stay == trustStay_) {
+        return;
+    }
+    trustStay_ = stay;
+    Q_EMIT trustStayChanged();
+}
+
+void ReviewBars::modelUpdated() {
+    Q_EMIT changed();
+    trustUpdated();
+}
+
+void ReviewBars::trustUpdated() {
+    AppModel* model = model_;
+    if (model != trustModel_) {
+        stopTrustWait();
+        trustKey_.reset();
+        trustBegan_.reset();
+        trustModel_ = model;
+    }
+    const auto& offer = model ? model->trustOffer() : std::optional<Edits::TrustOffer>();
+    std::optional<std::string> key;
+    if (offer) {
+        key = offer->vendorID;
+    }
+    if (key == trustKey_) {
+        return; // the same vendor's offer keeps the wait it began
+    }
+    trustKey_ = key;
+    stopTrustWait();
+    trustBegan_ = offer;
+    if (!trustBegan_) {
+        return;
+    }
+    trustWait_ = delays_->after(trustStay_, [this, began = *trustBegan_] {
+        trustWait_.reset();
+        settleTrust(began);
+    });
+}
+
+void ReviewBars::stopTrustWait() {
+    if (!trustWait_) {
+        return;
+    }
+    trustWait_->cancel();
+    trustWait_.reset();
+    if (trustBegan_) {
+        settleTrust(*trustBegan_);
+    }
+}
+
+void ReviewBars::settleTrust(const Edits::TrustOffer& began) {
+    if (trustModel_ && trustModel_->trustOffer() == began) {
+        trustModel_->setTrustOffer(std::nullopt);
+    }
+}
+
+bool ReviewBars::showsSuggestion() const {
+    return model_ && model_->ruleSuggestion().has_value();
+}
+
+QString ReviewBars::suggestionText() const {
+    return showsSuggestion() ? QString::fromStdString(model_->ruleSuggestion()->text()) : QString();
+}
+
+QString ReviewBars::acceptTitle() const {
+    return showsSuggestion() ? suggestionAcceptTitle(*model_->ruleSuggestion()) : QString();
+}
+
+QString ReviewBars::notForTitle() const {
+    return showsSuggestion() ? suggestionNotForTitle(*model_->ruleSuggestion()) : QString();
+}
+
+bool ReviewBars::showsTrust() const {
+    return model_ && model_->trustOffer().has_value();
+}
+
+QString ReviewBars::trustQuestion() const {
+    return showsTrust() ? QString::fromStdString(model_->trustOffer()->question()) : QString();
+}
+
+qreal ReviewBars::bottom() const {
+    if (!model_) {
+        return reviewBarsBottom(false, false);
+    }
+    return reviewBarsBottom(!model_->toast().isEmpty(), model_->memoryOffer().has_value());
+}
+
+bool ReviewBars::drafting() const {
+    return model_ && model_->draftRule().has_value();
+}
+
+void ReviewBars::acceptSuggestion() {
+    if (showsSuggestion()) {
+        const Corrections::Suggestion suggestion = *model_->ruleSuggestion();
+        model_->accept(suggestion);
+    }
+}
+
+void ReviewBars::notForSuggestion() {
+    if (showsSuggestion()) {
+        const Corrections::Suggestion suggestion = *model_->ruleSuggestion();
+        model_->notFor(suggestion);
+    }
+}
+
+void ReviewBars::stopSuggesting() {
+    if (model_) {
+        model_->stopSuggestingRules();
+    }
+}
+
+void ReviewBars::closeSuggestion() {
+    if (model_) {
+        model_->setRuleSuggestion(std::nullopt);
+    }
+}
+
+void ReviewBars::acceptTrust() {
+    if (showsTrust()) {
+        const Edits::TrustOffer offer = *model_->trustOffer();
+        model_->accept(offer);
+    }
+}
+
+void ReviewBars::declineTrust() {
+    if (showsTrust()) {
+        const Edits::TrustOffer offer = *model_->trustOffer();
+        model_->decline(offer);
+    }
+}
+
+void ReviewBars::closeDraft() {
+    if (model_) {
+        model_->setDraftRule(std::nullopt);
+    }
+}
+
+} // namespace rz

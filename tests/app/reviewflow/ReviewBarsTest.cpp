@@ -1,0 +1,157 @@
+#include "app/model/FakeDelayedCalls.h"
+#include "core/Localized.h"
+#include "reviewflow/ReviewBars.h"
+
+#include <gtest/gtest.h>
+
+namespace rz {
+namespace review_bars_test {
+
+using namespace std::chrono_literals;
+using fake_delays::FakeDelayedCalls;
+using Scope = Corrections::Suggestion::Scope;
+
+QString u(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+Corrections::Suggestion offered(Scope scope, const std::string& label) {
+    return {scope, "key", label, "category", "c1", "Rent", 3, "d1"};
+}
+
+TEST(ReviewBarsPlace, TheBarsClimbOverTheToastAndTheVendorOffer) {
+    struct Case {
+        bool toast;
+        bool memory;
+        qreal bottom;
+    };
+    for (const Case& c : {Case{false, false, 24}, Case{true, false, 70}, Case{false, true, 70},
+                          Case{true, true, 116}}) {
+        EXPECT_EQ(reviewBarsBottom(c.toast, c.memory), c.bottom) << c.toast << c.memory;
+    }
+
+    AppModel model{AppServices{}};
+    ReviewBars bars(model, std::make_shared<FakeDelayedCalls>());
+    EXPECT_EQ(bars.bottom(), 24);
+    model.setToast(u("Approved as 2026-0007"));
+    model.setMemoryOffer(Edits::MemoryOffer{});
+    EXPECT_EQ(bars.bottom(), 116);
+    model.setToast({});
+    EXPECT_EQ(bars.bottom(), 70);
+}
+
+TEST(ReviewBarsTexts, TheFirstButtonSaysWhatTakingTheSuggestionDoes) {
+    struct Case {
+        const char* locale;
+        const char* remember;
+        const char* makeRule;
+        const char* notFor;
+    };
+    for (const Case& c : {
+             Case{"en", "Remember", "Make rule…", "Not for Atlas Télécom"},
+             Case{"fr", "Retenir", "Créer une règle…", "Pas pour Atlas Télécom"},
+             Case{"ar", "تذكّر", "أنشئ قاعدة…", "ليس لـ Atlas Télécom"},
+         }) {
+        SCOPED_TRACE(c.locale);
+        const std::string locale = c.locale;
+        Interface::setLocale([locale] { return locale; });
+        EXPECT_EQ(suggestionAcceptTitle(offered(Scope::vendor, "Atlas Télécom")), u(c.remember));
+        EXPECT_EQ(suggestionAcceptTitle(offered(Scope::senderDomain, "atlas.ma")), u(c.makeRule));
+        EXPECT_EQ(suggestionNotForTitle(offered(Scope::vendor, "Atlas Télécom")), u(c.notFor));
+    }
+    Interface::setLocale(nullptr);
+}
+
+TEST(ReviewBarsTexts, EachBarShowsWhileItsOfferIsHeld) {
+    Interface::setLocale([] { return std::string("en"); });
+    AppModel model{AppServices{}};
+    ReviewBars bars(model, std::make_shared<FakeDelayedCalls>());
+    EXPECT_FALSE(bars.showsSuggestion());
+    EXPECT_FALSE(bars.showsTrust());
+    EXPECT_TRUE(bars.suggestionText().isEmpty());
+
+    model.setRuleSuggestion(offered(Scope::senderDomain, "atlas.ma"));
+    model.setTrustOffer(Edits::TrustOffer{"v1", "Atlas", 4});
+    EXPECT_TRUE(bars.showsSuggestion());
+    EXPECT_EQ(bars.suggestionText(), u("You've set mail from atlas.ma to Rent 3 times. Make a rule?"));
+    EXPECT_EQ(bars.acceptTitle(), u("Make rule…"));
+    EXPECT_TRUE(bars.showsTrust());
+    EXPECT_EQ(bars.trustQuestion(),
+              u("Atlas has been right 4 times. Approve their documents automatically?"));
+
+    // "Not now" puts the suggestion away and writes nothing.
+    bars.closeSuggestion();
+    EXPECT_FALSE(model.ruleSuggestion());
+    EXPECT_TRUE(model.trustOffer());
+    Interface::setLocale(nullptr);
+}
+
+// The trust offer's wait, on a clock the test moves.
+class TrustWait : public ::testing::Test {
+protected:
+    std::shared_ptr<FakeDelayedCalls> delays = std::make_shared<FakeDelayedCalls>();
+    AppModel model{AppServices{}};
+    std::unique_ptr<ReviewBars> bars = std::make_unique<ReviewBars>(model, delays);
+};
+
+TEST_F(TrustWait, AnUnansweredOfferLeavesAfterFifteenSeconds) {
+    model.setTrustOffer(Edits::TrustOffer{"v1", "Atlas", 3});
+    delays->advance(14'999ms);
+    EXPECT_TRUE(model.trustOffer());
+    delays->advance(1ms);
+    EXPECT_FALSE(model.trustOffer());
+    EXPECT_EQ(delays->waiting(), 0);
+}
+
+TEST_F(TrustWait, AnotherVendorsOfferGetsAFullWaitOfItsOwn) {
+    model.setTrustOffer(Edits::TrustOffer{"v1", "Atlas", 3});
+    delays->advance(10s);
+    const Edits::TrustOffer second{"v2", "Bureau Plus", 5};
+    model.setTrustOffer(second);
+    delays->advance(14s);
+    EXPECT_EQ(model.trustOffer(), second);
+    delays->advance(1s);
+    EXPECT_FALSE(model.trustOffer());
+}
+
+TEST_F(TrustWait, ANewCountForTheSameVendorOutlastsTheWait) {
+    model.setTrustOffer(Edits::TrustOffer{"v1", "Atlas", 3});
+    delays->advance(5s);
+    const Edits::TrustOffer recounted{"v1", "Atlas", 4};
+    model.setTrustOffer(recounted);
+    delays->advance(60s);
+    EXPECT_EQ(model.trustOffer(), recounted);
+}
+
+TEST_F(TrustWait, AnAnsweredOfferLeavesNothingWaitingAndTheNextStartsAfresh) {
+    model.setTrustOffer(Edits::TrustOffer{"v1", "Atlas", 3});
+    delays->advance(10s);
+    bars->declineTrust();
+    EXPECT_FALSE(model.trustOffer());
+    EXPECT_EQ(delays->waiting(), 0);
+
+    const Edits::TrustOffer again{"v1", "Atlas", 6};
+    model.setTrustOffer(again);
+    delays->advance(10s);
+    EXPECT_EQ(model.trustOffer(), again);
+    delays->advance(5s);
+    EXPECT_FALSE(model.trustOffer());
+}
+
+TEST_F(TrustWait, BarsThatLeaveTheWindowTakeTheirOfferWithThem) {
+    model.setTrustOffer(Edits::TrustOffer{"v1", "Atlas", 3});
+    delays->advance(3s);
+    bars.reset();
+    EXPECT_FALSE(model.trustOffer());
+    EXPECT_EQ(delays->waiting(), 0);
+
+    // A changed offer is not the one the wait began with, and stays.
+    bars = std::make_unique<ReviewBars>(model, delays);
+    model.setTrustOffer(Edits::TrustOffer{"v1", "Atlas", 3});
+    model.setTrustOffer(Edits::TrustOffer{"v1", "Atlas", 4});
+    bars.reset();
+    EXPECT_TRUE(model.trustOffer());
+}
+
+} // namespace review_bars_test
+} // namespace rz
