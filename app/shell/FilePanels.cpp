@@ -95,6 +95,32 @@ void useFilePanels(AppModel& model) {
             return;
         then(dialog.selectedFiles().first());
     };
+    model.chooseKitSavePlace =
+        [](const QString& suggestedName) -> std::optional<std::filesystem::path> {
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setNameFilter(QString::fromStdString(L("ZIP archives")) +
+                             QStringLiteral(" (*.zip *.ZIP)"));
+        dialog.setDefaultSuffix(QStringLiteral("zip"));
+        startInHomeFolder(dialog);
+        dialog.selectFile(suggestedName);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        return std::filesystem::path(dialog.selectedFiles().first().toStdString());
+    };
+    model.chooseKitFile = []() -> std::optional<std::filesystem::path> {
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setNameFilter(QString::fromStdString(L("ZIP archives")) +
+                             QStringLiteral(" (*.zip *.ZIP)"));
+        startInHomeFolder(dialog);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        return std::filesystem::path(dialog.selectedFiles().first().toStdString());
+    };
     model.showSavedFile = [](const QString& path) {
         // The desktop's file manager shows the file selected in its folder;
         // without one, the folder opens.
