@@ -1,3 +1,5 @@
+#include "handover/CoverPreviewPages.h"
+#include "handover/PresetChoice.h"
 #include "sections/SectionTypes.h"
 
 #include <QQmlEngine>
@@ -5,7 +7,10 @@
 namespace rz {
 
 void registerHandOverSheetTypes() {
-    [[maybe_unused]] constexpr const char* module = "Rizozazez.HandOver";
+    constexpr const char* module = "Rizozazez.HandOver";
+    qmlRegisterType<PresetChoice>(module, 1, 0, "PresetChoice");
+    qmlRegisterType<CoverPreviewPages>(module, 1, 0, "CoverPreviewPages");
+    qmlRegisterType<CoverPageImage>(module, 1, 0, "CoverPageImage");
 }
 
 } // namespace rz

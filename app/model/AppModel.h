@@ -1528,10 +1528,59 @@ public:
 
 public:
     // ---- Hand-over: presets, accountant kit, export everything, preview ----
+    // The active business's named presets, read from the store on every call;
+    // empty without a store or business, or when the read fails.
+    std::vector<NamedPreset> namedPresets() const;
+    // Makes the preset `id` the current one: a named preset of the business
+    // (looked for first) brings its format, switches and part size; a
+    // built-in format replaces only the format. Any other id changes nothing.
+    void choosePreset(const QString& id);
+    // Saves the current choices as the business's preset `name` (a preset of
+    // that name is replaced and keeps its id) and makes it the one in use.
+    // None on success, otherwise the sentence to show; a received copy may
+    // save presets, an archived business may not.
+    std::optional<QString> savePreset(const QString& name);
+    // Deletes a named preset; the choices stop naming it but keep its
+    // format, switches and part size. None on success, otherwise the
+    // sentence to show.
+    std::optional<QString> deletePreset(const QString& id);
+    // Takes the business's default preset ("export.preset" of `settings`)
+    // into `bundleOptions`: a built-in format with the settings' Excel and
+    // originals switches, else the named preset of that id.
+    void applyExportDefaults();
+    // Saves the categories' codes and the current preset as an accountant
+    // kit where the user chooses (through `chooseKitSavePlace`) and shows
+    // the file; a failure goes to `errorMessage`, a cancelled choice does
+    // nothing.
+    void saveAccountantKit();
+    // Imports a kit the user chooses (through `chooseKitFile`): sets the
+    // codes it carries, makes its preset the business's default and the one
+    // in use. The sentence that sums it up or says why not; none when the
+    // choice was cancelled.
+    std::optional<QString> importAccountantKit();
+    // Asks for a folder (through `chooseFolder`) and writes the whole store
+    // into it as plain files on the worker pool, under a busy entry. True
+    // when an export started: `done` then gets the sentence to show, once,
+    // on the main thread. False without a store or when the choice was
+    // cancelled (`done` is never called).
+    bool exportEverything(std::function<void(const QString&)> done);
     // Renders the cover sheet of `scope` with a copy of the current bundle
     // options in the background; the result becomes `coverPreview` under
     // `title`, a failure the error message.
     void previewCoverSheet(const BundleScope& scope, const QString& title);
+    // Set by the window: a save panel for ZIP files that starts with the
+    // suggested name, and an open panel for one ZIP file; modal, none when
+    // cancelled.
+    std::function<std::optional<std::filesystem::path>(const QString& suggestedName)>
+        chooseKitSavePlace;
+    std::function<std::optional<std::filesystem::path>()> chooseKitFile;
+
+private:
+    // Why presets and kits cannot be changed now: the read-only reason of an
+    // ordinary store; none in a received copy.
+    std::optional<QString> presetRefusal() const;
+
+public:
     // (end of hand-over presets)
 
 private:

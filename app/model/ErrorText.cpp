@@ -8,6 +8,9 @@
 #include "core/Error.h"
 #include "core/Localized.h"
 #include "core/NetworkRefused.h"
+#include "export/AccountantKit.h"
+#include "export/ExportPreset.h"
+#include "export/NamedPresets.h"
 #include "income/Income.h"
 #include "intake/IngestItem.h"
 #include "ledger/Categories.h"
@@ -56,7 +59,9 @@ std::optional<QString> ownErrorText(const std::exception& error) {
                        Rules::Failure, RulesTransfer::Failure, Income::Failure, BundleError, BundleCopy::Failure,
                        EmailTemplates::Failure, NetworkRefused, DataCorrupted, StoreMove::Failure,
                        StoreRestore::Failure, RecoveryKey::Failure, IngestError, PDFToolsFailure,
-                       FolderSourceError, Outbox::Failure, MailProgram::Failure>(error);
+                       FolderSourceError, Outbox::Failure, MailProgram::Failure,
+                       ExportPresets::Failure, AccountantKit::Failure,
+                       ExportPresetValidationError>(error);
     if (!own)
         return std::nullopt;
     return QString::fromStdString(*own);

@@ -67,6 +67,48 @@ QString rulesFileNameFilter() {
     return QString::fromStdString(L("JSON files")) + QStringLiteral(" (*.json *.JSON)");
 }
 
+QString zipFileNameFilter() {
+    return QString::fromStdString(L("ZIP archives")) + QStringLiteral(" (*.zip *.ZIP)");
+}
+
+// A save panel that answers before the caller goes on: the place chosen
+// (`suffix` added when typed without it), or none when cancelled. An empty
+// `acceptLabel` keeps the panel's own.
+std::optional<std::filesystem::path> modalSavePlace(const QString& filter, const QString& suffix,
+                                                    const QString& acceptLabel,
+                                                    const QString& suggestedName) {
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(filter);
+    dialog.setDefaultSuffix(suffix);
+    if (!acceptLabel.isEmpty()) {
+        dialog.setLabelText(QFileDialog::Accept, acceptLabel);
+    }
+    startInHomeFolder(dialog);
+    dialog.selectFile(suggestedName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return std::filesystem::path(dialog.selectedFiles().first().toStdString());
+}
+
+// An open panel for one existing file, answered the same way.
+std::optional<std::filesystem::path> modalOpenFile(const QString& filter,
+                                                   const QString& acceptLabel) {
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(filter);
+    if (!acceptLabel.isEmpty()) {
+        dialog.setLabelText(QFileDialog::Accept, acceptLabel);
+    }
+    startInHomeFolder(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return std::filesystem::path(dialog.selectedFiles().first().toStdString());
+}
+
 } // namespace
 
 void useFilePanels(AppModel& model) {
@@ -103,32 +145,18 @@ void useFilePanels(AppModel& model) {
             return;
         then(dialog.selectedFiles().first());
     };
-    model.chooseRulesSavePlace =
-        [](const QString& suggestedName) -> std::optional<std::filesystem::path> {
-        QFileDialog dialog;
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setNameFilter(rulesFileNameFilter());
-        dialog.setDefaultSuffix(QStringLiteral("json"));
-        dialog.setLabelText(QFileDialog::Accept, QString::fromStdString(L("Export")));
-        startInHomeFolder(dialog);
-        dialog.selectFile(suggestedName);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return std::nullopt;
-        return std::filesystem::path(dialog.selectedFiles().first().toStdString());
+    model.chooseRulesSavePlace = [](const QString& suggestedName) {
+        return modalSavePlace(rulesFileNameFilter(), QStringLiteral("json"),
+                              QString::fromStdString(L("Export")), suggestedName);
     };
-    model.chooseRulesFile = []() -> std::optional<std::filesystem::path> {
-        QFileDialog dialog;
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setNameFilter(rulesFileNameFilter());
-        dialog.setLabelText(QFileDialog::Accept, QString::fromStdString(L("Import")));
-        startInHomeFolder(dialog);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return std::nullopt;
-        return std::filesystem::path(dialog.selectedFiles().first().toStdString());
+    model.chooseRulesFile = [] {
+        return modalOpenFile(rulesFileNameFilter(), QString::fromStdString(L("Import")));
     };
+    model.chooseKitSavePlace = [](const QString& suggestedName) {
+        return modalSavePlace(zipFileNameFilter(), QStringLiteral("zip"), QString(),
+                              suggestedName);
+    };
+    model.chooseKitFile = [] { return modalOpenFile(zipFileNameFilter(), QString()); };
     model.showSavedFile = [](const QString& path) {
         // The desktop's file manager shows the file selected in its folder;
         // without one, the folder opens.

@@ -36,9 +36,10 @@ QString documentNameFilter();
 void startInHomeFolder(QFileDialog& dialog);
 
 // Gives the model the program's file panels: the documents chooser, the
-// folder chooser (moving the store, the backup place) and the save panel for
-// a PDF, and the way to show a saved file in the file manager. Each panel is
-// modal and answers its callback only when the user chose something.
+// folder chooser (moving the store, the backup place, exporting everything),
+// the save panel for a PDF, the save and open panels of an accountant kit,
+// and the way to show a saved file in the file manager. Each panel is modal
+// and answers only when the user chose something.
 void useFilePanels(AppModel& model);
 
 } // namespace rz

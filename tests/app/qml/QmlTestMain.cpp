@@ -342,6 +342,16 @@ public:
                                            static_cast<qsizetype>(toRaw(invoice->status).size()))
                        : QString();
     }
+    // Renders the cover sheet of the sample's period starting on `startISO`
+    // in the background, as the hand-over screen asks for it.
+    Q_INVOKABLE void previewCoverSheet(const QString& startISO, const QString& title) {
+        const std::string period = model.store()->writer().read([&](Connection& c) {
+            return c.fetchValue<std::string>("SELECT id FROM period WHERE start_date = ?",
+                                             {startISO.toStdString()})
+                .value_or(std::string());
+        });
+        model.previewCoverSheet(BundleScope::ofPeriod(period), title);
+    }
 
     testing::TemporaryFolder folder;
     std::shared_ptr<FixedClock> clock;

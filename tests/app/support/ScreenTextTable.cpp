@@ -614,6 +614,22 @@ const std::vector<ScreenText>& screenTextTable() {
         {"suggestion-bar-domain-glass-dark-french", "fra", {"Créer une règle", "Pas pour"}},
         {"review-bars-glass-light-arabic", "ara", {"لا تقترح قواعد"}},
         {"suggestion-bar-paper-dark-arabic", "ara", {"لا تقترح قواعد"}},
+
+        // The hand-over preset row, its naming popover and the cover-sheet
+        // preview (HandOverSheetsWindowsTest.cpp).
+        {"preset-menu-paper-light", "eng", {"Generic", "Fiduciaire Anfa", "Accountant kit"}},
+        {"preset-menu-glass-dark-french", "fra", {"Générique", "Fiduciaire Anfa", "Kit comptable"}},
+        {"preset-naming-paper-light",
+         "eng",
+         {"Save these choices as a preset", "Give the preset a name", "Accountant kit"}},
+        {"preset-naming-glass-dark", "eng", {"Save these choices as a preset", "Give the preset a name"}},
+        {"preset-naming-paper-dark-french",
+         "fra",
+         {"Enregistrer ces choix comme préréglage", "Donnez un nom", "Kit comptable"}},
+        {"preset-naming-glass-light-arabic", "ara", {"حزمة المحاسب", "التسليم إلى المحاسب"}},
+        {"cover-preview-paper-light", "eng", {"October 2026", "As it will go out", "Done"}},
+        {"cover-preview-glass-light-french", "fra", {"October 2026", "Telle qu’elle partira", "Terminé"}},
+        {"cover-preview-paper-dark-arabic", "ara", {"الملفات نفسها", "تحمل"}},
     };
     return table;
 }

@@ -1,0 +1,124 @@
+#include "export/NamedPresets.h"
+#include "model/AppModel.h"
+#include "model/ErrorText.h"
+
+#include <algorithm>
+
+namespace rz {
+
+std::vector<NamedPreset> AppModel::namedPresets() const {
+    if (!store() || !entity()) {
+        return {};
+    }
+    try {
+        return ExportPresets(*store()).list(entity()->id);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+void AppModel::choosePreset(const QString& id) {
+    const std::string wanted = id.toStdString();
+    // A named preset may carry a built-in's id only by accident; the one the
+    // business saved wins.
+    for (const NamedPreset& named : namedPresets()) {
+        if (named.id == wanted) {
+            BundleOptions options = bundleOptions();
+            options.apply(named);
+            setBundleOptions(std::move(options));
+            return;
+        }
+    }
+    for (const ExportPreset& format : ExportPreset::builtins()) {
+        if (format.id == wanted) {
+            BundleOptions options = bundleOptions();
+            options.preset = format;
+            options.namedPreset.reset();
+            setBundleOptions(std::move(options));
+            return;
+        }
+    }
+}
+
+std::optional<QString> AppModel::presetRefusal() const {
+    // A received copy's presets and codes are the accountant's own to keep,
+    // so only an ordinary store's read-only state refuses them.
+    if (bundleCopy()) {
+        return std::nullopt;
+    }
+    return readOnlyReason();
+}
+
+std::optional<QString> AppModel::savePreset(const QString& name) {
+    if (!store() || !entity()) {
+        return QString::fromStdString(L("No store is open."));
+    }
+    if (auto refusal = presetRefusal()) {
+        return refusal;
+    }
+    try {
+        const NamedPreset saved = ExportPresets(*store()).save(
+            name.toStdString(), bundleOptions().presetOptions(), entity()->id,
+            services().clock->now());
+        BundleOptions options = bundleOptions();
+        options.namedPreset = std::make_pair(saved.id, saved.name);
+        setBundleOptions(std::move(options));
+    } catch (const std::exception& error) {
+        return errorText(error);
+    }
+    reload();
+    return std::nullopt;
+}
+
+std::optional<QString> AppModel::deletePreset(const QString& id) {
+    if (!store()) {
+        return QString::fromStdString(L("No store is open."));
+    }
+    if (auto refusal = presetRefusal()) {
+        return refusal;
+    }
+    try {
+        ExportPresets(*store()).remove(id.toStdString(), services().clock->now());
+    } catch (const std::exception& error) {
+        return errorText(error);
+    }
+    if (bundleOptions().namedPreset && bundleOptions().namedPreset->first == id.toStdString()) {
+        BundleOptions options = bundleOptions();
+        options.namedPreset.reset();
+        setBundleOptions(std::move(options));
+    }
+    // The store moved the default off the deleted preset.
+    try {
+        setSettings(AppSettings::load(*store()));
+    } catch (const std::exception& error) {
+        reload();
+        return errorText(error);
+    }
+    reload();
+    return std::nullopt;
+}
+
+void AppModel::applyExportDefaults() {
+    const std::string wanted = settings().exportPreset;
+    for (const ExportPreset& format : ExportPreset::builtins()) {
+        if (format.id == wanted) {
+            BundleOptions options = bundleOptions();
+            options.preset = format;
+            options.namedPreset.reset();
+            options.includeXLSX = settings().includeXLSX;
+            options.includeOriginals = settings().includeOriginals;
+            setBundleOptions(std::move(options));
+            return;
+        }
+    }
+    for (const NamedPreset& named : namedPresets()) {
+        if (named.id == wanted) {
+            BundleOptions options = bundleOptions();
+            options.apply(named);
+            setBundleOptions(std::move(options));
+            return;
+        }
+    }
+}
+
+} // namespace rz
