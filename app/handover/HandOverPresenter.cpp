@@ -18,6 +18,11 @@ QString handOverPresenterText(const std::string& text) {
 
 constexpr std::int64_t handOverSplitBytes = 20'000'000;
 
+// File names read left to right inside a sentence of any direction.
+std::string isolatedFileNames(const QString& names) {
+    return (QStringLiteral("\u2066") + names + QStringLiteral("\u2069")).toStdString();
+}
+
 // The last bundle line of the recipient card: the day the period's newest
 // bundle was made; none before the first.
 std::optional<QString> lastBundleLine(const AppModel& model, const PeriodRecord& period) {
@@ -187,7 +192,7 @@ void HandOverPresenter::read() {
     option("originals", handOverPresenterText(L("Every original, numbered, plus manifest.csv")),
            handOverPresenterText(
                L("%lld files renamed %@; untouched inside, checksums verified",
-                 {files, HandOverTexts::fileRange(entries, model.vendors()).toStdString()})),
+                 {files, isolatedFileNames(HandOverTexts::fileRange(entries, model.vendors()))})),
            options.includeOriginals, true, false);
     if (options.includeOriginals && others >= 1) {
         option("allOriginals", handOverPresenterText(L("Include all originals")),

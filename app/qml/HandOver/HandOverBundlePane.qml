@@ -5,18 +5,27 @@ import Kit
 
 // The right pane of the hand-over screen: what goes in the bundle, to whom
 // it goes, what was built, and the ways it leaves.
-Item {
+// Where it is taller than the window, the pane scrolls; otherwise the
+// details and actions stand at its foot.
+Flickable {
     id: pane
 
     required property QtObject handOver
     readonly property bool glass: Theme.skin === "glass"
+    readonly property real top: glass ? 22 : 28
+    readonly property real side: glass ? 22 : 32
+
+    clip: true
+    contentWidth: width
+    contentHeight: Math.max(height, column.implicitHeight + top + 22)
+    boundsBehavior: Flickable.StopAtBounds
 
     ColumnLayout {
-        anchors.fill: parent
-        anchors.topMargin: pane.glass ? 22 : 28
-        anchors.leftMargin: pane.glass ? 22 : 32
-        anchors.rightMargin: pane.glass ? 22 : 32
-        anchors.bottomMargin: 22
+        id: column
+        x: pane.side
+        y: pane.top
+        width: pane.width - 2 * pane.side
+        height: pane.contentHeight - pane.top - 22
         spacing: 22
 
         ColumnLayout {
@@ -116,6 +125,7 @@ Item {
                             objectName: "accountantName"
                             Layout.fillWidth: true
                             text: pane.handOver.accountantLine
+                            horizontalAlignment: Text.AlignLeft
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
                             maximumLineCount: 1
@@ -126,6 +136,7 @@ Item {
                             objectName: "accountantDetail"
                             Layout.fillWidth: true
                             text: pane.handOver.accountantDetail
+                            horizontalAlignment: Text.AlignLeft
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
                             maximumLineCount: 1
@@ -141,6 +152,7 @@ Item {
                 Layout.fillWidth: true
                 text: (Language.code,
                        Texts.l("No accountant yet: the bundle opens in Mail with no recipient."))
+                horizontalAlignment: Text.AlignLeft
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
                 font: Theme.fonts.sans(12.5)
@@ -204,49 +216,68 @@ Item {
             }
         }
 
-        RowLayout {
+        // The buttons, then the links at the far end; where the pane is too
+        // narrow for both on one line (long words, a small window), the
+        // links go under the buttons.
+        GridLayout {
+            id: actions
             objectName: "bundleActions"
             Layout.fillWidth: true
-            spacing: 10
+            readonly property bool linksBeside:
+                buttons.implicitWidth + 10 + links.implicitWidth <= width
+            columns: linksBeside ? 3 : 1
+            columnSpacing: 10
+            rowSpacing: 10
 
-            PaperButton {
-                objectName: "handToMail"
-                kind: "accent"
-                buttonHeight: 36
-                enabled: pane.handOver.hasEntries
-                text: pane.handOver.mailButton
-                onClicked: pane.handOver.handToMail()
-            }
-            PaperButton {
-                objectName: "splitIntoParts"
-                kind: "secondary"
-                buttonHeight: 36
-                enabled: pane.handOver.hasEntries
-                text: (Language.code, Texts.l("Split into parts"))
-                onClicked: pane.handOver.splitIntoParts()
-            }
-            PaperButton {
-                objectName: "saveBundle"
-                kind: "secondary"
-                buttonHeight: 36
-                enabled: pane.handOver.hasEntries
-                text: (Language.code, Texts.l("Save…"))
-                onClicked: pane.handOver.save()
+            RowLayout {
+                id: buttons
+                spacing: 10
+
+                PaperButton {
+                    objectName: "handToMail"
+                    kind: "accent"
+                    buttonHeight: 36
+                    enabled: pane.handOver.hasEntries
+                    text: pane.handOver.mailButton
+                    onClicked: pane.handOver.handToMail()
+                }
+                PaperButton {
+                    objectName: "splitIntoParts"
+                    kind: "secondary"
+                    buttonHeight: 36
+                    enabled: pane.handOver.hasEntries
+                    text: (Language.code, Texts.l("Split into parts"))
+                    onClicked: pane.handOver.splitIntoParts()
+                }
+                PaperButton {
+                    objectName: "saveBundle"
+                    kind: "secondary"
+                    buttonHeight: 36
+                    enabled: pane.handOver.hasEntries
+                    text: (Language.code, Texts.l("Save…"))
+                    onClicked: pane.handOver.save()
+                }
             }
             Item {
+                visible: actions.linksBeside
                 Layout.fillWidth: true
             }
-            UnderlineLink {
-                objectName: "previewCoverSheet"
-                enabled: pane.handOver.hasEntries
-                text: (Language.code, Texts.l("Preview cover sheet"))
-                onClicked: pane.handOver.previewCoverSheet()
-            }
-            UnderlineLink {
-                objectName: "showBundle"
-                visible: pane.handOver.built
-                text: (Language.code, Texts.l("Show in file manager"))
-                onClicked: pane.handOver.showInFiles()
+            RowLayout {
+                id: links
+                spacing: 10
+
+                UnderlineLink {
+                    objectName: "previewCoverSheet"
+                    enabled: pane.handOver.hasEntries
+                    text: (Language.code, Texts.l("Preview cover sheet"))
+                    onClicked: pane.handOver.previewCoverSheet()
+                }
+                UnderlineLink {
+                    objectName: "showBundle"
+                    visible: pane.handOver.built
+                    text: (Language.code, Texts.l("Show in file manager"))
+                    onClicked: pane.handOver.showInFiles()
+                }
             }
         }
     }

@@ -72,8 +72,9 @@ ColumnLayout {
 
                 Text {
                     Layout.fillWidth: true
-                    Layout.leftMargin: box.mirrored ? 0 : mark.width + box.spacing
-                    Layout.rightMargin: box.mirrored ? mark.width + box.spacing : 0
+                    // The layout swaps the margins when mirrored.
+                    Layout.leftMargin: mark.width + box.spacing
+                    horizontalAlignment: Text.AlignLeft
                     text: row.title
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
@@ -83,8 +84,9 @@ ColumnLayout {
                 Text {
                     objectName: "optionNote_" + row.key
                     Layout.fillWidth: true
-                    Layout.leftMargin: box.mirrored ? 0 : mark.width + box.spacing
-                    Layout.rightMargin: box.mirrored ? mark.width + box.spacing : 0
+                    // The layout swaps the margins when mirrored.
+                    Layout.leftMargin: mark.width + box.spacing
+                    horizontalAlignment: Text.AlignLeft
                     text: row.note
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap

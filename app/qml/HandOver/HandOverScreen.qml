@@ -21,6 +21,11 @@ Item {
 
     readonly property bool glass: Theme.skin === "glass"
 
+    // The section gives the screen its room; long texts wrap or shorten
+    // inside it rather than widen it.
+    implicitWidth: 0
+    implicitHeight: 0
+
     Accessible.role: Accessible.Pane
     Accessible.name: title
 
@@ -70,6 +75,8 @@ Item {
             objectName: "handOverBundlePane"
             detail: true
             Layout.fillWidth: true
+            Layout.minimumWidth: 0
+            Layout.preferredWidth: 0
             Layout.fillHeight: true
 
             HandOverBundlePane {
