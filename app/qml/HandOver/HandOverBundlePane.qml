@@ -12,20 +12,20 @@ Flickable {
 
     required property QtObject handOver
     readonly property bool glass: Theme.skin === "glass"
-    readonly property real top: glass ? 22 : 28
-    readonly property real side: glass ? 22 : 32
+    readonly property real padTop: glass ? 22 : 28
+    readonly property real padSide: glass ? 22 : 32
 
     clip: true
     contentWidth: width
-    contentHeight: Math.max(height, column.implicitHeight + top + 22)
+    contentHeight: Math.max(height, column.implicitHeight + padTop + 22)
     boundsBehavior: Flickable.StopAtBounds
 
     ColumnLayout {
         id: column
-        x: pane.side
-        y: pane.top
-        width: pane.width - 2 * pane.side
-        height: pane.contentHeight - pane.top - 22
+        x: pane.padSide
+        y: pane.padTop
+        width: pane.width - 2 * pane.padSide
+        height: pane.contentHeight - pane.padTop - 22
         spacing: 22
 
         ColumnLayout {
@@ -224,7 +224,7 @@ Flickable {
             objectName: "bundleActions"
             Layout.fillWidth: true
             readonly property bool linksBeside:
-                buttons.implicitWidth + 10 + links.implicitWidth <= width
+                buttons.implicitWidth + 10 + links.implicitWidth <= column.width
             columns: linksBeside ? 3 : 1
             columnSpacing: 10
             rowSpacing: 10

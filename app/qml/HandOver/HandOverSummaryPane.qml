@@ -36,13 +36,15 @@ Flickable {
                 label: (Language.code, Texts.l("Hand to accountant"))
                 size: 11
                 tracking: 0
+                color: Theme.palette.textSecondary
             }
             Text {
                 objectName: "handOverTitle"
                 Layout.fillWidth: true
                 text: pane.handOver.title
                 textFormat: Text.PlainText
-                elide: Text.ElideRight
+                wrapMode: Text.WordWrap
+                horizontalAlignment: Text.AlignLeft
                 font: Theme.fonts.serifText(pane.glass ? 30 : 40)
                 color: Theme.palette.text
             }
