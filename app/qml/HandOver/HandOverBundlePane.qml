@@ -17,15 +17,17 @@ Flickable {
 
     clip: true
     contentWidth: width
-    contentHeight: Math.max(height, column.implicitHeight + padTop + 22)
+    contentHeight: Math.max(height, lower.y + lower.height + 22)
     boundsBehavior: Flickable.StopAtBounds
 
+    // The options and the recipient from the top; the details and actions
+    // at the foot, or right under the rest when the pane is too short. Two
+    // layouts placed by hand, so that neither's height depends on its own.
     ColumnLayout {
         id: column
         x: pane.padSide
         y: pane.padTop
         width: pane.width - 2 * pane.padSide
-        height: pane.contentHeight - pane.padTop - 22
         spacing: 22
 
         ColumnLayout {
@@ -166,10 +168,13 @@ Flickable {
             }
         }
 
-        Item {
-            Layout.fillHeight: true
-            Layout.minimumHeight: 0
-        }
+    }
+    ColumnLayout {
+        id: lower
+        x: pane.padSide
+        y: Math.max(column.y + column.height + 22, pane.height - 22 - height)
+        width: column.width
+        spacing: 22
 
         ColumnLayout {
             objectName: "bundleDetails"

@@ -1,12 +1,13 @@
 import QtQuick
-import QtQuick.Layouts
 import QtQuick.Templates as T
 import Rizozazez
 import Kit
 
 // One choice of what goes in the bundle: a box, its name and what it means.
-// A locked row shows its value and cannot be changed.
-ColumnLayout {
+// A locked row shows its value and cannot be changed. Laid out by hand
+// rather than by nested layouts, so that its wrapped note settles its
+// height in one pass.
+Item {
     id: row
 
     property string key
@@ -18,21 +19,22 @@ ColumnLayout {
 
     signal toggled(bool on)
 
-    spacing: 0
+    implicitHeight: plate.height + 24 + (rule ? line.height : 0)
 
     Hoverable {
-        Layout.fillWidth: true
-        Layout.topMargin: 12
-        Layout.bottomMargin: 12
+        id: plate
+        y: 12
+        width: row.width
+        height: box.height
         inset: 4
         cornerRadius: 3
         enabled: !row.locked
-        implicitHeight: box.implicitHeight
 
         T.CheckBox {
             id: box
             objectName: "option_" + row.key
-            width: parent.width
+            width: plate.width
+            height: Math.max(labels.height, mark.height + 2)
             spacing: 8
             enabled: !row.locked
             checked: row.checked
@@ -44,7 +46,6 @@ ColumnLayout {
                 // The value shown is the model's, whatever the click did.
                 checked = Qt.binding(() => row.checked)
             }
-            implicitHeight: Math.max(labels.implicitHeight, mark.height)
 
             indicator: Rectangle {
                 id: mark
@@ -66,32 +67,32 @@ ColumnLayout {
                     color: Theme.palette.onCurrent
                 }
             }
-            contentItem: ColumnLayout {
+            contentItem: Item {}
+
+            Column {
                 id: labels
+                x: box.mirrored ? 0 : mark.width + box.spacing
+                width: box.width - mark.width - box.spacing
                 spacing: 2
 
                 Text {
-                    Layout.fillWidth: true
-                    // The layout swaps the margins when mirrored.
-                    Layout.leftMargin: mark.width + box.spacing
-                    horizontalAlignment: Text.AlignLeft
+                    width: labels.width
                     text: row.title
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignLeft
                     font: Theme.fonts.sans(13)
                     color: Theme.palette.text
                 }
                 Text {
                     objectName: "optionNote_" + row.key
-                    Layout.fillWidth: true
-                    // The layout swaps the margins when mirrored.
-                    Layout.leftMargin: mark.width + box.spacing
-                    horizontalAlignment: Text.AlignLeft
+                    width: labels.width
                     text: row.note
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     maximumLineCount: 3
                     elide: Text.ElideRight
+                    horizontalAlignment: Text.AlignLeft
                     lineHeight: 1.15
                     font: Theme.fonts.sans(12)
                     color: Theme.palette.textSecondary
@@ -100,7 +101,11 @@ ColumnLayout {
         }
     }
     Rule {
+        id: line
         visible: row.rule
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
         color: Theme.palette.rule
     }
 }
