@@ -571,6 +571,19 @@ const std::vector<ScreenText>& screenTextTable() {
         {"payout-detail-glass-dark", "eng", {"Fees in ledger", "Suggested matches"}},
         {"payout-detail-glass-light-french", "fra", {"Brut", "Net versé", "Rapprochements suggérés"}},
         {"payout-detail-paper-light-arabic", "ara", {"الرسوم", "مطابقات مقترحة"}},
+        // The hand-over screen (HandOverScreenWindowsTest.cpp).
+        {"handover-month-paper-light",
+         "eng",
+         {"October 2026", "Review them", "What goes in the bundle", "Preview cover sheet"}},
+        {"handover-month-glass-dark", "eng", {"October 2026", "Expenses", "Send to"}},
+        {"handover-month-paper-light-french", "fra", {"Remettre au comptable", "Dépenses"}},
+        {"handover-month-glass-light-arabic", "ara", {"إرسال إلى"}},
+        {"handover-quarter-paper-dark", "eng", {"Quarter", "Expenses", "Send to"}},
+        {"handover-quarter-glass-light-french", "fra", {"Dépenses", "Envoyer à"}},
+        {"handover-custom-paper-light", "eng", {"From", "Expenses", "Split into parts"}},
+        {"handover-custom-glass-dark-arabic", "ara", {"إرسال إلى"}},
+        {"handover-built-paper-light", "eng", {"Show in file manager", "Most mail providers"}},
+        {"handover-built-glass-light-french", "fra", {"Envoyer à", "messageries"}},
     };
     return table;
 }
