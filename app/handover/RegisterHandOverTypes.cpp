@@ -1,3 +1,4 @@
+#include "handover/HandOverPresenter.h"
 #include "sections/SectionTypes.h"
 
 #include <QQmlEngine>
@@ -5,7 +6,7 @@
 namespace rz {
 
 void registerHandOverTypes() {
-    [[maybe_unused]] constexpr const char* module = "Rizozazez.HandOver";
+    qmlRegisterType<HandOverPresenter>("Rizozazez.HandOver", 1, 0, "HandOverPresenter");
 }
 
 } // namespace rz

@@ -1524,6 +1524,38 @@ public:
 
 public:
     // ---- Hand-over screen: span, totals, bundle pane ----
+    // The period the hand-over screen shows: the selected one, else the most
+    // recent open one; none when neither exists.
+    std::optional<PeriodRecord> handOverPeriod() const;
+    // What the current span hands over around `period`: the period itself,
+    // or the fiscal quarter, fiscal year or custom months around it. Without
+    // a business every span hands over the period alone.
+    BundleScope handOverScope(const PeriodRecord& period) const;
+    // The builder's summary of `scope`, read now; none without a store or
+    // when it cannot be read.
+    std::optional<BundleSummary> handOverSummary(const BundleScope& scope) const;
+    // The one way a span is chosen: the first choice of `custom` seeds the
+    // range with the fiscal quarter around `period` (its own months without
+    // a business); choosing the current kind writes nothing.
+    void chooseSpan(HandOverSpanKind kind, const PeriodRecord& period);
+    // Every month a period covers, plus the custom range's ends, each as its
+    // first day, once, ascending.
+    std::vector<LocalDate> handOverMonths() const;
+    // Writes the custom range from a pick in "From" (`from` true) or "To";
+    // the other end follows so the range never runs backwards. `shown` is
+    // the range the pickers show.
+    void pickCustomMonth(bool from, const LocalDate& month, const DayRange& shown);
+    // A digest, as decimal text, of everything a bundle is built from: the
+    // scope, the preset choices, the switches, the part size and each
+    // entry's id and last change. Equal within one run for equal choices.
+    static QString bundleKey(const BundleScope& scope, const BundleOptions& options,
+                             const std::vector<DocumentRecord>& entries);
+    // How many of the documents arrived as more than one file; 0 without a
+    // store or when the count cannot be read.
+    std::int64_t entriesWithOtherOriginals(const std::vector<std::string>& documentIDs) const;
+    // The name on the business's default signing certificate: none without
+    // one; an empty text for a certificate without a name.
+    std::optional<QString> signerName() const;
     // (end of hand-over screen)
 
 public:

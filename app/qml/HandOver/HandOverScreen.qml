@@ -1,9 +1,98 @@
 import QtQuick
+import QtQuick.Layouts
 import Rizozazez
-import Root
+import Rizozazez.HandOver
+import Kit
+import Documents
 
-// The hand-over section: what is handed to the accountant and how.
-SectionFrame {
+// The hand-over section: the period's span and totals on the left, what goes
+// in the bundle and how it leaves on the right. Everything shown comes from
+// the presenter; this file lays it out.
+Item {
+    id: screen
     objectName: "handOverScreen"
-    title: Texts.l("Hand to Accountant")
+
+    property string title: Texts.l("Hand to Accountant")
+    // The presets row keeps its editing state here, so that it survives the
+    // row being made again after a reload.
+    property bool savingPreset: false
+    property string presetName: ""
+    property var presetProblem: undefined
+
+    readonly property bool glass: Theme.skin === "glass"
+
+    // The section gives the screen its room; long texts wrap or shorten
+    // inside it rather than widen it.
+    implicitWidth: 0
+    implicitHeight: 0
+
+    Accessible.role: Accessible.Pane
+    Accessible.name: title
+
+    HandOverPresenter {
+        id: handOver
+        objectName: "handOverPresenter"
+        model: AppModel
+    }
+
+    FramePane {
+        objectName: "handOverEmptyPane"
+        detail: true
+        anchors.fill: parent
+        visible: !handOver.hasPeriod
+
+        Text {
+            objectName: "handOverEmpty"
+            anchors.fill: parent
+            anchors.margins: 26
+            text: (Language.code, Texts.l("A period appears when its first document is approved."))
+            textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            font: Theme.fonts.sans(13)
+            color: Theme.palette.textSecondary
+        }
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+        visible: handOver.hasPeriod
+
+        FramePane {
+            objectName: "handOverSummaryPane"
+            Layout.preferredWidth: Theme.metrics.summaryWidth
+            Layout.fillHeight: true
+
+            HandOverSummaryPane {
+                anchors.fill: parent
+                handOver: handOver
+            }
+        }
+        PaneGap {}
+        FramePane {
+            objectName: "handOverBundlePane"
+            detail: true
+            Layout.fillWidth: true
+            Layout.minimumWidth: 0
+            Layout.preferredWidth: 0
+            Layout.fillHeight: true
+
+            HandOverBundlePane {
+                anchors.fill: parent
+                handOver: handOver
+            }
+        }
+    }
+
+    // The cover sheet rendered for a look; closing it lets it go.
+    Loader {
+        objectName: "coverPreviewLoader"
+        anchors.fill: parent
+        active: handOver.coverPreviewShown
+        sourceComponent: CoverPreviewSheet {
+            onClosed: handOver.closeCoverPreview()
+        }
+    }
 }

@@ -5,6 +5,7 @@ import QtQuick.Templates as T
 import Rizozazez
 import Rizozazez.TitleBar
 import Kit
+import HandOver
 
 // The strip across the top of the main window's content: the title block,
 // then the controls of the section on screen. Which pieces show, what they
@@ -117,11 +118,12 @@ Item {
             selection: presenter.ledgerSort
             onActivated: value => presenter.ledgerSort = value
         }
-        // The hand-over screen's span picker stands here on glass; it comes
-        // with the hand-over screen and is an empty place until then.
-        Item {
+        // The hand-over screen's span picker stands here on glass.
+        Loader {
             objectName: "handOverSpan"
             visible: bar.shows("handOverSpan")
+            active: visible
+            sourceComponent: HandOverSpanPicker {}
         }
 
         Item {

@@ -97,6 +97,22 @@ public:
         business.archived = archived;
         model.setEntity(business);
     }
+    // For the hand-over screen's tests: a file where the business's exports
+    // folder goes, so that a build fails; and what the exports folder holds.
+    Q_INVOKABLE void blockExports() {
+        const std::filesystem::path exports = *model.store()->folder() / "exports";
+        std::filesystem::create_directories(exports);
+        std::ofstream(exports / BundleBuilder::folderSlug(model.entity()->name)) << "in the way";
+    }
+    Q_INVOKABLE QStringList exportsEntries() const {
+        QStringList names;
+        const std::filesystem::path exports = *model.store()->folder() / "exports";
+        std::error_code ignored;
+        for (const auto& each : std::filesystem::directory_iterator(exports, ignored))
+            names.append(QString::fromStdString(each.path().filename().string()));
+        names.sort();
+        return names;
+    }
     Q_INVOKABLE void close() {
         if (model.store()) {
             model.forgetStore();

@@ -92,7 +92,7 @@ TestCase {
             { tag: "library", section: library, title: "" },
             { tag: "ledger", section: ledger, title: "", screen: "ledgerScreen" },
             { tag: "statistics", section: statistics, screen: "statisticsScreen" },
-            { tag: "hand-over", section: handOver, title: "Hand to Accountant" },
+            { tag: "hand-over", section: handOver, screen: "handOverScreen" },
             { tag: "sources", section: sources, screen: "sourcesScreen" },
             { tag: "invoices", section: invoices, screen: "incomeScreen" },
             { tag: "payouts", section: payouts, screen: "incomeScreen" },

@@ -630,6 +630,19 @@ const std::vector<ScreenText>& screenTextTable() {
         {"cover-preview-paper-light", "eng", {"October 2026", "As it will go out", "Done"}},
         {"cover-preview-glass-light-french", "fra", {"October 2026", "Telle qu’elle partira", "Terminé"}},
         {"cover-preview-paper-dark-arabic", "ara", {"الملفات نفسها", "تحمل"}},
+        // The hand-over screen (HandOverScreenWindowsTest.cpp).
+        {"handover-month-paper-light",
+         "eng",
+         {"October 2026", "Review them", "What goes in the bundle", "Preview cover sheet"}},
+        {"handover-month-glass-dark", "eng", {"October 2026", "Expenses", "Send to"}},
+        {"handover-month-paper-light-french", "fra", {"Remettre au comptable", "Dépenses"}},
+        {"handover-month-glass-light-arabic", "ara", {"إرسال إلى"}},
+        {"handover-quarter-paper-dark", "eng", {"Quarter", "Expenses", "Send to"}},
+        {"handover-quarter-glass-light-french", "fra", {"Dépenses", "Envoyer à"}},
+        {"handover-custom-paper-light", "eng", {"From", "Expenses", "Split into parts"}},
+        {"handover-custom-glass-dark-arabic", "ara", {"إرسال إلى"}},
+        {"handover-built-paper-light", "eng", {"Show in file manager", "Most mail providers"}},
+        {"handover-built-glass-light-french", "fra", {"Envoyer à", "messageries"}},
     };
     return table;
 }

@@ -1,0 +1,211 @@
+#include "model/AppModel.h"
+#include "records/Record.h"
+#include "sign/Certificates.h"
+#include "sign/SigningKeyVault.h"
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+namespace rz {
+namespace {
+
+LocalDate handOverMonthStart(const LocalDate& day) {
+    return *LocalDate::make(day.year(), day.month(), 1);
+}
+
+// FNV-1a over the key's fields, each ended by a separator that no field
+// holds, so that two different field lists never read as the same bytes.
+struct HandOverKeyDigest {
+    std::uint64_t hash = 14695981039346656037ull;
+
+    void add(std::string_view text) {
+        for (const char c : text) {
+            hash ^= static_cast<unsigned char>(c);
+            hash *= 1099511628211ull;
+        }
+        hash ^= 0x1f;
+        hash *= 1099511628211ull;
+    }
+};
+
+} // namespace
+
+std::optional<PeriodRecord> AppModel::handOverPeriod() const {
+    const QString selected = selectedPeriodID();
+    if (!selected.isEmpty()) {
+        const std::string id = selected.toStdString();
+        for (const PeriodRecord& period : periods()) {
+            if (period.id == id) {
+                return period;
+            }
+        }
+    }
+    for (const PeriodRecord& period : periods()) {
+        if (period.status == PeriodRecord::Status::open) {
+            return period;
+        }
+    }
+    return std::nullopt;
+}
+
+BundleScope AppModel::handOverScope(const PeriodRecord& period) const {
+    const OptionalEntity& business = entity();
+    if (!business) {
+        return BundleScope::ofPeriod(period.id);
+    }
+    switch (handOverSpan()) {
+    case HandOverSpanKind::month:
+        return BundleScope::ofPeriod(period.id);
+    case HandOverSpanKind::quarter:
+        if (period.kind == PeriodRecord::Kind::quarter) {
+            return BundleScope::ofPeriod(period.id);
+        }
+        return BundleScope::ofSpan(BundleSpan::quarter(period.startDate, *business));
+    case HandOverSpanKind::year:
+        return BundleScope::ofSpan(BundleSpan::year(period.startDate, *business));
+    case HandOverSpanKind::custom:
+        if (const OptionalDayRange& range = customSpan()) {
+            return BundleScope::ofSpan(BundleSpan::custom(range->from, range->to, *business));
+        }
+        return BundleScope::ofSpan(BundleSpan::custom(period.startDate, period.endDate, *business));
+    }
+    return BundleScope::ofPeriod(period.id);
+}
+
+std::optional<BundleSummary> AppModel::handOverSummary(const BundleScope& scope) const {
+    if (!store() || !coverSheet) {
+        return std::nullopt;
+    }
+    // The screen shows what it can; a summary that cannot be read leaves the
+    // totals out rather than interrupting the person.
+    try {
+        return BundleBuilder(*store(), *coverSheet).summary(scope);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+void AppModel::chooseSpan(HandOverSpanKind kind, const PeriodRecord& period) {
+    if (kind == HandOverSpanKind::custom && !customSpan()) {
+        if (const OptionalEntity& business = entity()) {
+            const BundleSpan quarter = BundleSpan::quarter(period.startDate, *business);
+            setCustomSpan(DayRange{quarter.start, handOverMonthStart(quarter.end)});
+        } else {
+            setCustomSpan(DayRange{handOverMonthStart(period.startDate),
+                                   handOverMonthStart(period.endDate)});
+        }
+    }
+    if (kind != handOverSpan()) {
+        setHandOverSpan(kind);
+    }
+}
+
+std::vector<LocalDate> AppModel::handOverMonths() const {
+    std::set<LocalDate> months;
+    for (const PeriodRecord& period : periods()) {
+        const LocalDate last = handOverMonthStart(period.endDate);
+        for (LocalDate month = handOverMonthStart(period.startDate); month <= last;) {
+            months.insert(month);
+            // A period never runs past the calendar's end, but a month that
+            // would must not loop forever.
+            const std::optional<LocalDate> next =
+                month.month() == 12 ? LocalDate::make(month.year() + 1, 1, 1)
+                                    : LocalDate::make(month.year(), month.month() + 1, 1);
+            if (!next) {
+                break;
+            }
+            month = *next;
+        }
+    }
+    if (const OptionalDayRange& range = customSpan()) {
+        months.insert(range->from);
+        months.insert(range->to);
+    }
+    return {months.begin(), months.end()};
+}
+
+void AppModel::pickCustomMonth(bool from, const LocalDate& month, const DayRange& shown) {
+    if (from) {
+        setCustomSpan(DayRange{month, std::max(month, shown.to)});
+    } else {
+        setCustomSpan(DayRange{std::min(month, shown.from), month});
+    }
+}
+
+QString AppModel::bundleKey(const BundleScope& scope, const BundleOptions& options,
+                            const std::vector<DocumentRecord>& entries) {
+    HandOverKeyDigest digest;
+    digest.add(std::to_string(static_cast<int>(scope.kind)));
+    digest.add(scope.periodId);
+    if (scope.span) {
+        digest.add(scope.span->entityId);
+        digest.add(toRaw(scope.span->kind));
+        digest.add(scope.span->start.iso());
+        digest.add(scope.span->end.iso());
+        digest.add(std::to_string(scope.span->fiscalYearStartMonth));
+    } else {
+        digest.add("-");
+    }
+    digest.add(options.preset.id);
+    digest.add(options.namedPreset ? "named:" + options.namedPreset->first : "unnamed");
+    digest.add(options.includeXLSX ? "1" : "0");
+    digest.add(options.includeOriginals ? "1" : "0");
+    digest.add(options.includeAllOriginals ? "1" : "0");
+    digest.add(options.includeEInvoices ? "1" : "0");
+    digest.add(options.splitBytes ? std::to_string(*options.splitBytes) : "none");
+    for (const DocumentRecord& entry : entries) {
+        digest.add(entry.id);
+        digest.add(std::to_string(entry.updatedAt.time_since_epoch().count()));
+    }
+    return QString::number(digest.hash);
+}
+
+std::int64_t AppModel::entriesWithOtherOriginals(const std::vector<std::string>& documentIDs) const {
+    if (documentIDs.empty() || !store()) {
+        return 0;
+    }
+    Arguments ids;
+    ids.reserve(documentIDs.size());
+    for (const std::string& id : documentIDs) {
+        ids.emplace_back(id);
+    }
+    // The pane hides the row when this cannot be read; nothing else depends on it.
+    try {
+        return store()->writer().read([&](Connection& connection) {
+            return connection
+                .fetchValue<std::int64_t>(
+                    "SELECT count(DISTINCT o.document_id) FROM document_origin o "
+                    "JOIN document d ON d.id = o.document_id WHERE o.document_id IN (" +
+                        sqlPlaceholders(ids.size()) +
+                        ") AND o.original_path IS NOT NULL "
+                        "AND o.original_path != ifnull(d.original_path, '')",
+                    ids)
+                .value_or(0);
+        });
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+std::optional<QString> AppModel::signerName() const {
+    if (!store()) {
+        return std::nullopt;
+    }
+    // Only the certificate rows are read: no key is touched, so stand-in
+    // vaults are enough.
+    MemorySigningKeys noKeys;
+    MemorySigningKeys noImportedKeys;
+    try {
+        const std::optional<CertificateRecord> certificate =
+            Certificates(*store(), noKeys, noImportedKeys).defaultCertificate();
+        if (!certificate) {
+            return std::nullopt;
+        }
+        return QString::fromStdString(certificate->subject.value_or(std::string()));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace rz

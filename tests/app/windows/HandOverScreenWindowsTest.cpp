@@ -1,0 +1,131 @@
+#include "ProgramWindows.h"
+#include "model/AppModel.h"
+#include "theme/LanguageStore.h"
+#include "theme/ThemeStore.h"
+
+#include <QQuickWindow>
+#include <QScopeGuard>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace rz {
+namespace main_window_screenshots_test {
+
+namespace {
+
+struct HandOverShot {
+    Skin skin;
+    AppearanceChoice appearance;
+    UILanguage language;
+    const char* name;
+};
+
+// Shoots the hand-over screen after `show` in each skin, appearance and
+// language; puts back the month span, no custom range and no bundle built,
+// English, the glass skin in light and a fresh window afterwards.
+void shootHandOver(std::initializer_list<HandOverShot> shots, const std::function<void()>& show) {
+    ThemeStore& theme = ThemeStore::shared();
+    LanguageStore& language = LanguageStore::shared();
+    AppModel& model = windows->sample->model;
+    const int attached = windows->notifierAttached;
+    const auto restore = qScopeGuard([&] {
+        model.setHandOverSpan(HandOverSpanKind::month);
+        model.setCustomSpan(std::nullopt);
+        model.setLastBundle(std::nullopt);
+        model.setLastBundleKey(QString());
+        model.go(Section::review);
+        language.choose(UILanguage::en);
+        theme.choose(Skin::glass);
+        theme.choose(AppearanceChoice::light);
+        reopenedMainWindow();
+        windows->notifierAttached = attached;
+    });
+    QQuickWindow* window = mainWindow();
+    ASSERT_NE(window, nullptr);
+    for (const HandOverShot& shot : shots) {
+        theme.choose(shot.skin);
+        theme.choose(shot.appearance);
+        if (language.choice() != shot.language) {
+            language.choose(shot.language);
+            window = reopenedMainWindow();
+            ASSERT_NE(window, nullptr);
+        }
+        model.go(Section::handOver);
+        show();
+        settle(window);
+        shoot(window, QString::fromLatin1(shot.name));
+    }
+}
+
+} // namespace
+
+// October with documents still in review: the note, the totals and the pane
+// of what goes in the bundle.
+TEST(HandOverScreen, AMonthWithDocumentsInReviewIsDrawnInBothSkinsAndThreeLanguages) {
+    ASSERT_NE(mainWindow(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindow()));
+    AppModel& model = windows->sample->model;
+    shootHandOver(
+        {
+            {Skin::paper, AppearanceChoice::light, UILanguage::en, "handover-month-paper-light"},
+            {Skin::glass, AppearanceChoice::dark, UILanguage::en, "handover-month-glass-dark"},
+            {Skin::paper, AppearanceChoice::light, UILanguage::fr, "handover-month-paper-light-french"},
+            {Skin::glass, AppearanceChoice::light, UILanguage::ar, "handover-month-glass-light-arabic"},
+        },
+        [&] {
+            const auto period = model.handOverPeriod();
+            ASSERT_TRUE(period.has_value());
+            EXPECT_EQ(period->startDate.iso(), "2026-10-01");
+        });
+}
+
+// The fiscal quarter around October, and a custom range of months.
+TEST(HandOverScreen, AQuarterAndACustomRangeAreDrawn) {
+    ASSERT_NE(mainWindow(), nullptr);
+    AppModel& model = windows->sample->model;
+    shootHandOver(
+        {
+            {Skin::paper, AppearanceChoice::dark, UILanguage::en, "handover-quarter-paper-dark"},
+            {Skin::glass, AppearanceChoice::light, UILanguage::fr, "handover-quarter-glass-light-french"},
+        },
+        [&] { model.chooseSpan(HandOverSpanKind::quarter, *model.handOverPeriod()); });
+    shootHandOver(
+        {
+            {Skin::paper, AppearanceChoice::light, UILanguage::en, "handover-custom-paper-light"},
+            {Skin::glass, AppearanceChoice::dark, UILanguage::ar, "handover-custom-glass-dark-arabic"},
+        },
+        [&] {
+            model.chooseSpan(HandOverSpanKind::custom, *model.handOverPeriod());
+            model.setCustomSpan(DayRange{*LocalDate::fromIso("2026-09-01"),
+                                         *LocalDate::fromIso("2026-10-01")});
+        });
+}
+
+// After a build for exactly these choices: its files, the way to show them,
+// and the warning of a bundle too large for mail. The result is put in
+// place by hand, so that the sample's books stay as they were.
+TEST(HandOverScreen, ABuiltBundleThatStillMatchesIsDrawn) {
+    ASSERT_NE(mainWindow(), nullptr);
+    AppModel& model = windows->sample->model;
+    shootHandOver(
+        {
+            {Skin::paper, AppearanceChoice::light, UILanguage::en, "handover-built-paper-light"},
+            {Skin::glass, AppearanceChoice::light, UILanguage::fr, "handover-built-glass-light-french"},
+        },
+        [&] {
+            const PeriodRecord period = *model.handOverPeriod();
+            const BundleScope scope = model.handOverScope(period);
+            const auto summary = model.handOverSummary(scope);
+            ASSERT_TRUE(summary.has_value());
+            BundleResult built;
+            built.files = {"/exports/Stonebay/RizozazezRezir_Stonebay_2026-10_part1.zip",
+                           "/exports/Stonebay/RizozazezRezir_Stonebay_2026-10_part2.zip"};
+            built.bytes = 31'400'000;
+            model.setLastBundle(built);
+            model.setLastBundleKey(
+                AppModel::bundleKey(scope, model.bundleOptions(), summary->entries));
+        });
+}
+
+} // namespace main_window_screenshots_test
+} // namespace rz
