@@ -61,7 +61,12 @@ void AppModel::prefetch(const QString& documentID, int pageWidth) {
     if (!store_) {
         return;
     }
-    const ReviewItems list = section_ == Section::library ? library_ : visibleReview();
+    // The library is read in place: it may hold many rows.
+    ReviewItems visible;
+    if (section_ != Section::library) {
+        visible = visibleReview();
+    }
+    const ReviewItems& list = section_ == Section::library ? library_ : visible;
     const std::string shownID = documentID.toStdString();
     const auto shown = std::find_if(list.begin(), list.end(),
                                     [&](const ReviewItem& item) { return item.id() == shownID; });
