@@ -1474,6 +1474,9 @@ private:
     // being read now.
     IDSet prefetchKeep_;
     IDSet prefetchReading_;
+    // Opened PDFs must go while the PDF library still stands: when the
+    // application ends, even when the model outlives it.
+    bool prefetchReleasedAtTheEnd_ = false;
     // (end of review selection)
 
 public:

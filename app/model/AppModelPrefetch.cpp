@@ -34,6 +34,24 @@ QThreadPool& prefetchPool() {
     return *pool;
 }
 
+// Models holding opened PDFs let them go when the application ends: the
+// PDF library does not outlive it, and a model may.
+void releasePrefetchedAtTheEnd(AppModel* model) {
+    static std::vector<QPointer<AppModel>> holders;
+    static const bool routine = [] {
+        qAddPostRoutine([] {
+            for (const QPointer<AppModel>& holder : holders) {
+                if (holder) {
+                    holder->prefetched.clear();
+                }
+            }
+        });
+        return true;
+    }();
+    (void)routine;
+    holders.emplace_back(model);
+}
+
 QString prefetchExtension(const std::string& path) {
     QString extension =
         QString::fromStdString(std::filesystem::path(path).extension().string()).toLower();
@@ -162,6 +180,10 @@ void AppModel::prefetchArrived(const std::shared_ptr<Store>& books, const Origin
     // the window.
     if (!opened || !prefetchKeep_.contains(file.id) || prefetched.contains(file.id)) {
         return;
+    }
+    if (!prefetchReleasedAtTheEnd_) {
+        prefetchReleasedAtTheEnd_ = true;
+        releasePrefetchedAtTheEnd(this);
     }
     prefetched.emplace(file.id, PrefetchedPage{file.id, opened, firstPage});
 }
