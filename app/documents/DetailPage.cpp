@@ -6,13 +6,11 @@
 #include "model/Format.h"
 #include "model/Spoken.h"
 #include "original/OriginalDocument.h"
-#include "original/OriginalPageCache.h"
 #include "store/Store.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
-#include <QThreadPool>
 #include <QVariantMap>
 #include <algorithm>
 #include <cmath>
@@ -176,37 +174,8 @@ QVariantMap DetailPage::spokenAnchors() const {
 }
 
 void DetailPage::prefetchNext(int pageWidth) {
-    if (!model_ || !model_->store()) {
-        return;
-    }
-    const std::shared_ptr<Store> store = model_->store();
-    for (const DocumentRecord& record : model_->prefetch(documentID_)) {
-        const auto path = record.viewPath();
-        if (!path) {
-            continue;
-        }
-        const QString id = QString::fromStdString(record.id);
-        // Reading, opening and drawing the first page all happen off the main
-        // thread; a file that cannot be read is simply not prepared.
-        QThreadPool::globalInstance()->start([store, id, path = *path, pageWidth] {
-            std::vector<std::uint8_t> bytes;
-            try {
-                bytes = store->readFile(path);
-            } catch (const std::exception&) {
-                return;
-            }
-            QString extension =
-                QString::fromStdString(std::filesystem::path(path).extension().string()).toLower();
-            if (extension.startsWith(QLatin1Char('.'))) {
-                extension.remove(0, 1);
-            }
-            OriginalPageCache::shared().keep(id, extension,
-                                             QByteArray(reinterpret_cast<const char*>(bytes.data()),
-                                                        static_cast<qsizetype>(bytes.size())));
-            if (pageWidth > 0) {
-                OriginalPageCache::shared().page(id, 0, pageWidth);
-            }
-        });
+    if (model_) {
+        model_->prefetch(documentID_, pageWidth);
     }
 }
 

@@ -126,8 +126,9 @@ const DocumentListRows::Texts& DocumentListRows::textsAt(int row) const {
     if (model.section() == Section::library) {
         const auto snippet = model.searchSnippets().find(QString::fromStdString(item.id()));
         if (snippet != model.searchSnippets().end()) {
-            texts->snippet = SearchMark::html(AppModel::snippet(snippet->second),
-                                              colourName(markGround_), colourName(markInk_));
+            // The snippet's hits stand out by weight, not by a mark.
+            texts->snippet =
+                SearchMark::emphasizedHtml(AppModel::snippet(snippet->second), colourName(markInk_));
         }
     }
     texts->amount = DocumentRowTexts::amountText(item.document);

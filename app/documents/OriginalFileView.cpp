@@ -1,7 +1,8 @@
 #include "documents/OriginalFileView.h"
 
 #include "original/OriginalDocument.h"
-#include "original/OriginalPages.h"
+#include "model/OriginalPages.h"
+#include "original/OriginalPageCache.h"
 
 #include <QUrl>
 #include <QVariantMap>
@@ -36,10 +37,21 @@ void OriginalFileView::modelUpdated() {
     // under the same id.
     ++revision_;
     if (file) {
-        keepOriginal(*file);
-        const OriginalPages pages(file->fileExtension, file->data);
-        for (int page = 0; page < pages.count(); ++page) {
-            const QSizeF size = pages.pointSize(page);
+        // A document prepared ahead is not opened again: its pages are
+        // measured and drawn from the document the prefetch opened, its first
+        // page already drawn.
+        std::shared_ptr<OriginalPages> pages;
+        const auto prepared = model_->prefetched.find(file->id);
+        if (prepared != model_->prefetched.end() && prepared->second.document) {
+            pages = prepared->second.document;
+            OriginalPageCache::shared().keep(file->id, file->fileExtension, file->data, pages,
+                                             prepared->second.firstPage);
+        } else {
+            keepOriginal(*file);
+            pages = std::make_shared<OriginalPages>(file->fileExtension, file->data);
+        }
+        for (int page = 0; page < pages->count(); ++page) {
+            const QSizeF size = pages->pointSize(page);
             pages_.append(QVariantMap{
                 {QStringLiteral("source"),
                  QStringLiteral("image://original/%1/%2?r=%3")

@@ -492,8 +492,9 @@ public:
     // The boxes of the document's current field values that record one, in
     // one read: a stored box is four numbers (x, y, width, height in page
     // points from the page's lower-left corner) and its page is the stored
-    // page number less one (at least 0). Rows whose box does not read are
-    // left out; none without a store or when the read fails.
+    // page number less one (at least 0). Rows whose box does not read or
+    // whose page is not stored are left out; none without a store or when
+    // the read fails.
     std::vector<Spoken::FieldBox> fieldBoxes(const QString& documentID);
     // Where each field's value lies on the page, in words, from the
     // document's stored text; none without a store or a readable text.
@@ -502,11 +503,17 @@ public:
     // reading order; none for a blank text, without a store or a readable
     // text. Never fails.
     std::vector<FindInDocument::Hit> find(const QString& text, const QString& documentID);
-    // Keeps `prefetched` for the (at most four) documents that follow
-    // `documentID` in the visible review queue and returns the records of
-    // those not prepared before, now counted as prepared; the caller reads
-    // and prepares their pages in the background.
-    std::vector<DocumentRecord> prefetch(const QString& documentID);
+    // Called as a document starts being shown: in the list the reviewer
+    // steps through (the library in the library section, else the visible
+    // review queue) keeps the prepared pages of that document and the three
+    // after it and drops every other; then reads, opens and draws the first
+    // page (`pageWidth` pixels wide) of the next two that are not prepared
+    // yet, on a low-priority worker thread. Returns at once; the results
+    // come back to `prefetched` and `originalCache` on the main thread. Does
+    // nothing without a store or for a document not in that list.
+    void prefetch(const QString& documentID, int pageWidth = prefetchPageWidth);
+    // The width of the page drawn ahead when the caller names none.
+    static constexpr int prefetchPageWidth = 580;
     // (end of the detail pane's page column)
 
     // Detail pane: line items and signed copies (the fields column's further
@@ -734,8 +741,9 @@ public:
     // The store's saved searches in their kept order; the starting searches
     // while none are kept, nothing without a store.
     std::vector<Search::Saved> savedSearches() const;
-    // Removes the saved search `id` from the kept list; a failure becomes
-    // the blocking report.
+    // Removes every saved search with the id `id` from the kept list and
+    // reloads; the window's undo puts the whole list back as it was (it has
+    // no redo). A failure becomes the blocking report.
     void deleteSaved(const QString& id);
     // (end of sidebar filters)
 
@@ -1493,6 +1501,28 @@ public:
         chooseRulesSavePlace;
     std::function<std::optional<std::filesystem::path>()> chooseRulesFile;
     // (end of rules screens)
+
+public:
+    // ---- Review selection, page prefetch and saved searches ----
+    // The list item of a document: the review queue's first, else the
+    // library's; none when neither lists it.
+    std::optional<ReviewItem> item(const QString& documentID) const;
+    // Whether reads started by `prefetch` are still on their way back.
+    bool prefetchReading() const { return !prefetchReading_.isEmpty(); }
+
+private:
+    // Takes a prefetched file back on the main thread: caches the file and
+    // keeps its opened document while it is still wanted.
+    void prefetchArrived(const std::shared_ptr<Store>& books, const OriginalFile& file,
+                         const std::shared_ptr<OriginalPages>& opened, const QImage& firstPage);
+    // The documents whose prepared pages the last prefetch keeps, and those
+    // being read now.
+    IDSet prefetchKeep_;
+    IDSet prefetchReading_;
+    // Opened PDFs must go while the PDF library still stands: when the
+    // application ends, even when the model outlives it.
+    bool prefetchReleasedAtTheEnd_ = false;
+    // (end of review selection)
 
 public:
     // ---- Rule editor ----

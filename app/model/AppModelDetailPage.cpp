@@ -56,9 +56,13 @@ std::vector<Spoken::FieldBox> AppModel::fieldBoxes(const QString& documentID) {
                     if (!box) {
                         return;
                     }
+                    // A box without its page cannot be placed on any page.
                     const auto page = row.get<std::optional<std::int64_t>>(1);
+                    if (!page) {
+                        return;
+                    }
                     boxes.push_back({.field = row.get<std::string>(0),
-                                     .page = std::max<std::int64_t>(0, page.value_or(1) - 1),
+                                     .page = std::max<std::int64_t>(0, *page - 1),
                                      .x = (*box)[0],
                                      .y = (*box)[1],
                                      .width = (*box)[2],
@@ -99,32 +103,6 @@ std::vector<FindInDocument::Hit> AppModel::find(const QString& text, const QStri
     } catch (const std::exception&) {
         return {};
     }
-}
-
-std::vector<DocumentRecord> AppModel::prefetch(const QString& documentID) {
-    const ReviewItems queue = visibleReview();
-    const auto shown = std::find_if(queue.begin(), queue.end(), [&](const ReviewItem& item) {
-        return QString::fromStdString(item.id()) == documentID;
-    });
-    std::vector<DocumentRecord> following;
-    if (shown != queue.end()) {
-        for (auto next = std::next(shown); next != queue.end() && following.size() < 4; ++next) {
-            following.push_back(next->document);
-        }
-    }
-    std::map<QString, PrefetchedPage> kept;
-    std::vector<DocumentRecord> missing;
-    for (const DocumentRecord& record : following) {
-        const QString id = QString::fromStdString(record.id);
-        if (const auto found = prefetched.find(id); found != prefetched.end()) {
-            kept.insert(*found);
-        } else {
-            kept.emplace(id, PrefetchedPage{id, {}});
-            missing.push_back(record);
-        }
-    }
-    prefetched = std::move(kept);
-    return missing;
 }
 
 } // namespace rz

@@ -70,6 +70,8 @@ void AppModel::fetchMoreLibrary() {
 
 void AppModel::click(const QString& documentID, const ReviewItems& items,
                      Qt::KeyboardModifiers modifiers) {
+    // Any click in a list ends a field edit in the detail.
+    setEditing(false);
     if (modifiers & Qt::ControlModifier) {
         IDSet chosen = multiSelection_;
         if (chosen.isEmpty() && !selectedReviewID_.isEmpty()) {

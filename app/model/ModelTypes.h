@@ -13,6 +13,7 @@
 #endif
 
 #include <QByteArray>
+#include <QImage>
 #include <QMetaType>
 #include <QObject>
 #include <QString>
@@ -28,6 +29,8 @@
 // its prompts, its sheets and the small values of its screens. A prompt that
 // is present makes the main window show its sheet; clearing it dismisses it.
 namespace rz {
+
+class OriginalPages;
 
 // The main window's sections, in the order the window lists them.
 namespace ModelEnums {
@@ -253,10 +256,14 @@ struct OriginalFile {
     QByteArray data;
 };
 
-// A prepared page rendering of a document that follows the selected one.
+// A document that follows the one shown, its PDF opened ahead of time and
+// its first page drawn once, so that stepping to it shows the page at once.
+// The opened document is shared with the page view that shows it.
 struct PrefetchedPage {
     QString documentID;
-    QByteArray image;
+    std::shared_ptr<OriginalPages> document;
+    // The first page as drawn ahead; null when it could not be drawn.
+    QImage firstPage;
 };
 
 // A rule drafted from a suggestion, open in the rule editor.

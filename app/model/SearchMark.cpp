@@ -271,4 +271,15 @@ QString html(const std::vector<MarkedRun>& runs, const QString& ground, const QS
     return out;
 }
 
+QString emphasizedHtml(const std::vector<MarkedRun>& runs, const QString& ink) {
+    QString out;
+    for (const auto& run : runs) {
+        const QString escaped = run.text.toHtmlEscaped();
+        out += run.marked ? QStringLiteral("<span style=\"font-weight:600;color:%1\">%2</span>")
+                                .arg(ink, escaped)
+                          : escaped;
+    }
+    return out;
+}
+
 } // namespace rz::SearchMark

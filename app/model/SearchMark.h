@@ -38,6 +38,9 @@ std::vector<MarkedRun> snippet(const QString& text);
 // The runs as rich text for a text item: every piece escaped, the marked ones
 // in a span with these colours ("#rrggbb" or "#aarrggbb" names).
 QString html(const std::vector<MarkedRun>& runs, const QString& ground, const QString& ink);
+// The same with the marked runs emphasised instead: semibold in the colour
+// `ink`, on no ground; plain runs keep the shown text's own font and colour.
+QString emphasizedHtml(const std::vector<MarkedRun>& runs, const QString& ink);
 
 } // namespace SearchMark
 } // namespace rz

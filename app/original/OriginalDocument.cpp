@@ -4,7 +4,7 @@
 #include "model/AppModel.h"
 #include "model/Format.h"
 #include "original/OriginalPageCache.h"
-#include "original/OriginalPages.h"
+#include "model/OriginalPages.h"
 #include "records/Record.h"
 #include "store/Store.h"
 
@@ -20,15 +20,7 @@ std::optional<ReviewItem> windowItem(const AppModel& model, const QString& docum
     if (documentID.isEmpty()) {
         return std::nullopt;
     }
-    const std::string id = documentID.toStdString();
-    for (const auto* list : {&model.review(), &model.library()}) {
-        for (const ReviewItem& item : *list) {
-            if (item.id() == id) {
-                return item;
-            }
-        }
-    }
-    return std::nullopt;
+    return model.item(documentID);
 }
 
 std::optional<DocumentRecord> previewRecord(AppModel& model, const QString& documentID) {

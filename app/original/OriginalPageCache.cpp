@@ -1,6 +1,6 @@
 #include "original/OriginalPageCache.h"
 
-#include "original/OriginalPages.h"
+#include "model/OriginalPages.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -12,7 +12,7 @@ struct OriginalPageCache::File {
     QByteArray data;
     // Drawing from one parsed file goes one page at a time.
     std::mutex drawing;
-    std::unique_ptr<OriginalPages> parsed;
+    std::shared_ptr<OriginalPages> parsed;
 };
 
 OriginalPageCache::OriginalPageCache(std::size_t byteLimit, std::size_t fileLimit)
@@ -53,6 +53,34 @@ void OriginalPageCache::keep(const QString& documentID, const QString& extension
     }
 }
 
+void OriginalPageCache::keep(const QString& documentID, const QString& extension,
+                             const QByteArray& data, std::shared_ptr<OriginalPages> opened,
+                             const QImage& firstPage) {
+    keep(documentID, extension, data);
+    std::lock_guard lock(mutex_);
+    const std::shared_ptr<File> held = file(documentID);
+    if (!held || !opened) {
+        return;
+    }
+    // A file being drawn from right now has its own document already (or
+    // is opening one): the main thread never waits for a drawing.
+    if (std::unique_lock drawing(held->drawing, std::try_to_lock); drawing && !held->parsed) {
+        held->parsed = std::move(opened);
+    }
+    if (firstPage.isNull()) {
+        return;
+    }
+    const bool drawn = std::any_of(drawn_.begin(), drawn_.end(), [&](const Drawn& page) {
+        return page.documentID == documentID && page.page == 0 &&
+               page.width == firstPage.width();
+    });
+    if (!drawn) {
+        drawn_.push_front({documentID, 0, firstPage.width(), firstPage});
+        drawnBytes_ += static_cast<std::size_t>(firstPage.sizeInBytes());
+        trim();
+    }
+}
+
 bool OriginalPageCache::holds(const QString& documentID) const {
     std::lock_guard lock(mutex_);
     return std::any_of(files_.begin(), files_.end(),
@@ -85,7 +113,7 @@ QImage OriginalPageCache::page(const QString& documentID, int page, int width) {
     {
         std::lock_guard drawing(source->drawing);
         if (!source->parsed) {
-            source->parsed = std::make_unique<OriginalPages>(source->extension, source->data);
+            source->parsed = std::make_shared<OriginalPages>(source->extension, source->data);
         }
         image = source->parsed->render(page, width);
     }

@@ -37,6 +37,11 @@ public:
     // dot). The same bytes again change nothing; other bytes replace the
     // file and forget its drawn pages.
     void keep(const QString& documentID, const QString& extension, const QByteArray& data);
+    // The same, for a file whose document was opened and whose first page
+    // was drawn ahead of time: the held file draws from that document, and
+    // the drawn page counts among the drawn pages.
+    void keep(const QString& documentID, const QString& extension, const QByteArray& data,
+              std::shared_ptr<OriginalPages> opened, const QImage& firstPage);
     // Whether a file of that document is held.
     bool holds(const QString& documentID) const;
     // The page drawn `width` pixels wide: from the drawn pages, else drawn

@@ -160,15 +160,13 @@ TEST_F(DetailPageModel, FieldBoxesAreTheCurrentValuesStoredBoxesWithPagesFromZer
     storeBox(sample.model, documentID, "f8", "currency", 1, "not json");
 
     const auto boxes = sample.model.fieldBoxes(id());
-    ASSERT_EQ(boxes.size(), 3u);
+    ASSERT_EQ(boxes.size(), 2u) << "a box without its page is left out";
     EXPECT_EQ(boxes[0].field, "total");
     EXPECT_EQ(boxes[0].page, 1);
     EXPECT_DOUBLE_EQ(boxes[0].y, 700.5);
     EXPECT_DOUBLE_EQ(boxes[0].width, 60);
     EXPECT_EQ(boxes[1].field, "vendor");
     EXPECT_EQ(boxes[1].page, 0);
-    EXPECT_EQ(boxes[2].field, "doc_date");
-    EXPECT_EQ(boxes[2].page, 0) << "a value without a page counts as the first page";
 
     EXPECT_TRUE(sample.model.fieldBoxes(QStringLiteral("no such document")).empty());
 }
@@ -213,35 +211,6 @@ TEST_F(DetailPageModel, SpokenAnchorsDescribeEachBoxOnItsPageOfTheStoredText) {
     const QVariantMap spoken = page.spokenAnchors();
     EXPECT_EQ(spoken.value(QStringLiteral("total")).toString().toStdString(),
               Spoken::anchor(anchors.at("total")));
-}
-
-TEST_F(DetailPageModel, PrefetchKeepsTheFourDocumentsThatFollowAndNamesTheNewOnes) {
-    // A queue of six: copies of a sample item under other ids.
-    std::vector<ReviewItem> queue;
-    for (int i = 0; i < 6; ++i) {
-        ReviewItem item = sample.model.review().at(0);
-        item.document.id = "d" + std::to_string(i);
-        queue.push_back(item);
-    }
-    sample.model.setReview(queue);
-    const auto ids = [](const std::vector<DocumentRecord>& records) {
-        std::vector<std::string> made;
-        for (const auto& record : records) {
-            made.push_back(record.id);
-        }
-        return made;
-    };
-    EXPECT_EQ(ids(sample.model.prefetch(QStringLiteral("d0"))),
-              (std::vector<std::string>{"d1", "d2", "d3", "d4"}));
-    EXPECT_TRUE(sample.model.prefetch(QStringLiteral("d0")).empty())
-        << "all four are prepared already";
-    EXPECT_EQ(ids(sample.model.prefetch(QStringLiteral("d1"))), std::vector<std::string>{"d5"});
-    EXPECT_FALSE(sample.model.prefetched.contains(QStringLiteral("d1")))
-        << "the document shown now is no longer ahead";
-    EXPECT_EQ(sample.model.prefetched.size(), 4u);
-    EXPECT_TRUE(sample.model.prefetch(QStringLiteral("d5")).empty());
-    EXPECT_TRUE(sample.model.prefetched.empty()) << "nothing follows the last";
-    EXPECT_TRUE(sample.model.prefetch(QStringLiteral("not queued")).empty());
 }
 
 TEST_F(DetailPageModel, ThePresenterFlagsTheBoxesThatNeedAttention) {

@@ -1,6 +1,6 @@
 #include "app/model/AppModelFixture.h"
 #include "original/OriginalDocument.h"
-#include "original/OriginalPages.h"
+#include "model/OriginalPages.h"
 
 #include <QBuffer>
 #include <QImage>

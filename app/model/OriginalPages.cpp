@@ -1,4 +1,4 @@
-#include "original/OriginalPages.h"
+#include "model/OriginalPages.h"
 
 #include <QBuffer>
 #include <QPdfDocument>
