@@ -2,10 +2,10 @@
 // cover sheet, on a thread of its own as the application's worker pool gives
 // it, beside Info-ZIP's `zip -r` of the same originals as plain files, in the
 // same run. A bundle stores its originals as they are and compresses only its
-// small ledger files, so `zip` stores too (`-0`): like against like. Best of
-// five runs each, taken in turns, wall-clock, with the processor time of each
-// beside it (steadier on a loaded machine). The goal: the bundle at most 1.2
-// times `zip -r -0`'s time.
+// small ledger files, so `zip` stores too (`-0`): like against like. Ten runs
+// each, taken in turns, wall-clock, with the processor time of each beside it
+// (steadier on a loaded machine). The goal: every bundle run at most 1.2 times
+// the `zip -r -0` run taken beside it, not just the median one.
 // By default the originals are 1,008 one-page invoices drawn as PDFs (about
 // 18 KB each, fonts embedded, streams compressed). Arguments: the number of
 // documents and, for synthetic documents instead, the bytes of each (half
@@ -14,6 +14,7 @@
 #include "bundle/BundleBuilder.h"
 #include "bundle/BundleResult.h"
 #include "bundle/CoverSheetDrawing.h"
+#include "core/HeapReuse.h"
 #include "core/Preferences.h"
 #include "kdf/Scrypt.h"
 #include "records/Record.h"
@@ -39,9 +40,17 @@ namespace {
 
 using namespace std::chrono;
 
-constexpr int runs = 5;
+constexpr int runs = 10;
 
 // User and system time of the process, or of its ended children.
+// Page faults that needed a page: on a virtual machine each costs tens of
+// microseconds, so a run that takes fresh memory pays for it in time.
+long pageFaults(int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
 double processorSeconds(int who) {
     rusage usage{};
     getrusage(who, &usage);
@@ -70,6 +79,12 @@ std::vector<std::uint8_t> documentBytes(std::mt19937_64& random, int i, std::siz
     }
     data.resize(size);
     return {data.begin(), data.end()};
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 cairo_status_t appendTo(void* closure, const unsigned char* data, unsigned int length) {
@@ -137,6 +152,8 @@ std::vector<std::uint8_t> invoicePDF(std::mt19937_64& random, int i) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // As the application does at its start.
+    rz::keepHeapForReuse();
     const int documents = argc > 1 ? std::atoi(argv[1]) : 1008;
     const std::size_t size = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 0;
     const auto root = std::filesystem::temp_directory_path() / "rz-bundle-bench";
@@ -196,16 +213,23 @@ int main(int argc, char** argv) {
     // The two sides take turns, so that a busy spell of the machine falls on
     // both alike, and each starts with nothing left to write back: neither
     // pays for the setup's writes or for the other side's last output.
-    double ours = 1e300;
-    double oursCPU = 1e300;
-    double theirs = 1e300;
-    double theirsCPU = 1e300;
-    for (int run = 1; run <= runs; ++run) {
+    std::vector<double> ours;
+    std::vector<double> oursCPU;
+    std::vector<double> theirs;
+    std::vector<double> theirsCPU;
+    std::vector<long> oursFaults;
+    std::vector<long> theirsFaults;
+    // Run 0 is the process's first bundle: it loads the drawing libraries'
+    // code and the fonts, and maps the memory later bundles reuse, once for
+    // the application's whole session, as the zip beside it pays for its own
+    // first start. It is shown apart and not counted among the runs.
+    for (int run = 0; run <= runs; ++run) {
         // Each run is a new hand-over of the open period, a minute apart,
         // made on a thread of its own as the application's worker pool gives
         // it after a pause; the bundle is removed again afterwards, untimed.
         ::sync();
         rz::BundleResult result;
+        long faultsBefore = pageFaults(RUSAGE_SELF);
         double cpuBefore = processorSeconds(RUSAGE_SELF);
         auto start = steady_clock::now();
         std::thread([&] {
@@ -213,8 +237,9 @@ int main(int argc, char** argv) {
                          .build(rz::BundleScope::ofPeriod("oct"), options,
                                 made + hours(24) + minutes(run));
         }).join();
-        ours = std::min(ours, duration<double>(steady_clock::now() - start).count());
-        oursCPU = std::min(oursCPU, processorSeconds(RUSAGE_SELF) - cpuBefore);
+        ours.push_back(duration<double>(steady_clock::now() - start).count());
+        oursCPU.push_back(processorSeconds(RUSAGE_SELF) - cpuBefore);
+        oursFaults.push_back(pageFaults(RUSAGE_SELF) - faultsBefore);
         bundleBytes = result.bytes;
         store->writer().write([&](rz::Connection& c) {
             c.execute("UPDATE period SET bundle_id = NULL");
@@ -226,27 +251,54 @@ int main(int argc, char** argv) {
 
         std::filesystem::remove(root / "theirs.zip");
         ::sync();
+        faultsBefore = pageFaults(RUSAGE_CHILDREN);
         cpuBefore = processorSeconds(RUSAGE_CHILDREN);
         start = steady_clock::now();
         if (std::system(zipCommand.c_str()) != 0) {
             std::fprintf(stderr, "zip -r failed\n");
             return 1;
         }
-        theirs = std::min(theirs, duration<double>(steady_clock::now() - start).count());
-        theirsCPU = std::min(theirsCPU, processorSeconds(RUSAGE_CHILDREN) - cpuBefore);
+        theirs.push_back(duration<double>(steady_clock::now() - start).count());
+        theirsCPU.push_back(processorSeconds(RUSAGE_CHILDREN) - cpuBefore);
+        theirsFaults.push_back(pageFaults(RUSAGE_CHILDREN) - faultsBefore);
     }
     std::int64_t originalBytes = 0;
     for (const auto& file : std::filesystem::directory_iterator(originals)) {
         originalBytes += static_cast<std::int64_t>(file.file_size());
     }
-    std::printf("Bundle of %d documents (%.1f MB): ours %.3f s (%.1f MB), zip -r -0 %.3f s "
-                "(%.1f MB), ratio %.2f (goal <= 1.20)\n",
-                documents, static_cast<double>(originalBytes) / 1e6, ours,
-                static_cast<double>(bundleBytes) / 1e6, theirs,
+    std::printf("first bundle of the process: %.3f s, zip -r -0 %.3f s (processor %.3f s / "
+                "%.3f s, page faults %ld / %ld); not counted\n",
+                ours[0], theirs[0], oursCPU[0], theirsCPU[0], oursFaults[0], theirsFaults[0]);
+    for (auto* values : {&ours, &oursCPU, &theirs, &theirsCPU}) {
+        values->erase(values->begin());
+    }
+    oursFaults.erase(oursFaults.begin());
+    theirsFaults.erase(theirsFaults.begin());
+    // Each run against the zip run taken right after it, in the same spell
+    // of the machine.
+    std::vector<double> ratios;
+    std::printf("runs (ours / zip -r -0):");
+    for (std::size_t run = 0; run < ours.size(); ++run) {
+        ratios.push_back(ours[run] / theirs[run]);
+        std::printf("\n  %.3f s / %.3f s = %.2f (processor %.3f s / %.3f s, page faults %ld / %ld)",
+                    ours[run], theirs[run], ratios.back(), oursCPU[run], theirsCPU[run],
+                    oursFaults[run], theirsFaults[run]);
+    }
+    std::printf("\n");
+    const double oursMedian = median(ours);
+    const double theirsMedian = median(theirs);
+    std::printf("Bundle of %d documents (%.1f MB): ours median %.3f s (%.1f MB), zip -r -0 "
+                "median %.3f s (%.1f MB), ratio of medians %.2f, median ratio %.2f, worst "
+                "ratio %.2f (goal: every run <= 1.20)\n",
+                documents, static_cast<double>(originalBytes) / 1e6, oursMedian,
+                static_cast<double>(bundleBytes) / 1e6, theirsMedian,
                 static_cast<double>(std::filesystem::file_size(root / "theirs.zip")) / 1e6,
-                ours / theirs);
-    std::printf("processor time: ours %.3f s, zip -r -0 %.3f s, ratio %.2f\n", oursCPU, theirsCPU,
-                oursCPU / theirsCPU);
+                oursMedian / theirsMedian, median(ratios),
+                *std::max_element(ratios.begin(), ratios.end()));
+    const double oursCPUMedian = median(oursCPU);
+    const double theirsCPUMedian = median(theirsCPU);
+    std::printf("processor time medians: ours %.3f s, zip -r -0 %.3f s, ratio %.2f\n",
+                oursCPUMedian, theirsCPUMedian, oursCPUMedian / theirsCPUMedian);
     std::filesystem::remove_all(root);
     return 0;
 }
