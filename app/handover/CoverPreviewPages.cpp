@@ -1,6 +1,6 @@
 #include "handover/CoverPreviewPages.h"
 
-#include "original/OriginalPages.h"
+#include "model/OriginalPages.h"
 
 #include <QPainter>
 #include <QQuickWindow>

@@ -1,4 +1,5 @@
 #include "export/NamedPresets.h"
+#include "core/Localized.h"
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
 
@@ -96,6 +97,10 @@ std::optional<QString> AppModel::deletePreset(const QString& id) {
     }
     reload();
     return std::nullopt;
+}
+
+void StoreRoutines::applyExportDefaults(AppModel& model) {
+    model.applyExportDefaults();
 }
 
 void AppModel::applyExportDefaults() {

@@ -50,8 +50,9 @@ public:
     // documents. Writes to the store: never called for a bundle copy. By
     // default the model's own refresh.
     virtual void refreshIncome(AppModel& model);
-    // Sets the bundle options from the store's export settings.
-    virtual void applyExportDefaults(AppModel&) {}
+    // Sets the bundle options from the store's export settings. By default
+    // the model's own.
+    virtual void applyExportDefaults(AppModel& model);
     // Rebuilds the network gate's policy from the settings and the mailboxes.
     virtual void feedNetworkPolicy(AppModel&) {}
     // Starts one watcher per enabled watched folder, the sync sweep and the
