@@ -5,7 +5,7 @@
 #include "ledger/LedgerError.h"
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
-#include "model/ReviewUndoStep.h"
+#include "model/UndoStep.h"
 
 #include <algorithm>
 #include <memory>
@@ -143,16 +143,16 @@ void AppModel::registerUndoApproval(const QString& documentID, const QString& le
     // Approved again, a document may be booked as a fresh copy in another
     // period: the step then follows the copy that holds the number.
     auto approved = std::make_shared<QString>(documentID);
-    undoManager->push(new ReviewUndoStep(
+    undoManager->push(new UndoStep(
         approvalStepName(ledgerNo),
-        [model, approved](ReviewUndoStep& step) {
+        [model, approved](UndoStep& step) {
             if (!model || !model->undoApproval(*approved)) {
                 return false;
             }
             step.setText(QString::fromStdString(L("Approval")));
             return true;
         },
-        [model, approved](ReviewUndoStep& step) {
+        [model, approved](UndoStep& step) {
             if (!model) {
                 return false;
             }

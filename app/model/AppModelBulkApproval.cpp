@@ -3,10 +3,10 @@
 #include "ledger/Ledger.h"
 #include "ledger/LedgerError.h"
 #include "model/AppModel.h"
+#include "model/UndoStep.h"
 #include "records/EventRecord.h"
 #include "records/Record.h"
 
-#include <QUndoCommand>
 #include <algorithm>
 #include <array>
 #include <memory>
@@ -24,22 +24,6 @@ bool bulkCountsAsWarning(std::string_view code) {
     return std::find(quiet.begin(), quiet.end(), code) == quiet.end();
 }
 
-// Takes a whole batch of approvals back. It offers no redo: once undone it
-// leaves the stack, so Redo never approves the batch again behind the
-// reviewer's back.
-class BulkApprovalUndo : public QUndoCommand {
-public:
-    BulkApprovalUndo(const QString& name, std::function<void()> undo)
-        : QUndoCommand(name), undo_(std::move(undo)) {}
-    void undo() override {
-        undo_();
-        setObsolete(true);
-    }
-    void redo() override {}
-
-private:
-    std::function<void()> undo_;
-};
 
 } // namespace
 
@@ -133,12 +117,14 @@ void AppModel::approveAll(const QStringList& documentIDs) {
     }
     QPointer<AppModel> model(this);
     const QStringList batch = documentIDs;
-    undoManager->push(new BulkApprovalUndo(
+    // No redo side: once undone the batch leaves the stack, so Redo never
+    // approves it again behind the reviewer's back.
+    undoManager->push(new UndoStep(
         QString::fromStdString(
             L("Approve %lld Documents", {static_cast<long long>(approved.size())})),
-        [model, books, batch] {
+        [model, books, batch](UndoStep&) {
             if (!model) {
-                return;
+                return false;
             }
             for (const QString& documentID : batch) {
                 try {
@@ -152,6 +138,7 @@ void AppModel::approveAll(const QStringList& documentIDs) {
             model->reload();
             model->setToast(
                 QString::fromStdString(L("Approvals undone. Their numbers stay reserved.")));
+            return true;
         }));
 }
 

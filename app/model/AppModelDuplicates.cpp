@@ -4,7 +4,7 @@
 #include "ledger/Ledger.h"
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
-#include "model/ReviewUndoStep.h"
+#include "model/UndoStep.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -311,8 +311,8 @@ void AppModel::registerUndoReject(const QString& documentID) {
     }
     QPointer<AppModel> model(this);
     // No redo side: an undone rejection is not repeated from the menu.
-    undoManager->push(new ReviewUndoStep(duplicateModelText(L("Reject")),
-                                         [model, documentID](ReviewUndoStep&) {
+    undoManager->push(new UndoStep(duplicateModelText(L("Reject")),
+                                         [model, documentID](UndoStep&) {
                                              return model && model->undoReject(documentID);
                                          }));
 }

@@ -1,31 +1,10 @@
 #include "model/AppModel.h"
+#include "model/UndoStep.h"
 #include "model/Texts.h"
 
-#include <QUndoCommand>
 #include <algorithm>
 
 namespace rz {
-
-namespace {
-
-// Puts the saved searches back as they were before a deletion. It offers no
-// redo: once undone it leaves the stack.
-class SavedSearchesUndo : public QUndoCommand {
-public:
-    SavedSearchesUndo(const QString& name, std::function<void()> undo)
-        : QUndoCommand(name), undo_(std::move(undo)) {}
-    void undo() override {
-        undo_();
-        setObsolete(true);
-    }
-    // The deletion has happened when the step is pushed.
-    void redo() override {}
-
-private:
-    std::function<void()> undo_;
-};
-
-} // namespace
 
 std::vector<Search::Saved> AppModel::savedSearches() const {
     if (!store()) {
@@ -58,18 +37,21 @@ void AppModel::deleteSaved(const QString& id) {
     }
     // The whole list as it was goes back, into the store it was taken from,
     // whatever was saved in between.
-    undoManager->push(new SavedSearchesUndo(
-        localized(QStringLiteral("Delete Search")), [model = QPointer<AppModel>(this), books, before] {
+    // No redo side: an undone deletion is not repeated from the menu.
+    undoManager->push(new UndoStep(
+        localized(QStringLiteral("Delete Search")),
+        [model = QPointer<AppModel>(this), books, before](UndoStep&) {
             if (!model) {
-                return;
+                return false;
             }
             try {
                 Search(*books).setSaved(before, model->services().clock->now());
             } catch (const std::exception& error) {
                 model->fail(error);
-                return;
+                return false;
             }
             model->reload();
+            return true;
         }));
 }
 

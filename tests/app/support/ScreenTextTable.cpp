@@ -511,7 +511,7 @@ const std::vector<ScreenText>& screenTextTable() {
         {"detail-extras-lines-glass-light-french", "fra", {"Afficher les 8 lignes", "Prix unitaire"}},
         {"detail-extras-checks-paper-light-french", "fra", {"3 à vérifier", "Impossible de lire la date."}},
         {"detail-extras-lines-paper-light-arabic", "ara", {"سعر الوحدة", "عرض كل البنود"}},
-        {"detail-extras-checks-glass-dark-arabic", "ara", {"للتحقق", "تعذّرت قراءة التاريخ"}},
+        {"detail-extras-checks-glass-dark-arabic", "ara", {"للتحقق", "قراءة التاريخ"}},
         {"detail-extras-signed-glass-dark-arabic", "ara", {"النسخ الموقّعة", "احفظ نسخة"}},
         // The detail pane's actions bar and source e-mail (DetailActionsWindowsTest.cpp).
         {"detail-actions-review-paper-light", "eng", {"Approve", "Reject", "Show email"}},

@@ -7,7 +7,8 @@
 
 namespace rz {
 
-// One review action on the window's undo stack. The stack runs a command's
+// One step on the window's undo stack (an approval, a rejection, a batch
+// of approvals, a deleted saved search). The stack runs a command's
 // redo as it is pushed; the action has already happened by then, so that
 // first redo does nothing and only a redo after an undo repeats it.
 //
@@ -16,11 +17,11 @@ namespace rz {
 // the Edit menu never offers a step that is gone or cannot be repeated.
 // Both sides get the step, so that they can rename it (the menu shows the
 // name of the step it would take).
-class ReviewUndoStep : public QUndoCommand {
+class UndoStep : public QUndoCommand {
 public:
-    using Side = std::function<bool(ReviewUndoStep&)>;
+    using Side = std::function<bool(UndoStep&)>;
 
-    ReviewUndoStep(const QString& name, Side undo, Side redo = {})
+    UndoStep(const QString& name, Side undo, Side redo = {})
         : QUndoCommand(name), undo_(std::move(undo)), redo_(std::move(redo)) {}
 
     void undo() override {
