@@ -1,6 +1,5 @@
 // The program: starts the application, its one model and the main window.
 
-#include "core/HeapReuse.h"
 #include "core/Log.h"
 #include "core/Preferences.h"
 #include "documents/DocumentsTypes.h"
@@ -47,7 +46,6 @@ QString programDataFolder() {
 
 int main(int argc, char* argv[]) {
     using namespace rz;
-    keepHeapForReuse();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Rizozazez Zudur"));
     QApplication::setApplicationVersion(QStringLiteral(RZ_VERSION));

@@ -14,7 +14,6 @@
 #include "bundle/BundleBuilder.h"
 #include "bundle/BundleResult.h"
 #include "bundle/CoverSheetDrawing.h"
-#include "core/HeapReuse.h"
 #include "core/Preferences.h"
 #include "kdf/Scrypt.h"
 #include "records/Record.h"
@@ -152,8 +151,6 @@ std::vector<std::uint8_t> invoicePDF(std::mt19937_64& random, int i) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // As the application does at its start.
-    rz::keepHeapForReuse();
     const int documents = argc > 1 ? std::atoi(argv[1]) : 1008;
     const std::size_t size = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 0;
     const auto root = std::filesystem::temp_directory_path() / "rz-bundle-bench";
