@@ -2,7 +2,6 @@
 
 #include "bundle/BundleDocuments.h"
 #include "bundle/BundleResult.h"
-#include "bundle/SpareBlock.h"
 #include "bundle/CoverSigner.h"
 #include "bundle/SpreadWork.h"
 #include "core/UUIDv7.h"
@@ -12,6 +11,7 @@
 #include "extract/EmbeddedInvoices.h"
 #include "ledger/BundleNaming.h"
 #include "records/Connection.h"
+#include "store/FileBytes.h"
 #include "store/Hashing.h"
 #include "store/Store.h"
 
@@ -204,10 +204,10 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope, const B
     // bytes: a large one held would cost more in fresh memory than reading
     // it again does.
     std::atomic<std::int64_t> roomLeft{heldBytes};
-    // The originals their records say fit are held in one block in large
-    // pages, kept from one bundle to the next: thousands of small files, each
-    // in fresh memory of its own, would each cost the faults of their pages.
-    // Any other is held as it was read.
+    // The originals their records say fit are held in one block asked for in
+    // large pages: thousands of small files, each in fresh memory of its
+    // own, would each cost the faults of their pages. Any other is held as
+    // it was read.
     std::int64_t expectedHeld = 0;
     for (const Planned& plan : planned) {
         const std::optional<std::int64_t>& bytes = plan.doc->originalBytes;
@@ -218,7 +218,8 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope, const B
     const std::int64_t blockSize = std::min(heldBytes, expectedHeld);
     std::shared_ptr<std::uint8_t[]> heldBlock;
     if (blockSize > 0) {
-        heldBlock = takeSpareBlock(static_cast<std::size_t>(blockSize));
+        heldBlock.reset(new std::uint8_t[static_cast<std::size_t>(blockSize)]);
+        adviseLargeBuffer(heldBlock.get(), static_cast<std::size_t>(blockSize));
     }
     std::atomic<std::int64_t> blockUsed{0};
     const auto hold = [&](Prepared::Payload& payload, std::vector<std::uint8_t>&& bytes) {
