@@ -35,7 +35,7 @@ foreach(line IN LISTS lines)
     "endif()\n"
     "list(APPEND rz_folder_suites [==[${suite}]==])\n"
     "add_test([==[${suite}]==] [==[${program}]==] [==[--gtest_filter=${suite}.*]==])\n"
-    "set_tests_properties([==[${suite}]==] PROPERTIES WORKING_DIRECTORY [==[${folder}]==])\n"
+    "set_tests_properties([==[${suite}]==] PROPERTIES WORKING_DIRECTORY [==[${folder}]==] TIMEOUT 900)\n"
     "list(APPEND rz_suites [==[${suite}]==])\n")
 endforeach()
 

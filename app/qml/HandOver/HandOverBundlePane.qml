@@ -35,21 +35,29 @@ Flickable {
             Layout.fillWidth: true
             spacing: 10
 
-            RowLayout {
+            // The preset row stands beside the heading, or under it where
+            // the two do not fit on one line (long French titles): the row
+            // never makes the pane wider than the window gives it.
+            GridLayout {
+                id: bundleHeading
                 Layout.fillWidth: true
-                spacing: 8
+                readonly property bool oneLine: headingLabel.implicitWidth + 8
+                                                + presetRow.implicitWidth <= column.width
+                columns: oneLine ? 3 : 1
+                columnSpacing: 0
+                rowSpacing: 8
 
                 SectionLabel {
+                    id: headingLabel
                     label: (Language.code, Texts.l("What goes in the bundle"))
                 }
                 Item {
+                    visible: bundleHeading.oneLine
                     Layout.fillWidth: true
                     Layout.minimumWidth: 8
                 }
-                RowLayout {
-                    spacing: 10
-
-                    PresetRow {}
+                PresetRow {
+                    id: presetRow
                 }
             }
             ColumnLayout {
