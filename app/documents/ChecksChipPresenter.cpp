@@ -28,15 +28,7 @@ const ReviewItem* ChecksChipPresenter::item() const {
     if (!model_ || documentID_.isEmpty()) {
         return nullptr;
     }
-    const std::string id = documentID_.toStdString();
-    for (const auto* items : {&model_->review(), &model_->library()}) {
-        const auto found = std::find_if(items->begin(), items->end(),
-                                        [&](const ReviewItem& item) { return item.id() == id; });
-        if (found != items->end()) {
-            return &*found;
-        }
-    }
-    return nullptr;
+    return model_->listedItem(documentID_);
 }
 
 int ChecksChipPresenter::count() const {

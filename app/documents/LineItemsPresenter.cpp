@@ -11,17 +11,6 @@ namespace rz {
 
 namespace {
 
-const ReviewItem* lineItemsShownItem(const AppModel& model, const std::string& id) {
-    for (const auto* items : {&model.review(), &model.library()}) {
-        const auto found = std::find_if(items->begin(), items->end(),
-                                         [&](const ReviewItem& item) { return item.id() == id; });
-        if (found != items->end()) {
-            return &*found;
-        }
-    }
-    return nullptr;
-}
-
 QString lineItemsText(const std::string& text) {
     return QString::fromStdString(text);
 }
@@ -66,7 +55,7 @@ void LineItemsPresenter::read() {
     if (!model_ || documentID_.isEmpty()) {
         return;
     }
-    const ReviewItem* item = lineItemsShownItem(*model_, documentID_.toStdString());
+    const ReviewItem* item = model_->listedItem(documentID_);
     if (!item) {
         return;
     }

@@ -26,15 +26,8 @@ void RelatedLinePresenter::setDocumentID(const QString& id) {
 void RelatedLinePresenter::modelUpdated() {
     related_.reset();
     if (model_ && !documentID_.isEmpty()) {
-        const std::string id = documentID_.toStdString();
-        for (const auto* items : {&model_->review(), &model_->library()}) {
-            const auto found =
-                std::find_if(items->begin(), items->end(),
-                             [&](const ReviewItem& item) { return item.id() == id; });
-            if (found != items->end()) {
-                related_ = model_->related(found->document);
-                break;
-            }
+        if (const ReviewItem* shown = model_->listedItem(documentID_)) {
+            related_ = model_->related(shown->document);
         }
     }
     Q_EMIT changed();

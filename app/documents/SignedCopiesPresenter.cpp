@@ -8,21 +8,6 @@
 
 namespace rz {
 
-namespace {
-
-const ReviewItem* signedCopiesItem(const AppModel& model, const std::string& id) {
-    for (const auto* items : {&model.review(), &model.library()}) {
-        const auto found = std::find_if(items->begin(), items->end(),
-                                        [&](const ReviewItem& item) { return item.id() == id; });
-        if (found != items->end()) {
-            return &*found;
-        }
-    }
-    return nullptr;
-}
-
-} // namespace
-
 SignedCopiesPresenter::SignedCopiesPresenter(QObject* parent)
     : ModelPresenter({&AppModel::reviewChanged, &AppModel::libraryChanged,
                       &AppModel::revisionChanged, &AppModel::storeChanged},
@@ -98,7 +83,7 @@ void SignedCopiesPresenter::saveCopy(const QString& copyID) {
     if (!chosen || !model_) {
         return;
     }
-    const ReviewItem* item = signedCopiesItem(*model_, documentID_.toStdString());
+    const ReviewItem* item = model_->listedItem(documentID_);
     const std::string name =
         signed_copies::suggestedName(item ? item->vendor : std::string(),
                                      item ? item->document.docNumber : std::nullopt);

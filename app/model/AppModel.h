@@ -1507,6 +1507,9 @@ public:
     // The list item of a document: the review queue's first, else the
     // library's; none when neither lists it.
     std::optional<ReviewItem> item(const QString& documentID) const;
+    // The same item where it stands in the model's lists, for a presenter
+    // that reads it in place (valid until the next reload).
+    const ReviewItem* listedItem(const QString& documentID) const;
     // Whether reads started by `prefetch` are still on their way back.
     bool prefetchReading() const { return !prefetchReading_.isEmpty(); }
 

@@ -63,14 +63,21 @@ QString prefetchExtension(const std::string& path) {
 
 } // namespace
 
-std::optional<ReviewItem> AppModel::item(const QString& documentID) const {
+const ReviewItem* AppModel::listedItem(const QString& documentID) const {
     const std::string id = documentID.toStdString();
     for (const ReviewItems* list : {&review_, &library_}) {
         const auto found = std::find_if(list->begin(), list->end(),
                                         [&](const ReviewItem& item) { return item.id() == id; });
         if (found != list->end()) {
-            return *found;
+            return &*found;
         }
+    }
+    return nullptr;
+}
+
+std::optional<ReviewItem> AppModel::item(const QString& documentID) const {
+    if (const ReviewItem* listed = listedItem(documentID)) {
+        return *listed;
     }
     return std::nullopt;
 }
