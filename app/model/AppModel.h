@@ -33,6 +33,7 @@
 #include "model/SourceNumbers.h"
 #include "model/Spoken.h"
 #include "records/CategoryRecord.h"
+#include "records/CertificateRecord.h"
 #include "records/ContactRecord.h"
 #include "records/DocumentRecord.h"
 #include "records/EmailTemplateRecord.h"
@@ -42,6 +43,7 @@
 #include "records/PeriodRecord.h"
 #include "records/RateRecord.h"
 #include "records/SignatureEventRecord.h"
+#include "records/SignatureImageRecord.h"
 #include "records/SourceRecord.h"
 #include "records/VATTreatment.h"
 #include "records/VendorRecord.h"
@@ -63,6 +65,7 @@
 #include "store/StoreRestore.h"
 #endif
 
+#include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -1647,6 +1650,49 @@ private:
 
 public:
     // (end of hand-over presets)
+
+public:
+    // ---- Businesses: edit gate, lifecycle, moving, switcher ----
+    // Archives or unarchives the business `id`; only the owner of an ordinary
+    // store does. A refusal goes to `blocked`.
+    Q_INVOKABLE void setArchived(const QString& id, bool archived);
+    // (end of businesses)
+
+public:
+    // ---- Received copies, profile of this computer, notes ----
+    // (end of received copies, profile and notes)
+
+public:
+    // ---- Feedback ----
+    // (end of feedback)
+
+public:
+    // ---- Certificates and signature images ----
+    // The store's certificates, the default one first, then by expiry,
+    // latest first; none without a store or when they cannot be read.
+    std::vector<CertificateRecord> certificates() const;
+    // The active business's default certificate; none without one.
+    std::optional<CertificateRecord> defaultCertificate() const;
+    // Makes a certificate on this computer. None on success, otherwise the
+    // sentence to show.
+    std::optional<QString> createCertificate();
+    // Imports a provider's certificate file (PKCS#12 bytes and its password).
+    // None on success, otherwise the sentence to show.
+    std::optional<QString> importCertificate(const std::vector<std::uint8_t>& bytes,
+                                             const QString& password);
+    // The store's saved signature pictures (signatures and initials).
+    std::vector<SignatureImageRecord> signatureImages() const;
+    // The picture of one saved signature; none when it cannot be read.
+    std::optional<QImage> signatureImage(const QString& id) const;
+    // Saves a new signature picture (PNG bytes). None on success, otherwise
+    // the sentence to show.
+    std::optional<QString> saveSignature(const std::vector<std::uint8_t>& png,
+                                         SignatureImageRecord::Kind kind, const QString& label);
+    // (end of certificates and signature images)
+
+public:
+    // ---- Signing a document: pages, signing, the signing screen ----
+    // (end of signing a document)
 
 private:
     AppServices services_;

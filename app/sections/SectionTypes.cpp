@@ -16,6 +16,11 @@ void registerSectionTypes() {
     registerHandOverSheetTypes();
     registerRulesTypes();
     registerRuleEditorTypes();
+    registerBusinessTypes();
+    registerAccountantTypes();
+    registerFeedbackTypes();
+    registerSignSheetTypes();
+    registerSignScreenTypes();
 }
 
 } // namespace rz

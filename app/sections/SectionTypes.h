@@ -36,5 +36,15 @@ void registerHandOverSheetTypes();
 void registerRulesTypes();
 // The rule editor with its condition and action rows.
 void registerRuleEditorTypes();
+// The businesses: switcher, new-business sheet, lifecycle rows, delete sheet.
+void registerBusinessTypes();
+// Received copies, the business banner, the profile of this computer, notes.
+void registerAccountantTypes();
+// The feedback sheet.
+void registerFeedbackTypes();
+// Certificates, signature pictures, the verify sheet and the copies section.
+void registerSignSheetTypes();
+// The signing screen: page area, signature box, signing panel.
+void registerSignScreenTypes();
 
 } // namespace rz

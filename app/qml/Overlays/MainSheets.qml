@@ -10,6 +10,8 @@ import Ledger
 import Income
 import Rizozazez.Ledger
 import Review
+import Sign
+import Feedback
 
 // The main window's sheets, alerts and confirmations. Each is driven by one
 // model field: it shows while the field holds a value and closing it empties
@@ -45,11 +47,9 @@ FocusScope {
     // Sheets of screens not built yet, in the order the window stacks them.
     // Read again when the interface language changes.
     readonly property var frames: Language.code, [
-        { field: "verifying", title: Texts.l("Verify signature") },
         { field: "restoring", title: Texts.l("Restore from a backup") },
         { field: "toolSheet", title: Texts.l("PDF tools") },
         { field: "verifyReport", title: Texts.l("Store check") },
-        { field: "feedbackMoment", title: Texts.l("Feedback") },
         { field: "reopenPrompt", title: Texts.l("Reopen period") }
     ]
 
@@ -102,6 +102,34 @@ FocusScope {
             function onDismissed() {
                 fields.reopenPromptShown = false
             }
+        }
+    }
+
+    // The verify sheet of a signed copy.
+    Loader {
+        id: verifySheet
+
+        objectName: "verifyingLoader"
+        anchors.centerIn: parent
+        active: sheets.current === "verifying"
+        focus: active
+        sourceComponent: VerifySheet {
+            focus: true
+            onDismissed: fields.verifyingShown = false
+        }
+    }
+
+    // The feedback sheet.
+    Loader {
+        id: feedbackSheet
+
+        objectName: "feedbackMomentLoader"
+        anchors.centerIn: parent
+        active: sheets.current === "feedbackMoment"
+        focus: active
+        sourceComponent: FeedbackSheet {
+            focus: true
+            onDismissed: fields.feedbackMomentShown = false
         }
     }
 

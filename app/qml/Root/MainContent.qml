@@ -12,6 +12,8 @@ import Income
 import Sources
 import Review
 import HandOver
+import Business
+import Sign
 
 // The working window: the title bar, the banners, the sidebar (glass skin
 // only) and the current section's screen, with the window's overlays and
@@ -46,6 +48,10 @@ Item {
                      main.choice.diskBannerShown(main.hiddenBanners.indexOf("filevault") >= 0)
             onSwitchedOff: main.choice.turnDiskBannerOff()
             onHidden: main.hiddenBanners = main.hiddenBanners.concat(["filevault"])
+        }
+
+        BusinessBanner {
+            Layout.fillWidth: true
         }
 
         Rule {
@@ -140,8 +146,6 @@ Item {
     }
     Component {
         id: signScreen
-        SectionFrame {
-            title: Texts.l("Signing")
-        }
+        SignScreen {}
     }
 }

@@ -2,6 +2,7 @@ import QtQuick
 import Rizozazez
 import Kit
 import Rules
+import Business
 
 // The settings window's content: a row to pick a group, then that group's
 // pane. It lays itself out in the interface language's direction. Each pane
@@ -12,7 +13,7 @@ Item {
 
     objectName: "settingsFrame"
 
-    // "rules" or "review".
+    // "rules", "review" or "business".
     property string group: "rules"
 
     LayoutMirroring.enabled: Language.rightToLeft
@@ -30,7 +31,8 @@ Item {
         selection: frame.group
         options: (Language.code, [
             { value: "rules", label: Texts.l("Rules") },
-            { value: "review", label: Texts.l("Review") }
+            { value: "review", label: Texts.l("Review") },
+            { value: "business", label: Texts.l("Business") }
         ])
         onActivated: value => frame.group = value
     }
@@ -51,7 +53,8 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        sourceComponent: frame.group === "review" ? reviewPane : rulesPane
+        sourceComponent: frame.group === "review" ? reviewPane
+                         : frame.group === "business" ? businessPane : rulesPane
     }
 
     Component {
@@ -64,5 +67,11 @@ Item {
         id: reviewPane
 
         ReviewSettingsPane {}
+    }
+
+    Component {
+        id: businessPane
+
+        BusinessSettingsPane {}
     }
 }
