@@ -1,3 +1,4 @@
+#include "business/BusinessPresenters.h"
 #include "sections/SectionTypes.h"
 
 #include <QQmlEngine>
@@ -5,7 +6,10 @@
 namespace rz {
 
 void registerBusinessTypes() {
-    [[maybe_unused]] constexpr const char* module = "Rizozazez.Business";
+    constexpr const char* module = "Rizozazez.Business";
+    qmlRegisterType<NewBusinessForm>(module, 1, 0, "NewBusinessForm");
+    qmlRegisterType<DeleteBusinessForm>(module, 1, 0, "DeleteBusinessForm");
+    qmlRegisterType<BusinessLifecycleModel>(module, 1, 0, "BusinessLifecycleModel");
 }
 
 } // namespace rz

@@ -163,50 +163,6 @@ void AppModel::setSettings(AppSettings settings) {
         scheduleSweep();
 }
 
-bool AppModel::writable() {
-    if (movesRunning > 0) {
-        // A change now would miss the copy the application is about to
-        // switch to.
-        setBlocked(Blocked::make(
-            qText(L("The store is being copied to its new place. Try again once the move is "
-                    "done.",
-                    {}, "Shown when a change is tried while the store is being moved."))));
-        return false;
-    }
-    if (bundleCopy_) {
-        setBlocked(Blocked::make(
-            qText(L("This is a read-only copy of a received bundle. Notes, codes and exports only.",
-                    {}, "Shown when a change is tried in a received bundle's copy."))));
-        return false;
-    }
-    if (entity_ && entity_->archived) {
-        const EntityRecord business = *entity_;
-        Blocked report = Blocked::make(
-            qText(L("%@ is archived. Its documents can't be changed.", {business.name},
-                    "Shown when a change is tried in an archived business; %@ is its name.")));
-        if (!profile_.isAccountant()) {
-            report.actions.push_back(
-                {QStringLiteral("unarchive"),
-                 qText(L("Unarchive %@", {business.name},
-                         "Action of the archived-business report; %@ is the business's name.")),
-                 [this, id = business.id] {
-                     if (!store_)
-                         return;
-                     try {
-                         Business::setArchived(*store_, id, false, services_.clock->now());
-                         setBlocked(std::nullopt);
-                         reload();
-                     } catch (const std::exception& error) {
-                         fail(error);
-                     }
-                 }});
-        }
-        setBlocked(std::move(report));
-        return false;
-    }
-    return true;
-}
-
 void AppModel::runBlockedAction(const QString& id) {
     if (!blocked_)
         return;

@@ -21,6 +21,7 @@
 #include "ledger/AppSettings.h"
 #include "ledger/Duplicates.h"
 #include "ledger/Edits.h"
+#include "ledger/Entities.h"
 #include "ledger/FindInDocument.h"
 #include "ledger/Ledger.h"
 #include "ledger/LedgerSettings.h"
@@ -766,9 +767,7 @@ public:
     // only when it changes, so observers see nothing when it is already shown.
     void go(Section section);
     Q_INVOKABLE void go(int section) { go(static_cast<Section>(section)); }
-    // The businesses the switcher offers, in the store's order: those not
-    // archived and the active one even when archived; empty without a store.
-    std::vector<EntityRecord> switcherBusinesses() const;
+    // (switcherBusinesses is the businesses' own, below.)
     // Makes the business with this id the active one, here and for this store
     // folder on this computer, then shows its review queue from the top with
     // the toast "Showing <name>". Does nothing without a store or when that
@@ -1190,13 +1189,7 @@ public:
     // The mail the document came in; none without a store, when it came
     // from no mail, or when the lookup fails.
     std::optional<Search::Email> emailFor(const QString& documentID);
-    // The store's businesses that are not archived, in the store's order;
-    // none without a store or when they cannot be read.
-    std::vector<EntityRecord> liveBusinesses() const;
-    // Files the document under another business, through the edit gate; it
-    // arrives there in review (an approved one stays here as a void). A
-    // closed period's refusal offers to reopen it.
-    void moveDocument(const QString& documentID, const QString& businessID);
+    // (liveBusinesses and moveDocument are the businesses' own, below.)
     // (signedCopies and startSigning are the fields column's, above.)
     // (end of detail pane's actions bar and document links row)
     // Statistics screen and search filter chips
@@ -1295,7 +1288,6 @@ public:
 
 private:
     MailboxSource mailboxSourceFor(Store& store) const;
-    std::optional<QString> readOnlyReason() const;
     void finishAddingMailbox(const SourceRecord& record, bool startSync);
     // (end of the mailbox sheets)
 
@@ -1653,9 +1645,58 @@ public:
 
 public:
     // ---- Businesses: edit gate, lifecycle, moving, switcher ----
+    // Why the open books cannot be changed (a received bundle's copy, an
+    // archived business), or nothing when they can. Reads only the model.
+    std::optional<QString> readOnlyReason() const;
+
+    // The store's businesses that are not deleted, oldest first; empty
+    // without a store or when they cannot be read. Read afresh each time.
+    std::vector<EntityRecord> businesses() const;
+    // Those of `businesses()` that are not archived, and those that are.
+    std::vector<EntityRecord> liveBusinesses() const;
+    std::vector<EntityRecord> archivedBusinesses() const;
+    // The businesses the switcher offers, in the store's order: those not
+    // archived and the active one even when archived; empty without a store.
+    std::vector<EntityRecord> switcherBusinesses() const;
+
+    // What the new-business sheet sends.
+    struct NewBusinessForm {
+        QString name;
+        QString country;
+        QString currency;
+        bool vatRegistered = true;
+        QString vatNumber;
+    };
+    // Adds a business to the open store (starting categories in the
+    // interface language, January as the fiscal year's start) and makes it
+    // the active one. Answers nothing on success, else the sentence for the
+    // sheet; nothing is written then.
+    std::optional<QString> addBusiness(const NewBusinessForm& form);
+
     // Archives or unarchives the business `id`; only the owner of an ordinary
-    // store does. A refusal goes to `blocked`.
+    // store does. Archiving the active business switches to another live one.
+    // A refusal goes to `blocked`; success restarts the watchers and toasts.
     Q_INVOKABLE void setArchived(const QString& id, bool archived);
+    // Deletes the business `id` once `typedName` (blanks trimmed at both ends)
+    // is its exact name and nothing binding was done in it: its mailboxes'
+    // secrets go from the keyring, its files to the store's trash. Answers
+    // nothing on success, else the sentence for the delete sheet.
+    std::optional<QString> deleteBusiness(const QString& id, const QString& typedName);
+    // Whether the accountant may close and reopen the active business's
+    // periods; through the edit gate.
+    void setAccountantMayClose(bool mayClose);
+
+    // Files the document under another business, through the edit gate; it
+    // arrives there in review (an approved one stays here as a void). A
+    // closed period's refusal offers to reopen it.
+    void moveDocument(const QString& documentID, const QString& businessID);
+    // The same document in the store's other businesses, oldest first; empty
+    // with a single business, without a store or when it cannot be read.
+    std::vector<Entities::AlsoIn> alsoIn(const QString& documentID) const;
+
+private:
+    // After a business's sources changed state: folder watchers, then mail.
+    void restartBusinessWatchers();
     // (end of businesses)
 
 public:

@@ -126,25 +126,6 @@ MailboxSource AppModel::mailboxSourceFor(Store& store) const {
                          [clock] { return clock->now(); });
 }
 
-std::optional<QString> AppModel::readOnlyReason() const {
-    if (movesRunning > 0) {
-        return mailboxSheetText(
-            L("The store is being copied to its new place. Try again once the move is done.", {},
-              "Shown when a change is tried while the store is being moved."));
-    }
-    if (bundleCopy_) {
-        return mailboxSheetText(
-            L("This is a read-only copy of a received bundle. Notes, codes and exports only.", {},
-              "Shown when a change is tried in a received bundle's copy."));
-    }
-    if (entity_ && entity_->archived) {
-        return mailboxSheetText(
-            L("%@ is archived. Its documents can't be changed.", {entity_->name},
-              "Shown when a change is tried in an archived business; %@ is its name."));
-    }
-    return std::nullopt;
-}
-
 void AppModel::lookUpMailServer(const QString& address,
                                 std::function<void(MailServerSettings)> then) {
     const bool useNetwork = settings_.lookupMailServers;

@@ -48,21 +48,4 @@ void AppModel::go(Section section) {
     }
 }
 
-std::vector<EntityRecord> AppModel::switcherBusinesses() const {
-    if (!store_) {
-        return {};
-    }
-    std::vector<EntityRecord> offered;
-    try {
-        for (auto& business : Business::all(*store_)) {
-            if (!business.archived || (entity_ && entity_->id == business.id)) {
-                offered.push_back(std::move(business));
-            }
-        }
-    } catch (const std::exception&) {
-        return {};
-    }
-    return offered;
-}
-
 } // namespace rz

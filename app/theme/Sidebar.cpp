@@ -234,6 +234,11 @@ QString Sidebar::businessName() const {
     return entity ? QString::fromStdString(entity->name) : QString();
 }
 
+QString Sidebar::businessCurrency() const {
+    const auto& entity = model_.entity();
+    return entity ? QString::fromStdString(entity->baseCurrency.code()) : QString();
+}
+
 QString Sidebar::businessID() const {
     const auto& entity = model_.entity();
     return entity ? QString::fromStdString(entity->id) : QString();

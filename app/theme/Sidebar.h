@@ -75,6 +75,8 @@ class Sidebar : public QObject {
     Q_PROPERTY(QString sourcesLine READ sourcesLineText NOTIFY changed)
     Q_PROPERTY(QString businessName READ businessName NOTIFY changed)
     Q_PROPERTY(QString businessID READ businessID NOTIFY changed)
+    // The active business's base currency code; empty without one.
+    Q_PROPERTY(QString businessCurrency READ businessCurrency NOTIFY changed)
     Q_PROPERTY(QString initials READ initials NOTIFY changed)
     // One map per business the switcher offers: id, name, active.
     Q_PROPERTY(QVariantList businesses READ businesses NOTIFY changed)
@@ -89,6 +91,7 @@ public:
     QString sourcesLineText() const;
     QString businessName() const;
     QString businessID() const;
+    QString businessCurrency() const;
     QString initials() const { return businessInitials(businessName()); }
     QVariantList businesses() const;
     QString folded() const;

@@ -5,6 +5,7 @@ import Rizozazez
 import Rizozazez.Documents
 import Rizozazez.Entry
 import Kit
+import Business
 
 // The documents screen's left pane in the paper skin: the four places, the
 // library's kinds, income, saved searches and the newest periods, and at the
@@ -144,13 +145,18 @@ Item {
             spacing: 0
 
             BusinessCard {
+                id: switcher
                 objectName: "businessSwitcher"
                 visible: rail.rows.showsSwitcher
+                plain: true
                 Layout.fillWidth: true
-                Layout.leftMargin: 10
-                Layout.rightMargin: 10
                 Layout.bottomMargin: 8
                 onBusinessChosen: id => AppModel.switchBusiness(id)
+            }
+            // The switcher's "New business…".
+            NewBusinessPopup {
+                wanted: switcher.adding
+                onClosed: switcher.adding = false
             }
             Repeater {
                 model: rail.rows.places

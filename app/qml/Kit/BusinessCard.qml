@@ -5,18 +5,22 @@ import Rizozazez
 
 // The card at the top of the sidebar: the business shown, with a badge of its
 // initials. Clicking it opens a menu that switches to another business of the
-// store or asks for a new one. Business names are shown as plain text.
+// store or asks for a new one. Business names are shown as plain text. In
+// its plain form (the paper rail) it is one line: the name, the currency
+// code and an up-and-down chevron.
 Item {
     id: card
 
+    // The paper rail's one-line switcher instead of the glass card.
+    property bool plain: false
     // The New business sheet is shown while true; the window presenting the
     // sheet sets it back to false when the sheet closes.
     property bool adding: false
     // A business of the menu was chosen, also the active one.
     signal businessChosen(string id)
 
-    implicitWidth: 202
-    implicitHeight: content.implicitHeight + 12
+    implicitWidth: plain ? plainRow.implicitWidth + 40 : 202
+    implicitHeight: plain ? plainRow.implicitHeight + 12 : content.implicitHeight + 12
 
     Accessible.role: Accessible.ButtonMenu
     Accessible.name: Texts.l("Switch business, %@", [Sidebar.businessName])
@@ -25,17 +29,67 @@ Item {
     ToolTip.text: Texts.l("The business shown. Each has its own currency, categories, sources and ledger.")
 
     Rectangle {
+        visible: !card.plain
         anchors.fill: parent
         radius: 12
         color: Theme.palette.plate
     }
     RaisedHighlight {
+        visible: !card.plain
         anchors.fill: parent
         radius: 12
+    }
+    Hoverable {
+        visible: card.plain
+        anchors.fill: parent
+        inset: 0
+        cornerRadius: 0
+    }
+
+    RowLayout {
+        id: plainRow
+        objectName: "plainSwitcherRow"
+        visible: card.plain
+        anchors.fill: parent
+        anchors.leftMargin: 20
+        anchors.rightMargin: 20
+        anchors.topMargin: 6
+        anchors.bottomMargin: 6
+        spacing: 6
+
+        Text {
+            objectName: "switcherName"
+            Layout.minimumWidth: 0
+            Layout.fillWidth: true
+            Layout.maximumWidth: implicitWidth
+            text: Sidebar.businessName
+            textFormat: Text.PlainText
+            maximumLineCount: 1
+            elide: Text.ElideRight
+            font: Theme.fonts.sans(12.5, Font.Medium)
+            color: Theme.palette.text
+        }
+        Text {
+            objectName: "switcherCurrency"
+            text: Sidebar.businessCurrency
+            textFormat: Text.PlainText
+            font: Theme.fonts.mono(10)
+            color: Theme.palette.textSecondary
+        }
+        Item {
+            Layout.fillWidth: true
+            Layout.minimumWidth: 4
+        }
+        Icon {
+            name: "chevron-up-down"
+            size: 9
+            color: Theme.palette.textSecondary
+        }
     }
 
     RowLayout {
         id: content
+        visible: !card.plain
         anchors.fill: parent
         anchors.leftMargin: 8
         anchors.rightMargin: 8

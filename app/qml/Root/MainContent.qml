@@ -68,11 +68,17 @@ Item {
             spacing: 12
 
             GlassSidebar {
+                id: glassSidebar
                 objectName: "sidebar"
                 visible: main.glass
                 Layout.fillHeight: true
                 onSettingsRequested: main.settingsRequested()
                 onBusinessChosen: id => main.businessChosen(id)
+            }
+            // The sidebar card's "New business…".
+            NewBusinessPopup {
+                wanted: glassSidebar.addingBusiness
+                onClosed: glassSidebar.addingBusiness = false
             }
 
             Loader {

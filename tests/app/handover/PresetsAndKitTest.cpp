@@ -137,7 +137,7 @@ TEST_F(HandOverPresets, AnArchivedBusinessRefusesButAReceivedCopyMayChangePreset
          {model.savePreset(QStringLiteral("New")),
           model.deletePreset(QString::fromStdString(kept.id))}) {
         ASSERT_TRUE(refusal.has_value());
-        EXPECT_TRUE(refusal->endsWith(QStringLiteral(" is archived. Its documents can't be changed.")))
+        EXPECT_TRUE(refusal->endsWith(QString::fromUtf8(" is archived, so it's read-only. Unarchive it in Settings › Business to change it.")))
             << refusal->toStdString();
     }
     EXPECT_EQ(presetNames(), std::vector<std::string>{"Kept"});
@@ -363,7 +363,7 @@ TEST_F(AccountantKits, ImportRefusalsAreTheirOwnSentences) {
     model.reload();
     const std::optional<QString> archived = model.importAccountantKit();
     ASSERT_TRUE(archived.has_value());
-    EXPECT_TRUE(archived->endsWith(QStringLiteral(" is archived. Its documents can't be changed.")));
+    EXPECT_TRUE(archived->endsWith(QString::fromUtf8(" is archived, so it's read-only. Unarchive it in Settings › Business to change it.")));
     EXPECT_EQ(code("Travel"), std::nullopt);
 }
 

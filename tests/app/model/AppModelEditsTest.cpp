@@ -85,7 +85,8 @@ TEST(AppModelEdits, AreRefusedInAReceivedBundlesCopy) {
         EXPECT_EQ(
             model.blocked()->message,
             QStringLiteral(
-                "This is a read-only copy of a received bundle. Notes, codes and exports only."));
+                "A read-only copy of the bundle you were sent. You can read, search, leave notes "
+                "for the owner, set category codes and hand it over again."));
         reports.insert(model.blocked()->id);
     }
     EXPECT_EQ(reports.size(), static_cast<qsizetype>(edits.size()));

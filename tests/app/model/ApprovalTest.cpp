@@ -226,7 +226,8 @@ TEST_F(SampleApproval, AReadOnlyCopyNeitherApprovesNorCloses) {
     ASSERT_TRUE(model.blocked().has_value());
     EXPECT_EQ(model.blocked()->message,
               QStringLiteral(
-                  "This is a read-only copy of a received bundle. Notes, codes and exports only."));
+                  "A read-only copy of the bundle you were sent. You can read, search, leave notes "
+                "for the owner, set category codes and hand it over again."));
 }
 
 } // namespace approval_test

@@ -125,12 +125,13 @@ TEST_F(IncomeCommands, ChangesStopAtTheEditGateOfAnArchivedBusinessOrABundleCopy
     };
     sample.sql("UPDATE entity SET archived = 1");
     model.reload();
-    refusals(QStringLiteral(" is archived. Its documents can't be changed."));
+    refusals(QString::fromUtf8(" is archived, so it's read-only. Unarchive it in Settings › Business to change it."));
     sample.sql("UPDATE entity SET archived = 0");
     model.reload();
     model.setBundleCopy(BundleCopyInfo{});
     refusals(QStringLiteral(
-        "This is a read-only copy of a received bundle. Notes, codes and exports only."));
+        "A read-only copy of the bundle you were sent. You can read, search, leave notes "
+                "for the owner, set category codes and hand it over again."));
     model.setBundleCopy(std::nullopt);
 
     // Open again: the unmatch takes the payment back and the passed due day

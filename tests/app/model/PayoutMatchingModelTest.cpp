@@ -82,7 +82,7 @@ TEST_F(PayoutMatchingModel, AMatchInAnArchivedBusinessShowsOnlyTheGatesReport) {
     model.match(q("p"), q("i"), false);
     ASSERT_TRUE(model.blocked());
     EXPECT_TRUE(model.blocked()->message.endsWith(
-        QStringLiteral(" is archived. Its documents can't be changed.")))
+        QString::fromUtf8(" is archived, so it's read-only. Unarchive it in Settings › Business to change it.")))
         << model.blocked()->message.toStdString();
     EXPECT_EQ(model.toast(), QString());
     EXPECT_TRUE(model.matches(q("p")).empty());

@@ -308,8 +308,8 @@ TEST_F(RuleEditorFormOverSample, RefusedSavesKeepTheSheetOpenWithTheProblem) {
         EXPECT_EQ(saved.count(), 0);
         const QString expected = c.problem ? QString::fromUtf8(c.problem)
                                            : QString::fromStdString(sample.model.entity()->name) +
-                                                 QStringLiteral(" is archived. Its documents "
-                                                                "can't be changed.");
+                                                 QString::fromUtf8(" is archived, so it's read-only. Unarchive it in "
+                                                                "Settings › Business to change it.");
         EXPECT_FALSE(expected.isEmpty());
         EXPECT_EQ(refused.problem(), expected);
         EXPECT_EQ(storedRules(), before);
