@@ -209,7 +209,7 @@ Item {
 
         objectName: "deleteBusinessPopup"
 
-        readonly property bool wanted: rows.deleting !== null && rows.lifecycle.shown
+        readonly property bool wanted: !!rows.deleting && rows.lifecycle.shown
 
         parent: Overlay.overlay
         anchors.centerIn: parent

@@ -83,6 +83,7 @@ FocusScope {
             placeholderText: (Language.code, Texts.l("Business name, e.g. Stone Bay Labs"))
             text: sheet.form.name
             onTextEdited: sheet.form.name = text
+            onAccepted: sheet.addNow()
         }
         RowLayout {
             Layout.fillWidth: true
@@ -129,6 +130,7 @@ FocusScope {
             placeholderText: (Language.code, sheet.form.numberPlaceholder)
             text: sheet.form.vatNumber
             onTextEdited: sheet.form.vatNumber = text
+            onAccepted: sheet.addNow()
         }
         Text {
             objectName: "newBusinessProblem"

@@ -19,6 +19,10 @@ Item {
     // A business of the menu was chosen, also the active one.
     signal businessChosen(string id)
 
+    function openMenu() {
+        menu.openUnder(card)
+    }
+
     implicitWidth: plain ? plainRow.implicitWidth + 40 : 202
     implicitHeight: plain ? plainRow.implicitHeight + 12 : content.implicitHeight + 12
 

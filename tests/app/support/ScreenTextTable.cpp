@@ -643,6 +643,23 @@ const std::vector<ScreenText>& screenTextTable() {
         {"handover-custom-glass-dark-arabic", "ara", {"إرسال إلى"}},
         {"handover-built-paper-light", "eng", {"Show in file manager", "Most mail providers"}},
         {"handover-built-glass-light-french", "fra", {"Envoyer à", "messageries"}},
+        // The businesses (BusinessWindowsTest.cpp).
+        {"business-switcher-paper-light", "eng", {"Studio Lumen", "New business"}},
+        {"business-switcher-glass-dark", "eng", {"Studio Lumen", "New business"}},
+        {"business-switcher-paper-dark-french", "fra", {"Studio Lumen", "Nouvelle entreprise"}},
+        {"business-switcher-glass-light-arabic", "ara", {"جديد"}},
+        {"new-business-paper-light", "eng", {"Another business", "VAT registered", "Add business"}},
+        {"new-business-glass-dark", "eng", {"Another business", "Add business"}},
+        {"new-business-glass-light-french", "fra", {"Une autre entreprise", "Ajouter"}},
+        {"new-business-paper-light-arabic", "ara", {"نشاط آخر"}},
+        {"business-rows-paper-light", "eng", {"Closing periods", "Archive", "Delete"}},
+        {"business-rows-glass-dark", "eng", {"Closing periods", "Archive"}},
+        {"business-rows-paper-light-french", "fra", {"Clôture des périodes", "Archiver"}},
+        {"business-rows-glass-light-arabic", "ara", {"إقفال الفترات"}},
+        {"delete-business-refused-paper-light", "eng", {"Delete a business", "Archive it instead"}},
+        {"delete-business-typed-glass-dark", "eng", {"Delete a business", "Studio Lumen"}},
+        {"delete-business-typed-paper-dark-french", "fra", {"Supprimer une entreprise"}},
+        {"delete-business-refused-glass-light-arabic", "ara", {"حذف نشاط"}},
     };
     return table;
 }
