@@ -39,7 +39,7 @@ TEST(NewBusinessSheet, OffersTheSetupCountriesNamedInTheInterfaceLanguage) {
                                    country.currency) == 1)
                 << "every country's currency is offered: " << country.code.toStdString();
         }
-        EXPECT_EQ(codes.join(' '), QString::fromLatin1(order));
+        EXPECT_EQ(codes.join(QLatin1Char(' ')), QString::fromLatin1(order));
         EXPECT_EQ(countries[0].label, u(c.morocco)) << c.language;
         EXPECT_EQ(countries[1].label, u(c.france)) << c.language;
     }

@@ -35,6 +35,12 @@ TestCase {
         }
     }
 
+    SignalSpy {
+        id: chosenSpy
+        target: card
+        signalName: "businessChosen"
+    }
+
     Component {
         id: formComponent
         NewBusinessForm {
@@ -64,6 +70,7 @@ TestCase {
         form.name = name
         form.country = country
         verify(form.add(), form.problem)
+        tryCompare(Sidebar, "businessName", name)
     }
 
     function menuItems() {
@@ -90,10 +97,12 @@ TestCase {
         verify(String(items[1].icon.source).indexOf("checkmark") >= 0)
         compare(String(items[0].icon.source), "")
 
+        chosenSpy.clear()
         items[0].triggered()
-        tryCompare(menu, "opened", false)
-        compare(Sidebar.businessName, testCase.sampleName)
-        compare(findChild(card, "switcherName").text, testCase.sampleName)
+        compare(chosenSpy.count, 1)
+        menu.close()
+        tryCompare(Sidebar, "businessName", testCase.sampleName)
+        tryCompare(findChild(card, "switcherName"), "text", testCase.sampleName)
     }
 
     function test_new_business_opens_a_fresh_sheet_that_adds_and_switches() {
@@ -127,7 +136,7 @@ TestCase {
         mouseClick(findChild(sheet, "addBusiness"))
         tryCompare(popup, "opened", false)
         verify(!card.adding)
-        compare(Sidebar.businessName, "Atelier Nord")
+        tryCompare(Sidebar, "businessName", "Atelier Nord")
 
         // Opened again, the sheet starts afresh.
         card.adding = true
