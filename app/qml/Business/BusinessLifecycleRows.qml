@@ -54,7 +54,9 @@ Item {
                 color: Theme.palette.textSecondary
             }
             ColumnLayout {
+                // All the room beside the label, whatever the note's length.
                 Layout.fillWidth: true
+                Layout.preferredWidth: 0
                 Layout.alignment: Qt.AlignTop
                 spacing: 4
 
@@ -89,7 +91,9 @@ Item {
     ColumnLayout {
         id: column
 
-        width: rows.width
+        // The settings panes' margin on both sides.
+        x: 28
+        width: rows.width - 56
         spacing: 0
 
         SettingRow {
@@ -202,6 +206,15 @@ Item {
         }
     }
 
+    onDeletingChanged: deleting && lifecycle.shown ? deleteSheet.open() : deleteSheet.close()
+    Connections {
+        target: rows.lifecycle
+        function onShownChanged() {
+            if (!rows.lifecycle.shown)
+                deleteSheet.close()
+        }
+    }
+
     // The delete sheet, over the whole window while a business is being
     // deleted; however it closes, nothing is being deleted any more.
     Popup {
@@ -217,7 +230,6 @@ Item {
         focus: true
         closePolicy: Popup.CloseOnEscape
         padding: 0
-        onWantedChanged: wanted ? open() : close()
         onClosed: rows.deleting = null
 
         Overlay.modal: Rectangle {

@@ -156,10 +156,23 @@ Item {
         Instantiator {
             model: Sidebar.businesses
             delegate: ThemedMenuItem {
+                id: businessItem
                 required property var modelData
+                objectName: "business-" + modelData.id
                 text: modelData.name
-                checkable: false
-                icon.source: modelData.active ? "image://icons/checkmark" : ""
+                // The active business carries the checkmark; the others
+                // keep its room so the names line up.
+                checkable: true
+                checked: modelData.active
+                indicator: Icon {
+                    x: businessItem.mirrored ? businessItem.width - width - businessItem.rightPadding
+                                             : businessItem.leftPadding
+                    y: (businessItem.height - height) / 2
+                    name: "checkmark"
+                    size: 11
+                    color: businessItem.look.text
+                    opacity: businessItem.checked ? 1 : 0
+                }
                 onTriggered: card.businessChosen(modelData.id)
             }
             onObjectAdded: (index, object) => menu.insertItem(index, object)

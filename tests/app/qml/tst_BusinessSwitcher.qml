@@ -94,8 +94,8 @@ TestCase {
         compare(items.length, 4)
         compare(items[0].text, testCase.sampleName)
         compare(items[1].text, "Studio Lumen")
-        verify(String(items[1].icon.source).indexOf("checkmark") >= 0)
-        compare(String(items[0].icon.source), "")
+        verify(items[1].checked)
+        verify(!items[0].checked)
 
         chosenSpy.clear()
         items[0].triggered()

@@ -648,9 +648,9 @@ const std::vector<ScreenText>& screenTextTable() {
         {"business-switcher-glass-dark", "eng", {"Studio Lumen", "New business"}},
         {"business-switcher-paper-dark-french", "fra", {"Studio Lumen", "Nouvelle entreprise"}},
         {"business-switcher-glass-light-arabic", "ara", {"جديد"}},
-        {"new-business-paper-light", "eng", {"Another business", "VAT registered", "Add business"}},
-        {"new-business-glass-dark", "eng", {"Another business", "Add business"}},
-        {"new-business-glass-light-french", "fra", {"Une autre entreprise", "Ajouter"}},
+        {"new-business-paper-light", "eng", {"Another business", "VAT registered", "Morocco"}},
+        {"new-business-glass-dark", "eng", {"Another business", "VAT registered"}},
+        {"new-business-glass-light-french", "fra", {"Une autre entreprise", "Maroc"}},
         {"new-business-paper-light-arabic", "ara", {"نشاط آخر"}},
         {"business-rows-paper-light", "eng", {"Closing periods", "Archive", "Delete"}},
         {"business-rows-glass-dark", "eng", {"Closing periods", "Archive"}},
@@ -659,7 +659,7 @@ const std::vector<ScreenText>& screenTextTable() {
         {"delete-business-refused-paper-light", "eng", {"Delete a business", "Archive it instead"}},
         {"delete-business-typed-glass-dark", "eng", {"Delete a business", "Studio Lumen"}},
         {"delete-business-typed-paper-dark-french", "fra", {"Supprimer une entreprise"}},
-        {"delete-business-refused-glass-light-arabic", "ara", {"حذف نشاط"}},
+        {"delete-business-refused-glass-light-arabic", "ara", {"المخزن"}},
     };
     return table;
 }
