@@ -131,8 +131,9 @@ bool NewBusinessForm::add() {
         return false;
     std::optional<QString> refusal;
     if (!model_)
-        refusal = businessSheetText(L("Choose a currency.", {},
-                                      "New-business sheet: no store open, or an unknown currency."));
+        refusal =
+            businessSheetText(L("Choose a currency.", {},
+                                "New-business sheet: no store open, or an unknown currency."));
     else
         refusal = model_->addBusiness({name_, country_, currency_, vat_, vatNumber_});
     problem_ = refusal.value_or(QString());
@@ -206,9 +207,9 @@ LifecycleRowsState lifecycleRows(AppModel& model) {
         rows.archiveNote = businessSheetText(
             L("For a business that's over: out of the switcher, read-only, its sources paused. "
               "Its books stay, and Export everything still includes it."));
-        rows.archiveLink = businessSheetText(
-            L("Archive %@", {active->name}, "Settings link that archives the business; %@ is "
-                                            "its name."));
+        rows.archiveLink = businessSheetText(L("Archive %@", {active->name},
+                                               "Settings link that archives the business; %@ is "
+                                               "its name."));
         rows.archiveEnabled = live >= 2;
     }
 
@@ -224,9 +225,9 @@ LifecycleRowsState lifecycleRows(AppModel& model) {
                 : businessSheetText(L("Only for a business with nothing booked yet. Its sources "
                                       "go; its documents and files go to the trash for 30 days."));
     rows.deleteEnabled = !blocker;
-    rows.deleteLink = businessSheetText(
-        L("Delete %@…", {active->name}, "Settings link that opens the delete sheet; %@ is the "
-                                        "business's name."));
+    rows.deleteLink = businessSheetText(L("Delete %@…", {active->name},
+                                          "Settings link that opens the delete sheet; %@ is the "
+                                          "business's name."));
     return rows;
 }
 

@@ -52,23 +52,24 @@ void AppModel::setArchived(const QString& id, bool archived) {
     restartBusinessWatchers();
     if (archived)
         setToast(lifecycleText(L("%@ archived. Its sources are paused; it's still in Export "
-                                "everything.",
-                                {name}, "Toast after archiving a business; %@ is its name.")));
+                                 "everything.",
+                                 {name}, "Toast after archiving a business; %@ is its name.")));
     else
         setToast(lifecycleText(L("%@ is back. Turn its sources on again in Sources.", {name},
-                                "Toast after unarchiving a business; %@ is its name.")));
+                                 "Toast after unarchiving a business; %@ is its name.")));
 }
 
 std::optional<QString> AppModel::deleteBusiness(const QString& id, const QString& typedName) {
     if (!store_ || bundleCopy_ || profile_.isAccountant())
-        return lifecycleText(L("Only the owner deletes a business.", {},
-                              "Delete sheet: deleting from a received copy or as the accountant."));
+        return lifecycleText(
+            L("Only the owner deletes a business.", {},
+              "Delete sheet: deleting from a received copy or as the accountant."));
     const std::string entityID = id.toStdString();
     const bool wasActive = entity_ && entity_->id == entityID;
     Business::Deletion deletion;
     try {
-        deletion = Business::delete_(*store_, entityID, typedName.toStdString(),
-                                     services_.clock->now());
+        deletion =
+            Business::delete_(*store_, entityID, typedName.toStdString(), services_.clock->now());
     } catch (const std::exception& error) {
         return errorText(error);
     }
@@ -90,7 +91,7 @@ std::optional<QString> AppModel::deleteBusiness(const QString& id, const QString
         reload();
     restartBusinessWatchers();
     setToast(lifecycleText(L("Deleted. Its files are in the store's trash for 30 days.", {},
-                            "Toast after deleting a business.")));
+                             "Toast after deleting a business.")));
     return std::nullopt;
 }
 

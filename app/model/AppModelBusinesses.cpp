@@ -106,9 +106,10 @@ void AppModel::moveDocument(const QString& documentID, const QString& businessID
             } catch (const std::exception&) {
                 // Without the document the report goes without its action.
             }
-            const auto period = std::find_if(
-                periods_.begin(), periods_.end(),
-                [&](const PeriodRecord& each) { return periodID && each.id == *periodID; });
+            const auto period =
+                std::find_if(periods_.begin(), periods_.end(), [&](const PeriodRecord& each) {
+                    return periodID && each.id == *periodID;
+                });
             if (period != periods_.end()) {
                 const ReopenPrompt prompt{QString::fromStdString(period->id), label(*period)};
                 actions.push_back(

@@ -1,5 +1,6 @@
-#include "app/model/ModelOverStore.h"
 #include "business/BusinessPresenters.h"
+
+#include "app/model/ModelOverStore.h"
 #include "store/Business.h"
 #include "store/BusinessLifecycle.h"
 
@@ -57,9 +58,9 @@ TEST(NewBusinessSheet, TheCountrySetsTheCurrencyOnlyWhenItChanges) {
         const char* country; // nullptr: the currency is picked by hand
         const char* currency;
     };
-    for (const Step& step : {Step{"FR", "EUR"}, Step{"SN", "XOF"}, Step{"CI", "XOF"},
-                             Step{"MA", "MAD"}, Step{nullptr, "CHF"}, Step{"MA", "CHF"},
-                             Step{"GB", "GBP"}}) {
+    for (const Step& step :
+         {Step{"FR", "EUR"}, Step{"SN", "XOF"}, Step{"CI", "XOF"}, Step{"MA", "MAD"},
+          Step{nullptr, "CHF"}, Step{"MA", "CHF"}, Step{"GB", "GBP"}}) {
         if (step.country)
             form.chooseCountry(QString::fromLatin1(step.country));
         else
@@ -117,10 +118,10 @@ TEST(DeleteBusinessSheet, TheTypedNameMustBeTheNameExactly) {
 struct TwoForRows {
     ModelOverStore books;
     std::string sampleID = books.model.entity()->id;
-    EntityRecord lumen = Business::add(books.store(),
-                                       {"Studio Lumen", std::nullopt, "FR", Currency::eur(), false,
-                                        std::nullopt, 1, "en"},
-                                       ledger_books::now());
+    EntityRecord lumen = Business::add(
+        books.store(),
+        {"Studio Lumen", std::nullopt, "FR", Currency::eur(), false, std::nullopt, 1, "en"},
+        ledger_books::now());
 
     TwoForRows() {
         books.store().setActiveEntity(sampleID);
@@ -155,9 +156,9 @@ TEST(LifecycleRows, FollowArchivingShowingAndTheDeletionBlocker) {
     EXPECT_TRUE(rows.archiveEnabled);
     EXPECT_EQ(rows.deleteLink, u("Delete ") + sample + u("…"));
     EXPECT_FALSE(rows.deleteEnabled);
-    EXPECT_EQ(rows.deleteNote, QString::fromStdString(
-                                   Business::deletionBlocker(two.books.store(), two.sampleID)
-                                       ->description()));
+    EXPECT_EQ(rows.deleteNote,
+              QString::fromStdString(
+                  Business::deletionBlocker(two.books.store(), two.sampleID)->description()));
     EXPECT_TRUE(rows.archived.empty());
 
     // Studio Lumen archived: the sample is the only live one, so it cannot
@@ -167,8 +168,8 @@ TEST(LifecycleRows, FollowArchivingShowingAndTheDeletionBlocker) {
     EXPECT_FALSE(rows.archiveEnabled);
     ASSERT_EQ(rows.archived.size(), 1u);
     EXPECT_EQ(rows.archived.front(),
-              (LifecycleRowsState::Archived{QString::fromStdString(two.lumen.id),
-                                            u("Studio Lumen"), u("EUR")}));
+              (LifecycleRowsState::Archived{QString::fromStdString(two.lumen.id), u("Studio Lumen"),
+                                            u("EUR")}));
 
     // Shown, Lumen is active and read-only: Unarchive, and nothing listed.
     model.switchBusiness(QString::fromStdString(two.lumen.id));

@@ -18,14 +18,13 @@ using model_over_store::ModelOverStore;
 struct StoreWithTwo {
     ModelOverStore books;
     std::string sampleID = books.model.entity()->id;
-    EntityRecord lumen = Business::add(books.store(),
-                                       {"Studio Lumen", std::nullopt, "FR", Currency::eur(), false,
-                                        std::nullopt, 1, "en"},
-                                       ledger_books::now());
-    std::shared_ptr<MemoryPasswords> passwords = std::make_shared<MemoryPasswords>(
-        std::map<std::string, std::string, std::less<>>{{"lumen-1", "secret"},
-                                                        {"lumen-2", "secret"},
-                                                        {"sample-1", "kept"}});
+    EntityRecord lumen = Business::add(
+        books.store(),
+        {"Studio Lumen", std::nullopt, "FR", Currency::eur(), false, std::nullopt, 1, "en"},
+        ledger_books::now());
+    std::shared_ptr<MemoryPasswords> passwords =
+        std::make_shared<MemoryPasswords>(std::map<std::string, std::string, std::less<>>{
+            {"lumen-1", "secret"}, {"lumen-2", "secret"}, {"sample-1", "kept"}});
 
     StoreWithTwo() {
         AppModel& model = books.model;
@@ -38,9 +37,8 @@ struct StoreWithTwo {
         }
         model.mailAccess.source = [this](Store& store) {
             return MailboxSource(store, Pipeline(store), passwords, nullptr, {},
-                                 std::make_shared<OAuthTokens>(),
-                                 std::make_shared<NetworkGate>(), {},
-                                 [] { return ledger_books::now(); });
+                                 std::make_shared<OAuthTokens>(), std::make_shared<NetworkGate>(),
+                                 {}, [] { return ledger_books::now(); });
         };
         books.store().setActiveEntity(sampleID);
         model.reload();
@@ -67,9 +65,10 @@ TEST(BusinessLifecycle, ArchivingTheActiveBusinessShowsAnotherAndPausesItsSource
     EXPECT_EQ(model.entity()->id, two.sampleID);
     EXPECT_EQ(model.toast(), QStringLiteral("Studio Lumen archived. Its sources are paused; it's "
                                             "still in Export everything."));
-    EXPECT_EQ(two.books.value<std::int64_t>(
-                  "SELECT count(*) FROM source WHERE entity_id = ? AND enabled = 1", {two.lumen.id}),
-              0);
+    EXPECT_EQ(
+        two.books.value<std::int64_t>(
+            "SELECT count(*) FROM source WHERE entity_id = ? AND enabled = 1", {two.lumen.id}),
+        0);
     EXPECT_EQ(model.liveBusinesses().size(), 1u);
     EXPECT_EQ(model.archivedBusinesses().front().id, two.lumen.id);
     EXPECT_EQ(model.switcherBusinesses().size(), 1u) << "an archived business leaves the switcher";
@@ -87,9 +86,10 @@ TEST(BusinessLifecycle, ArchivingTheActiveBusinessShowsAnotherAndPausesItsSource
     EXPECT_EQ(model.toast(),
               QStringLiteral("Studio Lumen is back. Turn its sources on again in Sources."));
     EXPECT_EQ(model.liveBusinesses().size(), 2u);
-    EXPECT_EQ(two.books.value<std::int64_t>(
-                  "SELECT count(*) FROM source WHERE entity_id = ? AND enabled = 1", {two.lumen.id}),
-              0);
+    EXPECT_EQ(
+        two.books.value<std::int64_t>(
+            "SELECT count(*) FROM source WHERE entity_id = ? AND enabled = 1", {two.lumen.id}),
+        0);
 
     // A business that is gone.
     model.setArchived(QStringLiteral("no-such-business"), true);
@@ -129,7 +129,8 @@ TEST(BusinessLifecycle, DeletingNeedsTheExactNameAndLeavesTheOtherBusinessAlone)
     EXPECT_EQ(model.businesses().size(), 2u);
 
     EXPECT_EQ(model.deleteBusiness(id, QStringLiteral(" \tStudio Lumen  ")), std::nullopt);
-    EXPECT_EQ(model.toast(), QStringLiteral("Deleted. Its files are in the store's trash for 30 days."));
+    EXPECT_EQ(model.toast(),
+              QStringLiteral("Deleted. Its files are in the store's trash for 30 days."));
     EXPECT_EQ(model.entity()->id, two.sampleID) << "the first live business is shown";
     EXPECT_EQ(model.businesses().size(), 1u);
     EXPECT_FALSE(two.passwords->password("lumen-1").has_value());
@@ -151,9 +152,9 @@ TEST(BusinessLifecycle, ABusinessWithBindingBooksOrTheLastOneIsNotDeleted) {
     EXPECT_EQ(two.sampleBooks(), before);
 
     // Once Studio Lumen is deleted, the sample is the last business.
-    ASSERT_EQ(model.deleteBusiness(QString::fromStdString(two.lumen.id),
-                                   QStringLiteral("Studio Lumen")),
-              std::nullopt);
+    ASSERT_EQ(
+        model.deleteBusiness(QString::fromStdString(two.lumen.id), QStringLiteral("Studio Lumen")),
+        std::nullopt);
     EXPECT_EQ(Business::deletionBlocker(two.books.store(), two.sampleID),
               Business::LifecycleFailure::lastBusiness());
 }
@@ -163,17 +164,17 @@ TEST(BusinessLifecycle, DeletingTheOnlyLiveBusinessLeavesTheArchivedOneShownRead
     AppModel& model = two.books.model;
     // A third business, archived, so that Studio Lumen can be the only live
     // one once the sample is archived too.
-    const EntityRecord old = Business::add(two.books.store(),
-                                           {"Vieux", std::nullopt, "MA", Currency::mad(), false,
-                                            std::nullopt, 1, "en"},
-                                           ledger_books::now());
+    const EntityRecord old =
+        Business::add(two.books.store(),
+                      {"Vieux", std::nullopt, "MA", Currency::mad(), false, std::nullopt, 1, "en"},
+                      ledger_books::now());
     model.setArchived(QString::fromStdString(old.id), true);
     model.setArchived(QString::fromStdString(two.sampleID), true);
     ASSERT_EQ(model.entity()->id, two.lumen.id);
 
-    ASSERT_EQ(model.deleteBusiness(QString::fromStdString(two.lumen.id),
-                                   QStringLiteral("Studio Lumen")),
-              std::nullopt);
+    ASSERT_EQ(
+        model.deleteBusiness(QString::fromStdString(two.lumen.id), QStringLiteral("Studio Lumen")),
+        std::nullopt);
     ASSERT_TRUE(model.entity().has_value());
     EXPECT_TRUE(model.entity()->archived);
     EXPECT_TRUE(model.readOnlyReason().has_value());
@@ -200,17 +201,21 @@ TEST(NewBusiness, AddsTrimmedAndSwitchesOrExplainsWhyNot) {
         const char* problem;
     };
     const Case refusals[] = {
-        {{QStringLiteral("Atelier"), QStringLiteral("MA"), QStringLiteral("XYZ"), true, {}}, "Choose a currency."},
+        {{QStringLiteral("Atelier"), QStringLiteral("MA"), QStringLiteral("XYZ"), true, {}},
+         "Choose a currency."},
         {{QStringLiteral(" \t "), QStringLiteral("MA"), QStringLiteral("MAD"), true, {}},
          "Give your business a name; it goes on the cover sheet your accountant receives."},
-        {{QStringLiteral("studio LUMEN"), QStringLiteral("FR"), QStringLiteral("EUR"), false, {}}, "You already have a business called “studio LUMEN”."},
+        {{QStringLiteral("studio LUMEN"), QStringLiteral("FR"), QStringLiteral("EUR"), false, {}},
+         "You already have a business called “studio LUMEN”."},
     };
     for (const auto& refusal : refusals) {
         EXPECT_EQ(model.addBusiness(refusal.form), QString::fromUtf8(refusal.problem));
         EXPECT_EQ(model.businesses().size(), 2u);
     }
 
-    EXPECT_EQ(model.addBusiness({QStringLiteral("  Atelier Nord\t"), QStringLiteral("MA"), QStringLiteral("MAD"), false, QStringLiteral("ICE 123")}), std::nullopt);
+    EXPECT_EQ(model.addBusiness({QStringLiteral("  Atelier Nord\t"), QStringLiteral("MA"),
+                                 QStringLiteral("MAD"), false, QStringLiteral("ICE 123")}),
+              std::nullopt);
     ASSERT_TRUE(model.entity().has_value());
     EXPECT_EQ(model.entity()->name, "Atelier Nord");
     EXPECT_EQ(model.entity()->baseCurrency.code(), "MAD");
@@ -221,8 +226,10 @@ TEST(NewBusiness, AddsTrimmedAndSwitchesOrExplainsWhyNot) {
               0);
 
     AppModel empty(model_over_store::testServices());
-    EXPECT_EQ(empty.addBusiness({QStringLiteral("Atelier"), QStringLiteral("MA"), QStringLiteral("MAD"), true, {}}),
-              QStringLiteral("Choose a currency."));
+    EXPECT_EQ(
+        empty.addBusiness(
+            {QStringLiteral("Atelier"), QStringLiteral("MA"), QStringLiteral("MAD"), true, {}}),
+        QStringLiteral("Choose a currency."));
 }
 
 TEST(MoveDocument, FilesTheDocumentElsewhereOrExplainsTheRefusal) {
@@ -236,8 +243,7 @@ TEST(MoveDocument, FilesTheDocumentElsewhereOrExplainsTheRefusal) {
     EXPECT_EQ(model.selectedReviewID().toStdString(), model.review().front().id());
     EXPECT_NE(model.selectedReviewID(), moved);
 
-    model.moveDocument(QString::fromStdString(model.review().front().id()),
-                       QStringLiteral("gone"));
+    model.moveDocument(QString::fromStdString(model.review().front().id()), QStringLiteral("gone"));
     EXPECT_EQ(model.blocked()->message,
               QStringLiteral("That document or business isn't there any more."));
     EXPECT_TRUE(model.blocked()->actions.empty());

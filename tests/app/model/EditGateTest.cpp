@@ -33,7 +33,8 @@ const std::vector<GatedOperation>& gatedOperations() {
     static const std::vector<GatedOperation> operations = {
         {"setVendor", false,
          [](AppModel& m, D doc, D, D) { m.setVendor(doc, std::nullopt, QStringLiteral("New")); }},
-        {"setCurrency", false, [](AppModel& m, D doc, D, D) { m.setCurrency(doc, QStringLiteral("EUR")); }},
+        {"setCurrency", false,
+         [](AppModel& m, D doc, D, D) { m.setCurrency(doc, QStringLiteral("EUR")); }},
         {"setKind", false,
          [](AppModel& m, D doc, D, D) { m.setKind(doc, DocumentRecord::Kind::receipt); }},
         {"setCategory", false, [](AppModel& m, D doc, D, D) { m.setCategory(doc, std::nullopt); }},
@@ -44,13 +45,16 @@ const std::vector<GatedOperation>& gatedOperations() {
              m.rememberForVendor({doc.toStdString(), "Vendor", "Travel", std::nullopt});
          }},
         {"saveDrafts", false,
-         [](AppModel& m, D doc, D, D) { m.saveDrafts(doc, {{"docNumber", "X-1"}}); }},
+         [](AppModel& m, D doc, D, D) {
+             m.saveDrafts(doc, {{"docNumber", "X-1"}});
+         }},
         {"keepBoth", false, [](AppModel& m, D doc, D, D) { m.keepBoth(doc); }},
         {"useDaysRate", false, [](AppModel& m, D doc, D, D) { m.useDaysRate(doc); }},
         {"approve", false, [](AppModel& m, D doc, D, D) { m.approve(doc); }},
         {"undoApproval", false, [](AppModel& m, D doc, D, D) { m.undoApproval(doc); }},
         {"approveAll", false, [](AppModel& m, D doc, D, D) { m.approveAll({doc}); }},
-        {"reject", false, [](AppModel& m, D doc, D, D) { m.reject(doc, false, QStringLiteral("no")); }},
+        {"reject", false,
+         [](AppModel& m, D doc, D, D) { m.reject(doc, false, QStringLiteral("no")); }},
         {"undoReject", false, [](AppModel& m, D doc, D, D) { m.undoReject(doc); }},
         {"resolve", false,
          [](AppModel& m, D, D, D) {
@@ -71,23 +75,31 @@ const std::vector<GatedOperation>& gatedOperations() {
          }},
         {"close", false, [](AppModel& m, D, D period, D) { m.close(period, true); }},
         {"reopen", false,
-         [](AppModel& m, D, D period, D) { m.reopen({period, QStringLiteral("October")}, QStringLiteral("A late receipt")); }},
+         [](AppModel& m, D, D period, D) {
+             m.reopen({period, QStringLiteral("October")}, QStringLiteral("A late receipt"));
+         }},
         {"move", false,
          [](AppModel& m, D doc, D, D) {
-             m.move({doc, *LocalDate::make(2026, 9, 30), QStringLiteral("October"), QStringLiteral("September"), {}});
+             m.move({doc,
+                     *LocalDate::make(2026, 9, 30),
+                     QStringLiteral("October"),
+                     QStringLiteral("September"),
+                     {}});
          }},
         {"markReceived", false, [](AppModel& m, D doc, D, D) { m.markReceived(doc); }},
         {"markIssued", false, [](AppModel& m, D doc, D, D) { m.markIssued(doc); }},
         {"recordInvoice", false,
          [](AppModel& m, D, D, D) {
-             m.recordInvoice(QStringLiteral("F-1"), QStringLiteral("Client"), *LocalDate::make(2026, 10, 2), std::nullopt,
+             m.recordInvoice(QStringLiteral("F-1"), QStringLiteral("Client"),
+                             *LocalDate::make(2026, 10, 2), std::nullopt,
                              Money::parse("100", Currency::mad()), std::nullopt);
          }},
         {"markSent", false, [](AppModel& m, D doc, D, D) { m.markSent(doc); }},
         {"markPaid", false,
          [](AppModel& m, D doc, D, D) { m.markPaid(doc, *LocalDate::make(2026, 10, 3)); }},
         {"markUnpaid", false, [](AppModel& m, D doc, D, D) { m.markUnpaid(doc); }},
-        {"voidInvoice", false, [](AppModel& m, D doc, D, D) { m.voidInvoice(doc, QStringLiteral("typo")); }},
+        {"voidInvoice", false,
+         [](AppModel& m, D doc, D, D) { m.voidInvoice(doc, QStringLiteral("typo")); }},
         {"replacePDF", false, [](AppModel& m, D doc, D, D) { m.replacePDF(doc, doc); }},
         {"match", false, [](AppModel& m, D doc, D, D) { m.match(doc, doc, false); }},
         {"unmatch", false, [](AppModel& m, D doc, D, D) { m.unmatch(doc, doc); }},
@@ -106,7 +118,9 @@ const std::vector<GatedOperation>& gatedOperations() {
              m.chooseFolderToWatch();
          }},
         {"accept", false,
-         [](AppModel& m, D, D, D) { m.accept(Edits::TrustOffer{"vendor", "Vendor", 3}); }},
+         [](AppModel& m, D, D, D) {
+             m.accept(Edits::TrustOffer{"vendor", "Vendor", 3});
+         }},
         {"moveDocument", false, [](AppModel& m, D doc, D, D other) { m.moveDocument(doc, other); }},
         {"setAccountantMayClose", false,
          [](AppModel& m, D, D, D) { m.setAccountantMayClose(!m.entity()->accountantMayClose); }},
@@ -139,10 +153,10 @@ std::string booksOf(ModelOverStore& books) {
 struct TwoBusinesses {
     ModelOverStore books;
     std::string sampleID = books.model.entity()->id;
-    EntityRecord other = Business::add(books.store(),
-                                       {"Atelier Deux", std::nullopt, "FR", Currency::eur(), false,
-                                        std::nullopt, 1, "en"},
-                                       ledger_books::now());
+    EntityRecord other = Business::add(
+        books.store(),
+        {"Atelier Deux", std::nullopt, "FR", Currency::eur(), false, std::nullopt, 1, "en"},
+        ledger_books::now());
     QString document;
     QString period;
 
@@ -159,8 +173,8 @@ enum class Situation { receivedCopy, archivedOwner, archivedAccountant };
 void enter(TwoBusinesses& two, Situation situation) {
     AppModel& model = two.books.model;
     if (situation == Situation::receivedCopy) {
-        model.setBundleCopy(BundleCopyInfo{"bundle.zip", "ab", ledger_books::now(), "Stone Bay",
-                                           "October 2026"});
+        model.setBundleCopy(
+            BundleCopyInfo{"bundle.zip", "ab", ledger_books::now(), "Stone Bay", "October 2026"});
         return;
     }
     Business::setArchived(two.books.store(), two.sampleID, true, ledger_books::now());
@@ -233,9 +247,8 @@ TEST(EditGate, EveryOperationThatEditsTheBooksIsInTheTable) {
     for (const auto& operation : gatedOperations())
         listed.insert(operation.name);
 
-    const QRegularExpression definition(
-        QStringLiteral(R"(^[A-Za-z][^\n;]*?\bAppModel::(\w+)\()"),
-        QRegularExpression::MultilineOption);
+    const QRegularExpression definition(QStringLiteral(R"(^[A-Za-z][^\n;]*?\bAppModel::(\w+)\()"),
+                                        QRegularExpression::MultilineOption);
     const QRegularExpression edits(QStringLiteral(
         R"(writable\(\)|\b(Edits|Ledger|Duplicates|Income|Entities|Periods|Payouts)\s*[\(\{])"));
     std::set<std::string> unclassified;
@@ -292,7 +305,8 @@ TEST(EditGate, ReasonsAndActionsDependOnCopyArchiveAndProfile) {
     model.switchBusiness(QString::fromStdString(two.other.id));
     model.runBlockedAction(QStringLiteral("unarchive"));
     EXPECT_FALSE(Business::all(two.books.store()).front().archived);
-    EXPECT_EQ(model.toast(), name + QStringLiteral(" is back. Turn its sources on again in Sources."));
+    EXPECT_EQ(model.toast(),
+              name + QStringLiteral(" is back. Turn its sources on again in Sources."));
 
     // The accountant gets the same reason and no action.
     Business::setArchived(two.books.store(), two.sampleID, true, ledger_books::now());

@@ -71,14 +71,20 @@ TEST(BusinessWindows, TheSwitcherTheSheetsAndTheLifecycleRowsAreDrawn) {
     AppModel& model = windows->sample->model;
     const QString sampleID = QString::fromStdString(model.entity()->id);
     const QString sampleName = QString::fromStdString(model.entity()->name);
-    ASSERT_EQ(model.addBusiness({QStringLiteral("Studio Lumen"), QStringLiteral("FR"),
-                                 QStringLiteral("EUR"), true, {}}),
+    ASSERT_EQ(model.addBusiness({QStringLiteral("Studio Lumen"),
+                                 QStringLiteral("FR"),
+                                 QStringLiteral("EUR"),
+                                 true,
+                                 {}}),
               std::nullopt);
     const QString lumenID = QString::fromStdString(model.entity()->id);
     model.switchBusiness(sampleID);
     model.setToast({});
 
     std::unique_ptr<QObject> settings;
+    // The window's first-appearance steps count its first showing only, not
+    // the windows made again here.
+    const int attached = windows->notifierAttached;
     const auto restore = qScopeGuard([&] {
         settings.reset();
         model.deleteBusiness(lumenID, QStringLiteral("Studio Lumen"));
@@ -88,6 +94,7 @@ TEST(BusinessWindows, TheSwitcherTheSheetsAndTheLifecycleRowsAreDrawn) {
         ThemeStore::shared().choose(Skin::glass);
         ThemeStore::shared().choose(AppearanceChoice::light);
         reopenedMainWindow();
+        windows->notifierAttached = attached;
     });
 
     const auto light = AppearanceChoice::light;
@@ -96,7 +103,8 @@ TEST(BusinessWindows, TheSwitcherTheSheetsAndTheLifecycleRowsAreDrawn) {
              BusinessShot{Skin::paper, light, UILanguage::en, "business-switcher-paper-light"},
              BusinessShot{Skin::glass, dark, UILanguage::en, "business-switcher-glass-dark"},
              BusinessShot{Skin::paper, dark, UILanguage::fr, "business-switcher-paper-dark-french"},
-             BusinessShot{Skin::glass, light, UILanguage::ar, "business-switcher-glass-light-arabic"},
+             BusinessShot{Skin::glass, light, UILanguage::ar,
+                          "business-switcher-glass-light-arabic"},
          }) {
         chooseLook(shot);
         QQuickWindow* window = reopenedMainWindow();
@@ -135,21 +143,33 @@ TEST(BusinessWindows, TheSwitcherTheSheetsAndTheLifecycleRowsAreDrawn) {
         BusinessShot look;
     };
     for (const SettingsShot& shot : {
-             SettingsShot{Open::rows, {Skin::paper, light, UILanguage::en, "business-rows-paper-light"}},
-             SettingsShot{Open::rows, {Skin::glass, dark, UILanguage::en, "business-rows-glass-dark"}},
-             SettingsShot{Open::rows, {Skin::paper, light, UILanguage::fr, "business-rows-paper-light-french"}},
-             SettingsShot{Open::rows, {Skin::glass, light, UILanguage::ar, "business-rows-glass-light-arabic"}},
-             SettingsShot{Open::refused, {Skin::paper, light, UILanguage::en, "delete-business-refused-paper-light"}},
-             SettingsShot{Open::typed, {Skin::glass, dark, UILanguage::en, "delete-business-typed-glass-dark"}},
-             SettingsShot{Open::typed, {Skin::paper, dark, UILanguage::fr, "delete-business-typed-paper-dark-french"}},
-             SettingsShot{Open::refused, {Skin::glass, light, UILanguage::ar, "delete-business-refused-glass-light-arabic"}},
+             SettingsShot{Open::rows,
+                          {Skin::paper, light, UILanguage::en, "business-rows-paper-light"}},
+             SettingsShot{Open::rows,
+                          {Skin::glass, dark, UILanguage::en, "business-rows-glass-dark"}},
+             SettingsShot{Open::rows,
+                          {Skin::paper, light, UILanguage::fr, "business-rows-paper-light-french"}},
+             SettingsShot{Open::rows,
+                          {Skin::glass, light, UILanguage::ar, "business-rows-glass-light-arabic"}},
+             SettingsShot{
+                 Open::refused,
+                 {Skin::paper, light, UILanguage::en, "delete-business-refused-paper-light"}},
+             SettingsShot{Open::typed,
+                          {Skin::glass, dark, UILanguage::en, "delete-business-typed-glass-dark"}},
+             SettingsShot{
+                 Open::typed,
+                 {Skin::paper, dark, UILanguage::fr, "delete-business-typed-paper-dark-french"}},
+             SettingsShot{Open::refused,
+                          {Skin::glass, light, UILanguage::ar,
+                           "delete-business-refused-glass-light-arabic"}},
          }) {
         chooseLook(shot.look);
         settings.reset();
         settings = businessSettings();
         auto* window = qobject_cast<QQuickWindow*>(settings.get());
         ASSERT_NE(window, nullptr);
-        QQuickItem* rows = drawnItem(window->contentItem(), QStringLiteral("businessLifecycleRows"));
+        QQuickItem* rows =
+            drawnItem(window->contentItem(), QStringLiteral("businessLifecycleRows"));
         ASSERT_NE(rows, nullptr);
         if (shot.open != Open::rows) {
             const bool refused = shot.open == Open::refused;
@@ -158,7 +178,8 @@ TEST(BusinessWindows, TheSwitcherTheSheetsAndTheLifecycleRowsAreDrawn) {
                                           {QStringLiteral("name"),
                                            refused ? sampleName : QStringLiteral("Studio Lumen")}});
             settle(window);
-            QQuickItem* sheet = drawnItem(window->contentItem(), QStringLiteral("deleteBusinessSheet"));
+            QQuickItem* sheet =
+                drawnItem(window->contentItem(), QStringLiteral("deleteBusinessSheet"));
             ASSERT_NE(sheet, nullptr) << shot.look.name;
             auto* form = sheet->property("form").value<QObject*>();
             ASSERT_NE(form, nullptr);
