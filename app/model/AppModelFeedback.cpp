@@ -91,7 +91,9 @@ std::vector<FeedbackDetail> feedbackInstallationLines() {
         LogField::code("theme", ThemeStore::shared().skinName().toStdString()),
         LogField::code("appearance", ThemeStore::shared().appearanceChoiceName().toStdString()),
         LogField::code("language", LanguageStore::shared().codeText()),
-        LogField::locale(LanguageStore::shared().localeIdentifier()),
+        // Without its keywords ("@numbers=latn"), which the code rule refuses.
+        LogField::locale(LanguageStore::shared().localeIdentifier().substr(
+            0, LanguageStore::shared().localeIdentifier().find('@'))),
     };
     std::vector<FeedbackDetail> lines;
     for (const LogField& field : fields) {

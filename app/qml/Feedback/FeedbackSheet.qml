@@ -283,8 +283,8 @@ FocusScope {
                 Layout.preferredHeight: Math.min(150, detailsGrid.implicitHeight + 20)
                 color: Theme.palette.field
                 border.width: 1
-                border.color: Theme.palette.edge
-                radius: Theme.metrics.controlRadius
+                border.color: Theme.skin === "glass" ? Theme.palette.rule : Theme.palette.edge
+                radius: Theme.skin === "glass" ? 8 : 3
                 clip: true
 
                 Flickable {
