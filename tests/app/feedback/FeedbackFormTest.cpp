@@ -197,6 +197,19 @@ TEST_F(FeedbackFormOverGate, a_failed_send_keeps_everything_and_says_why) {
     }
 }
 
+TEST_F(FeedbackFormOverGate, closing_the_sheet_during_a_send_still_thanks_through_the_model) {
+    auto closing = std::make_unique<FeedbackForm>();
+    closing->setModel(&sample_.model);
+    closing->setMessage(QStringLiteral("Sent, then closed"));
+    QSignalSpy toast(&sample_.model, &AppModel::toastChanged);
+    closing->send();
+    EXPECT_TRUE(closing->sending());
+    closing.reset();
+    ASSERT_TRUE(toast.wait(5000));
+    EXPECT_EQ(sample_.model.toast().toStdString(), "Thank you. Your feedback reached us.");
+    EXPECT_EQ(posts_, 1);
+}
+
 TEST_F(FeedbackFormOverGate, a_refused_report_is_never_posted) {
     form_.setMessage(QString(5001, QLatin1Char('x')));
     form_.send();

@@ -83,6 +83,10 @@ TestCase {
         verify(!findChild(sheet, "feedbackProblem").visible)
         type("Hi")
         verify(send.enabled)
+        // With words, Ctrl+Return sends (and fails here, for want of a service).
+        keyClick(Qt.Key_Return, Qt.ControlModifier)
+        tryVerify(() => findChild(sheet, "feedbackProblem").visible, 10000)
+        compare(findChild(sheet, "feedbackMessage").text, " Hi")
     }
 
     function test_stars_data() {
