@@ -1,3 +1,4 @@
+#include "feedback/FeedbackForm.h"
 #include "sections/SectionTypes.h"
 
 #include <QQmlEngine>
@@ -5,7 +6,8 @@
 namespace rz {
 
 void registerFeedbackTypes() {
-    [[maybe_unused]] constexpr const char* module = "Rizozazez.Feedback";
+    constexpr const char* module = "Rizozazez.Feedback";
+    qmlRegisterType<FeedbackForm>(module, 1, 0, "FeedbackForm");
 }
 
 } // namespace rz

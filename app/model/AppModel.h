@@ -11,6 +11,8 @@
 #include "core/Error.h"
 #include "core/Instant.h"
 #include "core/Money.h"
+#include "core/NetworkGate.h"
+#include "feedback/FeedbackSender.h"
 #include "export/BundleOptions.h"
 #include "income/Income.h"
 #include "income/Notices.h"
@@ -1705,6 +1707,31 @@ public:
 
 public:
     // ---- Feedback ----
+    // Shows the feedback sheet for `moment` (through `feedbackMoment`) over a
+    // main window, opening one when none is shown.
+    void openFeedback(FeedbackMoment moment);
+    Q_INVOKABLE void openFeedbackFromMenu() { openFeedback(FeedbackMoment::menu); }
+    // The anonymous lines sent with a report, in the order shown: this
+    // installation, then the open store's profile and counts (no name,
+    // address, amount or document content). A failed read leaves the counts
+    // out. Read afresh on every call.
+    std::vector<FeedbackDetail> feedbackDetails() const;
+    // Sends a report off the main thread; on the main thread again it logs
+    // the outcome, shows the thank-you toast after a success, and then calls
+    // `done` with none on success or the failure's sentence. `done` is called
+    // only while `context` lives; the toast and the log do not wait for it.
+    void sendFeedback(FeedbackReport report, QObject* context,
+                      std::function<void(std::optional<QString>)> done);
+    // Where reports go: the build's service address through the shared gate.
+    // Tests point it elsewhere.
+    FeedbackSender feedbackSender{feedbackAddress(), &NetworkGate::shared()};
+    // The feedback service's https address this program was built with;
+    // empty when it names none.
+    static std::string feedbackAddress();
+    // This program's version as reports name it: "0.1.0 (development)".
+    static std::string feedbackVersion();
+    // This program's version number alone ("0.1.0").
+    static std::string programVersion();
     // (end of feedback)
 
 public:

@@ -4,6 +4,7 @@
 #ifndef Q_MOC_RUN
 #include "core/Currency.h"
 #include "core/LocalDate.h"
+#include "feedback/FeedbackReport.h"
 #include "income/ReviewTutorial.h"
 #include "model/EmailDraft.h"
 #include "model/IncomeItems.h"
@@ -277,12 +278,6 @@ struct CoverPreview {
     QString id;
     QString title;
     QByteArray pdf;
-};
-
-// The moment a feedback form is opened for.
-struct FeedbackMoment {
-    QString name;
-    bool operator==(const FeedbackMoment&) const = default;
 };
 
 // The first-review tutorial's steps and where it stands.

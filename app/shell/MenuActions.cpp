@@ -200,11 +200,7 @@ void MenuActions::run(MenuCommand command) {
         model.setShowingShortcuts(true);
         break;
     case MenuCommand::sendFeedback:
-        // The feedback sheet opens from this field, over the main window.
-        model.setFeedbackMoment(FeedbackMoment{QStringLiteral("menu")});
-        if (model.openMainWindow) {
-            model.openMainWindow();
-        }
+        model.openFeedback(FeedbackMoment::menu);
         break;
     default:
         for (const MenuEntry& entry : menuEntries()) {

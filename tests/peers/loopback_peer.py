@@ -6,7 +6,8 @@ starttls  a line server that greets, upgrades to TLS on "STARTTLS", then echoes
 
 Both listen on 127.0.0.1 on a free port, print "PORT <n>" once ready,
 "SNI <name>" for the host name a TLS client sends, and
-"HIT <host> <method> <path>" for every HTTP request they answer.
+"HIT <host> <method> <path>" for every HTTP request they answer, and
+"BODY <body>" for every request to a /reply/ path.
 """
 import argparse
 import http.server
@@ -14,6 +15,7 @@ import json
 import socketserver
 import ssl
 import sys
+import time
 import urllib.parse
 
 
@@ -52,6 +54,19 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.answer(302, headers=[("Location", f"/chain?n={left - 1}")])
             else:
                 self.answer(200, b"end of chain")
+        elif url.path.startswith("/reply/"):
+            # /reply/<status>/<kind>/...: answers a posted report with that
+            # status; kind "id" names it, "numeric" gives a number as its id,
+            # "empty" sends no body, "text" a body that is not JSON.
+            _, _, status, kind = url.path.split("/", 4)[:4]
+            say("BODY " + body.decode())
+            replies = {"id": b'{"id":"fb-0042","note":"thanks"}', "numeric": b'{"id":42}',
+                       "empty": b"", "text": b"<html>received</html>"}
+            self.answer(int(status), replies[kind], [("Content-Type", "application/json")])
+        elif url.path.startswith("/slow/"):
+            # /slow/<seconds>/...: answers only after that long.
+            time.sleep(float(url.path.split("/")[2]))
+            self.answer(200, b'{"id":"late"}')
         elif url.path == "/echo":
             seen = {
                 "method": self.command,

@@ -82,7 +82,7 @@ TEST(MenuActions, SheetCommandsRaiseTheirModelFields) {
     EXPECT_TRUE(model.showingShortcuts());
     ASSERT_TRUE(model.toolSheet());
     EXPECT_EQ(model.toolSheet()->kind, ToolSheet::Kind::pictures);
-    EXPECT_EQ(model.feedbackMoment(), FeedbackMoment{QStringLiteral("menu")});
+    EXPECT_EQ(model.feedbackMoment(), FeedbackMoment::menu);
     EXPECT_EQ(mainWindowOpened, 1);
 
     // Approving together needs a second document in the selection.

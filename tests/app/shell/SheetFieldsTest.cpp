@@ -41,7 +41,7 @@ const std::map<QString, std::function<void(AppModel&)>>& raisers() {
         {QStringLiteral("bulkApproving"), [](AppModel& m) { m.setBulkApproving(true); }},
         {QStringLiteral("showingShortcuts"), [](AppModel& m) { m.setShowingShortcuts(true); }},
         {QStringLiteral("feedbackMoment"),
-         [](AppModel& m) { m.setFeedbackMoment(FeedbackMoment{QStringLiteral("export")}); }},
+         [](AppModel& m) { m.setFeedbackMoment(FeedbackMoment::menu); }},
         {QStringLiteral("payingInvoice"),
          [](AppModel& m) { m.setPayingInvoice(IssuedInvoiceRecord{}); }},
         {QStringLiteral("voidingInvoice"),

@@ -660,6 +660,18 @@ const std::vector<ScreenText>& screenTextTable() {
         {"delete-business-typed-glass-dark", "eng", {"Delete a business", "Studio Lumen"}},
         {"delete-business-typed-paper-dark-french", "fra", {"Supprimer une entreprise"}},
         {"delete-business-refused-glass-light-arabic", "ara", {"المخزن"}},
+        // The feedback sheet (FeedbackWindowsTest.cpp).
+        {"feedback-empty-paper-light", "eng", {"Rizozazez Zudur better", "Rating", "optional", "Sent with"}},
+        {"feedback-empty-glass-dark", "eng", {"Rizozazez Zudur better", "Rating", "Your email"}},
+        {"feedback-rated-glass-light", "eng", {"bank statements", "Your email", "Nothing from your documents"}},
+        {"feedback-refused-paper-dark", "eng", {"doesn't look right", "bank statements"}},
+        {"feedback-sent-paper-light", "eng", {"Thank you", "reply by email"}},
+        {"feedback-rated-paper-light-french", "fra", {"Comment améliorer", "relevés bancaires", "Votre e-mail"}},
+        {"feedback-refused-glass-dark-french", "fra", {"semble incorrecte", "Annuler"}},
+        {"feedback-empty-glass-light-arabic", "ara", {"التقييم", "اختياري"}},
+        {"feedback-rated-paper-light-arabic", "ara", {"التقييم", "إرسال"}},
+        {"feedback-refused-paper-dark-arabic", "ara", {"التقييم", "إرسال"}},
+        {"feedback-sent-glass-light-arabic", "ara", {"شكرًا"}},
     };
     return table;
 }

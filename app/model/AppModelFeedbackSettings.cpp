@@ -1,0 +1,28 @@
+#include "core/Localized.h"
+#include "model/AppModel.h"
+
+// Set by the build (app/CMakeLists.txt, which checks that the address is
+// empty or one https address on the feedback host the network gate allows).
+#ifndef RZ_FEEDBACK_ADDRESS
+#define RZ_FEEDBACK_ADDRESS ""
+#endif
+#ifndef RZ_APP_VERSION
+#define RZ_APP_VERSION "0"
+#endif
+
+namespace rz {
+
+std::string AppModel::feedbackAddress() {
+    return RZ_FEEDBACK_ADDRESS;
+}
+
+std::string AppModel::programVersion() {
+    return RZ_APP_VERSION;
+}
+
+std::string AppModel::feedbackVersion() {
+    // This build carries no build number of its own.
+    return L("%@ (development)", {programVersion()});
+}
+
+} // namespace rz
