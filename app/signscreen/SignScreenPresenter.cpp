@@ -134,8 +134,8 @@ void SignScreenPresenter::setPlace(const QString& text) {
 }
 
 void SignScreenPresenter::setLock(int raw) {
-    if (const std::optional<PAdES::Lock> lock = PAdES::lockFromRaw(raw)) {
-        lock_ = *lock;
+    if (const std::optional<PAdES::Lock> chosen = PAdES::lockFromRaw(raw)) {
+        lock_ = *chosen;
         edited();
     }
 }
@@ -346,10 +346,10 @@ void SignScreenPresenter::load() {
         if (const std::optional<CertificateRecord> chosen = model_->defaultCertificate()) {
             certificateID_ = signPresenterText(chosen->id);
         }
-        const std::int64_t lock = model_->settings().defaultLock;
-        lock_ = lock == 1   ? PAdES::Lock::final
-                : lock == 3 ? PAdES::Lock::annotations
-                            : PAdES::Lock::signatures;
+        const std::int64_t startingLock = model_->settings().defaultLock;
+        lock_ = startingLock == 1   ? PAdES::Lock::final
+                : startingLock == 3 ? PAdES::Lock::annotations
+                                    : PAdES::Lock::signatures;
         for (auto [field, key] : {std::pair{&name_, AppModel::signNameKey},
                                   std::pair{&role_, AppModel::signRoleKey},
                                   std::pair{&place_, AppModel::signPlaceKey}}) {

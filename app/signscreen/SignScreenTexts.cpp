@@ -18,7 +18,7 @@ namespace {
 QString signTextOf(const std::string& text) { return QString::fromStdString(text); }
 
 // Blanks are spaces and tabs; line breaks stay.
-QString trimmedOfBlanks(const QString& text) {
+QString signCaptionTrimmed(const QString& text) {
     qsizetype first = 0;
     qsizetype last = text.size();
     while (first < last && (text[first] == u' ' || text[first] == u'\t')) {
@@ -30,7 +30,7 @@ QString trimmedOfBlanks(const QString& text) {
     return text.mid(first, last - first);
 }
 
-PageFrame uprightFrame(double pageWidth, double pageHeight, double scale) {
+PageFrame signUprightFrame(double pageWidth, double pageHeight, double scale) {
     return PageFrame{pageWidth, pageHeight, 0, scale};
 }
 
@@ -46,7 +46,7 @@ double scale(double availableWidth, double availableHeight, double pageWidth, do
 }
 
 QRectF onView(const QRectF& box, double pageWidth, double pageHeight, double scale) {
-    return pageToView(uprightFrame(pageWidth, pageHeight, scale), box);
+    return pageToView(signUprightFrame(pageWidth, pageHeight, scale), box);
 }
 
 QRectF moved(const QRectF& start, double dx, double dy, double scale, double pageWidth,
@@ -54,7 +54,7 @@ QRectF moved(const QRectF& start, double dx, double dy, double scale, double pag
     if (!(scale > 0)) {
         return start;
     }
-    const PageFrame frame = uprightFrame(pageWidth, pageHeight, scale);
+    const PageFrame frame = signUprightFrame(pageWidth, pageHeight, scale);
     // The box's lower-left corner follows the pointer on the view.
     const QRectF view = pageToView(frame, start).translated(dx, dy);
     const QPointF corner = viewToPage(frame, view.bottomLeft());
@@ -96,7 +96,7 @@ QStringList captionLines(const QString& name, const QString& role, const LocalDa
     QStringList parts;
     for (const QString& part :
          {name, role, signTextOf(Format::englishLongDate(today)), place}) {
-        const QString trimmed = trimmedOfBlanks(part);
+        const QString trimmed = signCaptionTrimmed(part);
         if (!trimmed.isEmpty()) {
             parts.push_back(trimmed);
         }

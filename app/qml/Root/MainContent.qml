@@ -146,6 +146,8 @@ Item {
     }
     Component {
         id: signScreen
-        SignScreen {}
+        SignScreen {
+            onSettingsRequested: main.settingsRequested()
+        }
     }
 }

@@ -24,7 +24,7 @@ ColumnLayout {
         objectName: "signCertificateChoices"
         Layout.fillWidth: true
         implicitHeight: choices.implicitHeight
-        radius: 3
+        radius: Theme.skin === "glass" ? 8 : 3
         color: Theme.skin === "glass" ? Theme.palette.card : "transparent"
         border.width: 1
         border.color: Theme.skin === "glass" ? Theme.palette.edge : Theme.palette.edgeStrong

@@ -29,8 +29,9 @@ Rectangle {
             Layout.fillHeight: true
 
             // Page points to view points: the page fits the room whole.
-            readonly property real scale: area.presenter.pageShown
-                                          ? area.presenter.scaleFor(width, height) : 0
+            readonly property real scale: (area.presenter.pageWidth, area.presenter.pageHeight,
+                                           area.presenter.pageShown
+                                           ? area.presenter.scaleFor(width, height) : 0)
 
             Text {
                 objectName: "signNoPages"

@@ -18,8 +18,10 @@ Item {
     // The box and its colours always use the light palette of the skin.
     readonly property color accent: Theme.pagePalette.accent
     readonly property color secondary: Theme.pagePalette.textSecondary
-    readonly property rect onView: presenter.pageShown && scale > 0
-                                   ? presenter.boxOnView(scale) : Qt.rect(0, 0, 0, 0)
+    // Read again whenever the box, the page or the scale changes.
+    readonly property rect onView: (presenter.box, presenter.pageWidth, presenter.pageHeight,
+                                    presenter.pageShown && scale > 0
+                                    ? presenter.boxOnView(scale) : Qt.rect(0, 0, 0, 0))
 
     objectName: "signatureBox"
     x: onView.x

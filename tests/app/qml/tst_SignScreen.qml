@@ -44,8 +44,10 @@ TestCase {
         return screen
     }
 
-    function centre(item) {
-        return Qt.point(item.width / 2, item.height / 2)
+    // The box's centre on the page view. Drags are given on the page,
+    // which stays put, rather than on the box, which moves under them.
+    function centreOnPage(item, page) {
+        return item.mapToItem(page, item.width / 2, item.height / 2)
     }
 
     // The box as it sits on the page view, within the page's rectangle.
@@ -64,25 +66,27 @@ TestCase {
         const box = findChild(screen, "signatureBox")
         const page = findChild(screen, "signPage")
         const scale = page.width / presenter.pageWidth
-        const start = presenter.box
+        // A copy: a rect read from a property follows the property.
+        const start = Qt.rect(presenter.box.x, presenter.box.y, presenter.box.width,
+                              presenter.box.height)
 
         // A small drag moves the box by the drag over the scale.
-        let at = centre(box)
-        mouseDrag(box, at.x, at.y, -60, -30)
+        let at = centreOnPage(box, page)
+        mouseDrag(page, at.x, at.y, -60, -30)
         compare(presenter.box.width, start.width)
         fuzzyCompare(presenter.box.x, start.x - 60 / scale, 1.5)
         fuzzyCompare(presenter.box.y, start.y + 30 / scale, 1.5)
 
         // Far down and to the left: it stops at the page's corner.
-        at = centre(box)
-        mouseDrag(box, at.x, at.y, -3000, 3000)
+        at = centreOnPage(box, page)
+        mouseDrag(page, at.x, at.y, -3000, 3000)
         fuzzyCompare(presenter.box.x, 0, 0.01)
         fuzzyCompare(presenter.box.y, 0, 0.01)
         verifyOnPage(screen)
 
         // Far up and to the right: its other corner stops at the page's.
-        at = centre(box)
-        mouseDrag(box, at.x, at.y, 3000, -3000)
+        at = centreOnPage(box, page)
+        mouseDrag(page, at.x, at.y, 3000, -3000)
         fuzzyCompare(presenter.box.x + presenter.box.width, presenter.pageWidth, 0.01)
         fuzzyCompare(presenter.box.y + presenter.box.height, presenter.pageHeight, 0.01)
         verifyOnPage(screen)
@@ -92,15 +96,27 @@ TestCase {
         const screen = made()
         const presenter = screen.presenter
         const handle = findChild(screen, "signatureBoxHandle")
-        const start = presenter.box
+        const page = findChild(screen, "signPage")
+        const scale = page.width / presenter.pageWidth
+        // A copy: a rect read from a property follows the property.
+        const start = Qt.rect(presenter.box.x, presenter.box.y, presenter.box.width,
+                              presenter.box.height)
 
-        mouseDrag(handle, 7, 7, -3000, 0)
+        // Half as wide: the height follows, the lower-left corner stays.
+        let at = centreOnPage(handle, page)
+        mouseDrag(page, at.x, at.y, -90 * scale, 0)
+        fuzzyCompare(presenter.box.width, 90, 1.5)
+        fuzzyCompare(presenter.box.height, 30, 0.75)
+
+        at = centreOnPage(handle, page)
+        mouseDrag(page, at.x, at.y, -3000, 0)
         fuzzyCompare(presenter.box.width, 60, 0.01)
         fuzzyCompare(presenter.box.height, 20, 0.01)
         compare(presenter.box.x, start.x)
         compare(presenter.box.y, start.y)
 
-        mouseDrag(handle, 7, 7, 3000, 0)
+        at = centreOnPage(handle, page)
+        mouseDrag(page, at.x, at.y, 3000, 0)
         fuzzyCompare(presenter.box.x + presenter.box.width, presenter.pageWidth, 0.01)
         fuzzyCompare(presenter.box.height / presenter.box.width, start.height / start.width, 1e-6)
         verifyOnPage(screen)
@@ -112,10 +128,12 @@ TestCase {
         const page = findChild(screen, "signPage")
         const before = Qt.rect(box.x / page.width, box.y / page.height,
                                box.width / page.width, box.height / page.height)
-        const pageBox = screen.presenter.box
+        const pageBox = Qt.rect(screen.presenter.box.x, screen.presenter.box.y,
+                                screen.presenter.box.width, screen.presenter.box.height)
+        const tall = page.height
         screen.width = 800
         screen.height = 500
-        tryVerify(() => page.height < 400)
+        tryVerify(() => page.height < tall * 0.7)
         fuzzyCompare(box.x / page.width, before.x, 0.01)
         fuzzyCompare(box.y / page.height, before.y, 0.01)
         fuzzyCompare(box.width / page.width, before.width, 0.01)

@@ -1,5 +1,6 @@
 #include "app/model/SampleModel.h"
 #include "sign/PAdES.h"
+#include "sign/PAdESReport.h"
 #include "sign/Signing.h"
 #include "signscreen/SignScreenPresenter.h"
 
@@ -86,10 +87,10 @@ TEST_F(SignScreenOverStore, loading_opens_the_last_page_with_the_box_placed_and_
     ASSERT_GE(presenter.pageCount(), 1);
     EXPECT_EQ(presenter.page(), presenter.pageCount() - 1);
     EXPECT_EQ(presenter.box(), QRectF(presenter.pageWidth() - 252, 110, 180, 60));
-    EXPECT_EQ(presenter.name(), "Ada");
+    EXPECT_EQ(presenter.name().toStdString(), "Ada");
     // A field already typed keeps its text.
-    EXPECT_EQ(presenter.role(), "Gérante");
-    EXPECT_EQ(presenter.place(), "Paris");
+    EXPECT_EQ(presenter.role().toStdString(), "Gérante");
+    EXPECT_EQ(presenter.place().toStdString(), "Paris");
 
     // Each page is drawn once, at two pixels per point.
     const QImage first = presenter.pageImage(0);
@@ -126,22 +127,25 @@ TEST_F(SignScreenOverStore, a_visible_signature_saves_a_copy_beside_the_unchange
         Signing(sample.store()).signedCopies(documentID);
     ASSERT_EQ(copies.size(), 1u);
     const QString file = QString::fromStdString(copies.front().signedPath).section(u'/', -1);
-    EXPECT_EQ(sample.model.toast(), "Signed copy saved: " + file + ". The original is unchanged.");
+    EXPECT_EQ(sample.model.toast().toStdString(),
+              "Signed copy saved: " + file.toStdString() + ". The original is unchanged.");
     EXPECT_EQ(sample.model.section(), Section::library);
     EXPECT_EQ(copies.front().page, presenter.page() + 1);
     EXPECT_EQ(copies.front().bboxJson, Signing::bboxJSON({placed.x(), placed.y(), 180, 60}));
     EXPECT_EQ(copies.front().location, " Rabat ");
-    EXPECT_EQ(sample.model.signCaptionText(AppModel::signNameKey), "Nadia Benali");
+    EXPECT_EQ(sample.model.signCaptionText(AppModel::signNameKey).toStdString(), "Nadia Benali");
 
     const std::vector<std::uint8_t> copy = sample.store().readFile(copies.front().signedPath);
     EXPECT_TRUE(PAdES::verify(copy).empty());
-    const auto [sound, checked] = signScreenTool(QStringLiteral("qpdf"), {"--check"}, copy);
+    const auto [sound, checked] = signScreenTool(QStringLiteral("qpdf"), {QStringLiteral("--check")}, copy);
     EXPECT_TRUE(sound) << checked.toStdString();
     const auto [listed, signatures] = signScreenTool(QStringLiteral("pdfsig"), {}, copy);
-    EXPECT_TRUE(signatures.contains("does not contain any signatures")) << signatures.toStdString();
+    EXPECT_TRUE(signatures.contains(QStringLiteral("does not contain any signatures")))
+        << signatures.toStdString();
     // The caption is drawn under the picture as the preview showed it.
-    const auto [read, text] = signScreenTool(QStringLiteral("pdftotext"), {"{}", "-"}, copy);
-    EXPECT_TRUE(text.contains("Nadia Benali")) << text.toStdString();
+    const auto [read, text] = signScreenTool(QStringLiteral("pdftotext"),
+                                             {QStringLiteral("{}"), QStringLiteral("-")}, copy);
+    EXPECT_TRUE(text.contains(QStringLiteral("Nadia Benali"))) << text.toStdString();
     EXPECT_EQ(sample.store().readFile(originalPath), original);
 
     // The signed copy opens for signing again with its own pages; without a

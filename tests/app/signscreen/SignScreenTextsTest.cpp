@@ -4,11 +4,25 @@
 #include <QRectF>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace rz {
 namespace sign_screen_texts_test {
 
 using namespace std::chrono;
+
+std::string plain(const QString& text) { return text.toStdString(); }
+
+std::vector<std::string> plain(const QStringList& lines) {
+    std::vector<std::string> texts;
+    for (const QString& line : lines) {
+        texts.push_back(line.toStdString());
+    }
+    return texts;
+}
+
+QString qs(const char* text) { return QString::fromUtf8(text); }
 
 void expectRect(const QRectF& actual, const QRectF& expected) {
     EXPECT_NEAR(actual.x(), expected.x(), 1e-9);
@@ -95,10 +109,10 @@ TEST(SignBoxGeometry, the_page_fits_its_room_and_the_box_lands_on_its_spot) {
 }
 
 TEST_F(SignScreenWording, the_caption_is_one_line_of_the_non_blank_parts_and_the_day) {
-    const LocalDate day(2026, 3, 5);
+    const LocalDate day = *LocalDate::make(2026, 3, 5);
     struct Case {
-        QString name, role, place;
-        QStringList expected;
+        const char *name, *role, *place;
+        std::vector<std::string> expected;
     };
     const Case cases[] = {
         {"", "", "", {"5 Mar 2026"}},
@@ -107,21 +121,24 @@ TEST_F(SignScreenWording, the_caption_is_one_line_of_the_non_blank_parts_and_the
         {"Nadia Benali", "Gérante", "Rabat", {"Nadia Benali · Gérante · 5 Mar 2026 · Rabat"}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(SignScreenTexts::captionLines(c.name, c.role, day, c.place), c.expected);
+        EXPECT_EQ(plain(SignScreenTexts::captionLines(qs(c.name), qs(c.role), day, qs(c.place))),
+                  c.expected);
     }
     // Whatever the interface language, the caption's date is English.
     speak("fr");
-    EXPECT_EQ(SignScreenTexts::captionLines("", "", day, ""), QStringList{"5 Mar 2026"});
+    EXPECT_EQ(plain(SignScreenTexts::captionLines({}, {}, day, {})),
+              std::vector<std::string>{"5 Mar 2026"});
 }
 
 TEST_F(SignScreenWording, the_preview_adds_the_signed_line_only_with_a_certificate) {
     const Instant now = sys_days(year(2026) / 3 / 5) + hours(14);
     EXPECT_TRUE(SignScreenTexts::previewLines({}, std::nullopt, now).empty());
-    const auto withSigner = SignScreenTexts::previewLines({"Ada · 5 Mar 2026"}, "Atelier Lune", now);
+    const auto withSigner =
+        SignScreenTexts::previewLines({qs("Ada · 5 Mar 2026")}, qs("Atelier Lune"), now);
     ASSERT_EQ(withSigner.size(), 2u);
-    EXPECT_EQ(withSigner[0], (SignPreviewLine{"Ada · 5 Mar 2026", 9}));
+    EXPECT_EQ(withSigner[0], (SignPreviewLine{qs("Ada · 5 Mar 2026"), 9}));
     EXPECT_EQ(withSigner[1],
-              (SignPreviewLine{"Cryptographically signed · Atelier Lune · 5 Mar 2026", 7}));
+              (SignPreviewLine{qs("Cryptographically signed · Atelier Lune · 5 Mar 2026"), 7}));
 }
 
 TEST(SignScreenRules, the_sign_buttons_wait_for_pages_a_signature_or_certificate_and_initials) {
@@ -153,7 +170,7 @@ TEST_F(SignScreenWording, the_footer_names_the_copy_and_hints_at_what_is_missing
     struct Case {
         const char* language;
         bool over, certificate;
-        QString sentence;
+        std::string sentence;
     };
     const Case cases[] = {
         {"en", false, false,
@@ -174,63 +191,64 @@ TEST_F(SignScreenWording, the_footer_names_the_copy_and_hints_at_what_is_missing
     };
     for (const Case& c : cases) {
         speak(c.language);
-        EXPECT_EQ(SignScreenTexts::footerSentence(c.over, c.certificate, "2026-03-05-140000"),
+        EXPECT_EQ(plain(SignScreenTexts::footerSentence(c.over, c.certificate,
+                                                        qs("2026-03-05-140000"))),
                   c.sentence)
             << c.language;
     }
     speak("en");
-    EXPECT_EQ(SignScreenTexts::footerHint(true, true, false),
+    EXPECT_EQ(plain(SignScreenTexts::footerHint(true, true, false)),
               "Choose a certificate: signing a signed copy again adds a certificate signature.");
-    EXPECT_EQ(SignScreenTexts::footerHint(false, false, false),
+    EXPECT_EQ(plain(SignScreenTexts::footerHint(false, false, false)),
               "Add your signature (New, above) or choose a certificate.");
-    EXPECT_EQ(SignScreenTexts::footerHint(false, true, false), "");
-    EXPECT_EQ(SignScreenTexts::footerHint(true, false, true), "");
+    EXPECT_EQ(plain(SignScreenTexts::footerHint(false, true, false)), "");
+    EXPECT_EQ(plain(SignScreenTexts::footerHint(true, false, true)), "");
 }
 
 TEST_F(SignScreenWording, header_page_and_initials_lines_count_in_each_language) {
     struct Case {
         const char* language;
-        QString header, pageLine, initials;
+        std::string header, pageLine, initials;
     };
     const Case cases[] = {
         {"en", "Invoice · 3 pages", "Page 2 of 3", "Initial the other 2 pages in the corner"},
         {"fr", "Facture · 3 pages", "Page 2 sur 3", "Parapher les 2 autres pages dans le coin"},
-        {"ar", "فاتورة · 3 صفحات", "الصفحة 2 من 3", "وضع الأحرف الأولى على الصفحتين الأخريين في الزاوية"},
+        {"ar", "فاتورة · 3 صفحات", "الصفحة 2 من 3", "وضع الأحرف الأولى على الصفحتين الأخريين (2) في الزاوية"},
     };
     for (const Case& c : cases) {
         speak(c.language);
-        EXPECT_EQ(SignScreenTexts::headerLine(DocumentRecord::Kind::invoice, 3), c.header);
-        EXPECT_EQ(SignScreenTexts::pageLine(1, 3), c.pageLine);
-        EXPECT_EQ(SignScreenTexts::initialsToggle(3), c.initials);
+        EXPECT_EQ(plain(SignScreenTexts::headerLine(DocumentRecord::Kind::invoice, 3)), c.header);
+        EXPECT_EQ(plain(SignScreenTexts::pageLine(1, 3)), c.pageLine);
+        EXPECT_EQ(plain(SignScreenTexts::initialsToggle(3)), c.initials);
     }
-    EXPECT_EQ(SignScreenTexts::headerLine(std::nullopt, 3), "");
+    EXPECT_EQ(plain(SignScreenTexts::headerLine(std::nullopt, 3)), "");
 }
 
 TEST_F(SignScreenWording, a_certificate_is_described_by_its_source_validity_and_short_fingerprint) {
-    const QString fingerprint = "3A:7F:" + QString("00:").repeated(29) + "C2";
-    EXPECT_EQ(SignScreenTexts::shortFingerprint(fingerprint), "3A:7F:…:C2");
-    EXPECT_EQ(SignScreenTexts::shortFingerprint("3A:7F:C2"), "3A:7F:C2");
+    const QString fingerprint = qs("3A:7F:") + qs("00:").repeated(29) + qs("C2");
+    EXPECT_EQ(plain(SignScreenTexts::shortFingerprint(fingerprint)), "3A:7F:…:C2");
+    EXPECT_EQ(plain(SignScreenTexts::shortFingerprint(qs("3A:7F:C2"))), "3A:7F:C2");
 
     CertificateRecord made = CertificateRecord::create(
         "c1", "Atelier Lune", CertificateRecord::Kind::self, fingerprint.toStdString());
     made.notAfter = sys_days(year(2027) / 3 / 31) + hours(23);
-    EXPECT_EQ(SignScreenTexts::certificateNote(made),
+    EXPECT_EQ(plain(SignScreenTexts::certificateNote(made)),
               "Made on this computer, in its keyring · valid to Mar 2027 · fingerprint 3A:7F:…:C2");
     CertificateRecord imported = made;
     imported.kind = CertificateRecord::Kind::imported;
     imported.notAfter.reset();
     imported.issuer.reset();
-    EXPECT_EQ(SignScreenTexts::certificateNote(imported),
+    EXPECT_EQ(plain(SignScreenTexts::certificateNote(imported)),
               "From a provider · fingerprint 3A:7F:…:C2");
     imported.issuer = "Barid eSign CA";
-    EXPECT_EQ(SignScreenTexts::certificateNote(imported),
+    EXPECT_EQ(plain(SignScreenTexts::certificateNote(imported)),
               "From Barid eSign CA · fingerprint 3A:7F:…:C2");
 
-    EXPECT_EQ(SignScreenTexts::levelText(std::nullopt), "B-B · no timestamp");
-    EXPECT_EQ(SignScreenTexts::levelText(QString("DigiCert")), "B-T · DigiCert timestamp");
-    EXPECT_EQ(SignScreenTexts::makeCertificateTitle(std::nullopt),
+    EXPECT_EQ(plain(SignScreenTexts::levelText(std::nullopt)), "B-B · no timestamp");
+    EXPECT_EQ(plain(SignScreenTexts::levelText(qs("DigiCert"))), "B-T · DigiCert timestamp");
+    EXPECT_EQ(plain(SignScreenTexts::makeCertificateTitle(std::nullopt)),
               "Make a certificate for your business");
-    EXPECT_EQ(SignScreenTexts::makeCertificateTitle(QString("Atelier Lune")),
+    EXPECT_EQ(plain(SignScreenTexts::makeCertificateTitle(qs("Atelier Lune"))),
               "Make a certificate for Atelier Lune");
 }
 
