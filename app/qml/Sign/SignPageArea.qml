@@ -57,14 +57,14 @@ Rectangle {
                 LayoutMirroring.enabled: false
                 LayoutMirroring.childrenInherit: true
 
-                // The page's drop shadow and edge.
+                // The page's drop shadow (the software renderer draws no
+                // blur: a short offset stands in for it) and its edge.
                 Rectangle {
                     anchors.fill: parent
-                    anchors.topMargin: Theme.skin === "glass" ? 10 : 12
-                    anchors.bottomMargin: -(Theme.skin === "glass" ? 10 : 12)
+                    anchors.topMargin: 3
+                    anchors.bottomMargin: -3
                     radius: 2
                     color: Theme.palette.pageShadow
-                    opacity: 0.6
                 }
                 Rectangle {
                     anchors.fill: parent

@@ -643,6 +643,14 @@ const std::vector<ScreenText>& screenTextTable() {
         {"handover-custom-glass-dark-arabic", "ara", {"إرسال إلى"}},
         {"handover-built-paper-light", "eng", {"Show in file manager", "Most mail providers"}},
         {"handover-built-glass-light-french", "fra", {"Envoyer à", "messageries"}},
+        // SignScreenWindowsTest.cpp
+        {"sign-box-paper-light", "eng", {"Sign this document", "Sign and save copy", "Your signature"}},
+        {"sign-box-glass-dark", "eng", {"Sign this document", "Cancel"}},
+        {"sign-box-paper-dark-french", "fra", {"Signer ce document", "enregistrer"}},
+        {"sign-box-glass-light-arabic", "ara", {"المستند"}},
+        {"sign-certificate-paper-light", "eng", {"No certificate signature", "DigiCert timestamp", "provider"}},
+        {"sign-certificate-glass-light-french", "fra", {"prestataire", "horodatage"}},
+        {"sign-certificate-paper-dark-arabic", "ara", {"شهادة"}},
     };
     return table;
 }

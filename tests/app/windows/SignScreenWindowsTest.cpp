@@ -104,7 +104,7 @@ void shootSigning(std::initializer_list<SignShot> shots,
         model.go(Section::review);
         model.startSigning(document);
         settle(window);
-        auto* presenter = window->contentItem()->findChild<SignScreenPresenter*>(
+        auto* presenter = window->findChild<SignScreenPresenter*>(
             QStringLiteral("signScreenPresenter"));
         ASSERT_NE(presenter, nullptr);
         ASSERT_TRUE(presenter->pageShown());
