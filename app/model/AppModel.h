@@ -47,6 +47,9 @@
 #include "records/RateRecord.h"
 #include "records/SignatureEventRecord.h"
 #include "records/SignatureImageRecord.h"
+#include "sign/Signing.h"
+#include "sign/SigningKeyVault.h"
+#include "sign/TimestampAuthority.h"
 #include "records/SourceRecord.h"
 #include "records/VATTreatment.h"
 #include "records/VendorRecord.h"
@@ -1760,6 +1763,66 @@ public:
 
 public:
     // ---- Signing a document: pages, signing, the signing screen ----
+    // Leaves the signing screen: back to the section signing started from,
+    // with no document or signed copy being signed.
+    Q_INVOKABLE void endSigning();
+    // The pages the signing screen shows for a document: its view file page
+    // by page. None without a store, record or readable file; empty for a
+    // readable file without pages.
+    std::optional<std::vector<Signing::Page>> signingPages(const QString& documentID);
+    // The pages of a signed copy, from its own bytes; none without a store
+    // or when the copy cannot be read.
+    std::optional<std::vector<Signing::Page>> signedPages(const SignatureEventRecord& copy);
+    // Draws the signature into a new signed copy of the document as
+    // received, at once. On success ends signing, reloads and confirms in
+    // `toast` (then opens an e-mail draft with the copy when `thenEmail`);
+    // a failure becomes the blocking report and signing stays open.
+    void signVisible(const QString& documentID, const Signing::Placement& placement,
+                     const std::optional<Signing::Initials>& initials,
+                     const std::optional<QString>& location, bool thenEmail);
+    // Signs with the certificate on the worker pool, under the busy entry
+    // "·Signing…", over the signed copy `over` when given; returns at once.
+    // The result arrives as `signVisible`'s does, the level and timestamp
+    // in the confirmation. Nothing happens without a store.
+    void signCertified(const QString& documentID, const std::optional<Signing::Placement>& placement,
+                       const std::optional<Signing::Initials>& initials,
+                       const CertificateRecord& certificate, std::optional<PAdES::Lock> lock,
+                       const std::optional<QString>& location,
+                       const std::optional<SignatureEventRecord>& over, bool thenEmail);
+    // The busy entry of a certificate signature.
+    static QString signingBusyText();
+    // The confirmation of a certificate signature saved as `file`: the
+    // outcome's notice when it has one, else the level, and the service that
+    // timestamped it when one did.
+    static QString certifiedConfirmation(const std::string& file, const PAdES::Outcome& outcome,
+                                         const std::optional<std::string>& timestampService);
+    // The moment signing works with: the model's clock.
+    Instant signingNow() const;
+    // The timestamp service the settings name, among `timestampAuthorities`;
+    // none for "" or a name that matches none exactly.
+    std::optional<TimestampAuthority> chosenTimestampAuthority() const;
+    // The services a signature can be timestamped by: the built-in ones;
+    // tests give a loopback service instead.
+    std::vector<TimestampAuthority> timestampAuthorities = TimestampAuthority::choices();
+    // The vaults of signing keys: self-made certificates' keys and imported
+    // ones. This computer's Secret Service unless set (tests set memory ones).
+    std::shared_ptr<SigningKeyVault> signingKeys;
+    std::shared_ptr<SigningKeyVault> importedSigningKeys;
+    // The caption texts this computer remembers between signatures.
+    static constexpr std::string_view signNameKey = "Rizozazez.signName";
+    static constexpr std::string_view signRoleKey = "Rizozazez.signRole";
+    static constexpr std::string_view signPlaceKey = "Rizozazez.signPlace";
+    // The remembered text, empty when none.
+    QString signCaptionText(std::string_view key) const;
+    // Remembers the caption's three texts, empty ones too.
+    void keepSignCaption(const QString& name, const QString& role, const QString& place);
+
+private:
+    // Ends signing, reloads and shows `confirmation`; then the e-mail draft.
+    void signedCopyMade(const QString& documentID, const Signing::SignedCopy& copy,
+                        const QString& confirmation, bool thenEmail);
+
+public:
     // (end of signing a document)
 
 private:

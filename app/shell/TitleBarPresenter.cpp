@@ -172,11 +172,7 @@ void TitleBarPresenter::endSigning() {
     if (!model_) {
         return;
     }
-    // What leaving the signing screen means while the screen itself is still
-    // to come: back where it was opened from, no document being signed.
-    const Section back = model_->signReturn();
-    model_->setSigningDocumentID({});
-    model_->setSection(back);
+    model_->endSigning();
 }
 
 } // namespace rz

@@ -1,11 +1,15 @@
 #include "sections/SectionTypes.h"
+#include "signscreen/SignScreenPresenter.h"
 
 #include <QQmlEngine>
 
 namespace rz {
 
 void registerSignScreenTypes() {
-    [[maybe_unused]] constexpr const char* module = "Rizozazez.Sign";
+    constexpr const char* module = "Rizozazez.Sign";
+    qmlRegisterType<SignScreenPresenter>(module, 1, 0, "SignScreenPresenter");
+    qmlRegisterType<SignPageImage>(module, 1, 0, "SignPageImage");
+    qmlRegisterType<SignPicture>(module, 1, 0, "SignPicture");
 }
 
 } // namespace rz

@@ -4,6 +4,7 @@
 #include "records/Record.h"
 #include "sign/CertificateInfo.h"
 #include "sign/Certificates.h"
+#include "sign/ClassicRewrite.h"
 #include "sign/PAdESReport.h"
 #include "sign/Signing.h"
 #include "store/Store.h"
@@ -156,6 +157,7 @@ Signing::Certified Signing::signCertified(std::string_view documentID, const Cer
 
     DER::Bytes toSign;
     std::int64_t pageCount = 0;
+    bool rewritten = false;
     if (!reports.empty()) {
         for (const PAdES::Report& report : reports) {
             if (report.docMDP == PAdES::toRaw(PAdES::Lock::final)) {
@@ -169,8 +171,16 @@ Signing::Certified Signing::signCertified(std::string_view documentID, const Cer
             throw Failure::pageOutOfRange(request.placement->page);
         }
         // Signing again only appends an update: the earlier signatures keep
-        // covering their bytes.
-        toSign = sourceBytes;
+        // covering their bytes. A file whose cross-reference layout the
+        // update cannot follow is rewritten as a classic PDF first; the
+        // signatures already in it then no longer match their bytes, which
+        // the event says.
+        if (ClassicRewrite::needed(sourceBytes)) {
+            toSign = ClassicRewrite::rewrite(sourceBytes);
+            rewritten = true;
+        } else {
+            toSign = sourceBytes;
+        }
     } else {
         std::optional<std::pair<Initials, Picture>> initialsPicture;
         if (request.initials) {
@@ -223,6 +233,10 @@ Signing::Certified Signing::signCertified(std::string_view documentID, const Cer
                               : std::string("Signed copy saved");
     summary += ": cryptographically signed with " + request.certificate.label + " (" +
                outcome.level + (outcome.tsaURL ? ", timestamped" : "") + ")";
+    if (rewritten) {
+        summary += "; the document was rewritten as a classic PDF (no object streams, not "
+                   "linearized) to take the signature";
+    }
     recordSignature(store_, document, row, std::move(summary));
     return {{row.id, path, pageCount}, outcome};
 }

@@ -152,6 +152,8 @@ Item {
     }
     Component {
         id: signScreen
-        SignScreen {}
+        SignScreen {
+            onSettingsRequested: main.settingsRequested()
+        }
     }
 }

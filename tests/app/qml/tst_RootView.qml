@@ -127,10 +127,10 @@ TestCase {
 
         AppModel.signingDocumentID = "doc-a"
         AppModel.go(sign)
-        compare(frameTitle(view), "Signing")
+        compare(screen().objectName, "signScreen")
         const signingA = screen()
         AppModel.signingDocumentID = "doc-b"
-        compare(frameTitle(view), "Signing")
+        compare(screen().objectName, "signScreen")
         verify(screen() !== signingA)
     }
 

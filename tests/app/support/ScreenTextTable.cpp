@@ -672,6 +672,14 @@ const std::vector<ScreenText>& screenTextTable() {
         {"feedback-rated-paper-light-arabic", "ara", {"التقييم", "إرسال"}},
         {"feedback-refused-paper-dark-arabic", "ara", {"التقييم", "إرسال"}},
         {"feedback-sent-glass-light-arabic", "ara", {"شكرًا"}},
+        // SignScreenWindowsTest.cpp
+        {"sign-box-paper-light", "eng", {"Sign this document", "Sign and save copy", "Your signature"}},
+        {"sign-box-glass-dark", "eng", {"Sign this document", "Cancel"}},
+        {"sign-box-paper-dark-french", "fra", {"Signer ce document", "enregistrer"}},
+        {"sign-box-glass-light-arabic", "ara", {"المستند"}},
+        {"sign-certificate-paper-light", "eng", {"No certificate signature", "DigiCert timestamp", "provider"}},
+        {"sign-certificate-glass-light-french", "fra", {"prestataire", "horodatage"}},
+        {"sign-certificate-paper-dark-arabic", "ara", {"شهادة"}},
     };
     return table;
 }

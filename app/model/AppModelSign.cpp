@@ -1,0 +1,236 @@
+#include "core/Localized.h"
+#include "model/AppModel.h"
+#include "records/Record.h"
+#include "sign/Signing.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThreadPool>
+#include <exception>
+#include <stdexcept>
+
+namespace rz {
+namespace {
+
+QString signModelText(const std::string& text) { return QString::fromStdString(text); }
+
+// The last component of a store-relative path: the copy's file name.
+QString signedFileName(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return signModelText(slash == std::string::npos ? path : path.substr(slash + 1));
+}
+
+std::optional<std::string> signModelLocation(const std::optional<QString>& location) {
+    if (!location || location->isEmpty()) {
+        return std::nullopt;
+    }
+    return location->toStdString();
+}
+
+} // namespace
+
+void AppModel::endSigning() {
+    const Section back = signReturn();
+    setSection(back);
+    setSigningDocumentID({});
+    setSigningOver(std::nullopt);
+}
+
+std::optional<std::vector<Signing::Page>> AppModel::signingPages(const QString& documentID) {
+    if (!store_) {
+        return std::nullopt;
+    }
+    std::optional<DocumentRecord> document;
+    try {
+        document = store_->writer().read([&](Connection& connection) {
+            return Record::fetchOne<DocumentRecord>(connection, {documentID.toStdString()});
+        });
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    if (!document) {
+        return std::nullopt;
+    }
+    const std::optional<OriginalFile> file = original(*document);
+    if (!file) {
+        return std::nullopt;
+    }
+    return Signing::pages(DER::ByteView(reinterpret_cast<const std::uint8_t*>(file->data.constData()),
+                                        static_cast<std::size_t>(file->data.size())));
+}
+
+std::optional<std::vector<Signing::Page>> AppModel::signedPages(const SignatureEventRecord& copy) {
+    if (!store_) {
+        return std::nullopt;
+    }
+    try {
+        const std::vector<std::uint8_t> bytes = store_->readFile(copy.signedPath);
+        return Signing::pages(bytes);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+QString AppModel::certifiedConfirmation(const std::string& file, const PAdES::Outcome& outcome,
+                                        const std::optional<std::string>& timestampService) {
+    if (outcome.notice) {
+        return signModelText(*outcome.notice);
+    }
+    if (outcome.tsaURL) {
+        return signModelText(
+            L("Signed copy saved: %@, cryptographically signed (%@, timestamped by %@).",
+              {file, outcome.level, timestampService.value_or(std::string())}));
+    }
+    return signModelText(
+        L("Signed copy saved: %@, cryptographically signed (%@).", {file, outcome.level}));
+}
+
+Instant AppModel::signingNow() const { return services_.clock->now(); }
+
+QString AppModel::signingBusyText() {
+    return QStringLiteral("\u00B7") + signModelText(L("Signing…"));
+}
+
+std::optional<TimestampAuthority> AppModel::chosenTimestampAuthority() const {
+    for (const TimestampAuthority& authority : timestampAuthorities) {
+        if (authority.name == settings_.timestampAuthority) {
+            return authority;
+        }
+    }
+    return std::nullopt;
+}
+
+QString AppModel::signCaptionText(std::string_view key) const {
+    if (!services_.preferences) {
+        return {};
+    }
+    const std::optional<nlohmann::json> value = services_.preferences->value(key);
+    return value && value->is_string() ? signModelText(value->get<std::string>()) : QString();
+}
+
+void AppModel::keepSignCaption(const QString& name, const QString& role, const QString& place) {
+    if (!services_.preferences) {
+        return;
+    }
+    try {
+        services_.preferences->setValue(signNameKey, name.toStdString());
+        services_.preferences->setValue(signRoleKey, role.toStdString());
+        services_.preferences->setValue(signPlaceKey, place.toStdString());
+    } catch (const std::exception&) {
+        // Only a convenience for the next signature: the signing goes on.
+    }
+}
+
+void AppModel::signedCopyMade(const QString& documentID, const Signing::SignedCopy& copy,
+                              const QString& confirmation, bool thenEmail) {
+    endSigning();
+    reload();
+    setToast(confirmation);
+    if (thenEmail) {
+        emailDocument(documentID, signModelText(copy.eventID));
+    }
+}
+
+void AppModel::signVisible(const QString& documentID, const Signing::Placement& placement,
+                           const std::optional<Signing::Initials>& initials,
+                           const std::optional<QString>& location, bool thenEmail) {
+    if (!store_) {
+        return;
+    }
+    Signing::SignedCopy copy;
+    try {
+        copy = Signing(*store_).signVisible(documentID.toStdString(), placement, initials,
+                                            std::nullopt, signModelLocation(location),
+                                            services_.clock->now());
+    } catch (const std::exception& error) {
+        fail(error, documentID);
+        return;
+    }
+    signedCopyMade(documentID, copy,
+                   signModelText(L("Signed copy saved: %@. The original is unchanged.",
+                                   {signedFileName(copy.path).toStdString()})),
+                   thenEmail);
+}
+
+void AppModel::signCertified(const QString& documentID,
+                             const std::optional<Signing::Placement>& placement,
+                             const std::optional<Signing::Initials>& initials,
+                             const CertificateRecord& certificate, std::optional<PAdES::Lock> lock,
+                             const std::optional<QString>& location,
+                             const std::optional<SignatureEventRecord>& over, bool thenEmail) {
+    if (!store_) {
+        return;
+    }
+    const std::shared_ptr<Store> books = store_;
+    const QString busyText = signingBusyText();
+    QStringList entries = busy();
+    entries.prepend(busyText);
+    setBusy(entries);
+    if (!signingKeys) {
+        signingKeys = std::make_shared<SecretServiceSigningKeys>();
+    }
+    if (!importedSigningKeys) {
+        importedSigningKeys = std::make_shared<SecretServiceSigningKeys>(
+            std::string(SecretServiceSigningKeys::importedService));
+    }
+    const std::optional<TimestampAuthority> timestamp = chosenTimestampAuthority();
+    Signing::Certification request{.placement = placement,
+                                   .initials = initials,
+                                   .certificate = certificate,
+                                   .lock = lock,
+                                   .timestamp = timestamp,
+                                   .reason = std::nullopt,
+                                   .location = signModelLocation(location),
+                                   .over = over};
+    const Instant now = services_.clock->now();
+    struct Result {
+        std::optional<Signing::Certified> made;
+        std::exception_ptr failure;
+    };
+    QPointer<AppModel> guard(this);
+    auto keys = signingKeys;
+    auto importedKeys = importedSigningKeys;
+    const std::string id = documentID.toStdString();
+    // The key, the PDF and the timestamp service are worked on away from
+    // the interface; the store is held until the signing is done.
+    QThreadPool::globalInstance()->start([guard, books, keys, importedKeys, id, now, documentID,
+                                          busyText, thenEmail, timestamp,
+                                          request = std::move(request)]() {
+        Result result;
+        try {
+            result.made = Signing(*books).signCertified(id, request, *keys, *importedKeys, now);
+        } catch (...) {
+            result.failure = std::current_exception();
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [guard, result = std::move(result), documentID, busyText, thenEmail, timestamp]() {
+                if (!guard) {
+                    return;
+                }
+                AppModel& model = *guard;
+                QStringList remaining = model.busy();
+                remaining.removeAll(busyText);
+                model.setBusy(remaining);
+                if (result.failure) {
+                    try {
+                        std::rethrow_exception(result.failure);
+                    } catch (const std::exception& error) {
+                        model.fail(error, documentID);
+                    } catch (...) {
+                        model.fail(std::runtime_error("signing failed"), documentID);
+                    }
+                    return;
+                }
+                const Signing::Certified& made = *result.made;
+                const std::string file = signedFileName(made.copy.path).toStdString();
+                const QString confirmation = certifiedConfirmation(
+                    file, made.outcome,
+                    timestamp ? std::optional<std::string>(timestamp->name) : std::nullopt);
+                model.signedCopyMade(documentID, made.copy, confirmation, thenEmail);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+} // namespace rz

@@ -1,0 +1,170 @@
+#include "ProgramWindows.h"
+#include "model/AppModel.h"
+#include "sign/Certificates.h"
+#include "sign/Signing.h"
+#include "signscreen/SignScreenPresenter.h"
+#include "theme/LanguageStore.h"
+#include "theme/ThemeStore.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QScopeGuard>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace rz {
+namespace main_window_screenshots_test {
+
+namespace {
+
+struct SignShot {
+    Skin skin;
+    AppearanceChoice appearance;
+    UILanguage language;
+    const char* name;
+};
+
+// A saved signature and a certificate of this store, made through the
+// signing library as the sheets would make them.
+struct SignWindowsSetUp {
+    std::string picture;
+    std::string certificate;
+};
+
+SignWindowsSetUp signWindowsSetUp() {
+    static std::optional<SignWindowsSetUp> made;
+    if (!made) {
+        Store& store = windows->sample->store();
+        Picture ink{240, 80, std::vector<std::uint8_t>(240 * 80 * 4, 0)};
+        for (std::int64_t y = 0; y < 80; ++y) {
+            for (std::int64_t x = 20; x < 220; ++x) {
+                // A wavy stroke across the picture.
+                const double wave = 40 + 22 * std::sin(static_cast<double>(x) / 18);
+                if (std::abs(static_cast<double>(y) - wave) < 3) {
+                    const std::size_t at = static_cast<std::size_t>((y * 240 + x) * 4);
+                    ink.rgba[at] = 20;
+                    ink.rgba[at + 1] = 30;
+                    ink.rgba[at + 2] = 90;
+                    ink.rgba[at + 3] = 255;
+                }
+            }
+        }
+        SignWindowsSetUp setUp;
+        setUp.picture = Signing(store)
+                            .saveImage(*ink.png(), SignatureImageRecord::Kind::signature,
+                                       "Signature", StonebayOctober::now())
+                            .id;
+        MemorySigningKeys keys;
+        MemorySigningKeys importedKeys;
+        setUp.certificate =
+            Certificates(store, keys, importedKeys).createSelfMade(StonebayOctober::now()).id;
+        made = setUp;
+    }
+    return *made;
+}
+
+std::string signWindowsDocument() {
+    return windows->sample->store().writer().read([](Connection& c) {
+        return c.fetchValue<std::string>(
+                   "SELECT id FROM document WHERE original_path LIKE '%.pdf' ORDER BY id LIMIT 1")
+            .value();
+    });
+}
+
+// Opens the signing screen on a PDF of the sample and shoots it after
+// `arrange` in each skin, appearance and language; leaves signing, English,
+// the glass skin in light and a fresh window afterwards.
+void shootSigning(std::initializer_list<SignShot> shots,
+                  const std::function<void(SignScreenPresenter&, QQuickWindow*)>& arrange) {
+    ThemeStore& theme = ThemeStore::shared();
+    LanguageStore& language = LanguageStore::shared();
+    AppModel& model = windows->sample->model;
+    const int attached = windows->notifierAttached;
+    const auto restore = qScopeGuard([&] {
+        model.endSigning();
+        model.go(Section::review);
+        language.choose(UILanguage::en);
+        theme.choose(Skin::glass);
+        theme.choose(AppearanceChoice::light);
+        reopenedMainWindow();
+        windows->notifierAttached = attached;
+    });
+    QQuickWindow* window = mainWindow();
+    ASSERT_NE(window, nullptr);
+    const QString document = QString::fromStdString(signWindowsDocument());
+    for (const SignShot& shot : shots) {
+        theme.choose(shot.skin);
+        theme.choose(shot.appearance);
+        if (language.choice() != shot.language) {
+            language.choose(shot.language);
+            window = reopenedMainWindow();
+            ASSERT_NE(window, nullptr);
+        }
+        model.endSigning();
+        model.go(Section::review);
+        model.startSigning(document);
+        settle(window);
+        auto* presenter = window->findChild<SignScreenPresenter*>(
+            QStringLiteral("signScreenPresenter"));
+        ASSERT_NE(presenter, nullptr);
+        ASSERT_TRUE(presenter->pageShown());
+        arrange(*presenter, window);
+        settle(window);
+        shoot(window, QString::fromLatin1(shot.name));
+    }
+}
+
+} // namespace
+
+// The last page with the signature box placed and its caption under it,
+// and the visible-signature panel.
+TEST(SignScreenWindows, TheBoxPlacedWithItsCaptionIsDrawnInBothSkinsAndThreeLanguages) {
+    ASSERT_NE(mainWindow(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindow()));
+    const SignWindowsSetUp setUp = signWindowsSetUp();
+    shootSigning(
+        {
+            {Skin::paper, AppearanceChoice::light, UILanguage::en, "sign-box-paper-light"},
+            {Skin::glass, AppearanceChoice::dark, UILanguage::en, "sign-box-glass-dark"},
+            {Skin::paper, AppearanceChoice::dark, UILanguage::fr, "sign-box-paper-dark-french"},
+            {Skin::glass, AppearanceChoice::light, UILanguage::ar, "sign-box-glass-light-arabic"},
+        },
+        [&](SignScreenPresenter& presenter, QQuickWindow* window) {
+            presenter.setImageID(QString::fromStdString(setUp.picture));
+            presenter.setCertificateID({});
+            presenter.setName(QStringLiteral("Nadia Benali"));
+            presenter.setRole(QStringLiteral("Founder"));
+            presenter.setPlace(QStringLiteral("Rabat"));
+            presenter.dragBox(-40, -60, 1);
+            presenter.endDrag();
+            QQuickItem* box = drawnItem(window->contentItem(), QStringLiteral("signatureBox"));
+            ASSERT_NE(box, nullptr);
+            EXPECT_GT(box->width(), 0);
+            EXPECT_TRUE(presenter.canSign());
+        });
+}
+
+// The certificate section scrolled into view with a certificate chosen: its
+// level line and the lock picker.
+TEST(SignScreenWindows, TheCertificatePanelIsDrawnInBothSkinsAndThreeLanguages) {
+    ASSERT_NE(mainWindow(), nullptr);
+    const SignWindowsSetUp setUp = signWindowsSetUp();
+    shootSigning(
+        {
+            {Skin::paper, AppearanceChoice::light, UILanguage::en, "sign-certificate-paper-light"},
+            {Skin::glass, AppearanceChoice::light, UILanguage::fr,
+             "sign-certificate-glass-light-french"},
+            {Skin::paper, AppearanceChoice::dark, UILanguage::ar, "sign-certificate-paper-dark-arabic"},
+        },
+        [&](SignScreenPresenter& presenter, QQuickWindow* window) {
+            presenter.setCertificateID(QString::fromStdString(setUp.certificate));
+            settle(window);
+            QQuickItem* scroll = drawnItem(window->contentItem(), QStringLiteral("signPanelScroll"));
+            ASSERT_NE(scroll, nullptr);
+            const double contentHeight = scroll->property("contentHeight").toDouble();
+            scroll->setProperty("contentY", std::max(0.0, contentHeight - scroll->height()));
+        });
+}
+
+} // namespace main_window_screenshots_test
+} // namespace rz
