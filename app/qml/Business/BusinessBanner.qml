@@ -44,7 +44,9 @@ Item {
                 objectName: "businessBannerText"
                 Layout.fillWidth: true
                 Layout.rightMargin: 8
-                text: (Language.code, banner.state.text)
+                // A sentence that opens with a business's name still reads
+                // from the right in a right-to-left language.
+                text: (Language.rightToLeft ? "\u200F" : "") + banner.state.text
                 textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignLeft
                 wrapMode: Text.Wrap
@@ -54,12 +56,14 @@ Item {
             }
             UnderlineLink {
                 objectName: "saveNotesForOwner"
+                Layout.minimumWidth: implicitWidth
                 visible: banner.state.kind === "bundle"
                 text: (Language.code, Texts.l("Save notes for the owner…"))
                 onClicked: banner.state.saveNotes()
             }
             PaperButton {
                 objectName: "closeBundle"
+                Layout.minimumWidth: implicitWidth
                 visible: banner.state.kind === "bundle"
                 kind: "secondary"
                 buttonHeight: 28
@@ -71,6 +75,7 @@ Item {
             }
             PaperButton {
                 objectName: "unarchiveBusiness"
+                Layout.minimumWidth: implicitWidth
                 visible: banner.state.kind === "readOnly" && banner.state.canUnarchive
                 kind: "secondary"
                 buttonHeight: 28

@@ -92,7 +92,9 @@ Item {
                     Text {
                         objectName: "noteLine"
                         Layout.fillWidth: true
-                        text: (Language.code, modelData.line)
+                        // Author, role and age in the reading order of the
+                        // interface, whatever script the name is in.
+                        text: (Language.rightToLeft ? "\u200F" : "") + modelData.line
                         textFormat: Text.PlainText
                         horizontalAlignment: Text.AlignLeft
                         elide: Text.ElideRight

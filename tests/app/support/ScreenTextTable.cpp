@@ -643,6 +643,21 @@ const std::vector<ScreenText>& screenTextTable() {
         {"handover-custom-glass-dark-arabic", "ara", {"إرسال إلى"}},
         {"handover-built-paper-light", "eng", {"Show in file manager", "Most mail providers"}},
         {"handover-built-glass-light-french", "fra", {"Envoyer à", "messageries"}},
+        // Received copies, the banner, the profile row and notes
+        // (AccountantWindowsTest.cpp).
+        {"accountant-copy-paper-light",
+         "eng",
+         {"Accountant view", "read-only copy", "Close bundle", "Which project"}},
+        {"accountant-copy-glass-dark-french", "fra", {"Fermer le lot", "Annotations"}},
+        {"accountant-copy-glass-light-arabic", "ara", {"إغلاق الحزمة"}},
+        {"accountant-archived-glass-light", "eng", {"is archived", "Unarchive"}},
+        {"accountant-archived-paper-dark-arabic", "ara", {"الأرشفة", "ملاحظات"}},
+        {"accountant-open-bundle-paper-light", "eng", {"accountant view", "read-only copy", "Open"}},
+        {"accountant-open-bundle-glass-dark-arabic", "ara", {"للقراءة فقط", "عرض المحاسب"}},
+        {"accountant-change-profile-paper-dark", "eng", {"Open as", "recovery key", "this has 25"}},
+        {"accountant-change-profile-glass-light-french",
+         "fra",
+         {"Ouvrir en tant que", "Le comptable", "clé de récupération"}},
     };
     return table;
 }
