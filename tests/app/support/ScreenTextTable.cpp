@@ -647,7 +647,7 @@ const std::vector<ScreenText>& screenTextTable() {
         // (AccountantWindowsTest.cpp).
         {"accountant-copy-paper-light",
          "eng",
-         {"Accountant view", "read-only copy", "Close bundle", "Which project"}},
+         {"Accountant view", "read-only copy", "Which project", "missing VAT number"}},
         {"accountant-copy-glass-dark-french", "fra", {"Fermer le lot", "Annotations"}},
         {"accountant-copy-glass-light-arabic", "ara", {"إغلاق الحزمة"}},
         {"accountant-archived-glass-light", "eng", {"is archived", "Unarchive"}},
