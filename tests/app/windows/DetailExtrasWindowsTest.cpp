@@ -179,12 +179,8 @@ TEST(DetailExtras, LineItemsChecksSignedCopiesAndRelatedLine) {
         if (signedShot) {
             QQuickItem* scroller = drawnItem(column, QStringLiteral("fieldsScroller"));
             ASSERT_NE(scroller, nullptr);
-            // The signed copies at the top, or as near as the list allows:
-            // the notes and other sections follow them.
-            QQuickItem* copies = drawnItem(column, QStringLiteral("signedCopies"));
             const qreal end = scroller->property("contentHeight").toReal() - scroller->height();
-            scroller->setProperty("contentY",
-                                  std::clamp<qreal>(copies->y() - 14, 0, std::max<qreal>(0, end)));
+            scroller->setProperty("contentY", std::max<qreal>(0, end));
         }
         detail->setProperty("showingChecks", shot.checks);
         shoot(window, QString::fromLatin1(shot.name));
