@@ -1,3 +1,5 @@
+#include "accountant/BannerPresenters.h"
+#include "accountant/NotesPresenters.h"
 #include "sections/SectionTypes.h"
 
 #include <QQmlEngine>
@@ -5,7 +7,12 @@
 namespace rz {
 
 void registerAccountantTypes() {
-    [[maybe_unused]] constexpr const char* module = "Rizozazez.Accountant";
+    constexpr const char* module = "Rizozazez.Accountant";
+    qmlRegisterType<BusinessBannerState>(module, 1, 0, "BusinessBannerState");
+    qmlRegisterType<OpenBundleChoice>(module, 1, 0, "OpenBundleChoice");
+    qmlRegisterType<AlsoInList>(module, 1, 0, "AlsoInList");
+    qmlRegisterType<ProfileChoice>(module, 1, 0, "ProfileChoice");
+    qmlRegisterType<NotesList>(module, 1, 0, "NotesList");
 }
 
 } // namespace rz

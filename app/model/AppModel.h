@@ -35,6 +35,7 @@
 #include "model/SearchTyping.h"
 #include "model/SourceNumbers.h"
 #include "model/Spoken.h"
+#include "records/AnnotationRecord.h"
 #include "records/CategoryRecord.h"
 #include "records/CertificateRecord.h"
 #include "records/ContactRecord.h"
@@ -1706,6 +1707,46 @@ private:
 
 public:
     // ---- Received copies, profile of this computer, notes ----
+    // Opens a received bundle (a ZIP part or an unpacked folder) as a
+    // read-only copy under the accountant's name, trimmed of spaces and tabs
+    // and remembered for the next time. Returns at once: the copy is built on
+    // the worker pool under a busy entry, then attached in place of the open
+    // store and confirmed in `toast`; a bundle that does not open becomes the
+    // blocking report and the open store stays.
+    void openBundle(const std::filesystem::path& bundle, const QString& accountant);
+    // Lets go of the open read-only copy, deletes it with its key, and goes
+    // back to the store this computer used last (or the setup assistant).
+    // Nothing when no copy is open.
+    Q_INVOKABLE void closeBundle();
+    // Saves the open store's notes as a notes file where the user chooses
+    // (through `chooseNotesSavePlace`); "No notes yet…" when there are none,
+    // nothing when the choice is cancelled.
+    Q_INVOKABLE void saveNotesForOwner();
+    std::function<std::optional<std::filesystem::path>(const QString& suggestedName)>
+        chooseNotesSavePlace;
+    // The accountant's name last typed when opening a bundle on this
+    // computer; none when there is none.
+    std::optional<QString> lastAccountantName() const;
+    // The name this computer writes on notes: the accountant's, else the
+    // active business's, else "Owner" (stored as written, never translated).
+    QString authorName() const;
+    // Whether the open store was made on this computer (and is no received
+    // copy): its profile is then the owner's for good.
+    bool storeMadeHere() const;
+    // Switches how this computer opens the store, proved by the store's
+    // recovery key as typed (the words are never logged or kept). None on
+    // success, with the watchers following the new profile and a toast;
+    // otherwise the sentence to show, and nothing changed.
+    std::optional<QString> changeProfile(const Profile& profile, const QString& words);
+    // The document's notes, oldest first; empty without a store or when they
+    // cannot be read.
+    std::vector<AnnotationRecord> notes(const QString& documentID) const;
+    // Adds a note under this computer's name and role (the edit gate is not
+    // asked: notes are written in received copies and archived businesses
+    // too); a blank note stores nothing. Reloads either way.
+    void addNote(const QString& documentID, const QString& text);
+    // Marks a note resolved or open again, whoever wrote it; reloads.
+    void setNoteResolved(const QString& noteID, bool resolved);
     // (end of received copies, profile and notes)
 
 public:

@@ -108,7 +108,9 @@ void AppModel::recordAccountantApproval(const QString& documentID) {
         return;
     }
     const std::string id = documentID.toStdString();
-    const std::string summary = "Approved by " + profile().name().value_or(std::string());
+    // Stored as written: the history reads the same in every language.
+    const std::string summary =
+        "Approved by " + profile().name().value_or(std::string()) + ", accountant";
     const Instant now = services().clock->now();
     try {
         store()->writer().write([&](Connection& connection) {

@@ -157,6 +157,10 @@ void useFilePanels(AppModel& model) {
                               suggestedName);
     };
     model.chooseKitFile = [] { return modalOpenFile(zipFileNameFilter(), QString()); };
+    model.chooseNotesSavePlace = [](const QString& suggestedName) {
+        return modalSavePlace(rulesFileNameFilter(), QStringLiteral("json"),
+                              QString::fromStdString(L("Save")), suggestedName);
+    };
     model.showSavedFile = [](const QString& path) {
         // The desktop's file manager shows the file selected in its folder;
         // without one, the folder opens.

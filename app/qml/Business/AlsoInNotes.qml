@@ -1,10 +1,41 @@
 import QtQuick
+import QtQuick.Layouts
 import Rizozazez
+import Rizozazez.Accountant
 import Kit
 
-// One warning per other business of the store that holds the same document.
-Item {
+// One warning per other business of the store that holds the same document,
+// so that it is not booked twice; each links to the document there.
+ColumnLayout {
+    id: notes
     objectName: "alsoInNotes"
+
     property string documentID
-    implicitHeight: 0
+
+    readonly property AlsoInList list: AlsoInList {
+        model: AppModel
+        documentID: notes.documentID
+    }
+
+    visible: list.notes.length > 0
+    spacing: 8
+
+    Repeater {
+        model: notes.list.notes
+
+        WarningNote {
+            required property var modelData
+            required property int index
+
+            objectName: "alsoInNote"
+            Layout.fillWidth: true
+            text: (Language.code, modelData.text)
+
+            UnderlineLink {
+                objectName: "showItThere"
+                text: modelData.link
+                onClicked: notes.list.show(index)
+            }
+        }
+    }
 }

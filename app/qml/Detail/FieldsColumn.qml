@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import Rizozazez
 import Rizozazez.Detail
 import Kit
+import Business
 
 // The pane's fields column: the header, then a scrolling area with the field
 // grid and the document's notices. Reads and writes the pane's view state
@@ -112,6 +113,14 @@ Item {
                     Layout.fillWidth: true
                     visible: presenter.notices.length > 0 || presenter.remarks.length > 0
                     fields: presenter
+                }
+                NotesSection {
+                    Layout.fillWidth: true
+                    documentID: column.detail.documentID
+                }
+                AlsoInNotes {
+                    Layout.fillWidth: true
+                    documentID: column.detail.documentID
                 }
             }
         }

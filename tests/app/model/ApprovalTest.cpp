@@ -126,7 +126,7 @@ TEST_F(SampleApproval, OffersFollowEachApprovalAndTheAccountantIsNamed) {
             c, "SELECT * FROM event WHERE document_id = ? ORDER BY rowid", {statement});
     });
     ASSERT_FALSE(events.empty());
-    EXPECT_EQ(events.back().summary, "Approved by Salma Bennani");
+    EXPECT_EQ(events.back().summary, "Approved by Salma Bennani, accountant");
 }
 
 TEST_F(SampleApproval, APayoutThatMayPayInvoicesSaysSoInItsConfirmation) {

@@ -198,7 +198,7 @@ TestCase {
         tryVerify(() => bundleSheet() !== null && bundleSheet().visible)
         verify(findChild(view, data.locked ? "lockScreen" : "titleBar"))
         // On an opaque card, though the glass ground is translucent.
-        compare(bundleSheet().color.a, 1)
+        compare(findChild(bundleSheet(), "sheetCard").color.a, 1)
 
         keyClick(Qt.Key_Escape)
         tryVerify(() => bundleSheet() === null || !bundleSheet().visible)

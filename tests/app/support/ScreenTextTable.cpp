@@ -680,6 +680,21 @@ const std::vector<ScreenText>& screenTextTable() {
         {"sign-certificate-paper-light", "eng", {"No certificate signature", "DigiCert timestamp", "provider"}},
         {"sign-certificate-glass-light-french", "fra", {"prestataire", "horodatage"}},
         {"sign-certificate-paper-dark-arabic", "ara", {"شهادة"}},
+        // Received copies, the banner, the profile row and notes
+        // (AccountantWindowsTest.cpp).
+        {"accountant-copy-paper-light",
+         "eng",
+         {"Accountant view", "read-only copy", "Which project", "missing VAT number"}},
+        {"accountant-copy-glass-dark-french", "fra", {"Fermer le lot", "Annotations"}},
+        {"accountant-copy-glass-light-arabic", "ara", {"إغلاق الحزمة"}},
+        {"accountant-archived-glass-light", "eng", {"is archived", "Unarchive"}},
+        {"accountant-archived-paper-dark-arabic", "ara", {"الأرشفة", "ملاحظات"}},
+        {"accountant-open-bundle-paper-light", "eng", {"accountant view", "read-only copy", "Open"}},
+        {"accountant-open-bundle-glass-dark-arabic", "ara", {"للقراءة فقط", "عرض المحاسب"}},
+        {"accountant-change-profile-paper-dark", "eng", {"Open as", "recovery key", "this has 25"}},
+        {"accountant-change-profile-glass-light-french",
+         "fra",
+         {"Ouvrir en tant que", "Le comptable", "clé de récupération"}},
     };
     return table;
 }

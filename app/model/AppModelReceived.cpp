@@ -1,0 +1,174 @@
+#include "bundle/BundleCopy.h"
+#include "core/Localized.h"
+#include "core/Log.h"
+#include "ledger/Entities.h"
+#include "model/AppModel.h"
+#include "model/ErrorText.h"
+#include "store/Annotations.h"
+#include "store/Business.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QPointer>
+#include <QSaveFile>
+#include <QThreadPool>
+#include <exception>
+#include <variant>
+
+namespace rz {
+namespace {
+
+constexpr std::string_view accountantNameKey = "Rizozazez.accountantName";
+
+QString receivedText(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// Only blanks and tabs: a name is one line.
+QString withoutOuterBlanks(const QString& text) {
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    while (from < to && blank(text[from]))
+        ++from;
+    while (to > from && blank(text[to - 1]))
+        --to;
+    return text.mid(from, to - from);
+}
+
+} // namespace
+
+void AppModel::openBundle(const std::filesystem::path& bundle, const QString& accountant) {
+    const QString name = withoutOuterBlanks(accountant);
+    try {
+        services_.preferences->setValue(accountantNameKey, name.toStdString());
+    } catch (const std::exception& error) {
+        Log::note("Accountant name not remembered", LogField::error(error));
+    }
+    setOpeningBundle({});
+    const QString entry = QStringLiteral("\u00B7") +
+                          receivedText(L("Opening the bundle…", {},
+                                         "Busy line while a received bundle becomes a "
+                                         "read-only copy."));
+    beginBusy(entry);
+
+    const Instant now = services_.clock->now();
+    const auto root = services_.folders.bundleCopies.empty() ? BundleCopy::root()
+                                                             : services_.folders.bundleCopies;
+    QPointer<AppModel> model(this);
+    QThreadPool::globalInstance()->start([model, bundle, accountant = name.toStdString(), root,
+                                          keyring = services_.keyring,
+                                          computer = services_.computer, now, entry]() {
+        std::variant<BundleCopy::Opened, std::exception_ptr> outcome = std::exception_ptr();
+        try {
+            outcome = BundleCopy::open(bundle, accountant, root, keyring, computer, now);
+        } catch (...) {
+            outcome = std::current_exception();
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [model, bundle, outcome = std::move(outcome), entry]() mutable {
+                if (!model) {
+                    return;
+                }
+                model->endBusy(entry);
+                if (auto* failure = std::get_if<std::exception_ptr>(&outcome)) {
+                    QString message;
+                    try {
+                        std::rethrow_exception(*failure);
+                    } catch (const std::exception& error) {
+                        message = errorText(error);
+                    } catch (...) {
+                        message = receivedText(L("The bundle couldn't be opened."));
+                    }
+                    model->setBlocked(Blocked::make(message));
+                    return;
+                }
+                auto& opened = std::get<BundleCopy::Opened>(outcome);
+                model->attach(std::move(opened.store), opened.folder);
+                std::string toast = L("Opened %@ as a read-only copy",
+                                      {bundle.filename().string()},
+                                      "After a received bundle opened; %@ is its file name.");
+                // What did not come across is said, never hidden.
+                for (const auto warning : opened.warnings) {
+                    toast += " " + BundleCopy::description(warning);
+                }
+                model->setToast(QString::fromStdString(toast));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void AppModel::closeBundle() {
+    if (!bundleCopy_ || storeFolder_.isEmpty()) {
+        return;
+    }
+    const std::filesystem::path folder(storeFolder_.toStdString());
+    forgetStore();
+    BundleCopy::close(folder, services_.keyring);
+    setLaunch(Launch::setup());
+    openOnLaunch();
+}
+
+void AppModel::saveNotesForOwner() {
+    if (!store_) {
+        return;
+    }
+    std::vector<std::string> ids;
+    try {
+        ids = store_->writer().read([](Connection& db) {
+            std::vector<std::string> found;
+            for (const auto& row : db.fetchAll("SELECT id FROM document")) {
+                found.push_back(row.get<std::string>(0));
+            }
+            return found;
+        });
+    } catch (const std::exception&) {
+        ids.clear();
+    }
+    std::optional<std::string> file;
+    try {
+        file = Annotations(*store_).export_(ids);
+    } catch (const std::exception&) {
+        file.reset();
+    }
+    if (!file) {
+        setToast(receivedText(L("No notes yet: add one on any document first.")));
+        return;
+    }
+    if (!chooseNotesSavePlace) {
+        return;
+    }
+    const auto place = chooseNotesSavePlace(QStringLiteral("annotations.json"));
+    if (!place || place->empty()) {
+        return;
+    }
+    // Written whole or not at all: a file the owner imports half is worse
+    // than none.
+    QSaveFile out(QString::fromStdString(place->string()));
+    const bool written = out.open(QIODevice::WriteOnly) &&
+                         out.write(file->data(), static_cast<qint64>(file->size())) ==
+                             static_cast<qint64>(file->size()) &&
+                         out.commit();
+    if (!written) {
+        setBlocked(Blocked::make(
+            receivedText(L("Couldn't save it there: %@", {out.errorString().toStdString()},
+                           "When the notes file cannot be written; %@ is the system's "
+                           "reason."))));
+        return;
+    }
+    setToast(receivedText(L("Saved. Send it to the owner; they drop it on Rizozazez Zudur.")));
+}
+
+std::optional<QString> AppModel::lastAccountantName() const {
+    if (!services_.preferences) {
+        return std::nullopt;
+    }
+    const auto value = services_.preferences->value(accountantNameKey);
+    if (!value || !value->is_string()) {
+        return std::nullopt;
+    }
+    return QString::fromStdString(value->get<std::string>());
+}
+
+} // namespace rz
