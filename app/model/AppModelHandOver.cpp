@@ -189,23 +189,13 @@ std::int64_t AppModel::entriesWithOtherOriginals(const std::vector<std::string>&
 }
 
 std::optional<QString> AppModel::signerName() const {
-    if (!store()) {
+    // The name the cover signer signs with: the certificate's subject, else
+    // its label.
+    const std::optional<CertificateRecord> certificate = defaultCertificate();
+    if (!certificate) {
         return std::nullopt;
     }
-    // Only the certificate rows are read: no key is touched, so stand-in
-    // vaults are enough.
-    MemorySigningKeys noKeys;
-    MemorySigningKeys noImportedKeys;
-    try {
-        const std::optional<CertificateRecord> certificate =
-            Certificates(*store(), noKeys, noImportedKeys).defaultCertificate();
-        if (!certificate) {
-            return std::nullopt;
-        }
-        return QString::fromStdString(certificate->subject.value_or(std::string()));
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+    return QString::fromStdString(certificate->subject.value_or(certificate->label));
 }
 
 } // namespace rz

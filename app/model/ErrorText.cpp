@@ -21,6 +21,9 @@
 #include "pdftools/PDFToolsFailure.h"
 #include "rules/Rules.h"
 #include "rules/RulesTransfer.h"
+#include "sign/CertificatesFailure.h"
+#include "sign/PAdESFailure.h"
+#include "sign/SigningFailure.h"
 #include "sources/WatchedFolders.h"
 #include "store/Business.h"
 #include "store/BusinessLifecycle.h"
@@ -61,7 +64,8 @@ std::optional<QString> ownErrorText(const std::exception& error) {
                        StoreRestore::Failure, RecoveryKey::Failure, IngestError, PDFToolsFailure,
                        FolderSourceError, Outbox::Failure, MailProgram::Failure,
                        ExportPresets::Failure, AccountantKit::Failure,
-                       ExportPresetValidationError>(error);
+                       ExportPresetValidationError, CertificatesFailure, SigningFailure,
+                       PAdES::Failure>(error);
     if (!own)
         return std::nullopt;
     return QString::fromStdString(*own);

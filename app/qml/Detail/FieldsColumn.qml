@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import Rizozazez
 import Rizozazez.Detail
 import Kit
+import Sign
 
 // The pane's fields column: the header, then a scrolling area with the field
 // grid and the document's notices. Reads and writes the pane's view state
@@ -106,6 +107,10 @@ Item {
                     Layout.fillWidth: true
                     fields: presenter
                     detail: column.detail
+                }
+                CopiesSection {
+                    Layout.fillWidth: true
+                    documentID: column.detail.documentID
                 }
                 FieldNotices {
                     objectName: "fieldNotices"

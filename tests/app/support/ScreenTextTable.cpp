@@ -643,6 +643,21 @@ const std::vector<ScreenText>& screenTextTable() {
         {"handover-custom-glass-dark-arabic", "ara", {"إرسال إلى"}},
         {"handover-built-paper-light", "eng", {"Show in file manager", "Most mail providers"}},
         {"handover-built-glass-light-french", "fra", {"Envoyer à", "messageries"}},
+        // The signing sheets and the copies section (SignSheetsWindowsTest.cpp).
+        {"import-certificate-paper-light",
+         "eng",
+         {"Import your", "provider.p12", "password doesn't open the file"}},
+        {"import-certificate-glass-dark-french", "fra", {"Importer votre", "Annuler"}},
+        {"import-certificate-paper-dark-arabic", "ara", {"إلغاء"}},
+        {"new-signature-glass-light", "eng", {"Sign here", "Draw with the trackpad", "Save"}},
+        {"new-signature-paper-dark-french", "fra", {"Signez ici", "Enregistrer"}},
+        {"new-signature-glass-dark-arabic", "ara", {"إلغاء"}},
+        {"verify-paper-light", "eng", {"Integrity verified", "Nadia Benali", "Fingerprint"}},
+        {"verify-glass-dark-french", "fra", {"Intégrité vérifiée", "Empreinte"}},
+        {"verify-glass-light-arabic", "ara", {"المستوى"}},
+        {"copies-glass-light", "eng", {"Part 2", "Rotated", "instead of the original"}},
+        {"copies-paper-dark-french", "fra", {"Partie 2", "Pivotée"}},
+        {"copies-paper-light-arabic", "ara", {"الجزء"}},
     };
     return table;
 }
