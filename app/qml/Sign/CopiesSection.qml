@@ -77,8 +77,9 @@ Item {
                 Text {
                     objectName: "copyName"
                     Layout.alignment: Qt.AlignBaseline
-                    Layout.fillWidth: true
-                    Layout.maximumWidth: implicitWidth
+                    // Its full width while there is room (a point spare for
+                    // shaped scripts), elided only when the row is short.
+                    Layout.preferredWidth: Math.ceil(implicitWidth) + 1
                     Layout.minimumWidth: 40
                     text: copy.modelData.name
                     textFormat: Text.PlainText

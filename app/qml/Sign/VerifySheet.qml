@@ -90,7 +90,11 @@ FocusScope {
             ColumnLayout {
                 id: content
 
-                width: blocks.width - (blocks.contentHeight > blocks.height ? 12 : 0)
+                readonly property bool scrolling: blocks.contentHeight > blocks.height
+
+                // The scroll bar's lane stays clear on whichever side it stands.
+                x: scrolling && blocks.LayoutMirroring.enabled ? 12 : 0
+                width: blocks.width - (scrolling ? 12 : 0)
                 spacing: 0
 
                 Repeater {

@@ -56,7 +56,7 @@ std::unique_ptr<QObject> signSheetWindow(SignSheetShown shown, const QString& do
                                         "import Rizozazez\n"
                                         "import Sign\n"
                                         "Window {\n"
-                                        "    width: 760; height: 860; visible: true\n"
+                                        "    width: 760; height: 980; visible: true\n"
                                         "    color: Theme.palette.solidGround\n"
                                         "    Item {\n"
                                         "        anchors.fill: parent\n"
