@@ -656,7 +656,7 @@ const std::vector<ScreenText>& screenTextTable() {
         {"verify-glass-dark-french", "fra", {"Intégrité vérifiée", "Empreinte"}},
         {"verify-glass-light-arabic", "ara", {"المستوى"}},
         {"copies-glass-light", "eng", {"Rotated", "instead of the original"}},
-        {"copies-paper-dark-french", "fra", {"Partie 2", "Pivotée"}},
+        {"copies-paper-dark-french", "fra", {"Pivotée", "comptable"}},
         {"copies-paper-light-arabic", "ara", {"الجزء"}},
     };
     return table;
