@@ -1596,7 +1596,7 @@ public:
     // store or when the count cannot be read.
     std::int64_t entriesWithOtherOriginals(const std::vector<std::string>& documentIDs) const;
     // The name bundles' cover sheets are signed with (the default signing
-    // certificate's subject, else its label): none without a certificate.
+    // certificate's subject, else its label): none when they go unsigned.
     std::optional<QString> signerName() const;
     // (end of hand-over screen)
 

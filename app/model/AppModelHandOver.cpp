@@ -189,13 +189,12 @@ std::int64_t AppModel::entriesWithOtherOriginals(const std::vector<std::string>&
 }
 
 std::optional<QString> AppModel::signerName() const {
-    // The name the cover signer signs with: the certificate's subject, else
-    // its label.
-    const std::optional<CertificateRecord> certificate = defaultCertificate();
-    if (!certificate) {
-        return std::nullopt;
+    // Named only when bundles will really be signed: a certificate whose key
+    // is gone, or has expired, signs nothing.
+    if (const std::shared_ptr<const CoverSigner> signer = coverSigner ? coverSigner() : nullptr) {
+        return QString::fromStdString(signer->name());
     }
-    return QString::fromStdString(certificate->subject.value_or(certificate->label));
+    return std::nullopt;
 }
 
 } // namespace rz

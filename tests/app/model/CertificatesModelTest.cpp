@@ -308,6 +308,8 @@ TEST_F(CoverSigning, ACertificateWhoseKeyIsGoneSignsNothing) {
     ASSERT_EQ(model.createCertificate(), std::nullopt);
     keys->remove(model.defaultCertificate()->id);
     EXPECT_EQ(model.defaultCoverSigner(), nullptr);
+    // The hand-over does not promise a signature the bundle will not carry.
+    EXPECT_EQ(model.signerName(), std::nullopt);
     const std::vector<std::uint8_t> cover = buildCover();
     ASSERT_FALSE(cover.empty());
     EXPECT_TRUE(PAdES::verify(cover).empty());
