@@ -393,7 +393,7 @@ TEST(VerifySheetPresenter, ACopyThatCannotBeReadShowsNoSignature) {
     SampleModel sample;
     VerifyReport report;
     report.setModel(&sample.model);
-    SignatureEventRecord event;
+    SignatureEventRecord event{};
     event.id = "event";
     event.signedPath = "derived/none/signed-2026-10-31-120000.pdf";
     sample.model.setVerifying(event);

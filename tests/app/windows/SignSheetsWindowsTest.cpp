@@ -130,7 +130,7 @@ TEST(SignSheetsWindows, TheSigningSheetsAndTheCopiesSectionAreDrawn) {
     });
     model.reload();
 
-    SignatureEventRecord event;
+    SignatureEventRecord event{};
     event.id = "window-test-event";
     event.documentId = documentID;
     event.signedPath = twiceSignedCopy(store, now);
