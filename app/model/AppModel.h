@@ -38,6 +38,7 @@
 #include "records/AnnotationRecord.h"
 #include "records/CategoryRecord.h"
 #include "records/CertificateRecord.h"
+#include "records/DerivedFileRecord.h"
 #include "records/ContactRecord.h"
 #include "records/DocumentRecord.h"
 #include "records/EmailTemplateRecord.h"
@@ -58,6 +59,8 @@
 #include "rules/Rules.h"
 #include "rules/RulesTransfer.h"
 #include "rules/Suggestions.h"
+#include "sign/PAdESReport.h"
+#include "sign/SigningKeyVault.h"
 #include "search/Search.h"
 #include "search/SearchQuery.h"
 #include "mail/OAuthClient.h"
@@ -132,6 +135,7 @@ private:                                                                        
 
 namespace rz {
 
+class PDFTools;
 class FolderWatcher;
 
 // The one application model of the process: the state every screen reads and
@@ -671,7 +675,9 @@ public:
     std::shared_ptr<const CoverSheet> coverSheet = std::make_shared<CoverSheetDrawing>();
     // The signer of the cover sheet from the business's default signing
     // certificate; none (or no function) signs nothing.
-    std::function<std::shared_ptr<const CoverSigner>()> coverSigner;
+    std::function<std::shared_ptr<const CoverSigner>()> coverSigner = [this] {
+        return defaultCoverSigner();
+    };
     // What the running bundle builds hold: "period:" and a period id, or
     // "span:" and a span.
     std::set<std::string> runningBundleClaims;
@@ -1587,8 +1593,8 @@ public:
     // How many of the documents arrived as more than one file; 0 without a
     // store or when the count cannot be read.
     std::int64_t entriesWithOtherOriginals(const std::vector<std::string>& documentIDs) const;
-    // The name on the business's default signing certificate: none without
-    // one; an empty text for a certificate without a name.
+    // The name bundles' cover sheets are signed with (the default signing
+    // certificate's subject, else its label): none when they go unsigned.
     std::optional<QString> signerName() const;
     // (end of hand-over screen)
 
@@ -1800,6 +1806,50 @@ public:
     // the sentence to show.
     std::optional<QString> saveSignature(const std::vector<std::uint8_t>& png,
                                          SignatureImageRecord::Kind kind, const QString& label);
+    // Saves the certificate itself (DER, without its issuers) where the user
+    // chooses through `chooseCertificateSavePlace`, offered its subject (else
+    // its label) and ".cer". A certificate without a readable chain, a
+    // cancelled choice or a failed write does nothing.
+    void exportCertificate(const CertificateRecord& certificate);
+    // Who vouches for the certificate of a verified signature, as one
+    // sentence: a certificate of this store made here, one its owner made
+    // elsewhere, or one an issuer gave.
+    QString trustLine(const PAdES::Report& report) const;
+    // The signer of bundles' cover sheets: the default certificate with its
+    // key from `signingKeys`/`importedSigningKeys`, named by its subject
+    // (else its label), locking the sheet against later change and
+    // timestamped by the service the settings name. None without a store,
+    // a default certificate or its key. What `coverSigner` gives by default.
+    std::shared_ptr<const CoverSigner> defaultCoverSigner() const;
+    // Where certificates' private keys are kept: self-made ones by
+    // certificate id, imported ones by fingerprint. This computer's keyring
+    // unless replaced (tests keep them in memory).
+    std::shared_ptr<SigningKeyVault> signingKeys = std::make_shared<SecretServiceSigningKeys>(
+        std::string(SecretServiceSigningKeys::selfMadeService));
+    std::shared_ptr<SigningKeyVault> importedSigningKeys =
+        std::make_shared<SecretServiceSigningKeys>(
+            std::string(SecretServiceSigningKeys::importedService));
+    // Set by the window: modal panels answering at once, none when cancelled.
+    // A certificate file (PKCS #12) to open; a place to save a certificate,
+    // offered a name; a photo or scan of a signature (PNG, JPEG, HEIC, TIFF).
+    std::function<std::optional<std::filesystem::path>()> chooseCertificateFile;
+    std::function<std::optional<std::filesystem::path>(const QString& suggestedName)>
+        chooseCertificateSavePlace;
+    std::function<std::optional<std::filesystem::path>()> chooseSignaturePhoto;
+
+    // A document's derived copies (what the PDF tools made of it), newest
+    // first; none without a store or when they cannot be read.
+    std::vector<DerivedFileRecord> copies(const QString& documentID) const;
+    // Runs one PDF tool operation on the open store now: on success reloads,
+    // confirms with the text it returns and gives none; otherwise the
+    // sentence to show ("No store is open." without one), nothing reloaded.
+    std::optional<QString> tool(const std::function<QString(PDFTools&)>& operation);
+    // The same, a problem becoming the blocking report. True on success.
+    bool runTool(const std::function<QString(PDFTools&)>& operation);
+    // Saves a derived copy's PDF where the user chooses (through
+    // `chooseSavePlace`, offered `name`) and shows it; an unreadable copy or
+    // a failed write becomes the blocking report, written whole or not at all.
+    void exportCopy(const DerivedFileRecord& copy, const QString& name);
     // (end of certificates and signature images)
 
 public:

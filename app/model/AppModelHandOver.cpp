@@ -189,23 +189,12 @@ std::int64_t AppModel::entriesWithOtherOriginals(const std::vector<std::string>&
 }
 
 std::optional<QString> AppModel::signerName() const {
-    if (!store()) {
-        return std::nullopt;
+    // Named only when bundles will really be signed: a certificate whose key
+    // is gone, or has expired, signs nothing.
+    if (const std::shared_ptr<const CoverSigner> signer = coverSigner ? coverSigner() : nullptr) {
+        return QString::fromStdString(signer->name());
     }
-    // Only the certificate rows are read: no key is touched, so stand-in
-    // vaults are enough.
-    MemorySigningKeys noKeys;
-    MemorySigningKeys noImportedKeys;
-    try {
-        const std::optional<CertificateRecord> certificate =
-            Certificates(*store(), noKeys, noImportedKeys).defaultCertificate();
-        if (!certificate) {
-            return std::nullopt;
-        }
-        return QString::fromStdString(certificate->subject.value_or(std::string()));
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+    return std::nullopt;
 }
 
 } // namespace rz

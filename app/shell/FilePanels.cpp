@@ -161,6 +161,20 @@ void useFilePanels(AppModel& model) {
         return modalSavePlace(rulesFileNameFilter(), QStringLiteral("json"),
                               QString::fromStdString(L("Save")), suggestedName);
     };
+    model.chooseCertificateFile = [] {
+        return modalOpenFile(QString::fromStdString(L("Certificate files")) +
+                                 QStringLiteral(" (*.p12 *.P12 *.pfx *.PFX)"),
+                             QString());
+    };
+    model.chooseCertificateSavePlace = [](const QString& suggestedName) {
+        return modalSavePlace(QString(), QString(), QString(), suggestedName);
+    };
+    model.chooseSignaturePhoto = [] {
+        return modalOpenFile(QString::fromStdString(L("Pictures")) +
+                                 QStringLiteral(" (*.png *.PNG *.jpg *.JPG *.jpeg *.JPEG *.heic "
+                                                "*.HEIC *.tif *.TIF *.tiff *.TIFF)"),
+                             QString());
+    };
     model.showSavedFile = [](const QString& path) {
         // The desktop's file manager shows the file selected in its folder;
         // without one, the folder opens.

@@ -1,11 +1,20 @@
 #include "sections/SectionTypes.h"
+#include "signsheets/CopiesList.h"
+#include "signsheets/ImportCertificateForm.h"
+#include "signsheets/NewSignatureForm.h"
+#include "signsheets/VerifyReport.h"
 
 #include <QQmlEngine>
 
 namespace rz {
 
 void registerSignSheetTypes() {
-    [[maybe_unused]] constexpr const char* module = "Rizozazez.SignSheets";
+    constexpr const char* module = "Rizozazez.SignSheets";
+    qmlRegisterType<ImportCertificateForm>(module, 1, 0, "ImportCertificateForm");
+    qmlRegisterType<NewSignatureForm>(module, 1, 0, "NewSignatureForm");
+    qmlRegisterType<SignatureInk>(module, 1, 0, "SignatureInk");
+    qmlRegisterType<VerifyReport>(module, 1, 0, "VerifyReport");
+    qmlRegisterType<CopiesList>(module, 1, 0, "CopiesList");
 }
 
 } // namespace rz

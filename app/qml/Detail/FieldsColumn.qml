@@ -4,6 +4,7 @@ import Rizozazez
 import Rizozazez.Detail
 import Kit
 import Business
+import Sign
 
 // The pane's fields column: the header, then a scrolling area with the field
 // grid and the document's notices. Reads and writes the pane's view state
@@ -107,6 +108,10 @@ Item {
                     Layout.fillWidth: true
                     fields: presenter
                     detail: column.detail
+                }
+                CopiesSection {
+                    Layout.fillWidth: true
+                    documentID: column.detail.documentID
                 }
                 FieldNotices {
                     objectName: "fieldNotices"

@@ -1,5 +1,6 @@
 #include "app/documents/DetailPageBooks.h"
 #include "app/model/SampleModel.h"
+#include "app/signsheets/CertificateFiles.h"
 #include "app/support/IncomeScreenSample.h"
 #include "app/support/ScreenTexts.h"
 #include "core/Preferences.h"
@@ -112,6 +113,13 @@ public:
             names.append(QString::fromStdString(each.path().filename().string()));
         names.sort();
         return names;
+    }
+    // For the signing sheets' tests: a provider's certificate file made by
+    // openssl under that password, in the sample's folder; its path.
+    Q_INVOKABLE QString certificateFile(const QString& password) {
+        return QString::fromStdString(
+            certificate_files::p12File(folder.path(), password, QStringLiteral("/CN=Nadia Benali"))
+                .string());
     }
     Q_INVOKABLE void close() {
         if (model.store()) {

@@ -695,6 +695,21 @@ const std::vector<ScreenText>& screenTextTable() {
         {"accountant-change-profile-glass-light-french",
          "fra",
          {"Ouvrir en tant que", "Le comptable", "clé de récupération"}},
+        // The signing sheets and the copies section (SignSheetsWindowsTest.cpp).
+        {"import-certificate-paper-light",
+         "eng",
+         {"Import your", "provider.p12", "password doesn't open the file"}},
+        {"import-certificate-glass-dark-french", "fra", {"Importer votre", "prestataire"}},
+        {"import-certificate-paper-dark-arabic", "ara", {"إلغاء"}},
+        {"new-signature-glass-light", "eng", {"Sign here", "Draw with the trackpad", "Save"}},
+        {"new-signature-paper-dark-french", "fra", {"Signez ici", "pavé tactile"}},
+        {"new-signature-glass-dark-arabic", "ara", {"بلوحة اللمس"}},
+        {"verify-paper-light", "eng", {"Integrity verified", "Nadia Benali", "Fingerprint"}},
+        {"verify-glass-dark-french", "fra", {"Intégrité vérifiée", "Empreinte"}},
+        {"verify-glass-light-arabic", "ara", {"المستوى"}},
+        {"copies-glass-light", "eng", {"Rotated", "instead of the original"}},
+        {"copies-paper-dark-french", "fra", {"Pivotée", "comptable"}},
+        {"copies-paper-light-arabic", "ara", {"الجزء"}},
     };
     return table;
 }

@@ -1,0 +1,319 @@
+#include "SampleModel.h"
+#include "app/signsheets/CertificateFiles.h"
+#include "sign/DER.h"
+#include "sign/PAdES.h"
+#include "sign/PAdESReport.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QTest>
+#include <gtest/gtest.h>
+
+// The model's certificates and signature pictures over the sample business,
+// keys kept in memory: certificate files made by openssl, exported
+// certificates read back by it, and bundles whose signed cover sheet pdfsig
+// checks.
+namespace rz {
+namespace certificates_model_test {
+
+using sample_model::SampleModel;
+
+using certificate_files::fileBytes;
+using certificate_files::runExternal;
+using certificate_files::ToolRun;
+
+std::vector<std::uint8_t> smallPNG() {
+    QImage image(40, 20, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    for (int x = 4; x < 36; ++x) {
+        image.setPixel(x, 10, qRgba(30, 28, 25, 255));
+    }
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return {data.begin(), data.end()};
+}
+
+class CertificatesModel : public ::testing::Test {
+protected:
+    CertificatesModel() {
+        model.signingKeys = keys;
+        model.importedSigningKeys = importedKeys;
+        // openssl dates its certificates from the real clock.
+        sample.clock->set(Instant(std::chrono::duration_cast<Instant::duration>(
+            std::chrono::system_clock::now().time_since_epoch())));
+    }
+
+    std::vector<std::uint8_t> p12(const QString& password, const QString& subject) {
+        const std::filesystem::path file =
+            certificate_files::p12File(sample.folder.path(), password, subject);
+        EXPECT_FALSE(file.empty());
+        return fileBytes(file);
+    }
+
+    SampleModel sample;
+    AppModel& model = sample.model;
+    std::shared_ptr<MemorySigningKeys> keys = std::make_shared<MemorySigningKeys>();
+    std::shared_ptr<MemorySigningKeys> importedKeys = std::make_shared<MemorySigningKeys>();
+};
+
+TEST(CertificatesWithoutStore, ChangesAreRefusedAndListsAreEmpty) {
+    AppModel model(sample_model::servicesIn(std::filesystem::temp_directory_path(),
+                                            std::make_shared<FixedClock>(Instant())));
+    model.signingKeys = std::make_shared<MemorySigningKeys>();
+    model.importedSigningKeys = std::make_shared<MemorySigningKeys>();
+    const QString noStore = QStringLiteral("No store is open.");
+    EXPECT_EQ(model.createCertificate(), noStore);
+    EXPECT_EQ(model.importCertificate({1, 2, 3}, QStringLiteral("secret")), noStore);
+    EXPECT_EQ(model.saveSignature(smallPNG(), SignatureImageRecord::Kind::signature,
+                                  QStringLiteral("Signature")),
+              noStore);
+    EXPECT_TRUE(model.certificates().empty());
+    EXPECT_FALSE(model.defaultCertificate().has_value());
+    EXPECT_TRUE(model.signatureImages().empty());
+    EXPECT_FALSE(model.signatureImage(QStringLiteral("any")).has_value());
+    EXPECT_EQ(model.defaultCoverSigner(), nullptr);
+}
+
+TEST_F(CertificatesModel, AWrongPasswordIsRefusedWithItsSentenceAndKeepsNothing) {
+    const std::vector<std::uint8_t> file = p12(QStringLiteral("right horse"), QStringLiteral("/CN=Nadia Benali/O=Atelier Lune"));
+    const qint64 revision = model.revision();
+
+    EXPECT_EQ(model.importCertificate(file, QStringLiteral("wrong horse")),
+              QStringLiteral("That password doesn't open the file. It's the one your provider "
+                             "gave you with it."));
+    EXPECT_EQ(model.importCertificate(file, QString()),
+              QStringLiteral("That password doesn't open the file. It's the one your provider "
+                             "gave you with it."));
+    EXPECT_TRUE(model.certificates().empty());
+    EXPECT_EQ(model.revision(), revision);
+
+    EXPECT_EQ(model.importCertificate({'n', 'o', 't'}, QStringLiteral("right horse")),
+              QStringLiteral("That isn't a certificate Rizozazez Zudur can read."));
+    EXPECT_TRUE(model.certificates().empty());
+}
+
+TEST_F(CertificatesModel, AnImportedCertificateIsStoredOnceWithItsKeyInTheVault) {
+    const std::vector<std::uint8_t> file = p12(QStringLiteral("right horse"), QStringLiteral("/CN=Nadia Benali/O=Atelier Lune"));
+    const qint64 revision = model.revision();
+
+    EXPECT_EQ(model.importCertificate(file, QStringLiteral("right horse")), std::nullopt);
+    EXPECT_GT(model.revision(), revision);
+    const std::vector<CertificateRecord> stored = model.certificates();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].kind, CertificateRecord::Kind::imported);
+    EXPECT_EQ(stored[0].subject, std::optional<std::string>("Nadia Benali"));
+    ASSERT_TRUE(model.defaultCertificate().has_value());
+    EXPECT_EQ(model.defaultCertificate()->id, stored[0].id);
+    EXPECT_TRUE(importedKeys->load(stored[0].fingerprintSha256).has_value());
+
+    // The same file again adds nothing.
+    EXPECT_EQ(model.importCertificate(file, QStringLiteral("right horse")), std::nullopt);
+    EXPECT_EQ(model.certificates().size(), 1u);
+}
+
+TEST_F(CertificatesModel, ASelfMadeCertificateBecomesTheDefault) {
+    const qint64 revision = model.revision();
+    EXPECT_EQ(model.createCertificate(), std::nullopt);
+    EXPECT_GT(model.revision(), revision);
+    const std::optional<CertificateRecord> made = model.defaultCertificate();
+    ASSERT_TRUE(made.has_value());
+    EXPECT_EQ(made->kind, CertificateRecord::Kind::self);
+    EXPECT_TRUE(keys->load(made->id).has_value());
+    EXPECT_EQ(model.signerName(), QString::fromStdString(made->subject.value_or(made->label)));
+}
+
+TEST_F(CertificatesModel, ExportingSavesTheCertificateAloneUnderItsName) {
+    ASSERT_EQ(model.createCertificate(), std::nullopt);
+    const CertificateRecord made = *model.defaultCertificate();
+    const std::filesystem::path place = sample.folder.path() / "exported.cer";
+    QString offered;
+    model.chooseCertificateSavePlace = [&](const QString& name) {
+        offered = name;
+        return std::optional(place);
+    };
+
+    model.exportCertificate(made);
+    EXPECT_EQ(offered, QString::fromStdString(*made.subject + ".cer"));
+    EXPECT_EQ(fileBytes(place), DER::parseAll(*made.chainDer).front().encoded);
+    const ToolRun read =
+        runExternal(QStringLiteral("openssl"),
+                    {QStringLiteral("x509"), QStringLiteral("-inform"), QStringLiteral("DER"),
+                     QStringLiteral("-noout"), QStringLiteral("-subject"), QStringLiteral("-in"),
+                                QString::fromStdString(place.string())});
+    EXPECT_EQ(read.status, 0) << read.output.toStdString();
+    EXPECT_TRUE(read.output.contains(QString::fromStdString(*made.subject)))
+        << read.output.toStdString();
+
+    // Without a subject the label names the file; without a chain nothing is offered.
+    CertificateRecord unnamed = made;
+    unnamed.subject.reset();
+    model.exportCertificate(unnamed);
+    EXPECT_EQ(offered, QString::fromStdString(made.label + ".cer"));
+    offered.clear();
+    CertificateRecord chainless = made;
+    chainless.chainDer.reset();
+    model.exportCertificate(chainless);
+    CertificateRecord damaged = made;
+    damaged.chainDer = Blob{0x30, 0x82, 0x05};
+    model.exportCertificate(damaged);
+    EXPECT_TRUE(offered.isEmpty());
+
+    // A cancelled choice writes nothing.
+    std::filesystem::remove(place);
+    model.chooseCertificateSavePlace = [](const QString&) {
+        return std::optional<std::filesystem::path>();
+    };
+    model.exportCertificate(made);
+    EXPECT_FALSE(std::filesystem::exists(place));
+}
+
+TEST_F(CertificatesModel, TheTrustLineSaysWhoVouchesForTheCertificate) {
+    ASSERT_EQ(model.createCertificate(), std::nullopt);
+    const std::string ours = model.defaultCertificate()->fingerprintSha256;
+    const auto report = [](bool selfSigned, std::optional<std::string> fingerprint,
+                           std::optional<std::string> organisation) {
+        PAdES::Report made;
+        made.signer = "Nadia Benali";
+        made.organisation = std::move(organisation);
+        made.issuer = "Barid eSign CA";
+        made.selfSigned = selfSigned;
+        made.fingerprint = std::move(fingerprint);
+        return made;
+    };
+    const QString madeHere = QStringLiteral(
+        "Signed with a certificate created on this computer for %1. It proves the file hasn't "
+        "changed, not who signed it to others.");
+    const QString madeElsewhere = QStringLiteral(
+        "Signed with a certificate its owner made themselves. It proves the file hasn't "
+        "changed; who signed it isn't vouched for by anyone else.");
+    const struct {
+        PAdES::Report report;
+        QString line;
+    } cases[] = {
+        {report(true, ours, "Stone Bay"), madeHere.arg(QStringLiteral("Stone Bay"))},
+        {report(true, ours, std::nullopt), madeHere.arg(QStringLiteral("Nadia Benali"))},
+        {report(true, "AA:BB", "Stone Bay"), madeElsewhere},
+        {report(true, std::nullopt, "Stone Bay"), madeElsewhere},
+        {report(false, ours, "Stone Bay"),
+         QStringLiteral("Signed with a certificate issued by Barid eSign CA. Whether this "
+                        "computer trusts that issuer is up to the certificate's chain; the "
+                        "signature itself is checked here.")},
+    };
+    for (const auto& one : cases) {
+        EXPECT_EQ(model.trustLine(one.report), one.line);
+    }
+}
+
+TEST_F(CertificatesModel, TenPicturesOfAKindAreTheMostAndTheOtherKindStillSaves) {
+    const std::vector<std::uint8_t> png = smallPNG();
+    for (int saved = 0; saved < 10; ++saved) {
+        sample.clock->advance(std::chrono::seconds(1));
+        ASSERT_EQ(model.saveSignature(png, SignatureImageRecord::Kind::signature,
+                                      QStringLiteral("Stone Bay")),
+                  std::nullopt);
+    }
+    const qint64 revision = model.revision();
+    EXPECT_EQ(model.saveSignature(png, SignatureImageRecord::Kind::signature,
+                                  QStringLiteral("Stone Bay")),
+              QStringLiteral("You already have 10 saved signatures. Delete one first."));
+    EXPECT_EQ(model.revision(), revision);
+    sample.clock->advance(std::chrono::seconds(1));
+    EXPECT_EQ(model.saveSignature(png, SignatureImageRecord::Kind::initials,
+                                  QStringLiteral("Sto")),
+              std::nullopt);
+
+    const std::vector<SignatureImageRecord> images = model.signatureImages();
+    ASSERT_EQ(images.size(), 11u);
+    EXPECT_EQ(images.front().kind, SignatureImageRecord::Kind::initials);
+    const std::optional<QImage> picture =
+        model.signatureImage(QString::fromStdString(images.front().id));
+    ASSERT_TRUE(picture.has_value());
+    EXPECT_EQ(picture->size(), QSize(40, 20));
+
+    EXPECT_EQ(model.saveSignature({'n', 'o'}, SignatureImageRecord::Kind::initials,
+                                  QStringLiteral("Sto")),
+              QStringLiteral("That image couldn't be read. Try a PNG or JPEG."));
+}
+
+// Bundles of the sample's October, built by the model, with their cover sheet.
+class CoverSigning : public CertificatesModel {
+protected:
+    std::vector<std::uint8_t> buildCover() {
+        const std::string october =
+            sample.store().writer().read([](Connection& c) {
+                return c
+                    .fetchValue<std::string>("SELECT id FROM period WHERE start_date = ?",
+                                             {std::string("2026-10-01")})
+                    .value();
+            });
+        model.buildBundle(BundleScope::ofPeriod(october), ExportPreset::generic(), std::nullopt);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return model.busy().isEmpty(); }, 120'000));
+        if (!model.lastBundle() || model.lastBundle()->files.empty()) {
+            ADD_FAILURE() << model.errorMessage().toStdString();
+            return {};
+        }
+        const QString zip = QString::fromStdString(model.lastBundle()->files.front().string());
+        const QString cover = QString::fromStdString((sample.folder.path() / "cover.pdf").string());
+        const ToolRun unzipped = runExternal(
+            QStringLiteral("sh"),
+            {QStringLiteral("-c"), QStringLiteral("unzip -p \"$0\" cover-sheet.pdf > \"$1\""), zip,
+             cover});
+        EXPECT_EQ(unzipped.status, 0) << unzipped.output.toStdString();
+        return fileBytes(cover.toStdString());
+    }
+
+    ToolRun pdfsig() {
+        return runExternal(QStringLiteral("pdfsig"),
+                           {QString::fromStdString((sample.folder.path() / "cover.pdf").string())});
+    }
+};
+
+TEST_F(CoverSigning, WithoutACertificateTheCoverSheetGoesUnsigned) {
+    EXPECT_EQ(model.defaultCoverSigner(), nullptr);
+    EXPECT_EQ(model.signerName(), std::nullopt);
+    const std::vector<std::uint8_t> cover = buildCover();
+    ASSERT_FALSE(cover.empty());
+    EXPECT_TRUE(PAdES::verify(cover).empty());
+}
+
+TEST_F(CoverSigning, TheDefaultCertificateSignsTheCoverSheetLockedAndPdfsigAgrees) {
+    ASSERT_EQ(model.createCertificate(), std::nullopt);
+    // The sheet is locked whatever lock documents are signed with, and a
+    // setting that names no known service asks for no timestamp.
+    AppSettings settings = model.settings();
+    settings.defaultLock = 3;
+    settings.timestampAuthority = "No such service";
+    model.setSettings(settings);
+    const std::shared_ptr<const CoverSigner> signer = model.defaultCoverSigner();
+    ASSERT_NE(signer, nullptr);
+    EXPECT_EQ(QString::fromStdString(signer->name()), model.signerName());
+
+    const std::vector<std::uint8_t> cover = buildCover();
+    ASSERT_FALSE(cover.empty());
+    const std::vector<PAdES::Report> reports = PAdES::verify(cover);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_TRUE(reports[0].intact);
+    EXPECT_EQ(reports[0].docMDP, std::optional<std::int64_t>(1));
+    EXPECT_EQ(reports[0].level, "B-B");
+    EXPECT_EQ(reports[0].signer, signer->name());
+
+    const ToolRun checked = pdfsig();
+    EXPECT_TRUE(checked.output.contains(QStringLiteral("Signature is Valid."))) << checked.output.toStdString();
+    EXPECT_TRUE(checked.output.contains(QStringLiteral("Total document signed"))) << checked.output.toStdString();
+}
+
+TEST_F(CoverSigning, ACertificateWhoseKeyIsGoneSignsNothing) {
+    ASSERT_EQ(model.createCertificate(), std::nullopt);
+    keys->remove(model.defaultCertificate()->id);
+    EXPECT_EQ(model.defaultCoverSigner(), nullptr);
+    // The hand-over does not promise a signature the bundle will not carry.
+    EXPECT_EQ(model.signerName(), std::nullopt);
+    const std::vector<std::uint8_t> cover = buildCover();
+    ASSERT_FALSE(cover.empty());
+    EXPECT_TRUE(PAdES::verify(cover).empty());
+}
+
+} // namespace certificates_model_test
+} // namespace rz
