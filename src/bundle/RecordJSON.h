@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <optional>
@@ -175,12 +176,34 @@ struct WriteScratch {
     };
     std::string values;
     std::vector<Member> members;
+    // The texts of the last instants written: a record's times often repeat,
+    // and records made together share them.
+    std::array<std::pair<Instant, std::string>, 4> instants{};
+    std::size_t instantsKnown = 0;
+    std::size_t nextInstant = 0;
 };
 
 template <class T>
 void writeMember(WriteScratch& scratch, std::string_view name, const T& field) {
     const std::size_t begin = scratch.values.size();
     write(scratch.values, field);
+    scratch.members.push_back({name, begin, scratch.values.size()});
+}
+inline void writeMember(WriteScratch& scratch, std::string_view name, Instant field) {
+    const auto known =
+        scratch.instants.begin() + static_cast<std::ptrdiff_t>(scratch.instantsKnown);
+    auto found = std::find_if(scratch.instants.begin(), known,
+                              [&](const auto& entry) { return entry.first == field; });
+    if (found == known) {
+        found = scratch.instants.begin() + static_cast<std::ptrdiff_t>(scratch.nextInstant);
+        scratch.nextInstant = (scratch.nextInstant + 1) % scratch.instants.size();
+        scratch.instantsKnown = std::min(scratch.instantsKnown + 1, scratch.instants.size());
+        found->first = field;
+        found->second.clear();
+        write(found->second, field);
+    }
+    const std::size_t begin = scratch.values.size();
+    scratch.values += found->second;
     scratch.members.push_back({name, begin, scratch.values.size()});
 }
 template <class T>

@@ -1,14 +1,13 @@
 #include "bundle/BundleDocuments.h"
 
 #include "bundle/RecordJSON.h"
-
 #include "export/Snapshot.h"
 #include "ledger/LedgerBooks.h"
 #include "records/DocumentIndex.h"
 #include "records/Record.h"
 
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -283,9 +282,9 @@ TEST(BundleDocuments, writes_the_bytes_the_json_library_prints_for_any_values) {
     const auto second = f.booked("oct", "2026-10-0002");
     f.field("f-1", first, "10.00");
     f.books.write([&](Connection& connection) {
-        DocumentIndex::write(connection, first,
-                             {"Acme", std::nullopt, "A/1", "Re: \"march\"", "line\nline",
-                              std::nullopt});
+        DocumentIndex::write(
+            connection, first,
+            {"Acme", std::nullopt, "A/1", "Re: \"march\"", "line\nline", std::nullopt});
     });
     const std::map<std::string, BundleDocuments::File> files = {
         {first, {"originals/2026-10-0001_Acme_2026-10-10.pdf", "ab"}},
@@ -331,10 +330,16 @@ TEST(BundleDocuments, writes_the_bytes_the_json_library_prints_for_any_values) {
 
     // Amounts at the ends of their range, and confidences of every form.
     const std::vector<std::pair<std::int64_t, double>> numbers = {
-        {INT64_MAX, 0.1},  {INT64_MIN, 1.0},     {0, -0.0},
-        {-1, 1e-7},        {999'999'999'99, 123456789.0}, {1, 1e300},
-        {-42, std::nan("")}, {7, std::numeric_limits<double>::infinity()},
-        {8, 5e-324},       {9, 0.30000000000000004},
+        {INT64_MAX, 0.1},
+        {INT64_MIN, 1.0},
+        {0, -0.0},
+        {-1, 1e-7},
+        {999'999'999'99, 123456789.0},
+        {1, 1e300},
+        {-42, std::nan("")},
+        {7, std::numeric_limits<double>::infinity()},
+        {8, 5e-324},
+        {9, 0.30000000000000004},
     };
     for (const auto& [amount, confidence] : numbers) {
         BundleDocuments list = sample;
@@ -342,6 +347,24 @@ TEST(BundleDocuments, writes_the_bytes_the_json_library_prints_for_any_values) {
         list.fields[0].confidence = confidence;
         list.storeVersion = amount;
         same(list, std::to_string(amount));
+    }
+
+    // Times that differ from record to record, more of them than a list
+    // has seen lately, and some again.
+    {
+        BundleDocuments list = sample;
+        for (int copy = 0; copy < 6; ++copy) {
+            list.documents.push_back(sample.documents[copy % 2]);
+        }
+        for (std::size_t i = 0; i < list.documents.size(); ++i) {
+            DocumentRecord& document = list.documents[i];
+            document.createdAt = now() + std::chrono::seconds(i % 5);
+            document.receivedAt = now() + std::chrono::minutes(i % 3);
+            document.updatedAt = now() + std::chrono::hours(i);
+            document.approvedAt = now() + std::chrono::seconds(i % 5);
+        }
+        list.entity.createdAt = now() + std::chrono::hours(2);
+        same(list, "times");
     }
 
     // Empty lists, and a span's periods.
