@@ -3,6 +3,7 @@
 #include "bundle/CoverSheet.h"
 #include "bundle/CoverSigner.h"
 #include "bundle/DigestedOutput.h"
+#include "bundle/HelperThread.h"
 #include "bundle/SpreadWork.h"
 #include "core/Log.h"
 #include "core/LogField.h"
@@ -141,7 +142,7 @@ private:
             stopped_ = true;
         }
         changed_.notify_all();
-        for (std::thread& helper : helpers_) {
+        for (HelperThread& helper : helpers_) {
             helper.join();
         }
         helpers_.clear();
@@ -157,7 +158,7 @@ private:
     std::size_t taken_ = 0;
     std::int64_t held_ = 0;
     bool stopped_ = false;
-    std::vector<std::thread> helpers_;
+    std::vector<HelperThread> helpers_;
 };
 
 std::string buildMegabytes(std::int64_t bytes) {

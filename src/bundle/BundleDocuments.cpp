@@ -1,5 +1,6 @@
 #include "bundle/BundleDocuments.h"
 
+#include "bundle/PrettyJSON.h"
 #include "bundle/RecordJSON.h"
 #include "export/Snapshot.h"
 #include "records/Connection.h"
@@ -12,15 +13,6 @@
 namespace rz {
 
 namespace {
-
-template <class R>
-nlohmann::json documentsRecords(const std::vector<R>& records) {
-    nlohmann::json list = nlohmann::json::array();
-    for (const R& record : records) {
-        list.push_back(RecordJSON::encode(record));
-    }
-    return list;
-}
 
 template <class R>
 std::vector<R> documentsRecordList(const nlohmann::json& object, const char* member) {
@@ -98,43 +90,78 @@ std::vector<std::uint8_t> BundleDocuments::make(const Snapshot& snapshot,
 }
 
 std::vector<std::uint8_t> BundleDocuments::encode() const {
-    // nlohmann's objects keep their members sorted by name.
-    nlohmann::json object = nlohmann::json::object();
-    object["format"] = format;
-    object["store_version"] = storeVersion;
-    object["bundle_id"] = bundleId;
-    object["app_version"] = appVersion;
-    object["entity"] = RecordJSON::encode(entity);
-    object["period"] = RecordJSON::encode(period);
-    object["categories"] = documentsRecords(categories);
-    object["vendors"] = documentsRecords(vendors);
-    object["documents"] = documentsRecords(documents);
-    object["fields"] = documentsRecords(fields);
-    nlohmann::json textList = nlohmann::json::array();
-    for (const Text& row : text) {
-        nlohmann::json entry = nlohmann::json::object();
-        entry["document_id"] = row.documentId;
-        RecordJSON::put(entry, "vendor", row.vendor);
-        RecordJSON::put(entry, "counterparty", row.counterparty);
-        RecordJSON::put(entry, "doc_number", row.docNumber);
-        RecordJSON::put(entry, "subject", row.subject);
-        RecordJSON::put(entry, "text", row.text);
-        RecordJSON::put(entry, "notes", row.notes);
-        textList.push_back(std::move(entry));
-    }
-    object["text"] = std::move(textList);
-    nlohmann::json fileMap = nlohmann::json::object();
+    // Written as it is walked, every object's members in ascending order of
+    // their names, rather than built as a tree and printed: a month's list
+    // of documents is large.
+    std::string out;
+    out.reserve(1024 + documents.size() * 1536 + fields.size() * 384 + files.size() * 192);
+    PrettyJSON json(out);
+    RecordJSON::WriteScratch scratch;
+    const auto records = [&](std::string_view name, const auto& list) {
+        json.key(name);
+        json.beginArray();
+        for (const auto& record : list) {
+            json.element();
+            RecordJSON::write(json, record, scratch);
+        }
+        json.end();
+    };
+    const auto optionalMember = [&](std::string_view name, const std::optional<std::string>& value) {
+        if (value) {
+            json.key(name);
+            json.string(*value);
+        }
+    };
+    json.beginObject();
+    json.key("app_version");
+    json.string(appVersion);
+    json.key("bundle_id");
+    json.string(bundleId);
+    records("categories", categories);
+    records("documents", documents);
+    json.key("entity");
+    RecordJSON::write(json, entity, scratch);
+    records("fields", fields);
+    json.key("files");
+    json.beginObject();
     for (const auto& [documentId, file] : files) {
-        fileMap[documentId] = {{"path", file.path}, {"sha256", file.sha256}};
+        json.key(documentId);
+        json.beginObject();
+        json.key("path");
+        json.string(file.path);
+        json.key("sha256");
+        json.string(file.sha256);
+        json.end();
     }
-    object["files"] = std::move(fileMap);
+    json.end();
+    json.key("format");
+    json.string(format);
+    json.key("period");
+    RecordJSON::write(json, period, scratch);
     if (periods) {
-        object["periods"] = documentsRecords(*periods);
+        records("periods", *periods);
     }
-    // Invalid UTF-8 from the store is replaced rather than failing the bundle.
-    const std::string textOut =
-        object.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
-    return std::vector<std::uint8_t>(textOut.begin(), textOut.end());
+    json.key("store_version");
+    json.number(storeVersion);
+    json.key("text");
+    json.beginArray();
+    for (const Text& row : text) {
+        json.element();
+        json.beginObject();
+        optionalMember("counterparty", row.counterparty);
+        optionalMember("doc_number", row.docNumber);
+        json.key("document_id");
+        json.string(row.documentId);
+        optionalMember("notes", row.notes);
+        optionalMember("subject", row.subject);
+        optionalMember("text", row.text);
+        optionalMember("vendor", row.vendor);
+        json.end();
+    }
+    json.end();
+    records("vendors", vendors);
+    json.end();
+    return std::vector<std::uint8_t>(out.begin(), out.end());
 }
 
 std::optional<BundleDocuments::Header>

@@ -11,7 +11,7 @@ DigestedOutput::DigestedOutput(ZipOutput& output) : output_(output) {
     }
     filling_ = takeFree();
     try {
-        digesting_ = std::thread([this] { digest(); });
+        digesting_ = HelperThread([this] { digest(); });
     } catch (const std::system_error&) {
         // No thread to be had: the writer digests each buffer itself.
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bundle/HelperThread.h"
 #include "export/ZipOutput.h"
 #include "store/Hashing.h"
 
@@ -55,7 +56,7 @@ private:
     std::size_t filling_ = 0;
     bool ended_ = false;
     bool stopped_ = false;
-    std::thread digesting_;
+    HelperThread digesting_;
 };
 
 } // namespace rz

@@ -5,6 +5,7 @@
 // value; flags as true and false, days, currencies and enumerations as their
 // texts, instants as UTC with whole seconds and a trailing Z.
 
+#include "bundle/PrettyJSON.h"
 #include "core/Currency.h"
 #include "core/Error.h"
 #include "core/Instant.h"
@@ -14,6 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <optional>
@@ -147,6 +150,82 @@ nlohmann::json encode(const R& record) {
     std::apply([&](const auto&... column) { (put(object, column.name, record.*(column.member)), ...); },
                R::databaseColumns());
     return object;
+}
+
+// The same forms written straight into JSON text.
+inline void write(std::string& out, const std::string& v) { PrettyJSON::appendString(out, v); }
+inline void write(std::string& out, bool v) { out += v ? "true" : "false"; }
+inline void write(std::string& out, std::int64_t v) { PrettyJSON::appendNumber(out, v); }
+inline void write(std::string& out, double v) { PrettyJSON::appendNumber(out, v); }
+inline void write(std::string& out, Instant v) {
+    PrettyJSON::appendString(out, DatabaseTimestamp::recordText(v));
+}
+inline void write(std::string& out, const LocalDate& v) { PrettyJSON::appendString(out, v.iso()); }
+inline void write(std::string& out, const Currency& v) { PrettyJSON::appendString(out, v.code()); }
+template <RawTextEnum E>
+void write(std::string& out, E v) {
+    PrettyJSON::appendString(out, toRaw(v));
+}
+
+// Room reused from one record to the next while a list is written.
+struct WriteScratch {
+    struct Member {
+        std::string_view name;
+        std::size_t begin;
+        std::size_t end;
+    };
+    std::string values;
+    std::vector<Member> members;
+    // The texts of the last instants written: a record's times often repeat,
+    // and records made together share them.
+    std::array<std::pair<Instant, std::string>, 4> instants{};
+    std::size_t instantsKnown = 0;
+    std::size_t nextInstant = 0;
+};
+
+template <class T>
+void writeMember(WriteScratch& scratch, std::string_view name, const T& field) {
+    const std::size_t begin = scratch.values.size();
+    write(scratch.values, field);
+    scratch.members.push_back({name, begin, scratch.values.size()});
+}
+inline void writeMember(WriteScratch& scratch, std::string_view name, Instant field) {
+    const auto known =
+        scratch.instants.begin() + static_cast<std::ptrdiff_t>(scratch.instantsKnown);
+    auto found = std::find_if(scratch.instants.begin(), known,
+                              [&](const auto& entry) { return entry.first == field; });
+    if (found == known) {
+        found = scratch.instants.begin() + static_cast<std::ptrdiff_t>(scratch.nextInstant);
+        scratch.nextInstant = (scratch.nextInstant + 1) % scratch.instants.size();
+        scratch.instantsKnown = std::min(scratch.instantsKnown + 1, scratch.instants.size());
+        found->first = field;
+        found->second.clear();
+        write(found->second, field);
+    }
+    const std::size_t begin = scratch.values.size();
+    scratch.values += found->second;
+    scratch.members.push_back({name, begin, scratch.values.size()});
+}
+template <class T>
+void writeMember(WriteScratch& scratch, std::string_view name, const std::optional<T>& field) {
+    if (field) writeMember(scratch, name, *field);
+}
+
+// The record as encode() gives it, written as the next value of `json`.
+template <RizozazezRecord R>
+void write(PrettyJSON& json, const R& record, WriteScratch& scratch) {
+    scratch.values.clear();
+    scratch.members.clear();
+    std::apply([&](const auto&... column) {
+        (writeMember(scratch, column.name, record.*(column.member)), ...);
+    }, R::databaseColumns());
+    std::ranges::sort(scratch.members, {}, &WriteScratch::Member::name);
+    json.beginObject();
+    for (const WriteScratch::Member& member : scratch.members) {
+        json.key(member.name);
+        json.raw(std::string_view(scratch.values).substr(member.begin, member.end - member.begin));
+    }
+    json.end();
 }
 
 // Members the record does not know are ignored; a member of a field that

@@ -41,7 +41,7 @@ void SpreadWork::work() {
 
 void SpreadWork::stopAndJoin() {
     stopped_ = true;
-    for (std::thread& helper : helpers_) {
+    for (HelperThread& helper : helpers_) {
         if (helper.joinable()) {
             helper.join();
         }
@@ -51,7 +51,7 @@ void SpreadWork::stopAndJoin() {
 
 std::vector<std::exception_ptr> SpreadWork::finish() {
     work();
-    for (std::thread& helper : helpers_) {
+    for (HelperThread& helper : helpers_) {
         helper.join();
     }
     helpers_.clear();

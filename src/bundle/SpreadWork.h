@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <exception>
 #include <functional>
+#include "bundle/HelperThread.h"
+
 #include <thread>
 #include <vector>
 
@@ -44,7 +46,7 @@ private:
     std::vector<std::exception_ptr> failures_;
     std::atomic<std::size_t> next_{0};
     std::atomic<bool> stopped_{false};
-    std::vector<std::thread> helpers_;
+    std::vector<HelperThread> helpers_;
 };
 
 } // namespace rz

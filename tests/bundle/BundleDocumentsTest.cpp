@@ -1,11 +1,14 @@
 #include "bundle/BundleDocuments.h"
 
+#include "bundle/RecordJSON.h"
 #include "export/Snapshot.h"
 #include "ledger/LedgerBooks.h"
 #include "records/DocumentIndex.h"
 #include "records/Record.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 namespace rz {
@@ -78,6 +81,53 @@ bool hasNull(const nlohmann::json& j) {
             return true;
     }
     return false;
+}
+
+template <class R>
+nlohmann::json treeOf(const std::vector<R>& records) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const R& record : records) {
+        list.push_back(RecordJSON::encode(record));
+    }
+    return list;
+}
+
+// The list as a tree of the JSON library, printed by it: what the list's own
+// writer must give byte for byte.
+std::string printedTree(const BundleDocuments& list) {
+    nlohmann::json object = nlohmann::json::object();
+    object["format"] = list.format;
+    object["store_version"] = list.storeVersion;
+    object["bundle_id"] = list.bundleId;
+    object["app_version"] = list.appVersion;
+    object["entity"] = RecordJSON::encode(list.entity);
+    object["period"] = RecordJSON::encode(list.period);
+    object["categories"] = treeOf(list.categories);
+    object["vendors"] = treeOf(list.vendors);
+    object["documents"] = treeOf(list.documents);
+    object["fields"] = treeOf(list.fields);
+    nlohmann::json textList = nlohmann::json::array();
+    for (const BundleDocuments::Text& row : list.text) {
+        nlohmann::json entry = nlohmann::json::object();
+        entry["document_id"] = row.documentId;
+        RecordJSON::put(entry, "vendor", row.vendor);
+        RecordJSON::put(entry, "counterparty", row.counterparty);
+        RecordJSON::put(entry, "doc_number", row.docNumber);
+        RecordJSON::put(entry, "subject", row.subject);
+        RecordJSON::put(entry, "text", row.text);
+        RecordJSON::put(entry, "notes", row.notes);
+        textList.push_back(std::move(entry));
+    }
+    object["text"] = std::move(textList);
+    nlohmann::json fileMap = nlohmann::json::object();
+    for (const auto& [documentId, file] : list.files) {
+        fileMap[documentId] = {{"path", file.path}, {"sha256", file.sha256}};
+    }
+    object["files"] = std::move(fileMap);
+    if (list.periods) {
+        object["periods"] = treeOf(*list.periods);
+    }
+    return object.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 TEST(BundleDocuments, period_list_holds_current_fields_search_text_and_files_and_reads_back) {
@@ -223,6 +273,112 @@ TEST(BundleDocuments, reader_checks_the_header_then_the_whole) {
         EXPECT_THROW(BundleDocuments::decode(bytes(broken.dump())), DataCorrupted);
     }
     EXPECT_THROW(BundleDocuments::decode(bytes("{")), DataCorrupted);
+}
+
+TEST(BundleDocuments, writes_the_bytes_the_json_library_prints_for_any_values) {
+    Fixture f;
+    f.vendor("v-a", "Acme");
+    const auto first = f.booked("oct", "2026-10-0001", "v-a");
+    const auto second = f.booked("oct", "2026-10-0002");
+    f.field("f-1", first, "10.00");
+    f.books.write([&](Connection& connection) {
+        DocumentIndex::write(
+            connection, first,
+            {"Acme", std::nullopt, "A/1", "Re: \"march\"", "line\nline", std::nullopt});
+    });
+    const std::map<std::string, BundleDocuments::File> files = {
+        {first, {"originals/2026-10-0001_Acme_2026-10-10.pdf", "ab"}},
+        {second, {"originals/2026-10-0002_Unknown_2026-10-10.pdf", "cd"}}};
+    const BundleDocuments sample =
+        BundleDocuments::decode(f.make(BundleScope::ofPeriod("oct"), files));
+    ASSERT_EQ(sample.documents.size(), 2u);
+    ASSERT_EQ(sample.fields.size(), 1u);
+    ASSERT_EQ(sample.text.size(), 1u);
+    const auto same = [](const BundleDocuments& list, const std::string& label) {
+        const std::vector<std::uint8_t> written = list.encode();
+        EXPECT_EQ(std::string(written.begin(), written.end()), printedTree(list)) << label;
+    };
+    same(sample, "sample");
+
+    // Texts that need escaping, characters beyond the basic plane, and
+    // broken UTF-8 the store may hold, which is replaced.
+    const std::vector<std::string> texts = {
+        "",
+        "quote \" backslash \\ slash /",
+        std::string("controls \b\f\n\r\t \x01\x1f \x7f end") + std::string(1, '\0') + "nul",
+        "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\xa7\xbe \xf4\x8f\xbf\xbf",
+        "lone \x80 continuation",
+        "overlong \xc0\xaf and \xe0\x80\xaf",
+        "surrogate \xed\xa0\x80 half",
+        "past the last code point \xf4\x90\x80\x80",
+        "cut short \xe2\x82",
+        "cut at the end \xf0\x9f\xa7",
+        "\xff\xfe bytes never in UTF-8",
+    };
+    for (const std::string& text : texts) {
+        BundleDocuments list = sample;
+        list.appVersion = text;
+        list.entity.name = text;
+        list.documents[0].counterpartyName = text;
+        list.documents[1].ledgerNo = text;
+        list.fields[0].valueText = text;
+        list.text[0].text = text;
+        list.text[0].counterparty = text;
+        list.files[text] = {text, text};
+        same(list, text);
+    }
+
+    // Amounts at the ends of their range, and confidences of every form.
+    const std::vector<std::pair<std::int64_t, double>> numbers = {
+        {INT64_MAX, 0.1},
+        {INT64_MIN, 1.0},
+        {0, -0.0},
+        {-1, 1e-7},
+        {999'999'999'99, 123456789.0},
+        {1, 1e300},
+        {-42, std::nan("")},
+        {7, std::numeric_limits<double>::infinity()},
+        {8, 5e-324},
+        {9, 0.30000000000000004},
+    };
+    for (const auto& [amount, confidence] : numbers) {
+        BundleDocuments list = sample;
+        list.documents[0].totalMinor = amount;
+        list.fields[0].confidence = confidence;
+        list.storeVersion = amount;
+        same(list, std::to_string(amount));
+    }
+
+    // Times that differ from record to record, more of them than a list
+    // has seen lately, and some again.
+    {
+        BundleDocuments list = sample;
+        for (int copy = 0; copy < 6; ++copy) {
+            list.documents.push_back(sample.documents[copy % 2]);
+        }
+        for (std::size_t i = 0; i < list.documents.size(); ++i) {
+            DocumentRecord& document = list.documents[i];
+            document.createdAt = now() + std::chrono::seconds(i % 5);
+            document.receivedAt = now() + std::chrono::minutes(i % 3);
+            document.updatedAt = now() + std::chrono::hours(i);
+            document.approvedAt = now() + std::chrono::seconds(i % 5);
+        }
+        list.entity.createdAt = now() + std::chrono::hours(2);
+        same(list, "times");
+    }
+
+    // Empty lists, and a span's periods.
+    BundleDocuments bare = sample;
+    bare.documents.clear();
+    bare.fields.clear();
+    bare.text.clear();
+    bare.files.clear();
+    bare.vendors.clear();
+    bare.categories.clear();
+    bare.periods = std::vector<PeriodRecord>{};
+    same(bare, "empty lists");
+    bare.periods = std::vector<PeriodRecord>{sample.period, sample.period};
+    same(bare, "periods");
 }
 
 } // namespace bundle_documents_test
