@@ -1895,10 +1895,6 @@ public:
     // The services a signature can be timestamped by: the built-in ones;
     // tests give a loopback service instead.
     std::vector<TimestampAuthority> timestampAuthorities = TimestampAuthority::choices();
-    // The vaults of signing keys: self-made certificates' keys and imported
-    // ones. This computer's Secret Service unless set (tests set memory ones).
-    std::shared_ptr<SigningKeyVault> signingKeys;
-    std::shared_ptr<SigningKeyVault> importedSigningKeys;
     // The caption texts this computer remembers between signatures.
     static constexpr std::string_view signNameKey = "Rizozazez.signName";
     static constexpr std::string_view signRoleKey = "Rizozazez.signRole";

@@ -166,13 +166,6 @@ void AppModel::signCertified(const QString& documentID,
     QStringList entries = busy();
     entries.prepend(busyText);
     setBusy(entries);
-    if (!signingKeys) {
-        signingKeys = std::make_shared<SecretServiceSigningKeys>();
-    }
-    if (!importedSigningKeys) {
-        importedSigningKeys = std::make_shared<SecretServiceSigningKeys>(
-            std::string(SecretServiceSigningKeys::importedService));
-    }
     const std::optional<TimestampAuthority> timestamp = chosenTimestampAuthority();
     Signing::Certification request{.placement = placement,
                                    .initials = initials,
