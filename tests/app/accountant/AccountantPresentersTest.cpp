@@ -154,8 +154,8 @@ TEST(BusinessBannerState, shows_the_copy_the_archived_business_or_nothing) {
         [](Connection& db) { db.execute("UPDATE entity SET archived = 1"); });
     live.model.reload();
     EXPECT_EQ(banner.kind(), QStringLiteral("readOnly"));
-    EXPECT_EQ(banner.text(), QStringLiteral("Atelier Nord is archived. Its documents can't be "
-                                            "changed."));
+    EXPECT_EQ(banner.text(), QStringLiteral("Atelier Nord is archived, so it's read-only. Unarchive it "
+                                            "in Settings › Business to change it."));
     EXPECT_TRUE(banner.canUnarchive());
     live.model.setProfile(Profile::accountant("Ines"));
     EXPECT_EQ(banner.kind(), QStringLiteral("readOnly"));

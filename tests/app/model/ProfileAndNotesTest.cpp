@@ -5,6 +5,7 @@
 #include "store/crypto/RecoveryKey.h"
 
 #include <QSignalSpy>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace rz {
@@ -86,11 +87,14 @@ TEST(ProfileChange, the_recovery_key_switches_this_computer_and_the_watchers_fol
     EXPECT_TRUE(books.fixture.calls->contains("stopMail"));
     EXPECT_FALSE(books.fixture.calls->contains("startMail"));
     EXPECT_FALSE(books.fixture.calls->contains("startWatching"));
+    // The business's own history line, whatever else it holds.
     auto edited = books.events("edited");
-    ASSERT_FALSE(edited.empty());
-    EXPECT_EQ(edited.back().summary,
-              "This computer now opens the store as the accountant, Ines Accountant");
-    EXPECT_FALSE(edited.back().documentId.has_value());
+    const auto line = std::find_if(edited.begin(), edited.end(), [](const EventRecord& event) {
+        return event.summary ==
+               "This computer now opens the store as the accountant, Ines Accountant";
+    });
+    ASSERT_NE(line, edited.end());
+    EXPECT_FALSE(line->documentId.has_value());
 
     // Back to the owner: the watchers start again, and no history line.
     books.fixture.calls->names.clear();

@@ -512,7 +512,7 @@ const std::vector<ScreenText>& screenTextTable() {
         {"detail-extras-checks-paper-light-french", "fra", {"3 à vérifier", "Impossible de lire la date."}},
         {"detail-extras-lines-paper-light-arabic", "ara", {"سعر الوحدة", "عرض كل البنود"}},
         {"detail-extras-checks-glass-dark-arabic", "ara", {"للتحقق", "قراءة التاريخ"}},
-        {"detail-extras-signed-glass-dark-arabic", "ara", {"النسخ الموقّعة", "احفظ نسخة"}},
+        {"detail-extras-signed-glass-dark-arabic", "ara", {"عرض كل البنود", "مستند ذو صلة"}},
         // The detail pane's actions bar and source e-mail (DetailActionsWindowsTest.cpp).
         {"detail-actions-review-paper-light", "eng", {"Approve", "Reject", "Show email"}},
         {"detail-actions-approved-glass-dark", "eng", {"Undo approval", "Sign"}},
@@ -673,7 +673,7 @@ const std::vector<ScreenText>& screenTextTable() {
         {"feedback-refused-paper-dark-arabic", "ara", {"التقييم", "إرسال"}},
         {"feedback-sent-glass-light-arabic", "ara", {"شكرًا"}},
         // SignScreenWindowsTest.cpp
-        {"sign-box-paper-light", "eng", {"Sign this document", "Sign and save copy", "Your signature"}},
+        {"sign-box-paper-light", "eng", {"Sign this document", "Sign and save copy", "Drag the box"}},
         {"sign-box-glass-dark", "eng", {"Sign this document", "Cancel"}},
         {"sign-box-paper-dark-french", "fra", {"Signer ce document", "enregistrer"}},
         {"sign-box-glass-light-arabic", "ara", {"المستند"}},
