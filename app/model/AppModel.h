@@ -1852,6 +1852,14 @@ public:
     void exportCopy(const DerivedFileRecord& copy, const QString& name);
     // (end of certificates and signature images)
 
+private:
+    // Asks where to save a copy's bytes (through `chooseSavePlace`), writes
+    // them whole or not at all and shows the file; a failed write becomes
+    // the blocking report.
+    void saveCopyBytes(std::vector<std::uint8_t> bytes, const QString& suggestedName);
+
+public:
+
 public:
     // ---- Signing a document: pages, signing, the signing screen ----
     // Leaves the signing screen: back to the section signing started from,

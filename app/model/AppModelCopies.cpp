@@ -55,28 +55,7 @@ void AppModel::exportCopy(const DerivedFileRecord& copy, const QString& name) {
             QString::fromStdString(L("The copy couldn't be read from the store."))));
         return;
     }
-    if (!chooseSavePlace) {
-        return;
-    }
-    chooseSavePlace(name, [this, bytes = std::move(bytes)](const QString& place) {
-        // Written beside the chosen name and moved into place once complete.
-        QSaveFile file(place);
-        const bool written =
-            file.open(QIODevice::WriteOnly) &&
-            file.write(reinterpret_cast<const char*>(bytes.data()),
-                       static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size()) &&
-            file.commit();
-        if (!written) {
-            const QString why = file.errorString();
-            setBlocked(Blocked::make(QString::fromStdString(
-                L("Couldn't save it there: %@", {why.toStdString()},
-                  "Saving a signed copy: the system's description of the failure follows"))));
-            return;
-        }
-        if (showSavedFile) {
-            showSavedFile(place);
-        }
-    });
+    saveCopyBytes(std::move(bytes), name);
 }
 
 } // namespace rz

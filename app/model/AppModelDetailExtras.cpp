@@ -53,6 +53,10 @@ void AppModel::exportSignedCopy(const SignatureEventRecord& copy, const QString&
             QString::fromStdString(L("The signed copy couldn't be read from the store."))));
         return;
     }
+    saveCopyBytes(std::move(bytes), suggestedName);
+}
+
+void AppModel::saveCopyBytes(std::vector<std::uint8_t> bytes, const QString& suggestedName) {
     if (!chooseSavePlace) {
         return;
     }
