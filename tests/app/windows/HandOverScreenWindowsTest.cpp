@@ -13,48 +13,27 @@ namespace main_window_screenshots_test {
 
 namespace {
 
-struct HandOverShot {
-    Skin skin;
-    AppearanceChoice appearance;
-    UILanguage language;
-    const char* name;
-};
+using HandOverShot = WindowShot;
 
 // Shoots the hand-over screen after `show` in each skin, appearance and
 // language; puts back the month span, no custom range and no bundle built,
 // English, the glass skin in light and a fresh window afterwards.
 void shootHandOver(std::initializer_list<HandOverShot> shots, const std::function<void()>& show) {
-    ThemeStore& theme = ThemeStore::shared();
-    LanguageStore& language = LanguageStore::shared();
     AppModel& model = windows->sample->model;
-    const int attached = windows->notifierAttached;
-    const auto restore = qScopeGuard([&] {
-        model.setHandOverSpan(HandOverSpanKind::month);
-        model.setCustomSpan(std::nullopt);
-        model.setLastBundle(std::nullopt);
-        model.setLastBundleKey(QString());
-        model.go(Section::review);
-        language.choose(UILanguage::en);
-        theme.choose(Skin::glass);
-        theme.choose(AppearanceChoice::light);
-        reopenedMainWindow();
-        windows->notifierAttached = attached;
-    });
-    QQuickWindow* window = mainWindow();
-    ASSERT_NE(window, nullptr);
-    for (const HandOverShot& shot : shots) {
-        theme.choose(shot.skin);
-        theme.choose(shot.appearance);
-        if (language.choice() != shot.language) {
-            language.choose(shot.language);
-            window = reopenedMainWindow();
-            ASSERT_NE(window, nullptr);
-        }
-        model.go(Section::handOver);
-        show();
-        settle(window);
-        shoot(window, QString::fromLatin1(shot.name));
-    }
+    shootEach(
+        shots,
+        [&](QQuickWindow* window) {
+            model.go(Section::handOver);
+            show();
+            settle(window);
+        },
+        [&] {
+            model.setHandOverSpan(HandOverSpanKind::month);
+            model.setCustomSpan(std::nullopt);
+            model.setLastBundle(std::nullopt);
+            model.setLastBundleKey(QString());
+            model.go(Section::review);
+        });
 }
 
 } // namespace

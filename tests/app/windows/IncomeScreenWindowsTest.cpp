@@ -14,46 +14,22 @@ namespace main_window_screenshots_test {
 
 namespace {
 
-struct IncomeShot {
-    Skin skin;
-    AppearanceChoice appearance;
-    UILanguage language;
-    const char* name;
-};
+using IncomeShot = WindowShot;
 
 // Shoots the main window after `show` in each skin, appearance and language,
 // over the sample with every status of invoice and kind of payout; puts
 // back the sample as it was, English, the glass skin in light and a fresh
 // window afterwards.
 void shootIncome(std::initializer_list<IncomeShot> shots, const std::function<void()>& show) {
-    ThemeStore& theme = ThemeStore::shared();
-    LanguageStore& language = LanguageStore::shared();
     AppModel& model = windows->sample->model;
-    const int attached = windows->notifierAttached;
     income_screen_sample::add(model);
-    const auto restore = qScopeGuard([&] {
-        income_screen_sample::remove(model);
-        model.setInvoiceFilter(InvoiceFilter::all);
-        model.go(Section::review);
-        language.choose(UILanguage::en);
-        theme.choose(Skin::glass);
-        theme.choose(AppearanceChoice::light);
-        reopenedMainWindow();
-        windows->notifierAttached = attached;
-    });
-    QQuickWindow* window = mainWindow();
-    ASSERT_NE(window, nullptr);
-    for (const IncomeShot& shot : shots) {
-        theme.choose(shot.skin);
-        theme.choose(shot.appearance);
-        if (language.choice() != shot.language) {
-            language.choose(shot.language);
-            window = reopenedMainWindow();
-            ASSERT_NE(window, nullptr);
-        }
-        show();
-        shoot(window, QString::fromLatin1(shot.name));
-    }
+    shootEach(
+        shots, [&](QQuickWindow*) { show(); },
+        [&] {
+            income_screen_sample::remove(model);
+            model.setInvoiceFilter(InvoiceFilter::all);
+            model.go(Section::review);
+        });
 }
 
 void showInvoice(AppModel& model, const char* id) {

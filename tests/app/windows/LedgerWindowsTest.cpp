@@ -13,41 +13,13 @@ namespace main_window_screenshots_test {
 
 namespace {
 
-struct LedgerShot {
-    Skin skin;
-    AppearanceChoice appearance;
-    UILanguage language;
-    const char* name;
-};
+using LedgerShot = WindowShot;
 
 // Shoots the main window after `show` in each skin, appearance and language;
 // puts back English, the glass skin in light and a fresh window afterwards.
 void shootLedger(std::initializer_list<LedgerShot> shots, const std::function<void()>& show,
                  const std::function<void()>& clear) {
-    ThemeStore& theme = ThemeStore::shared();
-    LanguageStore& language = LanguageStore::shared();
-    const int attached = windows->notifierAttached;
-    const auto restore = qScopeGuard([&] {
-        clear();
-        language.choose(UILanguage::en);
-        theme.choose(Skin::glass);
-        theme.choose(AppearanceChoice::light);
-        reopenedMainWindow();
-        windows->notifierAttached = attached;
-    });
-    QQuickWindow* window = mainWindow();
-    ASSERT_NE(window, nullptr);
-    for (const LedgerShot& shot : shots) {
-        theme.choose(shot.skin);
-        theme.choose(shot.appearance);
-        if (language.choice() != shot.language) {
-            language.choose(shot.language);
-            window = reopenedMainWindow();
-            ASSERT_NE(window, nullptr);
-        }
-        show();
-        shoot(window, QString::fromLatin1(shot.name));
-    }
+    shootEach(shots, [&](QQuickWindow*) { show(); }, clear);
 }
 
 QString octoberOf(AppModel& model) {

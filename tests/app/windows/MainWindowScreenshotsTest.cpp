@@ -101,6 +101,35 @@ void settle(QQuickWindow* window) {
     QTest::qWait(50);
 }
 
+void shootEach(std::initializer_list<WindowShot> shots,
+               const std::function<void(QQuickWindow*)>& show,
+               const std::function<void()>& putBack) {
+    ThemeStore& theme = ThemeStore::shared();
+    LanguageStore& language = LanguageStore::shared();
+    const int attached = windows->notifierAttached;
+    const auto restore = qScopeGuard([&] {
+        putBack();
+        language.choose(UILanguage::en);
+        theme.choose(Skin::glass);
+        theme.choose(AppearanceChoice::light);
+        reopenedMainWindow();
+        windows->notifierAttached = attached;
+    });
+    QQuickWindow* window = mainWindow();
+    ASSERT_NE(window, nullptr);
+    for (const WindowShot& shot : shots) {
+        theme.choose(shot.skin);
+        theme.choose(shot.appearance);
+        if (language.choice() != shot.language) {
+            language.choose(shot.language);
+            window = reopenedMainWindow();
+            ASSERT_NE(window, nullptr);
+        }
+        show(window);
+        shoot(window, QString::fromLatin1(shot.name));
+    }
+}
+
 QQuickItem* drawnItem(QQuickItem* item, const QString& name) {
     for (QQuickItem* child : item ? item->childItems() : QList<QQuickItem*>()) {
         if (child->objectName() == name) {

@@ -5,11 +5,16 @@
 #include "shell/MenuActions.h"
 #include "theme/SystemAppearance.h"
 
+#include "look/Skin.h"
+#include "look/UILanguage.h"
+
 #include <QImage>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QString>
+#include <functional>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <memory>
 
 class QQuickItem;
@@ -53,6 +58,22 @@ void settle(QQuickWindow* window);
 QImage shoot(QQuickWindow* window, const QString& name);
 // The first item of that name drawn inside `item`; none when there is none.
 QQuickItem* drawnItem(QQuickItem* item, const QString& name);
+
+// One picture of a series: the look and language it is taken in, and its
+// file name.
+struct WindowShot {
+    Skin skin;
+    AppearanceChoice appearance;
+    UILanguage language;
+    const char* name;
+};
+// Takes each picture of `shots` of the main window after choosing its skin,
+// appearance and language (a new language opens a new window) and calling
+// `show` with the window shown. Afterwards `putBack` runs, then English,
+// the glass skin in light and a fresh window are put back.
+void shootEach(std::initializer_list<WindowShot> shots,
+               const std::function<void(QQuickWindow*)>& show,
+               const std::function<void()>& putBack);
 
 } // namespace main_window_screenshots_test
 } // namespace rz

@@ -17,12 +17,7 @@ namespace main_window_screenshots_test {
 
 namespace {
 
-struct SignShot {
-    Skin skin;
-    AppearanceChoice appearance;
-    UILanguage language;
-    const char* name;
-};
+using SignShot = WindowShot;
 
 // A saved signature and a certificate of this store, made through the
 // signing library as the sheets would make them.
@@ -76,42 +71,26 @@ std::string signWindowsDocument() {
 // the glass skin in light and a fresh window afterwards.
 void shootSigning(std::initializer_list<SignShot> shots,
                   const std::function<void(SignScreenPresenter&, QQuickWindow*)>& arrange) {
-    ThemeStore& theme = ThemeStore::shared();
-    LanguageStore& language = LanguageStore::shared();
     AppModel& model = windows->sample->model;
-    const int attached = windows->notifierAttached;
-    const auto restore = qScopeGuard([&] {
-        model.endSigning();
-        model.go(Section::review);
-        language.choose(UILanguage::en);
-        theme.choose(Skin::glass);
-        theme.choose(AppearanceChoice::light);
-        reopenedMainWindow();
-        windows->notifierAttached = attached;
-    });
-    QQuickWindow* window = mainWindow();
-    ASSERT_NE(window, nullptr);
     const QString document = QString::fromStdString(signWindowsDocument());
-    for (const SignShot& shot : shots) {
-        theme.choose(shot.skin);
-        theme.choose(shot.appearance);
-        if (language.choice() != shot.language) {
-            language.choose(shot.language);
-            window = reopenedMainWindow();
-            ASSERT_NE(window, nullptr);
-        }
-        model.endSigning();
-        model.go(Section::review);
-        model.startSigning(document);
-        settle(window);
-        auto* presenter = window->findChild<SignScreenPresenter*>(
-            QStringLiteral("signScreenPresenter"));
-        ASSERT_NE(presenter, nullptr);
-        ASSERT_TRUE(presenter->pageShown());
-        arrange(*presenter, window);
-        settle(window);
-        shoot(window, QString::fromLatin1(shot.name));
-    }
+    shootEach(
+        shots,
+        [&](QQuickWindow* window) {
+            model.endSigning();
+            model.go(Section::review);
+            model.startSigning(document);
+            settle(window);
+            auto* presenter = window->findChild<SignScreenPresenter*>(
+                QStringLiteral("signScreenPresenter"));
+            ASSERT_NE(presenter, nullptr);
+            ASSERT_TRUE(presenter->pageShown());
+            arrange(*presenter, window);
+            settle(window);
+        },
+        [&] {
+            model.endSigning();
+            model.go(Section::review);
+        });
 }
 
 } // namespace
