@@ -1920,6 +1920,41 @@ private:
 public:
     // (end of signing a document)
 
+public:
+    // ---- Settings operations, network destinations, diagnostics and support ----
+    // Shows the open store's folder in the file manager; nothing without one.
+    Q_INVOKABLE void showStoreInFinder();
+    // Rebuilds the network gate's policy from the settings and the mailboxes.
+    void feedNetworkPolicy();
+    // (end of settings operations, network destinations, diagnostics)
+
+public:
+    // ---- Store key rotation and recovery key ----
+    // Continues an interrupted store-key rotation in the background; attaching
+    // an ordinary store calls it.
+    void resumeKeyRotation();
+    // (end of store key rotation and recovery key)
+
+public:
+    // ---- Storage pane and restore sheet ----
+    // (end of storage pane and restore sheet)
+
+public:
+    // ---- Storage banner and verify-store sheet ----
+    // (end of storage banner and verify-store sheet)
+
+public:
+    // ---- PDF tools: operations, tools menu, tool sheet ----
+    // (end of PDF tools)
+
+public:
+    // ---- Annotate sheet ----
+    // (end of annotate sheet)
+
+public:
+    // ---- Redact sheet ----
+    // (end of redact sheet)
+
 private:
     AppServices services_;
     // The folder `heldLock` was taken on.

@@ -44,8 +44,9 @@ class StoreRoutines {
 public:
     virtual ~StoreRoutines() = default;
 
-    // Continues an interrupted store-key rotation in the background.
-    virtual void resumeKeyRotation(AppModel&) {}
+    // Continues an interrupted store-key rotation in the background (by
+    // default the model's own).
+    virtual void resumeKeyRotation(AppModel& model);
     // Marks overdue invoices and records the payouts of approved payout
     // documents. Writes to the store: never called for a bundle copy. By
     // default the model's own refresh.
@@ -53,8 +54,9 @@ public:
     // Sets the bundle options from the store's export settings. By default
     // the model's own.
     virtual void applyExportDefaults(AppModel& model);
-    // Rebuilds the network gate's policy from the settings and the mailboxes.
-    virtual void feedNetworkPolicy(AppModel&) {}
+    // Rebuilds the network gate's policy from the settings and the mailboxes
+    // (by default the model's own).
+    virtual void feedNetworkPolicy(AppModel& model);
     // Starts one watcher per enabled watched folder, the sync sweep and the
     // hourly overdue timer, and scans every watched folder once.
     virtual void startWatching(AppModel&) {}

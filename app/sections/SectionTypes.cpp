@@ -21,6 +21,13 @@ void registerSectionTypes() {
     registerFeedbackTypes();
     registerSignSheetTypes();
     registerSignScreenTypes();
+    registerSupportTypes();
+    registerSecurityTypes();
+    registerStorageTypes();
+    registerStorageSheetTypes();
+    registerAnnotateTypes();
+    registerToolsTypes();
+    registerRedactTypes();
 }
 
 } // namespace rz

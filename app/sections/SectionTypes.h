@@ -46,5 +46,19 @@ void registerFeedbackTypes();
 void registerSignSheetTypes();
 // The signing screen: page area, signature box, signing panel.
 void registerSignScreenTypes();
+// The advanced pane: the engine log, diagnostics and support, rebuilding the search index.
+void registerSupportTypes();
+// The security pane, the store-key rows and the rotate-store-key sheet.
+void registerSecurityTypes();
+// The storage pane and the restore sheet.
+void registerStorageTypes();
+// The storage banner and the verify-store sheet.
+void registerStorageSheetTypes();
+// The annotate sheet: tools, marks, canvas, text entry and saving.
+void registerAnnotateTypes();
+// The tools menu and the tool sheet.
+void registerToolsTypes();
+// The redact sheet.
+void registerRedactTypes();
 
 } // namespace rz

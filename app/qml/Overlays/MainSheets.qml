@@ -12,6 +12,8 @@ import Rizozazez.Ledger
 import Review
 import Sign
 import Feedback
+import StoreCare
+import Tools
 
 // The main window's sheets, alerts and confirmations. Each is driven by one
 // model field: it shows while the field holds a value and closing it empties
@@ -47,9 +49,6 @@ FocusScope {
     // Sheets of screens not built yet, in the order the window stacks them.
     // Read again when the interface language changes.
     readonly property var frames: Language.code, [
-        { field: "restoring", title: Texts.l("Restore from a backup") },
-        { field: "toolSheet", title: Texts.l("PDF tools") },
-        { field: "verifyReport", title: Texts.l("Store check") },
         { field: "reopenPrompt", title: Texts.l("Reopen period") }
     ]
 
@@ -102,6 +101,48 @@ FocusScope {
             function onDismissed() {
                 fields.reopenPromptShown = false
             }
+        }
+    }
+
+    // The restore sheet: a new one at each opening.
+    Loader {
+        id: restoreSheet
+
+        objectName: "restoringLoader"
+        anchors.centerIn: parent
+        active: sheets.current === "restoring"
+        focus: active
+        sourceComponent: RestoreSheet {
+            focus: true
+            onDismissed: fields.restoringShown = false
+        }
+    }
+
+    // The report of a full check of the store.
+    Loader {
+        id: verifyStoreSheet
+
+        objectName: "verifyReportLoader"
+        anchors.centerIn: parent
+        active: sheets.current === "verifyReport"
+        focus: active
+        sourceComponent: VerifyStoreSheet {
+            focus: true
+            onDismissed: fields.verifyReportShown = false
+        }
+    }
+
+    // The sheet of one PDF tool; another tool's request makes a new one.
+    Loader {
+        id: toolSheet
+
+        objectName: "toolSheetLoader"
+        anchors.centerIn: parent
+        active: sheets.current === "toolSheet"
+        focus: active
+        sourceComponent: ToolSheetView {
+            focus: true
+            onDismissed: fields.toolSheetShown = false
         }
     }
 

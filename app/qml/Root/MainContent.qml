@@ -14,6 +14,7 @@ import Review
 import HandOver
 import Business
 import Sign
+import StoreCare
 
 // The working window: the title bar, the banners, the sidebar (glass skin
 // only) and the current section's screen, with the window's overlays and
@@ -48,6 +49,10 @@ Item {
                      main.choice.diskBannerShown(main.hiddenBanners.indexOf("filevault") >= 0)
             onSwitchedOff: main.choice.turnDiskBannerOff()
             onHidden: main.hiddenBanners = main.hiddenBanners.concat(["filevault"])
+        }
+
+        StorageBanner {
+            Layout.fillWidth: true
         }
 
         BusinessBanner {

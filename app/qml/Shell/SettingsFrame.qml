@@ -3,6 +3,7 @@ import Rizozazez
 import Kit
 import Rules
 import Business
+import StoreCare
 
 // The settings window's content: a row to pick a group, then that group's
 // pane. It lays itself out in the interface language's direction. Each pane
@@ -13,7 +14,7 @@ Item {
 
     objectName: "settingsFrame"
 
-    // "rules", "review" or "business".
+    // "rules", "review", "business", "storage", "security" or "advanced".
     property string group: "rules"
 
     LayoutMirroring.enabled: Language.rightToLeft
@@ -32,7 +33,10 @@ Item {
         options: (Language.code, [
             { value: "rules", label: Texts.l("Rules") },
             { value: "review", label: Texts.l("Review") },
-            { value: "business", label: Texts.l("Business") }
+            { value: "business", label: Texts.l("Business") },
+            { value: "storage", label: Texts.l("Storage") },
+            { value: "security", label: Texts.l("Security") },
+            { value: "advanced", label: Texts.l("Advanced") }
         ])
         onActivated: value => frame.group = value
     }
@@ -54,7 +58,10 @@ Item {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         sourceComponent: frame.group === "review" ? reviewPane
-                         : frame.group === "business" ? businessPane : rulesPane
+                         : frame.group === "business" ? businessPane
+                         : frame.group === "storage" ? storagePane
+                         : frame.group === "security" ? securityPane
+                         : frame.group === "advanced" ? advancedPane : rulesPane
     }
 
     Component {
@@ -73,5 +80,23 @@ Item {
         id: businessPane
 
         BusinessSettingsPane {}
+    }
+
+    Component {
+        id: storagePane
+
+        StoragePane {}
+    }
+
+    Component {
+        id: securityPane
+
+        SecurityPane {}
+    }
+
+    Component {
+        id: advancedPane
+
+        AdvancedPane {}
     }
 }

@@ -69,28 +69,14 @@ TestCase {
         compare(AppModel.showingShortcuts, false)
     }
 
-    function test_a_sheet_not_built_yet_names_itself_and_close_empties_its_field_data() {
-        return [
-            { tag: "restoring", title: "Restore from a backup" }
-        ]
-    }
-
-    function test_a_sheet_not_built_yet_names_itself_and_close_empties_its_field(data) {
-        AppModel[data.tag] = true
-        const sheet = findChild(sheets, data.tag + "Sheet")
-        tryVerify(() => sheet.visible)
-        compare(findChild(sheet, "sheetTitle").text, data.title)
-        mouseClick(findChild(sheet, "closeSheet"))
-        compare(AppModel[data.tag], false)
-        compare(sheets.visible, false)
-    }
-
-    function test_a_sheet_reads_its_name_again_in_a_new_language() {
+    function test_the_restore_sheet_opens_for_its_flag_and_closing_it_clears_the_flag() {
         AppModel.restoring = true
-        const title = () => findChild(findChild(sheets, "restoringSheet"), "sheetTitle").text
-        tryVerify(() => title() === "Restore from a backup")
-        Language.chooseLanguage("fr")
-        tryVerify(() => title() === "Restaurer depuis une sauvegarde")
+        const loader = findChild(sheets, "restoringLoader")
+        tryVerify(() => loader.active && loader.item !== null)
+        verify(sheets.visible)
+        loader.item.dismissed()
+        compare(AppModel.restoring, false)
+        compare(sheets.visible, false)
     }
 
     function test_the_model_emptying_a_field_closes_its_modal() {

@@ -1,0 +1,13 @@
+#include "model/AppModel.h"
+
+namespace rz {
+
+void StoreRoutines::feedNetworkPolicy(AppModel& model) {
+    model.feedNetworkPolicy();
+}
+
+void AppModel::showStoreInFinder() {}
+
+void AppModel::feedNetworkPolicy() {}
+
+} // namespace rz
