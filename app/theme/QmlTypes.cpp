@@ -5,6 +5,7 @@
 #include "theme/ComponentLooks.h"
 #include "theme/LanguageStore.h"
 #include "theme/PeriodTree.h"
+#include "theme/SettingsHighlight.h"
 #include "theme/ShortcutList.h"
 #include "theme/Sidebar.h"
 #include "theme/SidebarFilters.h"
@@ -72,6 +73,7 @@ void registerQmlTypes() {
     // Shared components' presenters.
     static ComponentLooks looks;
     registerSingleton(looks, "Looks");
+    registerSingleton(SettingsHighlight::shared(), "SettingsHighlight");
     // (end of shared components' presenters)
 
     // Sidebar filters, periods and summary: made in QML over a model.
