@@ -41,8 +41,7 @@ enum class SettingsGroup {
     signing,
     network,
     security,
-    advanced,
-    about
+    advanced
 };
 Q_ENUM_NS(SettingsGroup)
 } // namespace SettingsGroups

@@ -1,5 +1,6 @@
 #include "shell/ReopenPeriod.h"
 #include "shell/RootChoice.h"
+#include "shell/SettingsScreen.h"
 #include "shell/ShellTypes.h"
 
 #include <QQmlEngine>
@@ -10,6 +11,7 @@ void registerRootTypes() {
     constexpr const char* module = "Rizozazez.Root";
     qmlRegisterType<RootChoice>(module, 1, 0, "RootChoice");
     qmlRegisterType<ReopenPeriod>(module, 1, 0, "ReopenPeriod");
+    qmlRegisterType<SettingsScreenPresenter>(module, 1, 0, "SettingsScreenPresenter");
     qmlRegisterUncreatableMetaObject(RootEnums::staticMetaObject, module, 1, 0, "RootScreens",
                                      QStringLiteral("Values of the root view's choice"));
 }

@@ -5,7 +5,7 @@ import Rizozazez.Entry
 import AppLock
 
 // The settings window: the compact lock screen at exactly 520 × 360 while
-// the application is locked, the settings otherwise. Unlocking switches the
+// the application is locked, the settings (820 × 600 at least) otherwise. Unlocking switches the
 // content in place.
 Window {
     id: window
@@ -13,10 +13,10 @@ Window {
     readonly property bool locked: Entry.locked
 
     title: Texts.l("Settings")
-    width: locked ? 520 : 760
-    height: locked ? 360 : 560
-    minimumWidth: locked ? 520 : 600
-    minimumHeight: locked ? 360 : 420
+    width: locked ? 520 : 820
+    height: locked ? 360 : 600
+    minimumWidth: locked ? 520 : 820
+    minimumHeight: locked ? 360 : 600
     maximumWidth: locked ? 520 : 16777215
     maximumHeight: locked ? 360 : 16777215
     color: Theme.palette.solidGround

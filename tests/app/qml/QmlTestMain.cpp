@@ -121,6 +121,12 @@ public:
             certificate_files::p12File(folder.path(), password, QStringLiteral("/CN=Nadia Benali"))
                 .string());
     }
+    // Opens this computer's view as the named accountant; the owner's for an
+    // empty name.
+    Q_INVOKABLE void actAs(const QString& accountant) {
+        model.setProfile(accountant.isEmpty() ? Profile::owner()
+                                              : Profile::accountant(accountant.toStdString()));
+    }
     Q_INVOKABLE void close() {
         if (model.store()) {
             model.forgetStore();

@@ -291,7 +291,7 @@ const std::vector<ScreenText>& screenTextTable() {
          {"Café Maalem", "Total: 184.00 MAD", "Synthetic sample document"}},
         {"document-window-locked", "eng", {"is locked", "Your documents stay encrypted"}},
         {"settings-locked", "eng", {"Rizozazez Zudur is locked", "Mail and folders keep syncing"}},
-        {"settings-dark", "eng", {"Rules", "Suggest a rule"}},
+        {"settings-dark", "eng", {"Notifications", "Categories", "Storage"}},
         // The documents screen: review, library and a search
         // (DocumentsScreenWindowsTest.cpp).
         {"documents-review-paper-light",

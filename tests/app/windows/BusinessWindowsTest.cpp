@@ -49,7 +49,7 @@ std::unique_ptr<QObject> businessSettings() {
     EXPECT_NE(settings, nullptr) << component.errorString().toStdString();
     if (!settings)
         return nullptr;
-    settings->resize(760, 640);
+    settings->resize(820, 640);
     settings->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(settings));
     QQuickItem* frame = drawnItem(settings->contentItem(), QStringLiteral("settingsFrame"));

@@ -128,13 +128,15 @@ TEST(RulesPane, TheRulesAndReviewPanesAndTheRulesFileSheetsAreDrawn) {
         created.reset(component.create());
         auto* settings = qobject_cast<QQuickWindow*>(created.get());
         ASSERT_NE(settings, nullptr) << component.errorString().toStdString();
-        settings->resize(760, 640);
+        settings->resize(820, 640);
         settings->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
         settle(settings);
 
         QQuickItem* frame = drawnItem(settings->contentItem(), QStringLiteral("settingsFrame"));
         ASSERT_NE(frame, nullptr);
+        frame->setProperty("group", QStringLiteral("rules"));
+        settle(settings);
         if (shot.open == RulesOpen::reviewPane) {
             frame->setProperty("group", QStringLiteral("review"));
             settle(settings);
