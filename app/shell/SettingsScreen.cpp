@@ -1,6 +1,7 @@
 #include "shell/SettingsScreen.h"
 
 #include "core/Localized.h"
+#include "shell/SettingsIndex.h"
 
 #include <QVariantMap>
 #include <array>
@@ -110,6 +111,20 @@ QVariantList SettingsScreenPresenter::groups() const {
 
 bool SettingsScreenPresenter::storeOpen() const {
     return model_ && model_->store() != nullptr;
+}
+
+QVariantList SettingsScreenPresenter::matches(const QString& query) const {
+    const Profile profile = model_ ? model_->profile() : Profile::owner();
+    QVariantList rows;
+    for (const SettingsIndex::Entry& entry :
+         SettingsIndex::matches(query, settings_screen::offered(profile))) {
+        const QString group = settings_screen::id(entry.group);
+        rows.push_back(QVariantMap{{QStringLiteral("id"), group + QLatin1Char('/') + entry.label},
+                                   {QStringLiteral("group"), group},
+                                   {QStringLiteral("label"), entry.label},
+                                   {QStringLiteral("title"), settings_screen::title(entry.group)}});
+    }
+    return rows;
 }
 
 QString SettingsScreenPresenter::takeRoute() {

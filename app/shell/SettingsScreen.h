@@ -40,6 +40,11 @@ public:
     QVariantList groups() const;
     bool storeOpen() const;
 
+    // The settings of the offered groups that match `query`, in result
+    // order, each an object with `id` (group "/" label), `group` (its id),
+    // `label` and `title` (its group's title).
+    Q_INVOKABLE QVariantList matches(const QString& query) const;
+
     // The group asked for by a request to open the window, no longer
     // pending; empty when none was asked for.
     Q_INVOKABLE QString takeRoute();

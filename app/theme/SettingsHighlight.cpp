@@ -30,7 +30,7 @@ void SettingsHighlight::setTerms(const QStringList& terms) {
 
 void SettingsHighlight::search(const QString& query) {
     const QString folded = QString::fromStdString(SearchFold::fold(query.toStdString()));
-    setTerms(folded.split(QLatin1Char(' '), Qt::SkipEmptyParts));
+    setTerms(folded.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts));
 }
 
 QString SettingsHighlight::marked(const QString& text, const QString& ground,

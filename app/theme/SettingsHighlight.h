@@ -22,8 +22,8 @@ public:
     QStringList terms() const { return terms_; }
     void setTerms(const QStringList& terms);
 
-    // Takes the query's words, folded the way the search index folds them;
-    // a blank query leaves no terms.
+    // Takes the query's words (split at any blank), folded the way the
+    // search index folds them; a blank query leaves no terms.
     Q_INVOKABLE void search(const QString& query);
     // `text` as rich text with every hit of the terms on `ground` in `ink`;
     // the text escaped, unmarked when there are no terms.

@@ -16,6 +16,8 @@ Item {
     // The control, laid out at the head of the right-hand column.
     default property alias control: controlSlot.data
 
+    // How the settings search finds a row, whatever its objectName.
+    readonly property bool isSettingRow: true
     readonly property bool flashing: SettingsHighlight.label !== "" && SettingsHighlight.label === label
 
     objectName: "settingRow"

@@ -1,11 +1,14 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Rizozazez
 import Rizozazez.Root
 import Kit
 import Rules
 import Business
 import StoreCare
+import Settings
 
 // The settings window's content: the groups the profile offers down the
 // leading side, the selected group's pane beside them. It lays itself out in
@@ -23,6 +26,10 @@ Item {
     property string group: "general"
 
     readonly property bool glass: Theme.skin === "glass"
+    // What is typed in the search field.
+    property string query: ""
+    // The settings the query finds among the offered groups.
+    readonly property var matches: (Language.code, screen.groups, screen.matches(query))
 
     // Takes a request to open the window at a group, if one is pending.
     function takeRoute() {
@@ -42,6 +49,29 @@ Item {
     }
 
     Component.onCompleted: takeRoute()
+    // Closing the window leaves no search behind: the next opening shows
+    // the groups and no marks.
+    Component.onDestruction: {
+        frame.query = ""
+        SettingsHighlight.search("")
+    }
+
+    // Shows a found setting: its group, then its row brought to the middle
+    // and flashed.
+    function pick(match) {
+        frame.group = match.group
+        SettingsHighlight.label = match.label
+    }
+
+    // Ctrl+F anywhere in the window empties the search and types into it.
+    Shortcut {
+        sequence: StandardKey.Find
+        context: Qt.WindowShortcut
+        onActivated: {
+            frame.query = ""
+            searchInput.forceActiveFocus()
+        }
+    }
 
     WindowBackground {}
 
@@ -66,8 +96,168 @@ Item {
                 label: (Language.code, Texts.l("Settings"))
             }
 
+            Item {
+                width: sidebar.width
+                height: searchBox.height + 10
+
+                OutlinedBox {
+                    id: searchBox
+
+                    objectName: "settingsSearch"
+                    x: frame.glass ? 12 : 16
+                    width: parent.width - 2 * x
+                    height: searchLine.implicitHeight + 10
+                    strong: true
+
+                    RowLayout {
+                        id: searchLine
+
+                        x: 8
+                        y: 5
+                        width: searchBox.width - 16
+                        spacing: 6
+
+                        Icon {
+                            name: "magnifyingglass"
+                            size: 11
+                            color: Theme.palette.textSecondary
+                        }
+                        T.TextField {
+                            id: searchInput
+
+                            objectName: "settingsSearchInput"
+                            Layout.fillWidth: true
+                            topPadding: 2
+                            bottomPadding: 2
+                            implicitHeight: contentHeight + topPadding + bottomPadding
+                            verticalAlignment: TextInput.AlignVCenter
+                            text: frame.query
+                            font: Theme.fonts.sans(12.5)
+                            color: Theme.palette.text
+                            selectionColor: Theme.palette.selection
+                            selectedTextColor: Theme.palette.text
+                            selectByMouse: true
+                            placeholderText: (Language.code, Texts.l("Search settings"))
+                            placeholderTextColor: Theme.palette.textTertiary
+                            Accessible.name: placeholderText
+
+                            // Typing marks the words in the panes and shows
+                            // the first found setting's group, without
+                            // scrolling to it.
+                            onTextEdited: {
+                                frame.query = text
+                                SettingsHighlight.search(text)
+                                const first = frame.matches.length > 0 ? frame.matches[0] : null
+                                if (first && first.group !== frame.group)
+                                    frame.group = first.group
+                            }
+                            onAccepted: {
+                                if (frame.matches.length > 0)
+                                    frame.pick(frame.matches[0])
+                            }
+                            Keys.onEscapePressed: event => {
+                                frame.query = ""
+                                SettingsHighlight.search("")
+                                event.accepted = true
+                            }
+                        }
+                        PlainTextButton {
+                            objectName: "settingsSearchClear"
+                            visible: frame.query !== ""
+                            inset: 2
+                            Accessible.name: (Language.code, Texts.l("Clear"))
+                            onClicked: {
+                                frame.query = ""
+                                SettingsHighlight.search("")
+                            }
+
+                            Icon {
+                                name: "xmark"
+                                size: 10
+                                color: Theme.palette.textTertiary
+                            }
+                        }
+                    }
+                }
+            }
+
+            Text {
+                objectName: "settingsNoMatch"
+                visible: frame.query.trim() !== "" && frame.matches.length === 0
+                width: sidebar.width
+                leftPadding: 20
+                rightPadding: 20
+                topPadding: 6
+                text: (Language.code, Texts.l("No setting matches"))
+                textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignLeft
+                wrapMode: Text.Wrap
+                font: Theme.fonts.sans(12)
+                color: Theme.palette.textSecondary
+            }
+
+            ListView {
+                id: results
+
+                objectName: "settingsResults"
+                visible: frame.query.trim() !== "" && frame.matches.length > 0
+                width: sidebar.width
+                height: visible ? sidebar.height - y : 0
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                model: visible ? frame.matches : []
+                ScrollBar.vertical: ScrollBar {}
+
+                delegate: PlainTextButton {
+                    id: result
+
+                    required property var modelData
+
+                    objectName: "settingsResult"
+                    x: frame.glass ? 8 : 0
+                    width: results.width - 2 * x
+                    inset: 0
+                    Accessible.name: modelData.label
+                    onClicked: frame.pick(modelData)
+
+                    Column {
+                        width: result.width
+                        leftPadding: frame.glass ? 10 : 20
+                        rightPadding: leftPadding
+                        topPadding: 5
+                        bottomPadding: 5
+                        spacing: 1
+
+                        Text {
+                            objectName: "settingsResultLabel"
+                            width: parent.width - 2 * parent.leftPadding
+                            text: SettingsHighlight.terms, SettingsHighlight.marked(
+                                      result.modelData.label, "" + Theme.palette.checkGround,
+                                      "" + Theme.palette.text)
+                            textFormat: Text.StyledText
+                            horizontalAlignment: Text.AlignLeft
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                            font: Theme.fonts.sans(13)
+                            color: Theme.palette.text
+                        }
+                        Text {
+                            width: parent.width - 2 * parent.leftPadding
+                            text: SettingsHighlight.terms, SettingsHighlight.marked(
+                                      result.modelData.title, "" + Theme.palette.checkGround,
+                                      "" + Theme.palette.text)
+                            textFormat: Text.StyledText
+                            horizontalAlignment: Text.AlignLeft
+                            elide: Text.ElideRight
+                            font: Theme.fonts.sans(11)
+                            color: Theme.palette.textSecondary
+                        }
+                    }
+                }
+            }
+
             Repeater {
-                model: (Language.code, screen.groups)
+                model: frame.query.trim() !== "" ? [] : (Language.code, screen.groups)
 
                 Item {
                     id: groupRow
@@ -165,7 +355,89 @@ Item {
                 anchors.fill: parent
                 sourceComponent: frame.paneOf(frame.group)
             }
+
+            // A found setting's row: a moment for the pane to lay out, then
+            // the row brought to the middle of the pane, its flash for two
+            // seconds, then no row picked. A newer pick starts over.
+            Timer {
+                id: bringIntoView
+
+                interval: 150
+                onTriggered: {
+                    frame.scrollTo(SettingsHighlight.label)
+                    endFlash.restart()
+                }
+            }
+            Timer {
+                id: endFlash
+
+                interval: 2000
+                onTriggered: SettingsHighlight.label = ""
+            }
+            Connections {
+                target: SettingsHighlight
+
+                function onLabelChanged() {
+                    frame.startHighlight()
+                }
+            }
+            Connections {
+                target: pane
+
+                // A pick made while no pane could show runs once one does.
+                function onLoaded() {
+                    if (SettingsHighlight.label !== "" && !bringIntoView.running && !endFlash.running)
+                        frame.startHighlight()
+                }
+            }
         }
+    }
+
+    function startHighlight() {
+        endFlash.stop()
+        bringIntoView.stop()
+        if (SettingsHighlight.label !== "" && pane.item)
+            bringIntoView.start()
+    }
+
+    // The setting row shown with this label in the pane, if any.
+    function rowLabelled(item, label) {
+        if (!item)
+            return null
+        if (item.isSettingRow === true && item.label === label)
+            return item
+        for (let i = 0; i < item.children.length; ++i) {
+            const found = rowLabelled(item.children[i], label)
+            if (found)
+                return found
+        }
+        return null
+    }
+
+    // Scrolls the pane so that the row labelled `label` stands in the
+    // middle of what shows; a label no row carries scrolls nothing.
+    function scrollTo(label) {
+        const row = rowLabelled(pane.item, label)
+        if (!row)
+            return
+        let view = row.parent
+        while (view && view !== pane.item && view.contentY === undefined)
+            view = view.parent
+        if (!view || view.contentY === undefined)
+            return
+        const middle = row.mapToItem(view.contentItem, 0, row.height / 2).y
+        const most = Math.max(0, view.contentHeight - view.height)
+        scrolling.target = view
+        scrolling.to = Math.max(0, Math.min(most, middle - view.height / 2))
+        scrolling.restart()
+    }
+
+    NumberAnimation {
+        id: scrolling
+
+        property: "contentY"
+        duration: 250
+        easing.type: Easing.InOutQuad
     }
 
     function paneOf(group) {

@@ -23,6 +23,8 @@ TestCase {
     }
 
     function cleanup() {
+        SettingsHighlight.label = ""
+        SettingsHighlight.search("")
         TestSample.close()
         TestSample.actAs("")
         Language.chooseLanguage("en")
@@ -92,5 +94,75 @@ TestCase {
         const frame = make()
         Language.chooseLanguage("fr")
         tryVerify(() => titles(frame)[0] === "Général")
+    }
+
+    function resultLabels(frame) {
+        const list = findChild(frame, "settingsResults")
+        const labels = []
+        for (let i = 0; i < frame.matches.length; ++i)
+            labels.push(frame.matches[i].label)
+        return list.visible ? labels : []
+    }
+
+    function test_typing_lists_the_found_settings_and_shows_the_first_ones_group_without_a_flash() {
+        const frame = make()
+        const input = findChild(frame, "settingsSearchInput")
+        mouseClick(input)
+        keyClick("b"); keyClick("a"); keyClick("c"); keyClick("k")
+        compare(frame.query, "back")
+        compare(resultLabels(frame)[0], "System backups")
+        compare(frame.group, "storage")
+        compare(SettingsHighlight.terms, ["back"])
+        compare(SettingsHighlight.label, "")
+        verify(findChild(frame, "settingsGroup_general") === null)
+        // Escape empties the field and brings the groups back.
+        keyClick(Qt.Key_Escape)
+        compare(frame.query, "")
+        compare(SettingsHighlight.terms, [])
+        tryVerify(() => findChild(frame, "settingsGroup_general") !== null)
+    }
+
+    function test_a_query_finding_nothing_says_so_and_keeps_the_pane() {
+        const frame = make()
+        mouseClick(findChild(frame, "settingsSearchInput"))
+        keyClick("#"); keyClick("%")
+        verify(findChild(frame, "settingsNoMatch").visible)
+        compare(frame.group, "general")
+        keyClick(Qt.Key_Return)
+        compare(frame.group, "general")
+        compare(SettingsHighlight.label, "")
+    }
+
+    function test_return_picks_the_first_setting_scrolls_to_its_row_and_the_flash_ends() {
+        TestSample.open()
+        const frame = make()
+        mouseClick(findChild(frame, "settingsSearchInput"))
+        for (const c of "learned")
+            keyClick(c)
+        compare(frame.group, "review")
+        keyClick(Qt.Key_Return)
+        compare(SettingsHighlight.label, "Learned layouts")
+        // The flash lasts about two seconds after the row is brought in.
+        tryVerify(() => SettingsHighlight.label === "", 4000)
+    }
+
+    function test_an_accountant_never_finds_a_setting_of_a_group_not_offered() {
+        TestSample.actAs("Nadia Berrada")
+        const frame = make()
+        mouseClick(findChild(frame, "settingsSearchInput"))
+        for (const c of "quiet")
+            keyClick(c)
+        verify(findChild(frame, "settingsNoMatch").visible)
+        compare(frame.group, "general")
+    }
+
+    function test_ctrl_f_empties_the_search_and_types_into_it() {
+        const frame = make()
+        frame.query = "rates"
+        frame.forceActiveFocus()
+        keySequence(StandardKey.Find)
+        const input = findChild(frame, "settingsSearchInput")
+        compare(frame.query, "")
+        verify(input.activeFocus)
     }
 }
