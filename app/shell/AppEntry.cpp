@@ -39,6 +39,12 @@ void AppEntry::mainWindowShown() {
     }
 }
 
+void AppEntry::menuBarSettingChanged() {
+    if (applyMenuBarSetting) {
+        applyMenuBarSetting();
+    }
+}
+
 void AppEntry::chooseStore() {
     if (showStoreChooser) {
         showStoreChooser();

@@ -43,6 +43,8 @@ public:
     // `documentID`.
     Q_INVOKABLE void openDocumentWindow(const QString& documentID);
     Q_INVOKABLE void openSettingsWindow();
+    // Puts up or takes down the menu-bar item after its setting changed.
+    Q_INVOKABLE void menuBarSettingChanged();
 
     // Set by the program: the notifier's attach step, the menu-bar setting,
     // and the store chooser.

@@ -1,3 +1,4 @@
+#include "shell/GeneralSettings.h"
 #include "shell/ReopenPeriod.h"
 #include "shell/RootChoice.h"
 #include "shell/SettingsScreen.h"
@@ -12,6 +13,7 @@ void registerRootTypes() {
     qmlRegisterType<RootChoice>(module, 1, 0, "RootChoice");
     qmlRegisterType<ReopenPeriod>(module, 1, 0, "ReopenPeriod");
     qmlRegisterType<SettingsScreenPresenter>(module, 1, 0, "SettingsScreenPresenter");
+    qmlRegisterType<GeneralSettingsPresenter>(module, 1, 0, "GeneralSettingsPresenter");
     qmlRegisterUncreatableMetaObject(RootEnums::staticMetaObject, module, 1, 0, "RootScreens",
                                      QStringLiteral("Values of the root view's choice"));
 }

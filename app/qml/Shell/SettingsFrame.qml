@@ -160,6 +160,22 @@ Item {
                                 SettingsHighlight.search("")
                                 event.accepted = true
                             }
+
+                            Text {
+                                objectName: "settingsSearchPlaceholder"
+                                anchors.fill: parent
+                                anchors.topMargin: searchInput.topPadding
+                                anchors.bottomMargin: searchInput.bottomPadding
+                                visible: searchInput.length === 0 && searchInput.preeditText.length === 0
+                                text: searchInput.placeholderText
+                                font: searchInput.font
+                                color: Theme.palette.textTertiary
+                                textFormat: Text.PlainText
+                                verticalAlignment: Text.AlignVCenter
+                                horizontalAlignment: searchInput.effectiveHorizontalAlignment
+                                elide: Text.ElideRight
+                                Accessible.ignored: true
+                            }
                         }
                         PlainTextButton {
                             objectName: "settingsSearchClear"
@@ -448,6 +464,7 @@ Item {
         case "storage": return storagePane
         case "security": return securityPane
         case "advanced": return advancedPane
+        case "general": return generalPane
         default: return notYetPane
         }
     }
@@ -468,6 +485,12 @@ Item {
         id: businessPane
 
         BusinessSettingsPane {}
+    }
+
+    Component {
+        id: generalPane
+
+        GeneralPane {}
     }
 
     Component {

@@ -1,0 +1,64 @@
+#include "shell/GeneralSettings.h"
+
+#include "notify/LoginItem.h"
+#include "notify/NotifierAppBundle.h"
+
+#include <QDir>
+
+namespace rz {
+
+namespace {
+
+constexpr std::string_view menuBarPreference = "Rizozazez.menuBarItem";
+
+} // namespace
+
+namespace general_settings {
+
+QString shownFolder(const QString& folder, const QString& home) {
+    if (folder.isEmpty())
+        return QStringLiteral("—");
+    if (!home.isEmpty() && (folder == home || folder.startsWith(home + QLatin1Char('/'))))
+        return QLatin1Char('~') + folder.mid(home.size());
+    return folder;
+}
+
+bool menuBarWanted(const std::optional<nlohmann::json>& preference) {
+    return !(preference && preference->is_boolean() && !preference->get<bool>());
+}
+
+} // namespace general_settings
+
+GeneralSettingsPresenter::GeneralSettingsPresenter(QObject* parent)
+    : ModelPresenter({&AppModel::storeFolderChanged}, parent), installed_(AppBundle::isBundled()) {
+    switchLoginItem = [](bool on) { return LoginItem::set(on); };
+    loginItemIsOn = [] { return LoginItem::isOn(); };
+    loginItem_ = installed_ && loginItemIsOn();
+}
+
+bool GeneralSettingsPresenter::menuBarOn() const {
+    if (!model_)
+        return true;
+    return general_settings::menuBarWanted(
+        model_->services().preferences->value(menuBarPreference));
+}
+
+QString GeneralSettingsPresenter::storePath() const {
+    return general_settings::shownFolder(model_ ? model_->storeFolder() : QString(),
+                                         QDir::homePath());
+}
+
+void GeneralSettingsPresenter::setLoginItem(bool on) {
+    problem_ = switchLoginItem(on).value_or(QString());
+    loginItem_ = installed_ && loginItemIsOn();
+    Q_EMIT loginItemChanged();
+}
+
+void GeneralSettingsPresenter::setMenuBarOn(bool on) {
+    if (!model_)
+        return;
+    model_->services().preferences->setValue(menuBarPreference, on);
+    Q_EMIT menuBarOnChanged();
+}
+
+} // namespace rz

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "theme/ModelPresenter.h"
+
+#include <QString>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+namespace rz {
+
+namespace general_settings {
+
+// The store folder as the pane shows it: the home folder written "~", "—"
+// without a folder.
+QString shownFolder(const QString& folder, const QString& home);
+// Whether the menu-bar item is wanted: only the preference's Bool false
+// says no.
+bool menuBarWanted(const std::optional<nlohmann::json>& preference);
+
+} // namespace general_settings
+
+// The general settings of this computer: starting at login, the menu-bar
+// item and where the open store lies. Language, digits, skin and appearance
+// are the language and theme stores' own.
+class GeneralSettingsPresenter : public ModelPresenter {
+    Q_OBJECT
+    // Whether this is the installed program (launch at login works only then).
+    Q_PROPERTY(bool installed READ installed CONSTANT)
+    Q_PROPERTY(bool loginItem READ loginItem NOTIFY loginItemChanged)
+    Q_PROPERTY(bool menuBarOn READ menuBarOn NOTIFY menuBarOnChanged)
+    // The sentence of the last failed change of launch at login.
+    Q_PROPERTY(QString problem READ problem NOTIFY loginItemChanged)
+    Q_PROPERTY(QString storePath READ storePath NOTIFY changed)
+
+public:
+    explicit GeneralSettingsPresenter(QObject* parent = nullptr);
+
+    bool installed() const { return installed_; }
+    bool loginItem() const { return loginItem_; }
+    bool menuBarOn() const;
+    QString problem() const { return problem_; }
+    QString storePath() const;
+
+    // Switches launch at login; the box then shows what really happened.
+    Q_INVOKABLE void setLoginItem(bool on);
+    // Keeps the choice on this computer; the caller then applies it.
+    Q_INVOKABLE void setMenuBarOn(bool on);
+
+    // For tests: how launch at login is switched and read back.
+    std::function<std::optional<QString>(bool)> switchLoginItem;
+    std::function<bool()> loginItemIsOn;
+
+Q_SIGNALS:
+    void loginItemChanged();
+    void menuBarOnChanged();
+
+private:
+    bool installed_;
+    bool loginItem_ = false;
+    QString problem_;
+};
+
+} // namespace rz

@@ -1,0 +1,60 @@
+import QtQuick
+import QtTest
+import Rizozazez
+import Rizozazez.Testing
+import Settings
+
+TestCase {
+    id: testCase
+    name: "GeneralPane"
+    when: windowShown
+    visible: true
+    width: 620
+    height: 600
+
+    Component {
+        id: paneComponent
+
+        GeneralPane {
+            width: 620
+            height: 600
+        }
+    }
+
+    function init() {
+        TestSample.open()
+    }
+
+    function cleanup() {
+        Language.chooseLanguage("en")
+        Theme.chooseAppearance("light")
+        TestSample.close()
+    }
+
+    function test_the_digits_row_is_there_only_in_arabic() {
+        const pane = createTemporaryObject(paneComponent, testCase)
+        verify(!findChild(pane, "digitsRow").visible)
+        Language.chooseLanguage("ar")
+        tryVerify(() => findChild(pane, "digitsRow").visible)
+        Language.chooseLanguage("en")
+        tryVerify(() => !findChild(pane, "digitsRow").visible)
+    }
+
+    function test_the_pickers_show_and_set_the_shared_choices() {
+        const pane = createTemporaryObject(paneComponent, testCase)
+        const appearance = findChild(pane, "appearancePicker")
+        compare(appearance.selection, Theme.appearanceChoice)
+        appearance.activated("dark")
+        compare(Theme.appearanceChoice, "dark")
+        findChild(pane, "languagePicker").activated("fr")
+        compare(Language.code, "fr")
+    }
+
+    function test_the_store_line_names_the_open_store_on_one_line() {
+        const pane = createTemporaryObject(paneComponent, testCase)
+        const path = findChild(pane, "storePath")
+        verify(path.text.length > 1)
+        compare(path.maximumLineCount, 1)
+        compare(path.elide, Text.ElideMiddle)
+    }
+}

@@ -1,0 +1,57 @@
+#include "shell/GeneralSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+namespace rz {
+namespace {
+
+TEST(GeneralSettings, TheStoreFolderIsShownFromHomeAndADashWithoutOne) {
+    const QString home = QStringLiteral("/home/salma");
+    EXPECT_EQ(general_settings::shownFolder(QStringLiteral("/home/salma/Rizozazez/Store"), home),
+              QStringLiteral("~/Rizozazez/Store"));
+    EXPECT_EQ(general_settings::shownFolder(home, home), QStringLiteral("~"));
+    // Another folder that merely begins with the same letters stays whole.
+    EXPECT_EQ(general_settings::shownFolder(QStringLiteral("/home/salmax/Store"), home),
+              QStringLiteral("/home/salmax/Store"));
+    EXPECT_EQ(general_settings::shownFolder(QStringLiteral("/srv/books"), home),
+              QStringLiteral("/srv/books"));
+    EXPECT_EQ(general_settings::shownFolder(QString(), home), QStringLiteral("—"));
+}
+
+TEST(GeneralSettings, OnlyTheBooleanFalseTakesTheMenuBarItemAway) {
+    EXPECT_TRUE(general_settings::menuBarWanted(std::nullopt));
+    EXPECT_TRUE(general_settings::menuBarWanted(nlohmann::json(true)));
+    EXPECT_TRUE(general_settings::menuBarWanted(nlohmann::json("no")));
+    EXPECT_TRUE(general_settings::menuBarWanted(nlohmann::json(0)));
+    EXPECT_FALSE(general_settings::menuBarWanted(nlohmann::json(false)));
+}
+
+TEST(GeneralSettings, TheLoginBoxShowsWhatHappenedAndASuccessClearsAnEarlierProblem) {
+    GeneralSettingsPresenter presenter;
+    bool registered = false;
+    std::vector<std::optional<QString>> answers{
+        QStringLiteral("Launch at login needs the installed Rizozazez Zudur."), std::nullopt};
+    presenter.switchLoginItem = [&](bool on) {
+        const auto answer = answers.front();
+        answers.erase(answers.begin());
+        if (!answer)
+            registered = on;
+        return answer;
+    };
+    presenter.loginItemIsOn = [&] { return registered; };
+
+    presenter.setLoginItem(true);
+    EXPECT_FALSE(presenter.loginItem());
+    EXPECT_EQ(presenter.problem(), QStringLiteral("Launch at login needs the installed Rizozazez Zudur."));
+
+    presenter.setLoginItem(true);
+    EXPECT_TRUE(presenter.problem().isEmpty());
+    // Only the installed program can be on at all.
+    EXPECT_EQ(presenter.loginItem(), presenter.installed());
+}
+
+} // namespace
+} // namespace rz
