@@ -14,6 +14,7 @@
 #include "shell/AppEntry.h"
 #include "shell/MenuActions.h"
 #include "shell/OverlayHooks.h"
+#include "shell/NotificationsPane.h"
 #include "tray/TrayItem.h"
 #include "updates/Updates.h"
 
@@ -60,6 +61,7 @@ Program::Program(Setup setup, QObject* parent) : QObject(parent) {
     if (setup.badgeBus)
         badge_ = std::make_unique<Badge>(*setup.badgeBus);
     Notifier* notifier = notifier_.get();
+    NotificationsPanePresenter::notifier = notifier;
     notices_ =
         std::make_unique<ModelNotices>(*notifier_, setup.installed, [notifier](const QString& id) {
             notifier->withdrawNotice(id);
@@ -104,6 +106,7 @@ Program::Program(Setup setup, QObject* parent) : QObject(parent) {
 
 Program::~Program() {
     routines_->setTray(nullptr);
+    NotificationsPanePresenter::notifier = nullptr;
     // Whatever still reads the shared lock after the program goes gets none.
     AppLock::installShared(nullptr);
 }

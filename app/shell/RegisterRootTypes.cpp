@@ -1,4 +1,5 @@
 #include "shell/GeneralSettings.h"
+#include "shell/NotificationsPane.h"
 #include "shell/ReopenPeriod.h"
 #include "shell/RootChoice.h"
 #include "shell/SettingsScreen.h"
@@ -14,6 +15,7 @@ void registerRootTypes() {
     qmlRegisterType<ReopenPeriod>(module, 1, 0, "ReopenPeriod");
     qmlRegisterType<SettingsScreenPresenter>(module, 1, 0, "SettingsScreenPresenter");
     qmlRegisterType<GeneralSettingsPresenter>(module, 1, 0, "GeneralSettingsPresenter");
+    qmlRegisterType<NotificationsPanePresenter>(module, 1, 0, "NotificationsPanePresenter");
     qmlRegisterUncreatableMetaObject(RootEnums::staticMetaObject, module, 1, 0, "RootScreens",
                                      QStringLiteral("Values of the root view's choice"));
 }

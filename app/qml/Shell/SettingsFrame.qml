@@ -465,6 +465,7 @@ Item {
         case "security": return securityPane
         case "advanced": return advancedPane
         case "general": return generalPane
+        case "notifications": return notificationsPane
         default: return notYetPane
         }
     }
@@ -491,6 +492,12 @@ Item {
         id: generalPane
 
         GeneralPane {}
+    }
+
+    Component {
+        id: notificationsPane
+
+        NotificationsPane {}
     }
 
     Component {
