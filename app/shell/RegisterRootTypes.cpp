@@ -1,5 +1,6 @@
 #include "shell/GeneralSettings.h"
 #include "shell/NotificationsPane.h"
+#include "shell/SourcesPane.h"
 #include "shell/ReopenPeriod.h"
 #include "shell/RootChoice.h"
 #include "shell/SettingsScreen.h"
@@ -16,6 +17,7 @@ void registerRootTypes() {
     qmlRegisterType<SettingsScreenPresenter>(module, 1, 0, "SettingsScreenPresenter");
     qmlRegisterType<GeneralSettingsPresenter>(module, 1, 0, "GeneralSettingsPresenter");
     qmlRegisterType<NotificationsPanePresenter>(module, 1, 0, "NotificationsPanePresenter");
+    qmlRegisterType<SourcesPanePresenter>(module, 1, 0, "SourcesPanePresenter");
     qmlRegisterUncreatableMetaObject(RootEnums::staticMetaObject, module, 1, 0, "RootScreens",
                                      QStringLiteral("Values of the root view's choice"));
 }

@@ -466,6 +466,7 @@ Item {
         case "advanced": return advancedPane
         case "general": return generalPane
         case "notifications": return notificationsPane
+        case "sources": return sourcesPane
         default: return notYetPane
         }
     }
@@ -498,6 +499,12 @@ Item {
         id: notificationsPane
 
         NotificationsPane {}
+    }
+
+    Component {
+        id: sourcesPane
+
+        SourcesPane {}
     }
 
     Component {

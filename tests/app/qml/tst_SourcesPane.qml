@@ -1,0 +1,50 @@
+import QtQuick
+import QtTest
+import Rizozazez
+import Rizozazez.Testing
+import Settings
+
+TestCase {
+    id: testCase
+    name: "SourcesPane"
+    when: windowShown
+    visible: true
+    width: 620
+    height: 600
+
+    Component {
+        id: paneComponent
+
+        SourcesPane {
+            width: 620
+            height: 600
+        }
+    }
+
+    function init() {
+        TestSample.open()
+    }
+
+    function cleanup() {
+        AppModel.addingMailbox = false
+        TestSample.close()
+    }
+
+    function test_only_on_request_is_stored_and_an_interval_comes_back() {
+        const pane = createTemporaryObject(paneComponent, testCase)
+        const picker = findChild(pane, "syncPicker")
+        picker.activated(0)
+        compare(picker.selection, 0)
+        picker.activated(5)
+        compare(picker.selection, 5)
+        const again = createTemporaryObject(paneComponent, testCase)
+        compare(findChild(again, "syncPicker").selection, 5)
+    }
+
+    function test_add_a_mailbox_shows_the_sources_screen_with_its_sheet() {
+        const pane = createTemporaryObject(paneComponent, testCase)
+        waitForRendering(pane)
+        mouseClick(findChild(pane, "addMailboxLink"))
+        verify(AppModel.addingMailbox)
+    }
+}
