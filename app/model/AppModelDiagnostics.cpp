@@ -63,42 +63,44 @@ void AppModel::makeDiagnostics(std::function<void(std::optional<std::filesystem:
     // Read here, on the main thread, where the theme and language live.
     std::vector<LogField> about = Support::aboutFields();
     QPointer<AppModel> model(this);
-    QThreadPool::globalInstance()->start([model, books, about = std::move(about), now, entry,
-                                          done = std::move(done)]() mutable {
-        std::variant<std::filesystem::path, std::exception_ptr> outcome = std::exception_ptr();
-        try {
-            const auto folder = Diagnostics::defaultURL(books.get(), now, Diagnostics::scratchRoot());
-            const auto file = folder / Diagnostics::fileName(now);
-            Diagnostics::write(file, books.get(), EngineLog::shared(), about, now);
-            outcome = file;
-        } catch (...) {
-            outcome = std::current_exception();
-        }
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [model, outcome = std::move(outcome), entry, done = std::move(done)]() {
-                if (!model) {
-                    return;
-                }
-                model->endBusy(entry);
-                if (const auto* failure = std::get_if<std::exception_ptr>(&outcome)) {
-                    QString sentence;
-                    try {
-                        std::rethrow_exception(*failure);
-                    } catch (const std::exception& error) {
-                        Log::note("Diagnostics not written", LogField::error(error));
-                        sentence = errorText(error);
-                    } catch (...) {
-                        sentence = QString::fromStdString(L("The diagnostics couldn't be written."));
+    QThreadPool::globalInstance()->start(
+        [model, books, about = std::move(about), now, entry, done = std::move(done)]() mutable {
+            std::variant<std::filesystem::path, std::exception_ptr> outcome = std::exception_ptr();
+            try {
+                const auto folder =
+                    Diagnostics::defaultURL(books.get(), now, Diagnostics::scratchRoot());
+                const auto file = folder / Diagnostics::fileName(now);
+                Diagnostics::write(file, books.get(), EngineLog::shared(), about, now);
+                outcome = file;
+            } catch (...) {
+                outcome = std::current_exception();
+            }
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [model, outcome = std::move(outcome), entry, done = std::move(done)]() {
+                    if (!model) {
+                        return;
                     }
-                    model->setErrorMessage(sentence);
-                    done(std::nullopt);
-                    return;
-                }
-                done(std::get<std::filesystem::path>(outcome));
-            },
-            Qt::QueuedConnection);
-    });
+                    model->endBusy(entry);
+                    if (const auto* failure = std::get_if<std::exception_ptr>(&outcome)) {
+                        QString sentence;
+                        try {
+                            std::rethrow_exception(*failure);
+                        } catch (const std::exception& error) {
+                            Log::note("Diagnostics not written", LogField::error(error));
+                            sentence = errorText(error);
+                        } catch (...) {
+                            sentence =
+                                QString::fromStdString(L("The diagnostics couldn't be written."));
+                        }
+                        model->setErrorMessage(sentence);
+                        done(std::nullopt);
+                        return;
+                    }
+                    done(std::get<std::filesystem::path>(outcome));
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 void AppModel::copyDiagnostics(std::function<void(std::optional<QString>)> done) {

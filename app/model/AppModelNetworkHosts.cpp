@@ -21,10 +21,6 @@ QString hostText(std::string_view url) {
     return parts ? QString::fromStdString(parts->host) : QString();
 }
 
-QString localized(std::string_view key) {
-    return QString::fromStdString(L(key));
-}
-
 // The first host of a purpose's built-in list; empty when the build gave none.
 QString firstAllowedHost(NetworkPurpose purpose) {
     const auto* hosts = NetworkAllowList::hosts(purpose);
@@ -40,10 +36,10 @@ std::optional<Instant> AppModel::lastMailLookup() const {
 std::vector<AppModel::NetworkHost> AppModel::networkHosts() const {
     const Instant now = services_.clock->now();
     const auto age = [now](const std::optional<Instant>& when) {
-        return when ? relative(*when, now) : localized("never");
+        return when ? relative(*when, now) : QString::fromStdString(L("never"));
     };
-    const QString on = localized("on");
-    const QString paused = localized("paused");
+    const QString on = QString::fromStdString(L("on"));
+    const QString paused = QString::fromStdString(L("paused"));
     std::vector<NetworkHost> rows;
 
     for (const SourceRecord& mailbox : mailboxes_) {
@@ -66,15 +62,16 @@ std::vector<AppModel::NetworkHost> AppModel::networkHosts() const {
                  L("Sign-in for %@ (%@): renews access to the mailbox about once an hour",
                    {mailbox.displayName, provider->name},
                    "Network list: the mailbox's name, then the sign-in provider's.")),
-             hostText(provider->tokenURL), mailbox.enabled ? on : paused,
-             age(mailbox.lastSyncAt)});
+             hostText(provider->tokenURL), mailbox.enabled ? on : paused, age(mailbox.lastSyncAt)});
     }
 
-    rows.push_back({localized("Mail provider detection, when you add a mailbox: your DNS (MX, "
-                              "SRV), the domain's autoconfig file, Thunderbird's ISPDB"),
-                    QString::fromStdString(std::string(defaultAutoconfigDatabaseHost)),
-                    settings_.lookupMailServers ? on : localized("off: type the server yourself"),
-                    age(lastMailLookup())});
+    rows.push_back(
+        {QString::fromStdString(L("Mail provider detection, when you add a mailbox: your DNS (MX, "
+                                  "SRV), the domain's autoconfig file, Thunderbird's ISPDB")),
+         QString::fromStdString(std::string(defaultAutoconfigDatabaseHost)),
+         settings_.lookupMailServers ? on
+                                     : QString::fromStdString(L("off: type the server yourself")),
+         age(lastMailLookup())});
 
     const auto authority = TimestampAuthority::named(settings_.timestampAuthority);
     std::optional<Instant> lastStamp;
@@ -93,37 +90,43 @@ std::vector<AppModel::NetworkHost> AppModel::networkHosts() const {
         }
     }
     QString stampHost = authority ? hostText(authority->url) : QString();
-    rows.push_back({localized("Timestamps for certificate signatures (a hash and a number, "
-                              "nothing about the document)"),
-                    stampHost.isEmpty() ? QStringLiteral("—") : stampHost,
-                    authority ? QString::fromStdString(L("on · %@", {authority->name},
-                                                         "Network list: %@ names the timestamp "
-                                                         "authority."))
-                              : localized("off: signatures are made without a timestamp"),
-                    age(lastStamp)});
+    rows.push_back(
+        {QString::fromStdString(L("Timestamps for certificate signatures (a hash and a number, "
+                                  "nothing about the document)")),
+         stampHost.isEmpty() ? QStringLiteral("—") : stampHost,
+         authority ? QString::fromStdString(L("on · %@", {authority->name},
+                                              "Network list: %@ names the timestamp "
+                                              "authority."))
+                   : QString::fromStdString(L("off: signatures are made without a timestamp")),
+         age(lastStamp)});
 
     const bool dirham = !entity_ || entity_->baseCurrency == Currency::mad();
-    rows.push_back({dirham ? localized("Exchange rates (Bank Al-Maghrib): the public "
-                                       "reference-rate files")
-                           : localized("Exchange rates (ECB): the public reference-rate files"),
-                    hostText(dirham ? RateFetcher::bam : RateFetcher::ecbRecent),
-                    settings_.fetchRates ? on : localized("off: rates are typed"),
-                    age(lastRatesFetch())});
+    rows.push_back(
+        {dirham
+             ? QString::fromStdString(L("Exchange rates (Bank Al-Maghrib): the public "
+                                        "reference-rate files"))
+             : QString::fromStdString(L("Exchange rates (ECB): the public reference-rate files")),
+         hostText(dirham ? RateFetcher::bam : RateFetcher::ecbRecent),
+         settings_.fetchRates ? on : QString::fromStdString(L("off: rates are typed")),
+         age(lastRatesFetch())});
 
-    rows.push_back({localized("Feedback, only when you press Send in Help › Send Feedback…: "
-                              "your message and the details the window lists"),
-                    firstAllowedHost(NetworkPurpose::feedback), localized("only when you send"),
-                    age(NetworkGate::shared().lastContact(NetworkPurpose::feedback))});
+    rows.push_back(
+        {QString::fromStdString(L("Feedback, only when you press Send in Help › Send Feedback…: "
+                                  "your message and the details the window lists")),
+         firstAllowedHost(NetworkPurpose::feedback),
+         QString::fromStdString(L("only when you send")),
+         age(NetworkGate::shared().lastContact(NetworkPurpose::feedback))});
 
     // The update check runs only where the build names its host; it is
     // automatic while the gate lets the update purpose through.
     const QString updateHost = firstAllowedHost(NetworkPurpose::updates);
     const bool automatic =
         !updateHost.isEmpty() && NetworkGate::shared().policy().isOn(NetworkPurpose::updates);
-    rows.push_back({localized("Update check: the app and system versions, at most daily"),
-                    updateHost.isEmpty() ? QStringLiteral("—") : updateHost,
-                    automatic ? on : localized("off: Check for Updates… only"),
-                    age(NetworkGate::shared().lastContact(NetworkPurpose::updates))});
+    rows.push_back(
+        {QString::fromStdString(L("Update check: the app and system versions, at most daily")),
+         updateHost.isEmpty() ? QStringLiteral("—") : updateHost,
+         automatic ? on : QString::fromStdString(L("off: Check for Updates… only")),
+         age(NetworkGate::shared().lastContact(NetworkPurpose::updates))});
     return rows;
 }
 

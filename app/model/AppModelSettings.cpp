@@ -88,9 +88,9 @@ std::optional<QString> AppModel::saveBusiness(const Business::Details& details,
         for (const std::string& label : changed) {
             labels += (labels.empty() ? "" : ", ") + label;
         }
-        setToast(QString::fromStdString(
-            L("Saved: %@", {labels}, "After saving the business details; %@ lists the fields "
-                                     "that changed, joined by commas.")));
+        setToast(QString::fromStdString(L("Saved: %@", {labels},
+                                          "After saving the business details; %@ lists the fields "
+                                          "that changed, joined by commas.")));
     }
     return std::nullopt;
 }
@@ -139,9 +139,9 @@ QString AppModel::rebuildSearchIndex() {
     try {
         indexed = Maintenance::rebuildSearch(*store_);
     } catch (const std::exception& error) {
-        return QString::fromStdString(
-            L("The index couldn't be rebuilt: %@", {errorText(error).toStdString()},
-              "Settings, Advanced: %@ is the reason, from the system."));
+        return QString::fromStdString(L("The index couldn't be rebuilt: %@",
+                                        {errorText(error).toStdString()},
+                                        "Settings, Advanced: %@ is the reason, from the system."));
     }
     reload();
     return QString::fromStdString(L("Search index rebuilt: %lld documents.", {indexed},

@@ -11,8 +11,7 @@ namespace rz::Support {
 // This computer's model as its firmware names it (the DMI product name),
 // reduced to the characters a log code may hold; empty when the system does
 // not say. `file` is where it is read from.
-std::string machineModel(
-    const std::filesystem::path& file = "/sys/class/dmi/id/product_name");
+std::string machineModel(const std::filesystem::path& file = "/sys/class/dmi/id/product_name");
 
 // The installation as the diagnostics archive and the support message
 // describe it, in this order: app, system, machine, theme, appearance,

@@ -18,9 +18,8 @@ QString logLevelNote(const std::optional<Instant>& verboseUntil, const std::stri
     const bool english = Interface::locale().starts_with("en");
     const std::string until =
         Format::moment(*verboseUntil, zone, english, "d MMM yyyy, HH:mm", "yMMMdjmm");
-    return QString::fromStdString(
-        L("Verbose until %@, then back to normal by itself.", {until},
-          "Settings, Advanced, log level: %@ is a date with a time."));
+    return QString::fromStdString(L("Verbose until %@, then back to normal by itself.", {until},
+                                    "Settings, Advanced, log level: %@ is a date with a time."));
 }
 
 AdvancedSettings::AdvancedSettings(QObject* parent)

@@ -118,21 +118,23 @@ TEST(DiagnosticsModel, TheArchiveHoldsNoNameOrAmountOfTheSampleBusiness) {
     EXPECT_FALSE(sample.model.busy().contains(gathering));
     ASSERT_TRUE(archive);
     // In the store's outbox, under the archive's own name.
-    const std::string outbox = (sample.folder.path() / "Sample store" / "exports" / "outbox").string();
+    const std::string outbox =
+        (sample.folder.path() / "Sample store" / "exports" / "outbox").string();
     EXPECT_EQ(archive->string().rfind(outbox + "/", 0), 0u) << *archive;
     EXPECT_EQ(archive->filename().string().rfind("RizozazezRezir-diagnostics-", 0), 0u);
     EXPECT_EQ(archive->extension(), ".zip");
 
     const QString zip = QString::fromStdString(archive->string());
-    const QStringList entries =
-        toolOutput(QStringLiteral("unzip"), {QStringLiteral("-Z1"), zip}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList entries = toolOutput(QStringLiteral("unzip"), {QStringLiteral("-Z1"), zip})
+                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (const char* name : {"README.txt", "about.txt", "store.txt", "settings.txt"}) {
         EXPECT_TRUE(entries.contains(QString::fromLatin1(name))) << name;
     }
-    EXPECT_TRUE(std::any_of(entries.begin(), entries.end(),
-                            [](const QString& entry) { return entry.startsWith(QStringLiteral("log/engine-")); }));
-    const QString about = toolOutput(QStringLiteral("unzip"), {QStringLiteral("-p"), zip,
-                                                               QStringLiteral("about.txt")});
+    EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [](const QString& entry) {
+        return entry.startsWith(QStringLiteral("log/engine-"));
+    }));
+    const QString about = toolOutput(QStringLiteral("unzip"),
+                                     {QStringLiteral("-p"), zip, QStringLiteral("about.txt")});
     for (const char* field : {"app: ", "system: ", "machine: ", "theme: ", "appearance: ",
                               "language: ", "locale: ", "log level: "}) {
         EXPECT_TRUE(about.contains(QString::fromLatin1(field))) << field;
@@ -223,7 +225,8 @@ TEST(DiagnosticsModel, ContactingSupportAttachesTheArchiveWhereItCan) {
         ASSERT_TRUE(waitUntil([&] { return sample.model.emailDraft().has_value(); }));
         const auto& attachments = sample.model.emailDraft()->attachments;
         ASSERT_EQ(attachments.size(), 1u);
-        EXPECT_NE(attachments.front().url.filename().string().find("RizozazezRezir-diagnostics-"), std::string::npos);
+        EXPECT_NE(attachments.front().url.filename().string().find("RizozazezRezir-diagnostics-"),
+                  std::string::npos);
     }
     // Without a store: the mail program, else the file manager and a mailto.
     testing::TemporaryFolder scratch;
@@ -290,8 +293,7 @@ TEST(DiagnosticsModel, AttachingAStoreMovesTheLogAndMarksTheChange) {
     const std::string firstLog = logOf(first);
     const auto opened = firstLog.find("Store opened · store " + firstID);
     ASSERT_NE(opened, std::string::npos) << firstLog;
-    EXPECT_NE(firstLog.find("as the accountant no · bundle copy no", opened),
-              std::string::npos);
+    EXPECT_NE(firstLog.find("as the accountant no · bundle copy no", opened), std::string::npos);
     EXPECT_NE(firstLog.find("Store closed", opened), std::string::npos);
     const std::string secondLog = logOf(second);
     const auto reopened = secondLog.find("Store opened · store " + model.store()->storeID());

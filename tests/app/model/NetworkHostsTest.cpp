@@ -69,17 +69,18 @@ TEST(NetworkHosts, TheFixedDestinationsFollowTheSettingsAndTheBusiness) {
     SampleModel sample;
     const Instant now = StonebayOctober::now();
     sample.model.setMailboxes({});
-    const std::string document = sample.store().writer().read(
-        [](Connection& db) { return db.fetchValue<std::string>("SELECT id FROM document").value(); });
+    const std::string document = sample.store().writer().read([](Connection& db) {
+        return db.fetchValue<std::string>("SELECT id FROM document").value();
+    });
     // The newest signature with a timestamp counts, not a newer one without.
     sample.store().writer().write([&](Connection& db) {
         auto stamped = SignatureEventRecord::create("0190a000-0000-7000-8000-000000000001",
                                                     document, "signed/a.pdf", false, now - 3h);
         stamped.tsaUrl = "http://timestamp.digicert.com";
         Record::insert(db, stamped);
-        Record::insert(db, SignatureEventRecord::create("0190a000-0000-7000-8000-000000000002",
-                                                        document, "signed/b.pdf", false,
-                                                        now - 10min));
+        Record::insert(db,
+                       SignatureEventRecord::create("0190a000-0000-7000-8000-000000000002",
+                                                    document, "signed/b.pdf", false, now - 10min));
     });
 
     AppSettings settings = sample.model.settings();
@@ -98,9 +99,9 @@ TEST(NetworkHosts, TheFixedDestinationsFollowTheSettingsAndTheBusiness) {
                            "Timestamps for certificate signatures (a hash and a number, nothing "
                            "about the document)",
                            "—", "off: signatures are made without a timestamp", "3 h ago"}));
-    EXPECT_EQ(rows[2], (std::vector<std::string>{
-                           "Exchange rates (ECB): the public reference-rate files",
-                           "www.ecb.europa.eu", "off: rates are typed", "never"}));
+    EXPECT_EQ(rows[2],
+              (std::vector<std::string>{"Exchange rates (ECB): the public reference-rate files",
+                                        "www.ecb.europa.eu", "off: rates are typed", "never"}));
     EXPECT_EQ(rows[3][2], "only when you send");
     EXPECT_EQ(rows[4][0], "Update check: the app and system versions, at most daily");
 

@@ -24,9 +24,8 @@ private:
 };
 
 SourceRecord mailbox(const std::string& id, bool enabled) {
-    SourceRecord source = SourceRecord::create(id, "entity", SourceRecord::Kind::imap,
-                                               "Box " + id, std::nullopt, std::nullopt,
-                                               StonebayOctober::now());
+    SourceRecord source = SourceRecord::create(id, "entity", SourceRecord::Kind::imap, "Box " + id,
+                                               std::nullopt, std::nullopt, StonebayOctober::now());
     source.enabled = enabled;
     return source;
 }
@@ -143,13 +142,14 @@ TEST(SettingsOperations, HandOverDefaultsComeFromABuiltInANamedPresetOrTheGeneri
 TEST(SettingsOperations, SwitchingBusinessNeverAppliesTheOtherBusinessesNamedPreset) {
     SampleModel sample;
     const std::string first = sample.model.entity()->id;
-    const EntityRecord second =
-        Business::add(sample.store(),
-                      {"Second Shop", std::nullopt, "FR", Currency::eur(), false, std::nullopt, 1,
-                       "en"},
-                      StonebayOctober::now());
-    const NamedPreset firstPreset = ExportPresets(sample.store()).save(
-        "Shared name", {ExportPreset::uk(), false, false, false, 20}, first, StonebayOctober::now());
+    const EntityRecord second = Business::add(
+        sample.store(),
+        {"Second Shop", std::nullopt, "FR", Currency::eur(), false, std::nullopt, 1, "en"},
+        StonebayOctober::now());
+    const NamedPreset firstPreset =
+        ExportPresets(sample.store())
+            .save("Shared name", {ExportPreset::uk(), false, false, false, 20}, first,
+                  StonebayOctober::now());
     // The store-wide setting names the first business's preset.
     AppSettings settings = sample.model.settings();
     settings.exportPreset = firstPreset.id;
@@ -170,14 +170,16 @@ TEST(SettingsOperations, BusinessAndCategoryOperationsAnswerWithTheirSentence) {
 
     // Nothing changed: no confirmation, but the accountant is saved.
     sample.model.setToast({});
-    EXPECT_EQ(sample.model.saveBusiness(*details, QStringLiteral("Ines Accountant"), QStringLiteral("ines@example.org")),
+    EXPECT_EQ(sample.model.saveBusiness(*details, QStringLiteral("Ines Accountant"),
+                                        QStringLiteral("ines@example.org")),
               std::nullopt);
     EXPECT_TRUE(sample.model.toast().isEmpty());
     ASSERT_TRUE(sample.model.accountant());
     EXPECT_EQ(sample.model.accountant()->name, "Ines Accountant");
 
     details->name = "Stonebay Renamed";
-    EXPECT_EQ(sample.model.saveBusiness(*details, QStringLiteral("Ines Accountant"), QStringLiteral("ines@example.org")),
+    EXPECT_EQ(sample.model.saveBusiness(*details, QStringLiteral("Ines Accountant"),
+                                        QStringLiteral("ines@example.org")),
               std::nullopt);
     EXPECT_TRUE(sample.model.toast().startsWith(QStringLiteral("Saved: ")));
     EXPECT_EQ(sample.model.entity()->name, "Stonebay Renamed");
@@ -188,17 +190,16 @@ TEST(SettingsOperations, BusinessAndCategoryOperationsAnswerWithTheirSentence) {
     // Categories: the service's own sentences, and a reload after success.
     const std::size_t before = sample.model.categories().size();
     EXPECT_EQ(sample.model.categoryChange([](Categories& categories) {
-                  categories.add("Crates", CategoryRecord::Kind::expense, {});
-              }),
+        categories.add("Crates", CategoryRecord::Kind::expense, {});
+    }),
               std::nullopt);
     EXPECT_EQ(sample.model.categories().size(), before + 1);
     EXPECT_EQ(sample.model.categoryChange([](Categories& categories) {
-                  categories.add(" crates", CategoryRecord::Kind::expense, {});
-              }),
+        categories.add(" crates", CategoryRecord::Kind::expense, {});
+    }),
               QStringLiteral("You already have a category called “crates”."));
-    EXPECT_EQ(sample.model.categoryChange([](Categories& categories) {
-                  categories.rename("no-such-id", "X", {});
-              }),
+    EXPECT_EQ(sample.model.categoryChange(
+                  [](Categories& categories) { categories.rename("no-such-id", "X", {}); }),
               QStringLiteral("That category isn't there any more."));
 
     // An archived business refuses both with the model's read-only sentence.
@@ -208,8 +209,8 @@ TEST(SettingsOperations, BusinessAndCategoryOperationsAnswerWithTheirSentence) {
     ASSERT_TRUE(reason);
     EXPECT_EQ(sample.model.saveBusiness(*details, {}, {}), reason);
     EXPECT_EQ(sample.model.categoryChange([](Categories& categories) {
-                  categories.add("Boats", CategoryRecord::Kind::expense, {});
-              }),
+        categories.add("Boats", CategoryRecord::Kind::expense, {});
+    }),
               reason);
 }
 
@@ -224,9 +225,8 @@ TEST(SettingsOperations, CountsRebuildsAndRefusalsWithoutAStore) {
     const auto count = [&](const char* where) {
         return sample.store().writer().read([&](Connection& db) {
             return db
-                .fetchValue<std::int64_t>(std::string("SELECT count(*) FROM document WHERE ") +
-                                              where,
-                                          {category})
+                .fetchValue<std::int64_t>(
+                    std::string("SELECT count(*) FROM document WHERE ") + where, {category})
                 .value();
         });
     };
@@ -268,9 +268,9 @@ TEST(SettingsOperations, RelativeAgesCutTowardZeroAtEachUnit) {
         std::chrono::seconds ago;
         const char* text;
     } cases[] = {
-        {-1s, "just now"},     {59s, "just now"},      {60s, "1 min ago"},
-        {59min + 59s, "59 min ago"}, {60min, "1 h ago"}, {1439min, "23 h ago"},
-        {1440min, "1 day ago"}, {2880min, "2 days ago"},
+        {-1s, "just now"},           {59s, "just now"},       {60s, "1 min ago"},
+        {59min + 59s, "59 min ago"}, {60min, "1 h ago"},      {1439min, "23 h ago"},
+        {1440min, "1 day ago"},      {2880min, "2 days ago"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(AppModel::relative(now - c.ago, now).toStdString(), c.text) << c.ago.count();

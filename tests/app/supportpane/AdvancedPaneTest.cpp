@@ -31,8 +31,9 @@ bool waitUntil(const std::function<bool()>& done) {
 // computer's preferences.
 struct OwnLog {
     Instant now = StonebayOctober::now();
-    EngineLog log{std::nullopt, std::make_shared<MemoryPreferences>(), EngineLog::maxBytes,
-                  EngineLog::keepMonths, [this] { return now; }, "Europe/London"};
+    EngineLog log{std::nullopt,           std::make_shared<MemoryPreferences>(),
+                  EngineLog::maxBytes,    EngineLog::keepMonths,
+                  [this] { return now; }, "Europe/London"};
 };
 
 TEST(AdvancedPane, TheLogLevelNoteSaysUntilWhenVerboseRunsInEachLanguage) {
