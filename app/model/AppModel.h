@@ -67,6 +67,7 @@
 #include "sources/MailServerLookup.h"
 #include "sources/MailboxSource.h"
 #include "store/BackupCopy.h"
+#include "store/Business.h"
 #include "store/Profile.h"
 #include "store/Store.h"
 #include "store/StoreCheck.h"
@@ -135,6 +136,7 @@ private:                                                                        
 
 namespace rz {
 
+class Categories;
 class PDFTools;
 class FolderWatcher;
 
@@ -1390,9 +1392,10 @@ public:
     void remind(const InvoiceItem& item);
     // E-mails the support log file to the support address.
     void emailSupport(const std::filesystem::path& attaching);
-    // Writes the support log (Diagnostics: counts and codes, nothing of the
-    // person's documents or mail) and e-mails it; a failure to write it goes
-    // to `errorMessage`.
+    // Makes the diagnostics archive (makeDiagnostics) and hands it to
+    // support: attached to a draft in the e-mail sheet while a business is
+    // open, else to the mail program, else shown in the file manager beside
+    // a "mailto:" message. A failure to write it goes to `errorMessage`.
     void contactSupport();
     // Where support drafts go; empty when the build sets none.
     static std::string supportAddress();
@@ -1924,8 +1927,61 @@ public:
     // ---- Settings operations, network destinations, diagnostics and support ----
     // Shows the open store's folder in the file manager; nothing without one.
     Q_INVOKABLE void showStoreInFinder();
-    // Rebuilds the network gate's policy from the settings and the mailboxes.
+    // Rebuilds the network gate's policy from the settings and the mailboxes:
+    // exchange rates, mail lookup and timestamps on or off, the paused
+    // mailboxes refused. The other purposes and the extra hosts stay.
     void feedNetworkPolicy();
+    // The active business's editable details; none without a store or when
+    // they cannot be read.
+    std::optional<Business::Details> businessDetails() const;
+    // Saves the details and the accountant contact, reloads, and names the
+    // changed fields in `toast`. None when saved; otherwise the sentence to
+    // show (no store, the read-only reason, the store's own failure).
+    std::optional<QString> saveBusiness(const Business::Details& details,
+                                        const QString& accountantName,
+                                        const QString& accountantEmail);
+    // One edit of the categories through the store's category service, then
+    // a reload. None when done; otherwise the sentence to show. A received
+    // copy may change its categories (the accountant's codes above all).
+    using CategoryChange = std::function<void(rz::Categories&)>;
+    std::optional<QString> categoryChange(const CategoryChange& change);
+    // The documents of a category that are not rejected; 0 without a store
+    // or when the count cannot be read.
+    std::int64_t documentCountInCategory(const QString& categoryID) const;
+    // Rebuilds the full-text index on this thread and reloads; the sentence
+    // to show either way.
+    Q_INVOKABLE QString rebuildSearchIndex();
+    // Switches the main window to `section` and brings it forward.
+    void showInMainWindow(Section section);
+
+    // One destination of the network list: what it is for, the host (with
+    // the port for a mailbox), whether it is on, and the last contact.
+    struct NetworkHost {
+        QString purpose;
+        QString host;
+        QString state;
+        QString last;
+        QString id() const { return purpose + host; }
+        bool operator==(const NetworkHost&) const = default;
+    };
+    // Every destination the program may contact, read afresh each time:
+    // the active business's mailboxes, their sign-ins, mail provider
+    // detection, timestamps, exchange rates, feedback and the update check.
+    std::vector<NetworkHost> networkHosts() const;
+    // The last mail-server lookup the network gate let through in this run.
+    std::optional<Instant> lastMailLookup() const;
+
+    // Writes the diagnostics archive (the store in numbers, the settings
+    // that say nothing about anyone, the installation, the engine log) on
+    // the worker pool under a busy entry. `done` gets the archive's path on
+    // the main thread, or none after a failure, which goes to `errorMessage`.
+    void makeDiagnostics(std::function<void(std::optional<std::filesystem::path>)> done);
+    // Makes the archive, puts it on the clipboard and shows it in the file
+    // manager; `done` gets the sentence to show, or none without an archive.
+    void copyDiagnostics(std::function<void(std::optional<QString>)> done);
+    // Shows the newest log file in the file manager (the log folder when
+    // there is none yet); nothing while the log has no folder.
+    Q_INVOKABLE void showLogs();
     // (end of settings operations, network destinations, diagnostics)
 
 public:

@@ -299,24 +299,6 @@ void AppModel::emailSupport(const std::filesystem::path& attaching) {
     setEmailDraft(std::move(draft));
 }
 
-void AppModel::contactSupport() {
-    const Instant now = services_.clock->now();
-    std::filesystem::path file;
-    try {
-        const auto folder =
-            Diagnostics::defaultURL(store_.get(), now, Diagnostics::scratchRoot());
-        file = folder / Diagnostics::fileName(now);
-        Diagnostics::write(file, store_.get(), EngineLog::shared(), {}, now);
-    } catch (const std::exception& error) {
-        Log::note("The support log could not be written");
-        setErrorMessage(QString::fromStdString(
-            L("The support log couldn't be written: %@", {std::string(error.what())},
-              "The placeholder is the reason, from the system")));
-        return;
-    }
-    emailSupport(file);
-}
-
 void AppModel::setContactTemplate(const QString& contactID,
                                   const std::optional<QString>& templateID) {
     if (!store_) {

@@ -199,6 +199,8 @@ void AppModel::attach(StorePtr store, const std::filesystem::path& folder) {
     takeLock(folder, [this, store, folder] { attachLocked(store, folder); });
 }
 
+// Store attach log lines: "Store closed" is queued before the log moves, so
+// it lands in the previous store's log; "Store opened" starts the new one's.
 void AppModel::logStoreOpened(const Store& store, const std::filesystem::path& folder) {
     if (!storeFolder_.isEmpty())
         Log::note("Store closed");
@@ -206,8 +208,8 @@ void AppModel::logStoreOpened(const Store& store, const std::filesystem::path& f
     const auto copy = rz::bundleCopy(store);
     Log::note("Store opened", LogField::id("store", store.storeID()),
               LogField::flag("encrypted", store.isEncrypted()),
-              LogField::flag("as_accountant", store.profile().isAccountant()),
-              LogField::flag("bundle_copy", copy.has_value()));
+              LogField::flag("as the accountant", store.profile().isAccountant()),
+              LogField::flag("bundle copy", copy.has_value()));
 }
 
 void AppModel::restoreActiveBusiness(Store& store, const std::filesystem::path& folder) {

@@ -1,4 +1,5 @@
 #include "export/NamedPresets.h"
+#include "records/Connection.h"
 #include "core/Localized.h"
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
@@ -105,25 +106,40 @@ void StoreRoutines::applyExportDefaults(AppModel& model) {
 
 void AppModel::applyExportDefaults() {
     const std::string wanted = settings().exportPreset;
+    // A built-in id, or one found nowhere, gives a built-in format (the
+    // generic one at worst) with the settings' two switches.
+    BundleOptions options = bundleOptions();
+    options.preset = ExportPreset::generic();
     for (const ExportPreset& format : ExportPreset::builtins()) {
         if (format.id == wanted) {
-            BundleOptions options = bundleOptions();
             options.preset = format;
-            options.namedPreset.reset();
-            options.includeXLSX = settings().includeXLSX;
-            options.includeOriginals = settings().includeOriginals;
-            setBundleOptions(std::move(options));
-            return;
+            break;
         }
     }
-    for (const NamedPreset& named : namedPresets()) {
-        if (named.id == wanted) {
-            BundleOptions options = bundleOptions();
-            options.apply(named);
-            setBundleOptions(std::move(options));
-            return;
+    options.namedPreset.reset();
+    options.includeXLSX = settings().includeXLSX;
+    options.includeOriginals = settings().includeOriginals;
+    // A named preset of the business the store has active now, read from the
+    // store: attaching and switching ask before the model reloads its
+    // business, and another business's preset must never apply.
+    if (store()) {
+        try {
+            const std::shared_ptr<Store> books = store();
+            const auto active =
+                books->writer().read([&](Connection& db) { return books->activeEntity(db); });
+            if (active) {
+                for (const NamedPreset& named : ExportPresets(*books).list(active->id)) {
+                    if (named.id == wanted) {
+                        options.apply(named);
+                        break;
+                    }
+                }
+            }
+        } catch (const std::exception&) {
+            // The built-in format and the settings' switches stay in force.
         }
     }
+    setBundleOptions(std::move(options));
 }
 
 } // namespace rz

@@ -1,11 +1,12 @@
 #include "sections/SectionTypes.h"
+#include "supportpane/AdvancedPanePresenter.h"
 
 #include <QQmlEngine>
 
 namespace rz {
 
 void registerSupportTypes() {
-    // Types of "Rizozazez.Support" are registered here.
+    qmlRegisterType<AdvancedSettings>("Rizozazez.Support", 1, 0, "AdvancedSettings");
 }
 
 } // namespace rz

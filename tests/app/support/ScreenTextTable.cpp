@@ -710,6 +710,13 @@ const std::vector<ScreenText>& screenTextTable() {
         {"copies-glass-light", "eng", {"Rotated", "instead of the original"}},
         {"copies-paper-dark-french", "fra", {"Pivotée", "comptable"}},
         {"copies-paper-light-arabic", "ara", {"الجزء"}},
+        // The settings window's advanced pane (SupportWindowsTest.cpp).
+        {"advanced-pane-paper-light",
+         "eng",
+         {"Advanced", "Rebuild search index", "Copy diagnostics", "Export everything"}},
+        {"advanced-pane-glass-dark", "eng", {"Log level", "Contact support", "Send feedback"}},
+        {"advanced-pane-paper-dark-french", "fra", {"Avancé", "Niveau du journal", "Tout exporter"}},
+        {"advanced-pane-glass-light-arabic", "ara", {"السجلات", "فهرس البحث"}},
     };
     return table;
 }

@@ -1,0 +1,172 @@
+#include "bundle/DiagnosticsArchive.h"
+#include "core/EngineLog.h"
+#include "core/Localized.h"
+#include "core/Log.h"
+#include "model/AppModel.h"
+#include "model/EmailDraft.h"
+#include "model/ErrorText.h"
+#include "model/MailHandOff.h"
+#include "model/Support.h"
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMetaObject>
+#include <QMimeData>
+#include <QPointer>
+#include <QThreadPool>
+#include <QUrl>
+#include <exception>
+#include <variant>
+
+namespace rz {
+
+namespace {
+
+// Puts the file on the clipboard as a file (pasted into a mail it becomes an
+// attachment), with its path as text for programs that take only text.
+void copyFileToClipboard(const std::filesystem::path& file) {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        return;
+    }
+    const QString path = QString::fromStdString(file.string());
+    auto* data = new QMimeData;
+    data->setUrls({QUrl::fromLocalFile(path)});
+    data->setText(path);
+    QGuiApplication::clipboard()->clear();
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+std::string supportSubject() {
+    return L("Rizozazez Zudur support", {}, "Subject of a message to support.");
+}
+
+std::string supportMessageText() {
+    return L("What happened, and what I expected instead:", {},
+             "First line of a message to support, for the user to complete.") +
+           "\n\n\n" +
+           L("The diagnostics list what Rizozazez Zudur did and when. They contain no document "
+             "content: no amounts, names or text from my documents.",
+             {}, "Closing line of a message to support, in the user's voice.");
+}
+
+} // namespace
+
+void AppModel::makeDiagnostics(std::function<void(std::optional<std::filesystem::path>)> done) {
+    const Instant now = services_.clock->now();
+    std::shared_ptr<Store> books = store_;
+    const QString entry = QStringLiteral("\u00B7") +
+                          QString::fromStdString(L("Gathering diagnostics…", {},
+                                                   "Busy line while the diagnostics archive "
+                                                   "for support is written."));
+    beginBusy(entry);
+    // Read here, on the main thread, where the theme and language live.
+    std::vector<LogField> about = Support::aboutFields();
+    QPointer<AppModel> model(this);
+    QThreadPool::globalInstance()->start(
+        [model, books, about = std::move(about), now, entry, done = std::move(done)]() mutable {
+            std::variant<std::filesystem::path, std::exception_ptr> outcome = std::exception_ptr();
+            try {
+                const auto folder =
+                    Diagnostics::defaultURL(books.get(), now, Diagnostics::scratchRoot());
+                const auto file = folder / Diagnostics::fileName(now);
+                Diagnostics::write(file, books.get(), EngineLog::shared(), about, now);
+                outcome = file;
+            } catch (...) {
+                outcome = std::current_exception();
+            }
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [model, outcome = std::move(outcome), entry, done = std::move(done)]() {
+                    if (!model) {
+                        return;
+                    }
+                    model->endBusy(entry);
+                    if (const auto* failure = std::get_if<std::exception_ptr>(&outcome)) {
+                        QString sentence;
+                        try {
+                            std::rethrow_exception(*failure);
+                        } catch (const std::exception& error) {
+                            Log::note("Diagnostics not written", LogField::error(error));
+                            sentence = errorText(error);
+                        } catch (...) {
+                            sentence =
+                                QString::fromStdString(L("The diagnostics couldn't be written."));
+                        }
+                        model->setErrorMessage(sentence);
+                        done(std::nullopt);
+                        return;
+                    }
+                    done(std::get<std::filesystem::path>(outcome));
+                },
+                Qt::QueuedConnection);
+        });
+}
+
+void AppModel::copyDiagnostics(std::function<void(std::optional<QString>)> done) {
+    QPointer<AppModel> model(this);
+    makeDiagnostics([model, done = std::move(done)](std::optional<std::filesystem::path> file) {
+        if (!file || !model) {
+            done(std::nullopt);
+            return;
+        }
+        copyFileToClipboard(*file);
+        if (model->services_.mail) {
+            model->services_.mail->reveal({*file});
+        }
+        done(QString::fromStdString(
+            L("“%@” is shown in your file manager and copied: paste it into a message to support.",
+              {file->filename().string()},
+              "Settings, Advanced: after Copy diagnostics; %@ is the archive's file name.")));
+    });
+}
+
+void AppModel::contactSupport() {
+    QPointer<AppModel> model(this);
+    makeDiagnostics([model](std::optional<std::filesystem::path> file) {
+        if (!file || !model) {
+            return;
+        }
+        if (model->store_ && model->entity_) {
+            // The program's own e-mail sheet, over the main window.
+            model->emailSupport(*file);
+            if (model->openMainWindow) {
+                model->openMainWindow();
+            }
+            return;
+        }
+        const std::shared_ptr<MailHandOff> mail = model->services_.mail;
+        if (!mail) {
+            return;
+        }
+        const std::string address = supportAddress();
+        std::vector<std::string> recipients;
+        if (!address.empty()) {
+            recipients.push_back(address);
+        }
+        try {
+            mail->compose({recipients, supportSubject(), supportMessageText(), {*file}});
+            return;
+        } catch (const std::exception& error) {
+            Log::note("The mail program took no support message", LogField::error(error));
+        }
+        // The user attaches the archive by hand.
+        mail->reveal({*file});
+        if (const auto mailto = mailtoAddress(recipients, supportSubject(), supportMessageText())) {
+            mail->openAddress(*mailto);
+        }
+    });
+}
+
+void AppModel::showLogs() {
+    EngineLog& log = EngineLog::shared();
+    log.flush();
+    const auto folder = log.folderURL();
+    if (!folder || !services_.mail) {
+        return;
+    }
+    const auto files = log.files();
+    services_.mail->reveal({files.empty() ? *folder : files.back()});
+}
+
+} // namespace rz
