@@ -717,6 +717,18 @@ const std::vector<ScreenText>& screenTextTable() {
         {"advanced-pane-glass-dark", "eng", {"Log level", "Contact support", "Send feedback"}},
         {"advanced-pane-paper-dark-french", "fra", {"Avancé", "Niveau du journal", "Tout exporter"}},
         {"advanced-pane-glass-light-arabic", "ara", {"السجلات", "فهرس البحث"}},
+        // The settings window's general, notifications and sources panes and
+        // its search (SettingsPanesWindowsTest.cpp).
+        {"settings-general-paper-light", "eng", {"General", "Language", "Open at login", "Menu bar"}},
+        {"settings-general-glass-dark-french", "fra", {"Général", "Langue", "Apparence"}},
+        {"settings-general-paper-dark-arabic", "ara", {"اللغة", "الأرقام"}},
+        {"settings-notifications-glass-light", "eng", {"Tell me when", "Quiet hours", "Payment reminders"}},
+        {"settings-notifications-paper-dark-french", "fra", {"Heures calmes", "Rappels de paiement"}},
+        {"settings-notifications-glass-dark-arabic", "ara", {"ساعات الهدوء"}},
+        {"settings-sources-paper-light", "eng", {"Check for new documents", "Watched folders", "Open the Sources screen"}},
+        {"settings-sources-glass-light-arabic", "ara", {"المجلدات المراقبة"}},
+        {"settings-search-glass-light", "eng", {"Payment reminders", "Quiet hours"}},
+        {"settings-search-paper-light-french", "fra", {"Heures calmes"}},
     };
     return table;
 }

@@ -130,6 +130,42 @@ void shootEach(std::initializer_list<WindowShot> shots,
     }
 }
 
+void shootSettings(std::initializer_list<WindowShot> shots, const QString& group, QSize size,
+                   const std::function<void(QQuickWindow*, QQuickItem*)>& arrange) {
+    ThemeStore& theme = ThemeStore::shared();
+    LanguageStore& language = LanguageStore::shared();
+    std::unique_ptr<QObject> created;
+    const auto restore = qScopeGuard([&] {
+        created.reset();
+        language.choose(UILanguage::en);
+        theme.choose(Skin::glass);
+        theme.choose(AppearanceChoice::light);
+    });
+    for (const WindowShot& shot : shots) {
+        theme.choose(shot.skin);
+        theme.choose(shot.appearance);
+        language.choose(shot.language);
+        created.reset();
+        QQmlComponent component(
+            windows->engine.get(),
+            QUrl::fromLocalFile(QStringLiteral(RZ_SOURCE_DIR "/app/qml/Shell/SettingsWindow.qml")));
+        created.reset(component.create());
+        auto* settings = qobject_cast<QQuickWindow*>(created.get());
+        ASSERT_NE(settings, nullptr) << component.errorString().toStdString();
+        settings->resize(size);
+        settings->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
+        QQuickItem* frame = drawnItem(settings->contentItem(), QStringLiteral("settingsFrame"));
+        ASSERT_NE(frame, nullptr);
+        frame->setProperty("group", group);
+        settle(settings);
+        arrange(settings, frame);
+        settle(settings);
+        shoot(settings, QString::fromLatin1(shot.name));
+        settings->close();
+    }
+}
+
 QQuickItem* drawnItem(QQuickItem* item, const QString& name) {
     for (QQuickItem* child : item ? item->childItems() : QList<QQuickItem*>()) {
         if (child->objectName() == name) {

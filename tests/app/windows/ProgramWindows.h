@@ -75,5 +75,11 @@ void shootEach(std::initializer_list<WindowShot> shots,
                const std::function<void(QQuickWindow*)>& show,
                const std::function<void()>& putBack);
 
+// The same for the settings window: each picture makes the window afresh in
+// its skin, appearance and language, at `size`, opened at `group`, then
+// calls `arrange` with the window and its frame before shooting it.
+void shootSettings(std::initializer_list<WindowShot> shots, const QString& group, QSize size,
+                   const std::function<void(QQuickWindow*, QQuickItem*)>& arrange);
+
 } // namespace main_window_screenshots_test
 } // namespace rz

@@ -1,0 +1,56 @@
+#include "ProgramWindows.h"
+#include "theme/SettingsHighlight.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace rz {
+namespace main_window_screenshots_test {
+
+namespace {
+
+constexpr auto light = AppearanceChoice::light;
+constexpr auto dark = AppearanceChoice::dark;
+
+} // namespace
+
+// The general, notifications and sources panes over the sample, in both
+// skins, light and dark, English, French and Arabic.
+TEST(SettingsPanes, TheGeneralNotificationsAndSourcesPanesAreDrawn) {
+    const QSize size(820, 900);
+    const auto none = [](QQuickWindow*, QQuickItem*) {};
+    shootSettings({{Skin::paper, light, UILanguage::en, "settings-general-paper-light"},
+                   {Skin::glass, dark, UILanguage::fr, "settings-general-glass-dark-french"},
+                   {Skin::paper, dark, UILanguage::ar, "settings-general-paper-dark-arabic"}},
+                  QStringLiteral("general"), size, none);
+    shootSettings({{Skin::glass, light, UILanguage::en, "settings-notifications-glass-light"},
+                   {Skin::paper, dark, UILanguage::fr, "settings-notifications-paper-dark-french"},
+                   {Skin::glass, dark, UILanguage::ar, "settings-notifications-glass-dark-arabic"}},
+                  QStringLiteral("notifications"), size, none);
+    shootSettings({{Skin::paper, light, UILanguage::en, "settings-sources-paper-light"},
+                   {Skin::glass, light, UILanguage::ar, "settings-sources-glass-light-arabic"}},
+                  QStringLiteral("sources"), QSize(820, 600), none);
+}
+
+// A search typed in the sidebar: the found settings listed in place of the
+// groups, the first one's group shown with the typed word marked.
+TEST(SettingsPanes, ASearchListsTheSettingsItFinds) {
+    shootSettings({{Skin::glass, light, UILanguage::en, "settings-search-glass-light"},
+                   {Skin::paper, light, UILanguage::fr, "settings-search-paper-light-french"}},
+                  QStringLiteral("general"), QSize(820, 600),
+                  [](QQuickWindow* window, QQuickItem* frame) {
+                      QQuickItem* input = drawnItem(frame, QStringLiteral("settingsSearchInput"));
+                      ASSERT_NE(input, nullptr);
+                      input->forceActiveFocus();
+                      for (const char letter : {'n', 'o', 't', 'i', 'f'})
+                          QTest::keyClick(window, letter);
+                      settle(window);
+                      EXPECT_EQ(frame->property("group").toString(), QStringLiteral("notifications"));
+                  });
+    SettingsHighlight::shared().search(QString());
+}
+
+} // namespace main_window_screenshots_test
+} // namespace rz
