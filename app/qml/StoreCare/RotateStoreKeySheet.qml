@@ -27,6 +27,10 @@ FocusScope {
             form.rotate()
     }
 
+    // Shown over the window, outside the pane's own mirroring.
+    LayoutMirroring.enabled: Language.rightToLeft
+    LayoutMirroring.childrenInherit: true
+
     implicitWidth: 520
     implicitHeight: column.implicitHeight + 56
     width: implicitWidth

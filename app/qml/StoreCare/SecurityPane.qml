@@ -86,6 +86,9 @@ ScrollView {
                     active: true
                     onClicked: pane.security.showStoreFolder()
                 }
+                Item {
+                    Layout.fillWidth: true
+                }
             }
         }
         LockRows.LockSettingsRows {
@@ -189,6 +192,8 @@ ScrollView {
             }
             background: null
             contentItem: Item {
+                LayoutMirroring.enabled: Language.rightToLeft
+                LayoutMirroring.childrenInherit: true
                 implicitWidth: 420
                 implicitHeight: confirmColumn.implicitHeight + 48
 
