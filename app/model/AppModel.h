@@ -62,6 +62,7 @@
 #include "sign/PAdESReport.h"
 #include "sign/SigningKeyVault.h"
 #include "search/Search.h"
+#include "store/crypto/RecoveryKey.h"
 #include "search/SearchQuery.h"
 #include "mail/OAuthClient.h"
 #include "sources/MailServerLookup.h"
@@ -1986,9 +1987,32 @@ public:
 
 public:
     // ---- Store key rotation and recovery key ----
-    // Continues an interrupted store-key rotation in the background; attaching
-    // an ordinary store calls it.
+    // New recovery words for the same store key: the old words stop opening
+    // the store. None without a store; otherwise the new words, or the
+    // failure's sentence. The words are never logged or kept by the model.
+    using RecoveryKeyReplacement = std::variant<RecoveryKey, QString>;
+    std::optional<RecoveryKeyReplacement> replaceRecoveryKey();
+    // Reads the typed recovery words, begins a rotation of the store key off
+    // the main thread (checking the words against the store) and runs it in
+    // the background. `done` is called on the main thread: none once the
+    // rotation has begun, else the sentence saying why it has not.
+    void rotateStoreKey(const QString& words, std::function<void(std::optional<QString>)> done);
+    // Stops any rotation run of this model, then continues the open store's
+    // pending rotation in the background, `keyRotation` following it. Clears
+    // the status without a store, for a received bundle copy, or when
+    // nothing is pending. Attaching an ordinary store calls it.
     void resumeKeyRotation();
+
+private:
+    // Appends a line to the active business's history of `store`; a failure
+    // is ignored (the key change itself is done).
+    void logKeyRotation(Store& store, const std::string& summary);
+    // The background run's end, back on the main thread.
+    void finishKeyRotation(const std::shared_ptr<KeyRotationStop>& stop,
+                           const std::shared_ptr<Store>& store,
+                           std::variant<bool, std::exception_ptr> outcome);
+
+public:
     // (end of store key rotation and recovery key)
 
 public:

@@ -286,7 +286,10 @@ void AppModel::attachLocked(StorePtr store, const std::filesystem::path& folder)
 
     if (bundleCopy_) {
         // A read-only copy: nothing runs on it and nothing writes to it, not
-        // even income bookkeeping.
+        // even income bookkeeping. A rotation of the store open before it
+        // stops, and its status goes with it.
+        keyRotationStop->stop();
+        setKeyRotation(std::nullopt);
         setNotifications(NotificationSettings::load(*store));
         setSettings(AppSettings::load(*store));
         routines.applyExportDefaults(*this);
@@ -449,6 +452,8 @@ void AppModel::removeStore(const std::filesystem::path& folder, const StoreKeyri
 }
 
 void AppModel::closeStore() {
+    // The lock is let go below: no rotation may go on writing the folder.
+    keyRotationStop->stop();
     if (services_.mailWatchers)
         services_.mailWatchers->stop();
     if (store_) {

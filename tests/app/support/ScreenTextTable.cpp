@@ -729,6 +729,21 @@ const std::vector<ScreenText>& screenTextTable() {
         {"settings-sources-glass-light-arabic", "ara", {"المجلدات المراقبة"}},
         {"settings-search-glass-light", "eng", {"Payment reminders", "Quiet hours"}},
         {"settings-search-paper-light-french", "fra", {"Heures calmes"}},
+        // The security pane, its store-key rows and the rotate sheet
+        // (SecurityWindowsTest.cpp).
+        {"security-rotating-paper-light",
+         "eng",
+         {"Encryption", "Store folder", "Re-encrypting", "1,250 of 4,000"}},
+        {"security-rotating-glass-dark-arabic", "ara", {"التشفير"}},
+        {"security-rotated-glass-light", "eng", {"Recovery key", "Done: every document"}},
+        {"security-rotated-paper-dark-french", "fra", {"Chiffrement", "nouvelle clé"}},
+        {"security-failed-glass-dark", "eng", {"The disk is full", "Try again"}},
+        {"security-failed-paper-light-arabic", "ara", {"المخزن"}},
+        {"security-new-words-paper-light", "eng", {"Write these down now", "written them down"}},
+        {"security-new-words-glass-light-arabic", "ara", {"الاسترداد"}},
+        {"rotate-store-key-glass-light", "eng", {"Rotate store key", "24-word", "this has 25"}},
+        {"rotate-store-key-paper-dark", "eng", {"Rotate store key", "Cancel"}},
+        {"rotate-store-key-paper-light-arabic", "ara", {"المخزن"}},
     };
     return table;
 }
