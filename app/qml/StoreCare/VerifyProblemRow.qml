@@ -53,29 +53,45 @@ Item {
                 color: row.problem.isNote ? Theme.palette.check : Theme.palette.textSecondary
             }
         }
-        RowLayout {
+        // Long titles (French) stack rather than squeeze the problem's text.
+        Flow {
+            id: actions
+
+            readonly property real natural: {
+                let width = 0
+                let shown = 0
+                for (const link of [repair, markMissing, trash]) {
+                    if (link.visible) {
+                        width += link.implicitWidth
+                        shown += 1
+                    }
+                }
+                return width + Math.max(0, shown - 1) * spacing
+            }
+
             Layout.alignment: Qt.AlignVCenter
-            Layout.leftMargin: 8
+            Layout.leftMargin: natural > 0 ? 8 : 0
+            Layout.preferredWidth: Math.min(natural, line.width * 0.45)
             spacing: 12
 
             UnderlineLink {
+                id: repair
                 objectName: "verifyRepair"
-                Layout.minimumWidth: implicitWidth
                 visible: row.problem.repair === true
                 text: (Language.code, Texts.l("Repair from backup copy"))
                 onClicked: row.repairClicked()
             }
             UnderlineLink {
+                id: markMissing
                 objectName: "verifyMarkMissing"
-                Layout.minimumWidth: implicitWidth
                 visible: row.problem.markMissing === true
                 text: (Language.code, Texts.l("Mark original missing"))
                 linkColor: Theme.palette.textSecondary
                 onClicked: row.markMissingClicked()
             }
             UnderlineLink {
+                id: trash
                 objectName: "verifyTrash"
-                Layout.minimumWidth: implicitWidth
                 visible: row.problem.trash === true
                 text: (Language.code, Texts.l("Move to Trash"))
                 linkColor: Theme.palette.textSecondary

@@ -90,21 +90,29 @@ FocusScope {
                 Layout.bottomMargin: 4
                 label: (Language.code, Texts.l("To look at"))
             }
-            ScrollView {
+            // Many problems scroll within the list; the sheet keeps its size.
+            Flickable {
                 id: scroller
+
+                readonly property bool scrolling: contentHeight > height
 
                 objectName: "verifyProblems"
                 Layout.fillWidth: true
                 Layout.preferredHeight: Math.min(220, problems.implicitHeight)
-                contentWidth: availableWidth
+                contentWidth: width
+                contentHeight: problems.implicitHeight
+                boundsBehavior: Flickable.StopAtBounds
                 clip: true
-                ScrollBar.vertical.policy: problems.implicitHeight > 220 ? ScrollBar.AlwaysOn
-                                                                         : ScrollBar.AsNeeded
+                ScrollBar.vertical: ScrollBar {
+                    policy: scroller.scrolling ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+                }
 
                 ColumnLayout {
                     id: problems
 
-                    width: scroller.availableWidth - (problems.implicitHeight > 220 ? 12 : 0)
+                    // The scroll bar's lane stays clear on whichever side it stands.
+                    x: scroller.scrolling && scroller.LayoutMirroring.enabled ? 12 : 0
+                    width: scroller.width - (scroller.scrolling ? 12 : 0)
                     spacing: 0
 
                     Repeater {
