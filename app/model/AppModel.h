@@ -2021,6 +2021,10 @@ public:
 
 public:
     // ---- Storage banner and verify-store sheet ----
+    // Gives the problem's document the "original missing" review reason and
+    // reloads: none when it is marked (or the problem names no document),
+    // else the sentence to show beside the problem.
+    std::optional<QString> markOriginalMissing(const StoreCheck::Problem& problem);
     // (end of storage banner and verify-store sheet)
 
 public:

@@ -37,8 +37,4 @@ SectionScreen sectionScreen(const std::optional<Section>& section,
     return SectionScreen::Documents;
 }
 
-bool diskBannerShown(bool storeDiskUnencrypted, bool switchedOff, bool hidden) {
-    return storeDiskUnencrypted && !switchedOff && !hidden;
-}
-
 } // namespace rz

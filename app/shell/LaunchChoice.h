@@ -32,9 +32,4 @@ RootContent rootContent(const Launch& launch, bool appLocked);
 SectionScreen sectionScreen(const std::optional<Section>& section,
                             const QString& signingDocumentID);
 
-// Whether the disk-encryption banner shows: the store's disk is known to be
-// unencrypted, the banner was not switched off on this computer, and the user
-// did not hide it while the main content has been showing.
-bool diskBannerShown(bool storeDiskUnencrypted, bool switchedOff, bool hidden);
-
 } // namespace rz

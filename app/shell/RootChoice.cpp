@@ -1,7 +1,5 @@
 #include "shell/RootChoice.h"
 
-#include "core/Log.h"
-#include "core/Preferences.h"
 #include "theme/LanguageStore.h"
 
 namespace rz {
@@ -10,12 +8,10 @@ RootChoice::RootChoice(QObject* parent) : RootChoice(LanguageStore::shared(), pa
 
 RootChoice::RootChoice(LanguageStore& language, QObject* parent)
     : ModelPresenter({&AppModel::launchChanged, &AppModel::sectionChanged,
-                      &AppModel::signingDocumentIDChanged, &AppModel::openingBundleChanged,
-                      &AppModel::storeDiskUnencryptedChanged},
+                      &AppModel::signingDocumentIDChanged, &AppModel::openingBundleChanged},
                      parent),
       language_(language), languageCode_(language.code()) {
     connect(&language_, &LanguageStore::languageChanged, this, &RootChoice::languageChanged);
-    connect(this, &RootChoice::modelChanged, this, &RootChoice::diskBannerOffChanged);
 }
 
 void RootChoice::setLocked(bool locked) {
@@ -56,37 +52,6 @@ QString RootChoice::screenKey() const {
 
 QString RootChoice::openingBundle() const {
     return model_ ? model_->openingBundle() : QString();
-}
-
-bool RootChoice::storeDiskUnencrypted() const {
-    return model_ && model_->storeDiskUnencrypted();
-}
-
-bool RootChoice::diskBannerOff() const {
-    if (diskBannerOffHere_)
-        return true;
-    if (!model_ || !model_->services().preferences)
-        return false;
-    const auto stored = model_->services().preferences->value(diskBannerOffKey);
-    return stored && stored->is_boolean() && stored->get<bool>();
-}
-
-bool RootChoice::diskBannerShown(bool hidden) const {
-    return rz::diskBannerShown(storeDiskUnencrypted(), diskBannerOff(), hidden);
-}
-
-void RootChoice::turnDiskBannerOff() {
-    if (diskBannerOff())
-        return;
-    diskBannerOffHere_ = true;
-    if (model_ && model_->services().preferences) {
-        try {
-            model_->services().preferences->setValue(diskBannerOffKey, true);
-        } catch (const PreferencesError& error) {
-            Log::note("Disk banner switch not kept", LogField::error(error));
-        }
-    }
-    Q_EMIT diskBannerOffChanged();
 }
 
 void RootChoice::bundleSheetClosed() {

@@ -5,19 +5,14 @@
 
 #include <QObject>
 #include <QString>
-#include <string_view>
 
 namespace rz {
 
 class LanguageStore;
 
-// Where this computer keeps that the disk-encryption banner was switched off
-// for good (false, or absent, while it may show).
-inline constexpr std::string_view diskBannerOffKey = "Rizozazez.fileVaultBannerOff";
-
 // What the main window's root view shows, for its QML: the launch-state
 // choice, the current section's screen, the received bundle waiting to be
-// opened and the disk-encryption banner. While the main content shows, a
+// opened. While the main content shows, a
 // change of the interface language reloads the model, so that the texts the
 // model builds come out in the new language.
 class RootChoice : public ModelPresenter {
@@ -34,8 +29,6 @@ class RootChoice : public ModelPresenter {
     Q_PROPERTY(QString screenKey READ screenKey NOTIFY changed)
     // The received bundle waiting to be opened; empty for none.
     Q_PROPERTY(QString openingBundle READ openingBundle NOTIFY changed)
-    Q_PROPERTY(bool storeDiskUnencrypted READ storeDiskUnencrypted NOTIFY changed)
-    Q_PROPERTY(bool diskBannerOff READ diskBannerOff NOTIFY diskBannerOffChanged)
 
 public:
     // Follows the shared language store.
@@ -51,21 +44,12 @@ public:
     QString signingDocumentID() const;
     QString screenKey() const;
     QString openingBundle() const;
-    bool storeDiskUnencrypted() const;
-    bool diskBannerOff() const;
-
-    // Whether the disk-encryption banner shows, `hidden` being whether the
-    // user closed it while the main content has been showing.
-    Q_INVOKABLE bool diskBannerShown(bool hidden) const;
-    // "Don't show again": the banner never shows again on this computer.
-    Q_INVOKABLE void turnDiskBannerOff();
     // The open-bundle sheet was closed by the window: the bundle no longer
     // waits, so the sheet does not come back.
     Q_INVOKABLE void bundleSheetClosed();
 
 Q_SIGNALS:
     void lockedChanged();
-    void diskBannerOffChanged();
 
 private:
     void languageChanged();
@@ -73,9 +57,6 @@ private:
     LanguageStore& language_;
     QString languageCode_;
     bool locked_ = false;
-    // Switched off here when the preference could not be written, so the
-    // banner still goes away for this run.
-    bool diskBannerOffHere_ = false;
 };
 
 } // namespace rz

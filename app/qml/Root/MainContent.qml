@@ -18,7 +18,7 @@ import StoreCare
 
 // The working window: the title bar, the banners, the sidebar (glass skin
 // only) and the current section's screen, with the window's overlays and
-// sheets above them. What the user hid here lasts as long as this view.
+// sheets above them. A warning the user hid lasts as long as this view.
 Item {
     id: main
 
@@ -27,8 +27,6 @@ Item {
     signal settingsRequested()
     signal businessChosen(string id)
 
-    // The banner kinds closed while this view shows ("filevault").
-    property var hiddenBanners: []
     readonly property bool glass: Theme.skin === "glass"
 
     WindowBackground {}
@@ -40,15 +38,6 @@ Item {
         TitleBar {
             objectName: "titleBar"
             Layout.fillWidth: true
-        }
-
-        DiskBanner {
-            objectName: "diskBanner"
-            Layout.fillWidth: true
-            visible: main.choice.storeDiskUnencrypted, main.choice.diskBannerOff,
-                     main.choice.diskBannerShown(main.hiddenBanners.indexOf("filevault") >= 0)
-            onSwitchedOff: main.choice.turnDiskBannerOff()
-            onHidden: main.hiddenBanners = main.hiddenBanners.concat(["filevault"])
         }
 
         StorageBanner {

@@ -147,6 +147,7 @@ public:
             model.setMultiSelection({});
             model.setSection(Section::review);
         }
+        model.setVerifyReport(std::nullopt);
         undo.clear();
     }
 
@@ -383,11 +384,76 @@ public:
         model.previewCoverSheet(BundleScope::ofPeriod(period), title);
     }
 
+    // For the verify-store sheet's tests: a backup folder in the sample's
+    // temporary folder; an original lost from the store (and, when asked,
+    // from the backup copy too) with its document's id; a file no document
+    // names, with the trash kept in the temporary folder until
+    // `restoreTrash()`; whether a file is in the store; whether a document
+    // carries the missing-original reason.
+    Q_INVOKABLE void useBackupFolder() {
+        auto settings = model.settings();
+        settings.backupFolder = (folder.path() / "Backups").string();
+        std::filesystem::create_directories(settings.backupFolder);
+        model.setSettings(settings);
+    }
+    Q_INVOKABLE void backUp() { model.backUpNow(); }
+    Q_INVOKABLE void verify() { model.verifyStore(); }
+    Q_INVOKABLE QVariantMap loseOriginal(int index, bool fromBackupToo) {
+        namespace fs = std::filesystem;
+        const auto rows = model.store()->writer().read([](Connection& c) {
+            return c.fetchAll("SELECT id, original_path FROM document WHERE deleted_at IS NULL "
+                              "AND original_path IS NOT NULL ORDER BY id");
+        });
+        const std::string id = rows.at(static_cast<std::size_t>(index)).get<std::string>(0);
+        const std::string path = rows.at(static_cast<std::size_t>(index)).get<std::string>(1);
+        fs::remove(fs::path(model.storeFolder().toStdString()) / path);
+        if (fromBackupToo)
+            fs::remove(fs::path(model.settings().backupFolder) / model.store()->storeID() / path);
+        return {{QStringLiteral("id"), QString::fromStdString(id)},
+                {QStringLiteral("path"), QString::fromStdString(path)}};
+    }
+    Q_INVOKABLE QString addOrphan() {
+        const std::string path = "originals/2025/left-over.bin";
+        const auto file = std::filesystem::path(model.storeFolder().toStdString()) / path;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << "left over\n";
+        homeBefore_ = qgetenv("HOME");
+        dataHomeBefore_ = qgetenv("XDG_DATA_HOME");
+        qputenv("HOME", QByteArray::fromStdString(folder.path().string()));
+        qputenv("XDG_DATA_HOME", QByteArray::fromStdString((folder.path() / "data").string()));
+        return QString::fromStdString(path);
+    }
+    Q_INVOKABLE void restoreTrash() {
+        if (homeBefore_.isNull())
+            return;
+        qputenv("HOME", homeBefore_);
+        if (dataHomeBefore_.isNull())
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", dataHomeBefore_);
+        homeBefore_ = {};
+    }
+    Q_INVOKABLE bool storeHas(const QString& path) const {
+        return std::filesystem::exists(std::filesystem::path(model.storeFolder().toStdString()) /
+                                       path.toStdString());
+    }
+    Q_INVOKABLE bool markedMissing(const QString& id) const {
+        return model.store()->writer().read([&](Connection& c) {
+            return c.fetchValue<std::string>(
+                       "SELECT coalesce(review_reasons_json, '') FROM document WHERE id = ?",
+                       {id.toStdString()})
+                       .value_or("")
+                       .find("ORIGINAL_MISSING") != std::string::npos;
+        });
+    }
+
     testing::TemporaryFolder folder;
     std::shared_ptr<FixedClock> clock;
     AppModel model;
     QUndoStack undo;
     int choosersOpened_ = 0;
+    QByteArray homeBefore_;
+    QByteArray dataHomeBefore_;
 };
 
 AppModel* sampleModel = nullptr;

@@ -79,7 +79,7 @@ TestCase {
         verify(findChild(view, "lockScreen"))
         tryVerify(() => !findChild(view, "titleBar"))
         verify(!findChild(view, "sidebar"))
-        verify(!findChild(view, "diskBanner"))
+        verify(!findChild(view, "diskWarning"))
 
         view.locked = false
         tryVerify(() => !findChild(view, "lockScreen"))
@@ -157,29 +157,29 @@ TestCase {
         compare(screenPictures.faults(file), "")
     }
 
-    function test_theDiskBannerHidesForThisViewOrForGood() {
+    function test_theDiskWarningHidesForThisViewOrForGood() {
         const view = made()
-        verify(!findChild(view, "diskBanner").visible)
+        verify(!findChild(view, "diskWarning").visible)
         AppModel.storeDiskUnencrypted = true
-        verify(findChild(view, "diskBanner").visible)
+        verify(findChild(view, "diskWarning").visible)
         const file = testOutputFolder + "/root-disk-banner.png"
         grabImage(view).save(file)
         compare(screenPictures.faults(file), "")
 
-        mouseClick(findChild(view, "hideBanner"))
-        verify(!findChild(view, "diskBanner").visible)
+        mouseClick(findChild(view, "diskWarningHide"))
+        verify(!findChild(view, "diskWarning").visible)
         // Building the main content again shows it again.
         view.locked = true
         view.locked = false
-        verify(findChild(view, "diskBanner").visible)
+        verify(findChild(view, "diskWarning").visible)
 
         mouseClick(findChild(view, "dontShowAgain"))
-        verify(!findChild(view, "diskBanner").visible)
+        verify(!findChild(view, "diskWarning").visible)
         view.locked = true
         view.locked = false
-        verify(!findChild(view, "diskBanner").visible)
+        verify(!findChild(view, "diskWarning").visible)
         const later = made()
-        verify(!findChild(later, "diskBanner").visible)
+        verify(!findChild(later, "diskWarning").visible)
     }
 
     function test_aWaitingBundleIsOfferedOverAnyViewAndClosingItForgetsIt_data() {

@@ -54,12 +54,5 @@ TEST(LaunchChoice, SectionsShareTheirScreensAndSigningNeedsADocument) {
     }
 }
 
-TEST(LaunchChoice, TheDiskBannerNeedsAnUnencryptedDiskNotSwitchedOffNorHidden) {
-    EXPECT_TRUE(diskBannerShown(true, false, false));
-    EXPECT_FALSE(diskBannerShown(false, false, false));
-    EXPECT_FALSE(diskBannerShown(true, true, false));
-    EXPECT_FALSE(diskBannerShown(true, false, true));
-}
-
 } // namespace launch_choice_test
 } // namespace rz

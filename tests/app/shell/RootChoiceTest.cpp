@@ -26,16 +26,6 @@ struct Root {
     Root() { choice.setModel(&model); }
 };
 
-// Preferences that cannot be written, as on a full or read-only disk.
-class UnwritablePreferences final : public Preferences {
-public:
-    std::optional<nlohmann::json> value(std::string_view) const override { return {}; }
-    void setValue(std::string_view, nlohmann::json) override {
-        throw PreferencesError(PreferencesError::Case::writeFailed, "preferences.json", 28);
-    }
-    void removeValue(std::string_view) override {}
-};
-
 TEST(RootChoice, FollowsTheLaunchStateAndTheAppLockAsTheyChange) {
     Root root;
     QSignalSpy changed(&root.choice, &RootChoice::changed);
@@ -88,37 +78,6 @@ TEST(RootChoice, ClosingTheBundleSheetLeavesNoBundleWaiting) {
     root.choice.bundleSheetClosed();
     EXPECT_TRUE(root.model.openingBundle().isEmpty());
     EXPECT_TRUE(root.choice.openingBundle().isEmpty());
-}
-
-TEST(RootChoice, DontShowAgainSwitchesTheDiskBannerOffForGoodOnThisComputer) {
-    Root root;
-    root.model.setStoreDiskUnencrypted(true);
-    EXPECT_TRUE(root.choice.diskBannerShown(false));
-    EXPECT_FALSE(root.choice.diskBannerShown(true));
-
-    QSignalSpy off(&root.choice, &RootChoice::diskBannerOffChanged);
-    root.choice.turnDiskBannerOff();
-    EXPECT_EQ(off.count(), 1);
-    EXPECT_FALSE(root.choice.diskBannerShown(false));
-    EXPECT_EQ(root.preferences->value(diskBannerOffKey), nlohmann::json(true));
-
-    // The main window of the next launch reads it back.
-    RootChoice later(root.language);
-    later.setModel(&root.model);
-    EXPECT_TRUE(later.diskBannerOff());
-    EXPECT_FALSE(later.diskBannerShown(false));
-}
-
-TEST(RootChoice, ADiskBannerSwitchThatCannotBeKeptStillHidesItForThisRun) {
-    AppModel model{servicesOver(std::make_shared<UnwritablePreferences>())};
-    LanguageStore language{std::make_shared<MemoryPreferences>(), PlatformLanguages{{"en"}, "GB"}};
-    RootChoice choice{language};
-    choice.setModel(&model);
-    model.setStoreDiskUnencrypted(true);
-
-    choice.turnDiskBannerOff();
-    EXPECT_TRUE(choice.diskBannerOff());
-    EXPECT_FALSE(choice.diskBannerShown(false));
 }
 
 TEST(RootChoice, ALanguageChangeReloadsTheModelOnlyWhileTheMainContentShows) {

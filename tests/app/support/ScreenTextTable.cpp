@@ -744,6 +744,19 @@ const std::vector<ScreenText>& screenTextTable() {
         {"rotate-store-key-glass-light", "eng", {"Rotate store key", "24-word", "this has 25"}},
         {"rotate-store-key-paper-dark", "eng", {"Rotate store key", "Cancel"}},
         {"rotate-store-key-paper-light-arabic", "ara", {"المخزن"}},
+        // The storage banner and the verify-store sheet (StorageSheetsWindowsTest.cpp).
+        {"storage-backup-paper-light", "eng", {"Your last backup copy is 9 days old", "Back up now", "Open Backup"}},
+        {"storage-backup-glass-dark-french", "fra", {"Votre dernière copie", "Sauvegarder maintenant"}},
+        {"storage-backup-paper-dark-arabic", "ara", {"احتياطية"}},
+        {"storage-disk-glass-light", "eng", {"This disk isn't encrypted", "Don't show again"}},
+        {"storage-disk-paper-light-arabic", "ara", {"القرص"}},
+        {"storage-both-paper-dark", "eng", {"The backup copy failed", "The disk is full", "This disk isn't encrypted"}},
+        {"storage-both-glass-light-arabic", "ara", {"النسخة الاحتياطية", "القرص"}},
+        {"verify-store-clean-paper-light", "eng", {"Everything checks out", "Search index", "Orphan files", "Done"}},
+        {"verify-store-clean-glass-dark-arabic", "ara", {"سليم"}},
+        {"verify-store-problems-glass-light", "eng", {"originals verified", "To look at", "Repair from backup copy", "Move to Trash"}},
+        {"verify-store-problems-paper-dark-french", "fra", {"originaux vérifiés", "examiner", "Réparer depuis la copie"}},
+        {"verify-store-problems-paper-light-arabic", "ara", {"للمراجعة"}},
     };
     return table;
 }
