@@ -2,6 +2,7 @@
 #include "app/model/SampleModel.h"
 #include "app/signsheets/CertificateFiles.h"
 #include "app/support/IncomeScreenSample.h"
+#include "app/support/RestoreBackups.h"
 #include "app/support/ScreenTexts.h"
 #include "core/Preferences.h"
 #include "documents/DocumentsTypes.h"
@@ -377,11 +378,21 @@ public:
         model.previewCoverSheet(BundleScope::ofPeriod(period), title);
     }
 
+    // For the restore sheet: a backup of two snapshots of a store whose key
+    // this computer doesn't hold; its folder.
+    Q_INVOKABLE QString foreignBackup() {
+        return QString::fromStdString(
+            restore_backups::foreignBackup(
+                folder.path() / ("restore-" + std::to_string(++restoreBackups_)), clock->now())
+                .string());
+    }
+
     testing::TemporaryFolder folder;
     std::shared_ptr<FixedClock> clock;
     AppModel model;
     QUndoStack undo;
     int choosersOpened_ = 0;
+    int restoreBackups_ = 0;
 };
 
 AppModel* sampleModel = nullptr;
