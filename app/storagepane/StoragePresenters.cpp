@@ -98,9 +98,13 @@ QString fileSizeText(std::int64_t bytes) {
 }
 
 QString storeSizeLine(std::int64_t bytes, std::int64_t documents) {
-    return fileSizeText(bytes) + QStringLiteral(" · ") +
-           storageText(L("%@ documents", {Format::count(documents, true)},
-                         "Under the store's path; %@ is the number of documents."));
+    // The catalogue's plural forms, with the count in the locale's grouping.
+    QString count = storageText(L("%lld documents", {static_cast<long long>(documents)}));
+    const QString plain = storageText(Interface::digits(std::to_string(documents)));
+    const qsizetype at = count.indexOf(plain);
+    if (at >= 0)
+        count.replace(at, plain.size(), storageText(Format::count(documents, true)));
+    return fileSizeText(bytes) + QStringLiteral(" · ") + count;
 }
 
 QString backupStatusLine(const QString& message, bool folderSet,

@@ -51,6 +51,9 @@ TEST(StorageTexts, FileSizesAreWrittenInDecimalUnits) {
     InLanguage english("en");
     EXPECT_EQ(storeSizeLine(1'200'000'000, 1234), u("1.2 GB · 1,234 documents"));
     EXPECT_EQ(storeSizeLine(0, 0), u("Zero KB · 0 documents"));
+    InLanguage french("fr");
+    EXPECT_EQ(storeSizeLine(2'000, 1), u("2 Ko · 1 document"));
+    EXPECT_EQ(storeSizeLine(2'000, 1234), u("2 Ko · 1\u202F234 documents"));
 }
 
 TEST(StorageTexts, TheLastBackupLineSaysWhatIsKnown) {
@@ -168,7 +171,7 @@ TEST(StoragePane, WithoutAStoreOrBackupFolderItOffersToChooseOne) {
     waitUntil([&] { return model.storeSize() > 0; });
     EXPECT_GT(model.storeSize(), 0);
     EXPECT_EQ(pane.storePath(), QString::fromStdString(folder.string()));
-    EXPECT_TRUE(pane.sizeLine().endsWith(u(" · 1 documents"))) << pane.sizeLine().toStdString();
+    EXPECT_TRUE(pane.sizeLine().endsWith(u(" · 1 document"))) << pane.sizeLine().toStdString();
     EXPECT_FALSE(pane.canBackUp());
     EXPECT_EQ(pane.cadence(), u("daily"));
     QStringList values;
