@@ -17,6 +17,10 @@ Item {
     readonly property StoragePaneModel storage: StoragePaneModel {
         model: AppModel
     }
+    // The width of a row's control column (170 for the label, 14 between).
+    // Controls that wrap take it from here rather than from the row's
+    // layout, which reads their height before it gives them a width.
+    readonly property real controlWidth: Math.max(0, Math.min(420, column.width - 184))
 
     Flickable {
         id: scroller
@@ -47,13 +51,13 @@ Item {
                 Layout.fillWidth: true
                 label: (Language.code, Texts.l("Store"))
 
-                ColumnLayout {
-                    width: parent.width
+                Column {
+                    width: root.controlWidth
                     spacing: 6
 
                     TextEdit {
                         objectName: "storePath"
-                        Layout.fillWidth: true
+                        width: parent.width
                         readOnly: true
                         selectByMouse: true
                         text: root.storage.storePath
@@ -66,7 +70,7 @@ Item {
                     }
                     Text {
                         objectName: "storeSizeLine"
-                        Layout.fillWidth: true
+                        width: parent.width
                         text: root.storage.sizeLine
                         textFormat: Text.PlainText
                         horizontalAlignment: Text.AlignLeft
@@ -75,7 +79,7 @@ Item {
                         color: Theme.palette.textSecondary
                     }
                     Flow {
-                        Layout.fillWidth: true
+                        width: parent.width
                         spacing: 14
 
                         UnderlineLink {
@@ -104,7 +108,7 @@ Item {
                 note: (Language.code, Texts.l("Large files never change once written and the database stays compact, so each backup copies only what's new."))
 
                 Text {
-                    width: parent.width
+                    width: root.controlWidth
                     text: (Language.code, Texts.l("Your store is in your system's backups if this disk is backed up."))
                     textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignLeft
@@ -145,7 +149,7 @@ Item {
                 label: (Language.code, Texts.l("Folder"))
 
                 RowLayout {
-                    width: parent.width
+                    width: root.controlWidth
                     spacing: 12
 
                     Text {
@@ -175,6 +179,7 @@ Item {
 
                 PaperPicker {
                     objectName: "cadencePicker"
+                    anchors.left: parent.left
                     title: (Language.code, Texts.l("When"))
                     options: root.storage.cadenceOptions
                     selection: root.storage.cadence
@@ -187,13 +192,13 @@ Item {
                 Layout.fillWidth: true
                 label: (Language.code, Texts.l("Last backup"))
 
-                ColumnLayout {
-                    width: parent.width
+                Column {
+                    width: root.controlWidth
                     spacing: 6
 
                     Text {
                         objectName: "backupStatusLine"
-                        Layout.fillWidth: true
+                        width: parent.width
                         text: root.storage.statusLine
                         textFormat: Text.PlainText
                         horizontalAlignment: Text.AlignLeft
@@ -203,6 +208,8 @@ Item {
                     }
                     PaperButton {
                         objectName: "backUpNowButton"
+                        // On the reading side in either direction.
+                        anchors.left: parent.left
                         kind: "secondary"
                         buttonHeight: 28
                         enabled: root.storage.canBackUp
@@ -225,14 +232,14 @@ Item {
                 label: (Language.code, Texts.l("Verify store"))
                 note: (Language.code, Texts.l("Opens every original and checks it against the checksum it had when it arrived, the database, the ledger numbering and the bundles handed over."))
 
-                ColumnLayout {
-                    width: parent.width
+                Column {
+                    width: root.controlWidth
                     spacing: 6
 
                     Text {
                         objectName: "lastVerifiedLine"
                         visible: text !== ""
-                        Layout.fillWidth: true
+                        width: parent.width
                         text: root.storage.verifiedLine
                         textFormat: Text.PlainText
                         horizontalAlignment: Text.AlignLeft
@@ -242,6 +249,8 @@ Item {
                     }
                     PaperButton {
                         objectName: "verifyStoreButton"
+                        // On the reading side in either direction.
+                        anchors.left: parent.left
                         kind: "secondary"
                         buttonHeight: 28
                         enabled: root.storage.canVerify
