@@ -410,7 +410,13 @@ void RestoreForm::choose() {
 void RestoreForm::chooseFolder(const QString& folder) {
     if (folder.isEmpty())
         return;
-    use(StoreRestore::inspect(std::filesystem::path(folder.toStdString())));
+    const std::filesystem::path picked(folder.toStdString());
+    auto found = StoreRestore::inspect(picked);
+    // A backup folder shared by several stores names no single backup; the
+    // open store's own copy is the one meant.
+    if (!found && model_ && model_->store())
+        found = StoreRestore::inspect(picked, model_->store()->storeID());
+    use(found);
     problem_ = found_ ? QString()
                       : storageText(StoreRestore::Failure(StoreRestore::Failure::Case::notABackup)
                                         .description());

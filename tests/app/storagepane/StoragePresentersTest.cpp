@@ -276,10 +276,17 @@ TEST(RestoreSheet, ItOpensOnTheStoresOwnCopyWithTheNewestSnapshot) {
 TEST(RestoreSheet, AFolderWithoutABackupReturnsItToLookingWithTheReason) {
     InLanguage english("en");
     BackedUpModel backed;
+    // Another store's copy beside this one's: the open store's is taken.
+    const fs::path other = backed.fixture.makeStore("Other");
+    BackupCopy(*Store::open(other, backed.fixture.keyring, store_test::computer(), fixedNow()))
+        .run(backed.backups, false, fixedNow());
+    ASSERT_EQ(StoreRestore::backupsIn(backed.backups).size(), 2u);
     RestoreForm form;
     form.setModel(&backed.model);
     form.chooseFolder(QString::fromStdString(backed.backups.string()));
     ASSERT_TRUE(form.chosen());
+    EXPECT_EQ(form.snapshots().size(), 2);
+    EXPECT_EQ(form.problem(), QString());
 
     const fs::path plain = backed.fixture.home.path() / "Holiday photos";
     fs::create_directories(plain);
