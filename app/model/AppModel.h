@@ -2017,6 +2017,18 @@ public:
 
 public:
     // ---- Storage pane and restore sheet ----
+    // Saves when backups run by themselves ("after_sync", "daily" or
+    // "manual") at once, through saveSettings; nothing without a store.
+    void setBackupCadence(const std::string& cadence);
+    // The open store's own copy in the backup folder, which the restore
+    // sheet starts on; none without a store or a backup folder, or when no
+    // copy of this store is there.
+    std::optional<StoreRestore::Found> backupOfOpenStore() const;
+    // Where a restore is laid out unless the user picks another place:
+    // "Restored store" in the application's data folder.
+    std::filesystem::path defaultRestoreTarget() const;
+    // The folder a restore into the chosen folder lays the store out in.
+    static std::filesystem::path restoreTargetIn(const std::filesystem::path& chosen);
     // (end of storage pane and restore sheet)
 
 public:

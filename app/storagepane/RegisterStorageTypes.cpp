@@ -1,11 +1,14 @@
 #include "sections/SectionTypes.h"
+#include "storagepane/StoragePresenters.h"
 
 #include <QQmlEngine>
 
 namespace rz {
 
 void registerStorageTypes() {
-    // Types of "Rizozazez.Storage" are registered here.
+    constexpr const char* module = "Rizozazez.Storage";
+    qmlRegisterType<StoragePaneModel>(module, 1, 0, "StoragePaneModel");
+    qmlRegisterType<RestoreForm>(module, 1, 0, "RestoreForm");
 }
 
 } // namespace rz

@@ -22,7 +22,10 @@ Item {
 
     objectName: "settingRow"
     implicitWidth: line.implicitWidth
-    implicitHeight: line.implicitHeight + 20
+    // A layout takes a wrapped note's height before the note has its width,
+    // so the row counts the note as measured at the control column's width.
+    implicitHeight: Math.max(line.implicitHeight,
+                             controlSlot.implicitHeight + (note !== "" ? 4 + noteMeasure.implicitHeight : 0)) + 20
 
     Rectangle {
         objectName: "settingRowFlash"
@@ -104,6 +107,20 @@ Item {
             Layout.fillWidth: true
             Layout.minimumWidth: 0
         }
+    }
+
+    // The note at the control column's width, unseen.
+    Text {
+        id: noteMeasure
+
+        visible: false
+        width: controlColumn.width
+        text: row.note
+        textFormat: Text.StyledText
+        wrapMode: Text.Wrap
+        lineHeightMode: Text.FixedHeight
+        lineHeight: Math.ceil(noteMetrics.height + 2)
+        font: Theme.fonts.sans(11.5)
     }
 
     Rule {

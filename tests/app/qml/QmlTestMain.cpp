@@ -2,6 +2,7 @@
 #include "app/model/SampleModel.h"
 #include "app/signsheets/CertificateFiles.h"
 #include "app/support/IncomeScreenSample.h"
+#include "app/support/RestoreBackups.h"
 #include "app/support/ScreenTexts.h"
 #include "core/Preferences.h"
 #include "documents/DocumentsTypes.h"
@@ -445,6 +446,13 @@ public:
                        .value_or("")
                        .find("ORIGINAL_MISSING") != std::string::npos;
         });
+    // For the restore sheet: a backup of two snapshots of a store whose key
+    // this computer doesn't hold; its folder.
+    Q_INVOKABLE QString foreignBackup() {
+        return QString::fromStdString(
+            restore_backups::foreignBackup(
+                folder.path() / ("restore-" + std::to_string(++restoreBackups_)), clock->now())
+                .string());
     }
 
     testing::TemporaryFolder folder;
@@ -454,6 +462,7 @@ public:
     int choosersOpened_ = 0;
     QByteArray homeBefore_;
     QByteArray dataHomeBefore_;
+    int restoreBackups_ = 0;
 };
 
 AppModel* sampleModel = nullptr;

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Layouts
 import QtTest
 import Rizozazez
 import Kit
@@ -37,6 +38,23 @@ TestCase {
 
             PaperButton { text: "Back up now" }
         }
+        // Panes lay their rows out in a column layout.
+        ColumnLayout {
+            width: parent.width
+
+            SettingRow {
+                id: longNote
+                Layout.fillWidth: true
+                label: "Verify store"
+                note: "Opens every original and checks it against the checksum it had when it arrived, the database, the ledger numbering and the bundles handed over."
+
+                Text {
+                    width: parent.width
+                    text: "Your store is in your system's backups if this disk is backed up."
+                    wrapMode: Text.Wrap
+                }
+            }
+        }
         InlineProblem {
             id: problem
             width: parent.width
@@ -58,6 +76,13 @@ TestCase {
         compare(plain.height, Math.round(button.height) + 20)
         verify(findChild(withNote, "settingRowNote").visible)
         verify(withNote.height > Math.round(withNote.control[0].height) + 20 + 4)
+    }
+
+    function test_a_note_of_several_lines_stays_inside_its_row() {
+        const note = findChild(longNote, "settingRowNote")
+        verify(note.lineCount > 1)
+        const bottom = note.mapToItem(longNote, 0, 0).y + note.implicitHeight
+        verify(longNote.height >= bottom + 10, longNote.height + " < " + bottom + " + 10")
     }
 
     function test_a_long_label_wraps_and_the_control_column_starts_after_170_and_14() {

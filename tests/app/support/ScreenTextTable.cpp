@@ -757,6 +757,20 @@ const std::vector<ScreenText>& screenTextTable() {
         {"verify-store-problems-glass-light", "eng", {"originals verified", "To look at", "Repair from backup copy", "Move to Trash"}},
         {"verify-store-problems-paper-dark-french", "fra", {"originaux vérifiés", "examiner", "Réparer depuis la copie"}},
         {"verify-store-problems-paper-light-arabic", "ara", {"للمراجعة"}},
+        // The storage pane and the restore sheet (StorageWindowsTest.cpp).
+        {"storage-never-paper-light", "eng", {"Storage", "None yet", "No backup copy yet."}},
+        {"storage-running-glass-dark", "eng", {"Backing up", "Verify store"}},
+        {"storage-ok-glass-light", "eng", {"Last backup", "Back up now"}},
+        {"storage-failed-paper-dark", "eng", {"could not be made", "Last backup"}},
+        {"storage-ok-paper-light-french", "fra", {"Stockage", "Sauvegarder maintenant"}},
+        {"storage-failed-glass-light-arabic", "ara", {"التخزين"}},
+        {"storage-never-paper-dark-arabic", "ara", {"التخزين"}},
+        {"restore-looking-paper-light", "eng", {"Where is the backup?", "Choose the backup"}},
+        {"restore-chosen-glass-dark", "eng", {"Restore this store", "older snapshot"}},
+        {"restore-refused-glass-light", "eng", {"doesn't have the key", "Restore into"}},
+        {"restore-chosen-paper-light-french", "fra", {"Restaurer ce coffre", "Instantané"}},
+        {"restore-refused-paper-dark-arabic", "ara", {"المخزن"}},
+        {"restore-looking-glass-light-arabic", "ara", {"إلغاء"}},
     };
     return table;
 }
