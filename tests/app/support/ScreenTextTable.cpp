@@ -710,6 +710,13 @@ const std::vector<ScreenText>& screenTextTable() {
         {"copies-glass-light", "eng", {"Rotated", "instead of the original"}},
         {"copies-paper-dark-french", "fra", {"Pivotée", "comptable"}},
         {"copies-paper-light-arabic", "ara", {"الجزء"}},
+        // The redact sheet (RedactWindowsTest.cpp).
+        {"redact-paper-light",
+         "eng",
+         {"Redact", "Undo last box", "Redact and save copy", "2 boxes", "the disk is full"}},
+        {"redact-glass-dark", "eng", {"Redact and save copy", "Cancel", "Drag over what must go"}},
+        {"redact-glass-light-french", "fra", {"Caviarder", "Annuler le dernier cadre"}},
+        {"redact-paper-dark-arabic", "ara", {"تراجع", "مربع"}},
     };
     return table;
 }
