@@ -714,7 +714,7 @@ const std::vector<ScreenText>& screenTextTable() {
         {"redact-paper-light",
          "eng",
          {"Redact", "Undo last box", "Redact and save copy", "2 boxes", "the disk is full"}},
-        {"redact-glass-dark", "eng", {"Redact and save copy", "Cancel", "Drag over what must go"}},
+        {"redact-glass-dark", "eng", {"Redact and save copy", "Undo last box", "the disk is full"}},
         {"redact-glass-light-french", "fra", {"Caviarder", "Annuler le dernier cadre"}},
         {"redact-paper-dark-arabic", "ara", {"تراجع", "مربع"}},
     };
