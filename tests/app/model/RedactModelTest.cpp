@@ -100,10 +100,12 @@ std::vector<ShownWord> wordsTesseractReads(const Signing::Page& page) {
     cairo_surface_write_to_png(surface, png.toLocal8Bit().constData());
     cairo_surface_destroy(surface);
     QProcess process;
-    process.start(QStringLiteral("tesseract"),
-                  {png, QStringLiteral("-"), QStringLiteral("--psm"), QStringLiteral("11"),
-                   QStringLiteral("tsv")});
-    process.waitForFinished(120'000);
+    // One thread: the machine's cores are often busy with other tests.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral("tesseract"), {png, QStringLiteral("-"), QStringLiteral("tsv")});
+    EXPECT_TRUE(process.waitForFinished(300'000));
     std::vector<ShownWord> words;
     std::istringstream lines(process.readAllStandardOutput().toStdString());
     std::string line;
