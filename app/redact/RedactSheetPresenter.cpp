@@ -115,8 +115,13 @@ void RedactSheetPresenter::redact() {
     problem_.reset();
     edited();
     QPointer<RedactSheetPresenter> guard(this);
-    model_->redact(documentID_, boxes_, [guard](std::optional<QString> problem) {
+    QPointer<AppModel> model = model_;
+    model_->redact(documentID_, boxes_, [guard, model](std::optional<QString> problem) {
         if (!guard) {
+            // The sheet was closed meanwhile: a refusal still has to be told.
+            if (problem && model) {
+                model->setBlocked(Blocked::make(*problem));
+            }
             return;
         }
         guard->working_ = false;

@@ -201,5 +201,20 @@ TEST_F(RedactSheet, a_refused_redaction_keeps_the_boxes_and_says_why_until_the_n
     EXPECT_EQ(sample.model.toast(), QStringLiteral("Redacted copy saved, verified"));
 }
 
+TEST_F(RedactSheet, a_refusal_that_comes_after_the_sheet_closed_becomes_the_failure_report) {
+    auto closing = std::make_unique<RedactSheetPresenter>();
+    closing->setModel(&sample.model);
+    closing->setDocumentID(twoPageDocument());
+    closing->load();
+    closing->drag(20, 300, 200, 360);
+    closing->endDrag(0.5);
+    sample.sql("CREATE TRIGGER refuse_copies BEFORE INSERT ON derived_file "
+               "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    closing->redact();
+    closing.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sample.model.blocked().has_value(); }, 180'000));
+    EXPECT_TRUE(sample.model.blocked()->message.contains(QStringLiteral("refused")));
+}
+
 } // namespace redact_sheet_test
 } // namespace rz
