@@ -50,6 +50,7 @@
 #include "records/SignatureEventRecord.h"
 #include "records/SignatureImageRecord.h"
 #include "sign/Signing.h"
+#include "pdftools/Redaction.h"
 #include "sign/SigningKeyVault.h"
 #include "sign/TimestampAuthority.h"
 #include "records/SourceRecord.h"
@@ -2049,6 +2050,17 @@ public:
 
 public:
     // ---- Redact sheet ----
+    // Blacks out the regions in a new copy of the document, read back to
+    // verify that nothing under them is left, with the dated footer line.
+    // The work runs on the worker pool under the busy entry "·Redacting…"
+    // and returns at once; `done` is called on the main thread with none on
+    // success (after the reload and the confirmation), otherwise the
+    // sentence to show, and never once the model is gone. A failed
+    // redaction keeps no file and no row.
+    void redact(const QString& documentID, const std::vector<Region>& regions,
+                std::function<void(std::optional<QString> problem)> done);
+    // The busy entry of a redaction.
+    static QString redactingBusyText();
     // (end of redact sheet)
 
 private:

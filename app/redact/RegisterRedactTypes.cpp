@@ -1,3 +1,4 @@
+#include "redact/RedactSheetPresenter.h"
 #include "sections/SectionTypes.h"
 
 #include <QQmlEngine>
@@ -5,7 +6,9 @@
 namespace rz {
 
 void registerRedactTypes() {
-    // Types of "Rizozazez.Redact" are registered here.
+    constexpr const char* module = "Rizozazez.Redact";
+    qmlRegisterType<RedactSheetPresenter>(module, 1, 0, "RedactSheetPresenter");
+    qmlRegisterType<RedactPageImage>(module, 1, 0, "RedactPageImage");
 }
 
 } // namespace rz

@@ -23,6 +23,36 @@ constexpr double signPagePixelsPerPoint = 2;
 
 } // namespace
 
+QImage drawnPage(const Signing::Page& page, double pixelsPerPoint) {
+    const double pixelsWide = page.width * pixelsPerPoint;
+    const double pixelsHigh = page.height * pixelsPerPoint;
+    // A page that no bitmap can hold shows as an empty page.
+    if (!(pixelsWide >= 1 && pixelsHigh >= 1 && pixelsWide < 20000 && pixelsHigh < 20000)) {
+        return {};
+    }
+    QImage image(static_cast<int>(pixelsWide), static_cast<int>(pixelsHigh),
+                 QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) {
+        return {};
+    }
+    image.fill(Qt::white);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        image.bits(), CAIRO_FORMAT_ARGB32, image.width(), image.height(),
+        static_cast<int>(image.bytesPerLine()));
+    cairo_t* context = cairo_create(surface);
+    cairo_scale(context, pixelsPerPoint, pixelsPerPoint);
+    // The page's own space: origin at its lower-left corner, y upward.
+    cairo_translate(context, 0, page.height);
+    cairo_scale(context, 1, -1);
+    if (page.draw) {
+        page.draw(context);
+    }
+    cairo_destroy(context);
+    cairo_surface_flush(surface);
+    cairo_surface_destroy(surface);
+    return image;
+}
+
 SignScreenPresenter::SignScreenPresenter(QObject* parent)
     : ModelPresenter({&AppModel::revisionChanged, &AppModel::storeChanged,
                       &AppModel::settingsChanged, &AppModel::signingOverChanged,
@@ -468,33 +498,11 @@ QImage SignScreenPresenter::pageImage(int page) {
     if (const auto cached = pageImages_.find(page); cached != pageImages_.end()) {
         return cached->second;
     }
-    const Signing::Page& shown = pages_[static_cast<std::size_t>(page)];
-    const double pixelsWide = shown.width * signPagePixelsPerPoint;
-    const double pixelsHigh = shown.height * signPagePixelsPerPoint;
-    // A page that no bitmap can hold shows as an empty page.
-    if (!(pixelsWide >= 1 && pixelsHigh >= 1 && pixelsWide < 20000 && pixelsHigh < 20000)) {
-        return {};
-    }
-    QImage image(static_cast<int>(pixelsWide), static_cast<int>(pixelsHigh),
-                 QImage::Format_ARGB32_Premultiplied);
+    const QImage image =
+        drawnPage(pages_[static_cast<std::size_t>(page)], signPagePixelsPerPoint);
     if (image.isNull()) {
         return {};
     }
-    image.fill(Qt::white);
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(
-        image.bits(), CAIRO_FORMAT_ARGB32, image.width(), image.height(),
-        static_cast<int>(image.bytesPerLine()));
-    cairo_t* context = cairo_create(surface);
-    cairo_scale(context, signPagePixelsPerPoint, signPagePixelsPerPoint);
-    // The page's own space: origin at its lower-left corner, y upward.
-    cairo_translate(context, 0, shown.height);
-    cairo_scale(context, 1, -1);
-    if (shown.draw) {
-        shown.draw(context);
-    }
-    cairo_destroy(context);
-    cairo_surface_flush(surface);
-    cairo_surface_destroy(surface);
     ++pagesDrawn_;
     pageImages_[page] = image;
     return image;

@@ -15,6 +15,10 @@
 
 namespace rz {
 
+// The page drawn on white at `pixelsPerPoint`, upright; null when no bitmap
+// can hold it.
+QImage drawnPage(const Signing::Page& page, double pixelsPerPoint);
+
 // The signing screen's state and what it shows, for QML as
 // `SignScreenPresenter { model; documentID }`: the pages of the document (or
 // of the signed copy signed again), the page shown, the signature box in

@@ -64,6 +64,15 @@ PDFTools::Bytes writtenPDF(const PDFDocument& document) {
     return data;
 }
 
+// Takes away a copy's file that was not kept after all; best effort, as
+// the failure that led here is what the caller hears about.
+void removeUnsavedCopy(const Store& store, const std::string& path) {
+    if (const std::optional<std::filesystem::path>& folder = store.folder()) {
+        std::error_code ignored;
+        std::filesystem::remove(*folder / path, ignored);
+    }
+}
+
 } // namespace
 
 RZ_RAW_TEXT_CASES(StampPosition, stampPositions);
@@ -114,29 +123,42 @@ DerivedFileRecord PDFTools::save(ByteView data, std::string_view documentID, std
             store_.writeFile(data, path);
             break;
         } catch (const OriginalsError& failure) {
+            // Refused before anything was written: a name already taken
+            // holds someone else's file, which stays.
             if (failure.errorCase() != OriginalsError::Case::alreadyExists ||
                 attempt >= copyNameAttempts) {
                 throw;
             }
+        } catch (...) {
+            // Cut short while writing: what was written is ours.
+            removeUnsavedCopy(store_, path);
+            throw;
         }
     }
     const DerivedFileRecord copy = DerivedFileRecord::create(
         UUIDv7::make(now), std::string(documentID), std::string(op), path, Hashing::sha256Hex(data),
         static_cast<std::int64_t>(data.size()), copyPageCount(data), now, params);
-    store_.writer().write([&](Connection& connection) {
-        Record::insert(connection, copy);
-        const std::optional<DocumentRecord> document =
-            Record::fetchOne<DocumentRecord>(connection, {std::string(documentID)});
-        if (document) {
-            Record::insert(connection, EventRecord{.id = UUIDv7::make(now),
-                                                   .entityId = document->entityId,
-                                                   .documentId = document->id,
-                                                   .at = now,
-                                                   .kind = EventRecord::Kind::edited,
-                                                   .summary = "Copy made: " + opName(op),
-                                                   .detailsJson = std::nullopt});
-        }
-    });
+    try {
+        store_.writer().write([&](Connection& connection) {
+            Record::insert(connection, copy);
+            const std::optional<DocumentRecord> document =
+                Record::fetchOne<DocumentRecord>(connection, {std::string(documentID)});
+            if (document) {
+                Record::insert(connection, EventRecord{.id = UUIDv7::make(now),
+                                                       .entityId = document->entityId,
+                                                       .documentId = document->id,
+                                                       .at = now,
+                                                       .kind = EventRecord::Kind::edited,
+                                                       .summary = "Copy made: " + opName(op),
+                                                       .detailsJson = std::nullopt});
+            }
+        });
+    } catch (...) {
+        // A file without its row is a copy no list shows and nothing ever
+        // removes.
+        removeUnsavedCopy(store_, path);
+        throw;
+    }
     return copy;
 }
 

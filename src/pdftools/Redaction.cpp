@@ -232,10 +232,51 @@ DerivedFileRecord PDFTools::redact(std::string_view documentID, const std::vecto
         boxesByPage[region.page].push_back(region.rect);
     }
 
+    const std::optional<std::vector<Signing::Page>> pages = Signing::pages(source.bytes);
+    if (!pages || pages->empty()) {
+        throw Failure::unreadable();
+    }
+    const std::optional<EntityRecord> business = store_.writer().read([&](Connection& connection) {
+        return Record::fetchOne<EntityRecord>(connection, {source.document.entityId});
+    });
+    const std::vector<std::string> languages =
+        TextReader::languagesForCountry(business ? business->country : std::string());
+    const auto readPage = [&](const Bitmap& bitmap, std::int64_t index,
+                              const Signing::Page& page) {
+        TextPage read =
+            reader_
+                ? TextReader::recognize(bitmap, index, page.width, page.height, 0, languages,
+                                        *reader_, reader_->supportedLanguages())
+                : TextReader::readPicture(bitmap, page.width, page.height, index, languages);
+        read.index = index;
+        return read;
+    };
+
     // The words that exist only under the boxes: nothing of them may be left
     // anywhere in the copy.
-    const std::vector<std::vector<ShownLine>> sourceLayer =
+    std::vector<std::vector<ShownLine>> sourceLayer =
         ShownWords::read(source.bytes).value_or(std::vector<std::vector<ShownLine>>{});
+    sourceLayer.resize(std::max(sourceLayer.size(), pages->size()));
+    // A boxed page without a text layer (a scan, a photographed receipt) is
+    // read as it stands: without it, a word a box only grazed would stay
+    // legible in a copy that passed for verified.
+    for (const auto& [index, boxes] : boxesByPage) {
+        if (index < 0 || index >= static_cast<std::int64_t>(pages->size()) ||
+            !sourceLayer[static_cast<std::size_t>(index)].empty()) {
+            continue;
+        }
+        const Signing::Page& page = (*pages)[static_cast<std::size_t>(index)];
+        const TextPage read = readPage(blackedOut(page, {}).first, index, page);
+        std::vector<ShownLine>& lines = sourceLayer[static_cast<std::size_t>(index)];
+        for (const TextLine& line : read.lines()) {
+            ShownLine shown;
+            for (const TextWord& word : line.words) {
+                shown.push_back(
+                    {word.text, PageRect{word.bbox.x, word.bbox.y, word.bbox.w, word.bbox.h}});
+            }
+            lines.push_back(std::move(shown));
+        }
+    }
     std::vector<std::string> underBoxes;
     for (const Region& region : regions) {
         if (region.page < 0 || region.page >= static_cast<std::int64_t>(sourceLayer.size())) {
@@ -255,16 +296,6 @@ DerivedFileRecord PDFTools::redact(std::string_view documentID, const std::vecto
         }
     }
 
-    const std::optional<std::vector<Signing::Page>> pages = Signing::pages(source.bytes);
-    if (!pages || pages->empty()) {
-        throw Failure::unreadable();
-    }
-    const std::optional<EntityRecord> business = store_.writer().read([&](Connection& connection) {
-        return Record::fetchOne<EntityRecord>(connection, {source.document.entityId});
-    });
-    const std::vector<std::string> languages =
-        TextReader::languagesForCountry(business ? business->country : std::string());
-
     // Each page with a box becomes a picture with the boxes burnt in, read
     // again so that the copy stays searchable.
     std::map<std::int64_t, Picture> pictures;
@@ -276,12 +307,7 @@ DerivedFileRecord PDFTools::redact(std::string_view documentID, const std::vecto
         }
         const Signing::Page& page = (*pages)[static_cast<std::size_t>(index)];
         const auto [bitmap, forReading] = blackedOut(page, boxes);
-        TextPage read =
-            reader_
-                ? TextReader::recognize(forReading, index, page.width, page.height, 0, languages,
-                                        *reader_, reader_->supportedLanguages())
-                : TextReader::readPicture(forReading, page.width, page.height, index, languages);
-        read.index = index;
+        TextPage read = readPage(forReading, index, page);
         ocrLines += static_cast<std::int64_t>(read.lines().size());
         recognised.pages.push_back(std::move(read));
         pictures.emplace(index, opaquePicture(bitmap));

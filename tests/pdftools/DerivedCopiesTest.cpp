@@ -83,6 +83,30 @@ TEST_F(DerivedCopies, saved_twice_in_one_second_with_the_same_digits_take_anothe
     EXPECT_EQ(tools.copies(id).size(), 2u);
 }
 
+TEST_F(DerivedCopies, whose_row_cannot_be_written_leave_no_file_behind) {
+    const std::string id = library.addDocument(pagesPDF(1));
+    library.store().writer().write([](Connection& c) {
+        c.execute("CREATE TRIGGER refuse_copies BEFORE INSERT ON derived_file "
+                  "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    });
+    EXPECT_ANY_THROW(tools.save(pagesPDF(1), id, "redact", std::nullopt, at()));
+    EXPECT_TRUE(library.filesUnder("derived/" + id).empty());
+    EXPECT_TRUE(library.events(id).empty());
+
+    // A name taken by a file of its own keeps that file.
+    library.store().writer().write(
+        [](Connection& c) { c.execute("DROP TRIGGER refuse_copies"); });
+    numbers = {700, 700};
+    const DerivedFileRecord kept = tools.save(pagesPDF(1), id, "redact", std::nullopt, at());
+    library.store().writer().write([](Connection& c) {
+        c.execute("CREATE TRIGGER refuse_copies BEFORE INSERT ON derived_file "
+                  "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    });
+    EXPECT_ANY_THROW(tools.save(pagesPDF(1), id, "redact", std::nullopt, at()));
+    EXPECT_EQ(library.filesUnder("derived/" + id).size(), 1u);
+    EXPECT_EQ(tools.data(kept), library.store().readFile(kept.path));
+}
+
 TEST_F(DerivedCopies, are_listed_newest_first_chosen_for_the_accountant_and_deleted_to_the_trash) {
     const std::string id = library.addDocument(pagesPDF(2));
     const DerivedFileRecord older = tools.rotate(id, PDFTools::PageSet{0}, 90, at());

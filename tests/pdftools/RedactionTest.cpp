@@ -187,5 +187,45 @@ TEST_F(Redaction, refuses_a_copy_whose_reading_shows_a_boxed_word) {
     EXPECT_EQ(books.events(document).size(), 1u);
 }
 
+// A reader that sees the same words on every page picture it reads, at
+// rectangles given as fractions of the page (y upwards).
+class SteadyReader final : public TextRecognizer {
+public:
+    explicit SteadyReader(std::vector<RecognizedLine> lines) : lines_(std::move(lines)) {}
+
+    std::vector<std::string> supportedLanguages() override { return {"fr-FR", "en-US"}; }
+    std::vector<RecognizedLine> read(const Bitmap&, const std::optional<Rect>&,
+                                     const std::vector<std::string>&) override {
+        ++reads;
+        return lines_;
+    }
+
+    int reads = 0;
+
+private:
+    std::vector<RecognizedLine> lines_;
+};
+
+TEST_F(Redaction, reads_a_picture_page_before_its_boxes_so_a_grazed_word_is_not_passed) {
+    // A photographed page has no text layer: what stood under a box is known
+    // only by reading the page as it was. Here the box covers a fifth of the
+    // number, which a reader still reads in the copy.
+    const std::string document =
+        books.addDocument(tools_fixture::pagePicture(tools_fixture::pagesPDF(1)));
+    const std::vector<Signing::Page> pages =
+        *Signing::pages(books.store().readFile(*books.document(document).originalPath));
+    const double width = pages[0].width;
+    const double height = pages[0].height;
+    const Rect number{0.5, 0.4, 0.15, 0.03};
+    const auto reader = std::make_shared<SteadyReader>(
+        std::vector<RecognizedLine>{{"0418", 0.95, number, {{"0418", number}}}});
+    PDFTools reading{books.store(), {}, reader};
+    const PageRect strip{0.5 * width, 0.4 * height, 0.15 * width, 0.006 * height};
+
+    EXPECT_EQ(toolFailure([&] { reading.redact(document, {{0, strip}}, false, at()); }),
+              PDFTools::Failure::redactionUnverified(1));
+    EXPECT_TRUE(books.filesUnder("derived/" + document).empty());
+}
+
 } // namespace redaction_test
 } // namespace rz

@@ -771,6 +771,13 @@ const std::vector<ScreenText>& screenTextTable() {
         {"restore-chosen-paper-light-french", "fra", {"Restaurer ce coffre", "Instantané"}},
         {"restore-refused-paper-dark-arabic", "ara", {"المخزن"}},
         {"restore-looking-glass-light-arabic", "ara", {"إلغاء"}},
+        // The redact sheet (RedactWindowsTest.cpp).
+        {"redact-paper-light",
+         "eng",
+         {"Redact", "Undo last box", "Redact and save copy", "2 boxes", "the disk is full"}},
+        {"redact-glass-dark", "eng", {"Redact and save copy", "Undo last box", "the disk is full"}},
+        {"redact-glass-light-french", "fra", {"Caviarder", "Annuler le dernier cadre"}},
+        {"redact-paper-dark-arabic", "ara", {"تراجع", "مربع"}},
     };
     return table;
 }

@@ -1,0 +1,74 @@
+#include "core/Localized.h"
+#include "model/AppModel.h"
+#include "model/ErrorText.h"
+#include "pdftools/PDFTools.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThreadPool>
+#include <exception>
+#include <memory>
+#include <stdexcept>
+
+namespace rz {
+
+QString AppModel::redactingBusyText() {
+    return QStringLiteral("\u00B7") + QString::fromStdString(L("Redacting…"));
+}
+
+void AppModel::redact(const QString& documentID, const std::vector<Region>& regions,
+                      std::function<void(std::optional<QString> problem)> done) {
+    if (!store_) {
+        done(QString::fromStdString(L("No store is open.")));
+        return;
+    }
+    const std::shared_ptr<Store> books = store_;
+    const QString busyText = redactingBusyText();
+    QStringList entries = busy();
+    entries.prepend(busyText);
+    setBusy(entries);
+    const Instant now = services_.clock->now();
+    QPointer<AppModel> guard(this);
+    // Every boxed page is drawn at 300 dots an inch and read again by text
+    // recognition: seconds a page, kept away from the interface. The store
+    // is held until the copy is saved or refused.
+    QThreadPool::globalInstance()->start([guard, books, id = documentID.toStdString(), regions,
+                                          now, busyText, done = std::move(done)]() {
+        std::exception_ptr failure;
+        try {
+            PDFTools(*books).redact(id, regions, true, now);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [guard, failure, busyText, done]() {
+                if (!guard) {
+                    return;
+                }
+                AppModel& model = *guard;
+                // Worded here, in the interface's language of the moment.
+                std::optional<QString> problem;
+                if (failure) {
+                    try {
+                        std::rethrow_exception(failure);
+                    } catch (const std::exception& error) {
+                        problem = errorText(error);
+                    } catch (...) {
+                        problem = errorText(std::runtime_error("redaction failed"));
+                    }
+                }
+                QStringList remaining = model.busy();
+                remaining.removeAll(busyText);
+                model.setBusy(remaining);
+                if (!problem) {
+                    model.reload();
+                    model.setToast(QString::fromStdString(L("Redacted copy saved, verified")));
+                }
+                done(problem);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+} // namespace rz

@@ -1,0 +1,187 @@
+#include "redact/RedactSheetPresenter.h"
+
+#include "core/Localized.h"
+#include "redact/RedactBoxes.h"
+#include "signscreen/SignScreenPresenter.h"
+#include "signscreen/SignScreenTexts.h"
+
+#include <QPainter>
+#include <algorithm>
+
+namespace rz {
+namespace {
+
+// Pages are drawn at this many pixels per point to stay sharp at any scale
+// the sheet shows them.
+constexpr double redactPagePixelsPerPoint = 2;
+
+} // namespace
+
+RedactSheetPresenter::RedactSheetPresenter(QObject* parent)
+    : ModelPresenter({&AppModel::storeChanged}, parent) {}
+
+void RedactSheetPresenter::setDocumentID(const QString& id) {
+    if (id == documentID_) {
+        return;
+    }
+    documentID_ = id;
+    edited();
+}
+
+void RedactSheetPresenter::setPage(int page) {
+    const int bounded = std::clamp(page, 0, std::max(pageCount() - 1, 0));
+    if (bounded == page_) {
+        return;
+    }
+    page_ = bounded;
+    edited();
+}
+
+qreal RedactSheetPresenter::pageWidth() const {
+    return pageShown() ? pages_[static_cast<std::size_t>(page_)].width : 0;
+}
+
+qreal RedactSheetPresenter::pageHeight() const {
+    return pageShown() ? pages_[static_cast<std::size_t>(page_)].height : 0;
+}
+
+QString RedactSheetPresenter::pageLine() const {
+    return SignScreenTexts::pageLine(static_cast<std::size_t>(std::max(page_, 0)), pages_.size());
+}
+
+QString RedactSheetPresenter::countLine() const { return RedactBoxes::countLine(boxes_.size()); }
+
+QString RedactSheetPresenter::workingLine() const {
+    return QString::fromStdString(L("Redacting…"));
+}
+
+void RedactSheetPresenter::load() {
+    pages_.clear();
+    pageImages_.clear();
+    if (model_) {
+        pages_ = model_->signingPages(documentID_).value_or(std::vector<Signing::Page>());
+    }
+    edited();
+}
+
+qreal RedactSheetPresenter::scaleFor(qreal availableWidth, qreal availableHeight) const {
+    return SignBox::scale(availableWidth, availableHeight, pageWidth(), pageHeight());
+}
+
+QVariantList RedactSheetPresenter::boxesOnView(qreal scale) const {
+    QVariantList shown;
+    for (const Region& box : boxes_) {
+        if (box.page == page_) {
+            shown.append(RedactBoxes::onView(box, pageWidth(), pageHeight(), scale));
+        }
+    }
+    return shown;
+}
+
+void RedactSheetPresenter::drag(qreal x0, qreal y0, qreal x1, qreal y1) {
+    drawn_ = RedactBoxes::dragged(QPointF(x0, y0), QPointF(x1, y1));
+    edited();
+}
+
+void RedactSheetPresenter::endDrag(qreal scale) {
+    if (drawn_ && pageShown()) {
+        if (const std::optional<Region> box =
+                RedactBoxes::region(*drawn_, page_, scale, pageWidth(), pageHeight())) {
+            boxes_.push_back(*box);
+        }
+    }
+    drawn_.reset();
+    edited();
+}
+
+void RedactSheetPresenter::undo() {
+    if (boxes_.empty() || working_) {
+        return;
+    }
+    boxes_.pop_back();
+    edited();
+}
+
+void RedactSheetPresenter::redact() {
+    if (!canRedact()) {
+        return;
+    }
+    if (!model_) {
+        problem_ = QString::fromStdString(L("No store is open."));
+        edited();
+        return;
+    }
+    working_ = true;
+    problem_.reset();
+    edited();
+    QPointer<RedactSheetPresenter> guard(this);
+    QPointer<AppModel> model = model_;
+    model_->redact(documentID_, boxes_, [guard, model](std::optional<QString> problem) {
+        if (!guard) {
+            // The sheet was closed meanwhile: a refusal still has to be told.
+            if (problem && model) {
+                model->setBlocked(Blocked::make(*problem));
+            }
+            return;
+        }
+        guard->working_ = false;
+        guard->problem_ = std::move(problem);
+        guard->edited();
+        if (!guard->problem_) {
+            Q_EMIT guard->redacted();
+        }
+    });
+}
+
+QImage RedactSheetPresenter::pageImage(int page) {
+    if (page < 0 || page >= pageCount()) {
+        return {};
+    }
+    if (const auto cached = pageImages_.find(page); cached != pageImages_.end()) {
+        return cached->second;
+    }
+    QImage image = drawnPage(pages_[static_cast<std::size_t>(page)], redactPagePixelsPerPoint);
+    pageImages_[page] = image;
+    return image;
+}
+
+RedactPageImage::RedactPageImage(QQuickItem* parent) : QQuickPaintedItem(parent) {}
+
+void RedactPageImage::setPresenter(RedactSheetPresenter* presenter) {
+    if (presenter_ == presenter) {
+        return;
+    }
+    if (presenter_) {
+        disconnect(presenter_, nullptr, this, nullptr);
+    }
+    presenter_ = presenter;
+    if (presenter_) {
+        connect(presenter_, &RedactSheetPresenter::changed, this, [this] { update(); });
+    }
+    Q_EMIT presenterChanged();
+    update();
+}
+
+void RedactPageImage::setPage(int page) {
+    if (page_ == page) {
+        return;
+    }
+    page_ = page;
+    Q_EMIT pageChanged();
+    update();
+}
+
+void RedactPageImage::paint(QPainter* painter) {
+    if (!presenter_) {
+        return;
+    }
+    // A page that cannot be drawn stays blank; boxes can still go on it.
+    const QImage image = presenter_->pageImage(page_);
+    if (image.isNull()) {
+        return;
+    }
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->drawImage(QRectF(0, 0, width(), height()), image);
+}
+
+} // namespace rz
