@@ -461,16 +461,9 @@ void SignScreenPresenter::deleteImage(const QString& id) {
     model_->reload();
 }
 
-QImage SignScreenPresenter::pageImage(int page) {
-    if (page < 0 || page >= pageCount()) {
-        return {};
-    }
-    if (const auto cached = pageImages_.find(page); cached != pageImages_.end()) {
-        return cached->second;
-    }
-    const Signing::Page& shown = pages_[static_cast<std::size_t>(page)];
-    const double pixelsWide = shown.width * signPagePixelsPerPoint;
-    const double pixelsHigh = shown.height * signPagePixelsPerPoint;
+QImage renderedPage(const Signing::Page& shown, double pixelsPerPoint) {
+    const double pixelsWide = shown.width * pixelsPerPoint;
+    const double pixelsHigh = shown.height * pixelsPerPoint;
     // A page that no bitmap can hold shows as an empty page.
     if (!(pixelsWide >= 1 && pixelsHigh >= 1 && pixelsWide < 20000 && pixelsHigh < 20000)) {
         return {};
@@ -485,7 +478,7 @@ QImage SignScreenPresenter::pageImage(int page) {
         image.bits(), CAIRO_FORMAT_ARGB32, image.width(), image.height(),
         static_cast<int>(image.bytesPerLine()));
     cairo_t* context = cairo_create(surface);
-    cairo_scale(context, signPagePixelsPerPoint, signPagePixelsPerPoint);
+    cairo_scale(context, pixelsPerPoint, pixelsPerPoint);
     // The page's own space: origin at its lower-left corner, y upward.
     cairo_translate(context, 0, shown.height);
     cairo_scale(context, 1, -1);
@@ -495,6 +488,21 @@ QImage SignScreenPresenter::pageImage(int page) {
     cairo_destroy(context);
     cairo_surface_flush(surface);
     cairo_surface_destroy(surface);
+    return image;
+}
+
+QImage SignScreenPresenter::pageImage(int page) {
+    if (page < 0 || page >= pageCount()) {
+        return {};
+    }
+    if (const auto cached = pageImages_.find(page); cached != pageImages_.end()) {
+        return cached->second;
+    }
+    const QImage image = renderedPage(pages_[static_cast<std::size_t>(page)],
+                                      signPagePixelsPerPoint);
+    if (image.isNull()) {
+        return {};
+    }
     ++pagesDrawn_;
     pageImages_[page] = image;
     return image;

@@ -15,6 +15,11 @@
 
 namespace rz {
 
+// A page drawn on white at that many pixels per page point; null when no
+// bitmap can hold it. The signing screen and the annotate sheet show pages
+// through it.
+QImage renderedPage(const Signing::Page& page, double pixelsPerPoint);
+
 // The signing screen's state and what it shows, for QML as
 // `SignScreenPresenter { model; documentID }`: the pages of the document (or
 // of the signed copy signed again), the page shown, the signature box in
