@@ -60,12 +60,10 @@ FocusScope {
         onActivated: root.presenter.save()
     }
 
-    Rectangle {
+    // The sheets' own card: opaque in both skins, so that the window's
+    // content never shows through the page's surroundings.
+    PopupCard {
         anchors.fill: parent
-        radius: root.glass ? 12 : 3
-        color: Theme.palette.ground
-        border.width: 1
-        border.color: Theme.palette.edge
     }
 
     ColumnLayout {

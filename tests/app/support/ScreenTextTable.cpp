@@ -710,6 +710,11 @@ const std::vector<ScreenText>& screenTextTable() {
         {"copies-glass-light", "eng", {"Rotated", "instead of the original"}},
         {"copies-paper-dark-french", "fra", {"Pivotée", "comptable"}},
         {"copies-paper-light-arabic", "ara", {"الجزء"}},
+        // The annotate sheet (AnnotateWindowsTest.cpp).
+        {"annotate-paper-light", "eng", {"Annotate", "Marks are saved on a copy", "Click where the text goes"}},
+        {"annotate-glass-dark", "eng", {"Annotate", "Cancel", "Redo"}},
+        {"annotate-glass-light-french", "fra", {"cherchable", "Cliquez là où va le texte"}},
+        {"annotate-paper-dark-arabic", "ara", {"نقطة"}},
     };
     return table;
 }
