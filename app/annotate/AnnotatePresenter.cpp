@@ -87,6 +87,7 @@ void AnnotatePresenter::setTool(int tool) {
     }
     tool_ = all[static_cast<std::size_t>(tool)];
     writing_.reset();
+    Q_EMIT choicesChanged();
     Q_EMIT changed();
 }
 
@@ -113,7 +114,7 @@ void AnnotatePresenter::setColour(const QString& raw) {
         return;
     }
     (tool_ == AnnotateTool::highlighter ? brush_.highlightColour : brush_.penColour) = *chosen;
-    Q_EMIT changed();
+    Q_EMIT choicesChanged();
 }
 
 QVariantList AnnotatePresenter::colours() const {
@@ -140,7 +141,7 @@ void AnnotatePresenter::setWidth(qreal width) {
         return;
     }
     brush_.width = width;
-    Q_EMIT changed();
+    Q_EMIT choicesChanged();
 }
 
 QVariantList AnnotatePresenter::widths() const {
@@ -160,7 +161,7 @@ void AnnotatePresenter::setTextSize(qreal size) {
         return;
     }
     textSize_ = size;
-    Q_EMIT changed();
+    Q_EMIT choicesChanged();
 }
 
 QVariantList AnnotatePresenter::textSizes() const {
@@ -231,6 +232,7 @@ void AnnotatePresenter::dragChanged(qreal startX, qreal startY, qreal x, qreal y
         return;
     }
     const double height = pageHeight();
+    const bool started = !live_;
     if (tool_ == AnnotateTool::pen) {
         const MarkPoint point = Annotate::toPage({x, y}, height, scale);
         if (live_ && std::holds_alternative<AnnotationMark::Pen>(live_->shape)) {
@@ -244,8 +246,12 @@ void AnnotatePresenter::dragChanged(qreal startX, qreal startY, qreal x, qreal y
     } else {
         return;
     }
+    // Each move redraws the marks only; the rest of the sheet hears of the
+    // drag once, when it begins.
     Q_EMIT marksChanged();
-    Q_EMIT changed();
+    if (started) {
+        Q_EMIT changed();
+    }
 }
 
 void AnnotatePresenter::dragEnded(qreal startX, qreal startY, qreal x, qreal y, qreal scale) {

@@ -32,19 +32,19 @@ class AnnotatePresenter : public ModelPresenter {
     Q_PROPERTY(qreal pageWidth READ pageWidth NOTIFY changed)
     Q_PROPERTY(qreal pageHeight READ pageHeight NOTIFY changed)
     Q_PROPERTY(QString pageLine READ pageLine NOTIFY changed)
-    Q_PROPERTY(int tool READ tool WRITE setTool NOTIFY changed)
-    Q_PROPERTY(QVariantList tools READ tools NOTIFY changed)
-    Q_PROPERTY(QString hint READ hint NOTIFY changed)
-    Q_PROPERTY(QString colour READ colour WRITE setColour NOTIFY changed)
-    Q_PROPERTY(QVariantList colours READ colours NOTIFY changed)
-    Q_PROPERTY(QString penColour READ penColour NOTIFY changed)
-    Q_PROPERTY(QString highlightColour READ highlightColour NOTIFY changed)
-    Q_PROPERTY(qreal width READ width WRITE setWidth NOTIFY changed)
-    Q_PROPERTY(QVariantList widths READ widths NOTIFY changed)
-    Q_PROPERTY(bool offersWidths READ offersWidths NOTIFY changed)
-    Q_PROPERTY(qreal textSize READ textSize WRITE setTextSize NOTIFY changed)
-    Q_PROPERTY(QVariantList textSizes READ textSizes NOTIFY changed)
-    Q_PROPERTY(bool offersTextSizes READ offersTextSizes NOTIFY changed)
+    Q_PROPERTY(int tool READ tool WRITE setTool NOTIFY choicesChanged)
+    Q_PROPERTY(QVariantList tools READ tools NOTIFY choicesChanged)
+    Q_PROPERTY(QString hint READ hint NOTIFY choicesChanged)
+    Q_PROPERTY(QString colour READ colour WRITE setColour NOTIFY choicesChanged)
+    Q_PROPERTY(QVariantList colours READ colours NOTIFY choicesChanged)
+    Q_PROPERTY(QString penColour READ penColour NOTIFY choicesChanged)
+    Q_PROPERTY(QString highlightColour READ highlightColour NOTIFY choicesChanged)
+    Q_PROPERTY(qreal width READ width WRITE setWidth NOTIFY choicesChanged)
+    Q_PROPERTY(QVariantList widths READ widths NOTIFY choicesChanged)
+    Q_PROPERTY(bool offersWidths READ offersWidths NOTIFY choicesChanged)
+    Q_PROPERTY(qreal textSize READ textSize WRITE setTextSize NOTIFY choicesChanged)
+    Q_PROPERTY(QVariantList textSizes READ textSizes NOTIFY choicesChanged)
+    Q_PROPERTY(bool offersTextSizes READ offersTextSizes NOTIFY choicesChanged)
     Q_PROPERTY(int markCount READ markCount NOTIFY changed)
     Q_PROPERTY(QString marksLine READ marksLine NOTIFY changed)
     Q_PROPERTY(bool drawing READ drawing NOTIFY changed)
@@ -151,6 +151,9 @@ public:
     int pagesDrawn() const { return pagesDrawn_; }
 
 Q_SIGNALS:
+    // The tool, a colour, the width or the text size changed: the tool bar
+    // is drawn again, not at every move of a drag.
+    void choicesChanged();
     // The copy is saved: the sheet closes.
     void saved();
     // The page picture changed (a new page, or the pages loaded).
