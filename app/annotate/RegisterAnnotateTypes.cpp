@@ -1,3 +1,4 @@
+#include "annotate/AnnotatePresenter.h"
 #include "sections/SectionTypes.h"
 
 #include <QQmlEngine>
@@ -5,7 +6,10 @@
 namespace rz {
 
 void registerAnnotateTypes() {
-    // Types of "Rizozazez.Annotate" are registered here.
+    constexpr const char* module = "Rizozazez.Annotate";
+    qmlRegisterType<AnnotatePresenter>(module, 1, 0, "AnnotatePresenter");
+    qmlRegisterType<AnnotatePage>(module, 1, 0, "AnnotatePage");
+    qmlRegisterType<AnnotateMarks>(module, 1, 0, "AnnotateMarks");
 }
 
 } // namespace rz

@@ -778,6 +778,11 @@ const std::vector<ScreenText>& screenTextTable() {
         {"redact-glass-dark", "eng", {"Redact and save copy", "Undo last box", "the disk is full"}},
         {"redact-glass-light-french", "fra", {"Caviarder", "Annuler le dernier cadre"}},
         {"redact-paper-dark-arabic", "ara", {"تراجع", "مربع"}},
+        // The annotate sheet (AnnotateWindowsTest.cpp).
+        {"annotate-paper-light", "eng", {"Annotate", "Marks are saved on a copy", "Click where the text goes"}},
+        {"annotate-glass-dark", "eng", {"Annotate", "Cancel", "Redo"}},
+        {"annotate-glass-light-french", "fra", {"cherchable", "Cliquez là où va le texte"}},
+        {"annotate-paper-dark-arabic", "ara", {"نقطة"}},
     };
     return table;
 }
