@@ -710,6 +710,23 @@ const std::vector<ScreenText>& screenTextTable() {
         {"copies-glass-light", "eng", {"Rotated", "instead of the original"}},
         {"copies-paper-dark-french", "fra", {"Pivotée", "comptable"}},
         {"copies-paper-light-arabic", "ara", {"الجزء"}},
+        // The tools menu and the tool sheet's forms (ToolsWindowsTest.cpp).
+        {"tools-menu-paper-light", "eng", {"Rotate all pages", "Remove pages", "Redact"}},
+        {"tools-menu-glass-dark-french", "fra", {"Pivoter toutes les pages", "Caviarder"}},
+        {"tools-menu-glass-light-arabic", "ara", {"إزالة صفحات"}},
+        {"tool-split-paper-light", "eng", {"Split into parts", "Make documents", "isn't a page range"}},
+        {"tool-split-glass-dark", "eng", {"new documents, in review", "Make each part"}},
+        {"tool-split-paper-light-arabic", "ara", {"مستندات جديدة"}},
+        {"tool-remove-glass-light", "eng", {"Remove pages", "Save as copy", "leave out of the copy"}},
+        {"tool-remove-paper-dark-french", "fra", {"Retirer des pages", "Enregistrer une copie"}},
+        {"tool-remove-glass-light-arabic", "ara", {"إزالة صفحات"}},
+        {"tool-stamp-paper-light", "eng", {"RECEIVED", "Top right", "With today's date"}},
+        {"tool-stamp-glass-dark", "eng", {"faint watermark", "Save as copy"}},
+        {"tool-stamp-paper-light-arabic", "ara", {"تاريخ اليوم"}},
+        {"tool-pictures-glass-light", "eng", {"A PDF from the clipboard", "Fit on A4", "Make documents"}},
+        {"tool-pictures-paper-dark-french", "fra", {"depuis le presse-papiers", "Ajuster au A4"}},
+        {"tool-pictures-glass-dark-arabic", "ara", {"الحافظة"}},
+        {"tool-pictures-none-paper-light", "eng", {"no pictures on the clipboard", "Cancel"}},
     };
     return table;
 }
