@@ -2,6 +2,7 @@
 #include "core/FileSizeText.h"
 #include "pdftools/ToolsFixture.h"
 
+#include <QCoreApplication>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -150,10 +151,13 @@ TEST_F(PDFToolsModel, TwoMergesAtOnceShareOneBusyEntryThatTheFirstToEndRemoves) 
                              QString::fromStdString(tools.invoices(1, 8503))};
     const std::size_t queued = tools.sample.queueIDs().size();
     QStringList seen;
-    QObject::connect(&model, &AppModel::busyChanged, [&] { seen.append(model.busy().join('|')); });
+    QObject::connect(&model, &AppModel::busyChanged, [&] { seen.append(model.busy().join(QStringLiteral("|"))); });
     model.merge(first);
     model.merge(second);
     EXPECT_EQ(model.busy(), (QStringList{QStringLiteral("·Merging…"), QStringLiteral("·Merging…")}));
+    // The work runs on the worker pool: the interface turns meanwhile.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model.busy().size(), 2);
     ASSERT_TRUE(tools.waitUntilIdle());
     // Both entries went at once, when the first run ended.
     EXPECT_EQ(seen.back(), QString());
