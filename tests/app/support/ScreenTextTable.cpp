@@ -723,8 +723,8 @@ const std::vector<ScreenText>& screenTextTable() {
         {"tool-stamp-paper-light", "eng", {"RECEIVED", "Top right", "With today's date"}},
         {"tool-stamp-glass-dark", "eng", {"faint watermark", "Save as copy"}},
         {"tool-stamp-paper-light-arabic", "ara", {"تاريخ اليوم"}},
-        {"tool-pictures-glass-light", "eng", {"A PDF from the clipboard", "Fit on A4", "Make documents"}},
-        {"tool-pictures-paper-dark-french", "fra", {"depuis le presse-papiers", "Ajuster au A4"}},
+        {"tool-pictures-glass-light", "eng", {"A PDF from the clipboard", "picture, one page", "Make documents"}},
+        {"tool-pictures-paper-dark-french", "fra", {"depuis le presse-papiers", "Créer les documents"}},
         {"tool-pictures-glass-dark-arabic", "ara", {"الحافظة"}},
         {"tool-pictures-none-paper-light", "eng", {"no pictures on the clipboard", "Cancel"}},
     };
