@@ -88,9 +88,7 @@ bool AppModel::runOnPipeline(const QString& entry,
     const Instant now = services_.clock->now();
     QPointer<AppModel> guard(this);
     // The new PDFs are built and taken in away from the interface; the
-    // store is held until they are. The pipeline keeps whatever it has
-    // taken in whole: a document is either recorded with its file or not
-    // at all.
+    // store is held until they are.
     QThreadPool::globalInstance()->start([guard, store, now, entry, work = std::move(work),
                                           done = std::move(done)]() {
         std::optional<Result> made;
