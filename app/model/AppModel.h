@@ -35,6 +35,7 @@
 #include "model/SearchTyping.h"
 #include "model/SourceNumbers.h"
 #include "model/Spoken.h"
+#include "pdftools/PDFTools.h"
 #include "records/AnnotationRecord.h"
 #include "records/CategoryRecord.h"
 #include "records/CertificateRecord.h"
@@ -100,6 +101,8 @@
 #include <utility>
 #include <variant>
 #include <vector>
+
+class QMimeData;
 
 // An observed field: a property whose readers are told when a write changes
 // its value (an equal value is stored without telling anyone).
@@ -2042,6 +2045,49 @@ public:
 
 public:
     // ---- PDF tools: operations, tools menu, tool sheet ----
+    // Splits the document into new documents, one per page range, which the
+    // intake pipeline takes in on the worker pool under "·Splitting…". The
+    // ranges are read against the document's pages first: a text that does
+    // not read is returned as the sentence to show and nothing starts; none
+    // once the work has started ("No store is open." without a store). The
+    // section and the selection stay as they are.
+    std::optional<QString> splitIntoDocuments(const QString& documentID, const QString& ranges);
+    // Makes one new document from the pictures, a page per picture, which
+    // the intake pipeline takes in on the worker pool under "·Making a
+    // PDF…"; the new document is then selected in review. Nothing happens
+    // without a store or without pictures.
+    void newDocument(const std::vector<std::vector<std::uint8_t>>& pictures,
+                     PDFTools::PageFit fit);
+    // Saves a compressed copy of the document now and confirms it with both
+    // sizes; a refusal (the copy would not be smaller) or failure becomes
+    // the blocking report.
+    void compress(const QString& documentID);
+    // The pictures on the clipboard, in its order: the image files copied in
+    // a file manager when there are any, else the picture data it carries
+    // (PNG, TIFF, JPEG, or HEIC where this computer reads it).
+    static std::vector<std::vector<std::uint8_t>> clipboardPictures();
+    static std::vector<std::vector<std::uint8_t>> picturesIn(const QMimeData& data);
+    // The busy entries of the work that makes new documents.
+    static QString mergingBusyText();
+    static QString splittingBusyText();
+    static QString picturesBusyText();
+    // How many pages the tools count for a document: those of its view file,
+    // or 1 when it cannot be read.
+    std::int64_t toolPageCount(const QString& documentID);
+    // The moment the PDF tools stamp on what they make: the model's clock.
+    Instant toolsNow() const;
+
+private:
+    // Runs `work` with a pipeline over the open store on the worker pool
+    // under `entry`, then `done` with its outcome on the main thread while
+    // the same store is still open; a failure becomes the blocking report.
+    // The entry goes whatever happens. False without a store.
+    template <typename Result>
+    bool runOnPipeline(const QString& entry,
+                       std::function<Result(PDFTools&, const Pipeline&, Instant)> work,
+                       std::function<void(AppModel&, const Result&)> done);
+
+public:
     // (end of PDF tools)
 
 public:

@@ -153,42 +153,4 @@ bool AppModel::openInMail(const Search::Email&) {
     return false;
 }
 
-void AppModel::merge(const QStringList& documentIDs) {
-    if (!store_ || documentIDs.size() < 2) {
-        return;
-    }
-    const QString entry = QStringLiteral("\u00B7") + QString::fromStdString(L("Merging…"));
-    beginBusy(entry);
-    std::vector<std::string> ids;
-    for (const auto& id : documentIDs) {
-        ids.push_back(id.toStdString());
-    }
-    const auto count = static_cast<qint64>(ids.size());
-    QTimer::singleShot(0, this, [this, ids, count, entry, store = store_] {
-        if (store != store_) {
-            endBusy(entry);
-            return;
-        }
-        std::string made;
-        try {
-            made = PDFTools(*store).merge(ids, Pipeline(*store), services_.clock->now());
-        } catch (const std::exception& error) {
-            endBusy(entry);
-            fail(error);
-            return;
-        }
-        endBusy(entry);
-        setMultiSelection({});
-        reload();
-        if (section_ != Section::review) {
-            setSection(Section::review);
-        }
-        setSelectedReviewID(QString::fromStdString(made));
-        setToast(localized(
-            QStringLiteral(
-                "Merged %lld documents into a new one, in review. The originals stay as they are."),
-            {count}));
-    });
-}
-
 } // namespace rz

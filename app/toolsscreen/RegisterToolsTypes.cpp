@@ -1,11 +1,14 @@
 #include "sections/SectionTypes.h"
+#include "toolsscreen/ToolSheetForm.h"
 
 #include <QQmlEngine>
 
 namespace rz {
 
 void registerToolsTypes() {
-    // Types of "Rizozazez.Tools" are registered here.
+    constexpr const char* module = "Rizozazez.Tools";
+    qmlRegisterType<ToolSheetForm>(module, 1, 0, "ToolSheetForm");
+    qmlRegisterType<ToolsMenuActions>(module, 1, 0, "ToolsMenuActions");
 }
 
 } // namespace rz

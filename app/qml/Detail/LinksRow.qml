@@ -3,9 +3,10 @@ import QtQuick.Controls
 import Rizozazez
 import Rizozazez.Detail
 import Kit
+import Tools
 
 // The document links row: the source e-mail, e-mailing it, moving it to
-// another business, signing, undoing the approval and which way the invoice
+// another business, the PDF tools, signing, undoing the approval and which way the invoice
 // went. Each link shows only in the document states that allow it and calls
 // one model operation with the document's id.
 Flow {
@@ -118,6 +119,11 @@ Flow {
                 }
             }
         }
+    }
+
+    ToolsMenu {
+        visible: presenter.showsSign
+        documentID: row.detail.documentID
     }
 
     UnderlineLink {

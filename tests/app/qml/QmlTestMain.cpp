@@ -446,6 +446,7 @@ public:
                        .value_or("")
                        .find("ORIGINAL_MISSING") != std::string::npos;
         });
+    }
     // For the restore sheet: a backup of two snapshots of a store whose key
     // this computer doesn't hold; its folder.
     Q_INVOKABLE QString foreignBackup() {

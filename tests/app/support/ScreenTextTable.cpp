@@ -783,6 +783,23 @@ const std::vector<ScreenText>& screenTextTable() {
         {"annotate-glass-dark", "eng", {"Annotate", "Cancel", "Redo"}},
         {"annotate-glass-light-french", "fra", {"cherchable", "Cliquez là où va le texte"}},
         {"annotate-paper-dark-arabic", "ara", {"نقطة"}},
+        // The tools menu and the tool sheet's forms (ToolsWindowsTest.cpp).
+        {"tools-menu-paper-light", "eng", {"Rotate all pages", "Remove pages", "Redact"}},
+        {"tools-menu-glass-dark-french", "fra", {"Pivoter toutes les pages", "Caviarder"}},
+        {"tools-menu-glass-light-arabic", "ara", {"إزالة صفحات"}},
+        {"tool-split-paper-light", "eng", {"Split into parts", "Make documents", "isn't a page range"}},
+        {"tool-split-glass-dark", "eng", {"new documents, in review", "Make each part"}},
+        {"tool-split-paper-light-arabic", "ara", {"مستندات جديدة"}},
+        {"tool-remove-glass-light", "eng", {"Remove pages", "Save as copy", "leave out of the copy"}},
+        {"tool-remove-paper-dark-french", "fra", {"Retirer des pages", "Enregistrer une copie"}},
+        {"tool-remove-glass-light-arabic", "ara", {"إزالة صفحات"}},
+        {"tool-stamp-paper-light", "eng", {"RECEIVED", "Top right", "With today's date"}},
+        {"tool-stamp-glass-dark", "eng", {"faint watermark", "Save as copy"}},
+        {"tool-stamp-paper-light-arabic", "ara", {"تاريخ اليوم"}},
+        {"tool-pictures-glass-light", "eng", {"A PDF from the clipboard", "picture, one page", "Make documents"}},
+        {"tool-pictures-paper-dark-french", "fra", {"depuis le presse-papiers", "Créer les documents"}},
+        {"tool-pictures-glass-dark-arabic", "ara", {"الحافظة"}},
+        {"tool-pictures-none-paper-light", "eng", {"no pictures on the clipboard", "Cancel"}},
     };
     return table;
 }
