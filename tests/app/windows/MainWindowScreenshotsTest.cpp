@@ -24,6 +24,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScopeGuard>
+#include <QThreadPool>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
@@ -42,6 +43,14 @@ void ProgramWindows::SetUp() {
     LanguageStore::installShared(
         std::make_unique<LanguageStore>(preferences, PlatformLanguages{{"en_GB"}, "GB"}));
     sample = std::make_unique<SampleModel>();
+    // The pictures show the screens without the disk warning, whatever the
+    // disk the temporary store lies on: the warning's own pictures ask for it.
+    QThreadPool::globalInstance()->waitForDone(10'000);
+    QCoreApplication::processEvents();
+    sample->model.diskEncryption = [](const std::filesystem::path&) {
+        return std::optional<bool>();
+    };
+    sample->model.setStoreDiskUnencrypted(false);
     // The sample speaks English until the language store takes over.
     LanguageStore::install();
     entry = std::make_unique<AppEntry>(sample->model, LanguageStore::shared());
