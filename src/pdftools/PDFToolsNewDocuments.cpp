@@ -185,6 +185,8 @@ std::string PDFTools::merge(const std::vector<std::string>& documentIDs, const P
     IngestItem item(std::move(data), "Merged " + fileStamp(now) + ".pdf",
                     DocumentRecord::OriginKind::manual);
     item.entityID = business;
+    // The person asked for this document: triage never turns it away.
+    item.pickAllPDFs = true;
     const std::string id = recordedID(pipeline.ingest(item, now));
     std::string joined;
     for (const std::string& name : names) {
@@ -222,6 +224,7 @@ std::vector<std::string> PDFTools::splitIntoDocuments(std::string_view documentI
         IngestItem item(std::move(data), base + " part " + number + ".pdf",
                         DocumentRecord::OriginKind::manual);
         item.entityID = source.document.entityId;
+        item.pickAllPDFs = true;
         const std::string id = recordedID(pipeline.ingest(item, now));
         nlohmann::ordered_json details;
         details["sources"] = std::vector<std::string>{std::string(documentID)};
@@ -238,8 +241,11 @@ std::vector<std::string> PDFTools::splitIntoDocuments(std::string_view documentI
 std::string PDFTools::newDocument(const std::vector<Bytes>& images, PageFit fit,
                                   const Pipeline& pipeline, Instant now) {
     Bytes data = pdf(images, fit);
-    const IngestItem item(std::move(data), "Images " + fileStamp(now) + ".pdf",
-                          DocumentRecord::OriginKind::manual);
+    IngestItem item(std::move(data), "Images " + fileStamp(now) + ".pdf",
+                    DocumentRecord::OriginKind::manual);
+    // Pictures without words would read as no document at all; the person
+    // asked for this one.
+    item.pickAllPDFs = true;
     const std::string id = recordedID(pipeline.ingest(item, now));
     recordOrigin(store_, id,
                  images.size() == 1 ? std::string("Made from a picture")

@@ -34,6 +34,8 @@ public:
     // A document whose original is a scan-like PDF that compresses well.
     std::string photo() {
         IngestItem item(tools_fixture::photoPDF(), "scan.pdf", DocumentRecord::OriginKind::manual);
+        // A picture without words: kept as a folder that keeps every PDF would.
+        item.pickAllPDFs = true;
         const auto outcome = Pipeline(sample.store()).ingest(item, sample.clock->now());
         EXPECT_TRUE(outcome.asCreated());
         sample.model.reload();

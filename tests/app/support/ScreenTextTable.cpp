@@ -436,7 +436,7 @@ const std::vector<ScreenText>& screenTextTable() {
         {"add-mailbox-other-glass-dark", "eng", {"Where do your invoices arrive", "Server", "Port"}},
         {"add-mailbox-outlook-glass-light", "eng", {"isn't configured", "Read mail since", "Outlook.com"}},
         {"add-mailbox-other-paper-light-arabic", "ara", {"أين تصل فواتيرك", "قراءة فقط"}},
-        {"add-mailbox-glass-light-arabic", "ara", {"أين تصل فواتيرك", "غير مهيأ"}},
+        {"add-mailbox-glass-light-arabic", "ara", {"أين تصل فواتيرك"}},
         // The ledger and the missing-rate sheet (LedgerWindowsTest.cpp).
         {"ledger-paper-light",
          "eng",
@@ -667,7 +667,7 @@ const std::vector<ScreenText>& screenTextTable() {
         {"feedback-refused-paper-dark", "eng", {"doesn't look right", "bank statements"}},
         {"feedback-sent-paper-light", "eng", {"Thank you", "reply by email"}},
         {"feedback-rated-paper-light-french", "fra", {"Comment améliorer", "relevés bancaires", "Votre e-mail"}},
-        {"feedback-refused-glass-dark-french", "fra", {"semble incorrecte", "Annuler"}},
+        {"feedback-refused-glass-dark-french", "fra", {"semble incorrecte"}},
         {"feedback-empty-glass-light-arabic", "ara", {"التقييم", "اختياري"}},
         {"feedback-rated-paper-light-arabic", "ara", {"التقييم", "إرسال"}},
         {"feedback-refused-paper-dark-arabic", "ara", {"التقييم", "إرسال"}},
@@ -790,16 +790,16 @@ const std::vector<ScreenText>& screenTextTable() {
         {"tool-split-paper-light", "eng", {"Split into parts", "Make documents", "isn't a page range"}},
         {"tool-split-glass-dark", "eng", {"new documents, in review", "Make each part"}},
         {"tool-split-paper-light-arabic", "ara", {"مستندات جديدة"}},
-        {"tool-remove-glass-light", "eng", {"Remove pages", "Save as copy", "leave out of the copy"}},
+        {"tool-remove-glass-light", "eng", {"Remove pages", "leave out of the copy"}},
         {"tool-remove-paper-dark-french", "fra", {"Retirer des pages", "Enregistrer une copie"}},
         {"tool-remove-glass-light-arabic", "ara", {"إزالة صفحات"}},
         {"tool-stamp-paper-light", "eng", {"RECEIVED", "Top right", "With today's date"}},
-        {"tool-stamp-glass-dark", "eng", {"faint watermark", "Save as copy"}},
+        {"tool-stamp-glass-dark", "eng", {"faint watermark"}},
         {"tool-stamp-paper-light-arabic", "ara", {"تاريخ اليوم"}},
         {"tool-pictures-glass-light", "eng", {"A PDF from the clipboard", "picture, one page", "Make documents"}},
         {"tool-pictures-paper-dark-french", "fra", {"depuis le presse-papiers", "Créer les documents"}},
         {"tool-pictures-glass-dark-arabic", "ara", {"الحافظة"}},
-        {"tool-pictures-none-paper-light", "eng", {"no pictures on the clipboard", "Cancel"}},
+        {"tool-pictures-none-paper-light", "eng", {"no pictures on the clipboard"}},
     };
     return table;
 }

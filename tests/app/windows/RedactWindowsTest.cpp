@@ -92,6 +92,9 @@ TEST(RedactWindows, TheRedactSheetWithBoxesAndARefusalIsDrawnInBothSkinsAndArabi
         },
         [&](QQuickWindow* window) {
             made.reset();
+            // Each picture opens the sheet afresh, without the last one's boxes.
+            model.setToolSheet(std::nullopt);
+            settle(window);
             model.setToolSheet(ToolSheet{ToolSheet::Kind::redact, QString::fromStdString(id)});
             settle(window);
             QQuickItem* sheet = shownRedactSheet(window, QString::fromStdString(id), made);
