@@ -167,12 +167,13 @@ TEST_F(NewDocuments, from_pictures_are_taken_in_and_say_so) {
     EXPECT_EQ(library.events(two).at(0).summary, "Made from 2 pictures");
     EXPECT_EQ(PDFDocument::open(original(two))->pageCount(), 3);
 
-    // What the pipeline will not keep makes no document.
+    // A picture without a word to read is still the document the person
+    // asked for: it is taken in for review, never turned away as unreadable.
     const std::size_t before = documentIDs().size();
-    expectUnreadable([&] {
+    const std::string blank =
         tools.newDocument({pictureFile(64, 64, ".png")}, PDFTools::PageFit::image, pipeline, at(2));
-    });
-    EXPECT_EQ(documentIDs().size(), before);
+    EXPECT_FALSE(blank.empty());
+    EXPECT_EQ(documentIDs().size(), before + 1);
 }
 
 } // namespace new_documents_test
