@@ -2,16 +2,11 @@
 
 #include "notify/LoginItem.h"
 #include "notify/NotifierAppBundle.h"
+#include "tray/TrayItem.h"
 
 #include <QDir>
 
 namespace rz {
-
-namespace {
-
-constexpr std::string_view menuBarPreference = "Rizozazez.menuBarItem";
-
-} // namespace
 
 namespace general_settings {
 
@@ -21,10 +16,6 @@ QString shownFolder(const QString& folder, const QString& home) {
     if (!home.isEmpty() && (folder == home || folder.startsWith(home + QLatin1Char('/'))))
         return QLatin1Char('~') + folder.mid(home.size());
     return folder;
-}
-
-bool menuBarWanted(const std::optional<nlohmann::json>& preference) {
-    return !(preference && preference->is_boolean() && !preference->get<bool>());
 }
 
 } // namespace general_settings
@@ -39,8 +30,7 @@ GeneralSettingsPresenter::GeneralSettingsPresenter(QObject* parent)
 bool GeneralSettingsPresenter::menuBarOn() const {
     if (!model_)
         return true;
-    return general_settings::menuBarWanted(
-        model_->services().preferences->value(menuBarPreference));
+    return TrayItem::wanted(model_->services().preferences->value(TrayItem::preference));
 }
 
 QString GeneralSettingsPresenter::storePath() const {
@@ -57,7 +47,7 @@ void GeneralSettingsPresenter::setLoginItem(bool on) {
 void GeneralSettingsPresenter::setMenuBarOn(bool on) {
     if (!model_)
         return;
-    model_->services().preferences->setValue(menuBarPreference, on);
+    model_->services().preferences->setValue(TrayItem::preference, on);
     Q_EMIT menuBarOnChanged();
 }
 

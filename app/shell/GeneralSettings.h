@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <optional>
 
 namespace rz {
@@ -14,9 +13,6 @@ namespace general_settings {
 // The store folder as the pane shows it: the home folder written "~", "—"
 // without a folder.
 QString shownFolder(const QString& folder, const QString& home);
-// Whether the menu-bar item is wanted: only the preference's Bool false
-// says no.
-bool menuBarWanted(const std::optional<nlohmann::json>& preference);
 
 } // namespace general_settings
 

@@ -6,64 +6,81 @@
 #include "notify/NotifierAppBundle.h"
 
 #include <QPointer>
+#include <array>
 #include <QTimer>
 
 namespace rz {
 
 namespace notifications_pane {
 
+namespace {
+
+// One field of the pane: a switch or a whole number of the settings, by the
+// name the pane uses.
+struct NoticeField {
+    const char* name;
+    bool* (*flag)(NotificationSettings&);
+    std::int64_t* (*number)(NotificationSettings&);
+};
+
+constexpr NoticeField noticeSwitch(const char* name, bool* (*flag)(NotificationSettings&)) {
+    return {name, flag, nullptr};
+}
+constexpr NoticeField noticeNumber(const char* name,
+                                   std::int64_t* (*number)(NotificationSettings&)) {
+    return {name, nullptr, number};
+}
+
+const std::array<NoticeField, 15> noticeFields{{
+    noticeSwitch("master", [](NotificationSettings& s) { return &s.master; }),
+    noticeSwitch("review", [](NotificationSettings& s) { return &s.review; }),
+    noticeSwitch("sourceError", [](NotificationSettings& s) { return &s.sourceError; }),
+    noticeSwitch("period", [](NotificationSettings& s) { return &s.period; }),
+    noticeSwitch("overdue", [](NotificationSettings& s) { return &s.overdue; }),
+    noticeSwitch("backup", [](NotificationSettings& s) { return &s.backup; }),
+    noticeSwitch("overdueDigest", [](NotificationSettings& s) { return &s.overdueDigest; }),
+    noticeSwitch("details", [](NotificationSettings& s) { return &s.details; }),
+    noticeSwitch("amounts", [](NotificationSettings& s) { return &s.amounts; }),
+    noticeSwitch("sound", [](NotificationSettings& s) { return &s.sound; }),
+    noticeSwitch("badge", [](NotificationSettings& s) { return &s.badge; }),
+    noticeSwitch("quietOn", [](NotificationSettings& s) { return &s.quietHours.on; }),
+    noticeNumber("reminderDays", [](NotificationSettings& s) { return &s.reminderDays; }),
+    noticeNumber("quietStart", [](NotificationSettings& s) { return &s.quietHours.start; }),
+    noticeNumber("quietEnd", [](NotificationSettings& s) { return &s.quietHours.end; }),
+}};
+
+} // namespace
+
 std::optional<NotificationSettings> changed(NotificationSettings settings, const QString& field,
                                             const QVariant& value) {
-    bool* flag = nullptr;
-    std::int64_t* number = nullptr;
-    if (field == QLatin1String("master")) flag = &settings.master;
-    else if (field == QLatin1String("review")) flag = &settings.review;
-    else if (field == QLatin1String("sourceError")) flag = &settings.sourceError;
-    else if (field == QLatin1String("period")) flag = &settings.period;
-    else if (field == QLatin1String("overdue")) flag = &settings.overdue;
-    else if (field == QLatin1String("backup")) flag = &settings.backup;
-    else if (field == QLatin1String("overdueDigest")) flag = &settings.overdueDigest;
-    else if (field == QLatin1String("details")) flag = &settings.details;
-    else if (field == QLatin1String("amounts")) flag = &settings.amounts;
-    else if (field == QLatin1String("sound")) flag = &settings.sound;
-    else if (field == QLatin1String("badge")) flag = &settings.badge;
-    else if (field == QLatin1String("quietOn")) flag = &settings.quietHours.on;
-    else if (field == QLatin1String("reminderDays")) number = &settings.reminderDays;
-    else if (field == QLatin1String("quietStart")) number = &settings.quietHours.start;
-    else if (field == QLatin1String("quietEnd")) number = &settings.quietHours.end;
-    if (flag) {
-        if (value.typeId() != QMetaType::Bool)
-            return std::nullopt;
-        *flag = value.toBool();
-        return settings;
-    }
-    if (number) {
+    for (const NoticeField& known : noticeFields) {
+        if (field != QLatin1String(known.name))
+            continue;
+        if (known.flag) {
+            if (value.typeId() != QMetaType::Bool)
+                return std::nullopt;
+            *known.flag(settings) = value.toBool();
+            return settings;
+        }
         bool whole = false;
         const qlonglong read = value.toLongLong(&whole);
         if (!whole || value.typeId() == QMetaType::Bool || value.typeId() == QMetaType::QString)
             return std::nullopt;
-        *number = read;
+        *known.number(settings) = read;
         return settings;
     }
     return std::nullopt;
 }
 
 QVariantMap values(const NotificationSettings& settings) {
-    return {{QStringLiteral("master"), settings.master},
-            {QStringLiteral("review"), settings.review},
-            {QStringLiteral("sourceError"), settings.sourceError},
-            {QStringLiteral("period"), settings.period},
-            {QStringLiteral("overdue"), settings.overdue},
-            {QStringLiteral("backup"), settings.backup},
-            {QStringLiteral("overdueDigest"), settings.overdueDigest},
-            {QStringLiteral("details"), settings.details},
-            {QStringLiteral("amounts"), settings.amounts},
-            {QStringLiteral("sound"), settings.sound},
-            {QStringLiteral("badge"), settings.badge},
-            {QStringLiteral("quietOn"), settings.quietHours.on},
-            {QStringLiteral("reminderDays"), static_cast<qlonglong>(settings.reminderDays)},
-            {QStringLiteral("quietStart"), static_cast<qlonglong>(settings.quietHours.start)},
-            {QStringLiteral("quietEnd"), static_cast<qlonglong>(settings.quietHours.end)}};
+    NotificationSettings read = settings;
+    QVariantMap shown;
+    for (const NoticeField& known : noticeFields) {
+        shown.insert(QString::fromLatin1(known.name),
+                     known.flag ? QVariant(*known.flag(read))
+                                : QVariant(static_cast<qlonglong>(*known.number(read))));
+    }
+    return shown;
 }
 
 QVariantList reminderOptions() {

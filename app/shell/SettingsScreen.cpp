@@ -61,14 +61,6 @@ QString id(SettingsGroup group) {
     return QString::fromLatin1(settingsGroupName(group).id);
 }
 
-std::optional<SettingsGroup> fromID(const QString& id) {
-    for (const GroupName& name : settingsGroupNames) {
-        if (id == QLatin1String(name.id))
-            return name.group;
-    }
-    return std::nullopt;
-}
-
 QString title(SettingsGroup group) {
     std::string text;
     switch (group) {

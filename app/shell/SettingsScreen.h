@@ -6,7 +6,6 @@
 
 #include <QString>
 #include <QVariantList>
-#include <optional>
 #include <vector>
 
 namespace rz {
@@ -17,9 +16,8 @@ namespace settings_screen {
 // all of them for the owner, the six an accountant may use otherwise.
 std::vector<SettingsGroup> offered(const Profile& profile);
 // A group's short id as the window and its tests name it ("general",
-// "export"…) and back; none for an unknown id.
+// "export"…).
 QString id(SettingsGroup group);
-std::optional<SettingsGroup> fromID(const QString& id);
 // The group's title in the interface language.
 QString title(SettingsGroup group);
 

@@ -62,11 +62,9 @@ void SourcesPanePresenter::setSyncMinutes(qint64 minutes) {
 void SourcesPanePresenter::openSourcesScreen(bool addMailbox) {
     if (!model_)
         return;
-    model_->setSection(Section::sources);
+    model_->showInMainWindow(Section::sources);
     if (addMailbox)
         model_->setAddingMailbox(true);
-    if (model_->openMainWindow)
-        model_->openMainWindow();
 }
 
 } // namespace rz

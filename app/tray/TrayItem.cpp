@@ -11,12 +11,6 @@
 
 namespace rz {
 
-namespace {
-
-constexpr std::string_view trayItemPreference = "Rizozazez.menuBarItem";
-
-} // namespace
-
 TrayItem::TrayItem(AppModel& model, HostRunning hostRunning, QObject* parent)
     : QObject(parent), model_(&model), hostRunning_(std::move(hostRunning)),
       menu_(std::make_unique<QMenu>()) {
@@ -28,13 +22,15 @@ TrayItem::TrayItem(AppModel& model, HostRunning hostRunning, QObject* parent)
 
 TrayItem::~TrayItem() = default;
 
+bool TrayItem::wanted(const std::optional<nlohmann::json>& stored) {
+    return !(stored && stored->is_boolean() && !stored->get<bool>());
+}
+
 void TrayItem::applyMenuBarSetting() {
     if (!model_) {
         return;
     }
-    const auto value = model_->services().preferences->value(trayItemPreference);
-    const bool off = value && value->is_boolean() && !value->get<bool>();
-    if (off) {
+    if (!wanted(model_->services().preferences->value(preference))) {
         icon_.reset();
         return;
     }

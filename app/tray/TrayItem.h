@@ -9,6 +9,9 @@
 #include <QSystemTrayIcon>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string_view>
 
 namespace rz {
 
@@ -29,6 +32,10 @@ public:
 
     // The picture's size in pixels; the tray scales it to the panel.
     static constexpr int iconSize = 64;
+    // The preference that says whether the item is wanted, and its reading:
+    // only the Bool false takes the item away.
+    static constexpr std::string_view preference = "Rizozazez.menuBarItem";
+    static bool wanted(const std::optional<nlohmann::json>& stored);
 
     explicit TrayItem(AppModel& model, HostRunning hostRunning = {}, QObject* parent = nullptr);
     ~TrayItem() override;

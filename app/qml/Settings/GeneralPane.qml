@@ -66,6 +66,7 @@ Item {
                 note: (Language.code, Texts.l("On screen only: exports and file names keep 0–9 for your accountant's software."))
 
                 BusinessCheckBox {
+                    width: Math.min(implicitWidth, parent.width)
                     objectName: "arabicDigits"
                     text: (Language.code, Texts.l("Arabic-Indic digits (٠١٢٣)"))
                     checked: Language.arabicIndicDigits
@@ -102,6 +103,7 @@ Item {
                        : Texts.l("Works in the installed Rizozazez Zudur, not in a development build."))
 
                 BusinessCheckBox {
+                    width: Math.min(implicitWidth, parent.width)
                     objectName: "openAtLogin"
                     enabled: general.installed
                     text: (Language.code, Texts.l("Open Rizozazez Zudur when I log in"))
@@ -115,6 +117,7 @@ Item {
                 note: (Language.code, Texts.l("The count of what needs review, Sync now and Pause; drop files on it to add them. Rizozazez Zudur keeps syncing while its window is closed."))
 
                 BusinessCheckBox {
+                    width: Math.min(implicitWidth, parent.width)
                     objectName: "menuBarItem"
                     text: (Language.code, Texts.l("Show Rizozazez Zudur in the menu bar"))
                     checked: general.menuBarOn
@@ -129,7 +132,7 @@ Item {
                 label: (Language.code, Texts.l("Store"))
 
                 RowLayout {
-                    width: 420
+                    width: parent.width
                     spacing: 10
 
                     Text {

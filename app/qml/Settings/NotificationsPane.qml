@@ -24,8 +24,13 @@ Item {
         model: AppModel
     }
 
+    // A long label wraps within the control column rather than running off.
     component Check: BusinessCheckBox {
         property string field
+
+        width: Math.min(implicitWidth, parent ? parent.width : implicitWidth)
+        // A column does not mirror: the box keeps to the leading edge itself.
+        x: parent && LayoutMirroring.enabled ? parent.width - width : 0
 
         checked: pane.values[field] === true
         onToggled: on => notices.set(field, on)
@@ -98,6 +103,7 @@ Item {
                 note: (Language.code, Texts.l("A mailbox that needs action comes through quiet hours: missed invoices are costly."))
 
                 Column {
+                    width: parent.width
                     spacing: 6
                     enabled: pane.master
 
@@ -157,6 +163,7 @@ Item {
                 note: (Language.code, Texts.l("The desktop may keep what a notification shows. Pages and thumbnails are never shown."))
 
                 Column {
+                    width: parent.width
                     spacing: 6
 
                     Check {

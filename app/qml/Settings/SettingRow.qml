@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Rizozazez
 import Kit
 
@@ -7,6 +6,8 @@ import Kit
 // control with an optional note under it, a rule underneath. Callers hand in
 // texts already localized; the label is the row's identity for the settings
 // search, which flashes the row while its label is the one picked.
+// Placed by anchors rather than a layout, so that each text wraps at its real
+// width before the row takes its height.
 Item {
     id: row
 
@@ -19,13 +20,15 @@ Item {
     // How the settings search finds a row, whatever its objectName.
     readonly property bool isSettingRow: true
     readonly property bool flashing: SettingsHighlight.label !== "" && SettingsHighlight.label === label
+    // Where the control's first text line sits, for the label.
+    readonly property real firstBaseline: {
+        const first = controlSlot.children.length > 0 ? controlSlot.children[0] : null
+        return first && first.baselineOffset !== undefined ? first.baselineOffset : 0
+    }
 
     objectName: "settingRow"
-    implicitWidth: line.implicitWidth
-    // A layout takes a wrapped note's height before the note has its width,
-    // so the row counts the note as measured at the control column's width.
-    implicitHeight: Math.max(line.implicitHeight,
-                             controlSlot.implicitHeight + (note !== "" ? 4 + noteMeasure.implicitHeight : 0)) + 20
+    implicitWidth: 170 + 14 + controlSlot.implicitWidth
+    implicitHeight: Math.max(labelText.y - 10 + labelText.implicitHeight, controlColumn.implicitHeight) + 20
 
     Rectangle {
         objectName: "settingRowFlash"
@@ -37,90 +40,61 @@ Item {
         opacity: 0.35
     }
 
-    RowLayout {
-        id: line
+    Text {
+        id: labelText
 
+        objectName: "settingRowLabel"
+        anchors.left: parent.left
+        // The label's first line and the control's share a baseline.
+        y: 10 + Math.max(0, row.firstBaseline - baselineOffset)
+        width: 170
+        text: SettingsHighlight.terms, SettingsHighlight.marked(row.label, "" + Theme.palette.checkGround,
+                                                               "" + Theme.palette.text)
+        textFormat: Text.StyledText
+        horizontalAlignment: Text.AlignLeft
+        wrapMode: Text.Wrap
+        font: Theme.fonts.sans(13)
+        color: Theme.palette.textSecondary
+        Accessible.name: row.label
+    }
+
+    Column {
+        id: controlColumn
+
+        anchors.left: labelText.right
+        anchors.leftMargin: 14
         y: 10
-        width: row.width
-        spacing: 14
+        width: Math.max(0, Math.min(420, row.width - 184))
+        spacing: 4
 
+        // A row of the column's width, so that in a right-to-left language
+        // the control stands at the column's leading (right) edge.
+        Row {
+            id: controlSlot
+
+            width: controlColumn.width
+        }
         Text {
-            objectName: "settingRowLabel"
-            Layout.preferredWidth: 170
-            Layout.maximumWidth: 170
-            Layout.alignment: Qt.AlignTop
-            // The label's first line and the control's share a baseline.
-            Layout.topMargin: Math.max(0, controlColumn.firstBaseline - baselineOffset)
-            text: SettingsHighlight.terms, SettingsHighlight.marked(row.label, "" + Theme.palette.checkGround,
-                                           "" + Theme.palette.text)
+            objectName: "settingRowNote"
+            visible: row.note !== ""
+            width: controlColumn.width
+            text: SettingsHighlight.terms, SettingsHighlight.marked(row.note, "" + Theme.palette.checkGround,
+                                                                   "" + Theme.palette.text)
             textFormat: Text.StyledText
             horizontalAlignment: Text.AlignLeft
             wrapMode: Text.Wrap
-            font: Theme.fonts.sans(13)
+            lineHeightMode: Text.FixedHeight
+            lineHeight: Math.ceil(noteMetrics.height + 2)
+            font: Theme.fonts.sans(11.5)
             color: Theme.palette.textSecondary
-            Accessible.name: row.label
-        }
-        ColumnLayout {
-            id: controlColumn
+            Accessible.name: row.note
 
-            // Where the control's first text line sits, for the label.
-            readonly property real firstBaseline: {
-                const first = controlSlot.children.length > 0 ? controlSlot.children[0] : null
-                return first && first.baselineOffset !== undefined ? first.baselineOffset : 0
-            }
+            FontMetrics {
+                id: noteMetrics
 
-            Layout.maximumWidth: 420
-            Layout.fillWidth: true
-            Layout.alignment: Qt.AlignTop
-            spacing: 4
-
-            Item {
-                id: controlSlot
-
-                Layout.fillWidth: true
-                implicitWidth: childrenRect.width
-                implicitHeight: childrenRect.height
-            }
-            Text {
-                objectName: "settingRowNote"
-                visible: row.note !== ""
-                Layout.fillWidth: true
-                text: SettingsHighlight.terms, SettingsHighlight.marked(row.note, "" + Theme.palette.checkGround,
-                                               "" + Theme.palette.text)
-                textFormat: Text.StyledText
-                horizontalAlignment: Text.AlignLeft
-                wrapMode: Text.Wrap
-                lineHeightMode: Text.FixedHeight
-                lineHeight: Math.ceil(noteMetrics.height + 2)
                 font: Theme.fonts.sans(11.5)
-                color: Theme.palette.textSecondary
-                Accessible.name: row.note
-
-                FontMetrics {
-                    id: noteMetrics
-
-                    font: Theme.fonts.sans(11.5)
-                }
             }
         }
-        Item {
-            Layout.fillWidth: true
-            Layout.minimumWidth: 0
-        }
-    }
-
-    // The note at the control column's width, unseen.
-    Text {
-        id: noteMeasure
-
-        visible: false
-        width: controlColumn.width
-        text: row.note
-        textFormat: Text.StyledText
-        wrapMode: Text.Wrap
-        lineHeightMode: Text.FixedHeight
-        lineHeight: Math.ceil(noteMetrics.height + 2)
-        font: Theme.fonts.sans(11.5)
     }
 
     Rule {

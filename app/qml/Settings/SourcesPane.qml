@@ -61,7 +61,7 @@ Item {
 
                 Text {
                     objectName: "mailboxNames"
-                    width: 420
+                    width: parent.width
                     text: (Language.code, sources.mailboxes)
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
@@ -80,7 +80,7 @@ Item {
                     id: folderNames
 
                     objectName: "folderNames"
-                    width: 420
+                    width: parent.width
                     // Two lines at most, cut in the middle so that both ends
                     // of the list stay in view.
                     text: folderMetrics.elidedText((Language.code, sources.folders), Text.ElideMiddle,

@@ -1,4 +1,5 @@
 #include "shell/GeneralSettings.h"
+#include "tray/TrayItem.h"
 
 #include <gtest/gtest.h>
 
@@ -22,11 +23,11 @@ TEST(GeneralSettings, TheStoreFolderIsShownFromHomeAndADashWithoutOne) {
 }
 
 TEST(GeneralSettings, OnlyTheBooleanFalseTakesTheMenuBarItemAway) {
-    EXPECT_TRUE(general_settings::menuBarWanted(std::nullopt));
-    EXPECT_TRUE(general_settings::menuBarWanted(nlohmann::json(true)));
-    EXPECT_TRUE(general_settings::menuBarWanted(nlohmann::json("no")));
-    EXPECT_TRUE(general_settings::menuBarWanted(nlohmann::json(0)));
-    EXPECT_FALSE(general_settings::menuBarWanted(nlohmann::json(false)));
+    EXPECT_TRUE(TrayItem::wanted(std::nullopt));
+    EXPECT_TRUE(TrayItem::wanted(nlohmann::json(true)));
+    EXPECT_TRUE(TrayItem::wanted(nlohmann::json("no")));
+    EXPECT_TRUE(TrayItem::wanted(nlohmann::json(0)));
+    EXPECT_FALSE(TrayItem::wanted(nlohmann::json(false)));
 }
 
 TEST(GeneralSettings, TheLoginBoxShowsWhatHappenedAndASuccessClearsAnEarlierProblem) {
