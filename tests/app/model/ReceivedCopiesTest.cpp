@@ -58,9 +58,12 @@ protected:
         ASSERT_TRUE(waitUntilIdle(model));
         ASSERT_TRUE(model.lastBundle().has_value());
         bundle = model.lastBundle()->files.front();
-        approved = sample.store().writer().read([](Connection& c) {
-            return c.fetchValue<std::string>(
-                        "SELECT id FROM document WHERE status = 'approved' ORDER BY id LIMIT 1")
+        // A document the bundle carries: ids of one moment are not ordered by
+        // month, so the choice is made within the bundled period.
+        approved = sample.store().writer().read([&](Connection& c) {
+            return c.fetchValue<std::string>("SELECT id FROM document WHERE status = 'approved' "
+                                             "AND period_id = ? ORDER BY ledger_no LIMIT 1",
+                                             {october.toStdString()})
                 .value();
         });
     }
