@@ -278,4 +278,18 @@ std::string Format::moment(Instant when, const std::string& zone, bool english,
     return out;
 }
 
+std::string Format::shownFolder(std::string_view path, std::string_view home) {
+    if (path.empty())
+        return "—";
+    while (home.size() > 1 && home.ends_with('/'))
+        home.remove_suffix(1);
+    if (home.empty() || home == "/")
+        return std::string(path);
+    if (path == home)
+        return "~";
+    if (path.starts_with(home) && path.size() > home.size() && path[home.size()] == '/')
+        return "~" + std::string(path.substr(home.size()));
+    return std::string(path);
+}
+
 } // namespace rz

@@ -48,6 +48,10 @@ std::string kind(DocumentRecord::Kind kind);
 // `skeleton`; empty when ICU cannot format.
 std::string moment(Instant when, const std::string& zone, bool english, std::string_view format,
                    std::string_view skeleton);
+// A folder as the panes show it: under the home folder from "~" on, "—"
+// for none; a folder that only begins with the home folder's letters stays
+// whole.
+std::string shownFolder(std::string_view path, std::string_view home);
 
 } // namespace Format
 } // namespace rz

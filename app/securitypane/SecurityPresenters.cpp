@@ -70,14 +70,8 @@ SecurityRowsView securityRowsView(bool storeOpen, bool encrypted, bool bundleCop
     view.encryptionText = view.encrypted
                               ? securityText(L("On · AES-256, key in this computer's keyring"))
                               : securityText(L("Off: this store was made before encryption"));
-    if (storeFolder.isEmpty()) {
-        view.folderText = QStringLiteral("—");
-    } else if (!home.isEmpty() &&
-               (storeFolder == home || storeFolder.startsWith(home + QLatin1Char('/')))) {
-        view.folderText = QStringLiteral("~") + storeFolder.mid(home.size());
-    } else {
-        view.folderText = storeFolder;
-    }
+    view.folderText =
+        QString::fromStdString(Format::shownFolder(storeFolder.toStdString(), home.toStdString()));
     view.keysChangeable = view.encrypted && !bundleCopy;
     return view;
 }

@@ -1,5 +1,6 @@
 #include "shell/GeneralSettings.h"
 
+#include "model/Format.h"
 #include "notify/LoginItem.h"
 #include "notify/NotifierAppBundle.h"
 #include "tray/TrayItem.h"
@@ -7,18 +8,6 @@
 #include <QDir>
 
 namespace rz {
-
-namespace general_settings {
-
-QString shownFolder(const QString& folder, const QString& home) {
-    if (folder.isEmpty())
-        return QStringLiteral("—");
-    if (!home.isEmpty() && (folder == home || folder.startsWith(home + QLatin1Char('/'))))
-        return QLatin1Char('~') + folder.mid(home.size());
-    return folder;
-}
-
-} // namespace general_settings
 
 GeneralSettingsPresenter::GeneralSettingsPresenter(QObject* parent)
     : ModelPresenter({&AppModel::storeFolderChanged}, parent), installed_(AppBundle::isBundled()) {
@@ -34,8 +23,9 @@ bool GeneralSettingsPresenter::menuBarOn() const {
 }
 
 QString GeneralSettingsPresenter::storePath() const {
-    return general_settings::shownFolder(model_ ? model_->storeFolder() : QString(),
-                                         QDir::homePath());
+    return QString::fromStdString(
+        Format::shownFolder((model_ ? model_->storeFolder() : QString()).toStdString(),
+                            QDir::homePath().toStdString()));
 }
 
 void GeneralSettingsPresenter::setLoginItem(bool on) {

@@ -8,14 +8,6 @@
 
 namespace rz {
 
-namespace general_settings {
-
-// The store folder as the pane shows it: the home folder written "~", "—"
-// without a folder.
-QString shownFolder(const QString& folder, const QString& home);
-
-} // namespace general_settings
-
 // The general settings of this computer: starting at login, the menu-bar
 // item and where the open store lies. Language, digits, skin and appearance
 // are the language and theme stores' own.

@@ -20,6 +20,10 @@ QString storageText(const std::string& text) {
     return QString::fromStdString(text);
 }
 
+QString shownFolder(const QString& path, const QString& home) {
+    return storageText(Format::shownFolder(path.toStdString(), home.toStdString()));
+}
+
 // `value` with `decimals` digits after a point, trailing zeros dropped.
 std::string storageDecimal(double value, int decimals) {
     std::array<char, 48> text{};
@@ -65,22 +69,7 @@ const QString& cadenceDaily() {
 
 } // namespace
 
-QString homeShortened(const QString& path, const QString& home) {
-    if (path.isEmpty())
-        return QStringLiteral("—");
-    QString trimmedHome = home;
-    while (trimmedHome.size() > 1 && trimmedHome.endsWith(QLatin1Char('/')))
-        trimmedHome.chop(1);
-    if (trimmedHome.isEmpty() || trimmedHome == QStringLiteral("/"))
-        return path;
-    if (path == trimmedHome)
-        return QStringLiteral("~");
-    if (path.startsWith(trimmedHome + QLatin1Char('/')))
-        return QStringLiteral("~") + path.mid(trimmedHome.size());
-    return path;
-}
-
-QString fileSizeText(std::int64_t bytes) {
+QString shownFileSize(std::int64_t bytes) {
     if (bytes <= 0)
         return storageText(L("Zero KB", {}, "A file size of nothing."));
     if (bytes < 1'000)
@@ -104,7 +93,7 @@ QString storeSizeLine(std::int64_t bytes, std::int64_t documents) {
     const qsizetype at = count.indexOf(plain);
     if (at >= 0)
         count.replace(at, plain.size(), storageText(Format::count(documents, true)));
-    return fileSizeText(bytes) + QStringLiteral(" · ") + count;
+    return shownFileSize(bytes) + QStringLiteral(" · ") + count;
 }
 
 QString backupStatusLine(const QString& message, bool folderSet,
@@ -115,7 +104,7 @@ QString backupStatusLine(const QString& message, bool folderSet,
         return storageText(L("No backup copy yet."));
     if (status && status->last)
         return AppModel::relative(*status->last, now) + QStringLiteral(" · ") +
-               fileSizeText(status->bytes);
+               shownFileSize(status->bytes);
     return storageText(
         L("Not backed up there yet.", {}, "A backup folder is set but holds no copy yet."));
 }
@@ -154,7 +143,7 @@ QString restoreSummary(const StoreRestore::Found& found) {
     const QString first = found.snapshots.empty() ? QString()
                                                   : snapshotStamp(found.snapshots.front());
     return storageText(L("%@ files · %@ · snapshot %@",
-                         {Format::count(found.files, true), fileSizeText(found.bytes).toStdString(),
+                         {Format::count(found.files, true), shownFileSize(found.bytes).toStdString(),
                           first.toStdString()},
                          "Summary of a backup: its number of files, their size and the date "
                          "stamp of its newest snapshot."));
@@ -201,7 +190,7 @@ void StoragePaneModel::refresh() {
 }
 
 QString StoragePaneModel::storePath() const {
-    return homeShortened(model_ ? model_->storeFolder() : QString(), QDir::homePath());
+    return shownFolder(model_ ? model_->storeFolder() : QString(), QDir::homePath());
 }
 
 QString StoragePaneModel::sizeLine() const {
@@ -216,7 +205,7 @@ bool StoragePaneModel::folderSet() const {
 QString StoragePaneModel::folderPath() const {
     if (!folderSet())
         return storageText(L("None yet"));
-    return homeShortened(QString::fromStdString(model_->backupDestination()->string()),
+    return shownFolder(QString::fromStdString(model_->backupDestination()->string()),
                          QDir::homePath());
 }
 
@@ -366,7 +355,7 @@ QString RestoreForm::target() const {
 }
 
 QString RestoreForm::targetShown() const {
-    return homeShortened(target(), QDir::homePath());
+    return shownFolder(target(), QDir::homePath());
 }
 
 void RestoreForm::setWords(const QString& words) {

@@ -17,11 +17,9 @@ namespace rz {
 
 // ---- Texts of the storage pane and the restore sheet ----
 
-// The path with the home folder written "~"; "—" for an empty path.
-QString homeShortened(const QString& path, const QString& home);
 // A file size in decimal units, as file managers write it: "Zero KB",
 // "512 bytes", "12 KB", "3.4 MB", "1.2 GB" (a point in every language).
-QString fileSizeText(std::int64_t bytes);
+QString shownFileSize(std::int64_t bytes);
 // "1.2 GB · 1,234 documents" under the store's path.
 QString storeSizeLine(std::int64_t bytes, std::int64_t documents);
 // The "Last backup" row's line: the model's message of this run when there

@@ -149,5 +149,24 @@ TEST_F(FormatInLanguage, TreatmentsAndKindsAreWordsOfTheInterface) {
     EXPECT_EQ(Format::treatment(VATTreatment::reverseCharge), "autoliquidation");
 }
 
+TEST(Format, FoldersUnderTheHomeFolderStartWithATilde) {
+    struct Case {
+        const char* path;
+        const char* home;
+        const char* expected;
+    };
+    for (const Case& c : {Case{"/home/ana/Books", "/home/ana", "~/Books"},
+                          Case{"/home/ana/Books", "/home/ana/", "~/Books"},
+                          Case{"/home/ana", "/home/ana", "~"},
+                          Case{"/home/anabel/Books", "/home/ana", "/home/anabel/Books"},
+                          Case{"/home/salma/Rizozazez/Store", "/home/salma", "~/Rizozazez/Store"},
+                          Case{"/srv/books", "/home/salma", "/srv/books"},
+                          Case{"/media/disk/Store", "/home/ana", "/media/disk/Store"},
+                          Case{"/media/disk/Store", "/", "/media/disk/Store"},
+                          Case{"", "/home/ana", "—"}}) {
+        EXPECT_EQ(Format::shownFolder(c.path, c.home), c.expected) << c.path;
+    }
+}
+
 } // namespace format_test
 } // namespace rz

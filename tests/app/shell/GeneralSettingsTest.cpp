@@ -9,19 +9,6 @@
 namespace rz {
 namespace {
 
-TEST(GeneralSettings, TheStoreFolderIsShownFromHomeAndADashWithoutOne) {
-    const QString home = QStringLiteral("/home/salma");
-    EXPECT_EQ(general_settings::shownFolder(QStringLiteral("/home/salma/Rizozazez/Store"), home),
-              QStringLiteral("~/Rizozazez/Store"));
-    EXPECT_EQ(general_settings::shownFolder(home, home), QStringLiteral("~"));
-    // Another folder that merely begins with the same letters stays whole.
-    EXPECT_EQ(general_settings::shownFolder(QStringLiteral("/home/salmax/Store"), home),
-              QStringLiteral("/home/salmax/Store"));
-    EXPECT_EQ(general_settings::shownFolder(QStringLiteral("/srv/books"), home),
-              QStringLiteral("/srv/books"));
-    EXPECT_EQ(general_settings::shownFolder(QString(), home), QStringLiteral("—"));
-}
-
 TEST(GeneralSettings, OnlyTheBooleanFalseTakesTheMenuBarItemAway) {
     EXPECT_TRUE(TrayItem::wanted(std::nullopt));
     EXPECT_TRUE(TrayItem::wanted(nlohmann::json(true)));

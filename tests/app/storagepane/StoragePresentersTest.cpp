@@ -46,7 +46,7 @@ TEST(StorageTexts, FileSizesAreWrittenInDecimalUnits) {
              Case{"ar", 12'345, "12 كيلوبايت"},
          }) {
         InLanguage language(c.language);
-        EXPECT_EQ(fileSizeText(c.bytes), u(c.expected)) << c.language << " " << c.bytes;
+        EXPECT_EQ(shownFileSize(c.bytes), u(c.expected)) << c.language << " " << c.bytes;
     }
     InLanguage english("en");
     EXPECT_EQ(storeSizeLine(1'200'000'000, 1234), u("1.2 GB · 1,234 documents"));
@@ -122,23 +122,6 @@ TEST(StorageTexts, SnapshotsAreNamedByTheirDateOrElseTheirFile) {
         InLanguage language(c.language);
         EXPECT_EQ(snapshotLabel(c.name, c.newest), u(c.label)) << c.language << " " << c.name;
         EXPECT_EQ(snapshotStamp(c.name), u(c.stamp));
-    }
-}
-
-TEST(StorageTexts, PathsUnderTheHomeFolderStartWithATilde) {
-    struct Case {
-        const char* path;
-        const char* home;
-        const char* expected;
-    };
-    for (const Case& c : {Case{"/home/ana/Books", "/home/ana", "~/Books"},
-                          Case{"/home/ana/Books", "/home/ana/", "~/Books"},
-                          Case{"/home/ana", "/home/ana", "~"},
-                          Case{"/home/anabel/Books", "/home/ana", "/home/anabel/Books"},
-                          Case{"/media/disk/Store", "/home/ana", "/media/disk/Store"},
-                          Case{"/media/disk/Store", "/", "/media/disk/Store"},
-                          Case{"", "/home/ana", "—"}}) {
-        EXPECT_EQ(homeShortened(u(c.path), u(c.home)), u(c.expected)) << c.path;
     }
 }
 
