@@ -109,13 +109,17 @@ void NewBusinessForm::setVatNumber(const QString& number) {
     Q_EMIT formChanged();
 }
 
-QVariantList NewBusinessForm::countries() const {
+QVariantList businessCountryOptions() {
     QVariantList list;
     for (const auto& choice : newBusinessCountries(interfaceLanguage())) {
         list.append(QVariantMap{{QStringLiteral("value"), choice.code},
                                 {QStringLiteral("label"), choice.label}});
     }
     return list;
+}
+
+QVariantList NewBusinessForm::countries() const {
+    return businessCountryOptions();
 }
 
 QVariantList NewBusinessForm::currencies() const {

@@ -25,6 +25,9 @@ struct CountryChoice {
 // The setup countries in their fixed order, named in `language` ("en",
 // "fr", "ar").
 std::vector<CountryChoice> newBusinessCountries(const std::string& language);
+// The same countries as picker options [{value, label}], named in the
+// interface language as it is now.
+QVariantList businessCountryOptions();
 // The twelve currencies the sheet offers, in order.
 const std::vector<QString>& newBusinessCurrencies();
 // The VAT number field's placeholder for a country.

@@ -1,3 +1,4 @@
+#include "business/BusinessPane.h"
 #include "business/BusinessPresenters.h"
 #include "sections/SectionTypes.h"
 
@@ -10,6 +11,7 @@ void registerBusinessTypes() {
     qmlRegisterType<NewBusinessForm>(module, 1, 0, "NewBusinessForm");
     qmlRegisterType<DeleteBusinessForm>(module, 1, 0, "DeleteBusinessForm");
     qmlRegisterType<BusinessLifecycleModel>(module, 1, 0, "BusinessLifecycleModel");
+    qmlRegisterType<BusinessSettings>(module, 1, 0, "BusinessSettings");
 }
 
 } // namespace rz

@@ -44,7 +44,8 @@ Item {
             spacing: 14
 
             Text {
-                Layout.preferredWidth: 150
+                // As wide as the other settings rows' labels.
+                Layout.preferredWidth: 170
                 Layout.alignment: Qt.AlignTop
                 text: settingRow.label
                 textFormat: Text.PlainText
@@ -91,9 +92,8 @@ Item {
     ColumnLayout {
         id: column
 
-        // The settings panes' margin on both sides.
-        x: 28
-        width: rows.width - 56
+        // The pane that holds the rows gives them its margins.
+        width: rows.width
         spacing: 0
 
         SettingRow {

@@ -486,7 +486,7 @@ Item {
     Component {
         id: businessPane
 
-        BusinessSettingsPane {}
+        BusinessPane {}
     }
 
     Component {

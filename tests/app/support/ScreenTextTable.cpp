@@ -727,6 +727,12 @@ const std::vector<ScreenText>& screenTextTable() {
         {"settings-notifications-glass-dark-arabic", "ara", {"ساعات الهدوء"}},
         {"settings-sources-paper-light", "eng", {"Check for new documents", "Watched folders", "Open the Sources screen"}},
         {"settings-sources-glass-light-arabic", "ara", {"المجلدات المراقبة"}},
+        {"settings-business-paper-light", "eng", {"Business", "Legal name", "Base currency", "Fiscal year starts"}},
+        {"settings-business-glass-dark-french", "fra", {"Entreprise", "Raison sociale", "Devise de base"}},
+        {"settings-business-paper-dark-arabic", "ara", {"البلد"}},
+        {"settings-business-edited-glass-light", "eng", {"France", "VAT number", "base currency stays MAD"}},
+        {"settings-business-accountant-paper-light", "eng", {"Nadia Berrada", "Writes in", "Bundle mail"}},
+        {"settings-business-accountant-glass-light-arabic", "ara", {"المحاسب"}},
         {"settings-search-glass-light", "eng", {"Payment reminders", "Quiet hours"}},
         {"settings-search-paper-light-french", "fra", {"Heures calmes"}},
         // The security pane, its store-key rows and the rotate sheet

@@ -171,6 +171,8 @@ TEST(BusinessWindows, TheSwitcherTheSheetsAndTheLifecycleRowsAreDrawn) {
         QQuickItem* rows =
             drawnItem(window->contentItem(), QStringLiteral("businessLifecycleRows"));
         ASSERT_NE(rows, nullptr);
+        scrollIntoView(rows);
+        settle(window);
         if (shot.open != Open::rows) {
             const bool refused = shot.open == Open::refused;
             rows->setProperty("deleting",

@@ -175,6 +175,18 @@ void shootSettings(std::initializer_list<WindowShot> shots, const QString& group
     }
 }
 
+void scrollIntoView(QQuickItem* item) {
+    for (QQuickItem* view = item ? item->parentItem() : nullptr; view; view = view->parentItem()) {
+        if (view->metaObject()->indexOfProperty("contentY") < 0)
+            continue;
+        auto* content = view->property("contentItem").value<QQuickItem*>();
+        const qreal top = item->mapToItem(content, QPointF(0, 0)).y() - 16;
+        const qreal most = view->property("contentHeight").toReal() - view->height();
+        view->setProperty("contentY", std::max(0.0, std::min(top, most)));
+        return;
+    }
+}
+
 QQuickItem* drawnItem(QQuickItem* item, const QString& name) {
     for (QQuickItem* child : item ? item->childItems() : QList<QQuickItem*>()) {
         if (child->objectName() == name) {

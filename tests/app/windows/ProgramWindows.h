@@ -80,6 +80,9 @@ void shootEach(std::initializer_list<WindowShot> shots,
 // calls `arrange` with the window and its frame before shooting it.
 void shootSettings(std::initializer_list<WindowShot> shots, const QString& group, QSize size,
                    const std::function<void(QQuickWindow*, QQuickItem*)>& arrange);
+// Scrolls the view that holds `item` so that the item's top stands near the
+// view's top, as far as the view goes.
+void scrollIntoView(QQuickItem* item);
 
 } // namespace main_window_screenshots_test
 } // namespace rz

@@ -34,6 +34,48 @@ TEST(SettingsPanes, TheGeneralNotificationsAndSourcesPanesAreDrawn) {
                   QStringLiteral("sources"), QSize(820, 600), none);
 }
 
+// The business pane over the sample in both skins, light and dark, English,
+// French and Arabic; one with the country changed (its note and both buttons
+// awake), one scrolled to the accountant once one is saved.
+TEST(SettingsPanes, TheBusinessPaneIsDrawn) {
+    const QSize size(820, 1100);
+    const auto none = [](QQuickWindow*, QQuickItem*) {};
+    shootSettings({{Skin::paper, light, UILanguage::en, "settings-business-paper-light"},
+                   {Skin::glass, dark, UILanguage::fr, "settings-business-glass-dark-french"},
+                   {Skin::paper, dark, UILanguage::ar, "settings-business-paper-dark-arabic"}},
+                  QStringLiteral("business"), size, none);
+    shootSettings({{Skin::glass, light, UILanguage::en, "settings-business-edited-glass-light"}},
+                  QStringLiteral("business"), size, [](QQuickWindow*, QQuickItem* frame) {
+                      QQuickItem* pane = drawnItem(frame, QStringLiteral("businessPane"));
+                      ASSERT_NE(pane, nullptr);
+                      auto* form = pane->property("form").value<QObject*>();
+                      ASSERT_NE(form, nullptr);
+                      form->setProperty("vatRegistered", true);
+                      form->setProperty("country", QStringLiteral("FR"));
+                  });
+    AppModel& model = windows->sample->model;
+    const auto details = model.businessDetails();
+    ASSERT_TRUE(details);
+    const auto before = model.accountant();
+    ASSERT_EQ(model.saveBusiness(*details, QStringLiteral("Nadia Berrada"),
+                                 QStringLiteral("nadia@example.com")),
+              std::nullopt);
+    const auto accountant = [](QQuickWindow*, QQuickItem* frame) {
+        QQuickItem* pane = drawnItem(frame, QStringLiteral("businessPane"));
+        ASSERT_NE(pane, nullptr);
+        scrollIntoView(drawnItem(pane, QStringLiteral("writesInRow")));
+    };
+    shootSettings({{Skin::paper, light, UILanguage::en, "settings-business-accountant-paper-light"},
+                   {Skin::glass, light, UILanguage::ar,
+                    "settings-business-accountant-glass-light-arabic"}},
+                  QStringLiteral("business"), QSize(820, 700), accountant);
+    // The later pictures see the sample's own accountant again.
+    ASSERT_EQ(model.saveBusiness(
+                  *details, before ? QString::fromStdString(before->name) : QString(),
+                  before ? QString::fromStdString(before->email.value_or("")) : QString()),
+              std::nullopt);
+}
+
 // A search typed in the sidebar: the found settings listed in place of the
 // groups, the first one's group shown with the typed word marked.
 TEST(SettingsPanes, ASearchListsTheSettingsItFinds) {
