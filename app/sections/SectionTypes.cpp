@@ -27,6 +27,9 @@ void registerSectionTypes() {
     registerStorageSheetTypes();
     registerAnnotateTypes();
     registerToolsTypes();
+    registerRatesNetworkTypes();
+    registerHandOverPaneTypes();
+    registerSigningPaneTypes();
     registerRedactTypes();
 }
 

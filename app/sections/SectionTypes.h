@@ -58,6 +58,12 @@ void registerStorageSheetTypes();
 void registerAnnotateTypes();
 // The tools menu and the tool sheet.
 void registerToolsTypes();
+// The rates and network panes of the settings window.
+void registerRatesNetworkTypes();
+// The hand-to-accountant and e-mail templates panes of the settings window.
+void registerHandOverPaneTypes();
+// The signing pane of the settings window.
+void registerSigningPaneTypes();
 // The redact sheet.
 void registerRedactTypes();
 

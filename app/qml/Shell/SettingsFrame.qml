@@ -467,6 +467,11 @@ Item {
         case "general": return generalPane
         case "notifications": return notificationsPane
         case "sources": return sourcesPane
+        case "rates": return ratesPane
+        case "network": return networkPane
+        case "export": return handOverPane
+        case "email": return emailTemplatesPane
+        case "signing": return signingPane
         default: return notYetPane
         }
     }
@@ -523,6 +528,36 @@ Item {
         id: advancedPane
 
         AdvancedPane {}
+    }
+
+    Component {
+        id: ratesPane
+
+        RatesPane {}
+    }
+
+    Component {
+        id: networkPane
+
+        NetworkPane {}
+    }
+
+    Component {
+        id: handOverPane
+
+        HandOverPane {}
+    }
+
+    Component {
+        id: emailTemplatesPane
+
+        EmailTemplatesPane {}
+    }
+
+    Component {
+        id: signingPane
+
+        SigningPane {}
     }
 
     // The groups whose panes are still to come show their title only.

@@ -1,0 +1,6 @@
+import QtQuick
+
+// The settings window's export pane; still to come.
+Item {
+    objectName: "handOverPane"
+}

@@ -1,0 +1,6 @@
+import QtQuick
+
+// The settings window's network pane; still to come.
+Item {
+    objectName: "networkPane"
+}

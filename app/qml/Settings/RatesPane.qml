@@ -1,0 +1,6 @@
+import QtQuick
+
+// The settings window's rates pane; still to come.
+Item {
+    objectName: "ratesPane"
+}

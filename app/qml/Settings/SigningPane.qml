@@ -1,0 +1,6 @@
+import QtQuick
+
+// The settings window's signing pane; still to come.
+Item {
+    objectName: "signingPane"
+}
