@@ -467,6 +467,7 @@ Item {
         case "general": return generalPane
         case "notifications": return notificationsPane
         case "sources": return sourcesPane
+        case "categories": return categoriesPane
         default: return notYetPane
         }
     }
@@ -505,6 +506,12 @@ Item {
         id: sourcesPane
 
         SourcesPane {}
+    }
+
+    Component {
+        id: categoriesPane
+
+        CategoriesPane {}
     }
 
     Component {
