@@ -156,6 +156,8 @@ Item {
                             tracksFocus: true
                             compact: true
                             font: Theme.fonts.sans(13)
+                            // Shut on the accountant profile, and looking it.
+                            color: enabled ? Theme.palette.text : Theme.palette.textSecondary
                             placeholderText: (Language.code, Texts.l("Name"))
                             text: categoryRow.row.name || ""
                             enabled: !cats.accountant

@@ -727,6 +727,10 @@ const std::vector<ScreenText>& screenTextTable() {
         {"settings-notifications-glass-dark-arabic", "ara", {"ساعات الهدوء"}},
         {"settings-sources-paper-light", "eng", {"Check for new documents", "Watched folders", "Open the Sources screen"}},
         {"settings-sources-glass-light-arabic", "ara", {"المجلدات المراقبة"}},
+        {"settings-categories-paper-light", "eng", {"Categories", "Office supplies", "Accountant kit", "Archived"}},
+        {"settings-categories-glass-dark-french", "fra", {"Catégories", "Kit du comptable"}},
+        {"settings-categories-paper-dark-arabic", "ara", {"الفئات", "حزمة المحاسب"}},
+        {"settings-categories-glass-light-accountant", "eng", {"Categories", "Software & hosting", "Accountant kit"}},
         {"settings-search-glass-light", "eng", {"Payment reminders", "Quiet hours"}},
         {"settings-search-paper-light-french", "fra", {"Heures calmes"}},
         // The security pane, its store-key rows and the rotate sheet
