@@ -1,3 +1,4 @@
+#include "shell/CategoriesPane.h"
 #include "shell/GeneralSettings.h"
 #include "shell/NotificationsPane.h"
 #include "shell/SourcesPane.h"
@@ -18,6 +19,7 @@ void registerRootTypes() {
     qmlRegisterType<GeneralSettingsPresenter>(module, 1, 0, "GeneralSettingsPresenter");
     qmlRegisterType<NotificationsPanePresenter>(module, 1, 0, "NotificationsPanePresenter");
     qmlRegisterType<SourcesPanePresenter>(module, 1, 0, "SourcesPanePresenter");
+    qmlRegisterType<CategorySettings>(module, 1, 0, "CategorySettings");
     qmlRegisterUncreatableMetaObject(RootEnums::staticMetaObject, module, 1, 0, "RootScreens",
                                      QStringLiteral("Values of the root view's choice"));
 }

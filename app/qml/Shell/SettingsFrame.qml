@@ -472,6 +472,7 @@ Item {
         case "export": return handOverPane
         case "email": return emailTemplatesPane
         case "signing": return signingPane
+        case "categories": return categoriesPane
         default: return notYetPane
         }
     }
@@ -510,6 +511,12 @@ Item {
         id: sourcesPane
 
         SourcesPane {}
+    }
+
+    Component {
+        id: categoriesPane
+
+        CategoriesPane {}
     }
 
     Component {

@@ -733,6 +733,10 @@ const std::vector<ScreenText>& screenTextTable() {
         {"settings-business-edited-glass-light", "eng", {"France", "VAT number", "base currency stays MAD"}},
         {"settings-business-accountant-paper-light", "eng", {"Nadia Berrada", "Writes in", "Bundle mail"}},
         {"settings-business-accountant-glass-light-arabic", "ara", {"المحاسب"}},
+        {"settings-categories-paper-light", "eng", {"Categories", "Office supplies", "Accountant kit", "Archived"}},
+        {"settings-categories-glass-dark-french", "fra", {"Catégories", "Kit du comptable"}},
+        {"settings-categories-paper-dark-arabic", "ara", {"الفئات", "حزمة المحاسب"}},
+        {"settings-categories-glass-light-accountant", "eng", {"Categories", "Software & hosting", "Accountant kit"}},
         {"settings-search-glass-light", "eng", {"Payment reminders", "Quiet hours"}},
         {"settings-search-paper-light-french", "fra", {"Heures calmes"}},
         // The security pane, its store-key rows and the rotate sheet

@@ -1,8 +1,10 @@
 #include "ProgramWindows.h"
+#include "ledger/Categories.h"
 #include "theme/SettingsHighlight.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -74,6 +76,42 @@ TEST(SettingsPanes, TheBusinessPaneIsDrawn) {
                   *details, before ? QString::fromStdString(before->name) : QString(),
                   before ? QString::fromStdString(before->email.value_or("")) : QString()),
               std::nullopt);
+}
+
+// The categories pane over the sample with one category archived and one
+// coded: the owner's in both skins, light and dark, English, French and
+// Arabic, then the accountant's, without the new-category form.
+TEST(SettingsPanes, TheCategoriesPaneIsDrawn) {
+    SampleModel& sample = *windows->sample;
+    const auto idOf = [&](const std::string& name) {
+        for (const CategoryRecord& category : sample.model.categories()) {
+            if (category.name == name)
+                return category.id;
+        }
+        ADD_FAILURE() << "no category " << name;
+        return std::string();
+    };
+    const std::string travel = idOf("Travel");
+    const std::string meals = idOf("Meals");
+    Categories categories(sample.store());
+    categories.setArchived(travel, true, sample.clock->now());
+    categories.setCode(meals, "6257", sample.clock->now());
+    sample.model.reload();
+    const auto putBack = qScopeGuard([&] {
+        sample.model.setProfile(Profile::owner());
+        categories.setArchived(travel, false, sample.clock->now());
+        categories.setCode(meals, "", sample.clock->now());
+        sample.model.reload();
+    });
+    const QSize size(820, 900);
+    const auto none = [](QQuickWindow*, QQuickItem*) {};
+    shootSettings({{Skin::paper, light, UILanguage::en, "settings-categories-paper-light"},
+                   {Skin::glass, dark, UILanguage::fr, "settings-categories-glass-dark-french"},
+                   {Skin::paper, dark, UILanguage::ar, "settings-categories-paper-dark-arabic"}},
+                  QStringLiteral("categories"), size, none);
+    sample.model.setProfile(Profile::accountant("Nadia"));
+    shootSettings({{Skin::glass, light, UILanguage::en, "settings-categories-glass-light-accountant"}},
+                  QStringLiteral("categories"), size, none);
 }
 
 // A search typed in the sidebar: the found settings listed in place of the
