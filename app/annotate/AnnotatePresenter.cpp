@@ -20,8 +20,6 @@
 namespace rz {
 namespace {
 
-constexpr double annotatePixelsPerPoint = 2;
-
 QColor annotateColour(MarkColour colour, double opacity = 1) {
     const std::array<double, 3> parts = rgb(colour);
     return QColor::fromRgbF(static_cast<float>(parts[0]), static_cast<float>(parts[1]),
@@ -71,7 +69,7 @@ void AnnotatePresenter::setPage(int page) {
     // empty).
     writing_.reset();
     live_.reset();
-    render();
+    Q_EMIT pictureChanged();
     Q_EMIT changed();
     Q_EMIT marksChanged();
 }
@@ -198,21 +196,15 @@ void AnnotatePresenter::load() {
 }
 
 void AnnotatePresenter::showPages(std::vector<Signing::Page> pages) {
-    pages_ = std::move(pages);
+    pages_.show(std::move(pages));
     page_ = 0;
-    render();
+    Q_EMIT pictureChanged();
     Q_EMIT changed();
     Q_EMIT marksChanged();
 }
 
-void AnnotatePresenter::render() {
-    image_ = pageShown() ? drawnPage(pages_[static_cast<std::size_t>(page_)],
-                                        annotatePixelsPerPoint)
-                         : QImage();
-    if (!image_.isNull()) {
-        ++pagesDrawn_;
-    }
-    Q_EMIT pictureChanged();
+void AnnotatePresenter::followPictures(QObject* receiver, std::function<void()> redraw) {
+    connect(this, &AnnotatePresenter::pictureChanged, receiver, std::move(redraw));
 }
 
 qreal AnnotatePresenter::scaleFor(qreal availableWidth, qreal availableHeight) const {
@@ -455,35 +447,6 @@ void drawAnnotationMark(QPainter& painter, const AnnotationMark& mark, double pa
         },
         mark.shape);
     painter.restore();
-}
-
-AnnotatePage::AnnotatePage(QQuickItem* parent) : QQuickPaintedItem(parent) {}
-
-void AnnotatePage::setPresenter(AnnotatePresenter* presenter) {
-    if (presenter_ == presenter) {
-        return;
-    }
-    if (presenter_) {
-        disconnect(presenter_, nullptr, this, nullptr);
-    }
-    presenter_ = presenter;
-    if (presenter_) {
-        connect(presenter_, &AnnotatePresenter::pictureChanged, this, [this] { update(); });
-    }
-    Q_EMIT presenterChanged();
-    update();
-}
-
-void AnnotatePage::paint(QPainter* painter) {
-    if (!presenter_) {
-        return;
-    }
-    const QImage image = presenter_->pageImage();
-    if (image.isNull()) {
-        return;
-    }
-    painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    painter->drawImage(QRectF(0, 0, width(), height()), image);
 }
 
 AnnotateMarks::AnnotateMarks(QQuickItem* parent) : QQuickPaintedItem(parent) {

@@ -3,6 +3,7 @@
 #include "annotate/AnnotateGeometry.h"
 #include "pdftools/AnnotationMark.h"
 #include "sign/Signing.h"
+#include "signscreen/PageImages.h"
 #include "theme/ModelPresenter.h"
 
 #include <QImage>
@@ -23,7 +24,7 @@ namespace rz {
 // the open text entry, the Flatten choice and the footer's problem line.
 // `load()` reads the pages when the sheet comes on screen; everything else
 // lives only while the sheet is open.
-class AnnotatePresenter : public ModelPresenter {
+class AnnotatePresenter : public ModelPresenter, public PageImageSource {
     Q_OBJECT
     Q_PROPERTY(QString documentID READ documentID WRITE setDocumentID NOTIFY changed)
     Q_PROPERTY(int pageCount READ pageCount NOTIFY changed)
@@ -144,11 +145,12 @@ public:
     const std::optional<AnnotationMark>& live() const { return live_; }
     // The marks drawn on the current page, the live one last.
     std::vector<AnnotationMark> shownMarks() const;
-    // The current page drawn at 2 pixels per point, made once per page
-    // change; null when it cannot be drawn.
-    QImage pageImage() const { return image_; }
+    // A page drawn at 2 pixels per point, made once per page; null when it
+    // cannot be drawn.
+    QImage pageImage(int page) override { return pages_.image(page); }
+    void followPictures(QObject* receiver, std::function<void()> redraw) override;
     // How many times pages were drawn.
-    int pagesDrawn() const { return pagesDrawn_; }
+    int pagesDrawn() const { return pages_.drawn(); }
 
 Q_SIGNALS:
     // The tool, a colour, the width or the text size changed: the tool bar
@@ -167,13 +169,10 @@ private:
         MarkPoint at;
         bool note = false;
     };
-    void render();
     void marksEdited();
 
     QString documentID_;
-    std::vector<Signing::Page> pages_;
-    QImage image_;
-    int pagesDrawn_ = 0;
+    PageImages pages_{2};
     int page_ = 0;
     AnnotateTool tool_ = AnnotateTool::pen;
     Annotate::Brush brush_;
@@ -186,25 +185,6 @@ private:
     bool flatten_ = false;
     std::optional<QString> problem_;
     bool saving_ = false;
-};
-
-// The annotate sheet's page picture, drawn to the item's size, as
-// `AnnotatePage { presenter }`.
-class AnnotatePage : public QQuickPaintedItem {
-    Q_OBJECT
-    Q_PROPERTY(AnnotatePresenter* presenter READ presenter WRITE setPresenter NOTIFY presenterChanged)
-
-public:
-    explicit AnnotatePage(QQuickItem* parent = nullptr);
-    AnnotatePresenter* presenter() const { return presenter_; }
-    void setPresenter(AnnotatePresenter* presenter);
-    void paint(QPainter* painter) override;
-
-Q_SIGNALS:
-    void presenterChanged();
-
-private:
-    QPointer<AnnotatePresenter> presenter_;
 };
 
 // The marks of the current page drawn over it at the item's scale, as

@@ -8,7 +8,6 @@ namespace rz {
 void registerAnnotateTypes() {
     constexpr const char* module = "Rizozazez.Annotate";
     qmlRegisterType<AnnotatePresenter>(module, 1, 0, "AnnotatePresenter");
-    qmlRegisterType<AnnotatePage>(module, 1, 0, "AnnotatePage");
     qmlRegisterType<AnnotateMarks>(module, 1, 0, "AnnotateMarks");
 }
 

@@ -5,18 +5,9 @@
 #include "signscreen/SignScreenPresenter.h"
 #include "signscreen/SignScreenTexts.h"
 
-#include <QPainter>
 #include <algorithm>
 
 namespace rz {
-namespace {
-
-// Pages are drawn at this many pixels per point to stay sharp at any scale
-// the sheet shows them.
-constexpr double redactPagePixelsPerPoint = 2;
-
-} // namespace
-
 RedactSheetPresenter::RedactSheetPresenter(QObject* parent)
     : ModelPresenter({&AppModel::storeChanged}, parent) {}
 
@@ -56,11 +47,8 @@ QString RedactSheetPresenter::workingLine() const {
 }
 
 void RedactSheetPresenter::load() {
-    pages_.clear();
-    pageImages_.clear();
-    if (model_) {
-        pages_ = model_->signingPages(documentID_).value_or(std::vector<Signing::Page>());
-    }
+    pages_.show(model_ ? model_->signingPages(documentID_).value_or(std::vector<Signing::Page>())
+                       : std::vector<Signing::Page>());
     edited();
 }
 
@@ -134,54 +122,11 @@ void RedactSheetPresenter::redact() {
 }
 
 QImage RedactSheetPresenter::pageImage(int page) {
-    if (page < 0 || page >= pageCount()) {
-        return {};
-    }
-    if (const auto cached = pageImages_.find(page); cached != pageImages_.end()) {
-        return cached->second;
-    }
-    QImage image = drawnPage(pages_[static_cast<std::size_t>(page)], redactPagePixelsPerPoint);
-    pageImages_[page] = image;
-    return image;
+    return pages_.image(page);
 }
 
-RedactPageImage::RedactPageImage(QQuickItem* parent) : QQuickPaintedItem(parent) {}
-
-void RedactPageImage::setPresenter(RedactSheetPresenter* presenter) {
-    if (presenter_ == presenter) {
-        return;
-    }
-    if (presenter_) {
-        disconnect(presenter_, nullptr, this, nullptr);
-    }
-    presenter_ = presenter;
-    if (presenter_) {
-        connect(presenter_, &RedactSheetPresenter::changed, this, [this] { update(); });
-    }
-    Q_EMIT presenterChanged();
-    update();
-}
-
-void RedactPageImage::setPage(int page) {
-    if (page_ == page) {
-        return;
-    }
-    page_ = page;
-    Q_EMIT pageChanged();
-    update();
-}
-
-void RedactPageImage::paint(QPainter* painter) {
-    if (!presenter_) {
-        return;
-    }
-    // A page that cannot be drawn stays blank; boxes can still go on it.
-    const QImage image = presenter_->pageImage(page_);
-    if (image.isNull()) {
-        return;
-    }
-    painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    painter->drawImage(QRectF(0, 0, width(), height()), image);
+void RedactSheetPresenter::followPictures(QObject* receiver, std::function<void()> redraw) {
+    connect(this, &RedactSheetPresenter::changed, receiver, std::move(redraw));
 }
 
 } // namespace rz

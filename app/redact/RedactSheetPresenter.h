@@ -2,6 +2,7 @@
 
 #include "pdftools/Redaction.h"
 #include "sign/Signing.h"
+#include "signscreen/PageImages.h"
 #include "theme/ModelPresenter.h"
 
 #include <QColor>
@@ -22,7 +23,7 @@ namespace rz {
 // every page in the order drawn, the box being dragged, and the redaction
 // with its problem line. `load()` reads the pages when the sheet opens;
 // the boxes live only as long as the sheet.
-class RedactSheetPresenter : public ModelPresenter {
+class RedactSheetPresenter : public ModelPresenter, public PageImageSource {
     Q_OBJECT
     Q_PROPERTY(QString documentID READ documentID WRITE setDocumentID NOTIFY changed)
     Q_PROPERTY(int pageCount READ pageCount NOTIFY changed)
@@ -85,7 +86,8 @@ public:
     Q_INVOKABLE void redact();
 
     // The page drawn at 2 pixels per point, made once per page.
-    QImage pageImage(int page);
+    QImage pageImage(int page) override;
+    void followPictures(QObject* receiver, std::function<void()> redraw) override;
 
 Q_SIGNALS:
     void redacted();
@@ -94,37 +96,14 @@ private:
     void edited() { Q_EMIT changed(); }
 
     QString documentID_;
-    std::vector<Signing::Page> pages_;
-    std::map<int, QImage> pageImages_;
+    // Drawn at 2 pixels per point to stay sharp at any scale the sheet
+    // shows them.
+    PageImages pages_{2};
     int page_ = 0;
     std::vector<Region> boxes_;
     std::optional<QRectF> drawn_;
     std::optional<QString> problem_;
     bool working_ = false;
-};
-
-// One page of the redact sheet drawn to the item's size, as
-// `RedactPageImage { presenter; page }`.
-class RedactPageImage : public QQuickPaintedItem {
-    Q_OBJECT
-    Q_PROPERTY(RedactSheetPresenter* presenter READ presenter WRITE setPresenter NOTIFY presenterChanged)
-    Q_PROPERTY(int page READ page WRITE setPage NOTIFY pageChanged)
-
-public:
-    explicit RedactPageImage(QQuickItem* parent = nullptr);
-    RedactSheetPresenter* presenter() const { return presenter_; }
-    void setPresenter(RedactSheetPresenter* presenter);
-    int page() const { return page_; }
-    void setPage(int page);
-    void paint(QPainter* painter) override;
-
-Q_SIGNALS:
-    void presenterChanged();
-    void pageChanged();
-
-private:
-    QPointer<RedactSheetPresenter> presenter_;
-    int page_ = 0;
 };
 
 } // namespace rz

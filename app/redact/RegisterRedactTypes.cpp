@@ -8,7 +8,6 @@ namespace rz {
 void registerRedactTypes() {
     constexpr const char* module = "Rizozazez.Redact";
     qmlRegisterType<RedactSheetPresenter>(module, 1, 0, "RedactSheetPresenter");
-    qmlRegisterType<RedactPageImage>(module, 1, 0, "RedactPageImage");
 }
 
 } // namespace rz

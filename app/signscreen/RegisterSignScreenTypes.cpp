@@ -8,7 +8,7 @@ namespace rz {
 void registerSignScreenTypes() {
     constexpr const char* module = "Rizozazez.Sign";
     qmlRegisterType<SignScreenPresenter>(module, 1, 0, "SignScreenPresenter");
-    qmlRegisterType<SignPageImage>(module, 1, 0, "SignPageImage");
+    qmlRegisterType<PageImage>(module, 1, 0, "PageImage");
     qmlRegisterType<SignPicture>(module, 1, 0, "SignPicture");
 }
 

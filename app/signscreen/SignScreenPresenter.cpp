@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QVariantMap>
 #include <algorithm>
-#include <cairo.h>
 #include <cmath>
 
 namespace rz {
@@ -18,40 +17,7 @@ std::optional<QString> signPresenterChoice(const QString& id) {
     return id.isEmpty() ? std::nullopt : std::optional<QString>(id);
 }
 
-// Pages are drawn at this many pixels per point, whatever the view's scale.
-constexpr double signPagePixelsPerPoint = 2;
-
 } // namespace
-
-QImage drawnPage(const Signing::Page& page, double pixelsPerPoint) {
-    const double pixelsWide = page.width * pixelsPerPoint;
-    const double pixelsHigh = page.height * pixelsPerPoint;
-    // A page that no bitmap can hold shows as an empty page.
-    if (!(pixelsWide >= 1 && pixelsHigh >= 1 && pixelsWide < 20000 && pixelsHigh < 20000)) {
-        return {};
-    }
-    QImage image(static_cast<int>(pixelsWide), static_cast<int>(pixelsHigh),
-                 QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull()) {
-        return {};
-    }
-    image.fill(Qt::white);
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(
-        image.bits(), CAIRO_FORMAT_ARGB32, image.width(), image.height(),
-        static_cast<int>(image.bytesPerLine()));
-    cairo_t* context = cairo_create(surface);
-    cairo_scale(context, pixelsPerPoint, pixelsPerPoint);
-    // The page's own space: origin at its lower-left corner, y upward.
-    cairo_translate(context, 0, page.height);
-    cairo_scale(context, 1, -1);
-    if (page.draw) {
-        page.draw(context);
-    }
-    cairo_destroy(context);
-    cairo_surface_flush(surface);
-    cairo_surface_destroy(surface);
-    return image;
-}
 
 SignScreenPresenter::SignScreenPresenter(QObject* parent)
     : ModelPresenter({&AppModel::revisionChanged, &AppModel::storeChanged,
@@ -348,18 +314,16 @@ QVariantList SignScreenPresenter::lockOptions() const {
 
 void SignScreenPresenter::load() {
     burstAnswered();
-    pages_.clear();
-    pageImages_.clear();
+    std::optional<std::vector<Signing::Page>> found;
     if (model_) {
-        std::optional<std::vector<Signing::Page>> found;
         if (const std::optional<SignatureEventRecord> over = model_->signingOver()) {
             found = model_->signedPages(*over);
         }
         if (!found) {
             found = model_->signingPages(documentID_);
         }
-        pages_ = std::move(found).value_or(std::vector<Signing::Page>());
     }
+    pages_.show(std::move(found).value_or(std::vector<Signing::Page>()));
     page_ = std::max(pageCount() - 1, 0);
     refreshLists();
     imageID_.reset();
@@ -492,20 +456,11 @@ void SignScreenPresenter::deleteImage(const QString& id) {
 }
 
 QImage SignScreenPresenter::pageImage(int page) {
-    if (page < 0 || page >= pageCount()) {
-        return {};
-    }
-    if (const auto cached = pageImages_.find(page); cached != pageImages_.end()) {
-        return cached->second;
-    }
-    const QImage image =
-        drawnPage(pages_[static_cast<std::size_t>(page)], signPagePixelsPerPoint);
-    if (image.isNull()) {
-        return {};
-    }
-    ++pagesDrawn_;
-    pageImages_[page] = image;
-    return image;
+    return pages_.image(page);
+}
+
+void SignScreenPresenter::followPictures(QObject* receiver, std::function<void()> redraw) {
+    connect(this, &SignScreenPresenter::changed, receiver, std::move(redraw));
 }
 
 QImage SignScreenPresenter::picture(const QString& id) const {
@@ -513,44 +468,6 @@ QImage SignScreenPresenter::picture(const QString& id) const {
         return {};
     }
     return model_->signatureImage(id).value_or(QImage());
-}
-
-SignPageImage::SignPageImage(QQuickItem* parent) : QQuickPaintedItem(parent) {}
-
-void SignPageImage::setPresenter(SignScreenPresenter* presenter) {
-    if (presenter_ == presenter) {
-        return;
-    }
-    if (presenter_) {
-        disconnect(presenter_, nullptr, this, nullptr);
-    }
-    presenter_ = presenter;
-    if (presenter_) {
-        connect(presenter_, &SignScreenPresenter::changed, this, [this] { update(); });
-    }
-    Q_EMIT presenterChanged();
-    update();
-}
-
-void SignPageImage::setPage(int page) {
-    if (page_ == page) {
-        return;
-    }
-    page_ = page;
-    Q_EMIT pageChanged();
-    update();
-}
-
-void SignPageImage::paint(QPainter* painter) {
-    if (!presenter_) {
-        return;
-    }
-    const QImage image = presenter_->pageImage(page_);
-    if (image.isNull()) {
-        return;
-    }
-    painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    painter->drawImage(QRectF(0, 0, width(), height()), image);
 }
 
 SignPicture::SignPicture(QQuickItem* parent) : QQuickPaintedItem(parent) {}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sign/Signing.h"
+#include "signscreen/PageImages.h"
 #include "theme/ModelPresenter.h"
 
 #include <QImage>
@@ -15,16 +16,12 @@
 
 namespace rz {
 
-// The page drawn on white at `pixelsPerPoint`, upright; null when no bitmap
-// can hold it.
-QImage drawnPage(const Signing::Page& page, double pixelsPerPoint);
-
 // The signing screen's state and what it shows, for QML as
 // `SignScreenPresenter { model; documentID }`: the pages of the document (or
 // of the signed copy signed again), the page shown, the signature box in
 // page points, the panel's choices, its texts, and the sign action. `load()`
 // fills it each time the screen comes into view.
-class SignScreenPresenter : public ModelPresenter {
+class SignScreenPresenter : public ModelPresenter, public PageImageSource {
     Q_OBJECT
     Q_PROPERTY(QString documentID READ documentID WRITE setDocumentID NOTIFY changed)
     Q_PROPERTY(int pageCount READ pageCount NOTIFY changed)
@@ -138,11 +135,12 @@ public:
     Q_INVOKABLE void importClosed();
 
     // The page drawn at 2 pixels per point, made once per page.
-    QImage pageImage(int page);
+    QImage pageImage(int page) override;
+    void followPictures(QObject* receiver, std::function<void()> redraw) override;
     // A saved picture; null when it cannot be read.
     QImage picture(const QString& id) const;
     // How many times pages were drawn (each page once while the screen lives).
-    int pagesDrawn() const { return pagesDrawn_; }
+    int pagesDrawn() const { return pages_.drawn(); }
 
 protected:
     void modelUpdated() override;
@@ -154,9 +152,8 @@ private:
     void edited();
 
     QString documentID_;
-    std::vector<Signing::Page> pages_;
-    std::map<int, QImage> pageImages_;
-    int pagesDrawn_ = 0;
+    // Pages are drawn at 2 pixels per point, whatever the view's scale.
+    PageImages pages_{2};
     int page_ = 0;
     QRectF box_;
     std::optional<QRectF> dragStart_;
@@ -176,30 +173,6 @@ private:
     std::vector<CertificateRecord> certificates_;
     std::vector<std::string> imagesBeforeSheet_;
     std::vector<std::string> certificatesBeforeSheet_;
-};
-
-// One page of the signing screen drawn to the item's size, as
-// `SignPageImage { presenter; page }`.
-class SignPageImage : public QQuickPaintedItem {
-    Q_OBJECT
-    Q_PROPERTY(SignScreenPresenter* presenter READ presenter WRITE setPresenter NOTIFY presenterChanged)
-    Q_PROPERTY(int page READ page WRITE setPage NOTIFY pageChanged)
-
-public:
-    explicit SignPageImage(QQuickItem* parent = nullptr);
-    SignScreenPresenter* presenter() const { return presenter_; }
-    void setPresenter(SignScreenPresenter* presenter);
-    int page() const { return page_; }
-    void setPage(int page);
-    void paint(QPainter* painter) override;
-
-Q_SIGNALS:
-    void presenterChanged();
-    void pageChanged();
-
-private:
-    QPointer<SignScreenPresenter> presenter_;
-    int page_ = 0;
 };
 
 // A saved signature picture fitted into the item, as

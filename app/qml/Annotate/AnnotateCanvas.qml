@@ -1,6 +1,7 @@
 import QtQuick
 import Rizozazez
 import Rizozazez.Annotate
+import Rizozazez.Sign
 import Kit
 
 // The page being annotated, fitted whole into the room left between the
@@ -47,10 +48,11 @@ Rectangle {
             border.width: 1
             border.color: Theme.palette.pageEdge
         }
-        AnnotatePage {
+        PageImage {
             objectName: "annotatePageImage"
             anchors.fill: parent
             presenter: canvas.presenter
+            page: canvas.presenter ? canvas.presenter.page : 0
         }
         AnnotateMarks {
             objectName: "annotateMarks"

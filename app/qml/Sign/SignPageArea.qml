@@ -72,7 +72,7 @@ Rectangle {
                     border.width: 1
                     border.color: Theme.palette.pageEdge
                 }
-                SignPageImage {
+                PageImage {
                     objectName: "signPageImage"
                     anchors.fill: parent
                     anchors.margins: 1

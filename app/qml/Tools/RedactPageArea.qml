@@ -1,6 +1,7 @@
 import QtQuick
 import Rizozazez
 import Rizozazez.Redact
+import Rizozazez.Sign
 import Kit
 
 // The redact sheet's page area: the page shown at its largest fitting
@@ -65,7 +66,7 @@ Rectangle {
                 border.width: 1
                 border.color: Theme.palette.pageEdge
             }
-            RedactPageImage {
+            PageImage {
                 objectName: "redactPageImage"
                 anchors.fill: parent
                 anchors.margins: 1

@@ -305,8 +305,8 @@ protected:
 TEST_F(AnnotateSaving, loads_the_document_s_pages_and_draws_the_shown_one_once) {
     ASSERT_TRUE(sheet.pageShown());
     EXPECT_GT(sheet.pageWidth(), 100);
-    EXPECT_FALSE(sheet.pageImage().isNull());
-    EXPECT_EQ(sheet.pageImage().width(), static_cast<int>(sheet.pageWidth() * 2));
+    EXPECT_FALSE(sheet.pageImage(sheet.page()).isNull());
+    EXPECT_EQ(sheet.pageImage(sheet.page()).width(), static_cast<int>(sheet.pageWidth() * 2));
     const int drawn = sheet.pagesDrawn();
     sheet.dragChanged(10, 10, 40, 40, 1);
     sheet.dragEnded(10, 10, 40, 40, 1);
