@@ -183,7 +183,11 @@ Item {
                     title: (Language.code, Texts.l("When"))
                     options: root.storage.cadenceOptions
                     selection: root.storage.cadence
-                    onActivated: value => root.storage.setCadence(value)
+                    onActivated: value => {
+                        root.storage.setCadence(value)
+                        // What was stored, so a refused save falls back.
+                        selection = Qt.binding(() => root.storage.cadence)
+                    }
                 }
             }
 
