@@ -42,4 +42,20 @@ TestCase {
         verify(held !== "after_sync")
         compare(picker.selection, held)
     }
+
+    function test_long_paths_keep_to_two_lines_cut_in_the_middle() {
+        TestSample.useBackupFolder()
+        // Panes narrow enough that neither path fits on two lines.
+        for (const [width, name, end] of [[300, "storePath", "store"],
+                                          [360, "backupFolderPath", "Backups"]]) {
+            const pane = createTemporaryObject(paneComponent, testCase, {width: width})
+            waitForRendering(pane)
+            const path = findChild(pane, name)
+            verify(path.lineCount <= 2, name + " takes " + path.lineCount + " lines")
+            verify(path.text.includes("…"), name + " is cut: " + path.text)
+            // Its start and the folder's own name stay in view.
+            verify(path.text.startsWith("/tmp/"), name + ": " + path.text)
+            verify(path.text.endsWith(end), name + ": " + path.text)
+        }
+    }
 }
