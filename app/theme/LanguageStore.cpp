@@ -130,8 +130,10 @@ QString LanguageStore::choiceName() const {
 
 QVariantList LanguageStore::languageOptions() const {
     // Language names are written in their own language and never looked up.
-    const QString labels[] = {QString::fromStdString(L("System")), QStringLiteral("English"),
-                              QStringLiteral("Français"), QStringLiteral("العربية")};
+    const QString labels[] = {
+        QString::fromStdString(L("Same as this computer", {},
+                                 "Language choice: follow this computer's languages")),
+        QStringLiteral("English"), QStringLiteral("Français"), QStringLiteral("العربية")};
     QVariantList options;
     for (std::size_t index = 0; index < allUILanguages.size(); ++index) {
         options.append(QVariantMap{

@@ -142,7 +142,11 @@ Item {
                     title: (Language.code, Texts.l("Payment reminders"))
                     options: (Language.code, notices.reminderOptions)
                     selection: pane.values.reminderDays
-                    onActivated: value => notices.set("reminderDays", value)
+                    onActivated: value => {
+                        notices.set("reminderDays", value)
+                        // What was stored, so a refused save falls back.
+                        selection = Qt.binding(() => pane.values.reminderDays)
+                    }
                 }
             }
             SettingRow {
@@ -196,7 +200,10 @@ Item {
                         title: (Language.code, Texts.l("From"))
                         options: notices.hourOptions
                         selection: pane.values.quietStart
-                        onActivated: value => notices.set("quietStart", value)
+                        onActivated: value => {
+                            notices.set("quietStart", value)
+                            selection = Qt.binding(() => pane.values.quietStart)
+                        }
                     }
                     Text {
                         text: (Language.code, Texts.l("to"))
@@ -209,7 +216,10 @@ Item {
                         title: (Language.code, Texts.l("To"))
                         options: notices.hourOptions
                         selection: pane.values.quietEnd
-                        onActivated: value => notices.set("quietEnd", value)
+                        onActivated: value => {
+                            notices.set("quietEnd", value)
+                            selection = Qt.binding(() => pane.values.quietEnd)
+                        }
                     }
                 }
             }

@@ -52,7 +52,11 @@ Item {
                     title: (Language.code, Texts.l("Check for new documents"))
                     options: (Language.code, sources.syncOptions)
                     selection: sources.syncMinutes
-                    onActivated: value => sources.setSyncMinutes(value)
+                    onActivated: value => {
+                        sources.setSyncMinutes(value)
+                        // What was stored, so a refused save falls back.
+                        selection = Qt.binding(() => sources.syncMinutes)
+                    }
                 }
             }
             SettingRow {

@@ -93,8 +93,6 @@ ScrollView {
         }
         LockRows.LockSettingsRows {
             Layout.fillWidth: true
-            Layout.topMargin: 14
-            Layout.bottomMargin: 4
             lock: pane.lock
         }
         SettingRow {

@@ -22,6 +22,20 @@ Item {
     // layout, which reads their height before it gives them a width.
     readonly property real controlWidth: Math.max(0, Math.min(420, column.width - 184))
 
+    // A path in the monospaced face cut in its middle to what two lines of
+    // `width` hold when wrapped at any character.
+    function twoLines(path, width) {
+        const perLine = Math.floor(width / pathMetrics.advanceWidth("M"))
+        return pathMetrics.elidedText(path, Text.ElideMiddle,
+                                      2 * perLine * pathMetrics.advanceWidth("M") + 0.5)
+    }
+
+    FontMetrics {
+        id: pathMetrics
+
+        font: Theme.fonts.mono(11)
+    }
+
     Flickable {
         id: scroller
 
@@ -60,13 +74,18 @@ Item {
                         width: parent.width
                         readOnly: true
                         selectByMouse: true
-                        text: root.storage.storePath
+                        // Two lines at most, cut in the middle so that its
+                        // start and the folder's own name stay in view; the
+                        // whole path while the user selects from it.
+                        text: activeFocus ? root.storage.storePath
+                                          : root.twoLines(root.storage.storePath, width)
                         textFormat: TextEdit.PlainText
                         wrapMode: TextEdit.WrapAnywhere
                         horizontalAlignment: Text.AlignLeft
                         font: Theme.fonts.mono(11)
                         color: Theme.palette.text
                         selectionColor: Theme.palette.current
+
                     }
                     Text {
                         objectName: "storeSizeLine"
@@ -155,12 +174,13 @@ Item {
                     Text {
                         objectName: "backupFolderPath"
                         Layout.fillWidth: true
-                        text: root.storage.folderPath
+                        // Two lines at most, cut in the middle (a wrapped
+                        // text elides only at its end by itself).
+                        text: root.twoLines(root.storage.folderPath, width)
                         textFormat: Text.PlainText
                         horizontalAlignment: Text.AlignLeft
                         wrapMode: Text.WrapAnywhere
                         maximumLineCount: 2
-                        elide: Text.ElideMiddle
                         font: Theme.fonts.mono(11)
                         color: Theme.palette.text
                     }
@@ -183,7 +203,11 @@ Item {
                     title: (Language.code, Texts.l("When"))
                     options: root.storage.cadenceOptions
                     selection: root.storage.cadence
-                    onActivated: value => root.storage.setCadence(value)
+                    onActivated: value => {
+                        root.storage.setCadence(value)
+                        // What was stored, so a refused save falls back.
+                        selection = Qt.binding(() => root.storage.cadence)
+                    }
                 }
             }
 

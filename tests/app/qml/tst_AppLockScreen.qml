@@ -63,7 +63,9 @@ TestCase {
             color: Theme.palette.solidGround
             LockSettingsRows {
                 lock: stage.lock
-                anchors.fill: parent
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: parent.top
                 anchors.margins: 20
             }
         }

@@ -42,6 +42,9 @@ TestCase {
 
     function test_the_pickers_show_and_set_the_shared_choices() {
         const pane = createTemporaryObject(paneComponent, testCase)
+        // Following this computer comes first; the languages name themselves.
+        compare(findChild(pane, "languagePicker").options.map(option => option.label),
+                ["Same as this computer", "English", "Français", "العربية"])
         const appearance = findChild(pane, "appearancePicker")
         compare(appearance.selection, Theme.appearanceChoice)
         appearance.activated("dark")

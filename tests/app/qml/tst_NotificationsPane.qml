@@ -65,6 +65,18 @@ TestCase {
         compare(findChild(again, "quietStart").selection, 1350)
     }
 
+    function test_pickers_fall_back_when_the_model_does_not_take_the_choice() {
+        TestSample.close()
+        const pane = createTemporaryObject(paneComponent, testCase)
+        // Without a store nothing is saved: each picker shows the value it had.
+        for (const [name, index, stored] of [["reminderPicker", 2, 7], ["quietStart", 0, 1320],
+                                             ["quietEnd", 0, 480]]) {
+            const picker = findChild(pane, name)
+            picker.choose(index)
+            compare(picker.selection, stored, name)
+        }
+    }
+
     function test_a_development_build_says_so_and_sends_no_test() {
         const pane = createTemporaryObject(paneComponent, testCase)
         verify(findChild(pane, "thisBuildRow").visible)

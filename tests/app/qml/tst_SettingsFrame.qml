@@ -146,6 +146,17 @@ TestCase {
         tryVerify(() => SettingsHighlight.label === "", 4000)
     }
 
+    function test_the_security_settings_the_search_finds_are_rows_it_can_bring_in() {
+        TestSample.open()
+        const frame = make()
+        mouseClick(findChild(frame, "settingsGroup_security"))
+        tryVerify(() => findChild(frame, "securityPane") !== null)
+        const pane = findChild(frame, "settingsPane").item
+        for (const label of ["Encryption", "Store folder", "Require password or fingerprint", "Lock",
+                             "Recovery key", "Store key"])
+            verify(frame.rowLabelled(pane, label) !== null, label)
+    }
+
     function test_an_accountant_never_finds_a_setting_of_a_group_not_offered() {
         TestSample.actAs("Nadia Berrada")
         const frame = make()

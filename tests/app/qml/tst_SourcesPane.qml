@@ -41,6 +41,16 @@ TestCase {
         compare(findChild(again, "syncPicker").selection, 5)
     }
 
+    function test_a_pick_the_model_does_not_take_falls_back_to_the_stored_value() {
+        TestSample.close()
+        const pane = createTemporaryObject(paneComponent, testCase)
+        const picker = findChild(pane, "syncPicker")
+        compare(picker.selection, 15)
+        // Without a store nothing is saved, so the picker shows 15 again.
+        picker.choose(0)
+        compare(picker.selection, 15)
+    }
+
     function test_add_a_mailbox_shows_the_sources_screen_with_its_sheet() {
         const pane = createTemporaryObject(paneComponent, testCase)
         waitForRendering(pane)

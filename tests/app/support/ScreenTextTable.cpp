@@ -62,13 +62,13 @@ const std::vector<ScreenText>& screenTextTable() {
          {"مقفل", "تبقى مستنداتك", "البريد والمجلدات", "كلمة المرور"}},
         {"lock-settings-rows-paper-light-en",
          "eng",
-         {"Require password or fingerprint", "Lock After", "15 minutes", "Lock now"}},
+         {"Require password", "Mail and folders keep syncing", "15 minutes", "Lock now"}},
         {"lock-settings-rows-glass-dark-fr",
          "fra",
          {"Exiger le mot de passe", "Verrouiller maintenant", "Verrouillage"}},
         {"lock-settings-rows-paper-dark-ar",
          "ara",
-         {"طلب كلمة المرور أو البصمة", "اقفل الآن", "البريد والمجلدات"}},
+         {"اقفل الآن", "البريد والمجلدات", "المزامنة"}},
 
         // The update check's alert (tst_UpdateAlert.qml).
         {"update-alert-glass-light-en",
