@@ -13,6 +13,9 @@ Item {
     objectName: "profileRow"
 
     property bool changing: false
+    // How the settings search finds the row and marks it.
+    readonly property string label: (Language.code, Texts.l("Opens as"))
+    readonly property bool isSettingRow: true
 
     onChangingChanged: changing ? sheetPopup.open() : sheetPopup.close()
 
@@ -24,6 +27,15 @@ Item {
     implicitWidth: 560
     implicitHeight: choice.shown ? line.implicitHeight + 20 : 0
 
+    Rectangle {
+        visible: SettingsHighlight.label !== "" && SettingsHighlight.label === row.label
+        x: -8
+        width: row.width + 16
+        height: row.height
+        color: Theme.palette.current
+        opacity: 0.35
+    }
+
     RowLayout {
         id: line
 
@@ -34,8 +46,9 @@ Item {
         Text {
             Layout.preferredWidth: 170
             Layout.alignment: Qt.AlignTop
-            text: (Language.code, Texts.l("Opens as"))
-            textFormat: Text.PlainText
+            text: SettingsHighlight.terms, SettingsHighlight.marked(row.label, "" + Theme.palette.checkGround,
+                                                                   "" + Theme.palette.text)
+            textFormat: Text.StyledText
             horizontalAlignment: Text.AlignLeft
             wrapMode: Text.Wrap
             font: Theme.fonts.sans(13)

@@ -10,8 +10,7 @@ import Email
 // The settings window's business pane: what goes on the cover sheet and who
 // the accountant is, kept here until "Save changes"; how income is booked
 // and the accountant's language and mail, written as soon as they are
-// chosen; then the businesses' lifecycle and how this computer opens the
-// store.
+// chosen; then the businesses' lifecycle.
 Item {
     id: pane
 
@@ -179,9 +178,6 @@ Item {
                 }
             }
             BusinessLifecycleRows {
-                Layout.fillWidth: true
-            }
-            ProfileRow {
                 Layout.fillWidth: true
             }
             SectionLabel {

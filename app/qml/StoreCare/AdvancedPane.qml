@@ -5,8 +5,11 @@ import Rizozazez
 import Rizozazez.Support
 import Kit
 import Settings
+import Business
 
-// The settings window's advanced pane: log, diagnostics, support, search index.
+// The settings window's advanced pane: log, diagnostics, support, search
+// index, another business, exporting everything and how this computer opens
+// the store.
 Item {
     id: root
 
@@ -154,6 +157,9 @@ Item {
                     enabled: !root.settings.exporting
                     onClicked: root.settings.exportEverything()
                 }
+            }
+            ProfileRow {
+                Layout.fillWidth: true
             }
         }
     }

@@ -4,6 +4,7 @@ import Rizozazez
 import Rizozazez.Business
 import Rizozazez.Testing
 import Business
+import Settings
 
 // The lifecycle rows of the settings and the delete sheet they open, over
 // the sample business with a second, empty business added through the model.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Rizozazez
+import Rizozazez.Business
 import Rizozazez.Notify
 import Rizozazez.Testing
 import Shell
@@ -146,14 +147,45 @@ TestCase {
         tryVerify(() => SettingsHighlight.label === "", 4000)
     }
 
-    function test_the_security_settings_the_search_finds_are_rows_it_can_bring_in() {
+    Component {
+        id: newBusiness
+
+        NewBusinessForm {
+            model: AppModel
+        }
+    }
+
+    // The settings the search lists for a group, each a row its pane can
+    // bring in (over the sample: a Moroccan business, so its tax number row
+    // reads "ICE / IF number", and with a second business to archive).
+    function test_the_settings_the_search_finds_are_rows_it_can_bring_in_data() {
+        return [
+            { tag: "security", pane: "securityPane",
+              labels: ["Encryption", "Store folder", "Require password or fingerprint", "Lock",
+                       "Recovery key", "Store key"] },
+            { tag: "business", pane: "businessPane",
+              labels: ["Business name", "Legal name", "Country", "Base currency", "VAT registered",
+                       "ICE / IF number", "Fiscal year starts", "Income is booked",
+                       "Another business", "Name", "Email", "Writes in", "Bundle mail",
+                       "Closing periods", "Archive", "Delete"] },
+            { tag: "advanced", pane: "advancedPane",
+              labels: ["Logs", "Log level", "Diagnostics", "Feedback", "Search index",
+                       "Another business", "Export everything", "Opens as"] },
+        ]
+    }
+
+    function test_the_settings_the_search_finds_are_rows_it_can_bring_in(data) {
         TestSample.open()
+        const sampleID = Sidebar.businessID
+        const form = createTemporaryObject(newBusiness, testCase)
+        form.name = "Studio Lumen"
+        verify(form.add(), form.problem)
+        AppModel.switchBusiness(sampleID)
         const frame = make()
-        mouseClick(findChild(frame, "settingsGroup_security"))
-        tryVerify(() => findChild(frame, "securityPane") !== null)
+        mouseClick(findChild(frame, "settingsGroup_" + data.tag))
+        tryVerify(() => findChild(frame, data.pane) !== null)
         const pane = findChild(frame, "settingsPane").item
-        for (const label of ["Encryption", "Store folder", "Require password or fingerprint", "Lock",
-                             "Recovery key", "Store key"])
+        for (const label of data.labels)
             verify(frame.rowLabelled(pane, label) !== null, label)
     }
 

@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Rizozazez
 import Rizozazez.Business
 import Kit
+import Business
 
 // The settings rows that let the accountant close periods, archive and
 // unarchive businesses and delete one that has nothing booked. Shown only
@@ -24,71 +25,6 @@ Item {
     implicitHeight: lifecycle.shown ? column.implicitHeight : 0
     visible: lifecycle.shown
 
-    // One settings row: the label in a column of its own, the control with
-    // its note under it.
-    component SettingRow: Item {
-        id: settingRow
-
-        property string label
-        property string note
-        default property alias control: controlHolder.data
-
-        Layout.fillWidth: true
-        implicitHeight: rowLine.implicitHeight + 20
-
-        RowLayout {
-            id: rowLine
-
-            y: 10
-            width: settingRow.width
-            spacing: 14
-
-            Text {
-                // As wide as the other settings rows' labels.
-                Layout.preferredWidth: 170
-                Layout.alignment: Qt.AlignTop
-                text: settingRow.label
-                textFormat: Text.PlainText
-                horizontalAlignment: Text.AlignLeft
-                wrapMode: Text.Wrap
-                font: Theme.fonts.sans(13)
-                color: Theme.palette.textSecondary
-            }
-            ColumnLayout {
-                // All the room beside the label, whatever the note's length.
-                Layout.fillWidth: true
-                Layout.preferredWidth: 0
-                Layout.alignment: Qt.AlignTop
-                spacing: 4
-
-                Item {
-                    id: controlHolder
-
-                    Layout.fillWidth: true
-                    implicitHeight: childrenRect.height
-                }
-                Text {
-                    objectName: "rowNote"
-                    Layout.fillWidth: true
-                    text: settingRow.note
-                    textFormat: Text.PlainText
-                    horizontalAlignment: Text.AlignLeft
-                    wrapMode: Text.Wrap
-                    lineHeightMode: Text.FixedHeight
-                    lineHeight: font.pixelSize > 0 ? font.pixelSize + 4 : 15
-                    font: Theme.fonts.sans(11.5)
-                    color: Theme.palette.textSecondary
-                }
-            }
-        }
-        Rule {
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.bottom: parent.bottom
-            color: Theme.palette.rule
-        }
-    }
-
     ColumnLayout {
         id: column
 
@@ -98,12 +34,13 @@ Item {
 
         SettingRow {
             objectName: "closingPeriodsRow"
+            Layout.fillWidth: true
             label: (Language.code, Texts.l("Closing periods"))
             note: (Language.code, Texts.l("Off: only you close and reopen months; your accountant can still review and leave notes."))
 
             BusinessCheckBox {
                 objectName: "accountantMayClose"
-                width: parent.width
+                width: Math.min(implicitWidth, parent.width)
                 text: (Language.code, Texts.l("Your accountant may close and reopen periods"))
                 checked: rows.lifecycle.mayClose
                 onToggled: on => rows.lifecycle.setMayClose(on)
@@ -111,6 +48,7 @@ Item {
         }
         SettingRow {
             objectName: "archiveRow"
+            Layout.fillWidth: true
             visible: rows.lifecycle.showsArchiveAndDelete
             label: (Language.code, Texts.l("Archive"))
             note: rows.lifecycle.archiveNote
@@ -125,6 +63,7 @@ Item {
         }
         SettingRow {
             objectName: "deleteRow"
+            Layout.fillWidth: true
             visible: rows.lifecycle.showsArchiveAndDelete
             label: (Language.code, Texts.l("Delete"))
             note: rows.lifecycle.deleteNote
