@@ -39,27 +39,6 @@ QQuickItem* visibleSwitcher(QQuickWindow* window) {
     return nullptr;
 }
 
-// The settings window on its Business group, made in the current language.
-std::unique_ptr<QObject> businessSettings() {
-    QQmlComponent component(
-        windows->engine.get(),
-        QUrl::fromLocalFile(QStringLiteral(RZ_SOURCE_DIR "/app/qml/Shell/SettingsWindow.qml")));
-    std::unique_ptr<QObject> created(component.create());
-    auto* settings = qobject_cast<QQuickWindow*>(created.get());
-    EXPECT_NE(settings, nullptr) << component.errorString().toStdString();
-    if (!settings)
-        return nullptr;
-    settings->resize(820, 640);
-    settings->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(settings));
-    QQuickItem* frame = drawnItem(settings->contentItem(), QStringLiteral("settingsFrame"));
-    EXPECT_NE(frame, nullptr);
-    if (frame)
-        frame->setProperty("group", QStringLiteral("business"));
-    settle(settings);
-    return created;
-}
-
 } // namespace
 
 // A second business beside the sample: the switcher's menu open, the
@@ -165,7 +144,7 @@ TEST(BusinessWindows, TheSwitcherTheSheetsAndTheLifecycleRowsAreDrawn) {
          }) {
         chooseLook(shot.look);
         settings.reset();
-        settings = businessSettings();
+        settings = settingsWindow(QStringLiteral("business"), QSize(820, 640));
         auto* window = qobject_cast<QQuickWindow*>(settings.get());
         ASSERT_NE(window, nullptr);
         QQuickItem* rows =

@@ -139,6 +139,27 @@ void shootEach(std::initializer_list<WindowShot> shots,
     }
 }
 
+std::unique_ptr<QObject> settingsWindow(const QString& group, QSize size) {
+    QQmlComponent component(
+        windows->engine.get(),
+        QUrl::fromLocalFile(QStringLiteral(RZ_SOURCE_DIR "/app/qml/Shell/SettingsWindow.qml")));
+    std::unique_ptr<QObject> created(component.create());
+    auto* settings = qobject_cast<QQuickWindow*>(created.get());
+    EXPECT_NE(settings, nullptr) << component.errorString().toStdString();
+    if (!settings)
+        return nullptr;
+    settings->resize(size);
+    settings->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(settings));
+    QQuickItem* frame = drawnItem(settings->contentItem(), QStringLiteral("settingsFrame"));
+    EXPECT_NE(frame, nullptr);
+    if (!frame)
+        return nullptr;
+    frame->setProperty("group", group);
+    settle(settings);
+    return created;
+}
+
 void shootSettings(std::initializer_list<WindowShot> shots, const QString& group, QSize size,
                    const std::function<void(QQuickWindow*, QQuickItem*)>& arrange) {
     ThemeStore& theme = ThemeStore::shared();
@@ -154,20 +175,13 @@ void shootSettings(std::initializer_list<WindowShot> shots, const QString& group
         theme.choose(shot.skin);
         theme.choose(shot.appearance);
         language.choose(shot.language);
+        // A window made in the picture's language, as when the program
+        // starts in it.
         created.reset();
-        QQmlComponent component(
-            windows->engine.get(),
-            QUrl::fromLocalFile(QStringLiteral(RZ_SOURCE_DIR "/app/qml/Shell/SettingsWindow.qml")));
-        created.reset(component.create());
+        created = settingsWindow(group, size);
         auto* settings = qobject_cast<QQuickWindow*>(created.get());
-        ASSERT_NE(settings, nullptr) << component.errorString().toStdString();
-        settings->resize(size);
-        settings->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
+        ASSERT_NE(settings, nullptr) << shot.name;
         QQuickItem* frame = drawnItem(settings->contentItem(), QStringLiteral("settingsFrame"));
-        ASSERT_NE(frame, nullptr);
-        frame->setProperty("group", group);
-        settle(settings);
         arrange(settings, frame);
         settle(settings);
         shoot(settings, QString::fromLatin1(shot.name));

@@ -75,6 +75,9 @@ void shootEach(std::initializer_list<WindowShot> shots,
                const std::function<void(QQuickWindow*)>& show,
                const std::function<void()>& putBack);
 
+// The settings window made in the current language and look, shown at
+// `size` on `group`; none (the test failed) when it cannot be made.
+std::unique_ptr<QObject> settingsWindow(const QString& group, QSize size);
 // The same for the settings window: each picture makes the window afresh in
 // its skin, appearance and language, at `size`, opened at `group`, then
 // calls `arrange` with the window and its frame before shooting it.

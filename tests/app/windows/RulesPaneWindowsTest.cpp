@@ -85,20 +85,13 @@ TEST(RulesPane, TheRulesAndReviewPanesAndTheRulesFileSheetsAreDrawn) {
     model.reload();
     model.chooseRulesFile = [rulesFile] { return std::optional(rulesFile); };
 
-    ThemeStore& theme = ThemeStore::shared();
-    LanguageStore& language = LanguageStore::shared();
-    std::unique_ptr<QObject> created;
     const auto restore = qScopeGuard([&] {
-        created.reset();
         model.chooseRulesFile = nullptr;
         model.ruleChange([](Rules& rules) {
             for (const auto& rule : rules.all()) {
                 rules.remove(rule.record.id);
             }
         });
-        language.choose(UILanguage::en);
-        theme.choose(Skin::glass);
-        theme.choose(AppearanceChoice::light);
     });
     const auto light = AppearanceChoice::light;
     const auto dark = AppearanceChoice::dark;
@@ -116,48 +109,29 @@ TEST(RulesPane, TheRulesAndReviewPanesAndTheRulesFileSheetsAreDrawn) {
              RulesShot{RulesOpen::exportSheet, Skin::paper, dark, UILanguage::ar, "rules-export-paper-dark-arabic"},
              RulesShot{RulesOpen::reviewPane, Skin::glass, light, UILanguage::ar, "review-settings-glass-light-arabic"},
          }) {
-        theme.choose(shot.skin);
-        theme.choose(shot.appearance);
-        language.choose(shot.language);
-        // A window made in the picture's language, as when the program
-        // starts in it.
-        created.reset();
-        QQmlComponent component(
-            windows->engine.get(),
-            QUrl::fromLocalFile(QStringLiteral(RZ_SOURCE_DIR "/app/qml/Shell/SettingsWindow.qml")));
-        created.reset(component.create());
-        auto* settings = qobject_cast<QQuickWindow*>(created.get());
-        ASSERT_NE(settings, nullptr) << component.errorString().toStdString();
-        settings->resize(820, 640);
-        settings->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
-        settle(settings);
-
-        QQuickItem* frame = drawnItem(settings->contentItem(), QStringLiteral("settingsFrame"));
-        ASSERT_NE(frame, nullptr);
-        frame->setProperty("group", QStringLiteral("rules"));
-        settle(settings);
-        if (shot.open == RulesOpen::reviewPane) {
-            frame->setProperty("group", QStringLiteral("review"));
-            settle(settings);
-            ASSERT_NE(drawnItem(frame, QStringLiteral("reviewSettingsPane")), nullptr);
-        } else {
-            QQuickItem* pane = drawnItem(frame, QStringLiteral("rulesPane"));
-            ASSERT_NE(pane, nullptr);
-            if (shot.open == RulesOpen::exportSheet) {
-                pane->setProperty("exporting", true);
-            } else if (shot.open == RulesOpen::importSheet) {
-                auto* rules = pane->property("rules").value<QObject*>();
-                ASSERT_NE(rules, nullptr);
-                QMetaObject::invokeMethod(rules, "beginImport");
-            }
-            settle(settings);
-            if (shot.open == RulesOpen::importSheet) {
-                ASSERT_NE(drawnItem(frame, QStringLiteral("rulesImportConflict")), nullptr);
-            }
-        }
-        shoot(settings, QString::fromLatin1(shot.name));
-        settings->close();
+        const bool review = shot.open == RulesOpen::reviewPane;
+        shootSettings(
+            {{shot.skin, shot.appearance, shot.language, shot.name}},
+            review ? QStringLiteral("review") : QStringLiteral("rules"), QSize(820, 640),
+            [&](QQuickWindow* settings, QQuickItem* frame) {
+                if (review) {
+                    ASSERT_NE(drawnItem(frame, QStringLiteral("reviewSettingsPane")), nullptr);
+                    return;
+                }
+                QQuickItem* pane = drawnItem(frame, QStringLiteral("rulesPane"));
+                ASSERT_NE(pane, nullptr);
+                if (shot.open == RulesOpen::exportSheet) {
+                    pane->setProperty("exporting", true);
+                } else if (shot.open == RulesOpen::importSheet) {
+                    auto* rules = pane->property("rules").value<QObject*>();
+                    ASSERT_NE(rules, nullptr);
+                    QMetaObject::invokeMethod(rules, "beginImport");
+                }
+                settle(settings);
+                if (shot.open == RulesOpen::importSheet) {
+                    ASSERT_NE(drawnItem(frame, QStringLiteral("rulesImportConflict")), nullptr);
+                }
+            });
     }
 }
 

@@ -15,27 +15,6 @@ namespace main_window_screenshots_test {
 
 namespace {
 
-// The settings window on its Security group, made in the current language.
-std::unique_ptr<QObject> securitySettings() {
-    QQmlComponent component(
-        windows->engine.get(),
-        QUrl::fromLocalFile(QStringLiteral(RZ_SOURCE_DIR "/app/qml/Shell/SettingsWindow.qml")));
-    std::unique_ptr<QObject> created(component.create());
-    auto* settings = qobject_cast<QQuickWindow*>(created.get());
-    EXPECT_NE(settings, nullptr) << component.errorString().toStdString();
-    if (!settings)
-        return nullptr;
-    settings->resize(780, 1000);
-    settings->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(settings));
-    QQuickItem* frame = drawnItem(settings->contentItem(), QStringLiteral("settingsFrame"));
-    EXPECT_NE(frame, nullptr);
-    if (frame)
-        frame->setProperty("group", QStringLiteral("security"));
-    settle(settings);
-    return created;
-}
-
 // What a picture of the pane shows besides the rows every picture has.
 enum class SecurityState { rotating, rotated, failed, newWords, sheet };
 
@@ -104,7 +83,7 @@ TEST(SecurityWindows, ThePaneItsRotationStatesAndTheRotateSheetAreDrawn) {
             model.setKeyRotation(std::nullopt);
         }
         settings.reset();
-        settings = securitySettings();
+        settings = settingsWindow(QStringLiteral("security"), QSize(780, 1000));
         auto* window = qobject_cast<QQuickWindow*>(settings.get());
         ASSERT_NE(window, nullptr);
         QQuickItem* pane = drawnItem(window->contentItem(), QStringLiteral("securityPane"));

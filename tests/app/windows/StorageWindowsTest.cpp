@@ -74,16 +74,7 @@ void arrange(AppModel& model, BackupState state) {
 TEST(StorageWindows, TheStoragePaneFollowsTheBackupCopy) {
     ASSERT_NE(mainWindow(), nullptr);
     AppModel& model = windows->sample->model;
-    ThemeStore& theme = ThemeStore::shared();
-    LanguageStore& language = LanguageStore::shared();
-    std::unique_ptr<QObject> created;
-    const auto putBack = qScopeGuard([&] {
-        created.reset();
-        arrange(model, BackupState::neverRun);
-        language.choose(UILanguage::en);
-        theme.choose(Skin::glass);
-        theme.choose(AppearanceChoice::light);
-    });
+    const auto putBack = qScopeGuard([&] { arrange(model, BackupState::neverRun); });
 
     const auto light = AppearanceChoice::light;
     const auto dark = AppearanceChoice::dark;
@@ -103,42 +94,27 @@ TEST(StorageWindows, TheStoragePaneFollowsTheBackupCopy) {
              StorageShot{BackupState::neverRun, Skin::paper, dark, UILanguage::ar,
                          "storage-never-paper-dark-arabic"},
          }) {
-        theme.choose(shot.skin);
-        theme.choose(shot.appearance);
-        language.choose(shot.language);
         arrange(model, shot.state);
-        // A window made in the picture's language, as when the program
-        // starts in it.
-        created.reset();
-        QQmlComponent component(
-            windows->engine.get(),
-            QUrl::fromLocalFile(QStringLiteral(RZ_SOURCE_DIR "/app/qml/Shell/SettingsWindow.qml")));
-        created.reset(component.create());
-        auto* settings = qobject_cast<QQuickWindow*>(created.get());
-        ASSERT_NE(settings, nullptr) << component.errorString().toStdString();
-        settings->resize(760, 940);
-        settings->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
-        QQuickItem* frame = drawnItem(settings->contentItem(), QStringLiteral("settingsFrame"));
-        ASSERT_NE(frame, nullptr);
-        frame->setProperty("group", QStringLiteral("storage"));
-        settle(settings);
-        QQuickItem* pane = drawnItem(frame, QStringLiteral("storagePane"));
-        ASSERT_NE(pane, nullptr);
-        // The size and the backup folder's state are read in the background.
-        for (int i = 0; i < 200 && (model.storeSize() == 0 ||
-                                    (shot.state != BackupState::neverRun && !model.backupStatus()));
-             ++i)
-            QTest::qWait(10);
-        settle(settings);
-        auto* storage = qobject_cast<StoragePaneModel*>(pane->property("storage").value<QObject*>());
-        ASSERT_NE(storage, nullptr);
-        EXPECT_EQ(storage->canBackUp(), shot.state != BackupState::neverRun &&
-                                            shot.state != BackupState::running)
-            << shot.name;
-        EXPECT_EQ(storage->statusFailed(), shot.state == BackupState::failed) << shot.name;
-        shoot(settings, QString::fromLatin1(shot.name));
-        settings->close();
+        shootSettings(
+            {{shot.skin, shot.appearance, shot.language, shot.name}}, QStringLiteral("storage"),
+            QSize(760, 940), [&](QQuickWindow* settings, QQuickItem* frame) {
+                QQuickItem* pane = drawnItem(frame, QStringLiteral("storagePane"));
+                ASSERT_NE(pane, nullptr);
+                // The size and the backup folder's state are read in the background.
+                for (int i = 0; i < 200 && (model.storeSize() == 0 ||
+                                            (shot.state != BackupState::neverRun &&
+                                             !model.backupStatus()));
+                     ++i)
+                    QTest::qWait(10);
+                settle(settings);
+                auto* storage =
+                    qobject_cast<StoragePaneModel*>(pane->property("storage").value<QObject*>());
+                ASSERT_NE(storage, nullptr);
+                EXPECT_EQ(storage->canBackUp(), shot.state != BackupState::neverRun &&
+                                                    shot.state != BackupState::running)
+                    << shot.name;
+                EXPECT_EQ(storage->statusFailed(), shot.state == BackupState::failed) << shot.name;
+            });
     }
 }
 
