@@ -33,7 +33,10 @@ QVariantList hostRows(const std::vector<AppModel::NetworkHost>& hosts) {
     QVariantList rows;
     for (const AppModel::NetworkHost& host : hosts) {
         rows.push_back(QVariantMap{{QStringLiteral("purpose"), host.purpose},
-                                   {QStringLiteral("host"), host.host},
+                                   // A build that names no server for a purpose
+                                   // still shows that it has none.
+                                   {QStringLiteral("host"),
+                                    host.host.isEmpty() ? QStringLiteral("—") : host.host},
                                    {QStringLiteral("state"), host.state},
                                    {QStringLiteral("last"), host.last}});
     }
@@ -95,6 +98,9 @@ NetworkSettings::NetworkSettings(QObject* parent)
 }
 
 void NetworkSettings::modelUpdated() {
+    // The switches read the settings at once; the table is made once for
+    // every signal of a reload.
+    Q_EMIT changed();
     afterBurst([this] { refresh(); });
 }
 

@@ -19,7 +19,8 @@ namespace network_pane {
 
 // The host of an address; empty when it has none.
 QString hostOf(std::string_view url);
-// The destinations as the table draws them: [{purpose, host, state, last}].
+// The destinations as the table draws them: [{purpose, host, state, last}],
+// "—" for a host the build does not name.
 QVariantList hostRows(const std::vector<AppModel::NetworkHost>& hosts);
 // The exchange-rates checkbox's title: the host the downloads contact.
 QString ratesTitle(const QString& host);

@@ -69,8 +69,10 @@ RatesSettings::RatesSettings(QObject* parent)
                      parent) {}
 
 void RatesSettings::modelUpdated() {
-    // A reload fires several of the signals followed: the store is read
-    // once for all of them.
+    // The switch and the texts read the model at once; a reload fires
+    // several of the signals followed, and the store is read once for all
+    // of them.
+    Q_EMIT changed();
     afterBurst([this] {
         lastFetch_ = model_ ? model_->lastRatesFetch() : std::nullopt;
         typed_ = model_ ? model_->typedRates() : std::vector<RateRecord>{};

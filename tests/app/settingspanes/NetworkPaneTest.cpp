@@ -79,18 +79,21 @@ TEST(NetworkPane, TheRatesSwitchNamesTheHostOfTheBusinessBank) {
     EXPECT_EQ(NetworkGate::shared().policy(), before);
 }
 
-TEST(NetworkPane, TheTableListsEveryDestinationInTheModelsOrder) {
-    NetworkPaneOverBooks network;
-    const auto hosts = network.over.model.networkHosts();
-    const QVariantList rows = network.pane.hosts();
-    ASSERT_EQ(rows.size(), static_cast<qsizetype>(hosts.size()));
-    for (std::size_t i = 0; i < hosts.size(); ++i) {
-        const auto row = rows[static_cast<qsizetype>(i)].toMap();
-        EXPECT_EQ(row[QStringLiteral("purpose")].toString(), hosts[i].purpose);
-        EXPECT_EQ(row[QStringLiteral("host")].toString(), hosts[i].host);
-        EXPECT_EQ(row[QStringLiteral("state")].toString(), hosts[i].state);
-        EXPECT_EQ(row[QStringLiteral("last")].toString(), hosts[i].last);
-    }
+TEST(NetworkPane, TheTableKeepsTheModelsRowsAndMarksAMissingServer) {
+    const std::vector<AppModel::NetworkHost> hosts{
+        {QStringLiteral("Your mailbox Work"), QStringLiteral("imap.example.org:993"),
+         QStringLiteral("on"), QStringLiteral("5 min ago")},
+        {QStringLiteral("Feedback"), QString(), QStringLiteral("only when you send"),
+         QStringLiteral("never")},
+    };
+    const QVariantList rows = network_pane::hostRows(hosts);
+    ASSERT_EQ(rows.size(), 2);
+    const auto work = rows[0].toMap();
+    EXPECT_EQ(work[QStringLiteral("purpose")].toString(), QStringLiteral("Your mailbox Work"));
+    EXPECT_EQ(work[QStringLiteral("host")].toString(), QStringLiteral("imap.example.org:993"));
+    EXPECT_EQ(work[QStringLiteral("state")].toString(), QStringLiteral("on"));
+    EXPECT_EQ(work[QStringLiteral("last")].toString(), QStringLiteral("5 min ago"));
+    EXPECT_EQ(rows[1].toMap()[QStringLiteral("host")].toString(), QStringLiteral("—"));
 }
 
 TEST(NetworkPane, TheTimestampChoiceIsStoredAndSwitchesTheGate) {
