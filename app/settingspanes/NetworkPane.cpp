@@ -1,11 +1,10 @@
 #include "settingspanes/NetworkPane.h"
 
-#include "settingspanes/RatesPane.h"
-
 #include "core/Localized.h"
 #include "core/NetworkGate.h"
 #include "core/UrlParts.h"
 #include "notify/NotifierAppBundle.h"
+#include "settingspanes/RatesPane.h"
 #include "sign/TimestampAuthority.h"
 #include "updates/UpdateCheck.h"
 #include "updates/Updates.h"
@@ -32,13 +31,12 @@ QString hostOf(std::string_view url) {
 QVariantList hostRows(const std::vector<AppModel::NetworkHost>& hosts) {
     QVariantList rows;
     for (const AppModel::NetworkHost& host : hosts) {
-        rows.push_back(QVariantMap{{QStringLiteral("purpose"), host.purpose},
-                                   // A build that names no server for a purpose
-                                   // still shows that it has none.
-                                   {QStringLiteral("host"),
-                                    host.host.isEmpty() ? QStringLiteral("—") : host.host},
-                                   {QStringLiteral("state"), host.state},
-                                   {QStringLiteral("last"), host.last}});
+        rows.push_back(QVariantMap{
+            {QStringLiteral("purpose"), host.purpose},
+            // A build that names no server for a purpose still shows it has none.
+            {QStringLiteral("host"), host.host.isEmpty() ? QStringLiteral("—") : host.host},
+            {QStringLiteral("state"), host.state},
+            {QStringLiteral("last"), host.last}});
     }
     return rows;
 }
@@ -89,9 +87,8 @@ QString updateTitle(const QString& host) {
 } // namespace network_pane
 
 NetworkSettings::NetworkSettings(QObject* parent)
-    : ModelPresenter({&AppModel::storeChanged, &AppModel::entityChanged,
-                      &AppModel::settingsChanged, &AppModel::mailboxesChanged,
-                      &AppModel::revisionChanged},
+    : ModelPresenter({&AppModel::storeChanged, &AppModel::entityChanged, &AppModel::settingsChanged,
+                      &AppModel::mailboxesChanged, &AppModel::revisionChanged},
                      parent) {
     // The update row follows the checker's switch.
     connect(&Updates::shared(), &Updates::automaticChanged, this, &NetworkSettings::refresh);
@@ -123,7 +120,8 @@ bool NetworkSettings::fetchRates() const {
 }
 
 QString NetworkSettings::ratesTitle() const {
-    const bool dirham = !model_ || !model_->entity() || model_->entity()->baseCurrency == Currency::mad();
+    const bool dirham =
+        !model_ || !model_->entity() || model_->entity()->baseCurrency == Currency::mad();
     RateFetcher::Addresses at;
     if (model_)
         at = model_->rateAddresses;
@@ -135,7 +133,8 @@ QString NetworkSettings::timestampAuthority() const {
                                          : AppSettings{}.timestampAuthority);
 }
 
-template <class Change> void NetworkSettings::save(Change change) {
+template <class Change>
+void NetworkSettings::save(Change change) {
     if (!model_)
         return;
     AppSettings updated = model_->settings();

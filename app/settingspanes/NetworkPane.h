@@ -74,7 +74,8 @@ public:
 
 private:
     void modelUpdated() override;
-    template <class Change> void save(Change change);
+    template <class Change>
+    void save(Change change);
 
     std::vector<AppModel::NetworkHost> hosts_;
 };

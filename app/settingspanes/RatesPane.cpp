@@ -63,9 +63,8 @@ void switchDownloads(AppModel& model, bool on) {
 } // namespace rates_pane
 
 RatesSettings::RatesSettings(QObject* parent)
-    : ModelPresenter({&AppModel::storeChanged, &AppModel::entityChanged,
-                      &AppModel::settingsChanged, &AppModel::ratesMessageChanged,
-                      &AppModel::revisionChanged},
+    : ModelPresenter({&AppModel::storeChanged, &AppModel::entityChanged, &AppModel::settingsChanged,
+                      &AppModel::ratesMessageChanged, &AppModel::revisionChanged},
                      parent) {}
 
 void RatesSettings::modelUpdated() {
@@ -93,8 +92,7 @@ bool RatesSettings::fetchRates() const {
 QString RatesSettings::status() const {
     if (!model_)
         return rates_pane::status({}, std::nullopt, Instant{});
-    return rates_pane::status(model_->ratesMessage(), lastFetch_,
-                              model_->services().clock->now());
+    return rates_pane::status(model_->ratesMessage(), lastFetch_, model_->services().clock->now());
 }
 
 QVariantList RatesSettings::typedRates() const {

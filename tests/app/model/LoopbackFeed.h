@@ -45,14 +45,13 @@ public:
             while (QTcpSocket* socket = server_.nextPendingConnection()) {
                 QObject::connect(socket, &QTcpSocket::readyRead, socket,
                                  [this, socket] { answer(*socket); });
-                QObject::connect(socket, &QTcpSocket::disconnected, socket,
-                                 &QObject::deleteLater);
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
             }
         });
         TransportSettings transport;
         transport.addresses[ecbHost] = "127.0.0.1";
-        gate = std::make_unique<NetworkGate>(NetworkPolicy{}, NetworkGate::HttpOverride{},
-                                             transport);
+        gate =
+            std::make_unique<NetworkGate>(NetworkPolicy{}, NetworkGate::HttpOverride{}, transport);
     }
 
     std::string url(const std::string& path) const {

@@ -214,9 +214,9 @@ TEST(UpdateCheckSwitch, UntickedTheGateRefusesTheCheckersOwnRequestsOnly) {
     UpdateCheckSwitch check(updates, true, QStringLiteral("updates.test"));
     EXPECT_TRUE(check.automaticUpdates());
     const auto refusal = [&](bool userInitiated) {
-        return gate.policy().refusal(NetworkDestination::fromUrl(
-            NetworkPurpose::updates, "https://updates.test/appcast.xml", std::nullopt,
-            userInitiated));
+        return gate.policy().refusal(NetworkDestination::fromUrl(NetworkPurpose::updates,
+                                                                 "https://updates.test/appcast.xml",
+                                                                 std::nullopt, userInitiated));
     };
 
     check.setAutomaticUpdates(false);

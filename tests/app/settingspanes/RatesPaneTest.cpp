@@ -81,8 +81,7 @@ struct RatesPaneOverBooks {
     }
     void typed(Currency from, const char* iso, const char* value) {
         books.write([&](Connection& db) {
-            RateBook::setUserRate(from, Currency::eur(), day(iso), value, db,
-                                  ledger_books::now());
+            RateBook::setUserRate(from, Currency::eur(), day(iso), value, db, ledger_books::now());
         });
         over.model.reload();
         settle();
@@ -111,9 +110,8 @@ TEST(RatesPane, TypedRatesAreListedAndDeletedOneByOne) {
     rates.typed(Currency::gbp(), "2026-10-30", "1.1500");
     // A downloaded rate of the same day and pair as a typed one.
     rates.books.write([&](Connection& db) {
-        const auto ecb =
-            ExchangeRate::fromText(Currency::usd(), Currency::eur(), "0.9200", day("2026-10-30"),
-                                   ExchangeRate::Source::ecb);
+        const auto ecb = ExchangeRate::fromText(Currency::usd(), Currency::eur(), "0.9200",
+                                                day("2026-10-30"), ExchangeRate::Source::ecb);
         RateBook::insert(std::span(&*ecb, 1), ledger_books::now(), db);
     });
     const auto shown = rates.lines();
@@ -165,9 +163,9 @@ TEST(RatesPane, TheSwitchIsStoredAndSwitchingItOnFetchesAtOnce) {
 
     rates.pane.setFetchRates(false);
     EXPECT_FALSE(rates.pane.fetchRates());
-    EXPECT_EQ(rates.over.value<std::string>(
-                  "SELECT value_json FROM setting WHERE key = 'rates.fetch'"),
-              std::optional<std::string>("false"));
+    EXPECT_EQ(
+        rates.over.value<std::string>("SELECT value_json FROM setting WHERE key = 'rates.fetch'"),
+        std::optional<std::string>("false"));
     // Off, "Fetch now" asks nothing.
     rates.pane.fetchNow();
     QThreadPool::globalInstance()->waitForDone();
@@ -176,9 +174,9 @@ TEST(RatesPane, TheSwitchIsStoredAndSwitchingItOnFetchesAtOnce) {
     EXPECT_EQ(rates.pane.status(), QStringLiteral("Not yet"));
 
     rates.pane.setFetchRates(true);
-    EXPECT_EQ(rates.over.value<std::string>(
-                  "SELECT value_json FROM setting WHERE key = 'rates.fetch'"),
-              std::optional<std::string>("true"));
+    EXPECT_EQ(
+        rates.over.value<std::string>("SELECT value_json FROM setting WHERE key = 'rates.fetch'"),
+        std::optional<std::string>("true"));
     ASSERT_TRUE(settle([&] { return !model.ratesMessage().isEmpty(); }));
     EXPECT_EQ(feed.asked, std::vector<std::string>{"/recent.xml"});
     rates.settle();

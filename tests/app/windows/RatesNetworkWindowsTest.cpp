@@ -55,10 +55,10 @@ TEST(NetworkPaneWindows, TheNetworkPaneIsDrawn) {
         ASSERT_NE(pane, nullptr);
         scrollIntoView(drawnItem(pane, QStringLiteral("networkClosingNote")));
     };
-    shootSettings({{Skin::paper, light, UILanguage::en, "settings-network-switches-paper-light"},
-                   {Skin::paper, light, UILanguage::ar,
-                    "settings-network-switches-paper-light-arabic"}},
-                  QStringLiteral("network"), QSize(820, 700), switches);
+    shootSettings(
+        {{Skin::paper, light, UILanguage::en, "settings-network-switches-paper-light"},
+         {Skin::paper, light, UILanguage::ar, "settings-network-switches-paper-light-arabic"}},
+        QStringLiteral("network"), QSize(820, 700), switches);
 }
 
 } // namespace main_window_screenshots_test
