@@ -1,9 +1,16 @@
 #include "sections/SectionTypes.h"
+#include "settingspanes/NetworkPane.h"
+#include "settingspanes/RatesPane.h"
 
 #include <QQmlEngine>
 
 namespace rz {
 
-void registerRatesNetworkTypes() {}
+void registerRatesNetworkTypes() {
+    constexpr const char* module = "Rizozazez.SettingsPanes";
+    qmlRegisterType<RatesSettings>(module, 1, 0, "RatesSettings");
+    qmlRegisterType<NetworkSettings>(module, 1, 0, "NetworkSettings");
+    qmlRegisterType<UpdateCheckSwitch>(module, 1, 0, "UpdateCheckSwitch");
+}
 
 } // namespace rz

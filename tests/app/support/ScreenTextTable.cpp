@@ -739,6 +739,18 @@ const std::vector<ScreenText>& screenTextTable() {
         {"settings-categories-glass-light-accountant", "eng", {"Categories", "Software & hosting", "Accountant kit"}},
         {"settings-search-glass-light", "eng", {"Payment reminders", "Quiet hours"}},
         {"settings-search-paper-light-french", "fra", {"Heures calmes"}},
+        // The settings window's rates and network panes
+        // (RatesNetworkWindowsTest.cpp).
+        {"settings-rates-paper-light", "eng", {"Fetch rates", "Last fetched", "Older dirham rates"}},
+        {"settings-rates-glass-dark-french", "fra", {"Télécharger les taux", "Dernier téléchargement"}},
+        {"settings-rates-paper-dark-arabic", "ara", {"آخر جلب"}},
+        {"settings-rates-typed-glass-light", "eng", {"Fetch rates", "Older dirham rates"}},
+        {"settings-rates-typed-glass-light-arabic", "ara", {"آخر جلب"}},
+        {"settings-network-glass-light", "eng", {"Network", "Every server"}},
+        {"settings-network-paper-dark-french", "fra", {"Réseau"}},
+        {"settings-network-glass-dark-arabic", "ara", {"آخر اتصال"}},
+        {"settings-network-switches-paper-light", "eng", {"Mail provider detection", "Timestamp authority", "Update check"}},
+        {"settings-network-switches-paper-light-arabic", "ara", {"أسعار الصرف"}},
         // The security pane, its store-key rows and the rotate sheet
         // (SecurityWindowsTest.cpp).
         {"security-rotating-paper-light",
