@@ -733,6 +733,15 @@ const std::vector<ScreenText>& screenTextTable() {
         {"settings-business-edited-glass-light", "eng", {"France", "VAT number", "base currency stays MAD"}},
         {"settings-business-accountant-paper-light", "eng", {"Nadia Berrada", "Writes in", "Bundle mail"}},
         {"settings-business-accountant-glass-light-arabic", "ara", {"المحاسب"}},
+        // The signing pane, without and with certificates, and the question
+        // before one is deleted.
+        {"settings-signing-empty-paper-light", "eng", {"Signing", "How signatures are made", "Timestamp"}},
+        {"settings-signing-glass-light", "eng", {"Signing", "DEFAULT", "Cover sheets"}},
+        {"settings-signing-paper-dark", "eng", {"Signing", "Timestamp", "Cover sheets"}},
+        {"settings-signing-glass-dark-french", "fra", {"Signature", "Horodatage"}},
+        {"settings-signing-paper-light-arabic", "ara", {"التوقيع"}},
+        {"settings-signing-delete-glass-dark", "eng", {"Delete", "keyring"}},
+        {"settings-signing-delete-paper-light-arabic", "ara", {"حذف"}},
         {"settings-search-glass-light", "eng", {"Payment reminders", "Quiet hours"}},
         {"settings-search-paper-light-french", "fra", {"Heures calmes"}},
         // The security pane, its store-key rows and the rotate sheet
