@@ -82,16 +82,21 @@ Item {
                             Layout.alignment: Qt.AlignTop
                             spacing: 3
 
-                            RowLayout {
+                            Item {
                                 id: labelRow
 
                                 Layout.fillWidth: true
-                                spacing: 8
+                                implicitHeight: Math.max(labelText.implicitHeight,
+                                                         defaultChip.visible ? defaultChip.implicitHeight : 0)
 
                                 Text {
+                                    id: labelText
+
                                     objectName: "certificateLabel"
-                                    Layout.maximumWidth: labelRow.width
-                                                         - (defaultChip.visible ? defaultChip.implicitWidth + 8 : 0)
+                                    anchors.left: parent.left
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: Math.min(implicitWidth, labelRow.width
+                                                    - (defaultChip.visible ? defaultChip.implicitWidth + 8 : 0))
                                     text: line.modelData.label
                                     textFormat: Text.PlainText
                                     horizontalAlignment: Text.AlignLeft
@@ -103,13 +108,13 @@ Item {
                                     id: defaultChip
 
                                     objectName: "defaultChip"
+                                    anchors.left: labelText.right
+                                    anchors.leftMargin: 8
+                                    anchors.verticalCenter: parent.verticalCenter
                                     visible: line.modelData.isDefault
                                     label: (Language.code, Texts.l("DEFAULT"))
                                     tone: "green"
                                     mono: true
-                                }
-                                Item {
-                                    Layout.fillWidth: true
                                 }
                             }
                             Text {
