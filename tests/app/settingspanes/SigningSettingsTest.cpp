@@ -6,6 +6,7 @@
 #include "sign/SigningKeyVault.h"
 
 #include <QSignalSpy>
+#include <algorithm>
 #include <QVariantMap>
 #include <gtest/gtest.h>
 
@@ -178,6 +179,29 @@ TEST_F(SigningPaneOverSample, MakingCertificatesListsThemWithOneDefault) {
     // An id the store does not hold changes nothing.
     pane.makeDefault(QStringLiteral("no such certificate"));
     EXPECT_EQ(defaults(), QStringList{other});
+}
+
+TEST_F(SigningPaneOverSample, ExportingSavesTheCertificateWithoutItsKey) {
+    pane.makeCertificate();
+    const QString id = idAt(0);
+    QString offered;
+    const std::filesystem::path place = sample.folder.path() / "exported.cer";
+    sample.model.chooseCertificateSavePlace = [&](const QString& name) {
+        offered = name;
+        return std::optional(place);
+    };
+    pane.exportCertificate(id);
+    EXPECT_EQ(offered, QStringLiteral("Stone Bay SARL.cer"));
+    const std::vector<std::uint8_t> saved = certificate_files::fileBytes(place);
+    ASSERT_FALSE(saved.empty());
+    const std::optional<DER::Bytes> key = keys->load(id.toStdString());
+    ASSERT_TRUE(key);
+    EXPECT_EQ(std::search(saved.begin(), saved.end(), key->begin(), key->end()), saved.end());
+    EXPECT_EQ(certificate_files::runExternal(
+                  u"openssl"_s, {u"x509"_s, u"-inform"_s, u"DER"_s, u"-noout"_s, u"-in"_s,
+                                 QString::fromStdString(place.string())})
+                  .status,
+              0);
 }
 
 TEST_F(SigningPaneOverSample, DeletingAsksFirstAndCancellingKeepsTheCertificate) {
