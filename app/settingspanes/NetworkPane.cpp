@@ -1,10 +1,13 @@
 #include "settingspanes/NetworkPane.h"
 
+#include "settingspanes/SigningSettings.h"
+
 #include "core/Localized.h"
 #include "core/NetworkGate.h"
 #include "core/UrlParts.h"
 #include "notify/NotifierAppBundle.h"
 #include "settingspanes/RatesPane.h"
+#include "settingspanes/SigningSettings.h"
 #include "sign/TimestampAuthority.h"
 #include "updates/UpdateCheck.h"
 #include "updates/Updates.h"
@@ -44,18 +47,6 @@ QVariantList hostRows(const std::vector<AppModel::NetworkHost>& hosts) {
 QString ratesTitle(const QString& host) {
     return text(L("Contact %@", {host.toStdString()},
                   "Settings, network: the exchange-rates checkbox; %@ is a host name."));
-}
-
-QVariantList timestampOptions() {
-    QVariantList options;
-    for (const TimestampAuthority& authority : TimestampAuthority::choices()) {
-        const QString name = QString::fromStdString(authority.name);
-        options.push_back(
-            QVariantMap{{QStringLiteral("value"), name}, {QStringLiteral("label"), name}});
-    }
-    options.push_back(QVariantMap{{QStringLiteral("value"), QString()},
-                                  {QStringLiteral("label"), text(L("None (PAdES-B-B)"))}});
-    return options;
 }
 
 bool hasUpdater(bool installed, const UpdateSettings& settings) {
@@ -105,6 +96,12 @@ void NetworkSettings::refresh() {
     burstAnswered();
     hosts_ = model_ ? model_->networkHosts() : std::vector<AppModel::NetworkHost>{};
     Q_EMIT changed();
+}
+
+QVariantList NetworkSettings::timestampOptions() const {
+    // The same services the signing pane offers.
+    return signing_pane::timestampOptions(model_ ? model_->timestampAuthorities
+                                                 : TimestampAuthority::choices());
 }
 
 QVariantList NetworkSettings::hosts() const {

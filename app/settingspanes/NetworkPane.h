@@ -24,9 +24,6 @@ QString hostOf(std::string_view url);
 QVariantList hostRows(const std::vector<AppModel::NetworkHost>& hosts);
 // The exchange-rates checkbox's title: the host the downloads contact.
 QString ratesTitle(const QString& host);
-// The timestamp services to choose from, by name, then the empty name for
-// signing without a timestamp: [{value, label}].
-QVariantList timestampOptions();
 // Whether this program has an update checker of its own: only the installed
 // program of a build that names an update feed.
 bool hasUpdater(bool installed, const UpdateSettings& settings);
@@ -62,7 +59,7 @@ public:
     bool fetchRates() const;
     QString ratesTitle() const;
     QString timestampAuthority() const;
-    QVariantList timestampOptions() const { return network_pane::timestampOptions(); }
+    QVariantList timestampOptions() const;
 
     Q_INVOKABLE void setLookupMailServers(bool on);
     // Switching the downloads on fetches today's rates at once.

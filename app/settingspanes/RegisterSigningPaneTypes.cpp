@@ -1,9 +1,12 @@
 #include "sections/SectionTypes.h"
+#include "settingspanes/SigningSettings.h"
 
 #include <QQmlEngine>
 
 namespace rz {
 
-void registerSigningPaneTypes() {}
+void registerSigningPaneTypes() {
+    qmlRegisterType<SigningSettings>("Rizozazez.SettingsPanes", 1, 0, "SigningSettings");
+}
 
 } // namespace rz

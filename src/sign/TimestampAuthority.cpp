@@ -7,6 +7,9 @@
 #include "store/Store.h"
 #include "store/crypto/CryptographyError.h"
 
+#include <algorithm>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <nlohmann/json.hpp>
 #include <openssl/rand.h>
 
@@ -28,6 +31,8 @@ std::string failureText(TimestampAuthority::Failure::Case errorCase) {
         return "timestamp does not match the request";
     case TimestampAuthority::Failure::Case::unverified:
         return "timestamp signature does not verify";
+    case TimestampAuthority::Failure::Case::insecure:
+        return "timestamp address is neither HTTPS nor this computer";
     }
     return "timestamp";
 }
@@ -35,7 +40,7 @@ std::string failureText(TimestampAuthority::Failure::Case errorCase) {
 std::vector<TimestampAuthority> builtInAuthorities() {
     NetworkGate* gate = &NetworkGate::shared();
     return {
-        {"DigiCert", "http://timestamp.digicert.com", gate},
+        {"DigiCert", "https://timestamp.digicert.com", gate},
         {"Sectigo", "https://timestamp.sectigo.com", gate},
         {"GlobalSign", "https://timestamp.globalsign.com/tsa/r6advanced1", gate},
         {"Certum", "https://time.certum.pl", gate},
@@ -112,7 +117,92 @@ DER::Bytes acceptedToken(const HttpReply& reply, DER::ByteView digest, DER::Byte
     return token;
 }
 
+std::string lowered(std::string_view text) {
+    std::string lower(text);
+    for (char& each : lower) {
+        if (each >= 'A' && each <= 'Z') {
+            each = static_cast<char>(each - 'A' + 'a');
+        }
+    }
+    return lower;
+}
+
+// Whether `host` (brackets kept around an IPv6 literal) is this computer.
+// Only the plain spellings count: inet_pton takes no short, octal or
+// hexadecimal forms of IPv4.
+bool loopbackHost(std::string_view host) {
+    if (lowered(host) == "localhost") {
+        return true;
+    }
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
+        const std::string literal(host.substr(1, host.size() - 2));
+        in6_addr address{};
+        return inet_pton(AF_INET6, literal.c_str(), &address) == 1 &&
+               IN6_IS_ADDR_LOOPBACK(&address);
+    }
+    const std::string literal(host);
+    in_addr address{};
+    return inet_pton(AF_INET, literal.c_str(), &address) == 1 &&
+           (ntohl(address.s_addr) >> 24) == 127;
+}
+
+// A host name of letters, digits, dots and hyphens, or a bracketed IPv6
+// literal.
+bool plainHost(std::string_view host) {
+    if (host.empty()) {
+        return false;
+    }
+    if (host.front() == '[') {
+        if (host.size() < 3 || host.back() != ']') {
+            return false;
+        }
+        const std::string literal(host.substr(1, host.size() - 2));
+        in6_addr address{};
+        return inet_pton(AF_INET6, literal.c_str(), &address) == 1;
+    }
+    return std::all_of(host.begin(), host.end(), [](char each) {
+        return (each >= 'a' && each <= 'z') || (each >= 'A' && each <= 'Z') ||
+               (each >= '0' && each <= '9') || each == '.' || each == '-';
+    });
+}
+
 } // namespace
+
+bool TimestampAuthority::addressAllowed(std::string_view url) {
+    for (const char each : url) {
+        const auto code = static_cast<unsigned char>(each);
+        if (code <= 0x20 || code >= 0x7f || each == '@' || each == '\\' || each == '#') {
+            return false;
+        }
+    }
+    const std::size_t schemeEnd = url.find("://");
+    if (schemeEnd == std::string_view::npos) {
+        return false;
+    }
+    const std::string scheme = lowered(url.substr(0, schemeEnd));
+    if (scheme != "https" && scheme != "http") {
+        return false;
+    }
+    const std::string_view rest = url.substr(schemeEnd + 3);
+    const std::string_view authority = rest.substr(0, rest.find_first_of("/?"));
+    // The port follows the last colon outside an IPv6 literal's brackets.
+    const std::size_t bracket = authority.rfind(']');
+    const std::size_t colon = authority.rfind(':');
+    std::string_view host = authority;
+    if (colon != std::string_view::npos && (bracket == std::string_view::npos || colon > bracket)) {
+        host = authority.substr(0, colon);
+        const std::string_view port = authority.substr(colon + 1);
+        if (port.empty() || port.size() > 5 ||
+            !std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+            std::stoi(std::string(port)) == 0 || std::stoi(std::string(port)) > 65535) {
+            return false;
+        }
+    }
+    if (!plainHost(host)) {
+        return false;
+    }
+    return scheme == "https" || loopbackHost(host);
+}
 
 TimestampAuthority::Failure::Failure(Case errorCase)
     : Error(failureText(errorCase)), case_(errorCase) {}
@@ -159,6 +249,9 @@ DER::Bytes TimestampAuthority::token(DER::ByteView digest, Instant now) const {
 }
 
 DER::Bytes TimestampAuthority::token(DER::ByteView digest, DER::ByteView nonce, Instant now) const {
+    if (!addressAllowed(url)) {
+        throw Failure(Failure::Case::insecure);
+    }
     const DER::Bytes query = request(digest, nonce);
     HttpRequest http;
     http.url = url;

@@ -27,6 +27,7 @@ struct TimestampAuthority {
             mismatch,   // the token's imprint or nonce is not the request's
             unverified, // the token's signature does not verify with the time-stamping
                         // certificate it carries
+            insecure,   // the address is neither HTTPS nor plain HTTP to this computer
         };
         explicit Failure(Case errorCase);
         Case errorCase() const { return case_; }
@@ -72,10 +73,18 @@ struct TimestampAuthority {
 
     // A token for `digest`: the complete DER of the TimeStampToken. At most
     // two requests with one fresh 8-byte nonce; a refusal by the gate ends at
-    // the first. Throws NetworkRefused, NetworkError, DER::ParseError or Failure.
+    // the first. Nothing is sent to an address `addressAllowed` refuses.
+    // Throws NetworkRefused, NetworkError, DER::ParseError or Failure.
     DER::Bytes token(DER::ByteView digest, Instant now) const;
     // The same with the nonce given.
     DER::Bytes token(DER::ByteView digest, DER::ByteView nonce, Instant now) const;
+
+    // Whether requests may go to `url`: HTTPS to any host, plain HTTP only to
+    // this computer (127.0.0.0/8, ::1, "localhost"). An address carrying user
+    // information, a fragment, blanks, backslashes or anything outside ASCII,
+    // or whose host or port does not read plainly, is refused either way, so
+    // that no reader of the address can take it for another host.
+    static bool addressAllowed(std::string_view url);
 
     // The DER TimeStampReq: version 1, SHA-256 imprint, nonce, certReq.
     static DER::Bytes request(DER::ByteView hash, DER::ByteView nonce);

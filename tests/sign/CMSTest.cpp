@@ -238,7 +238,7 @@ protected:
     }
 
     std::optional<TimestampAuthority> authority() {
-        return TimestampAuthority{"Test TSA", "http://tsa.test/", &gate};
+        return TimestampAuthority{"Test TSA", "https://tsa.test/", &gate};
     }
 
     std::function<HttpReply(const HttpRequest&)> answer = [](const HttpRequest& request) {
@@ -261,7 +261,7 @@ TEST_F(CMSTimestamps, a_token_over_the_signature_value_makes_the_level_b_t) {
     const auto [bytes, outcome] =
         CMS::signedData(documentDigest, selfMade().identity, authority(), now);
     EXPECT_EQ(outcome.level, "B-T");
-    EXPECT_EQ(outcome.tsaURL, "http://tsa.test/");
+    EXPECT_EQ(outcome.tsaURL, "https://tsa.test/");
     EXPECT_FALSE(outcome.notice);
 
     const std::vector<DER::Node> signer = signerInfoOf(bytes);

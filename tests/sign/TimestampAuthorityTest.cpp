@@ -49,7 +49,7 @@ protected:
         return made;
     }
 
-    TimestampAuthority authority() { return {"Test TSA", "http://tsa.test/stamp", &gate}; }
+    TimestampAuthority authority() { return {"Test TSA", "https://tsa.test/stamp", &gate}; }
 
     std::optional<FailureCase> failureOf(const std::function<void()>& action) {
         try {
@@ -85,7 +85,7 @@ TEST_F(Timestamps, a_granted_reply_gives_the_token_exactly_as_sent) {
     EXPECT_EQ(token, DER::parse(response).children()[1].encoded);
     EXPECT_TRUE(TimestampAuthority::verifies(token));
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].url, "http://tsa.test/stamp");
+    EXPECT_EQ(sent[0].url, "https://tsa.test/stamp");
     EXPECT_EQ(sent[0].method, "POST");
     EXPECT_EQ(sent[0].headers, (HttpHeaders{{"Content-Type", "application/timestamp-query"}}));
     EXPECT_EQ(sent[0].timeout, 5s);
@@ -157,6 +157,77 @@ TEST_F(Timestamps, the_gate_refuses_before_anything_is_sent_and_time_outs_are_tr
     // The built-in services' hosts are the only ones the gate lets through.
     const TimestampAuthority elsewhere{"Elsewhere", "https://tsa.example.org/", &gate};
     EXPECT_THROW(elsewhere.token(digest, nonce, now), NetworkRefused);
+}
+
+TEST(TimestampAddresses, only_https_or_plain_http_to_this_computer_is_allowed) {
+    struct Case {
+        const char* url;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"https://timestamp.digicert.com", true},
+        {"https://freetsa.org/tsr", true},
+        {"HTTPS://Time.Certum.PL:8443/tsa?x=1", true},
+        {"https://[2001:db8::1]/tsr", true},
+        {"http://127.0.0.1:8080/tsr", true},
+        {"http://127.12.0.1/", true},
+        {"http://[::1]:8080/tsr", true},
+        {"http://[0:0:0:0:0:0:0:1]/", true},
+        {"http://localhost:3180/granted", true},
+        {"http://LOCALHOST/", true},
+        {"http://timestamp.digicert.com", false},
+        {"http://freetsa.org/tsr", false},
+        {"http://10.0.0.1/", false},
+        {"http://[::2]/", false},
+        {"http://[::ffff:127.0.0.1]/", false},
+        // Other spellings of 127.0.0.1 that some readers still take.
+        {"http://127.1/", false},
+        {"http://2130706433/", false},
+        {"http://0x7f.0.0.1/", false},
+        {"http://0177.0.0.1/", false},
+        // Names that only begin or end like this computer.
+        {"http://127.0.0.1.evil.example/", false},
+        {"http://localhost.evil.example/", false},
+        {"http://evil-localhost/", false},
+        {"http://127.0.0.1./", false},
+        // User information hides the real host, or pretends to be it.
+        {"https://evil@127.0.0.1/", false},
+        {"http://evil@127.0.0.1/", false},
+        {"http://127.0.0.1@evil.example/", false},
+        {"http://localhost:80@evil.example/", false},
+        {"http://127.0.0.1\\@evil.example/", false},
+        {"http://127.0.0.1#@evil.example/", false},
+        {"http://127.0.0.1%40evil.example/", false},
+        // Garbage.
+        {"", false},
+        {"timestamp.digicert.com", false},
+        {"//127.0.0.1/", false},
+        {"https://", false},
+        {"https:///tsr", false},
+        {"https://:443/", false},
+        {"ftp://127.0.0.1/", false},
+        {"file:///etc/passwd", false},
+        {"https://tsa.example:/", false},
+        {"https://tsa.example:443x/", false},
+        {"https://tsa.example:99999/", false},
+        {"http://127.0.0.1:0/", false},
+        {"https://tsa example/", false},
+        {" https://tsa.example/", false},
+        {"https://tsa.example/\n", false},
+        {"https://ts\xc3\xa4.example/", false},
+        {"http://[::1/", false},
+        {"http://[not-an-address]/", false},
+    };
+    for (const Case& each : cases) {
+        EXPECT_EQ(TimestampAuthority::addressAllowed(each.url), each.allowed) << each.url;
+    }
+}
+
+TEST_F(Timestamps, nothing_is_sent_to_an_address_that_is_not_allowed) {
+    const TimestampAuthority plain{"Plain", "http://tsa.test/stamp", &gate};
+    EXPECT_EQ(failureOf([&] { plain.token(digest, nonce, now); }), FailureCase::insecure);
+    EXPECT_EQ(requests, 0);
+    EXPECT_TRUE(gate.attempts().empty());
 }
 
 TEST_F(Timestamps, tokens_must_answer_this_request) {
@@ -291,7 +362,7 @@ TEST(TimestampChoices, the_built_in_services_and_the_stored_choice) {
         ASSERT_TRUE(url);
         EXPECT_TRUE(NetworkAllowList::hosts(NetworkPurpose::timestamp)->contains(url->host))
             << choice.url;
-        EXPECT_EQ(url->scheme, choice.name == "DigiCert" ? "http" : "https");
+        EXPECT_EQ(url->scheme, "https");
     }
     EXPECT_EQ(names,
               (std::vector<std::string>{"DigiCert", "Sectigo", "GlobalSign", "Certum", "FreeTSA"}));

@@ -9,6 +9,7 @@
 #include "sections/SectionTypes.h"
 #include "model/AppModel.h"
 #include "shell/ShellTypes.h"
+#include "sign/SigningKeyVault.h"
 #include "original/OriginalDocument.h"
 #include "theme/IconImages.h"
 #include "theme/LanguageStore.h"
@@ -121,6 +122,12 @@ public:
         return QString::fromStdString(
             certificate_files::p12File(folder.path(), password, QStringLiteral("/CN=Nadia Benali"))
                 .string());
+    }
+    // For the signing pane's tests: certificates' keys kept in memory rather
+    // than in this computer's keyring, from now on.
+    Q_INVOKABLE void keepSigningKeysInMemory() {
+        model.signingKeys = std::make_shared<MemorySigningKeys>();
+        model.importedSigningKeys = std::make_shared<MemorySigningKeys>();
     }
     // Opens this computer's view as the named accountant; the owner's for an
     // empty name.

@@ -737,6 +737,15 @@ const std::vector<ScreenText>& screenTextTable() {
         {"settings-categories-glass-dark-french", "fra", {"Catégories", "Kit du comptable"}},
         {"settings-categories-paper-dark-arabic", "ara", {"الفئات", "حزمة المحاسب"}},
         {"settings-categories-glass-light-accountant", "eng", {"Categories", "Software & hosting", "Accountant kit"}},
+        // The signing pane, without and with certificates, and the question
+        // before one is deleted.
+        {"settings-signing-empty-paper-light", "eng", {"Signing", "How signatures are made", "Timestamp"}},
+        {"settings-signing-glass-light", "eng", {"Signing", "DEFAULT", "Cover sheets"}},
+        {"settings-signing-paper-dark", "eng", {"Signing", "Timestamp", "Cover sheets"}},
+        {"settings-signing-glass-dark-french", "fra", {"Signature", "Horodatage"}},
+        {"settings-signing-paper-light-arabic", "ara", {"التوقيع"}},
+        {"settings-signing-delete-glass-dark", "eng", {"Delete", "keyring"}},
+        {"settings-signing-delete-paper-light-arabic", "ara", {"حذف"}},
         {"settings-search-glass-light", "eng", {"Payment reminders", "Quiet hours"}},
         {"settings-search-paper-light-french", "fra", {"Heures calmes"}},
         // The settings window's rates and network panes

@@ -189,12 +189,12 @@ TEST_F(PdfSigningPeer, every_signature_we_make_passes_pdfsig_qpdf_and_openssl) {
 
 TEST_F(PdfSigningPeer, a_timestamped_signature_carries_the_authority_s_token) {
     NetworkPolicy policy;
-    policy.allowing[NetworkPurpose::timestamp] = {"tsa.test"};
+    policy.allowing[NetworkPurpose::timestamp] = {"localhost"};
     TransportSettings transport;
-    transport.addresses["tsa.test"] = "127.0.0.1";
+    transport.addresses["localhost"] = "127.0.0.1";
     NetworkGate gate(policy, {}, transport);
     const TimestampAuthority authority{
-        "Loopback TSA", "http://tsa.test:" + loopback_authority::loopback().port + "/signing-pdf",
+        "Loopback TSA", "http://localhost:" + loopback_authority::loopback().port + "/signing-pdf",
         &gate};
     const PAdES::Signed made =
         PAdES::sign(document(), signer().identity,

@@ -28,17 +28,17 @@ protected:
 
     static NetworkPolicy policy() {
         NetworkPolicy made;
-        made.allowing[NetworkPurpose::timestamp] = {"tsa.test"};
+        made.allowing[NetworkPurpose::timestamp] = {"localhost"};
         return made;
     }
     static TransportSettings transport() {
         TransportSettings settings;
-        settings.addresses["tsa.test"] = "127.0.0.1";
+        settings.addresses["localhost"] = "127.0.0.1";
         return settings;
     }
 
     TimestampAuthority authority(const std::string& path) {
-        return {"Loopback TSA", "http://tsa.test:" + loopback().port + path, &gate};
+        return {"Loopback TSA", "http://localhost:" + loopback().port + path, &gate};
     }
 
     std::optional<FailureCase> failureOf(const std::function<void()>& action) {

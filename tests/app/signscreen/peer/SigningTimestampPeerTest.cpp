@@ -26,13 +26,13 @@ TEST(SigningTimestampPeer, a_certificate_signature_with_a_timestamp_is_saved_at_
     SampleModel sample;
     AppModel& model = sample.model;
     NetworkPolicy policy;
-    policy.allowing[NetworkPurpose::timestamp] = {"tsa.test"};
+    policy.allowing[NetworkPurpose::timestamp] = {"localhost"};
     TransportSettings transport;
-    transport.addresses["tsa.test"] = "127.0.0.1";
+    transport.addresses["localhost"] = "127.0.0.1";
     NetworkGate gate(policy, {}, transport);
     model.timestampAuthorities = {
         {"Loopback TSA",
-         "http://tsa.test:" + loopback_authority::loopback().port + "/granted", &gate}};
+         "http://localhost:" + loopback_authority::loopback().port + "/granted", &gate}};
     AppSettings settings = model.settings();
     settings.timestampAuthority = "Loopback TSA";
     model.setSettings(settings);
