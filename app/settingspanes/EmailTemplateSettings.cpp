@@ -53,8 +53,13 @@ void addOnce(std::vector<QString>& list, const QString& entry) {
     }
 }
 
+// Each entry is isolated left to right, so that its braces and words keep
+// their order inside a right-to-left sentence.
 QString joinedAfter(const std::string& lead, const std::vector<QString>& entries) {
-    QStringList shown(entries.begin(), entries.end());
+    QStringList shown;
+    for (const QString& entry : entries) {
+        shown.append(QChar(0x2066) + entry + QChar(0x2069));
+    }
     return QString::fromStdString(lead) + shown.join(QStringLiteral(", "));
 }
 

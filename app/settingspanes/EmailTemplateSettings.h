@@ -32,8 +32,8 @@ struct BraceCheck {
 BraceCheck braceCheck(const QString& text);
 // Both checks together, each entry once.
 BraceCheck merged(const BraceCheck& first, const BraceCheck& second);
-// "Not a placeholder, left as typed: " followed by the stray pairs joined
-// by ", "; empty when there are none.
+// "Not a placeholder, left as typed: " followed by the stray pairs, each
+// isolated left to right, joined by ", "; empty when there are none.
 QString strayWarning(const BraceCheck& check);
 // The same for the braces without a partner.
 QString unpairedWarning(const BraceCheck& check);

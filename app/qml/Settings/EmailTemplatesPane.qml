@@ -49,8 +49,9 @@ Item {
 
                 Text {
                     objectName: "templateName"
-                    Layout.maximumWidth: implicitWidth
-                    Layout.fillWidth: true
+                    // Whole unless the row is too narrow for it.
+                    Layout.preferredWidth: Math.ceil(implicitWidth)
+                    Layout.minimumWidth: Math.min(Math.ceil(implicitWidth), 120)
                     text: templateRow.template.name
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
@@ -75,8 +76,8 @@ Item {
                 }
                 Text {
                     objectName: "templateSubject"
-                    Layout.maximumWidth: Math.min(300, implicitWidth)
-                    Layout.fillWidth: true
+                    Layout.preferredWidth: Math.min(300, Math.ceil(implicitWidth))
+                    Layout.minimumWidth: Math.min(Math.ceil(implicitWidth), 60)
                     text: templateRow.template.subject
                     textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignRight
@@ -374,6 +375,7 @@ Item {
     Flickable {
         id: scroller
 
+        objectName: "templatesScroller"
         anchors.fill: parent
         contentWidth: width
         contentHeight: column.implicitHeight + 56

@@ -114,8 +114,9 @@ Item {
 
                             Text {
                                 objectName: "presetName"
-                                Layout.maximumWidth: implicitWidth
-                                Layout.fillWidth: true
+                                // Whole unless the line is too narrow for it.
+                                Layout.preferredWidth: Math.ceil(implicitWidth)
+                                Layout.minimumWidth: Math.min(Math.ceil(implicitWidth), 60)
                                 text: modelData.name
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
@@ -125,8 +126,9 @@ Item {
                             }
                             Text {
                                 objectName: "presetFormat"
-                                Layout.maximumWidth: implicitWidth
-                                Layout.fillWidth: true
+                                // Whole unless the line is too narrow for it.
+                                Layout.preferredWidth: Math.ceil(implicitWidth)
+                                Layout.minimumWidth: Math.min(Math.ceil(implicitWidth), 60)
                                 text: modelData.format
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight

@@ -92,13 +92,13 @@ TestCase {
         verify(!stray.visible && !unpaired.visible)
         typeAtEnd(findChild(pane, "templateSubjectField"), " {client}")
         verify(stray.visible)
-        compare(stray.text, "Not a placeholder, left as typed: {client}")
+        compare(stray.text, "Not a placeholder, left as typed: \u2066{client}\u2069")
         const subject = findChild(pane, "previewSubject")
         verify(subject.text.indexOf("<u>") >= 0 && subject.text.indexOf("{client}") >= 0)
 
         typeAtEnd(findChild(pane, "templateTextEditor"), " {period")
         verify(unpaired.visible)
-        compare(unpaired.text, "A brace without its partner, left as typed: {period")
+        compare(unpaired.text, "A brace without its partner, left as typed: \u2066{period\u2069")
         const preview = findChild(pane, "previewText")
         verify(preview.getText(0, preview.length).indexOf("{period") >= 0)
     }
@@ -130,9 +130,12 @@ TestCase {
         const remove = findChild(pane, "deleteTemplateLink")
         verify(remove.visible)
         verify(!findChild(pane, "resetTemplateLink").visible)
-        mouseClick(remove)
+        const scroller = findChild(pane, "templatesScroller")
+        scroller.contentY = scroller.contentHeight - scroller.height
         waitForRendering(pane)
-        verify(!findChild(pane, "templateSection_custom"))
-        verify(!findChild(pane, "templateEditor"))
+        mouseClick(remove)
+        // Delegates go at the next turn of the event loop.
+        tryVerify(() => !findChild(pane, "templateSection_custom"))
+        tryVerify(() => !findChild(pane, "templateEditor"))
     }
 }

@@ -61,10 +61,12 @@ TEST(EmailTemplateBraces, TheWarningsListEachFindOnceInBraces) {
     const BraceCheck both = email_template_settings::merged(
         email_template_settings::braceCheck(QStringLiteral("About {client}")),
         email_template_settings::braceCheck(QStringLiteral("{client} and {invoice} for {period")));
+    // Each find reads left to right whatever the sentence's direction.
     EXPECT_EQ(email_template_settings::strayWarning(both),
-              QStringLiteral("Not a placeholder, left as typed: {client}, {invoice}"));
+              QStringLiteral("Not a placeholder, left as typed: \u2066{client}\u2069, "
+                             "\u2066{invoice}\u2069"));
     EXPECT_EQ(email_template_settings::unpairedWarning(both),
-              QStringLiteral("A brace without its partner, left as typed: {period"));
+              QStringLiteral("A brace without its partner, left as typed: \u2066{period\u2069"));
     EXPECT_EQ(email_template_settings::strayWarning({}), QString());
     EXPECT_EQ(email_template_settings::unpairedWarning({}), QString());
 }
@@ -239,7 +241,8 @@ TEST_F(EmailTemplatePane, ThePreviewFillsSampleValuesInTheTemplatesLanguageAndMa
     pane.setSubject(QStringLiteral("{period} pour {client}"));
     EXPECT_EQ(pane.previewSubject(),
               QStringLiteral("octobre 2026 pour <u><font color=\"#c00\">{client}</font></u>"));
-    EXPECT_EQ(pane.strayWarning(), QStringLiteral("Not a placeholder, left as typed: {client}"));
+    EXPECT_EQ(pane.strayWarning(),
+              QStringLiteral("Not a placeholder, left as typed: \u2066{client}\u2069"));
     // The interface goes on speaking English.
     EXPECT_EQ(EmailTemplates::render("{period}", model.sampleEmailValues(), true), "October 2026");
 

@@ -735,6 +735,20 @@ const std::vector<ScreenText>& screenTextTable() {
         {"settings-business-accountant-glass-light-arabic", "ara", {"المحاسب"}},
         {"settings-search-glass-light", "eng", {"Payment reminders", "Quiet hours"}},
         {"settings-search-paper-light-french", "fra", {"Heures calmes"}},
+        // The hand-to-accountant and e-mail templates panes
+        // (HandOverPaneWindowsTest.cpp).
+        {"settings-handover-paper-light", "eng", {"Hand to accountant", "Ledger format", "Excel copy", "Accountant kit"}},
+        {"settings-handover-glass-dark-french", "fra", {"Remettre au comptable", "Format du registre"}},
+        {"settings-handover-paper-dark-arabic", "ara", {"التسليم"}},
+        {"settings-handover-presets-glass-light", "eng", {"Atlas Accounting", "Berrada monthly", "Presets"}},
+        {"settings-handover-presets-paper-light-arabic", "ara", {"التسليم"}},
+        {"settings-email-paper-light", "eng", {"Email templates", "Documents", "Payment reminders"}},
+        {"settings-email-glass-dark-french", "fra", {"Pièces", "Rappels de paiement"}},
+        {"settings-email-paper-dark-arabic", "ara", {"المستندات"}},
+        {"settings-email-editor-glass-light", "eng", {"Subject", "Preview", "Not a placeholder"}},
+        {"settings-email-editor-paper-dark-french", "fra", {"Aperçu", "Pas un champ"}},
+        {"settings-email-editor-glass-dark-arabic", "ara", {"معاينة"}},
+        {"settings-email-arabic-paper-light", "eng", {"Subject", "Preview"}},
         // The security pane, its store-key rows and the rotate sheet
         // (SecurityWindowsTest.cpp).
         {"security-rotating-paper-light",
