@@ -203,14 +203,28 @@ Item {
                     }
                     // Placeholders read left to right in every language.
                     GridLayout {
+                        id: grid
+
+                        // A column holds the widest chip whole, and is never
+                        // narrower than 120.
+                        readonly property var chipLook: Looks.chip(Theme.skin, Theme.palette, "blue", true)
+                        readonly property real cellWidth: Math.max(120, Math.ceil(widest.advanceWidth) + 2 * chipLook.paddingH + 2)
+
                         objectName: "placeholderGrid"
                         LayoutMirroring.enabled: false
                         LayoutMirroring.childrenInherit: true
                         width: parent.width
-                        columns: Math.max(1, Math.floor((width + 6) / 126))
+                        columns: Math.max(1, Math.floor((width + 6) / (cellWidth + 6)))
                         columnSpacing: 6
                         rowSpacing: 6
 
+                        TextMetrics {
+                            id: widest
+
+                            font: grid.chipLook.font
+                            // Monospaced: the longest name is the widest.
+                            text: "{" + pane.form.placeholders.reduce((a, b) => b.length > a.length ? b : a, "") + "}"
+                        }
                         Repeater {
                             model: pane.form.placeholders
 
@@ -220,7 +234,7 @@ Item {
                                 required property string modelData
 
                                 objectName: "placeholder_" + modelData
-                                Layout.minimumWidth: 120
+                                Layout.preferredWidth: grid.cellWidth
                                 Layout.fillWidth: true
                                 hoverEnabled: true
                                 implicitWidth: chip.implicitWidth

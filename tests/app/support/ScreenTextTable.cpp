@@ -745,10 +745,10 @@ const std::vector<ScreenText>& screenTextTable() {
         {"settings-email-paper-light", "eng", {"Email templates", "Documents", "Payment reminders"}},
         {"settings-email-glass-dark-french", "fra", {"Pièces", "Rappels de paiement"}},
         {"settings-email-paper-dark-arabic", "ara", {"المستندات"}},
-        {"settings-email-editor-glass-light", "eng", {"Subject", "Preview", "Not a placeholder"}},
+        {"settings-email-editor-glass-light", "eng", {"Preview", "Duplicate", "Not a placeholder"}},
         {"settings-email-editor-paper-dark-french", "fra", {"Aperçu", "Pas un champ"}},
         {"settings-email-editor-glass-dark-arabic", "ara", {"معاينة"}},
-        {"settings-email-arabic-paper-light", "eng", {"Subject", "Preview"}},
+        {"settings-email-arabic-paper-light", "eng", {"Preview", "Duplicate"}},
         // The security pane, its store-key rows and the rotate sheet
         // (SecurityWindowsTest.cpp).
         {"security-rotating-paper-light",

@@ -4,7 +4,7 @@
 
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTest>
+#include <QCursor>
 #include <gtest/gtest.h>
 
 namespace rz {
@@ -82,8 +82,9 @@ TEST(EmailTemplatesPaneWindows, TheEmailTemplatesPaneIsDrawn) {
 
     const auto openWith = [](const QString& id, const QString& subjectEnd) {
         return [id, subjectEnd](QQuickWindow* window, QQuickItem* frame) {
-            // No placeholder's hover help over the picture.
-            QTest::mouseMove(window, QPoint(4, window->height() - 4));
+            // No placeholder's hover help over the picture: the pointer
+            // goes outside the window.
+            QCursor::setPos(window->mapToGlobal(QPoint(window->width() + 40, 10)));
             QObject* form = formOf(frame, "emailTemplatesPane");
             ASSERT_NE(form, nullptr);
             QMetaObject::invokeMethod(form, "select", Q_ARG(QString, id));
@@ -92,7 +93,9 @@ TEST(EmailTemplatesPaneWindows, TheEmailTemplatesPaneIsDrawn) {
                                           QStringLiteral("\n{contact.first_name, {client}"));
             QQuickItem* pane = drawnItem(frame, QStringLiteral("emailTemplatesPane"));
             ASSERT_NE(pane, nullptr);
-            scrollIntoView(drawnItem(pane, QStringLiteral("templateEditor")));
+            // The warnings and the preview, once the editor has its height.
+            settle(window);
+            scrollIntoView(drawnItem(pane, QStringLiteral("placeholderGrid")));
         };
     };
     shootSettings({{Skin::glass, light, UILanguage::en, "settings-email-editor-glass-light"},
