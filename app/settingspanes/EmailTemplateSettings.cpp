@@ -237,9 +237,9 @@ QVariantList sections(const std::vector<EmailTemplateRecord>& templates, const Q
 namespace pane = email_template_settings;
 
 EmailTemplateSettings::EmailTemplateSettings(QObject* parent)
-    : ModelPresenter({&AppModel::emailTemplatesChanged, &AppModel::entityChanged,
-                      &AppModel::storeChanged},
-                     parent) {}
+    : ModelPresenter(
+          {&AppModel::emailTemplatesChanged, &AppModel::entityChanged, &AppModel::storeChanged},
+          parent) {}
 
 void EmailTemplateSettings::modelUpdated() {
     tell();
@@ -325,8 +325,7 @@ QString EmailTemplateSettings::strayWarning() const {
 }
 
 QString EmailTemplateSettings::unpairedWarning() const {
-    return pane::unpairedWarning(
-        pane::merged(pane::braceCheck(subject_), pane::braceCheck(text_)));
+    return pane::unpairedWarning(pane::merged(pane::braceCheck(subject_), pane::braceCheck(text_)));
 }
 
 QString EmailTemplateSettings::preview(const QString& given, bool singleLine) const {

@@ -26,10 +26,10 @@ QVariantList formatOptions(const std::vector<NamedPreset>& named) {
 QVariantList presetLines(const std::vector<NamedPreset>& named) {
     QVariantList lines;
     for (const NamedPreset& preset : named) {
-        lines.append(
-            QVariantMap{{QStringLiteral("id"), QString::fromStdString(preset.id)},
-                        {QStringLiteral("name"), QString::fromStdString(preset.name)},
-                        {QStringLiteral("format"), QString::fromStdString(preset.options.format.name)}});
+        lines.append(QVariantMap{
+            {QStringLiteral("id"), QString::fromStdString(preset.id)},
+            {QStringLiteral("name"), QString::fromStdString(preset.name)},
+            {QStringLiteral("format"), QString::fromStdString(preset.options.format.name)}});
     }
     return lines;
 }
@@ -37,8 +37,8 @@ QVariantList presetLines(const std::vector<NamedPreset>& named) {
 } // namespace export_settings
 
 ExportSettings::ExportSettings(QObject* parent)
-    : ModelPresenter({&AppModel::settingsChanged, &AppModel::entityChanged,
-                      &AppModel::storeChanged, &AppModel::revisionChanged},
+    : ModelPresenter({&AppModel::settingsChanged, &AppModel::entityChanged, &AppModel::storeChanged,
+                      &AppModel::revisionChanged},
                      parent) {}
 
 void ExportSettings::modelUpdated() {
@@ -65,7 +65,8 @@ bool ExportSettings::includeOriginals() const {
     return model_ ? model_->settings().includeOriginals : AppSettings{}.includeOriginals;
 }
 
-template <typename Change> void ExportSettings::save(Change change) {
+template <typename Change>
+void ExportSettings::save(Change change) {
     if (!model_) {
         return;
     }

@@ -62,7 +62,8 @@ protected:
     void modelUpdated() override;
 
 private:
-    template <typename Change> void save(Change change);
+    template <typename Change>
+    void save(Change change);
     void refresh();
 
     std::vector<NamedPreset> named_;

@@ -249,7 +249,8 @@ TEST_F(EmailTemplatePane, ThePreviewFillsSampleValuesInTheTemplatesLanguageAndMa
     pane.setText(QStringLiteral("Total {total_base} <ok>\n{doc_count} documents"));
     EXPECT_EQ(pane.previewText(),
               QString::fromStdString(
-                  "Total " + EmailTemplates::render("{total_base}", model.sampleEmailValues("fr"), false) +
+                  "Total " +
+                  EmailTemplates::render("{total_base}", model.sampleEmailValues("fr"), false) +
                   " &lt;ok&gt;<br>24 documents"));
 
     pane.addPlaceholder(QStringLiteral("documents"));

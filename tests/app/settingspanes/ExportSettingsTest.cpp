@@ -38,8 +38,7 @@ TEST(ExportSettingsLists, TheBuiltInFormatsComeFirstThenTheNamedPresets) {
     const std::vector<NamedPreset> presets = {named("p2", "Atlas", ExportPreset::uk()),
                                               named("p1", "Berrada", ExportPreset::morocco())};
     const QVariantList options = export_settings::formatOptions(presets);
-    EXPECT_EQ(field(options, "value"),
-              names({"generic", "fr-fec-like", "ma", "uk", "p2", "p1"}));
+    EXPECT_EQ(field(options, "value"), names({"generic", "fr-fec-like", "ma", "uk", "p2", "p1"}));
     EXPECT_EQ(field(options, "label").mid(4), names({"Atlas", "Berrada"}));
     EXPECT_EQ(field(export_settings::formatOptions({}), "label"),
               names({"Generic", "FR \u2014 FEC-like", "MA \u2014 Maroc", "UK"}));

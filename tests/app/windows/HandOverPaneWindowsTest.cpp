@@ -1,10 +1,9 @@
 #include "ProgramWindows.h"
-
 #include "export/NamedPresets.h"
 
+#include <QCursor>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QCursor>
 #include <gtest/gtest.h>
 
 namespace rz {
@@ -59,10 +58,10 @@ TEST(HandOverPaneWindows, TheHandOverPaneIsDrawn) {
         ASSERT_NE(form, nullptr);
         QMetaObject::invokeMethod(form, "deletePreset", Q_ARG(QString, QStringLiteral("gone")));
     };
-    shootSettings({{Skin::glass, light, UILanguage::en, "settings-handover-presets-glass-light"},
-                   {Skin::paper, light, UILanguage::ar,
-                    "settings-handover-presets-paper-light-arabic"}},
-                  QStringLiteral("export"), size, failed);
+    shootSettings(
+        {{Skin::glass, light, UILanguage::en, "settings-handover-presets-glass-light"},
+         {Skin::paper, light, UILanguage::ar, "settings-handover-presets-paper-light-arabic"}},
+        QStringLiteral("export"), size, failed);
     // The later pictures see the sample as it was.
     for (const NamedPreset& preset : {atlas, berrada})
         EXPECT_EQ(model.deletePreset(QString::fromStdString(preset.id)), std::nullopt);
