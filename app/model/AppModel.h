@@ -1664,6 +1664,28 @@ public:
     // (end of hand-over presets)
 
 public:
+    // ---- E-mail templates: the settings window's editor ----
+    // What a template operation made (the new template) or why it failed.
+    struct EmailTemplateEdit {
+        std::optional<EmailTemplateRecord> made;
+        std::optional<QString> problem;
+    };
+    // Each runs one write of the open store's templates, then reloads; the
+    // answer is the failure's sentence, none on success. Without a store
+    // they do nothing and answer none.
+    // A new own template of the active business in the interface language.
+    EmailTemplateEdit newEmailTemplate();
+    EmailTemplateEdit duplicateEmailTemplate(const QString& id);
+    std::optional<QString> saveEmailTemplate(const QString& id, const QString& name,
+                                             const QString& subject, const QString& body);
+    std::optional<QString> resetEmailTemplate(const QString& id);
+    std::optional<QString> deleteEmailTemplate(const QString& id);
+    // The preview's sample values made in `language` when it is a shipped
+    // one, else in the interface language.
+    EmailTemplates::Values sampleEmailValues(const std::string& language) const;
+    // (end of e-mail templates)
+
+public:
     // ---- Businesses: edit gate, lifecycle, moving, switcher ----
     // Why the open books cannot be changed (a received bundle's copy, an
     // archived business), or nothing when they can. Reads only the model.

@@ -7,6 +7,7 @@
 #include "ledger/PeriodCalendar.h"
 #include "model/AppModel.h"
 #include "model/Format.h"
+#include "model/SpeakingLanguage.h"
 #include "records/DerivedFileRecord.h"
 #include "records/Record.h"
 #include "records/SignatureEventRecord.h"
@@ -17,40 +18,6 @@
 
 namespace rz {
 namespace {
-
-// "en", "fr" or "ar" of a locale identifier such as "ar_MA@numbers=latn".
-std::string emailLanguageOf(std::string_view locale) {
-    return std::string(locale.substr(0, locale.find_first_of("_-@.")));
-}
-
-bool isShippedLanguage(std::string_view code) {
-    return code == "en" || code == "fr" || code == "ar";
-}
-
-// While it lives, texts, dates and amounts come out in `language` (a
-// shipped one); the language in force before is put back at its end.
-class SpeakingLanguage {
-public:
-    explicit SpeakingLanguage(const std::string& language) {
-        if (!isShippedLanguage(language) || emailLanguageOf(Interface::locale()) == language) {
-            return;
-        }
-        previous_ = Interface::localeFunction();
-        Interface::setLocale([language] { return language; });
-        active_ = true;
-    }
-    ~SpeakingLanguage() {
-        if (active_) {
-            Interface::setLocale(previous_);
-        }
-    }
-    SpeakingLanguage(const SpeakingLanguage&) = delete;
-    SpeakingLanguage& operator=(const SpeakingLanguage&) = delete;
-
-private:
-    Interface::LocaleFunction previous_;
-    bool active_ = false;
-};
 
 std::string emailMoneyText(const Money& money) {
     const auto& code = money.currency.code();
@@ -469,7 +436,7 @@ EmailTemplates::Values AppModel::sampleEmailValues() const {
     shared["period"] = Format::monthYear(october);
     shared["period.start"] = Format::longDate(october);
     shared["period.end"] = Format::longDate(october.lastOfMonth());
-    shared["doc_count"] = "23";
+    shared["doc_count"] = "24";
     shared["void_count"] = "1";
     shared["total_base"] = MoneyFormat::french(Money{1'420'540, currency});
     shared["bundle.size"] = Format::megabytes(12'400'000);

@@ -760,6 +760,20 @@ const std::vector<ScreenText>& screenTextTable() {
         {"settings-network-glass-dark-arabic", "ara", {"آخر اتصال"}},
         {"settings-network-switches-paper-light", "eng", {"Mail provider detection", "Timestamp authority", "Update check"}},
         {"settings-network-switches-paper-light-arabic", "ara", {"أسعار الصرف"}},
+        // The hand-to-accountant and e-mail templates panes
+        // (HandOverPaneWindowsTest.cpp).
+        {"settings-handover-paper-light", "eng", {"Hand to accountant", "Ledger format", "Excel copy", "Accountant kit"}},
+        {"settings-handover-glass-dark-french", "fra", {"Remettre au comptable", "Format du registre"}},
+        {"settings-handover-paper-dark-arabic", "ara", {"التسليم"}},
+        {"settings-handover-presets-glass-light", "eng", {"Atlas Accounting", "Berrada monthly", "Presets"}},
+        {"settings-handover-presets-paper-light-arabic", "ara", {"التسليم"}},
+        {"settings-email-paper-light", "eng", {"Email templates", "Documents", "Payment reminders"}},
+        {"settings-email-glass-dark-french", "fra", {"Pièces", "Rappels de paiement"}},
+        {"settings-email-paper-dark-arabic", "ara", {"المستندات"}},
+        {"settings-email-editor-glass-light", "eng", {"Preview", "Duplicate", "Not a placeholder"}},
+        {"settings-email-editor-paper-dark-french", "fra", {"Aperçu", "Pas un champ"}},
+        {"settings-email-editor-glass-dark-arabic", "ara", {"معاينة"}},
+        {"settings-email-arabic-paper-light", "eng", {"Preview", "Duplicate"}},
         // The security pane, its store-key rows and the rotate sheet
         // (SecurityWindowsTest.cpp).
         {"security-rotating-paper-light",
