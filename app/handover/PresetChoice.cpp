@@ -1,6 +1,7 @@
 #include "handover/PresetChoice.h"
 
 #include "export/ExportPreset.h"
+#include "settingspanes/ExportSettings.h"
 
 #include <QVariantMap>
 
@@ -17,19 +18,9 @@ void PresetChoice::modelUpdated() {
 }
 
 void PresetChoice::refresh() {
-    QVariantList options;
-    const auto add = [&options](const std::string& value, const std::string& label) {
-        options.append(QVariantMap{{QStringLiteral("value"), QString::fromStdString(value)},
-                                   {QStringLiteral("label"), QString::fromStdString(label)}});
-    };
-    for (const ExportPreset& format : ExportPreset::builtins()) {
-        add(format.id, format.name);
-    }
-    if (model_) {
-        for (const NamedPreset& named : model_->namedPresets()) {
-            add(named.id, named.name);
-        }
-    }
+    // The same choices as the hand-to-accountant settings pane offers.
+    QVariantList options = export_settings::formatOptions(
+        model_ ? model_->namedPresets() : std::vector<NamedPreset>());
     burstAnswered();
     options_ = std::move(options);
     Q_EMIT changed();
