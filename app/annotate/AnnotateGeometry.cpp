@@ -129,11 +129,6 @@ QString marksLine(std::size_t count) {
     return annotateText(L("%lld marks", {static_cast<long long>(count)}));
 }
 
-QString pageLine(std::size_t page, std::size_t count) {
-    return annotateText(
-        L("Page %lld of %lld", {static_cast<long long>(page + 1), static_cast<long long>(count)}));
-}
-
 MarkPoint toPage(const QPointF& view, double pageHeight, double scale) {
     if (!(scale > 0)) {
         return {};

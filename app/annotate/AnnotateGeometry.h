@@ -38,9 +38,8 @@ QString widthName(std::size_t index);
 // The text sizes offered, in points.
 inline constexpr std::array<double, 9> textSizes{9, 10, 11, 12, 14, 16, 18, 20, 24};
 QString textSizeLabel(double size);
-// "3 marks"; "Page 2 of 4".
+// "3 marks".
 QString marksLine(std::size_t count);
-QString pageLine(std::size_t page, std::size_t count);
 
 // Conversions between page and view space for a page `pageHeight` points
 // high shown at `scale`.

@@ -47,15 +47,15 @@ void AnnotatePresenter::setDocumentID(const QString& id) {
 }
 
 qreal AnnotatePresenter::pageWidth() const {
-    return pageShown() ? pages_[static_cast<std::size_t>(page_)].width : 0;
+    return pages_.width(page_);
 }
 
 qreal AnnotatePresenter::pageHeight() const {
-    return pageShown() ? pages_[static_cast<std::size_t>(page_)].height : 0;
+    return pages_.height(page_);
 }
 
 QString AnnotatePresenter::pageLine() const {
-    return Annotate::pageLine(static_cast<std::size_t>(std::max(page_, 0)), pages_.size());
+    return SignScreenTexts::pageLine(static_cast<std::size_t>(std::max(page_, 0)), pages_.size());
 }
 
 void AnnotatePresenter::setPage(int page) {

@@ -29,11 +29,11 @@ void RedactSheetPresenter::setPage(int page) {
 }
 
 qreal RedactSheetPresenter::pageWidth() const {
-    return pageShown() ? pages_[static_cast<std::size_t>(page_)].width : 0;
+    return pages_.width(page_);
 }
 
 qreal RedactSheetPresenter::pageHeight() const {
-    return pageShown() ? pages_[static_cast<std::size_t>(page_)].height : 0;
+    return pages_.height(page_);
 }
 
 QString RedactSheetPresenter::pageLine() const {

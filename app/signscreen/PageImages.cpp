@@ -42,11 +42,11 @@ void PageImages::show(std::vector<Signing::Page> pages) {
 }
 
 QImage PageImages::image(int page) {
-    if (page < 0 || static_cast<std::size_t>(page) >= pages_.size())
+    if (!shown(page))
         return {};
     if (const auto kept = images_.find(page); kept != images_.end())
         return kept->second;
-    QImage image = drawnPage(pages_[static_cast<std::size_t>(page)], pixelsPerPoint_);
+    QImage image = drawnPage(pages_[index(page)], pixelsPerPoint_);
     if (!image.isNull())
         ++drawn_;
     // A page no bitmap can hold is not tried again.

@@ -24,7 +24,9 @@ public:
     // Shows these pages instead, forgetting every picture drawn.
     void show(std::vector<Signing::Page> pages);
     std::size_t size() const { return pages_.size(); }
-    const Signing::Page& operator[](std::size_t page) const { return pages_[page]; }
+    // A page's size in points; 0 for a page that is not there.
+    double width(int page) const { return shown(page) ? pages_[index(page)].width : 0; }
+    double height(int page) const { return shown(page) ? pages_[index(page)].height : 0; }
     // The page's picture, drawn the first time it is asked for; null for a
     // page that is not there or that no bitmap can hold.
     QImage image(int page);
@@ -32,6 +34,9 @@ public:
     int drawn() const { return drawn_; }
 
 private:
+    bool shown(int page) const { return page >= 0 && index(page) < pages_.size(); }
+    static std::size_t index(int page) { return static_cast<std::size_t>(page); }
+
     double pixelsPerPoint_;
     std::vector<Signing::Page> pages_;
     std::map<int, QImage> images_;

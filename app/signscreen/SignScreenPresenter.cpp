@@ -59,11 +59,11 @@ void SignScreenPresenter::setPage(int page) {
 }
 
 qreal SignScreenPresenter::pageWidth() const {
-    return pageShown() ? pages_[static_cast<std::size_t>(page_)].width : 0;
+    return pages_.width(page_);
 }
 
 qreal SignScreenPresenter::pageHeight() const {
-    return pageShown() ? pages_[static_cast<std::size_t>(page_)].height : 0;
+    return pages_.height(page_);
 }
 
 QString SignScreenPresenter::pageLine() const {
