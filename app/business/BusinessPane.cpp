@@ -137,9 +137,21 @@ QString BusinessSettings::baseCurrencyNote() const {
 }
 
 QString BusinessSettings::incomeBasis() const {
-    const bool paid =
-        model_ && model_->incomeBasis() == LedgerSettings::IncomeBasis::paidDate;
-    return paid ? QStringLiteral("paidDate") : QStringLiteral("issueDate");
+    return paidDate_ ? QStringLiteral("paidDate") : QStringLiteral("issueDate");
+}
+
+void BusinessSettings::readIncomeBasis() {
+    paidDate_ = model_ && model_->incomeBasis() == LedgerSettings::IncomeBasis::paidDate;
+}
+
+void BusinessSettings::modelUpdated() {
+    Q_EMIT changed();
+    // A reload fires several of the signals followed: the store is read
+    // once for all of them.
+    afterBurst([this] {
+        readIncomeBasis();
+        Q_EMIT changed();
+    });
 }
 
 QString BusinessSettings::incomeNote() const {
@@ -198,6 +210,7 @@ QString BusinessSettings::accountantTemplateID() const {
 }
 
 void BusinessSettings::load() {
+    readIncomeBasis();
     if (model_) {
         if (auto details = model_->businessDetails()) {
             details_ = *details;
@@ -229,6 +242,8 @@ void BusinessSettings::setIncomeBasis(const QString& basis) {
     model_->setIncomeBasis(basis == QStringLiteral("paidDate")
                                ? LedgerSettings::IncomeBasis::paidDate
                                : LedgerSettings::IncomeBasis::issueDate);
+    readIncomeBasis();
+    Q_EMIT changed();
 }
 
 void BusinessSettings::setAccountantLanguage(const QVariant& language) {

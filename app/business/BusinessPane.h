@@ -117,7 +117,13 @@ public:
 Q_SIGNALS:
     void editsChanged();
 
+protected:
+    void modelUpdated() override;
+
 private:
+    // The business's income basis, read from the store once per reload.
+    void readIncomeBasis();
+
     template <typename Value> void edit(Value& field, Value value);
 
     Business::Details details_{.name = {},
@@ -130,6 +136,7 @@ private:
     QString accountantName_;
     QString accountantEmail_;
     QString problem_;
+    bool paidDate_ = false;
 };
 
 } // namespace rz
