@@ -20,7 +20,8 @@ T.AbstractButton {
 
     background: Rectangle {
         radius: height / 2
-        color: control.checked ? Theme.palette.controlTint : Theme.palette.edge
+        // Off, the track is a grey that shows on every ground of both skins.
+        color: control.checked ? Theme.palette.controlTint : Theme.palette.textTertiary
         opacity: control.enabled ? 1 : 0.5
         border.width: control.visualFocus ? 2 : 0
         border.color: Theme.palette.controlTint

@@ -43,6 +43,9 @@ ColumnLayout {
         objectName: "rotationStatus"
         Layout.fillWidth: true
         Layout.topMargin: 6
+        // Under the row's control column (a settings row's label is 170
+        // wide, then 14 of space); a layout mirrors the margin in Arabic.
+        Layout.leftMargin: 184
         visible: root.rows.state !== ""
         spacing: 8
 
