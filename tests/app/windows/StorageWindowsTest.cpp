@@ -94,10 +94,12 @@ TEST(StorageWindows, TheStoragePaneFollowsTheBackupCopy) {
              StorageShot{BackupState::neverRun, Skin::paper, dark, UILanguage::ar,
                          "storage-never-paper-dark-arabic"},
          }) {
-        arrange(model, shot.state);
         shootSettings(
             {{shot.skin, shot.appearance, shot.language, shot.name}}, QStringLiteral("storage"),
             QSize(760, 940), [&](QQuickWindow* settings, QQuickItem* frame) {
+                // In the picture's language: the backup's report is worded now.
+                arrange(model, shot.state);
+                settle(settings);
                 QQuickItem* pane = drawnItem(frame, QStringLiteral("storagePane"));
                 ASSERT_NE(pane, nullptr);
                 // The size and the backup folder's state are read in the background.
