@@ -413,6 +413,7 @@ public:
     // Opens the sample business's store (first removing and recreating it
     // when `reset`) and attaches it.
     void openSample(bool reset);
+    // [unlock view: unlock]
     // Removes a store folder and then forgets its key. A folder that does not
     // exist is no error; throws the file system's error when the folder
     // cannot be removed, the key then still being kept.
@@ -1109,6 +1110,15 @@ public:
     static QString shortTime(Instant when, Instant now, const LocalCalendar& calendar);
     // (end of the tray item's pause of sync)
 
+    // ---- Setup assistant ----
+    // Ends the setup assistant: records the onboarding (with the steps left
+    // for later) and marks the first-review tutorial pending in the open
+    // store (failures are dropped), shows the review queue with its first
+    // item selected and starts the tutorial.
+    void finishSetup(const std::vector<std::string>& skipped);
+    // [business step: createBusinessStore]
+    // (end of the setup assistant)
+
     // First-review tutorial (the documents screen's calls)
 
     // Plans the tutorial over the review queue and starts it at its first
@@ -1129,6 +1139,7 @@ public:
     // nothing to review; none unless a store is open, the review section
     // shows an empty queue and this computer is the owner's.
     std::optional<std::int64_t> nothingFoundYet(Instant now);
+    // [coach marks: coachText, coachTarget]
     // (end of the first-review tutorial)
 
 public:
@@ -1304,6 +1315,7 @@ public:
     // Writes a changed mailbox row in the background, then reloads and
     // restarts the mail watchers; a failure goes to `errorMessage`.
     void saveMailbox(const SourceRecord& source);
+    // [first scan: setupCounts, startFirstScan, scanFurtherBack, estimateMailbox, setupSince]
 
 private:
     MailboxSource mailboxSourceFor(Store& store) const;
@@ -1763,6 +1775,7 @@ public:
     // The accountant's name last typed when opening a bundle on this
     // computer; none when there is none.
     std::optional<QString> lastAccountantName() const;
+    // [accountant step: addAccountant]
     // The name this computer writes on notes: the accountant's, else the
     // active business's, else "Owner" (stored as written, never translated).
     QString authorName() const;

@@ -31,6 +31,11 @@ void registerSectionTypes() {
     registerHandOverPaneTypes();
     registerSigningPaneTypes();
     registerRedactTypes();
+    registerSetupTypes();
+    registerBusinessStepTypes();
+    registerUnlockTypes();
+    registerSourceStepTypes();
+    registerCoachMarkTypes();
 }
 
 } // namespace rz

@@ -66,5 +66,15 @@ void registerHandOverPaneTypes();
 void registerSigningPaneTypes();
 // The redact sheet.
 void registerRedactTypes();
+// The setup assistant's frame and welcome step.
+void registerSetupTypes();
+// The setup assistant's business and recovery-key steps, the recovery words.
+void registerBusinessStepTypes();
+// The store unlock view; the setup assistant's accountant and done steps.
+void registerUnlockTypes();
+// The setup assistant's first-source and first-scan steps.
+void registerSourceStepTypes();
+// The first-review tutorial's coach marks and the nothing-found card.
+void registerCoachMarkTypes();
 
 } // namespace rz

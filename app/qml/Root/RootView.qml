@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Rizozazez
 import Rizozazez.Root
+import Setup
 import AppLock
 import Kit
 

@@ -2,13 +2,12 @@ import QtQuick
 import Rizozazez
 
 // The view of a store whose key this computer lacks: not built yet, it names
-// itself and the store's folder.
-SectionFrame {
+// the store's folder.
+Item {
     objectName: "unlockView"
 
     property string folder
 
-    title: Texts.l("Unlock the store")
 
     Text {
         anchors.top: parent.verticalCenter

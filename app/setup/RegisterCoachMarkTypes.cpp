@@ -1,0 +1,9 @@
+#include "sections/SectionTypes.h"
+
+#include <QQmlEngine>
+
+namespace rz {
+
+void registerCoachMarkTypes() {}
+
+} // namespace rz
