@@ -1139,7 +1139,7 @@ public:
     // nothing to review; none unless a store is open, the review section
     // shows an empty queue and this computer is the owner's.
     std::optional<std::int64_t> nothingFoundYet(Instant now);
-    // [coach marks: coachText, coachTarget]
+    // [coach marks: coachText, coachTarget, scanFurtherBack]
     // (end of the first-review tutorial)
 
 public:
@@ -1315,7 +1315,7 @@ public:
     // Writes a changed mailbox row in the background, then reloads and
     // restarts the mail watchers; a failure goes to `errorMessage`.
     void saveMailbox(const SourceRecord& source);
-    // [first scan: setupCounts, startFirstScan, scanFurtherBack, estimateMailbox, setupSince]
+    // [first scan: setupCounts, startFirstScan, estimateMailbox, setupSince]
 
 private:
     MailboxSource mailboxSourceFor(Store& store) const;
