@@ -1,0 +1,69 @@
+#include "AppModelFixture.h"
+#include "income/ReviewTutorial.h"
+#include "store/StoreManifest.h"
+
+namespace rz {
+namespace {
+
+using namespace app_testing;
+
+TEST(SetupFinish, RecordsTheOnboardingPlansTheTutorialAndOpensTheReviewQueue) {
+    ModelFixture fixture;
+    std::string first;
+    const auto folder = fixture.makeStore("Books", [&](Store& store, const EntityRecord& entity) {
+        first = addDocument(store, entity, 1, DocumentRecord::Kind::invoice,
+                            DocumentRecord::OriginKind::manual);
+    });
+    AppModel model(fixture.services());
+    model.open(folder);
+    ASSERT_NE(model.store(), nullptr);
+    model.setLaunch(Launch::setup());
+    model.setSection(Section::ledger);
+
+    model.finishSetup({"source", "scan"});
+
+    const auto manifest = StoreManifest::read(folder / "manifest.json");
+    ASSERT_TRUE(manifest.onboarding.has_value());
+    EXPECT_EQ(manifest.onboarding->skippedSteps, (std::vector<std::string>{"source", "scan"}));
+    EXPECT_EQ(manifest.onboarding->completedAt, fixedNow());
+    EXPECT_TRUE(ReviewTutorial::isPending(*model.store()));
+    EXPECT_EQ(model.launch(), Launch::ready());
+    EXPECT_EQ(model.section(), Section::review);
+    EXPECT_EQ(model.selectedReviewID().toStdString(), first);
+}
+
+TEST(SetupFinish, WithoutAStoreItStillLeavesTheAssistantForAnEmptyReviewQueue) {
+    ModelFixture fixture;
+    AppModel model(fixture.services());
+    model.setLaunch(Launch::setup());
+    model.setSection(Section::library);
+    model.setSelectedReviewID(QStringLiteral("gone"));
+
+    model.finishSetup({});
+
+    EXPECT_EQ(model.launch(), Launch::ready());
+    EXPECT_EQ(model.section(), Section::review);
+    EXPECT_TRUE(model.selectedReviewID().isEmpty());
+    EXPECT_FALSE(model.tutorial().has_value());
+}
+
+TEST(SetupFinish, AStoreThatWasSetUpOpensWithoutTheAssistantNextTime) {
+    ModelFixture fixture;
+    const auto folder = fixture.home.path() / "Unfinished";
+    // Made, but the assistant never reached its end: no business yet.
+    Store::open(folder, fixture.keyring, store_test::computer(), fixedNow());
+    fixture.preferences->setValue("Rizozazez.lastStoreFolder", folder.string());
+    {
+        AppModel model(fixture.services());
+        model.openOnLaunch();
+        EXPECT_EQ(model.launch().kind, Launch::Kind::setup);
+        model.finishSetup({"accountant"});
+    }
+    AppModel again(fixture.services());
+    again.openOnLaunch();
+    EXPECT_EQ(again.launch(), Launch::ready());
+    EXPECT_NE(again.store(), nullptr);
+}
+
+} // namespace
+} // namespace rz
