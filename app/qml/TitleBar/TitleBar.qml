@@ -38,17 +38,8 @@ Item {
 
     // The bar's ground: none on glass, the window's ground on paper; a drag
     // on it moves the window.
-    Rectangle {
+    TitleBarGround {
         anchors.fill: parent
-        color: bar.glass ? "transparent" : Theme.palette.ground
-    }
-    DragHandler {
-        target: null
-        onActiveChanged: {
-            if (active && bar.Window.window) {
-                bar.Window.window.startSystemMove()
-            }
-        }
     }
 
     RowLayout {
