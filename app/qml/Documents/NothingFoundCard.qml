@@ -72,15 +72,16 @@ Item {
                 text: (Language.code, Texts.l("Add a folder of PDFs…"))
                 onClicked: offers.addFolder()
             }
-            RowLayout {
+            // The link follows the sentence, on the next line when the pane
+            // leaves it no room beside it.
+            Flow {
                 Layout.fillWidth: true
                 spacing: 6
 
                 Text {
                     id: dropLine
                     objectName: "dropLine"
-                    Layout.fillWidth: true
-                    Layout.maximumWidth: implicitWidth
+                    width: Math.min(implicitWidth, parent.width)
                     horizontalAlignment: Text.AlignLeft
                     text: (Language.code, Texts.l("Or drop a PDF here to try the review screen, or"))
                     textFormat: Text.PlainText
@@ -92,9 +93,6 @@ Item {
                     objectName: "chooseOne"
                     text: (Language.code, Texts.l("choose one…"))
                     onClicked: chooser.open()
-                }
-                Item {
-                    Layout.fillWidth: true
                 }
             }
         }

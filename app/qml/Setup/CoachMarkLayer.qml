@@ -160,7 +160,9 @@ Item {
             id: face
             anchors.fill: parent
             radius: 6
-            color: Theme.palette.ground
+            // Opaque in both skins: the glass ground would let the screen
+            // beneath print through the instruction.
+            color: Looks.popup(Theme.skin, Theme.palette).fill
             border.width: 1
             border.color: Theme.palette.edgeStrong
         }

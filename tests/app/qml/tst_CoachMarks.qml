@@ -110,11 +110,10 @@ TestCase {
                     Qt.rect(expected.x - 6, expected.y - 6, expected.width + 12,
                             expected.height + 12), "ring")
 
-        // A narrower window moves the control, and the hole with it.
-        testCase.width = 1000
+        // The glass skin has no rail: the control moves, and the hole with it.
+        Theme.chooseSkin("glass")
         tryVerify(() => Math.abs(layer.target.x - expectedTarget(screen).x) < 0.5
                   && Math.abs(layer.target.x - expected.x) > 1)
-        testCase.width = 1180
     }
 
     function test_next_moves_on_and_done_ends_with_the_closing_toast() {
@@ -127,7 +126,7 @@ TestCase {
         for (let step = 2; step <= steps; ++step) {
             compare(next.text, "Next")
             mouseClick(next)
-            tryVerify(() => kicker.label.endsWith(step + " of " + steps), kicker.label)
+            tryVerify(() => kicker.label.endsWith(step + " of " + steps), 5000, kicker.label)
             verify(AppModel.selectedReviewID !== selected)
             selected = AppModel.selectedReviewID
             tryVerify(() => part(screen, "coachMarks").hasTarget)
@@ -166,10 +165,11 @@ TestCase {
         compare(part(screen, "coachText").text, "The tutorial is on another document.")
 
         mouseClick(back)
-        compare(AppModel.section, review)
         compare(AppModel.selectedReviewID, stepDocument)
+        // The review section again: the card is on its document.
         tryVerify(() => layer.hasTarget)
         verify(!back.visible)
+        verify(part(screen, "coachText").text !== "The tutorial is on another document.")
     }
 
     function test_the_card_stands_on_the_mirrored_side_in_arabic() {
@@ -183,10 +183,13 @@ TestCase {
         const arabic = made(true)
         const layer = part(arabic, "coachMarks")
         const mirroredCard = part(arabic, "coachCard")
-        tryVerify(() => Math.abs(mirroredCard.x + mirroredCard.width / 2
-                                 - (layer.width - englishCentre)) < 2,
-                  "card centre " + (mirroredCard.x + mirroredCard.width / 2))
         compareRect(layer.target, expectedTarget(arabic), "target")
+        // The control stands on the other side of the screen, and the card
+        // with it, still centred on the control.
+        const centre = mirroredCard.x + mirroredCard.width / 2
+        verify(englishCentre > layer.width / 2, englishCentre)
+        verify(centre < layer.width / 2, centre)
+        fuzzyCompare(centre, layer.target.x + layer.target.width / 2, 0.5)
         // Skip stands at the card's left, the kicker at its right.
         const skip = part(arabic, "coachSkip")
         const kicker = part(arabic, "coachKicker")
