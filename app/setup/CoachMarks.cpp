@@ -68,8 +68,7 @@ CoachMarks::CoachMarks(QObject* parent)
                       &AppModel::selectedReviewIDChanged, &AppModel::reviewChanged,
                       &AppModel::libraryChanged},
                      parent) {
-    connect(&LanguageStore::shared(), &LanguageStore::languageChanged, this,
-            &CoachMarks::changed);
+    connect(&LanguageStore::shared(), &LanguageStore::languageChanged, this, &CoachMarks::changed);
 }
 
 const ReviewTutorial::Step* CoachMarks::step() const {
@@ -98,10 +97,10 @@ QString CoachMarks::kicker() const {
         return {};
     }
     const TutorialState& tutorial = *model_->tutorial();
-    return QString::fromStdString(
-        L("First review · %lld of %lld",
-          {static_cast<long long>(tutorial.index + 1), static_cast<long long>(tutorial.steps.size())},
-          "Kicker of the tutorial's card: the step and the number of steps"));
+    return QString::fromStdString(L(
+        "First review · %lld of %lld",
+        {static_cast<long long>(tutorial.index + 1), static_cast<long long>(tutorial.steps.size())},
+        "Kicker of the tutorial's card: the step and the number of steps"));
 }
 
 QString CoachMarks::instruction() const {
@@ -156,9 +155,9 @@ QVariant CoachMarks::anchorIn(QQuickItem* root, const QString& id, QQuickItem* l
 }
 
 QPointF CoachMarks::place(const QVariant& target, qreal width, qreal height) const {
-    const std::optional<QRectF> rect =
-        target.canConvert<QRectF>() && target.isValid() ? std::optional(target.toRectF())
-                                                        : std::nullopt;
+    const std::optional<QRectF> rect = target.canConvert<QRectF>() && target.isValid()
+                                           ? std::optional(target.toRectF())
+                                           : std::nullopt;
     return coach_marks::place(rect, {width, height});
 }
 

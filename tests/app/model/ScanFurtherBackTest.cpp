@@ -18,10 +18,10 @@ namespace scan_further_back_test {
 const LocalDate everything = *LocalDate::make(1990, 1, 1);
 
 SourceRecord mailboxRow(const EntityRecord& entity, int n, std::optional<LocalDate> since) {
-    auto source = SourceRecord::create(newID(n), entity.id, SourceRecord::Kind::imap,
-                                       "ana" + std::to_string(n) + " · imap.example.org",
-                                       std::nullopt, std::nullopt,
-                                       fixedNow() + std::chrono::seconds(n));
+    auto source =
+        SourceRecord::create(newID(n), entity.id, SourceRecord::Kind::imap,
+                             "ana" + std::to_string(n) + " · imap.example.org", std::nullopt,
+                             std::nullopt, fixedNow() + std::chrono::seconds(n));
     source.host = "imap.example.org";
     source.port = 993;
     source.username = "ana" + std::to_string(n) + "@example.org";
@@ -32,16 +32,18 @@ SourceRecord mailboxRow(const EntityRecord& entity, int n, std::optional<LocalDa
 }
 
 SourceRecord folderRow(const EntityRecord& entity, int n, LocalDate since) {
-    auto source = SourceRecord::create(newID(n), entity.id, SourceRecord::Kind::folder,
-                                       "/nowhere/scans", std::nullopt, true,
-                                       fixedNow() + std::chrono::seconds(n));
+    auto source =
+        SourceRecord::create(newID(n), entity.id, SourceRecord::Kind::folder, "/nowhere/scans",
+                             std::nullopt, true, fixedNow() + std::chrono::seconds(n));
     source.sinceDate = since;
     return source;
 }
 
 class ScanFurtherBack : public ::testing::Test {
 protected:
-    void SetUp() override { Interface::setLocale([] { return std::string("en"); }); }
+    void SetUp() override {
+        Interface::setLocale([] { return std::string("en"); });
+    }
     void TearDown() override {
         settle();
         QThreadPool::globalInstance()->waitForDone();
@@ -140,7 +142,8 @@ TEST_F(ScanFurtherBack, MovesEveryMailboxToTheBeginningAndSyncsThemAll) {
 TEST_F(ScanFurtherBack, WithoutMailboxesWritesAndSyncsNothingButStillSaysSo) {
     const LocalDate summer = *LocalDate::make(2026, 7, 1);
     open([&](Store& store, const EntityRecord& entity) {
-        store.writer().write([&](Connection& db) { Record::insert(db, folderRow(entity, 4, summer)); });
+        store.writer().write(
+            [&](Connection& db) { Record::insert(db, folderRow(entity, 4, summer)); });
     });
     noteWrites();
 

@@ -1,7 +1,8 @@
+#include "setup/CoachMarks.h"
+
 #include "app/model/SampleModel.h"
 #include "income/ReviewTutorial.h"
 #include "model/Format.h"
-#include "setup/CoachMarks.h"
 
 #include <QQuickItem>
 #include <gtest/gtest.h>
@@ -24,9 +25,13 @@ TEST(CoachMarkPlace, KeepsTheCardBesideTheTargetAndInsideTheLayer) {
         {"narrow layer, target far left", QRectF(10, 100, 40, 20), {400, 600}, {180, 200}},
         {"narrow layer, target far right", QRectF(350, 100, 40, 20), {400, 600}, {220, 200}},
         {"narrow layer, target in the middle", QRectF(190, 100, 20, 20), {400, 600}, {200, 200}},
-        {"bottom within 170 of the layer's: above", QRectF(300, 400, 200, 40), {800, 600},
+        {"bottom within 170 of the layer's: above",
+         QRectF(300, 400, 200, 40),
+         {800, 600},
          {400, 320}},
-        {"bottom exactly 170 above the layer's: above", QRectF(300, 400, 200, 30), {800, 600},
+        {"bottom exactly 170 above the layer's: above",
+         QRectF(300, 400, 200, 30),
+         {800, 600},
          {400, 320}},
         {"tall target near the top: at 80", QRectF(300, 40, 200, 450), {800, 600}, {400, 80}},
     };
@@ -199,9 +204,8 @@ TEST_F(CoachMarkTexts, TheCardFollowsTheStepAndTheDocumentOnScreen) {
     EXPECT_TRUE(marks.shown());
 
     speak("fr");
-    sample.model.setTutorial(TutorialState{{{first, Lesson::allGreen, std::nullopt},
-                                            {"later", Lesson::category, std::nullopt}},
-                                           0});
+    sample.model.setTutorial(TutorialState{
+        {{first, Lesson::allGreen, std::nullopt}, {"later", Lesson::category, std::nullopt}}, 0});
     EXPECT_EQ(marks.kicker().toStdString(), "Première vérification · 1 sur 2");
     EXPECT_EQ(marks.nextText().toStdString(), "Suivant");
 

@@ -76,14 +76,19 @@ TEST(CoachMarkWindows, EachStepOfTheSamplesTutorialIsDrawnOverTheDocumentsScreen
     for (const StepShot& shot : {
              StepShot{0, false, {Skin::paper, light, UILanguage::en, "coach-step-1-paper-light"}},
              StepShot{0, false, {Skin::glass, dark, UILanguage::en, "coach-step-1-glass-dark"}},
-             StepShot{0, false, {Skin::paper, dark, UILanguage::fr, "coach-step-1-paper-dark-french"}},
-             StepShot{0, false, {Skin::glass, light, UILanguage::ar, "coach-step-1-glass-light-arabic"}},
+             StepShot{
+                 0, false, {Skin::paper, dark, UILanguage::fr, "coach-step-1-paper-dark-french"}},
+             StepShot{
+                 0, false, {Skin::glass, light, UILanguage::ar, "coach-step-1-glass-light-arabic"}},
              StepShot{1, false, {Skin::glass, light, UILanguage::en, "coach-step-2-glass-light"}},
-             StepShot{1, false, {Skin::paper, dark, UILanguage::ar, "coach-step-2-paper-dark-arabic"}},
-             StepShot{2, false, {Skin::paper, light, UILanguage::fr, "coach-step-3-paper-light-french"}},
+             StepShot{
+                 1, false, {Skin::paper, dark, UILanguage::ar, "coach-step-2-paper-dark-arabic"}},
+             StepShot{
+                 2, false, {Skin::paper, light, UILanguage::fr, "coach-step-3-paper-light-french"}},
              StepShot{2, false, {Skin::glass, dark, UILanguage::en, "coach-step-3-glass-dark"}},
              StepShot{0, true, {Skin::paper, light, UILanguage::en, "coach-elsewhere-paper-light"}},
-             StepShot{0, true, {Skin::glass, dark, UILanguage::ar, "coach-elsewhere-glass-dark-arabic"}},
+             StepShot{
+                 0, true, {Skin::glass, dark, UILanguage::ar, "coach-elsewhere-glass-dark-arabic"}},
          }) {
         if (shot.step >= steps.size()) {
             continue;
@@ -126,10 +131,9 @@ TEST(CoachMarkWindows, TheNothingFoundCardIsDrawnInAnEmptyReviewQueue) {
                      .first;
     store->writer().write([&](Connection& db) {
         const auto entity = store->activeEntity(db);
-        auto mailbox = SourceRecord::create("0190a000-0000-7000-8000-000000000001", entity->id,
-                                            SourceRecord::Kind::imap,
-                                            "ana@example.org · imap.example.org", std::nullopt,
-                                            std::nullopt, now);
+        auto mailbox = SourceRecord::create(
+            "0190a000-0000-7000-8000-000000000001", entity->id, SourceRecord::Kind::imap,
+            "ana@example.org · imap.example.org", std::nullopt, std::nullopt, now);
         mailbox.host = "imap.example.org";
         mailbox.username = "ana@example.org";
         mailbox.auth = "password";
