@@ -22,7 +22,7 @@ inline constexpr std::string_view showPageKey = "Rizozazez.showPage";
 // selected id is not in that list.
 const ReviewItem* frameSelectedItem(const AppModel& model);
 
-// Whether the detail pane asks, every 30 seconds, whether the first scan
+// Whether the detail pane asks, every minute, whether the first scan
 // found nothing: only in the review section with an empty queue and
 // nothing selected.
 bool frameWatchesNothingFound(const AppModel& model);

@@ -1139,7 +1139,15 @@ public:
     // nothing to review; none unless a store is open, the review section
     // shows an empty queue and this computer is the owner's.
     std::optional<std::int64_t> nothingFoundYet(Instant now);
-    // [coach marks: coachText, coachTarget, scanFurtherBack]
+    // The sentence a step's coach mark says, in the interface language.
+    QString coachText(const ReviewTutorial::Step& step) const;
+    // The anchor a step's coach mark points at: "approve", "category" or
+    // "field:" and the field key.
+    static QString coachTarget(const ReviewTutorial::Step& step);
+    // Moves every mailbox's first day back to 1 January 1990 (in one write;
+    // a failure is dropped), reloads, syncs every mailbox and says so in
+    // `toast`. Nothing without a store.
+    Q_INVOKABLE void scanFurtherBack();
     // (end of the first-review tutorial)
 
 public:

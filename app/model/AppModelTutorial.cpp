@@ -2,6 +2,8 @@
 #include "core/Log.h"
 #include "income/ReviewTutorial.h"
 #include "model/AppModel.h"
+#include "model/Format.h"
+#include "model/ReasonText.h"
 
 #include <array>
 #include <cmath>
@@ -99,6 +101,41 @@ void AppModel::endTutorial(bool finished) {
         setToast(QString::fromStdString(L(
             "That's the loop. The rest of the queue works the same way; Ctrl+/ lists every key.")));
     }
+}
+
+QString AppModel::coachText(const ReviewTutorial::Step& step) const {
+    switch (step.lesson) {
+    case ReviewTutorial::Lesson::allGreen:
+        return QString::fromStdString(L("Everything is green. Press A (or Ctrl+Return) to approve: "
+                                        "it goes in the ledger with the next number."));
+    case ReviewTutorial::Lesson::check:
+        if (step.field) {
+            return QString::fromStdString(
+                L("We weren't sure about %@. It's highlighted on the page. Press E to fix it, "
+                  "then A to approve.",
+                  {ReasonText::fieldName(step.field)}, "“the total”, “the date”"));
+        }
+        return QString::fromStdString(L("This one stopped for a reason, written in amber. Check "
+                                        "it, press E to fix what's wrong, then A to approve."));
+    case ReviewTutorial::Lesson::category: {
+        const auto found = item(QString::fromStdString(step.documentID));
+        const std::string vendor = found ? Format::shortVendor(found->vendor) : std::string();
+        return QString::fromStdString(
+            L("Choose a category once (press C); Rizozazez Zudur will remember it for %@.",
+              {vendor}, "A vendor"));
+    }
+    }
+    return {};
+}
+
+QString AppModel::coachTarget(const ReviewTutorial::Step& step) {
+    if (step.lesson == ReviewTutorial::Lesson::category) {
+        return QStringLiteral("category");
+    }
+    if (step.lesson == ReviewTutorial::Lesson::check && step.field) {
+        return QStringLiteral("field:") + QString::fromStdString(*step.field);
+    }
+    return QStringLiteral("approve");
 }
 
 std::optional<std::int64_t> AppModel::nothingFoundYet(Instant now) {

@@ -1,9 +1,13 @@
 #include "sections/SectionTypes.h"
+#include "setup/CoachMarks.h"
 
 #include <QQmlEngine>
 
 namespace rz {
 
-void registerCoachMarkTypes() {}
+void registerCoachMarkTypes() {
+    qmlRegisterType<CoachMarks>("Rizozazez.Setup", 1, 0, "CoachMarks");
+    qmlRegisterType<NothingFoundOffers>("Rizozazez.Setup", 1, 0, "NothingFoundOffers");
+}
 
 } // namespace rz

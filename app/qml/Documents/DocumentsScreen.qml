@@ -4,6 +4,7 @@ import Rizozazez
 import Rizozazez.Documents
 import Kit
 import Detail
+import Setup
 
 // The review and library sections' screen: the rail (paper skin only), the
 // document list and the selected document's detail pane side by side, with
@@ -78,9 +79,10 @@ Item {
     }
 
     // The coach marks of the first-review tutorial go over all three panes.
-    Item {
+    CoachMarkLayer {
         objectName: "coachMarks"
         anchors.fill: parent
+        host: screen
     }
 
     Component.onCompleted: frame.shown()
@@ -100,7 +102,7 @@ Item {
         Item {
             id: empty
 
-            // Raised every 30 seconds, counted from when this pane was made,
+            // Raised every minute, counted from when this pane was made,
             // while the first scan may yet have found nothing.
             property int ticks: 0
             readonly property var messages: {
@@ -109,7 +111,7 @@ Item {
             }
 
             Timer {
-                interval: 30000
+                interval: 60000
                 repeat: true
                 running: frame.watchesNothingFound
                 onTriggered: empty.ticks += 1

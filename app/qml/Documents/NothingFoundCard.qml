@@ -1,11 +1,13 @@
 import QtQuick
 import QtQuick.Layouts
+import QtQuick.Dialogs
 import Rizozazez
+import Rizozazez.Setup
+import Kit
 
-// What stands in the detail pane when the first scan found nothing to
-// review: a heading and how many messages were looked at. It stands in for
-// the full card, with its ways to bring documents in, that the setup
-// assistant provides.
+// What stands in the detail pane when setup is done but the first scan found
+// nothing to review: how many messages were looked at, and the ways to bring
+// documents in (further back in the mail, a watched folder, a file or two).
 Item {
     id: card
 
@@ -15,9 +17,14 @@ Item {
     Accessible.role: Accessible.Pane
     Accessible.name: heading.text
 
+    NothingFoundOffers {
+        id: offers
+        model: AppModel
+    }
+
     ColumnLayout {
         anchors.centerIn: parent
-        width: Math.min(parent.width - 48, 420)
+        width: Math.min(parent.width - 48, 400)
         spacing: 10
 
         Text {
@@ -25,7 +32,7 @@ Item {
             objectName: "nothingFoundTitle"
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignLeft
-            text: Texts.l("Nothing to review yet")
+            text: (Language.code, Texts.l("Nothing to review yet"))
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
             font: Theme.fonts.serifText(26)
@@ -35,15 +42,68 @@ Item {
             objectName: "nothingFoundLine"
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignLeft
-            text: card.messages < 1
+            text: (Language.code, card.messages < 1
                   ? Texts.l("We didn't find invoices or receipts yet.")
                   : Texts.l("We looked at %lld messages and didn't find invoices or receipts yet.",
-                            [card.messages])
+                            [card.messages]))
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
             lineHeight: 1.2
             font: Theme.fonts.sans(12.5)
             color: Theme.palette.textSecondary
         }
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.topMargin: 8
+            spacing: 10
+
+            PaperButton {
+                objectName: "scanFurtherBack"
+                visible: offers.scansFurtherBack
+                kind: "secondary"
+                buttonHeight: 34
+                text: (Language.code, Texts.l("Scan further back"))
+                onClicked: offers.scanFurtherBack()
+            }
+            PaperButton {
+                objectName: "addFolder"
+                kind: "secondary"
+                buttonHeight: 34
+                text: (Language.code, Texts.l("Add a folder of PDFs…"))
+                onClicked: offers.addFolder()
+            }
+            // The link follows the sentence, on the next line when the pane
+            // leaves it no room beside it.
+            Flow {
+                Layout.fillWidth: true
+                spacing: 6
+
+                Text {
+                    id: dropLine
+                    objectName: "dropLine"
+                    width: Math.min(implicitWidth, parent.width)
+                    horizontalAlignment: Text.AlignLeft
+                    text: (Language.code, Texts.l("Or drop a PDF here to try the review screen, or"))
+                    textFormat: Text.PlainText
+                    wrapMode: Text.WordWrap
+                    font: Theme.fonts.sans(12.5)
+                    color: Theme.palette.textSecondary
+                }
+                UnderlineLink {
+                    objectName: "chooseOne"
+                    text: (Language.code, Texts.l("choose one…"))
+                    onClicked: chooser.open()
+                }
+            }
+        }
+    }
+
+    FileDialog {
+        id: chooser
+        fileMode: FileDialog.OpenFiles
+        nameFilters: [(Language.code, Texts.l("PDFs and pictures"))
+                      + " (*.pdf *.PDF *.jpg *.JPG *.jpeg *.JPEG *.png *.PNG *.heic *.HEIC *.tif *.TIF *.tiff *.TIFF)"]
+        currentFolder: offers.homeFolder
+        onAccepted: offers.addFiles(chooser.selectedFiles)
     }
 }

@@ -6,6 +6,7 @@
 #include "app/support/ScreenTexts.h"
 #include "core/Preferences.h"
 #include "documents/DocumentsTypes.h"
+#include "income/ReviewTutorial.h"
 #include "sections/SectionTypes.h"
 #include "model/AppModel.h"
 #include "shell/ShellTypes.h"
@@ -135,6 +136,11 @@ public:
         model.setProfile(accountant.isEmpty() ? Profile::owner()
                                               : Profile::accountant(accountant.toStdString()));
     }
+    // For the coach marks' tests: the first-review tutorial due in the
+    // sample, as finishing setup leaves it.
+    Q_INVOKABLE void markTutorialPending() {
+        ReviewTutorial::markPending(*model.store(), clock->now());
+    }
     Q_INVOKABLE void close() {
         if (model.store()) {
             model.forgetStore();
@@ -153,6 +159,7 @@ public:
             model.setSelectedReviewID({});
             model.setSelectedLibraryID({});
             model.setMultiSelection({});
+            model.setTutorial(std::nullopt);
             model.setSection(Section::review);
         }
         model.setVerifyReport(std::nullopt);

@@ -845,6 +845,23 @@ const std::vector<ScreenText>& screenTextTable() {
         {"tool-pictures-paper-dark-french", "fra", {"depuis le presse-papiers", "Créer les documents"}},
         {"tool-pictures-glass-dark-arabic", "ara", {"الحافظة"}},
         {"tool-pictures-none-paper-light", "eng", {"no pictures on the clipboard"}},
+
+        // The first-review tutorial's coach marks over the sample's review
+        // queue, and the nothing-found card (CoachMarkWindowsTest.cpp).
+        {"coach-step-1-paper-light", "eng", {"This one stopped for a reason", "Needs review"}},
+        {"coach-step-1-glass-dark", "eng", {"This one stopped for a reason", "Skip tutorial"}},
+        {"coach-step-1-paper-dark-french", "fra", {"pour une raison", "Passer le tutoriel"}},
+        {"coach-step-1-glass-light-arabic", "ara", {"توقف هذا المستند"}},
+        {"coach-step-2-glass-light", "eng", {"Choose a category once", "will remember it for"}},
+        {"coach-step-2-paper-dark-arabic", "ara", {"اختر فئة مرة واحدة"}},
+        {"coach-step-3-paper-light-french", "fra", {"pour une raison", "Terminé"}},
+        {"coach-step-3-glass-dark", "eng", {"This one stopped for a reason", "Done"}},
+        {"coach-elsewhere-paper-light", "eng", {"The tutorial is on another document", "All documents"}},
+        {"coach-elsewhere-glass-dark-arabic", "ara", {"على مستند آخر"}},
+        {"nothing-found-paper-light", "eng", {"Nothing to review yet", "Scan further back"}},
+        {"nothing-found-glass-dark", "eng", {"Nothing to review yet", "Add a folder of PDFs"}},
+        {"nothing-found-glass-light-french", "fra", {"Rien à vérifier"}},
+        {"nothing-found-paper-dark-arabic", "ara", {"لا شيء للمراجعة بعد"}},
     };
     return table;
 }
