@@ -269,6 +269,9 @@ void AppModel::switchBusiness(const QString& id) {
 
 void AppModel::attachLocked(StorePtr store, const std::filesystem::path& folder) {
     logStoreOpened(*store, folder);
+    // A tutorial belongs to the store it was planned over; the next store
+    // plans its own (its flag stays pending until it ends).
+    setTutorial(std::nullopt);
     setStore(store);
     const QString folderName = folderText(folder);
     if (!storeFolder_.isEmpty() && storeFolder_ != folderName) {
@@ -358,6 +361,7 @@ void AppModel::forgetStore() {
     if (services_.mailWatchers)
         services_.mailWatchers->stop();
     services_.routines->stopWatching(*this);
+    setTutorial(std::nullopt);
     setStore(nullptr);
     setEntity(std::nullopt);
     setStoreFolder({});

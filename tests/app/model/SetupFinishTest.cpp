@@ -67,3 +67,34 @@ TEST(SetupFinish, AStoreThatWasSetUpOpensWithoutTheAssistantNextTime) {
 
 } // namespace
 } // namespace rz
+
+namespace rz {
+namespace {
+
+using namespace app_testing;
+
+TEST(SetupFinish, TheTutorialGoesWithTheStoreItWasPlannedOver) {
+    ModelFixture fixture;
+    const auto fill = [](Store& store, const EntityRecord& entity) {
+        addDocument(store, entity, 1, DocumentRecord::Kind::invoice,
+                    DocumentRecord::OriginKind::manual);
+    };
+    const auto first = fixture.makeStore("Books", fill);
+    const auto second = fixture.makeStore("Other books", fill);
+    AppModel model(fixture.services());
+    model.open(first);
+    model.finishSetup({});
+    ASSERT_TRUE(model.tutorial().has_value());
+
+    model.open(second);
+    EXPECT_FALSE(model.tutorial().has_value());
+
+    model.open(first);
+    model.startTutorialIfPending();
+    ASSERT_TRUE(model.tutorial().has_value());
+    model.forgetStore();
+    EXPECT_FALSE(model.tutorial().has_value());
+}
+
+} // namespace
+} // namespace rz
