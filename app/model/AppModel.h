@@ -1116,7 +1116,37 @@ public:
     // store (failures are dropped), shows the review queue with its first
     // item selected and starts the tutorial.
     void finishSetup(const std::vector<std::string>& skipped);
-    // [business step: createBusinessStore]
+    // The store folder's name for a business name: trimmed of spaces and
+    // tabs, "/" and "\\" as "-", control characters dropped and leading dots
+    // removed, so that the name never leaves the chosen parent or hides the
+    // store; "Rizozazez Zudur store" when nothing is left.
+    static std::string storeFolderName(std::string_view businessName);
+    // The folder the new store goes to inside `parent`: the name, or the
+    // name followed by " 2", " 3", … while the candidate holds a store.
+    static std::filesystem::path newStoreFolder(const std::filesystem::path& parent,
+                                                std::string_view businessName);
+    // What the setup assistant's business form hands over.
+    struct SetupBusiness {
+        std::string name;
+        std::string legalName;
+        std::string country;
+        std::string currency;
+        bool vatRegistered = true;
+        std::string vatNumber;
+        std::int64_t fiscalYearStartMonth = 1;
+        std::filesystem::path parent;
+    };
+    // The new store's recovery key (none when the store made none), or the
+    // sentence of why it could not be made.
+    using StoreCreation = std::variant<std::optional<RecoveryKey>, QString>;
+    // Makes the store with its first business in a free folder inside the
+    // parent, attaches it and keeps the assistant on screen. An unknown
+    // currency code falls back to the dirham. Nothing made before a failure
+    // is removed.
+    StoreCreation createBusinessStore(const SetupBusiness& business);
+    // The folder the assistant offers as the store's parent: "Rizozazez" in
+    // this user's application data folder.
+    std::filesystem::path defaultStoreParent() const;
     // (end of the setup assistant)
 
     // First-review tutorial (the documents screen's calls)

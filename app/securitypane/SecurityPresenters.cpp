@@ -4,6 +4,8 @@
 #include "core/Localized.h"
 #include "core/PrivateFiles.h"
 #include "model/Format.h"
+#include "recoveryprint/RecoveryPrint.h"
+#include "store/crypto/RecoveryKey.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -288,8 +290,41 @@ QString recoveryWordsGrid(const QStringList& words) {
     return grid;
 }
 
+QString recoveryWordsFileText(const QStringList& words) {
+    QString text;
+    for (qsizetype i = 0; i < words.size(); ++i)
+        text += QStringLiteral("%1. %2\n").arg(i + 1).arg(words[i]);
+    return text;
+}
+
+QString recoveryWordsPrintText(const QStringList& words) {
+    // The key's own grid, so that paper and screen number the words alike.
+    QString grid;
+    try {
+        grid = QString::fromStdString(
+            RecoveryKey::fromTyped(words.join(QLatin1Char(' ')).toStdString()).grid());
+    } catch (const std::exception&) {
+        grid = recoveryWordsGrid(words);
+    }
+    return securityText(L("Rizozazez Zudur recovery key")) + QStringLiteral("\n\n") + grid +
+           QStringLiteral("\n\n") +
+           securityText(L("Keep this page safe. Anyone with these words and your store can open it."));
+}
+
+QUrl RecoveryWordsActions::suggestedFolder() const {
+    return QUrl::fromLocalFile(QDir::homePath());
+}
+
+QUrl RecoveryWordsActions::suggestedFile() const {
+    return QUrl::fromLocalFile(QDir::home().filePath(QStringLiteral("Rizozazez Zudur recovery key.txt")));
+}
+
 void RecoveryWordsActions::copy(const QStringList& words) {
     copySecretText(words.join(QLatin1Char(' ')));
+}
+
+void RecoveryWordsActions::print(const QStringList& words) {
+    printMonospacedTextWithDialog(recoveryWordsPrintText(words), 13);
 }
 
 bool RecoveryWordsActions::save(const QStringList& words, const QUrl& file) {
@@ -297,7 +332,7 @@ bool RecoveryWordsActions::save(const QStringList& words, const QUrl& file) {
     if (path.isEmpty())
         return false;
     const int failure = PrivateFiles::replace(std::filesystem::path(path.toStdString()),
-                                              recoveryWordsGrid(words).toStdString());
+                                              recoveryWordsFileText(words).toStdString());
     const QString problem =
         failure == 0 ? QString()
                      : securityText(L("The words couldn't be saved: %@.",

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -197,19 +198,34 @@ void copySecretText(const QString& text,
 // The words numbered down four columns of six, as written on paper.
 QString recoveryWordsGrid(const QStringList& words);
 
-// `RecoveryWordsActions {}`: copy and save for the words view.
+// The text file of the words: "1. word" to "24. word", one a line, ending
+// with a line feed.
+QString recoveryWordsFileText(const QStringList& words);
+// The printed page: its title, the numbered grid and the warning line.
+QString recoveryWordsPrintText(const QStringList& words);
+
+// `RecoveryWordsActions {}`: copy, print and save for the words view.
 class RecoveryWordsActions : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString problem READ problem NOTIFY problemChanged)
+    // Where the save panel opens, and the file it offers there:
+    // "Rizozazez Zudur recovery key.txt" in the home folder.
+    Q_PROPERTY(QUrl suggestedFolder READ suggestedFolder CONSTANT)
+    Q_PROPERTY(QUrl suggestedFile READ suggestedFile CONSTANT)
 
 public:
     explicit RecoveryWordsActions(QObject* parent = nullptr) : QObject(parent) {}
 
+    QUrl suggestedFolder() const;
+    QUrl suggestedFile() const;
+
     QString problem() const { return problem_; }
 
     Q_INVOKABLE void copy(const QStringList& words);
-    // Writes the grid to the chosen file, readable by this user alone;
-    // false with `problem` set when it could not be written.
+    // Shows the print dialog and prints the page of the words.
+    Q_INVOKABLE void print(const QStringList& words);
+    // Writes the words' text file in place of the chosen file, readable by
+    // this user alone; false with `problem` set when it could not be written.
     Q_INVOKABLE bool save(const QStringList& words, const QUrl& file);
 
 Q_SIGNALS:

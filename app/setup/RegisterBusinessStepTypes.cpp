@@ -1,9 +1,14 @@
 #include "sections/SectionTypes.h"
+#include "setup/BusinessStep.h"
+#include "setup/RecoveryStep.h"
 
 #include <QQmlEngine>
 
 namespace rz {
 
-void registerBusinessStepTypes() {}
+void registerBusinessStepTypes() {
+    qmlRegisterType<BusinessStepForm>("Rizozazez.Setup", 1, 0, "BusinessStepForm");
+    qmlRegisterType<RecoveryCheck>("Rizozazez.Setup", 1, 0, "RecoveryCheck");
+}
 
 } // namespace rz

@@ -7,6 +7,7 @@ import Rizozazez.Security
 import Kit
 import Settings
 import AppLock as LockRows
+import Setup as SetupViews
 
 // The settings window's security pane: how the store is protected and where
 // it lies, the app lock, the recovery key and the store key. A new recovery
@@ -145,7 +146,7 @@ ScrollView {
                     font: Theme.fonts.sans(12.5)
                 }
             }
-            RecoveryKeyWords {
+            SetupViews.RecoveryWordsView {
                 Layout.fillWidth: true
                 Layout.maximumWidth: 620
                 words: pane.security.newWords

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <fstream>
 #include <sys/stat.h>
 
 namespace rz {
@@ -336,7 +337,7 @@ TEST(RecoveryWords, TheCopyIsMarkedSecretAndLeavesTheClipboardUnlessReplaced) {
         << "something the user copied since stays";
 }
 
-TEST(RecoveryWords, TheFileHoldsTheNumberedGridForThisUserAlone) {
+TEST(RecoveryWords, TheFileHoldsOneNumberedWordALineForThisUserAlone) {
     QStringList words;
     for (int i = 1; i <= 24; ++i)
         words << QStringLiteral("w%1").arg(i);
@@ -349,12 +350,21 @@ TEST(RecoveryWords, TheFileHoldsTheNumberedGridForThisUserAlone) {
 
     testing::TemporaryFolder folder;
     RecoveryWordsActions actions;
-    const auto file = folder.path() / "words.txt";
+    const auto file = folder.path() / "Rizozazez Zudur recovery key.txt";
+    // A file of that name is replaced, and only this user may read the new one.
+    std::ofstream(file) << "an older key, much longer than the new file will be";
+    ::chmod(file.c_str(), 0644);
     ASSERT_TRUE(actions.save(words, QUrl::fromLocalFile(QString::fromStdString(file.string()))));
     struct stat info {};
     ASSERT_EQ(::stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
-    EXPECT_EQ(store_test::onDisk(file).size(), static_cast<std::size_t>(grid.toUtf8().size()));
+    const auto bytes = store_test::onDisk(file);
+    const std::string saved(bytes.begin(), bytes.end());
+    std::string expected;
+    for (int i = 1; i <= 24; ++i)
+        expected += std::to_string(i) + ". w" + std::to_string(i) + "\n";
+    EXPECT_EQ(saved, expected);
+    EXPECT_EQ(recoveryWordsFileText(words).toStdString(), expected);
 
     EXPECT_FALSE(actions.save(words, QUrl::fromLocalFile(QString::fromStdString(
                                          (folder.path() / "missing" / "words.txt").string()))));

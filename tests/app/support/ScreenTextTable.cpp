@@ -862,6 +862,24 @@ const std::vector<ScreenText>& screenTextTable() {
         {"nothing-found-glass-dark", "eng", {"Nothing to review yet", "Add a folder of PDFs"}},
         {"nothing-found-glass-light-french", "fra", {"Rien à vérifier"}},
         {"nothing-found-paper-dark-arabic", "ara", {"لا شيء للمراجعة بعد"}},
+        // The setup assistant's welcome, business and recovery steps
+        // (SetupWindowsTest.cpp).
+        {"setup-welcome-glass-light", "eng", {"Your paperwork", "Choose a look"}},
+        {"setup-welcome-paper-dark", "eng", {"Your paperwork", "Choose a look"}},
+        {"setup-welcome-paper-light-french", "fra", {"Vos papiers", "Choisissez un style"}},
+        {"setup-welcome-glass-dark-arabic", "ara", {"أوراقك"}},
+        {"setup-business-paper-light", "eng", {"Whose paperwork is this?", "Business name"}},
+        {"setup-business-glass-dark-french", "fra", {"papiers", "Nom de l'entreprise"}},
+        {"setup-business-more-glass-light", "eng", {"Whose paperwork is this?", "Legal name", "Fiscal year starts"}},
+        {"setup-business-more-paper-light-arabic", "ara", {"الأوراق"}},
+        {"setup-business-failed-paper-dark", "eng", {"Whose paperwork is this?", "Keep the store in"}},
+        {"setup-business-failed-glass-light-arabic", "ara", {"الأوراق"}},
+        {"setup-recovery-glass-light", "eng", {"Write these 24 words down."}},
+        {"setup-recovery-paper-dark-french", "fra", {"Notez ces 24 mots."}},
+        {"setup-recovery-paper-light-arabic", "ara", {"الاسترداد"}},
+        {"setup-recovery-check-paper-light", "eng", {"Check you have them."}},
+        {"setup-recovery-check-glass-dark", "eng", {"Check you have them."}},
+        {"setup-recovery-check-glass-light-arabic", "ara", {"الاسترداد"}},
     };
     return table;
 }
