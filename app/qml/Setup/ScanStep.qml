@@ -57,8 +57,6 @@ ColumnLayout {
             horizontalAlignment: Text.AlignLeft
             font: Theme.fonts.serifText(40)
             color: Theme.palette.text
-            // Numbers read left to right in every language.
-            LayoutMirroring.enabled: false
         }
     }
 

@@ -98,7 +98,7 @@ TEST(SourceStepWindows, TheHowFarBackChoiceIsDrawn) {
     mailbox.host = "imap.stonebay.ma";
     mailbox.port = 993;
     mailbox.username = "books@stonebay.ma";
-    mailbox.provider = "other";
+    mailbox.provider = "generic";
     model.store()->writer().write([&](Connection& db) { Record::insert(db, mailbox); });
     model.reload();
     const auto removed = qScopeGuard([&model] {
