@@ -458,9 +458,9 @@ const std::vector<ScreenText>& screenTextTable() {
         {"source-everything-paper-dark", "eng", {"Where do your invoices arrive", "Everything", "a few hours"}},
         {"source-everything-paper-light-french", "fra", {"Où arrivent vos factures", "quelques heures"}},
         {"source-everything-glass-dark-arabic", "ara", {"أين تصل فواتيرك"}},
-        {"scan-step-paper-light", "eng", {"Looking for documents", "Messages looked at", "Documents found"}},
-        {"scan-step-glass-dark", "eng", {"Looking for documents", "Messages looked at", "Documents found"}},
-        {"scan-step-paper-dark-french", "fra", {"Recherche de documents", "Messages parcourus"}},
+        {"scan-step-paper-light", "eng", {"Looking for documents", "Newest first"}},
+        {"scan-step-glass-dark", "eng", {"Looking for documents", "Newest first"}},
+        {"scan-step-paper-dark-french", "fra", {"Recherche de documents", "Les plus récents"}},
         {"scan-step-glass-light-arabic", "ara", {"البحث عن المستندات"}},
         // The ledger and the missing-rate sheet (LedgerWindowsTest.cpp).
         {"ledger-paper-light",
