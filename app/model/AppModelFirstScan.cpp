@@ -24,15 +24,14 @@ AppModel::SetupCounts AppModel::setupCounts() const {
     try {
         return store_->writer().read([](Connection& db) {
             SetupCounts counts;
-            counts.messages = db.fetchValue<std::int64_t>("SELECT count(*) FROM message").value_or(0);
-            counts.documents =
-                db.fetchValue<std::int64_t>(
-                      "SELECT count(*) FROM document WHERE status != 'rejected'")
-                    .value_or(0);
-            counts.review =
-                db.fetchValue<std::int64_t>(
-                      "SELECT count(*) FROM document WHERE status = 'needs_review'")
-                    .value_or(0);
+            counts.messages =
+                db.fetchValue<std::int64_t>("SELECT count(*) FROM message").value_or(0);
+            counts.documents = db.fetchValue<std::int64_t>(
+                                     "SELECT count(*) FROM document WHERE status != 'rejected'")
+                                   .value_or(0);
+            counts.review = db.fetchValue<std::int64_t>(
+                                  "SELECT count(*) FROM document WHERE status = 'needs_review'")
+                                .value_or(0);
             return counts;
         });
     } catch (const std::exception& error) {
@@ -70,9 +69,8 @@ void AppModel::startFirstScan(const QString& sourceID, LocalDate since) {
     }
 }
 
-void AppModel::estimateMailbox(
-    const QString& sourceID, std::vector<std::optional<LocalDate>> since,
-    std::function<void(std::optional<std::vector<std::int64_t>>)> then) {
+void AppModel::estimateMailbox(const QString& sourceID, std::vector<std::optional<LocalDate>> since,
+                               std::function<void(std::optional<std::vector<std::int64_t>>)> then) {
     using Counts = std::optional<std::vector<std::int64_t>>;
     const std::string id = sourceID.toStdString();
     const SourceRecord* found = nullptr;

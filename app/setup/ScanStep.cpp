@@ -6,7 +6,9 @@
 namespace rz {
 namespace {
 
-QString scanStepText(const std::string& text) { return QString::fromStdString(text); }
+QString scanStepText(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 QString scanStepGrouped(std::int64_t value) {
     return QString::fromStdString(Format::count(value, true));
@@ -19,11 +21,11 @@ namespace first_scan {
 QString statusLine(const std::map<QString, QString>& mailProgress, const QStringList& busy) {
     if (!mailProgress.empty()) {
         return scanStepText(L("Scanning · %@", {mailProgress.begin()->second.toStdString()},
-                          "%@ is what a mailbox's sync is doing."));
+                              "%@ is what a mailbox's sync is doing."));
     }
     if (!busy.isEmpty()) {
         return scanStepText(L("Reading %@…", {busy.front().toStdString()},
-                          "%@ is a file being read or an operation in progress."));
+                              "%@ is a file being read or an operation in progress."));
     }
     return scanStepText(
         L("Waiting for new documents · checked every 15 min while Rizozazez Zudur is open"));
@@ -51,9 +53,15 @@ void ScanStepCounts::refresh() {
     Q_EMIT changed();
 }
 
-QString ScanStepCounts::messages() const { return scanStepGrouped(counts_.messages); }
-QString ScanStepCounts::documents() const { return scanStepGrouped(counts_.documents); }
-QString ScanStepCounts::review() const { return scanStepGrouped(counts_.review); }
+QString ScanStepCounts::messages() const {
+    return scanStepGrouped(counts_.messages);
+}
+QString ScanStepCounts::documents() const {
+    return scanStepGrouped(counts_.documents);
+}
+QString ScanStepCounts::review() const {
+    return scanStepGrouped(counts_.review);
+}
 
 QString ScanStepCounts::line() const {
     if (!model_) {

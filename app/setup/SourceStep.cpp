@@ -10,7 +10,9 @@
 namespace rz {
 namespace {
 
-QString sourceStepText(const std::string& text) { return QString::fromStdString(text); }
+QString sourceStepText(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 // The options in the picker's order; the estimate counts in the same order.
 constexpr int sourceStepSinceMonths[] = {24, 12, 0};
@@ -27,7 +29,7 @@ QString sinceLabel(int months, std::optional<std::int64_t> estimate) {
         return sourceStepText(label);
     }
     return sourceStepText(L("%@ · ≈ %@ messages", {label, Format::count(*estimate, true)},
-                      "A since-date choice and about how many messages it means"));
+                            "A since-date choice and about how many messages it means"));
 }
 
 bool warnsOfHours(int since, bool counting,
@@ -42,7 +44,8 @@ QString sinceNote(bool counting, bool counted) {
     if (counting) {
         return sourceStepText(L("Counting the messages…"));
     }
-    return counted ? sourceStepText(L("Newest first, so recent invoices show up within the first minute."))
+    return counted ? sourceStepText(
+                         L("Newest first, so recent invoices show up within the first minute."))
                    : sourceStepText(L("We'll show counts as we go."));
 }
 
@@ -155,7 +158,9 @@ void SourceStepForm::setEstimates(const QVariantList& counts) {
     Q_EMIT changed();
 }
 
-QString SourceStepForm::domain() const { return mailAddressDomain(address_.trimmed()); }
+QString SourceStepForm::domain() const {
+    return mailAddressDomain(address_.trimmed());
+}
 
 MailServerSettings SourceStepForm::detected() const {
     return first_source::detectedSettings(domain(), found_, foundFor_);
@@ -181,7 +186,9 @@ bool SourceStepForm::signInLinks() const {
     return found && found->isConfigured();
 }
 
-bool SourceStepForm::usesSignIn() const { return signIn_ && signInLinks(); }
+bool SourceStepForm::usesSignIn() const {
+    return signIn_ && signInLinks();
+}
 
 QString SourceStepForm::signInLink() const {
     const auto found = signInProvider();
@@ -204,17 +211,18 @@ QString SourceStepForm::explanation() const {
     }
     const Row row = providerRow();
     if (usesSignIn()) {
-        return sourceStepText(L("%@. Rizozazez Zudur opens %@'s sign-in page in your browser; no "
-                          "password is kept, only the sign-in, in this computer's keyring.",
-                          {row.name.toStdString(), signInProvider()->name},
-                          "The first %@ is a mail service such as Outlook, the second Google or "
-                          "Microsoft."));
+        return sourceStepText(
+            L("%@. Rizozazez Zudur opens %@'s sign-in page in your browser; no "
+              "password is kept, only the sign-in, in this computer's keyring.",
+              {row.name.toStdString(), signInProvider()->name},
+              "The first %@ is a mail service such as Outlook, the second Google or "
+              "Microsoft."));
     }
     if (generic()) {
         return row.help;
     }
     return sourceStepText(L("%@. %@", {row.name.toStdString(), row.help.toStdString()},
-                      "A mail service's name, then how to get a password for it."));
+                            "A mail service's name, then how to get a password for it."));
 }
 
 QString SourceStepForm::exchangerNote() const {
@@ -231,9 +239,10 @@ QString SourceStepForm::notConfigured() const {
     if (!found || found->isConfigured() || detected().provider != "outlook") {
         return {};
     }
-    return sourceStepText(L("Signing in with %@ isn't configured in this build. An app password works "
-                      "if your account still has one; otherwise add a folder of PDFs for now.",
-                      {found->name}, "%@ is Microsoft."));
+    return sourceStepText(
+        L("Signing in with %@ isn't configured in this build. An app password works "
+          "if your account still has one; otherwise add a folder of PDFs for now.",
+          {found->name}, "%@ is Microsoft."));
 }
 
 QString SourceStepForm::hostNotice() const {
@@ -246,10 +255,10 @@ QString SourceStepForm::hostNotice() const {
         return {};
     }
     return sourceStepText(L("%@ isn't a server of %@. Add the mailbox only if you trust it: your "
-                      "password will be sent there.",
-                      {settings.host, domain().toStdString()},
-                      "The first %@ is a mail server's name, the second the domain of the "
-                      "address typed."));
+                            "password will be sent there.",
+                            {settings.host, domain().toStdString()},
+                            "The first %@ is a mail server's name, the second the domain of the "
+                            "address typed."));
 }
 
 QString SourceStepForm::primaryText() const {
@@ -375,27 +384,26 @@ void SourceStepForm::add() {
     Q_EMIT changed();
     QPointer<SourceStepForm> form(this);
     if (usesSignIn()) {
-        auto stop = model_->signInMailbox(
-            QString::fromStdString(settings.provider), address_, day, false,
-            [form](AppModel::SignInOutcome outcome) {
-                if (!form) {
-                    return;
-                }
-                form->working_ = false;
-                form->signing_.reset();
-                switch (outcome.kind) {
-                case AppModel::SignInOutcome::Kind::added:
-                    Q_EMIT form->changed();
-                    form->connected();
-                    return;
-                case AppModel::SignInOutcome::Kind::failed:
-                    form->error_ = outcome.message;
-                    break;
-                case AppModel::SignInOutcome::Kind::cancelled:
-                    break;
-                }
-                Q_EMIT form->changed();
-            });
+        auto stop = model_->signInMailbox(QString::fromStdString(settings.provider), address_, day,
+                                          false, [form](AppModel::SignInOutcome outcome) {
+                                              if (!form) {
+                                                  return;
+                                              }
+                                              form->working_ = false;
+                                              form->signing_.reset();
+                                              switch (outcome.kind) {
+                                              case AppModel::SignInOutcome::Kind::added:
+                                                  Q_EMIT form->changed();
+                                                  form->connected();
+                                                  return;
+                                              case AppModel::SignInOutcome::Kind::failed:
+                                                  form->error_ = outcome.message;
+                                                  break;
+                                              case AppModel::SignInOutcome::Kind::cancelled:
+                                                  break;
+                                              }
+                                              Q_EMIT form->changed();
+                                          });
         // An answer given at once (no store) has already ended the work.
         if (form && working_) {
             signing_ = std::move(stop);

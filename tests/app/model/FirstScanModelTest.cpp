@@ -32,11 +32,10 @@ TEST(FirstScanModel, counts_every_business_and_leaves_rejected_documents_out) {
         addDocument(store, entity, 1, Kind::invoice, Origin::attachment, Status::needsReview);
         addDocument(store, entity, 2, Kind::invoice, Origin::attachment, Status::archived);
         addDocument(store, entity, 3, Kind::invoice, Origin::attachment, Status::rejected);
-        const EntityRecord second =
-            Business::add(store,
-                          {"Atelier Sud", std::nullopt, "FR", Currency::eur(), false, std::nullopt,
-                           1, "en"},
-                          fixedNow());
+        const EntityRecord second = Business::add(
+            store,
+            {"Atelier Sud", std::nullopt, "FR", Currency::eur(), false, std::nullopt, 1, "en"},
+            fixedNow());
         addDocument(store, second, 4, Kind::receipt, Origin::folder, Status::needsReview);
         store.writer().write([&](Connection& db) {
             Record::insert(db, folderSource("s1", entity.id));
@@ -83,7 +82,8 @@ TEST(FirstScanModel, a_folder_gets_its_first_day_and_no_mail_sync) {
 TEST(FirstScanModel, months_back_give_the_first_of_the_month_whole_years_back) {
     const LocalCalendar paris = *LocalCalendar::named("Europe/Paris");
     // 31 January 2026, 23:30 UTC: already 1 February in Paris.
-    const Instant lateJanuary = *LocalCalendar::utc().at(*LocalDate::make(2026, 1, 31), 23 * 60 + 30);
+    const Instant lateJanuary =
+        *LocalCalendar::utc().at(*LocalDate::make(2026, 1, 31), 23 * 60 + 30);
     struct Case {
         int months;
         const LocalCalendar& calendar;
@@ -91,8 +91,8 @@ TEST(FirstScanModel, months_back_give_the_first_of_the_month_whole_years_back) {
     };
     const LocalCalendar utc = LocalCalendar::utc();
     const std::vector<Case> cases = {
-        {12, utc, "2025-01-01"},   {24, utc, "2024-01-01"},   {0, utc, "1990-01-01"},
-        {0, paris, "1990-01-01"},  {12, paris, "2025-02-01"}, {6, utc, "2026-01-01"},
+        {12, utc, "2025-01-01"},  {24, utc, "2024-01-01"},   {0, utc, "1990-01-01"},
+        {0, paris, "1990-01-01"}, {12, paris, "2025-02-01"}, {6, utc, "2026-01-01"},
         {18, utc, "2025-01-01"},
     };
     for (const Case& c : cases) {
@@ -108,8 +108,7 @@ TEST(FirstScanModel, an_estimate_without_a_mailbox_to_count_gives_nothing) {
             [&](Connection& db) { Record::insert(db, folderSource("scans", entity.id)); });
     });
     AppModel model(fixture.services());
-    const std::vector<std::optional<LocalDate>> days = {LocalDate::make(2024, 10, 1),
-                                                        std::nullopt};
+    const std::vector<std::optional<LocalDate>> days = {LocalDate::make(2024, 10, 1), std::nullopt};
 
     const auto ask = [&](const QString& id) {
         std::optional<std::optional<std::vector<std::int64_t>>> answer;

@@ -2,11 +2,12 @@
 // store: the how-far-back texts and warning, the settings the mailbox form
 // works with, the form's rows and button for known, looked-up and generic
 // providers, the recognition's pause, and the scan step's status and button.
+#include "setup/SourceStep.h"
+
 #include "app/model/FakeDelayedCalls.h"
 #include "core/NetworkGate.h"
 #include "model/AppModel.h"
 #include "setup/ScanStep.h"
-#include "setup/SourceStep.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -81,7 +82,8 @@ TEST(FirstSourceTexts, the_few_hours_warning_and_the_note) {
 }
 
 TEST(FirstSourceTexts, detected_settings_prefer_the_table_then_a_lookup_for_the_same_domain) {
-    const auto found = settingsFor("generic", "mail.example.org", MailServerSettings::Origin::srv());
+    const auto found =
+        settingsFor("generic", "mail.example.org", MailServerSettings::Origin::srv());
     struct Case {
         const char* domain;
         std::optional<MailServerSettings> found;
@@ -214,12 +216,14 @@ TEST_F(SourceStepFormTest, outlook_starts_in_browser_sign_in_only_when_configure
         EXPECT_EQ(fresh.primaryEnabled(), configured) << "only the address is needed to sign in";
         if (configured) {
             EXPECT_EQ(fresh.primaryText(), u"Sign in with Microsoft…"_s);
-            EXPECT_TRUE(fresh.explanation().startsWith(u"Outlook. Rizozazez Zudur opens Microsoft's"_s))
+            EXPECT_TRUE(
+                fresh.explanation().startsWith(u"Outlook. Rizozazez Zudur opens Microsoft's"_s))
                 << fresh.explanation().toStdString();
             EXPECT_TRUE(fresh.notConfigured().isEmpty());
         } else {
             EXPECT_EQ(fresh.passwordLabel(), u"App password"_s);
-            EXPECT_TRUE(fresh.notConfigured().startsWith(u"Signing in with Microsoft isn't configured"_s));
+            EXPECT_TRUE(
+                fresh.notConfigured().startsWith(u"Signing in with Microsoft isn't configured"_s));
         }
     }
     // An unconfigured Google sign-in says nothing: the app password is the way in.
@@ -233,8 +237,9 @@ TEST_F(SourceStepFormTest, outlook_starts_in_browser_sign_in_only_when_configure
 
 TEST_F(SourceStepFormTest, a_looked_up_exchanger_and_a_server_outside_the_domain_are_shown) {
     configureSignIn(true);
-    answerLookups(settingsFor("outlook", "outlook.office365.com",
-                              MailServerSettings::Origin::mx("example-org.mail.protection.outlook.com")));
+    answerLookups(
+        settingsFor("outlook", "outlook.office365.com",
+                    MailServerSettings::Origin::mx("example-org.mail.protection.outlook.com")));
     form.chooseMailbox();
     form.setAddress(u"me@example.org"_s);
     EXPECT_FALSE(form.signIn());
@@ -252,7 +257,8 @@ TEST_F(SourceStepFormTest, a_looked_up_exchanger_and_a_server_outside_the_domain
     form.setAddress(u"me@example.com"_s);
     delays->advance(600ms);
     ASSERT_TRUE(waitUntil([&] { return form.serverPlaceholder() == u"imap.other-host.net"_s; }));
-    EXPECT_TRUE(form.hostNotice().startsWith(u"imap.other-host.net isn't a server of example.com"_s))
+    EXPECT_TRUE(
+        form.hostNotice().startsWith(u"imap.other-host.net isn't a server of example.com"_s))
         << form.hostNotice().toStdString();
     form.setHost(u"imap.example.com"_s);
     EXPECT_TRUE(form.hostNotice().isEmpty()) << "a server typed by hand is the person's own";
@@ -283,8 +289,10 @@ TEST(FirstScanTexts, the_status_line_and_the_button) {
               "Waiting for new documents · checked every 15 min while Rizozazez Zudur is open");
 
     const std::vector<std::pair<std::int64_t, const char*>> buttons = {
-        {0, "Continue when 3 are ready"}, {2, "Continue when 3 are ready"},
-        {3, "Continue"}, {40, "Continue"}};
+        {0, "Continue when 3 are ready"},
+        {2, "Continue when 3 are ready"},
+        {3, "Continue"},
+        {40, "Continue"}};
     for (const auto& [documents, text] : buttons) {
         EXPECT_EQ(first_scan::primaryText(documents).toStdString(), text) << documents;
     }

@@ -91,10 +91,9 @@ TEST(SourceStepWindows, TheTilesAndTheMailboxFormAreDrawn) {
 TEST(SourceStepWindows, TheHowFarBackChoiceIsDrawn) {
     AppModel& model = windows->sample->model;
     const std::string entity = model.entity()->id;
-    SourceRecord mailbox =
-        SourceRecord::create("setup-mailbox", entity, SourceRecord::Kind::imap,
-                             "books · imap.stonebay.ma", std::nullopt, std::nullopt,
-                             windows->sample->clock->now());
+    SourceRecord mailbox = SourceRecord::create("setup-mailbox", entity, SourceRecord::Kind::imap,
+                                                "books · imap.stonebay.ma", std::nullopt,
+                                                std::nullopt, windows->sample->clock->now());
     mailbox.host = "imap.stonebay.ma";
     mailbox.port = 993;
     mailbox.username = "books@stonebay.ma";
@@ -102,9 +101,8 @@ TEST(SourceStepWindows, TheHowFarBackChoiceIsDrawn) {
     model.store()->writer().write([&](Connection& db) { Record::insert(db, mailbox); });
     model.reload();
     const auto removed = qScopeGuard([&model] {
-        model.store()->writer().write([](Connection& db) {
-            db.execute("DELETE FROM source WHERE id = 'setup-mailbox'");
-        });
+        model.store()->writer().write(
+            [](Connection& db) { db.execute("DELETE FROM source WHERE id = 'setup-mailbox'"); });
         model.setSelectedSourceID({});
         model.reload();
     });
@@ -117,8 +115,8 @@ TEST(SourceStepWindows, TheHowFarBackChoiceIsDrawn) {
             QMetaObject::invokeMethod(form, "connected");
             // The server cannot be reached here: the count gives up, and
             // the picture shows counts as a server would give them.
-            ASSERT_TRUE(QTest::qWaitFor([form] { return !form->property("counting").toBool(); },
-                                        8000));
+            ASSERT_TRUE(
+                QTest::qWaitFor([form] { return !form->property("counting").toBool(); }, 8000));
             form->setProperty("estimates", QVariantList{1234, 800, 25000});
             form->setProperty("since", months);
             settle(window);
