@@ -168,15 +168,18 @@ AddMailboxForm::Current AddMailboxForm::current() const {
     return {rows.front().id, rows.front().name, rows.front().help};
 }
 
-std::optional<OAuthProvider> AddMailboxForm::signInProvider() const {
-    const std::string id = current().id.toStdString();
-    if (model_ && model_->mailAccess.oauth) {
-        if (auto client = model_->mailAccess.oauth(id)) {
+std::optional<OAuthProvider> mailSignInProvider(const AppModel* model, const std::string& id) {
+    if (model && model->mailAccess.oauth) {
+        if (auto client = model->mailAccess.oauth(id)) {
             return client->provider();
         }
         return std::nullopt;
     }
     return OAuthProvider::forMailProvider(id);
+}
+
+std::optional<OAuthProvider> AddMailboxForm::signInProvider() const {
+    return mailSignInProvider(model_, current().id.toStdString());
 }
 
 QVariantList AddMailboxForm::providers() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mail/OAuthProvider.h"
 #include "model/AppModel.h"
 #include "model/SearchTyping.h"
 #include "sources/MailServerLookup.h"
@@ -27,6 +28,11 @@ long long typedMailPort(const QString& text);
 // The part of an address the server lookup is keyed on: the text after its
 // last at sign, lower-cased; the whole address when there is none.
 QString mailAddressDomain(const QString& address);
+
+// The browser sign-in of a mail service id ("gmail", "outlook"…): the
+// model's own sign-in client where it sets one, the build's otherwise; none
+// for a service without one.
+std::optional<OAuthProvider> mailSignInProvider(const AppModel* model, const std::string& id);
 
 // The add-mailbox sheet's form: its state, what it shows, and the server
 // lookup, browser sign-in and password check behind it, over the model.

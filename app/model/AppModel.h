@@ -1353,7 +1353,35 @@ public:
     // Writes a changed mailbox row in the background, then reloads and
     // restarts the mail watchers; a failure goes to `errorMessage`.
     void saveMailbox(const SourceRecord& source);
-    // [first scan: setupCounts, startFirstScan, estimateMailbox, setupSince]
+    // The setup assistant's first scan.
+
+    // What the first scan has brought so far, over the whole store (every
+    // business): messages looked at, documents found (not rejected) and
+    // documents needing review. One read; all 0 without a store or when the
+    // read fails.
+    struct SetupCounts {
+        std::int64_t messages = 0;
+        std::int64_t documents = 0;
+        std::int64_t review = 0;
+
+        bool operator==(const SetupCounts&) const = default;
+    };
+    SetupCounts setupCounts() const;
+    // Stores `since` as the source's first day to read (a missing row or a
+    // failed write is dropped), reloads, and when the source is one of the
+    // mailboxes brings the watches in line and syncs it now. A watched
+    // folder is left to its own watcher.
+    void startFirstScan(const QString& sourceID, LocalDate since);
+    // Counts a mailbox's messages per first day (none: every message) off
+    // the main thread, within three seconds; `then` gets one total per day,
+    // in order, on the main thread, or none without a store, for an id that
+    // is not one of the mailboxes, after the limit or a failed connection.
+    void estimateMailbox(const QString& sourceID, std::vector<std::optional<LocalDate>> since,
+                         std::function<void(std::optional<std::vector<std::int64_t>>)> then);
+    // The first day a first scan reads for `months` of mail: 1 January 1990
+    // for 0; otherwise the first of the current month (in `calendar`),
+    // months/12 whole years back.
+    static LocalDate setupSince(int months, Instant now, const LocalCalendar& calendar);
 
 private:
     MailboxSource mailboxSourceFor(Store& store) const;

@@ -1,9 +1,14 @@
 #include "sections/SectionTypes.h"
+#include "setup/ScanStep.h"
+#include "setup/SourceStep.h"
 
 #include <QQmlEngine>
 
 namespace rz {
 
-void registerSourceStepTypes() {}
+void registerSourceStepTypes() {
+    qmlRegisterType<SourceStepForm>("Rizozazez.Setup", 1, 0, "SourceStepForm");
+    qmlRegisterType<ScanStepCounts>("Rizozazez.Setup", 1, 0, "ScanStepCounts");
+}
 
 } // namespace rz

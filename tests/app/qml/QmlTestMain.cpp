@@ -8,6 +8,7 @@
 #include "documents/DocumentsTypes.h"
 #include "income/ReviewTutorial.h"
 #include "sections/SectionTypes.h"
+#include "setup/SetupAssistant.h"
 #include "model/AppModel.h"
 #include "shell/ShellTypes.h"
 #include "sign/SigningKeyVault.h"
@@ -358,6 +359,22 @@ public:
             Record::insert(db, folder);
         });
         model.reload();
+    }
+    // For the setup steps' tests: the assistant's frame moved on to the
+    // first source, as after a business made without a recovery key; and a
+    // folder chooser that picks the sample's "Scans" folder or is cancelled.
+    Q_INVOKABLE void toSourceStep(QObject* frame) {
+        if (auto* assistant = qobject_cast<SetupAssistant*>(frame))
+            assistant->businessCreated(std::nullopt);
+    }
+    Q_INVOKABLE void answerFolderChooser(bool pick) {
+        model.chooseFolder = [this, pick](const QString&, const QString&, auto then) {
+            ++choosersOpened_;
+            const std::filesystem::path scans = folder.path() / "Scans";
+            std::filesystem::create_directories(scans);
+            if (pick)
+                then(scans);
+        };
     }
     // For the income sheets' tests: the sample's issued invoice, a Stripe
     // payout of its total on its issue day (a suggested match for it), and

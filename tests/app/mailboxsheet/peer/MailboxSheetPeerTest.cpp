@@ -7,6 +7,7 @@
 #include "mail/FakeIdentityProvider.h"
 #include "MailPeers.h"
 #include "core/NetworkGate.h"
+#include "income/LocalCalendar.h"
 #include "intake/Pipeline.h"
 #include "mail/PasswordStore.h"
 #include "mailboxsheet/AddMailboxForm.h"
@@ -191,6 +192,38 @@ TEST_F(MailboxSheetPeer, a_checked_password_goes_to_the_password_store_and_leave
         const auto now = added();
         return now && now->foldersJson == chosenFoldersJson(kept);
     }));
+}
+
+// The first scan of a mailbox just added: the server counts its messages
+// per first day over the folders the mailbox reads, and the scan stores its
+// day and syncs the mailbox.
+TEST_F(MailboxSheetPeer, a_new_mailbox_is_counted_and_scanned_from_its_first_day) {
+    std::optional<std::optional<QString>> answer;
+    model_->addMailbox(u"other"_s, u"imap.test"_s, static_cast<std::uint16_t>(dovecot_->tlsPort()),
+                       std::nullopt, QString::fromLatin1(Dovecot::user),
+                       QString::fromUtf8(Dovecot::password), *LocalDate::make(2025, 3, 1), false,
+                       [&](std::optional<QString> message) { answer = std::move(message); });
+    ASSERT_TRUE(settle([&] { return answer.has_value(); }));
+    ASSERT_FALSE(*answer) << answer->value_or(QString()).toStdString();
+    const auto row = added();
+    ASSERT_TRUE(row);
+    const QString id = QString::fromStdString(row->id);
+
+    std::optional<std::optional<std::vector<std::int64_t>>> counts;
+    model_->estimateMailbox(id, {LocalDate::make(2000, 1, 1), LocalDate::make(2100, 1, 1),
+                                 std::nullopt},
+                            [&](auto found) { counts = std::move(found); });
+    ASSERT_TRUE(settle([&] { return counts.has_value(); }));
+    ASSERT_TRUE(*counts);
+    EXPECT_EQ(**counts, (std::vector<std::int64_t>{1, 0, 1}));
+
+    const LocalDate everything = AppModel::setupSince(0, app_testing::fixedNow(),
+                                                      LocalCalendar::utc());
+    model_->startFirstScan(id, everything);
+    EXPECT_EQ(added()->sinceDate, everything);
+    EXPECT_TRUE(fixture_.calls->contains("startMail"));
+    ASSERT_TRUE(settle([&] { return model_->setupCounts().messages == 1; }))
+        << "the scan looked at the inbox's message";
 }
 
 TEST_F(MailboxSheetPeer, startls_is_used_only_as_found_and_never_falls_back_to_plain) {

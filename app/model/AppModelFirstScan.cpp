@@ -1,0 +1,118 @@
+#include "core/Log.h"
+#include "income/LocalCalendar.h"
+#include "model/AppModel.h"
+#include "records/Record.h"
+#include "records/SourceRecord.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThreadPool>
+
+namespace rz {
+namespace {
+
+// The estimate's limit: the counts are a courtesy while the person
+// decides, never a reason to wait.
+constexpr std::chrono::seconds firstScanEstimateLimit{3};
+
+} // namespace
+
+AppModel::SetupCounts AppModel::setupCounts() const {
+    if (!store_) {
+        return {};
+    }
+    try {
+        return store_->writer().read([](Connection& db) {
+            SetupCounts counts;
+            counts.messages =
+                db.fetchValue<std::int64_t>("SELECT count(*) FROM message").value_or(0);
+            counts.documents = db.fetchValue<std::int64_t>(
+                                     "SELECT count(*) FROM document WHERE status != 'rejected'")
+                                   .value_or(0);
+            counts.review = db.fetchValue<std::int64_t>(
+                                  "SELECT count(*) FROM document WHERE status = 'needs_review'")
+                                .value_or(0);
+            return counts;
+        });
+    } catch (const std::exception& error) {
+        Log::note("Setup counts not read", LogField::error(error));
+        return {};
+    }
+}
+
+void AppModel::startFirstScan(const QString& sourceID, LocalDate since) {
+    if (!store_) {
+        return;
+    }
+    const std::string id = sourceID.toStdString();
+    try {
+        store_->writer().write([&](Connection& db) {
+            auto source = Record::fetchOne<SourceRecord>(db, {id});
+            if (source) {
+                source->sinceDate = since;
+                Record::update(db, *source);
+            }
+        });
+    } catch (const std::exception& error) {
+        // The scan still starts from the mailbox's own day.
+        Log::note("First scan's day not stored", LogField::error(error));
+    }
+    reload();
+    for (const SourceRecord& mailbox : mailboxes_) {
+        if (mailbox.id == id) {
+            startMailWatchers();
+            // A copy: the sync may reload the list it came from.
+            const SourceRecord chosen = mailbox;
+            syncMailbox(chosen);
+            return;
+        }
+    }
+}
+
+void AppModel::estimateMailbox(const QString& sourceID, std::vector<std::optional<LocalDate>> since,
+                               std::function<void(std::optional<std::vector<std::int64_t>>)> then) {
+    using Counts = std::optional<std::vector<std::int64_t>>;
+    const std::string id = sourceID.toStdString();
+    const SourceRecord* found = nullptr;
+    for (const SourceRecord& mailbox : mailboxes_) {
+        if (mailbox.id == id) {
+            found = &mailbox;
+        }
+    }
+    if (!store_ || !found) {
+        if (then) {
+            then(std::nullopt);
+        }
+        return;
+    }
+    const StorePtr books = store_;
+    const MailboxSource service = mailboxSourceFor(*books);
+    const SourceRecord source = *found;
+    QPointer<AppModel> guard(this);
+    QThreadPool::globalInstance()->start([guard, books, service, source, since = std::move(since),
+                                          then = std::move(then)]() mutable {
+        Counts counts = service.estimate(source, since, firstScanEstimateLimit);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [guard, counts = std::move(counts), then = std::move(then)]() mutable {
+                if (guard && then) {
+                    then(std::move(counts));
+                }
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+LocalDate AppModel::setupSince(int months, Instant now, const LocalCalendar& calendar) {
+    const LocalDate everything = *LocalDate::make(1990, 1, 1);
+    if (months == 0) {
+        return everything;
+    }
+    const auto today = calendar.day(now);
+    if (!today) {
+        return everything;
+    }
+    return LocalDate::make(today->year() - months / 12, today->month(), 1).value_or(everything);
+}
+
+} // namespace rz
