@@ -53,7 +53,9 @@ Profile profile(bool asAccountant, const QString& name) {
 }
 
 QString kicker(const QString& folder, const QString& home) {
-    const std::string shown = Format::shownFolder(folder.toStdString(), home.toStdString());
+    // A path reads left to right in every language.
+    const std::string shown =
+        "\u2066" + Format::shownFolder(folder.toStdString(), home.toStdString()) + "\u2069";
     return QString::fromStdString(
         L("Unlock · %@", {shown}, "Caption of the unlock view; %@ is the store's folder."));
 }

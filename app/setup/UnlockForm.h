@@ -17,7 +17,8 @@ int pieceCount(const QString& words);
 bool canUnlock(const QString& words, bool asAccountant, const QString& name);
 // The owner, or the accountant under the name trimmed of spaces and tabs.
 Profile profile(bool asAccountant, const QString& name);
-// "Unlock · " and the folder, the home folder shown as "~".
+// "Unlock · " and the folder, the home folder shown as "~", the path kept
+// left to right in right-to-left text.
 QString kicker(const QString& folder, const QString& home);
 
 } // namespace unlock_form

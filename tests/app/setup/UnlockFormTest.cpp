@@ -60,10 +60,10 @@ TEST(UnlockForm, TheProfileIsTheOwnersOrTheAccountantsUnderTheTrimmedName) {
 
 TEST(UnlockForm, TheCaptionShowsTheFolderFromTheHomeFolderOn) {
     EXPECT_EQ(unlock_form::kicker(QStringLiteral("/home/ana/Books"), QStringLiteral("/home/ana")),
-              QStringLiteral("Unlock · ~/Books"));
+              QStringLiteral("Unlock · \u2066~/Books\u2069"));
     EXPECT_EQ(
         unlock_form::kicker(QStringLiteral("/home/anabel/Books"), QStringLiteral("/home/ana")),
-        QStringLiteral("Unlock · /home/anabel/Books"));
+        QStringLiteral("Unlock · \u2066/home/anabel/Books\u2069"));
 }
 
 } // namespace unlock_form_test
