@@ -1,5 +1,6 @@
 #include "app/model/AppModelFixture.h"
 #include "store/StoreManifest.h"
+#include "store/crypto/StoreKeyError.h"
 
 #include <QTest>
 
@@ -156,6 +157,32 @@ TEST(UnlockModel, AnotherComputerOpensTheStoreAsTheAccountant) {
     EXPECT_EQ(model.profile(), Profile::accountant("Claire Fontaine"));
     ASSERT_NE(model.store(), nullptr);
     EXPECT_EQ(model.store()->profile(), Profile::accountant("Claire Fontaine"));
+}
+
+// A keyring that holds nothing and refuses to keep anything.
+class RefusingKeyring final : public KEKStore {
+public:
+    std::optional<SymmetricKey> load(std::string_view) override { return std::nullopt; }
+    void save(const SymmetricKey&, std::string_view) override {
+        throw StoreKeyError::keychain(-25308);
+    }
+    void remove(std::string_view) noexcept override {}
+};
+
+TEST(UnlockModel, AKeyringThatRefusesTheKeyStillLetsTheWordsOpenTheStoreAndSaysSo) {
+    ModelFixture fixture;
+    const auto [folder, words] = madeStore(fixture, "Books", store_test::computer());
+    AppServices services = fixture.services();
+    services.keyring = {std::make_shared<RefusingKeyring>(), testing::fastScrypt};
+    AppModel model(services);
+    model.open(folder);
+    ASSERT_EQ(model.launch().kind, Launch::Kind::locked);
+
+    EXPECT_EQ(unlockWith(model, folder, joined(words), Profile::owner()), std::nullopt);
+    EXPECT_EQ(model.launch(), Launch::ready());
+    EXPECT_NE(model.store(), nullptr);
+    EXPECT_TRUE(model.errorMessage().startsWith(QStringLiteral("QX-STORE-0301")))
+        << model.errorMessage().toStdString();
 }
 
 } // namespace unlock_model_test
