@@ -413,7 +413,14 @@ public:
     // Opens the sample business's store (first removing and recreating it
     // when `reset`) and attaches it.
     void openSample(bool reset);
-    // [unlock view: unlock]
+    // Opens the locked store in `folder` with its recovery words as typed,
+    // keeps its key in this computer's keyring from then on, records how this
+    // computer opens it (`profile`) and attaches it. Deriving the key from
+    // the words is slow, so it runs on the worker pool; `done` then gets, on
+    // the main thread, none on success or the sentence to show. The words are
+    // neither logged nor kept.
+    void unlock(const QString& folder, const QString& words, const Profile& profile,
+                std::function<void(std::optional<QString>)> done);
     // Removes a store folder and then forgets its key. A folder that does not
     // exist is no error; throws the file system's error when the folder
     // cannot be removed, the key then still being kept.
@@ -1841,7 +1848,11 @@ public:
     // The accountant's name last typed when opening a bundle on this
     // computer; none when there is none.
     std::optional<QString> lastAccountantName() const;
-    // [accountant step: addAccountant]
+    // Records a new accountant contact for the active business (name and
+    // address trimmed of spaces and tabs) and points the business at it; the
+    // contacts recorded before stay. Nothing without an active business; a
+    // failed write goes to `errorMessage`.
+    void addAccountant(const QString& name, const QString& email);
     // The name this computer writes on notes: the accountant's, else the
     // active business's, else "Owner" (stored as written, never translated).
     QString authorName() const;

@@ -1,9 +1,16 @@
 #include "sections/SectionTypes.h"
+#include "setup/AccountantStep.h"
+#include "setup/UnlockForm.h"
 
 #include <QQmlEngine>
 
 namespace rz {
 
-void registerUnlockTypes() {}
+void registerUnlockTypes() {
+    constexpr const char* module = "Rizozazez.Setup";
+    qmlRegisterType<UnlockForm>(module, 1, 0, "UnlockForm");
+    qmlRegisterType<AccountantForm>(module, 1, 0, "AccountantForm");
+    qmlRegisterType<DoneSummary>(module, 1, 0, "DoneSummary");
+}
 
 } // namespace rz

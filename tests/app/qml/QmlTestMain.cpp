@@ -12,6 +12,8 @@
 #include "model/AppModel.h"
 #include "shell/ShellTypes.h"
 #include "sign/SigningKeyVault.h"
+#include "store/Business.h"
+#include "store/crypto/MemoryKEKStore.h"
 #include "original/OriginalDocument.h"
 #include "theme/IconImages.h"
 #include "theme/LanguageStore.h"
@@ -487,6 +489,25 @@ public:
                 .string());
     }
 
+    // For the unlock view: a store made on another computer, so that this
+    // model's keyring lacks its key; {folder, words}.
+    Q_INVOKABLE QVariantMap lockedStore() {
+        const auto place = folder.path() / ("locked-" + std::to_string(++lockedStores_));
+        const ThisComputer elsewhere{"cccccccccccccccccccccccc",
+                                     std::make_shared<MemoryPreferences>()};
+        auto made = Business::create(place,
+                                     {"Atelier Nord", std::nullopt, "FR", Currency::eur(), false,
+                                      std::nullopt, 1, "en"},
+                                     {std::make_shared<MemoryKEKStore>(),
+                                      model.services().keyring.recoveryKDF},
+                                     elsewhere, clock->now());
+        QStringList words;
+        for (const auto& word : made.second->words())
+            words.append(QString::fromStdString(word));
+        return {{QStringLiteral("folder"), QString::fromStdString(place.string())},
+                {QStringLiteral("words"), words.join(u' ')}};
+    }
+
     testing::TemporaryFolder folder;
     std::shared_ptr<FixedClock> clock;
     AppModel model;
@@ -495,6 +516,7 @@ public:
     QByteArray homeBefore_;
     QByteArray dataHomeBefore_;
     int restoreBackups_ = 0;
+    int lockedStores_ = 0;
 };
 
 AppModel* sampleModel = nullptr;

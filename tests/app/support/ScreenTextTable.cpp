@@ -905,6 +905,24 @@ const std::vector<ScreenText>& screenTextTable() {
         {"setup-recovery-check-paper-light", "eng", {"Check you have them."}},
         {"setup-recovery-check-glass-dark", "eng", {"Check you have them."}},
         {"setup-recovery-check-glass-light-arabic", "ara", {"الاسترداد"}},
+        // The unlock view and the setup's accountant and last steps (UnlockWindowsTest.cpp).
+        {"unlock-owner-glass-light", "eng", {"This store is locked on this computer", "Open as"}},
+        {"unlock-owner-paper-dark", "eng", {"This store is locked", "The owner"}},
+        {"unlock-accountant-paper-light", "eng", {"This store is locked", "Mailboxes, sources"}},
+        {"unlock-failed-glass-dark", "eng", {"This store is locked", "this has 25"}},
+        {"unlock-accountant-glass-dark-french", "fra", {"Ce coffre est verrouillé", "Le comptable"}},
+        {"unlock-failed-paper-light-french", "fra", {"Ce coffre est verrouillé", "Ouvrir en tant que"}},
+        {"unlock-owner-glass-light-arabic", "ara", {"مقفل"}},
+        {"unlock-accountant-paper-dark-arabic", "ara", {"المحاسب"}},
+        {"unlock-failed-paper-light-arabic", "ara", {"مقفل"}},
+        {"setup-accountant-glass-light", "eng", {"Who gets the bundle", "Skip"}},
+        {"setup-accountant-paper-dark", "eng", {"Who gets the bundle", "Claire Fontaine"}},
+        {"setup-done-paper-light", "eng", {"is set up", "documents found"}},
+        {"setup-done-glass-dark", "eng", {"is set up", "need review"}},
+        {"setup-accountant-glass-light-french", "fra", {"Qui reçoit le dossier"}},
+        {"setup-done-paper-dark-french", "fra", {"tout est prêt"}},
+        {"setup-accountant-paper-light-arabic", "ara", {"الحزمة"}},
+        {"setup-done-glass-dark-arabic", "ara", {"اكتمل إعداد"}},
     };
     return table;
 }

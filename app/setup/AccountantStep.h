@@ -1,0 +1,74 @@
+#pragma once
+
+#include "theme/ModelPresenter.h"
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace rz {
+
+class Store;
+
+namespace accountant_step {
+
+// Continue can be pressed: a name that is more than spaces and tabs, and an
+// address with an at sign.
+bool canContinue(const QString& name, const QString& email);
+
+// What the first scan brought in, over every business of the store.
+struct Found {
+    // Documents not rejected.
+    std::int64_t documents = 0;
+    // Documents waiting for review.
+    std::int64_t review = 0;
+};
+// The store's counts; zeros when they cannot be read.
+Found found(Store& store);
+
+// "<business> is set up.", or "Your business is set up." without one.
+QString doneTitle(const std::optional<std::string>& business);
+// "<n> documents found · <m> need review. …"
+QString doneText(const Found& found);
+
+} // namespace accountant_step
+
+// The accountant step's form for QML, as `AccountantForm { model }`; the
+// typed name and address stay in the view.
+class AccountantForm : public ModelPresenter {
+    Q_OBJECT
+
+public:
+    explicit AccountantForm(QObject* parent = nullptr);
+
+    Q_INVOKABLE bool canContinue(const QString& name, const QString& email) const;
+    // Records the accountant as typed; a failure shows as the model's error.
+    Q_INVOKABLE void record(const QString& name, const QString& email);
+};
+
+// The done step's summary for QML, as `DoneSummary { model }`: read again
+// whenever the model's business or documents change.
+class DoneSummary : public ModelPresenter {
+    Q_OBJECT
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(QString text READ text NOTIFY changed)
+
+public:
+    explicit DoneSummary(QObject* parent = nullptr);
+
+    // Worded at each read, so that they follow the interface language.
+    QString title() const { return accountant_step::doneTitle(business_); }
+    QString text() const { return accountant_step::doneText(counts_); }
+
+protected:
+    void modelUpdated() override;
+
+private:
+    void refresh();
+
+    std::optional<std::string> business_;
+    accountant_step::Found counts_;
+};
+
+} // namespace rz
