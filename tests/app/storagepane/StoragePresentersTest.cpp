@@ -1,6 +1,7 @@
 #include "storagepane/StoragePresenters.h"
 
 #include "app/model/AppModelFixture.h"
+#include "core/Localized.h"
 #include "store/BackupCopy.h"
 
 #include <QTest>
