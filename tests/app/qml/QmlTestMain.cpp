@@ -13,6 +13,8 @@
 #include "shell/ShellTypes.h"
 #include "sign/SigningKeyVault.h"
 #include "store/Business.h"
+#include "store/StoreManifest.h"
+#include "records/ContactRecord.h"
 #include "store/crypto/MemoryKEKStore.h"
 #include "original/OriginalDocument.h"
 #include "theme/IconImages.h"
@@ -143,6 +145,44 @@ public:
     // sample, as finishing setup leaves it.
     Q_INVOKABLE void markTutorialPending() {
         ReviewTutorial::markPending(*model.store(), clock->now());
+    }
+    // For the whole setup assistant's test: what setup left behind — the
+    // launch state, the steps recorded as skipped (none: "-"), and the
+    // active business's accountant as "name <address>".
+    Q_INVOKABLE QString launchKind() const {
+        switch (model.launch().kind) {
+        case Launch::Kind::locked:
+            return QStringLiteral("locked");
+        case Launch::Kind::setup:
+            return QStringLiteral("setup");
+        case Launch::Kind::ready:
+            break;
+        }
+        return QStringLiteral("ready");
+    }
+    Q_INVOKABLE QString onboardingSkipped() const {
+        if (!model.store())
+            return {};
+        const auto manifest =
+            StoreManifest::read(std::filesystem::path(model.storeFolder().toStdString()) /
+                                "manifest.json");
+        if (!manifest.onboarding)
+            return {};
+        std::string names;
+        for (const auto& name : manifest.onboarding->skippedSteps)
+            names += (names.empty() ? "" : ",") + name;
+        return QString::fromStdString(names.empty() ? "-" : names);
+    }
+    Q_INVOKABLE QString accountantOfBusiness() const {
+        if (!model.store() || !model.entity() || !model.entity()->accountantContactId)
+            return {};
+        return model.store()->writer().read([&](Connection& db) {
+            const auto contact =
+                Record::fetchOne<ContactRecord>(db, {*model.entity()->accountantContactId});
+            return contact ? QString::fromStdString(contact->name + " <" +
+                                                    contact->email.value_or("") + ">")
+                           : QString();
+        });
     }
     Q_INVOKABLE void close() {
         if (model.store()) {
