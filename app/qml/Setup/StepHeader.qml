@@ -11,6 +11,9 @@ ColumnLayout {
     property string kicker
     property string title
     property string text
+    // Set when the caption holds a path or a name, which must read exactly
+    // as written: the skin's capitals would change what it says.
+    property bool kickerKeepsCase: false
 
     Layout.fillWidth: true
     Layout.bottomMargin: 26
@@ -20,6 +23,7 @@ ColumnLayout {
         objectName: "stepKicker"
         Layout.fillWidth: true
         label: header.kicker
+        text: header.kickerKeepsCase ? header.kicker : look.text
         size: 11
         tracking: 0
         color: Theme.palette.textSecondary

@@ -114,6 +114,7 @@ Item {
 
                 StepHeader {
                     kicker: (Language.code, view.form.kicker)
+                    kickerKeepsCase: true
                     title: (Language.code, Texts.l("This store is locked on this computer."))
                     text: (Language.code, Texts.l("Its key isn't in this computer's keyring — a new computer, or a store restored from a backup. Type its 24-word recovery key; this computer remembers it from then on."))
                 }
