@@ -76,6 +76,17 @@ QString UnlockForm::kicker() const {
     return unlock_form::kicker(folder_, QDir::homePath());
 }
 
+QString UnlockForm::kickerLead() const {
+    return QString::fromStdString(L("Unlock · %@", {std::string()},
+                                    "Caption of the unlock view; %@ is the store's folder."))
+        .trimmed();
+}
+
+QString UnlockForm::shownFolder() const {
+    return QString::fromStdString(
+        Format::shownFolder(folder_.toStdString(), QDir::homePath().toStdString()));
+}
+
 bool UnlockForm::canUnlock(const QString& words, bool asAccountant, const QString& name) const {
     return unlock_form::canUnlock(words, asAccountant, name);
 }

@@ -30,6 +30,11 @@ class UnlockForm : public ModelPresenter {
     Q_OBJECT
     Q_PROPERTY(QString folder READ folder WRITE setFolder NOTIFY folderChanged)
     Q_PROPERTY(QString kicker READ kicker NOTIFY folderChanged)
+    // The caption in two pieces for the view: the words before the folder,
+    // and the folder as shown, drawn apart so it reads left to right as
+    // written in every language.
+    Q_PROPERTY(QString kickerLead READ kickerLead NOTIFY folderChanged)
+    Q_PROPERTY(QString shownFolder READ shownFolder NOTIFY folderChanged)
     // The last attempt's failure; empty when there is none.
     Q_PROPERTY(QString error READ error NOTIFY attemptChanged)
     // An attempt is under way: the key is being derived from the words.
@@ -41,6 +46,8 @@ public:
     QString folder() const { return folder_; }
     void setFolder(const QString& folder);
     QString kicker() const;
+    QString kickerLead() const;
+    QString shownFolder() const;
     QString error() const { return error_; }
     bool unlocking() const { return unlocking_; }
 

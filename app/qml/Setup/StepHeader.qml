@@ -11,22 +11,43 @@ ColumnLayout {
     property string kicker
     property string title
     property string text
-    // Set when the caption holds a path or a name, which must read exactly
-    // as written: the skin's capitals would change what it says.
-    property bool kickerKeepsCase: false
+    // Drawn after the caption as written, not in the skin's capitals, and
+    // left to right in every language: a folder, whose letters matter.
+    property string kickerDetail
 
     Layout.fillWidth: true
     Layout.bottomMargin: 26
     spacing: 10
 
-    Kicker {
-        objectName: "stepKicker"
+    RowLayout {
         Layout.fillWidth: true
-        label: header.kicker
-        text: header.kickerKeepsCase ? header.kicker : look.text
-        size: 11
-        tracking: 0
-        color: Theme.palette.textSecondary
+        spacing: 4
+
+        Kicker {
+            id: kickerText
+
+            objectName: "stepKicker"
+            label: header.kicker
+            size: 11
+            tracking: 0
+            color: Theme.palette.textSecondary
+        }
+        Text {
+            objectName: "stepKickerDetail"
+            Layout.fillWidth: true
+            visible: header.kickerDetail.length > 0
+            text: "\u202a" + header.kickerDetail + "\u202c"
+            textFormat: Text.PlainText
+            elide: Text.ElideMiddle
+            horizontalAlignment: Text.AlignLeft
+            font: kickerText.font
+            color: Theme.palette.textSecondary
+            Accessible.name: text
+        }
+        Item {
+            Layout.fillWidth: true
+            visible: header.kickerDetail.length === 0
+        }
     }
     Text {
         objectName: "stepTitle"

@@ -113,8 +113,8 @@ Item {
                 spacing: 0
 
                 StepHeader {
-                    kicker: (Language.code, view.form.kicker)
-                    kickerKeepsCase: true
+                    kicker: (Language.code, view.form.kickerLead)
+                    kickerDetail: view.form.shownFolder
                     title: (Language.code, Texts.l("This store is locked on this computer."))
                     text: (Language.code, Texts.l("Its key isn't in this computer's keyring — a new computer, or a store restored from a backup. Type its 24-word recovery key; this computer remembers it from then on."))
                 }
