@@ -122,6 +122,14 @@ void AppModel::openLocked(const std::filesystem::path& folder) {
 }
 
 void AppModel::takeLock(const std::filesystem::path& folder, std::function<void()> then) {
+    // A lock taken for a folder that never became the open store (a store
+    // left locked while the person set up a new business or opened another)
+    // is let go once another folder is opened: it would mark that folder as
+    // open here until the program quits.
+    if (heldLockFolder_ && *heldLockFolder_ != folder &&
+        folderText(*heldLockFolder_) != storeFolder_) {
+        releaseLock(*heldLockFolder_);
+    }
     try {
         heldLock = StoreLock::acquire(folder, services_.clock->now(), false);
         heldLockFolder_ = folder;

@@ -300,3 +300,31 @@ TEST(AppModelLaunch, ForgettingTheStoreClearsTheBusinessAndRaisesTheRevision) {
 
 } // namespace app_model_launch_test
 } // namespace rz
+
+namespace rz {
+namespace app_model_launch_test {
+
+TEST(AppModelLaunch, ALockedStoreLeftForANewBusinessIsNoLongerMarkedOpenHere) {
+    ModelFixture fixture;
+    const auto locked = fixture.makeStore("Books");
+    fixture.keyring.kek->remove(storeIDOf(locked));
+    AppModel model(fixture.services());
+    model.open(locked);
+    ASSERT_EQ(model.launch().kind, Launch::Kind::locked);
+    EXPECT_TRUE(holdsLock(locked));
+
+    // "Set up a new business instead", then the business step.
+    model.setLaunch(Launch::setup());
+    AppModel::SetupBusiness business;
+    business.name = "Atelier Sud";
+    business.country = "FR";
+    business.currency = "EUR";
+    business.parent = fixture.home.path() / "Stores";
+    const auto made = model.createBusinessStore(business);
+    ASSERT_TRUE(std::holds_alternative<std::optional<RecoveryKey>>(made));
+    EXPECT_FALSE(holdsLock(locked));
+    EXPECT_TRUE(holdsLock(fixture.home.path() / "Stores" / "Atelier Sud"));
+}
+
+} // namespace app_model_launch_test
+} // namespace rz
