@@ -1,0 +1,191 @@
+// The program's start: from a fresh application model to the first frame of
+// the main window drawn (offscreen, software), over the sample business or
+// over an encrypted store of many documents; the resident memory once the
+// window is drawn and, for the large store, after the library was scrolled
+// through several windows of rows.
+//
+// Usage: startup_bench sample
+//        startup_bench library [document count, default 100000] [folder]
+// One case a run: the QML engine and the model's singletons are made once a
+// process, as in the program.
+
+#include "documents/DocumentListModel.h"
+#include "documents/DocumentsTypes.h"
+#include "model/AppModel.h"
+#include "original/OriginalDocument.h"
+#include "sections/SectionTypes.h"
+#include "shell/AppEntry.h"
+#include "shell/MenuActions.h"
+#include "shell/ShellTypes.h"
+#include "theme/IconImages.h"
+#include "theme/QmlTypes.h"
+
+#include "support/BenchApp.h"
+#include "support/LargeLibrary.h"
+
+#include <QApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QThreadPool>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fmt/format.h>
+#include <malloc.h>
+#include <memory>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace rz::bench_app;
+
+// Runs the event loop until the window has drawn a frame.
+bool waitForFirstFrame(QQuickWindow& window) {
+    bool drawn = false;
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&drawn] { drawn = true; });
+    const auto start = Clock::now();
+    while (!drawn && millisecondsSince(start) < 60'000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return drawn;
+}
+
+struct Program {
+    std::unique_ptr<rz::AppEntry> entry;
+    std::unique_ptr<rz::MenuActions> menus;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+};
+
+// What the program does after its model has opened the store: the entry
+// objects, the QML types and the main window.
+QQuickWindow* showMainWindow(rz::AppModel& model, Program& program) {
+    program.entry = std::make_unique<rz::AppEntry>(model, rz::LanguageStore::shared());
+    program.menus = std::make_unique<rz::MenuActions>(model, rz::LanguageStore::shared());
+    rz::registerQmlTypes();
+    rz::registerAppModel(model);
+    rz::useEntryObjects(*program.entry, *program.menus);
+    rz::registerShellQmlTypes();
+    rz::registerDocumentsTypes();
+    rz::registerSectionTypes();
+    program.engine = std::make_unique<QQmlApplicationEngine>();
+    program.engine->addImportPath(QStringLiteral(RZ_SOURCE_DIR "/app/qml"));
+    program.engine->addImageProvider(
+        QStringLiteral("icons"), new rz::IconImages(QStringLiteral(RZ_SOURCE_DIR "/app/icons")));
+    program.engine->addImageProvider(QStringLiteral("original"),
+                                     new rz::OriginalPageImages(model));
+    program.engine->load(
+        QUrl::fromLocalFile(QStringLiteral(RZ_SOURCE_DIR "/app/qml/Shell/MainWindow.qml")));
+    const auto roots = program.engine->rootObjects();
+    return roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.last());
+}
+
+int usage(const char* program) {
+    std::fprintf(stderr, "usage: %s sample | library [document count] [folder]\n", program);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QUICK_BACKEND", "software");
+    if (argc < 2) {
+        return usage(argv[0]);
+    }
+    const std::string which = argv[1];
+    const bool library = which == "library";
+    if (!library && which != "sample") {
+        return usage(argv[0]);
+    }
+    const int count = library && argc > 2 ? std::atoi(argv[2]) : 100000;
+    const fs::path base = library && argc > 3 ? fs::path(argv[3]) : fs::temp_directory_path();
+    std::string pattern = (base / "rz-startup-bench-XXXXXX").string();
+    if (count <= 0 || ::mkdtemp(pattern.data()) == nullptr) {
+        return usage(argv[0]);
+    }
+    const fs::path root = pattern;
+    int argcQt = 1;
+    QApplication app(argcQt, argv);
+
+    const Setting setting;
+    installInterface(setting);
+    const auto now = *rz::DatabaseTimestamp::fromRecordText("2026-10-31T18:00:00Z");
+    rz::AppServices services = rz::bench_app::services(setting, now);
+    services.folders = {root / "Sample store", root / "Bundles"};
+    const fs::path folder = library ? root / "store" : root / "Sample store";
+
+    // The store exists before the program starts, as on every start but the
+    // first: the sample seeded, or the large library written.
+    if (library) {
+        auto store = openStore(setting, root, now);
+        const auto filling = Clock::now();
+        fillLibrary(*store, count);
+        store->setActiveEntity("atelier");
+        fmt::print("{} documents stored in {:.1f} s\n", count, millisecondsSince(filling) / 1000);
+    } else {
+        rz::AppModel seeding(services);
+        seeding.openSample(false);
+        seeding.forgetStore();
+    }
+    QThreadPool::globalInstance()->waitForDone();
+    ::malloc_trim(0);
+    const double idle = residentMB();
+
+    const auto start = Clock::now();
+    rz::AppModel model(services);
+    if (library) {
+        model.open(folder);
+    } else {
+        model.openSample(false);
+    }
+    const double opened = millisecondsSince(start);
+    Program program;
+    QQuickWindow* window = showMainWindow(model, program);
+    if (!window || !model.store()) {
+        std::fprintf(stderr, "the main window or the store did not open\n");
+        return 1;
+    }
+    if (!waitForFirstFrame(*window)) {
+        std::fprintf(stderr, "the main window drew no frame in a minute\n");
+        return 1;
+    }
+    const double drawn = millisecondsSince(start);
+    const double started = residentMB();
+    fmt::print("{}: store opened in {:.1f} ms, main window's first frame at {:.1f} ms\n",
+               library ? "large library" : "sample business", opened, drawn);
+    fmt::print("resident memory: {:.1f} MB before, {:.1f} MB with the window drawn\n", idle,
+               started);
+
+    if (library) {
+        model.go(rz::Section::library);
+        for (int turn = 0; turn < 10; ++turn) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        (void)window->grabWindow();
+        auto* list = window->findChild<QQuickItem*>(QStringLiteral("documentRows"));
+        if (!list) {
+            std::fprintf(stderr, "the library's list is missing\n");
+            return 1;
+        }
+        const auto scrolling = Clock::now();
+        for (int window_ = 0; window_ < 10; ++window_) {
+            QMetaObject::invokeMethod(list, "positionViewAtEnd");
+            for (int turn = 0; turn < 5; ++turn) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            }
+            (void)window->grabWindow();
+        }
+        ::malloc_trim(0);
+        fmt::print("library scrolled to its end 10 times in {:.1f} ms ({} listed): {:.1f} MB\n",
+                   millisecondsSince(scrolling), model.libraryListed(), residentMB());
+    }
+
+    window->close();
+    program.engine.reset();
+    model.forgetStore();
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+    return 0;
+}
