@@ -69,8 +69,21 @@ TEST(UnlockModel, WrongWordsAreToldAndLeaveTheStoreLocked) {
 
     auto misspelt = words;
     misspelt[6] = "qwxz";
+    // Two neighbours swapped so that the checksum no longer holds: a swap
+    // keeps it right one time in 256, and the key is random.
     auto swapped = words;
-    std::swap(swapped[0], swapped[1]);
+    for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+        swapped = words;
+        std::swap(swapped[i], swapped[i + 1]);
+        if (swapped == words)
+            continue;
+        try {
+            (void)RecoveryKey::fromTyped(joined(swapped));
+        } catch (const RecoveryKey::Failure& failure) {
+            if (failure.errorCase() == RecoveryKey::Failure::Case::checksum)
+                break;
+        }
+    }
     auto longer = words;
     longer.push_back(words[0]);
     struct Case {

@@ -131,11 +131,13 @@ TestCase {
         const fields = allNamed(checkPage, "checkWordField")
         const go = findNamed(checkPage, "footerPrimary")
 
-        // A right word in another position's field is wrong there.
+        // A right word in another position's field is wrong there (unless
+        // the key happens to hold that word twice).
         typeInto(fields[0], words[asked[1]])
         typeInto(fields[1], words[asked[1]])
         typeInto(fields[2], words[asked[2]].toUpperCase())
-        verify(!go.enabled)
+        if (words[asked[0]] !== words[asked[1]])
+            verify(!go.enabled)
         typeInto(fields[0], words[asked[0]])
         verify(go.enabled)
 

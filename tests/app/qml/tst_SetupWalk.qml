@@ -89,7 +89,7 @@ TestCase {
         const asked = step.check.asked
         keyClick(Qt.Key_Return)
         compare(frame.stepName, "recovery", "Return does nothing before the words are right")
-        type("wrong")
+        type("zzzz")
         keyClick(Qt.Key_Tab)
         type(frame.words[asked[1]])
         keyClick(Qt.Key_Tab)
