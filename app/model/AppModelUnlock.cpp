@@ -52,7 +52,7 @@ void AppModel::unlock(const QString& folder, const QString& words, const Profile
     QPointer<AppModel> model(this);
     // Once the store key is sealed for this computer the manifest says so:
     // from then on the store opens here without the words, whatever follows.
-    QThreadPool::globalInstance()->start([model, path, keyring, computer, now, profile,
+    QThreadPool::globalInstance()->start([model, folder, path, keyring, computer, now, profile,
                                           recovery = std::move(*recovery),
                                           done = std::move(done)]() mutable {
         std::variant<StorePtr, std::exception_ptr> outcome = std::exception_ptr();
@@ -63,7 +63,8 @@ void AppModel::unlock(const QString& folder, const QString& words, const Profile
         }
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [model, path, profile, outcome = std::move(outcome), done = std::move(done)]() mutable {
+            [model, folder, path, profile, outcome = std::move(outcome),
+             done = std::move(done)]() mutable {
                 if (!model) {
                     return;
                 }
@@ -76,6 +77,15 @@ void AppModel::unlock(const QString& folder, const QString& words, const Profile
                     store->setProfile(profile);
                 } catch (const std::exception& error) {
                     done(errorText(error));
+                    return;
+                }
+                if (model->launch() != Launch::locked(folder)) {
+                    // The window kept answering while the words were read,
+                    // and the person went elsewhere (a new business, the
+                    // sample, another store): that stays on screen. The
+                    // key stays kept, so this folder opens without the
+                    // words next time.
+                    done(std::nullopt);
                     return;
                 }
                 if (const auto& refused = store->keyringFailure()) {

@@ -172,6 +172,46 @@ TEST(UnlockModel, AnotherComputerOpensTheStoreAsTheAccountant) {
     EXPECT_EQ(model.store()->profile(), Profile::accountant("Claire Fontaine"));
 }
 
+// The words are read away from the window, which keeps answering: the
+// person may set up a new business or open the sample meanwhile, and the
+// store that opens then must not take their place. Its key is kept all the
+// same, so the folder opens without the words next time.
+TEST(UnlockModel, AStoreUnlockedAfterThePersonMovedOnIsNotAttached) {
+    ModelFixture fixture;
+    const auto [folder, words] = madeStore(fixture, "Books", store_test::computer());
+    const auto [otherFolder, otherWords] = madeStore(fixture, "Other", store_test::computer());
+    FreshKeyring here;
+    bool answered = false;
+    {
+        AppModel model(here.services(fixture));
+        model.open(folder);
+        ASSERT_EQ(model.launch().kind, Launch::Kind::locked);
+        const QString lockedFolder = model.launch().folder;
+
+        model.unlock(lockedFolder, QString::fromStdString(joined(words)), Profile::owner(),
+                     [&](std::optional<QString>) { answered = true; });
+        model.setLaunch(Launch::setup());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 60'000));
+        EXPECT_EQ(model.launch(), Launch::setup());
+        EXPECT_EQ(model.store(), nullptr);
+        EXPECT_TRUE(here.keyring.kek->load(storeIDOf(folder)).has_value());
+    }
+
+    // Another store opened meanwhile stays the open one: here the first,
+    // whose key this computer now has.
+    AppModel again(here.services(fixture));
+    again.open(otherFolder);
+    ASSERT_EQ(again.launch().kind, Launch::Kind::locked);
+    answered = false;
+    again.unlock(again.launch().folder, QString::fromStdString(joined(otherWords)),
+                 Profile::owner(), [&](std::optional<QString>) { answered = true; });
+    again.open(folder);
+    ASSERT_EQ(again.launch(), Launch::ready());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 60'000));
+    EXPECT_EQ(again.storeFolder().toStdString(), folder.string());
+    EXPECT_EQ(again.launch(), Launch::ready());
+}
+
 // A keyring that holds nothing and refuses to keep anything.
 class RefusingKeyring final : public KEKStore {
 public:
