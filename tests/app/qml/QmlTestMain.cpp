@@ -547,6 +547,11 @@ public:
         return {{QStringLiteral("folder"), QString::fromStdString(place.string())},
                 {QStringLiteral("words"), words.join(u' ')}};
     }
+    // Opens a store folder as the program's launch does (a locked one
+    // leaves the model locked on it).
+    Q_INVOKABLE void openFolder(const QString& folder) {
+        model.open(std::filesystem::path(folder.toStdString()));
+    }
 
     testing::TemporaryFolder folder;
     std::shared_ptr<FixedClock> clock;

@@ -62,8 +62,32 @@ TestCase {
         verify(unlock.enabled)
     }
 
+    function test_the_links_lead_to_the_setup_or_the_sample_and_leave_the_folder_locked() {
+        const locked = TestSample.lockedStore()
+        TestSample.openFolder(locked.folder)
+        compare(TestSample.launchKind(), "locked")
+        const view = createTemporaryObject(viewComponent, testCase, {folder: locked.folder})
+        waitForRendering(view)
+
+        mouseClick(findChild(view, "setUpInstead"))
+        compare(TestSample.launchKind(), "setup")
+        compare(AppModel.storeFolder, "")
+
+        mouseClick(findChild(view, "openSample"))
+        compare(TestSample.launchKind(), "ready")
+        verify(AppModel.storeFolder !== "")
+        verify(AppModel.storeFolder !== locked.folder)
+        compare(AppModel.errorMessage, "")
+        // The folder was left as it was: it still asks for its words.
+        TestSample.close()
+        TestSample.openFolder(locked.folder)
+        compare(TestSample.launchKind(), "locked")
+    }
+
     function test_a_failure_shows_under_the_choice_and_a_good_key_clears_it() {
         const locked = TestSample.lockedStore()
+        TestSample.openFolder(locked.folder)
+        compare(TestSample.launchKind(), "locked")
         const view = createTemporaryObject(viewComponent, testCase, {folder: locked.folder})
         waitForRendering(view)
         const unlock = findChild(view, "unlockButton")
