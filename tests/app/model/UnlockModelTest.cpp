@@ -3,6 +3,8 @@
 #include "store/crypto/StoreKeyError.h"
 
 #include <QTest>
+#include <fstream>
+#include <sstream>
 
 namespace rz {
 namespace unlock_model_test {
@@ -16,6 +18,13 @@ std::string joined(const std::vector<std::string>& words) {
         text += (text.empty() ? "" : " ") + word;
     }
     return text;
+}
+
+std::string bytesOf(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
 }
 
 std::string storeIDOf(const fs::path& folder) {
@@ -99,6 +108,7 @@ TEST(UnlockModel, WrongWordsAreToldAndLeaveTheStoreLocked) {
          "These words aren't a recovery key: one is probably wrong or out of order."},
         {"another store's key", joined(otherWords), "that recovery key doesn't open this store."},
     };
+    const std::string manifestBefore = bytesOf(folder / "manifest.json");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto failure = unlockWith(model, folder, c.typed, Profile::owner());
@@ -108,6 +118,7 @@ TEST(UnlockModel, WrongWordsAreToldAndLeaveTheStoreLocked) {
         EXPECT_EQ(model.store(), nullptr);
     }
     EXPECT_FALSE(here.keyring.kek->load(storeIDOf(folder)).has_value());
+    EXPECT_EQ(bytesOf(folder / "manifest.json"), manifestBefore) << "nothing changed on disk";
 }
 
 TEST(UnlockModel, TheWordsOpenTheStoreAndThisComputerKeepsItsKey) {
