@@ -35,6 +35,11 @@ TEST(StoreFolderName, KeepsTheNameInsideTheParentAndVisible) {
         {"../../etc", "-..-etc"},
         {".hidden", "hidden"},
         {"... Acme", "Acme"},
+        {". .", "Rizozazez Zudur store"},
+        {". ..", "Rizozazez Zudur store"},
+        {".\xc2\xa0.", "Rizozazez Zudur store"},
+        {". . .hidden", "hidden"},
+        {"\x01.\t. Acme", "Acme"},
         {"back\\slash", "back-slash"},
         {"line\nbreak\ttab\x7f", "linebreaktab"},
         {"C1 \xc2\x85next", "C1 next"},
@@ -122,7 +127,7 @@ TEST(SetupBusinessStore, AnUnknownCurrencyBecomesTheDirhamAndNamesTakeTheNextFre
 TEST(SetupBusinessStore, NamesThatWouldLeaveTheParentStayInsideIt) {
     ModelFixture fixture;
     const auto parent = fixture.home.path() / "Stores" / "Inner";
-    for (const char* name : {"..", ".", "../Escaped"}) {
+    for (const char* name : {"..", ".", "../Escaped", ". ."}) {
         SCOPED_TRACE(name);
         AppModel model(fixture.services());
         auto business = acme(parent);
