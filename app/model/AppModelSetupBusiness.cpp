@@ -3,6 +3,8 @@
 #include "model/ErrorText.h"
 #include "store/Business.h"
 
+#include <QScopeGuard>
+
 namespace rz {
 
 namespace {
@@ -73,8 +75,14 @@ AppModel::StoreCreation AppModel::createBusinessStore(const SetupBusiness& busin
              business.vatNumber, business.fiscalYearStartMonth,
              Business::setupLanguage(Interface::locale())},
             services_.keyring, services_.computer, services_.clock->now());
-        attach(std::move(store), folder);
-        // Attaching opens the main content; the assistant still has steps.
+        // The assistant still has steps: a launch state passing through
+        // ready, even for a moment, would show the main content and build a
+        // new assistant at its welcome, the recovery words lost with the old.
+        {
+            attachKeepsSetup_ = true;
+            const auto reset = qScopeGuard([this] { attachKeepsSetup_ = false; });
+            attach(std::move(store), folder);
+        }
         setLaunch(Launch::setup());
         return std::move(key);
     } catch (const std::exception& error) {

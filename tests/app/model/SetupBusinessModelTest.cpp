@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QSignalSpy>
 #include <csignal>
 #include <fstream>
 
@@ -78,6 +79,7 @@ TEST(SetupBusinessStore, MakesOpensAndAttachesTheStoreWithTheTypedBusiness) {
     business.currency = "EUR";
     business.vatNumber = "FR12345678901";
     business.fiscalYearStartMonth = 4;
+    QSignalSpy launches(&model, &AppModel::launchChanged);
 
     const auto outcome = model.createBusinessStore(business);
     ASSERT_TRUE(std::holds_alternative<std::optional<RecoveryKey>>(outcome))
@@ -89,6 +91,7 @@ TEST(SetupBusinessStore, MakesOpensAndAttachesTheStoreWithTheTypedBusiness) {
     const auto folder = fixture.home.path() / "Stores" / "Acme - Sons";
     EXPECT_EQ(model.storeFolder(), QString::fromStdString(folder.string()));
     EXPECT_EQ(model.launch(), Launch::setup()) << "the assistant stays on screen";
+    EXPECT_EQ(launches.count(), 0) << "not even a moment of the main content";
     EXPECT_EQ(fixture.preferences->value("Rizozazez.lastStoreFolder"), folder.string());
     ASSERT_TRUE(model.entity().has_value());
     EXPECT_EQ(model.entity()->name, "Acme / Sons");
