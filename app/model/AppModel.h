@@ -1089,6 +1089,9 @@ private:
 
 private:
     void attachLocked(StorePtr store, const std::filesystem::path& folder);
+    // While set, attaching leaves the launch state at setup: the assistant
+    // that made the store stays on screen instead of being built again.
+    bool attachKeepsSetup_ = false;
     void logStoreOpened(const Store& store, const std::filesystem::path& folder);
     void restoreActiveBusiness(Store& store, const std::filesystem::path& folder);
     void selectAfterAttach(bool ordinary);

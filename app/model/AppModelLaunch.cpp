@@ -289,7 +289,7 @@ void AppModel::attachLocked(StorePtr store, const std::filesystem::path& folder)
     setProfile(store->profile());
     setBundleCopy(rz::bundleCopy(*store));
     setStoreFolder(folderName);
-    setLaunch(Launch::ready());
+    setLaunch(attachKeepsSetup_ ? Launch::setup() : Launch::ready());
     originalCache.clear();
     setLastBundle(std::nullopt);
     auto& routines = *services_.routines;

@@ -3,6 +3,8 @@
 #include "model/ErrorText.h"
 #include "store/Business.h"
 
+#include <QScopeGuard>
+
 namespace rz {
 
 namespace {
@@ -36,9 +38,13 @@ std::string AppModel::storeFolderName(std::string_view businessName) {
         }
     }
     // Leading dots would hide the store, and "." or ".." would put it in the
-    // parent itself or above it.
-    const auto visible = name.find_first_not_of('.');
-    name = visible == std::string::npos ? std::string() : Business::trimmed(name.substr(visible));
+    // parent itself or above it. Dots and spaces are taken off in turns until
+    // neither leads: ". ." is "." once its first dot and the space are gone.
+    for (std::string before; before != name;) {
+        before = name;
+        name = Business::trimmed(name);
+        name.erase(0, name.find_first_not_of('.'));
+    }
     return name.empty() ? std::string(unnamedStoreFolder) : name;
 }
 
@@ -65,12 +71,18 @@ AppModel::StoreCreation AppModel::createBusinessStore(const SetupBusiness& busin
         const auto folder = newStoreFolder(business.parent, business.name);
         auto [store, key] = Business::create(
             folder,
-            {business.name, business.legalName, business.country, currency,
-             business.vatRegistered, business.vatNumber, business.fiscalYearStartMonth,
+            {business.name, business.legalName, business.country, currency, business.vatRegistered,
+             business.vatNumber, business.fiscalYearStartMonth,
              Business::setupLanguage(Interface::locale())},
             services_.keyring, services_.computer, services_.clock->now());
-        attach(std::move(store), folder);
-        // Attaching opens the main content; the assistant still has steps.
+        // The assistant still has steps: a launch state passing through
+        // ready, even for a moment, would show the main content and build a
+        // new assistant at its welcome, the recovery words lost with the old.
+        {
+            attachKeepsSetup_ = true;
+            const auto reset = qScopeGuard([this] { attachKeepsSetup_ = false; });
+            attach(std::move(store), folder);
+        }
         setLaunch(Launch::setup());
         return std::move(key);
     } catch (const std::exception& error) {

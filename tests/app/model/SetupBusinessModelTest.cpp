@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QSignalSpy>
 #include <csignal>
 #include <fstream>
 
@@ -35,6 +36,11 @@ TEST(StoreFolderName, KeepsTheNameInsideTheParentAndVisible) {
         {"../../etc", "-..-etc"},
         {".hidden", "hidden"},
         {"... Acme", "Acme"},
+        {". .", "Rizozazez Zudur store"},
+        {". ..", "Rizozazez Zudur store"},
+        {".\xc2\xa0.", "Rizozazez Zudur store"},
+        {". . .hidden", "hidden"},
+        {"\x01.\t. Acme", "Acme"},
         {"back\\slash", "back-slash"},
         {"line\nbreak\ttab\x7f", "linebreaktab"},
         {"C1 \xc2\x85next", "C1 next"},
@@ -73,6 +79,7 @@ TEST(SetupBusinessStore, MakesOpensAndAttachesTheStoreWithTheTypedBusiness) {
     business.currency = "EUR";
     business.vatNumber = "FR12345678901";
     business.fiscalYearStartMonth = 4;
+    QSignalSpy launches(&model, &AppModel::launchChanged);
 
     const auto outcome = model.createBusinessStore(business);
     ASSERT_TRUE(std::holds_alternative<std::optional<RecoveryKey>>(outcome))
@@ -84,6 +91,7 @@ TEST(SetupBusinessStore, MakesOpensAndAttachesTheStoreWithTheTypedBusiness) {
     const auto folder = fixture.home.path() / "Stores" / "Acme - Sons";
     EXPECT_EQ(model.storeFolder(), QString::fromStdString(folder.string()));
     EXPECT_EQ(model.launch(), Launch::setup()) << "the assistant stays on screen";
+    EXPECT_EQ(launches.count(), 0) << "not even a moment of the main content";
     EXPECT_EQ(fixture.preferences->value("Rizozazez.lastStoreFolder"), folder.string());
     ASSERT_TRUE(model.entity().has_value());
     EXPECT_EQ(model.entity()->name, "Acme / Sons");
@@ -122,7 +130,7 @@ TEST(SetupBusinessStore, AnUnknownCurrencyBecomesTheDirhamAndNamesTakeTheNextFre
 TEST(SetupBusinessStore, NamesThatWouldLeaveTheParentStayInsideIt) {
     ModelFixture fixture;
     const auto parent = fixture.home.path() / "Stores" / "Inner";
-    for (const char* name : {"..", ".", "../Escaped"}) {
+    for (const char* name : {"..", ".", "../Escaped", ". ."}) {
         SCOPED_TRACE(name);
         AppModel model(fixture.services());
         auto business = acme(parent);

@@ -32,6 +32,34 @@ TEST(SetupFinish, RecordsTheOnboardingPlansTheTutorialAndOpensTheReviewQueue) {
     EXPECT_EQ(model.selectedReviewID().toStdString(), first);
 }
 
+TEST(SetupFinish, AManifestThatCannotBeWrittenStillEndsSetupOverTheReviewQueue) {
+    ModelFixture fixture;
+    std::string first;
+    const auto folder = fixture.makeStore("Books", [&](Store& store, const EntityRecord& entity) {
+        first = addDocument(store, entity, 1, DocumentRecord::Kind::invoice,
+                            DocumentRecord::OriginKind::manual);
+    });
+    AppModel model(fixture.services());
+    model.open(folder);
+    ASSERT_NE(model.store(), nullptr);
+    model.setLaunch(Launch::setup());
+    // A folder where the manifest should be: neither read nor replaced.
+    std::filesystem::rename(folder / "manifest.json", folder / "manifest.kept");
+    std::filesystem::create_directory(folder / "manifest.json");
+
+    model.finishSetup({"accountant"});
+
+    EXPECT_TRUE(model.errorMessage().isEmpty()) << model.errorMessage().toStdString();
+    EXPECT_EQ(model.launch(), Launch::ready());
+    EXPECT_EQ(model.section(), Section::review);
+    EXPECT_EQ(model.selectedReviewID().toStdString(), first);
+    EXPECT_TRUE(ReviewTutorial::isPending(*model.store())) << "the tutorial is still planned";
+    EXPECT_TRUE(model.tutorial().has_value()) << "and it starts";
+    std::filesystem::remove(folder / "manifest.json");
+    std::filesystem::rename(folder / "manifest.kept", folder / "manifest.json");
+    EXPECT_FALSE(StoreManifest::read(folder / "manifest.json").onboarding.has_value());
+}
+
 TEST(SetupFinish, WithoutAStoreItStillLeavesTheAssistantForAnEmptyReviewQueue) {
     ModelFixture fixture;
     AppModel model(fixture.services());

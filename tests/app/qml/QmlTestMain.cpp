@@ -409,6 +409,9 @@ public:
         if (auto* assistant = qobject_cast<SetupAssistant*>(frame))
             assistant->businessCreated(std::nullopt);
     }
+    // For the root view's part in setup: the launch state the window shows
+    // the assistant for (true) or the main content for (false).
+    Q_INVOKABLE void showSetup(bool on) { model.setLaunch(on ? Launch::setup() : Launch::ready()); }
     Q_INVOKABLE void answerFolderChooser(bool pick) {
         model.chooseFolder = [this, pick](const QString&, const QString&, auto then) {
             ++choosersOpened_;

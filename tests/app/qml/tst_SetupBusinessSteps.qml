@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Rizozazez
 import Rizozazez.Testing
+import Root
 import Setup
 
 TestCase {
@@ -21,8 +22,18 @@ TestCase {
         }
     }
 
+    Component {
+        id: rootComponent
+
+        RootView {
+            width: 1000
+            height: 900
+        }
+    }
+
     function cleanup() {
         TestSample.close()
+        TestSample.showSetup(false)
     }
 
     function findNamed(item, name) {
@@ -150,5 +161,28 @@ TestCase {
         verify(go.enabled)
         mouseClick(go)
         compare(assistant.frame.stepName, "source")
+    }
+
+    // In the window the assistant is the root view's: making the store opens
+    // it, and the assistant must go on to the words rather than start again.
+    function test_the_window_keeps_the_assistant_through_the_store_s_creation() {
+        TestSample.close()
+        TestSample.showSetup(true)
+        const root = createTemporaryObject(rootComponent, testCase)
+        waitForRendering(root)
+        const content = findNamed(root, "rootContent")
+        const assistant = content.item
+        compare(assistant.objectName, "setupAssistant")
+        assistant.frame.next()
+        const step = assistant.stepView.item
+        waitForRendering(step)
+        typeInto(findNamed(step, "businessNameField"), "Atelier Root")
+        keyClick(Qt.Key_Return)
+        tryVerify(() => AppModel.store !== null)
+        compare(TestSample.launchKind(), "setup")
+        compare(content.item, assistant, "the same assistant, not a new one")
+        compare(assistant.frame.stepName, "recovery")
+        verify(assistant.frame.hasWords)
+        verify(!findNamed(root, "titleBar"), "the main content stays away")
     }
 }
