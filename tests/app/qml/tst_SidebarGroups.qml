@@ -184,6 +184,11 @@ TestCase {
         const kinds = rowsOf(0)
         compare(kinds.length, 2)
         verify(kinds[0].selected)
+        // The group was folded and opened again by the test before: its
+        // column places the rows on a later frame, and until then the second
+        // row stands where the first does.
+        tryVerify(() => kinds[1].y > kinds[0].y)
+        waitForRendering(filters)
         mouseClick(kinds[1])
         compare(fakeRows.calls, ["kind contract"])
 
