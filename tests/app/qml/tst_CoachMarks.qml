@@ -172,6 +172,59 @@ TestCase {
         verify(part(screen, "coachText").text !== "The tutorial is on another document.")
     }
 
+    // The screen is switched to Arabic and then made narrower while the
+    // tutorial shows: nothing is made anew, and the marks must move with
+    // the control each time.
+    function test_the_marks_follow_a_change_of_language_and_a_resize() {
+        stage.anchors.fill = undefined
+        stage.width = testCase.width
+        stage.height = testCase.height
+        stage.LayoutMirroring.enabled = Qt.binding(() => Language.rightToLeft)
+        stage.LayoutMirroring.childrenInherit = true
+        const screen = createTemporaryObject(documentsScreen, stage)
+        waitForRendering(screen)
+        const layer = part(screen, "coachMarks")
+        const card = part(screen, "coachCard")
+        tryVerify(() => layer.visible && layer.hasTarget)
+        const follows = () => {
+            const expected = expectedTarget(screen)
+            return expected !== null && layer.hasTarget
+                    && Math.abs(layer.target.x - expected.x) < 0.5
+                    && Math.abs(layer.target.y - expected.y) < 0.5
+                    && Math.abs(layer.target.width - expected.width) < 0.5
+        }
+        // Where the card's centre belongs: beside the target, kept 180 from
+        // either side, below it when there is room.
+        const cardBelongs = () => {
+            const t = layer.target
+            const x = Math.min(layer.width - 180, Math.max(180, t.x + t.width / 2))
+            const y = layer.height > t.y + t.height + 170 ? t.y + t.height + 80
+                                                          : Math.max(80, t.y - 80)
+            return Math.abs(card.x + card.width / 2 - x) < 0.5
+                    && Math.abs(card.y + card.height / 2 - y) < 0.5
+        }
+        // A copy: the property read would follow the layer.
+        const english = Qt.rect(layer.target.x, layer.target.y, layer.target.width,
+                                layer.target.height)
+        const englishText = part(screen, "coachText").text
+
+        Language.chooseLanguage("ar")
+        tryVerify(() => follows() && Math.abs(layer.target.x - english.x) > 1, 2000,
+                  "the target follows the mirrored screen")
+        tryVerify(cardBelongs, 1000, "the card stands by the mirrored target")
+        verify(part(screen, "coachText").text !== englishText, "the instruction is in Arabic")
+        const arabic = Qt.rect(layer.target.x, layer.target.y, layer.target.width,
+                               layer.target.height)
+
+        stage.width = 1000
+        stage.height = 700
+        tryVerify(() => follows() && Math.abs(layer.target.x - arabic.x) > 1, 2000,
+                  "the target follows a narrower window")
+        tryVerify(cardBelongs, 1000, "the card stands by the moved target")
+        stage.LayoutMirroring.enabled = false
+        stage.anchors.fill = testCase
+    }
+
     function test_the_card_stands_on_the_mirrored_side_in_arabic() {
         const english = made()
         const card = part(english, "coachCard")
