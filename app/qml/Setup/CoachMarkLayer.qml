@@ -182,16 +182,18 @@ Item {
                 Layout.fillWidth: true
                 spacing: 8
 
+                // Takes the room the link leaves and wraps in it: a layout
+                // keeps an item that does not fill at its whole width, and a
+                // long kicker would push the link past the card.
                 Kicker {
                     objectName: "coachKicker"
+                    Layout.fillWidth: true
                     Layout.alignment: Qt.AlignBaseline
+                    wrapMode: Text.WordWrap
                     label: marks.kicker
                     size: 11
                     tracking: 0
                     color: Theme.palette.textSecondary
-                }
-                Item {
-                    Layout.fillWidth: true
                 }
                 UnderlineLink {
                     objectName: "coachSkip"

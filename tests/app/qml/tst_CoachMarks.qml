@@ -225,6 +225,29 @@ TestCase {
         stage.anchors.fill = testCase
     }
 
+    // The card keeps to its 330 points whatever the words: a long kicker
+    // (French in the paper skin's spaced capitals) must not push the link,
+    // the instruction or the button past its edge.
+    function test_every_line_of_the_card_stays_inside_it() {
+        for (const look of [["paper", "fr"], ["glass", "fr"], ["paper", "ar"], ["paper", "en"]]) {
+            Theme.chooseSkin(look[0])
+            Language.chooseLanguage(look[1])
+            const screen = made(look[1] === "ar")
+            const card = part(screen, "coachCard")
+            for (const name of ["coachKicker", "coachSkip", "coachText", "coachNext"]) {
+                const item = part(screen, name)
+                const box = item.mapToItem(card, 0, 0, item.width, item.height)
+                const what = look.join(" ") + " " + name
+                verify(box.x >= 16 - 0.5, what + " starts at " + box.x)
+                verify(box.x + box.width <= card.width - 16 + 0.5,
+                       what + " ends at " + (box.x + box.width))
+                verify(box.y + box.height <= card.height - 16 + 0.5, what + " ends below the card")
+            }
+            screen.destroy()
+            wait(0)
+        }
+    }
+
     function test_the_card_stands_on_the_mirrored_side_in_arabic() {
         const english = made()
         const card = part(english, "coachCard")
