@@ -23,7 +23,8 @@ Item {
     property bool hasTarget: false
     property rect target: Qt.rect(0, 0, 0, 0)
 
-    readonly property point cardCentre: marks.place(hasTarget ? target : undefined, width, height)
+    readonly property point cardCentre: marks.place(hasTarget ? target : undefined, width, height,
+                                                    card.height)
 
     visible: opacity > 0
     opacity: marks.active ? 1 : 0

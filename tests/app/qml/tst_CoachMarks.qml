@@ -120,13 +120,13 @@ TestCase {
         const screen = made()
         const kicker = part(screen, "coachKicker")
         const next = part(screen, "coachNext")
-        verify(/1 of ([123])$/i.test(kicker.label), kicker.label)
+        verify(/1\u00a0of\u00a0([123])$/i.test(kicker.label), kicker.label)
         const steps = Number(kicker.label.slice(-1))
         let selected = AppModel.selectedReviewID
         for (let step = 2; step <= steps; ++step) {
             compare(next.text, "Next")
             mouseClick(next)
-            tryVerify(() => kicker.label.endsWith(step + " of " + steps), 5000, kicker.label)
+            tryVerify(() => kicker.label.endsWith(step + "\u00a0of\u00a0" + steps), 5000, kicker.label)
             verify(AppModel.selectedReviewID !== selected)
             selected = AppModel.selectedReviewID
             tryVerify(() => part(screen, "coachMarks").hasTarget)
@@ -193,15 +193,14 @@ TestCase {
                     && Math.abs(layer.target.y - expected.y) < 0.5
                     && Math.abs(layer.target.width - expected.width) < 0.5
         }
-        // Where the card's centre belongs: beside the target, kept 180 from
-        // either side, below it when there is room.
+        // The card stands by the target: its centre kept 180 from either
+        // side, centred on the target across where it can be, and its edge
+        // clear of the ring.
         const cardBelongs = () => {
             const t = layer.target
             const x = Math.min(layer.width - 180, Math.max(180, t.x + t.width / 2))
-            const y = layer.height > t.y + t.height + 170 ? t.y + t.height + 80
-                                                          : Math.max(80, t.y - 80)
-            return Math.abs(card.x + card.width / 2 - x) < 0.5
-                    && Math.abs(card.y + card.height / 2 - y) < 0.5
+            const clear = card.y >= t.y + t.height + 12 || card.y + card.height <= t.y - 12
+            return Math.abs(card.x + card.width / 2 - x) < 0.5 && clear
         }
         // A copy: the property read would follow the layer.
         const english = Qt.rect(layer.target.x, layer.target.y, layer.target.width,
@@ -227,8 +226,9 @@ TestCase {
 
     // The card keeps to its 330 points whatever the words: a long kicker
     // (French in the paper skin's spaced capitals) must not push the link,
-    // the instruction or the button past its edge.
-    function test_every_line_of_the_card_stays_inside_it() {
+    // the instruction or the button past its edge; and however tall its
+    // words make it, it stays off the control it points at.
+    function test_the_card_keeps_its_lines_inside_and_stays_off_its_target() {
         for (const look of [["paper", "fr"], ["glass", "fr"], ["paper", "ar"], ["paper", "en"]]) {
             Theme.chooseSkin(look[0])
             Language.chooseLanguage(look[1])
@@ -243,6 +243,12 @@ TestCase {
                        what + " ends at " + (box.x + box.width))
                 verify(box.y + box.height <= card.height - 16 + 0.5, what + " ends below the card")
             }
+            // Nor does the card cover the ring around its target.
+            const layer = part(screen, "coachMarks")
+            const t = layer.target
+            verify(card.y >= t.y + t.height + 12 - 0.5 || card.y + card.height <= t.y - 12 + 0.5,
+                   look.join(" ") + ": the card from " + card.y + " to " + (card.y + card.height)
+                   + " covers the target from " + t.y + " to " + (t.y + t.height))
             screen.destroy()
             wait(0)
         }
