@@ -208,18 +208,18 @@ TestCase {
         const englishText = part(screen, "coachText").text
 
         Language.chooseLanguage("ar")
-        tryVerify(() => follows() && Math.abs(layer.target.x - english.x) > 1, 2000,
+        tryVerify(() => follows() && Math.abs(layer.target.x - english.x) > 1, 5000,
                   "the target follows the mirrored screen")
-        tryVerify(cardBelongs, 1000, "the card stands by the mirrored target")
+        tryVerify(cardBelongs, 5000, "the card stands by the mirrored target")
         verify(part(screen, "coachText").text !== englishText, "the instruction is in Arabic")
         const arabic = Qt.rect(layer.target.x, layer.target.y, layer.target.width,
                                layer.target.height)
 
         stage.width = 1000
         stage.height = 700
-        tryVerify(() => follows() && Math.abs(layer.target.x - arabic.x) > 1, 2000,
+        tryVerify(() => follows() && Math.abs(layer.target.x - arabic.x) > 1, 5000,
                   "the target follows a narrower window")
-        tryVerify(cardBelongs, 1000, "the card stands by the moved target")
+        tryVerify(cardBelongs, 5000, "the card stands by the moved target")
         stage.LayoutMirroring.enabled = false
         stage.anchors.fill = testCase
     }

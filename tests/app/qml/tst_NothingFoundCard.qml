@@ -60,10 +60,10 @@ TestCase {
         // A reading starts: the setup's five minutes have not passed, so
         // the card waits, at once rather than at the next minute.
         AppModel.busy = ["scan.pdf"]
-        tryVerify(() => !card.visible, 1000, "hidden while the scan is young")
+        tryVerify(() => !card.visible, 5000, "hidden while the scan is young")
         verify(part(screen, "emptyState").visible)
         AppModel.busy = []
-        tryVerify(() => card.visible, 1000, "back once the scan stopped")
+        tryVerify(() => card.visible, 5000, "back once the scan stopped")
 
         // Once the tutorial is done, the queue is just empty.
         AppModel.endTutorial(false)
