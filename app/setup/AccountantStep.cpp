@@ -1,9 +1,6 @@
 #include "setup/AccountantStep.h"
 
 #include "core/Localized.h"
-#include "core/Log.h"
-#include "core/LogField.h"
-#include "store/Store.h"
 
 #include <algorithm>
 
@@ -17,22 +14,6 @@ bool canContinue(const QString& name, const QString& email) {
     return named && email.contains(u'@');
 }
 
-Found found(Store& store) {
-    try {
-        return store.writer().read([](Connection& db) {
-            return Found{db.fetchValue<std::int64_t>(
-                               "SELECT count(*) FROM document WHERE status != 'rejected'")
-                             .value_or(0),
-                         db.fetchValue<std::int64_t>(
-                               "SELECT count(*) FROM document WHERE status = 'needs_review'")
-                             .value_or(0)};
-        });
-    } catch (const std::exception& error) {
-        Log::note("Setup counts not read", LogField::error(error));
-        return {};
-    }
-}
-
 QString doneTitle(const std::optional<std::string>& business) {
     const std::string name =
         business ? *business : L("Your business", {}, "Stands for the business's name.");
@@ -40,7 +21,7 @@ QString doneTitle(const std::optional<std::string>& business) {
         L("%@ is set up.", {name}, "Title of the last setup step; %@ is the business's name."));
 }
 
-QString doneText(const Found& found) {
+QString doneText(const AppModel::SetupCounts& found) {
     return QString::fromStdString(
         L("%lld documents found · %lld need review. Approve each one and it goes in the ledger; "
           "at the end of the month, hand it to your accountant.",
@@ -75,14 +56,12 @@ void DoneSummary::modelUpdated() {
 void DoneSummary::refresh() {
     burstAnswered();
     std::optional<std::string> business;
-    accountant_step::Found counts;
+    AppModel::SetupCounts counts;
     if (model_) {
         if (const auto& entity = model_->entity()) {
             business = entity->name;
         }
-        if (const auto store = model_->store()) {
-            counts = accountant_step::found(*store);
-        }
+        counts = model_->setupCounts();
     }
     business_ = std::move(business);
     counts_ = counts;

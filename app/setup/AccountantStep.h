@@ -3,13 +3,10 @@
 #include "theme/ModelPresenter.h"
 
 #include <QString>
-#include <cstdint>
 #include <optional>
 #include <string>
 
 namespace rz {
-
-class Store;
 
 namespace accountant_step {
 
@@ -17,20 +14,10 @@ namespace accountant_step {
 // address with an at sign.
 bool canContinue(const QString& name, const QString& email);
 
-// What the first scan brought in, over every business of the store.
-struct Found {
-    // Documents not rejected.
-    std::int64_t documents = 0;
-    // Documents waiting for review.
-    std::int64_t review = 0;
-};
-// The store's counts; zeros when they cannot be read.
-Found found(Store& store);
-
 // "<business> is set up.", or "Your business is set up." without one.
 QString doneTitle(const std::optional<std::string>& business);
-// "<n> documents found · <m> need review. …"
-QString doneText(const Found& found);
+// "<n> documents found · <m> need review. …", of the first scan's counts.
+QString doneText(const AppModel::SetupCounts& found);
 
 } // namespace accountant_step
 
@@ -68,7 +55,7 @@ private:
     void refresh();
 
     std::optional<std::string> business_;
-    accountant_step::Found counts_;
+    AppModel::SetupCounts counts_;
 };
 
 } // namespace rz

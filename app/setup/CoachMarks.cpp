@@ -12,15 +12,21 @@ namespace rz {
 
 namespace coach_marks {
 
-QPointF place(const std::optional<QRectF>& target, QSizeF size) {
+QPointF place(const std::optional<QRectF>& target, QSizeF size, double cardHeight) {
     const double width = size.width();
     const double height = size.height();
     if (!target) {
         return {width * 0.5, height - 110};
     }
+    const double half = cardHeight / 2;
+    // The ring stands 6 outside the target; the card keeps 6 more clear of
+    // it, and a taller card than the usual one moves further off.
+    const double offset = std::max(80.0, 12 + half);
+    const double room = std::max(170.0, offset + half + 22);
     const double x = std::min(width - 180, std::max(180.0, target->center().x()));
-    const double y = height > target->bottom() + 170 ? target->bottom() + 80
-                                                     : std::max(80.0, target->top() - 80);
+    const double y = height > target->bottom() + room
+                         ? target->bottom() + offset
+                         : std::max(std::max(80.0, half + 8), target->top() - offset);
     return {x, y};
 }
 
@@ -97,10 +103,21 @@ QString CoachMarks::kicker() const {
         return {};
     }
     const TutorialState& tutorial = *model_->tutorial();
-    return QString::fromStdString(L(
+    QString kicker = QString::fromStdString(L(
         "First review · %lld of %lld",
         {static_cast<long long>(tutorial.index + 1), static_cast<long long>(tutorial.steps.size())},
         "Kicker of the tutorial's card: the step and the number of steps"));
+    // A kicker too long for the card wraps after its dot, never inside the
+    // count ("3 of\n3").
+    const qsizetype dot = kicker.lastIndexOf(u'·');
+    if (dot >= 0) {
+        for (qsizetype i = dot + 2; i < kicker.size(); ++i) {
+            if (kicker[i] == u' ') {
+                kicker[i] = QChar(0x00A0);
+            }
+        }
+    }
+    return kicker;
 }
 
 QString CoachMarks::instruction() const {
@@ -154,11 +171,12 @@ QVariant CoachMarks::anchorIn(QQuickItem* root, const QString& id, QQuickItem* l
     return rect ? QVariant(*rect) : QVariant();
 }
 
-QPointF CoachMarks::place(const QVariant& target, qreal width, qreal height) const {
+QPointF CoachMarks::place(const QVariant& target, qreal width, qreal height,
+                          qreal cardHeight) const {
     const std::optional<QRectF> rect = target.canConvert<QRectF>() && target.isValid()
                                            ? std::optional(target.toRectF())
                                            : std::nullopt;
-    return coach_marks::place(rect, {width, height});
+    return coach_marks::place(rect, {width, height}, cardHeight);
 }
 
 } // namespace rz

@@ -22,8 +22,10 @@ inline constexpr double cardWidth = 330;
 
 // Where the card's centre goes in a layer of `size`: below the target when
 // there is room for it, else above it (never closer than 80 to the top), kept
-// 180 from either side; at the bottom centre without a target.
-QPointF place(const std::optional<QRectF>& target, QSizeF size);
+// 180 from either side; at the bottom centre without a target. Its centre
+// stands 80 from the target's edge, or further for a card of `cardHeight`
+// too tall for that: the card never covers the ring around its target.
+QPointF place(const std::optional<QRectF>& target, QSizeF size, double cardHeight = 0);
 
 // The rectangle, in `layer`'s coordinates, of the last visible item under
 // `root` whose `coachAnchor` property reads `id`, cut to what its clipping
@@ -73,8 +75,9 @@ public:
     // The anchor's rectangle in `layer`'s coordinates; undefined for none.
     Q_INVOKABLE QVariant anchorIn(QQuickItem* root, const QString& id, QQuickItem* layer) const;
     // The card's centre for a target (undefined for none) in a layer of
-    // that width and height.
-    Q_INVOKABLE QPointF place(const QVariant& target, qreal width, qreal height) const;
+    // that width and height, for a card of that height.
+    Q_INVOKABLE QPointF place(const QVariant& target, qreal width, qreal height,
+                              qreal cardHeight) const;
 
 private:
     const ReviewTutorial::Step* step() const;

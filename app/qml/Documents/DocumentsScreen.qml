@@ -116,6 +116,16 @@ Item {
                 running: frame.watchesNothingFound
                 onTriggered: empty.ticks += 1
             }
+            // A scan that starts or stops, another store or profile decide
+            // again at once: the card waits while a young scan runs.
+            Connections {
+                target: AppModel
+                enabled: frame.watchesNothingFound
+                function onMailProgressChanged() { empty.ticks += 1 }
+                function onBusyChanged() { empty.ticks += 1 }
+                function onStoreChanged() { empty.ticks += 1 }
+                function onProfileChanged() { empty.ticks += 1 }
+            }
 
             NothingFoundCard {
                 objectName: "nothingFound"

@@ -23,7 +23,8 @@ Item {
     property bool hasTarget: false
     property rect target: Qt.rect(0, 0, 0, 0)
 
-    readonly property point cardCentre: marks.place(hasTarget ? target : undefined, width, height)
+    readonly property point cardCentre: marks.place(hasTarget ? target : undefined, width, height,
+                                                    card.height)
 
     visible: opacity > 0
     opacity: marks.active ? 1 : 0
@@ -182,16 +183,18 @@ Item {
                 Layout.fillWidth: true
                 spacing: 8
 
+                // Takes the room the link leaves and wraps in it: a layout
+                // keeps an item that does not fill at its whole width, and a
+                // long kicker would push the link past the card.
                 Kicker {
                     objectName: "coachKicker"
+                    Layout.fillWidth: true
                     Layout.alignment: Qt.AlignBaseline
+                    wrapMode: Text.WordWrap
                     label: marks.kicker
                     size: 11
                     tracking: 0
                     color: Theme.palette.textSecondary
-                }
-                Item {
-                    Layout.fillWidth: true
                 }
                 UnderlineLink {
                     objectName: "coachSkip"

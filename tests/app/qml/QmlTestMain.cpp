@@ -146,6 +146,13 @@ public:
     Q_INVOKABLE void markTutorialPending() {
         ReviewTutorial::markPending(*model.store(), clock->now());
     }
+    // For the nothing-found card's tests: everything the first scan brought
+    // was thrown away, so nothing is there to review.
+    Q_INVOKABLE void rejectEverything() {
+        model.store()->writer().write(
+            [](Connection& db) { db.execute("UPDATE document SET status = 'rejected'"); });
+        model.reload();
+    }
     // For the whole setup assistant's test: what setup left behind — the
     // launch state, the steps recorded as skipped (none: "-"), and the
     // active business's accountant as "name <address>".

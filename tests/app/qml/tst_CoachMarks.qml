@@ -120,13 +120,13 @@ TestCase {
         const screen = made()
         const kicker = part(screen, "coachKicker")
         const next = part(screen, "coachNext")
-        verify(/1 of ([123])$/i.test(kicker.label), kicker.label)
+        verify(/1\u00a0of\u00a0([123])$/i.test(kicker.label), kicker.label)
         const steps = Number(kicker.label.slice(-1))
         let selected = AppModel.selectedReviewID
         for (let step = 2; step <= steps; ++step) {
             compare(next.text, "Next")
             mouseClick(next)
-            tryVerify(() => kicker.label.endsWith(step + " of " + steps), 5000, kicker.label)
+            tryVerify(() => kicker.label.endsWith(step + "\u00a0of\u00a0" + steps), 5000, kicker.label)
             verify(AppModel.selectedReviewID !== selected)
             selected = AppModel.selectedReviewID
             tryVerify(() => part(screen, "coachMarks").hasTarget)
@@ -170,6 +170,88 @@ TestCase {
         tryVerify(() => layer.hasTarget)
         verify(!back.visible)
         verify(part(screen, "coachText").text !== "The tutorial is on another document.")
+    }
+
+    // The screen is switched to Arabic and then made narrower while the
+    // tutorial shows: nothing is made anew, and the marks must move with
+    // the control each time.
+    function test_the_marks_follow_a_change_of_language_and_a_resize() {
+        stage.anchors.fill = undefined
+        stage.width = testCase.width
+        stage.height = testCase.height
+        stage.LayoutMirroring.enabled = Qt.binding(() => Language.rightToLeft)
+        stage.LayoutMirroring.childrenInherit = true
+        const screen = createTemporaryObject(documentsScreen, stage)
+        waitForRendering(screen)
+        const layer = part(screen, "coachMarks")
+        const card = part(screen, "coachCard")
+        tryVerify(() => layer.visible && layer.hasTarget)
+        const follows = () => {
+            const expected = expectedTarget(screen)
+            return expected !== null && layer.hasTarget
+                    && Math.abs(layer.target.x - expected.x) < 0.5
+                    && Math.abs(layer.target.y - expected.y) < 0.5
+                    && Math.abs(layer.target.width - expected.width) < 0.5
+        }
+        // The card stands by the target: its centre kept 180 from either
+        // side, centred on the target across where it can be, and its edge
+        // clear of the ring.
+        const cardBelongs = () => {
+            const t = layer.target
+            const x = Math.min(layer.width - 180, Math.max(180, t.x + t.width / 2))
+            const clear = card.y >= t.y + t.height + 12 || card.y + card.height <= t.y - 12
+            return Math.abs(card.x + card.width / 2 - x) < 0.5 && clear
+        }
+        // A copy: the property read would follow the layer.
+        const english = Qt.rect(layer.target.x, layer.target.y, layer.target.width,
+                                layer.target.height)
+        const englishText = part(screen, "coachText").text
+
+        Language.chooseLanguage("ar")
+        tryVerify(() => follows() && Math.abs(layer.target.x - english.x) > 1, 5000,
+                  "the target follows the mirrored screen")
+        tryVerify(cardBelongs, 5000, "the card stands by the mirrored target")
+        verify(part(screen, "coachText").text !== englishText, "the instruction is in Arabic")
+        const arabic = Qt.rect(layer.target.x, layer.target.y, layer.target.width,
+                               layer.target.height)
+
+        stage.width = 1000
+        stage.height = 700
+        tryVerify(() => follows() && Math.abs(layer.target.x - arabic.x) > 1, 5000,
+                  "the target follows a narrower window")
+        tryVerify(cardBelongs, 5000, "the card stands by the moved target")
+        stage.LayoutMirroring.enabled = false
+        stage.anchors.fill = testCase
+    }
+
+    // The card keeps to its 330 points whatever the words: a long kicker
+    // (French in the paper skin's spaced capitals) must not push the link,
+    // the instruction or the button past its edge; and however tall its
+    // words make it, it stays off the control it points at.
+    function test_the_card_keeps_its_lines_inside_and_stays_off_its_target() {
+        for (const look of [["paper", "fr"], ["glass", "fr"], ["paper", "ar"], ["paper", "en"]]) {
+            Theme.chooseSkin(look[0])
+            Language.chooseLanguage(look[1])
+            const screen = made(look[1] === "ar")
+            const card = part(screen, "coachCard")
+            for (const name of ["coachKicker", "coachSkip", "coachText", "coachNext"]) {
+                const item = part(screen, name)
+                const box = item.mapToItem(card, 0, 0, item.width, item.height)
+                const what = look.join(" ") + " " + name
+                verify(box.x >= 16 - 0.5, what + " starts at " + box.x)
+                verify(box.x + box.width <= card.width - 16 + 0.5,
+                       what + " ends at " + (box.x + box.width))
+                verify(box.y + box.height <= card.height - 16 + 0.5, what + " ends below the card")
+            }
+            // Nor does the card cover the ring around its target.
+            const layer = part(screen, "coachMarks")
+            const t = layer.target
+            verify(card.y >= t.y + t.height + 12 - 0.5 || card.y + card.height <= t.y - 12 + 0.5,
+                   look.join(" ") + ": the card from " + card.y + " to " + (card.y + card.height)
+                   + " covers the target from " + t.y + " to " + (t.y + t.height))
+            screen.destroy()
+            wait(0)
+        }
     }
 
     function test_the_card_stands_on_the_mirrored_side_in_arabic() {

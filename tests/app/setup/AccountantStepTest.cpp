@@ -2,6 +2,7 @@
 
 #include "app/model/AppModelFixture.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 namespace rz {
@@ -33,12 +34,14 @@ TEST(AccountantStep, TheLastStepNamesTheBusinessAndCountsWhatWasFound) {
     EXPECT_EQ(accountant_step::doneTitle(std::string("Atelier Nord")),
               QStringLiteral("Atelier Nord is set up."));
     EXPECT_EQ(accountant_step::doneTitle(std::nullopt), QStringLiteral("Your business is set up."));
-    EXPECT_EQ(accountant_step::doneText({1, 0}),
+    EXPECT_EQ(accountant_step::doneText({.documents = 1, .review = 0}),
               QStringLiteral("1 documents found · 0 need review. Approve each one and it goes in "
                              "the ledger; at the end of the month, hand it to your accountant."));
 }
 
-TEST(AccountantStep, FoundCountsEveryBusinessAndLeavesOutRejectedDocuments) {
+// The last step reads the first scan's counts of the model: every
+// business's documents, the rejected ones left out.
+TEST(AccountantStep, TheLastStepCountsEveryBusinessAndLeavesOutRejectedDocuments) {
     ModelFixture fixture;
     const auto folder = fixture.makeStore("Books", [](Store& store, const EntityRecord& entity) {
         using Kind = DocumentRecord::Kind;
@@ -57,9 +60,18 @@ TEST(AccountantStep, FoundCountsEveryBusinessAndLeavesOutRejectedDocuments) {
     AppModel model(fixture.services());
     model.open(folder);
     ASSERT_NE(model.store(), nullptr);
-    const auto found = accountant_step::found(*model.store());
-    EXPECT_EQ(found.documents, 4);
-    EXPECT_EQ(found.review, 3);
+    DoneSummary summary;
+    summary.setModel(&model);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(summary.text().startsWith(QStringLiteral("4 documents found · 3 need review.")))
+        << summary.text().toStdString();
+    EXPECT_EQ(summary.title(), QString::fromStdString(model.entity()->name + " is set up."));
+
+    // Without a store the counts read 0, and no business is named.
+    model.forgetStore();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(summary.text().startsWith(QStringLiteral("0 documents found · 0 need review.")))
+        << summary.text().toStdString();
 }
 
 } // namespace accountant_step_test

@@ -19,6 +19,7 @@ TEST(CoachMarkPlace, KeepsTheCardBesideTheTargetAndInsideTheLayer) {
         std::optional<QRectF> target;
         QSizeF layer;
         QPointF centre;
+        double cardHeight = 0;
     };
     const Case cases[] = {
         {"no target: bottom centre", std::nullopt, {800, 600}, {400, 490}},
@@ -34,9 +35,26 @@ TEST(CoachMarkPlace, KeepsTheCardBesideTheTargetAndInsideTheLayer) {
          {800, 600},
          {400, 320}},
         {"tall target near the top: at 80", QRectF(300, 40, 200, 450), {800, 600}, {400, 80}},
+        // A card of 136 still keeps 80 from its target.
+        {"a usual card below", QRectF(300, 100, 200, 40), {800, 600}, {400, 220}, 136},
+        {"a usual card above", QRectF(300, 400, 200, 40), {800, 600}, {400, 320}, 136},
+        // A card of 190 (long words, wrapped lines) keeps clear of the ring:
+        // its edge 12 from the target.
+        {"a tall card below", QRectF(300, 100, 200, 40), {800, 600}, {400, 247}, 190},
+        {"a tall card above", QRectF(300, 400, 200, 40), {800, 600}, {400, 293}, 190},
+        {"a tall card with just too little room below",
+         QRectF(300, 100, 200, 40),
+         {800, 364},
+         {400, 103},
+         190},
+        {"a tall card near the top stays inside",
+         QRectF(300, 60, 200, 40),
+         {800, 300},
+         {400, 103},
+         190},
     };
     for (const Case& c : cases) {
-        const QPointF centre = coach_marks::place(c.target, c.layer);
+        const QPointF centre = coach_marks::place(c.target, c.layer, c.cardHeight);
         EXPECT_DOUBLE_EQ(centre.x(), c.centre.x()) << c.what;
         EXPECT_DOUBLE_EQ(centre.y(), c.centre.y()) << c.what;
     }
@@ -189,7 +207,9 @@ TEST_F(CoachMarkTexts, TheCardFollowsTheStepAndTheDocumentOnScreen) {
     sample.model.setTutorial(TutorialState{{{first, Lesson::allGreen, std::nullopt}}, 0});
     EXPECT_TRUE(marks.active());
     EXPECT_TRUE(marks.shown());
-    EXPECT_EQ(marks.kicker().toStdString(), "First review · 1 of 1");
+    // The count keeps together: a kicker too long for the card wraps
+    // after its dot.
+    EXPECT_EQ(marks.kicker().toStdString(), "First review · 1\u00a0of\u00a01");
     EXPECT_EQ(marks.nextText().toStdString(), "Done");
     EXPECT_EQ(marks.target().toStdString(), "approve");
 
@@ -206,7 +226,7 @@ TEST_F(CoachMarkTexts, TheCardFollowsTheStepAndTheDocumentOnScreen) {
     speak("fr");
     sample.model.setTutorial(TutorialState{
         {{first, Lesson::allGreen, std::nullopt}, {"later", Lesson::category, std::nullopt}}, 0});
-    EXPECT_EQ(marks.kicker().toStdString(), "Première vérification · 1 sur 2");
+    EXPECT_EQ(marks.kicker().toStdString(), "Première vérification · 1\u00a0sur\u00a02");
     EXPECT_EQ(marks.nextText().toStdString(), "Suivant");
 
     // An index past the steps shows nothing.
