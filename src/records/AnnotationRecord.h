@@ -24,7 +24,7 @@ struct AnnotationRecord {
     Role role;
     // Trimmed and never empty.
     std::string text;
-    bool resolved;
+    bool resolved = false;
     // A document's notes are listed oldest first.
     Instant createdAt;
 

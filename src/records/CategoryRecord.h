@@ -26,7 +26,7 @@ struct CategoryRecord {
     std::optional<std::string> accountantCode;
     // Place in the business's list, ascending.
     std::int64_t sortOrder;
-    bool archived;
+    bool archived = false;
 
     bool operator==(const CategoryRecord&) const = default;
 

@@ -30,7 +30,7 @@ struct CertificateRecord {
     Kind kind;
     // SHA-256 of the DER certificate as 32 upper-case byte pairs joined by ":".
     std::string fingerprintSha256;
-    bool isDefault;
+    bool isDefault = false;
     // The certificate and then the rest of its chain, consecutive DER elements.
     std::optional<Blob> chainDer;
 

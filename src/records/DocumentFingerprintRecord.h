@@ -29,7 +29,7 @@ struct DocumentFingerprintRecord {
     // The sketch of the first page's text (see shinglesText).
     std::optional<std::string> shingles;
     // The paper calls itself a copy.
-    bool markedCopy;
+    bool markedCopy = false;
 
     bool operator==(const DocumentFingerprintRecord&) const = default;
 

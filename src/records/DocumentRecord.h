@@ -74,7 +74,7 @@ struct DocumentRecord {
     std::optional<std::string> periodId;
     // Given at approval; never changed, reused or removed afterwards.
     std::optional<std::string> ledgerNo;
-    bool frozen;
+    bool frozen = false;
     std::optional<std::string> notes;
     Instant createdAt;
     Instant updatedAt;

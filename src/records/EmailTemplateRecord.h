@@ -30,7 +30,7 @@ struct EmailTemplateRecord {
     // "{entity.name}", that the template renderer fills.
     std::string subject;
     std::string body;
-    bool isDefault;
+    bool isDefault = false;
     Instant updatedAt;
 
     bool operator==(const EmailTemplateRecord&) const = default;

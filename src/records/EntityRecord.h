@@ -28,9 +28,9 @@ struct EntityRecord {
     std::optional<std::string> vatScheme;
     std::optional<std::string> accountantContactId;
     std::optional<std::string> defaultCertificateId;
-    bool archived;
+    bool archived = false;
     // Whether the accountant may close and reopen periods, or only the owner.
-    bool accountantMayClose;
+    bool accountantMayClose = false;
     // Set once the business is deleted; lists of businesses leave such rows out.
     std::optional<Instant> deletedAt;
     Instant createdAt;

@@ -17,7 +17,7 @@ struct RuleRecord {
     std::string id;
     std::string entityId;
     std::string name;
-    bool enabled;
+    bool enabled = false;
     std::int64_t priority;
     // The conditions and the actions, each a JSON array kept unchanged.
     std::string whenJson;

@@ -20,7 +20,7 @@ struct SignatureEventRecord {
     std::string signedPath;
     // Absent for a drawn signature, and once the certificate is deleted.
     std::optional<std::string> certificateId;
-    bool visible;
+    bool visible = false;
     // Where a visible signature stands: its page from 1, and its rectangle as
     // a JSON object with "x", "y", "w" and "h".
     std::optional<std::int64_t> page;

@@ -27,7 +27,7 @@ struct SourceRecord {
     Kind kind;
     std::string displayName;
     // False while the source is paused.
-    bool enabled;
+    bool enabled = false;
     Instant createdAt;
     std::optional<Instant> lastSyncAt;
     std::optional<std::string> lastSyncSummary;
@@ -36,8 +36,8 @@ struct SourceRecord {
     // A watched folder: whether files in its subfolders are taken too.
     std::optional<bool> watchRecursive;
     // Always true: the table refuses anything else.
-    bool leaveOriginals;
-    bool pickAllPdfs;
+    bool leaveOriginals = false;
+    bool pickAllPdfs = false;
     std::optional<std::string> host;
     std::optional<std::int64_t> port;
     // "tls" or "starttls".
@@ -57,8 +57,8 @@ struct SourceRecord {
     std::optional<std::string> excludedFoldersJson;
     std::optional<std::string> allowSendersJson;
     std::optional<std::string> denySendersJson;
-    bool pickAttachments;
-    bool pickReceiptEmails;
+    bool pickAttachments = false;
+    bool pickReceiptEmails = false;
 
     // A new source: enabled, leaving originals in place, picking attachments
     // and receipt e-mails but not every PDF, every other optional absent.

@@ -25,7 +25,7 @@ struct VendorRecord {
     std::optional<std::string> defaultCategoryId;
     std::optional<VATTreatment> defaultVatTreatment;
     // The owner trusts the vendor: its documents may be approved automatically.
-    bool autoApprove;
+    bool autoApprove = false;
     // Documents seen from the vendor.
     std::int64_t seenCount;
     std::optional<Instant> firstSeen;
