@@ -8,8 +8,12 @@
 //     its ticks comes; every tick more than 50 ms late is counted, and the
 //     longest is shown;
 //   - the resident memory before, at its peak and after.
+// With "pdfs" first, every dropped file is a different printed invoice, and
+// the time that counts is from the drop to the last of them listed for
+// review (the review queue holding them all).
 //
 // Usage: intake_drop_bench [file count, default 500] [folder]
+//        intake_drop_bench pdfs [file count, default 100] [folder]
 
 #include "core/Preferences.h"
 #include "model/AppModel.h"
@@ -17,11 +21,10 @@
 #include "records/DatabaseTimestamp.h"
 #include "store/Store.h"
 #include "store/crypto/MemoryKEKStore.h"
+#include "support/BenchApp.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include "support/BenchApp.h"
-
 #include <QGuiApplication>
 #include <QTimer>
 #include <cairo-pdf.h>
@@ -121,11 +124,11 @@ std::string savedEmail(int number) {
 
 // The dropped files: of every ten, four new invoices, two copies of earlier
 // ones, two text files, one payout export and one saved e-mail.
-std::vector<fs::path> writeDrop(const fs::path& folder, int count) {
+std::vector<fs::path> writeDrop(const fs::path& folder, int count, bool onlyInvoices) {
     fs::create_directories(folder);
     std::vector<fs::path> files;
     for (int i = 0; i < count; ++i) {
-        const int kind = i % 10;
+        const int kind = onlyInvoices ? 0 : i % 10;
         fs::path file;
         std::string bytes;
         if (kind < 4) {
@@ -154,7 +157,12 @@ std::vector<fs::path> writeDrop(const fs::path& folder, int count) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const int count = argc > 1 ? std::atoi(argv[1]) : 500;
+    const bool onlyInvoices = argc > 1 && std::string_view(argv[1]) == "pdfs";
+    if (onlyInvoices) {
+        --argc;
+        ++argv;
+    }
+    const int count = argc > 1 ? std::atoi(argv[1]) : onlyInvoices ? 100 : 500;
     std::string pattern = argc > 2 ? std::string(argv[2]) : std::string();
     if (pattern.empty()) {
         char temporary[] = "/tmp/intake-drop-bench-XXXXXX";
@@ -183,7 +191,7 @@ int main(int argc, char** argv) {
     store->setActiveEntity("atelier");
 
     const auto writing = Clock::now();
-    const std::vector<fs::path> files = writeDrop(root / "drop", count);
+    const std::vector<fs::path> files = writeDrop(root / "drop", count, onlyInvoices);
     fmt::print("{} files written in {:.1f} s\n", count, millisecondsSince(writing) / 1000);
 
     rz::AppServices services = rz::bench_app::services(setting, now);
@@ -216,6 +224,12 @@ int main(int argc, char** argv) {
 
     const double before = residentMB();
     double tallied = 0;
+    double allListed = 0;
+    QObject::connect(&model, &rz::AppModel::reviewChanged, [&] {
+        if (allListed == 0 && static_cast<int>(model.review().size()) >= count) {
+            allListed = millisecondsSince(dropped);
+        }
+    });
     QTimer::singleShot(0, [&] {
         dropped = Clock::now();
         sinceTick.start();
@@ -233,6 +247,14 @@ int main(int argc, char** argv) {
 
     fmt::print("tally after {:.1f} s ({:.1f} ms a file): {}\n", tallied / 1000, tallied / count,
                model.toast().toStdString());
+    if (onlyInvoices) {
+        if (allListed > 0) {
+            fmt::print("the last of {} PDFs listed for review {:.1f} s after the drop\n", count,
+                       allListed / 1000);
+        } else {
+            fmt::print("only {} of {} PDFs listed for review\n", model.review().size(), count);
+        }
+    }
     fmt::print("main-thread stalls over 50 ms: {} (longest {} ms)\n", stalls, longest);
     for (const std::string& stall : stallsAt)
         fmt::print("  stall: {}\n", stall);
