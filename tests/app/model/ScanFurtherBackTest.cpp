@@ -1,6 +1,7 @@
 // Moving every mailbox back to the beginning of its mail, over a real store
 // whose mail server refuses every connection.
 #include "app/model/AppModelFixture.h"
+#include "app/model/UnreachableMailboxes.h"
 #include "core/NetworkGate.h"
 #include "intake/Pipeline.h"
 #include "mail/IMAPError.h"
@@ -54,15 +55,7 @@ protected:
     void open(const std::function<void(Store&, const EntityRecord&)>& fill) {
         const auto folder = fixture.makeStore("Books", fill);
         model = std::make_unique<AppModel>(fixture.services());
-        model->mailAccess.source = [this](Store& store) {
-            return MailboxSource(
-                store, Pipeline(store), std::make_shared<MemoryPasswords>(), nullptr, {},
-                std::make_shared<OAuthTokens>(), gate,
-                [](const ServerAddress&, const NetworkPermit&) -> std::unique_ptr<IMAPTransport> {
-                    throw IMAPError::connection("no server in this test");
-                },
-                [] { return fixedNow(); });
-        };
+        model->mailAccess.source = unreachableMailboxes(gate);
         model->open(folder);
         ASSERT_TRUE(model->store());
     }

@@ -4,6 +4,7 @@
 // the how-far-back choice of a mailbox without counts starts the scan from
 // the day chosen; and Back ends a browser sign-in before it leaves the form.
 #include "app/model/AppModelFixture.h"
+#include "app/model/UnreachableMailboxes.h"
 #include "core/NetworkGate.h"
 #include "intake/Pipeline.h"
 #include "intake/PrintedInvoices.h"
@@ -54,15 +55,7 @@ protected:
                 then(*picked);
             }
         };
-        model.mailAccess.source = [this](Store& store) {
-            return MailboxSource(
-                store, Pipeline(store), std::make_shared<MemoryPasswords>(), nullptr, {},
-                std::make_shared<OAuthTokens>(), gate,
-                [](const ServerAddress&, const NetworkPermit&) -> std::unique_ptr<IMAPTransport> {
-                    throw IMAPError::connection("no server in this test");
-                },
-                [] { return fixedNow(); });
-        };
+        model.mailAccess.source = unreachableMailboxes(gate);
     }
     void TearDown() override {
         model.stopFolderWatchers();
