@@ -10,6 +10,10 @@
 // 18 KB each, fonts embedded, streams compressed). Arguments: the number of
 // documents and, for synthetic documents instead, the bytes of each (half
 // already compressed as photos are, half text-like).
+// To profile the bundle side alone, run it under `perf record` or `perf stat`
+// with `--control fd:CTL,ACK -D -1` and set RZ_PERF_CONTROL=CTL,ACK (the
+// descriptors' numbers): the counters are enabled for each bundle run only,
+// the first of the process included, and for nothing else.
 
 #include "bundle/BundleBuilder.h"
 #include "bundle/BundleResult.h"
@@ -79,6 +83,32 @@ std::vector<std::uint8_t> documentBytes(std::mt19937_64& random, int i, std::siz
     data.resize(size);
     return {data.begin(), data.end()};
 }
+
+// perf's control descriptors, when RZ_PERF_CONTROL names them: "enable" and
+// "disable" are written to the first and acknowledged on the second.
+struct PerfControl {
+    int control = -1;
+    int acknowledge = -1;
+
+    PerfControl() {
+        if (const char* given = std::getenv("RZ_PERF_CONTROL")) {
+            if (std::sscanf(given, "%d,%d", &control, &acknowledge) != 2) {
+                control = acknowledge = -1;
+            }
+        }
+    }
+    void say(const char* command) const {
+        if (control < 0) {
+            return;
+        }
+        const std::string line = std::string(command) + "\n";
+        if (::write(control, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
+            return;
+        }
+        char answer[16];
+        [[maybe_unused]] const ssize_t n = ::read(acknowledge, answer, sizeof answer);
+    }
+};
 
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -202,6 +232,7 @@ int main(int argc, char** argv) {
     }
 
     const rz::CoverSheetDrawing cover;
+    const PerfControl perf;
     rz::BundleOptions options;
     options.timeZone = "UTC";
     std::int64_t bundleBytes = 0;
@@ -228,6 +259,7 @@ int main(int argc, char** argv) {
         rz::BundleResult result;
         long faultsBefore = pageFaults(RUSAGE_SELF);
         double cpuBefore = processorSeconds(RUSAGE_SELF);
+        perf.say("enable");
         auto start = steady_clock::now();
         std::thread([&] {
             result = rz::BundleBuilder(*store, cover)
@@ -237,6 +269,7 @@ int main(int argc, char** argv) {
         ours.push_back(duration<double>(steady_clock::now() - start).count());
         oursCPU.push_back(processorSeconds(RUSAGE_SELF) - cpuBefore);
         oursFaults.push_back(pageFaults(RUSAGE_SELF) - faultsBefore);
+        perf.say("disable");
         bundleBytes = result.bytes;
         store->writer().write([&](rz::Connection& c) {
             c.execute("UPDATE period SET bundle_id = NULL");

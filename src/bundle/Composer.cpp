@@ -198,6 +198,11 @@ Composer::Composer(cairo_t* into, PageSize pageSize)
 }
 
 Composer::~Composer() {
+    for (const PlainRun& run : plainRuns_) {
+        if (run.item != nullptr) {
+            pango_item_free(run.item);
+        }
+    }
     if (hex_.font != nullptr) {
         g_object_unref(hex_.font);
     }
@@ -403,32 +408,90 @@ bool Composer::drawPlain(std::string_view text, Weight font, double fontSize, do
         return false;
     }
     const int length = static_cast<int>(text.size());
+    // A name with a letter is one run of the face that holds every printable
+    // ASCII character, in Latin: the run learnt once stands for itemizing it.
+    // One of digits and signs alone has no script of its own, and is
+    // itemized.
+    const bool lettered = std::any_of(text.begin(), text.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    });
+    PlainRun* const learnt = lettered ? plainRun(font, fontSize) : nullptr;
+    GList* items = nullptr;
+    PangoItem* item = nullptr;
+    if (learnt != nullptr) {
+        // The learnt run, cut to this name; it starts where the name does.
+        item = learnt->item;
+        item->length = length;
+        item->num_chars = length;
+    } else {
+        PangoFontDescription* face = faces_[static_cast<int>(font)];
+        pango_font_description_set_absolute_size(face, fontSize * PANGO_SCALE);
+        PangoAttrList* attributes = pango_attr_list_new();
+        pango_attr_list_insert(attributes, pango_attr_font_desc_new(face));
+        items = pango_itemize(pango_layout_get_context(layout_), text.data(), 0, length, attributes,
+                              nullptr);
+        pango_attr_list_unref(attributes);
+        if (items != nullptr && items->next == nullptr) {
+            item = static_cast<PangoItem*>(items->data);
+        }
+        if (item == nullptr || item->offset != 0 || item->length != length) {
+            g_list_free_full(items, reinterpret_cast<GDestroyNotify>(pango_item_free));
+            return false;
+        }
+    }
+    PangoGlyphString* glyphs = pango_glyph_string_new();
+    pango_shape_with_flags(text.data(), length, text.data(), length, &item->analysis, glyphs,
+                           PANGO_SHAPE_NONE);
+    const double width = static_cast<double>(pango_glyph_string_get_width(glyphs)) / PANGO_SCALE;
+    bool drawn = false;
+    if (width <= maxWidth) {
+        cairo_set_source_rgb(context, composerBodyGrey, composerBodyGrey, composerBodyGrey);
+        cairo_move_to(context, x, size.height - baseline);
+        PangoGlyphItem run{item, glyphs, 0, 0, 0};
+        pango_cairo_show_glyph_item(context, text.data(), &run);
+        drawn = true;
+    }
+    pango_glyph_string_free(glyphs);
+    g_list_free_full(items, reinterpret_cast<GDestroyNotify>(pango_item_free));
+    return drawn;
+}
+
+Composer::PlainRun* Composer::plainRun(Weight font, double fontSize) {
+    for (PlainRun& known : plainRuns_) {
+        if (known.font == font && known.fontSize == fontSize) {
+            return known.item != nullptr ? &known : nullptr;
+        }
+    }
+    PlainRun& learnt = plainRuns_.emplace_back();
+    learnt.font = font;
+    learnt.fontSize = fontSize;
+    // Every printable ASCII character, a letter among them: a name of them is
+    // itemized as this is only when all of them come as one run.
+    std::string every;
+    for (char c = 0x20; c <= 0x7E; ++c) {
+        every += c;
+    }
     PangoFontDescription* face = faces_[static_cast<int>(font)];
     pango_font_description_set_absolute_size(face, fontSize * PANGO_SCALE);
     PangoAttrList* attributes = pango_attr_list_new();
     pango_attr_list_insert(attributes, pango_attr_font_desc_new(face));
-    GList* items =
-        pango_itemize(pango_layout_get_context(layout_), text.data(), 0, length, attributes, nullptr);
+    GList* items = pango_itemize(pango_layout_get_context(layout_), every.data(), 0,
+                                 static_cast<int>(every.size()), attributes, nullptr);
     pango_attr_list_unref(attributes);
-    bool drawn = false;
     if (items != nullptr && items->next == nullptr) {
-        auto* item = static_cast<PangoItem*>(items->data);
-        PangoGlyphString* glyphs = pango_glyph_string_new();
-        pango_shape_with_flags(text.data() + item->offset, item->length, text.data(), length,
-                               &item->analysis, glyphs, PANGO_SHAPE_NONE);
-        const double width =
-            static_cast<double>(pango_glyph_string_get_width(glyphs)) / PANGO_SCALE;
-        if (item->offset == 0 && item->length == length && width <= maxWidth) {
-            cairo_set_source_rgb(context, composerBodyGrey, composerBodyGrey, composerBodyGrey);
-            cairo_move_to(context, x, size.height - baseline);
-            PangoGlyphItem run{item, glyphs, 0, 0, 0};
-            pango_cairo_show_glyph_item(context, text.data(), &run);
-            drawn = true;
+        const auto* item = static_cast<const PangoItem*>(items->data);
+        const PangoAnalysis& analysis = item->analysis;
+        if (item->offset == 0 && item->length == static_cast<int>(every.size()) &&
+            analysis.font != nullptr && analysis.extra_attrs == nullptr && analysis.level == 0 &&
+            analysis.script == PANGO_SCRIPT_LATIN &&
+            (analysis.flags &
+             (PANGO_ANALYSIS_FLAG_CENTERED_BASELINE | PANGO_ANALYSIS_FLAG_IS_ELLIPSIS |
+              PANGO_ANALYSIS_FLAG_NEED_HYPHEN)) == 0) {
+            learnt.item = pango_item_copy(const_cast<PangoItem*>(item));
         }
-        pango_glyph_string_free(glyphs);
     }
     g_list_free_full(items, reinterpret_cast<GDestroyNotify>(pango_item_free));
-    return drawn;
+    return learnt.item != nullptr ? &learnt : nullptr;
 }
 
 void Composer::learnHexGlyphs() {

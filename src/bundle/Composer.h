@@ -17,6 +17,7 @@
 typedef struct _PangoLayout PangoLayout;
 typedef struct _PangoFontDescription PangoFontDescription;
 typedef struct _PangoFont PangoFont;
+typedef struct _PangoItem PangoItem;
 
 namespace rz {
 
@@ -144,6 +145,14 @@ private:
         // The advance of every digit, in Pango units.
         int advance = 0;
     } hex_;
+    // How the printable ASCII names of one face and size are itemized, learnt
+    // on the first: no font when they do not come as one plain run.
+    struct PlainRun {
+        Weight font = Weight::regular;
+        double fontSize = 0;
+        PangoItem* item = nullptr;
+    };
+    std::vector<PlainRun> plainRuns_;
 
     // Ends the page and begins the next when an element of this height would
     // reach below the bottom margin.
@@ -174,6 +183,9 @@ private:
     // when it fits `maxWidth`; false, having drawn nothing, otherwise.
     bool drawHex(std::string_view digest, double x, double baseline, double maxWidth);
     void learnHexGlyphs();
+    // The run a name of printable ASCII with a letter in it is itemized as in
+    // this face and size, or none when such names do not all come as one.
+    PlainRun* plainRun(Weight font, double fontSize);
 };
 
 } // namespace rz

@@ -99,6 +99,8 @@ struct ExportPreset {
 
     // The text of one preset column for one row, quoted as needed.
     std::string format(const Column& column, const LedgerRow& row) const;
+    // The text of one ledger column for one row, as a preset column of it gives it.
+    std::string format(LedgerColumn column, const LedgerRow& row) const;
     // The quoting rule applied to one field.
     std::string field(std::string_view text, bool isAmount) const;
 };

@@ -79,19 +79,23 @@ std::string ExportPreset::format(const Column& column, const LedgerRow& row) con
     if (!ledgerColumn) {
         return {}; // validation refuses such presets before any row is written
     }
-    const auto found = row.values.find(*ledgerColumn);
+    return format(*ledgerColumn, row);
+}
+
+std::string ExportPreset::format(LedgerColumn ledgerColumn, const LedgerRow& row) const {
+    const auto found = row.values.find(ledgerColumn);
     std::string value = found == row.values.end() ? std::string() : found->second;
-    const bool amount = isAmount(*ledgerColumn);
+    const bool amount = isAmount(ledgerColumn);
     if (row.isVoid && voidRows == "blank_amounts" && amount) {
         value.clear();
     }
     if (amount && csv.decimal != ".") {
         csvReplaceAll(value, ".", csv.decimal);
     }
-    if (isDate(*ledgerColumn) && csv.dateFormat == "YYYYMMDD") {
+    if (isDate(ledgerColumn) && csv.dateFormat == "YYYYMMDD") {
         std::erase(value, '-');
     }
-    if (carriesOutsideWords(*ledgerColumn) && csvLooksLikeFormula(value)) {
+    if (carriesOutsideWords(ledgerColumn) && csvLooksLikeFormula(value)) {
         value.insert(value.begin(), '\'');
     }
     return field(value, amount);
@@ -101,15 +105,29 @@ std::vector<std::uint8_t> ExportPreset::csvData(const std::vector<LedgerRow>& ro
     validate();
 
     // The CSV columns: distinct headers in order of first use, each with its
-    // preset columns in list order.
+    // preset columns in list order. A column's key is read once for all rows:
+    // its constant text, or its ledger column.
+    struct Source {
+        const Column* column;
+        std::optional<LedgerColumn> ledgerColumn;
+        std::string constant;
+    };
     std::vector<std::string> headers;
-    std::unordered_map<std::string, std::vector<const Column*>> groups;
+    std::vector<std::vector<Source>> groups;
+    std::unordered_map<std::string, std::size_t> groupOf;
     for (const Column& column : columns) {
-        auto [entry, isNew] = groups.try_emplace(column.header);
+        auto [entry, isNew] = groupOf.try_emplace(column.header, headers.size());
         if (isNew) {
             headers.push_back(column.header);
+            groups.emplace_back();
         }
-        entry->second.push_back(&column);
+        Source source{&column, std::nullopt, {}};
+        if (column.key.starts_with("const:")) {
+            source.constant = field(std::string_view(column.key).substr(6), false);
+        } else {
+            source.ledgerColumn = fromRaw<LedgerColumn>(column.key);
+        }
+        groups[entry->second].push_back(std::move(source));
     }
     const std::string lineEnd = asciiUpper(csv.lineEnding) == "LF" ? "\n" : "\r\n";
 
@@ -129,9 +147,14 @@ std::vector<std::uint8_t> ExportPreset::csvData(const std::vector<LedgerRow>& ro
             if (i > 0) {
                 text += csv.separator;
             }
-            for (const Column* column : groups.at(headers[i])) {
-                if (csvServes(*column, row)) {
-                    text += format(*column, row);
+            for (const Source& source : groups[i]) {
+                if (csvServes(*source.column, row)) {
+                    if (source.ledgerColumn) {
+                        text += format(*source.ledgerColumn, row);
+                    } else {
+                        // A constant, or a key validation refuses: nothing.
+                        text += source.constant;
+                    }
                     break;
                 }
             }

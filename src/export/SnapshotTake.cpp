@@ -3,7 +3,6 @@
 #include "ledger/LedgerError.h"
 #include "ledger/PeriodCalendar.h"
 #include "records/Connection.h"
-#include "records/FieldRecord.h"
 #include "records/Record.h"
 
 #include <algorithm>
@@ -196,11 +195,29 @@ Snapshot Snapshot::take(const BundleScope& scope, Connection& connection, bool l
         }
     }
 
+    std::vector<std::string> documentList;
     for (const DocumentRecord& d : s.docs) {
-        const auto field = FieldRecord::current("vat_rate", d.id, connection);
-        if (field && field->valueText) {
-            s.vatRates[d.id] = *field->valueText;
-        }
+        documentList.push_back(d.id);
+    }
+    const Arguments documentIds(documentList.begin(), documentList.end());
+    // Each document's VAT rate as its newest current field gives it, asked of
+    // all documents at once: one query each cost more than the rest of the
+    // snapshot together.
+    if (!documentIds.empty()) {
+        std::set<std::string> seen;
+        connection.forEachRow(
+            "SELECT document_id, value_text FROM field WHERE name = 'vat_rate' AND "
+            "superseded_by IS NULL AND document_id IN (" +
+                sqlPlaceholders(documentIds.size()) + ") ORDER BY document_id, created_at DESC",
+            documentIds, [&](const Row& row) {
+                std::string documentId = row.get<std::string>("document_id");
+                if (!seen.insert(documentId).second) {
+                    return;
+                }
+                if (auto rate = row.get<std::optional<std::string>>("value_text")) {
+                    s.vatRates.emplace(std::move(documentId), std::move(*rate));
+                }
+            });
     }
 
     std::vector<std::string> messageList;
@@ -221,11 +238,6 @@ Snapshot Snapshot::take(const BundleScope& scope, Connection& connection, bool l
                               });
     }
 
-    std::vector<std::string> documentList;
-    for (const DocumentRecord& d : s.docs) {
-        documentList.push_back(d.id);
-    }
-    const Arguments documentIds(documentList.begin(), documentList.end());
     if (!documentIds.empty()) {
         connection.forEachRow("SELECT document_id, details_json FROM event WHERE kind = "
                               "'approved' AND document_id IN (" +

@@ -169,7 +169,8 @@ std::string withoutMakingTime(const std::vector<std::uint8_t>& pdf) {
 
 // File names drawn from their shaped glyphs give the very page that laying
 // each out gives: kerned pairs, would-be ligatures, names cut short, names
-// with tabs or beyond ASCII, over several pages.
+// with tabs or beyond ASCII, names of digits and signs alone, over several
+// pages.
 TEST(Composer, names_drawn_without_a_layout_come_out_as_laid_out) {
     std::vector<std::string> names{
         "originals/2026-10-0001_AVA Tower Wave_2026-10-05.pdf",
@@ -179,6 +180,8 @@ TEST(Composer, names_drawn_without_a_layout_come_out_as_laid_out) {
         "originals/Caf\u00e9 \u0641\u0627\u062a\u0648\u0631\u0629.pdf",
         "a",
         " leading and trailing ",
+        "2026-10-05 (1)",
+        "originals/2026-10-0002_Vendor-1_2026-10-05.pdf",
     };
     for (int i = 0; i < 120; ++i) {
         names.push_back("originals/2026-10-" + std::to_string(1000 + i) + "_Vendor-" +

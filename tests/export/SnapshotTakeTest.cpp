@@ -1,6 +1,7 @@
 #include "export/Snapshot.h"
 #include "ledger/LedgerBooks.h"
 #include "ledger/LedgerError.h"
+#include "records/FieldRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -207,6 +208,43 @@ TEST(SnapshotTake, other_originals_and_invoice_parts) {
     EXPECT_EQ(s.row(s.docs[0], "", ExportLanguage::en).values.at(LedgerColumn::notes),
               "payment 2 of invoice A-7: 500.00 of 1,500.00 EUR \u00B7 also added by hand; also "
               "received as scan");
+}
+
+// Each document's VAT rate is its newest field that nothing supersedes, even
+// one without a value; fields of other names and of documents outside the
+// period count for nothing.
+TEST(SnapshotTake, vat_rates_from_each_documents_newest_current_field) {
+    Fixture f;
+    const auto a = f.booked("oct", "2026-10-0001", Status::approved);
+    const auto b = f.booked("oct", "2026-10-0002", Status::approved);
+    const auto c = f.booked("oct", "2026-10-0003", Status::approved);
+    const auto d = f.booked("oct", "2026-10-0004", Status::approved);
+    const auto e = f.booked("oct", "2026-10-0005", Status::approved);
+    const auto elsewhere = f.booked("nov", "2026-11-0001", Status::approved);
+    int fields = 0;
+    const auto field = [&](const std::string& document, const char* name,
+                           std::optional<std::string> value, std::int64_t created,
+                           std::optional<std::string> supersededBy = std::nullopt) {
+        auto row = FieldRecord::create("f" + std::to_string(++fields), document, name, value,
+                                       std::nullopt, 0.9, FieldRecord::Method::parser, 1,
+                                       std::nullopt, ledger_books::now(created));
+        row.supersededBy = supersededBy;
+        f.books.write([&](Connection& connection) { Record::insert(connection, row); });
+        return row.id;
+    };
+    field(a, "vat_rate", "5.5", 1);
+    field(a, "vat_rate", "20", 3);
+    field(a, "vat_rate", "10", 2);
+    const auto kept = field(b, "vat_rate", "10", 1);
+    field(b, "vat_rate", "20", 2, kept); // the newest, but superseded
+    field(c, "vat_rate", "20", 1);
+    field(c, "vat_rate", std::nullopt, 2);
+    field(d, "vat", "20", 1);
+    field(elsewhere, "vat_rate", "20", 1);
+    (void)e;
+
+    const Snapshot s = f.take(BundleScope::ofPeriod("oct"));
+    EXPECT_EQ(s.vatRates, (std::map<std::string, std::string>{{a, "20"}, {b, "10"}}));
 }
 
 } // namespace snapshot_take_test
