@@ -2225,6 +2225,9 @@ private:
     AppServices services_;
     // The folder `heldLock` was taken on.
     std::optional<std::filesystem::path> heldLockFolder_;
+    // While the setup assistant's new store attaches: the launch stays at
+    // setup rather than passing through ready.
+    bool attachingForSetup_ = false;
     StatisticsSpan statisticsSpan_ = StatisticsSpan::last12;
     Sources allMailboxes_;
     AppSettings settings_;

@@ -5,9 +5,9 @@
 #include "core/Log.h"
 #include "core/PrivateFiles.h"
 #include "model/AppModel.h"
-#include "model/MailHandOff.h"
 #include "model/ErrorText.h"
 #include "model/KeyringWait.h"
+#include "model/MailHandOff.h"
 #include "model/MailboxWatchers.h"
 #include "sample/StonebayOctober.h"
 #include "store/BundleCopy.h"
@@ -289,7 +289,8 @@ void AppModel::attachLocked(StorePtr store, const std::filesystem::path& folder)
     setProfile(store->profile());
     setBundleCopy(rz::bundleCopy(*store));
     setStoreFolder(folderName);
-    setLaunch(Launch::ready());
+    if (!attachingForSetup_)
+        setLaunch(Launch::ready());
     originalCache.clear();
     setLastBundle(std::nullopt);
     auto& routines = *services_.routines;

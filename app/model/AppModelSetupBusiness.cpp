@@ -3,6 +3,8 @@
 #include "model/ErrorText.h"
 #include "store/Business.h"
 
+#include <QScopeGuard>
+
 namespace rz {
 
 namespace {
@@ -65,12 +67,17 @@ AppModel::StoreCreation AppModel::createBusinessStore(const SetupBusiness& busin
         const auto folder = newStoreFolder(business.parent, business.name);
         auto [store, key] = Business::create(
             folder,
-            {business.name, business.legalName, business.country, currency,
-             business.vatRegistered, business.vatNumber, business.fiscalYearStartMonth,
+            {business.name, business.legalName, business.country, currency, business.vatRegistered,
+             business.vatNumber, business.fiscalYearStartMonth,
              Business::setupLanguage(Interface::locale())},
             services_.keyring, services_.computer, services_.clock->now());
+        // The assistant still has steps. Were the launch to pass through
+        // ready while the store attaches, the window would make the main
+        // content and then a new assistant at its welcome, and the recovery
+        // words the next step shows once would be lost.
+        attachingForSetup_ = true;
+        const auto settled = qScopeGuard([this] { attachingForSetup_ = false; });
         attach(std::move(store), folder);
-        // Attaching opens the main content; the assistant still has steps.
         setLaunch(Launch::setup());
         return std::move(key);
     } catch (const std::exception& error) {

@@ -73,6 +73,11 @@ TEST(SetupBusinessStore, MakesOpensAndAttachesTheStoreWithTheTypedBusiness) {
     business.currency = "EUR";
     business.vatNumber = "FR12345678901";
     business.fiscalYearStartMonth = 4;
+    // The window makes its content afresh whenever the launch changes: a
+    // launch that passed through ready would put a new assistant on screen,
+    // back at its welcome, and lose the recovery words.
+    std::vector<Launch> launches;
+    QObject::connect(&model, &AppModel::launchChanged, [&] { launches.push_back(model.launch()); });
 
     const auto outcome = model.createBusinessStore(business);
     ASSERT_TRUE(std::holds_alternative<std::optional<RecoveryKey>>(outcome))
@@ -84,6 +89,7 @@ TEST(SetupBusinessStore, MakesOpensAndAttachesTheStoreWithTheTypedBusiness) {
     const auto folder = fixture.home.path() / "Stores" / "Acme - Sons";
     EXPECT_EQ(model.storeFolder(), QString::fromStdString(folder.string()));
     EXPECT_EQ(model.launch(), Launch::setup()) << "the assistant stays on screen";
+    EXPECT_TRUE(launches.empty()) << "the launch changed " << launches.size() << " times";
     EXPECT_EQ(fixture.preferences->value("Rizozazez.lastStoreFolder"), folder.string());
     ASSERT_TRUE(model.entity().has_value());
     EXPECT_EQ(model.entity()->name, "Acme / Sons");
@@ -116,7 +122,8 @@ TEST(SetupBusinessStore, AnUnknownCurrencyBecomesTheDirhamAndNamesTakeTheNextFre
         folders.push_back(model.storeFolder().toStdString());
         model.forgetStore();
     }
-    EXPECT_EQ(folders, (std::vector<fs::path>{parent / "Acme", parent / "Acme 2", parent / "Acme 3"}));
+    EXPECT_EQ(folders,
+              (std::vector<fs::path>{parent / "Acme", parent / "Acme 2", parent / "Acme 3"}));
 }
 
 TEST(SetupBusinessStore, NamesThatWouldLeaveTheParentStayInsideIt) {
@@ -261,8 +268,8 @@ TEST(SetupBusinessStore, AProgramKilledWhileCreatingStartsOverOrOpensTheStoreCle
         EXPECT_EQ(model.entity()->name, "Acme");
         const fs::path folder = model.storeFolder().toStdString();
         model.forgetStore();
-        EXPECT_NO_THROW(Store::open(folder, computer.fixture.keyring, store_test::computer(),
-                                    fixedNow()));
+        EXPECT_NO_THROW(
+            Store::open(folder, computer.fixture.keyring, store_test::computer(), fixedNow()));
     }
 }
 
