@@ -923,6 +923,43 @@ const std::vector<ScreenText>& screenTextTable() {
         {"setup-done-paper-dark-french", "fra", {"tout est prêt"}},
         {"setup-accountant-paper-light-arabic", "ara", {"الحزمة"}},
         {"setup-done-glass-dark-arabic", "ara", {"اكتمل إعداد"}},
+
+        // The end-to-end walk through the program (tests/app/walk), one row
+        // a step; the owner's business is Atelier Walk, her accountant
+        // Claire Fontaine.
+        {"walk-en-welcome", "eng", {"Your paperwork", "Set up Rizozazez Zudur"}},
+        {"walk-en-business",
+         "eng",
+         {"Whose paperwork is this?", "Atelier Walk", "Create the store"}},
+        {"walk-en-recovery", "eng", {"Write these 24 words down.", "written them down"}},
+        {"walk-en-recovery-check", "eng", {"Check you have them.", "Type these three words"}},
+        {"walk-en-source", "eng", {"Where do your invoices arrive?", "A folder of PDFs"}},
+        {"walk-en-scan", "eng", {"Looking for documents.", "Continue now"}},
+        {"walk-en-accountant", "eng", {"Who gets the bundle", "Claire Fontaine"}},
+        {"walk-en-done", "eng", {"is set up", "Open Needs review"}},
+        {"walk-en-review-empty", "eng", {"Needs Review", "Atelier Walk"}},
+        {"walk-en-review-listed", "eng", {"Papeterie Martin", "Garage Dupont", "Horizon Telecom"}},
+        {"walk-en-tutorial", "eng", {"First review", "Skip tutorial"}},
+        {"walk-en-review-corrected", "eng", {"Garage Dupont", "G-5521-B"}},
+        {"walk-en-review-category", "eng", {"F-2026-0412", "Professional"}},
+        {"walk-en-reject", "eng", {"Why reject it?", "Only a quote"}},
+        {"walk-en-review-selected", "eng", {"6 selected", "Horizon Telecom"}},
+        {"walk-en-bulk-approve", "eng", {"Approve 6 documents?", "Approve 6"}},
+        {"walk-en-review-done", "eng", {"All done", "Approved this month"}},
+        {"walk-en-ledger", "eng", {"Ledger", "November 2026", "2026-11-005", "420,00"}},
+        {"walk-en-ledger-closed", "eng", {"November 2026", "Closed", "2026-11-001"}},
+        {"walk-en-handover", "eng", {"November 2026", "Claire Fontaine", "Uncategorised"}},
+        {"walk-en-handover-saved", "eng", {"November 2026", "cover-sheet.pdf"}},
+        {"walk-en-accountant-open", "eng", {"Open a bundle", "read-only copy", "Claire Fontaine"}},
+        {"walk-en-accountant-bundle", "eng", {"Accountant view", "read-only copy", "2026-11-001"}},
+        {"walk-en-accountant-note",
+         "eng",
+         {"Is the garage bill for the delivery van?", "G-5521-B"}},
+        {"walk-en-accountant-saved", "eng", {"Save notes for the owner", "delivery van"}},
+        {"walk-en-notes-imported", "eng", {"All done", "January 2015"}},
+        {"walk-en-notes-read",
+         "eng",
+         {"Is the garage bill for the delivery van?", "Claire Fontaine"}},
     };
     return table;
 }
