@@ -15,8 +15,17 @@
 namespace rz::walk {
 namespace {
 
-// What the accountant asks about the garage's receipt.
-const QString accountantNote = QStringLiteral("Is the garage bill for the delivery van?");
+// What the accountant asks about the garage's receipt, in her language.
+QString accountantNote() {
+    const QString language = walkLanguage();
+    if (language == QStringLiteral("fr")) {
+        return QStringLiteral("Cette facture concerne-t-elle la camionnette ?");
+    }
+    if (language == QStringLiteral("ar")) {
+        return QStringLiteral("هل هذه الفاتورة لسيارة التوصيل؟");
+    }
+    return QStringLiteral("Is the garage bill for the delivery van?");
+}
 const QString notedVendor = QStringLiteral("Garage Dupont");
 
 // The one file of the shared folder whose name starts with `prefix` and
@@ -66,9 +75,9 @@ TEST_F(AccountantWalk, opens_the_bundle_writes_a_note_and_saves_the_notes_for_th
     QQuickItem* field = person.waitForNamed(QStringLiteral("noteField"), 20);
     ASSERT_NE(field, nullptr) << person.everythingShown().toStdString();
     person.click(field);
-    person.type(accountantNote);
+    person.type(accountantNote());
     person.press(Qt::Key_Return);
-    ASSERT_NE(person.waitForShowing(accountantNote, 20), nullptr)
+    ASSERT_NE(person.waitForShowing(accountantNote(), 20), nullptr)
         << person.everythingShown().toStdString();
     person.shoot(QStringLiteral("accountant-note"));
 
@@ -113,7 +122,7 @@ TEST_F(NotesWalk, the_owner_takes_the_accountants_notes_in_and_reads_the_note) {
     ASSERT_FALSE(HasFatalFailure());
     open(notedVendor);
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_NE(person.waitForShowing(accountantNote, 20), nullptr)
+    ASSERT_NE(person.waitForShowing(accountantNote(), 20), nullptr)
         << person.everythingShown().toStdString();
     person.shoot(QStringLiteral("notes-read"));
 }

@@ -6,6 +6,7 @@
 #include "records/DocumentRecord.h"
 #include "records/PeriodRecord.h"
 #include "records/Record.h"
+#include "store/Business.h"
 #include "store/Store.h"
 #include "store/ThisComputer.h"
 #include "store/crypto/StoreKeyring.h"
@@ -36,6 +37,18 @@ namespace fs = std::filesystem;
 
 QString homeFolder() {
     return QDir::homePath();
+}
+
+// The line the owner writes for the quote's history, in her language.
+QString rejectionReason() {
+    const QString language = walkLanguage();
+    if (language == QStringLiteral("fr")) {
+        return QStringLiteral("Ce n'est qu'un devis");
+    }
+    if (language == QStringLiteral("ar")) {
+        return QStringLiteral("مجرد عرض سعر");
+    }
+    return QStringLiteral("Only a quote");
 }
 
 class OwnerWalk : public WalkSteps {
@@ -169,7 +182,14 @@ protected:
         open(QStringLiteral("Atelier Lumière SARL"));
         QQuickItem* category = person.named(QStringLiteral("categoryPicker"));
         ASSERT_NE(category, nullptr);
-        categoryLabel = said("Professional services");
+        // The business's categories are named in the language it was set
+        // up in.
+        for (const Business::StartingCategory& category : Business::startingCategories()) {
+            if (category.key == std::string_view("professional")) {
+                categoryLabel = QString::fromStdString(
+                    std::string(category.name(walkLanguage().toStdString())));
+            }
+        }
         pick(category, categoryLabel);
         person.shoot(QStringLiteral("review-category"));
 
@@ -181,7 +201,7 @@ protected:
         QQuickItem* sheet = person.waitForNamed(QStringLiteral("rejectSheet"), 10);
         ASSERT_NE(sheet, nullptr) << person.everythingShown().toStdString();
         person.click(person.named(QStringLiteral("rejectReason"), sheet));
-        person.type(QStringLiteral("Only a quote"));
+        person.type(rejectionReason());
         person.shoot(QStringLiteral("reject"));
         person.click(person.named(QStringLiteral("rejectButton"), sheet));
         ASSERT_TRUE(
@@ -217,13 +237,14 @@ protected:
         const QString month =
             QString::fromStdString(Format::monthName(paperwork.monthStart.month()));
         // The paper skin has the period tree beside the table; on glass the
-        // window's sidebar lists the periods.
+        // window's sidebar lists the periods under its places, which show
+        // months too (the hand-over's badge).
         QQuickItem* monthRow = nullptr;
         ASSERT_TRUE(Person::waitFor(
             [&] {
                 QQuickItem* periods = person.named(QStringLiteral("ledgerPeriodTree"));
                 monthRow = person.showing(month, periods ? periods
-                                                         : person.named(QStringLiteral("sidebar")));
+                                                         : person.named(QStringLiteral("filters")));
                 return monthRow != nullptr;
             },
             20))
@@ -319,7 +340,7 @@ protected:
                     categories.begin(), categories.end(),
                     [&](const CategoryRecord& c) { return document->categoryId == c.id; });
                 ASSERT_NE(category, categories.end());
-                EXPECT_EQ(QString::fromStdString(L(category->name.c_str())), categoryLabel);
+                EXPECT_EQ(QString::fromStdString(category->name), categoryLabel);
             }
         }
 
