@@ -377,6 +377,23 @@ TEST_F(OwnerWalk, sets_up_takes_the_month_in_reviews_closes_and_hands_it_over) {
             << person.everythingShown().toStdString();
     }
     person.shoot(QStringLiteral("review-listed"));
+
+    // Seven documents in the seven files: the two of the ZIP, the e-mail's
+    // attachment, and nothing of the damaged PDF. The folder's page counts
+    // the files it looked at.
+    EXPECT_EQ(listedVendors().size(), paperwork.bills.size() + 2)
+        << person.everythingShown().toStdString();
+    goTo("Sources", "sourcesScreen");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NE(person.waitForNamed(QStringLiteral("sourceLog"), 20), nullptr)
+        << person.everythingShown().toStdString();
+    EXPECT_NE(person.showing(QString::number(paperwork.files.size()),
+                             person.named(QStringLiteral("sourceStats"))),
+              nullptr)
+        << person.everythingShown().toStdString();
+    person.shoot(QStringLiteral("sources"));
+    goTo("Needs Review", "documentsScreen");
+    ASSERT_FALSE(HasFatalFailure());
     workTheQueue();
     if (HasFatalFailure()) {
         return;
