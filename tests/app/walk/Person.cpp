@@ -3,6 +3,7 @@
 #include "app/support/ScreenTexts.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDeadlineTimer>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -269,21 +270,40 @@ void Person::watchForPanel(const QString& path, bool keepName) {
         }
         const QString typed =
             keepName ? path + QLatin1Char('/') + field->text().section(QLatin1Char('/'), -1) : path;
-        QTest::mouseClick(field, Qt::LeftButton);
-        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(field, typed);
-        QTest::qWait(200);
+        // The path is pasted whole: typed a key at a time, the panel's
+        // completion selects what the first letters match ("/", "tmp") and
+        // writes those names into the field between the keys.
+        QGuiApplication::clipboard()->setText(typed);
+        for (int attempt = 0; attempt < 3 && field->text() != typed; ++attempt) {
+            QTest::mouseClick(field, Qt::LeftButton);
+            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+            QTest::qWait(300);
+        }
+        QAbstractButton* accept = nullptr;
+        QAbstractButton* cancel = nullptr;
         for (QAbstractButton* button : buttons->buttons()) {
-            if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole &&
-                button->isEnabled()) {
-                panelAnswered_ = true;
-                QTest::mouseClick(button, Qt::LeftButton);
-                return;
+            if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole) {
+                accept = button;
+            } else if (buttons->buttonRole(button) == QDialogButtonBox::RejectRole) {
+                cancel = button;
             }
+        }
+        // A name the field does not hold is never accepted: a folder other
+        // than the one meant could be read, or written into.
+        if (field->text() != typed) {
+            if (cancel) {
+                QTest::mouseClick(cancel, Qt::LeftButton);
+            }
+            return;
+        }
+        panelAnswered_ = true;
+        if (accept && accept->isEnabled()) {
+            QTest::mouseClick(accept, Qt::LeftButton);
+            return;
         }
         // A panel for folders greys its button out for a file typed in; the
         // Return key still offers the name to the panel.
-        panelAnswered_ = true;
         QTest::keyClick(field, Qt::Key_Return);
     });
     watch->start(100);
