@@ -145,16 +145,11 @@ protected:
             }
         }
         ASSERT_FALSE(label.isEmpty());
-        if (picker->property("currentLabel").toString() == label) {
-            return;
+        if (picker->property("currentLabel").toString() != label) {
+            pick(picker, label);
         }
-        person.click(picker);
-        QQuickItem* item = person.waitForShowing(label, 10);
-        ASSERT_NE(item, nullptr) << person.everythingShown().toStdString();
-        person.click(item);
-        ASSERT_TRUE(Person::waitFor(
-            [&] { return picker->property("currentLabel").toString() == label; }, 10));
     }
+
     // The review queue worked through: the tutorial passed over, a number
     // corrected, a category picked, the quote rejected, the rest approved
     // together.

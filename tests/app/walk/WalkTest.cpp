@@ -45,8 +45,9 @@ void PrintTo(const WalkLanguage& language, std::ostream* out) {
     *out << language.name;
 }
 
-// The longest a phase may take before it counts as stuck.
-constexpr int phaseSeconds = 480;
+// The longest a phase may take before it counts as stuck; the three fit in
+// the CTest entry's time.
+constexpr int phaseSeconds = 360;
 
 // Runs one phase of the walk as a program of its own, for `home`'s person,
 // and gives its exit status (90: no keyring daemon started).
