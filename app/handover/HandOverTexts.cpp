@@ -140,7 +140,11 @@ std::vector<TableLine> tableLines(const PeriodTotals& totals) {
     std::vector<TableLine> lines;
     for (const CategoryTotal& category : totals.categories) {
         if (category.line.documents > 0 && category.kind != CategoryRecord::Kind::income) {
-            lines.push_back(handOverLine(handOverText(category.name), category.line, "line"));
+            // The totals name the line of documents without a category in
+            // English; the screen says it in the interface language.
+            const QString title = category.categoryId ? handOverText(category.name)
+                                                      : handOverText(L("Uncategorised"));
+            lines.push_back(handOverLine(title, category.line, "line"));
         }
     }
     lines.push_back(handOverLine(handOverText(L("Expenses")), totals.expenses, "total"));
@@ -217,9 +221,9 @@ QString fileRange(const std::vector<DocumentRecord>& entries,
                 extension = "pdf";
             }
         }
-        names.push_back(BundleNaming::originalFileName(
-            *entry->ledgerNo, vendor, *entry->docDate, extension,
-            entry->status == DocumentRecord::Status::rejected));
+        names.push_back(
+            BundleNaming::originalFileName(*entry->ledgerNo, vendor, *entry->docDate, extension,
+                                           entry->status == DocumentRecord::Status::rejected));
     }
     if (names.empty()) {
         return handOverText(L("by ledger number"));
@@ -279,20 +283,18 @@ QString signingSentence(const std::optional<QString>& signer) {
             L("The table on the left, totals by VAT rate, SHA-256 of every file. Not signed: make "
               "a certificate in Settings › Signing to sign it."));
     }
-    const std::string name =
-        signer->isEmpty() ? L("your certificate") : signer->toStdString();
+    const std::string name = signer->isEmpty() ? L("your certificate") : signer->toStdString();
     return handOverText(L("The table on the left, totals by VAT rate, SHA-256 of every file, "
                           "cryptographically signed with %@.",
                           {name}));
 }
 
 QString contentsLine(std::int64_t files, bool includeXLSX) {
-    return handOverText(includeXLSX
-                            ? L("%lld originals · ledger.csv · ledger.xlsx · manifest.csv · "
-                                "cover-sheet.pdf",
-                                {files})
-                            : L("%lld originals · ledger.csv · manifest.csv · cover-sheet.pdf",
-                                {files}));
+    return handOverText(
+        includeXLSX ? L("%lld originals · ledger.csv · ledger.xlsx · manifest.csv · "
+                        "cover-sheet.pdf",
+                        {files})
+                    : L("%lld originals · ledger.csv · manifest.csv · cover-sheet.pdf", {files}));
 }
 
 QString supplementButton(std::int64_t count) {

@@ -1,5 +1,6 @@
-#include "core/Localized.h"
 #include "handover/HandOverTexts.h"
+
+#include "core/Localized.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +12,9 @@ LocalDate on(const char* iso) {
 
 DocumentRecord entry(const char* id, std::optional<std::string> ledgerNo, const char* date,
                      std::optional<std::string> path = std::string("originals/a.pdf")) {
-    DocumentRecord doc = DocumentRecord::create(id, "e", DocumentRecord::Kind::invoice,
-                                                DocumentRecord::OriginKind::folder, Instant{},
-                                                Instant{});
+    DocumentRecord doc =
+        DocumentRecord::create(id, "e", DocumentRecord::Kind::invoice,
+                               DocumentRecord::OriginKind::folder, Instant{}, Instant{});
     doc.status = DocumentRecord::Status::approved;
     doc.ledgerNo = std::move(ledgerNo);
     if (*date)
@@ -39,15 +40,18 @@ TEST(HandOverFileRange, NamesTheFirstAndLastFileInLedgerOrder) {
         {"nothing numbered or dated",
          {entry("a", std::nullopt, "2026-10-01"), entry("b", "2026-10-001", "")},
          "by ledger number"},
-        {"one name alone", {entry("a", "2026-10-001", "2026-10-02")},
+        {"one name alone",
+         {entry("a", "2026-10-001", "2026-10-02")},
          "2026-10-001_Acme_2026-10-02.pdf"},
         {"sorted by number, the last from its sequence on",
          {entry("b", "2026-10-002", "2026-10-03"), entry("a", "2026-10-001", "2026-10-02"),
           entry("c", std::nullopt, "2026-10-04")},
          "2026-10-001_Acme_2026-10-02.pdf … 002_Acme_2026-10-03.pdf"},
-        {"an XML e-invoice is named as a PDF", {entry("a", "2026-10-001", "2026-10-02"), xml},
+        {"an XML e-invoice is named as a PDF",
+         {entry("a", "2026-10-001", "2026-10-02"), xml},
          "2026-10-001_Acme_2026-10-02.pdf … 003_Acme_2026-10-05.pdf"},
-        {"no vendor at all", {entry("a", "2026-10-001", "2026-10-02"), vendorless},
+        {"no vendor at all",
+         {entry("a", "2026-10-001", "2026-10-02"), vendorless},
          "2026-10-001_Acme_2026-10-02.pdf … 004_Unknown_2026-10-06.pdf"},
         {"a voided last name keeps its mark and loses its period",
          {voided, entry("a", "2026-10-001", "2026-10-02")},
@@ -129,8 +133,28 @@ TEST(HandOverTable, LinesKeepCategoriesWithDocumentsAndMuteMissingAmounts) {
     EXPECT_EQ(HandOverTexts::netHead(totals), QStringLiteral("Net MAD"));
 }
 
+TEST(HandOverTable, TheLineWithoutACategoryIsNamedInTheInterfaceLanguage) {
+    const Currency eur = Currency::eur();
+    AmountLine amounts = AmountLine::empty(eur);
+    amounts.documents = 1;
+    amounts.documentsWithAmounts = 1;
+    amounts.net = Money{1000, eur};
+    PeriodTotals totals{eur, {}, amounts, AmountLine::empty(eur)};
+    totals.categories = {
+        {"c1", "Honoraires", CategoryRecord::Kind::expense, amounts},
+        {std::nullopt, "Uncategorised", CategoryRecord::Kind::expense, amounts},
+    };
+    Interface::setLocale([] { return std::string("fr"); });
+    const std::vector<HandOverTexts::TableLine> lines = HandOverTexts::tableLines(totals);
+    Interface::setLocale(nullptr);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].title, QStringLiteral("Honoraires")) << "a category keeps its own name";
+    EXPECT_EQ(lines[1].title, QStringLiteral("Sans catégorie"));
+}
+
 TEST(HandOverPending, CountsDatedReviewItemsWithinTheBoundsBothEndsIncluded) {
-    const auto item = [](const char* date, std::optional<std::int64_t> total, const char* currency) {
+    const auto item = [](const char* date, std::optional<std::int64_t> total,
+                         const char* currency) {
         ReviewItem it;
         it.document = entry("d", std::nullopt, date);
         it.document.kind = DocumentRecord::Kind::receipt;
@@ -167,8 +191,8 @@ TEST(HandOverFootnote, NamesSupplementsByTheSpan) {
     EXPECT_EQ(HandOverTexts::footnote(false, 2, {QStringLiteral("ignored")}).toStdString(),
               first + " Late documents booked in these months (supplements) are in this bundle "
                       "too; the originals go in one folder per period.");
-    EXPECT_EQ(HandOverTexts::footnote(true, 3, {QStringLiteral("September 2026"),
-                                                QStringLiteral("August 2026")})
+    EXPECT_EQ(HandOverTexts::footnote(
+                  true, 3, {QStringLiteral("September 2026"), QStringLiteral("August 2026")})
                   .toStdString(),
               first + " September 2026's late documents go out as their own supplement bundle, "
                       "not in this one. August 2026's late documents go out as their own "
@@ -179,12 +203,14 @@ TEST(HandOverRecipient, InitialsFirstNameSigningAndMailSize) {
     EXPECT_EQ(HandOverTexts::initials(QStringLiteral("  amina  el idrissi")), QStringLiteral("AE"));
     EXPECT_EQ(HandOverTexts::initials(QStringLiteral("Karim")), QStringLiteral("K"));
     EXPECT_EQ(HandOverTexts::initials(QString()), QString());
-    EXPECT_EQ(HandOverTexts::firstName(QStringLiteral("  Amina El Idrissi")), QStringLiteral("Amina"));
-    EXPECT_NE(HandOverTexts::signingSentence(std::nullopt).indexOf(QStringLiteral("Not signed")), -1);
+    EXPECT_EQ(HandOverTexts::firstName(QStringLiteral("  Amina El Idrissi")),
+              QStringLiteral("Amina"));
+    EXPECT_NE(HandOverTexts::signingSentence(std::nullopt).indexOf(QStringLiteral("Not signed")),
+              -1);
     EXPECT_TRUE(HandOverTexts::signingSentence(QString()).endsWith(
         QStringLiteral("signed with your certificate.")));
-    EXPECT_TRUE(HandOverTexts::signingSentence(QStringLiteral("CN=Atlas")).endsWith(
-        QStringLiteral("signed with CN=Atlas.")));
+    EXPECT_TRUE(HandOverTexts::signingSentence(QStringLiteral("CN=Atlas"))
+                    .endsWith(QStringLiteral("signed with CN=Atlas.")));
     EXPECT_TRUE(HandOverTexts::mailSizeWarning(20'000'000, 20'000'000).isEmpty());
     EXPECT_TRUE(HandOverTexts::mailSizeWarning(20'000'001, 20'000'000)
                     .startsWith(QStringLiteral("20.0 MB. Most mail providers")));

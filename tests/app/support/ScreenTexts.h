@@ -13,7 +13,8 @@ namespace rz::screen_texts {
 struct ScreenText {
     // The file's name without ".png".
     const char* picture;
-    // The reader's language, as Tesseract names it: "eng", "fra" or "ara".
+    // The reader's language, as Tesseract names it: "eng", "fra" or "ara";
+    // "ara+eng" reads an Arabic screen that shows Latin names and numbers.
     const char* language;
     // Words or short phrases the screen shows, each in the reader's language.
     // Pick ones it reads at the picture's size on every skin; a phrase that

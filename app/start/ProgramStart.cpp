@@ -1,0 +1,92 @@
+#include "start/ProgramStart.h"
+
+#include "core/Log.h"
+#include "core/Preferences.h"
+#include "documents/DocumentsTypes.h"
+#include "model/AppModel.h"
+#include "original/OriginalDocument.h"
+#include "sections/SectionTypes.h"
+#include "shell/AppEntry.h"
+#include "shell/AppStoreChoice.h"
+#include "shell/FilePanels.h"
+#include "shell/MenuActions.h"
+#include "shell/Program.h"
+#include "shell/ShellTypes.h"
+#include "sources/DroppedFiles.h"
+#include "theme/IconImages.h"
+#include "theme/LanguageStore.h"
+#include "theme/QmlTypes.h"
+#include "theme/ThemeStore.h"
+
+#include <QCoreApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QUrl>
+
+namespace rz {
+
+ProgramStart::ProgramStart(const QString& dataFolder) {
+    ThemeFonts::registerFonts(dataFolder + QStringLiteral("/fonts"));
+    DroppedFiles::discardLeftovers(DroppedFiles::inboxRoot());
+
+    preferences_ = Preferences::standard();
+    ThemeStore::installShared(std::make_unique<ThemeStore>(preferences_, desktop_));
+    LanguageStore::installShared(
+        std::make_unique<LanguageStore>(preferences_, PlatformLanguages::current()));
+    LanguageStore::install();
+    Log::note(
+        "App launched", LogField::code("version", RZ_VERSION),
+        LogField::code("theme", ThemeStore::shared().skinName().toStdString()),
+        LogField::code("appearance", ThemeStore::shared().appearanceChoiceName().toStdString()),
+        LogField::code("language", LanguageStore::shared().codeText()));
+
+    // The notifier, the model's notices, the tray item and the app lock,
+    // wired around the one model.
+    program_ = std::make_unique<Program>(Program::standardSetup());
+    AppModel& model = program_->model();
+    entry_ = std::make_unique<AppEntry>(model, LanguageStore::shared());
+    menus_ = std::make_unique<MenuActions>(model, LanguageStore::shared());
+    entry_->showStoreChooser = [&model] { chooseStore(model); };
+    menus_->setHook(MenuCommand::openStore, [entry = entry_.get()] { entry->chooseStore(); });
+    program_->connect(*entry_, *menus_);
+    useFilePanels(model);
+
+    registerQmlTypes();
+    registerAppModel(model);
+    useEntryObjects(*entry_, *menus_);
+    registerShellQmlTypes();
+    registerDocumentsTypes();
+    registerSectionTypes();
+
+    engine_ = std::make_unique<QQmlApplicationEngine>();
+    QQmlApplicationEngine& engine = *engine_;
+    engine.addImportPath(dataFolder + QStringLiteral("/qml"));
+    engine.addImageProvider(QStringLiteral("icons"),
+                            new IconImages(dataFolder + QStringLiteral("/icons")));
+    engine.addImageProvider(QStringLiteral("original"), new OriginalPageImages(model));
+    QObject::connect(
+        &engine, &QQmlApplicationEngine::objectCreationFailed, QCoreApplication::instance(),
+        [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+    engine.load(QUrl::fromLocalFile(dataFolder + QStringLiteral("/qml/Shell/MainWindow.qml")));
+    // Closing the main window only hides it: this shows it again, in front.
+    QObject::connect(program_.get(), &Program::mainWindowWanted, &engine, [this] {
+        if (QQuickWindow* window = mainWindow()) {
+            window->show();
+            window->raise();
+            window->requestActivate();
+        }
+    });
+}
+
+ProgramStart::~ProgramStart() = default;
+
+AppModel& ProgramStart::model() {
+    return program_->model();
+}
+
+QQuickWindow* ProgramStart::mainWindow() const {
+    const auto roots = engine_->rootObjects();
+    return roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.first());
+}
+
+} // namespace rz
