@@ -559,8 +559,8 @@ public:
     }
     // Opens a store folder as the program's launch does (a locked one
     // leaves the model locked on it).
-    Q_INVOKABLE void openFolder(const QString& folder) {
-        model.open(std::filesystem::path(folder.toStdString()));
+    Q_INVOKABLE void openFolder(const QString& storeFolder) {
+        model.open(std::filesystem::path(storeFolder.toStdString()));
     }
 
     testing::TemporaryFolder folder;

@@ -59,7 +59,7 @@ protected:
     }
     void TearDown() override {
         model.stopFolderWatchers();
-        QTest::qWaitFor([&] { return model.mailProgress().empty(); }, 10'000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return model.mailProgress().empty(); }, 10'000));
         QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::processEvents();
     }

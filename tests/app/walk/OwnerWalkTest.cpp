@@ -179,10 +179,10 @@ protected:
         ASSERT_NE(category, nullptr);
         // The business's categories are named in the language it was set
         // up in.
-        for (const Business::StartingCategory& category : Business::startingCategories()) {
-            if (category.key == std::string_view("professional")) {
+        for (const Business::StartingCategory& starting : Business::startingCategories()) {
+            if (starting.key == std::string_view("professional")) {
                 categoryLabel = QString::fromStdString(
-                    std::string(category.name(walkLanguage().toStdString())));
+                    std::string(starting.name(walkLanguage().toStdString())));
             }
         }
         pick(category, categoryLabel);
