@@ -196,7 +196,7 @@ public:
     Q_INVOKABLE void showAllReview();
     Q_INVOKABLE void showDuplicates();
     Q_INVOKABLE void mergeAllStrong();
-    // "Open in Mail" on the e-mail row at `index`: the mail's fallback text
+    // "Open in mail program" on the e-mail row at `index`: the mail's fallback text
     // becomes the toast when the mail program cannot open it.
     Q_INVOKABLE void openInMail(int index);
 };

@@ -154,8 +154,9 @@ void HandOverPresenter::read() {
                 }
             }
         }
+        const bool dirhamBase = model.entity() && model.entity()->baseCurrency.code() == "MAD";
         footnote_ = HandOverTexts::footnote(kind == HandOverSpanKind::month,
-                                            summary_->periods.size(), others);
+                                            summary_->periods.size(), others, dirhamBase);
     }
 
     // The bundle pane.
@@ -234,7 +235,7 @@ void HandOverPresenter::read() {
         accountantDetail_ = detail.join(QStringLiteral(" · "));
     }
     mailButton_ = handOverPresenterText(
-        L("Hand to Mail for %@",
+        L("E-mail to %@",
           {first.isEmpty() ? L("your accountant") : first.toStdString()}));
     mailWarning_ = builtBundle_ ? HandOverTexts::mailSizeWarning(builtBundle_->bytes,
                                                                  options.warnBytes)

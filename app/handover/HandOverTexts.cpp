@@ -164,10 +164,13 @@ QString netHead(const PeriodTotals& totals) {
 }
 
 QString footnote(bool monthSpan, std::size_t summaryPeriods,
-                 const std::vector<QString>& otherSupplements) {
+                 const std::vector<QString>& otherSupplements, bool dirhamBase) {
     QString text = handOverText(
-        L("Foreign amounts converted at the Bank Al-Maghrib rate on each document's date; "
-          "original amount, currency, rate and source are columns in the ledger."));
+        dirhamBase
+            ? L("Foreign amounts converted at the Bank Al-Maghrib rate on each document's date; "
+                "original amount, currency, rate and source are columns in the ledger.")
+            : L("Foreign amounts converted at the European Central Bank rate on each document's "
+                "date; original amount, currency, rate and source are columns in the ledger."));
     if (!monthSpan) {
         if (summaryPeriods >= 2) {
             text += QLatin1Char(' ') +

@@ -62,9 +62,11 @@ QString netHead(const PeriodTotals& totals);
 // The sentences under the table. `otherSupplements` lists, newest first,
 // the labels of the other periods with supplements still to hand over (read
 // only for the month span); `summaryPeriods` is how many periods the summary
-// covers.
+// covers. Foreign amounts are converted at Bank Al-Maghrib's rate for a
+// dirham business and at the European Central Bank's for any other, and the
+// first sentence names the one the business's rates come from.
 QString footnote(bool monthSpan, std::size_t summaryPeriods,
-                 const std::vector<QString>& otherSupplements);
+                 const std::vector<QString>& otherSupplements, bool dirhamBase);
 
 // The first and last file names the entries' originals get in the bundle,
 // "by ledger number" when none gets one.

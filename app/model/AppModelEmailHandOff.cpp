@@ -242,7 +242,7 @@ std::optional<QString> AppModel::handOff(const EmailDraft& draft) {
         }
     }
     if (composed) {
-        setToast(QString::fromStdString(L("Opened in Mail — press Send there.")));
+        setToast(QString::fromStdString(L("Opened in your mail program — press Send there.")));
     } else {
         auto* mail = services_.mail.get();
         if (mail && !files.empty()) {

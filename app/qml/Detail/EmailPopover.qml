@@ -13,7 +13,7 @@ Popup {
     property string documentID
     // The mail, read through the model.
     readonly property alias email: source
-    // The last "Open in Mail" did not open the message.
+    // The last "Open in mail program" did not open the message.
     property bool couldntOpen: false
 
     // Opens above the link when the window has no room for it below.
@@ -123,7 +123,7 @@ Popup {
                 objectName: "openInMail"
                 kind: "primary"
                 buttonHeight: 34
-                text: Texts.l("Open in Mail")
+                text: Texts.l("Open in mail program")
                 enabled: source.canOpen
                 onClicked: popover.couldntOpen = !source.openInMail()
             }

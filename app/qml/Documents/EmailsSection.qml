@@ -4,7 +4,7 @@ import Rizozazez
 import Kit
 
 // The e-mails of the business's mailboxes that match the search but brought
-// no document, under the search results; each offers "Open in Mail".
+// no document, under the search results; each offers "Open in mail program".
 ListSection {
     id: emails
 
@@ -43,7 +43,7 @@ ListSection {
         end: UnderlineLink {
             objectName: "openInMail"
             visible: entry.modelData.canOpen === true
-            text: (Language.code, Texts.l("Open in Mail"))
+            text: (Language.code, Texts.l("Open in mail program"))
             onClicked: emails.header.openInMail(entry.modelData.index)
         }
     }

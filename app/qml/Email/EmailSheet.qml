@@ -294,7 +294,7 @@ FocusScope {
                 objectName: "openInMailButton"
                 kind: "primary"
                 buttonHeight: 34
-                text: (Language.code, Texts.l("Open in Mail"))
+                text: (Language.code, Texts.l("Open in mail program"))
                 onClicked: sheet.form.openInMail()
             }
         }

@@ -161,7 +161,7 @@ Flickable {
                 visible: !pane.handOver.hasAccountant
                 Layout.fillWidth: true
                 text: (Language.code,
-                       Texts.l("No accountant yet: the bundle opens in Mail with no recipient."))
+                       Texts.l("No accountant yet: the bundle opens in your mail program with no recipient."))
                 horizontalAlignment: Text.AlignLeft
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap

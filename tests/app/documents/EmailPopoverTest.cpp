@@ -127,7 +127,7 @@ TEST(EmailPopoverPresenter, ShowsTheDocumentsMailAndSearchesForItsSender) {
 }
 
 // A Message-ID stored without brackets is still linked; a blank one is not,
-// so "Open in Mail" is off.
+// so "Open in mail program" is off.
 TEST(EmailPopoverPresenter, OnlyAUsableMessageIDCanBeOpened) {
     InterfaceIn english{"en"};
     ModelOverStore sample;

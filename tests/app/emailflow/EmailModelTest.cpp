@@ -238,7 +238,7 @@ TEST(EmailHandOff, SplitMessagesGetPartsInTheTemplatesLanguageAndOneRecord) {
         EXPECT_EQ(sample.mail->composed[i].attachments,
                   std::vector<fs::path>{draft.attachments[i].url});
     }
-    EXPECT_EQ(model.toast(), QStringLiteral("Opened in Mail — press Send there."));
+    EXPECT_EQ(model.toast(), QStringLiteral("Opened in your mail program — press Send there."));
     EXPECT_FALSE(model.emailDraft());
     EXPECT_TRUE(model.multiSelection().isEmpty());
     EXPECT_EQ(sample.handOffSummaries(),

@@ -187,16 +187,28 @@ TEST(HandOverFootnote, NamesSupplementsByTheSpan) {
     const std::string first =
         "Foreign amounts converted at the Bank Al-Maghrib rate on each document's date; original "
         "amount, currency, rate and source are columns in the ledger.";
-    EXPECT_EQ(HandOverTexts::footnote(false, 1, {}).toStdString(), first);
-    EXPECT_EQ(HandOverTexts::footnote(false, 2, {QStringLiteral("ignored")}).toStdString(),
+    EXPECT_EQ(HandOverTexts::footnote(false, 1, {}, true).toStdString(), first);
+    EXPECT_EQ(HandOverTexts::footnote(false, 2, {QStringLiteral("ignored")}, true).toStdString(),
               first + " Late documents booked in these months (supplements) are in this bundle "
                       "too; the originals go in one folder per period.");
     EXPECT_EQ(HandOverTexts::footnote(
-                  true, 3, {QStringLiteral("September 2026"), QStringLiteral("August 2026")})
+                  true, 3, {QStringLiteral("September 2026"), QStringLiteral("August 2026")}, true)
                   .toStdString(),
               first + " September 2026's late documents go out as their own supplement bundle, "
                       "not in this one. August 2026's late documents go out as their own "
                       "supplement bundle, not in this one.");
+}
+
+TEST(HandOverFootnote, NamesTheBankTheBusinesssRatesComeFrom) {
+    // A business booked in euros has its foreign amounts converted at the
+    // European Central Bank's rates, never at the dirham's bank.
+    const QString euro = HandOverTexts::footnote(true, 1, {}, false);
+    EXPECT_TRUE(euro.startsWith(QStringLiteral(
+        "Foreign amounts converted at the European Central Bank rate on each document's date;")))
+        << euro.toStdString();
+    EXPECT_EQ(euro.indexOf(QStringLiteral("Al-Maghrib")), -1);
+    EXPECT_NE(HandOverTexts::footnote(true, 1, {}, true).indexOf(QStringLiteral("Bank Al-Maghrib")),
+              -1);
 }
 
 TEST(HandOverRecipient, InitialsFirstNameSigningAndMailSize) {
