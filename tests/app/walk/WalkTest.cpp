@@ -85,6 +85,10 @@ int runPhase(const std::string& phase, const std::string& test, const WalkLangua
                                 std::string("LANGUAGE=") + language.language,
                                 "QT_QPA_PLATFORM=xcb",
                                 "QT_QUICK_BACKEND=software",
+                                // Drawing is in software: no GL driver is loaded
+                                // behind the X server's back (the leak checker
+                                // cannot name what one keeps until exit).
+                                "QT_XCB_GL_INTEGRATION=none",
                                 std::string(phaseVariable) + "=" + phase,
                                 std::string(sharedVariable) + "=" + shared.string(),
                                 std::string(languageVariable) + "=" + language.code,
