@@ -13,7 +13,11 @@
 // To profile the bundle side alone, run it under `perf record` or `perf stat`
 // with `--control fd:CTL,ACK -D -1` and set RZ_PERF_CONTROL=CTL,ACK (the
 // descriptors' numbers): the counters are enabled for each bundle run only,
-// the first of the process included, and for nothing else.
+// the first of the process included, and for nothing else. Under callgrind
+// (`valgrind --tool=callgrind --instr-atstart=no`), instructions are counted
+// on every thread for the bundle runs alone and each run is dumped apart:
+// steadier than any clock on a shared machine. RZ_BENCH_RUNS sets the number
+// of counted runs, ten by default.
 
 #include "bundle/BundleBuilder.h"
 #include "bundle/BundleResult.h"
@@ -39,11 +43,28 @@
 #include <unistd.h>
 #include <vector>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define RZ_CALLGRIND_START() CALLGRIND_START_INSTRUMENTATION
+#define RZ_CALLGRIND_STOP()                                                                        \
+    do {                                                                                           \
+        CALLGRIND_DUMP_STATS;                                                                      \
+        CALLGRIND_STOP_INSTRUMENTATION;                                                            \
+    } while (false)
+#else
+#define RZ_CALLGRIND_START()
+#define RZ_CALLGRIND_STOP()
+#endif
+
 namespace {
 
 using namespace std::chrono;
 
-constexpr int runs = 10;
+int countedRuns() {
+    const char* given = std::getenv("RZ_BENCH_RUNS");
+    const int runs = given != nullptr ? std::atoi(given) : 0;
+    return runs > 0 ? runs : 10;
+}
 
 // User and system time of the process, or of its ended children.
 // Page faults that needed a page: on a virtual machine each costs tens of
@@ -181,6 +202,7 @@ std::vector<std::uint8_t> invoicePDF(std::mt19937_64& random, int i) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const int runs = countedRuns();
     const int documents = argc > 1 ? std::atoi(argv[1]) : 1008;
     const std::size_t size = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 0;
     const auto root = std::filesystem::temp_directory_path() / "rz-bundle-bench";
@@ -260,6 +282,7 @@ int main(int argc, char** argv) {
         long faultsBefore = pageFaults(RUSAGE_SELF);
         double cpuBefore = processorSeconds(RUSAGE_SELF);
         perf.say("enable");
+        RZ_CALLGRIND_START();
         auto start = steady_clock::now();
         std::thread([&] {
             result = rz::BundleBuilder(*store, cover)
@@ -269,6 +292,7 @@ int main(int argc, char** argv) {
         ours.push_back(duration<double>(steady_clock::now() - start).count());
         oursCPU.push_back(processorSeconds(RUSAGE_SELF) - cpuBefore);
         oursFaults.push_back(pageFaults(RUSAGE_SELF) - faultsBefore);
+        RZ_CALLGRIND_STOP();
         perf.say("disable");
         bundleBytes = result.bytes;
         store->writer().write([&](rz::Connection& c) {
