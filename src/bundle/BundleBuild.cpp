@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <system_error>
@@ -49,8 +50,8 @@ struct BuildCleanup {
 // large.
 class OriginalsAhead {
 public:
-    using Check = std::function<void(const BundleBuilder::Prepared::Payload&,
-                                      std::span<const std::uint8_t>)>;
+    using Check =
+        std::function<void(const BundleBuilder::Prepared::Payload&, std::span<const std::uint8_t>)>;
 
     struct Checked {
         std::vector<std::uint8_t> bytes;
@@ -59,8 +60,7 @@ public:
 
     OriginalsAhead(const Store& store, std::vector<const BundleBuilder::Prepared::Payload*> order,
                    Check check)
-        : store_(store), order_(std::move(order)), check_(std::move(check)),
-          slots_(order_.size()) {
+        : store_(store), order_(std::move(order)), check_(std::move(check)), slots_(order_.size()) {
         const unsigned helpers = order_.empty() ? 0 : std::max(1u, SpreadWork::helpersBeside(2));
         try {
             for (unsigned i = 0; i < helpers && i < order_.size(); ++i) {
@@ -109,8 +109,8 @@ private:
                 if (stopped_ || next_ >= order_.size()) {
                     return true;
                 }
-                return next_ == taken_ || (next_ - taken_ < aheadFiles &&
-                                           held_ + order_[next_]->bytes <= aheadBytes);
+                return next_ == taken_ ||
+                       (next_ - taken_ < aheadFiles && held_ + order_[next_]->bytes <= aheadBytes);
             });
             if (stopped_ || next_ >= order_.size()) {
                 return;
@@ -238,23 +238,45 @@ BundleResult BundleBuilder::makeBundle(const BundleScope& scope, const BundleOpt
                         : std::span<const std::uint8_t>(),
             likely.manifest, likely.documentsJSON};
         early.resize(files.size());
-        // Compressed, and the notes exported, on a helper while the cover
-        // sheet is drawn here.
-        SpreadWork packingEarly(
-            files.size() + 1,
-            [&](std::size_t index) {
-                if (index == files.size()) {
-                    try {
-                        earlyNotes = exportNotes(likely.documents);
-                    } catch (const std::exception&) {
-                        earlyNotesFailed = true;
-                    }
-                    return;
+        // Compressed, and the notes exported, by the threads that check the
+        // originals while the cover sheet is drawn here: a thread of their
+        // own would take turns with this one for the same processors. What
+        // they have not begun when the cover sheet is done is done here.
+        std::vector<std::shared_ptr<OnceByEither>> tasks;
+        for (std::size_t index = 0; index < files.size(); ++index) {
+            tasks.push_back(std::make_shared<OnceByEither>([&, index] {
+                try {
+                    early[index] = EarlyPacked{{files[index].begin(), files[index].end()},
+                                               packLedgerFile(files[index])};
+                } catch (...) {
+                    // Compressed again below.
+                    early[index].reset();
                 }
-                early[index] = EarlyPacked{{files[index].begin(), files[index].end()},
-                                           packLedgerFile(files[index])};
-            },
-            SpreadWork::helpersBeside(1));
+            }));
+        }
+        tasks.push_back(std::make_shared<OnceByEither>([&] {
+            try {
+                earlyNotes = exportNotes(likely.documents);
+            } catch (const std::exception&) {
+                earlyNotesFailed = true;
+            } catch (...) {
+                // Exported again below.
+            }
+        }));
+        // Each is done, or waited for, before what it writes to goes; a task
+        // handed over and taken later finds its work done and does nothing.
+        struct Settle {
+            std::vector<std::shared_ptr<OnceByEither>>& tasks;
+            ~Settle() {
+                for (const auto& task : tasks) {
+                    task->run();
+                    task->wait();
+                }
+            }
+        } settle{tasks};
+        for (const std::shared_ptr<OnceByEither>& task : tasks) {
+            likely.alongside([task] { task->run(); });
+        }
         try {
             cover = coverSheet_.pdf(likely.content);
             drawnFor = likely.content;
@@ -262,21 +284,15 @@ BundleResult BundleBuilder::makeBundle(const BundleScope& scope, const BundleOpt
             // Drawn again below, where a failure is reported.
             drawnFor.reset();
         }
-        const std::vector<std::exception_ptr> failures = packingEarly.finish();
-        for (std::size_t index = 0; index < early.size(); ++index) {
-            if (failures[index]) {
-                // Compressed again below.
-                early[index].reset();
-            }
-        }
     };
     Prepared prepared = prepare(scope, options, now, heldBytes_, drawEarly);
 
     // What was not compressed early, or not from these bytes, is compressed
     // on a helper thread while the cover sheet is drawn, once for every part.
     const std::vector<std::span<const std::uint8_t>> ledgerFiles{
-        prepared.csv, prepared.xlsx ? std::span<const std::uint8_t>(*prepared.xlsx)
-                                    : std::span<const std::uint8_t>(),
+        prepared.csv,
+        prepared.xlsx ? std::span<const std::uint8_t>(*prepared.xlsx)
+                      : std::span<const std::uint8_t>(),
         prepared.manifest, prepared.documentsJSON};
     std::vector<ZipWriter::Packed> packed(ledgerFiles.size());
     std::vector<std::size_t> toPack;
@@ -354,15 +370,16 @@ BundleResult BundleBuilder::makeBundle(const BundleScope& scope, const BundleOpt
     }
     // An original held since it was checked goes in as it is. Any other is
     // read again, and must still be what was checked.
-    OriginalsAhead ahead(store_, readingOrder,
-                         [&](const Prepared::Payload& payload, std::span<const std::uint8_t> content) {
-                             if (Hashing::sha256Hex(content) != payload.sha256) {
-                                 const DocumentRecord& doc = *payload.doc;
-                                 throw BundleError::checksumMismatch(
-                                     doc.ledgerNo.value_or(""), prepared.snap.vendorName(doc),
-                                     doc.docDate ? shortDate(*doc.docDate) : std::string());
-                             }
-                         });
+    OriginalsAhead ahead(
+        store_, readingOrder,
+        [&](const Prepared::Payload& payload, std::span<const std::uint8_t> content) {
+            if (Hashing::sha256Hex(content) != payload.sha256) {
+                const DocumentRecord& doc = *payload.doc;
+                throw BundleError::checksumMismatch(
+                    doc.ledgerNo.value_or(""), prepared.snap.vendorName(doc),
+                    doc.docDate ? shortDate(*doc.docDate) : std::string());
+            }
+        });
     std::size_t written = 0;
     std::size_t read = 0;
 

@@ -83,8 +83,8 @@ public:
 
     // The cover sheet as the bundle would carry it, marked as a preview;
     // nothing is signed, written, recorded or logged.
-    std::vector<std::uint8_t> previewCoverSheet(const BundleScope& scope, const BundleOptions& options,
-                                                Instant now) const;
+    std::vector<std::uint8_t> previewCoverSheet(const BundleScope& scope,
+                                                const BundleOptions& options, Instant now) const;
 
     // Gathers and checks what a bundle of the scope would hold: the snapshot,
     // every original compared with its recorded checksum, the e-invoices, the
@@ -159,7 +159,8 @@ public:
                                     std::int64_t partCount);
 
 private:
-    BundleResult makeBundle(const BundleScope& scope, const BundleOptions& options, Instant now) const;
+    BundleResult makeBundle(const BundleScope& scope, const BundleOptions& options,
+                            Instant now) const;
     // What the bundle will most likely hold besides its originals: the cover
     // sheet's content and the ledger files, while the originals are being
     // checked.
@@ -171,6 +172,10 @@ private:
         std::span<const std::uint8_t> documentsJSON;
         // The scope's documents, as the bundle will hold them.
         const std::vector<DocumentRecord>& documents;
+        // Hands a task to the threads that check the originals, taken before
+        // their next original; one not taken in time is left for its caller
+        // to do. The task must not throw.
+        std::function<void(std::function<void()>)> alongside;
     };
     using LikelyContent = std::function<void(const Likely&)>;
     // prepare(), holding up to `heldBytes` of checked originals in their

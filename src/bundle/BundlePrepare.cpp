@@ -1,12 +1,11 @@
 #include "bundle/BundleBuilder.h"
-
 #include "bundle/BundleDocuments.h"
 #include "bundle/BundleResult.h"
 #include "bundle/CoverSigner.h"
 #include "bundle/SpreadWork.h"
 #include "core/UUIDv7.h"
-#include "export/ZipWriter.h"
 #include "export/XLSXWriter.h"
+#include "export/ZipWriter.h"
 #include "extract/EInvoiceXML.h"
 #include "extract/EmbeddedInvoices.h"
 #include "ledger/BundleNaming.h"
@@ -15,17 +14,17 @@
 #include "store/Hashing.h"
 #include "store/Store.h"
 
-#include <unicode/timezone.h>
-#include <unicode/unistr.h>
-
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <unicode/timezone.h>
+#include <unicode/unistr.h>
 
 namespace rz {
 
@@ -44,7 +43,8 @@ std::string prepareExtension(std::string_view path) {
 
 std::string prepareLower(std::string text) {
     for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
     }
     return text;
 }
@@ -72,48 +72,22 @@ std::string prepareZone(const std::string& chosen) {
     return text;
 }
 
-// A piece of work that either of two threads may do, whichever comes to it
-// first; the other waits for it to be done.
-class OnceByEither {
-public:
-    void run(const std::function<void()>& work) {
-        if (taken_.exchange(true)) {
-            return;
-        }
-        work();
-        {
-            const std::lock_guard lock(mutex_);
-            done_ = true;
-        }
-        changed_.notify_all();
-    }
-    void wait() {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return done_; });
-    }
-
-private:
-    std::atomic<bool> taken_{false};
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool done_ = false;
-};
-
 } // namespace
 
 std::string BundleBuilder::shortDate(const LocalDate& date) {
-    static constexpr std::array<const char*, 12> months = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    static constexpr std::array<const char*, 12> months = {
+        "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     return std::to_string(date.day()) + " " + months.at(static_cast<std::size_t>(date.month() - 1));
 }
 
-BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope, const BundleOptions& options,
-                                               Instant now) const {
+BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope,
+                                               const BundleOptions& options, Instant now) const {
     return prepare(scope, options, now, 0, {});
 }
 
-BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope, const BundleOptions& options,
-                                               Instant now, std::int64_t heldBytes,
+BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope,
+                                               const BundleOptions& options, Instant now,
+                                               std::int64_t heldBytes,
                                                const LikelyContent& likely) const {
     Snapshot snap = store_.writer().read(
         [&](Connection& connection) { return Snapshot::take(scope, connection, false); });
@@ -146,12 +120,14 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope, const B
         const bool overridden = doc.exportPathOverride.has_value();
         if (overridden) {
             exportPath = *doc.exportPathOverride;
-            expected = store_.writer().read([&](Connection& connection) -> std::optional<std::string> {
-                const auto row = connection.fetchOne("SELECT sha256 FROM derived_file WHERE path = ?",
-                                                     {exportPath});
-                if (!row) return std::nullopt;
-                return row->get<std::optional<std::string>>("sha256");
-            });
+            expected =
+                store_.writer().read([&](Connection& connection) -> std::optional<std::string> {
+                    const auto row = connection.fetchOne(
+                        "SELECT sha256 FROM derived_file WHERE path = ?", {exportPath});
+                    if (!row)
+                        return std::nullopt;
+                    return row->get<std::optional<std::string>>("sha256");
+                });
         } else if (doc.originalPath) {
             exportPath = *doc.originalPath;
             expected = doc.originalSha256;
@@ -276,7 +252,11 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope, const B
             }
             const auto size = static_cast<std::int64_t>(content.size());
             found.eInvoice = Prepared::Payload{"e-invoices/" + prepareStem(fileName) + ".xml",
-                                               std::nullopt, std::move(content), size, hash, doc,
+                                               std::nullopt,
+                                               std::move(content),
+                                               size,
+                                               hash,
+                                               doc,
                                                profile};
         } else {
             found.originals.push_back({"originals/" + fileName, plan.exportPath, std::nullopt,
@@ -315,9 +295,14 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope, const B
             if (auto embedded = EmbeddedInvoices::find(content)) {
                 const auto size = static_cast<std::int64_t>(embedded->xml.size());
                 const std::string xmlHash = Hashing::sha256Hex(embedded->xml);
-                found.eInvoice = Prepared::Payload{
-                    "e-invoices/" + prepareStem(fileName) + ".factur-x.xml", std::nullopt,
-                    std::move(embedded->xml), size, xmlHash, doc, embedded->profile};
+                found.eInvoice =
+                    Prepared::Payload{"e-invoices/" + prepareStem(fileName) + ".factur-x.xml",
+                                      std::nullopt,
+                                      std::move(embedded->xml),
+                                      size,
+                                      xmlHash,
+                                      doc,
+                                      embedded->profile};
             }
         }
         if (!plan.view) {
@@ -328,89 +313,27 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope, const B
     std::optional<std::vector<std::uint8_t>> documentsJSON;
     // The document list names each document's first file and its checksum:
     // that of its original, known before reading unless a view stands in.
-    const auto makeDocumentsJSON = [&](const std::map<std::string, BundleDocuments::File>& listFiles) {
-        return store_.writer().read([&](Connection& connection) {
-            return BundleDocuments::make(snap, listFiles, bundleId, options.appVersion, connection);
-        });
-    };
-    // Without a view, the list is made by a helper before it checks any
-    // original, while the ledger files are made here: the cover sheet waits
-    // for both. Whoever comes first makes it, so that it is made once even
-    // with no helper to be had.
-    OnceByEither listing;
-    std::exception_ptr listFailure;
-    const auto makeListEarly = [&] {
-        listing.run([&] {
-            try {
-                std::map<std::string, BundleDocuments::File> listFiles;
-                for (const Planned& plan : planned) {
-                    listFiles.emplace(plan.doc->id,
-                                      BundleDocuments::File{"originals/" + plan.fileName,
-                                                            plan.expected.value_or("")});
-                }
-                documentsJSON = makeDocumentsJSON(listFiles);
-            } catch (...) {
-                listFailure = std::current_exception();
-            }
-        });
-    };
-    const std::size_t listItems = anyView ? 0 : 1;
-    // The originals are read and checked on helper threads meanwhile; what
-    // fails is reported below in the documents' order, and before anything
-    // made here, as if each step had waited for the one before.
-    SpreadWork checking(
-        listItems + planned.size(),
-        [&](std::size_t item) {
-            if (item < listItems) {
-                makeListEarly();
-            } else {
-                check(item - listItems);
-            }
-        },
-        SpreadWork::helpersBeside(3));
-
-    std::vector<LedgerRow> rows;
-    std::vector<std::uint8_t> csv;
-    std::optional<std::vector<std::uint8_t>> xlsx;
-    std::exception_ptr madeMeanwhile;
-    try {
-        rows.reserve(snap.docs.size());
-        const ExportLanguage rowLanguage = french ? ExportLanguage::fr : ExportLanguage::en;
-        for (const DocumentRecord& doc : snap.docs) {
-            const auto name = fileNames.find(doc.id);
-            rows.push_back(
-                snap.row(doc, name == fileNames.end() ? std::string() : name->second, rowLanguage));
-        }
-        csv = options.preset.csvData(rows);
-        if (options.includeXLSX && options.preset.xlsx.value_or(true)) {
-            xlsx = XLSXWriter::data(snap.workbook(rows), now);
-        }
-        rows.clear();
-    } catch (...) {
-        madeMeanwhile = std::current_exception();
-    }
-    if (listItems > 0) {
-        makeListEarly();
-        listing.wait();
-        if (!madeMeanwhile) {
-            madeMeanwhile = listFailure;
-        }
-    }
-    // The parts, the manifest and the cover sheet's content of these files.
-    struct Layout {
+    const auto makeDocumentsJSON =
+        [&](const std::map<std::string, BundleDocuments::File>& listFiles) {
+            return store_.writer().read([&](Connection& connection) {
+                return BundleDocuments::make(snap, listFiles, bundleId, options.appVersion,
+                                             connection);
+            });
+        };
+    // The parts and the manifest of these files, and the originals and
+    // e-invoices as the cover sheet lists them after the other files.
+    struct Parts {
         std::map<std::string, std::int64_t> partOf;
         std::int64_t partCount = 1;
         std::vector<std::uint8_t> manifest;
-        CoverSheetContent content;
+        std::string manifestHash;
+        std::vector<std::pair<std::string, std::string>> listed;
     };
     const std::optional<std::string> signer =
         options.coverSigner ? std::optional(options.coverSigner->name()) : std::nullopt;
     const std::string zone = prepareZone(options.timeZone);
-    std::string csvHash;
-    std::string xlsxHash;
-    std::string listHash;
-    const auto layOut = [&](const std::vector<Prepared::Payload>& originals,
-                            const std::map<std::string, Prepared::Payload>& eInvoices) {
+    const auto layParts = [&](const std::vector<Prepared::Payload>& originals,
+                              const std::map<std::string, Prepared::Payload>& eInvoices) {
         // Parts: a document's e-invoice travels with its first original.
         std::vector<std::int64_t> sizes;
         std::set<std::string> counted;
@@ -428,20 +351,20 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope, const B
             sizes.push_back(size);
         }
         const std::vector<std::int64_t> numbers = partNumbers(sizes, splitLimit(options));
-        std::map<std::string, std::int64_t> partOf;
-        std::int64_t partCount = 1;
+        Parts parts;
         for (std::size_t i = 0; i < originals.size(); ++i) {
-            partOf[originals[i].zipPath] = numbers[i];
+            parts.partOf[originals[i].zipPath] = numbers[i];
             if (carriers[i]) {
-                partOf[carriers[i]->zipPath] = numbers[i];
+                parts.partOf[carriers[i]->zipPath] = numbers[i];
             }
-            partCount = std::max(partCount, numbers[i]);
+            parts.partCount = std::max(parts.partCount, numbers[i]);
         }
 
         std::vector<ManifestEntry> entries;
         std::vector<const Prepared::Payload*> invoiceOrder;
         for (const Prepared::Payload& payload : originals) {
-            entries.push_back({payload.zipPath, *payload.doc, payload.sha256, payload.bytes, std::nullopt});
+            entries.push_back(
+                {payload.zipPath, *payload.doc, payload.sha256, payload.bytes, std::nullopt});
         }
         for (const DocumentRecord& doc : snap.docs) {
             const auto invoice = eInvoices.find(doc.id);
@@ -451,56 +374,166 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope, const B
                                    invoice->second.bytes, invoice->second.profile});
             }
         }
-        std::vector<std::uint8_t> manifestBytes = manifest(entries, partOf);
-
-        std::vector<std::pair<std::string, std::string>> files;
-        files.emplace_back("ledger.csv", csvHash);
-        if (xlsx) {
-            files.emplace_back("ledger.xlsx", xlsxHash);
-        }
-        files.emplace_back("manifest.csv", Hashing::sha256Hex(manifestBytes));
-
-        files.emplace_back("documents.json", listHash);
+        parts.manifest = manifest(entries, parts.partOf);
+        parts.manifestHash = Hashing::sha256Hex(parts.manifest);
         for (const Prepared::Payload& payload : originals) {
-            files.emplace_back(payload.zipPath, payload.sha256);
+            parts.listed.emplace_back(payload.zipPath, payload.sha256);
         }
         for (const Prepared::Payload* invoice : invoiceOrder) {
-            files.emplace_back(invoice->zipPath, invoice->sha256);
+            parts.listed.emplace_back(invoice->zipPath, invoice->sha256);
         }
-
-    CoverSheetContent content = snap.coverSheet(
-            language, options.preset, std::move(files), bundleId, now, zone, options.appVersion,
-            signer, options.includeAllOriginals && options.includeOriginals);
-        return Layout{std::move(partOf), partCount, std::move(manifestBytes), std::move(content)};
+        return parts;
+    };
+    // The cover sheet's content: the ledger files, the manifest and the
+    // document list with their checksums, then the originals and e-invoices.
+    const auto coverContent = [&](const Parts& parts, const std::string& csvHash,
+                                  const std::optional<std::string>& xlsxHash,
+                                  const std::string& listHash) {
+        std::vector<std::pair<std::string, std::string>> files;
+        files.reserve(parts.listed.size() + 4);
+        files.emplace_back("ledger.csv", csvHash);
+        if (xlsxHash) {
+            files.emplace_back("ledger.xlsx", *xlsxHash);
+        }
+        files.emplace_back("manifest.csv", parts.manifestHash);
+        files.emplace_back("documents.json", listHash);
+        files.insert(files.end(), parts.listed.begin(), parts.listed.end());
+        return snap.coverSheet(language, options.preset, std::move(files), bundleId, now, zone,
+                               options.appVersion, signer,
+                               options.includeAllOriginals && options.includeOriginals);
     };
 
+    // Without a view, the list is made by a helper before it checks any
+    // original, while the ledger files are made here: the cover sheet waits
+    // for both. Whoever comes first makes it, so that it is made once even
+    // with no helper to be had.
+    std::exception_ptr listFailure;
+    std::string listHash;
+    OnceByEither listing([&] {
+        try {
+            std::map<std::string, BundleDocuments::File> listFiles;
+            for (const Planned& plan : planned) {
+                listFiles.emplace(plan.doc->id, BundleDocuments::File{"originals/" + plan.fileName,
+                                                                      plan.expected.value_or("")});
+            }
+            documentsJSON = makeDocumentsJSON(listFiles);
+            listHash = Hashing::sha256Hex(*documentsJSON);
+        } catch (...) {
+            listFailure = std::current_exception();
+        }
+    });
     // What the bundle will most likely hold, while the originals are still
     // being checked: each as its record gives it, and no e-invoice found in
-    // one. Its cover sheet can be drawn meanwhile; a bundle that turns out
-    // otherwise has its cover sheet drawn again.
+    // one. Its parts and manifest are laid out by a helper meanwhile, so that
+    // its cover sheet can be drawn as soon as the ledger files are made; a
+    // bundle that turns out otherwise is laid out, and its cover sheet drawn,
+    // again.
+    const bool early = likely && !anyView;
     std::vector<Prepared::Payload> expected;
-    std::optional<Layout> likelyLayout;
-    if (likely && !madeMeanwhile && documentsJSON && !anyView) {
-        for (const Planned& plan : planned) {
-            const DocumentRecord& doc = *plan.doc;
-            const auto others = snap.otherOriginals.find(doc.id);
-            if (doc.exportPathOverride || !doc.originalBytes || !plan.expected ||
-                (options.includeAllOriginals && others != snap.otherOriginals.end() &&
-                 !others->second.empty())) {
-                expected.clear();
-                break;
+    std::optional<Parts> likelyParts;
+    std::optional<CoverSheetContent> likelyContent;
+    OnceByEither layingOut([&] {
+        try {
+            for (const Planned& plan : planned) {
+                const DocumentRecord& doc = *plan.doc;
+                const auto others = snap.otherOriginals.find(doc.id);
+                if (doc.exportPathOverride || !doc.originalBytes || !plan.expected ||
+                    (options.includeAllOriginals && others != snap.otherOriginals.end() &&
+                     !others->second.empty())) {
+                    expected.clear();
+                    return;
+                }
+                expected.push_back({"originals/" + plan.fileName, plan.exportPath, std::nullopt,
+                                    *doc.originalBytes, *plan.expected, doc, std::nullopt});
             }
-            expected.push_back({"originals/" + plan.fileName, plan.exportPath, std::nullopt,
-                                *doc.originalBytes, *plan.expected, doc, std::nullopt});
+            likelyParts = layParts(expected, {});
+        } catch (const std::exception&) {
+            // Laid out again below, where a failure is reported.
+            expected.clear();
+            likelyParts.reset();
         }
-        if (expected.size() == planned.size()) {
+    });
+
+    // The ledger's rows are made here, then the CSV by a helper from them
+    // while the workbook is made here. Declared before the helpers, which
+    // may still use them, or the files made from them, when a failure below
+    // ends this early.
+    std::vector<LedgerRow> rows;
+    std::optional<std::vector<std::uint8_t>> xlsx;
+    std::optional<std::string> xlsxHash;
+    std::exception_ptr madeMeanwhile;
+    std::vector<std::uint8_t> csv;
+    std::string csvHash;
+    std::exception_ptr csvFailure;
+    OnceByEither makingCSV([&] {
+        try {
+            csv = options.preset.csvData(rows);
             csvHash = Hashing::sha256Hex(csv);
-            xlsxHash = xlsx ? Hashing::sha256Hex(*xlsx) : std::string();
-            listHash = Hashing::sha256Hex(*documentsJSON);
-            likelyLayout = layOut(expected, {});
-            likely({likelyLayout->content, csv, xlsx, likelyLayout->manifest, *documentsJSON,
-                    snap.docs});
+        } catch (...) {
+            csvFailure = std::current_exception();
         }
+    });
+    // The originals are read and checked on helper threads meanwhile, after
+    // the list and the likely parts, which the cover sheet waits for; what
+    // fails is reported below in the documents' order, and before anything
+    // made here, as if each step had waited for the one before.
+    std::deque<std::function<void()>> beforeChecking;
+    if (!anyView) {
+        beforeChecking.emplace_back([&] { listing.run(); });
+    }
+    if (early) {
+        beforeChecking.emplace_back([&] { layingOut.run(); });
+    }
+    SpreadWork checking(
+        planned.size(), [&](std::size_t item) { check(item); }, SpreadWork::helpersBeside(3),
+        std::move(beforeChecking));
+
+    try {
+        rows.reserve(snap.docs.size());
+        const ExportLanguage rowLanguage = french ? ExportLanguage::fr : ExportLanguage::en;
+        for (const DocumentRecord& doc : snap.docs) {
+            const auto name = fileNames.find(doc.id);
+            rows.push_back(
+                snap.row(doc, name == fileNames.end() ? std::string() : name->second, rowLanguage));
+        }
+    } catch (...) {
+        madeMeanwhile = std::current_exception();
+    }
+    if (!madeMeanwhile) {
+        const bool withXLSX = options.includeXLSX && options.preset.xlsx.value_or(true);
+        if (withXLSX) {
+            checking.first([&] { makingCSV.run(); });
+            try {
+                xlsx = XLSXWriter::data(snap.workbook(rows), now);
+                xlsxHash = Hashing::sha256Hex(*xlsx);
+            } catch (...) {
+                madeMeanwhile = std::current_exception();
+            }
+        }
+        makingCSV.run();
+        makingCSV.wait();
+        // The CSV's failure comes first, as when it was made before the workbook.
+        if (csvFailure) {
+            madeMeanwhile = csvFailure;
+        }
+    }
+    // The rows are let go by a helper: thousands of them take a while.
+    checking.first([&] { std::vector<LedgerRow>().swap(rows); });
+    if (!anyView) {
+        listing.run();
+        listing.wait();
+        if (!madeMeanwhile) {
+            madeMeanwhile = listFailure;
+        }
+    }
+    if (early) {
+        layingOut.run();
+        layingOut.wait();
+    }
+    if (early && !madeMeanwhile && documentsJSON && likelyParts) {
+        likelyContent = coverContent(*likelyParts, csvHash, xlsxHash, listHash);
+        likely({*likelyContent, csv, xlsx, likelyParts->manifest, *documentsJSON, snap.docs,
+                [&](std::function<void()> task) { checking.first(std::move(task)); }});
     }
 
     const std::vector<std::exception_ptr> failures = checking.finish();
@@ -532,10 +565,11 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope, const B
                               BundleDocuments::File{payload.zipPath, payload.sha256});
         }
         documentsJSON = makeDocumentsJSON(listFiles);
+        listHash = Hashing::sha256Hex(*documentsJSON);
     }
     // The likely layout stands when the originals are what their records said.
     const auto asExpected = [&] {
-        if (!likelyLayout || !eInvoices.empty() || originals.size() != expected.size()) {
+        if (!likelyContent || !eInvoices.empty() || originals.size() != expected.size()) {
             return false;
         }
         for (std::size_t i = 0; i < originals.size(); ++i) {
@@ -547,16 +581,14 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope, const B
         }
         return true;
     };
-    if (csvHash.empty()) {
-        csvHash = Hashing::sha256Hex(csv);
-        xlsxHash = xlsx ? Hashing::sha256Hex(*xlsx) : std::string();
-    }
-    Layout laid;
+    Parts laid;
+    CoverSheetContent content;
     if (asExpected()) {
-        laid = std::move(*likelyLayout);
+        laid = std::move(*likelyParts);
+        content = std::move(*likelyContent);
     } else {
-        listHash = Hashing::sha256Hex(*documentsJSON);
-        laid = layOut(originals, eInvoices);
+        laid = layParts(originals, eInvoices);
+        content = coverContent(laid, csvHash, xlsxHash, listHash);
     }
 
     return Prepared{
@@ -573,7 +605,7 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope, const B
         .manifest = std::move(laid.manifest),
         .documentsJSON = std::move(*documentsJSON),
         .bundleId = bundleId,
-        .content = std::move(laid.content),
+        .content = std::move(content),
     };
 }
 

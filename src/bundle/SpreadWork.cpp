@@ -6,9 +6,11 @@
 
 namespace rz {
 
-SpreadWork::SpreadWork(std::size_t count, Task task, unsigned helpers)
-    : count_(count), task_(std::move(task)), failures_(count) {
-    const std::size_t started = std::min<std::size_t>(helpers, count);
+SpreadWork::SpreadWork(std::size_t count, Task task, unsigned helpers,
+                       std::deque<std::function<void()>> firsts)
+    : count_(count), task_(std::move(task)), failures_(count), firsts_(std::move(firsts)),
+      anyFirst_(!firsts_.empty()) {
+    const std::size_t started = std::min<std::size_t>(helpers, count + firsts_.size());
     helpers_.reserve(started);
     try {
         for (std::size_t i = 0; i < started; ++i) {
@@ -25,8 +27,35 @@ SpreadWork::~SpreadWork() {
     stopAndJoin();
 }
 
+bool SpreadWork::runFirst() {
+    if (!anyFirst_) {
+        return false;
+    }
+    std::function<void()> task;
+    {
+        const std::lock_guard lock(firstsMutex_);
+        if (firsts_.empty()) {
+            return false;
+        }
+        task = std::move(firsts_.front());
+        firsts_.pop_front();
+        anyFirst_ = !firsts_.empty();
+    }
+    task();
+    return true;
+}
+
+void SpreadWork::first(std::function<void()> task) {
+    const std::lock_guard lock(firstsMutex_);
+    firsts_.push_back(std::move(task));
+    anyFirst_ = true;
+}
+
 void SpreadWork::work() {
     while (!stopped_) {
+        if (runFirst()) {
+            continue;
+        }
         const std::size_t index = next_.fetch_add(1);
         if (index >= count_) {
             return;
@@ -55,7 +84,27 @@ std::vector<std::exception_ptr> SpreadWork::finish() {
         helper.join();
     }
     helpers_.clear();
+    // Handed over after the last helper had run out of items.
+    while (runFirst()) {
+    }
     return std::move(failures_);
+}
+
+void OnceByEither::run() {
+    if (taken_.exchange(true)) {
+        return;
+    }
+    work_();
+    {
+        const std::lock_guard lock(mutex_);
+        done_ = true;
+    }
+    changed_.notify_all();
+}
+
+void OnceByEither::wait() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return done_; });
 }
 
 unsigned SpreadWork::processors() {
