@@ -1,6 +1,8 @@
 #include "bundle/SpreadWork.h"
 
 #include <atomic>
+#include <deque>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <stdexcept>
@@ -39,6 +41,52 @@ TEST(SpreadWork, every_item_is_worked_once_and_failures_keep_their_place) {
                 EXPECT_FALSE(failures[i]) << i;
             }
         }
+    }
+}
+
+// Work another part of the caller waits for goes ahead of the items: given
+// at the start, it is done before any item begins on one thread; handed over
+// while items remain, it is done once, by a helper or by finish().
+TEST(SpreadWork, tasks_handed_first_go_before_the_items_not_yet_begun) {
+    for (const unsigned helpers : {0u, 1u, 3u}) {
+        std::atomic<int> clock{0};
+        std::atomic<int> firstAt{-1};
+        std::atomic<int> secondAt{-1};
+        std::atomic<int> handedRuns{0};
+        std::vector<int> itemAt(300, -1);
+        std::deque<std::function<void()>> firsts;
+        firsts.emplace_back([&] { firstAt = clock++; });
+        firsts.emplace_back([&] { secondAt = clock++; });
+        SpreadWork work(
+            itemAt.size(), [&](std::size_t i) { itemAt[i] = clock++; }, helpers, std::move(firsts));
+        for (int handed = 0; handed < 5; ++handed) {
+            work.first([&] { ++handedRuns; });
+        }
+        const auto failures = work.finish();
+        EXPECT_EQ(handedRuns.load(), 5) << helpers;
+        EXPECT_GE(firstAt.load(), 0);
+        EXPECT_GE(secondAt.load(), 0);
+        for (const int at : itemAt) {
+            ASSERT_GE(at, 0) << helpers;
+            if (helpers <= 1) {
+                EXPECT_GT(at, firstAt.load());
+                EXPECT_GT(at, secondAt.load());
+            }
+        }
+    }
+}
+
+TEST(SpreadWork, once_by_either_is_done_once_whoever_comes_first) {
+    for (int round = 0; round < 50; ++round) {
+        std::atomic<int> runs{0};
+        OnceByEither once([&] { ++runs; });
+        SpreadWork helpers(
+            4, [&](std::size_t) { once.run(); }, 4);
+        once.run();
+        once.wait();
+        EXPECT_EQ(runs.load(), 1);
+        helpers.finish();
+        EXPECT_EQ(runs.load(), 1);
     }
 }
 
