@@ -166,11 +166,27 @@ Snapshot Snapshot::take(const BundleScope& scope, Connection& connection, bool l
         }
     }
 
-    std::stable_sort(s.docs.begin(), s.docs.end(),
-                     [](const DocumentRecord& a, const DocumentRecord& b) {
-                         return Ledger::sortKey(a.ledgerNo.value_or("")) <
-                                Ledger::sortKey(b.ledgerNo.value_or(""));
-                     });
+    // In ledger order, equal numbers as fetched. Each number's key is read
+    // once and the records moved once: sorting the records themselves would
+    // read two keys and move whole records at every step.
+    {
+        using Key = std::pair<std::pair<std::int64_t, std::int64_t>, std::size_t>;
+        std::vector<Key> order;
+        order.reserve(s.docs.size());
+        for (std::size_t i = 0; i < s.docs.size(); ++i) {
+            const std::optional<std::string>& ledgerNo = s.docs[i].ledgerNo;
+            order.emplace_back(Ledger::sortKey(ledgerNo ? std::string_view(*ledgerNo) : ""), i);
+        }
+        if (!std::is_sorted(order.begin(), order.end())) {
+            std::sort(order.begin(), order.end());
+            std::vector<DocumentRecord> sorted;
+            sorted.reserve(s.docs.size());
+            for (const Key& key : order) {
+                sorted.push_back(std::move(s.docs[key.second]));
+            }
+            s.docs = std::move(sorted);
+        }
+    }
 
     s.categories = Record::fetchAll<CategoryRecord>(
         connection,
