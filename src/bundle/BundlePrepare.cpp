@@ -2,6 +2,7 @@
 #include "bundle/BundleDocuments.h"
 #include "bundle/BundleResult.h"
 #include "bundle/CoverSigner.h"
+#include "bundle/HelperThread.h"
 #include "bundle/SpreadWork.h"
 #include "core/UUIDv7.h"
 #include "export/XLSXWriter.h"
@@ -23,6 +24,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
@@ -89,8 +91,76 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope,
                                                const BundleOptions& options, Instant now,
                                                std::int64_t heldBytes,
                                                const LikelyContent& likely) const {
+    // While the snapshot is taken, a helper reads and checks the small
+    // originals that the period's documents record, so that the second
+    // processor does not wait for the snapshot. One is taken below only for
+    // a document the snapshot plans from the same file with the same
+    // checksum, the checksum of the very bytes read; any other original is
+    // read and checked there.
+    struct Forechecked {
+        std::vector<std::uint8_t> bytes;
+        std::string sha256;
+        std::atomic<bool> taken{false};
+    };
+    std::map<std::string, Forechecked> forechecked;
+    std::atomic<bool> snapshotTaken{false};
+    std::optional<HelperThread> forechecking;
+    if (heldBytes > 0 && likely && options.includeOriginals &&
+        scope.kind == BundleScope::Kind::period && SpreadWork::helpersBeside(1) > 0) {
+        try {
+            forechecking.emplace([&] {
+                try {
+                    const std::vector<Row> rows = store_.writer().read([&](Connection& connection) {
+                        return connection.fetchAll(
+                            "SELECT original_path, original_sha256 FROM document "
+                            "WHERE period_id = ? AND ledger_no IS NOT NULL "
+                            "AND export_path_override IS NULL AND original_path IS NOT NULL "
+                            "AND original_sha256 IS NOT NULL AND original_bytes <= ? "
+                            "ORDER BY ledger_no",
+                            {scope.periodId, largestHeldOriginal});
+                    });
+                    std::int64_t room = heldBytes;
+                    for (const Row& row : rows) {
+                        if (snapshotTaken) {
+                            return;
+                        }
+                        const auto path = row.get<std::string>("original_path");
+                        std::vector<std::uint8_t> bytes = store_.readFile(path);
+                        room -= static_cast<std::int64_t>(bytes.size());
+                        if (room < 0) {
+                            return;
+                        }
+                        std::string sha256 = Hashing::sha256Hex(bytes);
+                        if (sha256 == row.get<std::string>("original_sha256")) {
+                            Forechecked& ahead = forechecked[path];
+                            ahead.bytes = std::move(bytes);
+                            ahead.sha256 = std::move(sha256);
+                        }
+                    }
+                } catch (...) {
+                    // Whatever was not checked here is read and checked below.
+                }
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: every original is read and checked below.
+        }
+    }
+    // Ends the helper when the snapshot is taken, or fails.
+    struct Foreclose {
+        std::atomic<bool>& snapshotTaken;
+        std::optional<HelperThread>& forechecking;
+        void now() {
+            snapshotTaken = true;
+            if (forechecking) {
+                forechecking->join();
+                forechecking.reset();
+            }
+        }
+        ~Foreclose() { now(); }
+    } foreclose{snapshotTaken, forechecking};
     Snapshot snap = store_.writer().read(
         [&](Connection& connection) { return Snapshot::take(scope, connection, false); });
+    foreclose.now();
     if (snap.docs.empty()) {
         throw BundleError::nothingToHandOver(snap.displayLabel());
     }
@@ -227,16 +297,24 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope,
         const std::string errorVendor = snap.vendorName(doc);
         const std::string errorDate = doc.docDate ? shortDate(*doc.docDate) : std::string();
         std::vector<std::uint8_t> content;
-        try {
-            content = store_.readFile(plan.exportPath);
-        } catch (const std::exception&) {
-            // Asked only now: a file that is there costs no second look.
-            if (!store_.fileExists(plan.exportPath)) {
-                throw BundleError::originalMissing(ledgerNo, errorVendor, errorDate);
+        std::optional<std::string> checkedHash;
+        const auto ahead = forechecked.find(plan.exportPath);
+        if (ahead != forechecked.end() && plan.expected && ahead->second.sha256 == *plan.expected &&
+            !ahead->second.taken.exchange(true)) {
+            content = std::move(ahead->second.bytes);
+            checkedHash = ahead->second.sha256;
+        } else {
+            try {
+                content = store_.readFile(plan.exportPath);
+            } catch (const std::exception&) {
+                // Asked only now: a file that is there costs no second look.
+                if (!store_.fileExists(plan.exportPath)) {
+                    throw BundleError::originalMissing(ledgerNo, errorVendor, errorDate);
+                }
+                throw BundleError::checksumMismatch(ledgerNo, errorVendor, errorDate);
             }
-            throw BundleError::checksumMismatch(ledgerNo, errorVendor, errorDate);
         }
-        const std::string hash = Hashing::sha256Hex(content);
+        const std::string hash = checkedHash ? *checkedHash : Hashing::sha256Hex(content);
         if (!plan.expected || hash != *plan.expected) {
             throw BundleError::checksumMismatch(ledgerNo, errorVendor, errorDate);
         }
