@@ -1,5 +1,6 @@
 #include "export/ZipNames.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
@@ -7,6 +8,12 @@
 namespace rz {
 
 std::string composedZipName(std::string_view name) {
+    // ASCII text is its own composed form: no ASCII character composes with
+    // another, and an archive's names are mostly ASCII.
+    if (std::all_of(name.begin(), name.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        return std::string(name);
+    }
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
     if (U_FAILURE(status)) {
