@@ -525,7 +525,7 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope,
                                     *doc.originalBytes, *plan.expected, doc, std::nullopt});
             }
             likelyParts = layParts(expected, {});
-        } catch (const std::exception&) {
+        } catch (...) {
             // Laid out again below, where a failure is reported.
             expected.clear();
             likelyParts.reset();

@@ -94,12 +94,18 @@ void OnceByEither::run() {
     if (taken_.exchange(true)) {
         return;
     }
+    // Marked done however the work ends, so that no waiter waits for ever.
+    struct Done {
+        OnceByEither& once;
+        ~Done() {
+            {
+                const std::lock_guard lock(once.mutex_);
+                once.done_ = true;
+            }
+            once.changed_.notify_all();
+        }
+    } done{*this};
     work_();
-    {
-        const std::lock_guard lock(mutex_);
-        done_ = true;
-    }
-    changed_.notify_all();
 }
 
 void OnceByEither::wait() {

@@ -7,6 +7,7 @@
 #include <sched.h>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace rz {
@@ -88,6 +89,15 @@ TEST(SpreadWork, once_by_either_is_done_once_whoever_comes_first) {
         helpers.finish();
         EXPECT_EQ(runs.load(), 1);
     }
+}
+
+TEST(SpreadWork, once_by_either_that_fails_still_lets_its_waiters_go) {
+    OnceByEither once([] { throw std::runtime_error("cannot"); });
+    std::thread other([&] { EXPECT_THROW(once.run(), std::runtime_error); });
+    other.join();
+    // Would wait for ever if the failed work had not been marked done.
+    once.wait();
+    once.run();
 }
 
 TEST(SpreadWork, work_left_unfinished_stops_and_waits_for_its_helpers) {
