@@ -7,6 +7,7 @@
 #include <cairo.h>
 #include <cmath>
 #include <glib.h>
+#include <hb.h>
 #include <new>
 #include <numbers>
 #include <pango/pangocairo.h>
@@ -447,8 +448,17 @@ bool Composer::drawPlain(std::string_view text, Weight font, double fontSize, do
     if (width <= maxWidth) {
         cairo_set_source_rgb(context, composerBodyGrey, composerBodyGrey, composerBodyGrey);
         cairo_move_to(context, x, size.height - baseline);
-        PangoGlyphItem run{item, glyphs, 0, 0, 0};
-        pango_cairo_show_glyph_item(context, text.data(), &run);
+        // cairo names each glyph in the PDF by the lowest code its font maps
+        // to it; handed the text too, it compares each glyph's character with
+        // that name and marks any that differ with the text. A name whose
+        // every glyph is its character's own comes out the same without the
+        // text, and cairo is spared matching text to glyphs cluster by cluster.
+        if (learnt != nullptr && learnt->ownGlyphs(text, glyphs)) {
+            pango_cairo_show_glyph_string(context, item->analysis.font, glyphs);
+        } else {
+            PangoGlyphItem run{item, glyphs, 0, 0, 0};
+            pango_cairo_show_glyph_item(context, text.data(), &run);
+        }
         drawn = true;
     }
     pango_glyph_string_free(glyphs);
@@ -488,10 +498,48 @@ Composer::PlainRun* Composer::plainRun(Weight font, double fontSize) {
              (PANGO_ANALYSIS_FLAG_CENTERED_BASELINE | PANGO_ANALYSIS_FLAG_IS_ELLIPSIS |
               PANGO_ANALYSIS_FLAG_NEED_HYPHEN)) == 0) {
             learnt.item = pango_item_copy(const_cast<PangoItem*>(item));
+            learnOwnGlyphs(learnt);
         }
     }
     g_list_free_full(items, reinterpret_cast<GDestroyNotify>(pango_item_free));
     return learnt.item != nullptr ? &learnt : nullptr;
+}
+
+void Composer::learnOwnGlyphs(PlainRun& run) {
+    hb_font_t* font = pango_font_get_hb_font(run.item->analysis.font);
+    if (font == nullptr) {
+        return;
+    }
+    // A character whose glyph a lower code also has is not its glyph's own:
+    // the PDF would name that glyph by the lower code.
+    for (std::uint32_t code = 0; code <= 0x7E; ++code) {
+        hb_codepoint_t glyph = 0;
+        if (hb_font_get_nominal_glyph(font, code, &glyph) != 0) {
+            run.nominal[code] = glyph;
+        }
+    }
+    for (std::uint32_t code = 0x20; code <= 0x7E; ++code) {
+        const std::uint32_t glyph = run.nominal[code];
+        bool own = glyph != 0;
+        for (std::uint32_t lower = 0; own && lower < code; ++lower) {
+            own = run.nominal[lower] != glyph;
+        }
+        run.own[code] = own;
+    }
+}
+
+bool Composer::PlainRun::ownGlyphs(std::string_view text, const PangoGlyphString* glyphs) const {
+    if (glyphs->num_glyphs != static_cast<int>(text.size())) {
+        return false;
+    }
+    for (int i = 0; i < glyphs->num_glyphs; ++i) {
+        const auto code = static_cast<unsigned char>(text[static_cast<std::size_t>(i)]);
+        if (code > 0x7E || !own[code] || glyphs->log_clusters[i] != i ||
+            glyphs->glyphs[i].glyph != nominal[code]) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void Composer::learnHexGlyphs() {

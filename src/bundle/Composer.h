@@ -18,6 +18,7 @@ typedef struct _PangoLayout PangoLayout;
 typedef struct _PangoFontDescription PangoFontDescription;
 typedef struct _PangoFont PangoFont;
 typedef struct _PangoItem PangoItem;
+typedef struct _PangoGlyphString PangoGlyphString;
 
 namespace rz {
 
@@ -151,6 +152,14 @@ private:
         Weight font = Weight::regular;
         double fontSize = 0;
         PangoItem* item = nullptr;
+        // The font's glyph of each code below 0x7F, and whether it is that
+        // glyph's own code, the one the PDF names it by.
+        std::uint32_t nominal[0x7F] = {};
+        bool own[0x7F] = {};
+        // Whether the shaped text came out as one glyph a character, each
+        // its character's own: a PDF reader then reads the text from the
+        // glyphs alone, and the text need not be handed to cairo with them.
+        bool ownGlyphs(std::string_view text, const PangoGlyphString* glyphs) const;
     };
     std::vector<PlainRun> plainRuns_;
 
@@ -186,6 +195,7 @@ private:
     // The run a name of printable ASCII with a letter in it is itemized as in
     // this face and size, or none when such names do not all come as one.
     PlainRun* plainRun(Weight font, double fontSize);
+    void learnOwnGlyphs(PlainRun& run);
 };
 
 } // namespace rz
