@@ -83,8 +83,7 @@ std::string ExportPreset::format(const Column& column, const LedgerRow& row) con
 }
 
 std::string ExportPreset::format(LedgerColumn ledgerColumn, const LedgerRow& row) const {
-    const auto found = row.values.find(ledgerColumn);
-    std::string value = found == row.values.end() ? std::string() : found->second;
+    std::string value = row.values.at(ledgerColumn);
     const bool amount = isAmount(ledgerColumn);
     if (row.isVoid && voidRows == "blank_amounts" && amount) {
         value.clear();
