@@ -402,7 +402,7 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope,
             std::vector<std::uint8_t> viewBytes = store_.readFile(*plan.view);
             found.originals.push_back({"originals/" + fileName, *plan.view, std::nullopt,
                                        static_cast<std::int64_t>(viewBytes.size()),
-                                       Hashing::sha256Hex(viewBytes), doc, std::nullopt});
+                                       Hashing::sha256Hex(viewBytes), &doc, std::nullopt});
             hold(found.originals.back(), std::move(viewBytes));
             std::optional<std::string> profile;
             if (const auto invoice = EInvoiceXML::parse(content)) {
@@ -414,11 +414,11 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope,
                                                std::move(content),
                                                size,
                                                hash,
-                                               doc,
+                                               &doc,
                                                profile};
         } else {
             found.originals.push_back({"originals/" + fileName, plan.exportPath, std::nullopt,
-                                       static_cast<std::int64_t>(bytes.size()), hash, doc,
+                                       static_cast<std::int64_t>(bytes.size()), hash, &doc,
                                        std::nullopt});
         }
         if (options.includeAllOriginals) {
@@ -443,7 +443,7 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope,
                         {"originals/" + prepareStem(fileName) + "_" + alsoWord + "-" +
                              std::to_string(number) + "." + otherExtension,
                          other.path, std::nullopt, static_cast<std::int64_t>(otherBytes.size()),
-                         otherHash, doc, std::nullopt});
+                         otherHash, &doc, std::nullopt});
                     hold(found.originals.back(), std::move(otherBytes));
                 }
             }
@@ -459,7 +459,7 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope,
                                       std::move(embedded->xml),
                                       size,
                                       xmlHash,
-                                      doc,
+                                      &doc,
                                       embedded->profile};
             }
         }
@@ -606,7 +606,7 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope,
                     return;
                 }
                 expected.push_back({"originals/" + plan.fileName, plan.exportPath, std::nullopt,
-                                    *doc.originalBytes, *plan.expected, doc, std::nullopt});
+                                    *doc.originalBytes, *plan.expected, &doc, std::nullopt});
             }
             likelyParts = layParts(expected, {});
         } catch (...) {
