@@ -229,7 +229,7 @@ BundleResult BundleBuilder::makeBundle(const BundleScope& scope, const BundleOpt
     std::optional<std::optional<std::string>> earlyNotes;
     bool earlyNotesFailed = false;
     const auto packLedgerFile = [](std::span<const std::uint8_t> bytes) {
-        return ZipWriter::pack(bytes, ZipWriter::Method::deflate, ZipWriter::Effort::quick);
+        return ZipWriter::pack(bytes, ZipWriter::Method::deflate, ZipWriter::Effort::quickest);
     };
     const auto drawEarly = [&](const Likely& likely) {
         const std::vector<std::span<const std::uint8_t>> files{

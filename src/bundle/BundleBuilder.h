@@ -41,7 +41,9 @@ public:
             std::optional<std::vector<std::uint8_t>> data{};
             std::int64_t bytes = 0;
             std::string sha256;
-            std::optional<DocumentRecord> doc{};
+            // The record of the document the file is of, in `snap` below,
+            // which stays in place when the whole is moved.
+            const DocumentRecord* doc = nullptr;
             std::optional<std::string> profile{};
             std::optional<std::uint32_t> crc{};
             std::optional<std::span<const std::uint8_t>> held{};

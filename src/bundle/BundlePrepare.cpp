@@ -99,10 +99,39 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope,
     // read and checked there.
     struct Forechecked {
         std::vector<std::uint8_t> bytes;
+        // Where they were opened into the held block, if they were.
+        std::optional<std::span<const std::uint8_t>> placed;
         std::string sha256;
         std::atomic<bool> taken{false};
     };
     std::map<std::string, Forechecked> forechecked;
+    // The originals their records say fit are held in one block asked for in
+    // large pages, each opened straight into its place: thousands of small
+    // files, each in fresh memory of its own, would each cost the faults of
+    // their pages, and a copy. Any other is held as it was read. Made by the
+    // helper below when there is one, for what its records say, else once
+    // the snapshot is taken.
+    std::shared_ptr<std::uint8_t[]> heldBlock;
+    std::int64_t blockSize = 0;
+    std::atomic<std::int64_t> blockUsed{0};
+    const auto makeBlock = [&](std::int64_t size) {
+        blockSize = std::min(heldBytes, size);
+        if (blockSize > 0) {
+            heldBlock.reset(new std::uint8_t[static_cast<std::size_t>(blockSize)]);
+            adviseLargeBuffer(heldBlock.get(), static_cast<std::size_t>(blockSize));
+        }
+    };
+    // The next `size` bytes of the block, when they are there.
+    const auto blockPlace = [&](std::int64_t size) -> std::optional<std::span<std::uint8_t>> {
+        if (size < 0 || size > largestHeldOriginal) {
+            return std::nullopt;
+        }
+        const std::int64_t at = blockUsed.fetch_add(size);
+        if (at + size > blockSize) {
+            return std::nullopt;
+        }
+        return std::span<std::uint8_t>(heldBlock.get() + at, static_cast<std::size_t>(size));
+    };
     std::atomic<bool> snapshotTaken{false};
     std::optional<HelperThread> forechecking;
     if (heldBytes > 0 && likely && options.includeOriginals &&
@@ -112,27 +141,49 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope,
                 try {
                     const std::vector<Row> rows = store_.writer().read([&](Connection& connection) {
                         return connection.fetchAll(
-                            "SELECT original_path, original_sha256 FROM document "
+                            "SELECT original_path, original_sha256, original_bytes FROM document "
                             "WHERE period_id = ? AND ledger_no IS NOT NULL "
                             "AND export_path_override IS NULL AND original_path IS NOT NULL "
                             "AND original_sha256 IS NOT NULL AND original_bytes <= ? "
                             "ORDER BY ledger_no",
                             {scope.periodId, largestHeldOriginal});
                     });
+                    std::int64_t recorded = 0;
+                    for (const Row& row : rows) {
+                        recorded +=
+                            std::max<std::int64_t>(0, row.get<std::int64_t>("original_bytes"));
+                    }
+                    makeBlock(recorded);
                     std::int64_t room = heldBytes;
                     for (const Row& row : rows) {
                         if (snapshotTaken) {
                             return;
                         }
                         const auto path = row.get<std::string>("original_path");
-                        std::vector<std::uint8_t> bytes = store_.readFile(path);
-                        room -= static_cast<std::int64_t>(bytes.size());
+                        const std::optional<std::span<std::uint8_t>> place =
+                            blockPlace(row.get<std::int64_t>("original_bytes"));
+                        std::vector<std::uint8_t> bytes;
+                        bool placed = false;
+                        if (!place) {
+                            bytes = store_.readFile(path);
+                        } else if (auto other = store_.readFileInto(path, *place)) {
+                            bytes = std::move(*other);
+                        } else {
+                            placed = true;
+                        }
+                        const std::span<const std::uint8_t> content =
+                            placed ? std::span<const std::uint8_t>(*place)
+                                   : std::span<const std::uint8_t>(bytes);
+                        room -= static_cast<std::int64_t>(content.size());
                         if (room < 0) {
                             return;
                         }
-                        std::string sha256 = Hashing::sha256Hex(bytes);
+                        std::string sha256 = Hashing::sha256Hex(content);
                         if (sha256 == row.get<std::string>("original_sha256")) {
                             Forechecked& ahead = forechecked[path];
+                            if (placed) {
+                                ahead.placed = content;
+                            }
                             ahead.bytes = std::move(bytes);
                             ahead.sha256 = std::move(sha256);
                         }
@@ -249,25 +300,34 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope,
     // small originals, whose cost is mostly in opening them, not in their
     // bytes: a large one held would cost more in fresh memory than reading
     // it again does.
-    std::atomic<std::int64_t> roomLeft{heldBytes};
-    // The originals their records say fit are held in one block asked for in
-    // large pages: thousands of small files, each in fresh memory of its
-    // own, would each cost the faults of their pages. Any other is held as
-    // it was read.
-    std::int64_t expectedHeld = 0;
-    for (const Planned& plan : planned) {
-        const std::optional<std::int64_t>& bytes = plan.doc->originalBytes;
-        if (!plan.view && bytes && *bytes >= 0 && *bytes <= largestHeldOriginal) {
-            expectedHeld += *bytes;
+    // What the helper opened into the block counts as held from the start.
+    std::atomic<std::int64_t> roomLeft{heldBytes - std::min(blockUsed.load(), blockSize)};
+    if (!heldBlock) {
+        std::int64_t expectedHeld = 0;
+        for (const Planned& plan : planned) {
+            const std::optional<std::int64_t>& bytes = plan.doc->originalBytes;
+            if (!plan.view && bytes && *bytes >= 0 && *bytes <= largestHeldOriginal) {
+                expectedHeld += *bytes;
+            }
         }
+        makeBlock(expectedHeld);
     }
-    const std::int64_t blockSize = std::min(heldBytes, expectedHeld);
-    std::shared_ptr<std::uint8_t[]> heldBlock;
-    if (blockSize > 0) {
-        heldBlock.reset(new std::uint8_t[static_cast<std::size_t>(blockSize)]);
-        adviseLargeBuffer(heldBlock.get(), static_cast<std::size_t>(blockSize));
-    }
-    std::atomic<std::int64_t> blockUsed{0};
+    // Room for an original its record says is `size` bytes, to be opened
+    // into: the block's next bytes, while the room lasts.
+    const auto reserve = [&](std::int64_t size) -> std::optional<std::span<std::uint8_t>> {
+        if (size < 0 || size > largestHeldOriginal) {
+            return std::nullopt;
+        }
+        if (roomLeft.fetch_sub(size) < size) {
+            roomLeft.fetch_add(size);
+            return std::nullopt;
+        }
+        const auto place = blockPlace(size);
+        if (!place) {
+            roomLeft.fetch_add(size);
+        }
+        return place;
+    };
     const auto hold = [&](Prepared::Payload& payload, std::vector<std::uint8_t>&& bytes) {
         const auto size = static_cast<std::int64_t>(bytes.size());
         if (size > largestHeldOriginal) {
@@ -296,16 +356,30 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope,
         const std::string ledgerNo = doc.ledgerNo.value_or("");
         const std::string errorVendor = snap.vendorName(doc);
         const std::string errorDate = doc.docDate ? shortDate(*doc.docDate) : std::string();
+        // The original's bytes: in `content`, or opened into the block.
         std::vector<std::uint8_t> content;
+        std::optional<std::span<const std::uint8_t>> placed;
         std::optional<std::string> checkedHash;
         const auto ahead = forechecked.find(plan.exportPath);
         if (ahead != forechecked.end() && plan.expected && ahead->second.sha256 == *plan.expected &&
             !ahead->second.taken.exchange(true)) {
             content = std::move(ahead->second.bytes);
+            placed = ahead->second.placed;
             checkedHash = ahead->second.sha256;
         } else {
             try {
-                content = store_.readFile(plan.exportPath);
+                const std::optional<std::span<std::uint8_t>> place =
+                    plan.view || !plan.doc->originalBytes ? std::nullopt
+                                                          : reserve(*plan.doc->originalBytes);
+                if (!place) {
+                    content = store_.readFile(plan.exportPath);
+                } else if (auto other = store_.readFileInto(plan.exportPath, *place)) {
+                    // Not the length its record gives: held, if at all, as read.
+                    roomLeft.fetch_add(static_cast<std::int64_t>(place->size()));
+                    content = std::move(*other);
+                } else {
+                    placed = *place;
+                }
             } catch (const std::exception&) {
                 // Asked only now: a file that is there costs no second look.
                 if (!store_.fileExists(plan.exportPath)) {
@@ -314,7 +388,13 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope,
                 throw BundleError::checksumMismatch(ledgerNo, errorVendor, errorDate);
             }
         }
-        const std::string hash = checkedHash ? *checkedHash : Hashing::sha256Hex(content);
+        if (placed && plan.view) {
+            content.assign(placed->begin(), placed->end());
+            placed.reset();
+        }
+        const std::span<const std::uint8_t> bytes =
+            placed ? *placed : std::span<const std::uint8_t>(content);
+        const std::string hash = checkedHash ? *checkedHash : Hashing::sha256Hex(bytes);
         if (!plan.expected || hash != *plan.expected) {
             throw BundleError::checksumMismatch(ledgerNo, errorVendor, errorDate);
         }
@@ -322,7 +402,7 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope,
             std::vector<std::uint8_t> viewBytes = store_.readFile(*plan.view);
             found.originals.push_back({"originals/" + fileName, *plan.view, std::nullopt,
                                        static_cast<std::int64_t>(viewBytes.size()),
-                                       Hashing::sha256Hex(viewBytes), doc, std::nullopt});
+                                       Hashing::sha256Hex(viewBytes), &doc, std::nullopt});
             hold(found.originals.back(), std::move(viewBytes));
             std::optional<std::string> profile;
             if (const auto invoice = EInvoiceXML::parse(content)) {
@@ -334,11 +414,11 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope,
                                                std::move(content),
                                                size,
                                                hash,
-                                               doc,
+                                               &doc,
                                                profile};
         } else {
             found.originals.push_back({"originals/" + fileName, plan.exportPath, std::nullopt,
-                                       static_cast<std::int64_t>(content.size()), hash, doc,
+                                       static_cast<std::int64_t>(bytes.size()), hash, &doc,
                                        std::nullopt});
         }
         if (options.includeAllOriginals) {
@@ -363,14 +443,14 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope,
                         {"originals/" + prepareStem(fileName) + "_" + alsoWord + "-" +
                              std::to_string(number) + "." + otherExtension,
                          other.path, std::nullopt, static_cast<std::int64_t>(otherBytes.size()),
-                         otherHash, doc, std::nullopt});
+                         otherHash, &doc, std::nullopt});
                     hold(found.originals.back(), std::move(otherBytes));
                 }
             }
         }
         if (options.includeEInvoices && !plan.view && prepareLower(plan.extension) == "pdf" &&
-            !content.empty()) {
-            if (auto embedded = EmbeddedInvoices::find(content)) {
+            !bytes.empty()) {
+            if (auto embedded = EmbeddedInvoices::find(bytes)) {
                 const auto size = static_cast<std::int64_t>(embedded->xml.size());
                 const std::string xmlHash = Hashing::sha256Hex(embedded->xml);
                 found.eInvoice =
@@ -379,11 +459,15 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope,
                                       std::move(embedded->xml),
                                       size,
                                       xmlHash,
-                                      doc,
+                                      &doc,
                                       embedded->profile};
             }
         }
-        if (!plan.view) {
+        if (placed) {
+            Prepared::Payload& payload = found.originals.front();
+            payload.held = *placed;
+            payload.crc = ZipWriter::pack(*placed, ZipWriter::Method::stored).crc;
+        } else if (!plan.view) {
             hold(found.originals.front(), std::move(content));
         }
     };
@@ -522,7 +606,7 @@ BundleBuilder::Prepared BundleBuilder::prepare(const BundleScope& scope,
                     return;
                 }
                 expected.push_back({"originals/" + plan.fileName, plan.exportPath, std::nullopt,
-                                    *doc.originalBytes, *plan.expected, doc, std::nullopt});
+                                    *doc.originalBytes, *plan.expected, &doc, std::nullopt});
             }
             likelyParts = layParts(expected, {});
         } catch (...) {

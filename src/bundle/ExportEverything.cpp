@@ -398,8 +398,7 @@ private:
             const LedgerRow row = snapshot.row(document, fileName, ExportLanguage::en);
             std::vector<std::string> fields{business.name};
             for (const LedgerColumn column : allCases<LedgerColumn>()) {
-                const auto value = row.values.find(column);
-                fields.push_back(value == row.values.end() ? std::string() : value->second);
+                fields.push_back(row.values.at(column));
             }
             appendCSVLine(ledger, fields);
         }

@@ -1,6 +1,7 @@
 #include "export/Deflate.h"
 
 #include <algorithm>
+#include <libdeflate.h>
 #include <limits>
 #include <memory>
 #include <zlib.h>
@@ -20,8 +21,7 @@ std::optional<std::vector<std::uint8_t>> Deflate::raw(std::span<const std::uint8
     const std::unique_ptr<std::uint8_t[]> out(new std::uint8_t[room]);
     z_stream stream{};
     // Negative window bits: a raw stream, as ZIP wants it.
-    if (::deflateInit2(&stream, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) !=
-        Z_OK) {
+    if (::deflateInit2(&stream, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
         return std::nullopt;
     }
     // zlib counts in 32 bits; larger inputs go through one stream in slices.
@@ -51,6 +51,27 @@ std::optional<std::vector<std::uint8_t>> Deflate::raw(std::span<const std::uint8
     }
     ::deflateEnd(&stream);
     if (!ended || produced == 0) {
+        return std::nullopt;
+    }
+    return std::vector<std::uint8_t>(out.get(), out.get() + produced);
+}
+
+std::optional<std::vector<std::uint8_t>>
+Deflate::quickestWhole(std::span<const std::uint8_t> data) {
+    if (data.empty()) {
+        return std::nullopt;
+    }
+    const std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> compressor(
+        libdeflate_alloc_compressor(1), &libdeflate_free_compressor);
+    if (!compressor) {
+        return std::nullopt;
+    }
+    // Left uninitialised, as for raw(): only what was produced is copied out.
+    const std::size_t room = libdeflate_deflate_compress_bound(compressor.get(), data.size());
+    const std::unique_ptr<std::uint8_t[]> out(new std::uint8_t[room]);
+    const std::size_t produced =
+        libdeflate_deflate_compress(compressor.get(), data.data(), data.size(), out.get(), room);
+    if (produced == 0) {
         return std::nullopt;
     }
     return std::vector<std::uint8_t>(out.get(), out.get() + produced);

@@ -19,6 +19,11 @@ constexpr int quickestLevel = 1;
 // as it is.
 std::optional<std::vector<std::uint8_t>> raw(std::span<const std::uint8_t> data,
                                              int level = usualLevel);
+
+// The same kind of stream made by libdeflate in one call over the whole
+// data at its quickest level: about twice as quick as zlib's quickest, and
+// as small or smaller. Absent as for raw().
+std::optional<std::vector<std::uint8_t>> quickestWhole(std::span<const std::uint8_t> data);
 } // namespace Deflate
 
 } // namespace rz

@@ -44,19 +44,57 @@ bool csvLooksLikeFormula(std::string_view text) {
            first == '\r';
 }
 
-} // namespace
-
-std::string ExportPreset::field(std::string_view text, bool isAmount) const {
-    bool needsQuotes =
-        (!csv.separator.empty() && text.find(csv.separator) != std::string_view::npos) ||
-        text.find_first_of("\"\n\r") != std::string_view::npos;
-    if (csv.quote == "always_text" && !isAmount && !text.empty()) {
+// Appends one field, quoted as the preset's rule wants.
+void csvAppendField(std::string& out, const ExportPreset& preset, std::string_view text,
+                    bool isAmount) {
+    bool needsQuotes = (!preset.csv.separator.empty() &&
+                        text.find(preset.csv.separator) != std::string_view::npos) ||
+                       text.find_first_of("\"\n\r") != std::string_view::npos;
+    if (preset.csv.quote == "always_text" && !isAmount && !text.empty()) {
         needsQuotes = true;
     }
     if (!needsQuotes) {
-        return std::string(text);
+        out += text;
+        return;
     }
-    return csvQuoted(text);
+    out += csvQuoted(text);
+}
+
+// Appends one ledger column's field for one row. Most texts need none of the
+// dialect's changes and go in from the row itself, with no copy of their own.
+void csvAppendFormatted(std::string& out, const ExportPreset& preset, LedgerColumn ledgerColumn,
+                        const LedgerRow& row) {
+    const std::string& given = row.values.at(ledgerColumn);
+    const bool amount = isAmount(ledgerColumn);
+    const bool blank = row.isVoid && preset.voidRows == "blank_amounts" && amount;
+    const bool decimal =
+        amount && preset.csv.decimal != "." && given.find('.') != std::string::npos;
+    const bool compact = isDate(ledgerColumn) && preset.csv.dateFormat == "YYYYMMDD" &&
+                         given.find('-') != std::string::npos;
+    if (!blank && !decimal && !compact &&
+        !(carriesOutsideWords(ledgerColumn) && csvLooksLikeFormula(given))) {
+        csvAppendField(out, preset, given, amount);
+        return;
+    }
+    std::string value = blank ? std::string() : given;
+    if (amount && preset.csv.decimal != ".") {
+        csvReplaceAll(value, ".", preset.csv.decimal);
+    }
+    if (isDate(ledgerColumn) && preset.csv.dateFormat == "YYYYMMDD") {
+        std::erase(value, '-');
+    }
+    if (carriesOutsideWords(ledgerColumn) && csvLooksLikeFormula(value)) {
+        value.insert(value.begin(), '\'');
+    }
+    csvAppendField(out, preset, value, amount);
+}
+
+} // namespace
+
+std::string ExportPreset::field(std::string_view text, bool isAmount) const {
+    std::string out;
+    csvAppendField(out, *this, text, isAmount);
+    return out;
 }
 
 std::string csvQuoted(std::string_view text) {
@@ -83,22 +121,9 @@ std::string ExportPreset::format(const Column& column, const LedgerRow& row) con
 }
 
 std::string ExportPreset::format(LedgerColumn ledgerColumn, const LedgerRow& row) const {
-    const auto found = row.values.find(ledgerColumn);
-    std::string value = found == row.values.end() ? std::string() : found->second;
-    const bool amount = isAmount(ledgerColumn);
-    if (row.isVoid && voidRows == "blank_amounts" && amount) {
-        value.clear();
-    }
-    if (amount && csv.decimal != ".") {
-        csvReplaceAll(value, ".", csv.decimal);
-    }
-    if (isDate(ledgerColumn) && csv.dateFormat == "YYYYMMDD") {
-        std::erase(value, '-');
-    }
-    if (carriesOutsideWords(ledgerColumn) && csvLooksLikeFormula(value)) {
-        value.insert(value.begin(), '\'');
-    }
-    return field(value, amount);
+    std::string out;
+    csvAppendFormatted(out, *this, ledgerColumn, row);
+    return out;
 }
 
 std::vector<std::uint8_t> ExportPreset::csvData(const std::vector<LedgerRow>& rows) const {
@@ -150,7 +175,7 @@ std::vector<std::uint8_t> ExportPreset::csvData(const std::vector<LedgerRow>& ro
             for (const Source& source : groups[i]) {
                 if (csvServes(*source.column, row)) {
                     if (source.ledgerColumn) {
-                        text += format(*source.ledgerColumn, row);
+                        csvAppendFormatted(text, *this, *source.ledgerColumn, row);
                     } else {
                         // A constant, or a key validation refuses: nothing.
                         text += source.constant;

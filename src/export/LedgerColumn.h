@@ -2,11 +2,15 @@
 
 #include "core/RawValue.h"
 
+#include <array>
+#include <cstddef>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace rz {
 
@@ -65,9 +69,34 @@ bool isDate(LedgerColumn column);
 // name, a note): what a spreadsheet must never take for a formula.
 bool carriesOutsideWords(LedgerColumn column);
 
+// The texts of one ledger line, one for each column, held in place rather
+// than in a tree: thousands of lines are made, read and let go per export.
+// A column not set reads as empty, as an empty text is written.
+class LedgerValues {
+public:
+    static constexpr std::size_t columnCount = static_cast<std::size_t>(LedgerColumn::notes) + 1;
+
+    LedgerValues() = default;
+    LedgerValues(std::initializer_list<std::pair<LedgerColumn, std::string>> values) {
+        for (const auto& [column, text] : values) {
+            (*this)[column] = text;
+        }
+    }
+
+    std::string& operator[](LedgerColumn column) {
+        return texts_[static_cast<std::size_t>(column)];
+    }
+    const std::string& at(LedgerColumn column) const {
+        return texts_.at(static_cast<std::size_t>(column));
+    }
+
+private:
+    std::array<std::string, columnCount> texts_;
+};
+
 // One document as one line of the exported ledger.
 struct LedgerRow {
-    std::map<LedgerColumn, std::string> values;
+    LedgerValues values;
     bool isIncome = false;
     bool isVoid = false;
 };

@@ -60,8 +60,7 @@ std::vector<XLSXSheet> Snapshot::workbook(const std::vector<LedgerRow>& rows) co
         std::vector<WorkbookCell> cells;
         cells.reserve(ledgerHeaders.size());
         for (LedgerColumn column : allCases<LedgerColumn>()) {
-            const auto found = row.values.find(column);
-            const std::string text = found == row.values.end() ? std::string() : found->second;
+            const std::string& text = row.values.at(column);
             if (text.empty()) {
                 cells.push_back(WorkbookCell::empty());
             } else if (isDate(column) && LocalDate::fromIso(text)) {

@@ -85,10 +85,6 @@ void xlsxAppendCell(std::string& xml, const XLSXSheet::Cell& cell, std::string_v
     }
 }
 
-std::vector<std::uint8_t> xlsxBytes(const std::string& text) {
-    return std::vector<std::uint8_t>(text.begin(), text.end());
-}
-
 } // namespace
 
 double XLSXSheet::widthFor(std::string_view header) {
@@ -363,7 +359,9 @@ std::vector<std::uint8_t> XLSXWriter::data(const std::vector<XLSXSheet>& sheets,
     // The quickest compression: a sheet of a few thousand rows is mostly
     // repeated markup, which it packs almost as small in a fraction of the time.
     const auto add = [&](std::string_view name, const std::string& xml) {
-        const std::vector<std::uint8_t> bytes = xlsxBytes(xml);
+        // The text's own bytes, not a copy of them.
+        const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(xml.data()),
+                                                  xml.size());
         writer.add(name, bytes,
                    ZipWriter::pack(bytes, ZipWriter::Method::deflate, ZipWriter::Effort::quick));
     };

@@ -84,8 +84,10 @@ ZipWriter::Packed ZipWriter::pack(std::span<const std::uint8_t> data, Method met
     Packed packed;
     packed.crc = CRC32::of(data);
     if (method == Method::deflate) {
-        packed.deflated = Deflate::raw(
-            data, effort == Effort::quick ? Deflate::quickestLevel : Deflate::usualLevel);
+        packed.deflated = effort == Effort::quickest
+                              ? Deflate::quickestWhole(data)
+                              : Deflate::raw(data, effort == Effort::quick ? Deflate::quickestLevel
+                                                                           : Deflate::usualLevel);
         if (packed.deflated && packed.deflated->size() >= data.size()) {
             packed.deflated.reset();
         }

@@ -68,12 +68,13 @@ public:
     // `deflate`, its compressed bytes when they are fewer. It depends on the
     // data alone, so it may be made ahead, on any thread, and serve several
     // archives. `quick` compresses at zlib's quickest level, for data whose
-    // few kilobytes saved are not worth the time (the default balances both).
+    // few kilobytes saved are not worth the time (the default balances both);
+    // `quickest` with libdeflate's, quicker still and as small.
     struct Packed {
         std::uint32_t crc = 0;
         std::optional<std::vector<std::uint8_t>> deflated;
     };
-    enum class Effort { usual, quick };
+    enum class Effort { usual, quick, quickest };
     static Packed pack(std::span<const std::uint8_t> data, Method method,
                        Effort effort = Effort::usual);
     // add() of data already packed by pack() from these very bytes: the same

@@ -167,6 +167,11 @@ public:
     // part, no NUL; anything else throws OriginalsError::invalidPath.
     void writeFile(std::span<const std::uint8_t> content, std::string_view path);
     std::vector<std::uint8_t> readFile(std::string_view path) const;
+    // The same content put into `into` when it is exactly that long, and
+    // then nothing is returned; otherwise the content as readFile() gives
+    // it. Throws as readFile() does; on a failure `into` may hold part of it.
+    std::optional<std::vector<std::uint8_t>> readFileInto(std::string_view path,
+                                                          std::span<std::uint8_t> into) const;
     // The extension is lower-cased and stripped of dots; one that is not 1 to
     // 10 letters and digits is stored as "bin".
     StoredOriginal saveOriginal(std::span<const std::uint8_t> content,

@@ -165,6 +165,45 @@ std::vector<std::uint8_t> Store::readFile(std::string_view path) const {
     return fileCipher->open(size, [&](std::span<std::uint8_t> buffer) { reading->fill(buffer); });
 }
 
+std::optional<std::vector<std::uint8_t>> Store::readFileInto(std::string_view path,
+                                                             std::span<std::uint8_t> into) const {
+    const std::filesystem::path file = checkedURL(path);
+    const auto fileCipher = cipher();
+    std::optional<FileReading> reading;
+    try {
+        reading.emplace(file);
+    } catch (const std::filesystem::filesystem_error&) {
+        if (!somethingAt(file)) {
+            throw OriginalsError::missing(std::string(path));
+        }
+        throw;
+    }
+    const std::int64_t size = reading->size();
+    if (!fileCipher) {
+        if (size == static_cast<std::int64_t>(into.size())) {
+            reading->fill(into);
+            return std::nullopt;
+        }
+        reading.reset();
+        return readFileBytes(file);
+    }
+    if (size > wholeReadBytes) {
+        // Opened while it is read, as readFile() does, and then put in place.
+        std::vector<std::uint8_t> content =
+            fileCipher->open(size, [&](std::span<std::uint8_t> buffer) { reading->fill(buffer); });
+        if (content.size() != into.size()) {
+            return content;
+        }
+        std::copy(content.begin(), content.end(), into.begin());
+        return std::nullopt;
+    }
+    // Read in one go and opened in memory, straight into its place.
+    const std::unique_ptr<std::uint8_t[]> sealed(new std::uint8_t[std::max<std::int64_t>(1, size)]);
+    reading->fill({sealed.get(), static_cast<std::size_t>(size)});
+    return fileCipher->openInto(
+        std::span<const std::uint8_t>(sealed.get(), static_cast<std::size_t>(size)), into);
+}
+
 StoredOriginal Store::saveOriginal(std::span<const std::uint8_t> content,
                                    std::string_view fileExtension, int receivedYear,
                                    std::string_view id) {

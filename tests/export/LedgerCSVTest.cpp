@@ -9,9 +9,13 @@ std::string text(const std::vector<std::uint8_t>& bytes) {
     return std::string(bytes.begin(), bytes.end());
 }
 
-LedgerRow row(std::map<LedgerColumn, std::string> values, bool income = false,
+LedgerRow row(const std::map<LedgerColumn, std::string>& values, bool income = false,
               bool isVoid = false) {
-    return LedgerRow{std::move(values), income, isVoid};
+    LedgerRow made{{}, income, isVoid};
+    for (const auto& [column, text] : values) {
+        made.values[column] = text;
+    }
+    return made;
 }
 
 ExportPreset plain(std::vector<ExportPreset::Column> columns) {

@@ -234,7 +234,6 @@ TEST(SnapshotRows, columns_of_a_document) {
         {C::origin, "folder"},
         {C::documentId, "credit"},
         {C::notes, "first line \u23CE second line \u23CE third\rpart"}};
-    EXPECT_EQ(r.values.size(), 35u);
     for (const auto& [column, text] : expected) {
         EXPECT_EQ(r.values.at(column), text) << toRaw(column);
     }

@@ -326,22 +326,34 @@ TEST(ZipWriter, entries_packed_ahead_write_the_same_archive) {
 }
 
 // Quick packing trades a little size for time: the data still inflates back
-// whole, and text still shrinks.
+// whole, and text still shrinks; data it cannot shrink stays stored.
 TEST(ZipWriter, quickly_packed_entries_inflate_back) {
     std::string text;
-    for (int line = 0; line < 2000; ++line) {
+    for (int line = 0; line < 20000; ++line) {
         text += "2026-10-" + std::to_string(1000 + line) + ",Vendor " + std::to_string(line % 37) +
                 ",12.50,EUR\r\n";
     }
     const Bytes data = bytes(text);
-    const ZipWriter::Packed quick =
-        ZipWriter::pack(data, ZipWriter::Method::deflate, ZipWriter::Effort::quick);
+    Bytes noise(70'000);
+    std::uint32_t state = 2026;
+    for (std::uint8_t& byte : noise) {
+        state = state * 1664525u + 1013904223u;
+        byte = static_cast<std::uint8_t>(state >> 24);
+    }
     const ZipWriter::Packed usual = ZipWriter::pack(data, ZipWriter::Method::deflate);
-    ASSERT_TRUE(quick.deflated.has_value());
     ASSERT_TRUE(usual.deflated.has_value());
-    EXPECT_EQ(quick.crc, usual.crc);
-    EXPECT_LT(quick.deflated->size(), data.size() / 3);
-    EXPECT_EQ(inflateRaw(*quick.deflated, data.size()), data);
+    for (const ZipWriter::Effort effort : {ZipWriter::Effort::quick, ZipWriter::Effort::quickest}) {
+        SCOPED_TRACE(static_cast<int>(effort));
+        const ZipWriter::Packed quick = ZipWriter::pack(data, ZipWriter::Method::deflate, effort);
+        ASSERT_TRUE(quick.deflated.has_value());
+        EXPECT_EQ(quick.crc, usual.crc);
+        EXPECT_LT(quick.deflated->size(), data.size() / 3);
+        EXPECT_EQ(inflateRaw(*quick.deflated, data.size()), data);
+        const ZipWriter::Packed stored = ZipWriter::pack(noise, ZipWriter::Method::deflate, effort);
+        EXPECT_FALSE(stored.deflated.has_value());
+        EXPECT_EQ(stored.crc, CRC32::of(noise));
+        EXPECT_FALSE(ZipWriter::pack({}, ZipWriter::Method::deflate, effort).deflated.has_value());
+    }
 }
 
 } // namespace zip_writer_test

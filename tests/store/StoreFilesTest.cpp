@@ -86,6 +86,13 @@ TEST(StoreFilesTest, encrypted_store_refuses_changed_files_of_any_size_and_names
         const StoredOriginal original =
             store->saveOriginal(content, "pdf", 2025, "doc" + std::to_string(size));
         EXPECT_EQ(store->readFile(original.path), content);
+        // Into room of its very length, or returned whole when the room is another.
+        std::vector<std::uint8_t> room(size, 0xEE);
+        EXPECT_EQ(store->readFileInto(original.path, room), std::nullopt);
+        EXPECT_EQ(room, content);
+        std::vector<std::uint8_t> other(size + 1, 0xEE);
+        EXPECT_EQ(store->readFileInto(original.path, other), content);
+        EXPECT_EQ(other, std::vector<std::uint8_t>(size + 1, 0xEE));
 
         const auto file = folder.path() / original.path;
         std::vector<std::uint8_t> sealed = onDisk(file);
@@ -95,15 +102,28 @@ TEST(StoreFilesTest, encrypted_store_refuses_changed_files_of_any_size_and_names
         std::ofstream(file, std::ios::binary | std::ios::trunc)
             .write(reinterpret_cast<const char*>(sealed.data()),
                    static_cast<std::streamsize>(sealed.size()));
-        try {
-            store->readFile(original.path);
-            ADD_FAILURE() << "a changed file was read";
-        } catch (const FileCipher::Failure& failure) {
-            EXPECT_EQ(failure.errorCase(), FileCipher::Failure::Case::damaged);
+        for (const bool into : {false, true}) {
+            try {
+                if (into) {
+                    store->readFileInto(original.path, room);
+                } else {
+                    store->readFile(original.path);
+                }
+                ADD_FAILURE() << "a changed file was read";
+            } catch (const FileCipher::Failure& failure) {
+                EXPECT_EQ(failure.errorCase(), FileCipher::Failure::Case::damaged);
+            }
         }
     }
     try {
         store->readFile("originals/2025/none.pdf");
+        FAIL();
+    } catch (const OriginalsError& error) {
+        EXPECT_EQ(error, OriginalsError::missing("originals/2025/none.pdf"));
+    }
+    std::vector<std::uint8_t> room(4);
+    try {
+        store->readFileInto("originals/2025/none.pdf", room);
         FAIL();
     } catch (const OriginalsError& error) {
         EXPECT_EQ(error, OriginalsError::missing("originals/2025/none.pdf"));
@@ -121,6 +141,11 @@ TEST(StoreFilesTest, plain_store_keeps_plain_files_and_encrypted_store_refuses_t
     plain->writeFile(bytesOf("hello"), "derived/a.txt");
     EXPECT_EQ(onDisk(plainFolder.path() / "derived/a.txt"), bytesOf("hello"));
     EXPECT_EQ(plain->sha256("derived/a.txt"), Hashing::sha256Hex(bytesOf("hello")));
+    std::vector<std::uint8_t> room(5);
+    EXPECT_EQ(plain->readFileInto("derived/a.txt", room), std::nullopt);
+    EXPECT_EQ(room, bytesOf("hello"));
+    std::vector<std::uint8_t> other(4);
+    EXPECT_EQ(plain->readFileInto("derived/a.txt", other), bytesOf("hello"));
 
     testing::TemporaryFolder folder;
     const auto encrypted = Store::open(folder.path(), testing::testingKeyring(), computer(), now());

@@ -363,6 +363,28 @@ std::vector<std::uint8_t> FileCipher::open(std::span<const std::uint8_t> sealed)
     return plaintext;
 }
 
+std::optional<std::vector<std::uint8_t>>
+FileCipher::openInto(std::span<const std::uint8_t> sealed,
+                     std::span<std::uint8_t> plaintext) const {
+    if (!isSealed(sealed)) {
+        throw Failure::notSealed();
+    }
+    if (sealed.size() > static_cast<std::size_t>(std::numeric_limits<std::int64_t>::max())) {
+        throw Failure::damaged(L("wrong size"));
+    }
+    Header header{};
+    std::copy_n(sealed.begin(), headerSize, header.begin());
+    const std::uint64_t length = checkHeader(header, static_cast<std::int64_t>(sealed.size()));
+    MemorySource source(sealed.subspan(headerSize));
+    if (length != plaintext.size()) {
+        std::vector<std::uint8_t> whole = plaintextRoom(length);
+        openChunks(header, length, source, storeKey_, olderKeys_, {}, whole.data());
+        return whole;
+    }
+    openChunks(header, length, source, storeKey_, olderKeys_, {}, plaintext.data());
+    return std::nullopt;
+}
+
 void FileCipher::open(std::span<const std::uint8_t> sealed, const ChunkConsumer& chunk) const {
     if (!isSealed(sealed)) {
         throw Failure::notSealed();
@@ -388,8 +410,9 @@ void FileCipher::open(std::int64_t sealedLength, const Reader& sealed,
         throw Failure::notSealed();
     }
     const std::uint64_t length = checkHeader(header, sealedLength);
-    ReaderSource source(sealed, std::min<std::size_t>(
-                                    sealedChunkSize, static_cast<std::size_t>(sealedLength) - headerSize));
+    ReaderSource source(sealed,
+                        std::min<std::size_t>(sealedChunkSize,
+                                              static_cast<std::size_t>(sealedLength) - headerSize));
     openChunks(header, length, source, storeKey_, olderKeys_, chunk);
 }
 

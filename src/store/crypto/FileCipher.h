@@ -90,6 +90,13 @@ public:
     // keys in order. Throws Failure.
     std::vector<std::uint8_t> open(std::span<const std::uint8_t> sealed) const;
 
+    // The same, but into `plaintext` when the header gives it exactly that
+    // length, the plaintext then being written once where the caller wants
+    // it, and nothing is returned; otherwise the plaintext as open() gives
+    // it. On a failure `plaintext` may hold part of it. Throws Failure.
+    std::optional<std::vector<std::uint8_t>> openInto(std::span<const std::uint8_t> sealed,
+                                                      std::span<std::uint8_t> plaintext) const;
+
     // Opens chunk by chunk, handing each chunk's plaintext to `chunk` in order.
     // On a failure the consumer may already have had the chunks before it.
     void open(std::span<const std::uint8_t> sealed, const ChunkConsumer& chunk) const;

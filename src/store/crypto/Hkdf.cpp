@@ -4,10 +4,8 @@
 
 #include <algorithm>
 #include <array>
-#include <openssl/core_names.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
-#include <openssl/params.h>
 
 namespace rz {
 
@@ -15,45 +13,57 @@ namespace {
 
 constexpr std::size_t hashSize = 32;
 
-// HMAC-SHA256 with its digest chosen once. Each sealed file's key is derived
-// on its own, and a KDF context fetched and set up for every file cost more
-// than the two HMACs that HKDF consists of. Only ever copied, never changed,
-// so threads share it.
-const EVP_MAC_CTX* hmacSha256() {
-    static EVP_MAC_CTX* const prototype = [] {
-        EVP_MAC* mac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
-        EVP_MAC_CTX* context = mac != nullptr ? EVP_MAC_CTX_new(mac) : nullptr;
-        EVP_MAC_free(mac);
-        char digest[] = "SHA256";
-        const OSSL_PARAM parameters[] = {
-            OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
-            OSSL_PARAM_construct_end(),
-        };
-        if (context != nullptr && EVP_MAC_CTX_set_params(context, parameters) != 1) {
-            EVP_MAC_CTX_free(context);
-            context = nullptr;
-        }
-        return context;
-    }();
-    if (prototype == nullptr) {
+// SHA-256 fetched once: each sealed file's key is derived on its own, and
+// an HMAC context of OpenSSL's, copied and keyed for every file, cost more
+// than the hashing itself. Never changed, so threads share it.
+const EVP_MD* sha256() {
+    static EVP_MD* const digest = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    if (digest == nullptr) {
         throw CryptographyError("HKDF-SHA256");
     }
-    return prototype;
+    return digest;
 }
 
-// HMAC-SHA256 under `key` of the pieces in order.
+constexpr std::size_t blockSize = 64;
+
+// HMAC-SHA256 under `key` of the pieces in order (RFC 2104): the hash of the
+// key's outer pad and the hash of its inner pad and the pieces.
 void hmac(std::span<const std::uint8_t> key,
           std::initializer_list<std::span<const std::uint8_t>> pieces,
           std::array<std::uint8_t, hashSize>& output) {
-    EVP_MAC_CTX* context = EVP_MAC_CTX_dup(hmacSha256());
-    bool done = context != nullptr && EVP_MAC_init(context, key.data(), key.size(), nullptr) == 1;
-    for (const auto piece : pieces) {
-        done = done && EVP_MAC_update(context, piece.data(), piece.size()) == 1;
+    const EVP_MD* digest = sha256();
+    EVP_MD_CTX* context = EVP_MD_CTX_new();
+    std::array<std::uint8_t, blockSize> pad{};
+    std::array<std::uint8_t, hashSize> inner{};
+    unsigned length = 0;
+    bool done = context != nullptr;
+    // A key longer than a block stands for its hash.
+    if (done && key.size() > blockSize) {
+        done = EVP_DigestInit_ex(context, digest, nullptr) == 1 &&
+               EVP_DigestUpdate(context, key.data(), key.size()) == 1 &&
+               EVP_DigestFinal_ex(context, pad.data(), &length) == 1 && length == hashSize;
+    } else {
+        std::copy(key.begin(), key.end(), pad.begin());
     }
-    std::size_t length = 0;
-    done = done && EVP_MAC_final(context, output.data(), &length, output.size()) == 1 &&
-           length == hashSize;
-    EVP_MAC_CTX_free(context);
+    for (std::uint8_t& byte : pad) {
+        byte ^= 0x36;
+    }
+    done = done && EVP_DigestInit_ex(context, digest, nullptr) == 1 &&
+           EVP_DigestUpdate(context, pad.data(), pad.size()) == 1;
+    for (const auto piece : pieces) {
+        done = done && EVP_DigestUpdate(context, piece.data(), piece.size()) == 1;
+    }
+    done = done && EVP_DigestFinal_ex(context, inner.data(), &length) == 1 && length == hashSize;
+    for (std::uint8_t& byte : pad) {
+        byte ^= 0x36 ^ 0x5C;
+    }
+    done = done && EVP_DigestInit_ex(context, digest, nullptr) == 1 &&
+           EVP_DigestUpdate(context, pad.data(), pad.size()) == 1 &&
+           EVP_DigestUpdate(context, inner.data(), inner.size()) == 1 &&
+           EVP_DigestFinal_ex(context, output.data(), &length) == 1 && length == hashSize;
+    EVP_MD_CTX_free(context);
+    OPENSSL_cleanse(pad.data(), pad.size());
+    OPENSSL_cleanse(inner.data(), inner.size());
     if (!done) {
         throw CryptographyError("HKDF-SHA256");
     }
@@ -81,11 +91,13 @@ void deriveHkdfSha256(const SymmetricKey& key, std::span<const std::uint8_t> sal
     Secret block;
     std::size_t filled = 0;
     for (std::uint8_t counter = 1; filled < output.size(); ++counter) {
-        const std::span<const std::uint8_t> previous(block.bytes.data(), counter == 1 ? 0 : hashSize);
+        const std::span<const std::uint8_t> previous(block.bytes.data(),
+                                                     counter == 1 ? 0 : hashSize);
         hmac(pseudorandom.bytes, {previous, info, std::span<const std::uint8_t>(&counter, 1)},
              block.bytes);
         const std::size_t take = std::min(hashSize, output.size() - filled);
-        std::copy_n(block.bytes.begin(), take, output.begin() + static_cast<std::ptrdiff_t>(filled));
+        std::copy_n(block.bytes.begin(), take,
+                    output.begin() + static_cast<std::ptrdiff_t>(filled));
         filled += take;
     }
 }
