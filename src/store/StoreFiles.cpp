@@ -30,6 +30,20 @@ bool validExtension(std::string_view extension) {
     return true;
 }
 
+// Opened first and asked about only when that fails: a file that is there,
+// the usual case, costs no look of its own.
+void openReading(std::optional<FileReading>& reading, const std::filesystem::path& file,
+                 std::string_view path) {
+    try {
+        reading.emplace(file);
+    } catch (const std::filesystem::filesystem_error&) {
+        if (!somethingAt(file)) {
+            throw OriginalsError::missing(std::string(path));
+        }
+        throw;
+    }
+}
+
 } // namespace
 
 void Store::checkStorePath(std::string_view path) {
@@ -140,17 +154,8 @@ std::vector<std::uint8_t> Store::readFile(std::string_view path) const {
         }
         return readFileBytes(file);
     }
-    // Opened first and asked about only when that fails: a file that is
-    // there, the usual case, costs no look of its own.
     std::optional<FileReading> reading;
-    try {
-        reading.emplace(file);
-    } catch (const std::filesystem::filesystem_error&) {
-        if (!somethingAt(file)) {
-            throw OriginalsError::missing(std::string(path));
-        }
-        throw;
-    }
+    openReading(reading, file, path);
     const std::int64_t size = reading->size();
     if (size <= wholeReadBytes) {
         // A small file is read in one go and opened in memory: its cost is
@@ -170,14 +175,7 @@ std::optional<std::vector<std::uint8_t>> Store::readFileInto(std::string_view pa
     const std::filesystem::path file = checkedURL(path);
     const auto fileCipher = cipher();
     std::optional<FileReading> reading;
-    try {
-        reading.emplace(file);
-    } catch (const std::filesystem::filesystem_error&) {
-        if (!somethingAt(file)) {
-            throw OriginalsError::missing(std::string(path));
-        }
-        throw;
-    }
+    openReading(reading, file, path);
     const std::int64_t size = reading->size();
     if (!fileCipher) {
         if (size == static_cast<std::int64_t>(into.size())) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
+#include <utility>
 
 namespace rz {
 namespace {
@@ -262,6 +263,21 @@ std::vector<std::uint8_t> plaintextRoom(std::uint64_t length) {
     return plaintext;
 }
 
+// The header of sealed bytes held whole, checked, and the plain length it
+// vouches for.
+std::pair<Header, std::uint64_t> wholeHeader(std::span<const std::uint8_t> sealed) {
+    if (!FileCipher::isSealed(sealed)) {
+        throw FileCipher::Failure::notSealed();
+    }
+    if (sealed.size() > static_cast<std::size_t>(std::numeric_limits<std::int64_t>::max())) {
+        throw FileCipher::Failure::damaged(L("wrong size"));
+    }
+    Header header{};
+    std::copy_n(sealed.begin(), FileCipher::headerSize, header.begin());
+    const std::uint64_t length = checkHeader(header, static_cast<std::int64_t>(sealed.size()));
+    return {header, length};
+}
+
 } // namespace
 
 FileCipher::Failure::Failure(Case errorCase, std::string detail)
@@ -348,15 +364,7 @@ void FileCipher::seal(std::int64_t length, const Reader& plaintext, const Writer
 }
 
 std::vector<std::uint8_t> FileCipher::open(std::span<const std::uint8_t> sealed) const {
-    if (!isSealed(sealed)) {
-        throw Failure::notSealed();
-    }
-    if (sealed.size() > static_cast<std::size_t>(std::numeric_limits<std::int64_t>::max())) {
-        throw Failure::damaged(L("wrong size"));
-    }
-    Header header{};
-    std::copy_n(sealed.begin(), headerSize, header.begin());
-    const std::uint64_t length = checkHeader(header, static_cast<std::int64_t>(sealed.size()));
+    const auto [header, length] = wholeHeader(sealed);
     std::vector<std::uint8_t> plaintext = plaintextRoom(length);
     MemorySource source(sealed.subspan(headerSize));
     openChunks(header, length, source, storeKey_, olderKeys_, {}, plaintext.data());
@@ -366,15 +374,7 @@ std::vector<std::uint8_t> FileCipher::open(std::span<const std::uint8_t> sealed)
 std::optional<std::vector<std::uint8_t>>
 FileCipher::openInto(std::span<const std::uint8_t> sealed,
                      std::span<std::uint8_t> plaintext) const {
-    if (!isSealed(sealed)) {
-        throw Failure::notSealed();
-    }
-    if (sealed.size() > static_cast<std::size_t>(std::numeric_limits<std::int64_t>::max())) {
-        throw Failure::damaged(L("wrong size"));
-    }
-    Header header{};
-    std::copy_n(sealed.begin(), headerSize, header.begin());
-    const std::uint64_t length = checkHeader(header, static_cast<std::int64_t>(sealed.size()));
+    const auto [header, length] = wholeHeader(sealed);
     MemorySource source(sealed.subspan(headerSize));
     if (length != plaintext.size()) {
         std::vector<std::uint8_t> whole = plaintextRoom(length);
@@ -386,15 +386,7 @@ FileCipher::openInto(std::span<const std::uint8_t> sealed,
 }
 
 void FileCipher::open(std::span<const std::uint8_t> sealed, const ChunkConsumer& chunk) const {
-    if (!isSealed(sealed)) {
-        throw Failure::notSealed();
-    }
-    if (sealed.size() > static_cast<std::size_t>(std::numeric_limits<std::int64_t>::max())) {
-        throw Failure::damaged(L("wrong size"));
-    }
-    Header header{};
-    std::copy_n(sealed.begin(), headerSize, header.begin());
-    const std::uint64_t length = checkHeader(header, static_cast<std::int64_t>(sealed.size()));
+    const auto [header, length] = wholeHeader(sealed);
     MemorySource source(sealed.subspan(headerSize));
     openChunks(header, length, source, storeKey_, olderKeys_, chunk);
 }
