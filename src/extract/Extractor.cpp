@@ -726,9 +726,10 @@ Extraction extract(const TextDocument& given, std::string_view kind,
     for (auto& [name, value] : extraction.fields) {
         if (value.page && value.bbox && name != "vendor" && name != "counterparty") {
             if (const auto drift = drifts.find(*value.page); drift != drifts.end()) {
+                const auto pageIndex = *value.page;
                 const auto page =
                     std::find_if(document.pages.begin(), document.pages.end(),
-                                 [&](const TextPage& p) { return p.index == *value.page; });
+                                 [&](const TextPage& p) { return p.index == pageIndex; });
                 const double middle = page == document.pages.end() ? 0 : page->width_pt / 2;
                 value.bbox = levelled(*value.bbox, -drift->second, middle);
             }
