@@ -10,19 +10,13 @@
 
 namespace rz {
 
-namespace {
-
-// Fetched once rather than looked up again for every digest: a bundle takes
-// thousands of them. Never changed, so threads share it.
-const EVP_MD* hashingSha256() {
+const EVP_MD* Hashing::sha256Algorithm() {
     static EVP_MD* const fetched = EVP_MD_fetch(nullptr, "SHA256", nullptr);
     return fetched != nullptr ? fetched : EVP_sha256();
 }
 
-} // namespace
-
 Hashing::Sha256::Sha256() : context_(EVP_MD_CTX_new()) {
-    EVP_DigestInit_ex(context_, hashingSha256(), nullptr);
+    EVP_DigestInit_ex(context_, sha256Algorithm(), nullptr);
 }
 
 Hashing::Sha256::~Sha256() {

@@ -6,6 +6,7 @@
 #include <string>
 
 struct evp_md_ctx_st;
+struct evp_md_st;
 
 namespace rz {
 
@@ -27,6 +28,11 @@ public:
 private:
     evp_md_ctx_st* context_;
 };
+
+// OpenSSL's SHA-256, fetched once for the process rather than looked up again
+// for every digest: a bundle takes thousands of them. Never changed, so
+// threads share it.
+const evp_md_st* sha256Algorithm();
 
 std::string sha256Hex(std::span<const std::uint8_t> bytes);
 // The file's bytes as they are on disk, read in 1 MiB pieces. Throws

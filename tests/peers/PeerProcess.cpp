@@ -146,40 +146,31 @@ int runCommand(const std::vector<std::string>& arguments, bool mustSucceed) {
 int runInPrivateKeyringSession(const std::string& sessionVariable, const std::string& filter) {
     namespace fs = std::filesystem;
     const ScratchFolder home;
+    std::vector<std::string> command{
+        "env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "DBUS_SESSION_BUS_ADDRESS"};
+    const std::vector<std::string> homeEntries = sessionHome(home.path());
+    command.insert(command.end(), homeEntries.begin(), homeEntries.end());
+    command.insert(command.end(), {sessionVariable + "=1", "timeout", "180", "dbus-run-session",
+                                   "--", "sh", "-c", keyringSessionScript, "sh", "test password",
+                                   fs::read_symlink("/proc/self/exe").string(), filter});
+    return runCommand(command, false);
+}
+
+const char* const keyringSessionScript =
+    "printf '%s' \"$1\" | gnome-keyring-daemon --daemonize --unlock --components=secrets "
+    ">/dev/null || exit 90\n"
+    "exec \"$2\" --gtest_filter=\"$3\"\n";
+
+std::vector<std::string> sessionHome(const std::filesystem::path& home) {
+    namespace fs = std::filesystem;
     for (const char* folder : {"data", "config", "cache", "runtime"}) {
-        fs::create_directories(home.file(folder));
+        fs::create_directories(home / folder);
     }
-    fs::permissions(home.file("runtime"), fs::perms::owner_all);
-    const std::string self = fs::read_symlink("/proc/self/exe").string();
-    const std::string script =
-        "printf '%s' \"$1\" | gnome-keyring-daemon --daemonize --unlock --components=secrets "
-        ">/dev/null || exit 90\n"
-        "exec \"$2\" --gtest_filter=\"$3\"\n";
-    return runCommand({"env",
-                       "-u",
-                       "DISPLAY",
-                       "-u",
-                       "WAYLAND_DISPLAY",
-                       "-u",
-                       "DBUS_SESSION_BUS_ADDRESS",
-                       "HOME=" + home.path(),
-                       "XDG_DATA_HOME=" + home.file("data"),
-                       "XDG_CONFIG_HOME=" + home.file("config"),
-                       "XDG_CACHE_HOME=" + home.file("cache"),
-                       "XDG_RUNTIME_DIR=" + home.file("runtime"),
-                       sessionVariable + "=1",
-                       "timeout",
-                       "180",
-                       "dbus-run-session",
-                       "--",
-                       "sh",
-                       "-c",
-                       script,
-                       "sh",
-                       "test password",
-                       self,
-                       filter},
-                      false);
+    fs::permissions(home / "runtime", fs::perms::owner_all);
+    return {"HOME=" + home.string(), "XDG_DATA_HOME=" + (home / "data").string(),
+            "XDG_CONFIG_HOME=" + (home / "config").string(),
+            "XDG_CACHE_HOME=" + (home / "cache").string(),
+            "XDG_RUNTIME_DIR=" + (home / "runtime").string()};
 }
 
 ScratchFolder::ScratchFolder() {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -56,6 +57,15 @@ int runCommand(const std::vector<std::string>& arguments, bool mustSucceed = tru
 // there, with `sessionVariable` set to "1" so they know where they are. Gives
 // the run's exit status (90: no keyring daemon started).
 int runInPrivateKeyringSession(const std::string& sessionVariable, const std::string& filter);
+
+// What a session of its own is started with. The script, run by `sh -c` with
+// a password, a program and a test filter as $1 to $3, starts
+// gnome-keyring-daemon unlocked with that password (exit 90 when it cannot)
+// and runs the program's tests matching the filter. sessionHome() lays out
+// the home folder's data, config, cache and private runtime folders and gives
+// the environment entries that point at them.
+extern const char* const keyringSessionScript;
+std::vector<std::string> sessionHome(const std::filesystem::path& home);
 
 // A new empty folder under the system's temporary folder, removed with its content
 // by the destructor. Named apart from the support helpers' TemporaryFolder,

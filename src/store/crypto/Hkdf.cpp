@@ -1,5 +1,6 @@
 #include "store/crypto/Hkdf.h"
 
+#include "store/Hashing.h"
 #include "store/crypto/CryptographyError.h"
 
 #include <algorithm>
@@ -13,25 +14,16 @@ namespace {
 
 constexpr std::size_t hashSize = 32;
 
-// SHA-256 fetched once: each sealed file's key is derived on its own, and
-// an HMAC context of OpenSSL's, copied and keyed for every file, cost more
-// than the hashing itself. Never changed, so threads share it.
-const EVP_MD* sha256() {
-    static EVP_MD* const digest = EVP_MD_fetch(nullptr, "SHA256", nullptr);
-    if (digest == nullptr) {
-        throw CryptographyError("HKDF-SHA256");
-    }
-    return digest;
-}
-
 constexpr std::size_t blockSize = 64;
 
 // HMAC-SHA256 under `key` of the pieces in order (RFC 2104): the hash of the
-// key's outer pad and the hash of its inner pad and the pieces.
+// key's outer pad and the hash of its inner pad and the pieces. Written over
+// the shared SHA-256 because an HMAC context of OpenSSL's, copied and keyed
+// for every sealed file, cost more than the hashing itself.
 void hmac(std::span<const std::uint8_t> key,
           std::initializer_list<std::span<const std::uint8_t>> pieces,
           std::array<std::uint8_t, hashSize>& output) {
-    const EVP_MD* digest = sha256();
+    const EVP_MD* digest = Hashing::sha256Algorithm();
     EVP_MD_CTX* context = EVP_MD_CTX_new();
     std::array<std::uint8_t, blockSize> pad{};
     std::array<std::uint8_t, hashSize> inner{};

@@ -53,61 +53,36 @@ constexpr int phaseSeconds = 360;
 // and gives its exit status (90: no keyring daemon started).
 int runPhase(const std::string& phase, const std::string& test, const WalkLanguage& language,
              const fs::path& home, const fs::path& shared) {
-    for (const char* folder : {"data", "config", "cache", "runtime"}) {
-        fs::create_directories(home / folder);
-    }
-    fs::permissions(home / "runtime", fs::perms::owner_all);
-    const std::string self = fs::read_symlink("/proc/self/exe").string();
     // The keyring comes up unlocked on the person's own session bus, as a
     // desktop login leaves it; it keeps its file in the home folder, so the
     // owner's second phase finds the key her first one saved.
-    const std::string script =
-        "printf '%s' \"$1\" | gnome-keyring-daemon --daemonize --unlock --components=secrets "
-        ">/dev/null || exit 90\n"
-        "exec \"$2\" --gtest_filter=\"$3\"\n";
-    return testing::runCommand({"env",
-                                "-u",
-                                "DISPLAY",
-                                "-u",
-                                "WAYLAND_DISPLAY",
-                                "-u",
-                                "DBUS_SESSION_BUS_ADDRESS",
-                                "-u",
-                                "LC_ALL",
-                                "-u",
-                                "LC_MESSAGES",
-                                "HOME=" + home.string(),
-                                "XDG_DATA_HOME=" + (home / "data").string(),
-                                "XDG_CONFIG_HOME=" + (home / "config").string(),
-                                "XDG_CACHE_HOME=" + (home / "cache").string(),
-                                "XDG_RUNTIME_DIR=" + (home / "runtime").string(),
-                                std::string("LANG=") + language.locale,
-                                std::string("LANGUAGE=") + language.language,
-                                "QT_QPA_PLATFORM=xcb",
-                                "QT_QUICK_BACKEND=software",
-                                // Drawing is in software: no GL driver is loaded
-                                // behind the X server's back (the leak checker
-                                // cannot name what one keeps until exit).
-                                "QT_XCB_GL_INTEGRATION=none",
-                                std::string(phaseVariable) + "=" + phase,
-                                std::string(sharedVariable) + "=" + shared.string(),
-                                std::string(languageVariable) + "=" + language.code,
-                                "timeout",
-                                std::to_string(phaseSeconds),
-                                "xvfb-run",
-                                "-a",
-                                "-s",
-                                "-screen 0 1600x1200x24",
-                                "dbus-run-session",
-                                "--",
-                                "sh",
-                                "-c",
-                                script,
-                                "sh",
-                                "walk keyring password",
-                                self,
-                                test},
-                               false);
+    std::vector<std::string> command{"env",
+                                     "-u",
+                                     "DISPLAY",
+                                     "-u",
+                                     "WAYLAND_DISPLAY",
+                                     "-u",
+                                     "DBUS_SESSION_BUS_ADDRESS",
+                                     "-u",
+                                     "LC_ALL",
+                                     "-u",
+                                     "LC_MESSAGES"};
+    const std::vector<std::string> homeEntries = testing::sessionHome(home);
+    command.insert(command.end(), homeEntries.begin(), homeEntries.end());
+    command.insert(command.end(),
+                   {std::string("LANG=") + language.locale,
+                    std::string("LANGUAGE=") + language.language, "QT_QPA_PLATFORM=xcb",
+                    "QT_QUICK_BACKEND=software",
+                    // Drawing is in software: no GL driver is loaded
+                    // behind the X server's back (the leak checker
+                    // cannot name what one keeps until exit).
+                    "QT_XCB_GL_INTEGRATION=none", std::string(phaseVariable) + "=" + phase,
+                    std::string(sharedVariable) + "=" + shared.string(),
+                    std::string(languageVariable) + "=" + language.code, "timeout",
+                    std::to_string(phaseSeconds), "xvfb-run", "-a", "-s", "-screen 0 1600x1200x24",
+                    "dbus-run-session", "--", "sh", "-c", testing::keyringSessionScript, "sh",
+                    "walk keyring password", fs::read_symlink("/proc/self/exe").string(), test});
+    return testing::runCommand(command, false);
 }
 
 // The bundle the owner saved, read by tools that are not ours: unzip tests
