@@ -262,28 +262,39 @@ QString DetailFieldsPresenter::datesText() const {
 
 QString DetailFieldsPresenter::netText() const {
     const ReviewItem* shown = item();
-    return shown ? detailText(detail_fields::amountText(shown->document.netMinor,
-                                                        shown->document.currency))
-                 : QString();
+    return shown ? detailText(detail_fields::shownAmountText(*shown, "net")) : QString();
 }
 
 QString DetailFieldsPresenter::vatAmount() const {
     const ReviewItem* shown = item();
-    return shown ? detailText(detail_fields::amountText(shown->document.vatMinor,
-                                                        shown->document.currency))
-                 : QString();
+    if (!shown) {
+        return {};
+    }
+    return detailText(shown->document.vatMinor
+                          ? detail_fields::amountText(shown->document.vatMinor,
+                                                      shown->document.currency)
+                          : detail_fields::readAmountText(*shown, "vat"));
 }
 
 QString DetailFieldsPresenter::vatLine() const {
     const ReviewItem* shown = item();
-    return shown ? detailText(detail_fields::vatText(shown->document)) : QString();
+    if (!shown) {
+        return {};
+    }
+    const std::string read = detail_fields::readAmountText(*shown, "vat");
+    return detailText(!shown->document.vatMinor && !read.empty()
+                          ? read
+                          : detail_fields::vatText(*shown));
 }
 
 QString DetailFieldsPresenter::totalText() const {
     const ReviewItem* shown = item();
-    return shown ? detailText(detail_fields::amountText(shown->document.totalMinor,
-                                                        shown->document.currency))
-                 : QString();
+    return shown ? detailText(detail_fields::shownAmountText(*shown, "total")) : QString();
+}
+
+QString DetailFieldsPresenter::roundingLine() const {
+    const ReviewItem* shown = item();
+    return shown ? QString::fromStdString(detail_fields::roundingText(shown->document)) : QString();
 }
 
 QVariantList DetailFieldsPresenter::currencyOptions() const {

@@ -63,6 +63,7 @@ class DetailFieldsPresenter : public ModelPresenter {
     Q_PROPERTY(QString vatAmount READ vatAmount NOTIFY changed)
     Q_PROPERTY(QString vatLine READ vatLine NOTIFY changed)
     Q_PROPERTY(QString totalText READ totalText NOTIFY changed)
+    Q_PROPERTY(QString roundingLine READ roundingLine NOTIFY changed)
     // [{value, label}] of the pickers, and what each shows.
     Q_PROPERTY(QVariantList currencyOptions READ currencyOptions NOTIFY changed)
     Q_PROPERTY(QString currencySelection READ currencySelection NOTIFY changed)
@@ -118,6 +119,7 @@ public:
     QString vatAmount() const;
     QString vatLine() const;
     QString totalText() const;
+    QString roundingLine() const;
     QVariantList currencyOptions() const;
     QString currencySelection() const;
     QVariantList treatmentOptions() const;

@@ -136,6 +136,57 @@ std::string amountText(const std::optional<std::int64_t>& minor,
     return detailFieldsMoney(*minor, *currency);
 }
 
+std::string readAmountText(const ReviewItem& item, std::string_view key) {
+    const auto found = item.readAmounts.find(std::string(key));
+    return found == item.readAmounts.end() ? std::string() : Interface::digits(found->second);
+}
+
+std::string shownAmountText(const ReviewItem& item, std::string_view key) {
+    const DocumentRecord& document = item.document;
+    if (key == "net" && document.netMinor) {
+        return amountText(document.netMinor, document.currency);
+    }
+    if (key == "total" && document.totalMinor) {
+        return amountText(document.totalMinor, document.currency);
+    }
+    if (key == "vat" && document.vatMinor) {
+        return vatText(item);
+    }
+    return readAmountText(item, key);
+}
+
+std::string roundingText(const DocumentRecord& document) {
+    std::int64_t sum = 0;
+    if (!document.roundingMinor || *document.roundingMinor == 0 || !document.currency ||
+        !document.netMinor || !document.vatMinor || !document.totalMinor ||
+        __builtin_add_overflow(*document.netMinor, *document.vatMinor, &sum) ||
+        sum == *document.totalMinor || !document.addsUp()) {
+        return {};
+    }
+    const std::int64_t rounding = *document.roundingMinor;
+    const std::string amount =
+        detailFieldsMoney(rounding < 0 ? -rounding : rounding, *document.currency);
+    // The sign is a real minus, set apart from the amount's own format.
+    return L("Cash rounding %@", {(rounding < 0 ? "\u2212" : "+") + amount});
+}
+
+std::string vatText(const ReviewItem& item) {
+    const DocumentRecord& document = item.document;
+    if (!item.severalRates || !document.vatMinor || !document.currency) {
+        return vatText(document);
+    }
+    // A share of the net would be a blend of the rates that no line charges.
+    const std::string amount = detailFieldsMoney(*document.vatMinor, *document.currency);
+    if (item.vatRates.empty()) {
+        return amount;
+    }
+    std::string rates;
+    for (const std::string& rate : item.vatRates) {
+        rates += (rates.empty() ? "" : " + ") + Interface::digits(rate) + "%";
+    }
+    return rates + " · " + amount;
+}
+
 std::string vatText(const DocumentRecord& document) {
     if (!document.vatMinor || !document.currency) {
         return "—";
@@ -201,14 +252,8 @@ std::string spokenValue(const ReviewItem& item, std::string_view key) {
     if (key == "doc_date") {
         return datesText(document);
     }
-    if (key == "net") {
-        return amountText(document.netMinor, document.currency);
-    }
-    if (key == "total") {
-        return amountText(document.totalMinor, document.currency);
-    }
-    if (key == "vat") {
-        return document.vatMinor && document.currency ? vatText(document) : std::string();
+    if (key == "net" || key == "total" || key == "vat") {
+        return shownAmountText(item, key);
     }
     return {};
 }

@@ -36,6 +36,22 @@ bool canEdit(const DocumentRecord& document);
 std::string amountText(const std::optional<std::int64_t>& minor,
                        const std::optional<Currency>& currency);
 
+// An amount the reader found that the document cannot hold yet, with the
+// interface's digits; empty when the document holds its amounts or the reader
+// found none under `key` ("net", "vat", "total").
+std::string readAmountText(const ReviewItem& item, std::string_view key);
+
+// The amount of `key` the pane shows: the document's own, else the one read.
+std::string shownAmountText(const ReviewItem& item, std::string_view key);
+
+// "Cash rounding −€0.02", localized: the receipt's printed rounding when it is
+// what makes net and VAT the total; empty otherwise.
+std::string roundingText(const DocumentRecord& document);
+
+// The VAT line of the item: "6% + 21% · €27.00" for VAT charged at several
+// rates (the amount alone when they are not known), else as vatText below.
+std::string vatText(const ReviewItem& item);
+
 // "20% · €10.00": the VAT share of the net and the VAT amount; the amount
 // alone without a net (or a net of 0); "—" without a VAT amount or currency.
 std::string vatText(const DocumentRecord& document);

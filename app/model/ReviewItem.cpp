@@ -1,6 +1,7 @@
 #include "model/ReviewItem.h"
 
 #include "core/Conversion.h"
+#include "core/Decimal.h"
 #include "core/Localized.h"
 #include "core/MoneyFormat.h"
 #include "extract/EInvoice.h"
@@ -161,10 +162,17 @@ void itemOrigin(ReviewItem& item, Connection& connection) {
 
 void itemFieldFacts(ReviewItem& item, Connection& connection) {
     connection.forEachRow(
-        "SELECT name, confidence, method, source_text FROM field WHERE document_id = ? AND "
-        "superseded_by IS NULL",
+        "SELECT name, confidence, method, source_text, value_text FROM field WHERE document_id = "
+        "? AND superseded_by IS NULL",
         {item.document.id}, [&](const Row& row) {
             const auto name = row.get<std::string>(0);
+            const DocumentRecord& document = item.document;
+            const bool heldNone = !document.netMinor && !document.vatMinor && !document.totalMinor;
+            if (heldNone && (name == "net" || name == "vat" || name == "total")) {
+                if (const auto text = row.get<std::optional<std::string>>(4)) {
+                    item.readAmounts.insert_or_assign(name, *text);
+                }
+            }
             const auto confidence = row.get<std::optional<double>>(1).value_or(0);
             auto [entry, added] = item.confidence.try_emplace(name, 0.0);
             entry->second = std::max(entry->second, confidence);
@@ -173,7 +181,34 @@ void itemFieldFacts(ReviewItem& item, Connection& connection) {
             if (method == "rule" && source == EInvoice::source) {
                 item.fromEInvoice.insert(name);
             }
+            if (name == "vat_rate" && row.get<std::optional<std::string>>(4) == "multi") {
+                item.severalRates = true;
+            }
         });
+    // Only a document that may charge several rates asks its lines for them:
+    // summed VAT lines, or an e-invoice that names no single rate.
+    const bool eInvoiceWithoutRate =
+        item.fromEInvoice.contains("vat") && !item.confidence.contains("vat_rate");
+    if (!item.severalRates && !eInvoiceWithoutRate) {
+        return;
+    }
+    std::vector<Decimal> rates;
+    connection.forEachRow(
+        "SELECT DISTINCT vat_rate FROM line_item WHERE document_id = ? AND vat_rate IS NOT NULL",
+        {item.document.id}, [&](const Row& row) {
+            const auto number = Decimal::fromText(row.get<std::string>(0));
+            if (number && !number->isZero()) {
+                rates.push_back(*number);
+            }
+        });
+    std::sort(rates.begin(), rates.end());
+    rates.erase(std::unique(rates.begin(), rates.end()), rates.end());
+    if (rates.size() >= 2) {
+        item.severalRates = true;
+        for (const Decimal& rate : rates) {
+            item.vatRates.push_back(rate.text());
+        }
+    }
 }
 
 bool itemHasAnyCode(const ReviewItem& item, std::span<const std::string_view> codes) {

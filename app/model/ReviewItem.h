@@ -36,6 +36,14 @@ struct ReviewItem {
     std::map<std::string, double> confidence;
     // Fields whose current value came from the structured e-invoice.
     std::set<std::string> fromEInvoice;
+    // Net, VAT and total as the reader found them ("31.00") while the
+    // document cannot hold them yet: its currency or its kind is unknown.
+    std::map<std::string, std::string> readAmounts;
+    // The VAT rates ("6", "21") of a document whose VAT is charged at more
+    // than one; empty otherwise. `severalRates` also holds when the rates
+    // themselves are not known.
+    std::vector<std::string> vatRates;
+    bool severalRates = false;
     // "≈ 1 234,56 EUR @ 0.92 · ECB, 3 Nov 2026 · document date", localized.
     std::optional<std::string> converted;
     std::optional<std::string> convertedAmount;

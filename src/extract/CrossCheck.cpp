@@ -1,6 +1,7 @@
 #include "extract/CrossCheck.h"
 
 #include "core/MoneyFormat.h"
+#include "extract/CashRounding.h"
 #include "extract/Confidence.h"
 #include "extract/CurrencyDecision.h"
 #include "extract/VendorIdentification.h"
@@ -47,9 +48,10 @@ void checkSum(Extraction& extraction) {
     const auto vat = minorOf(extraction, "vat");
     const auto total = minorOf(extraction, "total");
     const bool known = extraction.currency.has_value();
+    settleRounding(extraction);
     if (net && vat && total) {
         const Decimal difference = Decimal(*net) + Decimal(*vat) - Decimal(*total);
-        if (difference.magnitude() <= Decimal(1)) {
+        if (difference.magnitude() <= Decimal(1) || extraction.rounding) {
             for (const char* name : {"net", "vat", "total"}) {
                 FieldValue& value = extraction.fields.find(name)->second;
                 value.confidence = std::min(Confidence::adjusted(value.confidence, 0.03), 0.99);
@@ -174,7 +176,8 @@ void preferAddingUp(Extraction& extraction, const Candidates& candidates,
     const auto vat = minorOf(extraction, "vat");
     const auto total = minorOf(extraction, "total");
     if (!extraction.currency || !net || !vat || !total ||
-        (Decimal(*net) + Decimal(*vat) - Decimal(*total)).magnitude() <= Decimal(1)) {
+        (Decimal(*net) + Decimal(*vat) - Decimal(*total)).magnitude() <= Decimal(1) ||
+        roundingExplains(extraction)) {
         return;
     }
     constexpr std::array<std::string_view, 3> names{"net", "vat", "total"};

@@ -1,6 +1,7 @@
 #include "extract/CurrencyDecision.h"
 
 #include "core/MoneyFormat.h"
+#include "extract/AmountUnits.h"
 #include "extract/CurrencyWords.h"
 
 #include <algorithm>
@@ -175,28 +176,9 @@ void convertAmounts(Extraction& extraction, const std::vector<AmountToken>& amou
                  .field = std::string(name),
                  .args = std::map<std::string, std::string>{{"currency", currency.code()}}});
         }
-        std::string unsigned_ = value.text;
-        std::erase(unsigned_, '-');
-        try {
-            const Money money = Money::parse(unsigned_, currency);
-            value.minor = value.text.starts_with('-') ? -money.minor : money.minor;
-            continue;
-        } catch (const MoneyError&) {
-        }
-        // More decimals than the currency has: round half to even, as money
-        // is rounded everywhere else, and show the amount as it is now held.
-        const std::optional<Decimal> number = Decimal::fromText(value.text);
-        if (!number) {
-            continue;
-        }
-        try {
-            const std::optional<std::int64_t> minor =
-                number->timesPowerOfTen(currency.minorUnits()).roundedToInteger().toInt64();
-            if (minor) {
-                value.minor = *minor;
-                value.text = MoneyFormat::digits(Money{*minor, currency}, "", ".");
-            }
-        } catch (const DecimalError&) {
+        if (const auto units = amountUnits(value.text, currency)) {
+            value.minor = units->minor;
+            value.text = units->text;
         }
     }
 }

@@ -135,6 +135,9 @@ struct Extraction {
     std::vector<std::string> gaps;
     // Issued by the business itself rather than received.
     bool issued = false;
+    // The cash rounding printed between the sum and the amount paid, kept
+    // only when it makes net + VAT the total exactly; never a field row.
+    std::optional<FieldValue> rounding;
 
     // The value filed under `name`, if any.
     std::optional<FieldValue> value(std::string_view name) const;

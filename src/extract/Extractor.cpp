@@ -6,6 +6,7 @@
 #include "extract/Confidence.h"
 #include "extract/Counterparty.h"
 #include "extract/CrossCheck.h"
+#include "extract/CashRounding.h"
 #include "extract/CurrencyDecision.h"
 #include "extract/DateCandidates.h"
 #include "extract/DocumentNumbers.h"
@@ -678,6 +679,7 @@ Extraction extract(const TextDocument& given, std::string_view kind,
 
     decideCurrency(extraction, material.amounts, context, material.text);
     convertAmounts(extraction, material.amounts);
+    readRounding(extraction, material.lines, material.amounts);
     if (money && extraction.kind != "payout") {
         for (const auto& [name, list] : candidates) {
             if (!readings.contains(name)) {

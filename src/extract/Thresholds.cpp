@@ -7,7 +7,6 @@
 #include <algorithm>
 
 namespace rz::Extractor {
-namespace {
 
 ReviewReason missingReason(std::string_view name) {
     const std::string field(name);
@@ -26,7 +25,17 @@ ReviewReason missingReason(std::string_view name) {
         .code = "MISSING_FIELD", .text = "Couldn't find " + display(name) + ".", .field = field};
 }
 
-} // namespace
+ReviewReason lowConfidenceReason(std::string_view name, std::optional<std::int64_t> page) {
+    return {.code = "LOW_CONFIDENCE",
+            .text = "Not sure about " + display(name) + ".",
+            .field = std::string(name),
+            .page = page};
+}
+
+double thresholdOf(std::string_view name) {
+    const auto own = thresholds().find(name);
+    return own != thresholds().end() ? own->second : defaultThreshold;
+}
 
 const std::map<std::string, double, std::less<>>& thresholds() {
     static const std::map<std::string, double, std::less<>> table = {{"vendor", 0.95},
@@ -49,8 +58,7 @@ void thresholds(Extraction& extraction) {
     for (const std::string_view name : requiredFields(extraction.kind)) {
         const auto found = extraction.fields.find(name);
         if (found != extraction.fields.end()) {
-            const auto own = thresholds().find(name);
-            const double threshold = own != thresholds().end() ? own->second : defaultThreshold;
+            const double threshold = thresholdOf(name);
             const FieldValue& value = found->second;
             const bool flagged =
                 std::any_of(extraction.reasons.begin(), extraction.reasons.end(),
@@ -61,10 +69,7 @@ void thresholds(Extraction& extraction) {
                 (name == "vendor" && !extraction.vendor) || flagged) {
                 continue;
             }
-            extraction.reasons.push_back({.code = "LOW_CONFIDENCE",
-                                          .text = "Not sure about " + display(name) + ".",
-                                          .field = std::string(name),
-                                          .page = value.page});
+            extraction.reasons.push_back(lowConfidenceReason(name, value.page));
             continue;
         }
         if (name != "currency" || extraction.fields.contains("total")) {

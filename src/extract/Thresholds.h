@@ -3,7 +3,9 @@
 #include "extract/Extraction.h"
 
 #include <functional>
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +20,16 @@ inline constexpr double defaultThreshold = 0.95;
 
 // The fields a document of `kind` must have, in the order they are reported.
 std::vector<std::string_view> requiredFields(std::string_view kind);
+
+// The minimum confidence of the required field `name`.
+double thresholdOf(std::string_view name);
+
+// The reason of a required field that was not found: "MISSING_FIELD", or the
+// field's own code for the vendor, the currency and the date.
+ReviewReason missingReason(std::string_view name);
+
+// The reason of a field read with less confidence than its threshold.
+ReviewReason lowConfidenceReason(std::string_view name, std::optional<std::int64_t> page);
 
 // Reports every required field that is missing (a reason, and its name in
 // `gaps`) or below its threshold (a reason); changes nothing else.

@@ -280,6 +280,8 @@ std::vector<ReviewReason> RecordStage::record(const Input& input, Connection& db
         document.setAmounts(money.net, money.vat, money.total);
         if (kind == "payout") {
             bookPayout(input, document, reasons);
+        } else if (extraction.rounding) {
+            document.roundingMinor = extraction.rounding->minor;
         }
         if (!money.net && !money.vat && !money.total) {
             document.currency = extraction.currency;

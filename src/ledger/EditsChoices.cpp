@@ -2,6 +2,7 @@
 #include "ledger/Corrections.h"
 #include "ledger/DocumentHistory.h"
 #include "ledger/Edits.h"
+#include "ledger/ReadValues.h"
 #include "ocr/UnicodeText.h"
 #include "records/CategoryRecord.h"
 #include "records/Record.h"
@@ -117,6 +118,10 @@ void Edits::setKind(std::string_view documentId, DocumentRecord::Kind kind, Inst
             return DocumentHistory::memberIs(reason, "code", "KIND_UNSURE") ||
                    DocumentHistory::memberIs(reason, "field", "kind");
         });
+        ReadValues::fillAmounts(document, connection);
+        if (oldKind == DocumentRecord::Kind::unknown) {
+            ReadValues::restoreFieldReasons(document, connection);
+        }
         document.updatedAt = now;
         Record::update(connection, document);
         DocumentHistory::recordValue(connection, document.id, "kind", std::string(toRaw(kind)),

@@ -3,6 +3,7 @@
 #include "ledger/DocumentHistory.h"
 #include "ledger/Edits.h"
 #include "ledger/PeriodCalendar.h"
+#include "ledger/ReadValues.h"
 #include "records/EntityRecord.h"
 #include "records/PeriodRecord.h"
 #include "records/Record.h"
@@ -62,8 +63,21 @@ std::string Edits::setCurrency(std::string_view documentId, const Currency& curr
             document.netMinor = rescaled(document.netMinor, *old, currency);
             document.vatMinor = rescaled(document.vatMinor, *old, currency);
             document.totalMinor = rescaled(document.totalMinor, *old, currency);
+            document.roundingMinor = rescaled(document.roundingMinor, *old, currency);
         }
         document.currency = currency;
+        auto reasons = DocumentHistory::reasons(document.reviewReasonsJson);
+        std::erase_if(reasons, [](const nlohmann::json& reason) {
+            return std::ranges::any_of(currencyReasonCodes, [&](std::string_view code) {
+                return DocumentHistory::memberIs(reason, "code", code);
+            });
+        });
+        document.reviewReasonsJson = json(reasons);
+        if (!old) {
+            // Amounts read before the currency was known wait in the field
+            // rows; they now have the currency to be held in.
+            ReadValues::fillAmounts(document, connection);
+        }
 
         const auto entity = Record::fetchOne<EntityRecord>(connection, {document.entityId});
         const std::optional<Currency> base =
@@ -94,13 +108,6 @@ std::string Edits::setCurrency(std::string_view documentId, const Currency& curr
             }
         }
 
-        auto reasons = DocumentHistory::reasons(document.reviewReasonsJson);
-        std::erase_if(reasons, [](const nlohmann::json& reason) {
-            return std::ranges::any_of(currencyReasonCodes, [&](std::string_view code) {
-                return DocumentHistory::memberIs(reason, "code", code);
-            });
-        });
-        document.reviewReasonsJson = json(reasons);
         document.updatedAt = now;
         Record::update(connection, document);
 

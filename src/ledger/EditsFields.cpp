@@ -199,9 +199,7 @@ void recheckTotals(const DocumentRecord& document, std::vector<nlohmann::json>& 
     std::erase_if(reasons, [](const nlohmann::json& reason) {
         return DocumentHistory::memberIs(reason, "code", "TOTALS_DONT_ADD_UP");
     });
-    std::int64_t sum = 0;
-    if (!__builtin_add_overflow(*document.netMinor, *document.vatMinor, &sum) &&
-        sum == *document.totalMinor) {
+    if (document.addsUp()) {
         return;
     }
     const Money net = *document.net();

@@ -28,14 +28,10 @@ std::string ledgerNumber(const PeriodRecord& period, std::int64_t sequence, bool
     return period.startDate.yearMonth() + (supplement ? "-S" : "-") + digits;
 }
 
-// Net plus VAT must make the total exactly; a sum beyond 64 bits cannot.
+// Net plus VAT must make the total exactly, or do with the cash rounding the
+// receipt prints.
 void checkTotals(const DocumentRecord& document) {
-    if (!document.netMinor || !document.vatMinor) {
-        return;
-    }
-    std::int64_t sum = 0;
-    const bool overflow = __builtin_add_overflow(*document.netMinor, *document.vatMinor, &sum);
-    if (!overflow && sum == *document.totalMinor) {
+    if (document.addsUp()) {
         return;
     }
     throw LedgerError::totalsDontAddUp(MoneyFormat::english(*document.net()),

@@ -110,7 +110,8 @@ DocumentRecord DocumentRecord::create(std::string id, std::string entityId, Kind
                           .updatedAt = now,
                           .approvedAt = std::nullopt,
                           .approvedBy = std::nullopt,
-                          .exportPathOverride = std::nullopt};
+                          .exportPathOverride = std::nullopt,
+                          .roundingMinor = std::nullopt};
 }
 
 std::optional<Money> DocumentRecord::net() const {
@@ -153,6 +154,23 @@ void DocumentRecord::setAmounts(const std::optional<Money>& net, const std::opti
     netMinor = minorOf(net);
     vatMinor = minorOf(vat);
     totalMinor = minorOf(total);
+}
+
+bool DocumentRecord::addsUp() const {
+    if (!netMinor || !vatMinor || !totalMinor) {
+        return true;
+    }
+    // Sums beyond 64 bits make no total.
+    std::int64_t sum = 0;
+    if (__builtin_add_overflow(*netMinor, *vatMinor, &sum)) {
+        return false;
+    }
+    if (sum == *totalMinor) {
+        return true;
+    }
+    std::int64_t rounded = 0;
+    return roundingMinor && *roundingMinor != 0 &&
+           !__builtin_add_overflow(sum, *roundingMinor, &rounded) && rounded == *totalMinor;
 }
 
 bool DocumentRecord::isVoid() const {

@@ -82,6 +82,10 @@ struct DocumentRecord {
     std::optional<ApprovedBy> approvedBy;
     // A derived copy that hand-over uses in place of the original file.
     std::optional<std::string> exportPathOverride;
+    // The cash rounding printed between the sum and the amount paid
+    // ("Rounding −0.02"), in minor units of `currency`: net + VAT + rounding
+    // is the total.
+    std::optional<std::int64_t> roundingMinor;
 
     // A new document: needing review, no reasons, not frozen, created and
     // updated at `now`, every optional field absent.
@@ -103,6 +107,10 @@ struct DocumentRecord {
     // throws MoneyError::currencyMismatch and leaves the record as it was.
     void setAmounts(const std::optional<Money>& net, const std::optional<Money>& vat,
                     const std::optional<Money>& total);
+
+    // Whether net plus VAT make the total exactly, or do with the printed
+    // cash rounding; true while the net, the VAT or the total is missing.
+    bool addsUp() const;
 
     // A rejected document that has a ledger number: it stays in the ledger
     // under its number.
@@ -167,7 +175,8 @@ struct DocumentRecord {
                           RZ_COLUMN(DocumentRecord, updatedAt),
                           RZ_COLUMN(DocumentRecord, approvedAt),
                           RZ_COLUMN(DocumentRecord, approvedBy),
-                          RZ_COLUMN(DocumentRecord, exportPathOverride)};
+                          RZ_COLUMN(DocumentRecord, exportPathOverride),
+                          RZ_COLUMN(DocumentRecord, roundingMinor)};
     }
     static constexpr auto databasePrimaryKey() { return std::tuple{RZ_COLUMN(DocumentRecord, id)}; }
 };

@@ -781,6 +781,36 @@ WHERE d.deleted_at IS NULL AND d.rowid NOT IN (SELECT rowid FROM document_fts_by
     };
 }
 
+// A receipt's printed cash rounding, which explains why net and VAT miss the
+// amount paid by a cent or two; the closed-period guard covers it with the
+// other amounts.
+std::vector<std::string_view> documentRounding() {
+    return {
+        "ALTER TABLE document ADD COLUMN rounding_minor INTEGER",
+        "DROP TRIGGER document_frozen_guard",
+        R"sql(
+CREATE TRIGGER document_frozen_guard BEFORE UPDATE ON document
+WHEN old.frozen = 1 AND (
+    new.net_minor IS NOT old.net_minor OR new.vat_minor IS NOT old.vat_minor
+    OR new.total_minor IS NOT old.total_minor OR new.currency IS NOT old.currency
+    OR new.rounding_minor IS NOT old.rounding_minor
+    OR new.doc_date IS NOT old.doc_date OR new.due_date IS NOT old.due_date
+    OR new.service_from IS NOT old.service_from OR new.service_to IS NOT old.service_to
+    OR new.rate_to_base IS NOT old.rate_to_base OR new.rate_source IS NOT old.rate_source
+    OR new.rate_date IS NOT old.rate_date OR new.net_base_minor IS NOT old.net_base_minor
+    OR new.vat_base_minor IS NOT old.vat_base_minor
+    OR new.total_base_minor IS NOT old.total_base_minor
+    OR new.base_currency IS NOT old.base_currency OR new.category_id IS NOT old.category_id
+    OR new.vat_treatment IS NOT old.vat_treatment OR new.vendor_id IS NOT old.vendor_id
+    OR new.counterparty_name IS NOT old.counterparty_name
+    OR new.doc_number IS NOT old.doc_number OR new.kind IS NOT old.kind
+    OR new.status IS NOT old.status OR new.period_id IS NOT old.period_id)
+BEGIN
+    SELECT RAISE(ABORT, 'QX-LEDGER-FROZEN: this document is in a closed period. Reopen the period to change it.');
+END)sql",
+    };
+}
+
 } // namespace
 
 const std::vector<SchemaMigration>& Schema::migrations() {
@@ -792,6 +822,7 @@ const std::vector<SchemaMigration>& Schema::migrations() {
         {"document_reference_indexes", documentReferenceIndexes()},
         {"document_received_index", documentReceivedIndex()},
         {documentIndexRekeying, documentIndexByRowid()},
+        {"document_rounding", documentRounding()},
     };
     return all;
 }

@@ -1,5 +1,6 @@
 #include "core/UUIDv7.h"
 #include "ledger/Entities.h"
+#include "ledger/ReadValues.h"
 #include "records/CategoryRecord.h"
 #include "records/DatabaseTimestamp.h"
 #include "records/EntityRecord.h"
@@ -114,8 +115,13 @@ std::vector<std::string> carryOut(const Rules::Outcome& outcome, DocumentRecord&
         changes.push_back(withSpaces(toRaw(*outcome.vatTreatment)));
     }
     if (inReview && outcome.kind && document.kind != *outcome.kind) {
+        const bool wasUnknown = document.kind == DocumentRecord::Kind::unknown;
         document.kind = *outcome.kind;
         changes.push_back("kind " + std::string(toRaw(*outcome.kind)));
+        ReadValues::fillAmounts(document, connection);
+        if (wasUnknown) {
+            ReadValues::restoreFieldReasons(document, connection);
+        }
     }
     if (outcome.paymentStatus && document.paymentStatus != outcome.paymentStatus) {
         document.paymentStatus = outcome.paymentStatus;

@@ -79,6 +79,12 @@ TEST(Approval, incomplete_documents_are_refused_and_leave_nothing_behind) {
          [](DocumentRecord& d) { d.netMinor = 1000, d.vatMinor = 200, d.totalMinor = 1201; },
          DocumentRecord::Kind::receipt, LedgerError::totalsDontAddUp("€10.00", "€2.00", "€12.01"),
          "Net €10.00 plus VAT €2.00 doesn't make the total €12.01. Fix one of them first."},
+        {"a cash rounding that does not explain the gap",
+         [](DocumentRecord& d) {
+             d.netMinor = 10610, d.vatMinor = 637, d.totalMinor = 11245, d.roundingMinor = 2;
+         },
+         DocumentRecord::Kind::receipt,
+         LedgerError::totalsDontAddUp("€106.10", "€6.37", "€112.45"), ""},
         {"a sum past 64 bits",
          [](DocumentRecord& d) {
              d.netMinor = INT64_MAX, d.vatMinor = 1, d.totalMinor = INT64_MIN;
@@ -148,6 +154,27 @@ TEST(Approval, documents_without_money_need_only_a_date_and_partial_amounts_pass
     // Without the net, net and VAT are not compared with the total.
     const auto receipt = books.receipt("2026-10-04", 1201, Currency::eur(), std::nullopt, 200);
     EXPECT_EQ(approve(books, receipt).totalBase, (Money{1201, Currency::eur()}));
+}
+
+TEST(Approval, a_receipt_is_approved_as_printed_when_its_cash_rounding_explains_the_total) {
+    Books books;
+    // 106.10 + 6.37 = 112.47, "Rounding -0.02", 112.45 paid.
+    const auto rounded = books.receipt("2026-10-04", 11245, Currency::eur(), 10610, 637);
+    books.write([&](Connection& connection) {
+        connection.execute("UPDATE document SET rounding_minor = -2 WHERE id = ?", {rounded});
+    });
+    EXPECT_EQ(approve(books, rounded).totalBase, (Money{11245, Currency::eur()}));
+    const auto stored = books.document(rounded);
+    EXPECT_EQ(stored.netBaseMinor, 10610);
+    EXPECT_EQ(stored.vatBaseMinor, 637);
+    EXPECT_EQ(stored.roundingMinor, -2);
+    // A figure corrected so that net and VAT make the total on their own
+    // still passes: the rounding is no longer needed, never in the way.
+    const auto corrected = books.receipt("2026-10-05", 11247, Currency::eur(), 10610, 637);
+    books.write([&](Connection& connection) {
+        connection.execute("UPDATE document SET rounding_minor = -2 WHERE id = ?", {corrected});
+    });
+    EXPECT_EQ(approve(books, corrected).totalBase, (Money{11247, Currency::eur()}));
 }
 
 TEST(Approval, writes_the_document_the_vendor_and_the_event) {

@@ -57,6 +57,7 @@ TEST(LedgerTriggers, a_frozen_documents_figures_cannot_change_but_its_other_colu
         {"net_minor", "1"},
         {"vat_minor", "1"},
         {"total_minor", "200"},
+        {"rounding_minor", "-2"},
         {"currency", "'USD'"},
         {"doc_date", "'2024-12-02'"},
         {"due_date", "'2024-12-30'"},

@@ -14,7 +14,8 @@ const std::vector<std::string> allIdentifiers = {"v1",  "v2",  "v3",  "v4",  "v5
                                                  "v13", "v17", "v18", "v19",
                                                  "document_reference_indexes",
                                                  "document_received_index",
-                                                 "document_index_by_rowid"};
+                                                 "document_index_by_rowid",
+                                                 "document_rounding"};
 
 std::vector<std::string> schemaOf(SchemaDatabase& db) {
     return db.texts("SELECT type || ' ' || name || ' ' || ifnull(sql, '') FROM sqlite_schema "
@@ -124,7 +125,8 @@ VALUES ('f1', 'd1', 'total', 'Total', '12,50', 1250, NULL, 0.75, 'parser', 1, '[
 
 TEST(Migrations, index_rows_under_other_documents_rowids_are_moved_under_their_own) {
     SchemaDatabase db;
-    db.migrateThrough(allIdentifiers.size() - 1);
+    // Up to the rekeying, which is followed only by the rounding column.
+    db.migrateThrough(allIdentifiers.size() - 2);
     schema_test::seed(db);
     db.run(R"sql(
 INSERT INTO document (id, entity_id, kind, origin_kind, received_at, created_at, updated_at,
@@ -144,7 +146,8 @@ INSERT INTO document_fts (rowid, document_id, text) VALUES
     ASSERT_EQ(db.texts("SELECT rowid FROM document ORDER BY rowid"),
               (std::vector<std::string>{"1", "2", "3", "4", "5"}));
 
-    EXPECT_EQ(db.migrate(), (std::vector<std::string>{"document_index_by_rowid"}));
+    EXPECT_EQ(db.migrate(),
+              (std::vector<std::string>{"document_index_by_rowid", "document_rounding"}));
 
     const auto read = [&](const char* id) {
         return db.database().writeWithoutTransaction(
@@ -185,7 +188,8 @@ TEST(Migrations, the_full_text_migration_needs_the_tokenizer_and_leaves_nothing_
     EXPECT_EQ(reopened.migrate(), (std::vector<std::string>{"v15", "v14", "v13", "v17", "v18",
                                                             "v19", "document_reference_indexes",
                                                             "document_received_index",
-                                                            "document_index_by_rowid"}));
+                                                            "document_index_by_rowid",
+                                                            "document_rounding"}));
     expectSound(reopened);
 }
 

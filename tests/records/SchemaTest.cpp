@@ -43,7 +43,7 @@ const std::map<std::string, std::string> expectedColumns = {
      "total_minor paid_minor tax_kind base_currency rate_to_base rate_source rate_date "
      "net_base_minor vat_base_minor total_base_minor category_id vat_treatment payment_status "
      "payment_date period_id ledger_no frozen export_path_override deleted_at notes language "
-     "created_at updated_at approved_at approved_by"},
+     "created_at updated_at approved_at approved_by rounding_minor"},
     {"document_origin", "document_id origin_kind message_id origin_path origin_device "
                         "received_at origin_at sha256 is_primary original_path merged_from"},
     {"field", "id document_id name accessibility_text value_text value_minor value_date "

@@ -174,32 +174,50 @@ ColumnLayout {
         detail: grid.detail
         row: grid.rows[5]
 
-        RowLayout {
+        Column {
             width: parent.width
-            spacing: 8
+            spacing: 2
 
-            FieldEditor {
-                Layout.fillWidth: true
-                Layout.minimumWidth: 0
-                fields: grid.fields
-                detail: grid.detail
-                column: grid.column
-                key: "total"
-                shown: grid.fields.totalText
-                font: totalRow.valueFont
-            }
-            PaperPicker {
-                id: currencyPicker
-                objectName: "currencyPicker"
-                visible: grid.editing
-                title: Texts.l("Currency")
-                options: grid.fields.currencyOptions
-                selection: grid.fields.currencySelection
-                mono: true
-                onActivated: value => {
-                    grid.fields.setCurrency(value)
-                    selection = Qt.binding(() => grid.fields.currencySelection)
+            RowLayout {
+                width: parent.width
+                spacing: 8
+
+                FieldEditor {
+                    Layout.fillWidth: true
+                    Layout.minimumWidth: 0
+                    fields: grid.fields
+                    detail: grid.detail
+                    column: grid.column
+                    key: "total"
+                    shown: grid.fields.totalText
+                    font: totalRow.valueFont
                 }
+                PaperPicker {
+                    id: currencyPicker
+                    objectName: "currencyPicker"
+                    visible: grid.editing
+                    title: Texts.l("Currency")
+                    options: grid.fields.currencyOptions
+                    selection: grid.fields.currencySelection
+                    mono: true
+                    onActivated: value => {
+                        grid.fields.setCurrency(value)
+                        selection = Qt.binding(() => grid.fields.currencySelection)
+                    }
+                }
+            }
+            // The receipt's own rounding, shown apart so that the three
+            // amounts above are read as printed.
+            Text {
+                objectName: "roundingLine"
+                visible: text !== ""
+                width: parent.width
+                text: grid.fields.roundingLine
+                textFormat: Text.PlainText
+                font: Theme.fonts.sans(12)
+                color: Theme.palette.textSecondary
+                elide: Text.ElideRight
+                horizontalAlignment: Text.AlignLeft
             }
         }
     }

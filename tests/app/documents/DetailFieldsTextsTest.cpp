@@ -116,6 +116,69 @@ TEST(DetailFieldAmounts, VatLineGivesTheShareOfTheNet) {
     noCurrency.document.currency.reset();
     noCurrency.document.vatMinor = 1000;
     EXPECT_EQ(vatText(noCurrency.document), "—");
+
+    // VAT charged at 6 % and 21 %: the rates, never the 9 % blend of them.
+    auto twoRates = itemIn("EUR");
+    twoRates.document.netMinor = 30000;
+    twoRates.document.vatMinor = 2700;
+    twoRates.severalRates = true;
+    twoRates.vatRates = {"6", "21"};
+    EXPECT_EQ(vatText(twoRates), "6% + 21% · €27.00");
+    twoRates.vatRates.clear();
+    EXPECT_EQ(vatText(twoRates), "€27.00");
+    twoRates.severalRates = false;
+    EXPECT_EQ(vatText(twoRates), "9% · €27.00");
+}
+
+// Amounts the reader found are shown while the document cannot hold them
+// (no currency, or no kind yet); the document's own amounts always win.
+TEST(DetailFieldAmounts, ReadAmountsShowUntilTheDocumentHoldsItsOwn) {
+    const struct {
+        const char* locale;
+        const char* total;
+    } languages[] = {{"en", "31.00"}, {"fr", "31.00"}, {"ar", "31.00"}};
+    for (const auto& language : languages) {
+        InterfaceIn in(language.locale);
+        auto item = itemIn("EUR");
+        item.document.currency.reset();
+        item.readAmounts = {{"total", "31.00"}, {"vat", "5.17"}};
+        EXPECT_EQ(shownAmountText(item, "total"), language.total) << language.locale;
+        EXPECT_EQ(shownAmountText(item, "net"), "") << language.locale;
+        EXPECT_EQ(spokenValue(item, "total"), language.total) << language.locale;
+    }
+    InterfaceIn english("en");
+    auto held = itemIn("EUR");
+    held.document.totalMinor = 4200;
+    held.readAmounts = {{"total", "31.00"}};
+    EXPECT_EQ(shownAmountText(held, "total"), "€42.00");
+}
+
+// The printed cash rounding is its own line, only when it is what makes net
+// and VAT the total.
+TEST(DetailFieldAmounts, RoundingLineOnlyWhenItExplainsTheTotal) {
+    const struct {
+        const char* locale;
+        std::int64_t total;
+        std::int64_t rounding;
+        const char* text;
+    } cases[] = {
+        {"en", 11245, -2, "Cash rounding \u2212€0.02"},
+        {"en", 11249, 2, "Cash rounding +€0.02"},
+        {"fr", 11245, -2, "Arrondi de caisse \u2212€0.02"},
+        {"ar", 11245, -2, "تقريب نقدي \u2212€0.02"},
+        {"en", 11247, -2, ""}, // net and VAT make the total on their own
+        {"en", 11244, -2, ""}, // the rounding does not explain the gap
+        {"en", 11245, 0, ""},
+    };
+    for (const auto& c : cases) {
+        InterfaceIn in(c.locale);
+        auto item = itemIn("EUR");
+        item.document.netMinor = 10610;
+        item.document.vatMinor = 637;
+        item.document.totalMinor = c.total;
+        item.document.roundingMinor = c.rounding;
+        EXPECT_EQ(roundingText(item.document), c.text) << c.locale << " " << c.total;
+    }
 }
 
 TEST(DetailFieldLabels, NumberLabelByKindInEachLanguage) {

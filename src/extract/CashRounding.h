@@ -1,0 +1,26 @@
+#pragma once
+
+#include "extract/Extraction.h"
+#include "ocr/AmountParser.h"
+#include "ocr/ExLine.h"
+
+#include <vector>
+
+namespace rz::Extractor {
+
+// The cash rounding a till receipt prints between its sum and the amount
+// paid ("Rounding -0.02", "Arrondi 0,02", "Rundung"), the last one printed,
+// in the decided currency: at most half a unit of it, and never nothing.
+// Needs the currency; sets `rounding` or leaves it absent.
+void readRounding(Extraction& extraction, const std::vector<ExLine>& lines,
+                  const std::vector<AmountToken>& amounts);
+
+// Whether the rounding read explains the gap between net + VAT and the
+// total exactly, with either sign.
+bool roundingExplains(const Extraction& extraction);
+
+// Keeps the rounding only when it explains that gap, signed as it does
+// (net + VAT + rounding = total).
+void settleRounding(Extraction& extraction);
+
+} // namespace rz::Extractor
