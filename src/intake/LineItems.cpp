@@ -31,6 +31,52 @@ bool isAmountToken(std::string_view token) {
     return token.find('%') == std::string_view::npos && amountShape().foundIn(token);
 }
 
+// Digits alone, at least `least` and at most `most` of them.
+bool digitsOnly(std::string_view piece, std::size_t least, std::size_t most) {
+    return piece.size() >= least && piece.size() <= most &&
+           std::ranges::all_of(piece, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The last group of a number grouped by spaces: three digits, a decimal mark
+// and its decimals ("520,00").
+bool lastThousandsGroup(std::string_view piece) {
+    return piece.size() >= 5 && digitsOnly(piece.substr(0, 3), 3, 3) &&
+           (piece[3] == ',' || piece[3] == '.') && digitsOnly(piece.substr(4), 1, 3);
+}
+
+// An amount printed with spaces between its thousands ("9 520,00",
+// "1 234 567,89") is one piece: within one line (one space apart, where a
+// column boundary leaves two), the groups before a last group of three digits
+// and decimals are taken while they are digits alone, three of them each,
+// ending at the first shorter one.
+std::vector<std::string_view> withSpacedThousands(std::vector<std::string_view> pieces) {
+    std::vector<std::string_view> joined;
+    for (std::size_t i = pieces.size(); i-- > 0;) {
+        std::string_view piece = pieces[i];
+        if (lastThousandsGroup(piece)) {
+            while (i > 0 && pieces[i - 1].data() + pieces[i - 1].size() + 1 == piece.data()) {
+                // The first group may carry the amount's sign.
+                const std::string_view before = pieces[i - 1];
+                const bool signed_ = before.starts_with('-');
+                if (!digitsOnly(signed_ ? before.substr(1) : before, 1, 3)) {
+                    break;
+                }
+                const bool first = signed_ || before.size() < 3;
+                piece = std::string_view(pieces[i - 1].data(),
+                                         static_cast<std::size_t>(piece.data() + piece.size() -
+                                                                  pieces[i - 1].data()));
+                --i;
+                if (first) {
+                    break;
+                }
+            }
+        }
+        joined.push_back(piece);
+    }
+    std::ranges::reverse(joined);
+    return joined;
+}
+
 bool itemHoldsLetter(std::string_view text) {
     bool found = false;
     forEachScalar(text, [&](UChar32 scalar) { found = found || isLetter(scalar); });
@@ -147,7 +193,7 @@ std::vector<TableRow> tableRows(const std::vector<TextLine>& pageLines) {
 // The item a table row stands for, if it reads as one.
 std::optional<LineItems::Item> tableItem(const TableRow& row, std::string_view rowText,
                                          const Currency& currency) {
-    const auto tokens = piecesBetweenSpaces(rowText);
+    const auto tokens = withSpacedThousands(piecesBetweenSpaces(rowText));
     if (tokens.empty()) {
         return std::nullopt;
     }

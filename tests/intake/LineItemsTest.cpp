@@ -56,6 +56,12 @@ TEST(LineItemsFromText, each_row_of_a_table_reads_as_description_quantity_price_
         {"Shipping 0,00", {}, {}, {}, {}, 0},
         {"12 Widget 25.00", {}, {}, {}, {}, 0},
         {"Thing 25", {}, {}, {}, {}, 0},
+        // Thousands set apart by spaces belong to their amount.
+        {"Licence annuelle 1 9 520,00", "Licence annuelle", "1", {}, {}, 952000},
+        {"Serveurs 2 1 260,00 2 520,00", "Serveurs", "2", 126000, {}, 252000},
+        {"Conseil 1 234 567,89", "Conseil", {}, {}, {}, 123456789},
+        {"Avoir -1 250,00", "Avoir", {}, {}, {}, -125000},
+        {"Widget 2 10,00 20,00", "Widget", "2", 1000, {}, 2000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);
