@@ -21,34 +21,42 @@ QString annotatingBusyText() {
 void annotateCopy(AppModel& model, const QString& documentID,
                   const std::vector<AnnotationMark>& marks, bool flatten,
                   std::function<void(std::optional<QString>)> done) {
-    const std::shared_ptr<Store> books = model.store();
-    if (!books) {
+    if (!model.store()) {
         done(QString::fromStdString(L("No store is open.")));
         return;
     }
+    const JobTicket ticket = model.jobTicket();
+    std::shared_ptr<void> writing = model.beginWriting(ticket);
     const QString entry = annotatingBusyText();
     model.beginBusy(entry);
     const Instant now = model.signingNow();
     QPointer<AppModel> guard(&model);
     // Building the PDF and writing the copy stay off the interface; the
     // store is held until the copy and its record are written.
-    QThreadPool::globalInstance()->start([guard, books, entry, now, flatten, marks,
-                                          id = documentID.toStdString(),
-                                          done = std::move(done)] {
+    QThreadPool::globalInstance()->start([guard, ticket, writing = std::move(writing), entry, now,
+                                          flatten, marks, id = documentID.toStdString(),
+                                          done = std::move(done)]() mutable {
         std::exception_ptr failure;
         try {
-            PDFTools(*books).annotate(id, marks, flatten, now);
+            PDFTools(*ticket.store).annotate(id, marks, flatten, now);
         } catch (...) {
             failure = std::current_exception();
         }
+        writing.reset();
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [guard, entry, flatten, failure, done] {
+            [guard, ticket, entry, flatten, failure, done] {
                 if (!guard) {
                     return;
                 }
                 AppModel& answered = *guard;
                 answered.endBusy(entry);
+                if (!answered.stillOpen(ticket, "annotation")) {
+                    // The copy stays with its document; the sheet, if still
+                    // open over it, closes.
+                    done(std::nullopt);
+                    return;
+                }
                 if (failure) {
                     QString sentence;
                     try {

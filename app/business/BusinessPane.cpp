@@ -144,12 +144,24 @@ void BusinessSettings::readIncomeBasis() {
     paidDate_ = model_ && model_->incomeBasis() == LedgerSettings::IncomeBasis::paidDate;
 }
 
+std::optional<std::string> BusinessSettings::activeBusinessID() const {
+    return model_ && model_->entity() ? std::optional<std::string>(model_->entity()->id)
+                                      : std::nullopt;
+}
+
 void BusinessSettings::modelUpdated() {
     Q_EMIT changed();
     // A reload fires several of the signals followed: the store is read
     // once for all of them.
     afterBurst([this] {
         readIncomeBasis();
+        // Another business made active (chosen in the sidebar, or just
+        // added from this pane): the pane shows its details and accountant,
+        // read once the whole reload is in, and the edits made for the one
+        // before go with it.
+        if (activeBusinessID() != loadedFor_) {
+            load();
+        }
         Q_EMIT changed();
     });
 }
@@ -210,6 +222,7 @@ QString BusinessSettings::accountantTemplateID() const {
 }
 
 void BusinessSettings::load() {
+    loadedFor_ = activeBusinessID();
     readIncomeBasis();
     if (model_) {
         if (auto details = model_->businessDetails()) {
@@ -225,6 +238,12 @@ void BusinessSettings::load() {
 }
 
 void BusinessSettings::save() {
+    if (activeBusinessID() != loadedFor_) {
+        // The edits were made for a business no longer active: never
+        // written onto the one active now.
+        load();
+        return;
+    }
     const auto refusal =
         model_ ? model_->saveBusiness(details_, accountantName_, accountantEmail_)
                : std::optional<QString>(QString::fromStdString(L("No store is open.")));

@@ -123,6 +123,7 @@ protected:
 private:
     // The business's income basis, read from the store once per reload.
     void readIncomeBasis();
+    std::optional<std::string> activeBusinessID() const;
 
     template <typename Value> void edit(Value& field, Value value);
 
@@ -133,6 +134,8 @@ private:
                                .vatNumber = {},
                                .fiscalYearStartMonth = 1};
     std::optional<Business::Details> saved_;
+    // The business whose details and accountant were last read.
+    std::optional<std::string> loadedFor_;
     QString accountantName_;
     QString accountantEmail_;
     QString problem_;

@@ -10,6 +10,7 @@
 #include "bundle/CoverSigner.h"
 #include "core/Error.h"
 #include "core/Instant.h"
+#include "core/LogField.h"
 #include "core/Money.h"
 #include "core/NetworkGate.h"
 #include "feedback/FeedbackSender.h"
@@ -29,6 +30,7 @@
 #include "ledger/LedgerSettings.h"
 #include "model/AppServices.h"
 #include "model/IntakeTally.h"
+#include "model/JobTicket.h"
 #include "model/ModelTypes.h"
 #include "model/ReviewItem.h"
 #include "model/SearchMark.h"
@@ -429,9 +431,24 @@ public:
     // or a lock that cannot be written, becomes the blocking report, whose
     // actions try again or open anyway.
     void takeLock(const std::filesystem::path& folder, std::function<void()> then);
-    // When the application quits: stops the mail watchers, checkpoints the
-    // database and releases the store lock.
+    // When the application quits: stops the mail watchers, waits for the
+    // work still writing into a store, checkpoints the database and releases
+    // the store lock.
     void closeStore();
+
+    // Background work. A job takes a ticket when it starts and, when it
+    // writes, a writing hold that it lets go on its worker once its last
+    // write is done; its completion shows its result only while `stillOpen`.
+    JobTicket jobTicket() const;
+    // For work on the store as a whole (scans, rates), whichever business is
+    // shown when it ends.
+    JobTicket storeTicket() const;
+    std::shared_ptr<void> beginWriting(const JobTicket& ticket);
+    // True while the ticket's store and business are the open ones;
+    // otherwise logs that what `job` made is not shown.
+    bool stillOpen(const JobTicket& ticket, LogLiteral job) const;
+    // Whether a job is writing into the open store.
+    bool writingIntoStore() const;
 
     // Reread everything shown about the active business in one read.
     void reload();
@@ -761,7 +778,8 @@ private:
     void switchToCopy(const std::filesystem::path& from, const std::filesystem::path& target);
 
 private:
-    void finishBundle(std::variant<BundleResult, std::exception_ptr> outcome, const QString& entry,
+    void finishBundle(const JobTicket& ticket,
+                      std::variant<BundleResult, std::exception_ptr> outcome, const QString& entry,
                       const std::optional<QString>& key,
                       const std::function<void(const BundleResult&)>& then,
                       const std::set<std::string>& claims);
@@ -1097,6 +1115,22 @@ private:
     void selectAfterAttach(bool ordinary);
     void releaseLock(const std::filesystem::path& folder);
     void releaseUnattachedLock(const std::filesystem::path& folder);
+    // Releases the lock of a folder whose store is no longer the open one,
+    // or keeps it (refreshed with the open store's) until the work still
+    // writing into that store has ended.
+    void letGoOfFolder(const std::filesystem::path& folder, const std::shared_ptr<Store>& store);
+    // Runs on the main thread when a store's last writing job has ended.
+    void writersEnded();
+    void refreshLingeringLocks(Instant now);
+    // Blocks until no job writes into a store of `folder`.
+    void waitForWritersIn(const std::filesystem::path& folder);
+    struct LingeringLock {
+        std::filesystem::path folder;
+        std::optional<StoreLock::Holder> held;
+        std::weak_ptr<Store> store;
+    };
+    std::vector<LingeringLock> lingeringLocks_;
+    std::shared_ptr<StoreWriters> storeWriters_ = std::make_shared<StoreWriters>();
     void blockLock(const std::filesystem::path& folder, const QString& message,
                    std::function<void()> then);
 
@@ -2195,12 +2229,14 @@ public:
 private:
     // Runs `work` with a pipeline over the open store on the worker pool
     // under `entry`, then `done` with its outcome on the main thread while
-    // the same store is still open; a failure becomes the blocking report.
+    // the same store and business are still open; a failure becomes the
+    // blocking report.
     // The entry goes whatever happens. False without a store.
     template <typename Result>
-    bool runOnPipeline(const QString& entry,
-                       std::function<Result(PDFTools&, const Pipeline&, Instant)> work,
-                       std::function<void(AppModel&, const Result&)> done);
+    bool runOnPipeline(
+        const QString& entry,
+        std::function<Result(PDFTools&, const Pipeline&, const JobTicket&, Instant)> work,
+        std::function<void(AppModel&, const Result&)> done);
 
 public:
     // (end of PDF tools)

@@ -93,7 +93,8 @@ void AppModel::backUpNow() {
     backupFailed = false;
     QPointer<AppModel> model(this);
     QThreadPool::globalInstance()->start(
-        [model, store = store_, destination = *destination, now = services_.clock->now()] {
+        [model, store = store_, writing = beginWriting(storeTicket()), destination = *destination,
+         now = services_.clock->now()]() mutable {
             std::variant<BackupCopy::Result, std::exception_ptr> outcome = std::exception_ptr();
             bool unreachable = false;
             try {
@@ -105,6 +106,7 @@ void AppModel::backUpNow() {
                 std::error_code error;
                 unreachable = !std::filesystem::is_directory(destination, error);
             }
+            writing.reset();
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
                 [model, outcome = std::move(outcome), store, unreachable]() mutable {

@@ -65,32 +65,36 @@ void AppModel::buildBundle(const BundleScope& scope, const ExportPreset& preset,
         QStringLiteral("\u00B7") + QString::fromStdString(L("Building the bundle…"));
     beginBusy(entry);
 
-    std::shared_ptr<Store> books = store();
+    const JobTicket ticket = jobTicket();
+    std::shared_ptr<void> writing = beginWriting(ticket);
     std::shared_ptr<const CoverSheet> sheet = coverSheet;
     const Instant now = services().clock->now();
     QPointer<AppModel> model(this);
-    QThreadPool::globalInstance()->start([model, books, sheet, scope, options, now, entry, key,
-                                          then = std::move(then), claims]() mutable {
+    QThreadPool::globalInstance()->start([model, ticket, writing = std::move(writing), sheet, scope,
+                                          options, now, entry, key, then = std::move(then),
+                                          claims]() mutable {
         std::variant<BundleResult, std::exception_ptr> outcome = std::exception_ptr();
         try {
-            outcome = BundleBuilder(*books, *sheet).build(scope, options, now);
+            outcome = BundleBuilder(*ticket.store, *sheet).build(scope, options, now);
         } catch (...) {
             outcome = std::current_exception();
         }
+        writing.reset();
         // The model is looked at only on the main thread, where it lives.
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [model, outcome = std::move(outcome), entry, key, then = std::move(then),
+            [model, ticket, outcome = std::move(outcome), entry, key, then = std::move(then),
              claims]() mutable {
                 if (model) {
-                    model->finishBundle(std::move(outcome), entry, key, then, claims);
+                    model->finishBundle(ticket, std::move(outcome), entry, key, then, claims);
                 }
             },
             Qt::QueuedConnection);
     });
 }
 
-void AppModel::finishBundle(std::variant<BundleResult, std::exception_ptr> outcome,
+void AppModel::finishBundle(const JobTicket& ticket,
+                            std::variant<BundleResult, std::exception_ptr> outcome,
                             const QString& entry, const std::optional<QString>& key,
                             const std::function<void(const BundleResult&)>& then,
                             const std::set<std::string>& claims) {
@@ -102,6 +106,11 @@ void AppModel::finishBundle(std::variant<BundleResult, std::exception_ptr> outco
     // another build still runs, the indicator stays.
     if (!runningBundleClaims.empty()) {
         beginBusy(entry);
+    }
+    // A bundle of a business no longer shown is kept with it, and never
+    // mailed to the accountant of the one shown now.
+    if (!stillOpen(ticket, "bundle")) {
+        return;
     }
     if (auto* failure = std::get_if<std::exception_ptr>(&outcome)) {
         try {

@@ -45,25 +45,28 @@ void AppModel::previewCoverSheet(const BundleScope& scope, const QString& title)
         QStringLiteral("\u00B7") + QString::fromStdString(L("Preparing the preview…"));
     beginBusy(entry);
 
-    std::shared_ptr<Store> books = store();
+    const JobTicket ticket = jobTicket();
     std::shared_ptr<const CoverSheet> sheet = coverSheet;
     const Instant now = services().clock->now();
     QPointer<AppModel> model(this);
-    QThreadPool::globalInstance()->start([model, books, sheet, scope, options, now, entry,
+    QThreadPool::globalInstance()->start([model, ticket, sheet, scope, options, now, entry,
                                           title]() {
         std::variant<std::vector<std::uint8_t>, std::exception_ptr> outcome = std::exception_ptr();
         try {
-            outcome = BundleBuilder(*books, *sheet).previewCoverSheet(scope, options, now);
+            outcome = BundleBuilder(*ticket.store, *sheet).previewCoverSheet(scope, options, now);
         } catch (...) {
             outcome = std::current_exception();
         }
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [model, outcome = std::move(outcome), entry, title]() {
+            [model, ticket, outcome = std::move(outcome), entry, title]() {
                 if (!model) {
                     return;
                 }
                 model->endBusy(entry);
+                if (!model->stillOpen(ticket, "cover preview")) {
+                    return;
+                }
                 if (const auto* failure = std::get_if<std::exception_ptr>(&outcome)) {
                     try {
                         std::rethrow_exception(*failure);

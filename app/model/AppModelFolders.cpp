@@ -167,18 +167,25 @@ void AppModel::scan(const SourceRecord& source) {
     const QString entry = QString::fromStdString(source.displayName);
     beginBusy(entry);
     QPointer<AppModel> model(this);
-    std::shared_ptr<Store> store = store_;
-    QThreadPool::globalInstance()->start([model, store, source, entry, started] {
+    const JobTicket ticket = storeTicket();
+    std::shared_ptr<void> writing = beginWriting(ticket);
+    QThreadPool::globalInstance()->start([model, ticket, writing = std::move(writing), source,
+                                          entry, started]() mutable {
         std::variant<ScanSummary, QString> outcome;
         try {
-            outcome = folderSourceOver(*store).scan(source, started);
+            outcome = folderSourceOver(*ticket.store).scan(source, started);
         } catch (const std::exception& error) {
             outcome = errorText(error);
         }
+        writing.reset();
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [model, source, entry, started, outcome = std::move(outcome)] {
+            [model, ticket, source, entry, started, outcome = std::move(outcome)] {
                 if (!model) {
+                    return;
+                }
+                if (!model->stillOpen(ticket, "folder scan")) {
+                    model->endBusy(entry);
                     return;
                 }
                 if (const auto* summary = std::get_if<ScanSummary>(&outcome)) {

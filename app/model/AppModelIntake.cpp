@@ -231,8 +231,10 @@ void AppModel::takeNextFile(std::shared_ptr<IntakeRun> run) {
     beginBusy(entry);
     QPointer<AppModel> model(this);
     const Instant now = services_.clock->now();
-    QThreadPool::globalInstance()->start([model, run, file, entry, now] {
+    QThreadPool::globalInstance()->start([model, run, file, entry, now,
+                                          writing = beginWriting({run->store, {}})]() mutable {
         HandedFile handed = takeInOneFile(*run->intake, file, now);
+        writing.reset();
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [model, run, file, entry, handed = std::move(handed)]() mutable {

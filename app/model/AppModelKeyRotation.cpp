@@ -43,7 +43,8 @@ void AppModel::rotateStoreKey(const QString& words,
     // Checking the words runs the recovery seal's key derivation, which takes
     // a noticeable moment: off the main thread, so the window stays live.
     QPointer<AppModel> model(this);
-    QThreadPool::globalInstance()->start([model, store = store_, keyring = services_.keyring,
+    QThreadPool::globalInstance()->start([model, store = store_, writing = beginWriting(jobTicket()),
+                                          keyring = services_.keyring,
                                           recovery = std::move(*recovery),
                                           now = services_.clock->now(),
                                           done = std::move(done)]() mutable {
@@ -53,6 +54,7 @@ void AppModel::rotateStoreKey(const QString& words,
         } catch (...) {
             failure = std::current_exception();
         }
+        writing.reset();
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [model, store, failure, done = std::move(done)] {
@@ -92,7 +94,8 @@ void AppModel::resumeKeyRotation() {
     setKeyRotation(KeyRotationStatus{});
     QPointer<AppModel> model(this);
     QThreadPool::globalInstance()->start([model, store = store_, stop,
-                                          keyring = services_.keyring] {
+                                          writing = beginWriting(jobTicket()),
+                                          keyring = services_.keyring]() mutable {
         KeyRotationProgress progress;
         std::variant<bool, std::exception_ptr> outcome = false;
         try {
@@ -113,6 +116,7 @@ void AppModel::resumeKeyRotation() {
         } catch (...) {
             outcome = std::current_exception();
         }
+        writing.reset();
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [model, stop, store, outcome] {

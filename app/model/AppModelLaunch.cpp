@@ -280,11 +280,16 @@ void AppModel::attachLocked(StorePtr store, const std::filesystem::path& folder)
     // A tutorial belongs to the store it was planned over; the next store
     // plans its own (its flag stays pending until it ends).
     setTutorial(std::nullopt);
+    const StorePtr previous = store_;
     setStore(store);
     const QString folderName = folderText(folder);
     if (!storeFolder_.isEmpty() && storeFolder_ != folderName) {
-        releaseLock(std::filesystem::path(storeFolder_.toStdString()));
+        letGoOfFolder(std::filesystem::path(storeFolder_.toStdString()), previous);
     }
+    // A folder opened again while work of its earlier opening still writes
+    // there: its lock is the open store's again.
+    std::erase_if(lingeringLocks_,
+                  [&](const LingeringLock& lingering) { return lingering.folder == folder; });
     restoreActiveBusiness(*store, folder);
     setProfile(store->profile());
     setBundleCopy(rz::bundleCopy(*store));
@@ -385,6 +390,8 @@ void AppModel::forgetStore() {
 void AppModel::openSample(bool reset) {
     const auto folder = services_.folders.sampleStore;
     if (reset) {
+        // Nothing may still be writing into the folder about to go.
+        waitForWritersIn(folder);
         if (store_ && storeFolder_ == folderText(folder))
             forgetStore();
         try {
@@ -464,10 +471,14 @@ void AppModel::removeStore(const std::filesystem::path& folder, const StoreKeyri
 }
 
 void AppModel::closeStore() {
-    // The lock is let go below: no rotation may go on writing the folder.
+    // The lock is let go below: no rotation may go on writing the folder,
+    // and the work still writing into a store ends first.
     keyRotationStop->stop();
     if (services_.mailWatchers)
         services_.mailWatchers->stop();
+    storeWriters_->waitForAll();
+    for (const LingeringLock& lingering : std::exchange(lingeringLocks_, {}))
+        StoreLock::release(lingering.folder);
     if (store_) {
         try {
             checkpoint(*store_, true);

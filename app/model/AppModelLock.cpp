@@ -40,6 +40,7 @@ void AppModel::stopStoreCare() {
 }
 
 void AppModel::refreshLock() {
+    refreshLingeringLocks(services_.clock->now());
     if (!store_ || !heldLock || !heldLockFolder_ ||
         QString::fromStdString(heldLockFolder_->string()) != storeFolder_)
         return;

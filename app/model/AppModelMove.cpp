@@ -127,7 +127,7 @@ void AppModel::moveStore(const fs::path& chosen) {
     // Nothing may write to the store while it is copied: what is written
     // after the copy would be left behind in the old folder. From here on no
     // backup, check, income refresh or notice starts a write, and the copy
-    // waits for a backup or check that is already running.
+    // waits for a backup, check or other work that is already writing.
     ++movesRunning;
     services_.routines->stopWatching(*this);
     if (services_.mailWatchers)
@@ -163,7 +163,7 @@ void AppModel::startMoveWhenQuiet() {
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (!waitingMove_ || backupRunning_ || verifyRunning_)
+            if (!waitingMove_ || backupRunning_ || verifyRunning_ || writingIntoStore())
                 return;
             moveCopying = true;
             std::exchange(waitingMove_, nullptr)();

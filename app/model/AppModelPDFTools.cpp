@@ -77,40 +77,44 @@ QString AppModel::picturesBusyText() {
 }
 
 template <typename Result>
-bool AppModel::runOnPipeline(const QString& entry,
-                             std::function<Result(PDFTools&, const Pipeline&, Instant)> work,
+bool AppModel::runOnPipeline(
+    const QString& entry,
+    std::function<Result(PDFTools&, const Pipeline&, const JobTicket&, Instant)> work,
                              std::function<void(AppModel&, const Result&)> done) {
     if (!store_) {
         return false;
     }
     beginBusy(entry);
-    const std::shared_ptr<Store> store = store_;
+    const JobTicket ticket = jobTicket();
+    std::shared_ptr<void> writing = beginWriting(ticket);
     const Instant now = services_.clock->now();
     QPointer<AppModel> guard(this);
     // The new PDFs are built and taken in away from the interface; the
     // store is held until they are.
-    QThreadPool::globalInstance()->start([guard, store, now, entry, work = std::move(work),
-                                          done = std::move(done)]() {
+    QThreadPool::globalInstance()->start([guard, ticket, writing = std::move(writing), now, entry,
+                                          work = std::move(work),
+                                          done = std::move(done)]() mutable {
         std::optional<Result> made;
         std::exception_ptr failure;
         try {
-            PDFTools tools(*store);
-            const Pipeline pipeline(*store);
-            made = work(tools, pipeline, now);
+            PDFTools tools(*ticket.store);
+            const Pipeline pipeline(*ticket.store);
+            made = work(tools, pipeline, ticket, now);
         } catch (...) {
             failure = std::current_exception();
         }
+        writing.reset();
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [guard, store, entry, done, made = std::move(made), failure]() {
+            [guard, ticket, entry, done, made = std::move(made), failure]() {
                 if (!guard) {
                     return;
                 }
                 AppModel& model = *guard;
                 model.endBusy(entry);
-                if (model.store_ != store) {
-                    // Another store is shown now: what was made stays in
-                    // its own store and is seen when that one is opened.
+                if (!model.stillOpen(ticket, "new documents")) {
+                    // Another store or business is shown now: what was made
+                    // stays where it belongs and is seen when that one is.
                     return;
                 }
                 if (failure) {
@@ -143,7 +147,7 @@ void AppModel::merge(const QStringList& documentIDs) {
     const auto count = static_cast<long long>(ids.size());
     runOnPipeline<std::string>(
         mergingBusyText(),
-        [ids](PDFTools& tools, const Pipeline& pipeline, Instant now) {
+        [ids](PDFTools& tools, const Pipeline& pipeline, const JobTicket&, Instant now) {
             return tools.merge(ids, pipeline, now);
         },
         [count](AppModel& model, const std::string& made) {
@@ -183,7 +187,7 @@ std::optional<QString> AppModel::splitIntoDocuments(const QString& documentID,
     const std::string id = documentID.toStdString();
     runOnPipeline<std::vector<std::string>>(
         splittingBusyText(),
-        [id, text](PDFTools& tools, const Pipeline& pipeline, Instant now) {
+        [id, text](PDFTools& tools, const Pipeline& pipeline, const JobTicket&, Instant now) {
             return tools.splitIntoDocuments(id, text, pipeline, now);
         },
         [](AppModel& model, const std::vector<std::string>& made) {
@@ -203,8 +207,11 @@ void AppModel::newDocument(const std::vector<std::vector<std::uint8_t>>& picture
     const auto count = static_cast<long long>(pictures.size());
     runOnPipeline<std::string>(
         picturesBusyText(),
-        [pictures, fit](PDFTools& tools, const Pipeline& pipeline, Instant now) {
-            return tools.newDocument(pictures, fit, pipeline, now);
+        [pictures, fit](PDFTools& tools, const Pipeline& pipeline, const JobTicket& ticket,
+                        Instant now) {
+            // Filed under the business shown when it was asked for, even
+            // if another one is active by the time it is taken in.
+            return tools.newDocument(pictures, fit, pipeline, now, ticket.businessID);
         },
         [count](AppModel& model, const std::string& made) {
             model.reload();

@@ -68,21 +68,29 @@ void AppModel::scheduleRates() {
 void AppModel::refreshRates() {
     if (!store_ || !entity_ || !settings_.fetchRates)
         return;
-    const std::shared_ptr<Store> store = store_;
+    const JobTicket ticket = storeTicket();
+    std::shared_ptr<void> writing = beginWriting(ticket);
     const Currency base = entity_->baseCurrency;
     const LocalDate day = today();
     const Instant now = services_.clock->now();
     NetworkGate* gate = rateGate ? rateGate : &NetworkGate::shared();
     const RateFetcher::Addresses at = rateAddresses;
     QPointer<AppModel> model(this);
-    QThreadPool::globalInstance()->start([model, store, base, day, now, gate, at] {
+    QThreadPool::globalInstance()->start([model, ticket, writing = std::move(writing), base, day,
+                                          now, gate, at]() mutable {
         auto outcome = runDownload<std::int64_t>(
-            [&] { return RateFetcher::refresh(*store, base, day, now, *gate, at); });
+            [&] { return RateFetcher::refresh(*ticket.store, base, day, now, *gate, at); });
+        writing.reset();
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [model, store, outcome = std::move(outcome)] {
+            [model, ticket, outcome = std::move(outcome)] {
                 if (!model)
                     return;
+                // The rates stay in the store they were fetched for; its
+                // settings line is not written once it is no longer open.
+                if (!model->stillOpen(ticket, "rates refresh"))
+                    return;
+                const auto& store = ticket.store;
                 if (const auto* failure = std::get_if<QString>(&outcome)) {
                     model->setRatesMessage(*failure);
                     return;
@@ -151,24 +159,33 @@ void AppModel::handleMissingRate(const QString& documentID, const QString& curre
                           QString::fromStdString(L("Fetching the %@ rate…",
                                                    {currencyCode.toStdString()}));
     beginBusy(entry);
-    const std::shared_ptr<Store> store = store_;
+    const JobTicket ticket = jobTicket();
+    std::shared_ptr<void> writing = beginWriting(ticket);
     const LocalDate day = today();
     const Instant now = services_.clock->now();
     NetworkGate* gate = rateGate ? rateGate : &NetworkGate::shared();
     const RateFetcher::Addresses at = rateAddresses;
     QPointer<AppModel> model(this);
-    QThreadPool::globalInstance()->start([model, store, prompt, entry, day, now, gate, at] {
+    QThreadPool::globalInstance()->start([model, ticket, writing = std::move(writing), prompt,
+                                          entry, day, now, gate, at]() mutable {
         auto outcome = runDownload<bool>([&] {
-            (void)RateFetcher::ensure(*store, prompt.currency, prompt.base, prompt.date, day, now,
-                                      *gate, at);
+            (void)RateFetcher::ensure(*ticket.store, prompt.currency, prompt.base, prompt.date,
+                                      day, now, *gate, at);
             return true;
         });
+        writing.reset();
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [model, store, prompt, entry, outcome = std::move(outcome)] {
+            [model, ticket, prompt, entry, outcome = std::move(outcome)] {
                 if (!model)
                     return;
                 model->endBusy(entry);
+                // The document waiting for the rate belongs to the store and
+                // business it was approved in: no sheet and no approval over
+                // another one.
+                if (!model->stillOpen(ticket, "missing rate"))
+                    return;
+                const auto& store = ticket.store;
                 // The rate may also have come from elsewhere meanwhile: what
                 // the store holds now decides, whatever the download did.
                 std::optional<ExchangeRate> found;

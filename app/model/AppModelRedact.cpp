@@ -22,7 +22,8 @@ void AppModel::redact(const QString& documentID, const std::vector<Region>& regi
         done(QString::fromStdString(L("No store is open.")));
         return;
     }
-    const std::shared_ptr<Store> books = store_;
+    const JobTicket ticket = jobTicket();
+    std::shared_ptr<void> writing = beginWriting(ticket);
     const QString busyText = redactingBusyText();
     QStringList entries = busy();
     entries.prepend(busyText);
@@ -32,21 +33,32 @@ void AppModel::redact(const QString& documentID, const std::vector<Region>& regi
     // Every boxed page is drawn at 300 dots an inch and read again by text
     // recognition: seconds a page, kept away from the interface. The store
     // is held until the copy is saved or refused.
-    QThreadPool::globalInstance()->start([guard, books, id = documentID.toStdString(), regions,
-                                          now, busyText, done = std::move(done)]() {
+    QThreadPool::globalInstance()->start([guard, ticket, writing = std::move(writing),
+                                          id = documentID.toStdString(), regions, now, busyText,
+                                          done = std::move(done)]() mutable {
         std::exception_ptr failure;
         try {
-            PDFTools(*books).redact(id, regions, true, now);
+            PDFTools(*ticket.store).redact(id, regions, true, now);
         } catch (...) {
             failure = std::current_exception();
         }
+        writing.reset();
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [guard, failure, busyText, done]() {
+            [guard, ticket, failure, busyText, done]() {
                 if (!guard) {
                     return;
                 }
                 AppModel& model = *guard;
+                QStringList remaining = model.busy();
+                remaining.removeAll(busyText);
+                model.setBusy(remaining);
+                if (!model.stillOpen(ticket, "redaction")) {
+                    // The copy stays with its document; a sheet still open
+                    // over it closes, and nothing is said over another store.
+                    done(std::nullopt);
+                    return;
+                }
                 // Worded here, in the interface's language of the moment.
                 std::optional<QString> problem;
                 if (failure) {
@@ -58,9 +70,6 @@ void AppModel::redact(const QString& documentID, const std::vector<Region>& regi
                         problem = errorText(std::runtime_error("redaction failed"));
                     }
                 }
-                QStringList remaining = model.busy();
-                remaining.removeAll(busyText);
-                model.setBusy(remaining);
                 if (!problem) {
                     model.reload();
                     model.setToast(QString::fromStdString(L("Redacted copy saved, verified")));

@@ -161,7 +161,8 @@ void AppModel::signCertified(const QString& documentID,
     if (!store_) {
         return;
     }
-    const std::shared_ptr<Store> books = store_;
+    const JobTicket ticket = jobTicket();
+    std::shared_ptr<void> writing = beginWriting(ticket);
     const QString busyText = signingBusyText();
     QStringList entries = busy();
     entries.prepend(busyText);
@@ -186,18 +187,21 @@ void AppModel::signCertified(const QString& documentID,
     const std::string id = documentID.toStdString();
     // The key, the PDF and the timestamp service are worked on away from
     // the interface; the store is held until the signing is done.
-    QThreadPool::globalInstance()->start([guard, books, keys, importedKeys, id, now, documentID,
-                                          busyText, thenEmail, timestamp,
-                                          request = std::move(request)]() {
+    QThreadPool::globalInstance()->start([guard, ticket, writing = std::move(writing), keys,
+                                          importedKeys, id, now, documentID, busyText, thenEmail,
+                                          timestamp, request = std::move(request)]() mutable {
         Result result;
         try {
-            result.made = Signing(*books).signCertified(id, request, *keys, *importedKeys, now);
+            result.made =
+                Signing(*ticket.store).signCertified(id, request, *keys, *importedKeys, now);
         } catch (...) {
             result.failure = std::current_exception();
         }
+        writing.reset();
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [guard, result = std::move(result), documentID, busyText, thenEmail, timestamp]() {
+            [guard, ticket, result = std::move(result), documentID, busyText, thenEmail,
+             timestamp]() {
                 if (!guard) {
                     return;
                 }
@@ -205,6 +209,11 @@ void AppModel::signCertified(const QString& documentID,
                 QStringList remaining = model.busy();
                 remaining.removeAll(busyText);
                 model.setBusy(remaining);
+                // The signed copy stays with its own document, in the store
+                // and business it was made in.
+                if (!model.stillOpen(ticket, "signing")) {
+                    return;
+                }
                 if (result.failure) {
                     try {
                         std::rethrow_exception(result.failure);

@@ -85,6 +85,7 @@ RuleEditorForm::RuleEditorForm(QObject* parent)
                      parent),
       dryRun_([this](const std::optional<Rules::Preview>& preview) {
           preview_ = preview;
+          previewCurrent_ = true;
           Q_EMIT changed();
       }) {}
 
@@ -319,7 +320,7 @@ void RuleEditorForm::setActionValue(int index, const QString& value) {
 }
 
 bool RuleEditorForm::save(bool apply) {
-    if (!model_) {
+    if (!model_ || (apply && !canApply())) {
         return false;
     }
     const RuleSpec stored{spec_.name, usableConditions(spec_.when), spec_.then};
@@ -358,8 +359,10 @@ void RuleEditorForm::askPreview() {
     if (!model_ || !model_->store() || spec_.when.empty()) {
         dryRun_.cancel();
         preview_.reset();
+        previewCurrent_ = true;
         return;
     }
+    previewCurrent_ = false;
     dryRun_.request(spec_, [store = model_->store()](const RuleSpec& rule) {
         return std::optional<Rules::Preview>(Rules(*store).dryRun(rule, ruleEditorDryRunLimit));
     });

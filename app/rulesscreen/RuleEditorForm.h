@@ -29,7 +29,7 @@ QString previewSentence(const Rules::Preview& preview);
 // followed by `begin(ruleID, fromDraft)`. It works on its own copy of the
 // rule; nothing reaches the store until a save succeeds. Every edit starts a
 // fresh dry run on the worker pool; the last answer shows until a newer one
-// arrives.
+// arrives, but cannot be applied meanwhile.
 class RuleEditorForm : public ModelPresenter {
     Q_OBJECT
     Q_PROPERTY(QString ruleID READ ruleID NOTIFY changed)
@@ -56,6 +56,10 @@ class RuleEditorForm : public ModelPresenter {
     Q_PROPERTY(QString previewSentence READ previewSentence NOTIFY changed)
     // The first six rows: [{vendor, date, text, untouched}].
     Q_PROPERTY(QVariantList previewRows READ previewRows NOTIFY changed)
+    // "Save and apply" is offered while the preview shown would change a
+    // document, and can be pressed (or Return used) only once that preview
+    // is the dry run of the rule as it now stands.
+    Q_PROPERTY(bool offersApply READ offersApply NOTIFY changed)
     Q_PROPERTY(bool canApply READ canApply NOTIFY changed)
     Q_PROPERTY(QString applyTitle READ applyTitle NOTIFY changed)
     Q_PROPERTY(QString problem READ problem NOTIFY changed)
@@ -92,7 +96,8 @@ public:
     const std::optional<Rules::Preview>& preview() const { return preview_; }
     QString previewSentence() const;
     QVariantList previewRows() const;
-    bool canApply() const { return preview_ && preview_->wouldChange > 0; }
+    bool offersApply() const { return preview_ && preview_->wouldChange > 0; }
+    bool canApply() const { return offersApply() && previewCurrent_; }
     QString applyTitle() const;
     QString problem() const { return problem_; }
     bool previewing() const { return dryRun_.running(); }
@@ -112,7 +117,9 @@ public:
 
     // Saves the rule, and with `apply` applies it to the documents it
     // matches. True when saved: the sheet then closes (`saved`); false
-    // keeps it open with the problem shown.
+    // keeps it open with the problem shown. Applying is refused (false,
+    // nothing written) until the preview shown is that of the rule as it
+    // stands, so that the rule applied is the one whose count was seen.
     Q_INVOKABLE bool save(bool apply);
 
 Q_SIGNALS:
@@ -131,6 +138,8 @@ private:
     RuleSpec spec_;
     QString problem_;
     std::optional<Rules::Preview> preview_;
+    // Whether `preview_` answers the latest dry run asked for.
+    bool previewCurrent_ = false;
     std::vector<EntityRecord> businesses_;
     RuleEditorDryRun dryRun_;
     bool begun_ = false;

@@ -168,8 +168,10 @@ public:
     std::vector<std::string> splitIntoDocuments(std::string_view documentID,
                                                 std::string_view ranges, const Pipeline& pipeline,
                                                 Instant now);
+    // `business` files the new document under that business rather than
+    // under the one active when the pipeline takes it in.
     std::string newDocument(const std::vector<Bytes>& images, PageFit fit, const Pipeline& pipeline,
-                            Instant now);
+                            Instant now, std::optional<std::string> business = std::nullopt);
 
     // Page ranges as people type them ("1-3, 4; 6"), 1-based, into lists of
     // 0-based indices in the order typed. Throws Failure::badRanges.

@@ -239,10 +239,12 @@ std::vector<std::string> PDFTools::splitIntoDocuments(std::string_view documentI
 }
 
 std::string PDFTools::newDocument(const std::vector<Bytes>& images, PageFit fit,
-                                  const Pipeline& pipeline, Instant now) {
+                                  const Pipeline& pipeline, Instant now,
+                                  std::optional<std::string> business) {
     Bytes data = pdf(images, fit);
     IngestItem item(std::move(data), "Images " + fileStamp(now) + ".pdf",
                     DocumentRecord::OriginKind::manual);
+    item.entityID = std::move(business);
     // Pictures without words would read as no document at all; the person
     // asked for this one.
     item.pickAllPDFs = true;

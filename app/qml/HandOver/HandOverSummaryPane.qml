@@ -115,7 +115,13 @@ Flickable {
                     title: (Language.code, Texts.l("From"))
                     options: parent.monthOptions
                     selection: pane.handOver.fromIndex
-                    onActivated: value => pane.handOver.pickFrom(value)
+                    // Choosing writes the picker's own selection: it is bound
+                    // again so that it follows the range when the other end
+                    // or the period moves it.
+                    onActivated: value => {
+                        pane.handOver.pickFrom(value)
+                        selection = Qt.binding(() => pane.handOver.fromIndex)
+                    }
                 }
                 Text {
                     text: (Language.code, Texts.l("to"))
@@ -128,7 +134,10 @@ Flickable {
                     title: (Language.code, Texts.l("To"))
                     options: parent.monthOptions
                     selection: pane.handOver.toIndex
-                    onActivated: value => pane.handOver.pickTo(value)
+                    onActivated: value => {
+                        pane.handOver.pickTo(value)
+                        selection = Qt.binding(() => pane.handOver.toIndex)
+                    }
                 }
             }
         }

@@ -244,7 +244,9 @@ FocusScope {
             }
             PaperButton {
                 objectName: "ruleSaveAndApply"
-                visible: editor.form.canApply
+                visible: editor.form.offersApply
+                // Waits for the dry run of the rule as it now stands.
+                enabled: editor.form.canApply
                 kind: "primary"
                 buttonHeight: 34
                 text: (Language.code, editor.form.applyTitle)

@@ -141,7 +141,13 @@ FocusScope {
                 mono: true
                 options: sheet.form.snapshots
                 selection: sheet.form.snapshot
-                onActivated: value => sheet.form.snapshot = value
+                // Bound again after a choice, so that the picker shows the
+                // snapshot the restore will use, also after another backup
+                // was chosen.
+                onActivated: value => {
+                    sheet.form.snapshot = value
+                    selection = Qt.binding(() => sheet.form.snapshot)
+                }
             }
             Text {
                 objectName: "olderSnapshotNote"

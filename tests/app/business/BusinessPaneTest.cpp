@@ -2,6 +2,7 @@
 
 #include "app/model/ModelOverStore.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 namespace rz {
@@ -87,12 +88,18 @@ TEST(BusinessPane, TheCountryNoteTellsWhatASaveDoesToTheRates) {
         QStringLiteral("Your books are kept in it; ")));
 }
 
-// The pane over the sample: edits stay in the pane until saved, a save
-// writes them and reads them back, a refusal keeps them.
-TEST(BusinessPane, SavesWhatWasEditedAndKeepsItWhenRefused) {
+// The pane over the sample business.
+class BusinessPaneOverSample : public ::testing::Test {
+protected:
+    BusinessPaneOverSample() { form.setModel(&books.model); }
+
     ModelOverStore books;
     BusinessSettings form;
-    form.setModel(&books.model);
+};
+
+// Edits stay in the pane until saved, a save writes them and reads them
+// back, a refusal keeps them.
+TEST_F(BusinessPaneOverSample, SavesWhatWasEditedAndKeepsItWhenRefused) {
     const auto stored = books.model.businessDetails();
     ASSERT_TRUE(stored);
     EXPECT_EQ(form.name(), QString::fromStdString(stored->name));
@@ -133,10 +140,7 @@ TEST(BusinessPane, SavesWhatWasEditedAndKeepsItWhenRefused) {
     EXPECT_FALSE(form.isChanged());
 }
 
-TEST(BusinessPane, TheIncomeBasisIsStoredAtOnceAndLeavesTheEditsAlone) {
-    ModelOverStore books;
-    BusinessSettings form;
-    form.setModel(&books.model);
+TEST_F(BusinessPaneOverSample, TheIncomeBasisIsStoredAtOnceAndLeavesTheEditsAlone) {
     form.setName(QStringLiteral("Edited"));
     form.setIncomeBasis(QStringLiteral("paidDate"));
     EXPECT_EQ(books.model.incomeBasis(), LedgerSettings::IncomeBasis::paidDate);
@@ -146,6 +150,56 @@ TEST(BusinessPane, TheIncomeBasisIsStoredAtOnceAndLeavesTheEditsAlone) {
     EXPECT_TRUE(form.isChanged());
     form.setIncomeBasis(QStringLiteral("issueDate"));
     EXPECT_TRUE(form.incomeNote().startsWith(QStringLiteral("Accrual: ")));
+}
+
+// Another business made active while the pane is shown, by the sheet the
+// pane opens or from the sidebar: the pane then shows that business, and a
+// save never writes what was read or typed for the one before onto it.
+TEST_F(BusinessPaneOverSample, FollowsTheActiveBusinessAndNeverSavesOneOntoAnother) {
+    form.setAccountantName(QStringLiteral("Ines Accountant"));
+    form.setAccountantEmail(QStringLiteral("ines@example.org"));
+    form.save();
+    ASSERT_EQ(form.problem(), QString());
+    const auto stonebay = books.model.businessDetails();
+    ASSERT_TRUE(stonebay);
+    const QString stonebayID = QString::fromStdString(books.model.entity()->id);
+
+    for (const bool waitForTheReload : {false, true}) {
+        SCOPED_TRACE(waitForTheReload ? "after the reload" : "at once");
+        books.model.switchBusiness(stonebayID);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(form.name(), QString::fromStdString(stonebay->name));
+        form.setLegalName(QStringLiteral("Typed for Stone Bay"));
+        const QString name = waitForTheReload ? QStringLiteral("Atelier Sud")
+                                              : QStringLiteral("Atelier Nord");
+        ASSERT_EQ(books.model.addBusiness({name, QStringLiteral("FR"), QStringLiteral("EUR"),
+                                           false, QString()}),
+                  std::nullopt);
+        if (waitForTheReload) {
+            QCoreApplication::processEvents();
+            EXPECT_EQ(form.name(), name);
+            EXPECT_EQ(form.legalName(), QString::fromStdString(books.model.businessDetails()->legalName));
+            EXPECT_EQ(form.country(), QStringLiteral("FR"));
+            EXPECT_EQ(form.accountantName(), QString());
+            EXPECT_EQ(form.accountantEmail(), QString());
+            EXPECT_FALSE(form.isChanged());
+        }
+        form.save();
+        QCoreApplication::processEvents();
+        const auto added = books.model.businessDetails();
+        ASSERT_TRUE(added);
+        EXPECT_EQ(added->name, name.toStdString());
+        EXPECT_NE(added->legalName, "Typed for Stone Bay");
+        EXPECT_EQ(added->country, "FR");
+        EXPECT_FALSE(books.model.accountant()) << "Stone Bay's accountant was saved onto it";
+        EXPECT_EQ(form.name(), name);
+        EXPECT_FALSE(form.isChanged());
+    }
+    books.model.switchBusiness(stonebayID);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(books.model.businessDetails()->legalName, stonebay->legalName);
+    EXPECT_EQ(form.legalName(), QString::fromStdString(stonebay->legalName));
+    EXPECT_EQ(form.accountantName(), QStringLiteral("Ines Accountant"));
 }
 
 TEST(BusinessPane, WithoutAStoreASaveSaysSoAndKeepsTheEdits) {

@@ -87,13 +87,21 @@ TEST(AppModelRates, TheRefreshStoresTheFeedAndSaysSoOrSaysWhyNot) {
     EXPECT_EQ(model.lastRatesFetch(), std::nullopt);
 }
 
-TEST(AppModelRates, AMissingRateIsFetchedAndTheDocumentApproved) {
+// A dollar receipt of 30 October in euro books, their model, and the feed
+// it downloads from.
+struct ReceiptAwaitingRate {
+    ReceiptAwaitingRate() { feed.serve(model); }
+
     RateBooks rates;
-    const std::string receipt = rates.dollarReceipt("2026-10-30");
-    ModelOverStore over(rates.store, rates.books.entity);
+    std::string receipt = rates.dollarReceipt("2026-10-30");
+    ModelOverStore over{rates.store, rates.books.entity};
     AppModel& model = over.model;
     LoopbackFeed feed;
-    feed.serve(model);
+};
+
+TEST(AppModelRates, AMissingRateIsFetchedAndTheDocumentApproved) {
+    ReceiptAwaitingRate waiting;
+    auto& [rates, receipt, over, model, feed] = waiting;
     feed.answers["/recent.xml"] = {200, euroFeed("2026-10-30", "1.2500")};
 
     model.approve(QString::fromStdString(receipt));
@@ -102,6 +110,27 @@ TEST(AppModelRates, AMissingRateIsFetchedAndTheDocumentApproved) {
     EXPECT_TRUE(model.busy().isEmpty());
     EXPECT_FALSE(model.ratePrompt().has_value());
     EXPECT_EQ(rates.books.document(receipt).totalBaseMinor, std::optional<std::int64_t>(9600));
+}
+
+// Another store opened while the rate is downloaded: no sheet asks for the
+// rate of a document of the store left, and nothing is said about it.
+TEST(AppModelRates, ADownloadEndingAfterAnotherStoreOpenedAsksNothingThere) {
+    ReceiptAwaitingRate waiting;
+    auto& [rates, receipt, over, model, feed] = waiting;
+    feed.answers["/recent.xml"] = {500, ""};
+    model.approve(QString::fromStdString(receipt));
+    ASSERT_EQ(model.busy(), QStringList{QStringLiteral("·Fetching the USD rate…")});
+
+    RateBooks other;
+    other.store->setActiveEntity(other.books.entity);
+    model.setStore(other.store);
+    model.reload();
+    ASSERT_TRUE(settle([&] { return model.busy().isEmpty(); }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(model.ratePrompt().has_value());
+    EXPECT_TRUE(model.ratesMessage().isEmpty());
+    EXPECT_FALSE(model.blocked());
+    EXPECT_EQ(rates.status(receipt), "needs_review");
 }
 
 TEST(AppModelRates, WithoutARateForTheDayTheSheetAsks) {

@@ -74,6 +74,25 @@ TEST_F(SampleBundles, ABuildRunsInTheBackgroundAndASecondOfThatPeriodIsRefused) 
     EXPECT_EQ(model.lastBundleKey(), QString());
 }
 
+// The person switches business while a bundle is built: the bundle is kept
+// with its period, and never handed on (to the mail of the business shown
+// now, say).
+TEST_F(SampleBundles, ABundleEndingAfterAnotherBusinessWasChosenIsKeptButNotHandedOn) {
+    const QString october = QString::fromStdString(sample.period("2026-10-01").id);
+    const std::string other = sample.otherBusiness();
+    int completions = 0;
+    model.buildBundle(BundleScope::ofPeriod(october.toStdString()), ExportPreset::generic(),
+                      QStringLiteral("mailed"), [&](const BundleResult&) { ++completions; });
+    model.switchBusiness(QString::fromStdString(other));
+    ASSERT_TRUE(waitUntilIdle());
+    EXPECT_EQ(completions, 0);
+    EXPECT_FALSE(model.lastBundle().has_value());
+    EXPECT_EQ(model.lastBundleKey(), QString());
+    EXPECT_FALSE(model.buildingBundle(october));
+    EXPECT_EQ(model.bundles(october).size(), 1u);
+    EXPECT_TRUE(model.errorMessage().isEmpty());
+}
+
 TEST_F(SampleBundles, AFailedBuildKeepsTheLastResultAndEndsItsWork) {
     const QString october = QString::fromStdString(sample.period("2026-10-01").id);
     model.buildBundle(BundleScope::ofPeriod(october.toStdString()), ExportPreset::generic(),

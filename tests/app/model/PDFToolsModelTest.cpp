@@ -7,6 +7,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <future>
+#include <thread>
 #include <gtest/gtest.h>
 
 // The model's PDF tools over the sample business: the work that makes new
@@ -165,6 +167,63 @@ TEST_F(PDFToolsModel, TwoMergesAtOnceShareOneBusyEntryThatTheFirstToEndRemoves) 
     // The second run still ends with its new document.
     QTRY_COMPARE_WITH_TIMEOUT(tools.sample.queueIDs().size(), queued + 2, 120'000);
     EXPECT_FALSE(model.blocked());
+}
+
+// Another store opened while a merge still has to write: the lock of the
+// store it writes into stays until the merge is written there, and what it
+// made is not shown over the store open now.
+TEST_F(PDFToolsModel, AMergeKeepsItsStoreLockedUntilWrittenAndShowsNothingOverAnother) {
+    const QStringList ids{QString::fromStdString(tools.invoices(1, 9101)),
+                          QString::fromStdString(tools.invoices(2, 9102))};
+    const std::shared_ptr<Store> books = model.store();
+    const auto documents = [&] {
+        return books->writer()
+            .read([](Connection& c) { return c.fetchValue<std::int64_t>("SELECT count(*) FROM document"); })
+            .value_or(0);
+    };
+    const std::int64_t before = documents();
+    // The store's writer is held, so the merge cannot be written yet.
+    std::promise<void> holding;
+    std::promise<void> letGo;
+    std::thread writer([&] {
+        books->writer().write([&](Connection&) {
+            holding.set_value();
+            letGo.get_future().wait();
+        });
+    });
+    holding.get_future().wait();
+    model.merge(ids);
+    tools.sample.openAnotherStore();
+    ASSERT_NE(model.store(), books);
+    EXPECT_TRUE(tools.sample.holdsSampleLock()) << "let go while the merge was still to write";
+    letGo.set_value();
+    writer.join();
+    ASSERT_TRUE(tools.waitUntilIdle());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !tools.sample.holdsSampleLock(); }, 10'000))
+        << "kept once the merge was written";
+    EXPECT_EQ(documents(), before + 1);
+    EXPECT_FALSE(model.toast().startsWith(QStringLiteral("Merged"))) << model.toast().toStdString();
+    EXPECT_FALSE(model.blocked());
+}
+
+// Another business made active while the pictures are made into a PDF: the
+// document goes to the business it was asked for, and nothing is said over
+// the one shown now.
+TEST_F(PDFToolsModel, ADocumentFromPicturesStaysWithTheBusinessItWasAskedFor) {
+    const std::string asked = model.entity()->id;
+    const std::string other = tools.sample.otherBusiness();
+    model.go(Section::ledger);
+    model.newDocument({tools_fixture::pictureFile(320, 240, ".png", 72)}, PDFTools::PageFit::a4);
+    model.switchBusiness(QString::fromStdString(other));
+    const QString shown = model.toast();
+    ASSERT_TRUE(tools.waitUntilIdle());
+    EXPECT_EQ(model.toast(), shown);
+    EXPECT_FALSE(model.blocked());
+    const auto filed = tools.sample.store().writer().read([](Connection& c) {
+        return c.fetchValue<std::string>(
+            "SELECT entity_id FROM document WHERE origin_path LIKE 'Images %'");
+    });
+    EXPECT_EQ(filed, std::optional(asked));
 }
 
 TEST_F(PDFToolsModel, CompressSavesASmallerCopyOrReportsWhyNot) {

@@ -5,6 +5,8 @@
 #include "model/AppModel.h"
 #include "records/Record.h"
 #include "sample/StonebayOctober.h"
+#include "store/Business.h"
+#include "store/StoreLock.h"
 #include "store/StoreTestValues.h"
 #include "store/TestingKeyring.h"
 #include "support/TemporaryFolder.h"
@@ -60,6 +62,35 @@ public:
                 c, {.where = "start_date = ?", .arguments = {startISO}});
         });
     }
+    // Opens another store beside the sample's, as File › Open Store… does:
+    // the sample's store is no longer the open one.
+    void openAnotherStore() {
+        const auto other = folder.path() / "Other store";
+        if (!std::filesystem::exists(other / "manifest.json")) {
+            (void)Business::create(other,
+                                   {"Atelier Sud", std::nullopt, "FR", Currency::eur(), false,
+                                    std::nullopt, 1, "en"},
+                                   testing::testingKeyring(), store_test::computer(),
+                                   clock->now());
+        }
+        model.open(other);
+    }
+    // Whether this process still holds the lock of the sample's store.
+    bool holdsSampleLock() const {
+        const auto holder = StoreLock::read(folder.path() / "Sample store");
+        return holder && holder->pid == StoreLock::Identity::current().pid;
+    }
+    // A second business in the sample's store, the sample's own staying
+    // the active one; its id.
+    std::string otherBusiness() {
+        const QString sample = QString::fromStdString(model.entity()->id);
+        (void)model.addBusiness({QStringLiteral("Atelier Sud"), QStringLiteral("FR"),
+                                 QStringLiteral("EUR"), false, QString()});
+        const std::string added = model.entity()->id;
+        model.switchBusiness(sample);
+        return added;
+    }
+
     void sql(const std::string& statement, const Arguments& arguments = {}) {
         store().writer().write([&](Connection& c) { c.execute(statement, arguments); });
     }

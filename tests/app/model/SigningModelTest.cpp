@@ -142,6 +142,23 @@ TEST_F(SigningModel, a_certificate_signature_runs_in_the_background_and_saves_a_
     EXPECT_EQ(sample.store().readFile(originalPath), original);
 }
 
+TEST_F(SigningModel, a_signature_ending_after_another_store_opened_is_kept_but_not_shown_there) {
+    const CertificateRecord made = certificate();
+    const std::shared_ptr<Store> books = model.store();
+    model.startSigning(QString::fromStdString(documentID));
+    model.signCertified(QString::fromStdString(documentID), std::nullopt, std::nullopt, made,
+                        PAdES::Lock::signatures, std::nullopt, std::nullopt, true);
+    sample.openAnotherStore();
+    ASSERT_NE(model.store(), books);
+    const QString shown = model.toast();
+    ASSERT_TRUE(waitUntilIdle());
+    EXPECT_EQ(model.toast(), shown);
+    EXPECT_FALSE(model.emailDraft().has_value()) << "an e-mail for the other store's document";
+    EXPECT_FALSE(model.blocked());
+    EXPECT_EQ(Signing(*books).signedCopies(documentID).size(), 1u);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !sample.holdsSampleLock(); }, 10'000));
+}
+
 TEST_F(SigningModel, a_refused_key_leaves_no_copy_and_says_why_with_signing_still_open) {
     const CertificateRecord made = certificate();
     // Another computer's keyring: the key is not there.

@@ -84,6 +84,30 @@ TestCase {
         tryCompare(findChild(screen, "handOverTitle"), "text", "October 2026")
     }
 
+    function test_theRangePickersKeepShowingTheRangeAfterAChoice() {
+        const screen = made()
+        const presenter = findChild(screen, "handOverPresenter")
+        mouseClick(findChild(screen, "span_custom"))
+        tryVerify(() => findChild(screen, "handOverCustomRange").visible)
+        const from = findChild(screen, "customFrom")
+        const to = findChild(screen, "customTo")
+        verify(presenter.months.length >= 2)
+        // From past To drags To along; To before From then drags From back:
+        // each picker shows the end the bundle is built for.
+        const latest = presenter.months[presenter.months.length - 1]
+        from.choose(presenter.months.length - 1)
+        tryCompare(to, "currentLabel", latest)
+        tryCompare(from, "currentLabel", latest)
+        const earliest = presenter.months[0]
+        to.choose(0)
+        tryCompare(from, "currentLabel", earliest)
+        tryCompare(to, "currentLabel", earliest)
+        compare(from.selection, presenter.fromIndex)
+        compare(to.selection, presenter.toIndex)
+        compare(presenter.months[presenter.fromIndex], earliest)
+        compare(presenter.months[presenter.toIndex], earliest)
+    }
+
     function test_theTitleBarPickerChoosesThroughTheSameOperation() {
         Theme.chooseSkin("glass")
         const screen = made()

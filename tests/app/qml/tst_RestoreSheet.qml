@@ -101,4 +101,20 @@ TestCase {
         verify(findChild(sheet, "restoreButton").enabled)
         compare(findChild(sheet, "restoreButton").text, "Restore")
     }
+
+    function test_thePickerShowsTheSnapshotRestoredAfterAnotherChoice() {
+        const sheet = makeSheet()
+        sheet.form.chooseFolder(TestSample.foreignBackup())
+        const picker = findChild(sheet, "snapshotPicker")
+        const newest = picker.options[0].value
+        picker.choose(1)
+        verify(findChild(sheet, "olderSnapshotNote").visible)
+        // "Choose another…": the backup found again starts at its newest
+        // snapshot, and the picker shows that one, not the older one picked.
+        sheet.form.chooseFolder(TestSample.foreignBackup())
+        compare(sheet.form.snapshot, newest)
+        compare(picker.selection, newest)
+        compare(picker.currentIndex, 0)
+        verify(!findChild(sheet, "olderSnapshotNote").visible)
+    }
 }

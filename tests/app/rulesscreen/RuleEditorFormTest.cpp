@@ -46,6 +46,22 @@ protected:
             return found;
         });
     }
+    // A new rule tagging the vendor's documents "#looked at".
+    void beginTagging(const std::string& vendor) {
+        form.begin({}, false);
+        form.setName(QStringLiteral("Look at these"));
+        form.addCondition();
+        form.setConditionText(0, QString::fromStdString(vendor));
+        form.chooseActionKey(0, QStringLiteral("tag"));
+        form.setActionValue(0, QStringLiteral("#looked at"));
+    }
+    std::int64_t taggedDocuments() {
+        return sample.store().writer().read([](Connection& c) {
+            return c.fetchValue<std::int64_t>(
+                        "SELECT COUNT(*) FROM document WHERE notes LIKE '%#looked-at%'", {})
+                .value_or(0);
+        });
+    }
     std::int64_t storedRules() {
         return static_cast<std::int64_t>(sample.model.rules().size());
     }
@@ -262,24 +278,47 @@ TEST_F(RuleEditorFormOverSample, SavingStoresTheUsableRuleAndClosesTheSheet) {
 }
 
 TEST_F(RuleEditorFormOverSample, SaveAndApplyChangesTheMatchingDocuments) {
-    const auto [vendor, documents] = busiestVendor();
-    form.begin({}, false);
-    form.setName(QStringLiteral("Look at these"));
-    form.addCondition();
-    form.setConditionText(0, QString::fromStdString(vendor));
-    form.chooseActionKey(0, QStringLiteral("tag"));
-    form.setActionValue(0, QStringLiteral("#looked at"));
+    beginTagging(busiestVendor().first);
     settle();
     ASSERT_TRUE(form.canApply());
     const auto revision = sample.model.revision();
     ASSERT_TRUE(form.save(true));
     EXPECT_GT(sample.model.revision(), revision);
-    const auto tagged = sample.store().writer().read([](Connection& c) {
-        return c.fetchValue<std::int64_t>(
-                    "SELECT COUNT(*) FROM document WHERE notes LIKE '%#looked-at%'", {})
-            .value_or(0);
-    });
-    EXPECT_GT(tagged, 0);
+    EXPECT_GT(taggedDocuments(), 0);
+}
+
+// While the dry run of the rule as now typed is still out, the count shown
+// is the previous rule's: "Save and apply" stays offered but cannot be
+// pressed, and a save that applies is refused without writing anything.
+TEST_F(RuleEditorFormOverSample, SaveAndApplyWaitsForTheDryRunOfTheRuleOnScreen) {
+    const std::string vendor = busiestVendor().first;
+    beginTagging(vendor);
+    settle();
+    ASSERT_TRUE(form.canApply());
+    const QString seen = form.applyTitle();
+
+    form.setConditionText(0, QString::fromStdString(vendor) + QStringLiteral(" nowhere"));
+    EXPECT_TRUE(form.offersApply());
+    EXPECT_FALSE(form.canApply());
+    EXPECT_EQ(form.applyTitle(), seen);
+    const auto before = storedRules();
+    EXPECT_FALSE(form.save(true));
+    EXPECT_EQ(storedRules(), before);
+    EXPECT_EQ(taggedDocuments(), 0);
+    settle();
+    EXPECT_FALSE(form.offersApply()) << "the rule as typed matches nothing";
+    EXPECT_FALSE(form.save(true));
+    EXPECT_EQ(storedRules(), before);
+
+    // Typed back, it can be applied once its own dry run is in.
+    form.setConditionText(0, QString::fromStdString(vendor));
+    EXPECT_FALSE(form.canApply());
+    settle();
+    ASSERT_TRUE(form.canApply());
+    EXPECT_EQ(form.applyTitle(), seen);
+    ASSERT_TRUE(form.save(true));
+    EXPECT_EQ(storedRules(), before + 1);
+    EXPECT_GT(taggedDocuments(), 0);
 }
 
 TEST_F(RuleEditorFormOverSample, RefusedSavesKeepTheSheetOpenWithTheProblem) {
@@ -304,7 +343,9 @@ TEST_F(RuleEditorFormOverSample, RefusedSavesKeepTheSheetOpenWithTheProblem) {
         refused.setConditionText(0, QString::fromUtf8(c.condition));
         QSignalSpy saved(&refused, &RuleEditorForm::saved);
         const auto before = storedRules();
-        EXPECT_FALSE(refused.save(true));
+        // A plain save: applying waits for the dry run, which is not asked
+        // for here.
+        EXPECT_FALSE(refused.save(false));
         EXPECT_EQ(saved.count(), 0);
         const QString expected = c.problem ? QString::fromUtf8(c.problem)
                                            : QString::fromStdString(sample.model.entity()->name) +
