@@ -491,9 +491,10 @@ TEST(BundleBuild, originals_read_ahead_go_in_whole_and_in_order) {
             const std::vector<std::uint8_t> other(sizes[i], 'z');
             const auto swapped = f.books.store().saveOriginal(other, "pdf", 2026,
                                                               "orig-swapped-" + std::to_string(i));
-            std::filesystem::copy_file(f.books.store().url(swapped.path),
-                                       f.books.store().url(*f.books.document(docs[i]).originalPath),
-                                       std::filesystem::copy_options::overwrite_existing);
+            std::filesystem::copy_file(
+                f.books.store().url(swapped.path),
+                f.books.store().url(*f.books.document(docs[i]).originalPath),
+                std::filesystem::copy_options::overwrite_existing);
         }
     };
     BundleOptions options;

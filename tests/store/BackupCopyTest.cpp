@@ -542,28 +542,20 @@ TEST_P(BackupKilled, restore_by_default_brings_back_every_original_its_snapshot_
         before = snapshotsIn(destination_.path() / store->storeID());
     }
 
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        try {
-            const auto store = openStore(storeFolder_.path());
-            BackupCopy::Environment killing = environment();
-            int times = 0;
-            killing.reached = [&](BackupCopy::Step step) {
-                if (step == moment.step && ++times == moment.time) {
-                    ::raise(SIGKILL);
-                }
-            };
-            BackupCopy(*store, killing)
-                .run(destination_.path(), false, now() + std::chrono::hours(1));
-        } catch (...) {
-            ::_exit(2);
-        }
-        ::_exit(0);
+    killedInChild([&] {
+        const auto store = openStore(storeFolder_.path());
+        BackupCopy::Environment killing = environment();
+        int times = 0;
+        killing.reached = [&](BackupCopy::Step step) {
+            if (step == moment.step && ++times == moment.time) {
+                ::raise(SIGKILL);
+            }
+        };
+        BackupCopy(*store, killing).run(destination_.path(), false, now() + std::chrono::hours(1));
+    });
+    if (HasFatalFailure()) {
+        return;
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
 
     const auto found = StoreRestore::inspect(destination_.path());
     ASSERT_TRUE(found);

@@ -6,8 +6,6 @@
 
 #include <csignal>
 #include <nlohmann/json.hpp>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace rz {
 namespace store_restore_test {
@@ -222,26 +220,16 @@ TEST_F(StoreRestoreTest, a_snapshot_newer_than_the_last_finished_run_names_is_no
 
 // A restore killed while it copies, in a child process, after `copies` files.
 void restoreKilledAfter(const StoreRestore::Found& found, const fs::path& target, int copies) {
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    testing::StoreCareTest::killedInChild([&] {
         int copied = 0;
-        try {
-            const fs::path laid =
-                StoreRestore::layAside(found, std::nullopt, target, [&](std::string_view) {
-                    if (++copied == copies) {
-                        ::raise(SIGKILL);
-                    }
-                });
-            StoreRestore::putInPlace(laid, target);
-        } catch (...) {
-            ::_exit(2);
-        }
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+        const fs::path laid =
+            StoreRestore::layAside(found, std::nullopt, target, [&](std::string_view) {
+                if (++copied == copies) {
+                    ::raise(SIGKILL);
+                }
+            });
+        StoreRestore::putInPlace(laid, target);
+    });
 }
 
 // It used to leave a folder that opened as an ordinary store with the
