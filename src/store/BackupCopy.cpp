@@ -7,6 +7,7 @@
 #include "records/DatabaseTimestamp.h"
 #include "records/EventRecord.h"
 #include "records/Record.h"
+#include "store/BuildingFolder.h"
 #include "store/FileBytes.h"
 #include "store/Hashing.h"
 #include "store/Store.h"
@@ -47,6 +48,12 @@ constexpr std::string_view manifestFileName = "backup-manifest.json";
 // restore or the next run would take it for a copy.
 constexpr std::string_view pendingCopyName = ".pending-copy";
 constexpr std::string_view pendingSnapshotName = ".pending-snapshot.sqlite";
+
+// The parts of a bundle being built lie in the clear in its building folder
+// until they are moved out whole: never part of a backup.
+bool inBuildingFolder(std::string_view path) {
+    return path.starts_with("exports/" + std::string(BuildingFolder::prefix));
+}
 
 bool isSnapshotName(std::string_view name) {
     return name.size() >= 13 && name.starts_with("vault-") && name.ends_with(".sqlite");
@@ -453,7 +460,8 @@ BackupCopy::Result BackupCopy::run(const fs::path& destination, bool includeExpo
 
     std::vector<WalkedFile> selected;
     for (WalkedFile& file : walk(*storeFolder, folders)) {
-        if (needsCopy(*storeFolder / file.path, folder / file.path, file.size)) {
+        if (!inBuildingFolder(file.path) &&
+            needsCopy(*storeFolder / file.path, folder / file.path, file.size)) {
             selected.push_back(std::move(file));
         }
     }
@@ -495,7 +503,8 @@ BackupCopy::Result BackupCopy::run(const fs::path& destination, bool includeExpo
     // walk included.
     selected.clear();
     for (WalkedFile& file : walk(*storeFolder, folders)) {
-        if (needsCopy(*storeFolder / file.path, folder / file.path, file.size)) {
+        if (!inBuildingFolder(file.path) &&
+            needsCopy(*storeFolder / file.path, folder / file.path, file.size)) {
             selected.push_back(std::move(file));
         }
     }

@@ -1,6 +1,7 @@
 #include "store/BackupCopy.h"
 
 #include "StoreCareFixture.h"
+#include "store/BuildingFolder.h"
 #include "store/StoreRestore.h"
 
 #include <csignal>
@@ -178,9 +179,13 @@ TEST_F(BackupCopyTest, an_empty_store_gets_a_snapshot_only_and_no_event_without_
 TEST_F(BackupCopyTest, exports_are_copied_only_on_request) {
     const auto store = openStore(storeFolder_.path());
     std::ofstream(storeFolder_.path() / "exports/ledger.csv") << "x";
+    // A bundle being written holds originals in the clear: it stays out.
+    const BuildingFolder building(storeFolder_.path(), "b1");
+    std::ofstream(building.path() / "part.zip") << "PK";
     const auto result = BackupCopy(*store, environment()).run(destination_.path(), true, now());
     EXPECT_EQ(result.filesCopied, 1);
     EXPECT_EQ(textOf(result.folder / "exports/ledger.csv"), "x");
+    EXPECT_FALSE(fs::exists(result.folder / "exports/.building-b1"));
 }
 
 TEST_F(BackupCopyTest, destinations_that_cannot_take_the_backup_are_refused) {
