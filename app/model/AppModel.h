@@ -735,11 +735,12 @@ public:
     // The folder a move into `chosen` copies the store folder `current` to.
     static std::filesystem::path moveTarget(const std::filesystem::path& current,
                                             const std::filesystem::path& chosen);
-    // Lays the backup's snapshot out in `target` (empty or absent), opens it
-    // with this computer's key or else the recovery words, marks documents
-    // whose original is missing, and works on it from then on. Returns the
-    // sentence to show in the restore sheet, none on success; after a
-    // failure nothing laid out stays in `target`.
+    // Lays the backup's snapshot out beside `target` (empty or absent), opens
+    // it there with this computer's key or else the recovery words, marks
+    // documents whose original is missing, moves it into `target` and works
+    // on it from then on. Returns the sentence to show in the restore sheet,
+    // none on success; nothing appears in `target` before the restore is
+    // whole, and nothing laid out stays after a failure.
     std::optional<QString> restore(const StoreRestore::Found& found,
                                    const std::optional<std::string>& snapshot,
                                    const std::filesystem::path& target, const QString& words);

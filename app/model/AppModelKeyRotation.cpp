@@ -150,7 +150,8 @@ void AppModel::finishKeyRotation(const std::shared_ptr<KeyRotationStop>& stop,
     if (std::get<bool>(outcome)) {
         logKeyRotation(*store, "Store key rotated: every file and the database re-encrypted; the "
                                "old key opens nothing");
-        setKeyRotation(KeyRotationStatus{0, 0, true, std::nullopt});
+        setKeyRotation(
+            KeyRotationStatus{0, 0, true, std::nullopt, store->sealsDroppedByRotation() > 0});
         return;
     }
     setKeyRotation(std::nullopt);

@@ -29,38 +29,6 @@ QString placeText(const fs::path& path) {
     return QString::fromStdString(path.string());
 }
 
-// What is in the folder now, to tell later what a restore laid out.
-struct TargetBefore {
-    bool existed = false;
-    bool empty = true;
-};
-
-TargetBefore lookAtTarget(const fs::path& target) {
-    std::error_code error;
-    if (!fs::is_directory(target, error))
-        return {fs::exists(fs::symlink_status(target, error)), false};
-    TargetBefore before{true, true};
-    for (const auto& entry : fs::directory_iterator(target, error)) {
-        if (entry.path().filename() != ".DS_Store")
-            before.empty = false;
-    }
-    return before;
-}
-
-// Takes away what a restore laid out in a folder that was empty or absent
-// before, so that the same folder can be chosen again.
-void clearLaidOut(const fs::path& target, const TargetBefore& before) {
-    std::error_code error;
-    if (!before.existed) {
-        fs::remove_all(target, error);
-        return;
-    }
-    for (const auto& entry : fs::directory_iterator(target, error)) {
-        std::error_code each;
-        fs::remove_all(entry.path(), each);
-    }
-}
-
 std::string trimmedWords(const QString& words) {
     std::string text = words.toStdString();
     const auto first = text.find_first_not_of(" \t");
@@ -272,44 +240,60 @@ void AppModel::switchToCopy(const fs::path& from, const fs::path& target) {
 std::optional<QString> AppModel::restore(const StoreRestore::Found& found,
                                          const std::optional<std::string>& snapshot,
                                          const fs::path& target, const QString& words) {
-    const TargetBefore before = lookAtTarget(target);
+    // The store is laid, opened and finished beside the target and moved
+    // into place only then: a restore cut short at any point leaves nothing
+    // in the target that opens as a store with originals missing.
+    fs::path laid;
     try {
-        StoreRestore::lay(found, snapshot, target);
-    } catch (const StoreRestore::Failure& failure) {
-        if (failure.errorCase() != StoreRestore::Failure::Case::targetNotEmpty)
-            clearLaidOut(target, before);
-        return errorText(failure);
+        laid = StoreRestore::layAside(found, snapshot, target);
     } catch (const std::exception& error) {
-        if (before.empty)
-            clearLaidOut(target, before);
+        std::error_code ignored;
+        fs::remove_all(StoreRestore::layingFolder(target), ignored);
         return errorText(error);
     }
+    const auto clearLaid = [&] {
+        std::error_code ignored;
+        fs::remove_all(laid, ignored);
+    };
 
-    // From here on the target holds only what was laid out; a failure takes
-    // it away again so that the same folder can be chosen for another try.
     const auto now = services_.clock->now();
+    const std::string typed = trimmedWords(words);
+    const auto openAt = [&](const fs::path& folder) -> std::shared_ptr<Store> {
+        try {
+            return Store::open(folder, services_.keyring, services_.computer, now);
+        } catch (const StoreKeyError& error) {
+            if (error.errorCase() != StoreKeyError::Case::locked || typed.empty())
+                throw;
+            return Store::unlock(folder, RecoveryKey::fromTyped(typed), services_.keyring,
+                                 services_.computer, now);
+        }
+    };
     std::shared_ptr<Store> restored;
     std::int64_t missing = 0;
     try {
         try {
-            restored = Store::open(target, services_.keyring, services_.computer, now);
+            restored = openAt(laid);
         } catch (const StoreKeyError& error) {
-            if (error.errorCase() != StoreKeyError::Case::locked)
+            if (error.errorCase() != StoreKeyError::Case::locked || !typed.empty())
                 throw;
-            const std::string typed = trimmedWords(words);
-            if (typed.empty()) {
-                clearLaidOut(target, before);
-                return placeText(L("This computer doesn't have the key for this store. Type the "
-                                   "24 words of its recovery key.",
-                                   {}, "Restore sheet: the store's key is missing here."));
-            }
-            restored = Store::unlock(target, RecoveryKey::fromTyped(typed), services_.keyring,
-                                     services_.computer, now);
+            clearLaid();
+            return placeText(L("This computer doesn't have the key for this store. Type the "
+                               "24 words of its recovery key.",
+                               {}, "Restore sheet: the store's key is missing here."));
         }
         missing = StoreRestore::finish(*restored, now);
+        // Closed before its folder moves; opened again where it now lies.
+        restored.reset();
+        StoreRestore::putInPlace(laid, target);
     } catch (const std::exception& error) {
         restored.reset();
-        clearLaidOut(target, before);
+        clearLaid();
+        return errorText(error);
+    }
+    try {
+        restored = openAt(target);
+    } catch (const std::exception& error) {
+        // The restore is whole in its place; only this opening failed.
         return errorText(error);
     }
 

@@ -187,6 +187,9 @@ public:
     std::int64_t total = 0;
     bool finished = false;
     std::optional<QString> problem;
+    // The finished rotation dropped the seals of other computers that had
+    // opened the store: each needs the recovery words once.
+    bool othersNeedWords = false;
     bool operator==(const KeyRotationStatus&) const = default;
 };
 

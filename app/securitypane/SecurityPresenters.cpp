@@ -163,6 +163,7 @@ StoreKeyRowsView storeKeyRowsView(const std::optional<KeyRotationStatus>& status
             view.problem = *status->problem;
         } else if (status->finished) {
             view.state = QStringLiteral("finished");
+            view.othersNeedWords = status->othersNeedWords;
         } else {
             view.state = QStringLiteral("progress");
             view.running = true;

@@ -94,6 +94,8 @@ struct StoreKeyRowsView {
     QString state;
     bool running = false;
     bool canRotate = false;
+    // The finished rotation left other computers to the recovery words.
+    bool othersNeedWords = false;
     QString problem;
     double progressValue = 0;
     double progressTotal = 1;
@@ -112,6 +114,7 @@ class StoreKeyRowsModel : public ModelPresenter {
     Q_PROPERTY(QString state READ state NOTIFY changed)
     Q_PROPERTY(bool running READ running NOTIFY changed)
     Q_PROPERTY(bool canRotate READ canRotate NOTIFY changed)
+    Q_PROPERTY(bool othersNeedWords READ othersNeedWords NOTIFY changed)
     Q_PROPERTY(QString problem READ problem NOTIFY changed)
     Q_PROPERTY(double progressValue READ progressValue NOTIFY changed)
     Q_PROPERTY(double progressTotal READ progressTotal NOTIFY changed)
@@ -127,6 +130,7 @@ public:
     QString state() const { return view().state; }
     bool running() const { return view().running; }
     bool canRotate() const { return view().canRotate; }
+    bool othersNeedWords() const { return view().othersNeedWords; }
     QString problem() const { return view().problem; }
     double progressValue() const { return view().progressValue; }
     double progressTotal() const { return view().progressTotal; }

@@ -89,7 +89,9 @@ std::vector<Row> rows(const StoreCheck::Report& report) {
         plain(L("Bundles"),
               passed(report.bundlesOK) +
                   countOf(report, Kind::bundle,
-                          [](long long n) { return L("%lld changed or deleted", {n}); })),
+                          [](long long n) { return L("%lld changed or deleted", {n}); }) +
+                  countOf(report, Kind::unfinishedBundle,
+                          [](long long n) { return L("%lld unfinished, removed", {n}); })),
         // Plain digits, as a file count is read in any language.
         plain(L("Orphan files"), std::to_string(problemsOf(report, Kind::orphan))),
     };
@@ -106,6 +108,7 @@ Actions actions(const StoreCheck::Problem& problem, bool backupSetUp) {
     case Kind::missingDerived:
     case Kind::gap:
     case Kind::bundle:
+    case Kind::unfinishedBundle:
         break;
     }
     return {};

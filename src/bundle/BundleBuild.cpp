@@ -14,6 +14,7 @@
 #include "records/EventRecord.h"
 #include "records/Record.h"
 #include "store/Annotations.h"
+#include "store/BuildingFolder.h"
 #include "store/Hashing.h"
 #include "store/Store.h"
 
@@ -349,9 +350,11 @@ BundleResult BundleBuilder::makeBundle(const BundleScope& scope, const BundleOpt
     const std::string label = prepared.snap.fileLabel();
     const std::string destinationPath = "exports/" + slug + "/" + label;
     const std::filesystem::path destination = root / destinationPath;
-    const std::filesystem::path building = root / ("exports/.building-" + prepared.bundleId);
-    std::filesystem::create_directories(building);
-    BuildCleanup buildingCleanup{{building}};
+    // Parts a build cut short left in the clear go before this one starts;
+    // this one's folder goes on every way out of it.
+    BuildingFolder::removeUnfinished(root);
+    const BuildingFolder buildingFolder(root, prepared.bundleId);
+    const std::filesystem::path& building = buildingFolder.path();
 
     const std::string base = baseName(slug, label, stamp(now, options.timeZone), destination,
                                       prepared.partCount, prepared.bundleId);

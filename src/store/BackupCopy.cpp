@@ -7,6 +7,7 @@
 #include "records/DatabaseTimestamp.h"
 #include "records/EventRecord.h"
 #include "records/Record.h"
+#include "store/BuildingFolder.h"
 #include "store/FileBytes.h"
 #include "store/Hashing.h"
 #include "store/Store.h"
@@ -47,6 +48,12 @@ constexpr std::string_view manifestFileName = "backup-manifest.json";
 // restore or the next run would take it for a copy.
 constexpr std::string_view pendingCopyName = ".pending-copy";
 constexpr std::string_view pendingSnapshotName = ".pending-snapshot.sqlite";
+
+// The parts of a bundle being built lie in the clear in its building folder
+// until they are moved out whole: never part of a backup.
+bool inBuildingFolder(std::string_view path) {
+    return path.starts_with("exports/" + std::string(BuildingFolder::prefix));
+}
 
 bool isSnapshotName(std::string_view name) {
     return name.size() >= 13 && name.starts_with("vault-") && name.ends_with(".sqlite");
@@ -412,7 +419,7 @@ std::string BackupCopy::Failure::day(Instant instant) {
 }
 
 BackupCopy::Environment BackupCopy::Environment::thisComputer() {
-    return {ThisComputer::name(), volumeCapacity, copyWhole};
+    return {ThisComputer::name(), volumeCapacity, copyWhole, {}};
 }
 
 BackupCopy::BackupCopy(Store& store, Environment environment)
@@ -453,7 +460,8 @@ BackupCopy::Result BackupCopy::run(const fs::path& destination, bool includeExpo
 
     std::vector<WalkedFile> selected;
     for (WalkedFile& file : walk(*storeFolder, folders)) {
-        if (needsCopy(*storeFolder / file.path, folder / file.path, file.size)) {
+        if (!inBuildingFolder(file.path) &&
+            needsCopy(*storeFolder / file.path, folder / file.path, file.size)) {
             selected.push_back(std::move(file));
         }
     }
@@ -469,9 +477,16 @@ BackupCopy::Result BackupCopy::run(const fs::path& destination, bool includeExpo
         }
     }
 
+    const auto reached = [&](Step step) {
+        if (environment_.reached) {
+            environment_.reached(step);
+        }
+    };
+
     // The snapshot is written under a pending name and renamed into place
-    // only once whole, so an interrupted run never leaves a partial snapshot
-    // that restore would take as the newest.
+    // last, so an interrupted run never leaves a partial snapshot, nor one
+    // naming originals the backup does not hold yet, where restore would
+    // take it as the newest.
     const std::string snapshot = "vault-" + backupStamp(now) + ".sqlite";
     const fs::path pendingSnapshot = folder / pendingSnapshotName;
     for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
@@ -481,13 +496,20 @@ BackupCopy::Result BackupCopy::run(const fs::path& destination, bool includeExpo
         connection.execute("VACUUM INTO ?", {DatabaseValue(pendingSnapshot.string())});
     });
     pushToDisk(pendingSnapshot);
-    moveInto(pendingSnapshot, folder / snapshot);
+    reached(Step::snapshotTaken);
+
+    // Every original the snapshot names was written before the database
+    // named it, so a walk made now finds it, those kept since the first
+    // walk included.
+    selected.clear();
+    for (WalkedFile& file : walk(*storeFolder, folders)) {
+        if (!inBuildingFolder(file.path) &&
+            needsCopy(*storeFolder / file.path, folder / file.path, file.size)) {
+            selected.push_back(std::move(file));
+        }
+    }
 
     const fs::path pending = folder / pendingCopyName;
-    removeQuietly(pending);
-    environment_.copyFile(*storeFolder / "manifest.json", pending);
-    moveInto(pending, folder / "manifest.json");
-
     std::int64_t copied = 0;
     for (const WalkedFile& file : selected) {
         const fs::path source = *storeFolder / file.path;
@@ -512,9 +534,15 @@ BackupCopy::Result BackupCopy::run(const fs::path& destination, bool includeExpo
         }
         moveInto(pending, copy);
         ++copied;
+        reached(Step::fileCopied);
     }
 
-    prune(folder, now);
+    // The manifest comes before the snapshot: an older snapshot opens with a
+    // newer manifest (a rotated key keeps the former ones), never the reverse.
+    removeQuietly(pending);
+    environment_.copyFile(*storeFolder / "manifest.json", pending);
+    moveInto(pending, folder / "manifest.json");
+    reached(Step::manifestCopied);
 
     const std::vector<WalkedFile> listed = walk(folder, folders);
     nlohmann::json files = nlohmann::json::array();
@@ -523,10 +551,13 @@ BackupCopy::Result BackupCopy::run(const fs::path& destination, bool includeExpo
         files.push_back(fileEntry(file.path, file.size, hashOrEmpty(folder / file.path)));
         bytes += file.size;
     }
-    const std::int64_t snapshotBytes = size(folder / snapshot).value_or(0);
-    files.push_back(fileEntry(snapshot, snapshotBytes, hashOrEmpty(folder / snapshot)));
+    const std::int64_t snapshotBytes = size(pendingSnapshot).value_or(0);
+    files.push_back(fileEntry(snapshot, snapshotBytes, hashOrEmpty(pendingSnapshot)));
     bytes += snapshotBytes;
 
+    // Written before the snapshot is in place: restore takes no snapshot
+    // newer than the one this names, so a snapshot some earlier program
+    // put in place before its originals is passed over.
     nlohmann::json manifest = nlohmann::json::object();
     manifest["files"] = std::move(files);
     manifest["host"] = environment_.hostName;
@@ -538,6 +569,12 @@ BackupCopy::Result BackupCopy::run(const fs::path& destination, bool includeExpo
         failed != 0) {
         throwFileError(folder / manifestFileName, "cannot write", failed);
     }
+    reached(Step::listed);
+
+    moveInto(pendingSnapshot, folder / snapshot);
+    reached(Step::snapshotInPlace);
+
+    prune(folder, now);
 
     store_.writer().write([&](Connection& connection) {
         const auto business = store_.activeEntity(connection);

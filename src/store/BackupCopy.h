@@ -24,7 +24,9 @@ class Store;
 //
 // Every file the backup replaces is first written beside it and then renamed
 // into place, so a run that is stopped at any point leaves the previous
-// backup whole.
+// backup whole. A run's snapshot is put in place last, once every file it
+// names and the manifest that opens it are in the backup: whatever snapshot
+// restore finds there has its originals beside it.
 class BackupCopy {
 public:
     // The computer that owns a store's backup folder: written by the first
@@ -101,6 +103,20 @@ public:
         std::int64_t needed_;
     };
 
+    // The moments of a run, in order, as `Environment::reached` is told them.
+    enum class Step {
+        // The snapshot is written, under its pending name.
+        snapshotTaken,
+        // One more of the selected files is copied into place.
+        fileCopied,
+        // The store's manifest.json is copied into place.
+        manifestCopied,
+        // backup-manifest.json is written.
+        listed,
+        // The snapshot is renamed into place.
+        snapshotInPlace,
+    };
+
     // What a run learns of its surroundings; tests put in their own.
     struct Environment {
         // This computer's name, as written into owner files and manifests.
@@ -110,6 +126,8 @@ public:
         // Copies one file whole to a new path.
         std::function<void(const std::filesystem::path& from, const std::filesystem::path& to)>
             copyFile;
+        // Told each moment of the run as it is reached; tests stop a run there.
+        std::function<void(Step)> reached;
 
         static Environment thisComputer();
     };

@@ -16,6 +16,7 @@
 #include "store/crypto/SymmetricKey.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -252,6 +253,9 @@ public:
     // True once no rotation is pending; false when `progress` asked to stop.
     // Whatever was done before an error stays done for the next run.
     bool continueKeyRotation(const StoreKeyring& keyring, const Progress& progress);
+    // How many other computers' seals the commit of a rotation run through
+    // this handle dropped: those computers need the recovery words once.
+    std::size_t sealsDroppedByRotation() const { return sealsDroppedByRotation_; }
     // Seals the store key under a fresh key-encryption key: the manifest is
     // written with the seals under both keys, the fresh key saved, and the
     // manifest written again without the former one. Does nothing without an
@@ -295,6 +299,7 @@ private:
     ActiveEntity active_;
     ThisComputer computer_;
     std::optional<StoreKeyError> keyringFailure_;
+    std::atomic<std::size_t> sealsDroppedByRotation_ = 0;
     RotationObserver rotationObserver_;
 };
 

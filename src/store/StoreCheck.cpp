@@ -7,6 +7,7 @@
 #include "records/EventRecord.h"
 #include "records/Record.h"
 #include "store/BackupCopy.h"
+#include "store/BuildingFolder.h"
 #include "store/Hashing.h"
 #include "store/Store.h"
 
@@ -31,7 +32,13 @@ constexpr auto kinds = rawTextCases<ProblemKind>({
     {ProblemKind::gap, "gap"},
     {ProblemKind::bundle, "bundle"},
     {ProblemKind::orphan, "orphan"},
+    {ProblemKind::unfinishedBundle, "unfinishedBundle"},
 });
+
+// Found and already mended, or harmless: the books need nothing done.
+bool isSerious(const StoreCheck::Problem& problem) {
+    return problem.kind != ProblemKind::orphan && problem.kind != ProblemKind::unfinishedBundle;
+}
 
 struct SelectedDocument {
     std::string id;
@@ -233,6 +240,9 @@ std::string problemText(ProblemKind kind) {
         return L("A bundle differs from what was handed over");
     case ProblemKind::orphan:
         return L("A file no document points to");
+    case ProblemKind::unfinishedBundle:
+        return L("An unfinished bundle had left unencrypted copies of originals; they were "
+                 "removed");
     }
     return {};
 }
@@ -258,15 +268,12 @@ bool StoreCheck::Report::isClean() const {
 
 std::vector<StoreCheck::Problem> StoreCheck::Report::serious() const {
     std::vector<Problem> found;
-    std::copy_if(problems.begin(), problems.end(), std::back_inserter(found),
-                 [](const Problem& problem) { return problem.kind != ProblemKind::orphan; });
+    std::copy_if(problems.begin(), problems.end(), std::back_inserter(found), isSerious);
     return found;
 }
 
 bool StoreCheck::Report::needsAttention() const {
-    const bool anySerious =
-        std::any_of(problems.begin(), problems.end(),
-                    [](const Problem& problem) { return problem.kind != ProblemKind::orphan; });
+    const bool anySerious = std::any_of(problems.begin(), problems.end(), isSerious);
     return anySerious || database != "OK" || searchIndex != "OK";
 }
 
@@ -387,6 +394,12 @@ StoreCheck::Report StoreCheck::run(Instant now) {
     }
 
     if (const auto& folder = store_.folder()) {
+        // Such a folder holds originals in the clear and is never finished:
+        // it goes, and the report says it was there.
+        for (std::string& path : BuildingFolder::removeUnfinished(*folder)) {
+            add(ProblemKind::unfinishedBundle, std::move(path), std::nullopt,
+                problemText(ProblemKind::unfinishedBundle));
+        }
         std::set<std::string> known(gathered.originPaths.begin(), gathered.originPaths.end());
         for (const SelectedDocument& document : gathered.documents) {
             known.insert(document.originalPath);
@@ -425,6 +438,8 @@ StoreCheck::Report StoreCheck::run(Instant now) {
          LogField::count("bundles ok", report.bundlesOK),
          LogField::count("bundle problems", countOf(report, {ProblemKind::bundle})),
          LogField::count("orphans", countOf(report, {ProblemKind::orphan})),
+         LogField::count("unfinished bundles removed",
+                         countOf(report, {ProblemKind::unfinishedBundle})),
          LogField::duration("took", took)});
 
     store_.writer().write([&](Connection& connection) {

@@ -19,13 +19,24 @@ class Store;
 // Verifies a whole store: the database's and the search index's integrity
 // (every document with its own row),
 // every original against its recorded digest, the signed copies, the
-// numbering of closed periods, the bundles handed over and the files no
-// record names. Mends what it found from a backup, or marks a lost original
-// on its document.
+// numbering of closed periods, the bundles handed over, the files no
+// record names and what a bundle build cut short left behind. Mends what it found from a backup, or
+// marks a lost original on its document.
 class StoreCheck {
 public:
     struct Problem {
-        enum class Kind { missing, mismatch, unreadable, missingDerived, gap, bundle, orphan };
+        // `unfinishedBundle`: the building folder of a bundle build cut short,
+        // holding originals in the clear; the check removes it as it finds it.
+        enum class Kind {
+            missing,
+            mismatch,
+            unreadable,
+            missingDerived,
+            gap,
+            bundle,
+            orphan,
+            unfinishedBundle
+        };
 
         Kind kind;
         // Relative to the store folder; for a gap, the period's number prefix.
@@ -53,7 +64,7 @@ public:
         double seconds = 0;
 
         bool isClean() const;
-        // Every problem but orphans.
+        // Every problem but orphans and the unfinished bundles already removed.
         std::vector<Problem> serious() const;
         bool needsAttention() const;
         std::int64_t mismatched() const;

@@ -197,7 +197,8 @@ void Store::moveToNewKeychainKey(Manifest& manifest, const SymmetricKey& storeKe
         section.keychainSealedBefore = section.keychainSealed;
     }
     const SymmetricKey kek = SymmetricKey::generate();
-    section.keychainSealed = section.resealedForKeychain(storeKey, kek).keychainSealed;
+    // This computer's seal is sealed anew, and is from now on the only one.
+    section = section.resealedForKeychain(storeKey, kek);
     writeManifest(manifest, manifestFile);
     tell(observer, RotationStep::committedWritten);
     keyring.kek->save(kek, section.storeID);
@@ -320,7 +321,17 @@ bool Store::continueKeyRotation(const StoreKeyring& keyring, const Progress& pro
         // A commit whose key move failed (the keyring refused the new key)
         // is found written already; the move is then run again.
         if (!alreadyCommitted(*manifest.encryption, *loaded)) {
+            // The other computers' seals hold the key being retired: the
+            // commit drops them, and the caller tells the user.
+            std::size_t others = manifest.encryption->keychainSeals.size();
+            try {
+                if (const auto kek = keyring.kek->load(manifest.encryption->storeID)) {
+                    others = manifest.encryption->otherComputers(*kek);
+                }
+            } catch (const StoreKeyError&) {
+            }
             manifest.encryption = manifest.encryption->committingRotation(*loaded);
+            sealsDroppedByRotation_ = others;
         }
         moveToNewKeychainKey(manifest, next, manifestFile, keyring, rotationObserver_);
     });

@@ -1,5 +1,6 @@
 #include "records/DocumentIndex.h"
 #include "records/Schema.h"
+#include "store/BuildingFolder.h"
 #include "store/FileBytes.h"
 #include "store/Store.h"
 
@@ -129,6 +130,11 @@ std::shared_ptr<Store> Store::openLoaded(const std::filesystem::path& folder,
         createdRecovery = std::move(made.recovery);
         creating = true;
     }
+
+    // A bundle build cut short left its parts, originals in the clear, in
+    // its building folder; no one will finish them. Gone before the keys are
+    // even asked for, so a store that stays locked keeps none either.
+    BuildingFolder::removeUnfinished(folder);
 
     std::optional<EncryptionManifest> section;
     std::optional<EncryptionManifest::Keys> keys;

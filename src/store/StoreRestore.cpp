@@ -36,8 +36,8 @@ bool isSnapshotName(std::string_view name) {
     return name.size() >= 13 && name.starts_with("vault-") && name.ends_with(".sqlite");
 }
 
-std::optional<nlohmann::json> manifestOf(const fs::path& folder) {
-    std::ifstream stream(folder / "manifest.json", std::ios::binary);
+std::optional<nlohmann::json> jsonIn(const fs::path& file) {
+    std::ifstream stream(file, std::ios::binary);
     if (!stream) {
         return std::nullopt;
     }
@@ -48,6 +48,21 @@ std::optional<nlohmann::json> manifestOf(const fs::path& folder) {
         return std::nullopt;
     }
     return parsed;
+}
+
+// The snapshot the last finished backup run named, when its
+// backup-manifest.json says.
+std::optional<std::string> lastWholeSnapshot(const fs::path& candidate) {
+    const auto listing = jsonIn(candidate / "backup-manifest.json");
+    if (!listing || !listing->is_object()) {
+        return std::nullopt;
+    }
+    const auto snapshot = listing->find("snapshot");
+    if (snapshot == listing->end() || !snapshot->is_string() ||
+        !isSnapshotName(snapshot->get<std::string>())) {
+        return std::nullopt;
+    }
+    return snapshot->get<std::string>();
 }
 
 // The candidate described, or absent when it holds no manifest and database.
@@ -67,6 +82,17 @@ std::optional<Found> backupAt(const fs::path& candidate) {
         return std::nullopt;
     }
     std::sort(snapshots.begin(), snapshots.end(), std::greater<>());
+    // A snapshot is whole only once the run that made it has copied every
+    // file it names; that run then names it in backup-manifest.json before
+    // putting it in place. One newer than the name recorded there was left
+    // by a run cut short (an earlier program put the snapshot in place
+    // before its originals) and is not offered.
+    if (const auto recorded = lastWholeSnapshot(candidate)) {
+        std::erase_if(snapshots, [&](const std::string& name) { return name > *recorded; });
+    }
+    if (snapshots.empty() && !hasDatabase) {
+        return std::nullopt;
+    }
     if (snapshots.empty()) {
         snapshots.push_back("vault.sqlite");
     }
@@ -81,7 +107,8 @@ std::optional<Found> backupAt(const fs::path& candidate) {
     }
     // "folder/" names the same folder as "folder".
     found.storeID = (candidate.has_filename() ? candidate : candidate.parent_path()).filename();
-    if (const auto manifest = manifestOf(candidate); manifest && manifest->is_object()) {
+    if (const auto manifest = jsonIn(candidate / "manifest.json");
+        manifest && manifest->is_object()) {
         const auto encryption = manifest->find("encryption");
         found.encrypted = encryption != manifest->end();
         if (found.encrypted && encryption->is_object()) {
@@ -157,14 +184,25 @@ std::optional<Found> inspect(const fs::path& picked, const std::optional<std::st
     return std::move(found.front());
 }
 
-void lay(const Found& found, const std::optional<std::string>& snapshot, const fs::path& target) {
+bool emptyOrAbsent(const fs::path& target) {
     std::error_code status;
-    if (fs::exists(fs::symlink_status(target, status))) {
-        for (const std::string& name : entryNames(target)) {
-            if (name != ".DS_Store") {
-                throw Failure(Failure::Case::targetNotEmpty);
-            }
-        }
+    if (!fs::exists(fs::symlink_status(target, status))) {
+        return true;
+    }
+    const std::vector<std::string> names = entryNames(target);
+    return std::all_of(names.begin(), names.end(),
+                       [](const std::string& name) { return name == ".DS_Store"; });
+}
+
+fs::path layingFolder(const fs::path& target) {
+    const fs::path named = target.has_filename() ? target : target.parent_path();
+    return named.parent_path() / ("." + named.filename().string() + ".restoring");
+}
+
+fs::path layAside(const Found& found, const std::optional<std::string>& snapshot,
+                  const fs::path& target, const std::function<void(std::string_view)>& copied) {
+    if (!emptyOrAbsent(target)) {
+        throw Failure(Failure::Case::targetNotEmpty);
     }
     if (snapshot && std::find(found.snapshots.begin(), found.snapshots.end(), *snapshot) ==
                         found.snapshots.end()) {
@@ -173,23 +211,51 @@ void lay(const Found& found, const std::optional<std::string>& snapshot, const f
     if (found.snapshots.empty()) {
         throw Failure(Failure::Case::notABackup);
     }
-    fs::create_directories(target);
-    copyFile(found.folder / "manifest.json", target / "manifest.json");
+    const fs::path laying = layingFolder(target);
+    // What a restore cut short left here holds only copies of the backup.
+    fs::remove_all(laying);
+    fs::create_directories(laying);
+    const auto tell = [&](std::string_view path) {
+        if (copied) {
+            copied(path);
+        }
+    };
+    copyFile(found.folder / "manifest.json", laying / "manifest.json");
+    tell("manifest.json");
     const std::string chosen = snapshot ? *snapshot : found.snapshots.front();
-    copyFile(found.folder / chosen, target / "vault.sqlite");
+    copyFile(found.folder / chosen, laying / "vault.sqlite");
+    tell("vault.sqlite");
     // A store folder's database keeps its latest transactions in the
     // write-ahead log until they are checkpointed: without the log they would
     // be lost. Snapshots are whole by themselves.
     std::error_code error;
     if (chosen == "vault.sqlite" && fs::is_regular_file(found.folder / "vault.sqlite-wal", error)) {
-        copyFile(found.folder / "vault.sqlite-wal", target / "vault.sqlite-wal");
+        copyFile(found.folder / "vault.sqlite-wal", laying / "vault.sqlite-wal");
     }
     for (const BackupCopy::WalkedFile& file :
          BackupCopy::walk(found.folder, BackupCopy::copiedFolders)) {
-        const fs::path copy = target / file.path;
+        const fs::path copy = laying / file.path;
         fs::create_directories(copy.parent_path());
         copyFile(found.folder / file.path, copy);
+        tell(file.path);
     }
+    return laying;
+}
+
+void putInPlace(const fs::path& laid, const fs::path& target) {
+    if (!emptyOrAbsent(target)) {
+        throw Failure(Failure::Case::targetNotEmpty);
+    }
+    const fs::path named = target.has_filename() ? target : target.parent_path();
+    std::error_code error;
+    // A rename replaces an empty folder, not one holding the file manager's
+    // .DS_Store.
+    fs::remove(named / ".DS_Store", error);
+    fs::rename(laid, named);
+}
+
+void lay(const Found& found, const std::optional<std::string>& snapshot, const fs::path& target) {
+    putInPlace(layAside(found, snapshot, target), target);
 }
 
 std::int64_t finish(Store& store, Instant now, const std::string& hostName) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,7 +24,9 @@ struct Found {
     // The folder that holds the backup.
     std::filesystem::path folder;
     // Snapshot file names, newest first; "vault.sqlite" alone when the folder
-    // has no snapshot but a database.
+    // has no snapshot but a database. A snapshot newer than the one the
+    // backup's last finished run names in backup-manifest.json is left out:
+    // a run cut short may have put it there before the originals it names.
     std::vector<std::string> snapshots;
     // Files in the copied folders and their total size.
     std::int64_t files = 0;
@@ -68,9 +71,31 @@ std::optional<Found> inspect(const std::filesystem::path& picked,
 
 // Copies the manifest, the snapshot (the newest unless named) as
 // vault.sqlite and the copied folders' files, byte for byte, into `target`.
-// Throws Failure, or the file system's error of a failed copy.
+// The files are laid in a folder beside it (`layingFolder`) and moved into
+// place only once all are there, so a restore cut short never leaves a
+// folder that opens as a store with files missing. Throws Failure, or the
+// file system's error of a failed copy.
 void lay(const Found& found, const std::optional<std::string>& snapshot,
          const std::filesystem::path& target);
+
+// Where a restore into `target` is laid until it is whole: a hidden folder
+// beside it, named after it.
+std::filesystem::path layingFolder(const std::filesystem::path& target);
+
+// The first half of `lay`: checks the target as `lay` does, then lays the
+// backup into `layingFolder(target)`, replacing whatever an earlier restore
+// cut short left there, and gives that folder. `copied` is told each file's
+// path as it lands (tests stop a restore there). A caller that opens and
+// finishes the store there before moving it into place has a restore that
+// appears in the target only once it is wholly done.
+std::filesystem::path layAside(const Found& found, const std::optional<std::string>& snapshot,
+                               const std::filesystem::path& target,
+                               const std::function<void(std::string_view)>& copied = {});
+
+// Moves the folder laid by `layAside` into place as `target`, in one rename.
+// Throws Failure::targetNotEmpty when something came into the target
+// meanwhile, or the file system's error.
+void putInPlace(const std::filesystem::path& laid, const std::filesystem::path& target);
 
 // On the opened restored store: marks the documents whose original did not
 // come back, re-seals files still under retired keys and records the

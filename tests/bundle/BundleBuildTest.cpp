@@ -7,6 +7,8 @@
 #include "ledger/LedgerBooks.h"
 #include "records/Record.h"
 #include "store/Annotations.h"
+#include "store/BuildingFolder.h"
+#include "store/FileKEKStore.h"
 #include "store/Hashing.h"
 #include "store/StoreTestValues.h"
 #include "store/TestingKeyring.h"
@@ -14,10 +16,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace rz {
 namespace bundle_build_test {
@@ -46,16 +53,19 @@ const Instant buildNow = sys_days{2026y / November / 3} + 14h + 5min;
 
 struct Fixture {
     testing::TemporaryFolder folder;
-    Books books{Currency::eur(), 1,
-                Store::open(folder.path(), testing::testingKeyring(), store_test::computer(),
-                            store_test::now())};
+    StoreKeyring keyring;
+    Books books;
     PlainCoverSheet cover;
     int saved = 0;
     // The checked originals the builder holds for writing; beyond it they
     // are read and checked again as they are written.
     std::int64_t held = BundleBuilder::defaultHeldBytes;
 
-    Fixture() {
+    explicit Fixture(StoreKeyring chosen = testing::testingKeyring())
+        : keyring(std::move(chosen)), books{Currency::eur(), 1,
+                                            Store::open(folder.path(), keyring,
+                                                        store_test::computer(),
+                                                        store_test::now())} {
         const auto period =
             PeriodRecord::create("oct", books.entity, PeriodRecord::Kind::month, day("2026-10-01"),
                                  day("2026-10-31"), PeriodRecord::Status::open, 0, 0);
@@ -535,6 +545,105 @@ TEST(BundleBuild, a_pdf_carrying_a_factur_x_invoice_hands_its_xml_over_beside_it
     const std::string lines(manifest.begin(), manifest.end());
     EXPECT_NE(lines.find("e-invoices/2026-10-0001_Acme_2026-10-05.factur-x.xml"), std::string::npos)
         << lines;
+}
+
+// The building folders under the store's exports folder, by name.
+std::vector<std::string> buildingFolders(const std::filesystem::path& storeFolder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(storeFolder / "exports", error)) {
+        if (entry.path().filename().string().starts_with(".building-"))
+            names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+constexpr const char* killedBuildStore = "RZ_KILLED_BUILD_STORE";
+constexpr const char* killedBuildKeys = "RZ_KILLED_BUILD_KEYS";
+
+// Where a killed build's keys are kept: in files, so that the build's own
+// process finds them.
+StoreKeyring keyringIn(const std::filesystem::path& folder) {
+    return {std::make_shared<testing::FileKEKStore>(folder), testing::fastScrypt};
+}
+
+// The build that is killed, in a process of its own: this program started
+// again for this test alone (a fork of a process whose helper threads hold
+// their locks could never build). It is stopped by the system as it writes
+// past the file size limit it was started with: a part's ZIP, half written.
+TEST(BundleBuildKilled, builds_the_store_it_is_given) {
+    const char* folder = std::getenv(killedBuildStore);
+    const char* keys = std::getenv(killedBuildKeys);
+    if (folder == nullptr || keys == nullptr) {
+        GTEST_SKIP() << "run by a_build_killed_mid_write_leaves_nothing_once_the_store_opens_again";
+    }
+    const auto store =
+        Store::open(folder, keyringIn(keys), store_test::computer(), store_test::now());
+    PlainCoverSheet cover;
+    BundleOptions options;
+    options.timeZone = "UTC";
+    BundleBuilder(*store, cover).build(BundleScope::ofPeriod("oct"), options, buildNow);
+}
+
+void buildKilledMidWrite(const std::filesystem::path& storeFolder,
+                         const std::filesystem::path& keys, rlim_t limit) {
+    const std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_DFL);
+        const rlimit fileSize{limit, limit};
+        ::setrlimit(RLIMIT_FSIZE, &fileSize);
+        ::setenv(killedBuildStore, storeFolder.c_str(), 1);
+        ::setenv(killedBuildKeys, keys.c_str(), 1);
+        ::execl(program.c_str(), program.c_str(), "--gtest_filter=BundleBuildKilled.*",
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "status " << status;
+}
+
+// It used to leave its half-written ZIP of originals, in the clear, for good.
+TEST(BundleBuild, a_build_killed_mid_write_leaves_nothing_once_the_store_opens_again) {
+    testing::TemporaryFolder keys;
+    const StoreKeyring keyring = keyringIn(keys.path());
+    Fixture f(keyring);
+    f.booked("2026-10-0001", 3 << 20);
+    const std::filesystem::path& storeFolder = f.folder.path();
+    buildKilledMidWrite(storeFolder, keys.path(), 1 << 20);
+    const auto left = buildingFolders(storeFolder);
+    ASSERT_EQ(left.size(), 1u);
+    bool halfWritten = false;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(storeFolder / "exports" / left.front())) {
+        halfWritten = halfWritten || entry.path().extension() == ".zip";
+    }
+    ASSERT_TRUE(halfWritten);
+
+    Store::open(storeFolder, keyring, store_test::computer(), store_test::now());
+    EXPECT_TRUE(buildingFolders(storeFolder).empty());
+}
+
+TEST(BundleBuild, a_build_clears_what_dead_builds_left_and_never_a_live_one) {
+    Fixture f;
+    f.booked("2026-10-0001", 100);
+    // One left by a build killed while this store stayed open, one being
+    // written right now by another build.
+    const auto dead = f.folder.path() / "exports/.building-dead";
+    std::filesystem::create_directories(dead);
+    std::ofstream(dead / "part.zip") << "PK half";
+    const BuildingFolder live(f.folder.path(), "live");
+    std::ofstream(live.path() / "part.zip") << "PK writing";
+
+    const BundleResult result = f.build(BundleScope::ofPeriod("oct"));
+    EXPECT_EQ(result.files.size(), 1u);
+    EXPECT_EQ(buildingFolders(f.folder.path()), std::vector<std::string>{".building-live"});
+    Store::open(f.folder.path(), testing::testingKeyring(), store_test::computer(),
+                store_test::now());
+    EXPECT_TRUE(std::filesystem::exists(live.path() / "part.zip"));
 }
 
 } // namespace bundle_build_test

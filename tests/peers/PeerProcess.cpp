@@ -144,12 +144,18 @@ int runCommand(const std::vector<std::string>& arguments, bool mustSucceed) {
 }
 
 int runInPrivateKeyringSession(const std::string& sessionVariable, const std::string& filter) {
-    namespace fs = std::filesystem;
     const ScratchFolder home;
+    return runInKeyringSessionAt(home.path(), sessionVariable, filter);
+}
+
+int runInKeyringSessionAt(const std::filesystem::path& home, const std::string& sessionVariable,
+                          const std::string& filter, const std::vector<std::string>& environment) {
+    namespace fs = std::filesystem;
     std::vector<std::string> command{
         "env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "DBUS_SESSION_BUS_ADDRESS"};
-    const std::vector<std::string> homeEntries = sessionHome(home.path());
+    const std::vector<std::string> homeEntries = sessionHome(home);
     command.insert(command.end(), homeEntries.begin(), homeEntries.end());
+    command.insert(command.end(), environment.begin(), environment.end());
     command.insert(command.end(), {sessionVariable + "=1", "timeout", "180", "dbus-run-session",
                                    "--", "sh", "-c", keyringSessionScript, "sh", "test password",
                                    fs::read_symlink("/proc/self/exe").string(), filter});

@@ -57,6 +57,12 @@ int runCommand(const std::vector<std::string>& arguments, bool mustSucceed = tru
 // there, with `sessionVariable` set to "1" so they know where they are. Gives
 // the run's exit status (90: no keyring daemon started).
 int runInPrivateKeyringSession(const std::string& sessionVariable, const std::string& filter);
+// The same with the home folder given, so that a later session started on
+// it finds the keyring the earlier one kept (one computer seen twice), and
+// with further environment entries ("NAME=value") for the tests inside.
+int runInKeyringSessionAt(const std::filesystem::path& home, const std::string& sessionVariable,
+                          const std::string& filter,
+                          const std::vector<std::string>& environment = {});
 
 // What a session of its own is started with. The script, run by `sh -c` with
 // a password, a program and a test filter as $1 to $3, starts

@@ -1,5 +1,7 @@
 #include "PeerProcess.h"
+#include "core/Preferences.h"
 #include "store/FastScrypt.h"
+#include "store/Store.h"
 #include "store/crypto/EncryptionManifest.h"
 #include "store/crypto/SecretServiceKEKStore.h"
 #include "store/crypto/StoreKeyError.h"
@@ -7,7 +9,9 @@
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -182,6 +186,76 @@ TEST_F(SecretServiceSession, a_new_store_section_unlocks_through_the_real_keyrin
     EXPECT_EQ(keys.current, storeKey);
     EXPECT_EQ(resealed.unlock(keyring).current, storeKey);
     keyring.kek->remove(manifest.storeID);
+}
+
+// --- two computers, each with its own keyring ---
+
+// Two homes, each with its own keyring, started in sessions of their own on
+// their own buses, take turns at one store folder: the first makes it, the
+// second unlocks it with the words, and from then on each opens it with its
+// own keyring alone, the first's keyring coming back from its home as it
+// would after a restart.
+constexpr const char* computersStep = "RZ_TWO_COMPUTERS_STEP";
+constexpr const char* computersFolder = "RZ_TWO_COMPUTERS_FOLDER";
+
+TEST(SecretServicePeer, two_computers_open_one_store_in_turn_with_the_words_once) {
+    if (std::getenv(insideSession) != nullptr) {
+        GTEST_SKIP() << "this is the session's own run";
+    }
+    const ScratchFolder shared;
+    const ScratchFolder first;
+    const ScratchFolder second;
+    const auto turn = [&](const ScratchFolder& home, const std::string& step) {
+        return testing::runInKeyringSessionAt(home.path(), insideSession, "TwoComputersSession.*",
+                                              {std::string(computersStep) + "=" + step,
+                                               std::string(computersFolder) + "=" + shared.path()});
+    };
+    ASSERT_EQ(turn(first, "make"), 0) << "90: no keyring daemon";
+    ASSERT_EQ(turn(second, "unlock"), 0);
+    EXPECT_EQ(turn(first, "open"), 0) << "the first computer was asked for the words again";
+    EXPECT_EQ(turn(second, "open"), 0);
+    EXPECT_EQ(turn(first, "open"), 0);
+}
+
+class TwoComputersSession : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::getenv(insideSession) == nullptr || std::getenv(computersStep) == nullptr) {
+            GTEST_SKIP() << "runs inside a two-computer keyring session only";
+        }
+    }
+};
+
+TEST_F(TwoComputersSession, takes_its_turn) {
+    const std::string step = std::getenv(computersStep);
+    const fs::path shared = std::getenv(computersFolder);
+    const fs::path folder = shared / "store";
+    const StoreKeyring keyring{std::make_shared<SecretServiceKEKStore>(), testing::fastScrypt};
+    const ThisComputer computer{"aaaaaaaaaaaaaaaaaaaaaaaa", std::make_shared<MemoryPreferences>()};
+    const Instant now = std::chrono::sys_days(std::chrono::year(2025) / 3 / 1);
+    if (step == "make") {
+        const auto store = Store::open(folder, keyring, computer, now);
+        std::ofstream written(shared / "words");
+        for (const std::string& word : store->createdRecoveryKey()->words()) {
+            written << word << ' ';
+        }
+        return;
+    }
+    if (step == "unlock") {
+        try {
+            Store::open(folder, keyring, computer, now);
+            ADD_FAILURE() << "opened without the words on a computer that never had the key";
+        } catch (const StoreKeyError& error) {
+            EXPECT_EQ(error, StoreKeyError::locked());
+        }
+        std::ifstream stream(shared / "words");
+        const std::string words{std::istreambuf_iterator<char>(stream), {}};
+        const auto store =
+            Store::unlock(folder, RecoveryKey::fromTyped(words), keyring, computer, now);
+        EXPECT_FALSE(store->keyringFailure().has_value());
+        return;
+    }
+    EXPECT_NO_THROW(Store::open(folder, keyring, computer, now));
 }
 
 } // namespace secret_service_test

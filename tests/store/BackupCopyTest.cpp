@@ -1,6 +1,7 @@
 #include "store/BackupCopy.h"
 
 #include "StoreCareFixture.h"
+#include "store/BuildingFolder.h"
 #include "store/StoreRestore.h"
 
 #include <csignal>
@@ -178,9 +179,13 @@ TEST_F(BackupCopyTest, an_empty_store_gets_a_snapshot_only_and_no_event_without_
 TEST_F(BackupCopyTest, exports_are_copied_only_on_request) {
     const auto store = openStore(storeFolder_.path());
     std::ofstream(storeFolder_.path() / "exports/ledger.csv") << "x";
+    // A bundle being written holds originals in the clear: it stays out.
+    const BuildingFolder building(storeFolder_.path(), "b1");
+    std::ofstream(building.path() / "part.zip") << "PK";
     const auto result = BackupCopy(*store, environment()).run(destination_.path(), true, now());
     EXPECT_EQ(result.filesCopied, 1);
     EXPECT_EQ(textOf(result.folder / "exports/ledger.csv"), "x");
+    EXPECT_FALSE(fs::exists(result.folder / "exports/.building-b1"));
 }
 
 TEST_F(BackupCopyTest, destinations_that_cannot_take_the_backup_are_refused) {
@@ -491,9 +496,8 @@ TEST_F(BackupCopyTest, a_backup_stopped_midway_leaves_the_previous_backup_usable
 
         EXPECT_EQ(textOf(backupFolder / "backup-manifest.json"), manifestBefore);
         EXPECT_FALSE(fs::exists(backupFolder / largePath));
-        // A snapshot is there whole or not at all.
-        EXPECT_EQ(snapshotsIn(backupFolder).size(),
-                  snapshotsBefore.size() + (duringSnapshot ? 0 : 1));
+        // A snapshot is there whole, with every original it names, or not at all.
+        EXPECT_EQ(snapshotsIn(backupFolder), snapshotsBefore);
         // The backup restores to a store that opens, with its one document.
         const auto found = StoreRestore::inspect(destination.path());
         ASSERT_TRUE(found);
@@ -511,6 +515,77 @@ TEST_F(BackupCopyTest, a_backup_stopped_midway_leaves_the_previous_backup_usable
         EXPECT_EQ(next.filesTotal, 2);
     }
 }
+
+// A backup killed at one moment of its run, in a child process: the
+// moment's step, and which time it is reached.
+struct Moment {
+    const char* name;
+    BackupCopy::Step step;
+    int time = 1;
+};
+
+void PrintTo(const Moment& moment, std::ostream* out) {
+    *out << moment.name;
+}
+
+class BackupKilled : public BackupCopyTest, public ::testing::WithParamInterface<Moment> {};
+
+// Before its snapshot was put in place last, a run killed after it but
+// before the new originals were copied left a newest snapshot naming
+// originals the backup did not hold: restore took it and marked them missing.
+TEST_P(BackupKilled, restore_by_default_brings_back_every_original_its_snapshot_names) {
+    const Moment& moment = GetParam();
+    std::vector<std::string> before;
+    {
+        const auto store = openStore(storeFolder_.path());
+        addBusiness(*store);
+        addDocument(*store, "a", "first original");
+        BackupCopy(*store, environment()).run(destination_.path(), false, now());
+        for (const char* id : {"b", "c", "d"}) {
+            addDocument(*store, id, std::string("later original ") + id);
+        }
+        before = snapshotsIn(destination_.path() / store->storeID());
+    }
+
+    killedInChild([&] {
+        const auto store = openStore(storeFolder_.path());
+        BackupCopy::Environment killing = environment();
+        int times = 0;
+        killing.reached = [&](BackupCopy::Step step) {
+            if (step == moment.step && ++times == moment.time) {
+                ::raise(SIGKILL);
+            }
+        };
+        BackupCopy(*store, killing).run(destination_.path(), false, now() + std::chrono::hours(1));
+    });
+    if (HasFatalFailure()) {
+        return;
+    }
+
+    const auto found = StoreRestore::inspect(destination_.path());
+    ASSERT_TRUE(found);
+    // Only the snapshot put in place by the last step is the new one.
+    EXPECT_EQ(found->snapshots.size(),
+              before.size() + (moment.step == BackupCopy::Step::snapshotInPlace ? 1 : 0));
+    testing::TemporaryFolder restored;
+    StoreRestore::lay(*found, std::nullopt, restored.path() / "store");
+    const auto store = openStore(restored.path() / "store");
+    EXPECT_EQ(StoreRestore::finish(*store, now(), "This computer"), 0);
+    const auto documents = store->writer().read([](Connection& c) {
+        return c.fetchValue<std::int64_t>("SELECT count(*) FROM document").value_or(0);
+    });
+    EXPECT_EQ(documents, moment.step == BackupCopy::Step::snapshotInPlace ? 4 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AtEachMoment, BackupKilled,
+    ::testing::Values(Moment{"with_the_snapshot_taken", BackupCopy::Step::snapshotTaken},
+                      Moment{"after_the_first_new_original", BackupCopy::Step::fileCopied},
+                      Moment{"after_the_second_new_original", BackupCopy::Step::fileCopied, 2},
+                      Moment{"with_the_manifest_copied", BackupCopy::Step::manifestCopied},
+                      Moment{"with_the_listing_written", BackupCopy::Step::listed},
+                      Moment{"with_the_snapshot_in_place", BackupCopy::Step::snapshotInPlace}),
+    [](const ::testing::TestParamInfo<Moment>& each) { return std::string(each.param.name); });
 
 } // namespace backup_copy_test
 } // namespace rz

@@ -10,10 +10,12 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace rz {
@@ -93,8 +95,12 @@ TEST_F(EncryptionManifestTest,
     const Made made = make();
     const json encoded = made.manifest;
 
-    EXPECT_EQ(keysOf(encoded), (std::set<std::string>{"version", "store_id", "keychain_sealed",
-                                                      "recovery_sealed", "recovery_kdf"}));
+    // The required members, and this computer's seal kept by its id.
+    EXPECT_EQ(keysOf(encoded),
+              (std::set<std::string>{"version", "store_id", "keychain_sealed", "recovery_sealed",
+                                     "recovery_kdf", "keychain_seals"}));
+    const std::string ownID = EncryptionManifest::sealID(*kekStore->load(made.manifest.storeID));
+    EXPECT_EQ(encoded["keychain_seals"], json({{ownID, made.manifest.keychainSealed}}));
     EXPECT_EQ(keysOf(encoded["recovery_kdf"]),
               (std::set<std::string>{"name", "n", "r", "p", "salt"}));
     EXPECT_EQ(encoded["version"], 1);
@@ -209,6 +215,11 @@ TEST_F(EncryptionManifestTest, a_missing_member_or_a_wrong_type_makes_the_sectio
                               {"recovery_sealed", "y"},
                               {"started_at", "2025-03-01T09:00:30.5Z"}};
          }},
+        {"seals as text", [](json& j) { j["keychain_seals"] = "x"; }},
+        {"a seal as a number",
+         [](json& j) {
+             j["keychain_seals"] = {{"a", 1}};
+         }},
         {"not an object", [](json& j) { j = json::array(); }},
     };
     for (const auto& [name, damage] : damages) {
@@ -263,8 +274,10 @@ TEST_F(EncryptionManifestTest, unlocking_without_a_usable_key_here_is_locked) {
         made.manifest.recoverySealed,
     };
     for (const std::string& seal : unreadableSeals) {
+        // Damaged where it is kept for this computer as well.
         EncryptionManifest damaged = made.manifest;
         damaged.keychainSealed = seal;
+        damaged.keychainSeals = {{EncryptionManifest::sealID(ownKEK), seal}};
         expectKeyError(StoreKeyError::Case::locked, [&] { damaged.unlock(keyring); });
     }
 }
@@ -275,7 +288,80 @@ TEST_F(EncryptionManifestTest,
     EncryptionManifest moving = made.manifest;
     moving.keychainSealedBefore = made.manifest.keychainSealed;
     moving.keychainSealed = "damaged";
+    moving.keychainSeals.clear();
     EXPECT_EQ(moving.unlock(keyring).current, made.storeKey);
+}
+
+// --- several computers ---
+
+TEST_F(EncryptionManifestTest, each_computer_keeps_its_seal_when_another_unlocks_with_the_words) {
+    const Made made = make();
+    const std::string& id = made.manifest.storeID;
+    const SymmetricKey firstKEK = *kekStore->load(id);
+    const StoreKeyring second{std::make_shared<MemoryKEKStore>(), testing::fastScrypt};
+    const StoreKeyring third{std::make_shared<MemoryKEKStore>(), testing::fastScrypt};
+    EXPECT_EQ(made.manifest.otherComputers(firstKEK), 0U);
+    expectKeyError(StoreKeyError::Case::locked, [&] { made.manifest.unlock(second); });
+
+    const EncryptionManifest both = made.manifest.unlock(made.recovery, second).first;
+    const SymmetricKey secondKEK = *second.kek->load(id);
+    // "keychain_sealed" is the last computer's, as a program that knows
+    // only that member expects; each computer's own seal is kept by its id.
+    EXPECT_EQ(both.keychainSealed, both.keychainSeals.at(EncryptionManifest::sealID(secondKEK)));
+    EXPECT_EQ(both.keychainSeals.at(EncryptionManifest::sealID(firstKEK)),
+              made.manifest.keychainSealed);
+    EXPECT_EQ(both.otherComputers(firstKEK), 1U);
+    const json encoded = both;
+    EXPECT_EQ(encoded["keychain_seals"].size(), 2U);
+    EXPECT_EQ(encoded.get<EncryptionManifest>(), both);
+
+    const EncryptionManifest all = both.unlock(made.recovery, third).first;
+    for (const StoreKeyring* computer : {&std::as_const(keyring), &second, &third}) {
+        EXPECT_EQ(all.unlock(*computer).current, made.storeKey);
+    }
+    EXPECT_EQ(all.keychainSeals.size(), 3U);
+
+    // A store last written by a program that kept one seal only: the seal
+    // it held is kept under an id of its own, and its computer still opens.
+    json older = made.manifest;
+    older.erase("keychain_seals");
+    const EncryptionManifest fromOlder =
+        older.get<EncryptionManifest>().unlock(made.recovery, second).first;
+    EXPECT_EQ(fromOlder.keychainSeals.size(), 2U);
+    EXPECT_EQ(fromOlder.unlock(keyring).current, made.storeKey);
+    EXPECT_EQ(fromOlder.unlock(second).current, made.storeKey);
+}
+
+TEST_F(EncryptionManifestTest, a_rotation_keeps_only_the_seal_of_the_computer_that_rotated) {
+    const Made made = make();
+    const std::string& id = made.manifest.storeID;
+    const StoreKeyring second{std::make_shared<MemoryKEKStore>(), testing::fastScrypt};
+    const EncryptionManifest both = made.manifest.unlock(made.recovery, second).first;
+    // The first computer rotates; it opens with its own seal.
+    const EncryptionManifest::Keys keys = both.unlock(keyring);
+    auto [begun, next] = both.beginningRotation(keys, made.recovery, keyring, now);
+    const EncryptionManifest committed = begun.committingRotation({keys.current, next});
+    EXPECT_TRUE(committed.keychainSeals.empty());
+    const SymmetricKey fresh = SymmetricKey::generate();
+    EncryptionManifest moved = committed.resealedForKeychain(next, fresh);
+    EXPECT_EQ(moved.keychainSeals, (std::map<std::string, std::string>{
+                                       {EncryptionManifest::sealID(fresh), moved.keychainSealed}}));
+    kekStore->save(fresh, id);
+    moved.keychainSealedBefore.reset();
+    EXPECT_EQ(moved.unlock(keyring).current, next);
+    // The other computer's seal held the retired key: it needs the words once.
+    expectKeyError(StoreKeyError::Case::locked, [&] { moved.unlock(second); });
+    EXPECT_EQ(moved.unlock(made.recovery, second).second.current, next);
+}
+
+TEST_F(EncryptionManifestTest, a_seal_id_is_drawn_from_its_key_and_differs_for_every_key) {
+    const SymmetricKey kek = SymmetricKey::generate();
+    const std::string id = EncryptionManifest::sealID(kek);
+    EXPECT_EQ(id.size(), 32U);
+    EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos);
+    EXPECT_EQ(EncryptionManifest::sealID(kek), id);
+    EXPECT_NE(EncryptionManifest::sealID(SymmetricKey::generate()), id);
+    EXPECT_NE(EncryptionManifest::sealID(keyOf(1)), EncryptionManifest::sealID(keyOf(2)));
 }
 
 TEST_F(EncryptionManifestTest, a_rotating_store_unlocks_with_both_keys_or_not_at_all) {

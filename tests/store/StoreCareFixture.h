@@ -11,11 +11,15 @@
 
 #include <chrono>
 #include <filesystem>
+#include <csignal>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace rz::testing {
@@ -110,6 +114,24 @@ public:
             return *c.fetchValue<std::string>(
                 "SELECT review_reasons_json FROM document WHERE id = ?", {id});
         });
+    }
+
+    // Runs `body` in a child process that it must end by killing itself
+    // (SIGKILL) at the moment under test; fails when the child ends otherwise.
+    static void killedInChild(const std::function<void()>& body) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            try {
+                body();
+            } catch (...) {
+                ::_exit(2);
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
     }
 
 protected:

@@ -3,6 +3,7 @@
 #include "StoreCareFixture.h"
 #include "core/EngineLog.h"
 #include "records/DocumentIndex.h"
+#include "store/BuildingFolder.h"
 
 namespace rz {
 namespace store_check_test {
@@ -115,7 +116,7 @@ TEST_F(StoreCheckTest, the_check_logs_one_line_with_its_counts) {
         "Store verified \u00B7 database ok yes \u00B7 search index ok yes \u00B7 originals ok 1 "
         "\u00B7 missing 1 \u00B7 mismatched 0 \u00B7 unreadable 0 \u00B7 signed copies missing 0 "
         "\u00B7 ledger gaps 0 \u00B7 bundles ok 0 \u00B7 bundle problems 0 \u00B7 orphans 1 "
-        "\u00B7 took ";
+        "\u00B7 unfinished bundles removed 0 \u00B7 took ";
     EXPECT_NE(lines[0].find(expected), std::string::npos) << lines[0];
 }
 
@@ -130,6 +131,30 @@ TEST_F(StoreCheckTest, orphans_alone_leave_the_report_unclean_but_not_needing_at
     EXPECT_EQ(report.summary(), "0 originals verified, 0 problems");
     // No business: the check is reported but leaves no event.
     EXPECT_TRUE(eventSummaries(*store, "verified").empty());
+}
+
+// A bundle build killed while this store stayed open left its parts, in the
+// clear; a build still running keeps its own.
+TEST_F(StoreCheckTest, what_a_killed_bundle_build_left_is_reported_and_removed) {
+    const auto store = openStore(storeFolder_.path());
+    addBusiness(*store);
+    const fs::path dead = storeFolder_.path() / "exports/.building-dead";
+    writeBytes(dead / "part.zip", bytesOf("PK half written"));
+    const BuildingFolder live(storeFolder_.path(), "live");
+    writeBytes(live.path() / "part.zip", bytesOf("PK being written"));
+
+    const auto report = StoreCheck(*store).run(now());
+    ASSERT_EQ(report.problems.size(), 1u);
+    EXPECT_EQ(report.problems[0].kind, Kind::unfinishedBundle);
+    EXPECT_EQ(report.problems[0].path, "exports/.building-dead");
+    EXPECT_EQ(report.problems[0].text,
+              "An unfinished bundle had left unencrypted copies of originals; they were removed");
+    EXPECT_FALSE(fs::exists(dead));
+    EXPECT_TRUE(fs::exists(live.path() / "part.zip"));
+    // Mended as it was found: nothing is left for the user to do.
+    EXPECT_FALSE(report.needsAttention());
+    EXPECT_EQ(report.historySummary(), "0 originals verified, 0 problems");
+    EXPECT_TRUE(StoreCheck(*store).run(now()).problems.empty());
 }
 
 TEST_F(StoreCheckTest, derived_files_of_no_document_are_orphans) {
@@ -317,8 +342,9 @@ TEST_F(StoreCheckTest, report_views_count_serious_problems_only) {
 }
 
 TEST_F(StoreCheckTest, problem_kinds_read_back_from_their_raw_texts) {
-    const std::vector<std::string_view> raws{"missing", "mismatch", "unreadable", "missingDerived",
-                                             "gap",     "bundle",   "orphan"};
+    const std::vector<std::string_view> raws{
+        "missing", "mismatch", "unreadable", "missingDerived",
+        "gap",     "bundle",   "orphan",     "unfinishedBundle"};
     ASSERT_EQ(allCases<Kind>().size(), raws.size());
     for (std::size_t i = 0; i < raws.size(); ++i) {
         EXPECT_EQ(toRaw(allCases<Kind>()[i]), raws[i]);

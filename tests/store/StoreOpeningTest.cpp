@@ -286,6 +286,53 @@ TEST(StoreOpeningTest, recovery_words_open_the_store_for_this_session_when_the_k
               StoreManifest::decode(before).encryption);
 }
 
+// The owner's computer and the accountant's, each with its own keyring: the
+// words are asked once on each, however often the store goes between them.
+// Unlocking on the second used to replace the first's seal, which then
+// asked for the words again, and so on at every switch.
+TEST(StoreOpeningTest, two_computers_open_one_store_in_turn_with_the_words_once_each) {
+    testing::TemporaryFolder folder;
+    const StoreKeyring first{std::make_shared<MemoryKEKStore>(), testing::fastScrypt};
+    const StoreKeyring second{std::make_shared<MemoryKEKStore>(), testing::fastScrypt};
+    const ThisComputer secondComputer{"bbbbbbbbbbbbbbbbbbbbbbbb",
+                                      std::make_shared<MemoryPreferences>()};
+    const RecoveryKey words =
+        *Store::open(folder.path(), first, computer(), now())->createdRecoveryKey();
+    EXPECT_EQ(thrown<StoreKeyError>([&] {
+                  Store::open(folder.path(), second, secondComputer, now());
+              }).errorCase(),
+              StoreKeyError::Case::locked);
+    Store::unlock(folder.path(), words, second, secondComputer, now());
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_NO_THROW(Store::open(folder.path(), first, computer(), now()));
+        EXPECT_NO_THROW(Store::open(folder.path(), second, secondComputer, now()));
+    }
+
+    // A rotation on the first seals the new key for it alone: the second
+    // needs the words once more, and is told so through the count.
+    {
+        const auto store = Store::open(folder.path(), first, computer(), now());
+        store->beginKeyRotation(words, first, now());
+        ASSERT_TRUE(store->continueKeyRotation(first, {}));
+        EXPECT_EQ(store->sealsDroppedByRotation(), 1U);
+    }
+    const auto encryption = *StoreManifest::read(folder.path() / "manifest.json").encryption;
+    EXPECT_EQ(encryption.keychainSeals.size(), 1U);
+    EXPECT_NO_THROW(Store::open(folder.path(), first, computer(), now()));
+    EXPECT_EQ(thrown<StoreKeyError>([&] {
+                  Store::open(folder.path(), second, secondComputer, now());
+              }).errorCase(),
+              StoreKeyError::Case::locked);
+    Store::unlock(folder.path(), words, second, secondComputer, now());
+    EXPECT_NO_THROW(Store::open(folder.path(), first, computer(), now()));
+    // A rotation with no other computer drops nothing.
+    testing::TemporaryFolder other;
+    const auto single = Store::open(other.path(), first, computer(), now());
+    single->beginKeyRotation(*single->createdRecoveryKey(), first, now());
+    ASSERT_TRUE(single->continueKeyRotation(first, {}));
+    EXPECT_EQ(single->sealsDroppedByRotation(), 0U);
+}
+
 TEST(StoreOpeningTest, a_new_recovery_key_replaces_the_old_words) {
     testing::TemporaryFolder folder;
     const auto store = Store::open(folder.path(), testing::testingKeyring(), computer(), now());

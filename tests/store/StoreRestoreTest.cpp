@@ -4,6 +4,7 @@
 #include "StoreCareFixture.h"
 #include "store/StoreCheck.h"
 
+#include <csignal>
 #include <nlohmann/json.hpp>
 
 namespace rz {
@@ -179,6 +180,101 @@ TEST_F(StoreRestoreTest, inspect_finds_a_backup_from_its_folder_or_the_folder_ab
     EXPECT_FALSE(fs::exists(target.path() / "store/exports"));
     EXPECT_FALSE(fs::exists(target.path() / "store/originals/.DS_Store"));
     EXPECT_FALSE(fs::exists(target.path() / "store/backup-manifest.json"));
+}
+
+TEST_F(StoreRestoreTest, a_snapshot_newer_than_the_last_finished_run_names_is_not_offered) {
+    const std::vector<std::string> made = {"vault-2025-03-01-0930.sqlite",
+                                           "vault-2025-03-05-1407.sqlite",
+                                           "vault-2025-03-06-0800.sqlite"};
+    const fs::path folder = fakeBackup(destination_.path(), "store-a", made);
+    // No listing: every snapshot is offered, newest first.
+    EXPECT_EQ(StoreRestore::inspect(folder)->snapshots,
+              (std::vector<std::string>{made[2], made[1], made[0]}));
+    struct Case {
+        std::string listing;
+        std::vector<std::string> offered;
+    };
+    const std::vector<Case> cases = {
+        {R"({"snapshot":"vault-2025-03-05-1407.sqlite"})", {made[1], made[0]}},
+        {R"({"snapshot":"vault-2025-03-06-0800.sqlite"})", {made[2], made[1], made[0]}},
+        // Named but never put in place (killed just before): what is there is older.
+        {R"({"snapshot":"vault-2025-03-05-2000.sqlite"})", {made[1], made[0]}},
+        {R"({"snapshot":"not a snapshot"})", {made[2], made[1], made[0]}},
+        {R"({"files":[)", {made[2], made[1], made[0]}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.listing);
+        std::ofstream(folder / "backup-manifest.json", std::ios::trunc) << c.listing;
+        const auto found = StoreRestore::inspect(destination_.path());
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->snapshots, c.offered);
+    }
+    std::ofstream(folder / "backup-manifest.json", std::ios::trunc)
+        << R"({"snapshot":"vault-2025-03-05-1407.sqlite"})";
+    testing::TemporaryFolder target;
+    EXPECT_EQ(failureOf([&] {
+                  StoreRestore::lay(*StoreRestore::inspect(folder), made[2], target.path() / "s");
+              }),
+              StoreRestore::Failure(StoreRestore::Failure::Case::notABackup));
+}
+
+// A restore killed while it copies, in a child process, after `copies` files.
+void restoreKilledAfter(const StoreRestore::Found& found, const fs::path& target, int copies) {
+    testing::StoreCareTest::killedInChild([&] {
+        int copied = 0;
+        const fs::path laid =
+            StoreRestore::layAside(found, std::nullopt, target, [&](std::string_view) {
+                if (++copied == copies) {
+                    ::raise(SIGKILL);
+                }
+            });
+        StoreRestore::putInPlace(laid, target);
+    });
+}
+
+// It used to leave a folder that opened as an ordinary store with the
+// originals not yet copied missing, and nothing saying so.
+TEST_F(StoreRestoreTest, a_restore_killed_while_copying_leaves_nothing_in_the_target) {
+    std::vector<StoredOriginal> originals;
+    {
+        const auto store = openStore(storeFolder_.path());
+        addBusiness(*store);
+        for (const char* id : {"a", "b", "c", "d"}) {
+            originals.push_back(addDocument(*store, id, std::string("original ") + id));
+        }
+        BackupCopy(*store, environment()).run(destination_.path(), false, now());
+    }
+    const auto found = StoreRestore::inspect(destination_.path());
+    ASSERT_TRUE(found);
+    testing::TemporaryFolder targets;
+    const fs::path absent = targets.path() / "Restored";
+    const fs::path empty = targets.path() / "Empty";
+    fs::create_directories(empty);
+    std::ofstream(empty / ".DS_Store") << "x";
+    // After the manifest, after the database, after the second original.
+    for (const int copies : {1, 2, 4}) {
+        for (const fs::path& target : {absent, empty}) {
+            SCOPED_TRACE(target.filename().string() + " after " + std::to_string(copies));
+            restoreKilledAfter(*found, target, copies);
+            EXPECT_FALSE(fs::exists(target / "manifest.json"));
+            EXPECT_FALSE(fs::exists(target / "vault.sqlite"));
+            EXPECT_TRUE(fs::exists(StoreRestore::layingFolder(target) / "manifest.json"));
+        }
+    }
+    // The next restore there replaces what the killed one left beside it.
+    for (const fs::path& target : {absent, empty}) {
+        StoreRestore::lay(*found, std::nullopt, target);
+        EXPECT_FALSE(fs::exists(StoreRestore::layingFolder(target)));
+        const auto restored = openStore(target);
+        EXPECT_EQ(StoreRestore::finish(*restored, now(), "This computer"), 0);
+        for (const StoredOriginal& original : originals) {
+            EXPECT_EQ(onDisk(target / original.path), onDisk(storeFolder_.path() / original.path));
+        }
+    }
+    EXPECT_EQ(StoreRestore::layingFolder(targets.path() / "Restored"),
+              targets.path() / ".Restored.restoring");
+    EXPECT_EQ(StoreRestore::layingFolder(targets.path() / "Restored/"),
+              targets.path() / ".Restored.restoring");
 }
 
 TEST_F(StoreRestoreTest, a_plain_store_folder_is_found_and_a_folder_without_manifest_is_not) {

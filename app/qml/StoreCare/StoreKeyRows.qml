@@ -74,6 +74,17 @@ ColumnLayout {
             font: Theme.fonts.sans(12.5)
             color: Theme.palette.text
         }
+        Text {
+            objectName: "rotationOthersNeedWords"
+            Layout.fillWidth: true
+            visible: root.rows.state === "finished" && root.rows.othersNeedWords
+            text: (Language.code, Texts.l("Other computers will need the recovery words once"))
+            textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignLeft
+            wrapMode: Text.Wrap
+            font: Theme.fonts.sans(12.5)
+            color: Theme.palette.text
+        }
         Item {
             objectName: "rotationBar"
             Layout.fillWidth: true

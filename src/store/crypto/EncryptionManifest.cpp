@@ -4,6 +4,7 @@
 #include "records/DatabaseTimestamp.h"
 #include "store/crypto/AesGcm.h"
 #include "store/crypto/CryptographyError.h"
+#include "store/crypto/Hkdf.h"
 #include "store/crypto/StoreKeyError.h"
 
 #include <array>
@@ -169,6 +170,33 @@ std::string randomUUID() {
     return text;
 }
 
+constexpr std::string_view hexDigits = "0123456789abcdef";
+
+std::string hexText(std::span<const std::uint8_t> bytes) {
+    std::string text;
+    for (const std::uint8_t byte : bytes) {
+        text += hexDigits[byte >> 4];
+        text += hexDigits[byte & 0x0f];
+    }
+    return text;
+}
+
+// A seal of another computer that a program before this one kept only as
+// "keychain_sealed" (or "keychain_sealed_before") has no known id: it is
+// kept under a random one, which its computer finds by trying every seal.
+void keepSeal(std::map<std::string, std::string>& seals, const std::string& seal) {
+    for (const auto& [id, kept] : seals) {
+        if (kept == seal) {
+            return;
+        }
+    }
+    std::array<std::uint8_t, 16> bytes{};
+    if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) {
+        throw CryptographyError("drawing random bytes");
+    }
+    seals.emplace(hexText(bytes), seal);
+}
+
 // 32 fresh random bytes, drawn as a new key.
 std::vector<std::uint8_t> randomBytes() {
     const SymmetricKey drawn = SymmetricKey::generate();
@@ -280,6 +308,7 @@ EncryptionManifest::create(const StoreKeyring& keyring) {
     manifest.keychainSealed = seal(storeKey, kek, storeKeyLabel, storeID);
     manifest.recoverySealed = seal(storeKey, recoveryKey, storeKeyLabel, storeID);
     manifest.recoveryKDF = kdfOf(keyring.recoveryKDF, salt);
+    manifest.keychainSeals.emplace(sealID(kek), manifest.keychainSealed);
 
     keyring.kek->save(kek, storeID);
     return {std::move(manifest), storeKey, std::move(recovery)};
@@ -290,9 +319,28 @@ EncryptionManifest::Keys EncryptionManifest::unlock(const StoreKeyring& keyring)
     if (!kek) {
         throw StoreKeyError::locked();
     }
-    std::optional<SymmetricKey> current = open(keychainSealed, *kek, storeKeyLabel, storeID);
-    if (!current && keychainSealedBefore) {
-        current = open(*keychainSealedBefore, *kek, storeKeyLabel, storeID);
+    // This computer's own seal first; then the one of the computer that
+    // unlocked last and the one under the previous key while a move runs;
+    // then any other, since a seal an earlier program kept has no known id.
+    const std::string ownID = sealID(*kek);
+    std::vector<const std::string*> candidates;
+    if (const auto own = keychainSeals.find(ownID); own != keychainSeals.end()) {
+        candidates.push_back(&own->second);
+    }
+    candidates.push_back(&keychainSealed);
+    if (keychainSealedBefore) {
+        candidates.push_back(&*keychainSealedBefore);
+    }
+    for (const auto& [id, seal] : keychainSeals) {
+        if (id != ownID) {
+            candidates.push_back(&seal);
+        }
+    }
+    std::optional<SymmetricKey> current;
+    for (const std::string* candidate : candidates) {
+        if ((current = open(*candidate, *kek, storeKeyLabel, storeID))) {
+            break;
+        }
     }
     if (!current) {
         throw StoreKeyError::locked();
@@ -329,7 +377,13 @@ EncryptionManifest::unlock(const RecoveryKey& recovery, const StoreKeyring& keyr
 
     const SymmetricKey freshKEK = SymmetricKey::generate();
     EncryptionManifest resealed = *this;
+    // The computers that opened the store before keep their seals.
+    keepSeal(resealed.keychainSeals, keychainSealed);
+    if (keychainSealedBefore) {
+        keepSeal(resealed.keychainSeals, *keychainSealedBefore);
+    }
     resealed.keychainSealed = seal(keys.current, freshKEK, storeKeyLabel, storeID);
+    resealed.keychainSeals[sealID(freshKEK)] = resealed.keychainSealed;
     resealed.keychainSealedBefore.reset();
     if (keys.next && resealed.rotation) {
         resealed.rotation->keychainSealed = seal(*keys.next, freshKEK, storeKeyLabel, storeID);
@@ -410,6 +464,9 @@ EncryptionManifest EncryptionManifest::committingRotation(const Keys& keys) cons
     committed.recoverySealed = rotation->recoverySealed;
     committed.keychainSealedBefore = rotation->keychainSealed;
     committed.rotation.reset();
+    // Every other computer's seal holds the key being retired; the move to
+    // a fresh key-encryption key that follows seals this computer's anew.
+    committed.keychainSeals.clear();
     return committed;
 }
 
@@ -417,7 +474,20 @@ EncryptionManifest EncryptionManifest::resealedForKeychain(const SymmetricKey& s
                                                            const SymmetricKey& kek) const {
     EncryptionManifest resealed = *this;
     resealed.keychainSealed = seal(storeKey, kek, storeKeyLabel, storeID);
+    resealed.keychainSeals = {{sealID(kek), resealed.keychainSealed}};
     return resealed;
+}
+
+std::string EncryptionManifest::sealID(const SymmetricKey& kek) {
+    constexpr std::string_view info = "holmcrest-seal-id";
+    std::array<std::uint8_t, 16> id{};
+    deriveHkdfSha256(
+        kek, {}, std::span(reinterpret_cast<const std::uint8_t*>(info.data()), info.size()), id);
+    return hexText(id);
+}
+
+std::size_t EncryptionManifest::otherComputers(const SymmetricKey& kek) const {
+    return keychainSeals.size() - keychainSeals.count(sealID(kek));
 }
 
 std::vector<SymmetricKey> EncryptionManifest::retiredKeys(const SymmetricKey& current) const {
@@ -462,6 +532,9 @@ void to_json(nlohmann::json& object, const EncryptionManifest& manifest) {
     if (manifest.retired) {
         object["retired"] = *manifest.retired;
     }
+    if (!manifest.keychainSeals.empty()) {
+        object["keychain_seals"] = manifest.keychainSeals;
+    }
 }
 
 void from_json(const nlohmann::json& object, EncryptionManifest& manifest) {
@@ -505,6 +578,15 @@ void from_json(const nlohmann::json& object, EncryptionManifest& manifest) {
                 unreadableSection("\"retired\" holds a value that is not a string");
             }
             read.retired->push_back(entry.get<std::string>());
+        }
+    }
+    if (sectionHas(object, "keychain_seals")) {
+        const nlohmann::json& seals = sectionObject(object, "keychain_seals");
+        for (const auto& [id, seal] : seals.items()) {
+            if (!seal.is_string()) {
+                unreadableSection("\"keychain_seals\" holds a value that is not a string");
+            }
+            read.keychainSeals.emplace(id, seal.get<std::string>());
         }
     }
     manifest = std::move(read);

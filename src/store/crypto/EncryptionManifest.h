@@ -7,6 +7,7 @@
 #include "store/crypto/SymmetricKey.h"
 
 #include <cstdint>
+#include <map>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
@@ -22,6 +23,13 @@ namespace rz {
 // running key rotation and the former store keys. Every operation returns a
 // new value and leaves this one as it was; none writes a file, and only
 // those that say so touch the keyring's key store.
+//
+// A store opened on several computers keeps one seal of the store key per
+// computer ("keychain_seals"), each under that computer's key-encryption key
+// and named by an id drawn from that key, so that unlocking with the
+// recovery words on one computer does not lock the others out.
+// "keychain_sealed" stays the seal of the computer that unlocked last, for
+// programs that know no other.
 //
 // A seal is AES-256-GCM of a 32-byte key with a fresh 12-byte nonce and the
 // associated data label + store id, stored as base64 of nonce, ciphertext
@@ -65,8 +73,20 @@ struct EncryptionManifest {
     std::optional<Rotation> rotation;
     std::optional<std::string> keychainSealedBefore;
     std::optional<std::vector<std::string>> retired;
+    // Each computer's seal of the current store key, by `sealID` of that
+    // computer's key-encryption key. Empty: written as absent.
+    std::map<std::string, std::string> keychainSeals;
 
     bool operator==(const EncryptionManifest&) const = default;
+
+    // The id a computer's seal goes by: 32 hexadecimal digits derived from
+    // its key-encryption key, which they do not reveal. A new key-encryption
+    // key has a new id.
+    static std::string sealID(const SymmetricKey& kek);
+
+    // The seals kept for other computers than the one whose key-encryption
+    // key is `kek`.
+    std::size_t otherComputers(const SymmetricKey& kek) const;
 
     // A new store's section, its store key and its recovery key. Saves the
     // new key-encryption key through the keyring as its last step; nothing
@@ -75,14 +95,16 @@ struct EncryptionManifest {
     create(const StoreKeyring& keyring);
 
     // The everyday opening on this computer: the key-encryption key from the
-    // keyring opens the current seal, or the seal under the previous key
-    // while a move to a new one is unfinished, and the rotation's seal when
-    // one runs. Throws StoreKeyError::locked when there is no key or it opens
-    // nothing; passes on the key store's errors.
+    // keyring opens this computer's own seal, else the current seal, the
+    // seal under the previous key while a move to a new one is unfinished,
+    // or any other computer's seal, and the rotation's seal when one runs. Throws
+    // StoreKeyError::locked when there is no key or it opens nothing; passes on the key store's
+    // errors.
     Keys unlock(const StoreKeyring& keyring) const;
 
     // Opens the store with its recovery words and reseals it for a fresh
     // key-encryption key, which it saves through the keyring before returning.
+    // Every other computer's seal is kept, so they open as before.
     // Throws StoreKeyError::damagedKeys for an unreadable salt,
     // wrongRecoveryKey when the words open nothing, Scrypt::Failure for
     // costs out of bounds, and the key store's errors.
@@ -108,13 +130,16 @@ struct EncryptionManifest {
                                                                   Instant now) const;
 
     // Makes the next key the current one; the key being retired and every
-    // key retired before it are sealed under the new one, newest first.
+    // key retired before it are sealed under the new one, newest first. The
+    // other computers' seals hold the key being retired and are dropped:
+    // those computers need the recovery words once.
     // Throws StoreKeyError::damagedKeys when there is no rotation or no next
     // key, or when a retired key does not open.
     EncryptionManifest committingRotation(const Keys& keys) const;
 
     // This section with `storeKey` sealed anew under the key-encryption key
-    // `kek` as its "keychain_sealed", for a move to a fresh key. Saves nothing.
+    // `kek` as its "keychain_sealed" and as this computer's only seal, for a
+    // move to a fresh key. Saves nothing.
     EncryptionManifest resealedForKeychain(const SymmetricKey& storeKey,
                                            const SymmetricKey& kek) const;
 

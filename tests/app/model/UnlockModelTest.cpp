@@ -166,6 +166,49 @@ TEST(UnlockModel, TheWordsOpenTheStoreAndThisComputerKeepsItsKey) {
     EXPECT_NE(again.store(), nullptr);
 }
 
+// The owner's computer and the accountant's, or office and laptop: each
+// asks for the words once, then opens the store whichever opened it last.
+// The second's unlock used to lock the first out, and so on at every switch.
+TEST(UnlockModel, TwoComputersOpenOneStoreInTurnAskingForTheWordsOnceEach) {
+    ModelFixture fixture;
+    const auto [folder, words] = madeStore(fixture, "Books", store_test::computer());
+    FreshKeyring second;
+    const auto opensWithoutWords = [&](AppServices services) {
+        AppModel model(std::move(services));
+        model.open(folder);
+        return model.launch() == Launch::ready();
+    };
+    {
+        AppModel model(second.services(fixture));
+        model.open(folder);
+        ASSERT_EQ(model.launch().kind, Launch::Kind::locked);
+        ASSERT_EQ(unlockWith(model, folder, joined(words), Profile::owner()), std::nullopt);
+    }
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_TRUE(opensWithoutWords(fixture.services()));
+        EXPECT_TRUE(opensWithoutWords(second.services(fixture)));
+    }
+
+    // Rotating the key on the first leaves the second to the words once, and
+    // the security pane says so.
+    {
+        AppModel model(fixture.services());
+        model.open(folder);
+        ASSERT_EQ(model.launch(), Launch::ready());
+        std::optional<std::optional<QString>> answer;
+        model.rotateStoreKey(QString::fromStdString(joined(words)),
+                             [&](std::optional<QString> result) { answer = std::move(result); });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 60'000));
+        ASSERT_EQ(*answer, std::nullopt);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return model.keyRotation() && model.keyRotation()->finished; }, 60'000));
+        EXPECT_TRUE(model.keyRotation()->othersNeedWords);
+    }
+    EXPECT_TRUE(opensWithoutWords(fixture.services()));
+    EXPECT_FALSE(opensWithoutWords(second.services(fixture)));
+}
+
 TEST(UnlockModel, AnotherComputerOpensTheStoreAsTheAccountant) {
     ModelFixture fixture;
     const ThisComputer owners{"bbbbbbbbbbbbbbbbbbbbbbbb", std::make_shared<MemoryPreferences>()};

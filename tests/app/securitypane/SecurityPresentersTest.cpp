@@ -111,6 +111,14 @@ TEST(StoreKeyRows, ShowTheProblemBeforeTheEndAndTheEndBeforeProgress) {
         EXPECT_EQ(view.problem, view.state == QStringLiteral("problem") ? u("Disk full.") : QString());
     }
 
+    // Only a finished rotation tells that other computers need the words.
+    EXPECT_TRUE(
+        storeKeyRowsView(KeyRotationStatus{0, 0, true, std::nullopt, true}, true).othersNeedWords);
+    EXPECT_FALSE(
+        storeKeyRowsView(KeyRotationStatus{0, 0, true, std::nullopt}, true).othersNeedWords);
+    EXPECT_FALSE(storeKeyRowsView(KeyRotationStatus{0, 0, true, u("Disk full."), true}, true)
+                     .othersNeedWords);
+
     const KeyRotationStatus underWay{1250, 4000, false, std::nullopt};
     {
         SecurityLanguage french("fr");

@@ -245,6 +245,7 @@ TEST(VerifyStoreSheet, RowsCountEachKindOfProblemInTheirLanguage) {
         {Kind::bundle, "exports/b.zip", std::nullopt, "A bundle differs"},
         {Kind::orphan, "originals/2024/x.bin", std::nullopt, "A file no document points to"},
         {Kind::orphan, "originals/2024/y.bin", std::nullopt, "A file no document points to"},
+        {Kind::unfinishedBundle, "exports/.building-x", std::nullopt, "An unfinished bundle"},
     });
     report.database = "Damaged: row 4 missing from index";
     report.searchIndex = "Damaged: rebuild it in Settings › Advanced";
@@ -258,13 +259,14 @@ TEST(VerifyStoreSheet, RowsCountEachKindOfProblemInTheirLanguage) {
                        "1204 OK · 2 missing · 1 checksum mismatch · 1 unreadable"},
                       {"Signed copies", "3 OK · 1 missing"},
                       {"Closed periods", "2 OK · 1 with a gap"},
-                      {"Bundles", "1 OK · 1 changed or deleted"},
+                      {"Bundles", "1 OK · 1 changed or deleted · 1 unfinished, removed"},
                       {"Orphan files", "2"},
                   }));
         EXPECT_TRUE(rows[0].danger);
         EXPECT_TRUE(rows[1].danger);
         EXPECT_FALSE(rows[2].danger);
-        // Orphans are no problem in the summary.
+        // Orphans, and the unfinished bundle already removed, are no problem
+        // in the summary.
         EXPECT_EQ(verify_store::verdict(report),
                   QStringLiteral("1,204 originals verified, 7 problems"));
     }
@@ -275,6 +277,8 @@ TEST(VerifyStoreSheet, RowsCountEachKindOfProblemInTheirLanguage) {
         EXPECT_EQ(rows[2].label.toStdString(), "Originaux");
         EXPECT_EQ(rows[2].value.toStdString(),
                   "1204 en ordre · 2 manquants · 1 empreintes différentes · 1 illisibles");
+        EXPECT_EQ(rows[5].value.toStdString(),
+                  "1 en ordre · 1 modifiés ou supprimés · 1 inachevés, supprimés");
         EXPECT_EQ(rows[6].value.toStdString(), "2");
         EXPECT_EQ(verify_store::title(2.34).toStdString(), "VÉRIFICATION DU STOCKAGE · 2.3 S");
     }
@@ -311,6 +315,7 @@ TEST(VerifyStoreSheet, EachKindOffersTheActionsThatFitIt) {
         {Kind::missingDerived, true, true, {}},
         {Kind::gap, false, true, {}},
         {Kind::bundle, false, true, {}},
+        {Kind::unfinishedBundle, false, true, {}},
     };
     for (const auto& one : cases) {
         SCOPED_TRACE(std::string(toRaw(one.kind)) + (one.document ? " with" : " without") +
