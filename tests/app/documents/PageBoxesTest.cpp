@@ -91,10 +91,13 @@ public:
             read.source = TextPage::Source::ocr;
             storeText(sample.store(), documentID, TextDocument{{read}});
         }
-        char stored[128];
-        std::snprintf(stored, sizeof stored, "[%.4f,%.4f,%.4f,%.4f]", box.x(), box.y(),
-                      box.width(), box.height());
-        storeBox(sample.model, documentID, "total-box", "total", 1, stored);
+        // Written as the reader writes it, whatever the locale.
+        const QString stored = QStringLiteral("[%1,%2,%3,%4]")
+                                   .arg(box.x(), 0, 'f', 4)
+                                   .arg(box.y(), 0, 'f', 4)
+                                   .arg(box.width(), 0, 'f', 4)
+                                   .arg(box.height(), 0, 'f', 4);
+        storeBox(sample.model, documentID, "total-box", "total", 1, stored.toStdString());
         sample.model.originalCache.clear();
         sample.model.reload();
     }
