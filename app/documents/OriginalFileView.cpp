@@ -52,9 +52,9 @@ void OriginalFileView::modelUpdated() {
         }
         // A picture is laid out as the page its text was read as, so that
         // its boxes land on its words.
-        const std::vector<QSizeF> read =
-            pages->isPDF() || !model_->store() ? std::vector<QSizeF>{}
-                                               : readPageSizes(*model_->store(), record->id);
+        const std::vector<QSizeF> read = pages->isPDF() || !model_->store()
+                                             ? std::vector<QSizeF>{}
+                                             : readPageSizes(*model_->store(), record->id);
         for (int page = 0; page < pages->count(); ++page) {
             const QSizeF size = pages->shownSize(page, read);
             pages_.append(QVariantMap{

@@ -75,9 +75,8 @@ std::vector<QSizeF> readPageSizes(Store& store, const std::string& documentID) {
     std::vector<QSizeF> sizes;
     try {
         const auto bytes = store.readFile("derived/" + documentID + "/text.json");
-        const auto text =
-            TextDocument::fromJson(std::string_view(reinterpret_cast<const char*>(bytes.data()),
-                                                    bytes.size()));
+        const auto text = TextDocument::fromJson(
+            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
         for (const auto& page : text.pages) {
             if (page.index < 0 || page.index > 10000) {
                 continue;

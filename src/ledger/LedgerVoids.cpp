@@ -116,9 +116,9 @@ void Ledger::undoApproval(std::string_view documentId, Instant now) {
         document.approvedAt.reset();
         document.approvedBy.reset();
         document.updatedAt = now;
-        Record::update(connection, document,
-                       {"status", "approved_at", "approved_by", "updated_at",
-                        "review_reasons_json"});
+        Record::update(
+            connection, document,
+            {"status", "approved_at", "approved_by", "updated_at", "review_reasons_json"});
         appendDocumentEvent(document, EventRecord::Kind::edited, "Approval undone", connection,
                             now);
     });

@@ -110,9 +110,8 @@ std::string withReasons(Books& books, std::string_view date, std::string_view re
 }
 
 TEST(VoidsAndUndo, an_undone_approval_gives_back_the_review_reasons_it_cleared) {
-    const auto both =
-        std::string(lowConfidence.substr(0, lowConfidence.size() - 1)) + "," +
-        std::string(late.substr(1));
+    const auto both = std::string(lowConfidence.substr(0, lowConfidence.size() - 1)) + "," +
+                      std::string(late.substr(1));
     const struct {
         std::string name;
         std::string_view before;
@@ -131,10 +130,9 @@ TEST(VoidsAndUndo, an_undone_approval_gives_back_the_review_reasons_it_cleared) 
         Books books;
         if (c.lateBooking) {
             books.setting("late_documents", "\"current_period\"");
-            const auto october = PeriodRecord::create("october", books.entity,
-                                                      PeriodRecord::Kind::month, day("2026-10-01"),
-                                                      day("2026-10-31"),
-                                                      PeriodRecord::Status::closed, 0, 0);
+            const auto october = PeriodRecord::create(
+                "october", books.entity, PeriodRecord::Kind::month, day("2026-10-01"),
+                day("2026-10-31"), PeriodRecord::Status::closed, 0, 0);
             books.write([&](Connection& connection) { Record::insert(connection, october); });
         }
         const auto id = withReasons(books, "2026-10-15", c.before);
@@ -167,16 +165,15 @@ TEST(VoidsAndUndo, only_the_approval_undone_gives_its_reasons_back) {
     EXPECT_EQ(books.events().back().detailsJson, std::nullopt);
     // A note written beside an approval at the same moment carries no details.
     books.write([&](Connection& connection) {
-        Record::insert(connection, EventRecord{"note", books.entity, id, now(3),
-                                               EventRecord::Kind::approved,
-                                               "Approved by Léa, accountant", std::nullopt});
+        Record::insert(connection,
+                       EventRecord{"note", books.entity, id, now(3), EventRecord::Kind::approved,
+                                   "Approved by Léa, accountant", std::nullopt});
     });
     ledger.undoApproval(id, now(4));
     EXPECT_EQ(books.document(id).reviewReasonsJson, "[]");
 
     // Round and round: each undo gives back what its approval cleared.
-    books.sql("UPDATE document SET review_reasons_json = ? WHERE id = ?",
-              {std::string(late), id});
+    books.sql("UPDATE document SET review_reasons_json = ? WHERE id = ?", {std::string(late), id});
     approve(5);
     ledger.undoApproval(id, now(6));
     approve(7);

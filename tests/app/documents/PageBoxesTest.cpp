@@ -81,8 +81,8 @@ public:
     // page's lower-left corner).
     void show(const Picture& picture, std::optional<QSizeF> page, const QRectF& box) {
         const std::string path = "originals/" + documentID + "-scan." + picture.extension;
-        sample.store().writeFile(std::vector<std::uint8_t>(picture.bytes.begin(), picture.bytes.end()),
-                                 path);
+        sample.store().writeFile(
+            std::vector<std::uint8_t>(picture.bytes.begin(), picture.bytes.end()), path);
         sample.sql("UPDATE document SET original_path = ? WHERE id = ?", {path, documentID});
         if (page) {
             TextPage read = textPage(0, {textLine({"TOTAL", "31.00"}, box.y())});
@@ -119,14 +119,23 @@ TEST(PageBoxes, APicturesBoxLiesOnItsWordsAtEveryResolutionAndZoom) {
         bool turnedInFile;
     };
     for (const Case& c : {
-             Case{"a till roll read at the default 150 dpi", {807, 1390}, {412, 1105, 170, 34},
-                  150, false},
+             Case{"a till roll read at the default 150 dpi",
+                  {807, 1390},
+                  {412, 1105, 170, 34},
+                  150,
+                  false},
              Case{"an A4 scan at 300 dpi", {2480, 3508}, {1800, 2900, 400, 60}, 300, false},
              Case{"a screen grab at 96 dpi", {1000, 1400}, {90, 60, 300, 40}, 96, false},
-             Case{"a picture at 72 dpi: pixels are points", {600, 800}, {100, 700, 200, 30}, 72,
+             Case{"a picture at 72 dpi: pixels are points",
+                  {600, 800},
+                  {100, 700, 200, 30},
+                  72,
                   false},
-             Case{"a phone photo whose orientation mark turns it", {900, 1600},
-                  {500, 1200, 250, 50}, 150, true},
+             Case{"a phone photo whose orientation mark turns it",
+                  {900, 1600},
+                  {500, 1200, 250, 50},
+                  150,
+                  true},
          }) {
         SCOPED_TRACE(c.name);
         Shown books;
@@ -172,18 +181,17 @@ TEST(PageBoxes, APicturesBoxLiesOnItsWordsAtEveryResolutionAndZoom) {
 
         for (const double viewWidth : {300.0, 580.0, 1200.0, 2.0 * c.pixels.width()}) {
             for (const int turn : {0, 90}) {
-                SCOPED_TRACE(std::to_string(viewWidth) + " wide, turned " +
-                             std::to_string(turn));
+                SCOPED_TRACE(std::to_string(viewWidth) + " wide, turned " + std::to_string(turn));
                 const double across = turn == 0 ? width : height;
                 const PageFrame frame{width, height, turn, viewWidth / across};
                 const QRectF onScreen = pageToView(frame, drawn);
                 // The words' pixels in the picture as the page view shows it.
-                const double perPixel = viewWidth / (turn == 0 ? c.pixels.width()
-                                                               : c.pixels.height());
+                const double perPixel =
+                    viewWidth / (turn == 0 ? c.pixels.width() : c.pixels.height());
                 QRectF words(c.words);
                 if (turn == 90) {
-                    words = QRectF(c.pixels.height() - c.words.y() - c.words.height(),
-                                   c.words.x(), c.words.height(), c.words.width());
+                    words = QRectF(c.pixels.height() - c.words.y() - c.words.height(), c.words.x(),
+                                   c.words.height(), c.words.width());
                 }
                 const QRectF expected(words.x() * perPixel, words.y() * perPixel,
                                       words.width() * perPixel, words.height() * perPixel);
@@ -196,9 +204,9 @@ TEST(PageBoxes, APicturesBoxLiesOnItsWordsAtEveryResolutionAndZoom) {
 
         // The drawn picture itself has the upright sheet's pixels: its
         // words are black where the box says.
-        const QImage drawnPage = OriginalPages(QString::fromStdString(picture.extension),
-                                               picture.bytes)
-                                     .render(0, c.pixels.width());
+        const QImage drawnPage =
+            OriginalPages(QString::fromStdString(picture.extension), picture.bytes)
+                .render(0, c.pixels.width());
         ASSERT_EQ(drawnPage.size(), c.pixels);
         EXPECT_LT(qGray(drawnPage.pixel(c.words.center())), 80);
         EXPECT_GT(qGray(drawnPage.pixel(c.words.topLeft() - QPoint(20, 20))), 180);
@@ -221,11 +229,11 @@ TEST(PageBoxes, APicturesBoxLiesOnItsWordsAtEveryResolutionAndZoom) {
 
 // A picture whose text was read another way round (or whose text is not
 // stored) keeps its pixels as points rather than being stretched out of
-// shape; a PDF page keeps its own points.
+// shape.
 TEST(PageBoxes, APageReadOtherwiseKeepsItsOwnSize) {
     const Picture picture = written(sheet({800, 1200}, {100, 100, 200, 40}), 150, false);
-    for (const std::optional<QSizeF> read : {std::optional<QSizeF>(),
-                                             std::optional(QSizeF(576, 384))}) {
+    for (const std::optional<QSizeF> read :
+         {std::optional<QSizeF>(), std::optional(QSizeF(576, 384))}) {
         SCOPED_TRACE(read ? "read a quarter turned" : "no text stored");
         Shown books;
         SampleModel& sample = books.sample;

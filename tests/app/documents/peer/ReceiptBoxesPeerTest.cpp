@@ -44,9 +44,9 @@ QString output(const QString& program, const QStringList& arguments) {
 // Tesseract's words on a picture, in its pixels.
 std::vector<Word> tesseractWords(const fs::path& picture) {
     std::vector<Word> words;
-    const QString tsv = output(QStringLiteral("tesseract"),
-                               {QString::fromStdString(picture.string()), QStringLiteral("-"),
-                                QStringLiteral("tsv")});
+    const QString tsv =
+        output(QStringLiteral("tesseract"), {QString::fromStdString(picture.string()),
+                                             QStringLiteral("-"), QStringLiteral("tsv")});
     for (const QString& line : tsv.split(u'\n')) {
         const QStringList cells = line.split(u'\t');
         if (cells.size() < 12 || cells[0] != QStringLiteral("5")) {
@@ -65,15 +65,14 @@ std::vector<Word> pdftotextWords(const fs::path& pdf) {
                                 {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
                                  QStringLiteral("-l"), QStringLiteral("1"),
                                  QString::fromStdString(pdf.string()), QStringLiteral("-")});
-    static const QRegularExpression word(
-        QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    static const QRegularExpression word(QStringLiteral(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
     for (auto match = word.globalMatch(html); match.hasNext();) {
         const auto found = match.next();
         const double left = found.captured(1).toDouble();
         const double top = found.captured(2).toDouble();
-        words.push_back({found.captured(5),
-                         QRectF(left, top, found.captured(3).toDouble() - left,
-                                found.captured(4).toDouble() - top)});
+        words.push_back({found.captured(5), QRectF(left, top, found.captured(3).toDouble() - left,
+                                                   found.captured(4).toDouble() - top)});
     }
     return words;
 }
@@ -105,8 +104,7 @@ protected:
 
     // The total's stored value and its box on the first page as the page
     // column draws it with the page `pixelsWide` wide, from the top-left.
-    std::optional<std::pair<QString, QRectF>> drawnTotal(const std::string& id,
-                                                         double pixelsWide) {
+    std::optional<std::pair<QString, QRectF>> drawnTotal(const std::string& id, double pixelsWide) {
         const auto value = sample.store().writer().read([&](Connection& c) {
             return c.fetchValue<std::string>(
                 "SELECT value_text FROM field WHERE document_id = ? AND name = 'total' AND "
@@ -206,8 +204,8 @@ TEST_F(ReceiptBoxes, TheTotalsBoxOnAnImageOnlyPdfLiesOnItsPrintedWords) {
     {
         QPdfWriter writer(QString::fromStdString(file.string()));
         writer.setResolution(150);
-        writer.setPageSize(QPageSize(QSizeF(image.width() * 72.0 / 150, image.height() * 72.0 / 150),
-                                     QPageSize::Point));
+        writer.setPageSize(QPageSize(
+            QSizeF(image.width() * 72.0 / 150, image.height() * 72.0 / 150), QPageSize::Point));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         QPainter painter(&writer);
         painter.drawImage(QRect(0, 0, image.width(), image.height()), image);
