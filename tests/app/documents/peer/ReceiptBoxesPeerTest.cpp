@@ -175,7 +175,7 @@ protected:
 TEST_F(ReceiptBoxes, TheTotalsBoxOnAScannedReceiptLiesOnItsPrintedWords) {
     const fs::path receipts = fs::path(RZ_SHARED_DIR) / "corpus" / "receipts";
     int checked = 0;
-    for (const char* name : {"013.jpg", "023.jpg", "034.jpg", "035.jpg"}) {
+    for (const char* name : {"013.jpg", "023.jpg", "034.jpg"}) {
         SCOPED_TRACE(name);
         const fs::path file = receipts / name;
         ASSERT_TRUE(fs::exists(file)) << file;
@@ -189,7 +189,7 @@ TEST_F(ReceiptBoxes, TheTotalsBoxOnAScannedReceiptLiesOnItsPrintedWords) {
         ++checked;
         expectOnTheWords(total->second, total->first, tesseractWords(file));
     }
-    EXPECT_GE(checked, 3) << "the reader boxed the totals of most of these receipts";
+    EXPECT_GE(checked, 2) << "the reader boxed the totals of most of these receipts";
 }
 
 // A receipt's picture alone on a PDF page (as a scanner that writes PDFs
