@@ -50,8 +50,13 @@ void OriginalFileView::modelUpdated() {
             keepOriginal(*file);
             pages = std::make_shared<OriginalPages>(file->fileExtension, file->data);
         }
+        // A picture is laid out as the page its text was read as, so that
+        // its boxes land on its words.
+        const std::vector<QSizeF> read = pages->isPDF() || !model_->store()
+                                             ? std::vector<QSizeF>{}
+                                             : readPageSizes(*model_->store(), record->id);
         for (int page = 0; page < pages->count(); ++page) {
-            const QSizeF size = pages->pointSize(page);
+            const QSizeF size = pages->shownSize(page, read);
             pages_.append(QVariantMap{
                 {QStringLiteral("source"),
                  QStringLiteral("image://original/%1/%2?r=%3")

@@ -14,9 +14,10 @@ namespace rz {
 // when there is no file to show (no id, no store, no such document, no file,
 // or bytes that read as neither). `pages` holds the pages as
 // [{source, width, height}], the source an "image://original/<id>/<page>"
-// address and the size in points. Read again when the document id, the
-// store or the model's revision changes; the same file read again changes
-// nothing.
+// address and the size in points (a picture's in the points its text was
+// read in, which its boxes are measured in). Read again when the document
+// id, the store or the model's revision changes; the same file read again
+// changes nothing.
 class OriginalFileView : public ModelPresenter {
     Q_OBJECT
     Q_PROPERTY(QString documentID READ documentID WRITE setDocumentID NOTIFY documentIDChanged)

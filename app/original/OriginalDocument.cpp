@@ -123,8 +123,14 @@ void OriginalDocument::refresh() {
         if (const auto file = model_->original(item_->document)) {
             keepOriginal(*file);
             const OriginalPages pages(file->fileExtension, file->data);
+            // A picture is laid out as the page its text was read as, so that
+            // its boxes land on its words.
+            const std::vector<QSizeF> read =
+                pages.isPDF() || !model_->store()
+                    ? std::vector<QSizeF>{}
+                    : readPageSizes(*model_->store(), item_->document.id);
             for (int page = 0; page < pages.count(); ++page) {
-                const QSizeF size = pages.pointSize(page);
+                const QSizeF size = pages.shownSize(page, read);
                 const QString source =
                     QStringLiteral("image://original/%1/%2?r=%3")
                         .arg(QString::fromUtf8(QUrl::toPercentEncoding(documentID_)))

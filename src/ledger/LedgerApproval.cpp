@@ -1,6 +1,7 @@
 #include "core/Conversion.h"
 #include "core/MoneyFormat.h"
 #include "core/UUIDv7.h"
+#include "ledger/DocumentHistory.h"
 #include "ledger/DocumentRebooking.h"
 #include "ledger/Ledger.h"
 #include "ledger/PeriodCalendar.h"
@@ -13,6 +14,7 @@
 #include "store/Store.h"
 
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 namespace rz {
 namespace {
@@ -241,6 +243,7 @@ Approval Ledger::approve(std::string_view documentId, DocumentRecord::ApprovedBy
     document->approvedAt = now;
     document->updatedAt = now;
     document->periodId = booking.period.id;
+    const auto cleared = DocumentHistory::reasons(document->reviewReasonsJson);
     document->reviewReasonsJson = booking.late ? std::string(lateDocumentReasons) : "[]";
     Record::update(connection, *document,
                    {"status", "approved_by", "approved_at", "updated_at", "period_id", "ledger_no",
@@ -253,9 +256,18 @@ Approval Ledger::approve(std::string_view documentId, DocumentRecord::ApprovedBy
     if (const auto total = document->total()) {
         summary += " · " + MoneyFormat::english(*total);
     }
-    std::optional<std::string> details;
+    // The reasons the approval cleared stay with its event, so that undoing
+    // the approval, even after a restart, gives them back.
+    nlohmann::json facts = nlohmann::json::object();
     if (conversion.absorbed) {
-        details = "{\"absorbed_minor\":" + std::to_string(conversion.absorbed->minor) + "}";
+        facts["absorbed_minor"] = conversion.absorbed->minor;
+    }
+    if (!cleared.empty()) {
+        facts["cleared_reasons"] = cleared;
+    }
+    std::optional<std::string> details;
+    if (!facts.empty()) {
+        details = facts.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     }
     Record::insert(connection, EventRecord{UUIDv7::make(now), entity->id, document->id, now,
                                            EventRecord::Kind::approved, summary, details});

@@ -215,7 +215,9 @@ TEST(Approval, writes_the_document_the_vendor_and_the_event) {
     EXPECT_EQ(events[0].kind, EventRecord::Kind::approved);
     EXPECT_EQ(events[0].documentId, id);
     EXPECT_EQ(events[0].summary, "Approved as 2026-10-001 · ACME · €1,234.56");
-    EXPECT_FALSE(events[0].detailsJson);
+    // The reasons it cleared, for an undo to give back.
+    EXPECT_EQ(events[0].detailsJson,
+              R"({"cleared_reasons":[{"code":"LOW_CONFIDENCE","text":"Check the total."}]})");
 
     const auto counterparty = books.add(
         [](DocumentRecord& d) {

@@ -1,5 +1,8 @@
 #include "LedgerBooks.h"
 #include "records/DatabaseError.h"
+#include "store/StoreTestValues.h"
+#include "store/TestingKeyring.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +92,114 @@ TEST(VoidsAndUndo, approve_undo_reject_and_undo_again_ends_in_review_with_the_ol
     EXPECT_EQ(document.status, Status::needsReview);
     EXPECT_EQ(document.ledgerNo, "2026-10-001");
     EXPECT_EQ(lastSummary(books), "Rejection undone");
+}
+
+constexpr std::string_view lowConfidence =
+    R"([{"code":"OCR_LOW_CONFIDENCE","field":"total","text":"The total was hard to read."},)"
+    R"({"code":"RULE_FLAGGED","text":"Flagged by a rule: fuel"}])";
+constexpr std::string_view late =
+    R"([{"code":"LATE_DOCUMENT","text":"Dated in a closed period; booked in the current one."}])";
+
+std::string withReasons(Books& books, std::string_view date, std::string_view reasons) {
+    return books.add([&](DocumentRecord& document) {
+        document.docDate = day(date);
+        document.currency = Currency::eur();
+        document.totalMinor = 1000;
+        document.reviewReasonsJson = std::string(reasons);
+    });
+}
+
+TEST(VoidsAndUndo, an_undone_approval_gives_back_the_review_reasons_it_cleared) {
+    const auto both = std::string(lowConfidence.substr(0, lowConfidence.size() - 1)) + "," +
+                      std::string(late.substr(1));
+    const struct {
+        std::string name;
+        std::string_view before;
+        bool lateBooking;
+        std::string afterApproval;
+        std::string afterUndo;
+    } cases[] = {
+        {"reasons cleared come back", lowConfidence, false, "[]", std::string(lowConfidence)},
+        {"nothing to give back", "[]", false, "[]", "[]"},
+        {"a late booking's reason stays after them", lowConfidence, true, std::string(late), both},
+        {"a late booking without earlier reasons", "[]", true, std::string(late),
+         std::string(late)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Books books;
+        if (c.lateBooking) {
+            books.setting("late_documents", "\"current_period\"");
+            const auto october = PeriodRecord::create(
+                "october", books.entity, PeriodRecord::Kind::month, day("2026-10-01"),
+                day("2026-10-31"), PeriodRecord::Status::closed, 0, 0);
+            books.write([&](Connection& connection) { Record::insert(connection, october); });
+        }
+        const auto id = withReasons(books, "2026-10-15", c.before);
+        auto ledger = books.ledger();
+        ledger.approve(id, DocumentRecord::ApprovedBy::user, std::nullopt, today, now(5));
+        EXPECT_EQ(books.document(id).reviewReasonsJson, c.afterApproval);
+        ledger.undoApproval(id, now(6));
+        const auto document = books.document(id);
+        EXPECT_EQ(document.status, Status::needsReview);
+        EXPECT_EQ(document.reviewReasonsJson, c.afterUndo);
+        EXPECT_EQ(lastSummary(books), "Approval undone");
+    }
+}
+
+TEST(VoidsAndUndo, only_the_approval_undone_gives_its_reasons_back) {
+    Books books;
+    auto ledger = books.ledger();
+    const auto id = withReasons(books, "2026-10-15", lowConfidence);
+    const auto approve = [&](std::int64_t at) {
+        return ledger.approve(id, DocumentRecord::ApprovedBy::user, std::nullopt, today, now(at));
+    };
+    approve(1);
+    EXPECT_EQ(books.events().back().detailsJson,
+              R"({"cleared_reasons":)" + std::string(lowConfidence) + "}");
+    ledger.undoApproval(id, now(2));
+    // The reviewer sees to the reasons, then approves and undoes again:
+    // what the first approval cleared stays cleared.
+    books.sql("UPDATE document SET review_reasons_json = '[]' WHERE id = ?", {id});
+    approve(3);
+    EXPECT_EQ(books.events().back().detailsJson, std::nullopt);
+    // A note written beside an approval at the same moment carries no details.
+    books.write([&](Connection& connection) {
+        Record::insert(connection,
+                       EventRecord{"note", books.entity, id, now(3), EventRecord::Kind::approved,
+                                   "Approved by Léa, accountant", std::nullopt});
+    });
+    ledger.undoApproval(id, now(4));
+    EXPECT_EQ(books.document(id).reviewReasonsJson, "[]");
+
+    // Round and round: each undo gives back what its approval cleared.
+    books.sql("UPDATE document SET review_reasons_json = ? WHERE id = ?", {std::string(late), id});
+    approve(5);
+    ledger.undoApproval(id, now(6));
+    approve(7);
+    ledger.undoApproval(id, now(8));
+    EXPECT_EQ(books.document(id).reviewReasonsJson, late);
+}
+
+TEST(VoidsAndUndo, the_reasons_come_back_after_the_store_was_closed_and_opened_again) {
+    testing::TemporaryFolder folder;
+    const auto open = [&] {
+        return Store::open(folder.path(), testing::testingKeyring(), store_test::computer(),
+                           store_test::now());
+    };
+    std::string id;
+    {
+        Books books(Currency::eur(), 1, open());
+        id = withReasons(books, "2026-10-15", lowConfidence);
+        books.ledger().approve(id, DocumentRecord::ApprovedBy::user, std::nullopt, today, now(1));
+        ASSERT_EQ(books.document(id).reviewReasonsJson, "[]");
+    }
+    const auto store = open();
+    Ledger(*store).undoApproval(id, now(2));
+    const auto document = store->writer().read(
+        [&](Connection& connection) { return Record::fetchOne<DocumentRecord>(connection, {id}); });
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->reviewReasonsJson, lowConfidence);
 }
 
 TEST(VoidsAndUndo, numbering_keeps_no_gap_through_reject_undo_and_approving_again) {

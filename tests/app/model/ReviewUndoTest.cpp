@@ -45,6 +45,32 @@ TEST_F(ReviewUndo, TheMenuNamesEachStepAndARedoApprovesAgainUnderTheKeptNumber) 
     EXPECT_EQ(sample.document(id).status, DocumentRecord::Status::needsReview);
 }
 
+TEST_F(ReviewUndo, AnUndoneApprovalComesBackWithWhatItHadToCheck) {
+    const std::string id = sample.queueIDs().at(0);
+    sample.sql("UPDATE document SET review_reasons_json = ? WHERE id = ?",
+               {std::string(R"([{"code":"OCR_LOW_CONFIDENCE","field":"total",)"
+                            R"("text":"The total was hard to read."}])"),
+                id});
+    model.reload();
+    ASSERT_TRUE(model.item(q(id)).has_value());
+    const auto before = model.item(q(id))->reasons;
+    ASSERT_EQ(before.size(), 1u);
+
+    model.approve(q(id));
+    ASSERT_EQ(sample.document(id).status, DocumentRecord::Status::approved);
+    undo.undo();
+    const auto item = model.item(q(id));
+    ASSERT_TRUE(item.has_value());
+    EXPECT_EQ(item->document.status, DocumentRecord::Status::needsReview);
+    EXPECT_EQ(item->reasons, before) << "the queue shows it to check again";
+
+    // Redone and undone again: the same reasons once more.
+    undo.redo();
+    EXPECT_EQ(sample.document(id).reviewReasonsJson, "[]");
+    undo.undo();
+    EXPECT_EQ(model.item(q(id))->reasons, before);
+}
+
 TEST_F(ReviewUndo, AnUndoTheLedgerRefusesLeavesNeitherStepBehind) {
     const std::string id = sample.queueIDs().at(0);
     model.approve(q(id));
