@@ -114,9 +114,7 @@ int arrangement(double available, double buttons, double links, double hint) {
 DetailActionsPresenter::DetailActionsPresenter(QObject* parent)
     : ModelPresenter({&AppModel::reviewChanged, &AppModel::libraryChanged,
                       &AppModel::revisionChanged, &AppModel::storeChanged,
-                      &AppModel::editingChanged, &AppModel::searchFocusedChanged,
-                      &AppModel::pickingChanged, &AppModel::rejectingChanged,
-                      &AppModel::quickLookIDChanged},
+                      &AppModel::editingChanged, &AppModel::lettersActiveChanged},
                      parent) {
     connect(&LanguageStore::shared(), &LanguageStore::languageChanged, this,
             &DetailActionsPresenter::changed);

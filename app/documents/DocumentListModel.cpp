@@ -247,6 +247,22 @@ bool DocumentListRows::selectedAt(int row) const {
     return data(index(row), selectedRole).toBool();
 }
 
+int DocumentListRows::selectedRow() const {
+    if (!model_) {
+        return -1;
+    }
+    return rowOf(model_->section() == Section::library ? model_->selectedLibraryID()
+                                                       : model_->selectedReviewID());
+}
+
+void DocumentListRows::followSelectedRow() {
+    const int row = selectedRow();
+    if (row != selectedRow_) {
+        selectedRow_ = row;
+        Q_EMIT selectedRowChanged();
+    }
+}
+
 int DocumentListRows::rowOf(const QString& documentID) const {
     const std::string id = documentID.toStdString();
     const auto found = std::find(ids_.begin(), ids_.end(), id);
@@ -357,6 +373,7 @@ void DocumentListRows::sync() {
             Q_EMIT dataChanged(index(std::max(0, count() - 2)), last, {lastRole});
         }
     }
+    followSelectedRow();
 }
 
 void DocumentListRows::refreshTexts() {
@@ -372,6 +389,7 @@ void DocumentListRows::refreshSelection() {
     if (!ids_.empty()) {
         Q_EMIT dataChanged(index(0), index(count() - 1), {selectedRole});
     }
+    followSelectedRow();
 }
 
 } // namespace rz

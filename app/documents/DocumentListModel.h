@@ -24,6 +24,9 @@ class DocumentListRows : public QAbstractListModel {
     Q_OBJECT
     Q_PROPERTY(QObject* model READ model WRITE setModel NOTIFY modelChanged)
     Q_PROPERTY(int count READ count NOTIFY countChanged)
+    // The row of the section's single selection; -1 when the list does not
+    // show it. The view keeps that row in sight.
+    Q_PROPERTY(int selectedRow READ selectedRow NOTIFY selectedRowChanged)
     // The colours of search marks in the rows' rich texts, from the theme.
     Q_PROPERTY(QColor markGround READ markGround WRITE setMarkGround NOTIFY marksChanged)
     Q_PROPERTY(QColor markInk READ markInk WRITE setMarkInk NOTIFY marksChanged)
@@ -57,6 +60,7 @@ public:
     QObject* model() const { return model_; }
     void setModel(QObject* model);
     int count() const { return static_cast<int>(ids_.size()); }
+    int selectedRow() const;
     QColor markGround() const { return markGround_; }
     void setMarkGround(const QColor& colour);
     QColor markInk() const { return markInk_; }
@@ -92,6 +96,7 @@ public:
 Q_SIGNALS:
     void modelChanged();
     void countChanged();
+    void selectedRowChanged();
     void marksChanged();
 
 private:
@@ -103,6 +108,8 @@ private:
     // Every row's texts and selection anew, the rows staying.
     void refreshTexts();
     void refreshSelection();
+    // Tells `selectedRowChanged` when the selected row moved.
+    void followSelectedRow();
 
     QPointer<AppModel> model_;
     // The shown list: the model's library is read in place; the review
@@ -122,6 +129,7 @@ private:
     bool syncing_ = false;
     QColor markGround_;
     QColor markInk_;
+    int selectedRow_ = -1;
 };
 
 // The header, the controls and the two sections of the document list, for

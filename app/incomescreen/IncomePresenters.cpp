@@ -89,9 +89,7 @@ void IncomeListPresenter::keepRows(QVariantList rows, QStringList ids) {
 InvoiceListPresenter::InvoiceListPresenter(QObject* parent)
     : IncomeListPresenter({&AppModel::invoicesChanged, &AppModel::invoiceFilterChanged,
                            &AppModel::selectedInvoiceIDChanged, &AppModel::revisionChanged,
-                           &AppModel::storeChanged, &AppModel::editingChanged,
-                           &AppModel::searchFocusedChanged, &AppModel::pickingChanged,
-                           &AppModel::rejectingChanged, &AppModel::quickLookIDChanged},
+                           &AppModel::storeChanged, &AppModel::lettersActiveChanged},
                           parent) {
     followLanguage(this, [this] { modelUpdated(); });
 }
@@ -155,9 +153,7 @@ PayoutListPresenter::PayoutListPresenter(QObject* parent)
     : IncomeListPresenter({&AppModel::payoutsChanged, &AppModel::payoutsInReviewChanged,
                            &AppModel::selectedPayoutIDChanged, &AppModel::skippedProposalsChanged,
                            &AppModel::revisionChanged, &AppModel::storeChanged,
-                           &AppModel::editingChanged, &AppModel::searchFocusedChanged,
-                           &AppModel::pickingChanged, &AppModel::rejectingChanged,
-                           &AppModel::quickLookIDChanged},
+                           &AppModel::lettersActiveChanged},
                           parent) {
     followLanguage(this, [this] { modelUpdated(); });
 }

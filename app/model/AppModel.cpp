@@ -125,6 +125,7 @@ AppModel::AppModel(AppServices services, QObject* parent)
                              const std::optional<QString>& documentID) {
         return incomeActions(failure, documentID);
     };
+    followLettersActive();
 }
 
 AppModel::~AppModel() = default;

@@ -529,8 +529,15 @@ public:
     QStringList currencyChoices() const;
     // The document's file, read once and kept among the last four read.
     std::optional<OriginalFile> original(const DocumentRecord& document);
-    // Whether the screens' single-letter commands may act.
+    // Whether a sheet, alert or confirmation is up over the main window: one
+    // of the window's modals, or a review sheet (reject, Quick Look, the
+    // rule editor). What lies under it takes no keys.
+    bool sheetShown() const;
+    Q_SIGNAL void sheetShownChanged();
+    // Whether the screens' single-letter commands may act: no field is
+    // edited, no search field has the keys, no picker and no sheet is up.
     bool lettersActive() const;
+    Q_SIGNAL void lettersActiveChanged();
 
     // Detail pane: the page column (field boxes, find in document, spoken
     // places of fields, preparing the next documents' pages)
@@ -2268,6 +2275,11 @@ private:
     StatisticsSpan statisticsSpan_ = StatisticsSpan::last12;
     Sources allMailboxes_;
     AppSettings settings_;
+    // `sheetShown` and `lettersActive` as last told, so that their readers
+    // hear of each change.
+    bool sheetShown_ = false;
+    bool lettersActive_ = true;
+    void followLettersActive();
 };
 
 } // namespace rz

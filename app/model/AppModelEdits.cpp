@@ -2,6 +2,7 @@
 #include "income/Income.h"
 #include "ledger/Edits.h"
 #include "model/AppModel.h"
+#include "model/MainModals.h"
 #include "model/DocumentLookups.h"
 #include "model/ErrorText.h"
 #include "records/Record.h"
@@ -225,8 +226,40 @@ std::optional<OriginalFile> AppModel::original(const DocumentRecord& document) {
     return file;
 }
 
+bool AppModel::sheetShown() const {
+    if (rejecting_ || !quickLookID_.isEmpty() || draftRule_) {
+        return true;
+    }
+    const auto modals = mainModals();
+    return std::any_of(modals.begin(), modals.end(),
+                       [this](const MainModal& modal) { return modal.isSet(*this); });
+}
+
 bool AppModel::lettersActive() const {
-    return !editing_ && !searchFocused_ && !picking_ && !rejecting_ && quickLookID_.isEmpty();
+    return !editing_ && !searchFocused_ && !picking_ && !sheetShown();
+}
+
+void AppModel::followLettersActive() {
+    const auto tell = [this] {
+        const bool shown = sheetShown();
+        const bool active = lettersActive();
+        if (shown != sheetShown_) {
+            sheetShown_ = shown;
+            Q_EMIT sheetShownChanged();
+        }
+        if (active != lettersActive_) {
+            lettersActive_ = active;
+            Q_EMIT lettersActiveChanged();
+        }
+    };
+    for (const MainModal& modal : mainModals()) {
+        connect(this, modal.notify, this, tell);
+    }
+    for (const auto changed :
+         {&AppModel::editingChanged, &AppModel::searchFocusedChanged, &AppModel::pickingChanged,
+          &AppModel::rejectingChanged, &AppModel::quickLookIDChanged, &AppModel::draftRuleChanged}) {
+        connect(this, changed, this, tell);
+    }
 }
 
 } // namespace rz

@@ -185,7 +185,16 @@ void AppModel::addDocuments(const std::vector<fs::path>& files, bool fromMenuBar
         discardGiven();
         return;
     }
-    if (!store_ || !writable()) {
+    if (!store_) {
+        // Nothing is taken in without a store, and the person is told so.
+        setBlocked(Blocked::make(intakeText(
+            L("No store is open, so nothing was added. Open one with File › Open Store…, or "
+              "set one up with File › Set Up a Business…, then add the files again.",
+              {}, "Refusal when files are added while no store is open"))));
+        discardGiven();
+        return;
+    }
+    if (!writable()) {
         discardGiven();
         return;
     }

@@ -384,6 +384,11 @@ void AppModel::forgetStore() {
     setPeriods({});
     setLibrary({});
     setCategories({});
+    // Nothing of the store let go stays counted on screen.
+    setDocumentCount(0);
+    setKindCounts({});
+    setInvoices({});
+    setPayouts({});
     setRevision(revision_ + 1);
 }
 

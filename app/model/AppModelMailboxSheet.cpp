@@ -169,8 +169,13 @@ void AppModel::lookUpMailServer(const QString& address,
         [this, useNetwork, then = std::move(then)](MailServerSettings settings) {
             if (useNetwork && settings.origin.kind != MailServerSettings::Origin::Kind::known &&
                 services_.preferences) {
-                services_.preferences->setInstant("network.mailLookup.last",
-                                                  services_.clock->now());
+                try {
+                    services_.preferences->setInstant("network.mailLookup.last",
+                                                      services_.clock->now());
+                } catch (const PreferencesError& error) {
+                    // Only the network pane's "last used" line misses it.
+                    Log::note("Mail lookup time not kept", LogField::error(error));
+                }
             }
             if (then) {
                 then(std::move(settings));

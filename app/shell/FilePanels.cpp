@@ -6,8 +6,10 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDesktopServices>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QUrl>
 
 namespace rz {
@@ -35,24 +37,38 @@ DocumentChooserDialog::DocumentChooserDialog(QWidget* parent) : QFileDialog(pare
     setNameFilter(documentNameFilter());
     setLabelText(QFileDialog::Accept, QString::fromStdString(L("Add")));
     setWindowTitle(QString::fromStdString(L("Add Document…")));
+    // Return on a folder opens it, as in every file dialog; taking a whole
+    // folder in is a choice of its own.
+    if (auto* box = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))) {
+        folderButton_ = box->addButton(
+            QString::fromStdString(L("Add Whole Folder", {},
+                                     "Add Document chooser: takes in every document of the "
+                                     "selected folders, or of the folder shown")),
+            QDialogButtonBox::ActionRole);
+        folderButton_->setObjectName(QStringLiteral("addWholeFolder"));
+        folderButton_->setAutoDefault(false);
+        folderButton_->setToolTip(QString::fromStdString(
+            L("Takes in every document of the selected folders, or of the folder shown when "
+              "none is selected.")));
+        connect(folderButton_, &QPushButton::clicked, this, &DocumentChooserDialog::takeFolders);
+    }
+}
+
+void DocumentChooserDialog::takeFolders() {
+    std::vector<std::filesystem::path> chosen;
+    for (const QString& file : selectedFiles()) {
+        const QFileInfo info(file);
+        if (info.isDir())
+            chosen.emplace_back(info.absoluteFilePath().toStdString());
+    }
+    if (chosen.empty())
+        chosen.emplace_back(directory().absolutePath().toStdString());
+    chosen_ = std::move(chosen);
+    QDialog::accept();
 }
 
 void DocumentChooserDialog::accept() {
-    // A chosen folder is taken as it is rather than opened in the dialog.
-    std::vector<std::filesystem::path> chosen;
-    bool folder = false;
-    for (const QString& file : selectedFiles()) {
-        const QFileInfo info(file);
-        if (!info.exists())
-            continue;
-        folder = folder || info.isDir();
-        chosen.emplace_back(info.absoluteFilePath().toStdString());
-    }
-    if (folder) {
-        chosen_ = std::move(chosen);
-        QDialog::accept();
-        return;
-    }
+    // A folder typed or picked goes into the dialog; files are taken.
     QFileDialog::accept();
     if (result() == QDialog::Accepted) {
         chosen_.clear();

@@ -5,13 +5,16 @@
 #include <functional>
 #include <vector>
 
+class QPushButton;
+
 namespace rz {
 
 class AppModel;
 
-// The chooser behind "Add Document…": files of the kinds the intake reads and
-// whole folders, several at once. The file dialog alone takes either files or
-// folders, so a selection that holds folders is accepted here as it stands.
+// The chooser behind "Add Document…": files of the kinds the intake reads,
+// several at once, and whole folders. Return (or "Add") on a folder opens it
+// as in any file dialog; "Add Whole Folder" takes in the selected folders, or
+// the folder shown when none is selected.
 class DocumentChooserDialog : public QFileDialog {
     Q_OBJECT
 
@@ -21,9 +24,13 @@ public:
     std::vector<std::filesystem::path> chosen() const { return chosen_; }
 
     void accept() override;
+    // "Add Whole Folder".
+    void takeFolders();
+    QPushButton* folderButton() const { return folderButton_; }
 
 private:
     std::vector<std::filesystem::path> chosen_;
+    QPushButton* folderButton_ = nullptr;
 };
 
 // The name filter of the document chooser: PDF, pictures, CSV, e-mail, ZIP and

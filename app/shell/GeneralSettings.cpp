@@ -1,11 +1,14 @@
 #include "shell/GeneralSettings.h"
 
+#include "core/Localized.h"
+#include "core/Preferences.h"
 #include "model/Format.h"
 #include "notify/LoginItem.h"
 #include "notify/NotifierAppBundle.h"
 #include "tray/TrayItem.h"
 
 #include <QDir>
+#include <cstring>
 
 namespace rz {
 
@@ -28,8 +31,15 @@ QString GeneralSettingsPresenter::storePath() const {
                             QDir::homePath().toStdString()));
 }
 
+void GeneralSettingsPresenter::setProblem(const QString& problem) {
+    if (problem != problem_) {
+        problem_ = problem;
+        Q_EMIT problemChanged();
+    }
+}
+
 void GeneralSettingsPresenter::setLoginItem(bool on) {
-    problem_ = switchLoginItem(on).value_or(QString());
+    setProblem(switchLoginItem(on).value_or(QString()));
     loginItem_ = installed_ && loginItemIsOn();
     Q_EMIT loginItemChanged();
 }
@@ -37,7 +47,18 @@ void GeneralSettingsPresenter::setLoginItem(bool on) {
 void GeneralSettingsPresenter::setMenuBarOn(bool on) {
     if (!model_)
         return;
-    model_->services().preferences->setValue(TrayItem::preference, on);
+    try {
+        model_->services().preferences->setValue(TrayItem::preference, on);
+        setProblem({});
+    } catch (const PreferencesError& error) {
+        setProblem(QString::fromStdString(
+            L("The menu bar choice couldn't be saved in %@: %@.",
+              {Format::shownFolder(error.file().string(), QDir::homePath().toStdString()),
+               std::strerror(error.systemError())},
+              "General settings: the preferences file could not be written; the file, "
+              "then the system's reason")));
+    }
+    // The box shows what is kept, whatever was clicked.
     Q_EMIT menuBarOnChanged();
 }
 

@@ -17,8 +17,9 @@ class GeneralSettingsPresenter : public ModelPresenter {
     Q_PROPERTY(bool installed READ installed CONSTANT)
     Q_PROPERTY(bool loginItem READ loginItem NOTIFY loginItemChanged)
     Q_PROPERTY(bool menuBarOn READ menuBarOn NOTIFY menuBarOnChanged)
-    // The sentence of the last failed change of launch at login.
-    Q_PROPERTY(QString problem READ problem NOTIFY loginItemChanged)
+    // The sentence of the last failed change of launch at login or of the
+    // menu-bar item; the next change of either replaces it.
+    Q_PROPERTY(QString problem READ problem NOTIFY problemChanged)
     Q_PROPERTY(QString storePath READ storePath NOTIFY changed)
 
 public:
@@ -32,7 +33,9 @@ public:
 
     // Switches launch at login; the box then shows what really happened.
     Q_INVOKABLE void setLoginItem(bool on);
-    // Keeps the choice on this computer; the caller then applies it.
+    // Keeps the choice on this computer; the caller then applies it. When
+    // the preferences cannot be written the box keeps showing what is kept,
+    // and the pane's problem line says why.
     Q_INVOKABLE void setMenuBarOn(bool on);
 
     // For tests: how launch at login is switched and read back.
@@ -42,8 +45,11 @@ public:
 Q_SIGNALS:
     void loginItemChanged();
     void menuBarOnChanged();
+    void problemChanged();
 
 private:
+    void setProblem(const QString& problem);
+
     bool installed_;
     bool loginItem_ = false;
     QString problem_;

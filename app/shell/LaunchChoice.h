@@ -14,8 +14,9 @@ Q_NAMESPACE
 enum class RootContent { Unlock, Setup, Lock, Main };
 Q_ENUM_NS(RootContent)
 // The screen that shows the current section. Review and library share the
-// documents screen, invoices and payouts the income screen.
-enum class SectionScreen { Documents, Ledger, Statistics, HandOver, Sources, Income, Sign };
+// documents screen, invoices and payouts the income screen. Without an open
+// store no section shows: the window says how to open one.
+enum class SectionScreen { Documents, Ledger, Statistics, HandOver, Sources, Income, Sign, NoStore };
 Q_ENUM_NS(SectionScreen)
 } // namespace RootEnums
 

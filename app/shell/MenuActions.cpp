@@ -3,6 +3,7 @@
 #include "model/AppModel.h"
 #include "theme/LanguageStore.h"
 
+#include <QMetaProperty>
 #include <QVariantMap>
 
 namespace rz {
@@ -15,6 +16,7 @@ MenuActions::MenuActions(AppModel& model, LanguageStore& language, QObject* pare
     connect(this, &MenuActions::stateChanged, this, &MenuActions::itemsChanged);
     connect(this, &MenuActions::stateChanged, this, &MenuActions::undoChanged);
     connect(&language, &LanguageStore::languageChanged, this, &MenuActions::undoChanged);
+    connect(&model, &AppModel::sheetShownChanged, this, &MenuActions::undoChanged);
 }
 
 void MenuActions::setUndoStack(QUndoStack* stack) {
@@ -36,32 +38,82 @@ void MenuActions::setUndoStack(QUndoStack* stack) {
     Q_EMIT undoChanged();
 }
 
+void MenuActions::setSheetUndo(QObject* sheet) {
+    if (sheet == sheetUndo_) {
+        return;
+    }
+    if (sheetUndo_) {
+        disconnect(sheetUndo_, nullptr, this, nullptr);
+    }
+    sheetUndo_ = sheet;
+    if (sheet) {
+        const QMetaObject* meta = sheet->metaObject();
+        for (const char* name : {"canUndo", "canRedo"}) {
+            const QMetaProperty property = meta->property(meta->indexOfProperty(name));
+            if (property.hasNotifySignal()) {
+                connect(sheet, property.notifySignal(), this,
+                        metaObject()->method(metaObject()->indexOfSignal("undoChanged()")),
+                        Qt::UniqueConnection);
+            }
+        }
+        // A sheet that goes without saying so gives the menu back.
+        connect(sheet, &QObject::destroyed, this, &MenuActions::undoChanged);
+    }
+    Q_EMIT undoChanged();
+}
+
+bool MenuActions::sheetCan(const char* property) const {
+    return sheetUndo_ && sheetUndo_->property(property).toBool();
+}
+
 QString MenuActions::undoTitle() const {
-    const QString name = canUndo() ? undoStack_->undoText() : QString();
+    const QString name = !sheetUndo_ && canUndo() ? undoStack_->undoText() : QString();
     return QString::fromStdString(undoMenuTitle(name.toStdString()));
 }
 
 QString MenuActions::redoTitle() const {
-    const QString name = canRedo() ? undoStack_->redoText() : QString();
+    const QString name = !sheetUndo_ && canRedo() ? undoStack_->redoText() : QString();
     return QString::fromStdString(redoMenuTitle(name.toStdString()));
 }
 
 bool MenuActions::canUndo() const {
-    return undoStack_ && !state_.locked && undoStack_->canUndo();
+    if (state_.locked) {
+        return false;
+    }
+    if (sheetUndo_) {
+        return sheetCan("canUndo");
+    }
+    return undoStack_ && !(model_ && model_->sheetShown()) && undoStack_->canUndo();
 }
 
 bool MenuActions::canRedo() const {
-    return undoStack_ && !state_.locked && undoStack_->canRedo();
+    if (state_.locked) {
+        return false;
+    }
+    if (sheetUndo_) {
+        return sheetCan("canRedo");
+    }
+    return undoStack_ && !(model_ && model_->sheetShown()) && undoStack_->canRedo();
 }
 
 void MenuActions::undo() {
-    if (canUndo()) {
+    if (!canUndo()) {
+        return;
+    }
+    if (sheetUndo_) {
+        QMetaObject::invokeMethod(sheetUndo_, "undo");
+    } else {
         undoStack_->undo();
     }
 }
 
 void MenuActions::redo() {
-    if (canRedo()) {
+    if (!canRedo()) {
+        return;
+    }
+    if (sheetUndo_) {
+        QMetaObject::invokeMethod(sheetUndo_, "redo");
+    } else {
         undoStack_->redo();
     }
 }

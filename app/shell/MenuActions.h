@@ -47,6 +47,11 @@ class MenuActions : public QObject {
     Q_PROPERTY(QString redoTitle READ redoTitle NOTIFY undoChanged)
     Q_PROPERTY(bool canUndo READ canUndo NOTIFY undoChanged)
     Q_PROPERTY(bool canRedo READ canRedo NOTIFY undoChanged)
+    // The sheet whose own undo the Edit menu takes while it shows: an object
+    // with the Boolean properties `canUndo` and `canRedo` and the methods
+    // `undo()` and `redo()`. Under any other sheet or alert the window's
+    // steps are not taken back: nothing changes out of sight.
+    Q_PROPERTY(QObject* sheetUndo READ sheetUndo WRITE setSheetUndo NOTIFY undoChanged)
 
 public:
     // The hooks, by command: the update check, locking, and the model's
@@ -88,6 +93,8 @@ public:
     bool canRedo() const;
     Q_INVOKABLE void undo();
     Q_INVOKABLE void redo();
+    QObject* sheetUndo() const { return sheetUndo_; }
+    void setSheetUndo(QObject* sheet);
 
     // Starts the command named `id` when it is enabled; otherwise nothing.
     Q_INVOKABLE void run(const QString& id);
@@ -105,7 +112,10 @@ private:
     QPointer<AppModel> model_;
     MenuState state_;
     std::map<MenuCommand, Hook> hooks_;
+    bool sheetCan(const char* property) const;
+
     QPointer<QUndoStack> undoStack_;
+    QPointer<QObject> sheetUndo_;
 };
 
 } // namespace rz

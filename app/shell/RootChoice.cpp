@@ -7,7 +7,7 @@ namespace rz {
 RootChoice::RootChoice(QObject* parent) : RootChoice(LanguageStore::shared(), parent) {}
 
 RootChoice::RootChoice(LanguageStore& language, QObject* parent)
-    : ModelPresenter({&AppModel::launchChanged, &AppModel::sectionChanged,
+    : ModelPresenter({&AppModel::launchChanged, &AppModel::sectionChanged, &AppModel::storeChanged,
                       &AppModel::signingDocumentIDChanged, &AppModel::openingBundleChanged},
                      parent),
       language_(language), languageCode_(language.code()) {
@@ -35,6 +35,8 @@ QString RootChoice::unlockFolder() const {
 SectionScreen RootChoice::screen() const {
     if (!model_)
         return SectionScreen::Documents;
+    if (!model_->store())
+        return SectionScreen::NoStore;
     return sectionScreen(model_->section(), model_->signingDocumentID());
 }
 

@@ -1,89 +1,10 @@
 #include "shell/SheetFields.h"
 
 #include "core/Localized.h"
-
-#include <array>
-#include <cstring>
+#include "model/MainModals.h"
 
 namespace rz {
 namespace {
-
-// One modal's field: whether it holds a value, how to empty it, and, for a
-// Boolean field, how to set it.
-struct ModalField {
-    const char* name;
-    bool (*isSet)(const AppModel&);
-    void (*empty)(AppModel&);
-    void (*raise)(AppModel&);
-    void (AppModel::*notify)();
-};
-
-#define RZ_FLAG_FIELD(field, setter)                                                                          \
-    ModalField {                                                                                              \
-#field,                                                                                               \
-            [](const AppModel&                                                                                \
-                   m) { return m.field(); },                                                                  \
-                                          [](AppModel &                                                       \
-                                             m) { m.setter(false); },                                         \
-                                                                   [](AppModel &                              \
-                                                                      m) { m.setter(true); },                 \
-                                                                                           &AppModel::        \
-                                                                                               field##Changed \
-    }
-#define RZ_VALUE_FIELD(field, setter)                                                                    \
-    ModalField {                                                                                         \
-#field,                                                                                          \
-            [](const AppModel&                                                                           \
-                   m) { return m.field().has_value(); },                                                 \
-                                                      [](AppModel &                                      \
-                                                         m) { m.setter(std::nullopt); }, nullptr,        \
-                                                                                      &AppModel::        \
-                                                                                          field##Changed \
-    }
-
-// In the order the window stacks them.
-const std::array<ModalField, 22>& modalFields() {
-    static const std::array<ModalField, 22> table{
-        RZ_FLAG_FIELD(addingMailbox, setAddingMailbox),
-        RZ_FLAG_FIELD(recordingInvoice, setRecordingInvoice),
-        RZ_VALUE_FIELD(verifying, setVerifying),
-        RZ_FLAG_FIELD(restoring, setRestoring),
-        RZ_VALUE_FIELD(ratePrompt, setRatePrompt),
-        RZ_VALUE_FIELD(emailDraft, setEmailDraft),
-        RZ_VALUE_FIELD(toolSheet, setToolSheet),
-        RZ_VALUE_FIELD(verifyReport, setVerifyReport),
-        RZ_FLAG_FIELD(bulkApproving, setBulkApproving),
-        RZ_FLAG_FIELD(showingShortcuts, setShowingShortcuts),
-        RZ_VALUE_FIELD(feedbackMoment, setFeedbackMoment),
-        RZ_VALUE_FIELD(payingInvoice, setPayingInvoice),
-        RZ_VALUE_FIELD(voidingInvoice, setVoidingInvoice),
-        RZ_VALUE_FIELD(comparing, setComparing),
-        RZ_VALUE_FIELD(rejectedMatch, setRejectedMatch),
-        RZ_VALUE_FIELD(intakeReport, setIntakeReport),
-        // An error text of its own: an empty text is no error.
-        ModalField{"errorMessage", [](const AppModel& m) { return !m.errorMessage().isEmpty(); },
-                   [](AppModel& m) { m.setErrorMessage({}); }, nullptr,
-                   &AppModel::errorMessageChanged},
-        RZ_VALUE_FIELD(latePrompt, setLatePrompt),
-        RZ_VALUE_FIELD(blocked, setBlocked),
-        RZ_VALUE_FIELD(movePrompt, setMovePrompt),
-        RZ_VALUE_FIELD(reopenPrompt, setReopenPrompt),
-        RZ_VALUE_FIELD(closePrompt, setClosePrompt),
-    };
-    return table;
-}
-
-#undef RZ_FLAG_FIELD
-#undef RZ_VALUE_FIELD
-
-const ModalField* modalField(const char* name) {
-    for (const ModalField& field : modalFields()) {
-        if (std::strcmp(field.name, name) == 0) {
-            return &field;
-        }
-    }
-    return nullptr;
-}
 
 QString sheetText(const std::string& text) {
     return QString::fromStdString(text);
@@ -112,7 +33,7 @@ void SheetFields::attach(AppModel* model) {
     }
     model_ = model;
     if (model_) {
-        for (const ModalField& field : modalFields()) {
+        for (const MainModal& field : mainModals()) {
             connect(model_, field.notify, this, &SheetFields::changed);
         }
     }
@@ -121,19 +42,19 @@ void SheetFields::attach(AppModel* model) {
 
 QStringList SheetFields::fields() {
     QStringList names;
-    for (const ModalField& field : modalFields()) {
+    for (const MainModal& field : mainModals()) {
         names << QString::fromLatin1(field.name);
     }
     return names;
 }
 
 bool SheetFields::shown(const char* name) const {
-    const ModalField* field = modalField(name);
+    const MainModal* field = mainModal(name);
     return model_ && field && field->isSet(*model_);
 }
 
 void SheetFields::write(const char* name, bool value) {
-    const ModalField* field = modalField(name);
+    const MainModal* field = mainModal(name);
     if (!model_ || !field) {
         return;
     }
@@ -147,9 +68,22 @@ void SheetFields::write(const char* name, bool value) {
 }
 
 QString SheetFields::current() const {
+    if (!model_) {
+        return {};
+    }
+    // A refusal goes in front of the sheet that raised it.
+    for (const MainModal& field : mainModals()) {
+        if (field.refusal && field.isSet(*model_)) {
+            return QString::fromLatin1(field.name);
+        }
+    }
+    return sheet();
+}
+
+QString SheetFields::sheet() const {
     if (model_) {
-        for (const ModalField& field : modalFields()) {
-            if (field.isSet(*model_)) {
+        for (const MainModal& field : mainModals()) {
+            if (!field.refusal && field.isSet(*model_)) {
                 return QString::fromLatin1(field.name);
             }
         }

@@ -58,9 +58,13 @@ class SheetFields : public QObject {
     RZ_MODAL(reopenPrompt)
     RZ_MODAL(closePrompt)
 
-    // The field of the modal that shows: the first that holds a value in
-    // the order the window stacks them; empty when none does.
+    // The field of the modal in front: a refusal (the error alert, the
+    // blocking report) when one holds a value, otherwise `sheet`; empty
+    // when none does.
     Q_PROPERTY(QString current READ current NOTIFY changed)
+    // The field of the first other modal that holds a value, in the order
+    // the window stacks them: it stays made, under a refusal it raised.
+    Q_PROPERTY(QString sheet READ sheet NOTIFY changed)
 
     // The error alert.
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
@@ -103,6 +107,7 @@ public:
     void write(const char* field, bool value);
 
     QString current() const;
+    QString sheet() const;
     QString errorText() const;
     QString blockedMessage() const;
     QStringList blockedActions() const;

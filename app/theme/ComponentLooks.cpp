@@ -248,7 +248,8 @@ QVariantMap ComponentLooks::picker(const QString& skin, const ThemePalette& pale
             {QStringLiteral("color"), roleColour(palette, &Palette::text)},
             {QStringLiteral("chevronSize"), look.chevron.size},
             {QStringLiteral("chevronColor"), roleColour(palette, &Palette::textSecondary)},
-            {QStringLiteral("pointingHand"), look.pointingHand}};
+            {QStringLiteral("pointingHand"), look.pointingHand},
+            {QStringLiteral("opacity"), look.opacity}};
 }
 
 int ComponentLooks::pickerIndex(const QVariantList& options, const QVariant& selection) const {

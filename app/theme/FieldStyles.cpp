@@ -31,6 +31,7 @@ PickerLook pickerLook(Skin skin, bool mono, ControlState state) {
                       : TextStyle{FontFace::sans, 13, FontWeight::regular, 0, false};
     look.chevron = TextStyle{FontFace::sans, 9, FontWeight::semibold, 0, false};
     look.pointingHand = state.enabled;
+    look.opacity = state.enabled ? 1 : 0.45;
     return look;
 }
 

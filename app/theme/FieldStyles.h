@@ -25,7 +25,8 @@ struct FieldBoxLook {
 FieldBoxLook fieldBoxLook(Skin skin, bool tracksFocus, bool compact, bool focused);
 
 // A pop-up choice: the field box at rest, the strong border under the pointer
-// while enabled.
+// while enabled. One that cannot be used is faded, as a disabled button is,
+// its choice still readable.
 struct PickerLook {
     double height = 28;
     double paddingH = 10;
@@ -34,6 +35,7 @@ struct PickerLook {
     TextStyle label;
     TextStyle chevron;
     bool pointingHand = true;
+    double opacity = 1;
 };
 
 PickerLook pickerLook(Skin skin, bool mono, ControlState state);

@@ -1,6 +1,7 @@
 #include "theme/LanguageStore.h"
 
 #include "core/Localized.h"
+#include "core/Log.h"
 #include "core/Preferences.h"
 #include "look/ScreenDates.h"
 
@@ -182,12 +183,17 @@ void LanguageStore::choose(UILanguage choice) {
     choice_ = choice;
     refreshLocale();
     Q_EMIT choiceChanged();
-    preferences_->setValue(languageKey, std::string(rawValue(choice)));
-    if (choice == UILanguage::system) {
-        preferences_->removeValue(platformLanguagesKey);
-    } else {
-        preferences_->setValue(platformLanguagesKey,
-                               nlohmann::json::array({std::string(rawValue(choice))}));
+    try {
+        preferences_->setValue(languageKey, std::string(rawValue(choice)));
+        if (choice == UILanguage::system) {
+            preferences_->removeValue(platformLanguagesKey);
+        } else {
+            preferences_->setValue(platformLanguagesKey,
+                                   nlohmann::json::array({std::string(rawValue(choice))}));
+        }
+    } catch (const PreferencesError& error) {
+        // The language still changes; the next start shows the one kept.
+        Log::note("Interface language not kept", LogField::error(error));
     }
     if (localeIdentifier() != before) {
         Q_EMIT languageChanged();
@@ -208,7 +214,11 @@ void LanguageStore::setArabicIndicDigits(bool on) {
     if (changed) {
         Q_EMIT arabicIndicDigitsChanged();
     }
-    preferences_->setValue(digitsKey, on);
+    try {
+        preferences_->setValue(digitsKey, on);
+    } catch (const PreferencesError& error) {
+        Log::note("Digits choice not kept", LogField::error(error));
+    }
     if (localeIdentifier() != before) {
         Q_EMIT languageChanged();
     }

@@ -1,6 +1,7 @@
 #include "theme/ThemeStore.h"
 
 #include "core/Localized.h"
+#include "core/Log.h"
 #include "core/Preferences.h"
 #include "theme/SystemAppearance.h"
 
@@ -178,7 +179,12 @@ void ThemeStore::choose(Skin skin) {
     if (skin == skin_) {
         return;
     }
-    preferences_->setValue(themeKey, std::string(rawValue(skin)));
+    try {
+        preferences_->setValue(themeKey, std::string(rawValue(skin)));
+    } catch (const PreferencesError& error) {
+        // The skin still changes; the next start shows the one kept.
+        Log::note("Skin not kept", LogField::error(error));
+    }
     skin_ = skin;
     Q_EMIT skinChanged();
     Q_EMIT paletteChanged();
@@ -188,7 +194,11 @@ void ThemeStore::choose(AppearanceChoice choice) {
     if (choice == appearanceChoice_) {
         return;
     }
-    preferences_->setValue(appearanceKey, std::string(rawValue(choice)));
+    try {
+        preferences_->setValue(appearanceKey, std::string(rawValue(choice)));
+    } catch (const PreferencesError& error) {
+        Log::note("Appearance not kept", LogField::error(error));
+    }
     appearanceChoice_ = choice;
     Q_EMIT appearanceChoiceChanged();
     followSystem();

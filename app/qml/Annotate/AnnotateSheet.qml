@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Rizozazez
 import Rizozazez.Annotate
+import Rizozazez.Entry
 import Kit
 
 // Marks drawn on the pages of a document, saved on a new copy: the header,
@@ -33,7 +34,16 @@ FocusScope {
     LayoutMirroring.enabled: Language.rightToLeft
     LayoutMirroring.childrenInherit: true
 
-    Component.onCompleted: root.presenter.load()
+    // The window's Undo and Redo (the Edit menu and their keys) take back
+    // and repeat marks while the sheet shows, never a step behind it.
+    Component.onCompleted: {
+        root.presenter.load()
+        Menus.sheetUndo = root.presenter
+    }
+    Component.onDestruction: {
+        if (Menus.sheetUndo === root.presenter)
+            Menus.sheetUndo = null
+    }
 
     // Cancel: nothing is saved and the marks are dropped; not while a save
     // is under way, whose copy would appear after the sheet had gone.
@@ -44,16 +54,6 @@ FocusScope {
 
     Keys.onEscapePressed: root.cancel()
 
-    Shortcut {
-        sequences: [StandardKey.Undo]
-        enabled: root.presenter.canUndo
-        onActivated: root.presenter.undo()
-    }
-    Shortcut {
-        sequences: ["Ctrl+Shift+Z"]
-        enabled: root.presenter.canRedo
-        onActivated: root.presenter.redo()
-    }
     Shortcut {
         sequences: [StandardKey.Save]
         enabled: root.presenter.canSave

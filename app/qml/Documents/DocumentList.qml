@@ -33,6 +33,17 @@ Item {
         target: Language
         function onLanguageChanged() { rowModel.refresh() }
     }
+    // The selected row stays in sight however the selection moves (J and K,
+    // the arrows, a document opened from elsewhere): once the rows have
+    // settled, the list scrolls only as far as it must.
+    Connections {
+        target: rowModel
+        function onSelectedRowChanged() { Qt.callLater(list.showSelectedRow) }
+    }
+    function showSelectedRow() {
+        if (rowModel.selectedRow >= 0)
+            rowView.positionViewAtIndex(rowModel.selectedRow, ListView.Contain)
+    }
 
     ColumnLayout {
         anchors.fill: parent
@@ -307,31 +318,36 @@ Item {
                 }
             }
 
-            footer: ColumnLayout {
+            // A column, not a layout: the list places its footer while it
+            // replaces its rows, before any layout in it has caught up.
+            footer: Column {
                 width: rowView.width
                 spacing: 0
-                UnderlineLink {
-                    objectName: "mergeAllStrong"
+                Item {
+                    width: parent.width
+                    height: mergeAll.implicitHeight + 28
                     visible: headerTexts.offersMergeAllStrong
-                    Layout.alignment: Qt.AlignHCenter
-                    Layout.topMargin: 14
-                    Layout.bottomMargin: 14
-                    text: (Language.code, Texts.l("Merge all strong matches"))
-                    ToolTip.visible: hovered
-                    ToolTip.delay: 800
-                    ToolTip.text: (Language.code, Texts.l("Merges every pair with the same vendor, number, total and date, keeping the best original. Weaker matches stay here."))
-                    onClicked: headerTexts.mergeAllStrong()
+                    UnderlineLink {
+                        id: mergeAll
+                        objectName: "mergeAllStrong"
+                        anchors.centerIn: parent
+                        text: (Language.code, Texts.l("Merge all strong matches"))
+                        ToolTip.visible: hovered
+                        ToolTip.delay: 800
+                        ToolTip.text: (Language.code, Texts.l("Merges every pair with the same vendor, number, total and date, keeping the best original. Weaker matches stay here."))
+                        onClicked: headerTexts.mergeAllStrong()
+                    }
                 }
                 ApprovedSection {
                     objectName: "approvedSection"
                     visible: headerTexts.showsApproved
-                    Layout.fillWidth: true
+                    width: parent.width
                     header: headerTexts
                 }
                 EmailsSection {
                     objectName: "emailsSection"
                     visible: headerTexts.inLibrary && headerTexts.emailCount >= 1
-                    Layout.fillWidth: true
+                    width: parent.width
                     header: headerTexts
                 }
             }

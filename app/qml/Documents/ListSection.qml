@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Rizozazez
 import Kit
 
@@ -7,7 +6,12 @@ import Kit
 // are not selectable. Each section gives its own row (a ListSectionRow),
 // made once per position: new values of the rows change the rows' texts
 // without making them anew.
-ColumnLayout {
+//
+// A column rather than a layout: the section sits in the list's footer, which
+// the list places while its own rows are being replaced; a layout there
+// could still be asked for its size by the rows it had before another
+// business or store emptied the list, after they were gone.
+Column {
     id: section
 
     property string title
@@ -15,16 +19,21 @@ ColumnLayout {
     property alias delegate: repeater.delegate
 
     readonly property bool glass: Theme.skin === "glass"
+    readonly property real inset: glass ? 18 : 22
 
     spacing: 0
 
-    SectionLabel {
-        Layout.fillWidth: true
-        Layout.leftMargin: section.glass ? 18 : 22
-        Layout.rightMargin: section.glass ? 18 : 22
-        Layout.topMargin: 14
-        Layout.bottomMargin: 8
-        label: section.title
+    Item {
+        width: section.width
+        height: heading.implicitHeight + 14 + 8
+
+        SectionLabel {
+            id: heading
+            x: section.inset
+            y: 14
+            width: parent.width - 2 * section.inset
+            label: section.title
+        }
     }
     Repeater {
         id: repeater

@@ -15,7 +15,7 @@ ListRowChrome {
     property alias start: startHolder.data
     property alias end: endHolder.data
 
-    Layout.fillWidth: true
+    width: parent ? parent.width : 0
     selected: false
     compact: true
     rule: index === rowCount - 1 ? "none" : "light"

@@ -34,6 +34,8 @@ Item {
     // "New business…" was chosen; the window sets it back to false when its
     // new-business sheet closes.
     property alias addingBusiness: card.adding
+    // Whether the business card shows (not while no store is open).
+    property bool showsBusiness: true
 
     implicitWidth: Theme.metrics.railWidth
     implicitHeight: column.implicitHeight + 2
@@ -49,6 +51,7 @@ Item {
         BusinessCard {
             id: card
             objectName: "businessCard"
+            visible: sidebar.showsBusiness
             Layout.fillWidth: true
             onBusinessChosen: id => sidebar.businessChosen(id)
         }

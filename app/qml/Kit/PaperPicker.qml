@@ -37,6 +37,8 @@ T.AbstractButton {
 
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
+    // A picker that cannot be used looks it.
+    opacity: look.opacity
     implicitHeight: look.height
     implicitWidth: row.implicitWidth + 2 * look.paddingH
     Accessible.role: Accessible.ComboBox

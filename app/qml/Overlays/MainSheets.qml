@@ -17,14 +17,18 @@ import Tools
 
 // The main window's sheets, alerts and confirmations. Each is driven by one
 // model field: it shows while the field holds a value and closing it empties
-// the field (`fields` does both). One modal shows at a time, the first set
-// in the order below. A click beside the card does nothing; Escape closes
-// the modal without an answer. Sheets of screens not built yet show their
+// the field (`fields` does both). One sheet shows at a time, the first set
+// in the order below; a refusal (the error alert, the blocking report) it
+// raises shows in front of it, the sheet staying as it was under it. A click
+// beside the card does nothing; Escape closes the modal in front without an
+// answer. Sheets of screens not built yet show their
 // name and a "Close" button.
 FocusScope {
     id: sheets
 
+    // The modal in front, and the sheet that stays made under a refusal.
     readonly property string current: fields.current
+    readonly property string sheet: fields.sheet
 
     anchors.fill: parent
     visible: current !== ""
@@ -62,7 +66,7 @@ FocusScope {
             anchors.centerIn: parent
             // The reopen sheet's frame stands in only while its real sheet
             // cannot be loaded.
-            visible: sheets.current === modelData.field
+            visible: sheets.sheet === modelData.field
                      && (modelData.field !== "reopenPrompt" || reopenSheet.status !== Loader.Ready)
             title: modelData.title
             onClosed: fields[modelData.field + "Shown"] = false
@@ -76,7 +80,7 @@ FocusScope {
         id: reopenSheet
 
         readonly property string periodID: fields.reopenPeriodID
-        readonly property bool wanted: sheets.current === "reopenPrompt"
+        readonly property bool wanted: sheets.sheet === "reopenPrompt"
 
         objectName: "reopenPromptLoader"
         anchors.centerIn: parent
@@ -110,8 +114,8 @@ FocusScope {
 
         objectName: "restoringLoader"
         anchors.centerIn: parent
-        active: sheets.current === "restoring"
-        focus: active
+        active: sheets.sheet === "restoring"
+        focus: sheets.current === "restoring"
         sourceComponent: RestoreSheet {
             focus: true
             onDismissed: fields.restoringShown = false
@@ -124,8 +128,8 @@ FocusScope {
 
         objectName: "verifyReportLoader"
         anchors.centerIn: parent
-        active: sheets.current === "verifyReport"
-        focus: active
+        active: sheets.sheet === "verifyReport"
+        focus: sheets.current === "verifyReport"
         sourceComponent: VerifyStoreSheet {
             focus: true
             onDismissed: fields.verifyReportShown = false
@@ -138,8 +142,8 @@ FocusScope {
 
         objectName: "toolSheetLoader"
         anchors.centerIn: parent
-        active: sheets.current === "toolSheet"
-        focus: active
+        active: sheets.sheet === "toolSheet"
+        focus: sheets.current === "toolSheet"
         sourceComponent: ToolSheetView {
             focus: true
             onDismissed: fields.toolSheetShown = false
@@ -152,8 +156,8 @@ FocusScope {
 
         objectName: "verifyingLoader"
         anchors.centerIn: parent
-        active: sheets.current === "verifying"
-        focus: active
+        active: sheets.sheet === "verifying"
+        focus: sheets.current === "verifying"
         sourceComponent: VerifySheet {
             focus: true
             onDismissed: fields.verifyingShown = false
@@ -166,8 +170,8 @@ FocusScope {
 
         objectName: "feedbackMomentLoader"
         anchors.centerIn: parent
-        active: sheets.current === "feedbackMoment"
-        focus: active
+        active: sheets.sheet === "feedbackMoment"
+        focus: sheets.current === "feedbackMoment"
         sourceComponent: FeedbackSheet {
             focus: true
             onDismissed: fields.feedbackMomentShown = false
@@ -181,8 +185,8 @@ FocusScope {
 
         objectName: "addingMailboxLoader"
         anchors.centerIn: parent
-        active: sheets.current === "addingMailbox"
-        focus: active
+        active: sheets.sheet === "addingMailbox"
+        focus: sheets.current === "addingMailbox"
         sourceComponent: AddMailboxSheet {
             focus: true
             onDismissed: fields.addingMailboxShown = false
@@ -197,8 +201,8 @@ FocusScope {
 
         objectName: "emailDraftLoader"
         anchors.centerIn: parent
-        active: sheets.current === "emailDraft"
-        focus: active
+        active: sheets.sheet === "emailDraft"
+        focus: sheets.current === "emailDraft"
         sourceComponent: EmailSheet {
             focus: true
             onDismissed: fields.emailDraftShown = false
@@ -213,14 +217,14 @@ FocusScope {
     Loader {
         id: compareSheet
 
-        readonly property bool wanted: sheets.current === "comparing"
+        readonly property bool wanted: sheets.sheet === "comparing"
 
         objectName: "comparingLoader"
         anchors.centerIn: parent
         width: Math.max(760, Math.min(920, sheets.width - 48))
         height: Math.max(640, Math.min(item ? item.implicitHeight : 780, sheets.height - 48))
         active: wanted
-        focus: active
+        focus: sheets.current === "comparing"
         sourceComponent: CompareSheet {
             focus: true
             onDismissed: fields.comparingShown = false
@@ -244,13 +248,13 @@ FocusScope {
     Loader {
         id: rateSheet
 
-        readonly property bool wanted: sheets.current === "ratePrompt"
+        readonly property bool wanted: sheets.sheet === "ratePrompt"
         readonly property string question: ratePrompt.identity
 
         objectName: "ratePromptLoader"
         anchors.centerIn: parent
         active: wanted
-        focus: active
+        focus: sheets.current === "ratePrompt"
         sourceComponent: MissingRateSheet {
             focus: true
             onDismissed: fields.ratePromptShown = false
@@ -275,8 +279,8 @@ FocusScope {
         anchors.centerIn: parent
         width: Math.max(520, Math.min(560, sheets.width - 48))
         height: Math.max(480, Math.min(item ? item.implicitHeight : 560, sheets.height - 48))
-        active: sheets.current === "rejectedMatch"
-        focus: active
+        active: sheets.sheet === "rejectedMatch"
+        focus: sheets.current === "rejectedMatch"
         sourceComponent: RejectedMatchSheet {
             focus: true
             onDismissed: fields.rejectedMatchShown = false
@@ -290,8 +294,8 @@ FocusScope {
         anchors.centerIn: parent
         width: Math.min(560, sheets.width - 48)
         height: Math.min(item ? item.implicitHeight : 420, sheets.height - 48)
-        active: sheets.current === "bulkApproving"
-        focus: active
+        active: sheets.sheet === "bulkApproving"
+        focus: sheets.current === "bulkApproving"
         sourceComponent: BulkApproveSheet {
             focus: true
             onDismissed: fields.bulkApprovingShown = false
@@ -301,9 +305,9 @@ FocusScope {
 
     // The income sheets: a new form each time one opens, so nothing typed
     // survives its closing; closing empties the sheet's field.
-    // The record sheet stays made, under the report, while the books'
-    // refusal of its recording is shown, so that what was typed is still
-    // there once the report is answered.
+    // The record sheet stays made while it is asked for, under whatever
+    // shows in front of it, so that what was typed is still there once that
+    // is answered.
     Loader {
         id: recordSheet
 
@@ -312,7 +316,7 @@ FocusScope {
         objectName: "recordingInvoiceLoader"
         anchors.centerIn: parent
         active: fields.recordingInvoiceShown
-        visible: front || sheets.current === "blocked"
+        visible: sheets.sheet === "recordingInvoice"
         focus: front
         sourceComponent: RecordInvoiceSheet {
             focus: true
@@ -324,8 +328,8 @@ FocusScope {
     Loader {
         objectName: "payingInvoiceLoader"
         anchors.centerIn: parent
-        active: sheets.current === "payingInvoice"
-        focus: active
+        active: sheets.sheet === "payingInvoice"
+        focus: sheets.current === "payingInvoice"
         sourceComponent: MarkPaidSheet {
             focus: true
             onDismissed: fields.payingInvoiceShown = false
@@ -335,8 +339,8 @@ FocusScope {
     Loader {
         objectName: "voidingInvoiceLoader"
         anchors.centerIn: parent
-        active: sheets.current === "voidingInvoice"
-        focus: active
+        active: sheets.sheet === "voidingInvoice"
+        focus: sheets.current === "voidingInvoice"
         sourceComponent: VoidInvoiceSheet {
             focus: true
             onDismissed: fields.voidingInvoiceShown = false
@@ -350,8 +354,8 @@ FocusScope {
         anchors.centerIn: parent
         width: Math.min(520, sheets.width - 48)
         height: Math.min(item ? item.implicitHeight : 420, sheets.height - 48)
-        active: sheets.current === "intakeReport"
-        focus: active
+        active: sheets.sheet === "intakeReport"
+        focus: sheets.current === "intakeReport"
         sourceComponent: IntakeReportSheet {
             focus: true
             onDismissed: fields.intakeReportShown = false
@@ -364,7 +368,7 @@ FocusScope {
 
         objectName: "showingShortcutsSheet"
         anchors.centerIn: parent
-        visible: sheets.current === "showingShortcuts"
+        visible: sheets.sheet === "showingShortcuts"
         onVisibleChanged: if (visible) forceActiveFocus()
         onDismissed: fields.showingShortcutsShown = false
     }
@@ -382,7 +386,7 @@ FocusScope {
     AlertCard {
         objectName: "latePromptAlert"
         anchors.centerIn: parent
-        visible: sheets.current === "latePrompt"
+        visible: sheets.sheet === "latePrompt"
         title: Language.code, fields.lateTitle
         message: Language.code, fields.lateMessage
         buttons: Language.code, [{ text: fields.lateSupplement, cancel: false },
@@ -409,7 +413,7 @@ FocusScope {
     AlertCard {
         objectName: "movePromptAlert"
         anchors.centerIn: parent
-        visible: sheets.current === "movePrompt"
+        visible: sheets.sheet === "movePrompt"
         title: Language.code, fields.moveTitle
         message: Language.code, fields.moveMessage
         buttons: Language.code, [{ text: fields.moveConfirm, cancel: false },
@@ -425,7 +429,7 @@ FocusScope {
     AlertCard {
         objectName: "closePromptAlert"
         anchors.centerIn: parent
-        visible: sheets.current === "closePrompt"
+        visible: sheets.sheet === "closePrompt"
         title: Language.code, fields.closeTitle
         message: fields.closeMessage
         buttons: Language.code, [{ text: fields.closeConfirm, cancel: false }]

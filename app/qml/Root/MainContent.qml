@@ -65,6 +65,8 @@ Item {
                 id: glassSidebar
                 objectName: "sidebar"
                 visible: main.glass
+                // No business to show while no store is open.
+                showsBusiness: main.choice.screen !== RootScreens.NoStore
                 Layout.fillHeight: true
                 onSettingsRequested: main.settingsRequested()
                 onBusinessChosen: id => main.businessChosen(id)
@@ -102,6 +104,8 @@ Item {
                         return incomeScreen
                     case RootScreens.Sign:
                         return signScreen
+                    case RootScreens.NoStore:
+                        return noStoreScreen
                     default:
                         return documentsScreen
                     }
@@ -123,6 +127,10 @@ Item {
     Component {
         id: documentsScreen
         DocumentsScreen {}
+    }
+    Component {
+        id: noStoreScreen
+        NoStoreView {}
     }
     Component {
         id: ledgerScreen

@@ -49,10 +49,22 @@ Item {
     }
 
     Component.onCompleted: takeRoute()
-    // Closing the window leaves no search behind: the next opening shows
-    // the groups and no marks.
-    Component.onDestruction: {
+    // Closing the window (which only hides it) leaves no search behind: the
+    // next opening shows the groups and no marks.
+    Component.onDestruction: clearSearch()
+    Connections {
+        target: frame.Window.window
+        function onVisibleChanged() {
+            if (!frame.Window.window.visible)
+                frame.clearSearch()
+        }
+    }
+
+    // Empties the field, the found settings and every mark in the panes.
+    // The field's text is emptied itself: typing has replaced its binding.
+    function clearSearch() {
         frame.query = ""
+        searchInput.text = ""
         SettingsHighlight.search("")
     }
 
@@ -68,7 +80,7 @@ Item {
         sequence: StandardKey.Find
         context: Qt.WindowShortcut
         onActivated: {
-            frame.query = ""
+            frame.clearSearch()
             searchInput.forceActiveFocus()
         }
     }
@@ -156,8 +168,7 @@ Item {
                                     frame.pick(frame.matches[0])
                             }
                             Keys.onEscapePressed: event => {
-                                frame.query = ""
-                                SettingsHighlight.search("")
+                                frame.clearSearch()
                                 event.accepted = true
                             }
 
@@ -182,10 +193,7 @@ Item {
                             visible: frame.query !== ""
                             inset: 2
                             Accessible.name: (Language.code, Texts.l("Clear"))
-                            onClicked: {
-                                frame.query = ""
-                                SettingsHighlight.search("")
-                            }
+                            onClicked: frame.clearSearch()
 
                             Icon {
                                 name: "xmark"
@@ -199,7 +207,7 @@ Item {
 
             Text {
                 objectName: "settingsNoMatch"
-                visible: frame.query.trim() !== "" && frame.matches.length === 0
+                visible: frame.query !== "" && frame.matches.length === 0
                 width: sidebar.width
                 leftPadding: 20
                 rightPadding: 20
@@ -216,7 +224,7 @@ Item {
                 id: results
 
                 objectName: "settingsResults"
-                visible: frame.query.trim() !== "" && frame.matches.length > 0
+                visible: frame.query !== "" && frame.matches.length > 0
                 width: sidebar.width
                 height: visible ? sidebar.height - y : 0
                 clip: true
@@ -273,7 +281,7 @@ Item {
             }
 
             Repeater {
-                model: frame.query.trim() !== "" ? [] : (Language.code, screen.groups)
+                model: frame.query !== "" ? [] : (Language.code, screen.groups)
 
                 Item {
                     id: groupRow

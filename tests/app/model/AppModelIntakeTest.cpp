@@ -248,6 +248,17 @@ TEST(AppModelIntake, notes_files_and_bundles_are_not_taken_in_as_documents) {
     empty.addDocuments({inbox / "bundle.zip"}, false, inbox);
     EXPECT_EQ(empty.openingBundle().toStdString(), (inbox / "bundle.zip").string());
     EXPECT_TRUE(fs::exists(inbox / "bundle.zip"));
+    EXPECT_FALSE(empty.blocked().has_value());
+
+    // A document added without a store is refused, and the person told how
+    // to open one.
+    writeBytes(temporary.path() / "invoice.pdf", printedInvoice("F-2026-0302"));
+    empty.addDocuments({temporary.path() / "invoice.pdf"}, false, std::nullopt);
+    ASSERT_TRUE(empty.blocked().has_value());
+    EXPECT_TRUE(empty.blocked()->message.contains(QStringLiteral("No store is open")))
+        << empty.blocked()->message.toStdString();
+    EXPECT_TRUE(empty.blocked()->message.contains(QStringLiteral("Open Store")));
+    EXPECT_TRUE(empty.busy().isEmpty());
 }
 
 } // namespace app_model_intake_test

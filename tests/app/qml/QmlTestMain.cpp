@@ -236,6 +236,18 @@ public:
         });
         return record ? QString::fromLatin1(names[static_cast<int>(record->status)]) : QString();
     }
+    // An approved document frozen as closing its period freezes it; its id.
+    Q_INVOKABLE QString closedPeriodDocument() {
+        std::string id;
+        model.store()->writer().write([&](Connection& c) {
+            id = c.fetchValue<std::string>(
+                      "SELECT id FROM document WHERE status = 'approved' ORDER BY id LIMIT 1")
+                     .value_or(std::string());
+            c.execute("UPDATE document SET frozen = 1 WHERE id = ?", {id});
+        });
+        model.reload();
+        return QString::fromStdString(id);
+    }
     // Makes a queued document a possible duplicate of another queued one, or
     // of the first approved document, as the intake marks a pair; the two
     // ids, the queued one first. Queued PDFs are taken first, so that both

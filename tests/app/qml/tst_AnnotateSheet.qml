@@ -2,7 +2,9 @@ import QtQuick
 import QtTest
 import Annotate
 import Rizozazez
+import Rizozazez.Entry
 import Rizozazez.Testing
+import Shell
 
 // The annotate sheet over a PDF of the sample business, worked with the
 // pointer and the keyboard: every kind of mark drawn by dragging shows in
@@ -17,6 +19,13 @@ TestCase {
     height: 860
 
     property bool closed: false
+
+    // The window's menus: while the sheet shows, their Undo and Redo (and
+    // Ctrl+Z, Ctrl+Shift+Z) take back and repeat its marks.
+    MainMenus {
+        id: menus
+        width: testCase.width
+    }
 
     Component {
         id: sheetComponent
@@ -161,9 +170,11 @@ TestCase {
         verify(inked > 10, "ink under the click: " + inked)
 
         // Undo and Redo by their keys; none while an entry is open.
+        compare(Menus.sheetUndo, presenter)
+        compare(Menus.undoTitle, "Undo")
         keySequence(StandardKey.Undo)
         compare(presenter.markCount, 0)
-        keySequence("Ctrl+Shift+Z")
+        keySequence(StandardKey.Redo)
         compare(presenter.markCount, 1)
         mouseClick(page, 300, 300)
         tryVerify(() => entry.visible)

@@ -211,6 +211,24 @@ TestCase {
 
     // Pointing at a label shows that field on the page; leaving clears it
     // only while it is still that field's; a click sets it too.
+    // A document of a closed period cannot be recategorised: its pickers are
+    // off, and look it.
+    function test_a_closed_periods_pickers_look_disabled() {
+        const closed = TestSample.closedPeriodDocument()
+        verify(closed !== "")
+        makePane(closed)
+        for (const name of ["categoryPicker", "treatmentPicker"]) {
+            const picker = named(name)
+            verify(picker, name)
+            verify(!picker.enabled, name + " cannot act")
+            verify(picker.opacity < 0.5, name + " looks disabled: " + picker.opacity)
+        }
+        // Beside them, the pickers of a document in review are live.
+        makePane(pair[0])
+        verify(named("categoryPicker").enabled)
+        compare(named("categoryPicker").opacity, 1)
+    }
+
     function test_pointing_at_a_field_sets_the_hovered_field() {
         const total = label("row_total")
         const net = label("row_net")

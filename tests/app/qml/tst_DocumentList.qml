@@ -76,6 +76,40 @@ TestCase {
         mouseClick(item, 40, item.height / 2, Qt.LeftButton, modifiers === undefined ? Qt.NoModifier : modifiers)
     }
 
+    // Stepping with J and K (the model's moveSelection) through a queue
+    // taller than the list keeps the selected row whole in sight.
+    function test_stepping_keeps_the_selected_row_in_sight() {
+        pane.height = 300
+        waitForRendering(list)
+        const view = list.view
+        const count = list.rows.count
+        verify(count >= 3)
+        AppModel.selectedReviewID = list.rows.idAt(0)
+        view.contentY = 0
+        waitForRendering(list)
+        verify(view.contentHeight > view.height, "the queue must not fit")
+        const inSight = (key) => {
+            const row = list.rows.selectedRow
+            const item = view.itemAtIndex(row)
+            verify(item, key + " row " + row)
+            verify(item.y - view.contentY >= -0.5, key + " row " + row + " above the list")
+            verify(item.y + item.height - view.contentY <= view.height + 0.5,
+                   key + " row " + row + " below the list")
+        }
+        for (let step = 1; step < count; ++step) {
+            AppModel.moveSelection(1)
+            tryCompare(list.rows, "selectedRow", step)
+            wait(20)
+            inSight("J")
+        }
+        for (let step = count - 2; step >= 0; --step) {
+            AppModel.moveSelection(-1)
+            tryCompare(list.rows, "selectedRow", step)
+            wait(20)
+            inSight("K")
+        }
+    }
+
     function rowSelected(index) {
         return list.rows.selectedAt(index)
     }

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtTest
 import Root
 import Rizozazez
+import Rizozazez.Testing
 
 TestCase {
     id: testCase
@@ -39,10 +40,16 @@ TestCase {
         Theme.chooseSkin("glass")
         Theme.chooseAppearance("light")
         Language.chooseLanguage("en")
+        // The sections' screens show over an open store.
+        TestSample.open()
         AppModel.openingBundle = ""
         AppModel.storeDiskUnencrypted = false
         AppModel.signingDocumentID = ""
         AppModel.go(review)
+    }
+
+    function cleanup() {
+        TestSample.close()
     }
 
     function cleanupTestCase() {
@@ -84,6 +91,27 @@ TestCase {
         view.locked = false
         tryVerify(() => !findChild(view, "lockScreen"))
         verify(findChild(view, "titleBar"))
+    }
+
+    // Without a store (the store is held by another computer and the person
+    // chose "Not now") no section's screen shows: the main content says
+    // there is no store and offers the commands that open or make one, and
+    // the sidebar shows no nameless business.
+    function test_withoutAStoreTheContentSaysSoAndHowToOpenOne() {
+        TestSample.close()
+        const view = made()
+        const screen = findChild(view, "screen").item
+        compare(screen.objectName, "noStoreView")
+        compare(findChild(screen, "noStoreTitle").text, "No store is open")
+        verify(findChild(screen, "noStoreLine").text.indexOf("File › Open Store…") >= 0)
+        compare(findChild(screen, "noStoreOpen").text, "Open Store…")
+        compare(findChild(screen, "noStoreSetUp").text, "Set Up a Business…")
+        verify(!findChild(view, "businessCard").visible)
+        verify(!findChild(view, "documentsScreen"))
+
+        TestSample.open()
+        tryVerify(() => findChild(view, "screen").item.objectName === "documentsScreen")
+        verify(findChild(view, "businessCard").visible)
     }
 
     function test_eachSectionShowsItsScreen_data() {
@@ -158,6 +186,9 @@ TestCase {
     }
 
     function test_theDiskWarningHidesForThisViewOrForGood() {
+        // The banner's own test: no store checks its disk meanwhile.
+        TestSample.close()
+        AppModel.storeDiskUnencrypted = false
         const view = made()
         verify(!findChild(view, "diskWarning").visible)
         AppModel.storeDiskUnencrypted = true

@@ -201,11 +201,73 @@ TestCase {
 
     function test_ctrl_f_empties_the_search_and_types_into_it() {
         const frame = make()
-        frame.query = "rates"
+        const input = findChild(frame, "settingsSearchInput")
+        mouseClick(input)
+        for (const c of "backup")
+            keyClick(c)
+        compare(SettingsHighlight.terms, ["backup"])
+        // From anywhere in the window, not only the field.
         frame.forceActiveFocus()
         keySequence(StandardKey.Find)
-        const input = findChild(frame, "settingsSearchInput")
         compare(frame.query, "")
+        compare(input.text, "")
+        compare(SettingsHighlight.terms, [], "no row or heading keeps a mark")
         verify(input.activeFocus)
+        tryVerify(() => findChild(frame, "settingsGroup_general") !== null)
+    }
+
+    function test_a_query_of_spaces_finds_no_setting_and_says_so() {
+        const frame = make()
+        mouseClick(findChild(frame, "settingsSearchInput"))
+        keyClick(Qt.Key_Space); keyClick(Qt.Key_Space)
+        compare(frame.query, "  ")
+        verify(findChild(frame, "settingsNoMatch").visible)
+        verify(findChild(frame, "settingsGroup_general") === null, "the groups give way to the results")
+        verify(findChild(frame, "settingsSearchClear").visible)
+        compare(frame.group, "general")
+    }
+
+    Component {
+        id: windowComponent
+
+        Window {
+            width: 820
+            height: 600
+            property alias frame: shownFrame
+
+            SettingsFrame {
+                id: shownFrame
+                anchors.fill: parent
+            }
+        }
+    }
+
+    // The program hides the settings window when it is closed and shows the
+    // same window again: it opens with an empty field, the groups and no
+    // marks.
+    function test_closing_the_window_leaves_no_search_behind() {
+        const window = createTemporaryObject(windowComponent, testCase)
+        window.show()
+        tryVerify(() => window.visible)
+        const frame = window.frame
+        const input = findChild(frame, "settingsSearchInput")
+        input.forceActiveFocus()
+        // Typed as the field takes it, the binding to the query kept.
+        input.insert(0, "backup")
+        input.textEdited()
+        compare(frame.query, "backup")
+        compare(SettingsHighlight.terms, ["backup"])
+        window.close()
+        tryCompare(frame, "query", "")
+        compare(frame.matches.length, 0)
+        compare(SettingsHighlight.terms, [])
+        window.show()
+        tryVerify(() => findChild(frame, "settingsGroup_general") !== null)
+        compare(input.text, "")
+        verify(!findChild(frame, "settingsNoMatch").visible)
+        // The test's own window takes the keys again for the next tests.
+        window.close()
+        testCase.Window.window.requestActivate()
+        tryVerify(() => testCase.Window.window.active)
     }
 }

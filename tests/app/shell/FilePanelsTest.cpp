@@ -4,24 +4,51 @@
 #include "support/TemporaryFolder.h"
 
 #include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <fstream>
 #include <gtest/gtest.h>
 
 namespace rz {
 namespace file_panels_test {
 
-TEST(DocumentChooser, TakesAChosenFolderAsItIsAndChosenFilesAsTheyAre) {
+// Return on a folder, typed or picked, goes into it as in any file dialog;
+// only "Add Whole Folder" takes a folder in: the folders selected, or the one
+// shown when none is.
+TEST(DocumentChooser, ReturnOpensAFolderAndOnlyTheFolderButtonTakesOneIn) {
     ::rz::testing::TemporaryFolder folder;
     const auto scans = folder.path() / "scans";
     std::filesystem::create_directory(scans);
     std::ofstream(folder.path() / "invoice.pdf") << "%PDF-1.4";
+    std::ofstream(scans / "receipt.pdf") << "%PDF-1.4";
 
-    DocumentChooserDialog folderChoice;
-    folderChoice.setDirectory(QString::fromStdString(folder.path().string()));
-    folderChoice.selectFile(QString::fromStdString(scans.string()));
-    folderChoice.accept();
-    EXPECT_EQ(folderChoice.result(), QDialog::Accepted) << "a folder is taken, not opened";
-    EXPECT_EQ(folderChoice.chosen(), std::vector<std::filesystem::path>{scans});
+    DocumentChooserDialog typed;
+    typed.setDirectory(QString::fromStdString(folder.path().string()));
+    typed.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&typed));
+    auto* name = typed.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setText(QString::fromStdString(scans.string()));
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_NE(typed.result(), QDialog::Accepted) << "Return on a folder's path opens it";
+    EXPECT_TRUE(typed.chosen().empty());
+    EXPECT_EQ(typed.directory().absolutePath(), QString::fromStdString(scans.string()));
+    ASSERT_NE(typed.folderButton(), nullptr);
+    typed.folderButton()->click();
+    EXPECT_EQ(typed.result(), QDialog::Accepted);
+    EXPECT_EQ(typed.chosen(), std::vector<std::filesystem::path>{scans}) << "the folder shown";
+
+    DocumentChooserDialog picked;
+    picked.setDirectory(QString::fromStdString(folder.path().string()));
+    picked.selectFile(QString::fromStdString(scans.string()));
+    picked.accept();
+    EXPECT_NE(picked.result(), QDialog::Accepted) << "Add on a selected folder opens it too";
+    picked.setDirectory(QString::fromStdString(folder.path().string()));
+    picked.selectFile(QString::fromStdString(scans.string()));
+    picked.takeFolders();
+    EXPECT_EQ(picked.result(), QDialog::Accepted);
+    EXPECT_EQ(picked.chosen(), std::vector<std::filesystem::path>{scans}) << "the folder selected";
 
     DocumentChooserDialog fileChoice;
     fileChoice.setDirectory(QString::fromStdString(folder.path().string()));

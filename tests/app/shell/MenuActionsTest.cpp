@@ -157,5 +157,50 @@ TEST(MenuActions, TheEditMenuNamesTheStackStepsAndLockingStopsThem) {
     EXPECT_EQ(menus.undoTitle(), QStringLiteral("Undo"));
 }
 
+// While a sheet with an undo of its own shows, Undo and Redo are the sheet's;
+// under any other sheet or alert they take back no step of the window, and
+// once it closes they do again.
+TEST(MenuActions, UndoIsTheSheetsOwnWhileOneShowsAndWaitsUnderAnyOther) {
+    ModelFixture fixture;
+    AppModel model(fixture.services());
+    MenuActions menus(model, english());
+    QUndoStack window;
+    menus.setUndoStack(&window);
+    int approvals = 0;
+    window.push(new CountedStep(QStringLiteral("Approval of 2026-10-009"), approvals));
+
+    {
+        // A stand-in for the annotate sheet: its marks are steps of its own.
+        QUndoStack marks;
+        int marksUndone = 0;
+        marks.push(new CountedStep(QStringLiteral("Mark"), marksUndone));
+        menus.setSheetUndo(&marks);
+        EXPECT_EQ(menus.undoTitle(), QStringLiteral("Undo"));
+        EXPECT_TRUE(menus.canUndo());
+        EXPECT_FALSE(menus.canRedo());
+        menus.undo();
+        EXPECT_EQ(marksUndone, 1);
+        EXPECT_EQ(approvals, 0) << "the approval behind the sheet stays";
+        EXPECT_FALSE(menus.canUndo());
+        EXPECT_TRUE(menus.canRedo());
+        menus.redo();
+        EXPECT_TRUE(menus.canUndo());
+    }
+    // The sheet went without saying so: the window's steps come back.
+    EXPECT_EQ(menus.sheetUndo(), nullptr);
+    EXPECT_EQ(menus.undoTitle(), QStringLiteral("Undo Approval of 2026-10-009"));
+
+    QSignalSpy changes(&menus, &MenuActions::undoChanged);
+    model.setBulkApproving(true);
+    EXPECT_GE(changes.count(), 1);
+    EXPECT_FALSE(menus.canUndo());
+    menus.undo();
+    EXPECT_EQ(approvals, 0) << "nothing is taken back out of sight";
+    model.setBulkApproving(false);
+    EXPECT_TRUE(menus.canUndo());
+    menus.undo();
+    EXPECT_EQ(approvals, 1);
+}
+
 } // namespace menu_actions_test
 } // namespace rz

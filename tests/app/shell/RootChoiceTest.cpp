@@ -50,8 +50,39 @@ TEST(RootChoice, FollowsTheLaunchStateAndTheAppLockAsTheyChange) {
     EXPECT_EQ(changed.count(), 5);
 }
 
-TEST(RootChoice, BuildsTheScreenAfreshOnlyForAnotherSectionScreenOrSigningDocument) {
+// A model with a store open and the root view's presenter over it.
+struct OpenRoot {
+    ModelFixture fixture;
+    AppModel model{fixture.services()};
+    LanguageStore language{fixture.preferences, PlatformLanguages{{"en_GB"}, "GB"}};
+    RootChoice choice{language};
+
+    OpenRoot() {
+        model.open(fixture.makeStore("Books"));
+        choice.setModel(&model);
+    }
+};
+
+// Without a store no section's screen shows, whatever the section: the
+// window says there is no store and how to open one.
+TEST(RootChoice, WithoutAStoreTheScreenSaysSo) {
     Root root;
+    EXPECT_EQ(root.choice.screen(), SectionScreen::NoStore);
+    root.model.setSection(Section::ledger);
+    EXPECT_EQ(root.choice.screen(), SectionScreen::NoStore);
+
+    OpenRoot open;
+    ASSERT_NE(open.model.store(), nullptr);
+    const QString documents = open.choice.screenKey();
+    EXPECT_EQ(open.choice.screen(), SectionScreen::Documents);
+    open.model.forgetStore();
+    EXPECT_EQ(open.choice.screen(), SectionScreen::NoStore);
+    EXPECT_NE(open.choice.screenKey(), documents);
+}
+
+TEST(RootChoice, BuildsTheScreenAfreshOnlyForAnotherSectionScreenOrSigningDocument) {
+    OpenRoot root;
+    ASSERT_NE(root.model.store(), nullptr);
     const QString documents = root.choice.screenKey();
     root.model.setSection(Section::library);
     EXPECT_EQ(root.choice.screenKey(), documents);

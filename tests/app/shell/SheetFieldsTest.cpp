@@ -81,9 +81,15 @@ TEST(SheetPresence, every_modal_reads_its_field_and_closing_empties_it) {
         EXPECT_FALSE(sheets.shown(field));
         EXPECT_EQ(sheets.fields.current(), QString());
 
+        EXPECT_TRUE(sheets.model.lettersActive());
+        QSignalSpy letters(&sheets.model, &AppModel::lettersActiveChanged);
         raisers().at(field)(sheets.model);
         EXPECT_TRUE(sheets.shown(field));
         EXPECT_EQ(sheets.fields.current(), field);
+        // Nothing under a modal takes the review's single keys.
+        EXPECT_TRUE(sheets.model.sheetShown());
+        EXPECT_FALSE(sheets.model.lettersActive());
+        EXPECT_EQ(letters.size(), 1);
 
         // Writing true into an open modal changes nothing.
         QSignalSpy changed(&sheets.fields, &SheetFields::changed);
@@ -94,6 +100,8 @@ TEST(SheetPresence, every_modal_reads_its_field_and_closing_empties_it) {
         EXPECT_FALSE(sheets.shown(field));
         EXPECT_EQ(sheets.fields.current(), QString());
         EXPECT_FALSE(changed.isEmpty());
+        EXPECT_TRUE(sheets.model.lettersActive());
+        EXPECT_EQ(letters.size(), 2);
 
         // Writing true into an empty field opens only a Boolean one.
         sheets.write(field, true);
@@ -101,14 +109,36 @@ TEST(SheetPresence, every_modal_reads_its_field_and_closing_empties_it) {
     }
 }
 
-TEST(SheetPresence, the_first_field_set_in_the_window_order_shows) {
+TEST(SheetPresence, the_first_sheet_set_in_the_window_order_shows) {
     Sheets sheets;
-    sheets.model.setErrorMessage(QStringLiteral("Disk full"));
+    sheets.model.setBulkApproving(true);
     sheets.model.setShowingShortcuts(true);
+    EXPECT_EQ(sheets.fields.current(), QStringLiteral("bulkApproving"));
+    EXPECT_EQ(sheets.fields.sheet(), QStringLiteral("bulkApproving"));
+    sheets.model.setBulkApproving(false);
     EXPECT_EQ(sheets.fields.current(), QStringLiteral("showingShortcuts"));
-    sheets.model.setShowingShortcuts(false);
-    EXPECT_EQ(sheets.fields.current(), QStringLiteral("errorMessage"));
-    EXPECT_EQ(sheets.fields.errorText(), QStringLiteral("Disk full"));
+}
+
+// A refusal raised while a sheet shows (a duplicate invoice number, an edit
+// the gate refuses) comes in front of that sheet, which stays under it as it
+// was; answering it brings the sheet back to the front.
+TEST(SheetPresence, a_refusal_shows_in_front_of_the_sheet_that_raised_it) {
+    for (const char* refusal : {"errorMessage", "blocked"}) {
+        SCOPED_TRACE(refusal);
+        Sheets sheets;
+        sheets.model.setRecordingInvoice(true);
+        raisers().at(QString::fromLatin1(refusal))(sheets.model);
+        EXPECT_EQ(sheets.fields.current(), QString::fromLatin1(refusal));
+        EXPECT_EQ(sheets.fields.sheet(), QStringLiteral("recordingInvoice"));
+        EXPECT_TRUE(sheets.model.recordingInvoice());
+        sheets.write(QString::fromLatin1(refusal), false);
+        EXPECT_EQ(sheets.fields.current(), QStringLiteral("recordingInvoice"));
+    }
+    Sheets alone;
+    alone.model.setErrorMessage(QStringLiteral("Disk full"));
+    EXPECT_EQ(alone.fields.current(), QStringLiteral("errorMessage"));
+    EXPECT_EQ(alone.fields.sheet(), QString());
+    EXPECT_EQ(alone.fields.errorText(), QStringLiteral("Disk full"));
 }
 
 TEST(BlockedAlert, offers_its_actions_in_order_then_the_button_that_only_closes) {

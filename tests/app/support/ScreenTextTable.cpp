@@ -668,6 +668,21 @@ const std::vector<ScreenText>& screenTextTable() {
         {"handover-custom-glass-dark-arabic", "ara", {"إرسال إلى"}},
         {"handover-built-paper-light", "eng", {"Show in file manager", "Most mail providers"}},
         {"handover-built-glass-light-french", "fra", {"Envoyer à", "messageries"}},
+        // Leaving a shown document for an empty business or store, and the
+        // window without a store (StoreChangesWindowsTest.cpp).
+        {"new-business-from-a-document-glass", "eng", {"Atelier Nord", "All done"}},
+        {"new-business-from-a-document-paper", "eng", {"Atelier Sud", "All done"}},
+        {"empty-business-from-a-document", "eng", {"Atelier Est", "All done"}},
+        {"empty-store-from-a-document", "eng", {"Needs Review", "All done"}},
+        {"no-store-glass-light", "eng", {"No store is open", "Set Up a Business", "Open Sample Data"}},
+        {"no-store-paper-dark", "eng", {"No store is open", "Open Sample Data"}},
+        {"no-store-paper-light-french", "fra", {"Aucun dépôt", "Ouvrir un dépôt"}},
+        {"no-store-glass-dark-arabic", "ara", {"مخزن"}},
+        {"no-store-add-document-refused", "eng", {"nothing was added", "OK"}},
+        // A sheet over the detail pane takes the review's keys
+        // (SheetKeysWindowsTest.cpp).
+        {"annotate-sheet-after-the-review-keys", "eng", {"Annotate", "Flatten"}},
+        {"record-invoice-refused", "eng", {"You already have invoice", "Record"}},
         // The businesses (BusinessWindowsTest.cpp).
         {"business-switcher-paper-light", "eng", {"Studio Lumen", "New business"}},
         {"business-switcher-glass-dark", "eng", {"Studio Lumen", "New business"}},

@@ -54,6 +54,8 @@ TEST(FieldStyles, APickerAtRestMatchesAnUnfocusedFieldAndStrengthensUnderThePoin
         const PickerLook disabled = pickerLook(skin, false, {true, false, false});
         EXPECT_EQ(disabled.box.border, field.border);
         EXPECT_FALSE(disabled.pointingHand);
+        EXPECT_LT(disabled.opacity, 0.5) << "a picker that cannot act looks faded";
+        EXPECT_EQ(rest.opacity, 1);
     }
     const PickerLook mono = pickerLook(Skin::paper, true, {});
     EXPECT_EQ(mono.label, (TextStyle{FontFace::mono, 12, FontWeight::regular, 0, false}));

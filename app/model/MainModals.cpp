@@ -1,0 +1,79 @@
+#include "model/MainModals.h"
+
+#include "model/AppModel.h"
+
+#include <array>
+#include <cstring>
+
+namespace rz {
+
+namespace {
+
+template <auto Read, auto Write, auto Notify> MainModal flagModal(const char* name) {
+    return MainModal{name, [](const AppModel& m) { return (m.*Read)(); },
+                     [](AppModel& m) { (m.*Write)(false); }, [](AppModel& m) { (m.*Write)(true); },
+                     Notify};
+}
+
+template <auto Read, auto Write, auto Notify> MainModal valueModal(const char* name) {
+    return MainModal{name, [](const AppModel& m) { return (m.*Read)().has_value(); },
+                     [](AppModel& m) { (m.*Write)(std::nullopt); }, nullptr, Notify};
+}
+
+#define RZ_FLAG_MODAL(field, setter)                                                               \
+    flagModal<&AppModel::field, &AppModel::setter, &AppModel::field##Changed>(#field)
+#define RZ_VALUE_MODAL(field, setter)                                                              \
+    valueModal<&AppModel::field, &AppModel::setter, &AppModel::field##Changed>(#field)
+
+MainModal refusal(MainModal modal) {
+    modal.refusal = true;
+    return modal;
+}
+
+} // namespace
+
+std::span<const MainModal> mainModals() {
+    static const std::array<MainModal, 22> table{
+        RZ_FLAG_MODAL(addingMailbox, setAddingMailbox),
+        RZ_FLAG_MODAL(recordingInvoice, setRecordingInvoice),
+        RZ_VALUE_MODAL(verifying, setVerifying),
+        RZ_FLAG_MODAL(restoring, setRestoring),
+        RZ_VALUE_MODAL(ratePrompt, setRatePrompt),
+        RZ_VALUE_MODAL(emailDraft, setEmailDraft),
+        RZ_VALUE_MODAL(toolSheet, setToolSheet),
+        RZ_VALUE_MODAL(verifyReport, setVerifyReport),
+        RZ_FLAG_MODAL(bulkApproving, setBulkApproving),
+        RZ_FLAG_MODAL(showingShortcuts, setShowingShortcuts),
+        RZ_VALUE_MODAL(feedbackMoment, setFeedbackMoment),
+        RZ_VALUE_MODAL(payingInvoice, setPayingInvoice),
+        RZ_VALUE_MODAL(voidingInvoice, setVoidingInvoice),
+        RZ_VALUE_MODAL(comparing, setComparing),
+        RZ_VALUE_MODAL(rejectedMatch, setRejectedMatch),
+        RZ_VALUE_MODAL(intakeReport, setIntakeReport),
+        // An error text of its own: an empty text is no error.
+        refusal(MainModal{"errorMessage",
+                          [](const AppModel& m) { return !m.errorMessage().isEmpty(); },
+                          [](AppModel& m) { m.setErrorMessage({}); }, nullptr,
+                          &AppModel::errorMessageChanged}),
+        RZ_VALUE_MODAL(latePrompt, setLatePrompt),
+        refusal(RZ_VALUE_MODAL(blocked, setBlocked)),
+        RZ_VALUE_MODAL(movePrompt, setMovePrompt),
+        RZ_VALUE_MODAL(reopenPrompt, setReopenPrompt),
+        RZ_VALUE_MODAL(closePrompt, setClosePrompt),
+    };
+    return table;
+}
+
+#undef RZ_FLAG_MODAL
+#undef RZ_VALUE_MODAL
+
+const MainModal* mainModal(const char* name) {
+    for (const MainModal& modal : mainModals()) {
+        if (std::strcmp(modal.name, name) == 0) {
+            return &modal;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace rz
