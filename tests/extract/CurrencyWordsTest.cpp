@@ -48,5 +48,41 @@ TEST(CurrencyWords, a_phrase_names_the_code_and_otherwise_the_most_frequent_word
     }
 }
 
+TEST(CurrencyWords, reads_table_headers_codes_standing_alone_and_names_of_other_currencies) {
+    const struct {
+        std::string text;
+        std::optional<std::string> code;
+    } cases[] = {
+        // A currency named in a table's header, in parentheses or as a word
+        // of its own.
+        {"Description  Qty  Amount (EUR)\nWidget  2  24.00", "EUR"},
+        {"Item  Qty  USD\nCoffee  1  4.11", "USD"},
+        {"Unit price in MYR", "MYR"},
+        {"Betrag (CHF)", "CHF"},
+        {"Total (CAD)", "CAD"},
+        {"Paid in ringgit", "MYR"},
+        {"Five hundred rupees only", "INR"},
+        {"500 Swiss francs", "CHF"},
+        {"montant en francs suisses", "CHF"},
+        {"twelve zlotys", "PLN"},
+        {"USD 4.11, USD 2.00 and EUR 1.00", "USD"},
+        // Codes that are words, parts of names or of identifiers are no
+        // currency on their own.
+        {"KEDAI MAJU SDN BHD\nTOTAL 15.00", std::nullopt},
+        {"ALL ITEMS 2 KGS TOP CUP PEN", std::nullopt},
+        {"CNY PROMOTION", std::nullopt},
+        {"Invoice EUR-2024-17, ref INV/USD/3, file eur.pdf", std::nullopt},
+        {"EURO2024 USDT", std::nullopt},
+        {"Total in all: 3 items", std::nullopt},
+        {"PTE LTD", std::nullopt},
+        {"XAU XXX", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const std::optional<Currency> found = Extractor::currencyFromWords(c.text);
+        EXPECT_EQ(found ? std::optional<std::string>(found->code()) : std::nullopt, c.code)
+            << c.text;
+    }
+}
+
 } // namespace currency_words_test
 } // namespace rz
