@@ -1,5 +1,6 @@
 #include "extract/CurrencyWords.h"
 
+#include "ocr/AmountParser.h"
 #include "ocr/Fold.h"
 #include "ocr/Pattern.h"
 #include "ocr/UnicodeText.h"
@@ -155,6 +156,39 @@ std::optional<Currency> currencyFromWords(std::string_view text) {
             counts.emplace_back(*currency, 1);
         } else {
             ++held->second;
+        }
+    }
+    // A sign in parentheses heads a column of amounts ("Amount(RM)", "Tax
+    // (€)"); the bare "$" names no dollar.
+    static const std::vector<std::pair<std::unique_ptr<Pattern>, Currency>> headings = [] {
+        std::vector<std::pair<std::unique_ptr<Pattern>, Currency>> made;
+        for (const auto& signs : {AmountParser::symbols(), AmountParser::letterSymbols()}) {
+            for (const AmountParser::Symbol& sign : signs) {
+                if (sign.code) {
+                    made.emplace_back(
+                        std::make_unique<Pattern>("\\(\\s*\\Q" + std::string(sign.mark) +
+                                                      "\\E\\s*\\)",
+                                                  Pattern::Matching::caseSensitive),
+                        *Currency::fromCode(*sign.code));
+                }
+            }
+        }
+        return made;
+    }();
+    if (text.find('(') != std::string_view::npos) {
+        for (const auto& [heading, currency] : headings) {
+            const std::size_t count = heading->ranges(text).size();
+            if (count == 0) {
+                continue;
+            }
+            const auto held = std::find_if(counts.begin(), counts.end(), [&](const auto& entry) {
+                return entry.first == currency;
+            });
+            if (held == counts.end()) {
+                counts.emplace_back(currency, count);
+            } else {
+                held->second += count;
+            }
         }
     }
     if (counts.empty()) {

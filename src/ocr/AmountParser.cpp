@@ -427,6 +427,10 @@ std::span<const Symbol> symbols() {
     return symbolTable;
 }
 
+std::span<const Symbol> letterSymbols() {
+    return letterSymbolTable;
+}
+
 std::span<const std::string_view> dollarCodes() {
     return dollarCodeTable;
 }

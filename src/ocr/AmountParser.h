@@ -63,6 +63,8 @@ struct Symbol {
 // are tried after these, before the bare "$"; three-letter codes of the
 // currency table count beside any amount.
 std::span<const Symbol> symbols();
+// The signs that begin with a letter, in the order they are tried.
+std::span<const Symbol> letterSymbols();
 // The currencies a bare "$" may stand for.
 std::span<const std::string_view> dollarCodes();
 
