@@ -90,10 +90,9 @@ std::string nameCore(std::string_view name) {
         words.push_back(word);
     }
     static const std::vector<std::string> forms = {
-        "sdn", "bhd", "berhad", "plt", "ltd", "limited", "pte", "llc", "inc", "co",  "corp",
-        "gmbh", "sarl", "sas", "sa", "bv", "srl", "plc", "ag", "m",   "enterprise"};
-    while (!words.empty() &&
-           std::find(forms.begin(), forms.end(), words.back()) != forms.end()) {
+        "sdn",  "bhd",  "berhad", "plt", "ltd", "limited", "pte", "llc", "inc", "co",        "corp",
+        "gmbh", "sarl", "sas",    "sa",  "bv",  "srl",     "plc", "ag",  "m",   "enterprise"};
+    while (!words.empty() && std::find(forms.begin(), forms.end(), words.back()) != forms.end()) {
         words.pop_back();
     }
     std::string core;
@@ -249,8 +248,8 @@ bool runReceipts(const fs::path& folder, unsigned jobs, bool show) {
         return false;
     }
     const std::vector<Receipt> receipts = keys(folder);
-    const fs::path root = fs::temp_directory_path() /
-                          ("rz-receipts-bench-" + std::to_string(::getpid()));
+    const fs::path root =
+        fs::temp_directory_path() / ("rz-receipts-bench-" + std::to_string(::getpid()));
     fs::remove_all(root);
     const rz::StoreKeyring keyring{std::make_shared<rz::MemoryKEKStore>(),
                                    rz::Scrypt::Params::standard()};
@@ -263,9 +262,8 @@ bool runReceipts(const fs::path& folder, unsigned jobs, bool show) {
     auto store = rz::Store::open(root / "store", keyring, computer, made);
     store->writer().write([&](rz::Connection& c) {
         rz::Record::insert(c, rz::EntityRecord::create("biz", "Kedai Contoh", std::nullopt, "MY",
-                                                       *rz::Currency::fromCode("MYR"),
-                                                       std::nullopt, 1, std::nullopt,
-                                                       std::nullopt, made));
+                                                       *rz::Currency::fromCode("MYR"), std::nullopt,
+                                                       1, std::nullopt, std::nullopt, made));
     });
     const rz::Pipeline pipeline(*store);
 
@@ -288,15 +286,14 @@ bool runReceipts(const fs::path& folder, unsigned jobs, bool show) {
                     if (const auto* created = outcome.asCreated()) {
                         results[k] = stored(*store, created->documentID);
                     } else {
-                        results[k].why = outcome.asIgnored() ? outcome.asIgnored()->reason
-                                                             : "duplicate";
+                        results[k].why =
+                            outcome.asIgnored() ? outcome.asIgnored()->reason : "duplicate";
                     }
                 } catch (const std::exception& error) {
                     results[k].why = error.what();
                 }
                 results[k].seconds =
-                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
-                        .count();
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
                 const std::lock_guard lock(progress);
                 std::cerr << "," << std::flush;
             }
@@ -358,8 +355,8 @@ bool runReceipts(const fs::path& folder, unsigned jobs, bool show) {
                           << ") read \"" << got.date << "\"\n";
             }
             if (!totalOK) {
-                std::cout << truth.file << " total: want " << truth.total << " read \""
-                          << got.total << "\"\n";
+                std::cout << truth.file << " total: want " << truth.total << " read \"" << got.total
+                          << "\"\n";
             }
             if (totalOK && !got.rowTotal) {
                 std::cout << truth.file << " total read but not in the row (kind " << got.kind

@@ -85,8 +85,7 @@ std::optional<Currency> standingCode(std::string_view code) {
     if (!currency || currency->isFund() || currency->isRetired() || wordLike(code)) {
         return std::nullopt;
     }
-    if (code.starts_with('X') && code != "XAF" && code != "XCD" && code != "XOF" &&
-        code != "XPF") {
+    if (code.starts_with('X') && code != "XAF" && code != "XCD" && code != "XOF" && code != "XPF") {
         return std::nullopt;
     }
     return currency;
@@ -130,8 +129,9 @@ std::optional<Currency> currencyFromWords(std::string_view text) {
     }();
     // A code printed in capitals as a word of its own: not inside a word, an
     // identifier or a reference ("EUR-2024-17", "INV/USD/3", "ref.EUR1").
-    static const Pattern code("(?<![\\p{L}\\p{N}_\\-/.])([A-Z]{3})(?![\\p{L}\\p{N}_\\-/]|\\.[\\p{L}\\p{N}])",
-                              Pattern::Matching::caseSensitive);
+    static const Pattern code(
+        "(?<![\\p{L}\\p{N}_\\-/.])([A-Z]{3})(?![\\p{L}\\p{N}_\\-/]|\\.[\\p{L}\\p{N}])",
+        Pattern::Matching::caseSensitive);
 
     if (auto currency = fromPhrase(text)) {
         return currency;
@@ -165,11 +165,10 @@ std::optional<Currency> currencyFromWords(std::string_view text) {
         for (const auto& signs : {AmountParser::symbols(), AmountParser::letterSymbols()}) {
             for (const AmountParser::Symbol& sign : signs) {
                 if (sign.code) {
-                    made.emplace_back(
-                        std::make_unique<Pattern>("\\(\\s*\\Q" + std::string(sign.mark) +
-                                                      "\\E\\s*\\)",
-                                                  Pattern::Matching::caseSensitive),
-                        *Currency::fromCode(*sign.code));
+                    made.emplace_back(std::make_unique<Pattern>(
+                                          "\\(\\s*\\Q" + std::string(sign.mark) + "\\E\\s*\\)",
+                                          Pattern::Matching::caseSensitive),
+                                      *Currency::fromCode(*sign.code));
                 }
             }
         }

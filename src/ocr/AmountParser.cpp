@@ -84,14 +84,36 @@ constexpr Symbol symbolTable[] = {
 // the amount: nothing that is a letter touches them on their outer side. The
 // dollars named by a prefix are tried before the bare "$".
 constexpr Symbol letterSymbolTable[] = {
-    {"NZ$", "NZD"},      {"HK$", "HKD"},      {"NT$", "TWD"},   {"MX$", "MXN"},
-    {"AU$", "AUD"},      {"RD$", "DOP"},      {"TT$", "TTD"},   {"EC$", "XCD"},
-    {"FJ$", "FJD"},      {"S$", "SGD"},       {"R$", "BRL"},    {"C$", "CAD"},
-    {"J$", "JMD"},       {"GH\u20B5", "GHS"}, {"RM", "MYR"},    {"Rs.", "INR"},
-    {"Rs", "INR"},       {"RS.", "INR"},      {"Rp", "IDR"},    {"Ft", "HUF"},
-    {"K\u010D", "CZK"},  {"z\u0142", "PLN"},  {"lei", "RON"},   {"KSh", "KES"},
-    {"USh", "UGX"},      {"TSh", "TZS"},      {"SFr.", "CHF"},  {"Tk", "BDT"},
-    {"\u0440\u0443\u0431", "RUB"}, {"\u0433\u0440\u043D", "UAH"},
+    {"NZ$", "NZD"},
+    {"HK$", "HKD"},
+    {"NT$", "TWD"},
+    {"MX$", "MXN"},
+    {"AU$", "AUD"},
+    {"RD$", "DOP"},
+    {"TT$", "TTD"},
+    {"EC$", "XCD"},
+    {"FJ$", "FJD"},
+    {"S$", "SGD"},
+    {"R$", "BRL"},
+    {"C$", "CAD"},
+    {"J$", "JMD"},
+    {"GH\u20B5", "GHS"},
+    {"RM", "MYR"},
+    {"Rs.", "INR"},
+    {"Rs", "INR"},
+    {"RS.", "INR"},
+    {"Rp", "IDR"},
+    {"Ft", "HUF"},
+    {"K\u010D", "CZK"},
+    {"z\u0142", "PLN"},
+    {"lei", "RON"},
+    {"KSh", "KES"},
+    {"USh", "UGX"},
+    {"TSh", "TZS"},
+    {"SFr.", "CHF"},
+    {"Tk", "BDT"},
+    {"\u0440\u0443\u0431", "RUB"},
+    {"\u0433\u0440\u043D", "UAH"},
 };
 
 // Arabic marks as recognition often reads them, their dot lost ("رس" for
@@ -384,21 +406,20 @@ std::optional<AmountToken> tokenOf(const ExLine& line, const PatternMatch& match
             start = previous;
         }
         if (start < before.size()) {
-            glued = std::string_view(text).substr(
-                whole.start - (before.size() - start) - (stop ? 1 : 0),
-                before.size() - start + (stop ? 1 : 0));
+            glued = std::string_view(text).substr(whole.start - (before.size() - start) -
+                                                      (stop ? 1 : 0),
+                                                  before.size() - start + (stop ? 1 : 0));
         }
     }
     if (!glued.empty()) {
         // Glued to letters: only its own currency code or sign may touch it.
-        const bool ownCode = glued.size() == 3 && upperCased(glued) == glued && near.code &&
-                             *near.code == glued;
-        const bool ownSign = near.code && std::any_of(std::begin(letterSymbolTable),
-                                                      std::end(letterSymbolTable),
-                                                      [&](const Symbol& symbol) {
-                                                          return symbol.mark == glued &&
-                                                                 symbol.code == *near.code;
-                                                      });
+        const bool ownCode =
+            glued.size() == 3 && upperCased(glued) == glued && near.code && *near.code == glued;
+        const bool ownSign =
+            near.code && std::any_of(std::begin(letterSymbolTable), std::end(letterSymbolTable),
+                                     [&](const Symbol& symbol) {
+                                         return symbol.mark == glued && symbol.code == *near.code;
+                                     });
         if (!ownCode && !ownSign) {
             return std::nullopt;
         }

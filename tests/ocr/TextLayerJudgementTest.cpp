@@ -259,8 +259,8 @@ TEST(TextLayerJudgement, takes_overhanging_lines_for_a_broken_layer_only_beyond_
     EXPECT_EQ(TextReader::brokenLayerReason(layer(1)), std::nullopt);
     EXPECT_EQ(TextReader::brokenLayerReason(layer(2)), std::nullopt) << "a tenth";
     EXPECT_EQ(TextReader::brokenLayerReason(layer(3)), "text placed outside the page");
-    for (const Box& outside : {Box{615, 300, 40, 12}, Box{-60, 300, 50, 12},
-                               Box{72, -20, 100, 12}}) {
+    for (const Box& outside :
+         {Box{615, 300, 40, 12}, Box{-60, 300, 50, 12}, Box{72, -20, 100, 12}}) {
         EXPECT_EQ(TextReader::brokenLayerReason(layer(0, outside)), "text placed outside the page")
             << outside.json();
     }

@@ -51,11 +51,11 @@ TEST(TextReaderPDF, keeps_a_sound_layer_whose_one_line_overhangs_the_page_edge) 
     // A born-digital invoice whose total line runs a few points past the
     // right edge: the layer is sound and its figures are read as printed.
     ShownPage page{612, 792, {}};
-    const char* lines[] = {"Northwind Parts Ltd",       "12 Harbour Road, Leeds LS1 4AP",
-                           "Invoice INV-5521",          "Date 12 January 2024",
-                           "Bill to Atelier Rhein",     "Brake cable set 24.99",
-                           "Subtotal 24.99",            "Shipping 5.00",
-                           "Payment by bank transfer",  "Thank you for your order"};
+    const char* lines[] = {"Northwind Parts Ltd",      "12 Harbour Road, Leeds LS1 4AP",
+                           "Invoice INV-5521",         "Date 12 January 2024",
+                           "Bill to Atelier Rhein",    "Brake cable set 24.99",
+                           "Subtotal 24.99",           "Shipping 5.00",
+                           "Payment by bank transfer", "Thank you for your order"};
     double y = 80;
     for (const char* text : lines) {
         page.texts.push_back({text, 72, y, 12});
