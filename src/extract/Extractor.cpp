@@ -10,6 +10,7 @@
 #include "extract/DateCandidates.h"
 #include "extract/DocumentNumbers.h"
 #include "extract/EInvoicePrecedence.h"
+#include "extract/LineText.h"
 #include "extract/OtherDates.h"
 #include "extract/RecognisedArabic.h"
 #include "extract/SummedVAT.h"
@@ -343,7 +344,7 @@ void gatherAmounts(Extraction& extraction, Candidates& candidates, Candidates& r
 
         const std::set<std::string> dense = denseRowKeys(material);
         std::vector<FieldValue> vat = amountCandidates(Labels::vat, Labels::vatExclusions(), lines,
-                                                       amounts, 0.92, false, false);
+                                                       amounts, 0.92, false, false, false);
         const std::vector<FieldValue>& total = candidates["total"];
         std::erase_if(vat, [&](const FieldValue& value) {
             const bool isTotal = std::any_of(total.begin(), total.end(), [&](const FieldValue& t) {
@@ -416,6 +417,29 @@ void gatherDates(Candidates& candidates, const Material& material, const TextDoc
                                    .source = "email date"});
     }
     candidates["doc_date"] = std::move(issue);
+}
+
+// Whether the document prints VAT at all: a rate or an amount of VAT was
+// read, or a VAT word stands on a line that neither labels an identifier with
+// it nor says that no VAT is charged, or a net or total names the tax it
+// excludes or includes.
+bool printsVAT(const Extraction& extraction, const Material& material) {
+    static const Pattern& word = Pattern::shared(
+        labelPattern(std::string(Labels::vat) +
+                     "|ttc|hors taxes?|h\\.t\\.?|(?:incl|excl)\\.? (?:vat|tax)|netto|brutto"));
+    static const Pattern& notVAT = Pattern::shared(
+        labelPattern(std::string(Labels::vatIdentifier) + "|" + std::string(Labels::vatNone)));
+    if (extraction.fields.contains("vat") || extraction.fields.contains("vat_rate")) {
+        return true;
+    }
+    return std::any_of(material.lines.begin(), material.lines.end(), [](const ExLine& line) {
+        const std::vector<TextRange> excluded = matchesFromEveryWord(notVAT, line.text);
+        const std::vector<PatternMatch> words = word.ranges(line.text);
+        return std::any_of(words.begin(), words.end(), [&](const PatternMatch& match) {
+            return std::none_of(excluded.begin(), excluded.end(),
+                                [&](const TextRange& ex) { return ex.overlaps(match.range); });
+        });
+    });
 }
 
 void removeDoubts(Extraction& extraction, std::string_view field) {
@@ -571,7 +595,8 @@ const std::set<std::string, std::less<>>& moneyKinds() {
 const std::string& Labels::vatExclusions() {
     static const std::string joined = std::string(totalExclusions) + "|" +
                                       std::string(Labels::net) + "|" +
-                                      std::string(totalIncludingVAT);
+                                      std::string(totalIncludingVAT) + "|" +
+                                      std::string(vatIdentifier) + "|" + std::string(vatNone);
     return joined;
 }
 
@@ -708,7 +733,7 @@ Extraction extract(const TextDocument& given, std::string_view kind,
     }
     // The e-invoice may have changed the kind.
     if (moneyKinds().contains(extraction.kind) || eInvoice) {
-        crossCheck(extraction);
+        crossCheck(extraction, eInvoice.has_value() || printsVAT(extraction, material));
     } else {
         for (const std::string_view key : amountKeys) {
             if (const auto found = extraction.fields.find(key); found != extraction.fields.end()) {
