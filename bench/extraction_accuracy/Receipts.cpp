@@ -1,5 +1,6 @@
 #include "Receipts.h"
 
+#include "Tally.h"
 #include "core/Currency.h"
 #include "core/Decimal.h"
 #include "core/Preferences.h"
@@ -225,21 +226,6 @@ Stored stored(rz::Store& store, const std::string& id) {
     return out;
 }
 
-struct Count {
-    int right = 0;
-    int of = 0;
-    void add(bool ok) {
-        right += ok ? 1 : 0;
-        ++of;
-    }
-    std::string text() const {
-        char buffer[48];
-        std::snprintf(buffer, sizeof buffer, "%5.1f%% (%d/%d)", of ? 100.0 * right / of : 0.0,
-                      right, of);
-        return buffer;
-    }
-};
-
 } // namespace
 
 bool runReceipts(const fs::path& folder, unsigned jobs, bool show) {
@@ -306,14 +292,14 @@ bool runReceipts(const fs::path& folder, unsigned jobs, bool show) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::cerr << "\n";
 
-    Count created;
-    Count vendor;
-    Count date;
-    Count total;
-    Count rowTotal;
-    Count rowTotalRight;
-    Count rowDate;
-    Count all;
+    Tally created;
+    Tally vendor;
+    Tally date;
+    Tally total;
+    Tally rowTotal;
+    Tally rowTotalRight;
+    Tally rowDate;
+    Tally all;
     for (std::size_t k = 0; k < receipts.size(); ++k) {
         const Receipt& truth = receipts[k];
         const Stored& got = results[k];
@@ -367,14 +353,14 @@ bool runReceipts(const fs::path& folder, unsigned jobs, bool show) {
     std::cout << "\n== receipts of " << folder.string() << ": " << receipts.size()
               << " scanned till receipts through the whole intake, " << jobs << " at a time, in "
               << static_cast<int>(seconds) << " s\n";
-    std::printf("    %-28s %s\n", "stored", created.text().c_str());
-    std::printf("    %-28s %s\n", "vendor read right", vendor.text().c_str());
-    std::printf("    %-28s %s\n", "date read right", date.text().c_str());
-    std::printf("    %-28s %s\n", "total read right", total.text().c_str());
-    std::printf("    %-28s %s\n", "all three right", all.text().c_str());
-    std::printf("    %-28s %s\n", "date in the row, right", rowDate.text().c_str());
-    std::printf("    %-28s %s\n", "total in the row", rowTotal.text().c_str());
-    std::printf("    %-28s %s\n", "total in the row, right", rowTotalRight.text().c_str());
+    std::printf("    %-28s %s\n", "stored", created.share().c_str());
+    std::printf("    %-28s %s\n", "vendor read right", vendor.share().c_str());
+    std::printf("    %-28s %s\n", "date read right", date.share().c_str());
+    std::printf("    %-28s %s\n", "total read right", total.share().c_str());
+    std::printf("    %-28s %s\n", "all three right", all.share().c_str());
+    std::printf("    %-28s %s\n", "date in the row, right", rowDate.share().c_str());
+    std::printf("    %-28s %s\n", "total in the row", rowTotal.share().c_str());
+    std::printf("    %-28s %s\n", "total in the row, right", rowTotalRight.share().c_str());
     store.reset();
     fs::remove_all(root);
     return true;

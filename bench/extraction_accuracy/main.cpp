@@ -17,6 +17,7 @@
 #include "Documents.h"
 #include "Receipts.h"
 #include "Render.h"
+#include "Tally.h"
 #include "core/Decimal.h"
 #include "core/Instant.h"
 #include "extract/Extractor.h"
@@ -129,21 +130,6 @@ bool right(const std::string& field, const std::string& truth, const std::string
     }
     return truth == read;
 }
-
-struct Tally {
-    int right = 0;
-    int total = 0;
-    void add(bool ok) {
-        right += ok ? 1 : 0;
-        ++total;
-    }
-    std::string share() const {
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%5.1f%% (%d/%d)", total ? 100.0 * right / total : 0.0,
-                      right, total);
-        return buffer;
-    }
-};
 
 struct Outcome {
     std::string id;

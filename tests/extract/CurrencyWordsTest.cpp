@@ -7,11 +7,22 @@
 namespace rz {
 namespace currency_words_test {
 
+struct Case {
+    std::string text;
+    std::optional<std::string> code;
+};
+
+template <std::size_t count>
+void expectCodes(const Case (&cases)[count]) {
+    for (const Case& c : cases) {
+        const std::optional<Currency> found = Extractor::currencyFromWords(c.text);
+        EXPECT_EQ(found ? std::optional<std::string>(found->code()) : std::nullopt, c.code)
+            << c.text;
+    }
+}
+
 TEST(CurrencyWords, a_phrase_names_the_code_and_otherwise_the_most_frequent_word_wins) {
-    const struct {
-        std::string text;
-        std::optional<std::string> code;
-    } cases[] = {
+    const Case cases[] = {
         {"Montants exprimés en MAD", "MAD"},
         {"Amounts in usd", "USD"},
         {"Currency: EUR", "EUR"},
@@ -41,18 +52,11 @@ TEST(CurrencyWords, a_phrase_names_the_code_and_otherwise_the_most_frequent_word
         {"adhésion", std::nullopt},
         {"", std::nullopt},
     };
-    for (const auto& c : cases) {
-        const std::optional<Currency> found = Extractor::currencyFromWords(c.text);
-        EXPECT_EQ(found ? std::optional<std::string>(found->code()) : std::nullopt, c.code)
-            << c.text;
-    }
+    expectCodes(cases);
 }
 
 TEST(CurrencyWords, reads_table_headers_codes_standing_alone_and_names_of_other_currencies) {
-    const struct {
-        std::string text;
-        std::optional<std::string> code;
-    } cases[] = {
+    const Case cases[] = {
         // A currency named in a table's header, in parentheses or as a word
         // of its own.
         {"Description  Qty  Amount (EUR)\nWidget  2  24.00", "EUR"},
@@ -80,11 +84,7 @@ TEST(CurrencyWords, reads_table_headers_codes_standing_alone_and_names_of_other_
         {"PTE LTD", std::nullopt},
         {"XAU XXX", std::nullopt},
     };
-    for (const auto& c : cases) {
-        const std::optional<Currency> found = Extractor::currencyFromWords(c.text);
-        EXPECT_EQ(found ? std::optional<std::string>(found->code()) : std::nullopt, c.code)
-            << c.text;
-    }
+    expectCodes(cases);
 }
 
 } // namespace currency_words_test
