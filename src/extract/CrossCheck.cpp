@@ -90,9 +90,12 @@ void dropImpossibleVAT(Extraction& extraction) {
     if (total && *total > 0 && *vat >= *total) {
         // The whole amount paid, read on a line that names the VAT it includes.
         impossible = true;
-    } else if (net && !plausibleVAT(*vat, *net)) {
+    } else if (total && *total > *vat && !plausibleVAT(*vat, *total - *vat)) {
+        // Too large for the total less itself, whatever net was read.
         impossible = true;
-    } else if (!net && total && *total > *vat && !plausibleVAT(*vat, *total - *vat)) {
+    } else if (net && !total && !plausibleVAT(*vat, *net)) {
+        // A net misread on a scan makes a sound VAT look large beside it; a
+        // total that the VAT fits vouches for the VAT.
         impossible = true;
     } else if (const auto rate = printedRate(extraction); rate && net && total) {
         // Rate, net and total agree on another VAT: the one read is some

@@ -277,6 +277,10 @@ TEST(CrossCheck, drops_a_vat_read_from_the_page_that_cannot_be_the_documents) {
         {"a VAT the size of its net", 499, 499, 999, std::nullopt, std::nullopt},
         {"a VAT within the rates of the total less itself", std::nullopt, 389, 3000, std::nullopt,
          389},
+        {"a VAT above every rate of its net, without a total", 1000, 500, std::nullopt,
+         std::nullopt, std::nullopt},
+        // A net that lost a digit on a scan: the total vouches for the VAT.
+        {"a VAT beside a misread net", 23456, 24691, 148147, std::nullopt, 24691},
         {"a VAT above every rate without a net", std::nullopt, 600, 1000, std::nullopt,
          std::nullopt},
         {"a line price that misses the rate net and total agree on", 2500, 389, 3000, "20", 500},
