@@ -426,7 +426,9 @@ void gatherDates(Candidates& candidates, const Material& material, const TextDoc
 bool printsVAT(const Extraction& extraction, const Material& material) {
     static const Pattern& word = Pattern::shared(
         labelPattern(std::string(Labels::vat) +
-                     "|ttc|hors taxes?|h\\.t\\.?|(?:incl|excl)\\.? (?:vat|tax)|netto|brutto"));
+                     "|ttc|hors taxes?|h\\.t\\.?|(?:incl|excl)\\.? (?:vat|tax)|netto|brutto|base "
+                     "imponible|imponibile|base ht|taxable (?:amount|value)|grondslag|base "
+                     "tribut[aá]vel"));
     static const Pattern& notVAT = Pattern::shared(
         labelPattern(std::string(Labels::vatIdentifier) + "|" + std::string(Labels::vatNone)));
     if (extraction.fields.contains("vat") || extraction.fields.contains("vat_rate")) {
@@ -440,6 +442,39 @@ bool printsVAT(const Extraction& extraction, const Material& material) {
                                 [&](const TextRange& ex) { return ex.overlaps(match.range); });
         });
     });
+}
+
+// Whether a percentage printed anywhere on the document is the rate at which
+// total − net is the VAT of the net: a rate line whose VAT word a scan
+// garbled ("WA 21%") still shows the document charges VAT.
+bool printsRateOfDifference(const Extraction& extraction, const Material& material) {
+    static const Pattern percentage("(?<![\\p{L}\\d.,])(\\d{1,2}(?:[.,]\\d{1,2})?)\\s?%");
+    const auto net = extraction.fields.find("net");
+    const auto total = extraction.fields.find("total");
+    if (net == extraction.fields.end() || total == extraction.fields.end() || !net->second.minor ||
+        !total->second.minor || *total->second.minor <= *net->second.minor) {
+        return false;
+    }
+    const Decimal difference = Decimal(*total->second.minor) - Decimal(*net->second.minor);
+    for (const ExLine& line : material.lines) {
+        for (const PatternMatch& found : percentage.ranges(line.text)) {
+            std::string number(found.groupText(1, line.text));
+            std::replace(number.begin(), number.end(), ',', '.');
+            const std::optional<Decimal> rate = Decimal::fromText(number);
+            if (!rate || rate->isZero()) {
+                continue;
+            }
+            try {
+                const Decimal expected =
+                    (Decimal(*net->second.minor) * *rate).timesPowerOfTen(-2).roundedToInteger();
+                if ((expected - difference).magnitude() < Decimal(2)) {
+                    return true;
+                }
+            } catch (const DecimalError&) {
+            }
+        }
+    }
+    return false;
 }
 
 void removeDoubts(Extraction& extraction, std::string_view field) {
@@ -733,7 +768,8 @@ Extraction extract(const TextDocument& given, std::string_view kind,
     }
     // The e-invoice may have changed the kind.
     if (moneyKinds().contains(extraction.kind) || eInvoice) {
-        crossCheck(extraction, eInvoice.has_value() || printsVAT(extraction, material));
+        crossCheck(extraction, eInvoice.has_value() || printsVAT(extraction, material) ||
+                                   printsRateOfDifference(extraction, material));
     } else {
         for (const std::string_view key : amountKeys) {
             if (const auto found = extraction.fields.find(key); found != extraction.fields.end()) {
