@@ -1,15 +1,23 @@
 // Extraction accuracy: reads a generated set of realistic documents, each as a
 // born-digital PDF and as a scan, through the text reader and the extractor,
 // and prints the share of fields read right per field and per language, PDFs
-// and scans apart, with the documents read entirely right.
+// and scans apart, with the documents read entirely right. Beside that set it
+// takes the real till receipts of the shared corpus through the whole intake
+// into a temporary store and prints their vendors, dates and totals read
+// right, and how many end with a total in their document row.
 //
-//   extraction_accuracy [--seed N] [--only pdf|scan] [--language xx] [--jobs N]
-//                       [--show] [--write FOLDER] [--dump ID]
+//   extraction_accuracy [--seed N] [--only pdf|scan|receipts] [--language xx]
+//                       [--jobs N] [--show] [--write FOLDER] [--dump ID]
+//                       [--receipts FOLDER | --no-receipts]
 //
 // --show prints every wrong field; --write keeps the PDFs and PNGs made; --dump ID
-// prints the lines read and the fields filed for one document.
+// prints the lines read and the fields filed for one document; --receipts reads
+// the receipts (and their truth.jsonl) from another folder than
+// ../shared/corpus/receipts beside the project.
 #include "Documents.h"
+#include "Receipts.h"
 #include "Render.h"
+#include "Tally.h"
 #include "core/Decimal.h"
 #include "core/Instant.h"
 #include "extract/Extractor.h"
@@ -23,6 +31,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -44,6 +53,8 @@ struct Options {
     std::string write;
     // A document whose lines and fields are printed.
     std::string dump;
+    std::string receipts = std::string(RZ_SHARED_DIR) + "/corpus/receipts";
+    bool withReceipts = true;
 };
 
 std::string compact(std::string_view text) {
@@ -119,21 +130,6 @@ bool right(const std::string& field, const std::string& truth, const std::string
     }
     return truth == read;
 }
-
-struct Tally {
-    int right = 0;
-    int total = 0;
-    void add(bool ok) {
-        right += ok ? 1 : 0;
-        ++total;
-    }
-    std::string share() const {
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%5.1f%% (%d/%d)", total ? 100.0 * right / total : 0.0,
-                      right, total);
-        return buffer;
-    }
-};
 
 struct Outcome {
     std::string id;
@@ -285,6 +281,10 @@ int main(int argc, char** argv) {
             options.jobs = static_cast<unsigned>(std::max(1ul, std::stoul(next())));
         } else if (arg == "--dump") {
             options.dump = next();
+        } else if (arg == "--receipts") {
+            options.receipts = next();
+        } else if (arg == "--no-receipts") {
+            options.withReceipts = false;
         } else if (arg == "--show") {
             options.show = true;
         } else if (arg == "--write") {
@@ -296,9 +296,14 @@ int main(int argc, char** argv) {
         }
     }
 
+    // Recognition runs one engine thread per document: the jobs are the threads.
+    setenv("OMP_THREAD_LIMIT", "1", 0);
     std::vector<std::pair<const Document*, std::string>> work;
     const std::vector<Document> set = documents(options.seed);
     for (const Document& document : set) {
+        if (options.only == "receipts") {
+            break;
+        }
         if (!options.language.empty() && document.language != options.language) {
             continue;
         }
@@ -337,10 +342,18 @@ int main(int argc, char** argv) {
             }
         }
     }
-    std::cout << work.size() << " reads of " << set.size() << " generated documents (seed "
-              << options.seed << ")\n";
-    report(outcomes, "pdf");
-    report(outcomes, "scan");
-    report(outcomes, "scan", true);
+    if (!work.empty()) {
+        std::cout << work.size() << " reads of " << set.size() << " generated documents (seed "
+                  << options.seed << ")\n";
+        report(outcomes, "pdf");
+        report(outcomes, "scan");
+        report(outcomes, "scan", true);
+    }
+    if (options.withReceipts && (options.only.empty() || options.only == "receipts") &&
+        options.language.empty()) {
+        if (!runReceipts(options.receipts, options.jobs, options.show)) {
+            return 1;
+        }
+    }
     return 0;
 }

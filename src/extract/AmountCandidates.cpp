@@ -64,7 +64,7 @@ std::vector<FieldValue> amountCandidates(std::string_view labels,
                                          std::optional<std::string_view> exclude,
                                          const std::vector<ExLine>& lines,
                                          const std::vector<AmountToken>& amounts, double strength,
-                                         bool preferLast, bool largestOnRow) {
+                                         bool preferLast, bool largestOnRow, bool belowSentences) {
     const Pattern& label = Pattern::shared(labelPattern(labels));
     const Pattern* exclusion = exclude ? &Pattern::shared(labelPattern(*exclude)) : nullptr;
 
@@ -151,6 +151,9 @@ std::vector<FieldValue> amountCandidates(std::string_view labels,
                 candidates.push_back(value(*rowToken, Confidence::adjusted(c, -0.01)));
                 continue;
             }
+            if (!belowSentences && isSentence(line.text)) {
+                continue;
+            }
             // Below: of the amounts under the label's span, the nearest row's,
             // and on it the one whose middle is nearest the label's, so that a
             // header of several columns ("Taux HT TVA TTC") reads each column's
@@ -181,6 +184,11 @@ std::vector<FieldValue> amountCandidates(std::string_view labels,
         last.confidence = std::min(0.99, Confidence::adjusted(last.confidence, 0.01));
     }
     return candidates;
+}
+
+bool isSentence(std::string_view text) {
+    static const Pattern word("(?<![\\p{L}])\\p{L}{2,}");
+    return word.ranges(text).size() >= 5;
 }
 
 std::optional<FieldValue> structuralTotal(const std::vector<AmountToken>& amounts,

@@ -17,13 +17,18 @@ namespace rz::Extractor {
 // label) and drops the further the amount stands from the label. Label
 // matches overlapped by a match of `exclude` are passed over. With
 // `largestOnRow` the largest amount of the line and row is preferred; with
-// `preferLast` the last of several candidates gains 0.01. Candidates carry an
-// empty name, in the order found.
-std::vector<FieldValue> amountCandidates(std::string_view labels,
-                                         std::optional<std::string_view> exclude,
-                                         const std::vector<ExLine>& lines,
-                                         const std::vector<AmountToken>& amounts, double strength,
-                                         bool preferLast, bool largestOnRow);
+// `preferLast` the last of several candidates gains 0.01. Without
+// `belowSentences`, a label inside a sentence ("All prices include VAT")
+// announces no amount below it: only a label that heads its line's few words
+// stands over a column. Candidates carry an empty name, in the order found.
+std::vector<FieldValue>
+amountCandidates(std::string_view labels, std::optional<std::string_view> exclude,
+                 const std::vector<ExLine>& lines, const std::vector<AmountToken>& amounts,
+                 double strength, bool preferLast, bool largestOnRow, bool belowSentences = true);
+
+// Whether a line reads as a sentence: five words or more of two letters or
+// more.
+bool isSentence(std::string_view text);
 
 // A total from the layout alone: the largest positive amount in the bottom
 // 40 % of the last page that holds amounts (anywhere on that page when its

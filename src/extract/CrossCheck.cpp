@@ -4,6 +4,7 @@
 #include "extract/CashRounding.h"
 #include "extract/Confidence.h"
 #include "extract/CurrencyDecision.h"
+#include "extract/EInvoice.h"
 #include "extract/VendorIdentification.h"
 
 #include <algorithm>
@@ -43,7 +44,98 @@ void derive(Extraction& extraction, const std::string& name, const Decimal& amou
                          .source = std::move(source)});
 }
 
-void checkSum(Extraction& extraction) {
+// The printed rate as a number above zero; none for "multi" or no rate.
+std::optional<Decimal> printedRate(const Extraction& extraction) {
+    const auto found = extraction.fields.find("vat_rate");
+    if (found == extraction.fields.end()) {
+        return std::nullopt;
+    }
+    const std::optional<Decimal> rate = Decimal::fromText(found->second.text);
+    if (!rate || rate->isNegative() || rate->isZero()) {
+        return std::nullopt;
+    }
+    return rate;
+}
+
+// The VAT of `net` at `rate` per cent, in whole minor units rounded half to
+// even; none when it leaves the decimal range.
+std::optional<Decimal> vatAt(std::int64_t net, const Decimal& rate) {
+    try {
+        return (Decimal(net) * rate).timesPowerOfTen(-2).roundedToInteger();
+    } catch (const DecimalError&) {
+        return std::nullopt;
+    }
+}
+
+// Whether `vat` can be the VAT of `net` at some rate charged anywhere.
+bool plausibleVAT(std::int64_t vat, std::int64_t net) {
+    if (vat < 0 || net < 0) {
+        return true;
+    }
+    return Decimal(vat) * Decimal(100) <= Decimal(net) * Decimal(highestVATRate) + Decimal(100);
+}
+
+bool fromEInvoice(const Extraction& extraction, std::string_view name) {
+    const auto found = extraction.fields.find(name);
+    return found != extraction.fields.end() && found->second.source == EInvoice::source;
+}
+
+void dropImpossibleVAT(Extraction& extraction) {
+    const auto net = minorOf(extraction, "net");
+    const auto vat = minorOf(extraction, "vat");
+    const auto total = minorOf(extraction, "total");
+    if (!vat || fromEInvoice(extraction, "vat")) {
+        return;
+    }
+    bool impossible = false;
+    if (total && *total > 0 && *vat >= *total) {
+        // The whole amount paid, read on a line that names the VAT it includes.
+        impossible = true;
+    } else if (total && *total > *vat && !plausibleVAT(*vat, *total - *vat)) {
+        // Too large for the total less itself, whatever net was read.
+        impossible = true;
+    } else if (net && !total && !plausibleVAT(*vat, *net)) {
+        // A net misread on a scan makes a sound VAT look large beside it; a
+        // total that the VAT fits vouches for the VAT.
+        impossible = true;
+    } else if (const auto rate = printedRate(extraction); rate && net && total) {
+        // Rate, net and total agree on another VAT: the one read is some
+        // other amount of the page.
+        const std::optional<Decimal> expected = vatAt(*net, *rate);
+        impossible = expected && (*expected - Decimal(*vat)).magnitude() >= Decimal(2) &&
+                     (Decimal(*net) + *expected - Decimal(*total)).magnitude() <= Decimal(1);
+    }
+    if (impossible) {
+        extraction.fields.erase("vat");
+    }
+}
+
+// Whether total − net may be filed as the VAT. A total equal to its net
+// shows no VAT, which invents nothing. Total − net that misses the printed
+// rate is flagged as a VAT that would.
+bool derivableVAT(Extraction& extraction, std::int64_t net, std::int64_t total, bool vatPrinted) {
+    if (total == net) {
+        return true;
+    }
+    if (!vatPrinted) {
+        return false;
+    }
+    const std::optional<Decimal> rate = printedRate(extraction);
+    if (!rate) {
+        return plausibleVAT(total - net, net);
+    }
+    const std::optional<Decimal> expected = vatAt(net, *rate);
+    if (expected && (*expected - Decimal(total - net)).magnitude() < Decimal(2)) {
+        return true;
+    }
+    extraction.reasons.push_back(
+        {.code = "VAT_RATE_MISMATCH",
+         .text = "VAT doesn't match the rate printed — maybe several rates.",
+         .field = "vat"});
+    return false;
+}
+
+void checkSum(Extraction& extraction, bool vatPrinted) {
     const auto net = minorOf(extraction, "net");
     const auto vat = minorOf(extraction, "vat");
     const auto total = minorOf(extraction, "total");
@@ -67,7 +159,8 @@ void checkSum(Extraction& extraction) {
     } else if (!net && vat && total && known && *total >= *vat) {
         derive(extraction, "net", Decimal(*total) - Decimal(*vat), "total", "vat",
                "derived: total − vat");
-    } else if (net && !vat && total && known && *total >= *net) {
+    } else if (net && !vat && total && known && *total >= *net &&
+               derivableVAT(extraction, *net, *total, vatPrinted)) {
         derive(extraction, "vat", Decimal(*total) - Decimal(*net), "total", "net",
                "derived: total − net");
     }
@@ -165,8 +258,9 @@ std::optional<LocalDate> dateOf(const Extraction& extraction, std::string_view n
 
 } // namespace
 
-void crossCheck(Extraction& extraction) {
-    checkSum(extraction);
+void crossCheck(Extraction& extraction, bool vatPrinted) {
+    dropImpossibleVAT(extraction);
+    checkSum(extraction, vatPrinted);
     checkRate(extraction);
 }
 

@@ -8,11 +8,22 @@
 
 namespace rz::Extractor {
 
+// The highest VAT rate charged anywhere, in per cent; a VAT above it (and a
+// minor unit of rounding) is no VAT of its net.
+inline constexpr int highestVATRate = 27;
+
 // Tests net + VAT against the total: agreement (within one minor unit) raises
 // all three by 0.03 up to 0.99, disagreement is flagged, and a single missing
 // one of the three is derived from the other two when the currency is known.
 // Then tests the VAT amount against the printed rate.
-void crossCheck(Extraction& extraction);
+//
+// First a VAT read from the page that cannot be the document's is dropped: one
+// as large as the total, one above the highest rate of its net, and one that
+// misses the printed rate of a net that the rate, net and total confirm. A VAT
+// is derived as total − net only when the document prints VAT (`vatPrinted`)
+// and the difference is a VAT of the net at a rate that exists and, when a
+// rate is printed, at that rate. Values of an e-invoice are never dropped.
+void crossCheck(Extraction& extraction, bool vatPrinted = true);
 
 // When net + VAT and the total disagree, reads them again: each of the three
 // may instead be another of its candidates, or an amount printed without

@@ -349,6 +349,10 @@ void applyEInvoice(const EInvoice& eInvoice, Extraction& extraction,
     applyMoney(eInvoice, extraction, amounts, hasText, writer);
     if (const auto rate = eInvoice.vatRate()) {
         writer.write("vat_rate", *rate, rateAnchor(*rate, lines));
+    } else if (eInvoice.rates.size() > 1) {
+        // Several rates have no one rate, and a blend of them is charged
+        // nowhere: the rate says so, as summed VAT lines do.
+        writer.write("vat_rate", "multi", std::nullopt);
     }
     writer.withdraw();
 }

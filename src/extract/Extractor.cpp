@@ -11,6 +11,7 @@
 #include "extract/DateCandidates.h"
 #include "extract/DocumentNumbers.h"
 #include "extract/EInvoicePrecedence.h"
+#include "extract/LineText.h"
 #include "extract/OtherDates.h"
 #include "extract/RecognisedArabic.h"
 #include "extract/SummedVAT.h"
@@ -344,7 +345,7 @@ void gatherAmounts(Extraction& extraction, Candidates& candidates, Candidates& r
 
         const std::set<std::string> dense = denseRowKeys(material);
         std::vector<FieldValue> vat = amountCandidates(Labels::vat, Labels::vatExclusions(), lines,
-                                                       amounts, 0.92, false, false);
+                                                       amounts, 0.92, false, false, false);
         const std::vector<FieldValue>& total = candidates["total"];
         std::erase_if(vat, [&](const FieldValue& value) {
             const bool isTotal = std::any_of(total.begin(), total.end(), [&](const FieldValue& t) {
@@ -417,6 +418,64 @@ void gatherDates(Candidates& candidates, const Material& material, const TextDoc
                                    .source = "email date"});
     }
     candidates["doc_date"] = std::move(issue);
+}
+
+// Whether the document prints VAT at all: a rate or an amount of VAT was
+// read, or a VAT word stands on a line that neither labels an identifier with
+// it nor says that no VAT is charged, or a net or total names the tax it
+// excludes or includes.
+bool printsVAT(const Extraction& extraction, const Material& material) {
+    static const Pattern& word = Pattern::shared(
+        labelPattern(std::string(Labels::vat) +
+                     "|ttc|hors taxes?|h\\.t\\.?|(?:incl|excl)\\.? (?:vat|tax)|netto|brutto|base "
+                     "imponible|imponibile|base ht|taxable (?:amount|value)|grondslag|base "
+                     "tribut[aá]vel"));
+    static const Pattern& notVAT = Pattern::shared(
+        labelPattern(std::string(Labels::vatIdentifier) + "|" + std::string(Labels::vatNone)));
+    if (extraction.fields.contains("vat") || extraction.fields.contains("vat_rate")) {
+        return true;
+    }
+    return std::any_of(material.lines.begin(), material.lines.end(), [](const ExLine& line) {
+        const std::vector<TextRange> excluded = matchesFromEveryWord(notVAT, line.text);
+        const std::vector<PatternMatch> words = word.ranges(line.text);
+        return std::any_of(words.begin(), words.end(), [&](const PatternMatch& match) {
+            return std::none_of(excluded.begin(), excluded.end(),
+                                [&](const TextRange& ex) { return ex.overlaps(match.range); });
+        });
+    });
+}
+
+// Whether a percentage printed anywhere on the document is the rate at which
+// total − net is the VAT of the net: a rate line whose VAT word a scan
+// garbled ("WA 21%") still shows the document charges VAT.
+bool printsRateOfDifference(const Extraction& extraction, const Material& material) {
+    static const Pattern percentage("(?<![\\p{L}\\d.,])(\\d{1,2}(?:[.,]\\d{1,2})?)\\s?%");
+    const auto net = extraction.fields.find("net");
+    const auto total = extraction.fields.find("total");
+    if (net == extraction.fields.end() || total == extraction.fields.end() || !net->second.minor ||
+        !total->second.minor || *total->second.minor <= *net->second.minor) {
+        return false;
+    }
+    const Decimal difference = Decimal(*total->second.minor) - Decimal(*net->second.minor);
+    for (const ExLine& line : material.lines) {
+        for (const PatternMatch& found : percentage.ranges(line.text)) {
+            std::string number(found.groupText(1, line.text));
+            std::replace(number.begin(), number.end(), ',', '.');
+            const std::optional<Decimal> rate = Decimal::fromText(number);
+            if (!rate || rate->isZero()) {
+                continue;
+            }
+            try {
+                const Decimal expected =
+                    (Decimal(*net->second.minor) * *rate).timesPowerOfTen(-2).roundedToInteger();
+                if ((expected - difference).magnitude() < Decimal(2)) {
+                    return true;
+                }
+            } catch (const DecimalError&) {
+            }
+        }
+    }
+    return false;
 }
 
 void removeDoubts(Extraction& extraction, std::string_view field) {
@@ -572,7 +631,8 @@ const std::set<std::string, std::less<>>& moneyKinds() {
 const std::string& Labels::vatExclusions() {
     static const std::string joined = std::string(totalExclusions) + "|" +
                                       std::string(Labels::net) + "|" +
-                                      std::string(totalIncludingVAT);
+                                      std::string(totalIncludingVAT) + "|" +
+                                      std::string(vatIdentifier) + "|" + std::string(vatNone);
     return joined;
 }
 
@@ -710,7 +770,8 @@ Extraction extract(const TextDocument& given, std::string_view kind,
     }
     // The e-invoice may have changed the kind.
     if (moneyKinds().contains(extraction.kind) || eInvoice) {
-        crossCheck(extraction);
+        crossCheck(extraction, eInvoice.has_value() || printsVAT(extraction, material) ||
+                                   printsRateOfDifference(extraction, material));
     } else {
         for (const std::string_view key : amountKeys) {
             if (const auto found = extraction.fields.find(key); found != extraction.fields.end()) {

@@ -80,8 +80,24 @@ inline constexpr std::string_view vat =
 // A total that names the VAT it includes ("Totaal incl. btw") is no VAT label.
 inline constexpr std::string_view totalIncludingVAT =
     "tota(?:a)?le? incl\\.? (?:btw|vat|tva|mwst|iva)|(?:gesamt|summe|gesamtbetrag) inkl\\.? mwst";
-// The total exclusions, "|", the net labels, "|", and the totals that name
-// the VAT they include.
+// A VAT word that labels an identifier ("VAT No.", "USt-IdNr.", "N° TVA
+// intracommunautaire", "Partita IVA") names no VAT amount and no rate.
+inline constexpr std::string_view vatIdentifier =
+    "vat\\.? ?(?:no\\.?|nr\\.?|number|n°|id|reg(?:istration)?\\.?(?: ?no\\.?| number)?)|tva "
+    "intra(?:com(?:munautaire)?)?\\.?|n° ?(?:de )?tva|num[eé]ro (?:de )?tva|ust[-. ]?id(?:[-. "
+    "]?nr\\.?)?|umsatzsteuer[- ]?id(?:entifikationsnummer|[-. ]?nr\\.?)?|tax id|tax "
+    "reg(?:istration)?\\.?(?: ?no\\.?| number)?|btw[- ]?(?:nr\\.?|nummer|id)|p\\.? ?iva|partita "
+    "iva|iva n\\.?|n\\.? ?iva|nif(?: iva)?";
+// A document saying it charges no VAT ("keine Umsatzsteuer", "TVA non
+// applicable, art. 293 B du CGI", "VAT exempt") prints no VAT.
+inline constexpr std::string_view vatNone =
+    "keine (?:umsatzsteuer|mwst\\.?|ust\\.?)|(?:umsatzsteuer|mwst|ust)[- ]?frei|steuerfrei|(?:tva|"
+    "vat|iva|btw) non applicable|non soumise? [àa] (?:la )?tva|exon[eé]r[eé]e?s? de tva|no "
+    "vat|without vat|vat[- ]exempt|exempt(?:ed)? from vat|exent[oa]s? de iva|esente (?:da )?iva|"
+    "vrijgesteld van btw|btw[- ]vrij|franchise en base de tva|kleinunternehmer";
+// The total exclusions, "|", the net labels, "|", the totals that name the
+// VAT they include, "|", the identifier labels and "|" the statements of no
+// VAT.
 const std::string& vatExclusions();
 inline constexpr std::string_view vatColumn =
     "tva|montant tva|vat|mwst|ust\\.?|btw|iva|cuota|imposta|الضريبة";

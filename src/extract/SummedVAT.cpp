@@ -3,6 +3,7 @@
 #include "extract/AmountCandidates.h"
 #include "extract/AmountColumns.h"
 #include "extract/LineText.h"
+#include "extract/VATRate.h"
 #include "ocr/Pattern.h"
 #include "ocr/UnicodeText.h"
 
@@ -115,16 +116,33 @@ std::optional<SummedVAT> summedVAT(const std::vector<ExLine>& lines,
         if (!named && !tableRow) {
             continue;
         }
-        const std::optional<PatternMatch> found = ratePattern.first(line.text);
+        // A VAT line's rate stands beside its VAT word; a table row's is the
+        // first percentage of the row.
+        // A rate beside its VAT word, read whole: "8.875%" is no rate of two
+        // decimals, never its last digits.
+        std::optional<TextRange> beside = named ? rateBesideVATWord(line.text) : std::nullopt;
+        if (beside) {
+            const std::string_view printed = beside->of(line.text);
+            const std::optional<PatternMatch> whole = ratePattern.first(printed);
+            if (!whole || whole->range.length() != printed.size()) {
+                beside.reset();
+            }
+        }
+        std::optional<TextRange> found = beside;
+        if (!found && tableRow) {
+            if (const std::optional<PatternMatch> first = ratePattern.first(line.text)) {
+                found = first->range;
+            }
+        }
         if (!found) {
             continue;
         }
-        const std::optional<Decimal> rate = rateOf(found->range.of(line.text));
+        const std::optional<Decimal> rate = rateOf(found->of(line.text));
         if (!rate) {
             continue;
         }
-        const AmountToken* token = named ? amountOf(*rate, line, found->range, amounts)
-                                         : taxOfBase(*rate, line, found->range, amounts);
+        const AmountToken* token = beside ? amountOf(*rate, line, *found, amounts)
+                                          : taxOfBase(*rate, line, *found, amounts);
         if (!token || std::any_of(kept.begin(), kept.end(),
                                   [&](const RatePair& pair) { return pair.rate == *rate; })) {
             continue;

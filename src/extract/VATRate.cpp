@@ -1,6 +1,7 @@
 #include "extract/VATRate.h"
 
 #include "extract/Extractor.h"
+#include "extract/LineText.h"
 #include "extract/VendorIdentification.h"
 #include "ocr/Lexicon.h"
 #include "ocr/Pattern.h"
@@ -82,27 +83,61 @@ const std::map<std::string, std::string, std::less<>>& adjectives() {
     return words;
 }
 
-std::optional<FieldValue> vatRate(const std::vector<ExLine>& lines) {
+std::optional<TextRange> rateBesideVATWord(std::string_view text) {
     static const Pattern vatWord(
         "(?<![\\p{L}])(?:t\\.?v\\.?a\\.?|vat|mwst|ust|umsatzsteuer|iva|btw|sales tax|tax|taxe|"
         "ض\\.ق\\.م|الضريبة على القيمة المضافة|ضريبة القيمة المضافة|الضريبة|ضريبة)(?![\\p{L}])");
-    static const Pattern percentage("(?<![\\d.,])(\\d{1,2}(?:[.,]\\d+)?)\\s?%");
-    for (const ExLine& line : lines) {
-        if (!vatWord.foundIn(line.text)) {
+    static const Pattern percentage("(?<![\\p{L}\\d.,])(\\d{1,2}(?:[.,]\\d+)?)\\s?%");
+    static const Pattern& notARate = Pattern::shared(
+        labelPattern(std::string(Labels::vatIdentifier) + "|" + std::string(Labels::vatNone)));
+    // A rate stands beside its word: "TVA 20 %", "TVA à 20 %", "20% VAT",
+    // "VAT (20%)", "MwSt. 19 %", never across another figure.
+    static const Pattern between("^[\\s\\p{P}\\p{S}\\p{L}]{0,16}$");
+    static const Pattern figure("\\p{N}");
+
+    const std::vector<TextRange> excluded = matchesFromEveryWord(notARate, text);
+    const std::vector<PatternMatch> rates = percentage.ranges(text);
+    std::optional<TextRange> nearest;
+    std::size_t nearestGap = 0;
+    for (const PatternMatch& word : vatWord.ranges(text)) {
+        if (std::any_of(excluded.begin(), excluded.end(),
+                        [&](const TextRange& ex) { return ex.overlaps(word.range); })) {
             continue;
         }
-        const std::optional<PatternMatch> found = percentage.first(line.text);
+        for (const PatternMatch& rate : rates) {
+            const bool after = rate.range.start >= word.range.end;
+            if (!after && rate.range.end > word.range.start) {
+                continue;
+            }
+            const TextRange gap = after ? TextRange{word.range.end, rate.range.start}
+                                        : TextRange{rate.range.end, word.range.start};
+            const std::string_view gapText = gap.of(text);
+            if (!between.foundIn(gapText) || figure.foundIn(gapText)) {
+                continue;
+            }
+            const std::size_t size = characterCount(gapText);
+            if (!nearest || size < nearestGap) {
+                nearest = rate.range;
+                nearestGap = size;
+            }
+        }
+    }
+    return nearest;
+}
+
+std::optional<FieldValue> vatRate(const std::vector<ExLine>& lines) {
+    for (const ExLine& line : lines) {
+        const std::optional<TextRange> found = rateBesideVATWord(line.text);
         if (!found) {
             continue;
         }
-        std::optional<std::string> rate = plainRate(found->range.of(line.text));
+        std::optional<std::string> rate = plainRate(found->of(line.text));
         if (!rate) {
             continue;
         }
-        return FieldValue{
-            "vat_rate", std::move(*rate),           std::nullopt, std::nullopt,
-            0.93,       FieldValue::Method::parser, line.page,    line.box(found->range),
-            line.text};
+        return FieldValue{"vat_rate", std::move(*rate),           std::nullopt, std::nullopt,
+                          0.93,       FieldValue::Method::parser, line.page,    line.box(*found),
+                          line.text};
     }
     return std::nullopt;
 }
@@ -190,7 +225,10 @@ void vatTreatment(Extraction& extraction, std::string_view fullText,
         return;
     }
     if (!reverseCharge && vat == 0) {
-        if (*vendorCountry != businessCountry && ctx.entityRegistered) {
+        // A till receipt is a sale to whoever walks in: without its own words
+        // saying so, the customer never accounts for its VAT.
+        if (*vendorCountry != businessCountry && ctx.entityRegistered &&
+            extraction.kind != "receipt") {
             decide(extraction, "reverse_charge", 0.6);
         }
     } else if (vat > 0 && *vendorCountry == businessCountry) {

@@ -23,7 +23,7 @@ bool AmountToken::operator==(const AmountToken& other) const {
 namespace AmountParser {
 namespace {
 
-constexpr std::array<Symbol, 18> symbolTable = {{
+constexpr Symbol symbolTable[] = {
     {"\u062F.\u0645.", "MAD"},
     {"\u062F.\u0645", "MAD"},
     {"MAD", "MAD"},
@@ -34,15 +34,87 @@ constexpr std::array<Symbol, 18> symbolTable = {{
     {"\u062F.\u062A", "TND"},
     {"\u0631.\u0633", "SAR"},
     {"\u062C.\u0645", "EGP"},
+    {"\u062F.\u0625", "AED"},
+    {"\u062F.\u0643", "KWD"},
+    {"\u0631.\u0642", "QAR"},
+    {"\u062F.\u0628", "BHD"},
+    {"\u0631.\u0639", "OMR"},
+    {"\u062F.\u0627", "JOD"},
+    {"\u062F.\u062C", "DZD"},
+    {"\u062F.\u0639", "IQD"},
+    {"\u0644.\u062F", "LYD"},
+    {"\u0644.\u0644", "LBP"},
+    {"\u0644.\u0633", "SYP"},
     {"US$", "USD"},
     {"CA$", "CAD"},
     {"A$", "AUD"},
     {"\u20AC", "EUR"},
     {"\u00A3", "GBP"},
     {"\u00A5", "JPY"},
+    {"\uFFE5", "JPY"},
     {"CHF", "CHF"},
+    {"\u20B9", "INR"},
+    {"\u20A8", "INR"},
+    {"\u20A9", "KRW"},
+    {"\u20AA", "ILS"},
+    {"\u20AB", "VND"},
+    {"\u20B1", "PHP"},
+    {"\u20B4", "UAH"},
+    {"\u20A6", "NGN"},
+    {"\u20A1", "CRC"},
+    {"\u20B2", "PYG"},
+    {"\u20B8", "KZT"},
+    {"\u20BC", "AZN"},
+    {"\u20BE", "GEL"},
+    {"\u20BA", "TRY"},
+    {"\u20BD", "RUB"},
+    {"\u20AD", "LAK"},
+    {"\u20AE", "MNT"},
+    {"\u20B5", "GHS"},
+    {"\u0E3F", "THB"},
+    {"\u17DB", "KHR"},
+    {"\u058F", "AMD"},
+    {"\u060B", "AFN"},
+    {"\u09F3", "BDT"},
     {"$", std::nullopt},
-}};
+};
+
+// Signs that begin with a letter and are also words or parts of words ("RM"
+// in "FIRM", "Rs" in "Mrs"), so that they count only as whole words beside
+// the amount: nothing that is a letter touches them on their outer side. The
+// dollars named by a prefix are tried before the bare "$".
+constexpr Symbol letterSymbolTable[] = {
+    {"NZ$", "NZD"},
+    {"HK$", "HKD"},
+    {"NT$", "TWD"},
+    {"MX$", "MXN"},
+    {"AU$", "AUD"},
+    {"RD$", "DOP"},
+    {"TT$", "TTD"},
+    {"EC$", "XCD"},
+    {"FJ$", "FJD"},
+    {"S$", "SGD"},
+    {"R$", "BRL"},
+    {"C$", "CAD"},
+    {"J$", "JMD"},
+    {"GH\u20B5", "GHS"},
+    {"RM", "MYR"},
+    {"Rs.", "INR"},
+    {"Rs", "INR"},
+    {"RS.", "INR"},
+    {"Rp", "IDR"},
+    {"Ft", "HUF"},
+    {"K\u010D", "CZK"},
+    {"z\u0142", "PLN"},
+    {"lei", "RON"},
+    {"KSh", "KES"},
+    {"USh", "UGX"},
+    {"TSh", "TZS"},
+    {"SFr.", "CHF"},
+    {"Tk", "BDT"},
+    {"\u0440\u0443\u0431", "RUB"},
+    {"\u0433\u0440\u043D", "UAH"},
+};
 
 // Arabic marks as recognition often reads them, their dot lost ("رس" for
 // "ر.س"). Written so, each is also an ordinary word or part of one ("رسوم",
@@ -61,7 +133,7 @@ constexpr std::array<std::string_view, 4> spacingGroupers = {" ", "'", "\u00A0",
 
 const Pattern& numberPattern() {
     static const Pattern pattern(
-        "(?:(?<![\\p{L}\\d.,])|(?<=\\b[A-Z]{3}))(\\(?-?)"
+        "(?:(?<![\\p{L}\\d.,])|(?<=\\b\\p{L}{2,3}\\.?))(\\(?-?)"
         "(\\d{1,3}(?:[ ,.'\\u00A0\\u202F]\\d{3})+(?:[.,]\\d{1,4})?|\\d+(?:[.,]\\d{1,4})?)"
         "(-|\\)|\\s?CR\\b)?(?![\\p{L}\\d]|[.,]\\d)");
     return pattern;
@@ -253,6 +325,16 @@ bool endsWithLetter(std::string_view text) {
     return u_isalpha(firstScalar(text.substr(static_cast<std::size_t>(start))));
 }
 
+// A mark that stands as a word of its own: no letter before it at the end of
+// a text, or after it at the start of one.
+bool endsWithWholeMark(std::string_view text, std::string_view mark) {
+    return endsWithMark(text, mark) && !endsWithLetter(text.substr(0, text.size() - mark.size()));
+}
+
+bool beginsWithWholeMark(std::string_view text, std::string_view mark) {
+    return beginsWithMark(text, mark) && !beginsWithLetter(text.substr(mark.size()));
+}
+
 std::optional<std::string> codeIn(const Pattern& pattern, std::string_view text) {
     const auto match = pattern.first(text);
     if (!match || match->groups.size() < 2 || !match->groups[1]) {
@@ -305,19 +387,40 @@ std::optional<AmountToken> tokenOf(const ExLine& line, const PatternMatch& match
     }
     const CurrencyNear near = currencyNear(text, whole);
 
-    bool glued = false;
-    std::string_view prefix;
+    // The letters the match is glued to, with the full stop of an
+    // abbreviation between them and the number ("Rs.500").
+    std::string_view glued;
     if (whole.start > 0) {
-        const std::string_view before = tailBefore(text, whole.start);
+        std::string_view before = tailBefore(text, whole.start);
+        const bool stop = before.ends_with('.');
+        if (stop) {
+            before.remove_suffix(1);
+        }
         const CharacterSteps steps(before);
-        const std::size_t last = steps.back(before.size(), 1);
-        glued = isLetterCharacter(before.substr(last));
-        prefix = before.substr(steps.back(before.size(), 3));
+        std::size_t start = before.size();
+        for (int count = 0; count < 4 && start > 0; ++count) {
+            const std::size_t previous = steps.back(start, 1);
+            if (!isLetterCharacter(before.substr(previous, start - previous))) {
+                break;
+            }
+            start = previous;
+        }
+        if (start < before.size()) {
+            glued = std::string_view(text).substr(whole.start - (before.size() - start) -
+                                                      (stop ? 1 : 0),
+                                                  before.size() - start + (stop ? 1 : 0));
+        }
     }
-    if (glued) {
-        // Glued to letters: only its own currency code may touch it.
-        if (upperCased(prefix) != prefix || !Currency::fromCode(prefix) || !near.code ||
-            *near.code != prefix) {
+    if (!glued.empty()) {
+        // Glued to letters: only its own currency code or sign may touch it.
+        const bool ownCode =
+            glued.size() == 3 && upperCased(glued) == glued && near.code && *near.code == glued;
+        const bool ownSign =
+            near.code && std::any_of(std::begin(letterSymbolTable), std::end(letterSymbolTable),
+                                     [&](const Symbol& symbol) {
+                                         return symbol.mark == glued && symbol.code == *near.code;
+                                     });
+        if (!ownCode && !ownSign) {
             return std::nullopt;
         }
     } else if (!near.code && parsed->second == 0 && !near.dollarAmbiguous) {
@@ -343,6 +446,10 @@ std::optional<AmountToken> tokenOf(const ExLine& line, const PatternMatch& match
 
 std::span<const Symbol> symbols() {
     return symbolTable;
+}
+
+std::span<const Symbol> letterSymbols() {
+    return letterSymbolTable;
 }
 
 std::span<const std::string_view> dollarCodes() {
@@ -483,23 +590,30 @@ CurrencyNear currencyNear(std::string_view text, TextRange match) {
 
     const Symbol* found = nullptr;
     for (const Symbol& symbol : symbolTable) {
-        if (endsWithMark(before, symbol.mark) || beginsWithMark(after, symbol.mark)) {
+        if (symbol.code &&
+            (endsWithMark(before, symbol.mark) || beginsWithMark(after, symbol.mark))) {
             found = &symbol;
             break;
+        }
+    }
+    for (const Symbol& symbol : letterSymbolTable) {
+        if (found != nullptr) {
+            break;
+        }
+        if (endsWithWholeMark(before, symbol.mark) || beginsWithWholeMark(after, symbol.mark)) {
+            found = &symbol;
         }
     }
     for (const Symbol& symbol : dotlessSymbolTable) {
         if (found != nullptr) {
             break;
         }
-        const bool wholeBefore =
-            endsWithMark(before, symbol.mark) &&
-            !endsWithLetter(before.substr(0, before.size() - symbol.mark.size()));
-        const bool wholeAfter = beginsWithMark(after, symbol.mark) &&
-                                !beginsWithLetter(after.substr(symbol.mark.size()));
-        if (wholeBefore || wholeAfter) {
+        if (endsWithWholeMark(before, symbol.mark) || beginsWithWholeMark(after, symbol.mark)) {
             found = &symbol;
         }
+    }
+    if (found == nullptr && (before.ends_with('$') || after.starts_with('$'))) {
+        found = &symbolTable[std::size(symbolTable) - 1];
     }
     if (found != nullptr && found->code) {
         return CurrencyNear{std::string(*found->code), false};

@@ -57,8 +57,14 @@ struct Symbol {
     std::optional<std::string_view> code;
 };
 
-// The marks in the order they are tried; the first that fits wins.
+// The marks that count wherever they stand next to the amount, in the order
+// they are tried (the first that fits wins), the bare "$" last. Signs that
+// begin with a letter ("RM", "Rs.", "S$", "zł") count only as whole words and
+// are tried after these, before the bare "$"; three-letter codes of the
+// currency table count beside any amount.
 std::span<const Symbol> symbols();
+// The signs that begin with a letter, in the order they are tried.
+std::span<const Symbol> letterSymbols();
 // The currencies a bare "$" may stand for.
 std::span<const std::string_view> dollarCodes();
 

@@ -769,11 +769,24 @@ std::optional<std::string> brokenLayerReason(const std::vector<TextPage>& pages)
     if (lines.size() < 5) {
         return std::nullopt;
     }
+    // A line that lies wholly beside or below the page was placed there by a
+    // broken producer; one that only overhangs an edge (a long line set a few
+    // points past the margin) is sound text, and the layer is judged broken
+    // for overhangs only when more than a tenth of its lines have one. The top
+    // edge is not tested.
+    std::size_t overhanging = 0;
     for (const auto& [line, page] : lines) {
         const Box& box = line->bbox;
-        if (box.x < -2 || box.x + box.w > page->width_pt + 2 || box.y < -2) {
+        const double right = page->width_pt + 2;
+        if (box.x + box.w < -2 || box.x > right || box.y + box.h < -2) {
             return "text placed outside the page";
         }
+        if (box.x < -2 || box.x + box.w > right || box.y < -2) {
+            ++overhanging;
+        }
+    }
+    if (overhanging * 10 > lines.size()) {
+        return "text placed outside the page";
     }
     // Words split into lines of one letter each leave many such lines; a page
     // number in roman figures ("i"), a mark set in a symbol font, a unit

@@ -1,5 +1,6 @@
 #include "extract/CrossCheck.h"
 
+#include "extract/EInvoice.h"
 #include "extract/LineFixtures.h"
 
 #include <gtest/gtest.h>
@@ -176,11 +177,11 @@ TEST(CrossCheck, takes_sums_of_amounts_near_the_64_bit_limit_without_wrapping) {
     crossCheck(wrapped);
     EXPECT_EQ(codes(wrapped), std::vector<std::string>{"TOTALS_DONT_ADD_UP"});
 
-    auto fits = invoice(std::nullopt, largest - 5, largest);
+    auto fits = invoice(std::nullopt, 5, largest);
     crossCheck(fits);
-    EXPECT_EQ(fits.fields["net"].minor, 5);
+    EXPECT_EQ(fits.fields["net"].minor, largest - 5);
 
-    auto rate = invoice(largest, largest, std::nullopt);
+    auto rate = invoice(largest, largest / 5, std::nullopt);
     rate.currency = std::nullopt;
     rate.fields["vat_rate"] = FieldValue{.name = "vat_rate", .text = "99999999999999999999"};
     crossCheck(rate);
@@ -232,11 +233,77 @@ TEST(CrossCheck, compares_the_vat_with_the_printed_rate) {
     }
 }
 
-TEST(CrossCheck, checks_the_rate_against_a_derived_vat) {
-    auto extraction = invoice(10000, std::nullopt, 13000);
-    extraction.fields["vat_rate"] = FieldValue{.name = "vat_rate", .text = "20"};
-    crossCheck(extraction);
-    EXPECT_EQ(codes(extraction), std::vector<std::string>{"VAT_RATE_MISMATCH"});
+TEST(CrossCheck, derives_a_vat_only_where_the_rate_and_the_page_allow_one) {
+    // Total − net that misses the printed rate is no VAT, and says so.
+    auto missed = invoice(10000, std::nullopt, 13000);
+    missed.fields["vat_rate"] = FieldValue{.name = "vat_rate", .text = "20"};
+    crossCheck(missed);
+    EXPECT_EQ(codes(missed), std::vector<std::string>{"VAT_RATE_MISMATCH"});
+    EXPECT_FALSE(missed.fields.contains("vat"));
+
+    auto atRate = invoice(10000, std::nullopt, 12000);
+    atRate.fields["vat_rate"] = FieldValue{.name = "vat_rate", .text = "20"};
+    crossCheck(atRate);
+    EXPECT_EQ(atRate.fields["vat"].minor, 2000);
+
+    // A subtotal and a shipping charge on a page that prints no VAT.
+    auto unprinted = invoice(2499, std::nullopt, 2999);
+    crossCheck(unprinted, false);
+    EXPECT_FALSE(unprinted.fields.contains("vat"));
+    EXPECT_TRUE(unprinted.reasons.empty());
+    auto printed = invoice(2499, std::nullopt, 2999);
+    crossCheck(printed, true);
+    EXPECT_EQ(printed.fields["vat"].minor, 500);
+
+    // A total equal to its net shows no VAT, printed or not; a difference
+    // above every rate charged anywhere is no VAT.
+    auto none = invoice(1230, std::nullopt, 1230);
+    crossCheck(none, false);
+    EXPECT_EQ(none.fields["vat"].minor, 0);
+    auto beyond = invoice(499, std::nullopt, 999);
+    crossCheck(beyond, true);
+    EXPECT_FALSE(beyond.fields.contains("vat"));
+}
+
+TEST(CrossCheck, drops_a_vat_read_from_the_page_that_cannot_be_the_documents) {
+    const struct {
+        const char* what;
+        std::optional<std::int64_t> net, vat, total;
+        std::optional<std::string> rate;
+        // The VAT left: read, derived or none.
+        std::optional<std::int64_t> left;
+    } cases[] = {
+        {"a VAT as large as the total", 1000, 1200, 1200, std::nullopt, 200},
+        {"a VAT the size of its net", 499, 499, 999, std::nullopt, std::nullopt},
+        {"a VAT within the rates of the total less itself", std::nullopt, 389, 3000, std::nullopt,
+         389},
+        {"a VAT above every rate of its net, without a total", 1000, 500, std::nullopt,
+         std::nullopt, std::nullopt},
+        // A net that lost a digit on a scan: the total vouches for the VAT.
+        {"a VAT beside a misread net", 23456, 24691, 148147, std::nullopt, 24691},
+        {"a VAT above every rate without a net", std::nullopt, 600, 1000, std::nullopt,
+         std::nullopt},
+        {"a line price that misses the rate net and total agree on", 2500, 389, 3000, "20", 500},
+        {"a VAT that misses the rate, with a total that agrees with neither", 2500, 389, 3100, "20",
+         389},
+        {"a VAT at the highest rate", 10000, 2700, 12700, std::nullopt, 2700},
+        {"a VAT of several rates", 10000, 1500, 11500, "multi", 1500},
+    };
+    for (const auto& c : cases) {
+        auto extraction = invoice(c.net, c.vat, c.total);
+        if (c.rate) {
+            extraction.fields["vat_rate"] = FieldValue{.name = "vat_rate", .text = *c.rate};
+        }
+        crossCheck(extraction);
+        const auto vat = extraction.fields.find("vat");
+        EXPECT_EQ(vat == extraction.fields.end() ? std::nullopt : vat->second.minor, c.left)
+            << c.what;
+    }
+    // What an e-invoice states is never dropped.
+    auto stated = invoice(1000, 1200, 1200);
+    stated.fields["vat"].source = std::string(EInvoice::source);
+    crossCheck(stated);
+    EXPECT_EQ(stated.fields["vat"].minor, 1200);
 }
 
 ExtractionContext context(LocalDate today, std::optional<LocalDate> messageDate = std::nullopt) {
@@ -369,10 +436,12 @@ TEST(PreferAddingUp, takes_the_one_reading_that_makes_net_and_vat_make_the_total
          {"Total HT 0 €", "TVA 20 % 0 €", "Total TTC 1 200,00 €", "Montant TTC 0 €"},
          {0, 0, 120000},
          {"TOTALS_DONT_ADD_UP total"}},
-        {"two readings add up",
+        // Read as printed, the VAT is as large as its net: no rate charged
+        // anywhere is so high, so the total less the net is the VAT.
+        {"a VAT the size of its net",
          {"Total HT 1000 €", "TVA 1000 €", "Total TTC 1 010,00 €"},
-         {100000, 100000, 101000},
-         {"TOTALS_DONT_ADD_UP total"}},
+         {100000, 1000, 101000},
+         {}},
     };
     for (const auto& c : cases) {
         const Extraction extraction = readAmounts(c.lines);

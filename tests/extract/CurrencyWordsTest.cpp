@@ -7,11 +7,22 @@
 namespace rz {
 namespace currency_words_test {
 
+struct Case {
+    std::string text;
+    std::optional<std::string> code;
+};
+
+template <std::size_t count>
+void expectCodes(const Case (&cases)[count]) {
+    for (const Case& c : cases) {
+        const std::optional<Currency> found = Extractor::currencyFromWords(c.text);
+        EXPECT_EQ(found ? std::optional<std::string>(found->code()) : std::nullopt, c.code)
+            << c.text;
+    }
+}
+
 TEST(CurrencyWords, a_phrase_names_the_code_and_otherwise_the_most_frequent_word_wins) {
-    const struct {
-        std::string text;
-        std::optional<std::string> code;
-    } cases[] = {
+    const Case cases[] = {
         {"Montants exprimés en MAD", "MAD"},
         {"Amounts in usd", "USD"},
         {"Currency: EUR", "EUR"},
@@ -41,11 +52,39 @@ TEST(CurrencyWords, a_phrase_names_the_code_and_otherwise_the_most_frequent_word
         {"adhésion", std::nullopt},
         {"", std::nullopt},
     };
-    for (const auto& c : cases) {
-        const std::optional<Currency> found = Extractor::currencyFromWords(c.text);
-        EXPECT_EQ(found ? std::optional<std::string>(found->code()) : std::nullopt, c.code)
-            << c.text;
-    }
+    expectCodes(cases);
+}
+
+TEST(CurrencyWords, reads_table_headers_codes_standing_alone_and_names_of_other_currencies) {
+    const Case cases[] = {
+        // A currency named in a table's header, in parentheses or as a word
+        // of its own.
+        {"Description  Qty  Amount (EUR)\nWidget  2  24.00", "EUR"},
+        {"Item  Qty  USD\nCoffee  1  4.11", "USD"},
+        {"Unit price in MYR", "MYR"},
+        {"Betrag (CHF)", "CHF"},
+        {"Total (CAD)", "CAD"},
+        {"Paid in ringgit", "MYR"},
+        {"GST Summary Amount(RM) Tax (RM)\nSR 6% 25.99 1.56", "MYR"},
+        {"Montant (\u20ac)", "EUR"},
+        {"Amount ($)", std::nullopt},
+        {"Five hundred rupees only", "INR"},
+        {"500 Swiss francs", "CHF"},
+        {"montant en francs suisses", "CHF"},
+        {"twelve zlotys", "PLN"},
+        {"USD 4.11, USD 2.00 and EUR 1.00", "USD"},
+        // Codes that are words, parts of names or of identifiers are no
+        // currency on their own.
+        {"KEDAI MAJU SDN BHD\nTOTAL 15.00", std::nullopt},
+        {"ALL ITEMS 2 KGS TOP CUP PEN", std::nullopt},
+        {"CNY PROMOTION", std::nullopt},
+        {"Invoice EUR-2024-17, ref INV/USD/3, file eur.pdf", std::nullopt},
+        {"EURO2024 USDT", std::nullopt},
+        {"Total in all: 3 items", std::nullopt},
+        {"PTE LTD", std::nullopt},
+        {"XAU XXX", std::nullopt},
+    };
+    expectCodes(cases);
 }
 
 } // namespace currency_words_test

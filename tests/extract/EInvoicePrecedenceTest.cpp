@@ -774,7 +774,7 @@ TEST(ApplyEInvoice, converts_amounts_in_the_currency_in_force) {
     }
 }
 
-TEST(ApplyEInvoice, writes_a_vat_rate_only_when_it_is_the_only_one) {
+TEST(ApplyEInvoice, writes_its_one_vat_rate_or_says_it_has_several) {
     const Printed page({"MwSt 7 % 7.00 EUR", "MwSt 19 % 19.00 EUR"});
     for (const auto& rates : std::vector<std::vector<std::string>>{{"19"}, {"19", "7"}, {}}) {
         Extraction extraction("invoice");
@@ -785,6 +785,10 @@ TEST(ApplyEInvoice, writes_a_vat_rate_only_when_it_is_the_only_one) {
         apply(eInvoice, extraction, page);
         if (rates.size() == 1) {
             EXPECT_EQ(extraction.fields["vat_rate"], fromData("vat_rate", "19", page.at("19 %")));
+            EXPECT_TRUE(extraction.reasons.empty());
+        } else if (rates.size() > 1) {
+            // A blend of the two rates is charged nowhere.
+            EXPECT_EQ(extraction.fields["vat_rate"], fromData("vat_rate", "multi", std::nullopt));
             EXPECT_TRUE(extraction.reasons.empty());
         } else {
             EXPECT_EQ(extraction.fields["vat_rate"].text, "7");
@@ -861,9 +865,8 @@ TEST(ApplyEInvoice, withdraws_the_doubts_and_gaps_of_the_supplied_fields_only) {
               (std::vector<ReviewReason>{
                   reason("LOW_CONFIDENCE", "category"), reason("MIXED_CURRENCY", std::nullopt),
                   reason("MISSING_FIELD", "due_date"), reason("TOTALS_DONT_ADD_UP", "total"),
-                  reason("MISSING_FIELD", "vendor"), reason("E_INVOICE_MISMATCH", "total"),
-                  reason("LOW_CONFIDENCE", "vat_rate")}));
-    EXPECT_EQ(extraction.gaps, (std::vector<std::string>{"due_date", "vat_rate", "vendor"}));
+                  reason("MISSING_FIELD", "vendor"), reason("E_INVOICE_MISMATCH", "total")}));
+    EXPECT_EQ(extraction.gaps, (std::vector<std::string>{"due_date", "vendor"}));
 }
 
 TEST(ApplyEInvoice, takes_the_kind_of_the_data) {

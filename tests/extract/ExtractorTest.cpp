@@ -102,9 +102,10 @@ TEST(LowerWeakPages, lowers_fields_of_weakly_recognised_pages_but_not_e_invoice_
 }
 
 TEST(Labels, joins_the_vat_exclusions_from_the_total_exclusions_the_net_labels_and_totals) {
-    EXPECT_EQ(Labels::vatExclusions(), std::string(Labels::totalExclusions) + "|" +
-                                           std::string(Labels::net) + "|" +
-                                           std::string(Labels::totalIncludingVAT));
+    EXPECT_EQ(Labels::vatExclusions(),
+              std::string(Labels::totalExclusions) + "|" + std::string(Labels::net) + "|" +
+                  std::string(Labels::totalIncludingVAT) + "|" +
+                  std::string(Labels::vatIdentifier) + "|" + std::string(Labels::vatNone));
     EXPECT_EQ(moneyKinds(),
               (std::set<std::string, std::less<>>{"invoice", "receipt", "credit_note", "payout"}));
 }

@@ -137,5 +137,155 @@ TEST(LaterStagesEndToEnd, the_currency_named_in_words_decides) {
     EXPECT_EQ(extraction.currency->code(), "MAD");
 }
 
+std::optional<std::int64_t> minorOf(const Extraction& extraction, const std::string& field) {
+    const std::optional<FieldValue> value = extraction.value(field);
+    return value ? value->minor : std::nullopt;
+}
+
+TEST(LaterStagesEndToEnd, signs_codes_and_headers_of_any_currency_name_it) {
+    const struct {
+        const char* what;
+        std::vector<Placed> lines;
+        std::string kind;
+        std::string currency;
+        std::int64_t total;
+    } cases[] = {
+        {"a ringgit sign",
+         {at(0, "KEDAI MAJU SDN BHD"), at(2, "Date: 12/01/2018"), at(6, "TOTAL RM 15.00"),
+          at(7, "CASH RM 20.00")},
+         "receipt",
+         "MYR",
+         1500},
+        {"a ringgit sign glued to the amount",
+         {at(0, "KEDAI MAJU SDN BHD"), at(2, "Date: 12/01/2018"), at(6, "TOTAL RM15.00")},
+         "receipt",
+         "MYR",
+         1500},
+        {"a rupee sign",
+         {at(0, "Sharma Traders"), at(2, "Date 12/01/2018"), at(6, "Grand Total \u20B9 1,250.00")},
+         "receipt",
+         "INR",
+         125000},
+        {"a rupee abbreviation",
+         {at(0, "Sharma Traders"), at(2, "Date 12/01/2018"), at(6, "Total Rs. 540.00")},
+         "receipt",
+         "INR",
+         54000},
+        {"a Singapore dollar",
+         {at(0, "Lim Hardware Pte Ltd"), at(2, "Date 12/01/2018"), at(6, "Total S$ 12.50")},
+         "receipt",
+         "SGD",
+         1250},
+        {"a code heading the amounts' column",
+         {at(0, "Northwind Coffee"), at(2, "Date 12/01/2018"), at(6, "Item", 40), at(6, "Qty", 200),
+          at(6, "USD", 300), at(7, "Coffee", 40), at(7, "1", 200), at(7, "4.11", 300),
+          at(9, "Total 4.11")},
+         "receipt",
+         "USD",
+         411},
+        {"a code in a table's header",
+         {at(0, "Studio Nord"), at(2, "Invoice No. 2024-17"), at(3, "Date 12/01/2024"),
+          at(6, "Description", 40), at(6, "Amount (EUR)", 300), at(7, "Design work", 40),
+          at(7, "24.00", 300), at(9, "Total 24.00")},
+         "invoice",
+         "EUR",
+         2400},
+    };
+    for (const auto& c : cases) {
+        const Extraction extraction = extracted(c.lines, c.kind);
+        ASSERT_TRUE(extraction.currency) << c.what;
+        EXPECT_EQ(extraction.currency->code(), c.currency) << c.what;
+        EXPECT_EQ(minorOf(extraction, "total"), c.total) << c.what;
+    }
+}
+
+ExtractionContext germanBusiness() {
+    return ExtractionContext("Atelier Rhein", std::nullopt, "DE", std::string("DE811234567"), true,
+                             {Decimal(19), Decimal(7)}, {}, std::nullopt, std::nullopt,
+                             *LocalDate::make(2024, 6, 1));
+}
+
+TEST(LaterStagesEndToEnd, a_document_that_prints_no_VAT_has_none) {
+    // A small business charging no VAT: its prices "include" a VAT it does
+    // not charge, its register number holds a 13, and a line price stands
+    // under the sentence that names VAT.
+    const Extraction smallBusiness = extracted(
+        {
+            at(0, "Musterladen GmbH"),
+            at(1, "Hauptstrasse 5, 50667 K\u00f6ln"),
+            at(3, "Rechnung Nr. R-2024-117"),
+            at(4, "Datum: 12.03.2024"),
+            at(6, "Alle Preise in EUR inkl. MwSt."),
+            at(7, "USB-C Kabel", 40),
+            at(7, "3,89", 200),
+            at(8, "Netzteil", 40),
+            at(8, "26,01", 200),
+            at(10, "Gesamtbetrag 29,90"),
+            at(12, "Gem\u00e4\u00df \u00a7 19 UStG wird keine Umsatzsteuer berechnet."),
+            at(13, "Amtsgericht K\u00f6ln HRB 13302, USt-IdNr. DE123456789"),
+        },
+        "invoice", germanBusiness());
+    EXPECT_EQ(minorOf(smallBusiness, "total"), 2990);
+    EXPECT_EQ(textOf(smallBusiness, "vat"), "-");
+    EXPECT_EQ(textOf(smallBusiness, "vat_rate"), "-");
+
+    // A subtotal and a shipping charge make the total; nothing is VAT.
+    const Extraction shipped = extracted({
+        at(0, "Northwind Parts Ltd"),
+        at(2, "Invoice No. INV-5521"),
+        at(3, "Date 12/01/2024"),
+        at(8, "Subtotal \u20ac24.99"),
+        at(9, "Shipping \u20ac5.00"),
+        at(10, "Total \u20ac29.99"),
+    });
+    EXPECT_EQ(minorOf(shipped, "net"), 2499);
+    EXPECT_EQ(minorOf(shipped, "total"), 2999);
+    EXPECT_EQ(textOf(shipped, "vat"), "-");
+}
+
+TEST(LaterStagesEndToEnd, a_rate_whose_VAT_word_a_scan_garbled_still_shows_VAT_is_charged) {
+    const Extraction extraction = extracted({
+        at(0, "Suministros Navarro"),
+        at(2, "Factura n. 2502"),
+        at(3, "Fecha 19/02/2025"),
+        at(8, "Subtotal 1.724,00 \u20ac"),
+        at(9, "WA 21%"),
+        at(10, "Total 2.086,04 \u20ac"),
+    });
+    EXPECT_EQ(minorOf(extraction, "net"), 172400);
+    EXPECT_EQ(minorOf(extraction, "vat"), 36204);
+}
+
+TEST(LaterStagesEndToEnd, a_VAT_the_size_of_the_total_gives_way_to_total_less_net) {
+    const Extraction extraction = extracted(
+        {
+            at(0, "Corner Deli"),
+            at(2, "Receipt 0042"),
+            at(3, "Date 12/01/2024"),
+            at(6, "Subtotal 10.00 EUR"),
+            at(7, "Total incl. tax 12.00 EUR"),
+            at(8, "Amount due 12.00 EUR"),
+        },
+        "receipt");
+    EXPECT_EQ(minorOf(extraction, "total"), 1200);
+    EXPECT_EQ(minorOf(extraction, "net"), 1000);
+    EXPECT_EQ(minorOf(extraction, "vat"), 200);
+}
+
+TEST(LaterStagesEndToEnd, a_till_receipt_from_abroad_is_not_reverse_charged) {
+    // A registered business in Morocco buys at a shop whose French VAT number
+    // the receipt prints; no VAT line was read.
+    const std::vector<Placed> lines = {
+        at(0, "Boulangerie du Port"),
+        at(1, "TVA FR32123456789"),
+        at(3, "Date 12/01/2024"),
+        at(6, "Total 12,40 \u20ac"),
+    };
+    EXPECT_FALSE(extracted(lines, "receipt").vatTreatment);
+    const Extraction invoice = extracted(lines, "invoice");
+    ASSERT_TRUE(invoice.vatTreatment);
+    EXPECT_EQ(invoice.vatTreatment->treatment, "reverse_charge");
+}
+
 } // namespace later_stages_end_to_end_test
 } // namespace rz

@@ -13,14 +13,24 @@ namespace v_a_t_rate_test {
 using fixtures::stacked;
 using Texts = std::vector<std::string>;
 
-TEST(VATRate, the_first_percentage_of_the_first_line_that_names_VAT) {
+TEST(VATRate, the_percentage_beside_a_VAT_word_of_the_first_line_that_has_one) {
     const struct {
         Texts lines;
         std::optional<std::string> rate;
     } cases[] = {
         {{"TVA 20,00 %"}, "20"},
         {{"TVA 5,5%"}, "5.5"},
-        {{"Remise 10 % \u2014 TVA 20 %"}, "10"},
+        // The percentage nearest its VAT word, never across a figure, never
+        // beside a word that labels an identifier or says no VAT is charged.
+        {{"Remise 10 % \u2014 TVA 20 %"}, "20"},
+        {{"TVA \u00e0 20 %"}, "20"},
+        {{"VAT @ 20%"}, "20"},
+        {{"MwSt 19,00 EUR 10 %"}, std::nullopt},
+        {{"Amtsgericht K\u00f6ln HRB 13 %, USt-IdNr. DE123456789"}, std::nullopt},
+        {{"USt-IdNr.: DE 12 % Rabatt"}, std::nullopt},
+        {{"TVA non applicable, article 293 B du CGI 0 %"}, std::nullopt},
+        {{"Versand 5 %", "Rechnung ohne Angabe der Umsatzsteuer"}, std::nullopt},
+        {{"VAT HRB13%"}, std::nullopt},
         {{"Remise 10 %", "TVA 20 %"}, "20"},
         {{"VAT", "Total 120.00", "VAT (7.70%) 9.24"}, "7.7"},
         {{"20% MwSt. enthalten"}, "20"},

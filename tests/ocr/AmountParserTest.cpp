@@ -117,7 +117,27 @@ TEST(AmountParser, currency_marks_beside_the_amount) {
         {"SGD $10.00", "10 SGD d2"},
         {"$10.00 NZD", "10 NZD d2"},
         {"EUR $10.00", "10 - d2 $?"},
-        {"HK$ 10.00", "10 - d2 $?"},
+        // A dollar named by its prefix needs no code beside it.
+        {"HK$ 10.00", "10 HKD d2"},
+        {"S$ 4.50", "4.5 SGD d2"},
+        {"NZ$10.00", "10 NZD d2"},
+        {"R$ 10,50", "10.5 BRL d2"},
+        // Ringgit and rupee signs, glued to the number or not; a sign that
+        // ends a longer word is no sign.
+        {"TOTAL RM 15.00", "15 MYR d2"},
+        {"RM15.00", "15 MYR d2"},
+        {"15.00 RM", "15 MYR d2"},
+        {"FIRM 15.00", "15 - d2"},
+        {"\u20B9 1,250.00", "1250 INR d2"},
+        {"Rs. 500", "500 INR d0"},
+        {"Rs.500", "500 INR d0"},
+        {"Rs 45.50", "45.5 INR d2"},
+        {"Mrs 45.50", "45.5 - d2"},
+        {"Ref.12.50 Item", "none"},
+        {"Ab12.50", "none"},
+        {"12,00 z\u0142", "12 PLN d2"},
+        {"\u20A9 5000", "5000 KRW d0"},
+        {"MYR 4.11", "4.11 MYR d2"},
         {"12,50 DH", "12.5 MAD d2"},
         {"MAD 12.50", "12.5 MAD d2"},
         {"12,50 \u062F.\u0645.", "12.5 MAD d2"},
@@ -142,6 +162,10 @@ TEST(AmountParser, currency_marks_beside_the_amount) {
     };
     for (const auto& c : cases) {
         const auto tokens = found({c.line});
+        if (c.token == "none") {
+            EXPECT_TRUE(tokens.empty()) << c.line;
+            continue;
+        }
         ASSERT_EQ(tokens.size(), 1u) << c.line;
         EXPECT_EQ(tokens[0], c.token) << c.line;
     }

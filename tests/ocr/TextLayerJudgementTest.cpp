@@ -241,6 +241,33 @@ TEST(TextLayerJudgement, finds_text_placed_off_the_page) {
         << "four lines are too few to judge";
 }
 
+TEST(TextLayerJudgement, takes_overhanging_lines_for_a_broken_layer_only_beyond_a_tenth) {
+    // Twenty lines on a page 612 points wide, some of them overhanging its
+    // right edge by 5.5 points, or lying wholly beside or below it.
+    const auto layer = [](int overhanging, std::optional<Box> outside = std::nullopt) {
+        std::vector<TextLine> lines;
+        for (int i = 0; i < 20; ++i) {
+            const Box box = i < overhanging ? Box{500, 700.0 - i * 14, 117.5, 12}
+                                            : Box{72, 700.0 - i * 14, 200, 12};
+            lines.push_back(placedLine("Ordinary line " + std::to_string(i), box));
+        }
+        if (outside) {
+            lines.back().bbox = *outside;
+        }
+        return std::vector<TextPage>{pageOf(lines)};
+    };
+    EXPECT_EQ(TextReader::brokenLayerReason(layer(1)), std::nullopt);
+    EXPECT_EQ(TextReader::brokenLayerReason(layer(2)), std::nullopt) << "a tenth";
+    EXPECT_EQ(TextReader::brokenLayerReason(layer(3)), "text placed outside the page");
+    for (const Box& outside :
+         {Box{615, 300, 40, 12}, Box{-60, 300, 50, 12}, Box{72, -20, 100, 12}}) {
+        EXPECT_EQ(TextReader::brokenLayerReason(layer(0, outside)), "text placed outside the page")
+            << outside.json();
+    }
+    EXPECT_EQ(TextReader::brokenLayerReason(layer(0, Box{72, 900, 100, 12})), std::nullopt)
+        << "the top edge is not tested";
+}
+
 TEST(TextLayerJudgement, finds_one_letter_lines_and_numbers_glued_to_dates) {
     const struct {
         const char* text;

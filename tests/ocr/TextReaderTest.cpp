@@ -47,6 +47,30 @@ TEST(TextReaderPDF, keeps_a_layer_that_can_be_trusted) {
     EXPECT_EQ(result.language, "en");
 }
 
+TEST(TextReaderPDF, keeps_a_sound_layer_whose_one_line_overhangs_the_page_edge) {
+    // A born-digital invoice whose total line runs a few points past the
+    // right edge: the layer is sound and its figures are read as printed.
+    ShownPage page{612, 792, {}};
+    const char* lines[] = {"Northwind Parts Ltd",      "12 Harbour Road, Leeds LS1 4AP",
+                           "Invoice INV-5521",         "Date 12 January 2024",
+                           "Bill to Atelier Rhein",    "Brake cable set 24.99",
+                           "Subtotal 24.99",           "Shipping 5.00",
+                           "Payment by bank transfer", "Thank you for your order"};
+    double y = 80;
+    for (const char* text : lines) {
+        page.texts.push_back({text, 72, y, 12});
+        y += 18;
+    }
+    // 123.1 points wide: 5.5 of them past the edge.
+    page.texts.push_back({"Total due 29.99 GBP", 494.4, y, 12});
+    const TextResult result = TextReader::readPDF(makePdf({page}), languages, false, now);
+    EXPECT_TRUE(result.hasTextLayer);
+    ASSERT_EQ(result.text.pages.size(), 1u);
+    const std::string text = result.text.pages[0].text();
+    EXPECT_NE(text.find("Total due 29.99 GBP"), std::string::npos) << text;
+    EXPECT_NE(text.find("Subtotal 24.99"), std::string::npos) << text;
+}
+
 // A table of contents: dot leaders (a line that repeats one "word"), a
 // page number in roman figures alone at the top, and headings.
 ShownPage contentsPage() {

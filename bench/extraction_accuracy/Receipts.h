@@ -1,0 +1,15 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace extraction_bench {
+
+// Real scanned till receipts taken through the whole intake into a store of
+// their own, and judged against their published keys (truth.jsonl: company,
+// date as printed, address, total). Prints how many vendors, dates and totals
+// were read right, and how many documents end with a total in their row.
+// Returns false when the folder or its keys cannot be read.
+bool runReceipts(const std::filesystem::path& folder, unsigned jobs, bool show);
+
+} // namespace extraction_bench
