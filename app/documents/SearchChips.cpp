@@ -1,6 +1,9 @@
 #include "documents/SearchChips.h"
 
 #include "core/Localized.h"
+#include "documents/DetailFieldsTexts.h"
+#include "model/Format.h"
+#include "records/VATTreatment.h"
 #include "rules/RuleText.h"
 
 #include <algorithm>
@@ -20,6 +23,20 @@ bool holdsValue(const std::vector<std::string>& values, const std::string& value
 }
 
 } // namespace
+
+QString filterValueTitle(const std::string& key, const std::string& value) {
+    // The line keeps the query language's word; the menu shows what it means.
+    if (key == "kind") {
+        if (const auto kind = fromRaw<DocumentRecord::Kind>(value)) {
+            return chipText(Format::kind(*kind));
+        }
+    } else if (key == "vat") {
+        if (const auto treatment = fromRaw<VATTreatment>(value)) {
+            return chipText(detail_fields::treatmentTitle(*treatment));
+        }
+    }
+    return chipText(value);
+}
 
 SearchFilterChipsModel::SearchFilterChipsModel(QObject* parent)
     : ModelPresenter({&AppModel::searchFiltersChanged, &AppModel::addFilterRequestChanged,
@@ -56,6 +73,7 @@ QVariantMap SearchFilterChipsModel::chipMenu(int index) const {
     if (choice != choices.end()) {
         for (const auto& value : model_->filterValues(*choice)) {
             values << QVariantMap{{QStringLiteral("value"), chipText(value)},
+                                  {QStringLiteral("title"), filterValueTitle(filter.key, value)},
                                   {QStringLiteral("checked"), holdsValue(filter.values, value)}};
         }
     }
@@ -105,6 +123,7 @@ QVariantList SearchFilterChipsModel::addMenu() const {
         QVariantList values;
         for (const auto& value : model_->filterValues(choice)) {
             values << QVariantMap{{QStringLiteral("value"), chipText(value)},
+                                  {QStringLiteral("title"), filterValueTitle(choice.key, value)},
                                   {QStringLiteral("checked"), holdsValue(held, value)}};
         }
         const bool custom = !values.isEmpty() && (choice.key == "currency" ||

@@ -3,8 +3,13 @@
 #include "theme/ModelPresenter.h"
 
 #include <QVariantList>
+#include <string>
 
 namespace rz {
+
+// What a filter value reads as in the menus: a document kind or a VAT
+// treatment by its label, any other value as written.
+QString filterValueTitle(const std::string& key, const std::string& value);
 
 // The filter chips of the last search and the "Add filter" menu over the
 // search line being typed. Neither keeps filter state: every action

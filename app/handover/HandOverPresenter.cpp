@@ -1,6 +1,7 @@
 #include "handover/HandOverPresenter.h"
 
 #include "core/Localized.h"
+#include "export/Snapshot.h"
 #include "handover/HandOverTexts.h"
 #include "model/Format.h"
 #include "model/MailHandOff.h"
@@ -24,16 +25,28 @@ std::string isolatedFileNames(const QString& names) {
 }
 
 // The last bundle line of the recipient card: the day the period's newest
-// bundle was made; none before the first.
+// bundle was sent, and a newer one only saved (built, or saved to a
+// folder) as saved; none before the first.
 std::optional<QString> lastBundleLine(const AppModel& model, const PeriodRecord& period) {
     const std::vector<BundleRecord> records = model.bundles(QString::fromStdString(period.id));
     if (records.empty()) {
         return std::nullopt;
     }
     const bool english = Interface::locale().starts_with("en");
-    return handOverPresenterText(
-        L("last bundle %@",
-          {Format::moment(records.front().createdAt, std::string(), english, "d MMM", "dMMM")}));
+    const auto day = [english](Instant at) {
+        return Format::moment(at, std::string(), english, "d MMM", "dMMM");
+    };
+    const auto sent = std::find_if(records.begin(), records.end(),
+                                   [](const BundleRecord& r) { return r.sentAt.has_value(); });
+    if (sent == records.begin()) {
+        return handOverPresenterText(L("last sent %@", {day(*sent->sentAt)}));
+    }
+    if (sent == records.end()) {
+        return handOverPresenterText(
+            L("last bundle %@, saved, not sent", {day(records.front().createdAt)}));
+    }
+    return handOverPresenterText(L("last sent %@ · bundle of %@ saved, not sent",
+                                   {day(*sent->sentAt), day(records.front().createdAt)}));
 }
 
 } // namespace
@@ -154,9 +167,16 @@ void HandOverPresenter::read() {
                 }
             }
         }
-        const bool dirhamBase = model.entity() && model.entity()->baseCurrency.code() == "MAD";
+        // The same sources the cover sheet names, from the same documents.
+        const QString conversion = HandOverTexts::conversionSentence(
+            Snapshot::rateSources(summary_->entries, summary_->totals.baseCurrency),
+            summary_->rateDateBasis);
         footnote_ = HandOverTexts::footnote(kind == HandOverSpanKind::month,
-                                            summary_->periods.size(), others, dirhamBase);
+                                            summary_->periods.size(), others, conversion);
+        if (const QString undecided = HandOverTexts::undecidedVATSentence(summary_->totals);
+            !undecided.isEmpty()) {
+            footnote_ = undecided + QLatin1Char(' ') + footnote_;
+        }
     }
 
     // The bundle pane.
@@ -203,8 +223,12 @@ void HandOverPresenter::read() {
                                        {others})),
                options.includeAllOriginals, true, false);
     }
-    option("cover", QStringLiteral("cover-sheet.pdf"),
-           HandOverTexts::signingSentence(model.signerName()), true, true, true);
+    // Once built, the row says what the bundle's cover sheet is: signed or not.
+    const std::optional<QString> signer = builtBundle_ && !coverSheetSigned(*builtBundle_)
+                                              ? std::nullopt
+                                              : model.signerName();
+    option("cover", QStringLiteral("cover-sheet.pdf"), HandOverTexts::signingSentence(signer),
+           true, true, true);
     option("eInvoices", handOverPresenterText(L("Factur-X XML found inside received invoices")),
            HandOverTexts::eInvoiceCount(entries) >= 1
                ? handOverPresenterText(L("passed through unchanged, when an original carries one"))

@@ -163,14 +163,63 @@ QString netHead(const PeriodTotals& totals) {
     return handOverText(L("Net %@", {totals.baseCurrency.code()}));
 }
 
+QString conversionSentence(const std::vector<ExchangeRate::Source>& sources,
+                           LedgerSettings::DateBasis basis) {
+    if (sources.empty()) {
+        return handOverText(L("No conversion needed."));
+    }
+    QStringList names;
+    for (const ExchangeRate::Source source : sources) {
+        switch (source) {
+        case ExchangeRate::Source::bam:
+            names.append(handOverText(L("Bank Al-Maghrib reference rates")));
+            break;
+        case ExchangeRate::Source::document:
+            names.append(handOverText(L("rates printed on the invoice")));
+            break;
+        case ExchangeRate::Source::ecb:
+            names.append(handOverText(L("ECB reference rates")));
+            break;
+        case ExchangeRate::Source::ecbCross:
+            names.append(handOverText(L("ECB cross rates")));
+            break;
+        case ExchangeRate::Source::user:
+            names.append(handOverText(L("rates you entered")));
+            break;
+        }
+    }
+    const std::string joined = names.join(QStringLiteral(", ")).toStdString();
+    return handOverText(
+        basis == LedgerSettings::DateBasis::paymentDate
+            ? L("Foreign amounts converted with %@ on each payment's date; original amount, "
+                "currency, rate and source are columns in the ledger.",
+                {joined})
+            : L("Foreign amounts converted with %@ on each document's date; original amount, "
+                "currency, rate and source are columns in the ledger.",
+                {joined}));
+}
+
+QString undecidedVATSentence(const PeriodTotals& totals) {
+    const Money undecided = totals.expenses.vatUndecided + totals.income.vatUndecided;
+    if (undecided.minor == 0) {
+        return {};
+    }
+    // Expenses and income each name their own: one side's VAT is never
+    // added to the other's.
+    if (totals.expenses.vatUndecided.minor != 0 && totals.income.vatUndecided.minor != 0) {
+        return handOverText(L("VAT whose treatment is not decided yet is in neither VAT column: "
+                              "%@ on expenses, %@ on income. Decide it on each document.",
+                              {MoneyFormat::french(totals.expenses.vatUndecided),
+                               MoneyFormat::french(totals.income.vatUndecided)}));
+    }
+    return handOverText(L("VAT whose treatment is not decided yet is in neither VAT column: %@. "
+                          "Decide it on each document.",
+                          {MoneyFormat::french(undecided)}));
+}
+
 QString footnote(bool monthSpan, std::size_t summaryPeriods,
-                 const std::vector<QString>& otherSupplements, bool dirhamBase) {
-    QString text = handOverText(
-        dirhamBase
-            ? L("Foreign amounts converted at the Bank Al-Maghrib rate on each document's date; "
-                "original amount, currency, rate and source are columns in the ledger.")
-            : L("Foreign amounts converted at the European Central Bank rate on each document's "
-                "date; original amount, currency, rate and source are columns in the ledger."));
+                 const std::vector<QString>& otherSupplements, const QString& conversion) {
+    QString text = conversion;
     if (!monthSpan) {
         if (summaryPeriods >= 2) {
             text += QLatin1Char(' ') +

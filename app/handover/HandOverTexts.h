@@ -2,6 +2,7 @@
 
 #include "bundle/BundleSummary.h"
 #include "income/PeriodTotals.h"
+#include "ledger/LedgerSettings.h"
 #include "model/ModelTypes.h"
 #include "model/ReviewItem.h"
 #include "records/DocumentRecord.h"
@@ -59,14 +60,20 @@ std::vector<TableLine> tableLines(const PeriodTotals& totals);
 // "Net " and the base currency's code.
 QString netHead(const PeriodTotals& totals);
 
-// The sentences under the table. `otherSupplements` lists, newest first,
-// the labels of the other periods with supplements still to hand over (read
-// only for the month span); `summaryPeriods` is how many periods the summary
-// covers. Foreign amounts are converted at Bank Al-Maghrib's rate for a
-// dirham business and at the European Central Bank's for any other, and the
-// first sentence names the one the business's rates come from.
+// How the bundle's foreign amounts were converted: the sources the cover
+// sheet names (Snapshot::rateSources of the same documents), on the
+// ledger's rate-date basis; "No conversion needed." without any.
+QString conversionSentence(const std::vector<ExchangeRate::Source>& sources,
+                           LedgerSettings::DateBasis basis);
+// The sentence about VAT whose treatment is not decided yet, which the
+// table's VAT columns leave out; empty when there is none.
+QString undecidedVATSentence(const PeriodTotals& totals);
+// The sentences under the table: `conversion` first. `otherSupplements`
+// lists, newest first, the labels of the other periods with supplements
+// still to hand over (read only for the month span); `summaryPeriods` is how
+// many periods the summary covers.
 QString footnote(bool monthSpan, std::size_t summaryPeriods,
-                 const std::vector<QString>& otherSupplements, bool dirhamBase);
+                 const std::vector<QString>& otherSupplements, const QString& conversion);
 
 // The first and last file names the entries' originals get in the bundle,
 // "by ledger number" when none gets one.

@@ -179,11 +179,18 @@ std::vector<Figure> figures(const PeriodTotals& totals,
                                   {static_cast<long long>(totals.expenses.documents),
                                    static_cast<long long>(totals.expenses.documentsWithAmounts)})),
                      false});
+    const std::string notRecoverable =
+        MoneyFormat::digits(totals.expenses.vatNotRecoverable, " ", ",");
+    // VAT whose treatment is not decided yet is not recoverable yet either:
+    // it is named apart until someone decides.
     shown.push_back({ledgerText(L("VAT · recoverable")),
                      ledgerDigits(totals.expenses.vatRecoverable), code,
-                     ledgerText(L("+ %@ not recoverable",
-                                  {MoneyFormat::digits(totals.expenses.vatNotRecoverable, " ",
-                                                       ",")})),
+                     totals.expenses.vatUndecided.minor != 0
+                         ? ledgerText(L("+ %@ not recoverable · %@ not decided yet",
+                                        {notRecoverable,
+                                         MoneyFormat::digits(totals.expenses.vatUndecided, " ",
+                                                             ",")}))
+                         : ledgerText(L("+ %@ not recoverable", {notRecoverable})),
                      false});
     shown.push_back({ledgerText(L("Income")), ledgerDigits(totals.income.total), code,
                      ledgerText(L("%lld issued invoices",

@@ -6,6 +6,7 @@
 #include "model/UndoStep.h"
 #include "records/EventRecord.h"
 #include "records/Record.h"
+#include "records/VATTreatment.h"
 
 #include <algorithm>
 #include <array>
@@ -24,6 +25,13 @@ bool bulkCountsAsWarning(std::string_view code) {
     return std::find(quiet.begin(), quiet.end(), code) == quiet.end();
 }
 
+// VAT on a document whose treatment nobody has decided: approving it in a
+// batch would book VAT that is neither recoverable nor not.
+bool bulkUndecidedVAT(const DocumentRecord& document) {
+    const bool undecided =
+        !document.vatTreatment || document.vatTreatment == VATTreatment::unknown;
+    return undecided && document.vatMinor.value_or(0) != 0;
+}
 
 } // namespace
 
@@ -41,8 +49,10 @@ AppModel::ReviewItems AppModel::bulkCandidates() const {
 }
 
 bool AppModel::hasWarnings(const ReviewItem& item) {
-    return std::any_of(item.reasons.begin(), item.reasons.end(),
-                       [](const ReviewItem::Reason& reason) { return bulkCountsAsWarning(reason.code); });
+    return bulkUndecidedVAT(item.document) ||
+           std::any_of(item.reasons.begin(), item.reasons.end(), [](const ReviewItem::Reason& reason) {
+               return bulkCountsAsWarning(reason.code);
+           });
 }
 
 QString AppModel::firstWarning(const ReviewItem& item) {
@@ -50,6 +60,11 @@ QString AppModel::firstWarning(const ReviewItem& item) {
         if (bulkCountsAsWarning(reason.code)) {
             return QString::fromStdString(reason.text);
         }
+    }
+    if (bulkUndecidedVAT(item.document)) {
+        return QString::fromStdString(
+            L("Its VAT treatment is not decided yet.", {},
+              "Bulk approval: why a document with VAT but no treatment is listed"));
     }
     return {};
 }

@@ -1,6 +1,7 @@
 #include "core/Localized.h"
 #include "core/LocaleFunction.h"
 #include "bundle/DiagnosticsArchive.h"
+#include "bundle/ShippedEmail.h"
 #include "core/EngineLog.h"
 #include "core/Log.h"
 #include "core/MoneyFormat.h"
@@ -33,6 +34,19 @@ std::optional<Money> emailAmountOf(const std::optional<std::int64_t>& minor,
         return std::nullopt;
     }
     return Money{*minor, *currency};
+}
+
+// A bundle's total for its e-mail: income and expenses are never added
+// together, so a period with both names each; one side alone is its total.
+std::string bundleTotalText(const PeriodTotals& totals) {
+    const bool expenses = totals.expenses.documentsWithAmounts > 0;
+    const bool income = totals.income.documentsWithAmounts > 0;
+    if (expenses && income) {
+        return L("%@ in expenses and %@ in income",
+                 {MoneyFormat::french(totals.expenses.total), MoneyFormat::french(totals.income.total)},
+                 "A bundle's total in its e-mail, when the period has both sides");
+    }
+    return MoneyFormat::french(income ? totals.income.total : totals.expenses.total);
 }
 
 } // namespace
@@ -120,7 +134,12 @@ void AppModel::render(EmailDraft& draft, bool pickTemplate) {
         values = emailValues(draft);
     }
     draft.subject = EmailTemplates::render(found->subject, values, true);
-    draft.body = EmailTemplates::render(found->body, values, false);
+    std::string body = found->body;
+    if (const auto* bundle = std::get_if<EmailDraft::BundlePurpose>(&draft.purpose)) {
+        // The shipped wording promises a signature only to a signed cover sheet.
+        body = ShippedEmail::bundleBody(body, coverSheetSigned(bundle->result));
+    }
+    draft.body = EmailTemplates::render(body, values, false);
     draft.edited = false;
 }
 
@@ -226,10 +245,23 @@ void AppModel::emailSelection() {
 void AppModel::openInMail(const BundleResult& bundle) {
     const std::int64_t fiscalStart = entity_ ? entity_->fiscalYearStartMonth : 1;
     std::optional<PeriodRecord> period;
+    // A period's bundle names its period; its label is the file label
+    // ("2026-10"), which no display label equals. A supplement holds only
+    // the late documents, so it is not given the whole period.
+    if (bundle.record.periodId && !bundle.record.supplementNo) {
+        for (const auto& each : periods_) {
+            if (each.id == *bundle.record.periodId) {
+                period = each;
+                break;
+            }
+        }
+    }
     for (const auto& each : periods_) {
+        if (period) {
+            break;
+        }
         if (PeriodCalendar::label(each, fiscalStart) == bundle.label) {
             period = each;
-            break;
         }
     }
     const std::string to = accountant_ && accountant_->email ? *accountant_->email : std::string();
@@ -396,13 +428,9 @@ EmailTemplates::Values AppModel::emailValues(const EmailDraft& draft) {
             shared["period.start"] = Format::longDate(bundle->period->startDate);
             shared["period.end"] = Format::longDate(bundle->period->endDate);
             if (entity_) {
-                std::int64_t total = 0;
-                for (const auto& entry : entries(QString::fromStdString(bundle->period->id))) {
-                    if (entry.totalBaseMinor && !isVoided(entry)) {
-                        total += *entry.totalBaseMinor;
-                    }
+                if (const auto totals = this->totals(QString::fromStdString(bundle->period->id))) {
+                    shared["total_base"] = bundleTotalText(*totals);
                 }
-                shared["total_base"] = MoneyFormat::french(Money{total, entity_->baseCurrency});
             }
         }
         shared["doc_count"] = std::to_string(bundle->result.documents);

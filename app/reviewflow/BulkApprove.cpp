@@ -5,6 +5,7 @@
 #include "theme/LanguageStore.h"
 
 #include <QVariantMap>
+#include <algorithm>
 
 namespace rz {
 
@@ -16,6 +17,20 @@ QString bulkText(const std::string& text) {
 
 long long warnedCount(const AppModel::ReviewItems& candidates) {
     return std::count_if(candidates.begin(), candidates.end(), &AppModel::hasWarnings);
+}
+
+// Candidates without a warning that still carry a review reason, which the
+// detail pane shows as something to check: the sheet does not say "none"
+// about them. A kind already chosen answers its own "kind unsure".
+long long notedCount(const AppModel::ReviewItems& candidates) {
+    return std::count_if(candidates.begin(), candidates.end(), [](const ReviewItem& item) {
+        return !AppModel::hasWarnings(item) &&
+               std::any_of(item.reasons.begin(), item.reasons.end(),
+                           [&](const ReviewItem::Reason& reason) {
+                               return reason.code != "KIND_UNSURE" ||
+                                      item.document.kind == DocumentRecord::Kind::unknown;
+                           });
+    });
 }
 
 } // namespace
@@ -49,7 +64,13 @@ QString BulkApprove::title() const {
 
 QString BulkApprove::sentence() const {
     const long long count = warnedCount(candidates_);
-    return count > 0 ? bulkText(L("%lld of them have a warning:", {count}))
+    if (count > 0) {
+        return bulkText(L("%lld of them have a warning:", {count}));
+    }
+    const long long noted = notedCount(candidates_);
+    return noted > 0 ? bulkText(L("None of them has a warning; %lld still have something to "
+                                  "check.",
+                                  {noted}))
                      : bulkText(L("None of them has a warning."));
 }
 

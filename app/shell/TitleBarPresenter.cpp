@@ -96,7 +96,9 @@ void TitleBarPresenter::modelUpdated() {
                                              : QString();
     // The store reads behind the sent line are made only where it shows.
     sentLine_ =
-        section == Section::handOver ? rz::sentLine(sentPeriodLabels(model), skin_) : QString();
+        section == Section::handOver
+            ? rz::sentLine(sentPeriodLabels(model), skin_, savedPeriodLabels(model))
+            : QString();
     sync_ = syncButton(model.mailProgress(), canSync);
     addDocumentTitle_ = rz::addDocumentTitle(section);
     Q_EMIT changed();

@@ -130,17 +130,26 @@ QString signingTitle(const QString& signingDocumentID, const std::vector<ReviewI
     return title;
 }
 
-QString sentLine(const std::vector<QString>& sentPeriodLabels, Skin skin) {
-    QString line;
-    if (sentPeriodLabels.empty()) {
-        line = titleText(L("No bundles sent yet"));
-    } else {
+QString sentLine(const std::vector<QString>& sentPeriodLabels, Skin skin,
+                 const std::vector<QString>& savedPeriodLabels) {
+    const auto firstThree = [](const std::vector<QString>& labels) {
         QStringList named;
-        for (std::size_t index = 0; index < sentPeriodLabels.size() && index < 3; ++index) {
-            named.push_back(sentPeriodLabels[index]);
+        for (std::size_t index = 0; index < labels.size() && index < 3; ++index) {
+            named.push_back(labels[index]);
         }
-        line = titleText(L("Sent before: %@", {named.join(QStringLiteral(" · ")).toStdString()},
+        return named.join(QStringLiteral(" · ")).toStdString();
+    };
+    QString line;
+    if (!sentPeriodLabels.empty()) {
+        line = titleText(L("Sent before: %@", {firstThree(sentPeriodLabels)},
                            "Title bar of the hand-over; %@ lists periods already sent"));
+    } else if (!savedPeriodLabels.empty()) {
+        // A bundle only saved to a folder was never sent: say so.
+        line = titleText(L("No bundles sent yet · saved: %@", {firstThree(savedPeriodLabels)},
+                           "Title bar of the hand-over; %@ lists periods whose bundles were "
+                           "saved but never sent"));
+    } else {
+        line = titleText(L("No bundles sent yet"));
     }
     return skin == Skin::paper ? line.toUpper() : line;
 }
@@ -171,17 +180,37 @@ std::optional<QString> placeSubline(AppModel& model) {
                         static_cast<std::int64_t>(model.review().size()));
 }
 
-std::vector<QString> sentPeriodLabels(AppModel& model) {
+namespace {
+
+// The first three periods, in the model's order, one of whose bundles was
+// sent (`sent`), or that have bundles and none of them sent.
+std::vector<QString> bundlePeriodLabels(AppModel& model, bool sent) {
     std::vector<QString> labels;
     for (const PeriodRecord& period : model.periods()) {
         if (labels.size() == 3) {
             break;
         }
-        if (!model.bundles(QString::fromStdString(period.id)).empty()) {
+        const std::vector<BundleRecord> bundles = model.bundles(QString::fromStdString(period.id));
+        if (bundles.empty()) {
+            continue;
+        }
+        const bool anySent = std::any_of(bundles.begin(), bundles.end(),
+                                         [](const BundleRecord& b) { return b.sentAt.has_value(); });
+        if (anySent == sent) {
             labels.push_back(model.label(period));
         }
     }
     return labels;
+}
+
+} // namespace
+
+std::vector<QString> sentPeriodLabels(AppModel& model) {
+    return bundlePeriodLabels(model, true);
+}
+
+std::vector<QString> savedPeriodLabels(AppModel& model) {
+    return bundlePeriodLabels(model, false);
 }
 
 } // namespace rz

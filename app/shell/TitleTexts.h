@@ -51,13 +51,19 @@ QString signingTitle(const QString& signingDocumentID, const std::vector<ReviewI
 
 // The hand-over section's line of the periods already handed over, given the
 // labels of those periods in the model's order (only the first three are
-// named). In capitals on paper.
-QString sentLine(const std::vector<QString>& sentPeriodLabels, Skin skin);
+// named); with none sent, the periods whose bundles were only saved, named
+// as saved. In capitals on paper.
+QString sentLine(const std::vector<QString>& sentPeriodLabels, Skin skin,
+                 const std::vector<QString>& savedPeriodLabels = {});
 
 // The same texts read from the model: the selected period's approved entries
-// and the periods with bundles come from the open store (none without one).
+// and the periods with bundles come from the open store (none without one);
+// a period counts as sent once one of its bundles went to the mail program.
 QString placeTitle(AppModel& model);
 std::optional<QString> placeSubline(AppModel& model);
 std::vector<QString> sentPeriodLabels(AppModel& model);
+// The labels of the first three periods whose bundles were all only saved
+// (built or saved to a folder, never handed to the mail program).
+std::vector<QString> savedPeriodLabels(AppModel& model);
 
 } // namespace rz

@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace rz {
@@ -84,6 +85,13 @@ std::optional<std::string> BundleError::errorCaseName() const {
 bool isVoided(const DocumentRecord& document) {
     return document.status == DocumentRecord::Status::rejected && document.ledgerNo.has_value() &&
            !document.ledgerNo->empty();
+}
+
+bool coverSheetSigned(const BundleResult& bundle) {
+    return std::none_of(bundle.warnings.begin(), bundle.warnings.end(),
+                        [](const BundleWarning& warning) {
+                            return warning.warningCase() == BundleWarning::Case::notSigned;
+                        });
 }
 
 } // namespace rz

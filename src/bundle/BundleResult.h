@@ -91,5 +91,8 @@ struct BundleResult {
 
 // A numbered document that was voided: rejected, and keeping its ledger number.
 bool isVoided(const DocumentRecord& document);
+// Whether the bundle's cover sheet carries a signature: it was built without
+// the warning that says it is not signed.
+bool coverSheetSigned(const BundleResult& bundle);
 
 } // namespace rz

@@ -17,6 +17,7 @@ BundleSummary BundleBuilder::summary(const BundleScope& scope) const {
         .entries = snap.docs,
         .totals = PeriodTotals::compute(snap.docs, snap.categories, snap.entity.baseCurrency),
         .excludedInReview = snap.excludedInReview,
+        .rateDateBasis = snap.settings.rateDateBasis,
     };
 }
 

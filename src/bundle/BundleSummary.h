@@ -2,6 +2,7 @@
 
 #include "core/LocalDate.h"
 #include "income/PeriodTotals.h"
+#include "ledger/LedgerSettings.h"
 #include "records/DocumentRecord.h"
 #include "records/PeriodRecord.h"
 
@@ -29,6 +30,8 @@ struct BundleSummary {
     PeriodTotals totals;
     // Documents of the scope still in review, which the bundle leaves out.
     std::int64_t excludedInReview = 0;
+    // The day whose rate converts a foreign amount.
+    LedgerSettings::DateBasis rateDateBasis = LedgerSettings::DateBasis::documentDate;
 };
 
 } // namespace rz

@@ -364,7 +364,7 @@ void Composer::row(const std::vector<std::string>& cells, const std::vector<doub
     }
 }
 
-void Composer::paragraph(std::string_view text, double fontSize) {
+void Composer::paragraph(std::string_view text, double fontSize, Weight font) {
     std::string line;
     std::size_t start = 0;
     while (start <= text.size()) {
@@ -378,15 +378,15 @@ void Composer::paragraph(std::string_view text, double fontSize) {
             continue;
         }
         std::string candidate = line.empty() ? std::string(word) : line + " " + std::string(word);
-        if (!line.empty() && measure(candidate, Weight::regular, fontSize) > textWidth()) {
-            this->text(line, Weight::regular, fontSize);
+        if (!line.empty() && measure(candidate, font, fontSize) > textWidth()) {
+            this->text(line, font, fontSize);
             line = std::string(word);
         } else {
             line = std::move(candidate);
         }
     }
     if (!line.empty()) {
-        this->text(line, Weight::regular, fontSize);
+        this->text(line, font, fontSize);
     }
 }
 

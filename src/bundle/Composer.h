@@ -123,7 +123,7 @@ public:
     void text(std::string_view text, Weight font, double fontSize);
     void pair(std::string_view label, std::string_view value);
     void table(const CoverSheetContent::Table& table);
-    void paragraph(std::string_view text, double fontSize);
+    void paragraph(std::string_view text, double fontSize, Weight font = Weight::regular);
     void fileLine(std::string_view name, std::string_view digest);
     // Prints the page number at the foot and ends the page.
     void end();

@@ -29,7 +29,8 @@ void drawCoverSheet(const CoverSheetContent& content, SheetPdf& pdf) {
         composer.fileLine(name, sha256);
     }
     composer.y -= 14;
-    composer.text(content.signature, Composer::Weight::bold, 10);
+    // The signature line is a sentence or two: wrapped, never cut.
+    composer.paragraph(content.signature, 10, Composer::Weight::bold);
     composer.end();
 }
 

@@ -79,6 +79,34 @@ using TemplateValueMap = std::map<std::string, std::string>;
 // stands, by its value or by nothing, and everything else, unknown tokens
 // included, is copied. An inserted value is never looked at again, so
 // braces inside a vendor's name or a subject stay as they are.
+// A placeholder without a value takes its clause with it: from the comma
+// that opens the clause (", " or the Arabic "، ") to the placeholder, when
+// the clause has words of its own and the placeholder ends it.
+// "…(0 void), total {total_base}." thus reads "…(0 void)." rather than
+// "…(0 void), total .", while "Best, {entity.name}" keeps its comma.
+std::size_t clauseStart(std::string_view before) {
+    const std::size_t latin = before.rfind(", ");
+    const std::size_t arabic = before.rfind("\xD8\x8C ");
+    std::size_t at = latin;
+    std::size_t width = 2;
+    if (latin == std::string_view::npos || (arabic != std::string_view::npos && arabic > latin)) {
+        at = arabic;
+        width = 3;
+    }
+    if (at == std::string_view::npos ||
+        before.find_first_not_of(' ', at + width) == std::string_view::npos) {
+        return std::string_view::npos;
+    }
+    return at;
+}
+
+bool endsClause(std::string_view after) {
+    if (after.empty() || after.starts_with("\xD8\x8C")) {
+        return true;
+    }
+    return std::string_view(".,;:)!?\r\n").find(after.front()) != std::string_view::npos;
+}
+
 std::string fillTemplate(std::string_view text, const TemplateValueMap& values) {
     std::string filled;
     filled.reserve(text.size());
@@ -87,9 +115,17 @@ std::string fillTemplate(std::string_view text, const TemplateValueMap& values) 
         if (!isPlaceholder(token.name)) {
             continue;
         }
-        filled.append(text.substr(copied, token.open - copied));
-        if (const auto value = values.find(std::string(token.name)); value != values.end()) {
+        std::string_view before = text.substr(copied, token.open - copied);
+        const auto value = values.find(std::string(token.name));
+        if (value != values.end() && !value->second.empty()) {
+            filled.append(before);
             filled.append(value->second);
+        } else {
+            const std::size_t clause = clauseStart(before);
+            if (clause != std::string_view::npos && endsClause(text.substr(token.close + 1))) {
+                before = before.substr(0, clause);
+            }
+            filled.append(before);
         }
         copied = token.close + 1;
     }

@@ -111,11 +111,14 @@ struct Snapshot {
         std::optional<std::string> sha256;
     };
     // A VAT group's key: the treatment's code ("n/a" without one), the rate
-    // text (empty without one) and the currency its base amounts are in.
+    // text (empty without one), the currency its base amounts are in, and
+    // whether it is VAT charged on income (output VAT) rather than paid on
+    // expenses (input VAT): the two are never added together.
     struct VATKey {
         std::string treatment;
         std::string rate;
         std::string baseCurrency;
+        bool income = false;
         auto operator<=>(const VATKey&) const = default;
     };
     struct VATGroup {
@@ -130,6 +133,8 @@ struct Snapshot {
         Money vat;
         Money total;
         Money totalBase;
+        // Income and expenses in one currency make two groups.
+        bool income = false;
     };
 
     EntityRecord entity;
@@ -167,12 +172,23 @@ struct Snapshot {
     std::optional<CategoryRecord> category(const DocumentRecord& document) const;
     std::string categoryPath(const std::optional<CategoryRecord>& category) const;
 
-    // Groups of the approved documents. Credit notes count against the
-    // others, as in the period totals; documents whose base currency is not
-    // the business's are grouped apart, never added into its currency.
+    // Whether the document books income: its category is of kind income, as
+    // in the period totals.
+    bool isIncome(const DocumentRecord& document) const;
+    // Groups of the approved documents, expenses first and then income.
+    // Credit notes count against the others, as in the period totals;
+    // documents whose base currency is not the business's are grouped apart,
+    // never added into its currency.
     std::vector<VATGroup> vatGroups() const;
     std::vector<CurrencyGroup> currencyGroups() const;
     Money absorbedTotal() const;
+
+    // Where the rates of the documents' conversions came from: the sources
+    // of documents (of any status) not in `base`, each once, by their codes.
+    // The cover sheet and the hand-over screen both say these, so that the
+    // two never disagree.
+    static std::vector<ExchangeRate::Source> rateSources(std::span<const DocumentRecord> docs,
+                                                         const Currency& base);
 
     // The sheets of the hand-over workbook: "Ledger", "Totals", "Currencies",
     // "Rates" and "Issued invoices", made from these ledger rows.

@@ -2,6 +2,7 @@
 #include "export/Snapshot.h"
 #include "income/PeriodTotals.h"
 #include "ledger/PeriodCalendar.h"
+#include "records/VATTreatment.h"
 
 #include <algorithm>
 #include <map>
@@ -65,6 +66,35 @@ std::string coverBasis(LedgerSettings::DateBasis basis, bool french) {
         return french ? "date de paiement" : "payment date";
     }
     return french ? "date du document" : "document date";
+}
+
+// A VAT treatment's stored code as the accountant reads it.
+std::string coverTreatment(std::string_view code, bool french) {
+    const auto treatment = fromRaw<VATTreatment>(code);
+    if (!treatment) {
+        return french ? "Sans r\u00E9gime" : "No treatment";
+    }
+    switch (*treatment) {
+    case VATTreatment::standard:
+        return french ? "Normal" : "Standard";
+    case VATTreatment::reverseCharge:
+        return french ? "Autoliquidation" : "Reverse charge";
+    case VATTreatment::exempt:
+        return french ? "Exon\u00E9r\u00E9" : "Exempt";
+    case VATTreatment::notRecoverable:
+        return french ? "Non r\u00E9cup\u00E9rable" : "Not recoverable";
+    case VATTreatment::unknown:
+        break;
+    }
+    return french ? "Non d\u00E9cid\u00E9" : "Not decided";
+}
+
+// The side a group's amounts are on, in the words of the totals table.
+std::string coverSide(bool income, bool french) {
+    if (income) {
+        return french ? "Produits" : "Income";
+    }
+    return french ? "Charges" : "Expenses";
 }
 
 } // namespace
@@ -174,12 +204,30 @@ CoverSheetContent Snapshot::coverSheet(CoverSheetContent::Language language,
         {3.2, 1.2, 0.7, 1.5, 1.3, 1.4, 1.5},
         {},
         2};
+    // VAT whose treatment nobody has decided is neither recoverable nor not:
+    // it gets a column of its own while there is any.
+    const bool undecided = totals.expenses.vatUndecided.minor != 0 ||
+                           totals.income.vatUndecided.minor != 0 ||
+                           std::any_of(totals.categories.begin(), totals.categories.end(),
+                                       [](const CategoryTotal& line) {
+                                           return line.line.vatUndecided.minor != 0;
+                                       });
+    if (undecided) {
+        byCategory.headers.insert(byCategory.headers.end() - 1,
+                                  french ? "TVA non d\u00E9cid\u00E9e" : "VAT not decided");
+        byCategory.widths.insert(byCategory.widths.end() - 1, 1.4);
+    }
     const auto amountCells = [&](const AmountLine& line, bool always) {
         if (!always && line.documentsWithAmounts < 1) {
-            return std::vector<std::string>(4, "\u2014");
+            return std::vector<std::string>(undecided ? 5 : 4, "\u2014");
         }
-        return std::vector<std::string>{amount(line.net), amount(line.vatRecoverable),
-                                        amount(line.vatNotRecoverable), amount(line.total)};
+        std::vector<std::string> cells{amount(line.net), amount(line.vatRecoverable),
+                                       amount(line.vatNotRecoverable)};
+        if (undecided) {
+            cells.push_back(amount(line.vatUndecided));
+        }
+        cells.push_back(amount(line.total));
+        return cells;
     };
     for (const CategoryTotal& total : totals.categories) {
         std::string code;
@@ -206,41 +254,46 @@ CoverSheetContent Snapshot::coverSheet(CoverSheetContent::Language language,
 
     CoverSheetContent::Table byVAT{
         (french ? "TVA par r\u00E9gime et taux (" : "VAT by treatment and rate (") + BASE + ")",
-        french ? std::vector<std::string>{"R\u00E9gime", "Taux", "Docs", "TVA"}
-               : std::vector<std::string>{"Treatment", "Rate", "Docs", "VAT"},
-        {3, 1, 1, 2},
+        french ? std::vector<std::string>{"Sens", "R\u00E9gime", "Taux", "Docs", "TVA"}
+               : std::vector<std::string>{"Side", "Treatment", "Rate", "Docs", "VAT"},
+        {1.5, 2.5, 1, 1, 2},
         {},
         0};
+    // VAT charged on income and VAT paid on expenses stay on rows of their
+    // own; a group booked in another base currency names it.
     for (const VATGroup& group : vatGroups()) {
-        byVAT.rows.push_back({group.key.treatment,
+        std::string vat = amount(group.vat);
+        if (!group.key.baseCurrency.empty()) {
+            vat += " " + group.key.baseCurrency;
+        }
+        byVAT.rows.push_back({coverSide(group.key.income, french),
+                              coverTreatment(group.key.treatment, french),
                               group.key.rate.empty() ? "\u2014" : group.key.rate + " %",
-                              n(group.count), amount(group.vat)});
+                              n(group.count), vat});
     }
 
     CoverSheetContent::Table byCurrency{
         french ? "Par devise d'origine" : "By original currency",
-        french ? std::vector<std::string>{"Devise", "Docs", "TTC (devise)", "TTC (" + BASE + ")"}
-               : std::vector<std::string>{"Currency", "Docs", "Total (original)",
+        french ? std::vector<std::string>{"Sens", "Devise", "Docs", "TTC (devise)",
+                                          "TTC (" + BASE + ")"}
+               : std::vector<std::string>{"Side", "Currency", "Docs", "Total (original)",
                                           "Total (" + BASE + ")"},
-        {1.5, 1, 2, 2},
+        {1.5, 1.5, 1, 2, 2},
         {},
         0};
     for (const CurrencyGroup& group : currencyGroups()) {
-        byCurrency.rows.push_back(
-            {group.currency.code(), n(group.count), amount(group.total), amount(group.totalBase)});
+        std::string totalBase = amount(group.totalBase);
+        if (group.totalBase.currency != base) {
+            totalBase += " " + group.totalBase.currency.code();
+        }
+        byCurrency.rows.push_back({coverSide(group.income, french), group.currency.code(),
+                                   n(group.count), amount(group.total), totalBase});
     }
     content.tables = {std::move(byCategory), std::move(byVAT), std::move(byCurrency)};
 
     // How foreign amounts were converted.
-    std::map<std::string, ExchangeRate::Source> sourceByCode;
-    for (const DocumentRecord& d : docs) {
-        if (d.rateSource && (!d.currency || d.currency->code() != BASE)) {
-            const std::string code(toRaw(*d.rateSource));
-            sourceByCode.emplace(code, *d.rateSource);
-        }
-    }
     std::vector<std::string> sources;
-    for (const auto& [code, source] : sourceByCode) {
+    for (const ExchangeRate::Source source : rateSources(docs, base)) {
         sources.push_back(coverSource(source, french));
     }
     const std::string sourceText = sources.empty()

@@ -1,6 +1,9 @@
 #include "export/Snapshot.h"
 #include "records/VATTreatment.h"
 
+#include <algorithm>
+#include <tuple>
+
 namespace rz {
 
 namespace {
@@ -19,6 +22,11 @@ Money snapshotSigned(const DocumentRecord& document, Money amount) {
 
 } // namespace
 
+bool Snapshot::isIncome(const DocumentRecord& document) const {
+    const std::optional<CategoryRecord> found = category(document);
+    return found && found->kind == CategoryRecord::Kind::income;
+}
+
 std::vector<Snapshot::VATGroup> Snapshot::vatGroups() const {
     std::map<VATKey, VATGroup> groups;
     for (const DocumentRecord& document : docs) {
@@ -27,7 +35,8 @@ std::vector<Snapshot::VATGroup> Snapshot::vatGroups() const {
         }
         const Currency base = *document.baseCurrency;
         VATKey key{document.vatTreatment ? std::string(toRaw(*document.vatTreatment)) : "n/a",
-                   std::string(), base == entity.baseCurrency ? std::string() : base.code()};
+                   std::string(), base == entity.baseCurrency ? std::string() : base.code(),
+                   isIncome(document)};
         if (const auto rate = vatRates.find(document.id); rate != vatRates.end()) {
             key.rate = rate->second;
         }
@@ -42,24 +51,28 @@ std::vector<Snapshot::VATGroup> Snapshot::vatGroups() const {
     for (auto& [key, group] : groups) {
         result.push_back(group);
     }
+    std::stable_sort(result.begin(), result.end(), [](const VATGroup& a, const VATGroup& b) {
+        return a.key.income < b.key.income;
+    });
     return result;
 }
 
 std::vector<Snapshot::CurrencyGroup> Snapshot::currencyGroups() const {
-    // Keyed by the original currency's code, then by the base currency's code
-    // when it is not the business's.
-    std::map<std::pair<std::string, std::string>, CurrencyGroup> groups;
+    // Keyed by the side (expenses before income), the original currency's
+    // code, then by the base currency's code when it is not the business's.
+    std::map<std::tuple<bool, std::string, std::string>, CurrencyGroup> groups;
     for (const DocumentRecord& document : docs) {
         if (!snapshotCounts(document) || !document.currency || !document.totalMinor) {
             continue;
         }
         const Currency currency = *document.currency;
         const Currency base = document.baseCurrency.value_or(entity.baseCurrency);
-        const std::pair<std::string, std::string> key{
-            currency.code(), base == entity.baseCurrency ? std::string() : base.code()};
+        const bool income = isIncome(document);
+        const std::tuple<bool, std::string, std::string> key{
+            income, currency.code(), base == entity.baseCurrency ? std::string() : base.code()};
         auto [entry, isNew] = groups.try_emplace(
             key, CurrencyGroup{currency, 0, Money::zero(currency), Money::zero(currency),
-                               Money::zero(currency), Money::zero(base)});
+                               Money::zero(currency), Money::zero(base), income});
         CurrencyGroup& group = entry->second;
         group.count += 1;
         const std::int64_t net = document.netMinor.value_or(*document.totalMinor);
@@ -78,6 +91,21 @@ std::vector<Snapshot::CurrencyGroup> Snapshot::currencyGroups() const {
         result.push_back(group);
     }
     return result;
+}
+
+std::vector<ExchangeRate::Source> Snapshot::rateSources(std::span<const DocumentRecord> docs,
+                                                        const Currency& base) {
+    std::map<std::string, ExchangeRate::Source> byCode;
+    for (const DocumentRecord& d : docs) {
+        if (d.rateSource && (!d.currency || d.currency->code() != base.code())) {
+            byCode.emplace(std::string(toRaw(*d.rateSource)), *d.rateSource);
+        }
+    }
+    std::vector<ExchangeRate::Source> sources;
+    for (const auto& [code, source] : byCode) {
+        sources.push_back(source);
+    }
+    return sources;
 }
 
 Money Snapshot::absorbedTotal() const {

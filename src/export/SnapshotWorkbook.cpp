@@ -95,8 +95,10 @@ std::vector<XLSXSheet> Snapshot::workbook(const std::vector<LedgerRow>& rows) co
                               workbookMoney(line.line.vatNotRecoverable),
                               workbookMoney(line.line.total)});
     }
+    // VAT on income and VAT on expenses are rows of their own, never one sum.
     for (const VATGroup& group : vatGroups()) {
-        std::string item = group.key.treatment;
+        std::string item =
+            std::string(group.key.income ? "income" : "expenses") + " \u00B7 " + group.key.treatment;
         if (!group.key.baseCurrency.empty()) {
             item += " (" + group.key.baseCurrency + ")";
         }
@@ -134,6 +136,14 @@ std::vector<XLSXSheet> Snapshot::workbook(const std::vector<LedgerRow>& rows) co
          WorkbookCell::integer(totals.expenses.documents), workbookMoney(totals.expenses.net),
          workbookMoney(totals.expenses.vatRecoverable),
          workbookMoney(totals.expenses.vatNotRecoverable), workbookMoney(totals.expenses.total)});
+    // VAT nobody has decided on is in neither VAT column: its own rows.
+    for (const auto& [name, line] : {std::pair{"Income: VAT not decided", &totals.income},
+                                     std::pair{"Expenses: VAT not decided", &totals.expenses}}) {
+        if (line->vatUndecided.minor != 0) {
+            sheet.rows.push_back({WorkbookCell::text("Result"), WorkbookCell::text(name), empty,
+                                  empty, empty, workbookMoney(line->vatUndecided), empty, empty});
+        }
+    }
     sheet.rows.push_back({WorkbookCell::text("Result"),
                           WorkbookCell::text("Net result (income \u2212 expenses)"), empty, empty,
                           empty, empty, empty,
@@ -154,14 +164,15 @@ std::vector<XLSXSheet> Snapshot::workbook(const std::vector<LedgerRow>& rows) co
     sheets.push_back(std::move(sheet));
 
     // Currencies
-    const std::vector<std::string> currencyHeaders{"currency", "documents", "net",
-                                                   "vat",      "total",     "total_base"};
+    const std::vector<std::string> currencyHeaders{"currency", "documents",  "net", "vat",
+                                                   "total",    "total_base", "side"};
     XLSXSheet currencies("Currencies", currencyHeaders);
     for (const CurrencyGroup& group : currencyGroups()) {
         currencies.rows.push_back({WorkbookCell::text(group.currency.code()),
                                    WorkbookCell::integer(group.count), workbookMoney(group.net),
                                    workbookMoney(group.vat), workbookMoney(group.total),
-                                   workbookMoney(group.totalBase)});
+                                   workbookMoney(group.totalBase),
+                                   WorkbookCell::text(group.income ? "income" : "expenses")});
     }
     sheets.push_back(std::move(currencies));
 

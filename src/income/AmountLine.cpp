@@ -10,6 +10,7 @@ AmountLine AmountLine::empty(Currency currency) {
                       Money::zero(currency),
                       Money::zero(currency),
                       Money::zero(currency),
+                      Money::zero(currency),
                       Money::zero(currency)};
 }
 
@@ -33,6 +34,8 @@ void AmountLine::add(const DocumentRecord& document) {
     apply(net, netAmount);
     if (document.vatTreatment == VATTreatment::notRecoverable) {
         apply(vatNotRecoverable, vatAmount);
+    } else if (!document.vatTreatment || document.vatTreatment == VATTreatment::unknown) {
+        apply(vatUndecided, vatAmount);
     } else {
         apply(vatRecoverable, vatAmount);
     }

@@ -10,7 +10,9 @@ namespace rz {
 
 // The running sum of a set of documents in one currency, from their stored
 // base-currency amounts. A credit note counts negative; VAT is recoverable
-// unless the document's treatment says it is not.
+// when the document's treatment is decided and says so, not recoverable when
+// it says not, and kept apart while the treatment is not decided (unknown, or
+// none at all): it is never counted as recoverable before someone decides.
 struct AmountLine {
     // Documents added, with or without amounts.
     std::int64_t documents = 0;
@@ -20,6 +22,8 @@ struct AmountLine {
     Money vatRecoverable;
     Money vatNotRecoverable;
     Money total;
+    // VAT of documents whose treatment is not decided yet.
+    Money vatUndecided;
 
     // A line with nothing added.
     static AmountLine empty(Currency currency);

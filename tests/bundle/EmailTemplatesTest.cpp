@@ -115,6 +115,24 @@ TEST(EmailTemplates, render_fills_each_placeholder_once_where_it_stands) {
          {},
          false,
          "Invoice,"},
+        {"an absent value takes its clause, up to the comma that opens it",
+         "Here: {doc_count} documents ({void_count} void), total {total_base}.",
+         {{{"doc_count", "3"}, {"void_count", "0"}}, {}},
+         false,
+         "Here: 3 documents (0 void)."},
+        {"an empty value in French and Arabic takes its clause too",
+         "{doc_count} documents (dont {void_count} annul\u00E9s), pour un total de "
+         "{total_base}.\n(\u0645\u0646\u0647\u0627 {void_count} \u0645\u0644\u063A\u0627\u0629)"
+         "\u060C \u0628\u0645\u062C\u0645\u0648\u0639 {total_base}.",
+         {{{"doc_count", "3"}, {"void_count", "0"}, {"total_base", ""}}, {}},
+         false,
+         "3 documents (dont 0 annul\u00E9s).\n(\u0645\u0646\u0647\u0627 0 "
+         "\u0645\u0644\u063A\u0627\u0629)."},
+        {"a placeholder inside a clause leaves the clause",
+         "Dear team, {contact.name} will call",
+         {},
+         false,
+         "Dear team,  will call"},
 
         // Lines.
         {"a trailing line feed stays", "Hi\n", {}, false, "Hi\n"},

@@ -123,13 +123,13 @@ TEST(CoverSheet, english_facts_tables_and_paragraphs) {
               (std::vector<std::string>{"Income", "", "1", "100.00", "20.00", "0.00", "120.00"}));
 
     EXPECT_EQ(c.tables[1].title, "VAT by treatment and rate (EUR)");
-    EXPECT_EQ(c.tables[1].rows,
-              (Rows{{"exempt", "\u2014", "1", "0.00"}, {"standard", "20 %", "1", "20.00"}}));
+    EXPECT_EQ(c.tables[1].rows, (Rows{{"Expenses", "Exempt", "\u2014", "1", "0.00"},
+                                      {"Income", "Standard", "20 %", "1", "20.00"}}));
     EXPECT_EQ(c.tables[2].title, "By original currency");
-    EXPECT_EQ(c.tables[2].headers,
-              (std::vector<std::string>{"Currency", "Docs", "Total (original)", "Total (EUR)"}));
-    EXPECT_EQ(c.tables[2].rows,
-              (Rows{{"EUR", "1", "120.00", "120.00"}, {"USD", "1", "50.00", "46.00"}}));
+    EXPECT_EQ(c.tables[2].headers, (std::vector<std::string>{"Side", "Currency", "Docs",
+                                                             "Total (original)", "Total (EUR)"}));
+    EXPECT_EQ(c.tables[2].rows, (Rows{{"Expenses", "USD", "1", "50.00", "46.00"},
+                                      {"Income", "EUR", "1", "120.00", "120.00"}}));
 
     EXPECT_EQ(c.paragraphs,
               (std::vector<std::string>{
@@ -197,7 +197,7 @@ TEST(CoverSheet, french_with_a_supplement_a_span_and_the_fec_note) {
     EXPECT_EQ(c.tables[0].rows[2][0], "Produits");
     EXPECT_TRUE(c.tables[1].rows.empty());
     EXPECT_EQ(c.tables[2].title, "Par devise d'origine");
-    EXPECT_EQ(c.tables[2].headers[3], "TTC (EUR)");
+    EXPECT_EQ(c.tables[2].headers[4], "TTC (EUR)");
 
     EXPECT_EQ(c.paragraphs,
               (std::vector<std::string>{
@@ -215,6 +215,90 @@ TEST(CoverSheet, french_with_a_supplement_a_span_and_the_fec_note) {
     EXPECT_EQ(en.paragraphs.size(), 1u);
     EXPECT_EQ(en.title, "Paperwork for Q4 2026 \u2014 supplement 2 \u2014 Atelier");
     EXPECT_EQ(en.signature, "Not signed \u2014 no signing certificate yet.");
+}
+
+// An issued invoice and two purchases at the same rate and in the same
+// currency: sales VAT and purchase VAT, income and expenses, stay apart, and
+// every treatment reads as its label in the sheet's language.
+TEST(CoverSheet, output_and_input_vat_and_income_and_expenses_are_never_added_together) {
+    Snapshot s = snapshot("MA");
+    s.entity.baseCurrency = Currency::mad();
+    s.categories = {sales, travel};
+    const auto add = [&](std::string id, const char* category, std::int64_t net,
+                         std::int64_t vat, std::optional<VATTreatment> treatment) {
+        auto d = document(id, Kind::invoice, Status::approved, "2026-10-" + id);
+        d.currency = Currency::mad();
+        d.netMinor = net;
+        d.vatMinor = vat;
+        d.totalMinor = net + vat;
+        d.baseCurrency = Currency::mad();
+        d.netBaseMinor = net;
+        d.vatBaseMinor = vat;
+        d.totalBaseMinor = net + vat;
+        d.categoryId = category;
+        d.vatTreatment = treatment;
+        s.vatRates[id] = "20";
+        s.docs.push_back(d);
+    };
+    add("1", "sales", 1800000, 360000, VATTreatment::standard);
+    add("2", "travel", 41583, 8317, VATTreatment::standard);
+    add("3", "travel", 25000, 5000, VATTreatment::standard);
+    add("4", "travel", 1000, 200, VATTreatment::notRecoverable);
+    add("5", "travel", 10000, 2000, std::nullopt); // nobody decided yet
+    const auto generated = *DatabaseTimestamp::fromRecordText("2026-11-02T09:15:00Z");
+
+    const auto en = s.coverSheet(Language::en, ExportPreset::generic(), {}, "b", generated, "UTC",
+                                 "1.0", std::nullopt, false);
+    EXPECT_EQ(en.tables[1].headers,
+              (std::vector<std::string>{"Side", "Treatment", "Rate", "Docs", "VAT"}));
+    EXPECT_EQ(en.tables[1].rows, (Rows{{"Expenses", "No treatment", "20 %", "1", "20.00"},
+                                       {"Expenses", "Not recoverable", "20 %", "1", "2.00"},
+                                       {"Expenses", "Standard", "20 %", "2", "133.17"},
+                                       {"Income", "Standard", "20 %", "1", "3,600.00"}}));
+    EXPECT_EQ(en.tables[2].rows, (Rows{{"Expenses", "MAD", "4", "931.00", "931.00"},
+                                       {"Income", "MAD", "1", "21,600.00", "21,600.00"}}));
+    // The undecided VAT is neither recoverable nor not: a column of its own.
+    EXPECT_EQ(en.tables[0].headers,
+              (std::vector<std::string>{"Category", "Code", "Docs", "Net", "VAT", "VAT not recov.",
+                                        "VAT not decided", "Total"}));
+    EXPECT_EQ(en.tables[0].widths.size(), en.tables[0].headers.size());
+    EXPECT_EQ(en.tables[0].rows[0],
+              (std::vector<std::string>{"Sales", "706", "1", "18,000.00", "3,600.00", "0.00",
+                                        "0.00", "21,600.00"}));
+    EXPECT_EQ(en.tables[0].rows[1],
+              (std::vector<std::string>{"Travel", "", "4", "775.83", "133.17", "2.00", "20.00",
+                                        "931.00"}));
+    for (const auto& table : en.tables) {
+        for (const auto& row : table.rows) {
+            for (const std::string& cell : row) {
+                EXPECT_EQ(cell.find('_'), std::string::npos) << cell;
+                EXPECT_NE(cell, "standard");
+                EXPECT_NE(cell, "n/a");
+            }
+        }
+    }
+
+    const auto fr = s.coverSheet(Language::fr, ExportPreset::generic(), {}, "b", generated, "UTC",
+                                 "1.0", std::nullopt, false);
+    EXPECT_EQ(fr.tables[1].headers,
+              (std::vector<std::string>{"Sens", "R\u00E9gime", "Taux", "Docs", "TVA"}));
+    EXPECT_EQ(fr.tables[1].rows,
+              (Rows{{"Charges", "Sans r\u00E9gime", "20 %", "1", "20,00"},
+                    {"Charges", "Non r\u00E9cup\u00E9rable", "20 %", "1", "2,00"},
+                    {"Charges", "Normal", "20 %", "2", "133,17"},
+                    {"Produits", "Normal", "20 %", "1", "3 600,00"}}));
+    EXPECT_EQ(fr.tables[2].rows, (Rows{{"Charges", "MAD", "4", "931,00", "931,00"},
+                                       {"Produits", "MAD", "1", "21 600,00", "21 600,00"}}));
+    EXPECT_EQ(fr.tables[0].headers[6], "TVA non d\u00E9cid\u00E9e");
+
+    // Once decided, the column goes.
+    for (auto& d : s.docs) {
+        d.vatTreatment = d.vatTreatment.value_or(VATTreatment::exempt);
+    }
+    const auto decided = s.coverSheet(Language::en, ExportPreset::generic(), {}, "b", generated,
+                                      "UTC", "1.0", std::nullopt, false);
+    EXPECT_EQ(decided.tables[0].headers.size(), 7u);
+    EXPECT_EQ(decided.tables[1].rows[0][1], "Exempt");
 }
 
 } // namespace cover_sheet_test

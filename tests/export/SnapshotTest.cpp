@@ -195,6 +195,65 @@ TEST(SnapshotGroups, vat_currency_and_absorbed) {
     EXPECT_EQ(s.absorbedTotal(), (Money{-2, Currency::eur()}));
 }
 
+// Sales VAT and purchase VAT at one rate, income and expenses in one
+// currency: two groups each, expenses first, never one sum.
+TEST(SnapshotGroups, income_and_expenses_are_grouped_apart) {
+    Snapshot s = snapshot(periodOf(PeriodRecord::Kind::month, "2026-10-01", "2026-10-31"));
+    s.categories = {CategoryRecord{"sales", "e1", "Sales", std::nullopt,
+                                   CategoryRecord::Kind::income, "706", 0, false},
+                    CategoryRecord{"phone", "e1", "Phone", std::nullopt,
+                                   CategoryRecord::Kind::expense, std::nullopt, 1, false}};
+    auto sale = document("sale");
+    amounts(sale, Currency::eur(), 1800000, 360000, 2160000);
+    sale.categoryId = "sales";
+    auto phone = document("phone");
+    amounts(phone, Currency::eur(), 41583, 8317, 49900);
+    phone.categoryId = "phone";
+    auto paper = document("paper"); // no category: an expense, as in the totals
+    amounts(paper, Currency::eur(), 25000, 5000, 30000);
+    for (auto* d : {&sale, &phone, &paper}) {
+        d->vatTreatment = VATTreatment::standard;
+        s.vatRates[d->id] = "20";
+    }
+    s.docs = {sale, phone, paper};
+
+    const auto vat = s.vatGroups();
+    ASSERT_EQ(vat.size(), 2u);
+    EXPECT_EQ(vat[0].key, (Snapshot::VATKey{"standard", "20", "", false}));
+    EXPECT_EQ(vat[0].count, 2);
+    EXPECT_EQ(vat[0].vat, (Money{13317, Currency::eur()}));
+    EXPECT_EQ(vat[1].key, (Snapshot::VATKey{"standard", "20", "", true}));
+    EXPECT_EQ(vat[1].vat, (Money{360000, Currency::eur()}));
+
+    const auto currencies = s.currencyGroups();
+    ASSERT_EQ(currencies.size(), 2u);
+    EXPECT_FALSE(currencies[0].income);
+    EXPECT_EQ(currencies[0].total, (Money{79900, Currency::eur()}));
+    EXPECT_TRUE(currencies[1].income);
+    EXPECT_EQ(currencies[1].total, (Money{2160000, Currency::eur()}));
+}
+
+TEST(SnapshotGroups, rate_sources_of_foreign_documents_once_each_by_code) {
+    auto typed = document("typed");
+    typed.currency = Currency::usd();
+    typed.rateSource = ExchangeRate::Source::user;
+    auto crossed = typed;
+    crossed.rateSource = ExchangeRate::Source::ecbCross;
+    auto again = typed;
+    auto home = document("home"); // in the base currency: no conversion to name
+    home.currency = Currency::eur();
+    home.rateSource = ExchangeRate::Source::bam;
+    auto review = document("review", Kind::invoice, Status::needsReview);
+    review.currency = Currency::mad();
+    review.rateSource = ExchangeRate::Source::document;
+    const std::vector<DocumentRecord> docs{typed, crossed, again, home, review};
+    EXPECT_EQ(Snapshot::rateSources(docs, Currency::eur()),
+              (std::vector<ExchangeRate::Source>{ExchangeRate::Source::document,
+                                                 ExchangeRate::Source::ecbCross,
+                                                 ExchangeRate::Source::user}));
+    EXPECT_TRUE(Snapshot::rateSources(std::vector<DocumentRecord>{home}, Currency::eur()).empty());
+}
+
 TEST(SnapshotRows, columns_of_a_document) {
     Snapshot s = snapshot(periodOf(PeriodRecord::Kind::month, "2026-10-01", "2026-10-31"));
     s.vendors.emplace("v1",

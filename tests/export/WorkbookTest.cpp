@@ -126,5 +126,49 @@ TEST(Workbook, ledger_cells_kinds_rates_and_issued_invoices) {
     EXPECT_EQ(sheets[2].rows[1][5], Cell::number("20.00", 2));
 }
 
+// The workbook keeps sales and purchase VAT, income and expenses, on rows of
+// their own, and names VAT nobody has decided on apart.
+TEST(Workbook, vat_and_currencies_by_side_and_undecided_vat_apart) {
+    Snapshot s = snapshot();
+    s.categories = {CategoryRecord{"sales", "e1", "Sales", std::nullopt,
+                                   CategoryRecord::Kind::income, std::nullopt, 0, false}};
+    auto sale = document("s", Kind::invoice, Status::approved, 12000);
+    sale.categoryId = "sales";
+    sale.vatTreatment = VATTreatment::standard;
+    sale.vatBaseMinor = 2000;
+    auto purchase = document("p", Kind::receipt, Status::approved, 6000);
+    purchase.vatTreatment = VATTreatment::standard;
+    purchase.vatBaseMinor = 1000;
+    auto undecided = document("u", Kind::receipt, Status::approved, 1200);
+    undecided.vatTreatment.reset();
+    undecided.vatBaseMinor = 200;
+    s.docs = {sale, purchase, undecided};
+    const auto sheets = s.workbook({});
+
+    std::vector<std::pair<Cell, Cell>> vat;
+    std::vector<std::pair<Cell, Cell>> results;
+    for (const auto& r : sheets[1].rows) {
+        if (r[0] == Cell::text("VAT")) {
+            vat.emplace_back(r[1], r[5]);
+        } else if (r[0] == Cell::text("Result")) {
+            results.emplace_back(r[1], r[5]);
+        }
+    }
+    EXPECT_EQ(vat, (std::vector<std::pair<Cell, Cell>>{
+                       {Cell::text("expenses \u00B7 n/a"), Cell::number("2.00", 2)},
+                       {Cell::text("expenses \u00B7 standard"), Cell::number("10.00", 2)},
+                       {Cell::text("income \u00B7 standard"), Cell::number("20.00", 2)}}));
+    EXPECT_NE(std::find(results.begin(), results.end(),
+                        std::pair{Cell::text("Expenses: VAT not decided"), Cell::number("2.00", 2)}),
+              results.end());
+
+    ASSERT_EQ(sheets[2].headers.back(), "side");
+    ASSERT_EQ(sheets[2].rows.size(), 2u);
+    EXPECT_EQ(sheets[2].rows[0].back(), Cell::text("expenses"));
+    EXPECT_EQ(sheets[2].rows[0][4], Cell::number("72.00", 2));
+    EXPECT_EQ(sheets[2].rows[1].back(), Cell::text("income"));
+    EXPECT_EQ(sheets[2].rows[1][4], Cell::number("120.00", 2));
+}
+
 } // namespace workbook_test
 } // namespace rz

@@ -42,9 +42,10 @@ DocumentRecord document(std::string id, Status status, std::optional<std::int64_
 }
 
 AmountLine line(std::int64_t documents, std::int64_t withAmounts, std::int64_t net,
-                std::int64_t recoverable, std::int64_t notRecoverable, std::int64_t total) {
-    return AmountLine{documents,        withAmounts,         eur(net),
-                      eur(recoverable), eur(notRecoverable), eur(total)};
+                std::int64_t recoverable, std::int64_t notRecoverable, std::int64_t total,
+                std::int64_t undecided = 0) {
+    return AmountLine{documents,        withAmounts,         eur(net),  eur(recoverable),
+                      eur(notRecoverable), eur(total), eur(undecided)};
 }
 
 TEST(AmountLine, adds_base_amounts_with_credit_notes_negative_and_vat_by_treatment) {
@@ -53,15 +54,23 @@ TEST(AmountLine, adds_base_amounts_with_credit_notes_negative_and_vat_by_treatme
         DocumentRecord added;
         AmountLine expected;
     } cases[] = {
-        {"an invoice", document("a", Status::approved, 10000, 2000, 12000),
+        {"an invoice", document("a", Status::approved, 10000, 2000, 12000, Kind::invoice,
+                                VATTreatment::standard),
          line(1, 1, 10000, 2000, 0, 12000)},
         {"a credit note counts negative",
-         document("a", Status::approved, 10000, 2000, 12000, Kind::creditNote),
+         document("a", Status::approved, 10000, 2000, 12000, Kind::creditNote,
+                  VATTreatment::standard),
          line(1, 1, -10000, -2000, 0, -12000)},
+        {"VAT without a treatment is not decided, never recoverable",
+         document("a", Status::approved, 10000, 2000, 12000), line(1, 1, 10000, 0, 0, 12000, 2000)},
+        {"a credit note's undecided VAT counts negative too",
+         document("a", Status::approved, 10000, 2000, 12000, Kind::creditNote),
+         line(1, 1, -10000, 0, 0, -12000, -2000)},
         {"a total alone is all net", document("a", Status::approved, {}, {}, 5000),
          line(1, 1, 5000, 0, 0, 5000)},
         {"no net: the total stands for it, VAT not taken off",
-         document("a", Status::approved, {}, 1000, 11000), line(1, 1, 11000, 1000, 0, 11000)},
+         document("a", Status::approved, {}, 1000, 11000, Kind::invoice, VATTreatment::standard),
+         line(1, 1, 11000, 1000, 0, 11000)},
         {"VAT not recoverable",
          document("a", Status::approved, 100, 20, 120, Kind::receipt, VATTreatment::notRecoverable),
          line(1, 1, 100, 0, 20, 120)},
@@ -71,9 +80,9 @@ TEST(AmountLine, adds_base_amounts_with_credit_notes_negative_and_vat_by_treatme
         {"exempt is recoverable",
          document("a", Status::approved, 100, 20, 120, Kind::receipt, VATTreatment::exempt),
          line(1, 1, 100, 20, 0, 120)},
-        {"unknown is recoverable",
+        {"not decided (unknown) is kept apart",
          document("a", Status::approved, 100, 20, 120, Kind::receipt, VATTreatment::unknown),
-         line(1, 1, 100, 20, 0, 120)},
+         line(1, 1, 100, 0, 0, 120, 20)},
         {"no base total: counted only", document("a", Status::approved, 100, 20, {}),
          line(1, 0, 0, 0, 0, 0)},
         {"no base currency: counted only",
@@ -172,8 +181,10 @@ TEST(PeriodTotals, documents_in_another_base_currency_keep_their_line_without_am
     const std::vector<CategoryRecord> categories{
         category("sales", "Ventes", CategoryRecord::Kind::income)};
     const std::vector<DocumentRecord> docs{
-        document("1", Status::approved, 100, 20, 120, Kind::invoice, {}, "sales", Currency::mad()),
-        document("2", Status::approved, 100, 20, 120, Kind::invoice, {}, "sales", Currency::eur()),
+        document("1", Status::approved, 100, 20, 120, Kind::invoice, VATTreatment::standard,
+                 "sales", Currency::mad()),
+        document("2", Status::approved, 100, 20, 120, Kind::invoice, VATTreatment::standard,
+                 "sales", Currency::eur()),
     };
     const auto totals = PeriodTotals::compute(docs, categories, Currency::mad());
     const AmountLine dirhams{2,
@@ -181,7 +192,8 @@ TEST(PeriodTotals, documents_in_another_base_currency_keep_their_line_without_am
                              Money{100, Currency::mad()},
                              Money{20, Currency::mad()},
                              Money{0, Currency::mad()},
-                             Money{120, Currency::mad()}};
+                             Money{120, Currency::mad()},
+                             Money{0, Currency::mad()}};
     EXPECT_EQ(totals.income, dirhams);
     ASSERT_EQ(totals.categories.size(), 1u);
     EXPECT_EQ(totals.categories[0].line, dirhams);
@@ -214,6 +226,7 @@ TEST(PeriodTotals, a_periods_totals_come_from_its_numbered_documents) {
             d.vatMinor = vat;
             d.totalMinor = net + vat;
             d.categoryId = categoryId;
+            d.vatTreatment = VATTreatment::standard;
         });
     };
     const std::vector<std::string> ids{

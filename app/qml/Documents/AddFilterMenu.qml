@@ -110,7 +110,7 @@ Item {
                 model: values.field.values
                 delegate: ThemedMenuItem {
                     required property var modelData
-                    text: modelData.value
+                    text: modelData.title
                     checkable: true
                     checked: modelData.checked
                     onTriggered: filters.add(values.field.key, modelData.value)

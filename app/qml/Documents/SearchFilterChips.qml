@@ -117,7 +117,7 @@ Flickable {
                         model: chipMenu.entries.values
                         delegate: ThemedMenuItem {
                             required property var modelData
-                            text: modelData.value
+                            text: modelData.title
                             checkable: true
                             checked: modelData.checked
                             onTriggered: {

@@ -1,6 +1,7 @@
 #include "../model/AppModelFixture.h"
 #include "core/Localized.h"
 #include "documents/DocumentListTexts.h"
+#include "documents/SearchChips.h"
 #include "model/SearchMark.h"
 
 #include <gtest/gtest.h>
@@ -316,6 +317,25 @@ TEST(ListSnippets, BracketedHitsAreMarkedAndEverythingIsEscaped) {
                                  u"#111111"_s)),
               "&lt;img src=x&gt; <span style=\"background-color:#ffeeaa;color:#111111\">"
               "a&amp;b</span>");
+}
+
+// The filter menus show a kind or a treatment by its label, never by the
+// query language's word, which stays the value the line is given.
+TEST(SearchFilterValues, KindsAndTreatmentsReadAsTheirLabels) {
+    struct Case {
+        const char* language;
+        const char* creditNote;
+        const char* notRecoverable;
+    };
+    for (const Case& c : {Case{"en", "Credit note", "Not recoverable"},
+                          Case{"fr", "Avoir", "Non récupérable"},
+                          Case{"ar", "إشعار دائن", "غير قابلة للاسترداد"}}) {
+        InterfaceIn in(c.language);
+        EXPECT_EQ(s(filterValueTitle("kind", "credit_note")), c.creditNote) << c.language;
+        EXPECT_EQ(s(filterValueTitle("vat", "not_recoverable")), c.notRecoverable) << c.language;
+        EXPECT_EQ(s(filterValueTitle("currency", "EUR")), "EUR");
+        EXPECT_EQ(s(filterValueTitle("kind", "no_such_kind")), "no_such_kind");
+    }
 }
 
 } // namespace list_texts_test

@@ -1,6 +1,8 @@
 #include "app/model/SampleModel.h"
 #include "bundle/ExportEverything.h"
 #include "handover/CoverPreviewPages.h"
+#include "handover/HandOverPresenter.h"
+#include "core/MoneyFormat.h"
 
 #include <QFile>
 #include <QProcess>
@@ -208,6 +210,97 @@ TEST(CoverPreviewPagesWithoutAPdf, BytesThatAreNoPdfGiveNoPagesButStillShow) {
     EXPECT_TRUE(pages.shown());
     EXPECT_EQ(pages.title(), QStringLiteral("T"));
     EXPECT_TRUE(pages.pages().isEmpty());
+}
+
+// One October bundle whose foreign rates were all typed by hand, built
+// without a signing certificate: the e-mail to the accountant, the
+// hand-over screen and the cover sheet inside the bundle give the same
+// figures, the same rate source and the same signature state.
+TEST_F(HandOverExports, TheMailTheScreenAndTheCoverSheetOfOneBundleAgree) {
+    const std::string october = periodID("2026-10-01");
+    sample.sql("UPDATE document SET rate_source = 'user' WHERE period_id = ? AND currency <> 'MAD'",
+               {october});
+    model.reload();
+    model.setSelectedPeriodID(QString::fromStdString(october));
+    HandOverPresenter screen;
+    screen.setModel(&model);
+    screen.refresh();
+    screen.handToMail();
+    ASSERT_TRUE(waitUntilIdle());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.emailDraft().has_value(); }, 60'000));
+    screen.refresh();
+    ASSERT_TRUE(model.lastBundle().has_value());
+    const std::string mail = model.emailDraft()->body;
+
+    const std::filesystem::path pdf = sample.folder.path() / "cover-sheet.pdf";
+    const std::optional<QString> zipped = runTool(
+        QStringLiteral("sh"),
+        {QStringLiteral("-c"),
+         QStringLiteral("unzip -p \"$1\" cover-sheet.pdf > \"$2\""), QStringLiteral("sh"),
+         QString::fromStdString(model.lastBundle()->files.front().string()),
+         QString::fromStdString(pdf.string())});
+    ASSERT_TRUE(zipped.has_value());
+    const std::optional<QString> read =
+        runTool(QStringLiteral("pdftotext"),
+                {QStringLiteral("-raw"), QStringLiteral("-enc"), QStringLiteral("UTF-8"),
+                 QString::fromStdString(pdf.string()), QStringLiteral("-")});
+    ASSERT_TRUE(read.has_value());
+    const QString cover = QString(*read).replace(QLatin1Char('\n'), QLatin1Char(' '));
+
+    // The same figures: income and expenses each, never added together.
+    const std::optional<PeriodTotals> totals = model.totals(QString::fromStdString(october));
+    ASSERT_TRUE(totals.has_value());
+    ASSERT_GT(totals->income.documentsWithAmounts, 0);
+    ASSERT_GT(totals->expenses.documentsWithAmounts, 0);
+    const std::string expenses = MoneyFormat::french(totals->expenses.total);
+    const std::string income = MoneyFormat::french(totals->income.total);
+    EXPECT_NE(mail.find("total " + expenses + " in expenses and " + income + " in income."),
+              std::string::npos)
+        << mail;
+    EXPECT_EQ(mail.find("total ."), std::string::npos) << mail;
+    const QVariantList lines = screen.tableLines();
+    const auto screenNet = [&](const QString& title) {
+        for (const QVariant& each : lines) {
+            if (each.toMap().value(QStringLiteral("title")).toString().startsWith(title)) {
+                return each.toMap().value(QStringLiteral("net")).toString().toStdString();
+            }
+        }
+        return std::string("(no line)");
+    };
+    for (const auto& [name, line] : {std::pair{"Expenses", &totals->expenses},
+                                     std::pair{"Income", &totals->income}}) {
+        const QString row = QStringLiteral("%1 %2 %3").arg(
+            QString::fromLatin1(name), QString::number(line->documents),
+            QString::fromStdString(MoneyFormat::digits(line->net, ",", ".")));
+        EXPECT_TRUE(cover.contains(row)) << row.toStdString() << "\n" << cover.toStdString();
+        EXPECT_TRUE(cover.contains(
+            QString::fromStdString(MoneyFormat::digits(line->total, ",", "."))));
+        // The sample's income is one category: its line is the income's.
+        EXPECT_EQ(screenNet(QString::fromLatin1(name)), MoneyFormat::digits(line->net, " ", ","))
+            << name;
+    }
+
+    // The same rate source: the rates typed by hand, never the bank's.
+    EXPECT_TRUE(cover.contains(QStringLiteral("rates you entered"))) << cover.toStdString();
+    EXPECT_TRUE(screen.footnote().contains(QStringLiteral("rates you entered")))
+        << screen.footnote().toStdString();
+    EXPECT_FALSE(screen.footnote().contains(QStringLiteral("Central Bank")));
+    EXPECT_FALSE(screen.footnote().contains(QStringLiteral("Al-Maghrib")));
+
+    // The same signature state: not signed, and the mail promises no signature.
+    EXPECT_FALSE(coverSheetSigned(*model.lastBundle()));
+    EXPECT_TRUE(cover.contains(QStringLiteral("Not signed"))) << cover.toStdString();
+    EXPECT_EQ(mail.find("signature"), std::string::npos) << mail;
+    EXPECT_NE(mail.find("lists each file's SHA-256 so you can verify nothing changed"),
+              std::string::npos)
+        << mail;
+    const QVariantList options = screen.options();
+    const auto row = std::find_if(options.begin(), options.end(), [](const QVariant& each) {
+        return each.toMap().value(QStringLiteral("key")) == QStringLiteral("cover");
+    });
+    ASSERT_NE(row, options.end());
+    EXPECT_TRUE(row->toMap().value(QStringLiteral("note")).toString().contains(
+        QStringLiteral("Not signed")));
 }
 
 } // namespace export_and_preview_test

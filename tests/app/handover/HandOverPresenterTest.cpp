@@ -1,4 +1,5 @@
 #include "app/model/SampleModel.h"
+#include "core/Localized.h"
 #include "handover/HandOverPresenter.h"
 #include "support/TemporaryFolder.h"
 
@@ -68,6 +69,36 @@ TEST_F(HandOverScreenReads, ABuildStillMatchesUntilAChoiceChangesAndAgainWhenItI
     model.setLastBundleKey(QString());
     presenter.refresh();
     EXPECT_FALSE(presenter.built());
+}
+
+// The recipient card tells a bundle that was only saved from one that was
+// sent to the accountant.
+TEST_F(HandOverScreenReads, TheLastBundleLineTellsSavedFromSent) {
+    const auto bundle = [&](const char* id, const char* created) {
+        sample.sql("INSERT INTO bundle (id, entity_id, period_id, created_at, path, sha256, "
+                   "doc_count) VALUES (?, ?, ?, ?, 'b.zip', 'x', 1)",
+                   {std::string(id), model.entity()->id, october().toStdString(),
+                    std::string(created)});
+    };
+    const auto detail = [&] {
+        presenter.refresh();
+        return presenter.accountantDetail().toStdString();
+    };
+    bundle("b1", "2026-11-03T10:00:00Z");
+    EXPECT_TRUE(detail().ends_with("last bundle 3 Nov, saved, not sent")) << detail();
+    sample.sql("UPDATE bundle SET sent_at = '2026-11-04T09:00:00Z', sent_via = 'mail' "
+               "WHERE id = 'b1'");
+    EXPECT_TRUE(detail().ends_with("last sent 4 Nov")) << detail();
+    bundle("b2", "2026-11-05T10:00:00Z");
+    EXPECT_TRUE(detail().ends_with("last sent 4 Nov · bundle of 5 Nov saved, not sent"))
+        << detail();
+    Interface::setLocale([] { return std::string("fr"); });
+    EXPECT_NE(detail().find("dernier envoi "), std::string::npos) << detail();
+    EXPECT_NE(detail().find(" enregistré, non envoyé"), std::string::npos) << detail();
+    Interface::setLocale([] { return std::string("ar"); });
+    EXPECT_NE(detail().find("آخر إرسال "), std::string::npos) << detail();
+    EXPECT_NE(detail().find("محفوظة، لم تُرسل"), std::string::npos) << detail();
+    Interface::setLocale([] { return std::string("en"); });
 }
 
 TEST_F(HandOverScreenReads, AFailedBuildKeepsTheReadyStateAndSaysWhy) {

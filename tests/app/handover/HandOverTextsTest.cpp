@@ -184,31 +184,77 @@ TEST(HandOverPending, CountsDatedReviewItemsWithinTheBoundsBothEndsIncluded) {
 }
 
 TEST(HandOverFootnote, NamesSupplementsByTheSpan) {
-    const std::string first =
-        "Foreign amounts converted at the Bank Al-Maghrib rate on each document's date; original "
-        "amount, currency, rate and source are columns in the ledger.";
-    EXPECT_EQ(HandOverTexts::footnote(false, 1, {}, true).toStdString(), first);
-    EXPECT_EQ(HandOverTexts::footnote(false, 2, {QStringLiteral("ignored")}, true).toStdString(),
-              first + " Late documents booked in these months (supplements) are in this bundle "
-                      "too; the originals go in one folder per period.");
-    EXPECT_EQ(HandOverTexts::footnote(
-                  true, 3, {QStringLiteral("September 2026"), QStringLiteral("August 2026")}, true)
+    const QString conversion = QStringLiteral("Converted.");
+    EXPECT_EQ(HandOverTexts::footnote(false, 1, {}, conversion), conversion);
+    EXPECT_EQ(HandOverTexts::footnote(false, 2, {QStringLiteral("ignored")}, conversion)
                   .toStdString(),
-              first + " September 2026's late documents go out as their own supplement bundle, "
-                      "not in this one. August 2026's late documents go out as their own "
-                      "supplement bundle, not in this one.");
+              "Converted. Late documents booked in these months (supplements) are in this bundle "
+              "too; the originals go in one folder per period.");
+    EXPECT_EQ(HandOverTexts::footnote(
+                  true, 3, {QStringLiteral("September 2026"), QStringLiteral("August 2026")},
+                  conversion)
+                  .toStdString(),
+              "Converted. September 2026's late documents go out as their own supplement bundle, "
+              "not in this one. August 2026's late documents go out as their own supplement "
+              "bundle, not in this one.");
 }
 
-TEST(HandOverFootnote, NamesTheBankTheBusinesssRatesComeFrom) {
-    // A business booked in euros has its foreign amounts converted at the
-    // European Central Bank's rates, never at the dirham's bank.
-    const QString euro = HandOverTexts::footnote(true, 1, {}, false);
-    EXPECT_TRUE(euro.startsWith(QStringLiteral(
-        "Foreign amounts converted at the European Central Bank rate on each document's date;")))
-        << euro.toStdString();
-    EXPECT_EQ(euro.indexOf(QStringLiteral("Al-Maghrib")), -1);
-    EXPECT_NE(HandOverTexts::footnote(true, 1, {}, true).indexOf(QStringLiteral("Bank Al-Maghrib")),
-              -1);
+// The screen names the rates the cover sheet names: rates typed by hand are
+// never said to be the European Central Bank's.
+TEST(HandOverFootnote, SaysWhereTheRatesCameFromAsTheCoverSheetDoes) {
+    using Source = ExchangeRate::Source;
+    using Basis = LedgerSettings::DateBasis;
+    struct Case {
+        const char* language;
+        std::vector<Source> sources;
+        Basis basis;
+        const char* sentence;
+    };
+    const Case cases[] = {
+        {"en", {Source::user}, Basis::documentDate,
+         "Foreign amounts converted with rates you entered on each document's date; original "
+         "amount, currency, rate and source are columns in the ledger."},
+        {"en", {Source::bam, Source::ecbCross}, Basis::paymentDate,
+         "Foreign amounts converted with Bank Al-Maghrib reference rates, ECB cross rates on each "
+         "payment's date; original amount, currency, rate and source are columns in the ledger."},
+        {"en", {}, Basis::documentDate, "No conversion needed."},
+        {"fr", {Source::user}, Basis::documentDate,
+         "Montants étrangers convertis d'après : cours saisis par vous, à la date de chaque "
+         "document ; montant d'origine, devise, cours et source sont des colonnes du registre."},
+        {"fr", {}, Basis::documentDate, "Aucune conversion nécessaire."},
+        {"ar", {Source::user}, Basis::documentDate,
+         "المبالغ الأجنبية محوّلة وفق: الأسعار التي أدخلتموها، في تاريخ كل مستند؛ المبلغ الأصلي "
+         "والعملة والسعر والمصدر أعمدة في السجل."},
+        {"ar", {}, Basis::documentDate, "لا حاجة إلى أي تحويل."},
+    };
+    for (const Case& c : cases) {
+        const std::string language = c.language;
+        Interface::setLocale([language] { return language; });
+        EXPECT_EQ(HandOverTexts::conversionSentence(c.sources, c.basis).toStdString(), c.sentence)
+            << c.language;
+    }
+    Interface::setLocale(nullptr);
+}
+
+TEST(HandOverFootnote, VATNotDecidedIsNamedApartAndEachSideOnItsOwn) {
+    const Currency mad = Currency::mad();
+    PeriodTotals totals{mad, {}, AmountLine::empty(mad), AmountLine::empty(mad)};
+    EXPECT_TRUE(HandOverTexts::undecidedVATSentence(totals).isEmpty());
+    totals.expenses.vatUndecided = Money{200000, mad};
+    EXPECT_EQ(HandOverTexts::undecidedVATSentence(totals).toStdString(),
+              "VAT whose treatment is not decided yet is in neither VAT column: 2 000,00 MAD. "
+              "Decide it on each document.");
+    totals.income.vatUndecided = Money{5000, mad};
+    EXPECT_EQ(HandOverTexts::undecidedVATSentence(totals).toStdString(),
+              "VAT whose treatment is not decided yet is in neither VAT column: 2 000,00 MAD on "
+              "expenses, 50,00 MAD on income. Decide it on each document.");
+    Interface::setLocale([] { return std::string("fr"); });
+    EXPECT_TRUE(HandOverTexts::undecidedVATSentence(totals).startsWith(
+        QStringLiteral("La TVA dont le régime n'est pas encore décidé")));
+    Interface::setLocale([] { return std::string("ar"); });
+    EXPECT_TRUE(HandOverTexts::undecidedVATSentence(totals).startsWith(
+        QStringLiteral("الضريبة التي لم يُحدَّد نظامها بعد")));
+    Interface::setLocale(nullptr);
 }
 
 TEST(HandOverRecipient, InitialsFirstNameSigningAndMailSize) {

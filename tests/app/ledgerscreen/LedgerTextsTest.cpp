@@ -178,6 +178,50 @@ TEST_F(LedgerRowTexts, RatesShowFourDecimalsHalfToEven) {
     }
 }
 
+// Approving a document whose VAT treatment nobody decided leaves the
+// recoverable VAT as it was: its VAT is named apart until it is decided.
+TEST(LedgerTotalsStrip, VATNotDecidedIsNeverCountedAsRecoverable) {
+    const Currency mad = Currency::mad();
+    const auto approved = [&](const char* id, std::int64_t vat,
+                              std::optional<VATTreatment> treatment) {
+        auto d = DocumentRecord::create(id, "e", DocumentRecord::Kind::receipt,
+                                        DocumentRecord::OriginKind::folder, Instant{}, Instant{});
+        d.status = DocumentRecord::Status::approved;
+        d.ledgerNo = std::string("2026-10-") + id;
+        d.baseCurrency = mad;
+        d.netBaseMinor = 10 * vat;
+        d.vatBaseMinor = vat;
+        d.totalBaseMinor = 11 * vat;
+        d.vatTreatment = treatment;
+        return d;
+    };
+    const std::vector<DocumentRecord> before{approved("1", 15846, VATTreatment::standard)};
+    std::vector<DocumentRecord> after = before;
+    after.push_back(approved("2", 200000, std::nullopt));
+    after.push_back(approved("3", 100, VATTreatment::unknown));
+    const PeriodTotals was = PeriodTotals::compute(before, {}, mad);
+    const PeriodTotals now = PeriodTotals::compute(after, {}, mad);
+    EXPECT_EQ(now.expenses.vatRecoverable, was.expenses.vatRecoverable);
+
+    struct Case {
+        const char* language;
+        const char* under;
+    };
+    for (const Case& c : {Case{"en", "+ 0,00 not recoverable · 2 001,00 not decided yet"},
+                          Case{"fr", "+ 0,00 non récupérable · 2 001,00 pas encore décidée"},
+                          Case{"ar", "+ 0,00 غير قابلة للاسترداد · 2 001,00 لم تُحدَّد بعد"}}) {
+        const std::string language = c.language;
+        Interface::setLocale([language] { return language; });
+        const auto shown = LedgerTexts::figures(now, std::nullopt);
+        EXPECT_EQ(shown[1].amount, QStringLiteral("158,46")) << c.language;
+        EXPECT_EQ(shown[1].under, QString::fromUtf8(c.under)) << c.language;
+        // Without undecided VAT the strip says what it always said.
+        EXPECT_EQ(LedgerTexts::figures(was, std::nullopt)[1].under.contains(QStringLiteral("·")),
+                  false);
+    }
+    Interface::setLocale(nullptr);
+}
+
 TEST_F(LedgerRowTexts, FiguresAndTheNoteOfTheTotalsStrip) {
     PeriodTotals totals = PeriodTotals::compute({}, {}, Currency::mad());
     totals.expenses.documents = 3;

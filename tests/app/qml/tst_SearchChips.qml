@@ -109,11 +109,12 @@ TestCase {
             if (menu.itemAt(i).text)
                 texts.push(menu.itemAt(i).text)
         }
-        compare(texts, ["invoice", "receipt", "credit_note", "statement", "payout", "contract",
-                        "other", "Leave these out", "Remove filter"])
-        const invoice = menuItem(menu, "invoice")
+        // Kinds read as their labels, never as the query's words.
+        compare(texts, ["Invoice", "Receipt", "Credit note", "Statement", "Payout", "Contract",
+                        "Other", "Leave these out", "Remove filter"])
+        const invoice = menuItem(menu, "Invoice")
         verify(invoice.checked)
-        verify(!menuItem(menu, "payout").checked)
+        verify(!menuItem(menu, "Payout").checked)
         mouseClick(invoice)
         compare(AppModel.search, "kind:receipt status:approved")
         tryCompare(menu, "opened", false)
@@ -170,8 +171,8 @@ TestCase {
         mouseClick(kinds)
         opened(kinds.subMenu)
         // The typed line's plain filter ticks its values.
-        verify(menuItem(kinds.subMenu, "receipt").checked)
-        mouseClick(menuItem(kinds.subMenu, "payout"))
+        verify(menuItem(kinds.subMenu, "Receipt").checked)
+        mouseClick(menuItem(kinds.subMenu, "Payout"))
         compare(AppModel.search, "kind:receipt,invoice,payout status:approved")
     }
 
@@ -183,8 +184,8 @@ TestCase {
         const kinds = menuItem(menu, "kind:")
         mouseClick(kinds)
         opened(kinds.subMenu)
-        verify(menuItem(kinds.subMenu, "payout").checked)
-        verify(!menuItem(kinds.subMenu, "receipt").checked)
+        verify(menuItem(kinds.subMenu, "Payout").checked)
+        verify(!menuItem(kinds.subMenu, "Receipt").checked)
         // A left-out filter ticks nothing.
         compare(pane.chips.presenter.chips.length, 2)
         compare(pane.chips.presenter.chips[1].negated, false)

@@ -44,6 +44,30 @@ TEST(BulkApprovalWarnings, OnlyReasonsOutsideTheQuietSixAreWarnings) {
     }
 }
 
+// VAT that nobody has decided the treatment of is a warning: a batch would
+// book it as neither recoverable nor not.
+TEST(BulkApprovalWarnings, VATWithoutADecidedTreatmentIsAWarning) {
+    struct Case {
+        std::optional<std::int64_t> vat;
+        std::optional<VATTreatment> treatment;
+        bool warned;
+    };
+    for (const Case& c : std::vector<Case>{
+             {200000, std::nullopt, true},
+             {200000, VATTreatment::unknown, true},
+             {200000, VATTreatment::standard, false},
+             {0, std::nullopt, false},
+             {std::nullopt, std::nullopt, false},
+         }) {
+        ReviewItem item = withReasons({"VENDOR_NEW"});
+        item.document.vatMinor = c.vat;
+        item.document.vatTreatment = c.treatment;
+        EXPECT_EQ(AppModel::hasWarnings(item), c.warned) << c.vat.value_or(-1);
+        EXPECT_EQ(AppModel::firstWarning(item),
+                  c.warned ? u("Its VAT treatment is not decided yet.") : QString());
+    }
+}
+
 class BulkApproval : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -162,6 +186,41 @@ TEST_F(BulkApproval, WarnedDocumentsAreLeftOutUnlessAsked) {
     EXPECT_EQ(model.toast(), u("Approved 0"));
     EXPECT_TRUE(summaries().empty());
     EXPECT_EQ(sample.undo.count(), 1);
+}
+
+// The sheet never says "none" of documents the detail pane shows something
+// to check on, and counts a document with undecided VAT as warned.
+TEST_F(BulkApproval, TheSentenceCountsWhatTheDocumentsCarry) {
+    AppModel& model = sample.model;
+    completeQueue();
+    sample.sql(R"(UPDATE document SET review_reasons_json = '[{"code":"VENDOR_NEW","text":"New"}]')"
+               R"( WHERE id = ?)",
+               {queued[1].toStdString()});
+    model.reload();
+    model.setMultiSelection({queued[0], queued[1], queued[2]});
+    BulkApprove sheet;
+    sheet.setModel(&model);
+    EXPECT_EQ(sheet.sentence(), u("None of them has a warning; 1 still has something to check."));
+    EXPECT_EQ(sheet.toApprove().size(), 3);
+
+    sample.sql("UPDATE document SET vat_treatment = NULL WHERE id = ?", {queued[2].toStdString()});
+    model.reload();
+    BulkApprove undecided;
+    undecided.setModel(&model);
+    EXPECT_EQ(undecided.sentence(), u("1 of them has a warning:"));
+    ASSERT_EQ(undecided.warned().size(), 1);
+    EXPECT_EQ(undecided.warned()[0].toMap()[u("warning")],
+              u("Its VAT treatment is not decided yet."));
+    EXPECT_EQ(undecided.toApprove(), (QStringList{queued[0], queued[1]}));
+
+    Interface::setLocale([] { return std::string("fr"); });
+    EXPECT_EQ(sheet.sentence(),
+              u("Aucun ne porte d'avertissement ; 1 a encore quelque chose à vérifier."));
+    Interface::setLocale([] { return std::string("ar"); });
+    EXPECT_TRUE(sheet.sentence().startsWith(u("لا يحمل أي منها تنبيهًا؛ لا يزال ")))
+        << sheet.sentence().toStdString();
+    EXPECT_TRUE(sheet.sentence().endsWith(u(" منها فيه ما يجب التحقق منه.")));
+    Interface::setLocale([] { return std::string("en"); });
 }
 
 TEST_F(BulkApproval, AReadOnlyCopyApprovesNothing) {

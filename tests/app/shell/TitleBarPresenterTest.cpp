@@ -38,7 +38,7 @@ protected:
                 .value();
         });
     }
-    void addBundle(const QString& id) {
+    void addBundle(const QString& id, bool sent = true) {
         const PeriodRecord period = sample.period(sample.store().writer().read([&](Connection& c) {
             return c
                 .fetchValue<std::string>("SELECT start_date FROM period WHERE id = ?",
@@ -48,6 +48,11 @@ protected:
         sample.sql("INSERT INTO bundle (id, entity_id, period_id, created_at, path, sha256, "
                    "doc_count) VALUES (?, ?, ?, '2026-11-01T10:00:00Z', 'b.zip', 'x', 1)",
                    {"bundle-" + period.id, period.entityId, period.id});
+        if (sent) {
+            sample.sql("UPDATE bundle SET sent_at = '2026-11-01T11:00:00Z', sent_via = 'mail' "
+                       "WHERE id = ?",
+                       {"bundle-" + period.id});
+        }
     }
     void showLedger(const QString& id) {
         model.setSection(Section::ledger);
@@ -136,6 +141,16 @@ TEST_F(TitleBarPresenterTest, SentLineNamesThePeriodsWithBundlesInTheModelsOrder
     EXPECT_EQ(bar.sentLine(), QStringLiteral("Sent before: October 2026 · August 2026"));
     bar.setSkin(QStringLiteral("paper"));
     EXPECT_EQ(bar.sentLine(), QStringLiteral("SENT BEFORE: OCTOBER 2026 · AUGUST 2026"));
+}
+
+TEST_F(TitleBarPresenterTest, ABundleOnlySavedIsNotSent) {
+    model.setSection(Section::handOver);
+    addBundle(periodID("2026-09-01"), false);
+    model.reload();
+    EXPECT_EQ(bar.sentLine(), QStringLiteral("No bundles sent yet · saved: September 2026"));
+    addBundle(periodID("2026-10-01"));
+    model.reload();
+    EXPECT_EQ(bar.sentLine(), QStringLiteral("Sent before: October 2026"));
 }
 
 TEST_F(TitleBarPresenterTest, ButtonsSetTheModelsFields) {

@@ -158,6 +158,22 @@ TEST(TitleTexts, SentLineNamesTheFirstThreeSentPeriods) {
     EXPECT_EQ(sentLine({q("octobre 2026")}, Skin::paper), q("DÉJÀ ENVOYÉ : OCTOBRE 2026"));
 }
 
+// A bundle only saved to a folder was never sent: the line says so, and a
+// period that was sent is named as sent whatever was saved besides.
+TEST(TitleTexts, SentLineTellsSavedBundlesFromSentOnes) {
+    const std::vector<QString> saved = {q("February 2018")};
+    EXPECT_EQ(sentLine({}, Skin::glass, saved), q("No bundles sent yet · saved: February 2018"));
+    EXPECT_EQ(sentLine({q("October 2026")}, Skin::glass, saved), q("Sent before: October 2026"));
+    {
+        InLanguage french("fr");
+        EXPECT_EQ(sentLine({}, Skin::glass, {q("février 2018")}),
+                  q("Aucun dossier envoyé · enregistrés : février 2018"));
+    }
+    InLanguage arabic("ar");
+    EXPECT_EQ(sentLine({}, Skin::glass, {q("فبراير 2018")}),
+              q("لم تُرسل أي حزمة بعد · محفوظة: فبراير 2018"));
+}
+
 TEST(TitleTexts, CloseButtonOffersTheSelectedOpenPeriodOnceItHasEnded) {
     const std::vector<PeriodRecord> periods = {
         period("oct", PeriodRecord::Kind::month, day(2026, 10, 1), day(2026, 10, 31)),

@@ -1,5 +1,6 @@
 #include "bundle/CoverSheetDrawing.h"
 #include "bundle/EInvoiceSheet.h"
+#include "export/Snapshot.h"
 #include "export/peers/PeerCommand.h"
 #include "extract/EInvoiceXML.h"
 #include "support/TemporaryFolder.h"
@@ -287,6 +288,80 @@ std::string withoutDirectionMarks(std::string text) {
 // two letters become one glyph (lam with alef), the page carries them as
 // actual text in logical order; pdftotext turns such a pair around itself, so
 // qpdf's uncompressed copy is read for it instead.
+// A real period's sheet, read back by pdftotext: an issued invoice and
+// purchases at one rate and in one currency give rows of their own for sales
+// and purchase VAT and for income and expenses, every treatment reads as its
+// label in the sheet's language, and the signature line is there to its
+// last word, wrapped rather than cut.
+TEST(SheetPeer, a_periods_sheet_keeps_sides_apart_names_treatments_and_ends_its_sentence) {
+    testing::TemporaryFolder folder;
+    const auto period = PeriodRecord::create("oct", "e1", PeriodRecord::Kind::month,
+                                             *LocalDate::fromIso("2026-10-01"),
+                                             *LocalDate::fromIso("2026-10-31"),
+                                             PeriodRecord::Status::open, 0, 0);
+    Snapshot s{.entity = EntityRecord::create("e1", "Stone Bay", std::nullopt, "MA",
+                                              Currency::mad(), std::nullopt, 1, std::nullopt,
+                                              std::nullopt, Instant{}),
+               .period = period,
+               .periods = {period}};
+    s.categories = {CategoryRecord{"consulting", "e1", "Consulting", std::nullopt,
+                                   CategoryRecord::Kind::income, std::nullopt, 0, false},
+                    CategoryRecord{"office", "e1", "Office supplies", std::nullopt,
+                                   CategoryRecord::Kind::expense, std::nullopt, 1, false}};
+    const auto add = [&](std::string id, const char* category, std::int64_t net,
+                         std::int64_t vat, VATTreatment treatment) {
+        auto d = DocumentRecord::create(id, "e1", DocumentRecord::Kind::invoice,
+                                        DocumentRecord::OriginKind::folder, Instant{}, Instant{});
+        d.status = DocumentRecord::Status::approved;
+        d.periodId = "oct";
+        d.ledgerNo = "2026-10-00" + id;
+        d.currency = Currency::mad();
+        d.baseCurrency = Currency::mad();
+        d.netMinor = d.netBaseMinor = net;
+        d.vatMinor = d.vatBaseMinor = vat;
+        d.totalMinor = d.totalBaseMinor = net + vat;
+        d.categoryId = category;
+        d.vatTreatment = treatment;
+        s.vatRates[d.id] = "20";
+        s.docs.push_back(d);
+    };
+    add("1", "consulting", 1800000, 360000, VATTreatment::standard);
+    add("2", "office", 41583, 8317, VATTreatment::standard);
+    add("3", "office", 25000, 5000, VATTreatment::standard);
+    add("4", "office", 1000, 200, VATTreatment::notRecoverable);
+    const auto generated = *DatabaseTimestamp::fromRecordText("2026-11-02T09:15:00Z");
+
+    struct Case {
+        CoverSheetContent::Language language;
+        std::vector<std::string> rows;
+        std::string signatureEnd;
+    };
+    for (const Case& each : {
+             Case{CoverSheetContent::Language::en,
+                  {"Expenses Not recoverable 20 % 1 2.00", "Expenses Standard 20 % 2 133.17",
+                   "Income Standard 20 % 1 3,600.00", "Expenses MAD 3 811.00 811.00",
+                   "Income MAD 1 21,600.00 21,600.00"},
+                  "to check it hasn't changed."},
+             Case{CoverSheetContent::Language::fr,
+                  {"Charges Non r\u00E9cup\u00E9rable 20 % 1 2,00", "Charges Normal 20 % 2 133,17",
+                   "Produits Normal 20 % 1 3 600,00", "Charges MAD 3 811,00 811,00",
+                   "Produits MAD 1 21 600,00 21 600,00"},
+                  "pour v\u00E9rifier qu'il n'a pas chang\u00E9."},
+         }) {
+        const CoverSheetContent content =
+            s.coverSheet(each.language, ExportPreset::generic(), {}, "b", generated, "UTC", "1.0",
+                         "Stone Bay SARL, Casablanca, certificate of the business", false);
+        const fs::path pdf = folder.path() / "cover.pdf";
+        save(CoverSheetDrawing().pdf(content), pdf);
+        const std::string text = pdfText(pdf);
+        EXPECT_EQ(firstMissing(text, each.rows), "") << text;
+        EXPECT_NE(squeezed(text).find(squeezed(each.signatureEnd)), std::string::npos) << text;
+        for (const char* key : {"not_recoverable", "reverse_charge", "standard", "n/a"}) {
+            EXPECT_EQ(text.find(key), std::string::npos) << key << " in\n" << text;
+        }
+    }
+}
+
 TEST(SheetPeer, an_arabic_business_name_reads_back_as_written) {
     testing::TemporaryFolder folder;
     const std::string name = "\u0645\u0637\u0628\u0639\u0629 \u0627\u0644\u0646\u0648\u0631";
