@@ -320,6 +320,13 @@ std::optional<LocalDate> make(std::optional<std::int64_t> day, std::string_view 
     return LocalDate::make(*year, *month, *day);
 }
 
+Order orderFor(Order business, const std::optional<std::string>& language) {
+    if (!language || language->empty() || *language == "en") {
+        return business;
+    }
+    return Order::dayFirst;
+}
+
 std::vector<DateToken> find(const std::vector<ExLine>& lines, Order order) {
     static const Stage stages[] = {
         {isoPattern, isoDate},

@@ -1,6 +1,7 @@
 #include "ocr/DateParser.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <set>
 #include <string>
 #include <unicode/locid.h>
@@ -118,6 +119,25 @@ TEST(DateParser, reads_the_dates_tills_print) {
         EXPECT_EQ(datesIn(c.text), c.dates) << c.text;
     }
     EXPECT_EQ(datesIn("03122018 09:15", Order::monthFirst), Dates{"2018-03-12"});
+}
+
+TEST(DateParser, a_document_in_a_language_but_english_reads_the_day_first) {
+    const struct {
+        Order business;
+        std::optional<std::string> language;
+        Order order;
+    } cases[] = {
+        {Order::monthFirst, "fr", Order::dayFirst},
+        {Order::monthFirst, "ms", Order::dayFirst},
+        {Order::monthFirst, "en", Order::monthFirst},
+        {Order::monthFirst, std::nullopt, Order::monthFirst},
+        {Order::dayFirst, "en", Order::dayFirst},
+        {Order::dayFirst, "de", Order::dayFirst},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DateParser::orderFor(c.business, c.language), c.order)
+            << c.language.value_or("unknown");
+    }
 }
 
 TEST(DateParser, numeric_dates_follow_the_order_and_swap_when_it_gives_no_day) {
