@@ -374,23 +374,36 @@ TextPage readPicture(const Bitmap& picture, double pageWidth, double pageHeight,
     return recognize(picture, pageIndex, pageWidth, pageHeight, 0, languages);
 }
 
-bool readsDoubtfully(const TextPage& page) {
-    std::size_t words = 0;
+namespace {
+
+// Whether most characters of a page lie in lines that stand taller than
+// wide: the engine reads the lines of a page lying on its side as columns
+// of writing, and may read them long and confidently.
+bool readInColumns(const TextPage& page) {
     std::size_t characters = 0;
     std::size_t standing = 0;
     for (const auto& block : page.blocks) {
         for (const auto& line : block.lines) {
-            words += line.words.size();
             const auto count = characterCount(line.text);
             characters += count;
-            // The engine reads the lines of a page lying on its side as
-            // columns of writing, and may read them well.
             if (line.bbox.h > line.bbox.w) {
                 standing += count;
             }
         }
     }
-    return words < 20 || page.mean_conf < 0.7 || 2 * standing > characters;
+    return 2 * standing > characters;
+}
+
+} // namespace
+
+bool readsDoubtfully(const TextPage& page) {
+    std::size_t words = 0;
+    for (const auto& block : page.blocks) {
+        for (const auto& line : block.lines) {
+            words += line.words.size();
+        }
+    }
+    return words < 20 || page.mean_conf < 0.7 || readInColumns(page);
 }
 
 UprightRead readUpright(Bitmap& picture, std::int64_t pageIndex, double pageWidth,
@@ -416,10 +429,11 @@ UprightRead readUpright(Bitmap& picture, std::int64_t pageIndex, double pageWidt
         recognize(seen, pageIndex, quarter ? pageHeight : pageWidth,
                   quarter ? pageWidth : pageHeight, 0, withWriting(languages, look), recognizer,
                   supported);
-    // A turn is given only on a clear answer, and the garbage of a page read
-    // on its side can be long: the turned read is kept. Only a writing named
-    // without a turn must read better than the languages asked for.
-    if (look.turn == 0 && readWeight(again) <= readWeight(read.page)) {
+    // The look can mistake a coarse photo's print for print upside down, so
+    // the new read must read better; but a page on its side that was read
+    // in columns read as long garbage, and its quarter turn is taken.
+    const bool columns = quarter && readInColumns(read.page);
+    if (!columns && readWeight(again) <= readWeight(read.page)) {
         return read;
     }
     if (look.turn != 0) {

@@ -120,10 +120,11 @@ bool readsDoubtfully(const TextPage& page);
 
 // A page picture read by the engine in `languages` (recognize) as it comes
 // and, only when that read looks misread (readsDoubtfully), looked at
-// (standUpright): a page the look turns is read again turned, and that read
-// is kept with the picture left turned; a page the look only names a writing
-// for is read again in its language too (withWriting), and that read kept
-// when it holds more recognised characters, weighted by their confidence.
+// (standUpright) and read again when the look turns it (the picture then
+// left turned) or names a writing for it (read in its language too,
+// withWriting). The new read is kept when it holds more recognised
+// characters, weighted by their confidence, and always for a quarter turn
+// of a page first read in columns (readsDoubtfully).
 // The look is given with the read kept (no turn and no writing for the
 // first). pageWidth × pageHeight is the picture's size as it comes, the
 // width and height swapped for a quarter turn.

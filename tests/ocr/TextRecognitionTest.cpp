@@ -259,7 +259,7 @@ std::vector<RecognizedLine> wordsRead(int count, double conf, bool standing = fa
     return {line(text, conf, standing ? Rect{0.5, 0.1, 0.05, 0.8} : Rect{0.1, 0.5, 0.8, 0.05})};
 }
 
-TEST(UprightRead, looks_at_a_page_only_when_it_reads_wrong_and_reads_it_again_turned) {
+TEST(UprightRead, looks_at_a_page_only_when_it_reads_wrong_and_keeps_the_better_read) {
     const Bitmap picture{2, 1, {1, 2}, 1};
     const struct {
         const char* name;
@@ -275,8 +275,11 @@ TEST(UprightRead, looks_at_a_page_only_when_it_reads_wrong_and_reads_it_again_tu
         {"low confidence, a quarter turn", wordsRead(30, 0.5), 90, wordsRead(30, 0.9), 1, 2, 90},
         {"read well in columns", wordsRead(30, 0.9, true), 90, wordsRead(30, 0.95), 1, 2, 90},
         {"doubtful, but upright", wordsRead(3, 0.4), 0, {}, 1, 1, 0},
-        // A clear turn is trusted: a page on its side can read as long garbage.
-        {"turned reads shorter", wordsRead(12, 0.6), 270, wordsRead(8, 0.9), 1, 2, 270},
+        // A look can take a coarse upright photo for one upside down.
+        {"turned reads worse", wordsRead(12, 0.6), 180, wordsRead(8, 0.3), 1, 2, 0},
+        // A page on its side read in columns can read long.
+        {"columns turned read shorter", wordsRead(30, 0.9, true), 270, wordsRead(8, 0.9), 1, 2,
+         270},
     };
     for (const auto& c : cases) {
         ScriptedRecognizer recognizer;
