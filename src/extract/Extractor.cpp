@@ -26,6 +26,7 @@
 #include "ocr/Layout.h"
 #include "ocr/Lexicon.h"
 #include "ocr/Pattern.h"
+#include "ocr/TextRecognition.h"
 
 #include <algorithm>
 #include <cctype>
@@ -242,7 +243,10 @@ Material read(const TextDocument& document, const ExtractionContext& ctx) {
     }
     material.text = document.text();
     material.amounts = AmountParser::find(material.lines);
-    material.dates = DateParser::find(material.lines, ctx.dateOrder);
+    // A business that reads the month first still gets the day first from a
+    // document written in a language that prints it so.
+    material.dates = DateParser::find(
+        material.lines, DateParser::orderFor(ctx.dateOrder, TextReader::language(material.text)));
     const std::string folded = Fold::digits(material.text);
     material.taxIDs = Identifiers::taxIDs(folded);
     const std::optional<std::string> own =

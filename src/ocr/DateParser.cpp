@@ -124,9 +124,33 @@ const Pattern& compactPattern() {
     return pattern;
 }
 
+// The day of a named month with its year joined by one mark, as tills print
+// it: "25/FEB/2017", "05-AUG-2017", "15-Jul-18". Joined so, a two-digit year
+// is as plain as in figures.
+const Pattern& joinedMonthNamePattern() {
+    static const Pattern pattern("(?<![\\d\\p{L}])(\\d{1,2})([-/.])(" + monthAlternation() +
+                                 ")\\2(\\d{4}|\\d{2})(?![\\d\\p{L}])");
+    return pattern;
+}
+
+// A numeric date stands alone, or glued to what a till prints beside it: a
+// time of day before or after it ("25/09/201714:02", "18/03/1809:03",
+// "28-08-2017-14:02"), or its label ("DATE25/09/2017"), the separator lost
+// in reading.
 const Pattern& numericPattern() {
-    static const Pattern pattern("(?<![\\d.,\\p{L}])(?<![\\p{L}\\d][-/])(\\d{1,2})([./"
-                                 "-])(\\d{1,2})\\2(\\d{4}|\\d{2})(?![\\d\\p{L}])(?![-/.]\\d)");
+    static const Pattern pattern(
+        "(?:(?<![\\d.,\\p{L}])|(?<=date|datum|fecha|data|tarikh)|(?<=\\d:\\d\\d))"
+        "(?<![\\p{L}\\d][-/])(\\d{1,2})([./-])(\\d{1,2})\\2"
+        "(\\d{4}(?=[-/.t]?\\d{1,2}:\\d{2})|\\d{2}(?=\\d{2}:\\d{2})|(?:\\d{4}|\\d{2})(?![\\d\\p{L}])(?![-/"
+        ".]\\d))");
+    return pattern;
+}
+
+// Eight figures before a time of day, as tills print the day of a sale:
+// "25032018 13:11", "20180304 15:41". Without the time beside them such
+// figures are as likely a number of something else.
+const Pattern& eightFiguresPattern() {
+    static const Pattern pattern("(?<![\\d\\p{L}])(\\d{8})(?=\\s*\\d{1,2}:\\d{2})");
     return pattern;
 }
 
@@ -207,6 +231,48 @@ std::optional<LocalDate> numericDate(const PatternMatch& match, std::string_view
     return monthFirst ? monthFirst : dayFirst;
 }
 
+std::optional<LocalDate> joinedMonthNameDate(const PatternMatch& match, std::string_view text,
+                                             Order) {
+    const auto day = numberOf(match, 1, text);
+    auto year = numberOf(match, 4, text);
+    if (!day || !year) {
+        return std::nullopt;
+    }
+    if (*year < 100) {
+        *year += 2000;
+    }
+    return make(day, match.groupText(3, text), year);
+}
+
+std::optional<LocalDate> eightFiguresDate(const PatternMatch& match, std::string_view text,
+                                          Order order) {
+    const std::string_view digits = match.groupText(1, text);
+    const auto number = [&](std::size_t at, std::size_t length) {
+        std::int64_t value = 0;
+        for (const char c : digits.substr(at, length)) {
+            value = value * 10 + (c - '0');
+        }
+        return value;
+    };
+    // The year first when it leads (20180304); else day and month before it
+    // (25032018) in the caller's order, or the other when that gives no day.
+    if (const auto leading = number(0, 4); leading >= 1900 && leading <= 2099) {
+        if (const auto date = LocalDate::make(leading, number(4, 2), number(6, 2))) {
+            return date;
+        }
+    }
+    const auto year = number(4, 4);
+    if (year < 1900 || year > 2099) {
+        return std::nullopt;
+    }
+    const auto dayFirst = LocalDate::make(year, number(2, 2), number(0, 2));
+    const auto monthFirst = LocalDate::make(year, number(0, 2), number(2, 2));
+    if (order == Order::dayFirst) {
+        return dayFirst ? dayFirst : monthFirst;
+    }
+    return monthFirst ? monthFirst : dayFirst;
+}
+
 struct Stage {
     const Pattern& (*pattern)();
     std::optional<LocalDate> (*date)(const PatternMatch&, std::string_view, Order);
@@ -254,14 +320,23 @@ std::optional<LocalDate> make(std::optional<std::int64_t> day, std::string_view 
     return LocalDate::make(*year, *month, *day);
 }
 
+Order orderFor(Order business, const std::optional<std::string>& language) {
+    if (!language || language->empty() || *language == "en") {
+        return business;
+    }
+    return Order::dayFirst;
+}
+
 std::vector<DateToken> find(const std::vector<ExLine>& lines, Order order) {
     static const Stage stages[] = {
         {isoPattern, isoDate},
         {yearFirstPattern, yearFirstDate},
         {dayMonthNamePattern, dayMonthNameDate},
+        {joinedMonthNamePattern, joinedMonthNameDate},
         {monthNameDayPattern, monthNameDayDate},
         {compactPattern, dayMonthNameDate},
         {numericPattern, numericDate},
+        {eightFiguresPattern, eightFiguresDate},
     };
     std::vector<DateToken> tokens;
     for (const ExLine& line : lines) {

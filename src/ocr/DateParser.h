@@ -42,6 +42,13 @@ namespace DateParser {
 // other reading is used only when this one gives no real day.
 enum class Order { dayFirst, monthFirst };
 
+// The order numeric dates are read in on a document in `language` (a code
+// such as "fr"; absent when unknown) for a business that reads them in
+// `business` order: day first on a document in any language but English,
+// the one language that writes the month first; the business's order on an
+// English document or one of unknown language.
+Order orderFor(Order business, const std::optional<std::string>& language);
+
 // Every date of the lines, line by line; within a line the ISO dates first,
 // then day-month-name, month-name-day, compact and numeric dates, each in text
 // order. A match that overlaps a date already found in its line is dropped.

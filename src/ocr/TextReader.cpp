@@ -126,6 +126,42 @@ Bitmap decodeUpright(const vips::VImage& loaded) {
     return bitmap;
 }
 
+// Tesseract's thresholds and line finding are made for print of about 300
+// dots per inch; print of 100 to 200, a photographed till receipt, loses
+// its thin strokes and closes its small counters when thresholded as it
+// comes. Such a picture is read enlarged to 300, never beyond what a page
+// is rendered at (4,000 pixels on its longer side) nor more than three
+// times; one at 250 or finer reads as well as it will.
+constexpr double readingResolution = 300;
+constexpr double fineResolution = 250;
+constexpr double largestSide = 4000;
+constexpr double largestEnlargement = 3;
+
+// The picture enlarged by `factor` with bicubic interpolation, which keeps
+// the strokes' edges grey for the engine's threshold to place.
+Bitmap enlarged(const Bitmap& picture, double factor) {
+    const vips::VImage image = vips::VImage::new_from_memory(
+        const_cast<std::uint8_t*>(picture.rgb.data()), picture.rgb.size(),
+        static_cast<int>(picture.width), static_cast<int>(picture.height),
+        static_cast<int>(picture.channels), VIPS_FORMAT_UCHAR);
+    const vips::VImage larger =
+        image.resize(factor, vips::VImage::option()->set("kernel", VIPS_KERNEL_CUBIC));
+    Bitmap result;
+    result.width = larger.width();
+    result.height = larger.height();
+    result.channels = picture.channels;
+    std::size_t size = 0;
+    void* pixels = larger.write_to_memory(&size);
+    const std::unique_ptr<void, void (*)(void*)> owned(pixels, g_free);
+    if (pixels == nullptr ||
+        size != static_cast<std::size_t>(result.width * result.height * result.channels)) {
+        return picture;
+    }
+    const auto* bytes = static_cast<const std::uint8_t*>(pixels);
+    result.rgb.assign(bytes, bytes + size);
+    return result;
+}
+
 } // namespace
 
 namespace {
@@ -199,6 +235,17 @@ TextResult readPDF(std::string_view bytes, const std::vector<std::string>& langu
     return result;
 }
 
+double readingEnlargement(double resolution, std::int64_t width, std::int64_t height) {
+    if (!(resolution > 0) || resolution >= fineResolution) {
+        return 1;
+    }
+    const double longer = static_cast<double>(std::max(width, height));
+    const double factor = std::min({readingResolution / resolution, largestEnlargement,
+                                    longer > 0 ? largestSide / longer : 1.0});
+    // A few percent more pixels tell the engine nothing new.
+    return factor >= 1.1 ? factor : 1;
+}
+
 TextResult readImage(std::string_view bytes, const std::vector<std::string>& languages,
                      Instant now) {
     const auto notAnImage = [] { return TextReaderError(TextReaderError::Case::notAnImage); };
@@ -253,21 +300,42 @@ TextResult readImage(std::string_view bytes, const std::vector<std::string>& lan
     // stays with them: page after page that added up to twice the memory one
     // page needs.
     malloc_trim(0);
+    // A coarse picture is read enlarged; its page keeps the size the
+    // picture gives it.
+    const double factor = readingEnlargement(resolution, bitmap.width, bitmap.height);
+    std::optional<Bitmap> larger;
+    if (factor > 1) {
+        try {
+            larger = enlarged(bitmap, factor);
+        } catch (const vips::VError&) {
+            vips_error_clear();
+        }
+    }
+    const double shownResolution =
+        larger ? resolution * static_cast<double>(larger->width) / static_cast<double>(bitmap.width)
+               : resolution;
+    Bitmap& reading = larger ? *larger : bitmap;
     // A sheet photographed sideways or upside down is read, and kept in the
     // copy, upright: the same turn stands the stored picture upright on the
-    // page. The same look tells the writing the page is read in.
+    // page. Only a page that reads wrong as it comes is looked at for its
+    // turn and its writing.
     const TesseractRecognizer::Lease engine;
     // A resolution beyond reason is left for the engine to estimate.
-    engine->setResolution(resolution < 100000 ? static_cast<int>(std::lround(resolution)) : 0);
-    const auto look = standUpright(bitmap, *engine);
+    engine->setResolution(
+        shownResolution < 100000 ? static_cast<int>(std::lround(shownResolution)) : 0);
+    const double pageWidth = static_cast<double>(bitmap.width) * 72 / resolution;
+    const double pageHeight = static_cast<double>(bitmap.height) * 72 / resolution;
+    auto [page, look] = readUpright(reading, 0, pageWidth, pageHeight, languages, *engine,
+                                    supportedLanguages());
+    const bool quarter = look.turn % 180 != 0;
+    if (larger && look.turn != 0 && !stored) {
+        bitmap = turnedClockwise(bitmap, look.turn);
+    }
     if (stored) {
         stored->orientation = SearchablePDF::orientationTurned(stored->orientation, look.turn);
     }
-    const double pageWidth = static_cast<double>(bitmap.width) * 72 / resolution;
-    const double pageHeight = static_cast<double>(bitmap.height) * 72 / resolution;
     TextResult result;
-    result.text.pages = {recognize(bitmap, 0, pageWidth, pageHeight, 0,
-                                   withWriting(languages, look), *engine, supportedLanguages())};
+    result.text.pages = {std::move(page)};
     result.pageCount = 1;
     result.flags = qualityFlags(result.text.pages);
     if (longerSide <= 999) {
@@ -278,7 +346,8 @@ TextResult readImage(std::string_view bytes, const std::vector<std::string>& lan
     }
     if (stored) {
         result.searchablePDF =
-            SearchablePDF::make(*stored, pageWidth, pageHeight, result.text, now);
+            SearchablePDF::make(*stored, quarter ? pageHeight : pageWidth,
+                                quarter ? pageWidth : pageHeight, result.text, now);
     }
     result.renderedPDF = result.searchablePDF;
     result.language = language(result.text.text());

@@ -211,6 +211,11 @@ void moveBox(Box& box, double dx, double dy) {
     box.y += dy;
 }
 
+// The recognised characters of a page, each counted by its confidence.
+double readWeight(const TextPage& page) {
+    return page.mean_conf * static_cast<double>(characterCount(page.text()));
+}
+
 } // namespace
 
 namespace TextReader {
@@ -278,8 +283,20 @@ TextPage recognize(const Bitmap& image, std::int64_t pageIndex, double pageWidth
                    std::int64_t rotation, const std::vector<std::string>& languages) {
     const TesseractRecognizer::Lease engine;
     engine->setResolution(resolutionOf(image, pageWidth).value_or(0));
-    return recognize(image, pageIndex, pageWidth, pageHeight, rotation,
-                     withWriting(languages, engine->look(image)), *engine, supportedLanguages());
+    TextPage page = recognize(image, pageIndex, pageWidth, pageHeight, rotation, languages, *engine,
+                              supportedLanguages());
+    if (!readsDoubtfully(page)) {
+        return page;
+    }
+    // The picture is read as it is given; only its writing may call for
+    // another language.
+    const auto look = engine->look(image);
+    if (look.writing.empty()) {
+        return page;
+    }
+    TextPage again = recognize(image, pageIndex, pageWidth, pageHeight, rotation,
+                               withWriting(languages, look), *engine, supportedLanguages());
+    return readWeight(again) > readWeight(page) ? again : page;
 }
 
 TextPage recognize(const Bitmap& image, std::int64_t pageIndex, double pageWidth, double pageHeight,
@@ -357,6 +374,74 @@ TextPage readPicture(const Bitmap& picture, double pageWidth, double pageHeight,
     return recognize(picture, pageIndex, pageWidth, pageHeight, 0, languages);
 }
 
+namespace {
+
+// Whether most characters of a page lie in lines that stand taller than
+// wide: the engine reads the lines of a page lying on its side as columns
+// of writing, and may read them long and confidently.
+bool readInColumns(const TextPage& page) {
+    std::size_t characters = 0;
+    std::size_t standing = 0;
+    for (const auto& block : page.blocks) {
+        for (const auto& line : block.lines) {
+            const auto count = characterCount(line.text);
+            characters += count;
+            if (line.bbox.h > line.bbox.w) {
+                standing += count;
+            }
+        }
+    }
+    return 2 * standing > characters;
+}
+
+} // namespace
+
+bool readsDoubtfully(const TextPage& page) {
+    std::size_t words = 0;
+    for (const auto& block : page.blocks) {
+        for (const auto& line : block.lines) {
+            words += line.words.size();
+        }
+    }
+    return words < 20 || page.mean_conf < 0.7 || readInColumns(page);
+}
+
+UprightRead readUpright(Bitmap& picture, std::int64_t pageIndex, double pageWidth,
+                        double pageHeight, const std::vector<std::string>& languages,
+                        TextRecognizer& recognizer, const std::vector<std::string>& supported) {
+    UprightRead read{
+        recognize(picture, pageIndex, pageWidth, pageHeight, 0, languages, recognizer, supported),
+        {}};
+    if (!readsDoubtfully(read.page)) {
+        return read;
+    }
+    PageLook look = recognizer.look(picture);
+    if (look.turn != 90 && look.turn != 180 && look.turn != 270) {
+        look.turn = 0;
+    }
+    if (look.turn == 0 && look.writing.empty()) {
+        return read;
+    }
+    Bitmap turned = look.turn == 0 ? Bitmap{} : turnedClockwise(picture, look.turn);
+    const Bitmap& seen = look.turn == 0 ? picture : turned;
+    const bool quarter = look.turn % 180 != 0;
+    TextPage again =
+        recognize(seen, pageIndex, quarter ? pageHeight : pageWidth,
+                  quarter ? pageWidth : pageHeight, 0, withWriting(languages, look), recognizer,
+                  supported);
+    // The look can mistake a coarse photo's print for print upside down, so
+    // the new read must read better; but a page on its side that was read
+    // in columns read as long garbage, and its quarter turn is taken.
+    const bool columns = quarter && readInColumns(read.page);
+    if (!columns && readWeight(again) <= readWeight(read.page)) {
+        return read;
+    }
+    if (look.turn != 0) {
+        picture = std::move(turned);
+    }
+    return {std::move(again), look};
+}
+
 PageLook standUpright(Bitmap& picture, TextRecognizer& recognizer) {
     auto look = recognizer.look(picture);
     if (look.turn == 90 || look.turn == 180 || look.turn == 270) {
@@ -376,22 +461,25 @@ std::vector<std::string> withWriting(std::vector<std::string> languages, const P
 
 namespace {
 
-// recognizePage() of a rendered page by the given engine: the picture stood
-// upright first, its turn added to the page's own, and read in the language
-// its writing calls for besides the ones asked for.
+// recognizePage() of a rendered page by the given engine: the picture read
+// as it comes and, when that read looks wrong, stood upright and read in the
+// language its writing calls for besides the ones asked for; a turn that
+// stood it upright is added to the page's own.
 TextPage readRendered(RenderedPage page, std::int64_t pageIndex,
                       const std::vector<std::string>& languages, TesseractRecognizer& engine) {
     const auto& shown = page.shown;
     const auto& media = page.media;
+    const bool shownQuarter = page.rotation % 180 != 0;
     engine.setResolution(
-        resolutionOf(page.image, page.rotation % 180 != 0 ? shown.height : shown.width)
-            .value_or(0));
-    const auto look = standUpright(page.image, engine);
+        resolutionOf(page.image, shownQuarter ? shown.height : shown.width).value_or(0));
+    UprightRead read = readUpright(page.image, pageIndex, shownQuarter ? shown.height : shown.width,
+                                   shownQuarter ? shown.width : shown.height, languages, engine,
+                                   supportedLanguages());
+    TextPage& result = read.page;
+    const PageLook& look = read.look;
     const auto rotation = (page.rotation + look.turn) % 360;
     const bool quarter = rotation % 180 != 0;
-    TextPage result = recognize(page.image, pageIndex, quarter ? shown.height : shown.width,
-                                quarter ? shown.width : shown.height, rotation,
-                                withWriting(languages, look), engine, supportedLanguages());
+    result.rotation = rotation;
 
     // The image shows the crop box; the text model measures from the media
     // box. Both are turned alike, so the change is a shift.
@@ -413,7 +501,7 @@ TextPage readRendered(RenderedPage page, std::int64_t pageIndex,
     }
     result.width_pt = quarter ? media.height : media.width;
     result.height_pt = quarter ? media.width : media.height;
-    return result;
+    return std::move(result);
 }
 
 } // namespace

@@ -89,8 +89,9 @@ std::optional<RenderedPage> renderForRecognition(const poppler::page& page);
 // (Layout), the mean confidence weighted by characters. An image 1,100 pixels
 // tall or more is read as two overlapping bands, an upper and a lower, the
 // duplicates of the overlap removed. `rotation` is only recorded. Never fails: a
-// recogniser failure gives a page without text. The page is read in the
-// language its writing calls for besides the ones asked for (withWriting).
+// recogniser failure gives a page without text. A page that reads doubtfully
+// is read again in the language its writing calls for besides the ones asked
+// for (withWriting), when the engine names one.
 TextPage recognize(const Bitmap& image, std::int64_t pageIndex, double pageWidth, double pageHeight,
                    std::int64_t rotation, const std::vector<std::string>& languages);
 // The same with a given recogniser, in the languages given alone; `supported`
@@ -108,6 +109,32 @@ TextPage readPicture(const Bitmap& picture, double pageWidth, double pageHeight,
 // clockwise turn that did it (0, 90, 180 or 270, 0 leaving the picture as it
 // was) and the language the page's writing calls for.
 PageLook standUpright(Bitmap& picture, TextRecognizer& recognizer);
+
+// Whether a page read as it came looks misread: fewer than 20 words, a mean
+// confidence below 0.7, or most of its characters in lines that stand taller
+// than wide (a page lying on its side, read as columns). Then, and only
+// then, is the page looked at for its orientation and writing (readUpright):
+// an upright page in the languages asked for reads with more words and more
+// confidence than that.
+bool readsDoubtfully(const TextPage& page);
+
+// A page picture read by the engine in `languages` (recognize) as it comes
+// and, only when that read looks misread (readsDoubtfully), looked at
+// (standUpright) and read again when the look turns it (the picture then
+// left turned) or names a writing for it (read in its language too,
+// withWriting). The new read is kept when it holds more recognised
+// characters, weighted by their confidence, and always for a quarter turn
+// of a page first read in columns (readsDoubtfully).
+// The look is given with the read kept (no turn and no writing for the
+// first). pageWidth × pageHeight is the picture's size as it comes, the
+// width and height swapped for a quarter turn.
+struct UprightRead {
+    TextPage page;
+    PageLook look;
+};
+UprightRead readUpright(Bitmap& picture, std::int64_t pageIndex, double pageWidth,
+                        double pageHeight, const std::vector<std::string>& languages,
+                        TextRecognizer& recognizer, const std::vector<std::string>& supported);
 
 // The languages a page is read in: the ones asked for and, after them, the one
 // its writing calls for (Arabic on a page of Arabic script read for a

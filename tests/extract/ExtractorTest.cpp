@@ -186,6 +186,51 @@ TEST(Extract, a_recognised_row_is_read_as_two_lines_where_a_wide_gap_parts_it) {
     EXPECT_EQ(extraction.value("total").value_or(FieldValue{}).text, "2903.7");
 }
 
+TEST(Extract, a_business_that_reads_the_month_first_reads_the_day_first_in_other_languages) {
+    const auto receipt = [](const std::vector<std::string>& texts) {
+        TextPage page;
+        page.width_pt = 226;
+        page.height_pt = 600;
+        page.source = TextPage::Source::ocr;
+        page.mean_conf = 0.9;
+        double top = 560;
+        for (const auto& text : texts) {
+            std::vector<std::pair<std::string, double>> words;
+            double x = 10;
+            for (std::size_t start = 0; start <= text.size();) {
+                const auto end = std::min(text.find(' ', start), text.size());
+                words.emplace_back(text.substr(start, end - start), x);
+                x += 6.0 * static_cast<double>(end - start + 1);
+                start = end + 1;
+            }
+            const TextLine line = recognised(words, top);
+            page.blocks.push_back(
+                TextBlock{line.bbox, TextBlock::Script::latin, TextBlock::Align::left, {line}});
+            top -= 20;
+        }
+        return TextDocument{{page}};
+    };
+    const ExtractionContext context("Atlas Studio", "Atlas Studio LLC", "US", std::nullopt, false,
+                                    {}, {}, std::nullopt, std::nullopt,
+                                    *LocalDate::make(2025, 8, 1));
+    const struct {
+        std::vector<std::string> lines;
+        const char* date;
+    } cases[] = {
+        {{"Boulangerie du Marché", "Date : 05/03/2024", "Merci de votre visite et à bientôt",
+          "dans notre boutique de la rue", "Total TTC 12,50"},
+         "2024-03-05"},
+        {{"Corner Bakery", "Date: 05/03/2024", "Thank you for your visit and see you",
+          "soon in our shop on the street", "Total 12.50"},
+         "2024-05-03"},
+    };
+    for (const auto& c : cases) {
+        const Extraction extraction = extract(receipt(c.lines), "receipt", context, std::nullopt);
+        EXPECT_EQ(extraction.value("doc_date").value_or(FieldValue{}).text, c.date)
+            << c.lines.front();
+    }
+}
+
 TEST(Extract, a_recognised_arabic_row_is_cut_at_its_wide_gap_too) {
     // Arabic words come in reading order, leftwards: the customer's label and
     // name at the right margin, the date label and date at the left, read as

@@ -1,6 +1,7 @@
 #include "ocr/DateParser.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <set>
 #include <string>
 #include <unicode/locid.h>
@@ -81,6 +82,61 @@ TEST(DateParser, reads_iso_numeric_named_and_compact_dates) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(datesIn(c.text), c.dates) << c.text;
+    }
+}
+
+// Till receipts print the day of the sale glued to its time, its label or a
+// cashier's number, with two-digit years and month abbreviations between
+// slashes or dashes, and as eight figures before the time.
+TEST(DateParser, reads_the_dates_tills_print) {
+    const struct {
+        std::string text;
+        Dates dates;
+    } cases[] = {
+        {"DATE : 25/09/201714:02", {"2017-09-25"}},
+        {"28-08-2017-14:02", {"2017-08-28"}},
+        {"18/03/1809:03 #902-15500", {"2018-03-18"}},
+        {"21/02/18 11.19 40278 07", {"2018-02-21"}},
+        {"DATE25/09/2017", {"2017-09-25"}},
+        {"Tarikh25/09/2017", {"2017-09-25"}},
+        {"10:25:4912/03/2018", {"2018-03-12"}},
+        {"DATE: 01/11/2017 10:12:33 AM", {"2017-11-01"}},
+        {"25/FEB/2017", {"2017-02-25"}},
+        {"15-Jul-18 14:02", {"2018-07-15"}},
+        {"25.Feb.17", {"2017-02-25"}},
+        {"15 Jul 2018", {"2018-07-15"}},
+        {"00440010036 25032018 13:11354 0003", {"2018-03-25"}},
+        {"20180304 15:41:52", {"2018-03-04"}},
+        // Eight figures without a time, or glued to letters, are numbers of
+        // something else; a reference that runs on is no date.
+        {"Invoice No: 20180304", {}},
+        {"Tel 03122018", {}},
+        {"INV20180304 15:41", {}},
+        {"Ref 25/09/2017/0001", {}},
+        {"Invoice 12/05/2024-7", {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(datesIn(c.text), c.dates) << c.text;
+    }
+    EXPECT_EQ(datesIn("03122018 09:15", Order::monthFirst), Dates{"2018-03-12"});
+}
+
+TEST(DateParser, a_document_in_a_language_but_english_reads_the_day_first) {
+    const struct {
+        Order business;
+        std::optional<std::string> language;
+        Order order;
+    } cases[] = {
+        {Order::monthFirst, "fr", Order::dayFirst},
+        {Order::monthFirst, "ms", Order::dayFirst},
+        {Order::monthFirst, "en", Order::monthFirst},
+        {Order::monthFirst, std::nullopt, Order::monthFirst},
+        {Order::dayFirst, "en", Order::dayFirst},
+        {Order::dayFirst, "de", Order::dayFirst},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DateParser::orderFor(c.business, c.language), c.order)
+            << c.language.value_or("unknown");
     }
 }
 

@@ -374,6 +374,31 @@ TEST(TextReaderImage, sizes_the_page_by_the_declared_resolution_and_flags_small_
     }
 }
 
+TEST(TextReaderImage, reads_a_coarse_picture_enlarged_to_300_dots_per_inch) {
+    const struct {
+        double resolution;
+        std::int64_t width;
+        std::int64_t height;
+        double factor;
+    } cases[] = {
+        {150, 807, 1390, 2},          // a receipt photo declaring no resolution
+        {100, 600, 1100, 3},          //
+        {96, 744, 1458, 4000 / 1458.0}, // no longer side beyond 4,000 pixels
+        {72, 300, 400, 3},            // at most three times
+        {240, 800, 1200, 1.25},       //
+        {250, 800, 1200, 1},          // fine enough as it is
+        {300, 2480, 3508, 1},         //
+        {280, 800, 1200, 1},          //
+        {150, 4961, 7016, 1},         // never reduced
+        {150, 2000, 3800, 1},         // less than a tenth more
+    };
+    for (const auto& c : cases) {
+        EXPECT_NEAR(TextReader::readingEnlargement(c.resolution, c.width, c.height), c.factor,
+                    1e-9)
+            << c.resolution << " dpi, " << c.width << " x " << c.height;
+    }
+}
+
 TEST(TextReaderImage, stands_a_photo_upright_by_its_orientation_tag) {
     vips::VImage stored = whiteImage(1200, 600, 150);
     stored.set("orientation", 6);

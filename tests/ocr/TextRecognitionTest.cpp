@@ -20,9 +20,13 @@ public:
     // What the look at a page answers.
     std::int64_t turn = 0;
     std::string writing;
+    int looks = 0;
 
     std::vector<std::string> supportedLanguages() override { return {"en-US", "fr-FR"}; }
-    PageLook look(const Bitmap&) override { return PageLook{turn, writing}; }
+    PageLook look(const Bitmap&) override {
+        ++looks;
+        return PageLook{turn, writing};
+    }
     std::vector<RecognizedLine> read(const Bitmap&, const std::optional<Rect>& region,
                                      const std::vector<std::string>& asked) override {
         regions.push_back(region);
@@ -242,6 +246,75 @@ TEST(RecognizedPage, is_stood_upright_only_by_a_quarter_turn) {
         auto turned = picture;
         EXPECT_EQ(TextReader::standUpright(turned, recognizer).turn, turn) << answer;
         EXPECT_EQ(turned, stood) << answer;
+    }
+}
+
+// A line of `count` words read at `conf`, across the page or, as the engine
+// reads a page lying on its side, standing.
+std::vector<RecognizedLine> wordsRead(int count, double conf, bool standing = false) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text += (i > 0 ? " w" : "w") + std::to_string(i);
+    }
+    return {line(text, conf, standing ? Rect{0.5, 0.1, 0.05, 0.8} : Rect{0.1, 0.5, 0.8, 0.05})};
+}
+
+TEST(UprightRead, looks_at_a_page_only_when_it_reads_wrong_and_keeps_the_better_read) {
+    const Bitmap picture{2, 1, {1, 2}, 1};
+    const struct {
+        const char* name;
+        std::vector<RecognizedLine> first;
+        std::int64_t turn;
+        std::vector<RecognizedLine> second;
+        int looks;
+        std::size_t reads;
+        std::int64_t keptTurn;
+    } cases[] = {
+        {"many confident words", wordsRead(20, 0.9), 180, wordsRead(30, 0.95), 0, 1, 0},
+        {"few words, turned", wordsRead(3, 0.9), 180, wordsRead(25, 0.9), 1, 2, 180},
+        {"low confidence, a quarter turn", wordsRead(30, 0.5), 90, wordsRead(30, 0.9), 1, 2, 90},
+        {"read well in columns", wordsRead(30, 0.9, true), 90, wordsRead(30, 0.95), 1, 2, 90},
+        {"doubtful, but upright", wordsRead(3, 0.4), 0, {}, 1, 1, 0},
+        // A look can take a coarse upright photo for one upside down.
+        {"turned reads worse", wordsRead(12, 0.6), 180, wordsRead(8, 0.3), 1, 2, 0},
+        // A page on its side read in columns can read long.
+        {"columns turned read shorter", wordsRead(30, 0.9, true), 270, wordsRead(8, 0.9), 1, 2,
+         270},
+    };
+    for (const auto& c : cases) {
+        ScriptedRecognizer recognizer;
+        recognizer.answers = {c.first, c.second};
+        recognizer.turn = c.turn;
+        auto stood = picture;
+        const auto read = TextReader::readUpright(stood, 0, 600, 800, {"en-US"}, recognizer,
+                                                  recognizer.supportedLanguages());
+        EXPECT_EQ(recognizer.looks, c.looks) << c.name;
+        EXPECT_EQ(recognizer.regions.size(), c.reads) << c.name;
+        EXPECT_EQ(read.look.turn, c.keptTurn) << c.name;
+        EXPECT_EQ(stood, turnedClockwise(picture, c.keptTurn)) << c.name;
+        const auto& kept = c.keptTurn != 0 ? c.second : c.first;
+        EXPECT_EQ(read.page.text(), kept.front().text) << c.name;
+        // A quarter turn swaps the page's sides.
+        EXPECT_EQ(read.page.width_pt, c.keptTurn % 180 != 0 ? 800 : 600) << c.name;
+    }
+}
+
+TEST(UprightRead, reads_a_doubtful_page_in_its_writing_and_keeps_the_better_read) {
+    const Bitmap picture{2, 1, {1, 2}, 1};
+    for (const bool better : {true, false}) {
+        ScriptedRecognizer recognizer;
+        const auto first = wordsRead(10, 0.5);
+        const auto second = better ? wordsRead(30, 0.8) : wordsRead(4, 0.4);
+        recognizer.answers = {first, second};
+        recognizer.writing = "fr-FR";
+        auto stood = picture;
+        const auto read = TextReader::readUpright(stood, 0, 600, 800, {"en-US"}, recognizer,
+                                                  recognizer.supportedLanguages());
+        ASSERT_EQ(recognizer.languages.size(), 2u);
+        EXPECT_EQ(recognizer.languages[1], (std::vector<std::string>{"en-US", "fr-FR"}));
+        EXPECT_EQ(read.page.text(), (better ? second : first).front().text);
+        EXPECT_EQ(read.look.writing, better ? "fr-FR" : "");
+        EXPECT_EQ(stood, picture);
     }
 }
 
