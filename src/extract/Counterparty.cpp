@@ -114,32 +114,6 @@ std::optional<std::pair<std::string, const ExLine*>> formNameIn(const ExLine& he
     return std::nullopt;
 }
 
-// A line that reads like part of a postal address: a street with its
-// number, or a postcode before or after the town, in the languages read.
-bool isAddressLine(std::string_view text) {
-    static const Pattern address(addressLike);
-    static const Pattern street(
-        "(?<![\\p{L}])(?:stra(?:ss|ß)e|str\\.|weg|gasse|platz|allee|gracht|straat|laan|plein|"
-        "kade|calle|c/|avda\\.?|avenida|plaza|paseo|passeig|carrer|via|viale|piazza|corso|largo|"
-        "road|street|lane|drive|way|square|place|quai|chemin|all[ée]e|impasse|route|unit|row|"
-        "terrace|crescent|close|court|gardens|grove|mews|parade|walk|"
-        "شارع|طريق|حي|ص\\.ب)(?![\\p{L}])|\\p{L}(?:stra(?:ss|ß)e|straat|weg|gracht|laan|plein|"
-        "gasse|platz|allee)(?![\\p{L}])");
-    static const Pattern postcode("^\\s*\\d{4,5}\\s+\\p{L}|\\b\\d{4}\\s?[A-Z]{2}\\b|\\b[A-Z]{1,2}"
-                                  "\\d[A-Z\\d]?\\s\\d[A-Z]{2}\\b|"
-                                  "^\\s*\\p{L}[\\p{L} -]*\\s\\d{4,5}\\s*$",
-                                  Pattern::Matching::caseSensitive);
-    static const Pattern arabicQuarter("^(?:حي|شارع|طريق)\\s");
-    // Streets printed without a number, as many Moroccan addresses are.
-    static const Pattern streetFirst(
-        "^(?:avenue|av\\.|boulevard|bd|rue|route|chemin|place|quartier|hay|lotissement|"
-        "r[ée]sidence|zone industrielle|calle|avenida|via|viale|piazza|corso)(?![\\p{L}])");
-    const bool digit =
-        std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-    return address.foundIn(text) || (digit && street.foundIn(text)) || postcode.foundIn(text) ||
-           arabicQuarter.foundIn(text) || streetFirst.foundIn(text);
-}
-
 // Whether a line may be the name line of an address block: a short name
 // that is no label, title, contact or address.
 bool mayNameABlock(const ExLine& line) {
@@ -228,6 +202,36 @@ std::string inPageScript(std::string_view name, const std::vector<ExLine>& page1
 }
 
 } // namespace
+
+// A line that reads like part of a postal address: a street with its
+// number, or a postcode before or after the town, in the languages read.
+bool isAddressLine(std::string_view text) {
+    static const Pattern address(addressLike);
+    static const Pattern street(
+        "(?<![\\p{L}])(?:stra(?:ss|ß)e|str\\.|weg|gasse|platz|allee|gracht|straat|laan|plein|"
+        "kade|calle|c/|avda\\.?|avenida|plaza|paseo|passeig|carrer|via|viale|piazza|corso|largo|"
+        "road|street|lane|drive|way|square|place|quai|chemin|all[ée]e|impasse|route|unit|row|"
+        "terrace|crescent|close|court|gardens|grove|mews|parade|walk|jalan|jln|jl\\.|lorong|lrg|"
+        "taman|tmn|persiaran|lebuh(?:raya)?|seksyen|kawasan|kampung|kg\\.|"
+        "شارع|طريق|حي|ص\\.ب)(?![\\p{L}])|\\p{L}(?:stra(?:ss|ß)e|straat|weg|gracht|laan|plein|"
+        "gasse|platz|allee)(?![\\p{L}])");
+    static const Pattern postcode("^\\s*\\d{4,5}\\s+\\p{L}|\\b\\d{4}\\s?[A-Z]{2}\\b|\\b[A-Z]{1,2}"
+                                  "\\d[A-Z\\d]?\\s\\d[A-Z]{2}\\b|"
+                                  "^\\s*\\p{L}[\\p{L} -]*\\s\\d{4,5}\\s*$",
+                                  Pattern::Matching::caseSensitive);
+    static const Pattern arabicQuarter("^(?:حي|شارع|طريق)\\s");
+    // Streets printed without a number, as many Moroccan addresses are.
+    static const Pattern streetFirst(
+        "^(?:avenue|av\\.|boulevard|bd|rue|route|chemin|place|quartier|hay|lotissement|"
+        "r[ée]sidence|zone industrielle|calle|avenida|via|viale|piazza|corso|jalan|jln|lorong|"
+        "lot|persiaran|lebuhraya)(?![\\p{L}])|"
+        // A house or lot number opening the line ("No. 53, Jalan Besar", "No 2A").
+        "^(?:no|lot)\\.?\\s?\\d+[a-z]?\\s*,?\\s+\\p{L}");
+    const bool digit =
+        std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return address.foundIn(text) || (digit && street.foundIn(text)) || postcode.foundIn(text) ||
+           arabicQuarter.foundIn(text) || streetFirst.foundIn(text);
+}
 
 bool isCustomerLine(const ExLine& line, const std::vector<ExLine>& page1) {
     // The headings of the block that says where goods go.

@@ -178,56 +178,19 @@ bool domainMatches(const std::string& sender, const std::string& stored) {
                                 sender[sender.size() - stored.size() - 1] == '.');
 }
 
-// Whether a line at the top of page 1 may be taken for a new vendor's name:
-// it holds letters, is not the business itself, a title, a contact line, a
-// number, an address or a label, and is short.
-bool passesNewVendorTest(const ExLine& line, const std::vector<std::string>& ownNames) {
-    // The titles of documents in every language read, the later ones as
-    // whole words.
-    static const Pattern title(
-        "^(?:invoice|facture|factura|rechnung|fattura|fatura|factuur|receipt|re[çc]u|recibo|"
-        "quittung|statement|relev[eé]|devis|quote|estimate|avoir|credit note|contract|contrat|"
-        "tax invoice|page \\d|(?:gutschrift|kassenbon|kontoauszug|creditnota|kassabon|"
-        "rekeningafschrift|ricevuta|scontrino|nota di credito|estratto conto|nota de "
-        "cr[eé]dito|factura rectificativa|extracto de cuenta|ticket|bon|kwitantie|فاتورة "
-        "ضريبية|فاتورة|إيصال|ايصال|إشعار دائن|كشف حساب)(?![\\p{L}]))");
-    static const Pattern contact(
-        "\\d{2}[./-]\\d{2}|@|www\\.|https?:|\\btel\\b|t[eé]l[eé]phone|\\bphone\\b|\\+\\d");
-    static const Pattern address(addressLike);
-    // An Arabic street or quarter line carries no number to tell it by.
-    static const Pattern arabicStreet("^(?:حي|شارع|طريق)\\s");
 
-    const std::string normal = normalizeVendor(line.text);
-    std::size_t letters = 0;
-    forEachScalar(normal, [&](UChar32 scalar) { letters += isLetter(scalar) ? 1 : 0; });
-    if (letters <= 2) {
-        return false;
+// The text without the mail and web addresses and the document title
+// printed on one line with a name ("Amazon Web Services Invoice", "Sammy
+// Maystone smaystone4@fake.com").
+std::string withoutAddressOrTitle(std::string_view text) {
+    static const Pattern addresses("\\s*(?:[\\w.+\\-]+@[\\w\\-]+(?:\\.[\\w\\-]+)+|(?:https?://|www\\.)\\S+)");
+    static const Pattern title("(?<=\\S)\\s+(?:tax\\s+)?(?:invoice|facture|factura|fattura|rechnung|"
+                               "factuur|fatura|receipt|quittung|re[çc]u|credit note|avoir)\\s*$");
+    std::string kept = spacedOut(text, addresses);
+    if (const std::optional<PatternMatch> found = title.first(kept)) {
+        kept.erase(found->range.start);
     }
-    for (const std::string& own : ownNames) {
-        if (!own.empty() && normal.find(own) != std::string::npos) {
-            return false;
-        }
-    }
-    // Recognition may leave a rule or a mark before the title ("| RECHNUNG").
-    if (title.foundIn(withoutDebris(line.text)) || contact.foundIn(line.text)) {
-        return false;
-    }
-    const std::vector<std::string_view> characters = rz::characters(line.text);
-    const auto numbers = std::count_if(characters.begin(), characters.end(),
-                                       [](std::string_view c) { return isNumber(firstScalar(c)); });
-    if (!(static_cast<double>(numbers) < 0.3 * static_cast<double>(characters.size()))) {
-        return false;
-    }
-    if (address.foundIn(line.text) || arabicStreet.foundIn(line.text) || isNotAName(line.text)) {
-        return false;
-    }
-    std::size_t words = 0;
-    for (std::string_view rest = line.text; !rest.empty();) {
-        const std::size_t space = rest.find(' ');
-        words += space == 0 ? 0 : 1;
-        rest.remove_prefix(space == std::string_view::npos ? rest.size() : space + 1);
-    }
-    return words < 9;
+    return std::string(withoutSpacesAndTabsAtEnds(kept));
 }
 
 // The part of a line printed in its largest type: a trading name set large
@@ -308,8 +271,14 @@ bool inDisplayType(const ExLine& line, const std::vector<ExLine>& page1) {
 // both could be a name ("Carter & Moss" over "Plumbing and Heating").
 ExLine withItsOtherLine(const ExLine& line, const std::vector<ExLine>& page1,
                         const std::vector<std::string>& ownNames) {
+    // A legal form on a line of its own ends the name above it.
+    static const Pattern onlyLegalForm("^\\s*(?:\\(m\\)\\s*)?" + std::string(legalForms));
     const auto oneName = [&](const ExLine& first, const ExLine& second) {
-        if (endsMidName(first.text) || opensMidName(second.text)) {
+        if (first.conf < 0.5 || second.conf < 0.5) {
+            return false;
+        }
+        if (endsMidName(first.text) || opensMidName(second.text) ||
+            onlyLegalForm.foundIn(Fold::text(second.text))) {
             return true;
         }
         return std::abs(first.bbox.h - second.bbox.h) <= 0.1 * first.bbox.h &&
@@ -360,7 +329,12 @@ std::optional<ExLine> headingLine(const std::vector<ExLine>& page1, double heigh
             continue;
         }
         ExLine part = prominentPart(line);
-        if (!passesNewVendorTest(part, ownNames) || isCustomerLine(line, page1)) {
+        if (std::string bare = withoutAddressOrTitle(part.text); !bare.empty()) {
+            part.text = std::move(bare);
+        }
+        // A line recognition was unsure of is specks or a logo, not a name.
+        if (line.conf < 0.5 || !passesNewVendorTest(part, ownNames) ||
+            isCustomerLine(line, page1)) {
             continue;
         }
         bool better = !chosen;
@@ -431,6 +405,56 @@ struct Match {
 };
 
 } // namespace
+
+bool passesNewVendorTest(const ExLine& line, const std::vector<std::string>& ownNames) {
+    // The titles of documents in every language read, the later ones as
+    // whole words.
+    static const Pattern title(
+        "^(?:invoice|facture|factura|rechnung|fattura|fatura|factuur|receipt|re[çc]u|recibo|"
+        "quittung|statement|relev[eé]|devis|quote|estimate|avoir|credit note|contract|contrat|"
+        "tax invoice|page \\d|(?:gutschrift|kassenbon|kontoauszug|creditnota|kassabon|"
+        "rekeningafschrift|ricevuta|scontrino|nota di credito|estratto conto|nota de "
+        "cr[eé]dito|factura rectificativa|extracto de cuenta|ticket|bon|kwitantie|فاتورة "
+        "ضريبية|فاتورة|إيصال|ايصال|إشعار دائن|كشف حساب)(?![\\p{L}]))");
+    static const Pattern contact(
+        "\\d{2}[./-]\\d{2}|@|www\\.|https?:|\\btel\\b|t[eé]l[eé]phone|\\bphone\\b|\\+\\d");
+    static const Pattern address(addressLike);
+    // An Arabic street or quarter line carries no number to tell it by.
+    static const Pattern arabicStreet("^(?:حي|شارع|طريق)\\s");
+
+    const std::string normal = normalizeVendor(line.text);
+    std::size_t letters = 0;
+    forEachScalar(normal, [&](UChar32 scalar) { letters += isLetter(scalar) ? 1 : 0; });
+    if (letters <= 2) {
+        return false;
+    }
+    for (const std::string& own : ownNames) {
+        if (!own.empty() && normal.find(own) != std::string::npos) {
+            return false;
+        }
+    }
+    // Recognition may leave a rule or a mark before the title ("| RECHNUNG").
+    if (title.foundIn(withoutDebris(line.text)) || contact.foundIn(line.text)) {
+        return false;
+    }
+    const std::vector<std::string_view> characters = rz::characters(line.text);
+    const auto numbers = std::count_if(characters.begin(), characters.end(),
+                                       [](std::string_view c) { return isNumber(firstScalar(c)); });
+    if (!(static_cast<double>(numbers) < 0.3 * static_cast<double>(characters.size()))) {
+        return false;
+    }
+    if (address.foundIn(line.text) || isAddressLine(line.text) || arabicStreet.foundIn(line.text) ||
+        isNotAName(line.text)) {
+        return false;
+    }
+    std::size_t words = 0;
+    for (std::string_view rest = line.text; !rest.empty();) {
+        const std::size_t space = rest.find(' ');
+        words += space == 0 ? 0 : 1;
+        rest.remove_prefix(space == std::string_view::npos ? rest.size() : space + 1);
+    }
+    return words < 9;
+}
 
 bool shareANameWord(std::string_view one, std::string_view other) {
     static const Pattern legalForm(legalForms, Pattern::Matching::caseSensitive);
