@@ -136,12 +136,34 @@ std::string_view withoutRegistration(std::string_view text) {
     return text;
 }
 
-// Whether a text is nothing but a legal form ("Sdn Bhd", "(M) Sdn. Bhd.").
+// Whether a text is nothing but legal forms and parenthesised words ("Sdn
+// Bhd", "Co. (M) Sdn Bhd", "(Semenyih) Sdn. Bhd."): the end of a name
+// printed on the line above.
 bool onlyLegalForms(std::string_view text) {
-    static const Pattern forms(
-        "^\\s*(?:\\(m\\)\\s*)?(?:s[do0]n\\.?\\s?bhd|bhd|s/b|ltd|limited|llc|inc|gmbh|pte\\.?\\s?ltd|"
-        "pvt\\.?\\s?ltd|s\\.?a\\.?r\\.?l|s\\.?a|s\\.?p\\.?a|b\\.?v|sp\\.?\\s?z\\s?o\\.?\\s?o)\\.?\\s*$");
-    return forms.foundIn(text);
+    static const Pattern parenthesised("\\([^)]*\\)?", Pattern::Matching::caseSensitive);
+    static const Pattern legalForm(legalForms, Pattern::Matching::caseSensitive);
+    std::string rest;
+    std::size_t from = 0;
+    const std::string folded = Fold::text(text);
+    for (const PatternMatch& match : parenthesised.ranges(folded)) {
+        rest.append(folded, from, match.range.start - from);
+        rest += ' ';
+        from = match.range.end;
+    }
+    rest.append(folded, from);
+    bool stripped = false;
+    while (true) {
+        const std::string_view kept = trimmedOfSeparators(rest);
+        if (kept.empty()) {
+            return stripped;
+        }
+        const std::optional<PatternMatch> found = legalForm.first(kept);
+        if (!found) {
+            return false;
+        }
+        rest = std::string(kept.substr(0, found->range.start));
+        stripped = true;
+    }
 }
 
 // Whether a line gives the issuer's details rather than its name: its
@@ -348,6 +370,13 @@ private:
                 !passesNewVendorTest(alone, {}) || business_.isEntity(named) ||
                 isCustomerLine(line, page1_)) {
                 continue;
+            }
+            if (const ExLine* above = lineAbove(line); above && onlyLegalForms(named)) {
+                if (isDebris(*above) || isIssuerDetail(above->text)) {
+                    return;
+                }
+                add(above->text + " " + std::string(named), 0.78, above);
+                return;
             }
             add(named, 0.78, &line);
             return;
