@@ -328,11 +328,12 @@ private:
     }
 
     // The line just above `line` in reading order, when it stands over it
-    // on the page within two of its heights.
+    // on the page within two of its heights; debris between them (a rule
+    // read as marks) is passed over.
     const ExLine* lineAbove(const ExLine& line) const {
         const ExLine* above = nullptr;
         for (const ExLine& other : page1_) {
-            if (other.page == line.page && other.index < line.index &&
+            if (other.page == line.page && other.index < line.index && !isDebris(other) &&
                 other.bbox.midY() > line.bbox.midY() &&
                 other.bbox.y - line.bbox.maxY() <= 2 * line.bbox.h &&
                 (!above || other.index > above->index)) {
