@@ -500,5 +500,32 @@ TEST(VendorIdentification, a_heading_loses_the_title_and_the_address_printed_bes
     }
 }
 
+TEST(VendorIdentification, the_addressee_block_names_the_customer_not_the_issuer) {
+    const ExtractionContext ctx = context({});
+    const auto right = [](const std::string& text, double middle, std::int64_t index) {
+        return exLine(text, Box{350, middle - 6, 6.0 * static_cast<double>(text.size()), 12}, 0,
+                      index);
+    };
+    const struct {
+        const char* what;
+        std::vector<ExLine> lines;
+    } cases[] = {
+        {"the customer's name three lines under the label",
+         {lineAt("Bill to:", 800, 0), lineAt("Attn: Accounts Payable", 786, 1),
+          lineAt("Finance Department", 772, 2), lineAt("iViveLabs Ltd.", 758, 3),
+          lineAt("12 Baker Street", 744, 4),
+          right("Cloudbase GmbH", 800, 5), right("Hafenstrasse 12, 20457 Hamburg", 786, 6),
+          right("USt-IdNr. DE123456789", 772, 7)}},
+        {"a block that prints the customer's number",
+         {lineAt("Kundennummer: 100427", 800, 0), lineAt("iViveLabs Ltd.", 786, 1),
+          lineAt("12 Baker Street", 772, 2), right("Cloudbase GmbH", 800, 3),
+          right("Hafenstrasse 12, 20457 Hamburg", 786, 4)}},
+    };
+    for (const auto& c : cases) {
+        const Found found = identify(c.lines, ctx);
+        EXPECT_EQ(found.extraction.newVendorName, "Cloudbase GmbH") << c.what;
+    }
+}
+
 } // namespace vendor_identification_test
 } // namespace rz
