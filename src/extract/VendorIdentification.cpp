@@ -398,6 +398,42 @@ std::string cleanName(std::string_view name, const std::vector<ExLine>& page1) {
     return std::string(withoutDebris(inOneScript(name, mostlyArabic(page1))));
 }
 
+// Whether the issuer's identifiers are printed in the block a line heads:
+// on it or on the lines under it in its column, at most eight of its
+// heights down, a tax identifier or an IBAN found on the page, or a VAT,
+// tax or registration number with its label.
+bool headsABlockWithIdentifiers(const ExLine& line, const std::vector<ExLine>& page1,
+                                const std::vector<TaxID>& taxIDs,
+                                const std::vector<std::string>& ibans) {
+    static const Pattern labelled(
+        "(?<![\\p{L}])(?:vat|tva|ust|mwst|btw|iva|gst|sst|tax id|tin|siret|siren|rcs|kvk|hrb|ice|nif|"
+        "cif|company (?:no|number|reg)|registered in|reg(?:istration)?\\.? no)(?![\\p{L}])[^\\d]{0,20}"
+        "\\d{5,}");
+    const Box& b = line.bbox;
+    for (const ExLine& other : page1) {
+        const Box& o = other.bbox;
+        const bool inBlock =
+            other.page == line.page &&
+            (other.index == line.index ||
+             (o.maxY() < b.y + 1 && b.y - o.maxY() <= 8 * b.h && o.x < b.maxX() && b.x < o.maxX()));
+        if (!inBlock) {
+            continue;
+        }
+        const std::string compact = withoutSpacesUpperCased(other.text);
+        if (labelled.foundIn(other.text) ||
+            std::any_of(taxIDs.begin(), taxIDs.end(),
+                        [&](const TaxID& id) {
+                            return !id.value.empty() && compact.find(id.value) != std::string::npos;
+                        }) ||
+            std::any_of(ibans.begin(), ibans.end(), [&](const std::string& iban) {
+                return !iban.empty() && compact.find(withoutSpacesUpperCased(iban)) != std::string::npos;
+            })) {
+            return true;
+        }
+    }
+    return false;
+}
+
 struct Match {
     const VendorInfo* vendor;
     double score;
@@ -675,7 +711,20 @@ void identifyVendor(Extraction& extraction, const std::vector<ExLine>& page1,
         return;
     }
 
-    const std::vector<VendorCandidate> candidates = vendorCandidates(page1, firstPage, ctx);
+    std::vector<VendorCandidate> candidates = vendorCandidates(page1, firstPage, ctx);
+    // Of two parties named at the top, the issuer is the one whose block
+    // prints the VAT number, the IBAN or the registration line.
+    if (candidates.size() > 1 && candidates.front().line &&
+        !headsABlockWithIdentifiers(*candidates.front().line, page1, taxIDs, ibans)) {
+        const auto issuer =
+            std::find_if(candidates.begin() + 1, candidates.end(), [&](const VendorCandidate& c) {
+                return c.line && c.line->bbox.midY() > 0.7 * height &&
+                       headsABlockWithIdentifiers(*c.line, page1, taxIDs, ibans);
+            });
+        if (issuer != candidates.end()) {
+            std::rotate(candidates.begin(), issuer, issuer + 1);
+        }
+    }
     const std::optional<ExLine> heading = headingLine(page1, height, ownNames);
     if (!candidates.empty()) {
         const VendorCandidate& first = candidates.front();

@@ -235,6 +235,9 @@ TEST(VendorIdentification, a_new_vendor_is_the_tallest_plausible_line_at_the_top
          {lineAt("Blue Fox Studio", 700, 0), lineAt("Green Owl Studio", 720, 1)},
          "Green Owl Studio"},
         {"below the top 28 %", {lineAt("Acme Trading", 600, 0)}, std::nullopt},
+        {"a street glued to its name",
+         {lineAt("Fakestreet 46", 800, 0, 20), lineAt("Acme Trading", 780, 1, 12)},
+         "Acme Trading"},
         {"the business's own name", {lineAt("Atelier Nour Casablanca", 780, 0)}, std::nullopt},
         {"contact lines",
          {lineAt("Tel +212 522 00 00 00", 780, 0), lineAt("hello@acme.ma", 760, 1),
@@ -520,6 +523,11 @@ TEST(VendorIdentification, the_addressee_block_names_the_customer_not_the_issuer
          {lineAt("Kundennummer: 100427", 800, 0), lineAt("iViveLabs Ltd.", 786, 1),
           lineAt("12 Baker Street", 772, 2), right("Cloudbase GmbH", 800, 3),
           right("Hafenstrasse 12, 20457 Hamburg", 786, 4)}},
+        {"no label: the party whose block prints the VAT number and the IBAN",
+         {lineAt("iViveLabs Ltd.", 800, 0), lineAt("12 Baker Street", 786, 1),
+          lineAt("London W1U 6TY", 772, 2), right("Cloudbase GmbH", 760, 3),
+          right("Hafenstrasse 12, 20457 Hamburg", 746, 4), right("USt-IdNr. DE123456789", 732, 5),
+          right("IBAN DE89 3704 0044 0532 0130 00", 718, 6)}},
     };
     for (const auto& c : cases) {
         const Found found = identify(c.lines, ctx);
