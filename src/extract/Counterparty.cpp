@@ -114,32 +114,6 @@ std::optional<std::pair<std::string, const ExLine*>> formNameIn(const ExLine& he
     return std::nullopt;
 }
 
-// A line that reads like part of a postal address: a street with its
-// number, or a postcode before or after the town, in the languages read.
-bool isAddressLine(std::string_view text) {
-    static const Pattern address(addressLike);
-    static const Pattern street(
-        "(?<![\\p{L}])(?:stra(?:ss|ß)e|str\\.|weg|gasse|platz|allee|gracht|straat|laan|plein|"
-        "kade|calle|c/|avda\\.?|avenida|plaza|paseo|passeig|carrer|via|viale|piazza|corso|largo|"
-        "road|street|lane|drive|way|square|place|quai|chemin|all[ée]e|impasse|route|unit|row|"
-        "terrace|crescent|close|court|gardens|grove|mews|parade|walk|"
-        "شارع|طريق|حي|ص\\.ب)(?![\\p{L}])|\\p{L}(?:stra(?:ss|ß)e|straat|weg|gracht|laan|plein|"
-        "gasse|platz|allee)(?![\\p{L}])");
-    static const Pattern postcode("^\\s*\\d{4,5}\\s+\\p{L}|\\b\\d{4}\\s?[A-Z]{2}\\b|\\b[A-Z]{1,2}"
-                                  "\\d[A-Z\\d]?\\s\\d[A-Z]{2}\\b|"
-                                  "^\\s*\\p{L}[\\p{L} -]*\\s\\d{4,5}\\s*$",
-                                  Pattern::Matching::caseSensitive);
-    static const Pattern arabicQuarter("^(?:حي|شارع|طريق)\\s");
-    // Streets printed without a number, as many Moroccan addresses are.
-    static const Pattern streetFirst(
-        "^(?:avenue|av\\.|boulevard|bd|rue|route|chemin|place|quartier|hay|lotissement|"
-        "r[ée]sidence|zone industrielle|calle|avenida|via|viale|piazza|corso)(?![\\p{L}])");
-    const bool digit =
-        std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-    return address.foundIn(text) || (digit && street.foundIn(text)) || postcode.foundIn(text) ||
-           arabicQuarter.foundIn(text) || streetFirst.foundIn(text);
-}
-
 // Whether a line may be the name line of an address block: a short name
 // that is no label, title, contact or address.
 bool mayNameABlock(const ExLine& line) {
@@ -229,6 +203,36 @@ std::string inPageScript(std::string_view name, const std::vector<ExLine>& page1
 
 } // namespace
 
+// A line that reads like part of a postal address: a street with its
+// number, or a postcode before or after the town, in the languages read.
+bool isAddressLine(std::string_view text) {
+    static const Pattern address(addressLike);
+    static const Pattern street(
+        "(?<![\\p{L}])(?:stra(?:ss|ß)e|str\\.|weg|gasse|platz|allee|gracht|straat|laan|plein|"
+        "kade|calle|c/|avda\\.?|avenida|plaza|paseo|passeig|carrer|via|viale|piazza|corso|largo|"
+        "road|street|lane|drive|way|square|place|quai|chemin|all[ée]e|impasse|route|unit|row|"
+        "terrace|crescent|close|court|gardens|grove|mews|parade|walk|jalan|jln|jl\\.|lorong|lrg|"
+        "taman|tmn|persiaran|lebuh(?:raya)?|seksyen|kawasan|kampung|kg\\.|"
+        "شارع|طريق|حي|ص\\.ب)(?![\\p{L}])|\\p{L}(?:stra(?:ss|ß)e|straat|weg|gracht|laan|plein|"
+        "gasse|platz|allee|street)(?![\\p{L}])");
+    static const Pattern postcode("^\\s*\\d{4,5}\\s+\\p{L}|\\b\\d{4}\\s?[A-Z]{2}\\b|\\b[A-Z]{1,2}"
+                                  "\\d[A-Z\\d]?\\s\\d[A-Z]{2}\\b|"
+                                  "^\\s*\\p{L}[\\p{L} -]*\\s\\d{4,5}\\s*$",
+                                  Pattern::Matching::caseSensitive);
+    static const Pattern arabicQuarter("^(?:حي|شارع|طريق)\\s");
+    // Streets printed without a number, as many Moroccan addresses are.
+    static const Pattern streetFirst(
+        "^(?:avenue|av\\.|boulevard|bd|rue|route|chemin|place|quartier|hay|lotissement|"
+        "r[ée]sidence|zone industrielle|calle|avenida|via|viale|piazza|corso|jalan|jln|lorong|"
+        "lot|persiaran|lebuhraya)(?![\\p{L}])|"
+        // A house or lot number opening the line ("No. 53, Jalan Besar", "No 2A").
+        "^(?:no|lot)\\.?\\s?\\d+[a-z]?\\s*,?\\s+\\p{L}");
+    const bool digit =
+        std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return address.foundIn(text) || (digit && street.foundIn(text)) || postcode.foundIn(text) ||
+           arabicQuarter.foundIn(text) || streetFirst.foundIn(text);
+}
+
 bool isCustomerLine(const ExLine& line, const std::vector<ExLine>& page1) {
     // The headings of the block that says where goods go.
     static const Pattern delivery(
@@ -239,17 +243,74 @@ bool isCustomerLine(const ExLine& line, const std::vector<ExLine>& page1) {
                      "spedizione|levering|afleveradres|bezorgadres|morada de entrega|التسليم|"
                      "عنوان التسليم|عنوان الشحن") +
         ")(?![\\p{L}])\\s*:?\\s*$");
-    if (billTo().foundIn(line.text) || delivery.foundIn(line.text)) {
+    // The customer's own number, printed in the customer's block.
+    static const Pattern customerNumber(
+        "(?<![\\p{L}])(?:" +
+        longestFirst("customer (?:no|number|id|#)|client (?:no|number|id)|account (?:no|number)|"
+                     "n[°º] (?:de )?client|num[ée]ro (?:de )?client|code client|kunden[- ]?(?:nr|"
+                     "nummer)|kundennummer|debitor(?:en)?[- ]?nr|n[úu]mero de cliente|codice "
+                     "cliente|klantnummer|klantnr|رقم العميل") +
+        ")(?![\\p{L}])");
+    if (billTo().foundIn(line.text) || delivery.foundIn(line.text) ||
+        customerNumber.foundIn(line.text)) {
         return true;
     }
-    return std::any_of(page1.begin(), page1.end(), [&](const ExLine& label) {
-        if (!under(line, label, 1.5)) {
-            return false;
+    if (std::any_of(page1.begin(), page1.end(), [&](const ExLine& label) {
+            if (!under(line, label, 1.5)) {
+                return false;
+            }
+            const std::optional<PatternMatch> match = billTo().first(label.text);
+            return (match && characterCount(afterLabels(label.text, *match)) <= 2) ||
+                   delivery.foundIn(label.text);
+        })) {
+        return true;
+    }
+    // The rest of the addressee's block: the lines that follow one another
+    // in its column under a customer label, and a block that prints the
+    // customer's number.
+    const auto opensACustomerBlock = [&](const ExLine& other) {
+        return billTo().foundIn(other.text) || delivery.foundIn(other.text) ||
+               customerNumber.foundIn(other.text);
+    };
+    if (std::none_of(page1.begin(), page1.end(), opensACustomerBlock)) {
+        return false;
+    }
+    const auto same = [](const ExLine* one, const ExLine& other) {
+        return one && one->page == other.page && one->index == other.index;
+    };
+    const auto over = [&](const ExLine& below) -> const ExLine* {
+        const ExLine* found = nullptr;
+        for (const ExLine& other : page1) {
+            if (!same(&other, below) && same(lineUnder(other, page1), below) &&
+                (!found || other.bbox.y < found->bbox.y)) {
+                found = &other;
+            }
         }
-        const std::optional<PatternMatch> match = billTo().first(label.text);
-        return (match && characterCount(afterLabels(label.text, *match)) <= 2) ||
-               delivery.foundIn(label.text);
-    });
+        return found;
+    };
+    const ExLine* current = &line;
+    for (int step = 0; step < 8; ++step) {
+        const ExLine* above = over(*current);
+        if (!above) {
+            break;
+        }
+        if (opensACustomerBlock(*above)) {
+            return true;
+        }
+        current = above;
+    }
+    current = &line;
+    for (int step = 0; step < 8; ++step) {
+        const ExLine* below = lineUnder(*current, page1);
+        if (!below) {
+            break;
+        }
+        if (customerNumber.foundIn(below->text)) {
+            return true;
+        }
+        current = below;
+    }
+    return false;
 }
 
 std::optional<FieldValue> unlabelledCounterparty(const std::vector<ExLine>& page1,

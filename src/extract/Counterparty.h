@@ -34,6 +34,11 @@ std::optional<FieldValue> unlabelledCounterparty(const std::vector<ExLine>& page
 // holds nothing else.
 bool isCustomerLine(const ExLine& line, const std::vector<ExLine>& page1);
 
+// Whether a line reads as part of a postal address: a street word with a
+// number, a street word opening the line, a house or lot number before the
+// street, or a postcode beside the town, in the languages read.
+bool isAddressLine(std::string_view text);
+
 // The value of a "label : value" text (trimmed, possibly empty), when the
 // part before the first colon is label wording and holds a letter.
 std::optional<std::string> valueAfterLabel(std::string_view text);

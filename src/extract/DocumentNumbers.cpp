@@ -1,5 +1,6 @@
 #include "extract/DocumentNumbers.h"
 
+#include "extract/Counterparty.h"
 #include "extract/LineText.h"
 #include "ocr/Pattern.h"
 #include "ocr/UnicodeText.h"
@@ -71,6 +72,15 @@ constexpr std::string_view paperLabels =
     // Arabic
     "عرض سعر رقم|رقم عرض السعر|سند تسليم رقم|رقم سند التسليم|إشعار تسليم رقم";
 
+// Labels of a booking's or an order's number: the only number some
+// confirmations and platform receipts print, weaker than any other.
+constexpr std::string_view bookingLabels =
+    "booking\\s*(?:id|no\\.?|number|ref(?:erence)?\\.?|code|#)|reservation\\s*(?:id|no\\.?|"
+    "number|code|#)|confirmation\\s*(?:no\\.?|number|code|#)|order\\s*(?:id|no\\.?|number|#)|"
+    "n[°º]\\s*de\\s*r[ée]servation|r[ée]servation\\s*n[°º]|buchungs(?:nummer|[-\\s]?nr\\.?)|"
+    "bestell(?:nummer|[-\\s]?nr\\.?)|reserveringsnummer|bestelnummer|"
+    "n[úu]mero\\s*de\\s*(?:reserva|pedido)|numero\\s*(?:di\\s*)?(?:prenotazione|ordine)|رقم الحجز|رقم الطلب";
+
 // Labels of any numbered paper, weaker.
 constexpr std::string_view weakNumberLabels =
     "document\\s*(?:no\\.?|number)|n[°º]\\s*d[eu]\\s*(?:la\\s*)?(?:contrat|commande|police|dossier)"
@@ -108,7 +118,7 @@ const Pattern& inlineLabel() {
     static const Pattern pattern(
         "(?<![\\p{L}])(" +
         longestFirst(std::string(numberLabels) + "|" + std::string(paperLabels) + "|" +
-                     std::string(weakNumberLabels)) +
+                     std::string(bookingLabels) + "|" + std::string(weakNumberLabels)) +
         ")" + std::string(labelEnd) + "\\s*(?:" + std::string(misreadMark) +
         "\\s+)?[:#.]?\\s*(?:" + std::string(debris) + "\\s+)?([A-Z0-9][A-Z0-9\\-/_.]{2,})");
     return pattern;
@@ -117,10 +127,26 @@ const Pattern& inlineLabel() {
 const Pattern& endOfLineLabel() {
     static const Pattern pattern(
         "(?<![\\p{L}])(?:" +
-        longestFirst(std::string(numberLabels) + "|" + std::string(paperLabels)) + ")" +
+        longestFirst(std::string(numberLabels) + "|" + std::string(paperLabels) + "|" +
+                     std::string(bookingLabels)) +
+        ")" +
         std::string(labelEnd) + "\\s*(?:" + std::string(misreadMark) +
         ")?\\s*[:#.]?\\s*(?:" + std::string(debris) + ")?\\s*$");
     return pattern;
+}
+
+// Whether a label is one of a booking's or an order's.
+bool isBookingLabel(std::string_view label) {
+    static const Pattern pattern("^\\s*(?:" + longestFirst(bookingLabels) + ")" +
+                                 std::string(labelEnd) + "\\s*[:#.]?\\s*$");
+    return pattern.foundIn(label);
+}
+
+// The confidence a label ending its line gives the number beside or under it.
+double besideConfidence(std::string_view label) {
+    static const Pattern booking("(?<![\\p{L}])(?:" + longestFirst(bookingLabels) + ")" +
+                                 std::string(labelEnd) + "\\s*[:#.]?\\s*$");
+    return booking.foundIn(label) ? 0.7 : 0.92;
 }
 
 // Whether a label is one of a quote's, a delivery note's or a corrective
@@ -271,7 +297,8 @@ void besideOrUnder(const ExLine& label, const std::vector<ExLine>& lines,
         word = continued(std::move(word), std::string_view(neighbour->text).substr(end),
                          neighbour->bbox, *neighbour, lines);
         if (!isTailOfTaxID(word, taxIDs)) {
-            found.push_back(candidate(std::move(word), isPaperLabel(label.text) ? 0.88 : 0.92,
+            found.push_back(candidate(std::move(word),
+                                      isPaperLabel(label.text) ? 0.88 : besideConfidence(label.text),
                                       *neighbour, neighbour->bbox,
                                       label.text + " / " + neighbour->text));
         }
@@ -316,11 +343,22 @@ void afterLabels(const ExLine& line, const std::vector<ExLine>& lines,
                  const std::vector<TaxID>& taxIDs, const std::vector<std::string>& ibans,
                  std::vector<FieldValue>& found) {
     // A company's registration number ("Registered in England and Wales No.
-    // 08812345") is no document number either.
+    // 08812345", "Co. Reg. No. 795225-A", "GST Reg No.") is no document
+    // number either, nor is a payment's, a mandate's or a creditor's
+    // reference ("Payment reference", "Mandate ref.", "Creditor ID").
     static const Pattern otherIdentifier(
         "(?:vat|tva|trn|tax|ice|i\\.c\\.e|if|rc|rib|iban|siret|siren|tin|ein|cnss|patente|client|"
         "customer|order|commande|billing id|account|registered(?: (?:in|at|office))?[\\p{L} "
-        "]{0,30}|registration|company|companies house|kvk|hrb|hra|rcs|rea|cif|nif)\\s*$");
+        "]{0,30}|registration|company|companies house|kvk|hrb|hra|rcs|rea|cif|nif|gst|sst|"
+        "(?<![\\p{L}])co\\.?(?:\\s*\\p{L}{2,4}\\.?)?|(?<![\\p{L}])(?:gst|sst|business|br)?\\s*reg(?:n|istration)?\\.?|"
+        "roc|ssm|payment|paiement|zahlungs?|mandate?|mandats?|creditor|cr[ée]ancier|gl[äa]ubiger|"
+        "sepa|transfer|virement)\\s*$");
+    // A payment's, a mandate's or a creditor's own label before the number.
+    static const Pattern paymentReference(
+        "(?<![\\p{L}])(?:payment\\s*ref(?:erence)?|mandate?\\s*ref(?:erence)?|mandatsreferenz|"
+        "zahlungsreferenz|verwendungszweck|creditor\\s*(?:id|identifier|ref(?:erence)?)|"
+        "gl[äa]ubiger[-\\s]?id|r[ée]f[ée]rence\\s*(?:de\\s*|du\\s*)?(?:paiement|virement|mandat|"
+        "unique\\s*de\\s*mandat)|identifiant\\s*(?:du\\s*)?cr[ée]ancier|ics|rum)(?![\\p{L}])[^\\p{L}\\p{N}]*$");
     static const Pattern titleWords(
         "invoice|facture|rechnung|factura|fattura|fatura|factuur|receipt|re[çc]u|ticket|avoir|"
         "credit|gutschrift|beleg|bon|quittung|creditnota|scontrino|ricevuta|recibo|documento|"
@@ -343,9 +381,12 @@ void afterLabels(const ExLine& line, const std::vector<ExLine>& lines,
         const std::string label = lowerCased(match.groupText(1, text));
         const std::string_view bare = trimmedSpaces(label);
         const std::string_view before = text.substr(0, match.groups[1]->start);
-        if (std::find(std::begin(genericLabels), std::end(genericLabels), bare) !=
-                std::end(genericLabels) &&
-            otherIdentifier.foundIn(before)) {
+        const bool generic = std::find(std::begin(genericLabels), std::end(genericLabels), bare) !=
+                             std::end(genericLabels);
+        // A house number in an address ("No. 31G, Jalan Setia") is no
+        // document's either.
+        if ((generic && (otherIdentifier.foundIn(before) || isAddressLine(text))) ||
+            paymentReference.foundIn(before)) {
             continue;
         }
         const TextRange printed = *match.groups[2];
@@ -373,7 +414,8 @@ void afterLabels(const ExLine& line, const std::vector<ExLine>& lines,
             isDateOrAmount(value)) {
             continue;
         }
-        double confidence = isPaperLabel(label)           ? 0.90
+        double confidence = isBookingLabel(label)         ? 0.7
+                            : isPaperLabel(label)         ? 0.90
                             : titleWords.foundIn(label)   ? 0.94
                             : contractWord.foundIn(label) ? 0.92
                                                           : 0.84;

@@ -23,6 +23,7 @@ constexpr std::size_t longestRun = 5;
 constexpr std::string_view legalFormWords[] = {
     "ltd", "limited", "llc", "inc", "gmbh", "ag", "sa", "sarl", "sarlau", "sas",  "sasu",
     "bv",  "nv",      "srl", "sro", "plc",  "oy", "ab", "spa",  "sl",     "corp",
+    "bhd", "s/b",     "pte", "llp",
 };
 
 // Small words that join the capitalised words of one name ("López y

@@ -28,6 +28,13 @@ constexpr std::string_view mailProviderLabels[] = {
     "icloud", "aol",        "gmx",   "orange",  "wanadoo", "protonmail",
 };
 
+// Social networks and link services a shop prints its page at: the page is
+// the shop's, the brand is the network's.
+constexpr std::string_view socialLabels[] = {
+    "facebook", "fb", "instagram", "twitter", "youtube", "tiktok", "linkedin",
+    "whatsapp", "wa", "pinterest", "google", "goo", "bit", "linktr",
+};
+
 constexpr std::string_view separators[] = {" ", "-", "\u2013", "\u2014", ":",
                                            ",", ";", "|",      "\u2022"};
 
@@ -110,6 +117,70 @@ const Pattern& paymentDetailsPattern() {
     return pattern;
 }
 
+// A line recognition read with little confidence: specks, a logo or a
+// stamp taken for letters.
+bool isDebris(const ExLine& line) {
+    return line.conf < 0.5;
+}
+
+// The text without the registration number printed after a name
+// ("(88842-H)", "1110644-V", "[308255-X]").
+std::string_view withoutRegistration(std::string_view text) {
+    static const Pattern registration(
+        "\\s*(?:\\([^()]*\\d[^()]*\\)?|\\[[^\\]]*\\d[^\\]]*\\]?|[A-Z]{0,3}\\d{4,}[-\\s]?[^\\s\\d]?)"
+        "[\\s.,;:]*$");
+    if (const std::optional<PatternMatch> found = registration.first(text);
+        found && found->range.start > 0) {
+        return trimmedOfSeparators(text.substr(0, found->range.start));
+    }
+    return text;
+}
+
+// Whether a text is nothing but legal forms and parenthesised words ("Sdn
+// Bhd", "Co. (M) Sdn Bhd", "(Semenyih) Sdn. Bhd."): the end of a name
+// printed on the line above.
+bool onlyLegalForms(std::string_view text) {
+    static const Pattern parenthesised("\\([^)]*\\)?", Pattern::Matching::caseSensitive);
+    static const Pattern legalForm(legalForms, Pattern::Matching::caseSensitive);
+    std::string rest;
+    std::size_t from = 0;
+    const std::string folded = Fold::text(text);
+    for (const PatternMatch& match : parenthesised.ranges(folded)) {
+        rest.append(folded, from, match.range.start - from);
+        rest += ' ';
+        from = match.range.end;
+    }
+    rest.append(folded, from);
+    bool stripped = false;
+    while (true) {
+        const std::string_view kept = trimmedOfSeparators(rest);
+        if (kept.empty()) {
+            return stripped;
+        }
+        const std::optional<PatternMatch> found = legalForm.first(kept);
+        if (!found) {
+            return false;
+        }
+        rest = std::string(kept.substr(0, found->range.start));
+        stripped = true;
+    }
+}
+
+// Whether a line gives the issuer's details rather than its name: its
+// street or postcode, its registration or tax number, its telephone.
+bool isIssuerDetail(std::string_view text) {
+    static const Pattern registration(
+        "^[^\\p{L}\\p{N}]*(?:(?:co|company|business|br|roc|reg|registration|no)\\.?\\s*)*[:.]?\\s*"
+        "[(\\[]?\\s*[A-Z]{0,3}\\s?\\d{4,}\\s?-?\\s?[A-Z]?\\s*[)\\]]?[^\\p{L}\\p{N}]*$");
+    static const Pattern taxNumber(
+        "(?<![\\p{L}])(?:gst|sst|vat|tva|tax|tin|trn|ice|siret|siren|ust|nif|cif|iva|btw|mwst|abn|"
+        "gstin|pan|npwp)(?![\\p{L}])[^\\d]{0,15}\\d{6,}");
+    static const Pattern telephone(
+        "(?<![\\p{L}])(?:tel|t[ée]l[ée]phone|phone|fax|h/p|hp|mobile|tlf|telp)(?![\\p{L}])\\s*[:.]?\\s*\\+?\\d");
+    return isAddressLine(text) || registration.foundIn(text) || taxNumber.foundIn(text) ||
+           telephone.foundIn(text);
+}
+
 // The business's own names as normalizeVendor gives them, empty ones left out.
 class BusinessKeys {
 public:
@@ -155,6 +226,7 @@ public:
         if (!page1_.empty()) {
             soldBy();
             legalFormLines();
+            nameAboveDetails();
         }
         domains();
         const std::vector<std::pair<std::string, std::size_t>> organisations = taggedNames();
@@ -164,8 +236,9 @@ public:
         }
         // A customer's block printed near the top often ends in a legal form
         // too: its lines never name the issuer.
+        // A line recognition was unsure of is debris, not a name.
         std::erase_if(found_, [this](const VendorCandidate& candidate) {
-            return isNotAName(candidate.name) ||
+            return isNotAName(candidate.name) || (candidate.line && isDebris(*candidate.line)) ||
                    (candidate.line && (paymentDetailsPattern().foundIn(candidate.line->text) ||
                                        isCustomerLine(*candidate.line, page1_)));
         });
@@ -205,8 +278,8 @@ private:
         static const Pattern legalSuffix(
             "\\b(?:limited|ltd\\.?|llc|l\\.l\\.c\\.|inc\\.?|gmbh|ag|s\\.?a\\.?|sarl|sarlau|"
             "s\\.a\\.r\\.l\\.|sas|sasu|bv|b\\.v\\.|nv|srl|s\\.r\\.l\\.|s\\.r\\.o\\.|plc|oy|ab|spa|"
-            "s\\.p\\.a\\.|sl|s\\.l\\.)\\s*$");
-        static const Pattern address(addressLike);
+            "s\\.p\\.a\\.|sl|s\\.l\\.|s[do0]n\\.?\\s?bhd|bhd|s/b|pte\\.?\\s?ltd|pvt\\.?\\s?ltd|"
+            "sp\\.?\\s?z\\s?o\\.?\\s?o\\.?|llp)\\s*$");
         static const Pattern fromPrefix(
             "^\\s*(?:your\\s+)?(?:new\\s+)?(?:receipt|invoice|payment|order|bill|statement|"
             "facture|re[çc]u|votre\\s+(?:facture|re[çc]u)|rechnung|quittung)\\s+(?:from|de|d['’]|"
@@ -217,22 +290,97 @@ private:
             parts.insert(parts.end(), cut.begin(), cut.end());
         }
         for (const ExLine& line : parts) {
-            const std::size_t words = piecesBetweenSpaces(line.text).size();
-            if (!inTopBand(line) || words < 2 || words > 7 || !legalSuffix.foundIn(line.text) ||
-                address.foundIn(line.text) || business_.isEntity(line.text)) {
+            // The registration number printed after the name ("Khiam Aik Chan
+            // Sdn Bhd (88842-H)") is no part of it.
+            const std::string_view named = withoutRegistration(line.text);
+            const std::size_t words = piecesBetweenSpaces(named).size();
+            if (!inTopBand(line) || words > 7 || !legalSuffix.foundIn(named) ||
+                isAddressLine(line.text) || business_.isEntity(named)) {
+                continue;
+            }
+            // A legal form on a line of its own ends the name above it
+            // ("Pasaraya Borong Pintar" over "Sdn Bhd").
+            if (onlyLegalForms(named)) {
+                if (const ExLine* above = lineAbove(line);
+                    above && !isDebris(*above) && !isAddressLine(above->text)) {
+                    const std::string whole = above->text + " " + std::string(named);
+                    if (!business_.isEntity(whole)) {
+                        add(whole, 0.82, above);
+                    }
+                }
+                continue;
+            }
+            if (words < 2) {
                 continue;
             }
             std::string name;
             std::size_t from = 0;
-            for (const PatternMatch& match : fromPrefix.ranges(line.text)) {
-                name.append(line.text, from, match.range.start - from);
+            for (const PatternMatch& match : fromPrefix.ranges(named)) {
+                name.append(named, from, match.range.start - from);
                 from = match.range.end;
             }
-            name.append(line.text, from);
+            name.append(named, from);
             if ((piecesBetweenSpaces(name).size() > 1 || characterCount(name) > 3) &&
                 !business_.isEntity(name)) {
                 add(name, 0.82, &line);
             }
+        }
+    }
+
+    // The line just above `line` in reading order, when it stands over it
+    // on the page within two of its heights; debris between them (a rule
+    // read as marks) is passed over.
+    const ExLine* lineAbove(const ExLine& line) const {
+        const ExLine* above = nullptr;
+        for (const ExLine& other : page1_) {
+            if (other.page == line.page && other.index < line.index && !isDebris(other) &&
+                other.bbox.midY() > line.bbox.midY() &&
+                other.bbox.y - line.bbox.maxY() <= 2 * line.bbox.h &&
+                (!above || other.index > above->index)) {
+                above = &other;
+            }
+        }
+        return above;
+    }
+
+    // The name heading the issuer's block: the nearest line above the first
+    // line at the top of the page that gives the issuer's details (its
+    // street, postcode, registration or tax number, telephone), within three
+    // lines of it, that may be a name. Till receipts print no other heading.
+    void nameAboveDetails() {
+        std::size_t first = page1_.size();
+        for (std::size_t i = 0; i < page1_.size(); ++i) {
+            if (inTopBand(page1_[i]) && isIssuerDetail(page1_[i].text)) {
+                first = i;
+                break;
+            }
+        }
+        const bool arabicPage = mostlyArabic(page1_);
+        for (std::size_t back = 1; back <= 3 && back <= first && first < page1_.size(); ++back) {
+            const ExLine& line = page1_[first - back];
+            if (!inTopBand(line) || line.page != page1_[first].page ||
+                !(line.bbox.midY() > page1_[first].bbox.midY()) ||
+                isIssuerDetail(line.text)) {
+                break;
+            }
+            const std::string_view named = withoutRegistration(line.text);
+            ExLine alone = line;
+            alone.text = std::string(named);
+            // Of a name printed in two scripts, the page's own.
+            if (isDebris(line) || readsRightToLeft(line.text) != arabicPage ||
+                !passesNewVendorTest(alone, {}) || business_.isEntity(named) ||
+                isCustomerLine(line, page1_)) {
+                continue;
+            }
+            if (const ExLine* above = lineAbove(line); above && onlyLegalForms(named)) {
+                if (isDebris(*above) || isIssuerDetail(above->text)) {
+                    return;
+                }
+                add(above->text + " " + std::string(named), 0.78, above);
+                return;
+            }
+            add(named, 0.78, &line);
+            return;
         }
     }
 
@@ -385,8 +533,9 @@ bool isNotAName(std::string_view text) {
     if (words.empty()) {
         return true;
     }
-    if (std::all_of(words.begin(), words.end(),
-                    [](const std::string& word) { return labelWords().contains(word); })) {
+    if (std::all_of(words.begin(), words.end(), [](const std::string& word) {
+            return labelWords().contains(word) || tillWords().contains(word);
+        })) {
         return true;
     }
     if (countryNames().contains(normalizeVendor(text))) {
@@ -414,6 +563,8 @@ std::vector<std::string> domainBrands(std::string_view text) {
         if (brand.empty() || brand == "support" || brand == "mail" ||
             std::find(std::begin(mailProviderLabels), std::end(mailProviderLabels), brand) !=
                 std::end(mailProviderLabels) ||
+            std::find(std::begin(socialLabels), std::end(socialLabels), brand) !=
+                std::end(socialLabels) ||
             std::find(brands.begin(), brands.end(), brand) != brands.end()) {
             continue;
         }
@@ -516,6 +667,25 @@ const std::unordered_set<std::string>& labelWords() {
         "aantal prijs bedrag omschrijving stukprijs quantidade preco valor descricao "
         "عنوان الفاتورة التسليم الشحن الزبون العميل المشتري اسم رقم تاريخ التاريخ المبلغ "
         "الإجمالي المجموع الضريبة الضريبي القيمة المضافة الكمية السعر الوصف طريقة الدفع";
+    static const std::unordered_set<std::string> words = [] {
+        std::unordered_set<std::string> set;
+        for (const std::string_view word : piecesBetweenSpaces(list)) {
+            set.emplace(Fold::text(word));
+        }
+        return set;
+    }();
+    return words;
+}
+
+const std::unordered_set<std::string>& tillWords() {
+    // Separated by single spaces; kept as Fold::text gives them.
+    static constexpr std::string_view list =
+        "cash sales sale counter cashier till invoice tax simplified receipt official bill "
+        "table guest check change subtotal sub rounding rounded item items disc discount "
+        "welcome thank thanks you member pax salesperson server served station pos terminal "
+        "trans transaction slip gst sst incl inclusive excl grand nett net order dine take "
+        "away takeaway copy customer reprint duplicate original facebook instagram like us "
+        "on at follow find visit open daily";
     static const std::unordered_set<std::string> words = [] {
         std::unordered_set<std::string> set;
         for (const std::string_view word : piecesBetweenSpaces(list)) {

@@ -36,7 +36,7 @@ std::vector<VendorCandidate> vendorCandidates(const std::vector<ExLine>& page1,
                                               const TextPage* page, const ExtractionContext& ctx);
 
 // Whether the text cannot be the name of a company or a person: it has no
-// word, is made only of label words, is a country, is one or two currency
+// word, is made only of label and till words, is a country, is one or two currency
 // codes or words, or speaks of bank details.
 bool isNotAName(std::string_view text);
 
@@ -61,6 +61,10 @@ std::size_t editDistance(std::string_view one, std::string_view other);
 
 // Lower-case words that label a field rather than name anyone.
 const std::unordered_set<std::string>& labelWords();
+
+// Lower-case words printed on till receipts around the name rather than in
+// it ("Cash Sales Counter", "Simplified Tax Invoice", "Like us on Facebook").
+const std::unordered_set<std::string>& tillWords();
 
 // Country names in English, French, Spanish, German, Italian, Portuguese,
 // Dutch and Arabic and a few common short forms, each as normalizeVendor

@@ -178,56 +178,19 @@ bool domainMatches(const std::string& sender, const std::string& stored) {
                                 sender[sender.size() - stored.size() - 1] == '.');
 }
 
-// Whether a line at the top of page 1 may be taken for a new vendor's name:
-// it holds letters, is not the business itself, a title, a contact line, a
-// number, an address or a label, and is short.
-bool passesNewVendorTest(const ExLine& line, const std::vector<std::string>& ownNames) {
-    // The titles of documents in every language read, the later ones as
-    // whole words.
-    static const Pattern title(
-        "^(?:invoice|facture|factura|rechnung|fattura|fatura|factuur|receipt|re[çc]u|recibo|"
-        "quittung|statement|relev[eé]|devis|quote|estimate|avoir|credit note|contract|contrat|"
-        "tax invoice|page \\d|(?:gutschrift|kassenbon|kontoauszug|creditnota|kassabon|"
-        "rekeningafschrift|ricevuta|scontrino|nota di credito|estratto conto|nota de "
-        "cr[eé]dito|factura rectificativa|extracto de cuenta|ticket|bon|kwitantie|فاتورة "
-        "ضريبية|فاتورة|إيصال|ايصال|إشعار دائن|كشف حساب)(?![\\p{L}]))");
-    static const Pattern contact(
-        "\\d{2}[./-]\\d{2}|@|www\\.|https?:|\\btel\\b|t[eé]l[eé]phone|\\bphone\\b|\\+\\d");
-    static const Pattern address(addressLike);
-    // An Arabic street or quarter line carries no number to tell it by.
-    static const Pattern arabicStreet("^(?:حي|شارع|طريق)\\s");
 
-    const std::string normal = normalizeVendor(line.text);
-    std::size_t letters = 0;
-    forEachScalar(normal, [&](UChar32 scalar) { letters += isLetter(scalar) ? 1 : 0; });
-    if (letters <= 2) {
-        return false;
+// The text without the mail and web addresses and the document title
+// printed on one line with a name ("Amazon Web Services Invoice", "Sammy
+// Maystone smaystone4@fake.com").
+std::string withoutAddressOrTitle(std::string_view text) {
+    static const Pattern addresses("\\s*(?:[\\w.+\\-]+@[\\w\\-]+(?:\\.[\\w\\-]+)+|(?:https?://|www\\.)\\S+)");
+    static const Pattern title("(?<=\\S)\\s+(?:tax\\s+)?(?:invoice|facture|factura|fattura|rechnung|"
+                               "factuur|fatura|receipt|quittung|re[çc]u|credit note|avoir)\\s*$");
+    std::string kept = spacedOut(text, addresses);
+    if (const std::optional<PatternMatch> found = title.first(kept)) {
+        kept.erase(found->range.start);
     }
-    for (const std::string& own : ownNames) {
-        if (!own.empty() && normal.find(own) != std::string::npos) {
-            return false;
-        }
-    }
-    // Recognition may leave a rule or a mark before the title ("| RECHNUNG").
-    if (title.foundIn(withoutDebris(line.text)) || contact.foundIn(line.text)) {
-        return false;
-    }
-    const std::vector<std::string_view> characters = rz::characters(line.text);
-    const auto numbers = std::count_if(characters.begin(), characters.end(),
-                                       [](std::string_view c) { return isNumber(firstScalar(c)); });
-    if (!(static_cast<double>(numbers) < 0.3 * static_cast<double>(characters.size()))) {
-        return false;
-    }
-    if (address.foundIn(line.text) || arabicStreet.foundIn(line.text) || isNotAName(line.text)) {
-        return false;
-    }
-    std::size_t words = 0;
-    for (std::string_view rest = line.text; !rest.empty();) {
-        const std::size_t space = rest.find(' ');
-        words += space == 0 ? 0 : 1;
-        rest.remove_prefix(space == std::string_view::npos ? rest.size() : space + 1);
-    }
-    return words < 9;
+    return std::string(withoutSpacesAndTabsAtEnds(kept));
 }
 
 // The part of a line printed in its largest type: a trading name set large
@@ -308,8 +271,14 @@ bool inDisplayType(const ExLine& line, const std::vector<ExLine>& page1) {
 // both could be a name ("Carter & Moss" over "Plumbing and Heating").
 ExLine withItsOtherLine(const ExLine& line, const std::vector<ExLine>& page1,
                         const std::vector<std::string>& ownNames) {
+    // A legal form on a line of its own ends the name above it.
+    static const Pattern onlyLegalForm("^\\s*(?:\\(m\\)\\s*)?" + std::string(legalForms));
     const auto oneName = [&](const ExLine& first, const ExLine& second) {
-        if (endsMidName(first.text) || opensMidName(second.text)) {
+        if (first.conf < 0.5 || second.conf < 0.5) {
+            return false;
+        }
+        if (endsMidName(first.text) || opensMidName(second.text) ||
+            onlyLegalForm.foundIn(Fold::text(second.text))) {
             return true;
         }
         return std::abs(first.bbox.h - second.bbox.h) <= 0.1 * first.bbox.h &&
@@ -360,7 +329,12 @@ std::optional<ExLine> headingLine(const std::vector<ExLine>& page1, double heigh
             continue;
         }
         ExLine part = prominentPart(line);
-        if (!passesNewVendorTest(part, ownNames) || isCustomerLine(line, page1)) {
+        if (std::string bare = withoutAddressOrTitle(part.text); !bare.empty()) {
+            part.text = std::move(bare);
+        }
+        // A line recognition was unsure of is specks or a logo, not a name.
+        if (line.conf < 0.5 || !passesNewVendorTest(part, ownNames) ||
+            isCustomerLine(line, page1)) {
             continue;
         }
         bool better = !chosen;
@@ -424,6 +398,42 @@ std::string cleanName(std::string_view name, const std::vector<ExLine>& page1) {
     return std::string(withoutDebris(inOneScript(name, mostlyArabic(page1))));
 }
 
+// Whether the issuer's identifiers are printed in the block a line heads:
+// on it or on the lines under it in its column, at most eight of its
+// heights down, a tax identifier or an IBAN found on the page, or a VAT,
+// tax or registration number with its label.
+bool headsABlockWithIdentifiers(const ExLine& line, const std::vector<ExLine>& page1,
+                                const std::vector<TaxID>& taxIDs,
+                                const std::vector<std::string>& ibans) {
+    static const Pattern labelled(
+        "(?<![\\p{L}])(?:vat|tva|ust|mwst|btw|iva|gst|sst|tax id|tin|siret|siren|rcs|kvk|hrb|ice|nif|"
+        "cif|company (?:no|number|reg)|registered in|reg(?:istration)?\\.? no)(?![\\p{L}])[^\\d]{0,20}"
+        "\\d{5,}");
+    const Box& b = line.bbox;
+    for (const ExLine& other : page1) {
+        const Box& o = other.bbox;
+        const bool inBlock =
+            other.page == line.page &&
+            (other.index == line.index ||
+             (o.maxY() < b.y + 1 && b.y - o.maxY() <= 8 * b.h && o.x < b.maxX() && b.x < o.maxX()));
+        if (!inBlock) {
+            continue;
+        }
+        const std::string compact = withoutSpacesUpperCased(other.text);
+        if (labelled.foundIn(other.text) ||
+            std::any_of(taxIDs.begin(), taxIDs.end(),
+                        [&](const TaxID& id) {
+                            return !id.value.empty() && compact.find(id.value) != std::string::npos;
+                        }) ||
+            std::any_of(ibans.begin(), ibans.end(), [&](const std::string& iban) {
+                return !iban.empty() && compact.find(withoutSpacesUpperCased(iban)) != std::string::npos;
+            })) {
+            return true;
+        }
+    }
+    return false;
+}
+
 struct Match {
     const VendorInfo* vendor;
     double score;
@@ -431,6 +441,56 @@ struct Match {
 };
 
 } // namespace
+
+bool passesNewVendorTest(const ExLine& line, const std::vector<std::string>& ownNames) {
+    // The titles of documents in every language read, the later ones as
+    // whole words.
+    static const Pattern title(
+        "^(?:invoice|facture|factura|rechnung|fattura|fatura|factuur|receipt|re[çc]u|recibo|"
+        "quittung|statement|relev[eé]|devis|quote|estimate|avoir|credit note|contract|contrat|"
+        "tax invoice|page \\d|(?:gutschrift|kassenbon|kontoauszug|creditnota|kassabon|"
+        "rekeningafschrift|ricevuta|scontrino|nota di credito|estratto conto|nota de "
+        "cr[eé]dito|factura rectificativa|extracto de cuenta|ticket|bon|kwitantie|فاتورة "
+        "ضريبية|فاتورة|إيصال|ايصال|إشعار دائن|كشف حساب)(?![\\p{L}]))");
+    static const Pattern contact(
+        "\\d{2}[./-]\\d{2}|@|www\\.|https?:|\\btel\\b|t[eé]l[eé]phone|\\bphone\\b|\\+\\d");
+    static const Pattern address(addressLike);
+    // An Arabic street or quarter line carries no number to tell it by.
+    static const Pattern arabicStreet("^(?:حي|شارع|طريق)\\s");
+
+    const std::string normal = normalizeVendor(line.text);
+    std::size_t letters = 0;
+    forEachScalar(normal, [&](UChar32 scalar) { letters += isLetter(scalar) ? 1 : 0; });
+    if (letters <= 2) {
+        return false;
+    }
+    for (const std::string& own : ownNames) {
+        if (!own.empty() && normal.find(own) != std::string::npos) {
+            return false;
+        }
+    }
+    // Recognition may leave a rule or a mark before the title ("| RECHNUNG").
+    if (title.foundIn(withoutDebris(line.text)) || contact.foundIn(line.text)) {
+        return false;
+    }
+    const std::vector<std::string_view> characters = rz::characters(line.text);
+    const auto numbers = std::count_if(characters.begin(), characters.end(),
+                                       [](std::string_view c) { return isNumber(firstScalar(c)); });
+    if (!(static_cast<double>(numbers) < 0.3 * static_cast<double>(characters.size()))) {
+        return false;
+    }
+    if (address.foundIn(line.text) || isAddressLine(line.text) || arabicStreet.foundIn(line.text) ||
+        isNotAName(line.text)) {
+        return false;
+    }
+    std::size_t words = 0;
+    for (std::string_view rest = line.text; !rest.empty();) {
+        const std::size_t space = rest.find(' ');
+        words += space == 0 ? 0 : 1;
+        rest.remove_prefix(space == std::string_view::npos ? rest.size() : space + 1);
+    }
+    return words < 9;
+}
 
 bool shareANameWord(std::string_view one, std::string_view other) {
     static const Pattern legalForm(legalForms, Pattern::Matching::caseSensitive);
@@ -651,7 +711,20 @@ void identifyVendor(Extraction& extraction, const std::vector<ExLine>& page1,
         return;
     }
 
-    const std::vector<VendorCandidate> candidates = vendorCandidates(page1, firstPage, ctx);
+    std::vector<VendorCandidate> candidates = vendorCandidates(page1, firstPage, ctx);
+    // Of two parties named at the top, the issuer is the one whose block
+    // prints the VAT number, the IBAN or the registration line.
+    if (candidates.size() > 1 && candidates.front().line &&
+        !headsABlockWithIdentifiers(*candidates.front().line, page1, taxIDs, ibans)) {
+        const auto issuer =
+            std::find_if(candidates.begin() + 1, candidates.end(), [&](const VendorCandidate& c) {
+                return c.line && c.line->bbox.midY() > 0.7 * height &&
+                       headsABlockWithIdentifiers(*c.line, page1, taxIDs, ibans);
+            });
+        if (issuer != candidates.end()) {
+            std::rotate(candidates.begin(), issuer, issuer + 1);
+        }
+    }
     const std::optional<ExLine> heading = headingLine(page1, height, ownNames);
     if (!candidates.empty()) {
         const VendorCandidate& first = candidates.front();

@@ -14,7 +14,10 @@ namespace rz::Extractor {
 // A company's legal form at the end of a name, on folded text.
 inline constexpr std::string_view legalForms =
     "\\b(?:s\\.?a\\.?r\\.?l\\.?|sarlau|s\\.?a\\.?s\\.?u?|s\\.?a\\.?|gmbh|ltd|limited|llc|inc|bv|"
-    "b\\.v\\.|srl|s\\.r\\.l\\.|sl|ag|kg|ab|s\\.r\\.o\\.|plc|oy|spa|s\\.p\\.a\\.|co)\\.?$";
+    "b\\.v\\.|srl|s\\.r\\.l\\.|sl|ag|kg|ab|s\\.r\\.o\\.|plc|oy|spa|s\\.p\\.a\\.|co|"
+    // Malaysian and Singaporean forms ("Sdn Bhd", read "Son Bhd" on many
+    // scans, "S/B"), Indian and Polish ones.
+    "s[do0]n\\.?\\s?bhd|bhd|s/b|pte\\.?\\s?ltd|pvt\\.?\\s?ltd|sp\\.?\\s?z\\s?o\\.?\\s?o)\\.?$";
 
 // A line that reads like a postal address.
 inline constexpr std::string_view addressLike =
@@ -31,6 +34,11 @@ inline constexpr std::string_view addressLike =
 void identifyVendor(Extraction& extraction, const std::vector<ExLine>& page1,
                     const TextPage* firstPage, const std::vector<TaxID>& taxIDs,
                     const std::vector<std::string>& ibans, const ExtractionContext& ctx);
+
+// Whether a line at the top of page 1 may be taken for a new vendor's name:
+// it holds letters, names none of `ownNames` (normalised), is no title,
+// contact, number, address, label or till wording, and is short.
+bool passesNewVendorTest(const ExLine& line, const std::vector<std::string>& ownNames);
 
 // The one normal form of company names for every comparison of names: folded
 // case, diacritics and digits, parenthesised parts and trailing legal forms

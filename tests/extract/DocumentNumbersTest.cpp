@@ -89,6 +89,42 @@ TEST(DocumentNumbers, a_label_and_its_number_on_one_line) {
     }
 }
 
+TEST(DocumentNumbers, payment_and_registration_numbers_are_refused_and_bookings_come_last) {
+    const struct {
+        std::string line;
+        Texts expected;
+    } cases[] = {
+        // A payment's, a mandate's or a creditor's reference.
+        {"Payment reference: SCONL0303006280999", {}},
+        {"Mandate reference: MR-2024-0012", {}},
+        {"Zahlungsreferenz Nr. 44781200", {}},
+        {"Référence de paiement n° RP-77120", {}},
+        // A company's registration or tax number on a till receipt.
+        {"Co. Reg. No.: 795225-A", {}},
+        {"(Co. No. 113825-W)", {}},
+        {"GST Reg. No. 001348681728", {}},
+        {"GST No.: 000115154944", {}},
+        // A house number in the address.
+        {"NO. 31G&33G, JALAN SETIA INDAH X", {}},
+        // A booking's or an order's number, when nothing better is labelled.
+        {"Booking ID: 4471-2210", {"4471-2210@0.7"}},
+        {"Booking number 88120533", {"88120533@0.7"}},
+        {"Order ID 112-5532871", {"112-5532871@0.7"}},
+        {"Bestellnummer: 2025-88", {"2025-88@0.7"}},
+        // The receipt's own number stays as strong as before.
+        {"Receipt#: CS00084670", {"CS00084670@0.94"}},
+        {"Invoice No: VF1005193039 Payment reference: SCONL0303006280999",
+         {"VF1005193039@0.94"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(numbers(stacked({c.line})), c.expected) << c.line;
+    }
+    // A booking number under its label.
+    const std::vector<ExLine> lines{exLine("Booking ID", Box{40, 700, 60, 12}, 0, 0),
+                                    exLine("5520918374", Box{40, 684, 60, 12}, 0, 1)};
+    EXPECT_EQ(numbers(lines), Texts{"5520918374@0.7"});
+}
+
 TEST(DocumentNumbers, tax_identifiers_and_ibans_are_not_document_numbers) {
     const std::vector<TaxID> taxIDs{{"FR40303265045", "FR"}};
     const std::vector<std::string> ibans{"FR7630006000011234567890189"};

@@ -28,6 +28,14 @@ TEST(VendorIdentification, normal_form_of_names) {
         {"  Line\nbreak\t\tname  ", "line break name"},
         {"Cobalt", "cobalt"},
         {"Bureau (Paris) (Nord) SAS", "bureau"},
+        // The legal forms of Malaysia, Singapore, India and Poland, and
+        // "Sdn" as scans often read it.
+        {"KHIAM AIK CHAN SDN BHD (88842-H)", "khiam aik chan"},
+        {"Warakuya Permas City Son Bhd", "warakuya permas city"},
+        {"Mynews Retail S/B", "mynews retail"},
+        {"Lion Kitchen Pte. Ltd.", "lion kitchen"},
+        {"Tata Consulting Pvt Ltd", "tata consulting"},
+        {"Drukarnia Nowak Sp. z o.o.", "drukarnia nowak"},
         {"", ""},
     };
     for (const auto& c : cases) {
@@ -227,6 +235,9 @@ TEST(VendorIdentification, a_new_vendor_is_the_tallest_plausible_line_at_the_top
          {lineAt("Blue Fox Studio", 700, 0), lineAt("Green Owl Studio", 720, 1)},
          "Green Owl Studio"},
         {"below the top 28 %", {lineAt("Acme Trading", 600, 0)}, std::nullopt},
+        {"a street glued to its name",
+         {lineAt("Fakestreet 46", 800, 0, 20), lineAt("Acme Trading", 780, 1, 12)},
+         "Acme Trading"},
         {"the business's own name", {lineAt("Atelier Nour Casablanca", 780, 0)}, std::nullopt},
         {"contact lines",
          {lineAt("Tel +212 522 00 00 00", 780, 0), lineAt("hello@acme.ma", 760, 1),
@@ -410,6 +421,117 @@ TEST(VendorIdentification, a_new_vendor_name_is_read_whole_in_the_page_script_wi
         ASSERT_TRUE(found.field()) << c.what;
         EXPECT_EQ(found.field()->text, c.name) << c.what;
         EXPECT_EQ(found.extraction.newVendorName, c.name) << c.what;
+    }
+}
+
+TEST(VendorIdentification, a_receipt_is_headed_by_its_company_line_not_its_address) {
+    const ExtractionContext ctx = context({});
+    // What recognition read with little confidence: specks and a logo.
+    const auto debris = [](ExLine line) {
+        line.conf = 0.3;
+        return line;
+    };
+    const struct {
+        const char* what;
+        std::vector<ExLine> lines;
+        std::optional<std::string> name;
+    } cases[] = {
+        {"the company line with its registration number over the street",
+         {lineAt("KHIAM AIK CHAN SDN BHD (88842-H)", 800, 0, 10),
+          lineAt("LOT PAT. 282, JALAN ANGSA", 786, 1, 12),
+          lineAt("TAMAN BERKELEY, 41150 KLANG", 772, 2, 10),
+          lineAt("GST ID: 000750673920", 758, 3, 10)},
+         "KHIAM AIK CHAN SDN BHD"},
+        {"a name without a legal form over its registration line, debris above it",
+         {debris(lineAt("SEHT satya 49 [ovo 60°22", 810, 0, 14)),
+          lineAt("TEO HENG STATIONERY & BOOKS", 796, 1, 12),
+          lineAt("(001451637-M)", 782, 2, 8),
+          lineAt("NO. 53, JALAN BESAR, 45600 BATANG BERJUNTAI", 770, 3, 8),
+          lineAt("SIMPLIFIED TAX INVOICE", 740, 4, 14),
+          lineAt("ITEM QTY U/P DISC% AMOUNT", 720, 5, 18)},
+         "TEO HENG STATIONERY & BOOKS"},
+        {"a legal form on a line of its own ends the name above it",
+         {lineAt("PASARAYA BORONG PINTAR", 800, 0, 12), lineAt("SDN BHD", 786, 1, 12),
+          lineAt("BR No.: (124525-H)", 772, 2, 9),
+          lineAt("NO 19-G JALAN TASIK UTAMA 4", 760, 3, 9)},
+         "PASARAYA BORONG PINTAR SDN BHD"},
+        {"the name's last line is its branch or short form and its legal form",
+         {lineAt("POPULAR BOOK", 800, 0, 14), debris(lineAt("\u2014_\u2014", 790, 1, 6)),
+          lineAt("CO. (M) SDN BHD", 776, 2, 14),
+          lineAt("(Co. No. 113825-W)", 762, 3, 8)},
+         "POPULAR BOOK CO. (M) SDN BHD"},
+        {"a legal form alone over the registration number, a till word above the name",
+         {lineAt("Cash Sale", 810, 0, 12), lineAt("SINNATHAMBY HOLDINGS", 790, 1, 12),
+          lineAt("SDN. BHD.", 776, 2, 12), lineAt("249336-T", 762, 3, 8),
+          lineAt("NO.17, 18 & 41, JALAN BESAR,", 750, 4, 10)},
+         "SINNATHAMBY HOLDINGS SDN. BHD."},
+        {"a brand at a social network is the network's",
+         {lineAt("facebook.com/unihakka", 810, 0, 8), lineAt("Restoran Sri Melaka", 796, 1, 10),
+          lineAt("42, Jalan Tampoi 7/4, Kawasan Perindustrian", 782, 2, 8)},
+         "Restoran Sri Melaka"},
+        {"streets, till words and debris are no names: the vendor is unknown",
+         {lineAt("No.2, Jalan Temenggung 19/9, Seksyen 9", 800, 0, 12),
+          lineAt("76, Jalan SS15/4B", 786, 1, 12), lineAt("CASH SALES COUNTER", 772, 2, 14),
+          debris(lineAt("F yal bd 3e", 758, 3, 16)), lineAt("Like us on Facebook", 744, 4, 10)},
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const Found found = identify(c.lines, ctx);
+        EXPECT_EQ(found.extraction.newVendorName, c.name) << c.what;
+        EXPECT_EQ(found.field().has_value(), c.name.has_value()) << c.what;
+    }
+}
+
+TEST(VendorIdentification, a_heading_loses_the_title_and_the_address_printed_beside_the_name) {
+    const ExtractionContext ctx = context({});
+    const struct {
+        const char* what;
+        std::vector<ExLine> lines;
+        std::string name;
+    } cases[] = {
+        {"a title after the name",
+         {lineAt("Amazon Web Services Invoice", 800, 0, 20), lineAt("Page 1 of 2", 780, 1, 9)},
+         "Amazon Web Services"},
+        {"an e-mail address after the name",
+         {lineAt("Sammy Maystone smaystone4@fake.com", 800, 0, 20),
+          lineAt("Invoice 2024-118", 780, 1, 9)},
+         "Sammy Maystone"},
+    };
+    for (const auto& c : cases) {
+        const Found found = identify(c.lines, ctx);
+        EXPECT_EQ(found.extraction.newVendorName, c.name) << c.what;
+    }
+}
+
+TEST(VendorIdentification, the_addressee_block_names_the_customer_not_the_issuer) {
+    const ExtractionContext ctx = context({});
+    const auto right = [](const std::string& text, double middle, std::int64_t index) {
+        return exLine(text, Box{350, middle - 6, 6.0 * static_cast<double>(text.size()), 12}, 0,
+                      index);
+    };
+    const struct {
+        const char* what;
+        std::vector<ExLine> lines;
+    } cases[] = {
+        {"the customer's name three lines under the label",
+         {lineAt("Bill to:", 800, 0), lineAt("Attn: Accounts Payable", 786, 1),
+          lineAt("Finance Department", 772, 2), lineAt("iViveLabs Ltd.", 758, 3),
+          lineAt("12 Baker Street", 744, 4),
+          right("Cloudbase GmbH", 800, 5), right("Hafenstrasse 12, 20457 Hamburg", 786, 6),
+          right("USt-IdNr. DE123456789", 772, 7)}},
+        {"a block that prints the customer's number",
+         {lineAt("Kundennummer: 100427", 800, 0), lineAt("iViveLabs Ltd.", 786, 1),
+          lineAt("12 Baker Street", 772, 2), right("Cloudbase GmbH", 800, 3),
+          right("Hafenstrasse 12, 20457 Hamburg", 786, 4)}},
+        {"no label: the party whose block prints the VAT number and the IBAN",
+         {lineAt("iViveLabs Ltd.", 800, 0), lineAt("12 Baker Street", 786, 1),
+          lineAt("London W1U 6TY", 772, 2), right("Cloudbase GmbH", 760, 3),
+          right("Hafenstrasse 12, 20457 Hamburg", 746, 4), right("USt-IdNr. DE123456789", 732, 5),
+          right("IBAN DE89 3704 0044 0532 0130 00", 718, 6)}},
+    };
+    for (const auto& c : cases) {
+        const Found found = identify(c.lines, ctx);
+        EXPECT_EQ(found.extraction.newVendorName, "Cloudbase GmbH") << c.what;
     }
 }
 
