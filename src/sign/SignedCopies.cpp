@@ -1,3 +1,4 @@
+#include "core/NumberText.h"
 #include "core/UUIDv7.h"
 #include "records/DocumentRecord.h"
 #include "records/EventRecord.h"
@@ -76,10 +77,9 @@ std::string Signing::stamp(Instant now) {
 }
 
 std::string Signing::bboxJSON(const PageRect& rect) {
-    char text[160];
-    std::snprintf(text, sizeof text, "{\"x\":%.1f,\"y\":%.1f,\"w\":%.1f,\"h\":%.1f}", rect.minX(),
-                  rect.minY(), std::abs(rect.width), std::abs(rect.height));
-    return text;
+    return "{\"x\":" + fixedDecimalText(rect.minX(), 1) + ",\"y\":" +
+           fixedDecimalText(rect.minY(), 1) + ",\"w\":" + fixedDecimalText(std::abs(rect.width), 1) +
+           ",\"h\":" + fixedDecimalText(std::abs(rect.height), 1) + "}";
 }
 
 std::string Signing::signedPath(std::string_view documentID, Instant now) const {
