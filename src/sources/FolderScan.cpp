@@ -224,7 +224,7 @@ void FolderSource::decide(const SourceRecord& source, const Candidate& candidate
     const auto ignored = report.ignored();
     summary.added += static_cast<std::int64_t>(created.size());
     summary.duplicates += static_cast<std::int64_t>(duplicates.size());
-    summary.ignored += static_cast<std::int64_t>(ignored.size() + report.skipped.size());
+    summary.ignored += static_cast<std::int64_t>(ignored.size() + report.skippedCount());
 
     Outcome outcome = Outcome::ignored;
     std::optional<std::string> document;

@@ -37,6 +37,12 @@ TEST(IntakeReport, the_skipped_sentence_names_three_files_by_their_last_piece_an
 
 TEST(IntakeReport, skip_reasons_are_kept_by_their_case_names) {
     for (const Reason reason : allCases<Reason>()) {
+    // A line that stands for many counts them all.
+    EXPECT_EQ(skipping({{"a.pdf", Reason::damaged}, {"m.eml", Reason::tooManyParts, 4000}})
+                  .skippedSentence(),
+              "Skipped a.pdf (damaged), m.eml (more than 500 parts in one email) and 3999 more");
+    EXPECT_EQ(skipping({{"m.eml", Reason::tooManyParts, 2}}).skippedSentence(),
+              "Skipped m.eml (more than 500 parts in one email) and 1 more");
         EXPECT_EQ(fromRaw<Reason>(toRaw(reason)), reason);
     }
     EXPECT_EQ(toRaw(Reason::expandsTooMuch), "expandsTooMuch");
