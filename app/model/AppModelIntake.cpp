@@ -99,7 +99,8 @@ HandedFile takeInOneFile(const FileIntake& intake, const fs::path& file, Instant
         IngestItem item(LocalFile::read(file, Pipeline::maxBytes, LocalFile::Links::follow),
                         file.filename().string(), DocumentRecord::OriginKind::manual,
                         file.string(), std::nullopt, modifiedAt(file));
-        return intake.ingest(item, std::nullopt, now);
+        return intake.ingestFile(std::move(item), file, LocalFile::Links::follow, std::nullopt,
+                                 now);
     } catch (const std::exception& error) {
         return errorText(error).toStdString();
     }
