@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QVariantMap>
 #include <array>
+#include <charconv>
 #include <cstdio>
 #include <string_view>
 
