@@ -11,22 +11,18 @@
 namespace rz {
 namespace {
 
-// The log line of a run that ended at admission; false for a created
-// document, which says more.
-bool noteAdmissionOutcome(const IngestOutcome& outcome, const LogField& origin,
+// The log line of a run that ended at admission; none for a created
+// document, whose line says more.
+void noteAdmissionOutcome(const IngestOutcome& outcome, const LogField& origin,
                           StageClock& stages) {
     if (const auto* duplicate = outcome.asDuplicate()) {
         Log::note("Document already in the library",
                   LogField::id("document", duplicate->documentID), origin,
                   LogField::took(stages.start()));
-        return true;
-    }
-    if (const auto* ignored = outcome.asIgnored()) {
+    } else if (const auto* ignored = outcome.asIgnored()) {
         Log::note("File ignored", origin, LogField::code("reason", ignored->reason),
                   LogField::took(stages.start()));
-        return true;
     }
-    return false;
 }
 
 } // namespace
@@ -59,8 +55,8 @@ IngestOutcome Pipeline::ingest(const IngestItem& item, Instant now,
                   LogField::took(stages.start()));
         throw;
     }
-    if (noteAdmissionOutcome(outcome, origin, stages)) {
-    } else if (const auto* created = outcome.asCreated()) {
+    noteAdmissionOutcome(outcome, origin, stages);
+    if (const auto* created = outcome.asCreated()) {
         // Read after the whole run, so a document approved on the way is
         // logged as approved; a failed read counts as still in review.
         auto status = DocumentRecord::Status::needsReview;
