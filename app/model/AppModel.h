@@ -864,6 +864,9 @@ public:
     // into the open store; confirmed in `toast`, a file that is no notes file
     // becomes the blocking report. Nothing without a store.
     void importNotes(const std::vector<std::uint8_t>& bytes, const std::filesystem::path& from);
+    // Reads a notes file handed over off the main thread, its size looked at
+    // first, and imports it.
+    void readNotesAside(const std::filesystem::path& file);
     // The files the last run refused, with why, while the report shows.
     using OptionalIntakeRefusals = std::optional<IntakeRefusals>;
     RZ_OBSERVED(OptionalIntakeRefusals, intakeReport, setIntakeReport, {})

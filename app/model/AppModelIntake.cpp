@@ -11,8 +11,6 @@
 #include <QCoreApplication>
 #include <QThreadPool>
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 #include <variant>
 
@@ -63,17 +61,27 @@ void addFolderFilesForIntake(const fs::path& folder, std::vector<fs::path>& into
     }
 }
 
-std::optional<std::vector<std::uint8_t>> readWholeFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
+// What reading a notes file came to: its bytes, or none when it could not
+// be read (passed over) or was refused by its size.
+struct ReadNotes {
+    std::optional<std::vector<std::uint8_t>> bytes;
+    bool tooLarge = false;
+};
+
+// A notes file no larger than the largest one taken: its size is looked at
+// before any of it is read.
+ReadNotes readNotesFile(const fs::path& file) {
+    try {
+        return {LocalFile::read(file, Annotations::largestFile, LocalFile::Links::follow)};
+    } catch (const IngestError&) {
+        return {std::nullopt, true};
+    } catch (const std::exception&) {
+        return {};
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                    std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        return std::nullopt;
-    }
-    return bytes;
+}
+
+Blocked notANotesFile(const std::string& name) {
+    return Blocked::make(intakeText(L("%@ isn't a Rizozazez Zudur notes file.", {name})));
 }
 
 // The file's content modification time; none when it cannot be read.
@@ -94,12 +102,13 @@ using HandedFile = std::variant<IntakeReport, std::string>;
 HandedFile takeInOneFile(const FileIntake& intake, const fs::path& file, Instant now) {
     try {
         // Read by its path only up to the intake's limit: a file larger than
-        // the intake takes is refused before any of it is loaded. The user
-        // may have handed over a link to their file.
-        IngestItem item(LocalFile::read(file, Pipeline::maxBytes, LocalFile::Links::follow),
-                        file.filename().string(), DocumentRecord::OriginKind::manual,
+        // the intake takes is refused before any of it is loaded, and one
+        // that is already stored or set aside by its name and size is only
+        // read in pieces. The user may have handed over a link to their file.
+        IngestItem item({}, file.filename().string(), DocumentRecord::OriginKind::manual,
                         file.string(), std::nullopt, modifiedAt(file));
-        return intake.ingest(item, std::nullopt, now);
+        return intake.ingestFile(std::move(item), file, LocalFile::Links::follow, std::nullopt,
+                                 now);
     } catch (const std::exception& error) {
         return errorText(error).toStdString();
     }
@@ -145,10 +154,36 @@ void AppModel::importNotes(const std::vector<std::uint8_t>& bytes, const fs::pat
         setToast(intakeText(added > 0 ? L("%lld notes from your accountant", {added})
                                       : L("No new notes in %@", {name})));
     } catch (const DataCorrupted&) {
-        setBlocked(Blocked::make(intakeText(L("%@ isn't a Rizozazez Zudur notes file.", {name}))));
+        setBlocked(notANotesFile(name));
     } catch (const std::exception& error) {
         setErrorMessage(errorText(error));
     }
+}
+
+void AppModel::readNotesAside(const fs::path& file) {
+    if (!store_) {
+        return;
+    }
+    // Read off the main thread; taken in only into the store it was handed
+    // to. A notes file that cannot be read is passed over.
+    QPointer<AppModel> model(this);
+    std::shared_ptr<Store> store = store_;
+    QThreadPool::globalInstance()->start([model, store, file] {
+        ReadNotes read = readNotesFile(file);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [model, store, file, read = std::move(read)] {
+                if (!model || model->store_ != store) {
+                    return;
+                }
+                if (read.bytes) {
+                    model->importNotes(*read.bytes, file);
+                } else if (read.tooLarge) {
+                    model->setBlocked(notANotesFile(file.filename().string()));
+                }
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void AppModel::addDocuments(const std::vector<fs::path>& files, bool fromMenuBar,
@@ -163,10 +198,7 @@ void AppModel::addDocuments(const std::vector<fs::path>& files, bool fromMenuBar
     std::vector<fs::path> rest;
     for (const fs::path& file : files) {
         if (isNotesFile(file)) {
-            // A notes file that cannot be read is passed over.
-            if (auto bytes = readWholeFile(file)) {
-                importNotes(*bytes, file);
-            }
+            readNotesAside(file);
         } else if (isBundleFile(file)) {
             if (store_ && !bundleCopy_) {
                 if (auto notes = BundleCopy::annotations(file)) {

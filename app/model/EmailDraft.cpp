@@ -1,9 +1,9 @@
 #include "model/EmailDraft.h"
 
+#include "core/NumberText.h"
+
 #include <QUrl>
 #include <QUrlQuery>
-#include <array>
-#include <charconv>
 
 namespace rz {
 namespace {
@@ -140,13 +140,9 @@ std::string handOffSummary(const EmailDraft& draft, const std::vector<std::strin
     const auto count = static_cast<std::int64_t>(draft.attachments.size());
     const std::string head = "Handed to Mail" + addressee + ": ";
     if (const auto* bundle = std::get_if<EmailDraft::BundlePurpose>(&draft.purpose)) {
-        // to_chars, unlike printf, never takes the decimal comma of the
-        // process's C locale: the event log's summary is plain English.
-        std::array<char, 48> digits{};
-        const auto written = std::to_chars(digits.data(), digits.data() + digits.size(),
-                                           static_cast<double>(draft.totalBytes()) / 1'000'000.0,
-                                           std::chars_format::fixed, 1);
-        const std::string megabytes = std::string(digits.data(), written.ptr) + " MB";
+        // The event log's summary is plain English.
+        const std::string megabytes =
+            fixedDecimalText(static_cast<double>(draft.totalBytes()) / 1'000'000.0, 1) + " MB";
         return head + bundle->result.label + " bundle (" + std::to_string(count) + " file" +
                (count == 1 ? "" : "s") + ", " + megabytes + ")";
     }

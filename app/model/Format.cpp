@@ -1,11 +1,11 @@
 #include "model/Format.h"
 
 #include "core/Localized.h"
+#include "core/NumberText.h"
 #include "ledger/Duplicates.h"
 #include "store/Business.h"
 
 #include <array>
-#include <charconv>
 #include <memory>
 #include <unicode/dtfmtsym.h>
 #include <unicode/dtptngen.h>
@@ -145,13 +145,8 @@ std::string Format::monthName(std::int64_t month) {
 }
 
 std::string Format::megabytes(std::int64_t bytes) {
-    // to_chars, unlike printf, never takes the decimal comma of the
-    // process's C locale, which the application sets from the environment.
-    std::array<char, 48> text{};
-    const auto written =
-        std::to_chars(text.data(), text.data() + text.size(),
-                      static_cast<double>(bytes) / 1'000'000.0, std::chars_format::fixed, 1);
-    return L("%@ MB", {Interface::digits(std::string_view(text.data(), written.ptr))});
+    return L("%@ MB",
+             {Interface::digits(fixedDecimalText(static_cast<double>(bytes) / 1'000'000.0, 1))});
 }
 
 std::string Format::count(std::int64_t value, bool grouped) {

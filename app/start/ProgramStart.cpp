@@ -1,6 +1,7 @@
 #include "start/ProgramStart.h"
 
 #include "core/Log.h"
+#include "core/NumberText.h"
 #include "core/Preferences.h"
 #include "documents/DocumentsTypes.h"
 #include "model/AppModel.h"
@@ -26,6 +27,9 @@
 namespace rz {
 
 ProgramStart::ProgramStart(const QString& dataFolder) {
+    // The application object took the C library's locale from the desktop's
+    // language; numbers written into files and protocols keep their full stop.
+    keepNumbersInTheCLocale();
     ThemeFonts::registerFonts(dataFolder + QStringLiteral("/fonts"));
     DroppedFiles::discardLeftovers(DroppedFiles::inboxRoot());
 

@@ -1,11 +1,12 @@
 #include "statistics/MonthChart.h"
 
+#include "core/NumberText.h"
+
 #include <QLocale>
 #include <QString>
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 
 namespace rz::MonthChart {
 
@@ -29,13 +30,7 @@ namespace {
 
 std::string scaled(double value, double unit, const char* suffix) {
     const double whole = value / unit;
-    char text[64];
-    if (std::fmod(value, unit) == 0) {
-        std::snprintf(text, sizeof text, "%.0f%s", whole, suffix);
-    } else {
-        std::snprintf(text, sizeof text, "%.1f%s", whole, suffix);
-    }
-    return text;
+    return fixedDecimalText(whole, std::fmod(value, unit) == 0 ? 0 : 1) + suffix;
 }
 
 } // namespace
@@ -47,9 +42,7 @@ std::string shortNumber(double value) {
     if (value >= 1'000) {
         return scaled(value, 1'000, "k");
     }
-    char text[64];
-    std::snprintf(text, sizeof text, "%.0f", std::trunc(value));
-    return text;
+    return fixedDecimalText(std::trunc(value), 0);
 }
 
 namespace {

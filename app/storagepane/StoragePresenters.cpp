@@ -2,6 +2,7 @@
 
 #include "core/LocalDate.h"
 #include "core/Localized.h"
+#include "core/NumberText.h"
 #include "model/Format.h"
 #include "theme/LanguageStore.h"
 
@@ -26,10 +27,7 @@ QString shownFolder(const QString& path, const QString& home) {
 
 // `value` with `decimals` digits after a point, trailing zeros dropped.
 std::string storageDecimal(double value, int decimals) {
-    std::array<char, 48> text{};
-    const auto written = std::to_chars(text.data(), text.data() + text.size(), value,
-                                       std::chars_format::fixed, decimals);
-    std::string shown(text.data(), written.ptr);
+    std::string shown = fixedDecimalText(value, decimals);
     if (shown.find('.') != std::string::npos) {
         while (shown.back() == '0')
             shown.pop_back();

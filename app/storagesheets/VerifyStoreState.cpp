@@ -1,11 +1,11 @@
 #include "storagesheets/VerifyStoreState.h"
 
 #include "core/Localized.h"
+#include "core/NumberText.h"
 #include "theme/LanguageStore.h"
 
 #include <QVariantMap>
 #include <algorithm>
-#include <cstdio>
 
 namespace rz {
 
@@ -39,9 +39,7 @@ std::string passed(std::int64_t count) {
 } // namespace
 
 QString title(double seconds) {
-    char duration[32];
-    std::snprintf(duration, sizeof duration, "%.1f", seconds);
-    return sheetText(L("VERIFY STORE · %@ S", {std::string(duration)},
+    return sheetText(L("VERIFY STORE · %@ S", {fixedDecimalText(seconds, 1)},
                        "Verify-store sheet's title; %@ is the check's duration in seconds."));
 }
 

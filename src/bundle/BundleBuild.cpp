@@ -7,6 +7,7 @@
 #include "bundle/SpreadWork.h"
 #include "core/Log.h"
 #include "core/LogField.h"
+#include "core/NumberText.h"
 #include "core/UUIDv7.h"
 #include "export/ZipOutput.h"
 #include "export/ZipWriter.h"
@@ -20,7 +21,6 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <cstdio>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -163,9 +163,7 @@ private:
 };
 
 std::string buildMegabytes(std::int64_t bytes) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / 1'000'000.0);
-    return text;
+    return fixedDecimalText(static_cast<double>(bytes) / 1'000'000.0, 1) + " MB";
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 #include "core/FileSizeText.h"
 
+#include "core/NumberText.h"
+
 #include <array>
-#include <cstdio>
 
 namespace rz {
 
@@ -17,9 +18,7 @@ std::string fileSizeText(std::int64_t bytes) {
         ++unit;
     }
     const int decimals = unit == 0 ? 0 : (unit == 1 ? 1 : 2);
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    std::string number = text;
+    std::string number = fixedDecimalText(value, decimals);
     if (number.find('.') != std::string::npos) {
         while (number.ends_with('0')) {
             number.pop_back();

@@ -1,9 +1,9 @@
 #include "export/XLSXWriter.h"
 
+#include "core/NumberText.h"
 #include "export/ZipWriter.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <unicode/utf8.h>
 
 namespace rz {
@@ -312,8 +312,7 @@ std::string XLSXWriter::worksheet(const XLSXSheet& sheet) {
     if (!sheet.widths.empty()) {
         xml += "<cols>";
         for (std::size_t i = 0; i < sheet.widths.size(); ++i) {
-            char width[64];
-            std::snprintf(width, sizeof width, "%.1f", sheet.widths[i]);
+            const std::string width = fixedDecimalText(sheet.widths[i], 1);
             const std::string n = std::to_string(i + 1);
             xml += "<col min=\"" + n + "\" max=\"" + n + "\" width=\"" + width +
                    "\" customWidth=\"1\"/>";

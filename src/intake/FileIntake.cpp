@@ -29,6 +29,22 @@ IntakeReport FileIntake::ingest(const IngestItem& item, const std::optional<std:
     return report;
 }
 
+IntakeReport FileIntake::ingestFile(IngestItem item, const std::filesystem::path& file,
+                                    LocalFile::Links links,
+                                    const std::optional<std::string>& sourceID, Instant now) const {
+    const StageA::FileType type = StageA::fileType(item.fileName);
+    if (type != StageA::FileType::zip && type != StageA::FileType::email) {
+        const LocalFile::Digested digested = LocalFile::digest(file, Pipeline::maxBytes, links);
+        if (auto outcome = pipeline_.screen(item, digested.size, digested.sha256, now)) {
+            IntakeReport report;
+            report.entries.push_back({UTF8::lossy(item.fileName), std::move(*outcome)});
+            return report;
+        }
+    }
+    item.data = LocalFile::read(file, Pipeline::maxBytes, links);
+    return ingest(item, sourceID, now);
+}
+
 std::vector<FileIntake::Handed> FileIntake::ingestAll(const std::vector<IngestItem>& items,
                                                       const std::optional<std::string>& sourceID,
                                                       Instant now) const {

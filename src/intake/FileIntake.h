@@ -3,6 +3,7 @@
 #include "core/Instant.h"
 #include "intake/IngestItem.h"
 #include "intake/IntakeReport.h"
+#include "intake/LocalFile.h"
 #include "intake/Pipeline.h"
 
 #include <cstddef>
@@ -55,6 +56,14 @@ public:
     // a plain file; an archive's or message's own problems become skips.
     IntakeReport ingest(const IngestItem& item, const std::optional<std::string>& sourceID,
                         Instant now) const;
+    // Takes in the file of this computer at `file`, described by `item` (its
+    // data empty), as ingest() takes it. A plain file is first read in pieces
+    // for its digest and screened (Pipeline::screen): one already stored or
+    // set aside by its name and size is never loaded whole. Throws as
+    // ingest() and LocalFile::read do.
+    IntakeReport ingestFile(IngestItem item, const std::filesystem::path& file,
+                            LocalFile::Links links, const std::optional<std::string>& sourceID,
+                            Instant now) const;
 
     // One file of several handed in at once: its report, or the error that
     // stopped it (with the report so far when an archive or message stopped

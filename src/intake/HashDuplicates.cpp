@@ -44,8 +44,12 @@ std::string originText(const IngestItem& item) {
 }
 
 ItemDigests digests(const IngestItem& item) {
+    return digests(item, Hashing::sha256Hex(item.data));
+}
+
+ItemDigests digests(const IngestItem& item, std::string fileDigest) {
     ItemDigests digests;
-    digests.file = Hashing::sha256Hex(item.data);
+    digests.file = std::move(fileDigest);
     digests.origin = item.emailSource ? Hashing::sha256Hex(*item.emailSource) : digests.file;
     digests.originText = originText(item);
     return digests;

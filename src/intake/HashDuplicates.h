@@ -39,6 +39,8 @@ namespace HashDuplicates {
 // middle dot and a space.
 std::string originText(const IngestItem& item);
 ItemDigests digests(const IngestItem& item);
+// The same, with the file's digest already made (of a file not yet read).
+ItemDigests digests(const IngestItem& item, std::string fileDigest);
 
 // The business the item is filed under: the one it names when that exists
 // and is not deleted, else the store's active business, else none. The run's

@@ -76,22 +76,33 @@ std::optional<std::string> IntakeReport::skippedSentence() const {
         // The reason in its own words: nothing to translate.
         items.push_back(skippedItem(skip.name, text(skip.reason)));
     }
-    return skippedSentence(items);
+    return skippedSentence(items, skippedCount());
 }
 
-std::optional<std::string> IntakeReport::skippedSentence(const std::vector<std::string>& items) {
+std::size_t IntakeReport::skippedCount() const {
+    std::size_t total = 0;
+    for (const Skip& skip : skipped) {
+        total += skip.count;
+    }
+    return total;
+}
+
+std::optional<std::string> IntakeReport::skippedSentence(const std::vector<std::string>& items,
+                                                         std::optional<std::size_t> total) {
     if (items.empty()) {
         return std::nullopt;
     }
+    const std::size_t all = std::max(total.value_or(items.size()), items.size());
     constexpr std::size_t shown = 3;
     std::string listed;
     for (std::size_t i = 0; i < std::min(items.size(), shown); ++i) {
         listed += (i == 0 ? "" : ", ") + items[i];
     }
-    if (items.size() <= shown) {
+    if (all <= std::min(items.size(), shown)) {
         return L("Skipped %@", {listed});
     }
-    return L("Skipped %@ and %lld more", {listed, static_cast<long long>(items.size() - shown)});
+    return L("Skipped %@ and %lld more",
+             {listed, static_cast<long long>(all - std::min(items.size(), shown))});
 }
 
 std::string IntakeReport::skippedItem(std::string_view name, std::string_view reason) {

@@ -46,6 +46,10 @@ struct IntakeReport {
     struct Skip {
         std::string name;
         SkipReason reason;
+        // How many files or parts the line stands for: the parts of a message
+        // past every part its reader lists are one line under the message's
+        // name.
+        std::size_t count = 1;
         bool operator==(const Skip&) const = default;
     };
 
@@ -61,11 +65,16 @@ struct IntakeReport {
     // The reason codes of the ignored files (never their names).
     std::vector<std::string> ignored() const;
     // "Skipped a.pdf (damaged), b.eml (not an email), c.zip (a zip inside a
-    // zip) and 2 more", in the interface language; none without skips.
+    // zip) and 2 more", in the interface language; none without skips. The
+    // number counts every file and part set aside (each line's `count`).
     std::optional<std::string> skippedSentence() const;
+    // How many files and parts were set aside, every line's `count` summed.
+    std::size_t skippedCount() const;
     // "Skipped a.pdf (an empty PDF), b.zip (damaged) and 2 more" of items
-    // made by `skippedItem`, the first three named; none for no items.
-    static std::optional<std::string> skippedSentence(const std::vector<std::string>& items);
+    // made by `skippedItem`, the first three named, of `total` items set
+    // aside (at least as many as given); none for no items.
+    static std::optional<std::string> skippedSentence(const std::vector<std::string>& items,
+                                                      std::optional<std::size_t> total = {});
     // "march.pdf (too large)": the last piece of a display name such as
     // "scans.zip/2024/march.pdf", and why it was let go.
     static std::string skippedItem(std::string_view name, std::string_view reason);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace rz {
@@ -21,6 +22,16 @@ enum class Links { refuse, follow };
 // refused, throws std::system_error, as does a failing open or read.
 std::vector<std::uint8_t> read(const std::filesystem::path& file, std::int64_t limit,
                                Links links = Links::refuse);
+
+// The file's size and SHA-256 digest, read in pieces of `piece` bytes with no
+// more than one piece held, under read()'s rules: what the intake needs to
+// know of a file before deciding whether to load it at all.
+struct Digested {
+    std::int64_t size = 0;
+    std::string sha256;
+};
+Digested digest(const std::filesystem::path& file, std::int64_t limit, Links links = Links::refuse,
+                std::size_t piece = std::size_t{1} << 20);
 
 } // namespace LocalFile
 } // namespace rz

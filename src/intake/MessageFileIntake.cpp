@@ -205,8 +205,13 @@ void FileIntake::email(const IngestItem& item, std::span<const std::uint8_t> byt
                                         ? IntakeReport::SkipReason::tooManyParts
                                         : IntakeReport::SkipReason::unsafeName});
     }
+    // The parts past every part the reader lists were only counted: the
+    // line of that bound stands for all of them.
     for (const MessageFile::Limit limit : message->limitsHit) {
-        report.skipped.push_back({name, messageLimitReason(limit)});
+        report.skipped.push_back(
+            {name, messageLimitReason(limit),
+             limit == MessageFile::Limit::parts ? std::max<std::size_t>(message->partsNotListed, 1)
+                                                : 1});
     }
 
     if (!kept) {

@@ -1,6 +1,7 @@
 #include "intake/Pipeline.h"
 
 #include "core/Log.h"
+#include "intake/HashDuplicates.h"
 #include "records/DocumentRecord.h"
 #include "records/Record.h"
 #include "store/Store.h"
@@ -8,9 +9,39 @@
 #include <sys/stat.h>
 
 namespace rz {
+namespace {
+
+// The log line of a run that ended at admission; none for a created
+// document, whose line says more.
+void noteAdmissionOutcome(const IngestOutcome& outcome, const LogField& origin,
+                          StageClock& stages) {
+    if (const auto* duplicate = outcome.asDuplicate()) {
+        Log::note("Document already in the library",
+                  LogField::id("document", duplicate->documentID), origin,
+                  LogField::took(stages.start()));
+    } else if (const auto* ignored = outcome.asIgnored()) {
+        Log::note("File ignored", origin, LogField::code("reason", ignored->reason),
+                  LogField::took(stages.start()));
+    }
+}
+
+} // namespace
 
 Pipeline::Pipeline(Store& store, std::shared_ptr<FieldModel> model)
     : store_(&store), model_(std::move(model)) {}
+
+std::optional<IngestOutcome> Pipeline::screen(const IngestItem& described, std::int64_t size,
+                                              const std::string& sha256, Instant now) const {
+    StageClock stages;
+    refuseUnfit(*store_, size);
+    const Screening screening = screened(
+        described, size, HashDuplicates::digests(described, sha256), now, false);
+    if (screening.outcome) {
+        noteAdmissionOutcome(*screening.outcome, LogField::value("origin", described.originKind),
+                             stages);
+    }
+    return screening.outcome;
+}
 
 IngestOutcome Pipeline::ingest(const IngestItem& item, Instant now,
                                std::optional<LocalDate> today) const {
@@ -24,14 +55,8 @@ IngestOutcome Pipeline::ingest(const IngestItem& item, Instant now,
                   LogField::took(stages.start()));
         throw;
     }
-    if (const auto* duplicate = outcome.asDuplicate()) {
-        Log::note("Document already in the library",
-                  LogField::id("document", duplicate->documentID), origin,
-                  LogField::took(stages.start()));
-    } else if (const auto* ignored = outcome.asIgnored()) {
-        Log::note("File ignored", origin, LogField::code("reason", ignored->reason),
-                  LogField::took(stages.start()));
-    } else if (const auto* created = outcome.asCreated()) {
+    noteAdmissionOutcome(outcome, origin, stages);
+    if (const auto* created = outcome.asCreated()) {
         // Read after the whole run, so a document approved on the way is
         // logged as approved; a failed read counts as still in review.
         auto status = DocumentRecord::Status::needsReview;

@@ -18,6 +18,7 @@
 namespace rz {
 
 class Store;
+struct ItemDigests;
 
 // The one road from an arriving file to a recorded document in the open
 // store. Every source and every tool that makes a document hands its files to
@@ -61,6 +62,15 @@ public:
     IngestOutcome ingest(const IngestItem& item, Instant now,
                          std::optional<LocalDate> today = std::nullopt) const;
 
+    // What admission decides of a file not yet read, known by the item's
+    // name and origin (its data empty), its size and its SHA-256 digest: the
+    // outcome when it is already stored or set aside by its name and size
+    // whatever it holds (logged as ingest() logs it), none when it must be
+    // read and handed to ingest(). Throws IngestError for the refusals, as
+    // ingest() does: a large file is judged before it is loaded.
+    std::optional<IngestOutcome> screen(const IngestItem& described, std::int64_t size,
+                                        const std::string& sha256, Instant now) const;
+
     // Removes the files of a half-finished intake, in order, each made
     // writable first. Never fails: an address that cannot be removed is
     // passed over.
@@ -75,6 +85,17 @@ private:
                       StageClock& stages) const;
     // Admission, text and classification; an outcome when the run ends there.
     std::optional<IngestOutcome> admit(Run& run) const;
+    // Admission's part that needs only the item's name and origin, its size
+    // and its digests: the refusals, a file already stored, a payout
+    // statement (taken in at once when its bytes are given) and triage.
+    struct Screening {
+        std::optional<IngestOutcome> outcome;
+        bool needsBytes = false;
+        bool forcedKeep = false;
+    };
+    Screening screened(const IngestItem& item, std::int64_t size, const ItemDigests& digests,
+                       Instant now, bool haveBytes) const;
+    static void refuseUnfit(const Store& store, std::int64_t size);
     void readText(Run& run) const;
     std::optional<IngestOutcome> classify(Run& run) const;
     void extract(Run& run) const;

@@ -30,43 +30,59 @@ IngestOutcome Pipeline::run(const IngestItem& item, Instant now, std::optional<L
     return record(run);
 }
 
-std::optional<IngestOutcome> Pipeline::admit(Run& run) const {
-    const IngestItem& item = run.item;
-    if (!store_->folder()) {
+void Pipeline::refuseUnfit(const Store& store, std::int64_t size) {
+    if (!store.folder()) {
         throw IngestError(IngestError::Case::noStoreFolder);
     }
-    if (static_cast<std::int64_t>(item.data.size()) > maxBytes) {
+    if (size > maxBytes) {
         throw IngestError(IngestError::Case::tooLarge);
     }
+}
 
+Pipeline::Screening Pipeline::screened(const IngestItem& item, std::int64_t size,
+                                       const ItemDigests& digests, Instant now,
+                                       bool haveBytes) const {
     // The known file comes first: a file that triage would set aside, or a
     // payout export, is still only one more arrival of what is stored.
-    run.digests = HashDuplicates::digests(item);
-    if (auto duplicate = HashDuplicates::check(*store_, item, run.digests, run.now)) {
-        return duplicate;
+    if (auto duplicate = HashDuplicates::check(*store_, item, digests, now)) {
+        return {std::move(duplicate)};
     }
     if (PayoutStatementIntake::takes(item.fileName)) {
-        return PayoutStatementIntake::ingestCSV(*store_, item, run.digests, run.now);
+        if (!haveBytes) {
+            return {std::nullopt, true};
+        }
+        return {PayoutStatementIntake::ingestCSV(*store_, item, digests, now)};
     }
 
     // A receipt e-mail's rendered body was chosen by its sender and subject
     // already; its name and size say nothing.
     if (item.originKind != DocumentRecord::OriginKind::emailBody) {
-        StageA::Input input(item.fileName, static_cast<std::int64_t>(item.data.size()),
-                            item.senderAddress, std::nullopt,
+        StageA::Input input(item.fileName, size, item.senderAddress, std::nullopt,
                             item.originKind == DocumentRecord::OriginKind::attachment,
                             item.pickAllPDFs);
         const StageA::Decision decision = StageA::triage(input);
         switch (decision.which()) {
         case StageA::Decision::Case::ignore:
-            return IngestOutcome::ignored(decision.reason());
+            return {IngestOutcome::ignored(decision.reason())};
         case StageA::Decision::Case::candidate:
             break;
         case StageA::Decision::Case::forceKeep:
-            run.forcedKeep = true;
-            break;
+            return {std::nullopt, !haveBytes, true};
         }
     }
+    return {std::nullopt, !haveBytes};
+}
+
+std::optional<IngestOutcome> Pipeline::admit(Run& run) const {
+    const IngestItem& item = run.item;
+    const auto size = static_cast<std::int64_t>(item.data.size());
+    refuseUnfit(*store_, size);
+    run.digests = HashDuplicates::digests(item);
+    Screening screening = screened(item, size, run.digests, run.now, true);
+    if (screening.outcome) {
+        return std::move(screening.outcome);
+    }
+    run.forcedKeep = screening.forcedKeep;
 
     run.fileType = StageA::fileType(item.fileName);
     if (run.fileType == StageA::FileType::xml) {

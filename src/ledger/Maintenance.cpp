@@ -1,5 +1,7 @@
 #include "ledger/Maintenance.h"
 
+#include "core/NumberText.h"
+
 #include "ocr/TextDocument.h"
 #include "records/DatabaseValue.h"
 #include "records/DocumentIndex.h"
@@ -33,7 +35,7 @@ std::string storedBytes(const DatabaseValue& value) {
     case DatabaseValue::Storage::integer:
         return std::to_string(value.integer());
     case DatabaseValue::Storage::real:
-        return std::to_string(value.real());
+        return fixedDecimalText(value.real(), 6);
     case DatabaseValue::Storage::text:
         return value.text();
     case DatabaseValue::Storage::blob:

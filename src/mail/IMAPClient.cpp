@@ -1,6 +1,7 @@
 #include "mail/IMAPClient.h"
 
 #include "core/Localized.h"
+#include "core/NumberText.h"
 #include "core/Log.h"
 #include "core/NetworkGate.h"
 #include "mail/CommandGuard.h"
@@ -75,7 +76,8 @@ bool IMAPClient::supportsIdle() const {
 void IMAPClient::traceLine(std::string_view text) const {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - clientStarted()).count();
-    std::fprintf(stderr, "  imap %.3f%.*s\n", seconds, static_cast<int>(text.size()), text.data());
+    const std::string line = "  imap " + fixedDecimalText(seconds, 3) + std::string(text) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
 std::string IMAPClient::nextTag() {

@@ -9,7 +9,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <unicode/locid.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/unistr.h>
@@ -81,45 +83,73 @@ struct Walk {
     }
 };
 
-// Delimiter lines read in one multipart body while walking a message: enough
-// for every leaf the reader lists.
-constexpr std::size_t walkDelimiters =
-    MessageFile::maximumParts + MessageFile::maximumPartsLeftOut + 1;
-
 std::vector<MessageFile::Field> readFields(Bytes header, Walk* walk);
-std::vector<Bytes> childrenOf(Bytes body, std::string_view boundary, std::size_t limit, bool* cut);
+template <typename Visit>
+bool eachChild(Bytes body, std::string_view boundary, std::size_t limit, Visit&& visit);
+
+// The boundary of a multipart the reader opens at this depth; none for a
+// leaf (a multipart at maximumDepth is read as one).
+std::optional<std::string> openedBoundary(const MessageFile::Value& contentType,
+                                          std::size_t depth) {
+    const auto boundary = contentType.parameters.find("boundary");
+    if (depth >= MessageFile::maximumDepth || boundary == contentType.parameters.end() ||
+        boundary->second.empty() || mediaType(contentType.value).first != "multipart") {
+        return std::nullopt;
+    }
+    return boundary->second;
+}
+
+MessageFile::Value contentTypeOf(const std::vector<MessageFile::Field>& fields) {
+    if (const std::string* field = firstField(fields, "content-type")) {
+        return MessageFile::headerValue(*field);
+    }
+    return {};
+}
+
+// The leaves of an entity past the reader's bounds, counted as the walk
+// would find them but neither described nor kept: what a message's report
+// says was left out must be its true number. The work grows with the bytes
+// and the depth only.
+std::size_t leavesIn(const std::vector<MessageFile::Field>& fields, Bytes body,
+                     std::size_t depth) {
+    const std::optional<std::string> boundary = openedBoundary(contentTypeOf(fields), depth);
+    if (!boundary) {
+        return 1;
+    }
+    std::size_t leaves = 0;
+    eachChild(body, *boundary, std::numeric_limits<std::size_t>::max(), [&](Bytes child) {
+        const auto sections = MessageFile::split(child);
+        leaves += leavesIn(readFields(sections.header, nullptr), sections.body, depth + 1);
+    });
+    return leaves;
+}
 
 void collect(const std::vector<MessageFile::Field>& fields, Bytes body, const std::string& section,
              std::size_t depth, Walk& walk) {
     if (walk.full()) {
         walk.hit(MessageFile::Limit::parts);
+        walk.message.partsNotListed += leavesIn(fields, body, depth);
         return;
     }
-    MessageFile::Value contentType;
-    if (const std::string* field = firstField(fields, "content-type")) {
-        contentType = MessageFile::headerValue(*field);
-    }
+    MessageFile::Value contentType = contentTypeOf(fields);
     auto [type, subtype] = mediaType(contentType.value);
-    const auto boundary = contentType.parameters.find("boundary");
-    if (type == "multipart" && boundary != contentType.parameters.end() &&
-        !boundary->second.empty()) {
-        if (depth < MessageFile::maximumDepth) {
-            bool cut = false;
-            std::size_t index = 0;
-            for (const Bytes child : childrenOf(body, boundary->second, walkDelimiters, &cut)) {
-                ++index;
-                const auto sections = MessageFile::split(child);
-                collect(readFields(sections.header, &walk), sections.body,
-                        sectionOf(section, index), depth + 1, walk);
-                if (walk.stopped()) {
-                    return;
-                }
+    if (const std::optional<std::string> boundary = openedBoundary(contentType, depth)) {
+        std::size_t index = 0;
+        eachChild(body, *boundary, std::numeric_limits<std::size_t>::max(), [&](Bytes child) {
+            ++index;
+            const auto sections = MessageFile::split(child);
+            if (walk.stopped()) {
+                walk.message.partsNotListed +=
+                    leavesIn(readFields(sections.header, nullptr), sections.body, depth + 1);
+                return;
             }
-            if (cut) {
-                walk.hit(MessageFile::Limit::parts);
-            }
-            return;
-        }
+            collect(readFields(sections.header, &walk), sections.body, sectionOf(section, index),
+                    depth + 1, walk);
+        });
+        return;
+    }
+    if (type == "multipart" && contentType.parameters.contains("boundary") &&
+        !contentType.parameters.at("boundary").empty()) {
         walk.hit(MessageFile::Limit::depth);
     }
 
@@ -217,7 +247,7 @@ bool MessageFile::operator==(const MessageFile& other) const {
     return std::ranges::equal(header, other.header) && from == other.from && to == other.to &&
            subject == other.subject && date == other.date && messageID == other.messageID &&
            parts == other.parts && partsLeftOut == other.partsLeftOut &&
-           limitsHit == other.limitsHit;
+           partsNotListed == other.partsNotListed && limitsHit == other.limitsHit;
 }
 
 MessageFile::Sections MessageFile::split(Bytes bytes) {
@@ -432,7 +462,9 @@ std::optional<Instant> MessageFile::parseDate(std::string_view value) {
 }
 
 std::vector<Bytes> MessageFile::children(Bytes body, std::string_view boundary) {
-    return childrenOf(body, boundary, maximumDelimiters, nullptr);
+    std::vector<Bytes> parts;
+    eachChild(body, boundary, maximumDelimiters, [&parts](Bytes child) { parts.push_back(child); });
+    return parts;
 }
 
 namespace {
@@ -440,18 +472,30 @@ namespace {
 // The parts of a multipart body from at most `limit` delimiter lines; `cut`,
 // when given, tells whether the limit ended the reading before a closing
 // delimiter did.
-std::vector<Bytes> childrenOf(Bytes body, std::string_view boundary, std::size_t limit, bool* cut) {
-    struct Delimiter {
-        std::size_t begin;
-        std::size_t end;
-        bool closes;
-    };
+// Hands each body part of a multipart body to `visit`, in order, reading at
+// most `limit` delimiter lines (a part left open by the limit runs to the
+// body's end); whether the limit cut the body short. Nothing is kept.
+template <typename Visit>
+bool eachChild(Bytes body, std::string_view boundary, std::size_t limit, Visit&& visit) {
     const std::string marker = "--" + std::string(boundary);
     const std::string_view all = text(body);
-    std::vector<Delimiter> delimiters;
+    // Where the part being read starts: just after its delimiter line.
+    std::optional<std::size_t> open;
+    std::size_t delimiters = 0;
+    bool lastCloses = false;
+    const auto endPart = [&](std::size_t end) {
+        const std::size_t start = *open;
+        if (end > start && all[end - 1] == '\n') {
+            --end;
+        }
+        if (end > start && all[end - 1] == '\r') {
+            --end;
+        }
+        visit(body.subspan(start, std::max(end, start) - start));
+    };
     std::size_t lineStart = 0;
-    while (lineStart <= all.size() && delimiters.size() < limit) {
-        std::size_t lineFeed = all.find('\n', lineStart);
+    while (lineStart <= all.size() && delimiters < limit) {
+        const std::size_t lineFeed = all.find('\n', lineStart);
         const std::size_t lineEnd = lineFeed == std::string_view::npos ? all.size() : lineFeed;
         const std::size_t next = lineFeed == std::string_view::npos ? all.size() : lineFeed + 1;
         const std::string_view line = all.substr(lineStart, lineEnd - lineStart);
@@ -459,7 +503,12 @@ std::vector<Bytes> childrenOf(Bytes body, std::string_view boundary, std::size_t
             const std::string_view rest = line.substr(marker.size());
             const bool closes = rest.starts_with("--");
             if (closes || isDelimiterRest(rest)) {
-                delimiters.push_back({lineStart, next, closes});
+                ++delimiters;
+                lastCloses = closes;
+                if (open) {
+                    endPart(lineStart);
+                }
+                open = closes ? std::nullopt : std::optional<std::size_t>(next);
                 if (closes) {
                     break;
                 }
@@ -470,30 +519,10 @@ std::vector<Bytes> childrenOf(Bytes body, std::string_view boundary, std::size_t
         }
         lineStart = next;
     }
-
-    if (cut) {
-        *cut = delimiters.size() == limit && !delimiters.back().closes;
+    if (open) {
+        visit(body.subspan(*open));
     }
-    std::vector<Bytes> parts;
-    for (std::size_t i = 0; i < delimiters.size(); ++i) {
-        if (delimiters[i].closes) {
-            continue;
-        }
-        const std::size_t start = delimiters[i].end;
-        if (i + 1 == delimiters.size()) {
-            parts.push_back(body.subspan(start));
-            continue;
-        }
-        std::size_t end = delimiters[i + 1].begin;
-        if (end > start && all[end - 1] == '\n') {
-            --end;
-        }
-        if (end > start && all[end - 1] == '\r') {
-            --end;
-        }
-        parts.push_back(body.subspan(start, std::max(end, start) - start));
-    }
-    return parts;
+    return delimiters == limit && !lastCloses;
 }
 
 } // namespace

@@ -27,8 +27,9 @@ namespace rz {
 // bounded: header sections are read up to maximumHeaderBytes and
 // maximumHeaderFields, multiparts are expanded to maximumDepth, and a message
 // gives at most maximumParts parts. Leaves past those are still described, up
-// to maximumPartsLeftOut, and every bound the message went past is named, so
-// that whoever takes it in can say what was left out and why.
+// to maximumPartsLeftOut, the rest only counted, and every bound the message
+// went past is named, so that whoever takes it in can say what was left out,
+// how much of it, and why.
 //
 // A message can be hundreds of megabytes: its header and parts are views of
 // its bytes, never copies. parse() keeps the bytes with the message; read()
@@ -44,8 +45,8 @@ struct MessageFile {
     // A bound of the reader that a message went past: what lies beyond it was
     // not read.
     enum class Limit {
-        // More leaves than maximumParts and maximumPartsLeftOut together (or
-        // more delimiter lines in one multipart): the rest are not even listed.
+        // More leaves than maximumParts and maximumPartsLeftOut together: the
+        // rest are only counted.
         parts,
         // A header section (the message's or a part's) over maximumHeaderBytes:
         // its fields after the bound are not read.
@@ -102,6 +103,8 @@ struct MessageFile {
     // The leaves found after the first maximumParts, described but not read:
     // at most maximumPartsLeftOut, in message order.
     std::vector<MIMEPart> partsLeftOut;
+    // The leaves past those, only counted: neither read nor described.
+    std::size_t partsNotListed = 0;
     // The bounds this message went past, in the order of Limit, each once.
     std::vector<Limit> limitsHit;
 

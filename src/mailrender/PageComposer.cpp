@@ -3,7 +3,8 @@
 // own slice (and its text layer only that slice's text).
 #include "mailrender/PageComposer.h"
 
-#include <cstdio>
+#include "core/NumberText.h"
+
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -16,9 +17,7 @@ namespace rz {
 namespace {
 
 std::string number(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.4f", value);
-    return text;
+    return fixedDecimalText(value, 4);
 }
 
 QPDFObjectHandle rectangle(double width, double height) {

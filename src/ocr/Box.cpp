@@ -1,9 +1,9 @@
 #include "ocr/Box.h"
 
+#include "core/NumberText.h"
 #include "ocr/HashCombine.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <system_error>
 
@@ -12,10 +12,7 @@ namespace rz {
 namespace {
 
 void appendFixedOneDecimal(std::string& out, double value) {
-    char buffer[400]; // the largest double has 309 integral digits
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 1);
-    out.append(buffer, result.ptr);
+    out += fixedDecimalText(value, 1);
 }
 
 } // namespace

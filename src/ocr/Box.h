@@ -42,7 +42,7 @@ struct Box {
     Box union_(const Box& other) const;
 
     // The compact text stored in bbox columns: "[x,y,w,h]", each number as
-    // C's "%.1f" writes it in the "C" locale whatever the process locale
+    // C's "%.1f" writes it in the "C" locale, whatever the process locale
     // ("-0.0" for a negative value that rounds to zero).
     std::string json() const;
 

@@ -1,7 +1,8 @@
 #include "pdftools/PDFAnnotations.h"
 
+#include "core/NumberText.h"
+
 #include <cmath>
-#include <cstdio>
 #include <exception>
 #include <memory>
 #include <qpdf/Buffer.hh>
@@ -18,9 +19,7 @@ using Subtype = PDFAnnotation::Subtype;
 
 // A number as PDF content writes it.
 std::string number(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.3f", std::abs(value) < 0.0005 ? 0.0 : value);
-    return text;
+    return fixedDecimalText(std::abs(value) < 0.0005 ? 0.0 : value, 3);
 }
 
 std::string numbers(std::initializer_list<double> values) {

@@ -49,6 +49,9 @@ struct Request {
 struct Signed {
     DER::Bytes bytes;
     Outcome outcome;
+    // The document was rewritten as a classic PDF before the update was
+    // appended (ClassicRewrite): its earlier signatures no longer match.
+    bool rewritten = false;
 
     bool operator==(const Signed&) const = default;
 };
@@ -58,10 +61,11 @@ inline constexpr std::size_t reservedSignatureBytes = 12'288;
 // How long signBlocking waits for its signing.
 inline constexpr std::chrono::seconds blockingTimeLimit{120};
 
-// Signs the document: verifies the signatures already in it, appends the
-// update (signature dictionary, widget, form entries, the appearance's
-// objects when one is given), digests the signed byte ranges and writes the
-// CMS signed data into the reserved space. May wait for the timestamp
+// Signs the document: verifies the signatures already in it, rewrites a
+// document whose cross-reference layout an update cannot follow as a classic
+// PDF (ClassicRewrite), appends the update (signature dictionary, widget,
+// form entries, the appearance's objects when one is given), digests the
+// signed byte ranges and writes the CMS signed data into the reserved space. May wait for the timestamp
 // service; run it off the interface's thread. Throws Failure, and the
 // failures of CMS::signedData unchanged.
 Signed sign(DER::ByteView document, const SigningIdentity& identity, const Request& request,
@@ -85,11 +89,16 @@ std::string pdfText(std::string_view text);
 // An instant as a PDF date literal in UTC: "(D:yyyyMMddHHmmss+00'00')".
 std::string pdfDate(Instant instant);
 // The form dictionary's body with the field added last to its /Fields and a
-// /SigFlags 3 when it has none. Throws Failure::structure when /Fields is not
-// an array written in the body.
-std::string addingField(std::int64_t field, std::string_view form);
-// The page dictionary's body with the annotation added first to its /Annots.
-// Throws Failure::structure when /Annots is not an array written in the body.
-std::string addingAnnotation(std::int64_t annotation, std::string_view page);
+// /SigFlags 3 when it has none. /Fields kept in an object of its own is
+// written into the body from `document`, the file the form is read from.
+// Throws Failure::structure when /Fields is neither an array in the body nor
+// a reference to one.
+std::string addingField(std::int64_t field, std::string_view form, std::string_view document);
+// The page dictionary's body with the annotation added first to its /Annots,
+// an /Annots kept in an object of its own written into the body as
+// addingField writes /Fields. Throws Failure::structure when /Annots is
+// neither an array in the body nor a reference to one.
+std::string addingAnnotation(std::int64_t annotation, std::string_view page,
+                             std::string_view document);
 
 } // namespace rz::PAdES

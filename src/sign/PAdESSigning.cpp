@@ -1,6 +1,7 @@
 #include "core/Localized.h"
 #include "core/Log.h"
 #include "sign/CMS.h"
+#include "sign/ClassicRewrite.h"
 #include "sign/Digest.h"
 #include "sign/PAdES.h"
 #include "sign/PAdESReport.h"
@@ -123,6 +124,19 @@ private:
     std::vector<std::pair<std::int64_t, std::size_t>> offsets_;
 };
 
+// The body with an array its key names by reference written in place (an
+// update then rewrites only the dictionary, and an array other pages or forms
+// may share stays as it is); a reference to no array is the structure
+// failure `refusal`.
+std::string inliningArray(std::string body, std::string_view key, std::string_view document,
+                          std::string_view refusal) {
+    std::optional<std::string> inlined = PDFStructure::inlinedArray(std::move(body), key, document);
+    if (!inlined) {
+        throw Failure::structure(std::string(refusal));
+    }
+    return std::move(*inlined);
+}
+
 std::size_t findIn(const DER::Bytes& bytes, std::size_t from, std::string_view token) {
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     return text.find(token, from);
@@ -183,8 +197,9 @@ std::string pdfDate(Instant instant) {
     return "(D:" + TimeText::written(instant, 4, false) + "+00'00')";
 }
 
-std::string addingField(std::int64_t field, std::string_view form) {
-    std::string body(form);
+std::string addingField(std::int64_t field, std::string_view form, std::string_view document) {
+    std::string body =
+        inliningArray(std::string(form), "/Fields", document, "the form's fields are kept elsewhere");
     std::size_t array = body.find("/Fields [");
     if (array == std::string::npos) {
         array = body.find("/Fields[");
@@ -203,8 +218,10 @@ std::string addingField(std::int64_t field, std::string_view form) {
     return body;
 }
 
-std::string addingAnnotation(std::int64_t annotation, std::string_view page) {
-    std::string body(page);
+std::string addingAnnotation(std::int64_t annotation, std::string_view page,
+                             std::string_view document) {
+    std::string body = inliningArray(std::string(page), "/Annots", document,
+                                     "the page's annotations are kept elsewhere");
     std::size_t array = body.find("/Annots [");
     std::size_t open = array == std::string::npos ? array : array + 8;
     if (array == std::string::npos) {
@@ -221,15 +238,23 @@ std::string addingAnnotation(std::int64_t annotation, std::string_view page) {
     return body;
 }
 
-Signed sign(DER::ByteView document, const SigningIdentity& identity, const Request& request,
+Signed sign(DER::ByteView given, const SigningIdentity& identity, const Request& request,
             const std::optional<Appearance>& appearance) {
     const auto started = std::chrono::steady_clock::now();
-    const std::vector<Report> existing = verify(document);
+    const std::vector<Report> existing = verify(given);
     for (const Report& report : existing) {
         if (report.docMDP == 1) {
             throw Failure::locked(report.signer);
         }
     }
+    // Cross-reference streams, object streams and linearization are read
+    // by qpdf, which writes the document anew in the layout an update can
+    // follow; the text reader then finds every object it needs.
+    std::optional<DER::Bytes> classic;
+    if (ClassicRewrite::needed(given)) {
+        classic = ClassicRewrite::rewrite(given);
+    }
+    const DER::ByteView document = classic ? DER::ByteView(*classic) : given;
 
     const std::string_view documentText(reinterpret_cast<const char*>(document.data()),
                                         document.size());
@@ -279,7 +304,7 @@ Signed sign(DER::ByteView document, const SigningIdentity& identity, const Reque
         if (!formBody) {
             throw Failure::structure("no form");
         }
-        formObject = PDFStructure::Object{*form, addingField(widget, *formBody)};
+        formObject = PDFStructure::Object{*form, addingField(widget, *formBody, documentText)};
     } else if (const std::size_t key = catalogBody.find("/AcroForm");
                key != std::string::npos &&
                PDFScan::trimmed(std::string_view(catalogBody).substr(key + 9)).starts_with("<<")) {
@@ -291,7 +316,7 @@ Signed sign(DER::ByteView document, const SigningIdentity& identity, const Reque
         const std::string inside =
             catalogBody.substr(range->begin + 2, range->end - range->begin - 4);
         catalogBody.replace(range->begin, range->end - range->begin,
-                            "<< " + addingField(widget, inside) + " >>");
+                            "<< " + addingField(widget, inside, documentText) + " >>");
     } else {
         const std::int64_t newForm = allocate();
         created.push_back({newForm,
@@ -302,7 +327,7 @@ Signed sign(DER::ByteView document, const SigningIdentity& identity, const Reque
     if (certifying) {
         catalogBody += " /Perms << /DocMDP " + std::to_string(signature) + " 0 R >>";
     }
-    const std::string pageBody = addingAnnotation(widget, page.body);
+    const std::string pageBody = addingAnnotation(widget, page.body, documentText);
 
     // The rewritten objects must be three distinct objects of the signed
     // revision: a tree whose catalog is its own page, or whose objects lie
@@ -368,6 +393,7 @@ Signed sign(DER::ByteView document, const SigningIdentity& identity, const Reque
         output[at++] = static_cast<std::uint8_t>(hexDigits[byte & 0x0f]);
     }
     result.outcome = std::move(outcome);
+    result.rewritten = classic.has_value();
     Log::note("PDF signed", LogField::bytes("size", static_cast<std::int64_t>(length)),
               LogField::code("level", result.outcome.level),
               LogField::flag("visible", appearance.has_value()),

@@ -365,7 +365,17 @@ bool onlyAddsSignatures(DER::ByteView bytes, std::size_t after) {
             return false;
         }
         const std::optional<std::string> dictionary = PDFStructure::dictionary(body, 0);
-        const std::optional<std::string> old = PDFStructure::object(*number, before);
+        std::optional<std::string> old = PDFStructure::object(*number, before);
+        // A signer that adds its widget to annotations or fields kept in an
+        // object of their own writes that array into the dictionary it
+        // rewrites: compared with the array the signed revision held.
+        for (const std::string_view key : {"/Annots", "/Fields"}) {
+            if (old) {
+                if (auto inlined = PDFStructure::inlinedArray(*old, key, before)) {
+                    old = std::move(inlined);
+                }
+            }
+        }
         if (!dictionary || !old || normalised(*dictionary) != normalised(*old)) {
             return false;
         }

@@ -246,15 +246,98 @@ PDFStructure PDFStructure::read(DER::ByteView bytes) {
     return structure;
 }
 
-std::optional<std::string> PDFStructure::object(std::int64_t number, std::string_view text) {
+namespace {
+
+// Where the last definition of the object starts, just after "N 0 obj".
+std::optional<std::size_t> lastDefinition(std::int64_t number, std::string_view text) {
     const std::string header = headerOf(number);
     for (const char before : {'\n', '\r'}) {
         const std::size_t at = PDFScan::rfindByLastByte(text, before + header);
         if (at != none) {
-            return dictionary(text, at + 1 + header.size());
+            return at + 1 + header.size();
         }
     }
     return std::nullopt;
+}
+
+// The inside of the array that opens at `from` after white space, read up to
+// its matching bracket: nested arrays, literal strings (with their escapes
+// and balanced parentheses) and comments are stepped over.
+std::optional<std::string> arrayFrom(std::string_view text, std::size_t from) {
+    std::size_t at = from;
+    while (at < text.size() && PDFScan::isSpace(text[at])) {
+        ++at;
+    }
+    if (at >= text.size() || text[at] != '[') {
+        return std::nullopt;
+    }
+    const std::size_t open = at;
+    int depth = 0;
+    while (at < text.size()) {
+        const char c = text[at];
+        if (c == '(') {
+            int parentheses = 1;
+            for (++at; at < text.size() && parentheses > 0; ++at) {
+                if (text[at] == '\\') {
+                    ++at;
+                } else if (text[at] == '(') {
+                    ++parentheses;
+                } else if (text[at] == ')') {
+                    --parentheses;
+                }
+            }
+            continue;
+        }
+        if (c == '%') {
+            while (at < text.size() && text[at] != '\n' && text[at] != '\r') {
+                ++at;
+            }
+            continue;
+        }
+        if (c == 'e' && text.substr(at, 6) == "endobj") {
+            return std::nullopt;
+        }
+        if (c == '[') {
+            ++depth;
+        } else if (c == ']' && --depth == 0) {
+            return std::string(PDFScan::trimmed(text.substr(open + 1, at - open - 1)));
+        }
+        ++at;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> PDFStructure::object(std::int64_t number, std::string_view text) {
+    const std::optional<std::size_t> at = lastDefinition(number, text);
+    return at ? dictionary(text, *at) : std::nullopt;
+}
+
+std::optional<std::string> PDFStructure::array(std::int64_t number, std::string_view text) {
+    const std::optional<std::size_t> at = lastDefinition(number, text);
+    return at ? arrayFrom(text, *at) : std::nullopt;
+}
+
+std::optional<std::string> PDFStructure::inlinedArray(std::string body, std::string_view key,
+                                                      std::string_view text) {
+    const std::optional<std::int64_t> number = reference(key, body);
+    if (!number) {
+        return body;
+    }
+    const std::optional<std::string> inside = array(*number, text);
+    if (!inside) {
+        return std::nullopt;
+    }
+    // Where reference() found the key, and the "R" that ends its value.
+    std::size_t at = body.find(std::string(key) + ' ');
+    if (at == none) {
+        at = body.find(key);
+    }
+    const std::size_t value = at + key.size();
+    const std::size_t end = body.find('R', value);
+    body.replace(value, end + 1 - value, " [" + *inside + "]");
+    return body;
 }
 
 std::optional<PDFStructure::Range> PDFStructure::dictionaryRange(std::string_view text,

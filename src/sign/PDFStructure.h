@@ -69,6 +69,16 @@ struct PDFStructure {
 
     // The body of the last definition of the object, or nothing.
     static std::optional<std::string> object(std::int64_t number, std::string_view text);
+    // The inside of the array the last definition of the object holds,
+    // without its brackets and trimmed; nothing when that object is no array
+    // or the array does not close before the object ends.
+    static std::optional<std::string> array(std::int64_t number, std::string_view text);
+    // The dictionary's body with the array that `key` names by reference
+    // written in its place, " [" and its inside "]", as `text` last defines
+    // that array: the body unchanged when the key names no reference, nothing
+    // when the reference names no array.
+    static std::optional<std::string> inlinedArray(std::string body, std::string_view key,
+                                                   std::string_view text);
     // The first complete dictionary that begins at or after `from`.
     static std::optional<Range> dictionaryRange(std::string_view text, std::size_t from);
     // The inside of that dictionary, trimmed.

@@ -1,10 +1,10 @@
+#include "core/NumberText.h"
 #include "core/UUIDv7.h"
 #include "records/DocumentRecord.h"
 #include "records/EventRecord.h"
 #include "records/Record.h"
 #include "sign/CertificateInfo.h"
 #include "sign/Certificates.h"
-#include "sign/ClassicRewrite.h"
 #include "sign/PAdESReport.h"
 #include "sign/Signing.h"
 #include "store/Store.h"
@@ -76,10 +76,9 @@ std::string Signing::stamp(Instant now) {
 }
 
 std::string Signing::bboxJSON(const PageRect& rect) {
-    char text[160];
-    std::snprintf(text, sizeof text, "{\"x\":%.1f,\"y\":%.1f,\"w\":%.1f,\"h\":%.1f}", rect.minX(),
-                  rect.minY(), std::abs(rect.width), std::abs(rect.height));
-    return text;
+    return "{\"x\":" + fixedDecimalText(rect.minX(), 1) + ",\"y\":" +
+           fixedDecimalText(rect.minY(), 1) + ",\"w\":" + fixedDecimalText(std::abs(rect.width), 1) +
+           ",\"h\":" + fixedDecimalText(std::abs(rect.height), 1) + "}";
 }
 
 std::string Signing::signedPath(std::string_view documentID, Instant now) const {
@@ -157,7 +156,6 @@ Signing::Certified Signing::signCertified(std::string_view documentID, const Cer
 
     DER::Bytes toSign;
     std::int64_t pageCount = 0;
-    bool rewritten = false;
     if (!reports.empty()) {
         for (const PAdES::Report& report : reports) {
             if (report.docMDP == PAdES::toRaw(PAdES::Lock::final)) {
@@ -172,15 +170,10 @@ Signing::Certified Signing::signCertified(std::string_view documentID, const Cer
         }
         // Signing again only appends an update: the earlier signatures keep
         // covering their bytes. A file whose cross-reference layout the
-        // update cannot follow is rewritten as a classic PDF first; the
-        // signatures already in it then no longer match their bytes, which
-        // the event says.
-        if (ClassicRewrite::needed(sourceBytes)) {
-            toSign = ClassicRewrite::rewrite(sourceBytes);
-            rewritten = true;
-        } else {
-            toSign = sourceBytes;
-        }
+        // update cannot follow is rewritten as a classic PDF first (by the
+        // signer); the signatures already in it then no longer match their
+        // bytes, which the event says.
+        toSign = sourceBytes;
     } else {
         std::optional<std::pair<Initials, Picture>> initialsPicture;
         if (request.initials) {
@@ -233,7 +226,7 @@ Signing::Certified Signing::signCertified(std::string_view documentID, const Cer
                               : std::string("Signed copy saved");
     summary += ": cryptographically signed with " + request.certificate.label + " (" +
                outcome.level + (outcome.tsaURL ? ", timestamped" : "") + ")";
-    if (rewritten) {
+    if (made.rewritten) {
         summary += "; the document was rewritten as a classic PDF (no object streams, not "
                    "linearized) to take the signature";
     }

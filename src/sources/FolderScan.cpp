@@ -4,7 +4,6 @@
 #include "core/LogField.h"
 #include "core/UTF8.h"
 #include "core/UUIDv7.h"
-#include "intake/LocalFile.h"
 #include "records/DatabaseTimestamp.h"
 #include "records/EventRecord.h"
 #include "records/Record.h"
@@ -204,16 +203,16 @@ void FolderSource::decide(const SourceRecord& source, const Candidate& candidate
     IntakeReport report;
     try {
         // The size is known before anything is read: a file too large for
-        // the intake is never loaded.
+        // the intake is never loaded, and the intake reads the file in
+        // pieces before it loads it whole.
         if (candidate.size > Pipeline::maxBytes) {
             throw IngestError(IngestError::Case::tooLarge);
         }
-        IngestItem item(LocalFile::read(candidate.path, Pipeline::maxBytes),
-                        candidate.path.filename().string(), DocumentRecord::OriginKind::folder,
+        IngestItem item({}, candidate.path.filename().string(), DocumentRecord::OriginKind::folder,
                         candidate.path.string(), std::nullopt, candidate.modified,
                         source.displayName);
         item.entityID = source.entityId;
-        report = intake_(item, source.id, now);
+        report = intake_(std::move(item), candidate.path, source.id, now);
     } catch (const std::exception& failure) {
         failedWith(failure);
         return;
@@ -224,7 +223,7 @@ void FolderSource::decide(const SourceRecord& source, const Candidate& candidate
     const auto ignored = report.ignored();
     summary.added += static_cast<std::int64_t>(created.size());
     summary.duplicates += static_cast<std::int64_t>(duplicates.size());
-    summary.ignored += static_cast<std::int64_t>(ignored.size() + report.skipped.size());
+    summary.ignored += static_cast<std::int64_t>(ignored.size() + report.skippedCount());
 
     Outcome outcome = Outcome::ignored;
     std::optional<std::string> document;

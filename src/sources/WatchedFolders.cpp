@@ -158,8 +158,11 @@ FolderSource::FolderSource(Store& store, Pipeline pipeline, std::shared_ptr<Emai
                            std::shared_ptr<const CloudFiles> cloud)
     : store_(&store),
       intake_([intake = FileIntake(std::move(pipeline), std::move(renderer))](
-                  const IngestItem& item, const std::optional<std::string>& sourceID, Instant now) {
-          return intake.ingest(item, sourceID, now);
+                  IngestItem item, const std::filesystem::path& file,
+                  const std::optional<std::string>& sourceID, Instant now) {
+          // A watched folder never follows a link.
+          return intake.ingestFile(std::move(item), file, LocalFile::Links::refuse, sourceID,
+                                   now);
       }),
       cloud_(std::move(cloud)) {}
 

@@ -65,9 +65,10 @@ private:
 // changed or deleted here: the only writes go to the store.
 class FolderSource {
 public:
-    // Takes one file in: the item, the id of the source it came from, the time.
-    using Intake =
-        std::function<IntakeReport(const IngestItem&, const std::optional<std::string>&, Instant)>;
+    // Takes one file in: the item describing it (its data not yet read), the
+    // file, the id of the source it came from, the time.
+    using Intake = std::function<IntakeReport(IngestItem, const std::filesystem::path&,
+                                              const std::optional<std::string>&, Instant)>;
 
     // One file of a folder that may be a document.
     struct Candidate {

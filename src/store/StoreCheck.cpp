@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "core/Log.h"
+#include "core/NumberText.h"
 #include "core/UUIDv7.h"
 #include "records/DocumentIndex.h"
 #include "records/EventRecord.h"
@@ -81,7 +82,7 @@ std::optional<std::string> textOf(const DatabaseValue& value) {
     case DatabaseValue::Storage::integer:
         return std::to_string(value.integer());
     case DatabaseValue::Storage::real:
-        return std::to_string(value.real());
+        return fixedDecimalText(value.real(), 6);
     case DatabaseValue::Storage::blob:
         return std::string(value.blob().begin(), value.blob().end());
     case DatabaseValue::Storage::null:

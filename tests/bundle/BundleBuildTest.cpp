@@ -12,6 +12,7 @@
 #include "store/Hashing.h"
 #include "store/StoreTestValues.h"
 #include "store/TestingKeyring.h"
+#include "support/DesktopLocales.h"
 #include "support/TemporaryFolder.h"
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <regex>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -255,6 +257,40 @@ TEST(BundleBuild, a_span_links_every_period_and_files_each_document_under_its_pe
         << originals[0];
     EXPECT_EQ(originals[1].find("originals/" + options["periods"][1].get<std::string>() + "/"), 0u)
         << originals[1];
+}
+
+// Built on a French or Arabic desktop, the workbook's column widths, the
+// event's size and the bundle's JSON keep their full stops.
+TEST(BundleBuild, numbers_in_the_bundle_keep_the_full_stop_under_a_desktop_language) {
+    for (const char* name : testing::desktopLocales) {
+        Fixture f;
+        f.booked("2026-10-0001", 1'250'000);
+        const testing::ScopedLocale desktop(name);
+        if (!desktop.available()) {
+            GTEST_SKIP() << "the locale " << name << " is not generated on this computer";
+        }
+        const BundleResult result = f.build(BundleScope::ofPeriod("oct"));
+        const auto zip = ZipReader::open(result.files.at(0));
+        const auto workbook = zip.data("ledger.xlsx");
+        ASSERT_TRUE(workbook) << name;
+        const auto sheet = ZipReader(*workbook).data("xl/worksheets/sheet1.xml");
+        ASSERT_TRUE(sheet) << name;
+        const std::string xml(sheet->begin(), sheet->end());
+        EXPECT_TRUE(std::regex_search(xml, std::regex("<col [^>]*width=\"[0-9]+\\.[0-9]\"")))
+            << name;
+        EXPECT_FALSE(std::regex_search(xml, std::regex("width=\"[0-9]+,"))) << name;
+        EXPECT_FALSE(nlohmann::json::parse(*zip.data("documents.json"), nullptr, false)
+                         .is_discarded())
+            << name;
+        f.books.read([&](Connection& c) {
+            const std::string summary =
+                c.fetchOne("SELECT summary FROM event WHERE kind = 'exported'")
+                    ->get<std::string>("summary");
+            EXPECT_TRUE(summary.ends_with(", 1.3 MB") || summary.ends_with(", 1.2 MB"))
+                << name << ": " << summary;
+            return 0;
+        });
+    }
 }
 
 TEST(BundleBuild, failures_leave_no_part_row_or_event_behind) {

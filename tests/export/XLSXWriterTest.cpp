@@ -1,4 +1,5 @@
 #include "export/XLSXWriter.h"
+#include "support/DesktopLocales.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,12 @@ TEST(XLSXWriter, widths_by_rule_or_as_given) {
                          "<cols><col min=\"1\" max=\"1\" width=\"14.0\" customWidth=\"1\"/>"
                          "<col min=\"2\" max=\"2\" width=\"9.3\" customWidth=\"1\"/>"
                          "<col min=\"3\" max=\"3\" width=\"8.0\" customWidth=\"1\"/></cols>"));
+}
+
+TEST(XLSXWriter, column_widths_keep_the_full_stop_under_a_desktop_language) {
+    testing::expectSameBytesUnderDesktopLocales([] {
+        return XLSXWriter::worksheet(XLSXSheet("S", {"a", "b"}, std::vector<double>{12.5, 9.27}));
+    });
 }
 
 TEST(XLSXWriter, header_only_sheet) {

@@ -92,8 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             check(rz::Decimal::fromText(value.text).has_value());
         }
     }
+    // A column of several non-zero rates reads as "multi".
     if (const auto rate = rz::Extractor::vatRateFromColumn(lines)) {
-        check(rz::Decimal::fromText(rate->text).has_value());
+        check(rate->text == "multi" || rz::Decimal::fromText(rate->text).has_value());
     }
     if (const auto summed = rz::Extractor::summedVAT(lines, amounts)) {
         check(rz::Decimal::fromText(summed->value.text).has_value());

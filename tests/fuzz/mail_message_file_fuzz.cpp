@@ -46,6 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(message->partsLeftOut.size() <= rz::MessageFile::maximumPartsLeftOut);
     require(message->partsLeftOut.empty() ||
             message->parts.size() == rz::MessageFile::maximumParts);
+    // Parts are only counted once every listed place is taken, and then
+    // the message says it went past its bound.
+    require(message->partsNotListed == 0 ||
+            (message->partsLeftOut.size() == rz::MessageFile::maximumPartsLeftOut &&
+             std::find(message->limitsHit.begin(), message->limitsHit.end(),
+                       rz::MessageFile::Limit::parts) != message->limitsHit.end()));
     require(std::is_sorted(message->limitsHit.begin(), message->limitsHit.end()) &&
             std::adjacent_find(message->limitsHit.begin(), message->limitsHit.end()) ==
                 message->limitsHit.end());

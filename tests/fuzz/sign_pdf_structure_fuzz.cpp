@@ -28,6 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (page.body.size() > size) {
                 std::abort();
             }
+            // An array the page names by reference is read from the file:
+            // written in place, it holds no more than the file does.
+            if (const auto inlined = rz::PDFStructure::inlinedArray(page.body, "/Annots", text)) {
+                if (inlined->size() > page.body.size() + size + 3) {
+                    std::abort();
+                }
+            }
         }
     } catch (const rz::PAdES::Failure&) {
         // A refusal with the reader's own failure.

@@ -2,9 +2,13 @@
 
 #include "PipelineFixture.h"
 #include "extract/Extraction.h"
+#include "store/Hashing.h"
+#include "support/TemporaryFolder.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 #include <set>
+#include <sys/resource.h>
 
 namespace rz {
 namespace file_intake_test {
@@ -33,6 +37,12 @@ TEST(IntakeReport, the_skipped_sentence_names_three_files_by_their_last_piece_an
                   .skippedSentence(),
               "Skipped a.pdf (damaged), b.eml (not an email), c.zip (a zip inside a zip) and 2 "
               "more");
+    // A line that stands for many counts them all.
+    EXPECT_EQ(skipping({{"a.pdf", Reason::damaged}, {"m.eml", Reason::tooManyParts, 4000}})
+                  .skippedSentence(),
+              "Skipped a.pdf (damaged), m.eml (more than 500 parts in one email) and 3999 more");
+    EXPECT_EQ(skipping({{"m.eml", Reason::tooManyParts, 2}}).skippedSentence(),
+              "Skipped m.eml (more than 500 parts in one email) and 1 more");
 }
 
 TEST(IntakeReport, skip_reasons_are_kept_by_their_case_names) {
@@ -70,6 +80,76 @@ struct FileIntakeTest : ::testing::Test {
     IntakeStore books;
     FileIntake intake{Pipeline(*books.store)};
 };
+
+// The high-water mark of this process's resident memory, in bytes.
+std::int64_t peakResidentBytes() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<std::int64_t>(usage.ru_maxrss) * 1024;
+}
+
+IngestItem describedFile(const std::filesystem::path& file) {
+    return IngestItem({}, file.filename().string(), DocumentRecord::OriginKind::manual,
+                      file.string());
+}
+
+TEST_F(FileIntakeTest, a_file_of_this_computer_is_judged_in_pieces_before_it_is_loaded) {
+    // A PDF far larger than triage takes (but under the intake's limit),
+    // sparse so that it costs no disk: set aside without being held whole.
+    const std::filesystem::path large = books.folder.path() / "Manual.pdf";
+    {
+        std::ofstream(large) << "%PDF-1.7\n";
+    }
+    std::filesystem::resize_file(large, 300'000'000);
+    const std::int64_t before = peakResidentBytes();
+    const IntakeReport set =
+        intake.ingestFile(describedFile(large), large, LocalFile::Links::refuse, std::nullopt,
+                          now());
+    EXPECT_LT(peakResidentBytes() - before, 64'000'000) << "the file was loaded whole";
+    ASSERT_EQ(set.entries.size(), 1u);
+    EXPECT_EQ(set.entries[0].name, "Manual.pdf");
+    EXPECT_EQ(set.ignored(), std::vector<std::string>{"PART_TOO_LARGE"});
+    EXPECT_EQ(LocalFile::digest(large, Pipeline::maxBytes).size, 300'000'000);
+
+    // A file taken in as ingest() takes it; the same again is found by its
+    // digest alone; one over the limit is refused by its size.
+    const std::filesystem::path invoice = books.folder.path() / "Facture.pdf";
+    {
+        std::ofstream(invoice, std::ios::binary) << printedPdf(invoiceLines());
+    }
+    const IntakeReport first = intake.ingestFile(describedFile(invoice), invoice,
+                                                 LocalFile::Links::refuse, std::nullopt, now());
+    ASSERT_EQ(first.created().size(), 1u);
+    const IntakeReport again = intake.ingestFile(describedFile(invoice), invoice,
+                                                 LocalFile::Links::refuse, std::nullopt, now());
+    EXPECT_EQ(again.duplicates(), first.created());
+    std::filesystem::resize_file(large, Pipeline::maxBytes + 1);
+    EXPECT_THROW(intake.ingestFile(describedFile(large), large, LocalFile::Links::refuse,
+                                   std::nullopt, now()),
+                 IngestError);
+}
+
+TEST(LocalFile, a_digest_is_read_in_pieces_of_any_size_and_bounded_like_a_read) {
+    testing::TemporaryFolder folder;
+    const std::filesystem::path file = folder.path() / "a.bin";
+    std::string content;
+    for (int i = 0; i < 5000; ++i) {
+        content += static_cast<char>(i * 7);
+    }
+    {
+        std::ofstream(file, std::ios::binary) << content;
+    }
+    const std::string whole = Hashing::sha256Hex(bytesOf(content));
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{4096},
+                                    std::size_t{1} << 20}) {
+        const LocalFile::Digested digested = LocalFile::digest(file, 5000, LocalFile::Links::refuse,
+                                                               piece);
+        EXPECT_EQ(digested.size, 5000) << piece;
+        EXPECT_EQ(digested.sha256, whole) << piece;
+    }
+    EXPECT_THROW(LocalFile::digest(file, 4999), IngestError);
+    EXPECT_THROW(LocalFile::digest(folder.path(), 5000), std::system_error);
+}
 
 TEST_F(FileIntakeTest, a_plain_file_gives_one_entry_under_its_name_and_containers_answer_for_now) {
     const auto report =

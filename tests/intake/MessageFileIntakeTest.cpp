@@ -415,6 +415,25 @@ TEST_F(MessageFileIntakeTest, parts_past_the_five_hundredth_are_named_in_the_rep
     EXPECT_EQ(messages()[0].attachments, 2);
 }
 
+TEST_F(MessageFileIntakeTest, the_report_counts_every_part_past_the_reader_s_bounds) {
+    // Five hundred logos, then 4,500 documents the reader never reads: a
+    // thousand described one by one, the rest only counted.
+    std::vector<std::string> parts;
+    for (int i = 1; i <= 500; ++i) {
+        parts.push_back(filePart("image/png", "", "logo", "", "<logo" + std::to_string(i) + ">"));
+    }
+    for (int i = 1; i <= 4500; ++i) {
+        parts.push_back(filePart("application/pdf", "p" + std::to_string(i) + ".pdf", "x"));
+    }
+    const auto report = take(mixed(head("Invoices", "<huge@atelier>"), parts));
+    EXPECT_EQ(report.skippedCount(), 4500u);
+    EXPECT_EQ(report.skippedSentence(),
+              "Skipped p1.pdf (more than 500 parts in one email), p2.pdf (more than 500 parts in "
+              "one email), p3.pdf (more than 500 parts in one email) and 4497 more");
+    EXPECT_EQ(report.skipped.back(),
+              (IntakeReport::Skip{"mail.eml", Reason::tooManyParts, 3500}));
+}
+
 TEST_F(MessageFileIntakeTest, an_attachment_lost_past_a_bound_of_the_reader_is_skipped_naming_it) {
     // The invoice's part names it only after a header padded past the
     // reader's bounds, or lies nested deeper than the reader goes.

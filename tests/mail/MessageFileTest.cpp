@@ -227,20 +227,32 @@ TEST(MessageFile, nesting_and_part_counts_are_bounded) {
     EXPECT_EQ(deep->limitsHit, std::vector<MessageFile::Limit>{MessageFile::Limit::depth});
 
     // Leaves past the 500th are described, not read, up to a bound of their
-    // own; past that the message says that it held more.
+    // own; past that the message says that it held more, and how many more,
+    // also of the leaves inside multiparts past the bound (each of the last
+    // `nested` leaves is then a multipart of three).
     const struct {
         int leaves;
         std::size_t leftOut;
         std::vector<MessageFile::Limit> limits;
+        std::size_t notListed;
+        int nested = 0;
     } wideCases[] = {
-        {500, 0, {}},
-        {600, 100, {}},
-        {1500, 1000, {}},
-        {1600, 1000, {MessageFile::Limit::parts}},
+        {500, 0, {}, 0},
+        {600, 100, {}, 0},
+        {1500, 1000, {}, 0},
+        {1501, 1000, {MessageFile::Limit::parts}, 1},
+        {1600, 1000, {MessageFile::Limit::parts}, 100},
+        {5000, 1000, {MessageFile::Limit::parts}, 3500},
+        {1600, 1000, {MessageFile::Limit::parts}, 100 + 2 * 10, 10},
     };
     for (const auto& c : wideCases) {
         std::vector<std::string> many;
         for (int i = 1; i <= c.leaves; ++i) {
+            if (i > c.leaves - c.nested) {
+                many.push_back("Content-Type: multipart/mixed; boundary=n\r\n\r\n" +
+                               multipart("n", {"\r\none", "\r\ntwo", "\r\nthree"}));
+                continue;
+            }
             many.push_back("Content-Disposition: attachment; filename=p" + std::to_string(i) +
                            ".pdf\r\n\r\nx");
         }
@@ -257,6 +269,7 @@ TEST(MessageFile, nesting_and_part_counts_are_bounded) {
             EXPECT_EQ(wide->partsLeftOut.back().size, 1);
         }
         EXPECT_EQ(wide->limitsHit, c.limits) << c.leaves;
+        EXPECT_EQ(wide->partsNotListed, c.notListed) << c.leaves;
     }
 }
 

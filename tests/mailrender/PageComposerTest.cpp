@@ -1,6 +1,7 @@
 #include "RenderTestSupport.h"
 #include "mail/EmailRenderError.h"
 #include "mailrender/WebEmailRenderer.h"
+#include "support/DesktopLocales.h"
 
 #include <gtest/gtest.h>
 #include <regex>
@@ -11,9 +12,10 @@ namespace page_composer_test {
 using testing::PdfFile;
 
 // A PDF as the web engine prints an e-mail: pages of one slice each, 510
-// points wide, with one line of text near the top of each. Written without a
-// cross-reference table, which the reader rebuilds.
-std::vector<std::uint8_t> printedSlices(const std::vector<std::string>& texts) {
+// points wide (and `height` high), with one line of text near the top of
+// each. Written without a cross-reference table, which the reader rebuilds.
+std::vector<std::uint8_t> printedSlices(const std::vector<std::string>& texts,
+                                        const std::string& height = "743.2") {
     std::string pdf = "%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n";
     std::string kids;
     int object = 3;
@@ -24,7 +26,7 @@ std::vector<std::uint8_t> printedSlices(const std::vector<std::string>& texts) {
         kids += std::to_string(page) + " 0 R ";
         const std::string stream = "BT /F1 12 Tf 10 720 Td (" + text + ") Tj ET";
         objects += std::to_string(page) +
-                   " 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 510 743.2] /Contents " +
+                   " 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 510 " + height + "] /Contents " +
                    std::to_string(content) +
                    " 0 R /Resources << /Font << /F1 99 0 R >> >> >> endobj\n";
         objects += std::to_string(content) + " 0 obj << /Length " + std::to_string(stream.size()) +
@@ -74,6 +76,21 @@ TEST(PageComposer, each_slice_fills_the_content_area_of_its_own_page) {
     ASSERT_TRUE(std::regex_search(words, match, std::regex("xMin=\"([0-9.]+)\"[^>]*>First<")))
         << words;
     EXPECT_NEAR(std::stod(match[1]), 28 + 10 * 539.28 / 510, 0.5);
+}
+
+// The slices are placed with PDF operators, whose numbers a decimal comma
+// would split in two. (The slices' sizes are whole numbers here: qpdf reads
+// a file's decimals through the C library, which the program keeps in the
+// "C" locale.)
+TEST(PageComposer, pages_are_the_same_bytes_under_a_desktop_language) {
+    rz::testing::expectSameBytesUnderDesktopLocales([] {
+        const auto composed =
+            WebEmailRenderer::compose(printedSlices({"First slice", "Second slice"}, "743"),
+                                      WebEmailRenderer::page(RenderableEmail::Paper::a4));
+        // The file's identifier is drawn anew each time.
+        return std::regex_replace(std::string(composed.begin(), composed.end()),
+                                  std::regex("/ID \\[<[0-9a-f]+><[0-9a-f]+>\\]"), "/ID");
+    });
 }
 
 TEST(PageComposer, nothing_to_draw_is_an_empty_render_never_a_pageless_pdf) {

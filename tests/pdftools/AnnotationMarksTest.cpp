@@ -1,9 +1,12 @@
 #include "ToolsFixture.h"
 #include "pdftools/AnnotationMark.h"
+#include "pdftools/PDFAnnotations.h"
 #include "pdftools/PDFTools.h"
 #include "sign/PAdES.h"
+#include "support/DesktopLocales.h"
 
 #include <gtest/gtest.h>
+#include <regex>
 
 namespace rz {
 namespace annotation_marks_test {
@@ -83,6 +86,29 @@ TEST(MarkAnnotations, place_arrows_notes_and_boxes_on_an_unrotated_page) {
         PDFTools::annotations(markOf(Mark::Rectangle{{300, 400, -100, -50}}), letter);
     expectRect(square.at(0), {200, 350, 100, 50});
     EXPECT_EQ(square[0].subtype, Subtype::square);
+}
+
+// The annotations' appearances are PDF content: a decimal comma would split
+// each number into two operands.
+TEST(MarkAnnotations, are_written_with_the_same_bytes_under_a_desktop_language) {
+    const std::vector<std::uint8_t> page = tools_fixture::pagesPDF(1);
+    std::vector<std::pair<std::int64_t, PDFAnnotation>> marks;
+    for (const Mark& mark : {markOf(Mark::Arrow{{100.25, 100}, {200, 150.5}}, 1.5),
+                             markOf(Mark::Text{{72, 600, 200, 40}, "Paid", 11.5}),
+                             markOf(Mark::Rectangle{{300.5, 400, -100, -50.25}}, 0.75,
+                                    MarkColour::yellow)}) {
+        for (const PDFAnnotation& annotation : PDFTools::annotations(mark, letter)) {
+            marks.emplace_back(0, annotation);
+        }
+    }
+    for (const bool flatten : {false, true}) {
+        testing::expectSameBytesUnderDesktopLocales([&] {
+            const std::vector<std::uint8_t> written = PDFAnnotations::write(page, marks, flatten);
+            // The file's identifier is drawn anew each time.
+            return std::regex_replace(std::string(written.begin(), written.end()),
+                                      std::regex("/ID \\[<[0-9a-f]+><[0-9a-f]+>\\]"), "/ID");
+        });
+    }
 }
 
 TEST(MarkAnnotations, write_text_at_a_clamped_size_on_a_clear_background) {

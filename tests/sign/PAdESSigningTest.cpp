@@ -2,6 +2,7 @@
 #include "sign/Certificates.h"
 #include "sign/PAdES.h"
 #include "sign/PAdESReport.h"
+#include "sign/PDFStructure.h"
 #include "sign/PdfFixture.h"
 
 #include <atomic>
@@ -249,6 +250,38 @@ TEST(PAdESSigning, existing_annotations_and_fields_are_kept) {
     EXPECT_NE(signedText(inlinePDF).find(
                   "/AcroForm <<  /Fields [ 11 0 R] /DA (/Helv 0 Tf)  /SigFlags 3 >> >>"),
               std::string::npos);
+}
+
+// Many producers keep a page's annotations, or a form's fields, in an array
+// object of its own: the update writes the array, with the widget, into the
+// dictionary it rewrites anyway, and leaves the array object as it stands.
+TEST(PAdESSigning, annotations_and_fields_kept_in_objects_of_their_own_are_written_in_place) {
+    Objects objects = tenObjects(" /AcroForm << /Fields 8 0 R >>", " /Annots 9 0 R");
+    objects[8] = "[4 0 R]";
+    objects[9] = "[ 5 0 R (a [bracket] in a string) ]";
+    const std::string pdf = pdf_fixture::write(objects);
+    const std::string update = signedText(pdf).substr(pdf.size());
+    EXPECT_NE(update.find("/Annots [11 0 R 5 0 R (a [bracket] in a string)]"), std::string::npos)
+        << update;
+    EXPECT_NE(update.find("/Fields [4 0 R 11 0 R]"), std::string::npos) << update;
+    EXPECT_EQ(update.find("\n9 0 obj"), std::string::npos);
+    EXPECT_EQ(update.find("\n8 0 obj"), std::string::npos);
+    // Our verification reads the signed revision's array for what the
+    // update's page must still hold: a second signature leaves the first
+    // one's document unchanged.
+    const std::string twice = signedText(signedText(pdf));
+    const std::vector<PAdES::Report> reports = PAdES::verify(pdf_fixture::bytes(twice));
+    ASSERT_EQ(reports.size(), 2u);
+    for (const PAdES::Report& report : reports) {
+        EXPECT_TRUE(report.intact) << report.problem.value_or("");
+    }
+    EXPECT_TRUE(reports[0].onlySignedAfter);
+    EXPECT_TRUE(reports[1].coversWholeDocument);
+
+    EXPECT_EQ(PDFStructure::array(9, pdf), "5 0 R (a [bracket] in a string)");
+    EXPECT_EQ(PDFStructure::array(4, pdf), std::nullopt) << "a dictionary is no array";
+    EXPECT_EQ(PDFStructure::array(30, pdf), std::nullopt);
+    EXPECT_EQ(PDFStructure::array(1, "\n1 0 obj\n[1 0 R\nendobj\n"), std::nullopt);
 }
 
 TEST(PAdESSigning, refuses_what_it_cannot_edit) {

@@ -7,6 +7,7 @@
 #include "store/Business.h"
 #include "store/StoreTestValues.h"
 #include "store/TestingKeyring.h"
+#include "support/DesktopLocales.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -168,6 +169,9 @@ TEST_F(SignedCopies, the_stamp_and_box_texts_are_written_digit_for_digit) {
     // A rectangle drawn from its upper-right corner.
     EXPECT_EQ(Signing::bboxJSON({252, 156.5, -180, -60}),
               R"({"x":72.0,"y":96.5,"w":180.0,"h":60.0})");
+    // Stored as JSON: a decimal comma would make it invalid.
+    testing::expectSameBytesUnderDesktopLocales(
+        [] { return Signing::bboxJSON({252.25, 156.5, -180, -60.75}); });
     const std::string stamp = Signing::stamp(now);
     ASSERT_EQ(stamp.size(), 17u);
     for (std::size_t at = 0; at < stamp.size(); ++at) {

@@ -4,6 +4,7 @@
 #include "sources/WatchedFolders.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <thread>
 
 namespace rz {
@@ -41,6 +42,23 @@ TEST_F(FolderScanIntake, a_printed_invoice_becomes_a_folder_document_and_its_cop
     EXPECT_EQ(documents[0].originKind, DocumentRecord::OriginKind::folder);
     EXPECT_EQ(documents[0].originPath, (fs::canonical(folder.path()) / "a.pdf").string());
     EXPECT_EQ(documents[0].entityId, watched.entityId);
+}
+
+// A manual far larger than triage takes is set aside by its size after a
+// read in pieces, never loaded whole (sparse: it takes no room on the disk).
+TEST_F(FolderScanIntake, a_large_pdf_is_set_aside_without_being_loaded) {
+    sources_fixture::writeFile(folder.path() / "manual.pdf", "%PDF-1.7\n");
+    fs::resize_file(folder.path() / "manual.pdf", 300'000'000);
+    sources_fixture::setModified(folder.path() / "manual.pdf", now(-60));
+    rusage before{};
+    ::getrusage(RUSAGE_SELF, &before);
+    const auto summary = service.scan(watched, now());
+    rusage after{};
+    ::getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT((after.ru_maxrss - before.ru_maxrss) * 1024, 64'000'000) << "loaded whole";
+    EXPECT_EQ(summary.ignored, 1);
+    EXPECT_EQ(books.count("SELECT COUNT(*) FROM folder_file_state WHERE reason = 'PART_TOO_LARGE'"),
+              1);
 }
 
 TEST_F(FolderScanIntake, two_scans_started_together_record_one_document_per_file) {

@@ -1,6 +1,7 @@
 #include "sources/FolderScan.h"
 
 #include "SourcesFixture.h"
+#include "intake/LocalFile.h"
 #include "records/EventRecord.h"
 #include "records/Record.h"
 #include "sources/WatchedFolders.h"
@@ -58,8 +59,9 @@ IntakeReport entries(std::vector<IntakeReport::Entry> entries) {
     return report;
 }
 
-// A watched folder in a store with one business; files go to an intake whose
-// report the test chooses per file name (ignored "LOW_SCORE" when none is set).
+// A watched folder in a store with one business; files go to an intake that
+// reads them as the real one does and whose report the test chooses per file
+// name (ignored "LOW_SCORE" when none is set).
 struct FolderScan : ::testing::Test {
     ledger_books::Books books;
     testing::TemporaryFolder folder;
@@ -70,7 +72,9 @@ struct FolderScan : ::testing::Test {
     std::chrono::milliseconds intakeTakes{0};
     FolderSource service{
         books.store(),
-        [this](const IngestItem& item, const std::optional<std::string>& sourceID, Instant) {
+        [this](IngestItem item, const fs::path& file, const std::optional<std::string>& sourceID,
+               Instant) {
+            item.data = LocalFile::read(file, Pipeline::maxBytes);
             EXPECT_EQ(sourceID, watched.id);
             {
                 const std::lock_guard guard(handedLock);

@@ -87,9 +87,11 @@ constexpr std::size_t mostKeptConverters = 8;
 
 } // namespace
 
+// Declared as the C library declares them, without an exception
+// specification (they are cancellation points): clang refuses a mismatch.
 extern "C" {
 
-iconv_t iconv_open(const char* to, const char* from) noexcept {
+iconv_t iconv_open(const char* to, const char* from) {
     using Open = iconv_t (*)(const char*, const char*);
     static const auto open = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "iconv_open"));
     if (open == nullptr) {
@@ -112,7 +114,7 @@ iconv_t iconv_open(const char* to, const char* from) noexcept {
     return converter;
 }
 
-int iconv_close(iconv_t converter) noexcept {
+int iconv_close(iconv_t converter) {
     using Close = int (*)(iconv_t);
     static const auto close = reinterpret_cast<Close>(dlsym(RTLD_NEXT, "iconv_close"));
     {

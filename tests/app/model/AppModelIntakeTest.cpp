@@ -224,13 +224,22 @@ TEST(AppModelIntake, notes_files_and_bundles_are_not_taken_in_as_documents) {
     testing::TemporaryFolder temporary;
     const std::int64_t before = *books.value<std::int64_t>("SELECT count(*) FROM document");
 
-    // A notes file by its name, whatever the letter case; it is no notes file.
+    // A notes file by its name, whatever the letter case; it is no notes
+    // file. It is read off the main thread: nothing is known of it yet when
+    // the call returns. One larger than the largest notes file is refused by
+    // its size (a sparse file: its bytes are never there to read).
     writeBytes(temporary.path() / "Annotations-March.JSON", "{}");
-    model.addDocuments({temporary.path() / "Annotations-March.JSON"}, false, std::nullopt);
-    ASSERT_TRUE(model.blocked());
-    EXPECT_EQ(model.blocked()->message,
-              QStringLiteral("Annotations-March.JSON isn't a Rizozazez Zudur notes file."));
-    model.setBlocked(std::nullopt);
+    writeBytes(temporary.path() / "annotations-huge.json", "[");
+    fs::resize_file(temporary.path() / "annotations-huge.json", 40'000'000);
+    for (const char* name : {"Annotations-March.JSON", "annotations-huge.json"}) {
+        model.addDocuments({temporary.path() / name}, false, std::nullopt);
+        EXPECT_FALSE(model.blocked()) << name;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return model.blocked().has_value(); }, 10'000)) << name;
+        EXPECT_EQ(model.blocked()->message,
+                  QString::fromStdString(std::string(name) +
+                                         " isn't a Rizozazez Zudur notes file."));
+        model.setBlocked(std::nullopt);
+    }
 
     // A ZIP beside an ordinary store is read for notes only.
     writeBytes(temporary.path() / "receipts.zip",

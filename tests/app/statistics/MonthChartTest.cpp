@@ -1,4 +1,5 @@
 #include "statistics/MonthChart.h"
+#include "support/DesktopLocales.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,10 @@ TEST(MonthChartNumbers, ThousandsAndMillionsAreShortWithAFullStop) {
     for (const auto& [value, text] : cases) {
         EXPECT_EQ(MonthChart::shortNumber(value), text) << value;
     }
+    rz::testing::expectSameBytesUnderDesktopLocales([] {
+        return MonthChart::shortNumber(2500) + " " + MonthChart::shortNumber(12500) + " " +
+               MonthChart::shortNumber(2500000);
+    });
 }
 
 TEST(MonthChartBars, WidthStaysBetweenTwoAndFourteenAndHeightFollowsTheTop) {

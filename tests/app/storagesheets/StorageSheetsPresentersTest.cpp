@@ -5,6 +5,7 @@
 #include "notify/NotificationResponses.h"
 #include "storagesheets/StorageBanner.h"
 #include "storagesheets/VerifyStoreState.h"
+#include "support/DesktopLocales.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -219,6 +220,8 @@ labelsAndValues(const std::vector<verify_store::Row>& rows) {
 TEST(VerifyStoreSheet, ACleanReportReadsOKEverywhere) {
     const auto report = reportWith({});
     EXPECT_EQ(verify_store::title(report.seconds), QStringLiteral("VERIFY STORE · 2.3 S"));
+    rz::testing::expectSameBytesUnderDesktopLocales(
+        [] { return verify_store::title(12.25).toStdString(); });
     EXPECT_EQ(verify_store::verdict(report), QStringLiteral("Everything checks out"));
     EXPECT_EQ(labelsAndValues(verify_store::rows(report)),
               (std::vector<std::pair<std::string, std::string>>{

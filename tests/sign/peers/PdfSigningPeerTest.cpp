@@ -187,6 +187,67 @@ TEST_F(PdfSigningPeer, every_signature_we_make_passes_pdfsig_qpdf_and_openssl) {
     }
 }
 
+// Files as other writers lay them out, each one qpdf --check accepts: a
+// page whose annotations (a link) are an array object of their own, and the
+// same file written by qpdf with object streams and a cross-reference
+// stream, linearized or not. Each is signed, once and then again, and
+// pdfsig, qpdf and our verification find every signature sound.
+TEST_F(PdfSigningPeer, files_laid_out_by_other_writers_are_signed_as_pdfsig_and_qpdf_accept) {
+    Objects objects = pdf_fixture::pagesDocument(2, " /AcroForm << /Fields 21 0 R >>",
+                                                 " /Annots 20 0 R");
+    objects[20] = "[22 0 R]";
+    objects[21] = "[]";
+    objects[22] = "<< /Type /Annot /Subtype /Link /Rect [72 640 400 690] /Border [0 0 0] "
+                  "/A << /S /URI /URI (https://example.com/terms) >> >>";
+    const DER::Bytes indirect = pdf_fixture::bytes(pdf_fixture::write(objects));
+    const std::string plain = work.write("indirect.pdf", indirect);
+    ASSERT_EQ(work.run({"qpdf", "--check", plain}).status, 0);
+    const struct {
+        std::string name;
+        std::vector<std::string> qpdfArguments;
+    } layouts[] = {
+        {"an array object of annotations", {}},
+        {"object streams", {"--object-streams=generate"}},
+        {"object streams, linearized", {"--object-streams=generate", "--linearize"}},
+    };
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        DER::Bytes original = indirect;
+        if (!layout.qpdfArguments.empty()) {
+            std::vector<std::string> command{"qpdf"};
+            command.insert(command.end(), layout.qpdfArguments.begin(),
+                           layout.qpdfArguments.end());
+            const std::string written = name("laid-out");
+            command.insert(command.end(), {plain, work.file(written)});
+            const Result made = work.run(command);
+            ASSERT_TRUE(made.status == 0 || made.status == 3) << made.output;
+            original = work.read(written);
+            ASSERT_NE(pdf_fixture::text(original).find("/ObjStm"), std::string::npos);
+        }
+        ASSERT_EQ(qpdfCheck(original).status, 0);
+
+        const PAdES::Signed once = PAdES::sign(
+            original, signer().identity, {.signerName = "Nadia Benali", .now = now},
+            PAdES::Appearance{.page = 0, .rect = {72, 120, 180, 60}});
+        EXPECT_EQ(once.rewritten, !layout.qpdfArguments.empty());
+        const DER::Bytes twice = sign(once.bytes, std::nullopt);
+        for (const auto& [signatures, signedPDF] :
+             {std::pair{std::size_t{1}, once.bytes}, std::pair{std::size_t{2}, twice}}) {
+            expectSound(pdfsig(signedPDF), signatures);
+            const Result sound = qpdfCheck(signedPDF);
+            EXPECT_EQ(sound.status, 0) << sound.output;
+            const std::vector<PAdES::Report> reports = PAdES::verify(signedPDF);
+            ASSERT_EQ(reports.size(), signatures);
+            for (const PAdES::Report& report : reports) {
+                EXPECT_TRUE(report.intact) << report.problem.value_or("");
+            }
+        }
+        // The link stays on its page beside the signature's widget.
+        const std::string text = pdf_fixture::text(twice);
+        EXPECT_NE(text.find("/URI (https://example.com/terms)"), std::string::npos);
+    }
+}
+
 TEST_F(PdfSigningPeer, a_timestamped_signature_carries_the_authority_s_token) {
     NetworkPolicy policy;
     policy.allowing[NetworkPurpose::timestamp] = {"localhost"};
