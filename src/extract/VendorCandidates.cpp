@@ -238,7 +238,8 @@ public:
         // too: its lines never name the issuer.
         // A line recognition was unsure of is debris, not a name.
         std::erase_if(found_, [this](const VendorCandidate& candidate) {
-            return isNotAName(candidate.name) || (candidate.line && isDebris(*candidate.line)) ||
+            return isNotAName(candidate.name) || onlyLegalForms(candidate.name) ||
+                   (candidate.line && isDebris(*candidate.line)) ||
                    (candidate.line && (paymentDetailsPattern().foundIn(candidate.line->text) ||
                                        isCustomerLine(*candidate.line, page1_)));
         });
