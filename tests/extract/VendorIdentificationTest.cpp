@@ -299,6 +299,14 @@ TEST(VendorIdentification, a_legal_name_below_the_top_yields_to_the_heading_it_s
         {"a legal name at the top stands",
          {lineAt("Northgate Print", 800, 0, 20), lineAt("Northgate Print Services Ltd", 780, 1)},
          "Northgate Print Services Ltd"},
+        {"a street with its number after it is no name over the town",
+         {lineAt("Bakkerij Jansen", 800, 0, 20), lineAt("Markt 7", 780, 1, 10),
+          lineAt("2000 Antwerpen", 768, 2, 10)},
+         "Bakkerij Jansen"},
+        {"a legal name in small print over the street yields to the trade name set large",
+         {lineAt("Nour Print", 800, 0, 30), lineAt("Compagnie Nour Print Maroc", 770, 1, 10),
+          lineAt("12 rue des Lilas", 758, 2, 10)},
+         "Nour Print"},
     };
     for (const auto& c : cases) {
         const Found found = identify(c.lines, ctx);
