@@ -238,7 +238,8 @@ public:
         // too: its lines never name the issuer.
         // A line recognition was unsure of is debris, not a name.
         std::erase_if(found_, [this](const VendorCandidate& candidate) {
-            return isNotAName(candidate.name) || (candidate.line && isDebris(*candidate.line)) ||
+            return isNotAName(candidate.name) || onlyLegalForms(candidate.name) ||
+                   (candidate.line && isDebris(*candidate.line)) ||
                    (candidate.line && (paymentDetailsPattern().foundIn(candidate.line->text) ||
                                        isCustomerLine(*candidate.line, page1_)));
         });
@@ -357,7 +358,13 @@ private:
         }
         const bool arabicPage = mostlyArabic(page1_);
         for (std::size_t back = 1; back <= 3 && back <= first && first < page1_.size(); ++back) {
-            const ExLine& line = page1_[first - back];
+            const ExLine& whole = page1_[first - back];
+            // The part in the line's largest type: a title set small beside
+            // the name is no part of it.
+            const std::vector<ExLine> parts = partsByTypeSize(whole);
+            const ExLine& line = *std::max_element(
+                parts.begin(), parts.end(),
+                [](const ExLine& a, const ExLine& b) { return a.bbox.h < b.bbox.h; });
             if (!inTopBand(line) || line.page != page1_[first].page ||
                 !(line.bbox.midY() > page1_[first].bbox.midY()) ||
                 isIssuerDetail(line.text)) {
@@ -366,11 +373,31 @@ private:
             const std::string_view named = withoutRegistration(line.text);
             ExLine alone = line;
             alone.text = std::string(named);
+            // A street printed with its number after it ("Meir 45", "Markt
+            // 7") stands between the name and its town.
+            static const Pattern numberedStreet(
+                "^\\p{L}[\\p{L} .'’-]*\\s\\d{1,4}[a-z]?(?:[-/]\\d{1,4})?,?$");
             // Of a name printed in two scripts, the page's own.
-            if (isDebris(line) || readsRightToLeft(line.text) != arabicPage ||
+            // A line that holds the document's title is left to the
+            // heading rule, which reads the name without it.
+            static const Pattern title(
+                "(?<![\\p{L}])(?:invoice|facture|factura|fattura|rechnung|factuur|fatura|receipt|"
+                "re[çc]u|documento di trasporto|delivery note|bon de livraison|lieferschein|"
+                "albar[aá]n|pakbon|quote|devis|angebot|preventivo|presupuesto|offerte|credit note|"
+                "avoir|gutschrift|فاتورة)(?![\\p{L}])");
+            if (isDebris(line) || numberedStreet.foundIn(line.text) || title.foundIn(line.text) || readsRightToLeft(line.text) != arabicPage ||
                 !passesNewVendorTest(alone, {}) || business_.isEntity(named) ||
                 isCustomerLine(line, page1_)) {
                 continue;
+            }
+            // A name set much larger elsewhere at the top that shares a word
+            // with it is the trade name the page is headed with: the line
+            // here is the legal name in small print.
+            if (std::any_of(page1_.begin(), page1_.end(), [&](const ExLine& other) {
+                    return inTopBand(other) && other.bbox.h > 1.25 * line.bbox.h &&
+                           shareANameWord(other.text, named);
+                })) {
+                return;
             }
             if (const ExLine* above = lineAbove(line); above && onlyLegalForms(named)) {
                 if (isDebris(*above) || isIssuerDetail(above->text)) {

@@ -299,6 +299,14 @@ TEST(VendorIdentification, a_legal_name_below_the_top_yields_to_the_heading_it_s
         {"a legal name at the top stands",
          {lineAt("Northgate Print", 800, 0, 20), lineAt("Northgate Print Services Ltd", 780, 1)},
          "Northgate Print Services Ltd"},
+        {"a street with its number after it is no name over the town",
+         {lineAt("Bakkerij Jansen", 800, 0, 20), lineAt("Markt 7", 780, 1, 10),
+          lineAt("2000 Antwerpen", 768, 2, 10)},
+         "Bakkerij Jansen"},
+        {"a legal name in small print over the street yields to the trade name set large",
+         {lineAt("Nour Print", 800, 0, 30), lineAt("Compagnie Nour Print Maroc", 770, 1, 10),
+          lineAt("12 rue des Lilas", 758, 2, 10)},
+         "Nour Print"},
     };
     for (const auto& c : cases) {
         const Found found = identify(c.lines, ctx);
@@ -463,7 +471,8 @@ TEST(VendorIdentification, a_receipt_is_headed_by_its_company_line_not_its_addre
         {"a legal form alone over the registration number, a till word above the name",
          {lineAt("Cash Sale", 810, 0, 12), lineAt("SINNATHAMBY HOLDINGS", 790, 1, 12),
           lineAt("SDN. BHD.", 776, 2, 12), lineAt("249336-T", 762, 3, 8),
-          lineAt("NO.17, 18 & 41, JALAN BESAR,", 750, 4, 10)},
+          lineAt("NO.17, 18 & 41, JALAN BESAR,", 750, 4, 10),
+          lineAt("GST ID No: 000810156224", 680, 5, 10)},
          "SINNATHAMBY HOLDINGS SDN. BHD."},
         {"a brand at a social network is the network's",
          {lineAt("facebook.com/unihakka", 810, 0, 8), lineAt("Restoran Sri Melaka", 796, 1, 10),
