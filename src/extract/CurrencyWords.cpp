@@ -175,11 +175,13 @@ std::optional<Currency> currencyFromWords(std::string_view text) {
         return made;
     }();
     if (text.find('(') != std::string_view::npos) {
-        for (const auto& [heading, currency] : headings) {
+        for (const auto& [heading, named] : headings) {
             const std::size_t count = heading->ranges(text).size();
             if (count == 0) {
                 continue;
             }
+            // A copy, not the binding: clang lets no lambda capture a binding.
+            const auto currency = named;
             const auto held = std::find_if(counts.begin(), counts.end(), [&](const auto& entry) {
                 return entry.first == currency;
             });

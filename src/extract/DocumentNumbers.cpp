@@ -384,8 +384,10 @@ void afterLabels(const ExLine& line, const std::vector<ExLine>& lines,
         const bool generic = std::find(std::begin(genericLabels), std::end(genericLabels), bare) !=
                              std::end(genericLabels);
         // A house number in an address ("No. 31G, Jalan Setia") is no
-        // document's either.
-        if ((generic && (otherIdentifier.foundIn(before) || isAddressLine(text))) ||
+        // document's either; a number that only looks like a postcode itself
+        // ("No. QS-88213") makes no address of its line.
+        const bool onAddress = isAddressLine(text) && !isAddressLine(match.groupText(2, text));
+        if ((generic && (otherIdentifier.foundIn(before) || onAddress)) ||
             paymentReference.foundIn(before)) {
             continue;
         }

@@ -106,6 +106,8 @@ TEST(DocumentNumbers, payment_and_registration_numbers_are_refused_and_bookings_
         {"GST No.: 000115154944", {}},
         // A house number in the address.
         {"NO. 31G&33G, JALAN SETIA INDAH X", {}},
+        // A number that looks like a postcode makes no address of its line.
+        {"No. QS-88213", {"QS-88213@0.84"}},
         // A booking's or an order's number, when nothing better is labelled.
         {"Booking ID: 4471-2210", {"4471-2210@0.7"}},
         {"Booking number 88120533", {"88120533@0.7"}},
