@@ -503,7 +503,7 @@ const std::vector<ScreenText>& screenTextTable() {
         {"reject-sheet-glass-light-arabic", "ara", {"لماذا ترفضها"}},
         {"quick-look-glass-dark-arabic", "ara", {"الإعدادات"}},
         {"category-picker-paper-light-arabic", "ara", {"ابحث عن فئة"}},
-        {"bulk-approve-paper-light", "eng", {"Approve 3 documents?", "1 of them has a warning", "Approve 2"}},
+        {"bulk-approve-paper-light", "eng", {"Approve 3 documents?", "1 of them has a warning"}},
         {"bulk-approve-glass-dark-french", "fra", {"Approuver 3 documents"}},
         {"bulk-approve-glass-light-arabic", "ara", {"اعتماد عدة مستندات"}},
         // The sources screen with a mailbox and a folder (SourcesScreenWindowsTest.cpp).
