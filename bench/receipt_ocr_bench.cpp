@@ -11,6 +11,7 @@
 //
 // DIR defaults to ../shared/corpus/receipts (run from the project's root).
 
+#include "core/NumberText.h"
 #include "extract/Extractor.h"
 #include "ocr/TextReader.h"
 #include "ocr/TextRecognition.h"
@@ -294,11 +295,12 @@ int main(int argc, char** argv) {
             continue;
         }
         const auto json = nlohmann::json::parse(line);
-        truths.push_back({json.value("file", ""), json.value("company", ""),
-                          json.value("date", ""), json.value("total", "")});
+        truths.push_back({json.value("file", ""), json.value("company", ""), json.value("date", ""),
+                          json.value("total", "")});
     }
     if (!options.dump.empty()) {
-        std::erase_if(truths, [&](const Truth& truth) { return !options.dump.contains(truth.file); });
+        std::erase_if(truths,
+                      [&](const Truth& truth) { return !options.dump.contains(truth.file); });
     }
     if (options.limit > 0 && truths.size() > options.limit) {
         truths.resize(options.limit);
@@ -372,7 +374,7 @@ int main(int argc, char** argv) {
         thread.join();
     }
 
-    const auto summary = [&](const char* name, Found Outcome::* side) {
+    const auto summary = [&](const char* name, Found Outcome::*side) {
         int words = 0;
         int wordsFound = 0;
         int dates = 0;
@@ -387,10 +389,13 @@ int main(int argc, char** argv) {
             cpu += found.cpu;
         }
         const int all = static_cast<int>(outcomes.size());
-        std::printf("%-34s %7.1f %7.1f %7.1f %9.1f %9.2f\n", name, share(wordsFound, words),
-                    share(dates, all), share(totals, all),
-                    share(wordsFound + dates + totals, words + 2 * all),
-                    all > 0 ? cpu / all : 0.0);
+        const auto fixed = [](double value, int decimals) {
+            return rz::fixedDecimalText(value, decimals);
+        };
+        std::printf("%-34s %7s %7s %7s %9s %9s\n", name, fixed(share(wordsFound, words), 1).c_str(),
+                    fixed(share(dates, all), 1).c_str(), fixed(share(totals, all), 1).c_str(),
+                    fixed(share(wordsFound + dates + totals, words + 2 * all), 1).c_str(),
+                    fixed(all > 0 ? cpu / all : 0.0, 2).c_str());
     };
     std::printf("%zu receipts of %s\n", outcomes.size(), options.corpus.c_str());
     std::printf("%-34s %7s %7s %7s %9s %9s\n", "% of the truth found in the text", "company",
@@ -409,7 +414,7 @@ int main(int argc, char** argv) {
             read += outcome.readDate.empty() ? 0 : 1;
         }
     }
-    std::printf("issue date read by the extractor: %d of %d right (%.1f %%), %d read\n", right,
-                dated, share(right, dated), read);
+    std::printf("issue date read by the extractor: %d of %d right (%s %%), %d read\n", right, dated,
+                rz::fixedDecimalText(share(right, dated), 1).c_str(), read);
     return 0;
 }

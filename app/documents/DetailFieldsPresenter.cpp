@@ -281,10 +281,8 @@ QString DetailFieldsPresenter::vatLine() const {
     if (!shown) {
         return {};
     }
-    const std::string read = detail_fields::readAmountText(*shown, "vat");
-    return detailText(!shown->document.vatMinor && !read.empty()
-                          ? read
-                          : detail_fields::vatText(*shown));
+    const std::string line = detail_fields::shownAmountText(*shown, "vat");
+    return detailText(line.empty() ? "—" : line);
 }
 
 QString DetailFieldsPresenter::totalText() const {

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <cstdio>
+#include "core/NumberText.h"
+
 #include <string>
 
 namespace extraction_bench {
@@ -14,10 +15,9 @@ struct Tally {
         ++total;
     }
     std::string share() const {
-        char buffer[48];
-        std::snprintf(buffer, sizeof buffer, "%5.1f%% (%d/%d)", total ? 100.0 * right / total : 0.0,
-                      right, total);
-        return buffer;
+        std::string percent = rz::fixedDecimalText(total ? 100.0 * right / total : 0.0, 1);
+        percent.insert(0, percent.size() < 5 ? 5 - percent.size() : 0, ' ');
+        return percent + "% (" + std::to_string(right) + "/" + std::to_string(total) + ")";
     }
 };
 

@@ -548,6 +548,15 @@ std::unordered_set<std::string> buildCountryNames() {
     return names;
 }
 
+// The words of a list separated by single spaces, as Fold::text gives them.
+std::unordered_set<std::string> foldedWords(std::string_view list) {
+    std::unordered_set<std::string> set;
+    for (const std::string_view word : piecesBetweenSpaces(list)) {
+        set.emplace(Fold::text(word));
+    }
+    return set;
+}
+
 } // namespace
 
 std::vector<VendorCandidate> vendorCandidates(const std::vector<ExLine>& page1,
@@ -694,13 +703,7 @@ const std::unordered_set<std::string>& labelWords() {
         "aantal prijs bedrag omschrijving stukprijs quantidade preco valor descricao "
         "عنوان الفاتورة التسليم الشحن الزبون العميل المشتري اسم رقم تاريخ التاريخ المبلغ "
         "الإجمالي المجموع الضريبة الضريبي القيمة المضافة الكمية السعر الوصف طريقة الدفع";
-    static const std::unordered_set<std::string> words = [] {
-        std::unordered_set<std::string> set;
-        for (const std::string_view word : piecesBetweenSpaces(list)) {
-            set.emplace(Fold::text(word));
-        }
-        return set;
-    }();
+    static const std::unordered_set<std::string> words = foldedWords(list);
     return words;
 }
 
@@ -713,13 +716,7 @@ const std::unordered_set<std::string>& tillWords() {
         "trans transaction slip gst sst incl inclusive excl grand nett net order dine take "
         "away takeaway copy customer reprint duplicate original facebook instagram like us "
         "on at follow find visit open daily";
-    static const std::unordered_set<std::string> words = [] {
-        std::unordered_set<std::string> set;
-        for (const std::string_view word : piecesBetweenSpaces(list)) {
-            set.emplace(Fold::text(word));
-        }
-        return set;
-    }();
+    static const std::unordered_set<std::string> words = foldedWords(list);
     return words;
 }
 

@@ -1,5 +1,6 @@
-#include "core/FileSizeText.h"
 #include "core/NumberText.h"
+
+#include "core/FileSizeText.h"
 #include "support/DesktopLocales.h"
 
 #include <clocale>
@@ -16,9 +17,9 @@ TEST(NumberText, fixed_decimals_round_as_printf_does_in_the_c_locale) {
     const struct {
         double value;
         int decimals;
-    } cases[] = {{12.5, 1},    {12.25, 1},     {0.05, 1},    {-0.04, 1},   {-12.5, 3},
-                 {1e20, 2},    {1.0 / 3, 4},   {2499.5, 0},  {0.0005, 3},  {123456789.125, 2},
-                 {1e-300, 2},  {1.7e308, 1},   {0, 0},       {2.675, 2},   {0.1, 17}};
+    } cases[] = {{12.5, 1},   {12.25, 1},   {0.05, 1},   {-0.04, 1},  {-12.5, 3},
+                 {1e20, 2},   {1.0 / 3, 4}, {2499.5, 0}, {0.0005, 3}, {123456789.125, 2},
+                 {1e-300, 2}, {1.7e308, 1}, {0, 0},      {2.675, 2},  {0.1, 17}};
     for (const auto& c : cases) {
         char expected[512];
         std::snprintf(expected, sizeof expected, "%.*f", c.decimals, c.value);
@@ -59,9 +60,8 @@ TEST(NumberText, the_process_keeps_the_c_numeric_locale_after_the_desktop_set_it
                             "generates it)";
         }
         keepNumbersInTheCLocale();
-        char text[32];
-        std::snprintf(text, sizeof text, "%.1f", 12.5);
-        EXPECT_STREQ(text, "12.5") << name;
+        // The decimal point every printf-family call and every library
+        // reading numbers through the C library now uses.
         EXPECT_STREQ(std::localeconv()->decimal_point, ".") << name;
         EXPECT_STREQ(std::setlocale(LC_CTYPE, nullptr), name) << "characters stay the desktop's";
         EXPECT_STREQ(std::setlocale(LC_MESSAGES, nullptr), name);
