@@ -224,8 +224,12 @@ QString approvedDetails(const AppModel& model, const DocumentRecord& document) {
 }
 
 QString approvedAmount(const AppModel& model, const DocumentRecord& document) {
-    const QString amount = DocumentRowTexts::amountText(document);
-    return model.isIncome(document) ? QStringLiteral("+") + amount : amount;
+    const auto total = document.total();
+    if (!total) {
+        return DocumentRowTexts::amountText(document);
+    }
+    return DocumentRowTexts::signedText(DocumentRowTexts::signedAmount(document, *total),
+                                        model.isIncome(document), DocumentRowTexts::originalMoney);
 }
 
 std::optional<QString> approvedConverted(const DocumentRecord& document) {
@@ -236,7 +240,10 @@ std::optional<QString> approvedConverted(const DocumentRecord& document) {
         return std::nullopt;
     }
     return QStringLiteral("≈ ") +
-           q(MoneyFormat::french(Money(*document.totalBaseMinor, *document.baseCurrency)));
+           DocumentRowTexts::signedText(
+               DocumentRowTexts::signedAmount(
+                   document, Money(*document.totalBaseMinor, *document.baseCurrency)),
+               false, [](const Money& money) { return q(MoneyFormat::french(money)); });
 }
 
 QString emailDetails(const Search::Email& email) {

@@ -7,6 +7,7 @@
 
 #include <QLocale>
 #include <filesystem>
+#include <limits>
 
 namespace rz::DocumentRowTexts {
 
@@ -22,16 +23,44 @@ bool hasAmount(const DocumentRecord& document) {
     return document.total().has_value();
 }
 
+Money signedAmount(const DocumentRecord& document, const Money& amount) {
+    if (document.kind != DocumentRecord::Kind::creditNote ||
+        amount.minor == std::numeric_limits<std::int64_t>::min()) {
+        return amount;
+    }
+    return Money(-amount.minor, amount.currency);
+}
+
+QString originalMoney(const Money& money) {
+    const auto& code = money.currency.code();
+    if (code == "EUR" || code == "USD" || code == "GBP") {
+        return q(MoneyFormat::english(money));
+    }
+    return q(MoneyFormat::french(money));
+}
+
+QString signedText(const Money& amount, bool plus,
+                   const std::function<QString(const Money&)>& written) {
+    if (amount.minor < 0) {
+        // The magnitude of the smallest count has no 64-bit negation: it is
+        // written as it is, its own sign included.
+        if (amount.minor == std::numeric_limits<std::int64_t>::min()) {
+            return written(amount);
+        }
+        return QStringLiteral("-") + written(Money(-amount.minor, amount.currency));
+    }
+    return plus ? QStringLiteral("+") + written(amount) : written(amount);
+}
+
 QString amountText(const DocumentRecord& document) {
     const auto total = document.total();
     if (!total) {
         return QStringLiteral("—");
     }
-    const auto& code = total->currency.code();
-    if (code == "EUR" || code == "USD" || code == "GBP") {
-        return q(MoneyFormat::english(*total));
+    if (document.kind != DocumentRecord::Kind::creditNote) {
+        return originalMoney(*total);
     }
-    return q(MoneyFormat::french(*total));
+    return signedText(signedAmount(document, *total), false, originalMoney);
 }
 
 QString subtitle(const AppModel& model, const ReviewItem& item) {

@@ -3,6 +3,7 @@
 #include "model/AppModel.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace rz::DocumentRowTexts {
@@ -10,8 +11,17 @@ namespace rz::DocumentRowTexts {
 // Whether the document carries both a total and a currency.
 bool hasAmount(const DocumentRecord& document);
 // "—" without an amount; English money for euros, dollars and pounds, the
-// French form for every other currency.
+// French form for every other currency. A credit note's amount is stored
+// as its magnitude and counts against the totals, so it is written with a
+// "-" in front: "-€5.95".
 QString amountText(const DocumentRecord& document);
+// The amount as the totals count it: a credit note's negated.
+Money signedAmount(const DocumentRecord& document, const Money& amount);
+// English money for euros, dollars and pounds, the French form otherwise.
+QString originalMoney(const Money& money);
+// A "-" in front of the magnitude when `amount` is below zero, else "+" when
+// `plus`, else nothing: the sign the ledger and the lists show.
+QString signedText(const Money& amount, bool plus, const std::function<QString(const Money&)>& written);
 
 // The second line: ledger number, kind with the document number, category;
 // for a document of unknown kind, its file name and why it is in doubt.

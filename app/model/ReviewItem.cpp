@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 namespace rz {
@@ -87,8 +88,14 @@ void itemConversion(ReviewItem& item, const EntityRecord& business, Connection& 
     if (!rate) {
         return;
     }
+    // A credit note counts against the totals, so its converted amount is
+    // shown negative, as the ledger shows it.
+    const std::int64_t sign = document.kind == DocumentRecord::Kind::creditNote &&
+                                      *document.totalMinor != std::numeric_limits<std::int64_t>::min()
+                                  ? -1
+                                  : 1;
     const auto amount = MoneyFormat::french(
-        Conversion::convert(Money(*document.totalMinor, *document.currency), *rate));
+        Conversion::convert(Money(sign * *document.totalMinor, *document.currency), *rate));
     const auto day =
         context.longDate ? context.longDate(rate->date) : Duplicates::longDate(rate->date);
     const auto label = std::string(itemRateSourceLabel(rate->source));

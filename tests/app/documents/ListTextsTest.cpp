@@ -226,6 +226,10 @@ TEST(ListSections, ApprovedRowsAndEmailDetails) {
     noCurrency.currency.reset();
     EXPECT_EQ(s(*approvedConverted(noCurrency)), "≈ 92,12 EUR");
     EXPECT_EQ(s(approvedAmount(model, noCurrency)), "—");
+    DocumentRecord credit = foreign;
+    credit.kind = DocumentRecord::Kind::creditNote;
+    EXPECT_EQ(s(approvedAmount(model, credit)), "-$100.00");
+    EXPECT_EQ(s(*approvedConverted(credit)), "≈ -92,12 EUR");
 
     Search::Email bare{};
     EXPECT_EQ(s(emailDetails(bare)), "Unknown sender");

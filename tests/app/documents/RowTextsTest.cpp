@@ -128,6 +128,15 @@ TEST(RowAmount, EnglishMoneyForEurosDollarsAndPoundsTheFrenchFormElseADashWithou
         EXPECT_EQ(s(amountText(document)), c.text);
         EXPECT_EQ(hasAmount(document), std::string(c.text) != "—");
     }
+    // A credit note is stored as its magnitude and counts against the
+    // totals: its row says so.
+    DocumentRecord credit{};
+    credit.kind = DocumentRecord::Kind::creditNote;
+    credit.currency = Currency::eur();
+    credit.totalMinor = 595;
+    EXPECT_EQ(s(amountText(credit)), "-€5.95");
+    credit.currency = Currency::mad();
+    EXPECT_EQ(s(amountText(credit)), "-5,95 MAD");
 }
 
 TEST(RowBadges, ReceivedFromTwiceAndNotesOfTheOtherPartyWithTheirHelp) {

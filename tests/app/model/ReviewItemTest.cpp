@@ -132,6 +132,14 @@ TEST(ReviewItem, ConvertsAForeignTotalWithTheRateOfItsDay) {
     EXPECT_EQ(item.converted, "≈ 1 080,00 EUR @ 0.9 · ECB, 30 Oct 2026 · document date");
     EXPECT_EQ(build(books, foreign(ExchangeRate::Source::document)).converted,
               "≈ 1 080,00 EUR @ 0.9 · ECB, 30 Oct 2026 · this document's own rate");
+    // A credit note counts against the totals: its converted total too.
+    const auto credit = books.add([&](DocumentRecord& d) {
+        d.kind = DocumentRecord::Kind::creditNote;
+        d.currency = Currency::usd();
+        d.totalMinor = 120000;
+        d.docDate = day("2026-11-01");
+    });
+    EXPECT_EQ(build(books, credit).convertedAmount, "-1 080,00 EUR");
 
     // No line in the business's own currency, without a total or a date, or
     // without a rate near enough.
