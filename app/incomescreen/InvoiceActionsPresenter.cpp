@@ -41,6 +41,10 @@ bool InvoiceActionsPresenter::canMarkPaid() const {
     return item_ && item_->isOpen();
 }
 
+bool InvoiceActionsPresenter::canRemind() const {
+    return model_ && item_ && item_->isOverdue(model_->today());
+}
+
 bool InvoiceActionsPresenter::canMarkUnpaid() const {
     return item_ && item_->invoice.status == InvoiceActionStatus::paid && !item_->paidByPayouts();
 }

@@ -34,7 +34,9 @@ public:
     bool found() const { return item_.has_value(); }
     bool canMarkSent() const;
     bool canMarkPaid() const;
-    bool canRemind() const { return canMarkPaid(); }
+    // A reminder tells the client the due day and the days since: only an
+    // invoice past its due date has them.
+    bool canRemind() const;
     bool canMarkUnpaid() const;
     bool canVoid() const;
     bool hasDocument() const;

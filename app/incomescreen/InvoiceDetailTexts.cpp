@@ -169,10 +169,11 @@ Note note(const InvoiceItem& item, LocalDate today) {
                 invoiceDetailText(L("Not sent yet. Its date is in the future; mark it sent when it "
                                     "goes out, and Rizozazez Zudur starts counting to its due "
                                     "date."))};
-    if (invoice.status == IssuedInvoiceRecord::Status::overdue) {
-        const std::int64_t days =
-            invoice.dueDate ? today.dayNumber() - invoice.dueDate->dayNumber() : 0;
-        const std::string due = invoice.dueDate ? Format::longDate(*invoice.dueDate) : "—";
+    // Overdue means a due date that has passed; a status left "overdue" on
+    // an invoice whose due date was cleared or moved on tells nothing late.
+    if (invoice.status == IssuedInvoiceRecord::Status::overdue && item.isOverdue(today)) {
+        const std::int64_t days = today.dayNumber() - invoice.dueDate->dayNumber();
+        const std::string due = Format::longDate(*invoice.dueDate);
         return {QStringLiteral("overdue"),
                 invoiceDetailText(L("Overdue by %lld days. It was due on %@ and no payout shows it "
                                     "yet.",

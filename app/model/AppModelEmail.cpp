@@ -273,6 +273,12 @@ void AppModel::openInMail(const BundleResult& bundle) {
 }
 
 void AppModel::remind(const InvoiceItem& item) {
+    // A reminder tells the due day and the days since; an invoice that is
+    // not past a due date has neither, and no reminder is written for it.
+    if (!item.isOverdue(today())) {
+        Log::note("No reminder for an invoice that is not overdue");
+        return;
+    }
     EmailDraft draft = newDraft(EmailTemplateRecord::Key::reminder, EmailDraft::ReminderPurpose{item},
                                 item.clientEmail.value_or(std::string()));
     if (store_ && item.document && item.document->originalPath) {

@@ -22,6 +22,10 @@ bool InvoiceItem::isOpen() const {
     return isOpenStatus(invoice.status);
 }
 
+bool InvoiceItem::isOverdue(LocalDate today) const {
+    return isOpen() && invoice.dueDate && *invoice.dueDate < today;
+}
+
 bool InvoiceItem::paidByPayouts() const {
     if (matchCount <= 0 || !invoice.totalMinor)
         return false;

@@ -29,6 +29,9 @@ struct InvoiceItem {
     const std::string& id() const { return invoice.id; }
     // Sent or overdue: money is still expected.
     bool isOpen() const;
+    // Open with a due date before `today`: only then is there a due day and
+    // a count of days late to tell the client.
+    bool isOverdue(LocalDate today) const;
     // The matched payouts cover the total, short of a rounding tolerance of
     // 0.5 % of it and never less than 100 minor units.
     bool paidByPayouts() const;

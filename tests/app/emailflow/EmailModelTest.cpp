@@ -149,6 +149,15 @@ TEST(EmailTemplateValues, ReminderAndSeveralDocumentsFillTheirOwnValues) {
     AppModel& model = sample.model;
     ASSERT_FALSE(model.invoices().empty());
     InvoiceItem item = model.invoices().front();
+    item.invoice.status = IssuedInvoiceRecord::Status::overdue;
+    // Without a due date, or before it, a reminder would read "was due on
+    // and is still open ( days overdue)": none is written.
+    for (const std::optional<LocalDate> due :
+         {std::optional<LocalDate>(), std::optional(model.today())}) {
+        item.invoice.dueDate = due;
+        model.remind(item);
+        EXPECT_FALSE(model.emailDraft());
+    }
     item.invoice.dueDate = LocalDate::fromDayNumber(model.today().dayNumber() - 1);
     model.remind(item);
     ASSERT_TRUE(model.emailDraft());

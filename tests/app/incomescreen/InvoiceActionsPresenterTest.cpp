@@ -15,7 +15,11 @@ protected:
 TEST_F(InvoiceActions, TheStatusDecidesWhichActionsAreOffered) {
     sample.invoice("draft", "D-1", Status::draft, 48'000);
     sample.invoice("sent", "S-1", Status::sent, 48'000);
+    sample.invoice("late", "L-1", Status::sent, 48'000);
+    sample.sql("UPDATE issued_invoice SET due_date = '2026-10-01' WHERE id = 'late'");
     sample.invoice("overdue", "O-1", Status::overdue, 48'000);
+    sample.invoice("undated", "U-1", Status::overdue, 48'000);
+    sample.sql("UPDATE issued_invoice SET due_date = NULL WHERE id = 'undated'");
     sample.invoice("byHand", "H-1", Status::paid, 48'000);
     sample.invoice("byPayout", "P-1", Status::paid, 48'000);
     sample.invoice("void", "V-1", Status::void_, 48'000);
@@ -27,9 +31,13 @@ TEST_F(InvoiceActions, TheStatusDecidesWhichActionsAreOffered) {
         const char* id;
         bool sent, paid, remind, unpaid, voids;
     };
+    // A reminder names the due day and the days since: it is offered only
+    // past a due date, whatever status the invoice was last given.
     for (const auto& c : std::vector<Case>{{"draft", true, false, false, false, true},
-                                           {"sent", false, true, true, false, true},
-                                           {"overdue", false, true, true, false, true},
+                                           {"sent", false, true, false, false, true},
+                                           {"late", false, true, true, false, true},
+                                           {"overdue", false, true, false, false, true},
+                                           {"undated", false, true, false, false, true},
                                            {"byHand", false, false, false, true, false},
                                            {"byPayout", false, false, false, false, false},
                                            {"void", false, false, false, false, false}}) {
@@ -59,7 +67,12 @@ TEST_F(InvoiceActions, ActionsChangeTheInvoiceOrOpenItsSheets) {
     EXPECT_EQ(model.payingInvoice()->id, "i");
     model.setPayingInvoice(std::nullopt);
 
-    // A reminder opens as a draft in the e-mail sheet.
+    // Not due yet: no reminder. Past its due date, one opens as a draft in
+    // the e-mail sheet.
+    actions.remind();
+    EXPECT_FALSE(model.emailDraft().has_value());
+    sample.sql("UPDATE issued_invoice SET due_date = '2026-10-20' WHERE id = 'i'");
+    model.reload();
     actions.remind();
     EXPECT_TRUE(model.emailDraft().has_value());
     model.setEmailDraft(std::nullopt);

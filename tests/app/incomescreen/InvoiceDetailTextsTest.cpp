@@ -123,8 +123,9 @@ TEST_F(InvoiceDetailValues, NotesOfADraftAndOfAnOverdueInvoice) {
               u("Overdue by 13 days. It was due on 21 Oct 2026 and no payout shows it yet."));
     InvoiceItem undated = item("INV-2026-016");
     undated.invoice.dueDate.reset();
-    EXPECT_EQ(InvoiceDetailTexts::note(undated, model().today()).text,
-              u("Overdue by 0 days. It was due on — and no payout shows it yet."));
+    // Without a due date nothing is late: no "due on —", no "0 days".
+    EXPECT_EQ(InvoiceDetailTexts::note(undated, model().today()).kind, QString());
+    EXPECT_EQ(InvoiceDetailTexts::note(undated, model().today()).text, QString());
     EXPECT_EQ(InvoiceDetailTexts::note(item("INV-2026-013"), model().today()).kind, QString());
 }
 

@@ -103,8 +103,9 @@ TestCase {
         const invoiceID = TestSample.issuedInvoiceID()
         const actions = actionsFor(invoiceID)
         verify(findChild(actions, "markPaidButton").visible)
-        verify(findChild(actions, "remindButton").visible)
-        verify(findChild(actions, "remindButton").enabled, "reminders open in the e-mail sheet")
+        // The sample's invoice has no due date: nothing is late, so no reminder
+        // is offered.
+        verify(!findChild(actions, "remindButton").visible)
         verify(!findChild(actions, "markSentButton").visible)
         mouseClick(findChild(actions, "markPaidButton"))
         tryVerify(() => findChild(overlay, "markPaidSheet") !== null)
