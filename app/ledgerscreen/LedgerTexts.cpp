@@ -112,16 +112,28 @@ RowCells rowCells(const AppModel& model, const DocumentRecord& entry) {
     cells.isVoid = ledgerIsVoid(entry);
     const auto total = entry.total();
     cells.hasAmount = total.has_value();
-    const QString plus = cells.income ? QStringLiteral("+") : QString();
+    const auto digits = [](const Money& amount) { return ledgerDigits(amount); };
 
     cells.number = entry.ledgerNo ? ledgerText(*entry.ledgerNo) : QString();
     cells.date = ledgerText(Format::shortDate(entry.docDate));
     cells.vendor = model.vendorName(entry);
     cells.detail = detail(model, entry);
-    cells.original = total ? plus + DocumentRowTexts::amountText(entry) : ledgerDash;
-    cells.base = entry.totalBase() ? plus + ledgerDigits(*entry.totalBase()) : ledgerDash;
+    // A credit note counts against the totals: its amounts show a "-", an
+    // income entry's others a "+".
+    cells.original = total ? DocumentRowTexts::signedText(
+                                 DocumentRowTexts::signedAmount(entry, *total), cells.income,
+                                 DocumentRowTexts::originalMoney)
+                           : ledgerDash;
+    cells.base = entry.totalBase()
+                     ? DocumentRowTexts::signedText(
+                           DocumentRowTexts::signedAmount(entry, *entry.totalBase()), cells.income,
+                           digits)
+                     : ledgerDash;
     cells.vatShown = total && entry.vatBase();
-    cells.vat = cells.vatShown ? ledgerDigits(*entry.vatBase()) : ledgerDash;
+    cells.vat = cells.vatShown
+                    ? DocumentRowTexts::signedText(
+                          DocumentRowTexts::signedAmount(entry, *entry.vatBase()), false, digits)
+                    : ledgerDash;
     cells.treatment = treatment(entry);
     cells.notRecoverable = entry.vatTreatment == VATTreatment::notRecoverable;
     cells.rate = rate(entry);
@@ -130,14 +142,7 @@ RowCells rowCells(const AppModel& model, const DocumentRecord& entry) {
 }
 
 std::int64_t pending(const AppModel& model, const PeriodRecord& period) {
-    if (period.status != PeriodRecord::Status::open)
-        return 0;
-    std::int64_t count = 0;
-    for (const ReviewItem& item : model.review()) {
-        if (item.document.docDate && period.contains(*item.document.docDate))
-            ++count;
-    }
-    return count;
+    return model.awaitingReviewIn(period);
 }
 
 std::int64_t approved(const std::vector<DocumentRecord>& entries) {
@@ -157,9 +162,15 @@ std::vector<DocumentRecord> supplements(const std::vector<DocumentRecord>& entri
 }
 
 QString countsLine(std::int64_t approvedCount, std::int64_t pendingCount, const QString& baseCode) {
-    return ledgerText(L("%lld approved · %lld still need review · base %@ · rates at document date",
-                        {static_cast<long long>(approvedCount),
-                         static_cast<long long>(pendingCount), baseCode.toStdString()}));
+    // Each count takes its own plural form: "1 still needs review".
+    return ledgerText(L("%lld approved", {static_cast<long long>(approvedCount)},
+                        "Ledger header count: the period's approved entries")) +
+           QStringLiteral(" · ") +
+           ledgerText(L("%lld still need review", {static_cast<long long>(pendingCount)},
+                        "Ledger header count: the documents dated in the period still in review")) +
+           QStringLiteral(" · ") +
+           ledgerText(L("base %@ · rates at document date", {baseCode.toStdString()},
+                        "Ledger header: the base currency's code"));
 }
 
 QStringList columnHeads(const std::optional<Currency>& base) {

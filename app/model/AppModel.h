@@ -497,6 +497,9 @@ public:
     // store or when reading fails.
     std::vector<DocumentRecord> entries(const QString& periodID);
     std::optional<PeriodTotals> totals(const QString& periodID);
+    // The documents of the review queue dated within an open period; 0 for
+    // a closed one, and undated documents are never counted.
+    std::int64_t awaitingReviewIn(const PeriodRecord& period) const;
 
     // The search field changed: the search runs once the typing pauses.
     Q_INVOKABLE void searchTyped();

@@ -52,6 +52,15 @@ SourceNumbers AppModel::numbers(const SourceRecord& source) {
     }
 }
 
+std::int64_t AppModel::awaitingReviewIn(const PeriodRecord& period) const {
+    if (period.status != PeriodRecord::Status::open) {
+        return 0;
+    }
+    return std::count_if(review().begin(), review().end(), [&](const ReviewItem& item) {
+        return item.document.docDate && period.contains(*item.document.docDate);
+    });
+}
+
 std::vector<DocumentRecord> AppModel::entries(const QString& periodID) {
     if (!store_) {
         return {};

@@ -78,11 +78,15 @@ std::optional<QString> placeSubline(const std::optional<Section>& section,
     if (period->status == PeriodRecord::Status::closed) {
         return titleText(L("Closed · %lld entries", {entries}));
     }
+    const QString open = titleText(L("Open · %lld entries", {entries}));
     if (awaitingReview > 0) {
-        return titleText(L("Open · %lld entries · %lld awaiting review",
-                           {entries, static_cast<long long>(awaitingReview)}));
+        // Each count takes its own plural form.
+        return open + QStringLiteral(" · ") +
+               titleText(L("%lld awaiting review", {static_cast<long long>(awaitingReview)},
+                           "Ledger sub-line of an open period, after its entries: the "
+                           "documents dated in it that wait for review"));
     }
-    return titleText(L("Open · %lld entries", {entries}));
+    return open;
 }
 
 std::optional<QString> accountantLine(const Profile& profile) {
@@ -176,8 +180,9 @@ std::optional<QString> placeSubline(AppModel& model) {
     const auto approved = std::count_if(entries.begin(), entries.end(), [](const auto& document) {
         return document.status == DocumentRecord::Status::approved;
     });
-    return placeSubline(model.section(), period, approved,
-                        static_cast<std::int64_t>(model.review().size()));
+    // The period's own documents, as its totals strip counts them: the
+    // whole queue would stand beside every month alike.
+    return placeSubline(model.section(), period, approved, model.awaitingReviewIn(*period));
 }
 
 namespace {

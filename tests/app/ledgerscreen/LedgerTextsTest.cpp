@@ -60,8 +60,9 @@ TEST_F(LedgerRowTexts, TheSamplesOctoberRowsShowTheirCells) {
         // 7.85 on 78.55 is 9.99 %.
         {"2026-10-003", "17 Oct", "Meals", "86,40 MAD", "86,40", "7,85", "std 10%", "—", false,
          false},
-        // A credit note's amounts are stored as printed; the totals count it negative.
-        {"2026-10-008", "25 Oct", "Software & hosting", "€5.95", "64,56", "10,30", "not rec.",
+        // A credit note's amounts are stored as printed; the totals count it
+        // negative, and so does its row.
+        {"2026-10-008", "25 Oct", "Software & hosting", "-€5.95", "-64,56", "-10,30", "not rec.",
          "10.8511", false, true},
     };
     for (const Case& c : cases) {
@@ -109,6 +110,20 @@ TEST_F(LedgerRowTexts, VoidEntriesAndEntriesWithoutAmounts) {
     DocumentRecord statement = entry("2026-10-002");
     statement.kind = DocumentRecord::Kind::statement;
     EXPECT_EQ(LedgerTexts::detail(sample.model, statement), u("Statement · Phone & internet"));
+}
+
+TEST_F(LedgerRowTexts, AnIssuedCreditNoteShowsAMinusNotAPlus) {
+    DocumentRecord refund = entry("2026-10-004");
+    refund.kind = DocumentRecord::Kind::creditNote;
+    const auto cells = LedgerTexts::rowCells(sample.model, refund);
+    EXPECT_TRUE(cells.income);
+    EXPECT_EQ(cells.original, u("-21 600,00 MAD"));
+    EXPECT_EQ(cells.base, u("-21 600,00"));
+    EXPECT_EQ(cells.vat, u("-3 600,00"));
+    // The note beside the totals names a credit-note supplement with its sign.
+    refund.ledgerNo = "2026-10-S1";
+    EXPECT_EQ(LedgerTexts::notInTotals(0, {refund}, 0),
+              QStringList{u("Supplement 2026-10-S1 (-21 600,00 MAD)")});
 }
 
 TEST_F(LedgerRowTexts, TreatmentLabelsInEachLanguage) {

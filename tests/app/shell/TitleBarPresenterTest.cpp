@@ -72,9 +72,17 @@ TEST_F(TitleBarPresenterTest, LedgerOffersToCloseOctoberOnceItHasEnded) {
     EXPECT_EQ(strings(bar.trailing()), (std::vector<std::string>{"closePeriod", "handOver"}));
     EXPECT_EQ(bar.placeTitle(), QStringLiteral("Ledger · October 2026"));
     ASSERT_FALSE(model.review().empty());
+    // October's own documents in review, as its totals strip counts them,
+    // never the whole queue of every month: one of them is dated in November.
+    sample.sql("UPDATE document SET doc_date = '2026-11-02' WHERE id = ?",
+               {model.review().front().id()});
+    model.reload();
+    const std::int64_t waiting = model.awaitingReviewIn(sample.period("2026-10-01"));
+    ASSERT_GT(waiting, 0);
+    ASSERT_LT(waiting, static_cast<std::int64_t>(model.review().size()));
     EXPECT_EQ(bar.placeSubline(), QStringLiteral("Open · %1 entries · %2 awaiting review")
                                       .arg(approvedIn(october))
-                                      .arg(model.review().size()));
+                                      .arg(waiting));
     EXPECT_EQ(bar.closeTitle(), QStringLiteral("Close October…"));
     EXPECT_TRUE(bar.closeEnabled());
     EXPECT_EQ(bar.closeHelp(), QStringLiteral("Freeze this period's numbers and amounts."));

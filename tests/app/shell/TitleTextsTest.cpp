@@ -98,6 +98,8 @@ TEST(TitleTexts, SublineCountsTheLedgerPeriodsEntriesAndTheWholeQueue) {
                                        day(2026, 9, 30), PeriodRecord::Status::closed);
     EXPECT_EQ(placeSubline(Section::ledger, open, 5, 7), q("Open · 5 entries · 7 awaiting review"));
     EXPECT_EQ(placeSubline(Section::ledger, open, 5, 0), q("Open · 5 entries"));
+    // Each count in its own plural form.
+    EXPECT_EQ(placeSubline(Section::ledger, open, 1, 1), q("Open · 1 entry · 1 awaiting review"));
     EXPECT_EQ(placeSubline(Section::ledger, closed, 5, 7), q("Closed · 5 entries"));
     EXPECT_EQ(placeSubline(Section::ledger, std::nullopt, 5, 7), std::nullopt);
     EXPECT_EQ(placeSubline(Section::statistics, open, 5, 7), std::nullopt);
@@ -107,6 +109,11 @@ TEST(TitleTexts, SublineCountsTheLedgerPeriodsEntriesAndTheWholeQueue) {
     // French counts none as one.
     EXPECT_EQ(placeSubline(Section::ledger, closed, 0, 0), q("Clôturée · 0 écriture"));
     EXPECT_EQ(placeSubline(Section::ledger, closed, 2, 0), q("Clôturée · 2 écritures"));
+    EXPECT_EQ(placeSubline(Section::ledger, open, 1, 2), q("Ouverte · 1 écriture · 2 à vérifier"));
+    InLanguage arabic("ar");
+    const QString two = *placeSubline(Section::ledger, open, 2, 2);
+    EXPECT_TRUE(two.contains(q("قيدان"))) << two.toStdString();
+    EXPECT_TRUE(two.contains(q("بانتظار المراجعة"))) << two.toStdString();
 }
 
 TEST(TitleTexts, AccountantLineUsesTheFirstWordOfTheName) {
