@@ -87,19 +87,36 @@ std::string monthsHeading(std::size_t months) {
                            "Statistics: the month bars' column head");
 }
 
+// `total` ÷ `n` to the nearest minor unit, halves to the even one, as a
+// conversion rounds money: 50.2772 is 50.28, never cut to 50.27.
+std::int64_t roundedQuotient(std::int64_t total, std::int64_t n) {
+    const std::int64_t quotient = total / n;
+    const std::int64_t remainder = total % n;
+    const std::int64_t twice = remainder < 0 ? -2 * remainder : 2 * remainder;
+    const std::int64_t away = total < 0 ? -1 : 1;
+    if (twice > n || (twice == n && quotient % 2 != 0)) {
+        return quotient + away;
+    }
+    return quotient;
+}
+
 std::vector<Figure> figures(const Statistics& stats) {
     const Currency base = stats.baseCurrency;
     const auto n = static_cast<std::int64_t>(std::max<std::size_t>(stats.months.size(), 1));
     const Money balance{stats.income.total.minor - stats.expenses.total.minor, base};
-    const Money average{stats.expenses.total.minor / n, base};
+    const Money average{roundedQuotient(stats.expenses.total.minor, n), base};
     const auto withAmounts = stats.income.documentsWithAmounts;
     return {
-        {L("Expenses"), stats.expenses.total, "text",
+        // The ledger's strip shows expenses net of VAT; these are the totals
+        // with VAT, and say so.
+        {L("Expenses · with VAT", {}, "Statistics: the expenses figure, totals with VAT included"),
+         stats.expenses.total, "text",
          L("%lld documents · VAT %@ recoverable",
            {static_cast<long long>(stats.expenses.documentsWithAmounts),
             amountDigits(stats.expenses.vatRecoverable)},
            "Statistics: the expenses figure's detail")},
-        {L("Income"), stats.income.total, "good",
+        {L("Income · with VAT", {}, "Statistics: the income figure, totals with VAT included"),
+         stats.income.total, "good",
          withAmounts == 1 ? L("1 document", {}, "Statistics: a row's document count")
                           : L("%lld documents", {static_cast<long long>(withAmounts)},
                               "Statistics: a row's document count")},

@@ -69,7 +69,9 @@ Statistics statisticsOf(std::int64_t expenses, std::int64_t income, std::size_t 
 TEST_F(StatisticsTextsTest, FiguresSayWhatTheSpanAddsUpTo) {
     const auto figures = StatisticsTexts::figures(statisticsOf(1000, 400, 3));
     ASSERT_EQ(figures.size(), 4u);
-    EXPECT_EQ(figures[0].title, "Expenses");
+    // Totals with VAT, which the ledger's "Expenses · net" is not: the titles say so.
+    EXPECT_EQ(figures[0].title, "Expenses · with VAT");
+    EXPECT_EQ(figures[1].title, "Income · with VAT");
     // One expense document still reads in the plural form of its sentence.
     EXPECT_EQ(figures[0].detail, "1 documents · VAT 1 234,56 recoverable");
     EXPECT_EQ(figures[1].detail, "1 document");
@@ -77,9 +79,20 @@ TEST_F(StatisticsTextsTest, FiguresSayWhatTheSpanAddsUpTo) {
     EXPECT_EQ(figures[2].amount, eur(-600));
     EXPECT_EQ(figures[2].role, "danger");
     EXPECT_EQ(StatisticsTexts::amountDigits(figures[2].amount), "-6,00");
-    // The monthly average drops the remainder.
+    // The monthly average is rounded as money is, halves to the even cent.
     EXPECT_EQ(figures[3].amount, eur(333));
     EXPECT_EQ(figures[3].detail, "spent per month over 3 months");
+    const struct {
+        std::int64_t expenses;
+        std::size_t months;
+        std::int64_t average;
+    } averages[] = {{60333, 12, 5028}, {1000, 3, 333}, {2000, 3, 667}, {50, 4, 12},
+                    {70, 4, 18},       {-2000, 3, -667}, {-50, 4, -12}};
+    for (const auto& a : averages) {
+        EXPECT_EQ(StatisticsTexts::figures(statisticsOf(a.expenses, 0, a.months))[3].amount,
+                  eur(a.average))
+            << a.expenses << " over " << a.months;
+    }
 
     const auto even = StatisticsTexts::figures(statisticsOf(500, 500, 1));
     EXPECT_EQ(even[2].amount, eur(0));
@@ -104,10 +117,14 @@ TEST_F(StatisticsTextsTest, FrenchAndArabicFiguresAreTranslated) {
     Interface::setLocale([] { return std::string("fr"); });
     const auto french = StatisticsTexts::figures(statisticsOf(1000, 400, 3));
     EXPECT_EQ(french[3].detail, "dépensés par mois sur 3 mois");
+    EXPECT_EQ(french[0].title, "Dépenses · TTC");
+    EXPECT_EQ(french[1].title, "Recettes · TTC");
     EXPECT_EQ(StatisticsTexts::detail(2, std::nullopt), "2 documents");
     Interface::setLocale([] { return std::string("ar"); });
     const auto arabic = StatisticsTexts::figures(statisticsOf(1000, 400, 3));
     EXPECT_NE(arabic[2].title, "Income − expenses");
+    EXPECT_EQ(arabic[0].title, "المصاريف · مع الضريبة");
+    EXPECT_EQ(arabic[1].title, "المداخيل · مع الضريبة");
     // The percentage reads the same in every language.
     EXPECT_EQ(StatisticsTexts::percentage(0.5), "50 %");
 }
