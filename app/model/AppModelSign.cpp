@@ -73,8 +73,14 @@ std::optional<std::vector<Signing::Page>> AppModel::signedPages(const SignatureE
 
 QString AppModel::certifiedConfirmation(const std::string& file, const PAdES::Outcome& outcome,
                                         const std::optional<std::string>& timestampService) {
+    // The level the copy got is told in every case: a service that did not
+    // answer leaves a B-B signature where B-T was promised.
     if (outcome.notice) {
-        return signModelText(*outcome.notice);
+        return signModelText(
+            L("Signed copy saved: %@, cryptographically signed (%@). %@",
+              {file, outcome.level, *outcome.notice},
+              "After signing without the timestamp the settings asked for: the copy's file "
+              "name, the level made (B-B) and why no timestamp was added"));
     }
     if (outcome.tsaURL) {
         return signModelText(

@@ -292,14 +292,21 @@ QString SignScreenPresenter::makeCertificateTitle() const {
     return SignScreenTexts::makeCertificateTitle(business);
 }
 
-QString SignScreenPresenter::levelText() const {
-    std::optional<QString> service;
+std::optional<QString> SignScreenPresenter::timestampService() const {
     if (model_) {
         if (const std::optional<TimestampAuthority> chosen = model_->chosenTimestampAuthority()) {
-            service = signPresenterText(chosen->name);
+            return signPresenterText(chosen->name);
         }
     }
-    return SignScreenTexts::levelText(service);
+    return std::nullopt;
+}
+
+QString SignScreenPresenter::levelText() const {
+    return SignScreenTexts::levelText(timestampService());
+}
+
+QString SignScreenPresenter::levelNote() const {
+    return SignScreenTexts::levelNote(timestampService());
 }
 
 QVariantList SignScreenPresenter::lockOptions() const {

@@ -57,6 +57,7 @@ class SignScreenPresenter : public ModelPresenter, public PageImageSource {
     Q_PROPERTY(bool offersMakeCertificate READ offersMakeCertificate NOTIFY changed)
     Q_PROPERTY(QString makeCertificateTitle READ makeCertificateTitle NOTIFY changed)
     Q_PROPERTY(QString levelText READ levelText NOTIFY changed)
+    Q_PROPERTY(QString levelNote READ levelNote NOTIFY changed)
     Q_PROPERTY(QVariantList lockOptions READ lockOptions CONSTANT)
     Q_PROPERTY(QString problem READ problem NOTIFY changed)
 
@@ -110,6 +111,7 @@ public:
     bool offersMakeCertificate() const { return certificates_.empty(); }
     QString makeCertificateTitle() const;
     QString levelText() const;
+    QString levelNote() const;
     QVariantList lockOptions() const;
     QString problem() const { return problem_; }
 
@@ -149,6 +151,8 @@ private:
     void refreshLists();
     QVariantList tiles(SignatureImageRecord::Kind kind) const;
     std::optional<CertificateRecord> chosenCertificate() const;
+    // The timestamp service the settings choose, by name; none for none.
+    std::optional<QString> timestampService() const;
     void edited();
 
     QString documentID_;

@@ -237,5 +237,17 @@ QString levelText(const std::optional<QString>& timestampService) {
     return signTextOf(L("B-T · %@ timestamp", {timestampService->toStdString()}));
 }
 
+QString levelNote(const std::optional<QString>& timestampService) {
+    if (!timestampService) {
+        return {};
+    }
+    // The level is promised before the service is asked: say what happens
+    // when it does not answer, as the signing then does.
+    return signTextOf(L("If %@ doesn't answer, the copy is signed at level B-B, without a "
+                        "timestamp, and you are told.",
+                        {timestampService->toStdString()},
+                        "Under the signature level; the value is the timestamp service's name"));
+}
+
 } // namespace SignScreenTexts
 } // namespace rz

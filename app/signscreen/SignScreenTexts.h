@@ -95,6 +95,9 @@ QString shortFingerprint(const QString& fingerprint);
 // The level a certificate signature gets with the timestamp service named
 // (none: no timestamp).
 QString levelText(const std::optional<QString>& timestampService);
+// Under the level: what is made should the service not answer; empty
+// without a service.
+QString levelNote(const std::optional<QString>& timestampService);
 
 } // namespace SignScreenTexts
 } // namespace rz

@@ -125,6 +125,18 @@ ColumnLayout {
             onClicked: section.settingsRequested()
         }
     }
+    Text {
+        objectName: "signLevelNote"
+        Layout.fillWidth: true
+        visible: section.presenter.certificateID !== "" && text.length > 0
+        text: (Language.code, section.presenter.levelNote)
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        lineHeightMode: Text.FixedHeight
+        lineHeight: 14
+        font: Theme.fonts.sans(11)
+        color: Theme.palette.textSecondary
+    }
     PaperPicker {
         objectName: "signLockPicker"
         Layout.fillWidth: true

@@ -191,13 +191,26 @@ TEST(SigningConfirmation, names_the_copy_its_level_and_the_timestamp_service) {
         {{"B-T", "https://tsa.example/", "ab", std::nullopt}, "DigiCert",
          "Signed copy saved: signed-1.pdf, cryptographically signed (B-T, timestamped by "
          "DigiCert)."},
+        // The promised B-T did not come: the level made is said beside why.
         {{"B-B", std::nullopt, std::nullopt, "The timestamp service couldn't be reached."},
-         "DigiCert", "The timestamp service couldn't be reached."},
+         "DigiCert",
+         "Signed copy saved: signed-1.pdf, cryptographically signed (B-B). The timestamp "
+         "service couldn't be reached."},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(AppModel::certifiedConfirmation("signed-1.pdf", c.outcome, c.service).toStdString(),
                   c.expected);
     }
+    const PAdES::Outcome late{"B-B", std::nullopt, std::nullopt, "Le service ne répond pas."};
+    Interface::setLocale([] { return std::string("fr"); });
+    EXPECT_EQ(AppModel::certifiedConfirmation("signed-1.pdf", late, "DigiCert").toStdString(),
+              "Copie signée enregistrée : signed-1.pdf, signée cryptographiquement (B-B). Le "
+              "service ne répond pas.");
+    Interface::setLocale([] { return std::string("ar"); });
+    EXPECT_NE(AppModel::certifiedConfirmation("signed-1.pdf", late, "DigiCert")
+                  .toStdString()
+                  .find("(B-B)"),
+              std::string::npos);
     Interface::setLocale(nullptr);
 }
 

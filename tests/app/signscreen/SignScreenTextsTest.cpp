@@ -246,6 +246,18 @@ TEST_F(SignScreenWording, a_certificate_is_described_by_its_source_validity_and_
 
     EXPECT_EQ(plain(SignScreenTexts::levelText(std::nullopt)), "B-B · no timestamp");
     EXPECT_EQ(plain(SignScreenTexts::levelText(qs("DigiCert"))), "B-T · DigiCert timestamp");
+    // Before signing, what is made should the service not answer.
+    EXPECT_EQ(plain(SignScreenTexts::levelNote(std::nullopt)), "");
+    EXPECT_EQ(plain(SignScreenTexts::levelNote(qs("DigiCert"))),
+              "If DigiCert doesn't answer, the copy is signed at level B-B, without a timestamp, "
+              "and you are told.");
+    speak("fr");
+    EXPECT_EQ(plain(SignScreenTexts::levelNote(qs("DigiCert"))),
+              "Si DigiCert ne répond pas, la copie est signée au niveau B-B, sans horodatage, et "
+              "vous en êtes averti.");
+    speak("ar");
+    EXPECT_NE(plain(SignScreenTexts::levelNote(qs("DigiCert"))).find("B-B"), std::string::npos);
+    speak("en");
     EXPECT_EQ(plain(SignScreenTexts::makeCertificateTitle(std::nullopt)),
               "Make a certificate for your business");
     EXPECT_EQ(plain(SignScreenTexts::makeCertificateTitle(qs("Atelier Lune"))),
