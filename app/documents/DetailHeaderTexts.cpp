@@ -95,7 +95,10 @@ std::optional<std::string> missingRate(const ReviewItem& item,
 }
 
 bool offersRateChange(const DocumentRecord& document, const std::optional<Currency>& businessBase) {
-    return !document.frozen && document.currency && businessBase;
+    // A numbered entry out of review (approved, or void) keeps the rate it
+    // was booked at: a day's rate saved from the sheet would not reach it.
+    const bool booked = document.ledgerNo && document.status != DocumentRecord::Status::needsReview;
+    return !document.frozen && !booked && document.currency && businessBase;
 }
 
 bool offersDaysRate(const DocumentRecord& document, const std::optional<Currency>& businessBase) {

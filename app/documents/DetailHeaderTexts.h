@@ -45,7 +45,8 @@ std::optional<std::string> missingRate(const ReviewItem& item,
                                        const std::optional<Currency>& businessBase);
 
 // Whether the conversion line carries "Change rate…", and "Use the day's
-// rate" beside it (a rate typed for this document alone).
+// rate" beside it (a rate typed for this document alone); neither on a
+// frozen document nor on an approved or void ledger entry.
 bool offersRateChange(const DocumentRecord& document, const std::optional<Currency>& businessBase);
 bool offersDaysRate(const DocumentRecord& document, const std::optional<Currency>& businessBase);
 

@@ -215,7 +215,9 @@ std::optional<ExchangeRate> AppModel::nearestRate(const RatePrompt& prompt) cons
         return std::nullopt;
     try {
         return store_->writer().read([&](Connection& db) {
-            return RateBook::nearest(prompt.currency, prompt.base, prompt.date, db);
+            // Of one day's rates, the one a conversion takes.
+            const auto preferring = RateBook::preferredSources(prompt.base);
+            return RateBook::nearest(prompt.currency, prompt.base, prompt.date, db, preferring);
         });
     } catch (const std::exception&) {
         return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "records/Record.h"
 
+#include <algorithm>
 #include <string>
 
 namespace rz {
@@ -45,7 +46,8 @@ std::optional<ExchangeRate> RateBook::setUserRate(const Currency& from, const Cu
 }
 
 std::optional<ExchangeRate> RateBook::nearest(const Currency& from, const Currency& to,
-                                              LocalDate around, Connection& connection) {
+                                              LocalDate around, Connection& connection,
+                                              std::span<const ExchangeRate::Source> preferring) {
     const auto rows =
         Record::fetchAll<RateRecord>(connection, {.where = "base = ? AND quote = ?",
                                                   .arguments = {from.code(), to.code()},
@@ -57,9 +59,14 @@ std::optional<ExchangeRate> RateBook::nearest(const Currency& from, const Curren
         const std::int64_t days = row.date.dayNumber() - around.dayNumber();
         return days < 0 ? -days : days;
     };
+    const auto rank = [&](const RateRecord& row) {
+        return static_cast<std::size_t>(
+            std::find(preferring.begin(), preferring.end(), row.source) - preferring.begin());
+    };
     const RateRecord* best = &rows.front();
     for (const auto& row : rows) {
-        if (distance(row) < distance(*best)) {
+        if (distance(row) < distance(*best) ||
+            (distance(row) == distance(*best) && rank(row) < rank(*best))) {
             best = &row;
         }
     }

@@ -267,6 +267,24 @@ TEST(RateBook, the_nearest_rate_is_the_closest_day_either_side_and_the_first_of_
         EXPECT_EQ(found->from, usd());
         EXPECT_EQ(found->to, Currency::eur());
     }
+
+    // Two sources on the nearest day: the one a conversion takes, whatever
+    // was stored first.
+    for (const Currency base : {Currency::eur(), Currency::mad()}) {
+        Books books;
+        store(books, usd(), base,
+              {{"2024-03-05", "10.8498", Source::ecbCross}, {"2024-03-05", "10.8511", Source::bam}});
+        const auto preferring = RateBook::preferredSources(base);
+        const auto hint = books.read([&](Connection& connection) {
+            return RateBook::nearest(usd(), base, day("2024-03-05"), connection, preferring);
+        });
+        const auto converting = books.read([&](Connection& connection) {
+            return RateBook::rate(usd(), base, day("2024-03-05"), preferring, connection);
+        });
+        ASSERT_TRUE(hint && converting) << base.code();
+        EXPECT_EQ(hint->source, converting->source) << base.code();
+        EXPECT_EQ(hint->valueText(), converting->valueText()) << base.code();
+    }
 }
 
 TEST(RateBook, typed_rates_are_listed_newest_first) {

@@ -128,6 +128,17 @@ TEST(DetailHeaderRates, WhichRateRowShows) {
     item.document.rateSource = ExchangeRate::Source::document;
     EXPECT_TRUE(offersDaysRate(item.document, Currency::mad()));
     EXPECT_FALSE(offersRateChange(item.document, std::nullopt));
+    // An entry booked in the ledger keeps the rate it was booked at; one
+    // returned to review with its number kept can change again.
+    item.document.ledgerNo = "2026-10-008";
+    for (const auto status : {DocumentRecord::Status::approved, DocumentRecord::Status::rejected}) {
+        item.document.status = status;
+        EXPECT_FALSE(offersRateChange(item.document, Currency::mad()));
+        EXPECT_FALSE(offersDaysRate(item.document, Currency::mad()));
+    }
+    item.document.status = DocumentRecord::Status::needsReview;
+    EXPECT_TRUE(offersRateChange(item.document, Currency::mad()));
+    item.document.ledgerNo.reset();
     item.document.frozen = true;
     EXPECT_FALSE(offersRateChange(item.document, Currency::mad()));
     EXPECT_FALSE(offersDaysRate(item.document, Currency::mad()));
