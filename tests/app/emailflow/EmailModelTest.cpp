@@ -301,7 +301,9 @@ TEST(EmailHandOff, AnAddressTheMailProgramCannotTakeKeepsTheDraftOpen) {
 TEST(EmailHandOff, AReminderStampsItsInvoice) {
     EmailModel sample;
     AppModel& model = sample.model;
-    const InvoiceItem item = model.invoices().at(0);
+    InvoiceItem item = model.invoices().at(0);
+    // Only an invoice past its due date is reminded of.
+    item.invoice.dueDate = LocalDate::fromDayNumber(model.today().dayNumber() - 1);
     model.remind(item);
     ASSERT_TRUE(model.emailDraft());
     EXPECT_TRUE(model.emailDraft()->isReminder());
