@@ -145,6 +145,7 @@ void Program::connect(AppEntry& entry, MenuActions& menus) {
     QObject::connect(&updates, &Updates::canCheckChanged, &menus,
                      [&menus, &updates] { menus.setCanCheckForUpdates(updates.canCheck()); });
     menus.setHook(MenuCommand::checkForUpdates, [] { Updates::shared().checkNow(); });
+    updates.startAutomaticChecks();
 
     QObject::connect(tray_.get(), &TrayItem::settingsRequested, &entry,
                      [&entry] { entry.openSettingsWindow(); });
