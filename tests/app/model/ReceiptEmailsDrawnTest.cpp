@@ -25,6 +25,10 @@ protected:
         model = std::make_unique<AppModel>(std::move(services));
         model->setStore(std::shared_ptr<Store>(std::shared_ptr<Store>(), &books.store()));
         model->reload();
+        // The sample has receipt e-mails of its own.
+        sampleBodies = books.value<std::string>("SELECT group_concat(id) FROM document WHERE "
+                                                "origin_kind = 'email_body'")
+                           .value_or("");
     }
     ~ReceiptEmailsDrawn() override { model->stopFolderWatchers(); }
 
@@ -43,18 +47,24 @@ protected:
             [&] { return !model->toast().isEmpty() && model->busy().isEmpty(); }, 400'000);
     }
 
-    // The text of the drawn page of the one document from an e-mail body.
+    // The text of the drawn page of the one document from an e-mail body, or
+    // what was found instead.
     std::string drawnText() {
         const auto path = books.value<std::string>(
-            "SELECT original_path FROM document WHERE origin_kind = 'email_body'");
+            "SELECT original_path FROM document WHERE origin_kind = 'email_body' AND "
+            "instr(?, id) = 0",
+            {sampleBodies});
         if (!path) {
-            return {};
+            return "no new document from an e-mail body";
         }
-        return drawn_receipts::pdfText(books.store().readFile(*path));
+        const std::vector<std::uint8_t> pdf = books.store().readFile(*path);
+        const std::string text = drawn_receipts::pdfText(pdf);
+        return text.empty() ? *path + ": " + std::to_string(pdf.size()) + " bytes, no text" : text;
     }
 
     ModelOverStore books;
     std::unique_ptr<AppModel> model;
+    std::string sampleBodies;
     testing::TemporaryFolder temporary;
 };
 

@@ -12,7 +12,7 @@ namespace store_folder_business_test {
 using app_testing::fixedNow;
 using app_testing::ModelFixture;
 
-NewBusiness business(const std::string& name) {
+Business::NewBusiness business(const std::string& name) {
     return {name, std::nullopt, "FR", Currency::eur(), false, std::nullopt, 1, "en"};
 }
 

@@ -204,7 +204,8 @@ TEST(FlowLayoutItem, WrapsInTheWidthItIsGivenEvenZero) {
         std::vector<std::unique_ptr<QQuickItem>> children;
         for (int i = 0; i < 3; ++i) {
             auto child = std::make_unique<QQuickItem>();
-            child->setImplicitSize(50, 20);
+            child->setImplicitWidth(50);
+            child->setImplicitHeight(20);
             child->setParentItem(&flow);
             children.push_back(std::move(child));
         }
