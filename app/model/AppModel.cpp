@@ -128,7 +128,12 @@ AppModel::AppModel(AppServices services, QObject* parent)
     followLettersActive();
 }
 
-AppModel::~AppModel() = default;
+AppModel::~AppModel() {
+    // Waiting rescans end at once rather than at the end of their wait.
+    for (auto& [id, retry] : cloudRetries_) {
+        retry->request_stop();
+    }
+}
 
 LocalDate AppModel::today() const {
     return services_.clock->today();

@@ -69,6 +69,7 @@
 #include "store/crypto/RecoveryKey.h"
 #include "search/SearchQuery.h"
 #include "mail/OAuthClient.h"
+#include "sources/ContinuousClock.h"
 #include "sources/MailServerLookup.h"
 #include "sources/MailboxSource.h"
 #include "store/BackupCopy.h"
@@ -144,6 +145,7 @@ private:                                                                        
 namespace rz {
 
 class Categories;
+class EmailRenderer;
 class PDFTools;
 class FolderWatcher;
 
@@ -907,6 +909,12 @@ public:
     // scan, and the hourly timer's period; tests shorten them.
     std::chrono::milliseconds cloudRetryDelay{std::chrono::seconds(30)};
     std::chrono::milliseconds overdueInterval{std::chrono::seconds(3600)};
+    // The clock the wait before a folder's next scan runs on: one that keeps
+    // counting while this computer sleeps. Tests put their own in its place.
+    std::shared_ptr<ContinuousClock> retryClock = ContinuousClock::boottime();
+    // Scans the folder again once `cloudRetryDelay` has passed, if it is
+    // still listed and enabled then; replaces a rescan of it still waiting.
+    void scanAgainSoon(const SourceRecord& source);
     // The folder watchers by source id, the pending rescans and the timers.
     const std::map<std::string, std::shared_ptr<FolderWatcher>>& folderWatchers() const {
         return folderWatchers_;
@@ -921,9 +929,9 @@ private:
     struct IntakeRun;
     void takeNextFile(std::shared_ptr<IntakeRun> run);
     void finishIntake(IntakeRun& run);
-    void scanAgainSoon(const SourceRecord& source);
     std::map<std::string, std::shared_ptr<FolderWatcher>> folderWatchers_;
-    std::map<std::string, QTimer*> cloudRetries_;
+    // Each waiting rescan, stopped by its stop source.
+    std::map<std::string, std::shared_ptr<std::stop_source>> cloudRetries_;
     QTimer* overdueTimer_ = nullptr;
     QTimer* sweepTimer_ = nullptr;
 
@@ -1374,7 +1382,9 @@ public:
     // takes this computer's own: the keyring, the resolver, the browser and
     // the process's network gate. Tests hand in their servers.
     struct MailAccess {
-        std::function<MailboxSource(Store&)> source;
+        // Given the model's e-mail renderer, which the program's mailboxes draw
+        // receipt e-mails with.
+        std::function<MailboxSource(Store&, std::shared_ptr<EmailRenderer>)> source;
         std::function<MailServerSettings(const std::string& address, bool useNetwork, Instant now)>
             lookup;
         std::function<std::optional<OAuthClient>(const std::string& provider)> oauth;
@@ -2136,8 +2146,12 @@ public:
     // the active business's mailboxes, their sign-ins, mail provider
     // detection, timestamps, exchange rates, feedback and the update check.
     std::vector<NetworkHost> networkHosts() const;
-    // The last mail-server lookup the network gate let through in this run.
+    // The last mail-server lookup that used the network, as the lookup keeps
+    // it in this computer's preferences; none before the first.
     std::optional<Instant> lastMailLookup() const;
+    // When the update checker last asked the update feed, as it keeps it in
+    // this computer's preferences; none before the first check.
+    std::optional<Instant> lastUpdateCheck() const;
 
     // Writes the diagnostics archive (the store in numbers, the settings
     // that say nothing about anyone, the installation, the engine log) on

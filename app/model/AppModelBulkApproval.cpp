@@ -8,6 +8,8 @@
 #include "records/Record.h"
 #include "records/VATTreatment.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <array>
 #include <memory>
@@ -75,6 +77,7 @@ void AppModel::approveAll(const QStringList& documentIDs) {
     }
     const std::shared_ptr<Store> books = store();
     std::vector<std::string> approved;
+    std::vector<QString> approvedIDs;
     std::int64_t late = 0;
     std::vector<QString> failed;
     for (const QString& documentID : documentIDs) {
@@ -83,6 +86,11 @@ void AppModel::approveAll(const QStringList& documentIDs) {
                 Ledger(*books).approve(documentID.toStdString(), DocumentRecord::ApprovedBy::user,
                                        std::nullopt, today(), services().clock->now());
             approved.push_back(approval.ledgerNo);
+            // A document approved into another period is booked as a fresh
+            // copy: that row holds the approval.
+            approvedIDs.push_back(approval.documentId.empty()
+                                      ? documentID
+                                      : QString::fromStdString(approval.documentId));
         } catch (const LedgerError& error) {
             if (error.errorCase() == LedgerError::Case::lateDocumentNeedsChoice) {
                 ++late;
@@ -127,6 +135,13 @@ void AppModel::approveAll(const QStringList& documentIDs) {
     }
     setToast(parts.join(QStringLiteral(" · ")));
 
+    // As after every approval, the accountant's name goes in each approved
+    // document's history as the very last step, once the undo step is in.
+    const auto recordAccountant = qScopeGuard([this, &approvedIDs] {
+        for (const QString& documentID : approvedIDs) {
+            recordAccountantApproval(documentID);
+        }
+    });
     if (!undoManager) {
         return;
     }

@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QThreadPool>
+#include <thread>
 #include <variant>
 
 namespace rz {
@@ -28,8 +29,8 @@ std::shared_ptr<const CloudFiles> cloudOfThisUser() {
     return std::make_shared<SyncClientFiles>(SyncClientFiles::forHome(FolderSource::userHome()));
 }
 
-FolderSource folderSourceOver(Store& store) {
-    return FolderSource(store, Pipeline(store), nullptr, cloudOfThisUser());
+FolderSource folderSourceOver(Store& store, std::shared_ptr<EmailRenderer> renderer) {
+    return FolderSource(store, Pipeline(store), std::move(renderer), cloudOfThisUser());
 }
 
 const SourceRecord* folderNamed(const AppModel::Sources& folders, const std::string& id) {
@@ -64,7 +65,7 @@ void AppModel::watchFolder(const fs::path& folder) {
     }
     SourceRecord source;
     try {
-        source = folderSourceOver(*store_).add(folder, true, services_.clock->now());
+        source = folderSourceOver(*store_, nullptr).add(folder, true, services_.clock->now());
     } catch (const std::exception& error) {
         setErrorMessage(errorText(error));
         return;
@@ -86,7 +87,7 @@ void AppModel::startWatching() {
     if (!store_) {
         return;
     }
-    const FolderSource folders = folderSourceOver(*store_);
+    const FolderSource folders = folderSourceOver(*store_, nullptr);
     QPointer<AppModel> model(this);
     for (const SourceRecord& source : allFolders_) {
         if (!source.enabled) {
@@ -170,10 +171,11 @@ void AppModel::scan(const SourceRecord& source) {
     const JobTicket ticket = storeTicket();
     std::shared_ptr<void> writing = beginWriting(ticket);
     QThreadPool::globalInstance()->start([model, ticket, writing = std::move(writing), source,
-                                          entry, started]() mutable {
+                                          entry, started,
+                                          renderer = services_.emailRenderer]() mutable {
         std::variant<ScanSummary, QString> outcome;
         try {
-            outcome = folderSourceOver(*ticket.store).scan(source, started);
+            outcome = folderSourceOver(*ticket.store, std::move(renderer)).scan(source, started);
         } catch (const std::exception& error) {
             outcome = errorText(error);
         }
@@ -222,23 +224,37 @@ void AppModel::scanAll() {
 void AppModel::scanAgainSoon(const SourceRecord& source) {
     const std::string id = source.id;
     if (auto pending = cloudRetries_.find(id); pending != cloudRetries_.end()) {
-        pending->second->stop();
-        pending->second->deleteLater();
+        pending->second->request_stop();
         cloudRetries_.erase(pending);
     }
-    auto* retry = new QTimer(this);
-    retry->setSingleShot(true);
-    retry->setInterval(cloudRetryDelay);
-    connect(retry, &QTimer::timeout, this, [this, retry, id] {
-        cloudRetries_.erase(id);
-        retry->deleteLater();
-        if (const SourceRecord* current = folderNamed(allFolders_, id);
-            current && current->enabled) {
-            scan(*current);
-        }
-    });
+    auto retry = std::make_shared<std::stop_source>();
     cloudRetries_[id] = retry;
-    retry->start();
+    // A timer of the event loop stops counting while the computer sleeps;
+    // the wait runs on a thread of its own on a clock that does not.
+    QPointer<AppModel> model(this);
+    std::thread([model, retry, id, clock = retryClock, delay = cloudRetryDelay] {
+        clock->wait(delay, retry->get_token());
+        if (retry->stop_requested()) {
+            return;
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [model, retry, id] {
+                if (!model || retry->stop_requested()) {
+                    return;
+                }
+                const auto pending = model->cloudRetries_.find(id);
+                if (pending == model->cloudRetries_.end() || pending->second != retry) {
+                    return;
+                }
+                model->cloudRetries_.erase(pending);
+                if (const SourceRecord* current = folderNamed(model->allFolders_, id);
+                    current && current->enabled) {
+                    model->scan(*current);
+                }
+            },
+            Qt::QueuedConnection);
+    }).detach();
 }
 
 void AppModel::scheduleSweep() {

@@ -256,7 +256,7 @@ void AppModel::addDocuments(const std::vector<fs::path>& files, bool fromMenuBar
     run->started = started;
     run->inbox = inbox;
     run->store = store_;
-    run->intake = std::make_shared<const FileIntake>(Pipeline(*store_));
+    run->intake = std::make_shared<const FileIntake>(Pipeline(*store_), services_.emailRenderer);
     run->inboxRoot = dropInboxRoot.empty() ? DroppedFiles::inboxRoot() : dropInboxRoot;
     setIntakeReport(std::nullopt);
     takeNextFile(std::move(run));

@@ -8,6 +8,7 @@
 #include "model/MailHandOff.h"
 #include "model/ErrorText.h"
 #include "model/KeyringWait.h"
+#include "mailrender/WebEmailRenderer.h"
 #include "model/MailboxWatchers.h"
 #include "sample/StonebayOctober.h"
 #include "store/BundleCopy.h"
@@ -69,7 +70,15 @@ AppServices AppServices::standard() {
     services.power = std::make_shared<SystemPowerSource>();
     services.idle = std::make_shared<SessionIdleTime>(services.clock);
     services.mail = std::make_shared<DesktopMailHandOff>();
+    services.emailRenderer = standardEmailRenderer();
     return services;
+}
+
+std::shared_ptr<EmailRenderer> AppServices::standardEmailRenderer() {
+    auto renderer = std::make_shared<WebEmailRenderer>();
+    renderer->viewWidth = 680;
+    renderer->timeout = 15;
+    return renderer;
 }
 
 void AppModel::openOnLaunch() {

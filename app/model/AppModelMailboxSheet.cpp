@@ -88,32 +88,43 @@ std::optional<AppModel::MailProvider> mailProviderRow(const QString& id) {
     return std::nullopt;
 }
 
+// The pages the providers' help lines send people to.
+constexpr std::string_view appleAccountHost = "account.apple.com";
+constexpr std::string_view outlookMailDomain = "Outlook.com";
+constexpr std::string_view microsoftAccountHost = "account.microsoft.com";
+
 } // namespace
 
 std::vector<AppModel::MailProvider> AppModel::mailProviders() {
     return {
         {QStringLiteral("gmail"), QStringLiteral("Gmail"),
-         mailboxSheetText(L("Gmail needs an app password: turn on two-step verification in your "
-                            "Google account, then make one under Security → App passwords."))},
+         mailboxSheetText(L("Gmail needs an app password, not your normal one: Google Account → "
+                            "Security → 2-Step Verification → App passwords. Two-step "
+                            "verification must be on."))},
         {QStringLiteral("icloud"), QStringLiteral("iCloud"),
-         mailboxSheetText(L("Make an app-specific password for your Apple account under Sign-In "
-                            "and Security, and use your full iCloud address."))},
+         mailboxSheetText(L("iCloud needs an app-specific password: %@ → Sign-In and Security → "
+                            "App-Specific Passwords. Use your full iCloud address.",
+                            {std::string(appleAccountHost)},
+                            "%@ is the host name of Apple's account web page."))},
         {QStringLiteral("fastmail"), QStringLiteral("Fastmail"),
-         mailboxSheetText(L("In Fastmail, make an app password with IMAP access under Settings → "
-                            "Privacy & Security."))},
+         mailboxSheetText(L("Fastmail: Settings → Privacy & Security → Integrations → New app "
+                            "password, with IMAP access."))},
         {QStringLiteral("outlook"), QStringLiteral("Outlook"),
-         mailboxSheetText(L("For Outlook.com and Microsoft 365, make an app password under "
-                            "Security → Advanced security options. Where app passwords are "
-                            "turned off, sign in with Microsoft instead."))},
+         mailboxSheetText(L("%@ and Microsoft 365: %@ → Security → Advanced security options → "
+                            "App passwords. If that page doesn't exist, Microsoft has turned "
+                            "passwords off for mail: sign in with Microsoft instead.",
+                            {std::string(outlookMailDomain), std::string(microsoftAccountHost)},
+                            "The first %@ is Microsoft's consumer mail service (Outlook.com), "
+                            "the second the host name of its account web page."))},
         {QStringLiteral("other"), mailboxSheetText(L("Other (IMAP)")),
-         mailboxSheetText(L("Any server with IMAP over TLS on port 993, or STARTTLS on port 143. "
-                            "Never an unencrypted connection."))},
+         mailboxSheetText(L("Any mail server with IMAP over TLS (port 993) or STARTTLS (port "
+                            "143). Rizozazez Zudur never connects without encryption."))},
     };
 }
 
 MailboxSource AppModel::mailboxSourceFor(Store& store) const {
     if (mailAccess.source) {
-        return mailAccess.source(store);
+        return mailAccess.source(store, services_.emailRenderer);
     }
     // The process's gate, token cache and keyring, shared with every other
     // mailbox operation of this run.
@@ -122,7 +133,8 @@ MailboxSource AppModel::mailboxSourceFor(Store& store) const {
     static const std::shared_ptr<PasswordStore> passwords =
         std::make_shared<SecretServicePasswords>();
     const std::shared_ptr<Clock> clock = services_.clock;
-    return MailboxSource(store, Pipeline(store), passwords, nullptr, {}, tokens, gate, {},
+    return MailboxSource(store, Pipeline(store), passwords, services_.emailRenderer, {}, tokens,
+                         gate, {},
                          [clock] { return clock->now(); });
 }
 
@@ -207,7 +219,7 @@ void AppModel::addMailbox(const QString& provider, const QString& host, std::uin
     QString name;
     if (other) {
         if (host.isEmpty()) {
-            answer(mailboxSheetText(L("Enter the mail server's address, e.g. %@",
+            answer(mailboxSheetText(L("Enter the mail server's address, e.g. %@.",
                                       {std::string("imap.example.com")},
                                       "%@ is an example server name.")));
             return;

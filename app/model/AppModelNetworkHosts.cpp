@@ -4,6 +4,7 @@
 #include "core/UrlParts.h"
 #include "mail/OAuthProvider.h"
 #include "model/AppModel.h"
+#include "model/UpdatePreferences.h"
 #include "rates/RateFetcher.h"
 #include "records/Connection.h"
 #include "records/DatabaseTimestamp.h"
@@ -30,7 +31,15 @@ QString firstAllowedHost(NetworkPurpose purpose) {
 } // namespace
 
 std::optional<Instant> AppModel::lastMailLookup() const {
-    return NetworkGate::shared().lastContact(NetworkPurpose::mailLookup);
+    // Kept in this computer's preferences by the lookup itself, so that it
+    // outlives the run; the gate forgets its contacts when the program ends.
+    return services_.preferences ? services_.preferences->instant("network.mailLookup.last")
+                                 : std::nullopt;
+}
+
+std::optional<Instant> AppModel::lastUpdateCheck() const {
+    return services_.preferences ? services_.preferences->instant(update_preferences::lastCheck)
+                                 : std::nullopt;
 }
 
 std::vector<AppModel::NetworkHost> AppModel::networkHosts() const {
@@ -126,7 +135,7 @@ std::vector<AppModel::NetworkHost> AppModel::networkHosts() const {
         {QString::fromStdString(L("Update check: the app and system versions, at most daily")),
          updateHost.isEmpty() ? QStringLiteral("—") : updateHost,
          automatic ? on : QString::fromStdString(L("off: Check for Updates… only")),
-         age(NetworkGate::shared().lastContact(NetworkPurpose::updates))});
+         age(lastUpdateCheck())});
     return rows;
 }
 

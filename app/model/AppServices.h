@@ -18,6 +18,7 @@ namespace rz {
 
 class AppModel;
 class Connection;
+class EmailRenderer;
 class MailHandOff;
 struct EntityRecord;
 struct SourceRecord;
@@ -129,9 +130,16 @@ struct AppServices {
     std::shared_ptr<IdleTime> idle;
     // Where e-mails go to the mail program; none leaves them unsent.
     std::shared_ptr<MailHandOff> mail;
+    // Draws the bodies of receipt e-mails for every intake (files added by
+    // hand, watched folders, mailboxes), always on a worker thread; none
+    // leaves them undrawn.
+    std::shared_ptr<EmailRenderer> emailRenderer;
 
     // The real services of this computer.
     static AppServices standard();
+    // The program's e-mail renderer: the web engine's, laying mail out 680
+    // points wide and giving each stage of a drawing 15 seconds.
+    static std::shared_ptr<EmailRenderer> standardEmailRenderer();
 };
 
 } // namespace rz

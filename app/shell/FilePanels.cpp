@@ -15,8 +15,9 @@
 namespace rz {
 
 QString documentNameFilter() {
-    static const char* const extensions[] = {"pdf", "jpg",  "jpeg", "png", "heic", "heif",
-                                             "tif", "tiff", "csv",  "eml", "zip",  "xml"};
+    static const char* const extensions[] = {"pdf", "jpg", "jpeg", "png", "heic",
+                                             "heif", "tif", "tiff", "csv", "eml",
+                                             "zip", "xml", "docx", "xlsx"};
     QStringList patterns;
     for (const char* extension : extensions) {
         const QString lower = QString::fromLatin1(extension);

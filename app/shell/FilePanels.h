@@ -33,8 +33,8 @@ private:
     QPushButton* folderButton_ = nullptr;
 };
 
-// The name filter of the document chooser: PDF, pictures, CSV, e-mail, ZIP and
-// XML, in upper and lower case.
+// The name filter of the document chooser: PDF, pictures, CSV, e-mail, ZIP,
+// XML, Word and Excel, in upper and lower case.
 QString documentNameFilter();
 
 // Points a chooser at the user's home folder. A file dialog otherwise opens

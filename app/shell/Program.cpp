@@ -145,6 +145,10 @@ void Program::connect(AppEntry& entry, MenuActions& menus) {
     QObject::connect(&updates, &Updates::canCheckChanged, &menus,
                      [&menus, &updates] { menus.setCanCheckForUpdates(updates.canCheck()); });
     menus.setHook(MenuCommand::checkForUpdates, [] { Updates::shared().checkNow(); });
+    // Only an installed program checks by itself: elsewhere the network
+    // pane's switch that turns it off is not offered.
+    if (AppBundle::isBundled())
+        updates.startAutomaticChecks();
 
     QObject::connect(tray_.get(), &TrayItem::settingsRequested, &entry,
                      [&entry] { entry.openSettingsWindow(); });

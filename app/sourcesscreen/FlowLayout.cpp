@@ -94,8 +94,10 @@ void FlowLayout::updatePolish() {
         sizes.emplace_back(item->implicitWidth(), item->implicitHeight());
     }
     const FlowPlacement line = placeFlow(sizes, std::nullopt, spacing_, lineSpacing_);
+    // A width given, even 0, is the width to wrap in; without one the flow
+    // is as wide as one line.
     const std::optional<qreal> offered =
-        width() > 0 ? std::optional<qreal>(width()) : std::nullopt;
+        widthValid() ? std::optional<qreal>(width()) : std::nullopt;
     const FlowPlacement placement = placeFlow(sizes, offered, spacing_, lineSpacing_);
     for (std::size_t i = 0; i < items.size(); ++i) {
         QPointF origin = placement.origins[i];

@@ -6,12 +6,17 @@
 #include <QFuture>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <QVariant>
+#include <chrono>
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace rz {
 
 class NetworkGate;
+class Preferences;
 
 // What the last check found, as its alert shows it.
 struct UpdateReport {
@@ -34,7 +39,10 @@ public:
 
 // The user's "Check for Updates…": one check at a time in the background,
 // through the network gate, its outcome logged and kept in `report` for the
-// alert. It only ever reads the feed.
+// alert. It only ever reads the feed. With automatic checks on and a feed
+// named by the build, it also asks the feed by itself at most once a day, and
+// shows the alert only when that finds a newer version. The automatic choice
+// and the time of the last check are kept in this computer's preferences.
 class Updates : public QObject {
     Q_OBJECT
     // Whether "Check for Updates…" may start a check: not while one runs.
@@ -42,15 +50,21 @@ class Updates : public QObject {
     // The last check's report (an UpdateReport), or nothing; writing nothing
     // closes it.
     Q_PROPERTY(QVariant report READ report WRITE setReport NOTIFY reportChanged)
-    // Whether the update purpose is on in the network gate. No check ever
-    // starts by itself; while off, only checks the user asks for pass.
+    // Whether the update purpose is on in the network gate: while off, only
+    // checks the user asks for pass, and none starts by itself.
     Q_PROPERTY(
         bool automaticChecks READ automaticChecks WRITE setAutomaticChecks NOTIFY automaticChanged)
 
 public:
     using Now = std::function<Instant()>;
 
-    Updates(UpdateSettings settings, NetworkGate& gate, Now now, QObject* parent = nullptr);
+    // The longest wait between two checks while automatic checks are on.
+    static constexpr std::chrono::hours checkInterval{24};
+
+    // With `preferences`, the stored automatic choice is carried into the
+    // gate at once.
+    Updates(UpdateSettings settings, NetworkGate& gate, Now now,
+            std::shared_ptr<Preferences> preferences = nullptr, QObject* parent = nullptr);
     // Waits for a check still running.
     ~Updates() override;
 
@@ -62,10 +76,19 @@ public:
     QVariant report() const { return report_; }
     void setReport(const QVariant& report);
     bool automaticChecks() const;
+    // Switches the gate's purpose and keeps the choice.
     void setAutomaticChecks(bool on);
+    // When the feed was last asked; none before the first check.
+    std::optional<Instant> lastCheck() const;
 
     // Starts a check unless one runs; `checked` follows on the main thread.
     Q_INVOKABLE void checkNow();
+    // Checks now and then, about every hour, whether an automatic check is
+    // due, and starts it (checkIfDue).
+    void startAutomaticChecks();
+    // Starts a check of its own when automatic checks are on, the build names
+    // a feed, none runs and the last was `checkInterval` ago or more.
+    void checkIfDue();
 
 Q_SIGNALS:
     void canCheckChanged();
@@ -74,11 +97,14 @@ Q_SIGNALS:
     void checked(const rz::UpdateOutcome& outcome);
 
 private:
-    void finish(const UpdateOutcome& outcome);
+    void start(bool userInitiated);
+    void finish(const UpdateOutcome& outcome, bool userInitiated);
 
     UpdateSettings settings_;
     NetworkGate& gate_;
     Now now_;
+    std::shared_ptr<Preferences> preferences_;
+    QTimer dueTimer_;
     bool checking_ = false;
     QVariant report_;
     QFuture<void> running_;

@@ -21,6 +21,20 @@ using Outcome = FolderFileStateRecord::Outcome;
 
 constexpr std::string_view stillWriting = "STILL_WRITING";
 constexpr std::string_view inCloudReason = "IN_ICLOUD";
+// Last of a file's reasons when an e-mail body in it was not drawn for want of
+// a renderer.
+constexpr std::string_view noRenderer = "NO_RENDERER";
+
+// Whether the reasons end with `last`: names in them may hold commas, and the
+// marker is always written last.
+bool endsWithReason(const std::optional<std::string>& reasons, std::string_view last) {
+    if (!reasons) {
+        return false;
+    }
+    const std::string_view text = *reasons;
+    return text == last || (text.size() > last.size() && text.ends_with(last) &&
+                            text[text.size() - last.size() - 1] == ',');
+}
 
 // One lock per source id, held for a whole scan: two scans of one source
 // never look at the same file at once, so a file cannot be taken in twice
@@ -166,7 +180,9 @@ void FolderSource::decide(const SourceRecord& source, const Candidate& candidate
     if (row != stored.end() && row->second.size == candidate.size &&
         row->second.mtime == candidate.mtime) {
         const auto outcome = row->second.outcome;
-        if (outcome != Outcome::failed && outcome != Outcome::waiting) {
+        const bool undrawnBefore = outcome == Outcome::ignored && drawsBodies_ &&
+                                   endsWithReason(row->second.reason, noRenderer);
+        if (outcome != Outcome::failed && outcome != Outcome::waiting && !undrawnBefore) {
             ++summary.unchanged;
             return;
         }
@@ -235,8 +251,13 @@ void FolderSource::decide(const SourceRecord& source, const Candidate& candidate
         document = duplicates.front();
     }
     std::vector<std::string> reasons = ignored;
+    bool undrawn = false;
     for (const auto& skip : report.skipped) {
         reasons.push_back(std::string(toRaw(skip.reason)) + ":" + skip.name);
+        undrawn = undrawn || skip.reason == IntakeReport::SkipReason::notRendered;
+    }
+    if (undrawn && !drawsBodies_) {
+        reasons.emplace_back(noRenderer);
     }
     std::optional<std::string> reason;
     if (!reasons.empty()) {

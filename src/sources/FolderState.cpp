@@ -1,3 +1,4 @@
+#include "intake/ReceiptEmail.h"
 #include "records/Connection.h"
 #include "sources/MailboxSource.h"
 #include "store/Store.h"
@@ -156,6 +157,31 @@ std::set<std::uint32_t> MailboxSource::unfinishedUIDs(const SourceRecord& source
                 }
             });
         return unfinished;
+    });
+}
+
+void MailboxSource::requeueReceiptEmails(const SourceRecord& source,
+                                         const std::string& folder) const {
+    if (!renderer_ || !source.pickReceiptEmails) {
+        return;
+    }
+    store().writer().write([&](Connection& connection) {
+        std::vector<std::int64_t> again;
+        connection.forEachRow(
+            "SELECT uid, from_addr, subject FROM message WHERE source_id = ? AND folder = ? AND "
+            "triage = 'ignored' AND triage_reason = 'NO_CANDIDATE_PART'",
+            {source.id, folder}, [&](const Row& row) {
+                const auto uid = storedInteger(row, 0);
+                if (uid && ReceiptEmail::isCandidate(row.get<std::optional<std::string>>(1),
+                                                     row.get<std::optional<std::string>>(2))) {
+                    again.push_back(*uid);
+                }
+            });
+        for (const std::int64_t uid : again) {
+            connection.execute("UPDATE message SET triage = 'pending', triage_reason = NULL WHERE "
+                               "source_id = ? AND folder = ? AND uid = ?",
+                               {source.id, folder, uid});
+        }
     });
 }
 

@@ -345,6 +345,12 @@ public:
     // verdict, or that a run recording envelopes only left so.
     std::set<std::uint32_t> unfinishedUIDs(const SourceRecord& source,
                                            const std::string& folder) const;
+    // With a renderer and the source taking receipt e-mails: the folder's
+    // messages ignored as having no part worth reading whose sender or subject
+    // looks like a receipt's go back to "pending" without a reason, so that
+    // they are handled again. They were recorded so while no renderer could
+    // draw their bodies; with one, such a message gets another verdict.
+    void requeueReceiptEmails(const SourceRecord& source, const std::string& folder) const;
     // Stores the state (a highest modseq above the largest signed 64-bit
     // value as that value) with the folder's message count.
     void saveFolderState(const SourceRecord& source, const std::string& folder,

@@ -225,7 +225,9 @@ void MailboxSource::syncFolder(SyncRun& run, const std::string& folder) const {
         // lost connection, a process that ended) is handed over again: outside
         // the covered range where the searches find it, inside it (where a
         // run of an earlier version passed it by) with the new mail, without
-        // moving the range.
+        // moving the range. Receipt e-mails passed by for want of a renderer
+        // are among them.
+        requeueReceiptEmails(source, folder);
         for (const auto uid : unfinishedUIDs(source, folder)) {
             if (known.erase(uid) == 0 && uid >= state.lowUID && uid <= state.lastUID) {
                 newMail.push_back(uid);

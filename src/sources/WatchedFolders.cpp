@@ -156,7 +156,7 @@ std::optional<std::string> FolderSourceError::errorCaseName() const {
 
 FolderSource::FolderSource(Store& store, Pipeline pipeline, std::shared_ptr<EmailRenderer> renderer,
                            std::shared_ptr<const CloudFiles> cloud)
-    : store_(&store),
+    : store_(&store), drawsBodies_(renderer != nullptr),
       intake_([intake = FileIntake(std::move(pipeline), std::move(renderer))](
                   IngestItem item, const std::filesystem::path& file,
                   const std::optional<std::string>& sourceID, Instant now) {

@@ -106,7 +106,9 @@ public:
     static constexpr std::string_view cloudInboxName = "Rizozazez Zudur Inbox";
 
     // Files go to the intake pipeline through a FileIntake with `renderer`
-    // (which may be absent).
+    // (which may be absent). Without one, an e-mail whose body could not be
+    // drawn is remembered as such ("NO_RENDERER"), and a source with one reads
+    // it again although it has not changed.
     FolderSource(Store& store, Pipeline pipeline, std::shared_ptr<EmailRenderer> renderer,
                  std::shared_ptr<const CloudFiles> cloud);
     // Files go to `intake`.
@@ -168,6 +170,8 @@ private:
                   std::optional<Instant> since = std::nullopt) const;
 
     Store* store_;
+    // Whether e-mail bodies are drawn: only the pipeline form knows.
+    bool drawsBodies_ = false;
     Intake intake_;
     std::shared_ptr<const CloudFiles> cloud_;
 };

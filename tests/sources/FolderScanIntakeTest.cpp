@@ -1,5 +1,6 @@
 #include "SourcesFixture.h"
 #include "extract/Extraction.h"
+#include "intake/MessageFiles.h"
 #include "intake/PipelineFixture.h"
 #include "sources/WatchedFolders.h"
 
@@ -107,6 +108,40 @@ TEST_F(FolderScanIntake, a_file_whose_name_is_not_utf8_is_recorded_once_and_not_
                           "LIKE ?",
                           {"%Re\uFFFDus: Checked 1 file: 1 new document.%"}),
               1);
+}
+
+// A receipt e-mail left undrawn because no renderer was there is read again by
+// a scan that has one, though the file has not changed; one whose drawing
+// failed with a renderer is not read at every scan.
+TEST_F(FolderScanIntake, a_receipt_mail_left_undrawn_for_want_of_a_renderer_is_read_again) {
+    using namespace message_files;
+    const fs::path mail = folder.path() / "ride.eml";
+    sources_fixture::writeFile(mail, mixed(head("Your ride receipt", "<ride-1@rides.example>"),
+                                           {htmlPart(receiptHTML())}));
+    sources_fixture::setModified(mail, now(-60));
+    EXPECT_EQ(service.scan(watched, now()).added, 0);
+    EXPECT_EQ(service.scan(watched, now(60)).unchanged, 1);
+
+    auto renderer = std::make_shared<PrintingRenderer>();
+    renderer->behaviour = PrintingRenderer::Behaviour::fail;
+    const FolderSource failing(*books.store, Pipeline(*books.store), renderer,
+                               std::make_shared<LocalFiles>());
+    EXPECT_EQ(failing.scan(watched, now(120)).added, 0);
+    EXPECT_EQ(renderer->seen().size(), 1u);
+    EXPECT_EQ(failing.scan(watched, now(180)).unchanged, 1) << "drawing failed: not again";
+
+    // A source that never drew it yet: the remembered state says so again.
+    books.store->writer().write([&](Connection& connection) {
+        connection.execute("DELETE FROM folder_file_state");
+    });
+    EXPECT_EQ(service.scan(watched, now(240)).added, 0);
+    renderer->behaviour = PrintingRenderer::Behaviour::print;
+    const auto drawn = failing.scan(watched, now(300));
+    EXPECT_EQ(drawn.added, 1);
+    EXPECT_EQ(failing.scan(watched, now(360)).unchanged, 1);
+    const auto documents = books.documents();
+    ASSERT_EQ(documents.size(), 1u);
+    EXPECT_EQ(documents[0].originKind, DocumentRecord::OriginKind::emailBody);
 }
 
 } // namespace folder_scan_intake_test

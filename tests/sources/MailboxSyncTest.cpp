@@ -461,3 +461,65 @@ TEST(MailboxSyncPaper, receipts_are_drawn_on_letter_paper_for_north_american_bus
 
 } // namespace mailbox_sync_test
 } // namespace rz
+
+namespace rz {
+namespace mailbox_sync_test {
+
+// A receipt e-mail met while no renderer could draw it is recorded as having
+// no part worth reading; once a renderer exists it is read again and drawn. A
+// plain message recorded so at the same time is not fetched again.
+TEST(MailboxSyncReceipts, a_receipt_passed_by_without_a_renderer_is_read_again_with_one) {
+    const std::string receipt = "Receipt. Order total: 12.00 USD";
+    const auto fetchAnswer = [&](int uid, const std::string& subject, const std::string& from) {
+        return "* 1 FETCH (UID " + std::to_string(uid) + " RFC822.SIZE 300 ENVELOPE (NIL \"" +
+               subject + "\" ((\"Shop\" NIL \"" + from +
+               "\" \"shop.example\")) NIL NIL NIL NIL NIL NIL \"<r" + std::to_string(uid) +
+               "@shop>\") BODYSTRUCTURE (\"text\" \"plain\" (\"charset\" \"utf-8\") NIL NIL "
+               "\"7bit\" " +
+               std::to_string(receipt.size()) + " 1))\r\n";
+    };
+    sync_fixture::Mailbox m;
+    m.source.pickReceiptEmails = true;
+    m.saveSource();
+    m.server->on("EXAMINE", examineAnswer(7, 6, 1));
+    m.server->on("UID SEARCH", searchAnswer("4 5"));
+    m.server->on("UID FETCH", fetchAnswer(5, "Your receipt", "orders") +
+                                        fetchAnswer(4, "Lunch on Friday?", "ana") +
+                                        "{tag} OK done\r\n");
+    const auto without = m.make(nullptr).sync(m.source, {}, now());
+    EXPECT_EQ(without.emailsRendered, 0);
+    EXPECT_EQ(m.message(5)->reasons, "NO_CANDIDATE_PART");
+    EXPECT_EQ(m.message(4)->reasons, "NO_CANDIDATE_PART");
+
+    auto next = sync_fixture::mailServer();
+    m.server.swap(next);
+    m.service = m.make(m.renderer);
+    m.server->on("EXAMINE", examineAnswer(7, 6, 2));
+    m.server->on("UID SEARCH", searchAnswer(""));
+    m.server->on("UID FETCH 5 (", fetchAnswer(5, "Your receipt", "orders") + "{tag} OK done\r\n");
+    m.server->on("UID FETCH 5 BODY.PEEK[1]", "* 1 FETCH (UID 5 BODY[1] {" +
+                                                 std::to_string(receipt.size()) + "}\r\n" +
+                                                 receipt + ")\r\n{tag} OK done\r\n");
+    m.server->on("UID FETCH 5 BODY.PEEK[HEADER]",
+                 "* 1 FETCH (UID 5 BODY[HEADER] {8}\r\nX: y\r\n\r\n)\r\n{tag} OK done\r\n");
+    const auto with = m.service.sync(m.source, {}, now());
+    EXPECT_EQ(with.emailsRendered, 1);
+    EXPECT_EQ(with.documents, 1);
+    EXPECT_EQ(m.message(5)->triage, "kept");
+    EXPECT_EQ(m.message(4)->reasons, "NO_CANDIDATE_PART");
+    for (const auto& line : sync_fixture::commandsStarting(*m.server, "UID FETCH")) {
+        EXPECT_FALSE(line.starts_with("UID FETCH 4")) << line;
+    }
+
+    // Drawn once: a third run fetches nothing.
+    next = sync_fixture::mailServer();
+    m.server.swap(next);
+    m.service = m.make(m.renderer);
+    m.server->on("EXAMINE", examineAnswer(7, 6, 3));
+    m.server->on("UID SEARCH", searchAnswer(""));
+    m.service.sync(m.source, {}, now());
+    EXPECT_EQ(sync_fixture::commandsStarting(*m.server, "UID FETCH"), std::vector<std::string>{});
+}
+
+} // namespace mailbox_sync_test
+} // namespace rz

@@ -70,6 +70,7 @@ ColumnLayout {
             objectName: "compressLink"
             visible: sizes.form.canCompress
             text: (Language.code, Texts.l("Compress"))
+            help: (Language.code, Texts.l("Re-save the PDFs with their images sized for screens. Only the copies for this message change."))
             active: true
             onClicked: sizes.form.compress()
         }

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls as Controls
 import QtQuick.Templates as T
 import Rizozazez
 
@@ -10,6 +11,8 @@ T.Button {
     property bool active: true
     // The caller's own link colour; undefined gives the skin's.
     property var linkColor: undefined
+    // What the link does, shown when the pointer rests on it; empty for none.
+    property string help: ""
 
     readonly property var look: Looks.link(Theme.skin, Theme.palette, active, linkColor, hovered,
                                            pressed, enabled)
@@ -20,6 +23,10 @@ T.Button {
     implicitHeight: label.implicitHeight + look.paddingBottom
     opacity: look.opacity
     Accessible.name: text
+    Accessible.description: help
+    Controls.ToolTip.visible: help.length > 0 && hovered
+    Controls.ToolTip.delay: 800
+    Controls.ToolTip.text: help
 
     contentItem: Text {
         id: label

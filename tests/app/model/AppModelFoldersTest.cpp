@@ -5,6 +5,8 @@
 #include "support/TemporaryFolder.h"
 
 #include <QTest>
+#include <condition_variable>
+#include <mutex>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -160,6 +162,59 @@ TEST_F(FoldersModel, the_accountant_adds_and_sweeps_no_folder) {
     // Asked for directly, the scan still runs.
     model->scan(*folderAt(folder));
     ASSERT_TRUE(waitForToast());
+}
+
+// The wait before rescanning a folder whose files were still downloading
+// runs on the continuous clock, for the model's delay; a newer rescan stops
+// the one still waiting, and only one scan follows.
+class RecordingContinuousClock final : public ContinuousClock {
+public:
+    void wait(std::chrono::nanoseconds duration, std::stop_token stop) override {
+        std::unique_lock lock(mutex_);
+        waits_.push_back(duration);
+        // The first wait holds until it is stopped; later ones end at once.
+        if (waits_.size() == 1) {
+            std::condition_variable_any ended;
+            ended.wait(lock, stop, [] { return false; });
+            stopped_ = stop.stop_requested();
+        }
+    }
+    std::vector<std::chrono::nanoseconds> waits() {
+        const std::lock_guard lock(mutex_);
+        return waits_;
+    }
+    bool firstStopped() {
+        const std::lock_guard lock(mutex_);
+        return stopped_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::chrono::nanoseconds> waits_;
+    bool stopped_ = false;
+};
+
+TEST_F(FoldersModel, a_rescan_waits_on_the_clock_that_counts_while_asleep) {
+    const fs::path folder = temporary.path() / "Cloud";
+    writeInvoice(folder / "a.pdf", "F-2026-0601");
+    model->watchFolder(folder);
+    ASSERT_TRUE(waitForToast());
+    model->setToast({});
+    model->stopFolderWatchers();
+    writeInvoice(folder / "b.pdf", "F-2026-0602");
+
+    auto clock = std::make_shared<RecordingContinuousClock>();
+    model->retryClock = clock;
+    const SourceRecord source = *folderAt(folder);
+    model->scanAgainSoon(source);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clock->waits().size() == 1; }, 5'000));
+    EXPECT_TRUE(model->rescanPending(source.id));
+    model->scanAgainSoon(source);
+    ASSERT_TRUE(waitForToast());
+    EXPECT_EQ(model->toast().toStdString(), source.displayName + ": 1 new document to review");
+    EXPECT_EQ(clock->waits(), (std::vector<std::chrono::nanoseconds>(2, std::chrono::seconds(30))));
+    EXPECT_TRUE(clock->firstStopped());
+    EXPECT_FALSE(model->rescanPending(source.id));
 }
 
 } // namespace app_model_folders_test

@@ -129,6 +129,32 @@ TEST_F(SampleApproval, OffersFollowEachApprovalAndTheAccountantIsNamed) {
     EXPECT_EQ(events.back().summary, "Approved by Salma Bennani, accountant");
 }
 
+// Approving several at once under the accountant's profile names her in the
+// history of each approved document, as a single approval does; the owner's
+// bulk approval names nobody.
+TEST_F(SampleApproval, ABulkApprovalByTheAccountantNamesHerInEachDocument) {
+    const std::string cafe = sample.dated("2026-10-28");
+    const std::string statement = sample.dated("2026-10-31");
+    const std::string other = sample.dated("2026-10-14");
+    const auto namedIn = [&](const std::string& id) {
+        return sample.store().writer().read([&](Connection& c) {
+            return c.fetchValue<std::int64_t>(
+                       "SELECT count(*) FROM event WHERE document_id = ? AND kind = 'approved' "
+                       "AND summary = 'Approved by Salma Bennani, accountant'",
+                       {id})
+                .value_or(0);
+        });
+    };
+    model.approveAll({q(other)});
+    EXPECT_EQ(namedIn(other), 0);
+
+    model.setProfile(Profile::accountant("Salma Bennani"));
+    model.approveAll({q(cafe), q(statement)});
+    EXPECT_EQ(sample.document(cafe).status, DocumentRecord::Status::approved);
+    EXPECT_EQ(namedIn(cafe), 1);
+    EXPECT_EQ(namedIn(statement), 1);
+}
+
 TEST_F(SampleApproval, APayoutThatMayPayInvoicesSaysSoInItsConfirmation) {
     Income income(sample.store());
     const std::string business = model.entity()->id;

@@ -35,7 +35,7 @@ struct StoreWithTwo {
                       "keychain_ref) VALUES (?, ?, 'imap', 'Mail', 1, '2026-10-01T00:00:00Z', ?)",
                       {std::string(id), entity, std::string(ref)});
         }
-        model.mailAccess.source = [this](Store& store) {
+        model.mailAccess.source = [this](Store& store, std::shared_ptr<EmailRenderer>) {
             return MailboxSource(store, Pipeline(store), passwords, nullptr, {},
                                  std::make_shared<OAuthTokens>(), std::make_shared<NetworkGate>(),
                                  {}, [] { return ledger_books::now(); });

@@ -2,6 +2,7 @@
 #include "records/Connection.h"
 #include "records/SignatureEventRecord.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace rz {
@@ -131,6 +132,41 @@ TEST(NetworkHosts, WithoutAStoreTheListStillNamesEveryFixedDestination) {
     for (const auto& row : empty.networkHosts()) {
         EXPECT_EQ(row.id(), row.purpose + row.host);
     }
+}
+
+// The network gate forgets its contacts when the program ends; the last
+// mail-server lookup over the network and the last update check are kept in
+// this computer's preferences, so a model started afresh still shows them.
+TEST(NetworkHosts, TheLastLookupAndUpdateCheckAreReadFromThePreferencesAfterARestart) {
+    sample_model::SampleModel sample;
+    const Instant now = StonebayOctober::now();
+    auto preferences = std::make_shared<MemoryPreferences>();
+    {
+        auto services = sample_model::servicesIn(sample.folder.path(), sample.clock);
+        services.preferences = preferences;
+        AppModel before(std::move(services));
+        before.mailAccess.lookup = [](const std::string&, bool, Instant) {
+            MailServerSettings found;
+            found.host = "imap.example.org";
+            found.origin = MailServerSettings::Origin::srv();
+            return found;
+        };
+        bool answered = false;
+        before.lookUpMailServer(QStringLiteral("ana@example.org"),
+                                [&answered](MailServerSettings) { answered = true; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 10'000));
+    }
+    preferences->setInstant("Rizozazez.lastUpdateCheck", now - 2h);
+    sample.clock->set(now + 5min);
+
+    auto services = sample_model::servicesIn(sample.folder.path(), sample.clock);
+    services.preferences = preferences;
+    AppModel after(std::move(services));
+    EXPECT_EQ(after.lastMailLookup(), now);
+    const auto rows = rowsOf(after);
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[0][3], "5 min ago");
+    EXPECT_EQ(rows[4][3], "2 h ago");
 }
 
 } // namespace network_hosts_test

@@ -14,7 +14,7 @@ namespace rz::app_testing {
 // The model's mailboxes for a test without a mail server: every connection
 // is refused, as a server that cannot be reached refuses it.
 inline auto unreachableMailboxes(std::shared_ptr<NetworkGate> gate) {
-    return [gate](Store& store) {
+    return [gate](Store& store, std::shared_ptr<EmailRenderer>) {
         return MailboxSource(
             store, Pipeline(store), std::make_shared<MemoryPasswords>(), nullptr, {},
             std::make_shared<OAuthTokens>(), gate,

@@ -68,6 +68,12 @@ TestCase {
         verify(findChild(sheet, "subjectField").text.length > 0)
     }
 
+    function test_theCompressLinkSaysWhatItDoes() {
+        const sheet = openDraft()
+        compare(findChild(sheet, "compressLink").help,
+                "Re-save the PDFs with their images sized for screens. Only the copies for this message change.")
+    }
+
     function test_typingTheSubjectIsNotedUntilATemplateIsChosen() {
         const sheet = openDraft()
         const subject = findChild(sheet, "subjectField")

@@ -171,8 +171,8 @@ TEST_F(SourceStepFormTest, rows_follow_the_provider_recognised_from_the_address)
     };
     const std::vector<Case> cases = {
         {"me@gmail.com", "gmail", "App password", "imap.gmail.com", "Gmail. Gmail needs"},
-        {"me@localhost", "generic", "Password", "imap.example.com", "Any server with IMAP"},
-        {"me@example.org", "generic", "Password", "imap.example.org", "Any server with IMAP"},
+        {"me@localhost", "generic", "Password", "imap.example.com", "Any mail server with IMAP"},
+        {"me@example.org", "generic", "Password", "imap.example.org", "Any mail server with IMAP"},
     };
     for (const Case& c : cases) {
         form.setAddress(QString::fromUtf8(c.address));

@@ -76,7 +76,7 @@ TEST(FileChoosers, OpenInTheHomeFolderWhateverTheWorkingFolder) {
 TEST(DocumentChooser, OffersTheKindsTheIntakeReadsInEitherCase) {
     const QString filter = documentNameFilter();
     for (const char* pattern : {"*.pdf", "*.PDF", "*.heic", "*.eml", "*.EML", "*.zip", "*.xml",
-                                "*.csv", "*.tiff", "*.jpeg"}) {
+                                "*.csv", "*.tiff", "*.jpeg", "*.docx", "*.XLSX"}) {
         EXPECT_TRUE(filter.contains(QString::fromLatin1(pattern))) << pattern;
     }
     EXPECT_FALSE(filter.contains(QStringLiteral("*.exe")));

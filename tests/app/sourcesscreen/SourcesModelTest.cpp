@@ -91,7 +91,7 @@ protected:
         auto services = fixture.services();
         services.routines = std::make_shared<NoticeCalls>(fixture.calls);
         model = std::make_unique<AppModel>(services);
-        model->mailAccess.source = [this](Store& store) {
+        model->mailAccess.source = [this](Store& store, std::shared_ptr<EmailRenderer>) {
             return MailboxSource(
                 store, Pipeline(store), passwords, nullptr, {}, tokens, gate,
                 [this](const ServerAddress&,
@@ -114,6 +114,47 @@ protected:
     std::atomic<int> connecting = 0;
     std::unique_ptr<AppModel> model;
 };
+
+// The provider help lines as the add-mailbox sheet shows them, and the
+// sentence for a missing server, with its full stop in every language.
+TEST_F(SourcesModelTest, TheProviderHelpAndTheMissingServerSentenceReadAsWritten) {
+    open({});
+    const std::vector<std::pair<std::string, std::string>> help{
+        {"gmail", "Gmail needs an app password, not your normal one: Google Account → Security → "
+                  "2-Step Verification → App passwords. Two-step verification must be on."},
+        {"icloud", "iCloud needs an app-specific password: account.apple.com → Sign-In and "
+                   "Security → App-Specific Passwords. Use your full iCloud address."},
+        {"fastmail", "Fastmail: Settings → Privacy & Security → Integrations → New app password, "
+                     "with IMAP access."},
+        {"outlook", "Outlook.com and Microsoft 365: account.microsoft.com → Security → Advanced "
+                    "security options → App passwords. If that page doesn't exist, Microsoft has "
+                    "turned passwords off for mail: sign in with Microsoft instead."},
+        {"other", "Any mail server with IMAP over TLS (port 993) or STARTTLS (port 143). "
+                  "Rizozazez Zudur never connects without encryption."},
+    };
+    const auto providers = AppModel::mailProviders();
+    ASSERT_EQ(providers.size(), help.size());
+    for (std::size_t i = 0; i < help.size(); ++i) {
+        EXPECT_EQ(providers[i].id.toStdString(), help[i].first);
+        EXPECT_EQ(providers[i].help.toStdString(), help[i].second);
+    }
+
+    for (const auto& [language, sentence] : std::vector<std::pair<std::string, std::string>>{
+             {"en", "Enter the mail server's address, e.g. imap.example.com."},
+             {"fr", "Saisissez l'adresse du serveur de messagerie, par ex. imap.example.com."},
+             {"ar", "أدخل عنوان خادم البريد، مثلًا imap.example.com."}}) {
+        Interface::setLocale([language] { return language; });
+        std::optional<std::optional<QString>> answer;
+        model->addMailbox(QStringLiteral("other"), QString(), 993, std::nullopt,
+                          QStringLiteral("ana@example.org"), QStringLiteral("pw"),
+                          *LocalDate::make(2026, 1, 1), false,
+                          [&answer](std::optional<QString> message) { answer = message; });
+        ASSERT_TRUE(settle([&] { return answer.has_value(); }));
+        EXPECT_EQ(answer->value_or(QString()).toStdString(), sentence) << language;
+        EXPECT_EQ(connecting, 0);
+    }
+    Interface::setLocale([] { return std::string("en"); });
+}
 
 TEST_F(SourcesModelTest, AFailedSyncKeepsItsSentenceAndFreesTheMailboxForTheNext) {
     open([](Store& store, const EntityRecord& entity) {

@@ -3,6 +3,7 @@
 #include "sourcesscreen/SourcesTexts.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace rz {
 namespace sources_texts_test {
@@ -187,6 +188,42 @@ TEST(FlowLayoutPlacement, WrapsWhenTheNextItemAndItsGapNoLongerFit) {
         const FlowPlacement placement = placeFlow(c.sizes, c.width, 6, 4);
         EXPECT_EQ(placement.origins, c.origins) << c.name;
         EXPECT_EQ(placement.size, c.size) << c.name;
+    }
+}
+
+// The item wraps in the width it is given, a width of 0 too (each child then
+// has a line of its own); given none, it keeps one line.
+TEST(FlowLayoutItem, WrapsInTheWidthItIsGivenEvenZero) {
+    struct Flow : FlowLayout {
+        using FlowLayout::updatePolish;
+    };
+    for (const std::optional<qreal> width : {std::optional<qreal>(0), std::optional<qreal>()}) {
+        Flow flow;
+        flow.setSpacing(6);
+        flow.setLineSpacing(4);
+        std::vector<std::unique_ptr<QQuickItem>> children;
+        for (int i = 0; i < 3; ++i) {
+            auto child = std::make_unique<QQuickItem>();
+            child->setImplicitWidth(50);
+            child->setImplicitHeight(20);
+            child->setParentItem(&flow);
+            children.push_back(std::move(child));
+        }
+        if (width) {
+            flow.setWidth(*width);
+        }
+        flow.updatePolish();
+        const std::vector<QPointF> expected =
+            width ? std::vector<QPointF>{{0, 0}, {0, 24}, {0, 48}}
+                  : std::vector<QPointF>{{0, 0}, {56, 0}, {112, 0}};
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            EXPECT_EQ(children[i]->position(), expected[i]) << i;
+        }
+        EXPECT_EQ(flow.implicitHeight(), width ? 68 : 20);
+        EXPECT_EQ(flow.implicitWidth(), 162);
+        for (auto& child : children) {
+            child->setParentItem(nullptr);
+        }
     }
 }
 

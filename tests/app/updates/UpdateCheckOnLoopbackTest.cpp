@@ -1,4 +1,5 @@
 #include "core/NetworkGate.h"
+#include "core/Preferences.h"
 #include "support/LoggedLines.h"
 #include "updates/UpdateCheck.h"
 #include "updates/Updates.h"
@@ -245,6 +246,70 @@ TEST(UpdateCheckWithoutFeed, the_users_check_is_logged_with_why_it_was_not_made)
         << lines[0];
     EXPECT_EQ(updates.report().value<UpdateReport>().title,
               QStringLiteral("Couldn't check for updates"));
+}
+
+// The automatic choice outlives the run, and a check of the checker's own asks
+// the feed at most once a day: the person's own check counts too. Only a newer
+// version opens the alert.
+TEST_F(UpdateFeedServer, automatic_checks_are_kept_and_ask_the_feed_at_most_once_a_day) {
+    auto preferences = std::make_shared<MemoryPreferences>();
+    {
+        Updates before(settings("/same"), *gate_, [] { return checkedAt; }, preferences);
+        before.setAutomaticChecks(false);
+    }
+    gate_->update([](NetworkPolicy& policy) { policy.set(NetworkPurpose::updates, true); });
+    Instant now = checkedAt;
+    {
+        Updates next(settings("/same"), *gate_, [&now] { return now; }, preferences);
+        EXPECT_FALSE(next.automaticChecks()) << "the kept choice is the gate's again";
+        next.checkIfDue();
+        EXPECT_TRUE(next.canCheck()) << "off: nothing starts by itself";
+        next.setAutomaticChecks(true);
+    }
+
+    Updates updates(settings("/same"), *gate_, [&now] { return now; }, preferences);
+    EXPECT_TRUE(updates.automaticChecks());
+    QSignalSpy checked(&updates, &Updates::checked);
+    updates.startAutomaticChecks();
+    ASSERT_TRUE(checked.wait(20'000));
+    EXPECT_EQ(server_->hits().size(), 1u);
+    EXPECT_EQ(updates.lastCheck(), checkedAt);
+    EXPECT_FALSE(updates.report().isValid()) << "up to date: no alert of its own";
+
+    now = checkedAt + std::chrono::hours(23);
+    updates.checkIfDue();
+    EXPECT_TRUE(updates.canCheck());
+    now = checkedAt + std::chrono::hours(24);
+    updates.checkIfDue();
+    ASSERT_TRUE(checked.wait(20'000));
+    EXPECT_EQ(server_->hits().size(), 2u);
+    EXPECT_EQ(preferences->instant("Rizozazez.lastUpdateCheck"), now);
+
+    // The person's check a day later counts as the day's check.
+    now = checkedAt + std::chrono::hours(48);
+    updates.checkNow();
+    ASSERT_TRUE(checked.wait(20'000));
+    updates.checkIfDue();
+    EXPECT_TRUE(updates.canCheck());
+    EXPECT_EQ(server_->hits().size(), 3u);
+
+    Updates newer(settings("/newer"), *gate_, [&now] { return now; }, preferences);
+    QSignalSpy found(&newer, &Updates::checked);
+    now = checkedAt + std::chrono::hours(72);
+    newer.checkIfDue();
+    ASSERT_TRUE(found.wait(20'000));
+    EXPECT_TRUE(newer.report().value<UpdateReport>().newer);
+}
+
+TEST(UpdateCheckWithoutFeed, a_build_without_a_feed_never_checks_by_itself) {
+    NetworkGate gate;
+    auto preferences = std::make_shared<MemoryPreferences>();
+    Updates updates({"", "", thisVersion}, gate, [] { return checkedAt; }, preferences);
+    EXPECT_TRUE(updates.automaticChecks());
+    updates.startAutomaticChecks();
+    EXPECT_TRUE(updates.canCheck());
+    EXPECT_TRUE(gate.attempts().empty());
+    EXPECT_EQ(updates.lastCheck(), std::nullopt);
 }
 
 } // namespace update_check_on_loopback_test

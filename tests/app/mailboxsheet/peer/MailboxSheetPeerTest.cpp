@@ -76,7 +76,7 @@ protected:
         };
         auto& access = model_->mailAccess;
         access.oauth = [oauth](const std::string& id) { return oauth(id); };
-        access.source = [this, oauth](Store& store) {
+        access.source = [this, oauth](Store& store, std::shared_ptr<EmailRenderer>) {
             return MailboxSource(store, Pipeline(store), passwords_, nullptr, oauth, tokens_,
                                  gate_, {}, [] { return app_testing::fixedNow(); });
         };

@@ -3,6 +3,7 @@
 // stays as the mailbox's error until it is signed in again, a watch hears new
 // mail and syncs, and a removed mailbox leaves its documents and no secret.
 #include "../../model/AppModelFixture.h"
+#include "../../model/DrawnReceipts.h"
 #include "MailPeers.h"
 #include "core/Localized.h"
 #include "core/NetworkGate.h"
@@ -77,6 +78,7 @@ protected:
         const auto folder = fixture_.makeStore("Books");
         auto services = fixture_.services();
         services.routines = std::make_shared<SyncNotices>(fixture_.calls);
+        services.emailRenderer = renderer();
         if (watchForReal()) {
             // The program's own watchers: the model's service, the model's sync.
             services.mailWatchers = std::make_shared<MailboxWatchers>();
@@ -98,9 +100,9 @@ protected:
         access.openBrowser = [this](const std::string& url) { idp_.authorize(url); };
         access.bringToFront = [] {};
         access.signInTimeout = 20s;
-        access.source = [this, oauth](Store& store) {
-            return MailboxSource(store, Pipeline(store), passwords_, nullptr, oauth, tokens_,
-                                 gate_, {}, [] { return app_testing::fixedNow(); });
+        access.source = [this, oauth](Store& store, std::shared_ptr<EmailRenderer> renderer) {
+            return MailboxSource(store, Pipeline(store), passwords_, std::move(renderer), oauth,
+                                 tokens_, gate_, {}, [] { return app_testing::fixedNow(); });
         };
         model_->open(folder);
         ASSERT_TRUE(model_->store());
@@ -114,6 +116,7 @@ protected:
     }
 
     virtual bool watchForReal() const { return false; }
+    virtual std::shared_ptr<EmailRenderer> renderer() const { return nullptr; }
 
     // Adds Dovecot's mailbox with its password, without a first sync.
     SourceRecord addMailbox() {
@@ -261,6 +264,47 @@ TEST_F(SourcesWatchPeer, new_mail_in_a_watched_inbox_is_synced_at_once) {
     dovecot_->deliver("INBOX", sourcesInvoiceMail("F-2026-0104"));
     settleSources([] { return false; }, 2000);
     EXPECT_EQ(model_->toast(), QString());
+}
+
+} // namespace sources_peer_test
+} // namespace rz
+
+namespace rz {
+namespace sources_peer_test {
+
+// The program's mailboxes draw receipt e-mails with the model's renderer.
+class SourcesPeerDrawing : public SourcesPeer {
+protected:
+    std::shared_ptr<EmailRenderer> renderer() const override {
+        return drawn_receipts::patientRenderer();
+    }
+};
+
+// "Emails that are themselves receipts": a receipt with an HTML body and no
+// attachment is drawn by the web engine and becomes a document whose page
+// poppler reads.
+TEST_F(SourcesPeerDrawing, a_receipt_email_without_attachment_is_drawn_into_a_document) {
+    dovecot_->deliver("INBOX", drawn_receipts::receiptMail("RIDE-2026-0119"));
+    const SourceRecord added = addMailbox();
+    model_->store()->writer().write([&](Connection& connection) {
+        connection.execute("UPDATE source SET pick_receipt_emails = 1 WHERE id = ?", {added.id});
+    });
+    model_->reload();
+    const SourceRecord mailbox = model_->mailboxes().front();
+    ASSERT_TRUE(mailbox.pickReceiptEmails);
+
+    model_->syncMailbox(mailbox);
+    ASSERT_TRUE(settleSources([&] { return synced(); }, 400'000));
+    EXPECT_FALSE(model_->mailErrors().contains(QString::fromStdString(mailbox.id)));
+    EXPECT_EQ(model_->toast().toStdString(), "tester · imap.test: 1 new document to review");
+    const auto path = model_->store()->writer().read([](Connection& connection) {
+        return connection.fetchValue<std::string>(
+            "SELECT original_path FROM document WHERE origin_kind = 'email_body'");
+    });
+    ASSERT_TRUE(path);
+    const std::string text = drawn_receipts::pdfText(model_->store()->readFile(*path));
+    EXPECT_NE(text.find("RIDE-2026-0119"), std::string::npos) << text;
+    EXPECT_NE(text.find("42,50"), std::string::npos) << text;
 }
 
 } // namespace sources_peer_test
