@@ -154,7 +154,7 @@ TEST_F(ToolSheetRun, RemovingPagesTakesTheTypedPagesAndKeepsOne) {
         {QStringLiteral("2, 2"), QStringLiteral("Copy saved without pages 2, 2"), 4},
         {QStringLiteral("1-5"), QStringLiteral("A document keeps at least one page."), 0},
         {QString(), QStringLiteral("“” isn't a page range. Write it like 1-3, 4, 5-8."), 0},
-        {QStringLiteral("6"), QStringLiteral("“6” isn't a page range. Write it like 1-3, 4, 5-8."), 0},
+        {QStringLiteral("6"), QStringLiteral("“6” goes past the last page: the document has 5 pages."), 0},
     };
     for (const Case& row : cases) {
         // Each copy a second later, so that the newest comes first.
@@ -208,7 +208,8 @@ TEST_F(ToolSheetRun, SplittingMakesCopiesOrNewDocumentsAsTheBoxSays) {
     EXPECT_EQ(form.mainTitle(), QStringLiteral("Make documents"));
     form.setText(QStringLiteral("1-9"));
     EXPECT_FALSE(form.run());
-    EXPECT_EQ(form.problem(), QStringLiteral("“1-9” isn't a page range. Write it like 1-3, 4, 5-8."));
+    EXPECT_EQ(form.problem(),
+              QStringLiteral("“1-9” goes past the last page: the document has 8 pages."));
     EXPECT_TRUE(model.busy().isEmpty());
     form.setText(QStringLiteral("1-4, 5-8"));
     EXPECT_TRUE(form.run());
