@@ -128,8 +128,9 @@ std::vector<RailPeriodRow> railPeriodRows(AppModel& model) {
         row.id = id;
         row.label = model.label(period);
         if (const auto waiting = model.pendingSupplements(id); waiting >= 1) {
-            // Reads the same in every language but for its digits.
-            row.supplements = railText(" +" + Interface::digits(std::to_string(waiting)));
+            row.supplements = railText(
+                L(" +%lld", {static_cast<long long>(waiting)},
+                  "After a period's name in the sidebar: entries booked into it since it closed"));
         }
         row.count = period.status == PeriodRecord::Status::closed
                         ? railText(L("closed"))

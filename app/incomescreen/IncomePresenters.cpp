@@ -300,6 +300,7 @@ void InvoiceDetailPresenter::refresh() {
         headline_.clear();
         clientLanguage_ = {};
         clientContactID_.clear();
+        clientTemplateID_.clear();
         reviewDocumentID_.clear();
         noteKind_.clear();
         noteText_.clear();
@@ -334,6 +335,7 @@ void InvoiceDetailPresenter::refresh() {
     }
     clientContactID_ =
         item.invoice.clientContactId ? incomeText(*item.invoice.clientContactId) : QString();
+    clientTemplateID_ = item.clientTemplateID ? incomeText(*item.clientTemplateID) : QString();
     clientLanguage_ = item.clientLanguage ? QVariant(incomeText(*item.clientLanguage)) : QVariant();
     const InvoiceDetailTexts::Note note = InvoiceDetailTexts::note(item, today);
     noteKind_ = note.kind;

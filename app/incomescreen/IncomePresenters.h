@@ -152,6 +152,10 @@ class InvoiceDetailPresenter : public ModelPresenter {
     Q_PROPERTY(QVariantList values READ values NOTIFY changed)
     // The client's writing language code, or undefined for the app's own.
     Q_PROPERTY(QVariant clientLanguage READ clientLanguage NOTIFY changed)
+    // The client contact, empty without one, and the reminder template it
+    // gets (empty for the usual one): the "Reminder" row's picker.
+    Q_PROPERTY(QString clientContactID READ clientContactID NOTIFY changed)
+    Q_PROPERTY(QString clientTemplateID READ clientTemplateID NOTIFY changed)
     Q_PROPERTY(QString reviewDocumentID READ reviewDocumentID NOTIFY changed)
     // "", "draft" or "overdue"; and its sentence.
     Q_PROPERTY(QString noteKind READ noteKind NOTIFY changed)
@@ -174,6 +178,8 @@ public:
     QString headline() const { return headline_; }
     QVariantList values() const { return values_; }
     QVariant clientLanguage() const { return clientLanguage_; }
+    QString clientContactID() const { return clientContactID_; }
+    QString clientTemplateID() const { return clientTemplateID_; }
     QString reviewDocumentID() const { return reviewDocumentID_; }
     QString noteKind() const { return noteKind_; }
     QString noteText() const { return noteText_; }
@@ -211,6 +217,7 @@ private:
     QVariantList values_;
     QVariant clientLanguage_;
     QString clientContactID_;
+    QString clientTemplateID_;
     QString reviewDocumentID_;
     QString noteKind_;
     QString noteText_;

@@ -77,6 +77,8 @@ QString ToolSheet::identity() const {
         return QStringLiteral("split") + documentID;
     case Kind::removePages:
         return QStringLiteral("remove") + documentID;
+    case Kind::reorder:
+        return QStringLiteral("reorder") + documentID;
     case Kind::stamp:
         return QStringLiteral("stamp") + documentID;
     case Kind::redact:

@@ -1747,8 +1747,10 @@ public:
     // How many of the documents arrived as more than one file; 0 without a
     // store or when the count cannot be read.
     std::int64_t entriesWithOtherOriginals(const std::vector<std::string>& documentIDs) const;
-    // The name bundles' cover sheets are signed with (the default signing
-    // certificate's subject, else its label): none when they go unsigned.
+    // The name the hand-over says bundles' cover sheets are signed with: the
+    // default signing certificate's subject, empty when it has none; none
+    // without a default certificate or when it has expired. Read from the
+    // store, never the keyring.
     std::optional<QString> signerName() const;
     // (end of hand-over screen)
 

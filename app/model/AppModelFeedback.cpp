@@ -3,12 +3,10 @@
 #include "core/Localized.h"
 #include "core/Log.h"
 #include "core/LogField.h"
-#include "theme/LanguageStore.h"
-#include "theme/ThemeStore.h"
+#include "model/Support.h"
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QSysInfo>
 #include <QThreadPool>
 
 namespace rz {
@@ -78,26 +76,14 @@ std::vector<FeedbackDetail> feedbackStoreLines(Store& store) {
     });
 }
 
-// What this installation is, each value made safe like a log field: the
-// program's version, the system and the machine's architecture, the look and
-// the language.
+// What this installation is, as the diagnostics and the support message
+// describe it; the log level says nothing about how the program is used.
 std::vector<FeedbackDetail> feedbackInstallationLines() {
-    const LogField fields[] = {
-        LogField::version("app", AppModel::programVersion()),
-        LogField::code("system",
-                       (QSysInfo::productType() + QStringLiteral("-") + QSysInfo::productVersion())
-                           .toStdString()),
-        LogField::code("machine", QSysInfo::currentCpuArchitecture().toStdString()),
-        LogField::code("theme", ThemeStore::shared().skinName().toStdString()),
-        LogField::code("appearance", ThemeStore::shared().appearanceChoiceName().toStdString()),
-        LogField::code("language", LanguageStore::shared().codeText()),
-        // Without its keywords ("@numbers=latn"), which the code rule refuses.
-        LogField::locale(LanguageStore::shared().localeIdentifier().substr(
-            0, LanguageStore::shared().localeIdentifier().find('@'))),
-    };
     std::vector<FeedbackDetail> lines;
-    for (const LogField& field : fields) {
-        lines.push_back({field.name(), field.value()});
+    for (const LogField& field : Support::aboutFields()) {
+        if (field.name() != "log level") {
+            lines.push_back({field.name(), field.value()});
+        }
     }
     return lines;
 }

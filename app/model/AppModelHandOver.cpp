@@ -189,12 +189,16 @@ std::int64_t AppModel::entriesWithOtherOriginals(const std::vector<std::string>&
 }
 
 std::optional<QString> AppModel::signerName() const {
-    // Named only when bundles will really be signed: a certificate whose key
-    // is gone, or has expired, signs nothing.
-    if (const std::shared_ptr<const CoverSigner> signer = coverSigner ? coverSigner() : nullptr) {
-        return QString::fromStdString(signer->name());
+    // Read from the store alone: the hand-over draws this at every refresh,
+    // and the key is asked of the keyring (which may be slow or prompt) only
+    // when a bundle is built. A certificate past its end signs nothing, as
+    // its record already tells.
+    const std::optional<CertificateRecord> certificate = defaultCertificate();
+    if (!certificate || (certificate->notAfter && *certificate->notAfter < services_.clock->now())) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    // Empty without a subject: the sentence then names "your certificate".
+    return QString::fromStdString(certificate->subject.value_or(std::string()));
 }
 
 } // namespace rz

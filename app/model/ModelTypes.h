@@ -148,7 +148,7 @@ public:
 struct ToolSheet {
     Q_GADGET
 public:
-    enum class Kind { split, removePages, stamp, redact, annotate, pictures };
+    enum class Kind { split, removePages, reorder, stamp, redact, annotate, pictures };
     Q_ENUM(Kind)
     Kind kind = Kind::pictures;
     QString documentID;

@@ -43,6 +43,9 @@ QStringList indexTokens(const QString& folded) {
 
 } // namespace
 
+// Where this program names a row in its own platform's words ("This
+// computer", "System backups", "Badge"), the words keep the names people
+// know from elsewhere beside them, so that either finds the row.
 std::vector<Entry> all() {
     const std::vector<IndexRow> rows{
         {SettingsGroup::general, L("Language"), "Language french arabic english interface"},
@@ -53,7 +56,7 @@ std::vector<Entry> all() {
         {SettingsGroup::general, L("Menu bar"), "Menu bar status icon tray"},
         {SettingsGroup::general, L("Store"), "Store location database"},
         {SettingsGroup::notifications, L("This build"), "This build "},
-        {SettingsGroup::notifications, L("This computer"), "This computer permission system"},
+        {SettingsGroup::notifications, L("This computer"), "This computer macOS permission system"},
         {SettingsGroup::notifications, L("Notifications"), "Notifications alerts"},
         {SettingsGroup::notifications, L("Tell me when"), "Tell me when alerts overdue due"},
         {SettingsGroup::notifications, L("Payment reminders"), "Payment reminders income overdue invoices"},
@@ -102,7 +105,7 @@ std::vector<Entry> all() {
         {SettingsGroup::rates, L("Last fetched"), "Last fetched exchange"},
         {SettingsGroup::rates, L("Older dirham rates"), "Older dirham rates history exchange"},
         {SettingsGroup::storage, L("Store"), "Store disk size location"},
-        {SettingsGroup::storage, L("System backups"), "System backups backup snapshots"},
+        {SettingsGroup::storage, L("System backups"), "System backups Time Machine backup snapshots"},
         {SettingsGroup::storage, L("Folder"), "Backup folder backup"},
         {SettingsGroup::storage, L("When"), "Backup schedule backup when"},
         {SettingsGroup::storage, L("Last backup"), "Last backup backup"},
@@ -118,9 +121,9 @@ std::vector<Entry> all() {
         {SettingsGroup::security, L("Store folder"), "Store folder location"},
         {SettingsGroup::security, L("Recovery key"), "Recovery key 24 words password"},
         {SettingsGroup::security, L("Store key"), "Store key rotate encryption"},
-        {SettingsGroup::security, L("Require password or fingerprint"), "Require password or fingerprint lock password biometric"},
+        {SettingsGroup::security, L("Require password or fingerprint"), "Require password or fingerprint Touch ID lock password biometric"},
         {SettingsGroup::security, L("Lock"), "Lock idle auto lock"},
-        {SettingsGroup::advanced, L("Logs"), "Logs log files folder support"},
+        {SettingsGroup::advanced, L("Logs"), "Logs log files folder finder support"},
         {SettingsGroup::advanced, L("Log level"), "Log level verbose debug logging"},
         {SettingsGroup::advanced, L("Diagnostics"), "Diagnostics support help contact zip copy diagnostics problem"},
         {SettingsGroup::advanced, L("Feedback"), "Feedback feedback suggest improve idea rate review avis suggestion"},

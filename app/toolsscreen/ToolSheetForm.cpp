@@ -43,6 +43,8 @@ QString heading(Kind kind) {
         return toolSheetText(L("Split into parts"));
     case Kind::removePages:
         return toolSheetText(L("Remove pages"));
+    case Kind::reorder:
+        return toolSheetText(L("Reorder pages"));
     case Kind::stamp:
         return toolSheetText(L("Stamp"));
     case Kind::pictures:
@@ -60,6 +62,9 @@ QString explanation(Kind kind, std::int64_t pictures) {
         return toolSheetText(L("Page ranges, one part each: 1-3, 4, 5-8."));
     case Kind::removePages:
         return toolSheetText(L("The page numbers to leave out of the copy: 2, 4-5."));
+    case Kind::reorder:
+        return toolSheetText(
+            L("Every page once, in the order the copy shows them: 3, 1-2, 4-5."));
     case Kind::pictures:
         if (pictures == 0) {
             return toolSheetText(L("There are no pictures on the clipboard. Copy photos or scans "
@@ -86,6 +91,8 @@ QString placeholder(Kind kind) {
         return QStringLiteral("1-3, 4, 5-8");
     case Kind::removePages:
         return QStringLiteral("2, 4-5");
+    case Kind::reorder:
+        return QStringLiteral("3, 1-2, 4-5");
     default:
         return {};
     }
@@ -101,6 +108,20 @@ QString removalConfirmation(const std::vector<std::int64_t>& pages) {
         return toolSheetText(L("Copy saved without page %@", {numbers}));
     }
     return toolSheetText(L("Copy saved without pages %@", {numbers}));
+}
+
+bool namesEveryPageOnce(const std::vector<std::int64_t>& order, std::int64_t pageCount) {
+    if (static_cast<std::int64_t>(order.size()) != pageCount) {
+        return false;
+    }
+    std::vector<bool> named(order.size(), false);
+    for (const std::int64_t page : order) {
+        if (page < 0 || page >= pageCount || named[static_cast<std::size_t>(page)]) {
+            return false;
+        }
+        named[static_cast<std::size_t>(page)] = true;
+    }
+    return true;
 }
 
 QVariantList stampOptions() {
@@ -184,6 +205,8 @@ QString ToolSheetForm::kind() const {
         return QStringLiteral("split");
     case ToolSheet::Kind::removePages:
         return QStringLiteral("removePages");
+    case ToolSheet::Kind::reorder:
+        return QStringLiteral("reorder");
     case ToolSheet::Kind::stamp:
         return QStringLiteral("stamp");
     case ToolSheet::Kind::redact:
@@ -301,6 +324,32 @@ std::optional<QString> ToolSheetForm::removePages(const QString& documentID) {
     });
 }
 
+std::optional<QString> ToolSheetForm::reorder(const QString& documentID) {
+    AppModel& model = *model_;
+    if (!model.store()) {
+        return QString::fromStdString(L("No store is open."));
+    }
+    const std::int64_t count = model.toolPageCount(documentID);
+    std::vector<std::int64_t> order;
+    try {
+        for (const std::vector<std::int64_t>& range : PDFTools::ranges(text_.toStdString(), count)) {
+            order.insert(order.end(), range.begin(), range.end());
+        }
+    } catch (const PDFTools::Failure& failure) {
+        return QString::fromStdString(failure.description());
+    }
+    // A page left out would be lost from the copy, one named twice doubled
+    // in it: a new order names each page once.
+    if (!tool_sheet::namesEveryPageOnce(order, count)) {
+        return QString::fromStdString(L("Name every page once, in its new place."));
+    }
+    const std::string id = documentID.toStdString();
+    return model.tool([&](PDFTools& tools) {
+        tools.reorder(id, order, model.toolsNow());
+        return QString::fromStdString(L("Reordered copy saved"));
+    });
+}
+
 bool ToolSheetForm::run() {
     if (!model_ || !sheet_) {
         return true;
@@ -326,6 +375,9 @@ bool ToolSheetForm::run() {
         break;
     case ToolSheet::Kind::removePages:
         problem_ = removePages(documentID).value_or(QString());
+        break;
+    case ToolSheet::Kind::reorder:
+        problem_ = reorder(documentID).value_or(QString());
         break;
     case ToolSheet::Kind::stamp: {
         const std::string word = stampText_.toStdString();
@@ -386,6 +438,7 @@ void ToolsMenuActions::open(const QString& kind) {
     }
     static const std::pair<const char*, ToolSheet::Kind> kinds[]{
         {"split", ToolSheet::Kind::split},     {"removePages", ToolSheet::Kind::removePages},
+        {"reorder", ToolSheet::Kind::reorder},
         {"stamp", ToolSheet::Kind::stamp},     {"redact", ToolSheet::Kind::redact},
         {"annotate", ToolSheet::Kind::annotate},
     };

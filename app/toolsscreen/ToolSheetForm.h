@@ -33,6 +33,9 @@ QString placeholder(Kind kind);
 // The confirmation of a removal, with the page numbers as typed (counted
 // from 1), repeats kept: "Copy saved without page 3", "… pages 2, 4, 5".
 QString removalConfirmation(const std::vector<std::int64_t>& pages);
+// Whether a new order of a document's pages (counted from 0) names each of
+// them once.
+bool namesEveryPageOnce(const std::vector<std::int64_t>& order, std::int64_t pageCount);
 // The stamp's words, shown and stamped as they are.
 QVariantList stampOptions();
 // [{value, label}] of the stamp's places and the page sizes, localized.
@@ -47,8 +50,8 @@ QVariantList fitOptions();
 // button's action.
 class ToolSheetForm : public ModelPresenter {
     Q_OBJECT
-    // "split", "removePages", "stamp", "redact", "annotate", "pictures", or
-    // empty while the model asks for none.
+    // "split", "removePages", "reorder", "stamp", "redact", "annotate",
+    // "pictures", or empty while the model asks for none.
     Q_PROPERTY(QString kind READ kind NOTIFY changed)
     Q_PROPERTY(QString documentID READ documentID NOTIFY changed)
     // The tool has a form of its own (not redaction or annotation).
@@ -121,6 +124,7 @@ private:
     // Back to the first values, for the tool the model now asks for.
     void start();
     std::optional<QString> removePages(const QString& documentID);
+    std::optional<QString> reorder(const QString& documentID);
 
     std::optional<ToolSheet> sheet_;
     QString text_;
@@ -149,8 +153,8 @@ public:
 
     Q_INVOKABLE void rotate();
     Q_INVOKABLE void compress();
-    // Asks for the sheet of "split", "removePages", "stamp", "redact" or
-    // "annotate" for the document.
+    // Asks for the sheet of "split", "removePages", "reorder", "stamp",
+    // "redact" or "annotate" for the document.
     Q_INVOKABLE void open(const QString& kind);
 
 private:

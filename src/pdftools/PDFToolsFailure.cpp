@@ -13,6 +13,9 @@ PDFToolsFailure::PDFToolsFailure(Case errorCase, std::string text, std::int64_t 
 PDFToolsFailure PDFToolsFailure::badRanges(std::string text) {
     return PDFToolsFailure(Case::badRanges, std::move(text), 0, 0);
 }
+PDFToolsFailure PDFToolsFailure::pastTheEnd(std::string text, std::int64_t pageCount) {
+    return PDFToolsFailure(Case::pastTheEnd, std::move(text), pageCount, 0);
+}
 PDFToolsFailure PDFToolsFailure::alreadyCompact(std::int64_t before, std::int64_t after) {
     return PDFToolsFailure(Case::alreadyCompact, {}, before, after);
 }
@@ -42,6 +45,8 @@ std::optional<std::string> PDFToolsFailure::errorCaseName() const {
     switch (case_) {
     case Case::badRanges:
         return "badRanges";
+    case Case::pastTheEnd:
+        return "pastTheEnd";
     case Case::alreadyCompact:
         return "alreadyCompact";
     case Case::redactionUnverified:
@@ -55,6 +60,11 @@ std::string PDFToolsFailure::description() const {
     switch (case_) {
     case Case::badRanges:
         return L("“%@” isn't a page range. Write it like 1-3, 4, 5-8.", {text_});
+    case Case::pastTheEnd:
+        return L("“%@” goes past the last page: the document has %lld pages.",
+                 {text_, static_cast<long long>(first_)},
+                 "A typed page range beyond the document's end; %@ is the range, %lld the "
+                 "number of pages");
     case Case::alreadyCompact:
         return L("Already compact (%@ → %@): the original is kept as it is.",
                  {fileSizeText(first_), fileSizeText(second_)});

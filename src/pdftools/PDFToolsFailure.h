@@ -23,6 +23,7 @@ public:
         lastPage,
         nothingToRedact,
         nothingToAnnotate,
+        pastTheEnd, // a range read well that goes beyond the last page, with the page count
     };
 
     static PDFToolsFailure badRanges(std::string text);
@@ -34,12 +35,14 @@ public:
     static PDFToolsFailure lastPage();
     static PDFToolsFailure nothingToRedact();
     static PDFToolsFailure nothingToAnnotate();
+    static PDFToolsFailure pastTheEnd(std::string text, std::int64_t pageCount);
 
     Case errorCase() const { return case_; }
     const std::string& text() const { return text_; }
     std::int64_t before() const { return first_; }
     std::int64_t after() const { return second_; }
     std::int64_t page() const { return first_; }
+    std::int64_t pageCount() const { return first_; }
 
     // The sentence shown to the user, in the interface language.
     std::string description() const;

@@ -1,5 +1,6 @@
 #include "core/UUIDv7.h"
 #include "intake/Pipeline.h"
+#include "ocr/SearchablePDF.h"
 #include "pdftools/ImageCodecs.h"
 #include "pdftools/PDFTools.h"
 #include "records/EventRecord.h"
@@ -7,6 +8,7 @@
 #include "sign/PictureSurface.h"
 #include "store/Store.h"
 
+#include <algorithm>
 #include <array>
 #include <cairo-pdf.h>
 #include <memory>
@@ -35,11 +37,23 @@ bool isPictureFileLoader(std::string_view loader) {
     return std::find(loaders.begin(), loaders.end(), loader) != loaders.end();
 }
 
-// One image of a picture file, upright, with its horizontal resolution in
-// dots per inch.
+// One image of a picture file with its horizontal resolution in dots per
+// inch. A JPEG a PDF reader shows as it is goes into the PDF as it came: its
+// pixels are then kept as stored, with the EXIF orientation that stands them
+// upright; any other picture is decoded upright.
 struct PageImage {
     Picture picture;
     double dpi = defaultPictureDPI;
+    std::optional<PDFTools::Bytes> jpeg;
+    int orientation = 1;
+
+    // The picture's size once upright, in pixels.
+    double uprightWidth() const {
+        return static_cast<double>(orientation >= 5 ? picture.height : picture.width);
+    }
+    double uprightHeight() const {
+        return static_cast<double>(orientation >= 5 ? picture.width : picture.height);
+    }
 };
 
 vips::VSource pictureSource(const PDFTools::Bytes& bytes, std::shared_ptr<VipsBlob>& blob) {
@@ -84,7 +98,20 @@ std::vector<PageImage> pageImages(const PDFTools::Bytes& bytes) {
             // Resolution is kept in pixels per millimetre; a file without
             // one reads as 1 (25.4 dots per inch).
             const double dpi = image.xres() * 25.4;
-            image = image.autorot().colourspace(VIPS_INTERPRETATION_sRGB);
+            PageImage decoded;
+            if (count == 1 && std::string_view(loader) == "VipsForeignLoadJpegSource") {
+                const int orientation = image.get_typeof(VIPS_META_ORIENTATION) != 0
+                                            ? image.get_int(VIPS_META_ORIENTATION)
+                                            : 1;
+                const std::string_view file(reinterpret_cast<const char*>(bytes.data()),
+                                            bytes.size());
+                if (const auto kept = SearchablePDF::jpegImage(file, orientation);
+                    kept && kept->width == image.width() && kept->height == image.height()) {
+                    decoded.jpeg = bytes;
+                    decoded.orientation = kept->orientation;
+                }
+            }
+            image = (decoded.jpeg ? image : image.autorot()).colourspace(VIPS_INTERPRETATION_sRGB);
             if (!image.has_alpha()) {
                 image = image.bandjoin_const({255});
             }
@@ -95,7 +122,6 @@ std::vector<PageImage> pageImages(const PDFTools::Bytes& bytes) {
             std::size_t length = 0;
             void* memory = image.write_to_memory(&length);
             const std::unique_ptr<void, void (*)(void*)> owned(memory, g_free);
-            PageImage decoded;
             decoded.picture.width = image.width();
             decoded.picture.height = image.height();
             if (length != static_cast<std::size_t>(image.width()) *
@@ -112,6 +138,57 @@ std::vector<PageImage> pageImages(const PDFTools::Bytes& bytes) {
         throw PDFTools::Failure::unreadable();
     }
     return images;
+}
+
+// The JPEG file goes into the PDF in place of the surface's pixels, which
+// cairo writes only when it cannot use the file.
+bool keepsJPEG(cairo_surface_t* surface, const PDFTools::Bytes& jpeg) {
+    auto* kept = new PDFTools::Bytes(jpeg);
+    const cairo_status_t status = cairo_surface_set_mime_data(
+        surface, CAIRO_MIME_TYPE_JPEG, kept->data(), kept->size(),
+        [](void* owned) { delete static_cast<PDFTools::Bytes*>(owned); }, kept);
+    if (status != CAIRO_STATUS_SUCCESS) {
+        delete kept;
+        return false;
+    }
+    return true;
+}
+
+// Draws a picture kept as stored upright over the rectangle (x, y, width,
+// height) of a context whose y axis grows upwards, turned and mirrored as
+// its EXIF orientation says.
+void drawUpright(cairo_t* context, cairo_surface_t* stored, const PageImage& image, double x,
+                 double y, double width, double height) {
+    const double w = static_cast<double>(image.picture.width);
+    const double h = static_cast<double>(image.picture.height);
+    // Where a stored pixel (across, down) stands in the upright picture:
+    // across' = xx across + xy down + x0, down' = yx across + yy down + y0.
+    struct Turn {
+        double xx, yx, xy, yy, x0, y0;
+    };
+    const std::array<Turn, 8> turns{{
+        {1, 0, 0, 1, 0, 0},   // as stored
+        {-1, 0, 0, 1, w, 0},  // mirrored left to right
+        {-1, 0, 0, -1, w, h}, // half a turn
+        {1, 0, 0, -1, 0, h},  // mirrored top to bottom
+        {0, 1, 1, 0, 0, 0},   // mirrored along the diagonal
+        {0, 1, -1, 0, h, 0},  // a quarter turn clockwise
+        {0, -1, -1, 0, h, w}, // mirrored along the other diagonal
+        {0, -1, 1, 0, 0, w},  // a quarter turn counter-clockwise
+    }};
+    const Turn& turn = turns[static_cast<std::size_t>(std::clamp(image.orientation, 1, 8) - 1)];
+    cairo_save(context);
+    // The upright picture's top row goes to the top of the rectangle.
+    cairo_translate(context, x, y + height);
+    cairo_scale(context, width / image.uprightWidth(), -height / image.uprightHeight());
+    cairo_matrix_t upright;
+    cairo_matrix_init(&upright, turn.xx, turn.yx, turn.xy, turn.yy, turn.x0, turn.y0);
+    cairo_transform(context, &upright);
+    cairo_set_source_surface(context, stored, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(context), CAIRO_FILTER_BEST);
+    cairo_rectangle(context, 0, 0, w, h);
+    cairo_fill(context);
+    cairo_restore(context);
 }
 
 // The last component of a store or origin path.
@@ -271,8 +348,8 @@ PDFTools::Bytes PDFTools::pdf(const std::vector<Bytes>& images, PageFit fit) {
     // read ends the run and no document is made.
     for (const Bytes& bytes : images) {
         for (const PageImage& image : pageImages(bytes)) {
-            const double width = static_cast<double>(image.picture.width) * 72 / image.dpi;
-            const double height = static_cast<double>(image.picture.height) * 72 / image.dpi;
+            const double width = image.uprightWidth() * 72 / image.dpi;
+            const double height = image.uprightHeight() * 72 / image.dpi;
             double pageWidth = width;
             double pageHeight = height;
             double scale = 1;
@@ -288,15 +365,20 @@ PDFTools::Bytes PDFTools::pdf(const std::vector<Bytes>& images, PageFit fit) {
             const double drawnWidth = width * scale;
             const double drawnHeight = height * scale;
             const PictureSurface::Surface surface = PictureSurface::of(image.picture);
-            if (!surface) {
+            if (!surface || (image.jpeg && !keepsJPEG(surface.get(), *image.jpeg))) {
                 throw Failure::unreadable();
             }
             cairo_pdf_surface_set_size(document.get(), pageWidth, pageHeight);
             const PictureSurface::Context context(cairo_create(document.get()));
             cairo_translate(context.get(), 0, pageHeight);
             cairo_scale(context.get(), 1, -1);
-            PictureSurface::draw(context.get(), surface.get(), (pageWidth - drawnWidth) / 2,
-                                 (pageHeight - drawnHeight) / 2, drawnWidth, drawnHeight);
+            const double x = (pageWidth - drawnWidth) / 2;
+            const double y = (pageHeight - drawnHeight) / 2;
+            if (image.jpeg) {
+                drawUpright(context.get(), surface.get(), image, x, y, drawnWidth, drawnHeight);
+            } else {
+                PictureSurface::draw(context.get(), surface.get(), x, y, drawnWidth, drawnHeight);
+            }
             cairo_show_page(context.get());
         }
     }

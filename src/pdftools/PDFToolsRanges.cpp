@@ -73,8 +73,13 @@ std::vector<std::vector<std::int64_t>> PDFTools::ranges(std::string_view text,
         }
         const std::int64_t first = *numbers.front();
         const std::int64_t last = *numbers.back();
-        if (first < 1 || first > last || last > pageCount) {
+        if (first < 1 || first > last) {
             throw Failure::badRanges(std::string(piece));
+        }
+        // Well written but beyond the end: saying how many pages there are
+        // helps more than the example of how to write a range.
+        if (last > pageCount) {
+            throw Failure::pastTheEnd(std::string(piece), pageCount);
         }
         std::vector<std::int64_t> range;
         for (std::int64_t page = first; page <= last; ++page) {

@@ -59,7 +59,7 @@ TEST_F(LocalizedTest, built_in_catalogs_parse_and_keep_the_placeholders_of_their
     // other entry equal to its key is a text left untranslated.
     const std::set<std::pair<std::string, std::string>> writtenAlike = {
         {"fr", "Date"},           {"fr", "Signature"}, {"fr", "Signatures · %@"},
-        {"fr", "Copies · %lld"}, {"fr", "Notifications"}};
+        {"fr", "Copies · %lld"}, {"fr", "Notifications"}, {"fr", " +%lld"}, {"ar", " +%lld"}};
     std::vector<std::string> languages;
     for (const auto& catalog : LocalizedCatalog::builtIn()) {
         languages.emplace_back(catalog.language);

@@ -191,7 +191,7 @@ TEST_F(DerivedCopies, split_into_one_copy_per_range_with_its_part_and_pages) {
     const std::vector<DerivedFileRecord> twice = tools.split(id, "1,1", at());
     ASSERT_EQ(twice.size(), 2u);
     EXPECT_EQ(twice[1].pageCount, 1);
-    expectFailure([&] { tools.split(id, "2-9", at()); }, PDFTools::Failure::badRanges("2-9"));
+    expectFailure([&] { tools.split(id, "2-9", at()); }, PDFTools::Failure::pastTheEnd("2-9", 8));
     EXPECT_EQ(tools.copies(id).size(), 5u);
 }
 

@@ -40,8 +40,8 @@ struct Unreadable {
 TEST(PageRanges, refuse_what_is_not_a_range_naming_the_piece) {
     const std::vector<Unreadable> cases{
         {"", ""},          {", ;", ", ;"},     {"   ", "   "},
-        {"1, 5-3", "5-3"}, {"0", "0"},         {"9", "9"},
-        {"7-9", "7-9"},    {"1-2-3", "1-2-3"}, {" - ", "-"},
+        {"1, 5-3", "5-3"}, {"0", "0"},         {"9-7", "9-7"},
+        {"1-2-3", "1-2-3"}, {" - ", "-"},
         {"a", "a"},        {"1.5", "1.5"},     {"1 2", "1 2"},
         {"1\n2", "1\n2"},  {"2, x-4", "x-4"},  {"99999999999999999999", "99999999999999999999"},
     };
@@ -53,6 +53,24 @@ TEST(PageRanges, refuse_what_is_not_a_range_naming_the_piece) {
             EXPECT_EQ(failure, PDFTools::Failure::badRanges(row.named)) << row.text;
         }
     }
+}
+
+// A range written well that goes past the last page says how many pages
+// there are, not how to write a range.
+TEST(PageRanges, name_a_well_written_range_past_the_end_with_the_page_count) {
+    for (const auto& [text, named] : std::vector<std::pair<std::string, std::string>>{
+             {"9", "9"}, {"7-9", "7-9"}, {"1-3, 9-12", "9-12"}, {"+9", "+9"}}) {
+        try {
+            PDFTools::ranges(text, 8);
+            ADD_FAILURE() << "read: " << text;
+        } catch (const PDFTools::Failure& failure) {
+            EXPECT_EQ(failure, PDFTools::Failure::pastTheEnd(named, 8)) << text;
+        }
+    }
+    EXPECT_EQ(PDFTools::Failure::pastTheEnd("9", 8).description(),
+              "“9” goes past the last page: the document has 8 pages.");
+    EXPECT_EQ(PDFTools::Failure::pastTheEnd("2", 1).description(),
+              "“2” goes past the last page: the document has 1 page.");
 }
 
 TEST(PDFToolsFailures, speak_to_the_user_with_their_payload) {

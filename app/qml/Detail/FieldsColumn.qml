@@ -113,12 +113,6 @@ Item {
                     Layout.fillWidth: true
                     documentID: column.detail.documentID
                 }
-                FieldNotices {
-                    objectName: "fieldNotices"
-                    Layout.fillWidth: true
-                    visible: presenter.notices.length > 0 || presenter.remarks.length > 0
-                    fields: presenter
-                }
                 NotesSection {
                     Layout.fillWidth: true
                     documentID: column.detail.documentID
@@ -126,6 +120,12 @@ Item {
                 AlsoInNotes {
                     Layout.fillWidth: true
                     documentID: column.detail.documentID
+                }
+                FieldNotices {
+                    objectName: "fieldNotices"
+                    Layout.fillWidth: true
+                    visible: presenter.notices.length > 0 || presenter.remarks.length > 0
+                    fields: presenter
                 }
             }
         }

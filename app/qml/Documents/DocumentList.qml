@@ -96,6 +96,14 @@ Item {
                 elide: Text.ElideRight
                 horizontalAlignment: Text.AlignLeft
             }
+            // Only a library search has chips: the model keeps the last
+            // search's filters when the list moves to Needs review.
+            SearchFilterChips {
+                id: searchChips
+                visible: headerTexts.searching && searchChips.presenter.chips.length > 0
+                Layout.fillWidth: true
+                model: list.model
+            }
             RowLayout {
                 objectName: "searchRow"
                 visible: headerTexts.searching
@@ -176,10 +184,6 @@ Item {
                         fallback: headerColumn
                     }
                 }
-            }
-            SearchFilterChips {
-                Layout.fillWidth: true
-                model: list.model
             }
             SelectionBar {
                 objectName: "selectionBar"

@@ -102,7 +102,7 @@ Item {
         Item {
             id: empty
 
-            // Raised every minute, counted from when this pane was made,
+            // Raised every 30 seconds, counted from when this pane was made,
             // while the first scan may yet have found nothing.
             property int ticks: 0
             readonly property var messages: {
@@ -111,7 +111,8 @@ Item {
             }
 
             Timer {
-                interval: 60000
+                objectName: "nothingFoundTicks"
+                interval: 30000
                 repeat: true
                 running: frame.watchesNothingFound
                 onTriggered: empty.ticks += 1

@@ -4,7 +4,7 @@ import Rizozazez
 import Rizozazez.Documents
 import Kit
 
-// One chip per filter of the last search, under the search line: a menu of
+// One chip per filter of the last search, above the search row: a menu of
 // the field's values, the opposite filter and removal, and a remove button.
 // The chips hold nothing of their own: each action rewrites the search line
 // and searches again, and the chips follow.

@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Rizozazez
 import Rizozazez.Income
 import Kit
+import Email
 
 // One issued invoice: its first page beside its header, values, notes and
 // the payouts that paid it, with the actions that move it on. Every text
@@ -129,7 +130,7 @@ Item {
                                 value: modelData.value
                                 mono: modelData.mono
                                 medium: modelData.medium
-                                showsCustom: modelData.key === "writesIn"
+                                showsCustom: modelData.key === "writesIn" || modelData.key === "reminder"
                                 labelWidth: valueRows.labelWidth
 
                                 // The language picker stands in the value's place.
@@ -140,6 +141,17 @@ Item {
                                         objectName: "writesInPicker"
                                         language: presenter.clientLanguage
                                         onChosen: language => presenter.setClientLanguage(language)
+                                    }
+                                }
+                                // So does the reminder template the client gets.
+                                Loader {
+                                    active: valueRow.modelData.key === "reminder"
+                                    visible: active
+                                    sourceComponent: ContactTemplatePicker {
+                                        objectName: "reminderPicker"
+                                        contactID: presenter.clientContactID
+                                        templateID: presenter.clientTemplateID
+                                        key: "reminder"
                                     }
                                 }
                             }

@@ -122,12 +122,13 @@ FocusScope {
                     color: Theme.palette.textSecondary
                 }
 
-                // Split and remove pages: the pages typed.
+                // Split, remove and reorder pages: the pages typed.
                 PaperField {
                     id: pages
 
                     objectName: "toolSheetPages"
                     visible: root.form.kind === "split" || root.form.kind === "removePages"
+                             || root.form.kind === "reorder"
                     Layout.fillWidth: true
                     focus: visible
                     tracksFocus: true

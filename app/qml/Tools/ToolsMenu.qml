@@ -26,7 +26,7 @@ Hoverable {
     Accessible.onPressAction: items.openUnder(root)
     Keys.onSpacePressed: items.openUnder(root)
 
-    readonly property string tip: (Language.code, Texts.l("Rotate, remove pages, split, compress, annotate, stamp or redact — always on a copy; the original stays as received"))
+    readonly property string tip: (Language.code, Texts.l("Rotate, reorder or remove pages, split, compress, annotate, stamp or redact — always on a copy; the original stays as received"))
 
     ToolTip.visible: root.hovered && !items.visible
     ToolTip.delay: 800
@@ -85,6 +85,11 @@ Hoverable {
             objectName: "toolRemovePages"
             text: (Language.code, Texts.l("Remove pages…"))
             onTriggered: actions.open("removePages")
+        }
+        ThemedMenuItem {
+            objectName: "toolReorder"
+            text: (Language.code, Texts.l("Reorder pages…"))
+            onTriggered: actions.open("reorder")
         }
         ThemedMenuItem {
             objectName: "toolSplit"

@@ -1,6 +1,7 @@
 #include "documents/RailRows.h"
 
 #include "app/model/SampleModel.h"
+#include "core/Localized.h"
 #include "core/MoneyFormat.h"
 #include "store/Business.h"
 #include "theme/LanguageStore.h"
@@ -224,6 +225,33 @@ TEST_F(RailRowsTest, PeriodRowsListTheFourNewestWithClosedOnesAndWaitingSuppleme
 
     model.setPeriods({});
     EXPECT_TRUE(railPeriodRows(model).empty());
+}
+
+// The supplements' " +2" is a catalog text like every other, so a language
+// can write it its own way: the rail shows each catalog's entry.
+TEST_F(RailRowsTest, WaitingSupplementsAreWrittenAsEachCatalogSaysWithItsDigits) {
+    AppModel& model = sample.model;
+    model.setPeriods({sample.period("2026-09-01")});
+    for (const auto& catalog : LocalizedCatalog::builtIn()) {
+        // English holds only the forms of counted texts.
+        if (catalog.language == "en") {
+            continue;
+        }
+        std::optional<std::string> entry;
+        for (const auto& each : LocalizedCatalog::parse(catalog.poText)) {
+            if (each.key == " +%lld")
+                entry = each.translation;
+        }
+        ASSERT_TRUE(entry) << catalog.language << " has no entry for \" +%lld\"";
+        const std::string locale = std::string(catalog.language) == "ar" ? "ar_MA@numbers=arab"
+                                                                         : std::string(catalog.language);
+        Interface::setLocale([locale] { return locale; });
+        std::string expected = *entry;
+        expected.replace(expected.find("%lld"), 4, Interface::digits("2"));
+        const auto rows = railPeriodRows(model);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].supplements.toStdString(), expected) << catalog.language;
+    }
 }
 
 TEST_F(RailRowsTest, TheFootShowsTheOpenPeriodsApprovedTotalsInTheFrenchAmountForm) {

@@ -1,5 +1,6 @@
 #include "app/model/SampleModel.h"
 #include "core/Preferences.h"
+#include "model/Support.h"
 #include "records/Record.h"
 #include "theme/LanguageStore.h"
 
@@ -114,6 +115,24 @@ TEST_F(FeedbackDetails, origins_go_largest_first_and_sources_by_kind_then_provid
     });
     EXPECT_EQ(sources, expected);
     EXPECT_EQ(sources.find('('), std::string::npos);
+}
+
+// The form describes the installation as the diagnostics and the support
+// message do: the same lines with the same values, the log level left out.
+TEST_F(FeedbackDetails, the_installation_lines_are_the_shared_description_without_the_log_level) {
+    const auto details = sample_.model.feedbackDetails();
+    std::vector<FeedbackDetail> about;
+    for (const LogField& field : Support::aboutFields()) {
+        if (field.name() != "log level") {
+            about.push_back({field.name(), field.value()});
+        }
+    }
+    ASSERT_EQ(namesOf(about), installationNames);
+    for (const FeedbackDetail& line : about) {
+        EXPECT_EQ(valueOf(details, line.name), line.value) << line.name;
+    }
+    EXPECT_TRUE(valueOf(details, "app").ends_with(" (development)")) << valueOf(details, "app");
+    EXPECT_EQ(valueOf(details, "log level"), "(absent)");
 }
 
 TEST_F(FeedbackDetails, an_empty_store_and_no_store_at_all) {

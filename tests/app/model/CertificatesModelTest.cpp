@@ -124,6 +124,51 @@ TEST_F(CertificatesModel, ASelfMadeCertificateBecomesTheDefault) {
     EXPECT_EQ(model.signerName(), QString::fromStdString(made->subject.value_or(made->label)));
 }
 
+// Keys kept in memory, counting how often they are asked for.
+class CountedKeys : public SigningKeyVault {
+public:
+    explicit CountedKeys(std::shared_ptr<MemorySigningKeys> kept) : kept_(std::move(kept)) {}
+    void save(DER::ByteView key, std::string_view id) override { kept_->save(key, id); }
+    std::optional<DER::Bytes> load(std::string_view id) override {
+        ++loads;
+        return kept_->load(id);
+    }
+    void remove(std::string_view id) noexcept override { kept_->remove(id); }
+    int loads = 0;
+
+private:
+    std::shared_ptr<MemorySigningKeys> kept_;
+};
+
+// The hand-over names the signer at every refresh from the certificate's
+// record: the keyring is not asked, and a certificate without a subject is
+// named by nothing (the sentence says "your certificate"), not its label.
+TEST_F(CertificatesModel, TheSignerIsNamedFromTheRecordWithoutAskingTheKeyring) {
+    ASSERT_EQ(model.createCertificate(), std::nullopt);
+    const auto counted = std::make_shared<CountedKeys>(keys);
+    model.signingKeys = counted;
+    const CertificateRecord made = *model.defaultCertificate();
+    ASSERT_TRUE(made.subject);
+    EXPECT_EQ(model.signerName(), QString::fromStdString(*made.subject));
+    EXPECT_EQ(counted->loads, 0);
+
+    sample.store().writer().write([&](Connection& c) {
+        c.execute("UPDATE certificate SET subject = NULL WHERE id = ?", {made.id});
+    });
+    EXPECT_EQ(model.signerName(), QString());
+
+    // Past its end it signs nothing, and the sentence says so.
+    sample.store().writer().write([&](Connection& c) {
+        c.execute("UPDATE certificate SET not_after = '2001-01-01T00:00:00Z' WHERE id = ?",
+                  {made.id});
+    });
+    const auto expired = model.defaultCertificate();
+    ASSERT_TRUE(expired && expired->notAfter);
+    EXPECT_LT(*expired->notAfter, sample.clock->now());
+    EXPECT_EQ(model.signerName(), std::nullopt);
+    EXPECT_EQ(counted->loads, 0);
+}
+
 TEST_F(CertificatesModel, ExportingSavesTheCertificateAloneUnderItsName) {
     ASSERT_EQ(model.createCertificate(), std::nullopt);
     const CertificateRecord made = *model.defaultCertificate();
@@ -308,8 +353,6 @@ TEST_F(CoverSigning, ACertificateWhoseKeyIsGoneSignsNothing) {
     ASSERT_EQ(model.createCertificate(), std::nullopt);
     keys->remove(model.defaultCertificate()->id);
     EXPECT_EQ(model.defaultCoverSigner(), nullptr);
-    // The hand-over does not promise a signature the bundle will not carry.
-    EXPECT_EQ(model.signerName(), std::nullopt);
     const std::vector<std::uint8_t> cover = buildCover();
     ASSERT_FALSE(cover.empty());
     EXPECT_TRUE(PAdES::verify(cover).empty());

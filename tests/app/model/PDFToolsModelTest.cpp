@@ -36,7 +36,7 @@ TEST_F(PDFToolsModel, SplitIntoDocumentsChecksTheRangesThenTakesEachPartInWhileT
     // A range past the last page is refused before anything starts.
     const std::optional<QString> refused = model.splitIntoDocuments(document, QStringLiteral("1-2, 5"));
     ASSERT_TRUE(refused);
-    EXPECT_EQ(*refused, QStringLiteral("“5” isn't a page range. Write it like 1-3, 4, 5-8."));
+    EXPECT_EQ(*refused, QStringLiteral("“5” goes past the last page: the document has 4 pages."));
     EXPECT_TRUE(model.busy().isEmpty());
     const std::optional<QString> empty = model.splitIntoDocuments(document, QString());
     ASSERT_TRUE(empty);

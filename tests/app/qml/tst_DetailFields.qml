@@ -269,6 +269,23 @@ TestCase {
         verify(named("mergeIntoOriginal", notice).visible, "a strong match can be merged")
     }
 
+    // The scrolling area's sections, top to bottom: the fields and what the
+    // document holds, the people's notes, then the warnings and remarks.
+    function test_the_sections_stand_in_their_order() {
+        const sections = named("fieldGrid").parent
+        const order = ["fieldGrid", "lineItems", "signedCopies", "copiesSection",
+                       "notesSection", "alsoInNotes", "fieldNotices"]
+        const found = []
+        for (let i = 0; i < sections.children.length; ++i) {
+            const name = sections.children[i].objectName
+            if (order.indexOf(name) >= 0)
+                found.push(name)
+        }
+        compare(found, order)
+        // Laid out in that order too, the notice under the notes.
+        verify(named("fieldNotices").y > named("notesSection").y)
+    }
+
     function test_pictures_in_each_skin_and_language_data() {
         return [
             { tag: "paper-light-en", skin: "paper", appearance: "light", language: "en", editing: false },

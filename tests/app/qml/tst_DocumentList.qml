@@ -222,6 +222,26 @@ TestCase {
         compare(AppModel.toast, "Saved under Searches in the sidebar.")
     }
 
+    // The chips stand above the search row, and only in a library search:
+    // the filters the model keeps after leaving for Needs review show no
+    // chip there.
+    function test_the_filter_chips_stand_above_the_search_row_only_in_a_search() {
+        AppModel.go(1)
+        AppModel.search = "kind:receipt invoice"
+        AppModel.runSearch()
+        tryVerify(() => named("searchRow").visible)
+        const chips = named("searchFilterChips")
+        tryVerify(() => chips.visible)
+        waitForRendering(list)
+        const row = named("searchRow")
+        verify(chips.height > 0 && row.height > 0)
+        verify(chips.y + chips.height <= row.y, "chips at " + chips.y + ", search row at " + row.y)
+        AppModel.go(0)
+        tryVerify(() => !named("searchRow").visible)
+        verify(chips.presenter.chips.length > 0, "the model still has the search's filters")
+        verify(!chips.visible)
+    }
+
     function test_pictures_in_each_skin_and_language_data() {
         return [
             { tag: "paper-light-en", skin: "paper", appearance: "light", language: "en" },

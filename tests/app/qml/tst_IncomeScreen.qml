@@ -158,4 +158,34 @@ TestCase {
         AppModel.selectedInvoiceID = ""
         tryCompare(findChild(screen, "incomePlaceholder"), "text", "Pick an invoice")
     }
+
+    // The picker of the row, as the detail shows it now (reading the detail
+    // again after a change makes its rows anew).
+    function reminderPicker(screen) {
+        const row = findChild(screen, "value_reminder")
+        return row ? findChild(row, "reminderPicker") : null
+    }
+
+    function test_theReminderRowChoosesTheClientsReminderTemplate() {
+        const screen = made()
+        AppModel.selectedInvoiceID = "inv-016"
+        tryVerify(() => reminderPicker(screen) !== null)
+        const picker = reminderPicker(screen)
+        verify(picker.visible)
+        verify(!findChild(findChild(screen, "value_reminder"), "valueText").visible)
+        compare(picker.currentLabel, "The usual one, in the language they read")
+        // The usual one, then the reminder templates.
+        verify(picker.options.length > 1)
+        for (let i = 1; i < picker.options.length; ++i)
+            verify(picker.options[i].label.indexOf(" · ") > 0)
+        const chosen = picker.options[1]
+        picker.activated(chosen.value)
+        // Stored for the contact: the detail read again shows it.
+        tryVerify(() => reminderPicker(screen) !== null
+                  && reminderPicker(screen).selection === chosen.value)
+        compare(reminderPicker(screen).currentLabel, chosen.label)
+        reminderPicker(screen).activated("")
+        tryVerify(() => reminderPicker(screen) !== null && reminderPicker(screen).currentLabel
+                  === "The usual one, in the language they read")
+    }
 }

@@ -56,9 +56,13 @@ TestCase {
         const card = part(screen, "nothingFound")
         tryVerify(() => card.visible)
         verify(!part(screen, "emptyState").visible)
+        // Asked again every 30 seconds while the queue stays empty.
+        const ticks = part(screen, "nothingFoundTicks")
+        verify(ticks.running)
+        compare(ticks.interval, 30000)
 
         // A reading starts: the setup's five minutes have not passed, so
-        // the card waits, at once rather than at the next minute.
+        // the card waits, at once rather than at the next tick.
         AppModel.busy = ["scan.pdf"]
         tryVerify(() => !card.visible, 5000, "hidden while the scan is young")
         verify(part(screen, "emptyState").visible)

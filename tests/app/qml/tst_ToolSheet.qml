@@ -86,7 +86,7 @@ TestCase {
         compare(sheet.form.text, "99")
         verify(problem.visible, "editing keeps the last problem")
         keyClick(Qt.Key_Return)
-        compare(problem.text, "“99” isn't a page range. Write it like 1-3, 4, 5-8.")
+        verify(problem.text.startsWith("“99” goes past the last page: the document has "), problem.text)
         compare(dismissed.count, 0)
 
         keyClick(Qt.Key_Escape)

@@ -30,13 +30,23 @@ TEST(SettingsIndex, WordsMatchTheBeginningsOfTokensOfLabelGroupTitleAndSearchWor
     };
     const std::vector<Case> cases{
         {"tim",
-         {"Suggest a rule after the same correction 3 times (rules)", "Timestamp (signing)",
-          "Timestamp authority (network)"}},
+         {"Suggest a rule after the same correction 3 times (rules)", "System backups (storage)",
+          "Timestamp (signing)", "Timestamp authority (network)"}},
         {"TIME",
-         {"Suggest a rule after the same correction 3 times (rules)", "Timestamp (signing)",
-          "Timestamp authority (network)"}},
+         {"Suggest a rule after the same correction 3 times (rules)", "System backups (storage)",
+          "Timestamp (signing)", "Timestamp authority (network)"}},
+        // The names known from elsewhere find the rows named in this
+        // platform's words, and those words find them too.
+        {"mac", {"This computer (notifications)", "System backups (storage)"}},
+        {"computer", {"This computer (notifications)"}},
+        {"touch", {"Require password or fingerprint (security)"}},
+        {"finder", {"Logs (advanced)"}},
+        {"tray", {"Menu bar (general)"}},
+        {"status icon", {"Menu bar (general)"}},
+        {"dock", {"Badge (notifications)"}},
         // Inside a token is no match.
         {"stamp", {}},
+        {"chine", {}},
         {"tva", {"VAT registered (business)"}},
         {"avis", {"Feedback (advanced)"}},
         // Tokens never hold a colon or a hyphen, terms may.

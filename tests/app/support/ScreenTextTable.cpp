@@ -872,7 +872,7 @@ const std::vector<ScreenText>& screenTextTable() {
         {"tools-menu-paper-light", "eng", {"Rotate all pages", "Remove pages", "Redact"}},
         {"tools-menu-glass-dark-french", "fra", {"Pivoter toutes les pages", "Caviarder"}},
         {"tools-menu-glass-light-arabic", "ara", {"إزالة صفحات"}},
-        {"tool-split-paper-light", "eng", {"Split into parts", "Make documents", "isn't a page range"}},
+        {"tool-split-paper-light", "eng", {"Split into parts", "Make documents", "past the last page"}},
         {"tool-split-glass-dark", "eng", {"new documents, in review", "Make each part"}},
         {"tool-split-paper-light-arabic", "ara", {"مستندات جديدة"}},
         {"tool-remove-glass-light", "eng", {"Remove pages", "leave out of the copy"}},

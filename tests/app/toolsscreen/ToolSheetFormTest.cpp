@@ -51,6 +51,11 @@ TEST(ToolSheetTexts, FollowTheToolAndWhetherItMakesDocuments) {
          QStringLiteral("إنشاء المستندات"), QStringLiteral("ملف PDF من الحافظة")},
         {"ar", Kind::stamp, false, QStringLiteral("الأدوات · نسخة؛ يبقى الأصل كما وصل"),
          QStringLiteral("حفظ كنسخة"), QStringLiteral("ختم")},
+        {"fr", Kind::reorder, false,
+         QStringLiteral("Outils · une copie ; l'original reste tel que reçu"),
+         QStringLiteral("Enregistrer une copie"), QStringLiteral("Réordonner les pages")},
+        {"ar", Kind::reorder, false, QStringLiteral("الأدوات · نسخة؛ يبقى الأصل كما وصل"),
+         QStringLiteral("حفظ كنسخة"), QStringLiteral("إعادة ترتيب الصفحات")},
     };
     for (const Case& row : cases) {
         ToolsLanguage language(row.language);
@@ -154,7 +159,7 @@ TEST_F(ToolSheetRun, RemovingPagesTakesTheTypedPagesAndKeepsOne) {
         {QStringLiteral("2, 2"), QStringLiteral("Copy saved without pages 2, 2"), 4},
         {QStringLiteral("1-5"), QStringLiteral("A document keeps at least one page."), 0},
         {QString(), QStringLiteral("“” isn't a page range. Write it like 1-3, 4, 5-8."), 0},
-        {QStringLiteral("6"), QStringLiteral("“6” isn't a page range. Write it like 1-3, 4, 5-8."), 0},
+        {QStringLiteral("6"), QStringLiteral("“6” goes past the last page: the document has 5 pages."), 0},
     };
     for (const Case& row : cases) {
         // Each copy a second later, so that the newest comes first.
@@ -186,6 +191,42 @@ TEST_F(ToolSheetRun, RemovingPagesTakesTheTypedPagesAndKeepsOne) {
     EXPECT_EQ(kept.find("F-9202"), std::string::npos) << kept;
 }
 
+TEST_F(ToolSheetRun, ReorderingNamesEveryPageOnceInItsNewPlace) {
+    const std::string id = tools.invoices(3, 9251);
+    ask(Kind::reorder, id);
+    EXPECT_EQ(form.kind(), QStringLiteral("reorder"));
+    EXPECT_EQ(form.heading(), QStringLiteral("Reorder pages"));
+    EXPECT_EQ(form.mainTitle(), QStringLiteral("Save as copy"));
+    const QString named = QStringLiteral("Name every page once, in its new place.");
+    struct Refused {
+        QString typed;
+        QString problem;
+    };
+    for (const Refused& row : std::vector<Refused>{
+             {QStringLiteral("3, 1"), named},
+             {QStringLiteral("3, 1-3"), named},
+             {QStringLiteral("4, 1-3"),
+              QStringLiteral("“4” goes past the last page: the document has 3 pages.")},
+             {QString(), QStringLiteral("“” isn't a page range. Write it like 1-3, 4, 5-8.")},
+         }) {
+        form.setText(row.typed);
+        EXPECT_FALSE(form.run()) << row.typed.toStdString();
+        EXPECT_EQ(form.problem(), row.problem) << row.typed.toStdString();
+        EXPECT_TRUE(tools.copies(id).empty()) << "nothing written";
+    }
+    form.setText(QStringLiteral("3, 1-2"));
+    ASSERT_TRUE(form.run()) << form.problem().toStdString();
+    EXPECT_EQ(model.toast(), QStringLiteral("Reordered copy saved"));
+    const std::vector<DerivedFileRecord> made = tools.copies(id);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0].op, "reorder");
+    const std::vector<std::uint8_t> copy = tools.copyBytes(made[0]);
+    tools.expectSound(copy);
+    const std::string text = tools.text(copy);
+    EXPECT_LT(text.find("F-9253"), text.find("F-9251")) << text;
+    EXPECT_LT(text.find("F-9251"), text.find("F-9252")) << text;
+}
+
 TEST_F(ToolSheetRun, SplittingMakesCopiesOrNewDocumentsAsTheBoxSays) {
     const std::string id = tools.invoices(8, 9301);
     ask(Kind::split, id);
@@ -208,7 +249,8 @@ TEST_F(ToolSheetRun, SplittingMakesCopiesOrNewDocumentsAsTheBoxSays) {
     EXPECT_EQ(form.mainTitle(), QStringLiteral("Make documents"));
     form.setText(QStringLiteral("1-9"));
     EXPECT_FALSE(form.run());
-    EXPECT_EQ(form.problem(), QStringLiteral("“1-9” isn't a page range. Write it like 1-3, 4, 5-8."));
+    EXPECT_EQ(form.problem(),
+              QStringLiteral("“1-9” goes past the last page: the document has 8 pages."));
     EXPECT_TRUE(model.busy().isEmpty());
     form.setText(QStringLiteral("1-4, 5-8"));
     EXPECT_TRUE(form.run());
@@ -294,9 +336,9 @@ TEST_F(ToolSheetRun, TheMenuRotatesAndCompressesAtOnceAndOpensTheOtherSheets) {
     EXPECT_TRUE(model.blocked()->message.startsWith(QStringLiteral("Already compact (")));
 
     const std::pair<const char*, QString> sheets[]{
-        {"removePages", QStringLiteral("remove")}, {"split", QStringLiteral("split")},
-        {"stamp", QStringLiteral("stamp")},        {"redact", QStringLiteral("redact")},
-        {"annotate", QStringLiteral("annotate")},
+        {"removePages", QStringLiteral("remove")}, {"reorder", QStringLiteral("reorder")},
+        {"split", QStringLiteral("split")},        {"stamp", QStringLiteral("stamp")},
+        {"redact", QStringLiteral("redact")},      {"annotate", QStringLiteral("annotate")},
     };
     for (const auto& [kind, prefix] : sheets) {
         menu.open(QString::fromLatin1(kind));

@@ -234,5 +234,90 @@ TEST_F(Peers, see_a_stamp_only_where_and_on_the_pages_it_was_put) {
     EXPECT_EQ(stampPixels(faint, 0, 0, 150, 150), 0);
 }
 
+std::vector<std::uint8_t> fileBytes(const fs::path& path) {
+    std::ifstream stream(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(stream), {}};
+}
+
+// A JPEG file of width × height pixels, each quarter of its own colour,
+// stored with the EXIF orientation given.
+std::vector<std::uint8_t> quarteredJPEG(int width, int height, int orientation) {
+    vips::VImage x = vips::VImage::xyz(width, height)[0];
+    vips::VImage y = vips::VImage::xyz(width, height)[1];
+    // 255 on the right half, and on the lower half.
+    vips::VImage right = x >= width / 2;
+    vips::VImage low = y >= height / 2;
+    // Top left black, top right red, bottom left green, bottom right yellow.
+    vips::VImage image = right.bandjoin(low).bandjoin(right * 0).cast(VIPS_FORMAT_UCHAR);
+    image = image.copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+    image.set(VIPS_META_ORIENTATION, orientation);
+    void* buffer = nullptr;
+    std::size_t length = 0;
+    image.write_to_buffer(".jpg", &buffer, &length, vips::VImage::option()->set("Q", 95));
+    const std::unique_ptr<void, void (*)(void*)> owned(buffer, g_free);
+    const auto* first = static_cast<const std::uint8_t*>(buffer);
+    return {first, first + length};
+}
+
+// A JPEG becomes a page that holds the file itself (DCT), not its decoded
+// pixels: poppler lists one JPEG image and hands back the very bytes, and the
+// PDF is hardly larger than the picture.
+TEST_F(Peers, a_picture_made_into_a_pdf_keeps_a_jpeg_as_it_came) {
+    const std::vector<std::uint8_t> receipt =
+        fileBytes(fs::path(RZ_SHARED_DIR) / "corpus" / "receipts" / "214.jpg");
+    ASSERT_GT(receipt.size(), 100'000u);
+    const std::vector<std::uint8_t> pdf = PDFTools::pdf({receipt}, PDFTools::PageFit::a4);
+    const std::string file = checked(pdf, 1);
+    EXPECT_LT(pdf.size(), receipt.size() + 20'000);
+
+    const std::string listed = commandOutput("pdfimages -list " + file);
+    std::istringstream lines(listed);
+    std::vector<std::string> images;
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.find_first_not_of(' ') != std::string::npos &&
+            std::isdigit(static_cast<unsigned char>(line[line.find_first_not_of(' ')]))) {
+            images.push_back(line);
+        }
+    }
+    ASSERT_EQ(images.size(), 1u) << listed;
+    EXPECT_NE(images[0].find(" image "), std::string::npos) << listed;
+    EXPECT_NE(images[0].find(" jpeg "), std::string::npos) << listed;
+
+    const fs::path stem = work.path() / "kept";
+    commandOutput("pdfimages -j " + file + " '" + stem.string() + "'");
+    EXPECT_EQ(fileBytes(stem.string() + "-000.jpg"), receipt);
+}
+
+// A photograph stored on its side stands upright on its page, as the decoded
+// picture would, for every EXIF orientation.
+TEST_F(Peers, a_jpeg_kept_as_it_came_stands_upright_on_its_page) {
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        const std::vector<std::uint8_t> stored = quarteredJPEG(160, 100, orientation);
+        vips::VImage upright =
+            vips::VImage::new_from_buffer(stored.data(), stored.size(), "").autorot();
+        // The file does carry its orientation.
+        ASSERT_EQ(upright.width(), orientation >= 5 ? 100 : 160) << orientation;
+        const std::string file = checked(PDFTools::pdf({stored}, PDFTools::PageFit::image), 1);
+        EXPECT_NE(commandOutput("pdfimages -list " + file).find(" jpeg "), std::string::npos)
+            << orientation;
+        // Read at 300 dpi for want of a resolution: rendered at 300 dpi, a
+        // pixel of the picture is a pixel of the page.
+        const Rendering page = rendered(file, 1, 300);
+        ASSERT_NEAR(page.width, upright.width(), 1) << orientation;
+        ASSERT_NEAR(page.height, upright.height(), 1) << orientation;
+        for (const auto& [x, y] : {std::pair{0.2, 0.2}, std::pair{0.8, 0.2}, std::pair{0.2, 0.8},
+                                   std::pair{0.8, 0.8}}) {
+            const int px = static_cast<int>(x * page.width);
+            const int py = static_cast<int>(y * page.height);
+            const std::vector<double> expected = upright.getpoint(px, py);
+            const std::array<int, 3> shown = page.at(px, py);
+            for (int band = 0; band < 3; ++band) {
+                EXPECT_NEAR(shown[static_cast<std::size_t>(band)], expected[static_cast<std::size_t>(band)], 40)
+                    << "orientation " << orientation << " at " << x << "," << y << " band " << band;
+            }
+        }
+    }
+}
+
 } // namespace pdf_tools_peer_test
 } // namespace rz
