@@ -172,6 +172,7 @@ TEST(EmailTemplateValues, ReminderAndSeveralDocumentsFillTheirOwnValues) {
     const auto preview = model.sampleEmailValues();
     EXPECT_EQ(preview.shared.size(), 15u);
     EXPECT_EQ(preview.shared.at("bundle.size"), "12.4 MB");
+    EXPECT_EQ(preview.shared.at("doc_count"), "23");
     // Due on 21 October 2026: overdue by the days since.
     EXPECT_EQ(preview.documents.at(0).at("days_overdue"),
               std::to_string(model.today().dayNumber() - LocalDate::make(2026, 10, 21)->dayNumber()));
