@@ -1,5 +1,6 @@
 // The program: starts the application, its one model and the main window.
 
+#include "core/ProgramVersion.h"
 #include "start/ProgramStart.h"
 
 #include <QApplication>
@@ -27,7 +28,7 @@ int main(int argc, char* argv[]) {
     using namespace rz;
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Rizozazez Zudur"));
-    QApplication::setApplicationVersion(QStringLiteral(RZ_VERSION));
+    QApplication::setApplicationVersion(QString::fromStdString(rz::programVersion()));
     QApplication::setDesktopFileName(QStringLiteral("rizozazez-zudur"));
 
     const ProgramStart start(programDataFolder());
