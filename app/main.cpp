@@ -1,5 +1,6 @@
 // The program: starts the application, its one model and the main window.
 
+#include "core/ProgramVersion.h"
 #include "mailrender/WebEmailRenderer.h"
 #include "start/ProgramStart.h"
 
@@ -31,7 +32,7 @@ int main(int argc, char* argv[]) {
     WebEmailRenderer::prepareApplication();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Rizozazez Zudur"));
-    QApplication::setApplicationVersion(QStringLiteral(RZ_VERSION));
+    QApplication::setApplicationVersion(QString::fromStdString(rz::programVersion()));
     QApplication::setDesktopFileName(QStringLiteral("rizozazez-zudur"));
 
     const ProgramStart start(programDataFolder());

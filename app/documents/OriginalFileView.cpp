@@ -1,5 +1,6 @@
 #include "documents/OriginalFileView.h"
 
+#include "core/Localized.h"
 #include "original/OriginalDocument.h"
 #include "model/OriginalPages.h"
 #include "original/OriginalPageCache.h"
@@ -72,6 +73,16 @@ void OriginalFileView::modelUpdated() {
         }
     }
     Q_EMIT changed();
+}
+
+QString OriginalFileView::placeholder() const {
+    if (shown_ && kind_.isEmpty() && !shown_->fileExtension.isEmpty()) {
+        return QString::fromStdString(
+            L("A %@ file: no page to show", {shown_->fileExtension.toUpper().toStdString()},
+              "Where a document's pages would show, for a stored file that has none, such as "
+              "a CSV file"));
+    }
+    return QString::fromStdString(L("No original"));
 }
 
 } // namespace rz

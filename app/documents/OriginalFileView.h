@@ -23,6 +23,10 @@ class OriginalFileView : public ModelPresenter {
     Q_PROPERTY(QString documentID READ documentID WRITE setDocumentID NOTIFY documentIDChanged)
     Q_PROPERTY(QString kind READ kind NOTIFY changed)
     Q_PROPERTY(QVariantList pages READ pages NOTIFY changed)
+    // What stands in the place of the pages when there are none: "No
+    // original", or, for a stored file that has no page to draw (a payout's
+    // CSV), "A CSV file: no page to show".
+    Q_PROPERTY(QString placeholder READ placeholder NOTIFY changed)
 
 public:
     explicit OriginalFileView(QObject* parent = nullptr);
@@ -31,6 +35,7 @@ public:
     void setDocumentID(const QString& documentID);
     QString kind() const { return kind_; }
     QVariantList pages() const { return pages_; }
+    QString placeholder() const;
 
 Q_SIGNALS:
     void documentIDChanged();

@@ -98,7 +98,7 @@ void PayoutDetailPresenter::refresh() {
         proposals_.push_back(QVariantMap{
             {QStringLiteral("invoiceID"), QString::fromStdString(proposal.invoice.id)},
             {QStringLiteral("question"),
-             payoutPaneText(PayoutMatchingTexts::proposalQuestion(proposal))},
+             payoutPaneText(PayoutMatchingTexts::proposalQuestion(proposal, payout))},
             {QStringLiteral("why"), payoutPaneText(proposal.why)},
             {QStringLiteral("cost"),
              payoutPaneText(

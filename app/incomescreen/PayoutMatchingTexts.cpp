@@ -37,10 +37,23 @@ std::optional<std::string> conversionBooked(const Income::PaidInvoice& match,
              {sentenceAmount(amountText(match.conversionMinor, payout.currency))});
 }
 
-std::string proposalQuestion(const Income::Proposal& proposal) {
+std::string proposalQuestion(const Income::Proposal& proposal, const PayoutRecord& payout) {
+    const std::string number = PayoutDetailTexts::leftToRight(proposal.invoice.number);
+    const std::string total =
+        sentenceAmount(amountText(proposal.invoice.totalMinor, proposal.invoice.currency));
+    // A payout smaller than what the invoice still asks for pays part of it
+    // at most: the question says so with both amounts.
+    const auto paidOut = payout.grossMinor ? payout.grossMinor : payout.netMinor;
+    if (paidOut && payout.currency && payout.currency == proposal.invoice.currency &&
+        *paidOut < proposal.amountMinor) {
+        return L("This payout of %@ seems to pay part of invoice %@ to %@ (%@). Match?",
+                 {sentenceAmount(amountText(paidOut, payout.currency)), number, proposal.clientName,
+                  total},
+                 "A payout proposed for an invoice it pays only part of: the payout's amount, "
+                 "the invoice's number, its client and its total");
+    }
     return L("This payout seems to cover invoice %@ to %@ (%@). Match?",
-             {PayoutDetailTexts::leftToRight(proposal.invoice.number), proposal.clientName,
-              sentenceAmount(amountText(proposal.invoice.totalMinor, proposal.invoice.currency))});
+             {number, proposal.clientName, total});
 }
 
 std::optional<std::string> conversionCost(const Income::Proposal& proposal,

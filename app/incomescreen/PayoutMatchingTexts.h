@@ -25,8 +25,10 @@ std::string matchedLink(const IssuedInvoiceRecord& invoice, const std::string& c
 std::optional<std::string> conversionBooked(const Income::PaidInvoice& match,
                                             const PayoutRecord& payout);
 
-// "This payout seems to cover invoice 2026-041 to Acme (€480.00). Match?"
-std::string proposalQuestion(const Income::Proposal& proposal);
+// "This payout seems to cover invoice 2026-041 to Acme (€480.00). Match?";
+// for a payout smaller than the invoice's open amount, "This payout of
+// €250.00 seems to pay part of invoice 2026-041 to Acme (€480.00). Match?".
+std::string proposalQuestion(const Income::Proposal& proposal, const PayoutRecord& payout);
 // "≈ €3.10 conversion cost"; absent below 1 minor unit.
 std::optional<std::string> conversionCost(const Income::Proposal& proposal,
                                           const PayoutRecord& payout);

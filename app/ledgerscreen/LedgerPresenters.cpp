@@ -263,7 +263,7 @@ void LedgerTable::refresh() {
 
 RateSheetPresenter::RateSheetPresenter(QObject* parent)
     : ModelPresenter({&AppModel::ratePromptChanged, &AppModel::revisionChanged,
-                      &AppModel::storeChanged},
+                      &AppModel::storeChanged, &AppModel::settingsChanged},
                      parent) {
     connect(&LanguageStore::shared(), &LanguageStore::languageChanged, this,
             &RateSheetPresenter::modelUpdated);
@@ -272,6 +272,7 @@ RateSheetPresenter::RateSheetPresenter(QObject* parent)
 void RateSheetPresenter::modelUpdated() {
     prompt_ = model_ ? model_->ratePrompt() : std::nullopt;
     nearest_ = prompt_ ? model_->nearestRate(*prompt_) : std::nullopt;
+    attempt_ = prompt_ ? model_->lastRatesAttempt() : std::nullopt;
     Q_EMIT changed();
 }
 
@@ -306,13 +307,41 @@ QString RateSheetPresenter::title() const {
 QString RateSheetPresenter::explanation() const {
     if (!prompt_)
         return {};
+    const std::string code = prompt_->currency.code();
+    // Only a bank that answered without the rate says none is published.
+    if (prompt_->lookup == RatePrompt::Lookup::failed) {
+        return sheetText(L("%@ Type the reference rate for that day once: it's kept for every %@ "
+                           "document of the same day, and you can change it in Settings › Rates.",
+                           {prompt_->lookupFailure.toStdString(), code},
+                           "Rate sheet: the first %@ is why the download failed, a whole "
+                           "sentence; the second a currency code"));
+    }
+    if (prompt_->lookup == RatePrompt::Lookup::notAsked && model_ &&
+        !model_->settings().fetchRates) {
+        return sheetText(L("Rates aren't fetched (Settings › Rates). Type the reference rate for "
+                           "that day once: it's kept for every %@ document of the same day, and "
+                           "you can change it in Settings › Rates.",
+                           {code}));
+    }
     const std::string reason = prompt_->base == Currency::mad()
                                    ? L("Bank Al-Maghrib's public page only shows the last two days")
                                    : L("the ECB doesn't publish this currency or day");
     return sheetText(L("No published rate covers it (%@). Type the reference rate for that day "
                        "once: it's kept for every %@ document of the same day, and you can change "
                        "it in Settings › Rates.",
-                       {reason, prompt_->currency.code()}));
+                       {reason, code}));
+}
+
+QString RateSheetPresenter::lastFailure() const {
+    // A bank that has just answered makes an earlier failure old news.
+    if (!prompt_ || !attempt_ || !attempt_->failure ||
+        prompt_->lookup == RatePrompt::Lookup::noRate)
+        return {};
+    const auto& clock = model_->services().clock;
+    return sheetText(
+        L("Last failed fetch: %@.",
+          {AppModel::shortTime(attempt_->at, clock->now(), clock->calendar()).toStdString()},
+          "Rate sheet: when the rates last failed to download, such as 21:04"));
 }
 
 QString RateSheetPresenter::valueLead() const {

@@ -132,6 +132,9 @@ class RateSheetPresenter : public ModelPresenter {
     Q_PROPERTY(QString kicker READ kicker NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString explanation READ explanation NOTIFY changed)
+    // When the rates last failed to download; empty when they did not, or
+    // when the bank has just answered.
+    Q_PROPERTY(QString lastFailure READ lastFailure NOTIFY changed)
     Q_PROPERTY(QString valueLead READ valueLead NOTIFY changed)
     Q_PROPERTY(QString baseCode READ baseCode NOTIFY changed)
     // The nearest known rate's value, or "9.7660".
@@ -153,6 +156,7 @@ public:
     QString kicker() const;
     QString title() const;
     QString explanation() const;
+    QString lastFailure() const;
     QString valueLead() const;
     QString baseCode() const;
     QString placeholder() const;
@@ -178,6 +182,7 @@ private:
 
     std::optional<RatePrompt> prompt_;
     std::optional<ExchangeRate> nearest_;
+    std::optional<AppModel::RatesAttempt> attempt_;
 };
 
 } // namespace rz

@@ -365,6 +365,8 @@ public:
 
     RZ_OBSERVED(NotificationSettings, notifications, setNotifications, {})
     RZ_OBSERVED(QString, ratesMessage, setRatesMessage, {})
+    // A download of the day's rates is running.
+    RZ_OBSERVED(bool, ratesFetching, setRatesFetching, false)
 
     // Store care.
     RZ_OBSERVED(bool, backupRunning, setBackupRunning, false)
@@ -1236,7 +1238,9 @@ public:
     // shows an empty queue and this computer is the owner's.
     std::optional<std::int64_t> nothingFoundYet(Instant now);
     // The sentence a step's coach mark says, in the interface language.
-    QString coachText(const ReviewTutorial::Step& step) const;
+    // Without `pageShown` (the page column hidden, or no original to draw)
+    // a doubtful field is pointed at by its row alone.
+    QString coachText(const ReviewTutorial::Step& step, bool pageShown = true) const;
     // The anchor a step's coach mark points at: "approve", "category" or
     // "field:" and the field key.
     static QString coachTarget(const ReviewTutorial::Step& step);
@@ -1494,6 +1498,10 @@ public:
 
     // The repeating download; none while no ordinary store is attached.
     QPointer<QTimer> ratesTimer;
+    // Refreshes running; `ratesFetching` while there is one.
+    int ratesRunning = 0;
+    // Stores when rates were last asked for and how that ended.
+    void noteRatesAttempt(Store& store, Instant at, const std::optional<QString>& failure);
     // The gate and the banks' addresses the downloads use; tests point them
     // at a server of their own. No gate: the process's shared one.
     NetworkGate* rateGate = nullptr;
@@ -1507,6 +1515,13 @@ public:
     // When the last download succeeded ("rates.last_fetch"); none when
     // unknown or unreadable.
     std::optional<Instant> lastRatesFetch() const;
+    // The last time rates were asked for, and the download's sentence when
+    // it failed ("rates.last_attempt"); none when never or unreadable.
+    struct RatesAttempt {
+        Instant at;
+        std::optional<QString> failure;
+    };
+    std::optional<RatesAttempt> lastRatesAttempt() const;
     // An approval found no rate for the document's currency on `date`: the
     // day's rate is fetched in the background and the document approved,
     // or, failing that, the rate sheet asks for it.

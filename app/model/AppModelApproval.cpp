@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <utility>
 
 namespace rz {
@@ -92,15 +93,19 @@ std::int64_t AppModel::afterApproval(const QString& documentID) {
     } catch (const std::exception&) {
         payouts.clear();
     }
-    std::int64_t proposals = 0;
+    // Invoices, not proposals: the payouts of one statement may each be
+    // proposed the same invoice.
+    std::set<std::string> invoices;
     for (const PayoutRecord& payout : payouts) {
         try {
-            proposals += static_cast<std::int64_t>(income.proposals(payout.id).size());
+            for (const Income::Proposal& proposal : income.proposals(payout.id)) {
+                invoices.insert(proposal.invoice.id);
+            }
         } catch (const std::exception&) {
             // A payout whose proposals cannot be read offers none.
         }
     }
-    return proposals;
+    return static_cast<std::int64_t>(invoices.size());
 }
 
 void AppModel::recordAccountantApproval(const QString& documentID) {

@@ -156,18 +156,21 @@ void AppModel::approveAll(const QStringList& documentIDs) {
             if (!model) {
                 return false;
             }
+            long long undone = 0;
             for (const QString& documentID : batch) {
                 try {
                     Ledger(*books).undoApproval(documentID.toStdString(),
                                                 model->services().clock->now());
+                    ++undone;
                 } catch (const std::exception&) {
                     // Not approved by the batch, or its period closed since:
                     // it stays as it is.
                 }
             }
             model->reload();
-            model->setToast(
-                QString::fromStdString(L("Approvals undone. Their numbers stay reserved.")));
+            model->setToast(QString::fromStdString(
+                L("%lld approvals undone. Their numbers stay reserved.", {undone},
+                  "Toast after undoing approvals made together; %lld is how many were undone.")));
             return true;
         }));
 }

@@ -192,10 +192,13 @@ std::optional<QString> AppModel::saveSignature(const std::vector<std::uint8_t>& 
 QString AppModel::trustLine(const PAdES::Report& report) const {
     if (report.selfSigned) {
         const std::vector<CertificateRecord> known = certificates();
+        // Only a certificate this store made itself was created here: one
+        // imported from a .p12 file was made wherever its owner made it.
         const bool madeHere =
             report.fingerprint &&
             std::any_of(known.begin(), known.end(), [&](const CertificateRecord& certificate) {
-                return certificate.fingerprintSha256 == *report.fingerprint;
+                return certificate.fingerprintSha256 == *report.fingerprint &&
+                       certificate.kind == CertificateRecord::Kind::self;
             });
         if (madeHere) {
             return QString::fromStdString(

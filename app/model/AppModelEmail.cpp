@@ -470,7 +470,7 @@ EmailTemplates::Values AppModel::sampleEmailValues() const {
     shared["period"] = Format::monthYear(october);
     shared["period.start"] = Format::longDate(october);
     shared["period.end"] = Format::longDate(october.lastOfMonth());
-    shared["doc_count"] = "24";
+    shared["doc_count"] = "23";
     shared["void_count"] = "1";
     shared["total_base"] = MoneyFormat::french(Money{1'420'540, currency});
     shared["bundle.size"] = Format::megabytes(12'400'000);

@@ -9,6 +9,9 @@
 #include "records/IssuedInvoiceRecord.h"
 #include "records/Record.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QStringList>
 #include <QUuid>
 #include <algorithm>
 #include <cerrno>
@@ -148,6 +151,62 @@ void AppModel::compressAttachments(EmailDraft& draft) {
     }
 }
 
+namespace {
+
+// What the person reads when the mail app took no message: what was shown
+// and what was opened, and where the files lie when nothing shows them,
+// with a button that copies their paths.
+Blocked mailFallbackReport(const std::vector<std::filesystem::path>& files, bool shown,
+                           bool opened) {
+    const bool one = files.size() == 1;
+    if (shown && opened) {
+        return Blocked::make(QString::fromStdString(
+            one ? L("Your mail app didn't accept the attachment. The file is shown in your "
+                    "file manager and your mail app is open with the subject and text; drag it "
+                    "into the message.")
+                : L("Your mail app didn't accept the attachment. The files are shown in "
+                    "your file manager and your mail app is open with the subject and text; drag "
+                    "them into the message.")));
+    }
+    if (shown) {
+        return Blocked::make(QString::fromStdString(
+            one ? L("Your mail app couldn't be opened. The file is shown in your file manager: "
+                    "attach it to a new message.")
+                : L("Your mail app couldn't be opened. The files are shown in your file manager: "
+                    "attach them to a new message.")));
+    }
+    QStringList paths;
+    for (const auto& file : files) {
+        paths << QString::fromStdString(file.string());
+    }
+    const std::string listed = paths.join(QLatin1Char('\n')).toStdString();
+    std::string message;
+    if (opened) {
+        message = one ? L("Your mail app didn't accept the attachment, and no file manager could "
+                          "show it. Your mail app is open with the subject and text; attach "
+                          "this file:\n%@",
+                          {listed})
+                      : L("Your mail app didn't accept the attachments, and no file manager could "
+                          "show them. Your mail app is open with the subject and text; attach "
+                          "these files:\n%@",
+                          {listed});
+    } else {
+        message = one ? L("Neither your mail app nor your file manager could be opened. Attach "
+                          "this file to a new message yourself:\n%@",
+                          {listed})
+                      : L("Neither your mail app nor your file manager could be opened. Attach "
+                          "these files to a new message yourself:\n%@",
+                          {listed});
+    }
+    const QString copied = paths.join(QLatin1Char('\n'));
+    Blocked::Action copy{QStringLiteral("copyPath"),
+                         QString::fromStdString(one ? L("Copy Path") : L("Copy Paths")),
+                         [copied] { QGuiApplication::clipboard()->setText(copied); }};
+    return Blocked::make(QString::fromStdString(message), {std::move(copy)});
+}
+
+} // namespace
+
 Outbox::HandOff AppModel::handOffRecord(const EmailDraft& draft,
                                         const std::vector<std::string>& recipients) const {
     const EmailTemplateRecord* chosen = nullptr;
@@ -245,22 +304,20 @@ std::optional<QString> AppModel::handOff(const EmailDraft& draft) {
         setToast(QString::fromStdString(L("Opened in your mail program — press Send there.")));
     } else {
         auto* mail = services_.mail.get();
-        if (mail && !files.empty()) {
-            mail->reveal(files);
-        }
+        const bool shown = mail && !files.empty() && mail->reveal(files);
+        bool opened = false;
         if (const auto address = mailtoAddress(recipients, draft.subject, draft.body);
             address && mail) {
-            mail->openAddress(*address);
+            opened = mail->openAddress(*address);
+        }
+        if (files.empty() && !opened) {
+            // Nothing reached the desktop: the draft stays open and nothing
+            // is recorded as handed over.
+            return QString::fromStdString(
+                L("Your mail app couldn't be opened, so the message wasn't handed over."));
         }
         if (!files.empty()) {
-            setBlocked(Blocked::make(QString::fromStdString(
-                files.size() == 1
-                    ? L("Your mail app didn't accept the attachment. The file is shown in your "
-                        "file manager and your mail app is open with the subject and text; drag it into the "
-                        "message.")
-                    : L("Your mail app didn't accept the attachment. The files are shown in "
-                        "your file manager and your mail app is open with the subject and text; drag them "
-                        "into the message."))));
+            setBlocked(mailFallbackReport(files, shown, opened));
         }
     }
 

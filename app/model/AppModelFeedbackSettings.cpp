@@ -1,13 +1,11 @@
 #include "core/Localized.h"
+#include "core/ProgramVersion.h"
 #include "model/AppModel.h"
 
 // Set by the build (app/CMakeLists.txt, which checks that the address is
 // empty or one https address on the feedback host the network gate allows).
 #ifndef RZ_FEEDBACK_ADDRESS
 #define RZ_FEEDBACK_ADDRESS ""
-#endif
-#ifndef RZ_APP_VERSION
-#define RZ_APP_VERSION "0"
 #endif
 
 namespace rz {
@@ -17,7 +15,7 @@ std::string AppModel::feedbackAddress() {
 }
 
 std::string AppModel::programVersion() {
-    return RZ_APP_VERSION;
+    return rz::programVersion();
 }
 
 std::string AppModel::feedbackVersion() {

@@ -6,8 +6,10 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QThreadPool>
+#include <algorithm>
 #include <chrono>
 #include <exception>
+#include <nlohmann/json.hpp>
 #include <variant>
 
 namespace rz {
@@ -15,6 +17,9 @@ namespace rz {
 namespace {
 
 constexpr std::string_view lastFetchKey = "rates.last_fetch";
+// {"at": "2026-12-17T20:33:20Z", "failure": "…"}: the last time rates were
+// asked for, with the download's sentence when it failed.
+constexpr std::string_view lastAttemptKey = "rates.last_attempt";
 constexpr std::chrono::seconds ratesEvery{6 * 60 * 60};
 
 // What a failed download says to the user: the feed's or the gate's own
@@ -65,9 +70,49 @@ void AppModel::scheduleRates() {
     refreshRates();
 }
 
+void AppModel::noteRatesAttempt(Store& store, Instant at, const std::optional<QString>& failure) {
+    nlohmann::json attempt{{"at", isoInstantText(at).toStdString()}};
+    if (failure)
+        attempt["failure"] = failure->toStdString();
+    try {
+        store.writer().write([&](Connection& db) {
+            Store::setSetting(lastAttemptKey, attempt.dump(), std::nullopt, at, db);
+        });
+    } catch (const std::exception&) {
+        // Only the rates pane and the rate sheet read it.
+    }
+}
+
+std::optional<AppModel::RatesAttempt> AppModel::lastRatesAttempt() const {
+    if (!store_)
+        return std::nullopt;
+    std::optional<std::string> stored;
+    try {
+        stored = store_->writer().read(
+            [](Connection& db) { return Store::setting(lastAttemptKey, std::nullopt, db); });
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    if (!stored)
+        return std::nullopt;
+    const auto attempt = nlohmann::json::parse(*stored, nullptr, false);
+    if (!attempt.is_object() || !attempt.contains("at") || !attempt["at"].is_string())
+        return std::nullopt;
+    const QDateTime when = QDateTime::fromString(
+        QString::fromStdString(attempt["at"].get<std::string>()), Qt::ISODate);
+    if (!when.isValid())
+        return std::nullopt;
+    RatesAttempt read{Instant(std::chrono::milliseconds(when.toMSecsSinceEpoch())), std::nullopt};
+    if (attempt.contains("failure") && attempt["failure"].is_string())
+        read.failure = QString::fromStdString(attempt["failure"].get<std::string>());
+    return read;
+}
+
 void AppModel::refreshRates() {
     if (!store_ || !entity_ || !settings_.fetchRates)
         return;
+    ++ratesRunning;
+    setRatesFetching(true);
     const JobTicket ticket = storeTicket();
     std::shared_ptr<void> writing = beginWriting(ticket);
     const Currency base = entity_->baseCurrency;
@@ -86,17 +131,21 @@ void AppModel::refreshRates() {
             [model, ticket, outcome = std::move(outcome)] {
                 if (!model)
                     return;
+                model->ratesRunning = std::max(0, model->ratesRunning - 1);
+                model->setRatesFetching(model->ratesRunning > 0);
                 // The rates stay in the store they were fetched for; its
                 // settings line is not written once it is no longer open.
                 if (!model->stillOpen(ticket, "rates refresh"))
                     return;
                 const auto& store = ticket.store;
+                const Instant finished = model->services().clock->now();
                 if (const auto* failure = std::get_if<QString>(&outcome)) {
+                    model->noteRatesAttempt(*store, finished, *failure);
                     model->setRatesMessage(*failure);
                     return;
                 }
+                model->noteRatesAttempt(*store, finished, std::nullopt);
                 const auto stored = std::get<std::int64_t>(outcome);
-                const Instant finished = model->services().clock->now();
                 try {
                     store->writer().write([&](Connection& db) {
                         const auto json = "\"" + isoInstantText(finished).toStdString() + "\"";
@@ -105,8 +154,10 @@ void AppModel::refreshRates() {
                 } catch (const std::exception&) {
                     // Only the "last downloaded" line of the settings reads it.
                 }
+                // When it was is the pane's to say: this line stays while
+                // the program runs.
                 model->setRatesMessage(QString::fromStdString(
-                    L("Fetched %lld rates just now.", {static_cast<long long>(stored)})));
+                    L("Fetched %lld rates.", {static_cast<long long>(stored)})));
                 model->reload();
             },
             Qt::QueuedConnection);
@@ -202,9 +253,18 @@ void AppModel::handleMissingRate(const QString& documentID, const QString& curre
                     model->approve(*prompt.documentID);
                     return;
                 }
-                if (const auto* failure = std::get_if<QString>(&outcome))
+                // The sheet says which happened: the bank answered without
+                // the rate, or could not be asked.
+                RatePrompt asked = prompt;
+                if (const auto* failure = std::get_if<QString>(&outcome)) {
+                    model->noteRatesAttempt(*store, model->services().clock->now(), *failure);
                     model->setRatesMessage(*failure);
-                model->setRatePrompt(prompt);
+                    asked.lookup = RatePrompt::Lookup::failed;
+                    asked.lookupFailure = *failure;
+                } else {
+                    asked.lookup = RatePrompt::Lookup::noRate;
+                }
+                model->setRatePrompt(asked);
             },
             Qt::QueuedConnection);
     });

@@ -103,17 +103,24 @@ void AppModel::endTutorial(bool finished) {
     }
 }
 
-QString AppModel::coachText(const ReviewTutorial::Step& step) const {
+QString AppModel::coachText(const ReviewTutorial::Step& step, bool pageShown) const {
     switch (step.lesson) {
     case ReviewTutorial::Lesson::allGreen:
         return QString::fromStdString(L("Everything is green. Press A (or Ctrl+Return) to approve: "
                                         "it goes in the ledger with the next number."));
     case ReviewTutorial::Lesson::check:
-        if (step.field) {
+        if (step.field && pageShown) {
             return QString::fromStdString(
                 L("We weren't sure about %@. It's highlighted on the page. Press E to fix it, "
                   "then A to approve.",
                   {ReasonText::fieldName(step.field)}, "“the total”, “the date”"));
+        }
+        if (step.field) {
+            return QString::fromStdString(
+                L("We weren't sure about %@: its row is marked in amber. Press E to fix it, "
+                  "then A to approve.",
+                  {ReasonText::fieldName(step.field)},
+                  "The page is hidden; “the total”, “the date”"));
         }
         return QString::fromStdString(L("This one stopped for a reason, written in amber. Check "
                                         "it, press E to fix what's wrong, then A to approve."));

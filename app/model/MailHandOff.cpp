@@ -18,15 +18,17 @@ void DesktopMailHandOff::compose(const MailDraft& message) {
     program_->compose(message);
 }
 
-void DesktopMailHandOff::openAddress(const std::string& mailto) {
+bool DesktopMailHandOff::openAddress(const std::string& mailto) {
     if (!QDesktopServices::openUrl(QUrl(QString::fromStdString(mailto), QUrl::StrictMode))) {
         Log::note("No handler opened the mail address");
+        return false;
     }
+    return true;
 }
 
-void DesktopMailHandOff::reveal(const std::vector<std::filesystem::path>& files) {
+bool DesktopMailHandOff::reveal(const std::vector<std::filesystem::path>& files) {
     if (files.empty()) {
-        return;
+        return true;
     }
     QStringList uris;
     for (const auto& file : files) {
@@ -38,16 +40,20 @@ void DesktopMailHandOff::reveal(const std::vector<std::filesystem::path>& files)
     call << uris << QString();
     const QDBusMessage answer = QDBusConnection::sessionBus().call(call, QDBus::Block, 3000);
     if (answer.type() != QDBusMessage::ErrorMessage) {
-        return;
+        return true;
     }
     // No file manager answers the call: open each folder instead.
     std::set<std::filesystem::path> folders;
     for (const auto& file : files) {
         folders.insert(file.parent_path());
     }
+    bool opened = true;
     for (const auto& folder : folders) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder.string())));
+        opened = QDesktopServices::openUrl(
+                     QUrl::fromLocalFile(QString::fromStdString(folder.string()))) &&
+                 opened;
     }
+    return opened;
 }
 
 } // namespace rz

@@ -19,10 +19,12 @@ public:
     // mail program. Throws MailProgram::Failure when none could be opened or
     // it refused, or a recipient cannot be handed over.
     virtual void compose(const MailDraft& message) = 0;
-    // Opens a "mailto:" address with the desktop's mail handler.
-    virtual void openAddress(const std::string& mailto) = 0;
-    // Shows the files, selected, in the file manager.
-    virtual void reveal(const std::vector<std::filesystem::path>& files) = 0;
+    // Opens a "mailto:" address with the desktop's mail handler; whether a
+    // handler took it.
+    virtual bool openAddress(const std::string& mailto) = 0;
+    // Shows the files, selected, in the file manager; whether the file
+    // manager (or at least the files' folders) could be opened.
+    virtual bool reveal(const std::vector<std::filesystem::path>& files) = 0;
 };
 
 // The desktop's: xdg-email with an argument list (never a shell), the
@@ -32,8 +34,8 @@ class DesktopMailHandOff : public MailHandOff {
 public:
     explicit DesktopMailHandOff(std::unique_ptr<MailProgram> program = nullptr);
     void compose(const MailDraft& message) override;
-    void openAddress(const std::string& mailto) override;
-    void reveal(const std::vector<std::filesystem::path>& files) override;
+    bool openAddress(const std::string& mailto) override;
+    bool reveal(const std::vector<std::filesystem::path>& files) override;
 
 private:
     std::unique_ptr<MailProgram> program_;

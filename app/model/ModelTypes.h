@@ -139,6 +139,13 @@ public:
     LocalDate date = LocalDate::fromDayNumber(0);
     // Approve the document once the rate is saved.
     bool approveAfter = false;
+    // What asking the bank for the day found before the prompt: nothing
+    // asked, an answer without the rate, or no answer at all.
+    enum class Lookup { notAsked, noRate, failed };
+    Q_ENUM(Lookup)
+    Lookup lookup = Lookup::notAsked;
+    // The download's own sentence when it failed.
+    QString lookupFailure;
     // The document id (empty when absent), the currency code and the day.
     QString identity() const;
     bool operator==(const RatePrompt&) const = default;

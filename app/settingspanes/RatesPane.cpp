@@ -41,6 +41,19 @@ QString status(const QString& message, std::optional<Instant> lastFetch, Instant
     return AppModel::relative(*lastFetch, now);
 }
 
+QString attemptLine(const std::optional<AppModel::RatesAttempt>& attempt, Instant now) {
+    if (!attempt)
+        return {};
+    const std::string ago = AppModel::relative(attempt->at, now).toStdString();
+    if (attempt->failure) {
+        return text(L("Last attempt %@ failed: %@", {ago, attempt->failure->toStdString()},
+                      "Settings, rates: the first %@ is how long ago, such as “5 min ago”; the "
+                      "second why the download failed"));
+    }
+    return text(L("Last attempt %@.", {ago},
+                  "Settings, rates: %@ is how long ago, such as “5 min ago” or “just now”"));
+}
+
 QString rateLine(const RateRecord& rate) {
     return QStringLiteral("1 %1 = %2 %3")
         .arg(QString::fromStdString(rate.base.code()), QString::fromStdString(rate.rate),
@@ -64,7 +77,8 @@ void switchDownloads(AppModel& model, bool on) {
 
 RatesSettings::RatesSettings(QObject* parent)
     : ModelPresenter({&AppModel::storeChanged, &AppModel::entityChanged, &AppModel::settingsChanged,
-                      &AppModel::ratesMessageChanged, &AppModel::revisionChanged},
+                      &AppModel::ratesMessageChanged, &AppModel::ratesFetchingChanged,
+                      &AppModel::revisionChanged},
                      parent) {}
 
 void RatesSettings::modelUpdated() {
@@ -74,6 +88,7 @@ void RatesSettings::modelUpdated() {
     Q_EMIT changed();
     afterBurst([this] {
         lastFetch_ = model_ ? model_->lastRatesFetch() : std::nullopt;
+        attempt_ = model_ ? model_->lastRatesAttempt() : std::nullopt;
         typed_ = model_ ? model_->typedRates() : std::vector<RateRecord>{};
         Q_EMIT changed();
     });
@@ -92,7 +107,15 @@ bool RatesSettings::fetchRates() const {
 QString RatesSettings::status() const {
     if (!model_)
         return rates_pane::status({}, std::nullopt, Instant{});
+    if (model_->ratesFetching())
+        return QString::fromStdString(L("Fetching rates…"));
     return rates_pane::status(model_->ratesMessage(), lastFetch_, model_->services().clock->now());
+}
+
+QString RatesSettings::attempt() const {
+    if (!model_ || model_->ratesFetching())
+        return {};
+    return rates_pane::attemptLine(attempt_, model_->services().clock->now());
 }
 
 QVariantList RatesSettings::typedRates() const {

@@ -24,6 +24,9 @@ QString fetchTitle(const QString& baseCode);
 // The line over "Fetch now": the last refresh's own message when there is
 // one, else "Not yet" or how long ago the last download was.
 QString status(const QString& message, std::optional<Instant> lastFetch, Instant now);
+// The line under it: how long ago rates were last asked for and, when that
+// failed, why; empty before the first attempt.
+QString attemptLine(const std::optional<AppModel::RatesAttempt>& attempt, Instant now);
 // "1 USD = 9.7660 MAD": written alike in every language.
 QString rateLine(const RateRecord& rate);
 // "on 30 October 2026".
@@ -44,6 +47,9 @@ class RatesSettings : public ModelPresenter {
     Q_PROPERTY(QString fetchTitle READ fetchTitle NOTIFY changed)
     Q_PROPERTY(bool dirham READ dirham NOTIFY changed)
     Q_PROPERTY(QString status READ status NOTIFY changed)
+    Q_PROPERTY(QString attempt READ attempt NOTIFY changed)
+    // A download is running: "Fetch now" waits for it.
+    Q_PROPERTY(bool fetching READ fetching NOTIFY changed)
     // [{rate, day}] in the order the model gives them; an entry's index is
     // what `change` and `remove` take.
     Q_PROPERTY(QVariantList typedRates READ typedRates NOTIFY changed)
@@ -56,6 +62,8 @@ public:
     QString fetchTitle() const { return rates_pane::fetchTitle(baseCode()); }
     bool dirham() const { return rates_pane::dirham(baseCode()); }
     QString status() const;
+    QString attempt() const;
+    bool fetching() const { return model_ && model_->ratesFetching(); }
     QVariantList typedRates() const;
 
     // Stores the switch; switching it on fetches today's rates at once.
@@ -71,6 +79,7 @@ private:
     QString baseCode() const;
 
     std::optional<Instant> lastFetch_;
+    std::optional<AppModel::RatesAttempt> attempt_;
     std::vector<RateRecord> typed_;
 };
 

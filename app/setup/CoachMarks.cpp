@@ -1,6 +1,7 @@
 #include "setup/CoachMarks.h"
 
 #include "core/Localized.h"
+#include "documents/DocumentsFrame.h"
 #include "theme/LanguageStore.h"
 
 #include <QDir>
@@ -125,8 +126,15 @@ QString CoachMarks::instruction() const {
     if (!current) {
         return {};
     }
-    return shown() ? model_->coachText(*current)
-                   : QString::fromStdString(L("The tutorial is on another document."));
+    if (!shown()) {
+        return QString::fromStdString(L("The tutorial is on another document."));
+    }
+    // The page column shows a highlight only while it is open and there is
+    // an original to draw.
+    const auto item = model_->item(QString::fromStdString(current->documentID));
+    const bool pageShown =
+        frameShowsPage(*model_) && item && item->document.originalPath.has_value();
+    return model_->coachText(*current, pageShown);
 }
 
 QString CoachMarks::target() const {

@@ -23,7 +23,10 @@ StoreChooserDialog::StoreChooserDialog(QWidget* parent) : QFileDialog(parent) {
     startInHomeFolder(*this);
     setFileMode(QFileDialog::Directory);
     setOption(QFileDialog::ShowDirsOnly, false);
-    setNameFilter(QString::fromStdString(L("ZIP archives")) + QStringLiteral(" (*.zip *.ZIP)"));
+    // Folders always show; the filter's name says that they are chosen too.
+    setNameFilter(QString::fromStdString(
+                      L("Store folders and ZIP bundles", {}, "Open Store: what the panel lists")) +
+                  QStringLiteral(" (*.zip *.ZIP)"));
     setLabelText(QFileDialog::Accept, QString::fromStdString(L("Open Store")));
     setWindowTitle(QString::fromStdString(L("Open Store")));
 }

@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "core/NumberText.h"
 #include "core/Preferences.h"
+#include "core/ProgramVersion.h"
 #include "documents/DocumentsTypes.h"
 #include "model/AppModel.h"
 #include "original/OriginalDocument.h"
@@ -39,7 +40,7 @@ ProgramStart::ProgramStart(const QString& dataFolder) {
         std::make_unique<LanguageStore>(preferences_, PlatformLanguages::current()));
     LanguageStore::install();
     Log::note(
-        "App launched", LogField::code("version", RZ_VERSION),
+        "App launched", LogField::code("version", programVersion()),
         LogField::code("theme", ThemeStore::shared().skinName().toStdString()),
         LogField::code("appearance", ThemeStore::shared().appearanceChoiceName().toStdString()),
         LogField::code("language", LanguageStore::shared().codeText()));

@@ -79,15 +79,35 @@ std::vector<Placeholder> placeholdersOf(std::string_view text) {
     return found;
 }
 
-// Numbers are written in the digits of `locale`.
+// Numbers are written in the digits of `locale`. A sentence's full stop
+// right after a value that already ends in one ("… from Enexis B.V.") is
+// left out; an ellipsis written after the value stays whole.
 std::string filled(std::string_view format, std::initializer_list<LocalizedArgument> arguments,
                    std::string_view locale) {
     std::string out;
     out.reserve(format.size());
     auto next = arguments.begin();
+    bool afterStop = false; // the last thing written is a value ending in "."
+    bool heldStop = false;  // the text's first "." after such a value, not yet written
     scan(
-        format, [&out](char c) { out += c; },
+        format,
+        [&](char c) {
+            if (heldStop && c == '.') {
+                out += "..";
+                heldStop = false;
+            } else if (heldStop) {
+                heldStop = false;
+                out += c;
+            } else if (afterStop && c == '.') {
+                heldStop = true;
+            } else {
+                out += c;
+            }
+            afterStop = false;
+        },
         [&](Placeholder, std::string_view written) {
+            heldStop = false;
+            afterStop = false;
             if (next == arguments.end()) {
                 out += written;
                 return;
@@ -96,7 +116,9 @@ std::string filled(std::string_view format, std::initializer_list<LocalizedArgum
             if (const auto* number = std::get_if<long long>(&value)) {
                 out += Interface::digits(std::to_string(*number), locale);
             } else {
-                out += std::get<std::string>(value);
+                const auto& text = std::get<std::string>(value);
+                out += text;
+                afterStop = text.ends_with('.');
             }
             ++next;
         });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ProgramVersion.h"
 #include "export/ExportPreset.h"
 #include "export/NamedPresets.h"
 
@@ -29,7 +30,7 @@ struct BundleOptions {
     // The IANA zone of the file names' stamp and of the cover sheet's
     // generation time; empty: this computer's zone.
     std::string timeZone{};
-    std::string appVersion = "1.0 (development)";
+    std::string appVersion = programVersion();
     // Signs the cover sheet when present.
     std::shared_ptr<const CoverSigner> coverSigner{};
     // The named preset the user picked: its id and name.

@@ -97,10 +97,7 @@ void fillFromStatement(StatementDocument& made, const PayoutCSV& statement, Inst
     const auto referring = connection.fetchValue<std::int64_t>(
         "SELECT count(*) FROM document WHERE vendor_id = ?", {vendor.id});
     if (vendor.seenCount == 0 && referring.value_or(0) == 0) {
-        ReviewReason reason{"VENDOR_NEW", "First document from " + vendor.name + "."};
-        reason.field = "vendor";
-        reason.args = std::map<std::string, std::string>{{"vendor", vendor.name}};
-        made.reasons.push_back(std::move(reason));
+        made.reasons.push_back(PipelineReasons::newVendor(vendor.name));
     }
     document.vendorId = vendor.id;
     document.categoryId = vendor.defaultCategoryId;

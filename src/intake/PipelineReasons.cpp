@@ -100,6 +100,14 @@ ReviewReason flagReason(std::string_view flag, std::string_view fileName) {
     return reason;
 }
 
+ReviewReason newVendor(const std::string& vendorName) {
+    ReviewReason reason{"VENDOR_NEW", "First document from " + vendorName +
+                                          (vendorName.ends_with('.') ? "" : ".")};
+    reason.field = "vendor";
+    reason.args = std::map<std::string, std::string>{{"vendor", vendorName}};
+    return reason;
+}
+
 ReviewReason negativeLine(std::string_view amount) {
     ReviewReason reason{"PAYOUT_NEGATIVE_LINE",
                         "This payout includes a refund of " + std::string(amount) +

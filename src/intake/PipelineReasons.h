@@ -31,6 +31,10 @@ ReviewReason flagReason(std::string_view flag, std::string_view fileName);
 // text ("€12.50").
 ReviewReason negativeLine(std::string_view amount);
 
+// The reason of a vendor's first document, on the vendor field. A name
+// ending in a point ends the sentence ("First document from Enexis B.V.").
+ReviewReason newVendor(const std::string& vendorName);
+
 // The lower-cased text after the last dot of the name's last path
 // component; empty when there is no dot.
 std::string pathExtension(std::string_view fileName);

@@ -243,12 +243,7 @@ std::vector<ReviewReason> RecordStage::record(const Input& input, Connection& db
         db.fetchValue<std::int64_t>("SELECT COUNT(*) FROM document WHERE vendor_id = ?",
                                     {vendor->id})
                 .value_or(0) == 0) {
-        ReviewReason fresh;
-        fresh.code = "VENDOR_NEW";
-        fresh.text = "First document from " + vendor->name + ".";
-        fresh.field = "vendor";
-        fresh.args = std::map<std::string, std::string>{{"vendor", vendor->name}};
-        reasons.push_back(fresh);
+        reasons.push_back(PipelineReasons::newVendor(vendor->name));
     }
 
     DocumentRecord document = DocumentRecord::create(

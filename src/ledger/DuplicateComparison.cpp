@@ -181,7 +181,7 @@ Duplicates::Comparison Duplicates::compare(const DocumentRecord& thisDocument,
         (match ? fromRaw<Strength>(*match) : std::nullopt).value_or(Strength::weak);
 
     if (copies.contains(thisDocument.id) != copies.contains(thatDocument.id)) {
-        comparison.note = L("Marked as a copy by the vendor");
+        comparison.note = L("Its text or file name says it's a copy");
     } else if (thisDocument.originKind == thatDocument.originKind &&
                dupCameByMail(thisDocument.originKind) &&
                comparison.strength != Strength::differentTotal) {
@@ -238,8 +238,17 @@ std::string Duplicates::fileDescription(const DocumentRecord& document, Connecti
     case 4:
         return L("PDF from the vendor");
     default:
-        return document.mime && document.mime->starts_with("image/") ? L("Photo") : L("Other file");
+        break;
     }
+    const std::string mime = document.mime.value_or("");
+    if (mime.starts_with("image/")) {
+        return L("Photo");
+    }
+    // The intake takes XML in only as structured e-invoices.
+    if (mime == "application/xml" || mime == "text/xml" || mime.ends_with("+xml")) {
+        return L("XML e-invoice", {}, "What the original file is: a structured invoice file");
+    }
+    return L("Other file");
 }
 
 std::string Duplicates::statusText(const DocumentRecord& document) {

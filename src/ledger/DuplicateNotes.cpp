@@ -60,7 +60,7 @@ std::vector<std::string> Duplicates::notes(std::string_view documentId) {
             return notes;
         }
         if (fingerprint->markedCopy && !duplicateReason(*document)) {
-            notes.push_back(L("Marked as a copy by the vendor. The original isn't in your "
+            notes.push_back(L("Its text or file name says it's a copy. The original isn't in your "
                               "library, so this one counts as the document."));
         }
         if (document->kind != DocumentRecord::Kind::statement || !document->vendorId) {

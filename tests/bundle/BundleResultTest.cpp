@@ -2,7 +2,10 @@
 
 #include "export/BundleOptions.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <regex>
 
 namespace rz {
 namespace bundle_result_test {
@@ -15,10 +18,21 @@ TEST(BundleOptions, new_options_take_the_defaults) {
     EXPECT_FALSE(options.includeAllOriginals);
     EXPECT_FALSE(options.splitBytes.has_value());
     EXPECT_EQ(options.warnBytes, 20'000'000);
-    EXPECT_EQ(options.appVersion, "1.0 (development)");
+    EXPECT_EQ(options.appVersion, programVersion());
     EXPECT_TRUE(options.timeZone.empty());
     EXPECT_EQ(options.coverSigner, nullptr);
     EXPECT_FALSE(options.namedPreset.has_value());
+}
+
+// The cover sheet and the document list name the version the build gives the
+// project, the same one the logs, reports and update check write.
+TEST(BundleOptions, the_version_written_is_the_projects_own) {
+    std::ifstream file(std::string(RZ_SOURCE_DIR) + "/CMakeLists.txt");
+    const std::string text((std::istreambuf_iterator<char>(file)), {});
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(text, found, std::regex(R"(project\(\w+ VERSION ([0-9.]+))")));
+    EXPECT_EQ(programVersion(), found[1].str());
+    EXPECT_EQ(BundleOptions().appVersion, found[1].str());
 }
 
 TEST(BundleError, sentences_name_the_document_or_the_period) {

@@ -191,6 +191,17 @@ TEST_F(LocalizedTest, values_fill_placeholders_in_order) {
         {"%lld", {std::string("text")}, "text"},
         {"%lld", {-9223372036854775807LL - 1}, "-9223372036854775808"},
         {"%ld %d %s", {1LL}, "%ld %d %s"},
+        // A name ending in a point ends the sentence with it.
+        {"First document from %@.",
+         {std::string("Enexis B.V.")},
+         "First document from Enexis B.V."},
+        {"Vendor set to %@. Next time too.",
+         {std::string("Nederland B.V.")},
+         "Vendor set to Nederland B.V. Next time too."},
+        {"Loading %@...", {std::string("B.V.")}, "Loading B.V...."},
+        {"%@.%@", {std::string("a."), std::string("b")}, "a.b"},
+        {"%@ (%@).", {std::string("x."), std::string("y")}, "x. (y)."},
+        {"Version %lld.", {3LL}, "Version 3."},
     };
     for (const auto& c : cases) {
         std::vector<LocalizedArgument> arguments;
@@ -213,6 +224,21 @@ TEST_F(LocalizedTest, values_fill_placeholders_in_order) {
             text = L(c.key, {arguments[0], arguments[1]});
         }
         EXPECT_EQ(text, c.text) << c.key;
+    }
+}
+
+TEST_F(LocalizedTest, translations_end_the_sentence_once_after_a_name_ending_in_a_point) {
+    const struct {
+        const char* locale;
+        const char* text;
+    } cases[] = {
+        {"en", "First document from Enexis B.V."},
+        {"fr_FR", "Premier document de Enexis B.V."},
+        {"ar_MA", "\u0623\u0648\u0644 \u0645\u0633\u062a\u0646\u062f \u0645\u0646 Enexis B.V."},
+    };
+    for (const auto& c : cases) {
+        Interface::setLocale([&c] { return std::string(c.locale); });
+        EXPECT_EQ(L("First document from %@.", {std::string("Enexis B.V.")}), c.text) << c.locale;
     }
 }
 

@@ -55,6 +55,17 @@ TEST(FlagReason, each_flag_gives_its_sentence_and_spreadsheets_differ_from_word_
     }
 }
 
+TEST(PipelineReasons, a_new_vendors_sentence_ends_once_after_a_name_ending_in_a_point) {
+    for (const auto& [name, text] : {std::pair{"Acme", "First document from Acme."},
+                                     std::pair{"Enexis B.V.", "First document from Enexis B.V."}}) {
+        const auto reason = PipelineReasons::newVendor(name);
+        EXPECT_EQ(reason.code, "VENDOR_NEW");
+        EXPECT_EQ(reason.text, text);
+        EXPECT_EQ(reason.field, "vendor");
+        EXPECT_EQ(reason.args, (std::map<std::string, std::string>{{"vendor", name}}));
+    }
+}
+
 TEST(Mime, the_type_follows_the_extension_of_the_last_path_component) {
     const std::pair<const char*, const char*> cases[] = {
         {"invoice.pdf", "application/pdf"},

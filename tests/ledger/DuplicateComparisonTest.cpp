@@ -1,4 +1,5 @@
 #include "DuplicateBooks.h"
+#include "core/Localized.h"
 #include "records/DatabaseTimestamp.h"
 
 #include <gtest/gtest.h>
@@ -106,7 +107,10 @@ TEST(DuplicateComparison, ranks_originals_and_names_their_files) {
          R"([{"code":"OCR_LOW_CONFIDENCE","text":"Hard to read"}])", 1, "Scanned PDF"},
         {OriginKind::folder, "application/pdf", "c.pdf", std::nullopt, "[]", 2, "Scanned PDF"},
         {OriginKind::iphone, "image/jpeg", "photo.jpg", std::nullopt, "[]", 0, "Photo"},
-        {OriginKind::manual, "text/xml", "invoice.xml", 1, "[]", 0, "Other file"},
+        {OriginKind::manual, "text/xml", "invoice.xml", 1, "[]", 0, "XML e-invoice"},
+        {OriginKind::folder, "application/xml", "factur-x.xml", std::nullopt, "[]", 0,
+         "XML e-invoice"},
+        {OriginKind::manual, "application/zip", "a.zip", std::nullopt, "[]", 0, "Other file"},
         {OriginKind::manual, std::nullopt, std::nullopt, std::nullopt, "[]", 0, "Other file"},
     };
     DuplicateBooks books;
@@ -125,6 +129,18 @@ TEST(DuplicateComparison, ranks_originals_and_names_their_files) {
             return 0;
         });
     }
+
+    // An e-invoice is named as one in the interface's language.
+    const auto xml =
+        books.document(books.document([](DocumentRecord& d) { d.mime = "application/xml"; }));
+    for (const auto& [language, text] :
+         {std::pair{"fr", "Facture électronique XML"}, std::pair{"ar", "فاتورة إلكترونية XML"}}) {
+        Interface::setLocale([language] { return std::string(language); });
+        const std::string shown = books.read(
+            [&](Connection& connection) { return Duplicates::fileDescription(xml, connection); });
+        EXPECT_EQ(shown, text);
+    }
+    Interface::setLocale(nullptr);
 }
 
 TEST(DuplicateComparison, picks_the_best_original_the_fixed_survivor_and_the_note) {
@@ -154,7 +170,7 @@ TEST(DuplicateComparison, picks_the_best_original_the_fixed_survivor_and_the_not
          "strong",
          false,
          std::nullopt,
-         "Marked as a copy by the vendor",
+         "Its text or file name says it's a copy",
          Duplicates::Action::merge},
         {"two copies go by rank",
          {.copy = true},

@@ -197,12 +197,13 @@ TEST(DuplicateNotes, a_copy_without_its_original_says_so_first) {
     const auto copy = statementOf(true);
     auto duplicates = books.duplicates();
     // Neither has a page count: the note counts one page.
-    EXPECT_EQ(duplicates.notes(copy),
-              (std::vector<std::string>{
-                  "Marked as a copy by the vendor. The original isn't in your library, so this "
-                  "one counts as the document.",
-                  "Looks like the same statement as Banque Nord, already in your library: same "
-                  "period, 1 pages, the same text."}));
+    EXPECT_EQ(
+        duplicates.notes(copy),
+        (std::vector<std::string>{
+            "Its text or file name says it's a copy. The original isn't in your library, so this "
+            "one counts as the document.",
+            "Looks like the same statement as Banque Nord, already in your library: same "
+            "period, 1 pages, the same text."}));
     EXPECT_EQ(duplicates.notes(original), std::vector<std::string>{});
 
     // A copy whose original is a possible duplicate in the library.

@@ -58,6 +58,8 @@ Item {
     Component {
         id: none
 
-        NoOriginal {}
+        NoOriginal {
+            text: (Language.code, file.placeholder)
+        }
     }
 }

@@ -91,6 +91,16 @@ FocusScope {
             font: Theme.fonts.sans(12.5)
             color: Theme.palette.textSecondary
         }
+        Text {
+            objectName: "rateLastFailure"
+            Layout.fillWidth: true
+            visible: text !== ""
+            text: (Language.code, sheet.rate.lastFailure)
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font: Theme.fonts.sans(12)
+            color: Theme.palette.textSecondary
+        }
         RowLayout {
             spacing: 10
             // A rate reads left to right in every language.
@@ -112,6 +122,9 @@ FocusScope {
                 font: Theme.fonts.mono(13)
                 placeholderText: sheet.rate.placeholder
                 horizontalAlignment: TextInput.AlignLeft
+                // The field opens with the nearest rate: typing replaces it
+                // rather than adding to it.
+                onActiveFocusChanged: if (activeFocus) selectAll()
                 onAccepted: sheet.save()
             }
             Text {

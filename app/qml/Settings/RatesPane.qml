@@ -75,6 +75,17 @@ Item {
                         font: Theme.fonts.sans(13)
                         color: Theme.palette.text
                     }
+                    Text {
+                        objectName: "ratesAttempt"
+                        visible: text !== ""
+                        width: parent.width
+                        text: (Language.code, rates.attempt)
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        horizontalAlignment: Text.AlignLeft
+                        font: Theme.fonts.sans(12.5)
+                        color: Theme.palette.textSecondary
+                    }
                     PaperButton {
                         objectName: "fetchNow"
                         // A column does not mirror: the button keeps to the
@@ -82,7 +93,7 @@ Item {
                         x: LayoutMirroring.enabled ? parent.width - width : 0
                         kind: "secondary"
                         buttonHeight: 28
-                        enabled: rates.fetchRates
+                        enabled: rates.fetchRates && !rates.fetching
                         text: (Language.code, Texts.l("Fetch now"))
                         onClicked: rates.fetchNow()
                     }

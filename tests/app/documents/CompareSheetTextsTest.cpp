@@ -76,10 +76,10 @@ TEST_F(CompareSheetTexts, TheNoteFollowsTheStrengthInBlueOnlyWhenThereIsOne) {
     auto comparison = pair();
     comparison.strength = Strength::strong;
     EXPECT_EQ(headerChips(comparison), (std::vector<Chip>{{"Strong match", "grey"}}));
-    comparison.note = "Marked as a copy by the vendor";
+    comparison.note = "Its text or file name says it's a copy";
     EXPECT_EQ(headerChips(comparison),
               (std::vector<Chip>{{"Strong match", "grey"},
-                                 {"Marked as a copy by the vendor", "blue"}}));
+                                 {"Its text or file name says it's a copy", "blue"}}));
 }
 
 // The sheet starts on the document that has to survive, else on the better

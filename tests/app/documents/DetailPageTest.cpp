@@ -286,5 +286,33 @@ TEST_F(DetailPageModel, ThePagesOfTheSameFileSurviveAReload) {
     EXPECT_NE(view.pages(), pages);
 }
 
+// A payout's CSV is a stored original without pages: the place says so
+// rather than that there is no original.
+TEST_F(DetailPageModel, AStoredFileWithoutPagesIsNotCalledMissing) {
+    OriginalFileView view;
+    view.setModel(&sample.model);
+    const std::string path = "originals/2026/payouts.csv";
+    const std::string csv = "Date,Type,Currency,Gross,Fee,Net\n2026-10-20,Payment,MAD,5,0,5\n";
+    sample.store().writeFile(std::vector<std::uint8_t>(csv.begin(), csv.end()), path);
+    sample.sql("UPDATE document SET original_path = ?, mime = 'text/csv' WHERE id = ?",
+               {path, documentID});
+    sample.model.originalCache.clear();
+    sample.model.reload();
+    view.setDocumentID(id());
+    EXPECT_TRUE(view.kind().isEmpty());
+    for (const auto& [language, text] : {std::pair{"en", "A CSV file: no page to show"},
+                                         std::pair{"fr", "Fichier CSV : aucune page à afficher"},
+                                         std::pair{"ar", "ملف CSV: لا صفحة لعرضها"}}) {
+        InterfaceIn speaking(language);
+        EXPECT_EQ(view.placeholder(), QString::fromUtf8(text)) << language;
+    }
+
+    // No file at all: no original.
+    sample.sql("UPDATE document SET original_path = NULL WHERE id = ?", {documentID});
+    sample.model.originalCache.clear();
+    sample.model.reload();
+    EXPECT_EQ(view.placeholder(), QStringLiteral("No original"));
+}
+
 } // namespace detail_page_test
 } // namespace rz

@@ -10,6 +10,8 @@
 #include "records/EventRecord.h"
 #include "records/IssuedInvoiceRecord.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -34,8 +36,17 @@ public:
         }
         composed.push_back(message);
     }
-    void openAddress(const std::string& mailto) override { addresses.push_back(mailto); }
-    void reveal(const std::vector<fs::path>& files) override { revealed.push_back(files); }
+    bool openAddress(const std::string& mailto) override {
+        addresses.push_back(mailto);
+        return opens;
+    }
+    bool reveal(const std::vector<fs::path>& files) override {
+        revealed.push_back(files);
+        return shows;
+    }
+    // Whether the desktop's mail handler and file manager answer.
+    bool opens = true;
+    bool shows = true;
 };
 
 AppServices emailServices(const fs::path& root, std::shared_ptr<Clock> clock,
@@ -181,6 +192,7 @@ TEST(EmailTemplateValues, ReminderAndSeveralDocumentsFillTheirOwnValues) {
     const auto preview = model.sampleEmailValues();
     EXPECT_EQ(preview.shared.size(), 15u);
     EXPECT_EQ(preview.shared.at("bundle.size"), "12.4 MB");
+    EXPECT_EQ(preview.shared.at("doc_count"), "23");
     // Due on 21 October 2026: overdue by the days since.
     EXPECT_EQ(preview.documents.at(0).at("days_overdue"),
               std::to_string(model.today().dayNumber() - LocalDate::make(2026, 10, 21)->dayNumber()));
@@ -283,6 +295,88 @@ TEST(EmailHandOff, WithoutAMailProgramTheFilesAreShownAndTheAddressOpened) {
     EXPECT_TRUE(sample.mail->revealed.empty());
     EXPECT_EQ(sample.mail->addresses.size(), 2u);
     EXPECT_FALSE(model.blocked());
+}
+
+// What the report says follows what the desktop did: it never says the
+// files are shown or the mail app open when they are not, and gives the
+// files' full paths, with a button that copies them, when nothing shows them.
+TEST(EmailHandOff, TheFallbackSaysWhatTheDesktopDidAndWhereTheFilesAre) {
+    struct Case {
+        const char* language;
+        int files;
+        bool shows;
+        bool opens;
+        const char* opening;
+        bool paths;
+    };
+    const Case cases[] = {
+        {"en", 1, true, true, "Your mail app didn't accept the attachment. The file is shown",
+         false},
+        {"en", 2, true, false, "Your mail app couldn't be opened. The files are shown", false},
+        {"en", 1, false, true,
+         "Your mail app didn't accept the attachment, and no file manager could show it. Your "
+         "mail app is open with the subject and text; attach this file:\n",
+         true},
+        {"en", 1, false, false,
+         "Neither your mail app nor your file manager could be opened. Attach this file to a new "
+         "message yourself:\n",
+         true},
+        {"en", 2, false, false,
+         "Neither your mail app nor your file manager could be opened. Attach these files to a "
+         "new message yourself:\n",
+         true},
+        {"fr", 1, false, false,
+         "Ni votre messagerie ni votre gestionnaire de fichiers n’ont pu être ouverts. Joignez "
+         "vous-même ce fichier à un nouveau message :\n",
+         true},
+        {"ar", 1, false, false,
+         "تعذّر فتح تطبيق البريد ومدير الملفات كليهما. أرفق هذا الملف برسالة جديدة بنفسك:\n", true},
+    };
+    for (const Case& c : cases) {
+        EmailModel sample;
+        AppModel& model = sample.model;
+        Interface::setLocale([&c] { return std::string(c.language); });
+        sample.mail->refuse = MailProgram::Failure::unavailable();
+        sample.mail->shows = c.shows;
+        sample.mail->opens = c.opens;
+        EmailDraft draft = sample.draftOf(sample.documentsWithOriginals(c.files));
+        draft.to = "a@example.com";
+        ASSERT_EQ(draft.attachments.size(), static_cast<std::size_t>(c.files));
+        EXPECT_FALSE(model.handOff(draft));
+        ASSERT_TRUE(model.blocked()) << c.opening;
+        const QString message = model.blocked()->message;
+        EXPECT_TRUE(message.startsWith(QString::fromUtf8(c.opening))) << message.toStdString();
+        QStringList paths;
+        for (const auto& attachment : draft.attachments) {
+            paths << QString::fromStdString(attachment.url.string());
+        }
+        EXPECT_EQ(message.endsWith(paths.join(u'\n')), c.paths) << message.toStdString();
+        const auto& actions = model.blocked()->actions;
+        ASSERT_EQ(actions.size(), c.paths ? 1u : 0u) << message.toStdString();
+        if (c.paths) {
+            EXPECT_EQ(actions[0].title.isEmpty(), false);
+            QGuiApplication::clipboard()->clear();
+            actions[0].run();
+            EXPECT_EQ(QGuiApplication::clipboard()->text(), paths.join(u'\n'));
+        }
+    }
+    Interface::setLocale(nullptr);
+}
+
+// Nothing to attach and no mail app: the draft stays open and no hand-off is
+// recorded.
+TEST(EmailHandOff, WithoutAnyMailAppABareMessageStaysADraft) {
+    EmailModel sample;
+    sample.mail->refuse = MailProgram::Failure::unavailable();
+    sample.mail->opens = false;
+    EmailDraft draft = sample.draftOf(sample.documentsWithOriginals(1));
+    draft.to = "a@example.com";
+    draft.attachments.clear();
+    EXPECT_EQ(sample.model.handOff(draft),
+              QStringLiteral("Your mail app couldn't be opened, so the message wasn't handed "
+                             "over."));
+    EXPECT_TRUE(sample.model.emailDraft());
+    EXPECT_TRUE(sample.handOffSummaries().empty());
 }
 
 TEST(EmailHandOff, AnAddressTheMailProgramCannotTakeKeepsTheDraftOpen) {

@@ -63,6 +63,41 @@ TEST_F(MatchingTexts, TheRemainderShowsOnlyBeyondTheLargerOfAHundredAndHalfAPerc
     }
 }
 
+// A payout of 2,500.00 proposed for an invoice of 5,000.00 pays part of it
+// at most; one of the invoice's amount or more covers it.
+TEST_F(MatchingTexts, TheQuestionSaysWhenThePayoutPaysOnlyPartOfTheInvoice) {
+    auto owed = invoice("x", Status::sent, 500'000);
+    const struct {
+        const char* language;
+        std::optional<std::int64_t> gross;
+        std::optional<std::int64_t> net;
+        std::int64_t open;
+        const char* question;
+    } cases[] = {
+        {"en", 250'000, 250'000, 500'000,
+         "This payout of €2,500.00 seems to pay part of invoice N-x to Acme (€5,000.00). Match?"},
+        // Without a gross the net is what was paid out.
+        {"en", std::nullopt, 250'000, 500'000,
+         "This payout of €2,500.00 seems to pay part of invoice N-x to Acme (€5,000.00). Match?"},
+        {"en", 500'000, 499'000, 500'000,
+         "This payout seems to cover invoice N-x to Acme (€5,000.00). Match?"},
+        // Half the invoice already paid: the payout covers what is left.
+        {"en", 250'000, 250'000, 250'000,
+         "This payout seems to cover invoice N-x to Acme (€5,000.00). Match?"},
+        {"fr", 250'000, 250'000, 500'000,
+         "Ce versement de €2,500.00 semble ne régler qu’une partie de la facture N-x adressée à "
+         "Acme (€5,000.00). Rapprocher ?"},
+        {"ar", 250'000, 250'000, 500'000,
+         "يبدو أن هذه الدفعة البالغة \u2066€2,500.00\u2069 تغطي جزءًا من الفاتورة \u2066N-x\u2069 "
+         "الموجهة إلى Acme (\u2066€5,000.00\u2069). هل تطابقها؟"},
+    };
+    for (const auto& c : cases) {
+        Interface::setLocale([&c] { return std::string(c.language); });
+        const Income::Proposal proposal{owed, "Acme", 60, c.open, "why", std::nullopt};
+        EXPECT_EQ(proposalQuestion(proposal, payoutOf(c.gross, c.net)), c.question) << c.question;
+    }
+}
+
 TEST_F(MatchingTexts, ConversionLinesShowFromOneMinorUnitOn) {
     const auto payout = payoutOf(10'000, 10'000);
     EXPECT_EQ(conversionBooked(paid(1, 0), payout), std::nullopt);
@@ -72,7 +107,7 @@ TEST_F(MatchingTexts, ConversionLinesShowFromOneMinorUnitOn) {
 
     Income::Proposal proposal{invoice("x", Status::sent, std::nullopt), "Acme", 60, 0, "why",
                               std::nullopt};
-    EXPECT_EQ(proposalQuestion(proposal),
+    EXPECT_EQ(proposalQuestion(proposal, payout),
               "This payout seems to cover invoice N-x to Acme (—). Match?");
     EXPECT_EQ(conversionCost(proposal, payout), std::nullopt);
     proposal.conversionMinor = 310;

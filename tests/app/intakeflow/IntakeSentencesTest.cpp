@@ -87,11 +87,25 @@ TEST_F(IntakeSentenceTexts, the_tally_names_each_refused_file_with_its_reason) {
     EXPECT_EQ(run.inside.size(), 1u);
     const std::vector<RefusedFile> refused{
         {"notes.txt", "not a kind of file it reads", false},
-        {"scans.zip/empty.pdf", "an empty PDF", false},
+        {"scans.zip/empty.pdf", "too short to be a whole PDF (damaged or empty)", false},
         {"scans.zip/inner.zip", "a zip inside a zip", false},
         {"broken.pdf", "the file could not be read", true},
     };
     EXPECT_EQ(run.refused, refused);
+}
+
+// Triage knows only the size of a PDF under 2,000 bytes: a truncated file is
+// not called empty.
+TEST_F(IntakeSentenceTexts, a_pdf_too_small_to_read_may_be_damaged_or_empty) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"en", "too short to be a whole PDF (damaged or empty)"},
+        {"fr", "trop court pour être un PDF complet (endommagé ou vide)"},
+        {"ar", "أقصر من أن يكون ملف PDF كاملاً (تالف أو فارغ)"},
+    };
+    for (const auto& [language, text] : cases) {
+        speak(language);
+        EXPECT_EQ(IntakeSentences::ignoredReason("EMPTY_PDF"), text) << language;
+    }
 }
 
 TEST_F(IntakeSentenceTexts, the_report_title_counts_the_refused_files) {

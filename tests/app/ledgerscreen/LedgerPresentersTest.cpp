@@ -146,6 +146,67 @@ TEST_F(LedgerPresenters, TheTreeListsMonthsWithCountsLocksAndWaitingSupplements)
     EXPECT_EQ(model.selectedPeriodID(), periodID("2026-09-01"));
 }
 
+// The sheet says what asking the bank found: no answer at all (with the
+// download's own sentence and when it failed), an answer without the rate,
+// or nothing asked because downloads are off.
+TEST_F(LedgerPresenters, TheRateSheetSaysWhetherTheBankAnsweredAndWhenItLastFailed) {
+    AppModel& model = sample.model;
+    RateSheetPresenter sheet;
+    sheet.setModel(&model);
+    const QString failure = QStringLiteral(
+        "www.ecb.europa.eu couldn't be reached. Check the connection, or enter the rate yourself.");
+    model.noteRatesAttempt(sample.store(), StonebayOctober::now() - std::chrono::hours(1), failure);
+    struct Case {
+        const char* language;
+        RatePrompt::Lookup lookup;
+        bool downloads;
+        const char* opening;
+        bool failureLine;
+    };
+    const Case cases[] = {
+        {"en", RatePrompt::Lookup::failed, true,
+         "www.ecb.europa.eu couldn't be reached. Check the connection, or enter the rate yourself. "
+         "Type the reference rate for that day once: it's kept for every GBP document",
+         true},
+        {"en", RatePrompt::Lookup::noRate, true,
+         "No published rate covers it (the ECB doesn't publish this currency or day).", false},
+        {"en", RatePrompt::Lookup::notAsked, false, "Rates aren't fetched (Settings › Rates).",
+         true},
+        {"fr", RatePrompt::Lookup::notAsked, false,
+         "Les taux ne sont pas récupérés (Réglages › Taux).", true},
+        {"ar", RatePrompt::Lookup::notAsked, false, "لا تُجلب الأسعار (الإعدادات › الأسعار).", true},
+    };
+    for (const Case& c : cases) {
+        Interface::setLocale([&c] { return std::string(c.language); });
+        AppSettings settings = model.settings();
+        settings.fetchRates = c.downloads;
+        model.saveSettings(settings);
+        RatePrompt prompt;
+        prompt.currency = Currency::gbp();
+        prompt.base = Currency::eur();
+        prompt.date = *LocalDate::fromIso("2026-10-14");
+        prompt.lookup = c.lookup;
+        prompt.lookupFailure = c.lookup == RatePrompt::Lookup::failed ? failure : QString();
+        model.setRatePrompt(prompt);
+        settle();
+        EXPECT_TRUE(sheet.explanation().startsWith(u(c.opening)))
+            << c.language << ": " << sheet.explanation().toStdString();
+        EXPECT_EQ(!sheet.lastFailure().isEmpty(), c.failureLine) << c.language;
+        model.setRatePrompt(std::nullopt);
+    }
+    Interface::setLocale([] { return std::string("en"); });
+    RatePrompt prompt;
+    prompt.currency = Currency::gbp();
+    prompt.base = Currency::eur();
+    prompt.date = *LocalDate::fromIso("2026-10-14");
+    model.setRatePrompt(prompt);
+    settle();
+    // An hour before the sample's now, on the same day: its clock time.
+    EXPECT_TRUE(sheet.lastFailure().startsWith(u("Last failed fetch: ")));
+    EXPECT_TRUE(sheet.lastFailure().endsWith(u(".")));
+    Interface::setLocale(nullptr);
+}
+
 TEST_F(LedgerPresenters, TheRateSheetAsksItsQuestionAndSaves) {
     AppModel& model = sample.model;
     RateSheetPresenter sheet;

@@ -62,8 +62,15 @@ TEST(AppModelRates, TheRefreshStoresTheFeedAndSaysSoOrSaysWhyNot) {
     model.scheduleRates();
     ASSERT_TRUE(model.ratesTimer);
     EXPECT_EQ(model.ratesTimer->interval(), 6 * 60 * 60 * 1000);
+    // Running until the answer is back on the main thread.
+    EXPECT_TRUE(model.ratesFetching());
     ASSERT_TRUE(settle([&] { return !model.ratesMessage().isEmpty(); }));
-    EXPECT_EQ(model.ratesMessage(), QStringLiteral("Fetched 2 rates just now."));
+    EXPECT_FALSE(model.ratesFetching());
+    // The message stays while the program runs: it says no "just now".
+    EXPECT_EQ(model.ratesMessage(), QStringLiteral("Fetched 2 rates."));
+    ASSERT_TRUE(model.lastRatesAttempt());
+    EXPECT_EQ(model.lastRatesAttempt()->at, ledger_books::now());
+    EXPECT_EQ(model.lastRatesAttempt()->failure, std::nullopt);
     EXPECT_GT(model.revision(), revision);
     EXPECT_EQ(rates.rows("ecb"), 2);
     EXPECT_EQ(model.lastRatesFetch(), std::optional(ledger_books::now()));
@@ -81,6 +88,11 @@ TEST(AppModelRates, TheRefreshStoresTheFeedAndSaysSoOrSaysWhyNot) {
                              "enter the rate yourself."));
     EXPECT_EQ(model.revision(), before);
     EXPECT_EQ(model.lastRatesFetch(), std::optional(ledger_books::now()));
+    // The failed attempt is kept beside the last good download.
+    ASSERT_TRUE(model.lastRatesAttempt());
+    EXPECT_EQ(model.lastRatesAttempt()->failure, std::optional(model.ratesMessage()));
+    over.sql("UPDATE setting SET value_json = '[1]' WHERE key = 'rates.last_attempt'");
+    EXPECT_EQ(model.lastRatesAttempt(), std::nullopt);
 
     // A stored time that is no instant reads as none.
     over.sql("UPDATE setting SET value_json = '\"yesterday\"' WHERE key = 'rates.last_fetch'");
@@ -142,14 +154,29 @@ TEST(AppModelRates, WithoutARateForTheDayTheSheetAsks) {
         // Expected: the feed was asked, and the message left.
         bool asked;
         QString message;
+        // What the prompt says the asking found.
+        RatePrompt::Lookup lookup;
     };
+    const QString unreachable = QStringLiteral(
+        "www.ecb.europa.eu couldn't be reached. Check the connection, or enter the rate yourself.");
     const Case cases[] = {
-        {"the feed fails", Currency::eur(), true, 500, true,
-         QStringLiteral("www.ecb.europa.eu couldn't be reached. Check the connection, or enter "
-                        "the rate yourself.")},
+        {"the feed fails", Currency::eur(), true, 500, true, unreachable,
+         RatePrompt::Lookup::failed},
         // The dirham page shows only the last days: nothing to download.
-        {"a dirham day long past", Currency::mad(), true, 200, false, {}},
-        {"downloads switched off", Currency::eur(), false, 200, false, {}},
+        {"a dirham day long past",
+         Currency::mad(),
+         true,
+         200,
+         false,
+         {},
+         RatePrompt::Lookup::noRate},
+        {"downloads switched off",
+         Currency::eur(),
+         false,
+         200,
+         false,
+         {},
+         RatePrompt::Lookup::notAsked},
     };
     for (const Case& c : cases) {
         RateBooks rates(c.base);
@@ -172,6 +199,14 @@ TEST(AppModelRates, WithoutARateForTheDayTheSheetAsks) {
         EXPECT_TRUE(prompt.approveAfter) << c.name;
         EXPECT_EQ(!feed.asked.empty(), c.asked) << c.name;
         EXPECT_EQ(model.ratesMessage(), c.message) << c.name;
+        EXPECT_EQ(prompt.lookup, c.lookup) << c.name;
+        EXPECT_EQ(prompt.lookupFailure, c.message) << c.name;
+        // A failed download is remembered with its time in the store.
+        const auto attempt = model.lastRatesAttempt();
+        EXPECT_EQ(attempt.has_value(), c.lookup == RatePrompt::Lookup::failed) << c.name;
+        if (attempt) {
+            EXPECT_EQ(attempt->failure, std::optional(c.message)) << c.name;
+        }
         EXPECT_TRUE(model.busy().isEmpty()) << c.name;
         EXPECT_EQ(rates.status(receipt), "needs_review") << c.name;
     }

@@ -166,6 +166,7 @@ TEST_F(SampleApproval, APayoutThatMayPayInvoicesSaysSoInItsConfirmation) {
     const std::string path = "originals/2026/payouts.csv";
     const std::string csv = "Date,Type,Currency,Gross,Fee,Net,Transaction ID,Name\n"
                             "2026-10-20,Payment,MAD,500.00,0.00,500.00,A1,Atelier Sud\n"
+                            "2026-10-21,Payment,MAD,500.00,0.00,500.00,A3,Atelier Sud\n"
                             "2026-10-22,Payment,MAD,720.00,0.00,720.00,A2,Atelier Sud\n";
     sample.store().writeFile(std::vector<std::uint8_t>(csv.begin(), csv.end()), path);
     auto payout = DocumentRecord::create("payout-document", business, DocumentRecord::Kind::payout,
@@ -175,12 +176,13 @@ TEST_F(SampleApproval, APayoutThatMayPayInvoicesSaysSoInItsConfirmation) {
     payout.originalPath = path;
     payout.docDate = LocalDate::fromIso("2026-10-25");
     payout.currency = Currency::mad();
-    payout.totalMinor = 122000;
+    payout.totalMinor = 172000;
     sample.store().writer().write([&](Connection& c) { Record::insert(c, payout); });
     model.reload();
 
     model.approve(QStringLiteral("payout-document"));
     const std::string number = sample.document("payout-document").ledgerNo.value_or("");
+    // Two payouts of 500.00 are both proposed F-201: two invoices, not three.
     EXPECT_EQ(model.toast(),
               q("Approved as " + number + " \u00B7 it may pay 2 of your invoices: see Payouts"));
 }

@@ -249,6 +249,20 @@ TEST_F(CertificatesModel, TheTrustLineSaysWhoVouchesForTheCertificate) {
     for (const auto& one : cases) {
         EXPECT_EQ(model.trustLine(one.report), one.line);
     }
+
+    // A self-signed certificate imported from a .p12 file is in the store
+    // too, but it was not created on this computer.
+    ASSERT_EQ(model.importCertificate(p12(QStringLiteral("right horse"),
+                                          QStringLiteral("/CN=Nadia Benali/O=Atelier Lune")),
+                                      QStringLiteral("right horse")),
+              std::nullopt);
+    std::optional<std::string> imported;
+    for (const CertificateRecord& certificate : model.certificates()) {
+        if (certificate.kind == CertificateRecord::Kind::imported)
+            imported = certificate.fingerprintSha256;
+    }
+    ASSERT_TRUE(imported);
+    EXPECT_EQ(model.trustLine(report(true, imported, "Atelier Lune")), madeElsewhere);
 }
 
 TEST_F(CertificatesModel, TenPicturesOfAKindAreTheMostAndTheOtherKindStillSaves) {

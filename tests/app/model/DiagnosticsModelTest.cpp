@@ -36,8 +36,14 @@ public:
         }
         composed.push_back(message);
     }
-    void openAddress(const std::string& mailto) override { addresses.push_back(mailto); }
-    void reveal(const std::vector<fs::path>& files) override { revealed.push_back(files); }
+    bool openAddress(const std::string& mailto) override {
+        addresses.push_back(mailto);
+        return true;
+    }
+    bool reveal(const std::vector<fs::path>& files) override {
+        revealed.push_back(files);
+        return true;
+    }
 };
 
 // The sample business with a hand-off of the test's.

@@ -138,6 +138,11 @@ TestCase {
         verify(field.text !== "")
         compare(field.text, field.placeholderText)
         verify(findChild(sheet, "rateNearest").visible)
+        // The offered rate is selected: what is typed replaces it.
+        tryVerify(() => field.activeFocus)
+        compare(field.selectedText, field.text)
+        keyClick(Qt.Key_1)
+        compare(field.text, "1")
 
         field.text = "  "
         verify(!save.enabled)

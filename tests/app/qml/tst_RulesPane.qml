@@ -204,4 +204,18 @@ TestCase {
         tryVerify(() => vendorSwitch().checked === !was)
         tryVerify(() => findChild(pane, "reviewLearned").text.indexOf("has learned the layout of") >= 0)
     }
+
+    // The learned layouts stay on the machine the program runs on, whatever it is.
+    function test_learnedLayoutsStayOnThisComputer() {
+        const pane = createTemporaryObject(reviewComponent, testCase)
+        waitForRendering(pane)
+        const row = findChild(pane, "reviewLearnedRow")
+        const endings = [["en", "This stays on this computer."],
+                         ["fr", "Cela reste sur cet ordinateur."],
+                         ["ar", "يبقى هذا على هذا الحاسوب."]]
+        for (const [language, ending] of endings) {
+            Language.chooseLanguage(language)
+            verify(row.note.endsWith(ending), language + ": " + row.note)
+        }
+    }
 }

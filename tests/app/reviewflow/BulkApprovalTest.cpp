@@ -136,7 +136,7 @@ TEST_F(BulkApproval, ABatchIsApprovedSummedUpAndTakenBackByOneUndo) {
     for (const QString& id : {queued[0], queued[1], queued[2]}) {
         EXPECT_EQ(status(id), DocumentRecord::Status::needsReview) << id.toStdString();
     }
-    EXPECT_EQ(model.toast(), u("Approvals undone. Their numbers stay reserved."));
+    EXPECT_EQ(model.toast(), u("3 approvals undone. Their numbers stay reserved."));
     EXPECT_FALSE(sample.undo.canRedo()) << "a batch taken back is not approved again by Redo";
     EXPECT_EQ(summaries().size(), 1u) << "the summary line stays";
 }
@@ -157,6 +157,21 @@ TEST_F(BulkApproval, LateAndRefusedDocumentsStayAndAreCountedTheRefusedOneSelect
     EXPECT_EQ(model.toast(),
               u("Approved 1 · 1 late: approve them one by one to choose the month · 1 need a fix first"));
     EXPECT_EQ(model.selectedReviewID(), queued[2]);
+
+    // Undo counts the approvals it took back, not the documents asked for.
+    sample.undo.undo();
+    EXPECT_EQ(status(queued[0]), DocumentRecord::Status::needsReview);
+    EXPECT_EQ(model.toast(), u("1 approval undone. Its number stays reserved."));
+    // In French and Arabic the count chooses the form too.
+    for (const auto& [language, toast] :
+         {std::pair{"fr", "1 approbation annulée. Son numéro reste réservé."},
+          std::pair{"ar", "أُلغي 1 اعتماد. يبقى رقمه محجوزًا."}}) {
+        Interface::setLocale([language] { return std::string(language); });
+        model.approveAll({queued[0]});
+        sample.undo.undo();
+        EXPECT_EQ(model.toast(), u(toast)) << language;
+    }
+    Interface::setLocale(nullptr);
 }
 
 TEST_F(BulkApproval, WarnedDocumentsAreLeftOutUnlessAsked) {

@@ -251,7 +251,7 @@ TEST_F(EmailTemplatePane, ThePreviewFillsSampleValuesInTheTemplatesLanguageAndMa
               QString::fromStdString(
                   "Total " +
                   EmailTemplates::render("{total_base}", model.sampleEmailValues("fr"), false) +
-                  " &lt;ok&gt;<br>24 documents"));
+                  " &lt;ok&gt;<br>23 documents"));
 
     pane.addPlaceholder(QStringLiteral("documents"));
     EXPECT_TRUE(pane.text().endsWith(QStringLiteral("documents{documents}")));

@@ -55,7 +55,7 @@ TEST(RatesPane, TheStatusLineIsTheMessageElseHowLongAgo) {
         {"", 60min, "1 h ago"},
         {"", 1439min, "23 h ago"},
         {"", 2880min, "2 days ago"},
-        {"Fetched 2 rates just now.", 2880min, "Fetched 2 rates just now."},
+        {"Fetched 2 rates.", 2880min, "Fetched 2 rates."},
         {"www.ecb.europa.eu couldn't be reached.", std::nullopt,
          "www.ecb.europa.eu couldn't be reached."},
     };
@@ -177,10 +177,47 @@ TEST(RatesPane, TheSwitchIsStoredAndSwitchingItOnFetchesAtOnce) {
     EXPECT_EQ(
         rates.over.value<std::string>("SELECT value_json FROM setting WHERE key = 'rates.fetch'"),
         std::optional<std::string>("true"));
+    // While the download runs the line says so and the button waits.
+    EXPECT_TRUE(rates.pane.fetching());
+    EXPECT_EQ(rates.pane.status(), QStringLiteral("Fetching rates…"));
     ASSERT_TRUE(settle([&] { return !model.ratesMessage().isEmpty(); }));
     EXPECT_EQ(feed.asked, std::vector<std::string>{"/recent.xml"});
     rates.settle();
-    EXPECT_EQ(rates.pane.status(), QStringLiteral("Fetched 2 rates just now."));
+    EXPECT_FALSE(rates.pane.fetching());
+    EXPECT_EQ(rates.pane.status(), QStringLiteral("Fetched 2 rates."));
+    EXPECT_EQ(rates.pane.attempt(), QStringLiteral("Last attempt just now."));
+
+    // "Fetch now" that fails: the line under says when it was tried and why.
+    feed.answers["/recent.xml"] = {500, ""};
+    rates.pane.fetchNow();
+    EXPECT_EQ(rates.pane.status(), QStringLiteral("Fetching rates…"));
+    ASSERT_TRUE(settle([&] { return model.ratesMessage().contains(u"couldn't"); }));
+    rates.settle();
+    EXPECT_EQ(rates.pane.attempt(),
+              QStringLiteral("Last attempt just now failed: www.ecb.europa.eu couldn't be "
+                             "reached. Check the connection, or enter the rate yourself."));
+}
+
+TEST(RatesPane, TheAttemptLineSaysHowLongAgoAndWhyItFailed) {
+    const Instant now = ledger_books::now();
+    const struct {
+        const char* language;
+        std::optional<AppModel::RatesAttempt> attempt;
+        const char* shown;
+    } cases[] = {
+        {"en", std::nullopt, ""},
+        {"en", AppModel::RatesAttempt{now - 5min, std::nullopt}, "Last attempt 5 min ago."},
+        {"en", AppModel::RatesAttempt{now - 2h, QStringLiteral("The bank is down.")},
+         "Last attempt 2 h ago failed: The bank is down."},
+        {"fr", AppModel::RatesAttempt{now - 2h, QStringLiteral("x")},
+         "Dernière tentative il y a 2 h, en échec : x"},
+        {"ar", AppModel::RatesAttempt{now - 30s, std::nullopt}, "آخر محاولة الآن."},
+    };
+    for (const auto& c : cases) {
+        Interface::setLocale([&c] { return std::string(c.language); });
+        EXPECT_EQ(rates_pane::attemptLine(c.attempt, now), QString::fromUtf8(c.shown)) << c.shown;
+    }
+    Interface::setLocale(nullptr);
 }
 
 } // namespace rates_pane_test

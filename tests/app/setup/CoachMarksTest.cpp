@@ -1,6 +1,7 @@
 #include "setup/CoachMarks.h"
 
 #include "app/model/SampleModel.h"
+#include "documents/DocumentsFrame.h"
 #include "income/ReviewTutorial.h"
 #include "model/Format.h"
 
@@ -232,6 +233,42 @@ TEST_F(CoachMarkTexts, TheCardFollowsTheStepAndTheDocumentOnScreen) {
     // An index past the steps shows nothing.
     sample.model.setTutorial(TutorialState{{{first, Lesson::allGreen, std::nullopt}}, 1});
     EXPECT_FALSE(marks.active());
+}
+
+// A doubtful field is said to be highlighted on the page only while the page
+// column is open; hidden, the card points at the field's row.
+TEST_F(CoachMarkTexts, TheCheckStepNamesThePageOnlyWhileItIsShown) {
+    const std::string first = queued();
+    ASSERT_TRUE(sample.model.review().front().document.originalPath);
+    sample.model.setSection(Section::review);
+    sample.model.setSelectedReviewID(QString::fromStdString(first));
+    CoachMarks marks;
+    marks.setModel(&sample.model);
+    sample.model.setTutorial(TutorialState{{{first, Lesson::check, "total"}}, 0});
+    struct Case {
+        bool pageShown;
+        const char* language;
+        const char* text;
+    };
+    const Case cases[] = {
+        {true, "en",
+         "We weren't sure about the total. It's highlighted on the page. Press E to fix it, then "
+         "A to approve."},
+        {false, "en",
+         "We weren't sure about the total: its row is marked in amber. Press E to fix it, then "
+         "A to approve."},
+        {false, "fr",
+         "Nous avions un doute sur le total : sa ligne est marquée en ambre. Appuyez sur E pour "
+         "corriger, puis sur A pour approuver."},
+        {false, "ar",
+         "لم نكن متأكدين من المجموع: سطره معلَّم باللون الكهرماني. اضغط E لتصحيحه، ثم A للاعتماد."},
+    };
+    for (const Case& c : cases) {
+        sample.model.services().preferences->setValue(showPageKey, c.pageShown);
+        speak(c.language);
+        EXPECT_EQ(marks.instruction().toStdString(), c.text) << c.language;
+    }
+    EXPECT_EQ(marks.target().toStdString(), "field:total");
 }
 
 } // namespace coach_marks_test

@@ -68,13 +68,15 @@ TEST(DropIntake, the_report_names_each_file_let_go_and_why) {
         std::vector<RefusedFile> report;
     };
     for (const Case& c : std::vector<Case>{
-             {{"empty.pdf"}, "1 not a document", {{"empty.pdf", "an empty PDF", false}}},
+             {{"empty.pdf"},
+              "1 not a document",
+              {{"empty.pdf", "too short to be a whole PDF (damaged or empty)", false}}},
              {{"a.pdf", "b.txt", "c.pdf", "d.pdf"},
               "4 not a document",
-              {{"a.pdf", "an empty PDF", false},
+              {{"a.pdf", "too short to be a whole PDF (damaged or empty)", false},
                {"b.txt", "not a kind of file it reads", false},
-               {"c.pdf", "an empty PDF", false},
-               {"d.pdf", "an empty PDF", false}}},
+               {"c.pdf", "too short to be a whole PDF (damaged or empty)", false},
+               {"d.pdf", "too short to be a whole PDF (damaged or empty)", false}}},
          }) {
         model.setToast({});
         const fs::path folder = temporary.path() / std::to_string(c.files.size());

@@ -1,6 +1,7 @@
-#include "shell/AppStoreChoice.h"
 #include "shell/FilePanels.h"
 
+#include "core/Localized.h"
+#include "shell/AppStoreChoice.h"
 #include "support/TemporaryFolder.h"
 
 #include <QDir>
@@ -71,6 +72,23 @@ TEST(FileChoosers, OpenInTheHomeFolderWhateverTheWorkingFolder) {
     QDir::setCurrent(before);
     EXPECT_EQ(documents.directory().absolutePath(), QDir::homePath());
     EXPECT_EQ(store.directory().absolutePath(), QDir::homePath());
+}
+
+// The store chooser takes a store's folder as well as a bundle's ZIP file:
+// its filter says both.
+TEST(FileChoosers, TheStoreChoosersFilterNamesFoldersAndBundles) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"en", "Store folders and ZIP bundles (*.zip *.ZIP)"},
+        {"fr", "Dossiers de dépôt et dossiers ZIP (*.zip *.ZIP)"},
+        {"ar", "مجلدات المخازن وحزم ZIP (*.zip *.ZIP)"},
+    };
+    for (const auto& [language, filter] : cases) {
+        Interface::setLocale([language] { return std::string(language); });
+        StoreChooserDialog store;
+        EXPECT_EQ(store.nameFilters(), QStringList{QString::fromUtf8(filter)}) << language;
+        EXPECT_EQ(store.fileMode(), QFileDialog::Directory);
+    }
+    Interface::setLocale(nullptr);
 }
 
 TEST(DocumentChooser, OffersTheKindsTheIntakeReadsInEitherCase) {

@@ -1,3 +1,4 @@
+#include "core/ProgramVersion.h"
 #include "walk/WalkPhase.h"
 
 #include <QApplication>
@@ -40,7 +41,7 @@ int main(int argc, char** argv) {
     if (rz::walk::inAnyPhase()) {
         application = std::make_unique<QApplication>(argc, argv);
         QApplication::setApplicationName(QStringLiteral("Rizozazez Zudur"));
-        QApplication::setApplicationVersion(QStringLiteral(RZ_VERSION));
+        QApplication::setApplicationVersion(QString::fromStdString(rz::programVersion()));
         QApplication::setDesktopFileName(QStringLiteral("rizozazez-zudur"));
     } else {
         application = std::make_unique<QCoreApplication>(argc, argv);
