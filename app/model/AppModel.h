@@ -614,6 +614,8 @@ private:
     // The model's way to an item's sentences and dates.
     // The vendor names come from `vendors`, or the model's own map without it.
     ReviewItemContext itemContext(const VendorMap* vendors = nullptr) const;
+    // Whether the default certificate (by id) had its key when last asked.
+    mutable std::optional<std::pair<std::string, bool>> signerKeyHeld_;
 
 public:
     // Approval, duplicates, bundles
@@ -1765,7 +1767,8 @@ public:
     // The name the hand-over says bundles' cover sheets are signed with: the
     // default signing certificate's subject, empty when it has none; none
     // without a default certificate or when it has expired. Read from the
-    // store, never the keyring.
+    // store; the keyring is asked once per default certificate whether its key
+    // is still there.
     std::optional<QString> signerName() const;
     // (end of hand-over screen)
 

@@ -189,12 +189,18 @@ std::int64_t AppModel::entriesWithOtherOriginals(const std::vector<std::string>&
 }
 
 std::optional<QString> AppModel::signerName() const {
-    // Read from the store alone: the hand-over draws this at every refresh,
-    // and the key is asked of the keyring (which may be slow or prompt) only
-    // when a bundle is built. A certificate past its end signs nothing, as
-    // its record already tells.
+    // The hand-over draws this at every refresh. A certificate past its end
+    // signs nothing, as its record already tells.
     const std::optional<CertificateRecord> certificate = defaultCertificate();
     if (!certificate || (certificate->notAfter && *certificate->notAfter < services_.clock->now())) {
+        return std::nullopt;
+    }
+    // Nor does one whose key is gone; the keyring may be slow or prompt, so it
+    // is asked once per default certificate, not at every refresh.
+    if (!signerKeyHeld_ || signerKeyHeld_->first != certificate->id) {
+        signerKeyHeld_.emplace(certificate->id, coverSigner && coverSigner() != nullptr);
+    }
+    if (!signerKeyHeld_->second) {
         return std::nullopt;
     }
     // Empty without a subject: the sentence then names "your certificate".

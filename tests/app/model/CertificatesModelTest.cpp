@@ -141,8 +141,9 @@ private:
 };
 
 // The hand-over names the signer at every refresh from the certificate's
-// record: the keyring is not asked, and a certificate without a subject is
-// named by nothing (the sentence says "your certificate"), not its label.
+// record: the keyring is asked once whether the key is there, and a
+// certificate without a subject is named by nothing (the sentence says "your
+// certificate"), not its label.
 TEST_F(CertificatesModel, TheSignerIsNamedFromTheRecordWithoutAskingTheKeyring) {
     ASSERT_EQ(model.createCertificate(), std::nullopt);
     const auto counted = std::make_shared<CountedKeys>(keys);
@@ -150,7 +151,8 @@ TEST_F(CertificatesModel, TheSignerIsNamedFromTheRecordWithoutAskingTheKeyring) 
     const CertificateRecord made = *model.defaultCertificate();
     ASSERT_TRUE(made.subject);
     EXPECT_EQ(model.signerName(), QString::fromStdString(*made.subject));
-    EXPECT_EQ(counted->loads, 0);
+    EXPECT_EQ(model.signerName(), QString::fromStdString(*made.subject));
+    EXPECT_LE(counted->loads, 1);
 
     sample.store().writer().write([&](Connection& c) {
         c.execute("UPDATE certificate SET subject = NULL WHERE id = ?", {made.id});
@@ -166,7 +168,7 @@ TEST_F(CertificatesModel, TheSignerIsNamedFromTheRecordWithoutAskingTheKeyring) 
     ASSERT_TRUE(expired && expired->notAfter);
     EXPECT_LT(*expired->notAfter, sample.clock->now());
     EXPECT_EQ(model.signerName(), std::nullopt);
-    EXPECT_EQ(counted->loads, 0);
+    EXPECT_LE(counted->loads, 1);
 }
 
 TEST_F(CertificatesModel, ExportingSavesTheCertificateAloneUnderItsName) {
@@ -367,6 +369,8 @@ TEST_F(CoverSigning, ACertificateWhoseKeyIsGoneSignsNothing) {
     ASSERT_EQ(model.createCertificate(), std::nullopt);
     keys->remove(model.defaultCertificate()->id);
     EXPECT_EQ(model.defaultCoverSigner(), nullptr);
+    // The hand-over does not promise a signature the bundle will not carry.
+    EXPECT_EQ(model.signerName(), std::nullopt);
     const std::vector<std::uint8_t> cover = buildCover();
     ASSERT_FALSE(cover.empty());
     EXPECT_TRUE(PAdES::verify(cover).empty());
