@@ -83,11 +83,13 @@ Hoverable {
         }
         ThemedMenuItem {
             objectName: "toolRemovePages"
+            enabled: actions.severalPages
             text: (Language.code, Texts.l("Remove pages…"))
             onTriggered: actions.open("removePages")
         }
         ThemedMenuItem {
             objectName: "toolSplit"
+            enabled: actions.severalPages
             text: (Language.code, Texts.l("Split…"))
             onTriggered: actions.open("split")
         }
