@@ -63,6 +63,9 @@ const std::vector<ScreenText>& screenTextTable() {
         {"lock-settings-rows-paper-light-en",
          "eng",
          {"Require password", "Mail and folders keep syncing", "15 minutes", "Lock now"}},
+        {"lock-settings-prompt-problem-paper-light",
+         "eng",
+         {"is trying to open your documents", "fingerprint wasn't accepted"}},
         {"lock-settings-rows-glass-dark-fr",
          "fra",
          {"Exiger le mot de passe", "Verrouiller maintenant", "Verrouillage"}},
@@ -682,6 +685,15 @@ const std::vector<ScreenText>& screenTextTable() {
         // A sheet over the detail pane takes the review's keys
         // (SheetKeysWindowsTest.cpp).
         {"annotate-sheet-after-the-review-keys", "eng", {"Annotate", "Flatten"}},
+        // Sheets fitted to their windows (SheetSurfacesWindowsTest.cpp).
+        {"rule-editor-in-settings-paper-light", "eng", {"NEW RULE", "When all of", "matched anything yet"}},
+        {"rule-editor-in-settings-glass-dark", "eng", {"NEW RULE", "Condition", "Action"}},
+        {"rule-editor-in-settings-glass-light-french", "fra", {"Annuler", "Enregistrer"}},
+        {"rule-editor-in-settings-paper-light-arabic", "ara", {"قاعدة جديدة", "اسم المورد"}},
+        {"restore-sheet-in-settings-glass-light", "eng", {"RESTORE FROM A BACKUP", "Where is the backup?"}},
+        {"close-anyway-alert-glass-light", "eng", {"Close anyway?", "still need review", "Cancel"}},
+        {"annotate-sheet-smallest-window-glass-light", "eng", {"Annotate", "Flatten", "Cancel"}},
+        {"cover-preview-smallest-window-glass-light", "eng", {"As it will go out", "Paperwork for October"}},
         {"record-invoice-refused", "eng", {"You already have invoice", "Record"}},
         // The businesses (BusinessWindowsTest.cpp).
         {"business-switcher-paper-light", "eng", {"Studio Lumen", "New business"}},
