@@ -290,6 +290,15 @@ TestCase {
             const rowsFile = testOutputFolder + "/lock-settings-rows-" + suffix
             grabImage(stage).save(rowsFile)
             compare(screenPictures.faults(rowsFile), "")
+
+            // The card the settings ask on, over the whole window.
+            settings.showPrompt()
+            tryVerify(() => findChild(stage, "passwordSheet").visible)
+            waitForRendering(testCase)
+            const promptFile = testOutputFolder + "/lock-settings-prompt-" + suffix
+            grabImage(testCase).save(promptFile)
+            compare(screenPictures.faults(promptFile), "")
+            settings.authenticating = false
             stage.visible = false
         }
     }
