@@ -886,7 +886,7 @@ const std::vector<ScreenText>& screenTextTable() {
         // The tools menu and the tool sheet's forms (ToolsWindowsTest.cpp).
         {"tools-menu-paper-light", "eng", {"Rotate all pages", "Remove pages", "Redact"}},
         {"tools-menu-glass-dark-french", "fra", {"Pivoter toutes les pages", "Caviarder"}},
-        {"tools-menu-glass-light-arabic", "ara", {"إزالة صفحات"}},
+        {"tools-menu-glass-light-arabic", "ara", {"تدوير كل الصفحات"}},
         {"tool-split-paper-light", "eng", {"Split into parts", "Make documents", "isn't a page range"}},
         {"tool-split-glass-dark", "eng", {"new documents, in review", "Make each part"}},
         {"tool-split-paper-light-arabic", "ara", {"مستندات جديدة"}},
