@@ -696,6 +696,7 @@ const std::vector<ScreenText>& screenTextTable() {
         {"restore-sheet-in-settings-glass-light", "eng", {"RESTORE FROM A BACKUP", "Where is the backup?"}},
         {"close-anyway-alert-glass-light", "eng", {"Close anyway?", "still need review", "Cancel"}},
         {"annotate-sheet-smallest-window-glass-light", "eng", {"Annotate", "Flatten", "Cancel"}},
+        {"kind-menu-glass-light", "eng", {"Invoice", "Contract", "Credit note"}},
         {"cover-preview-smallest-window-glass-light", "eng", {"As it will go out", "Paperwork for October"}},
         {"record-invoice-refused", "eng", {"You already have invoice", "Record"}},
         // The businesses (BusinessWindowsTest.cpp).

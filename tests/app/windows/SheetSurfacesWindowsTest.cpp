@@ -232,5 +232,50 @@ TEST(SheetSurfaces, TheAnnotateSheetAndTheCoverPreviewFitTheSmallestWindow) {
     shoot(window, QStringLiteral("cover-preview-smallest-window-glass-light"));
 }
 
+// The kind menu is an either-or choice: radio marks, the document's kind
+// marked.
+TEST(SheetSurfaces, TheKindMenuMarksTheDocumentsKindWithARadioMark) {
+    QQuickWindow* window = mainWindow();
+    ASSERT_NE(window, nullptr);
+    AppModel& model = windows->sample->model;
+    model.go(Section::review);
+    settle(window);
+    QString receipt;
+    for (const ReviewItem& item : model.review()) {
+        if (item.document.kind == DocumentRecord::Kind::receipt) {
+            receipt = QString::fromStdString(item.id());
+            break;
+        }
+    }
+    ASSERT_FALSE(receipt.isEmpty());
+    model.setSelectedReviewID(receipt);
+    settle(window);
+    QQuickItem* button = drawnItem(window->contentItem(), QStringLiteral("kindMenuButton"));
+    ASSERT_NE(button, nullptr);
+    click(window, button);
+    settle(window);
+    QObject* menu = button->parentItem()->findChild<QObject*>(QStringLiteral("kindMenuItems"));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->property("visible").toBool());
+    int marked = 0;
+    const int count = menu->property("count").toInt();
+    for (int index = 0; index < count; ++index) {
+        QQuickItem* entry = nullptr;
+        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, entry),
+                                  Q_ARG(int, index));
+        ASSERT_NE(entry, nullptr);
+        EXPECT_TRUE(entry->property("exclusive").toBool()) << index;
+        if (entry->property("checked").toBool()) {
+            ++marked;
+            EXPECT_EQ(entry->property("text").toString(), QStringLiteral("Receipt"));
+        }
+    }
+    EXPECT_EQ(count, 7);
+    EXPECT_EQ(marked, 1);
+    shoot(window, QStringLiteral("kind-menu-glass-light"));
+    QMetaObject::invokeMethod(menu, "close");
+    settle(window);
+}
+
 } // namespace main_window_screenshots_test
 } // namespace rz
