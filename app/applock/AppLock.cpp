@@ -338,6 +338,10 @@ void AppLock::cancelPrompt() {
     closePrompt();
 }
 
+void AppLock::clearProblem() {
+    setProblem({});
+}
+
 void AppLock::closePrompt() {
     if (!asking_ && promptNote_.isEmpty() && promptReason_.isEmpty())
         return;

@@ -122,6 +122,9 @@ public:
     Q_INVOKABLE void answer(const QString& password);
     // The user closed the prompt: no note, no change.
     Q_INVOKABLE void cancelPrompt();
+    // The prompt that showed the last failure was closed: its note goes
+    // with it.
+    Q_INVOKABLE void clearProblem();
 
     // The choices for the settings' picker: [{value: minutes, label}].
     Q_INVOKABLE QVariantList lockAfterOptions() const;

@@ -112,10 +112,12 @@ bool DetailFieldsPresenter::kindUnsure() const {
 }
 
 QVariantList DetailFieldsPresenter::kindChoices() const {
+    const ReviewItem* shown = item();
     QVariantList choices;
     for (const auto kind : detail_header::kindChoices()) {
         choices.append(QVariantMap{{QStringLiteral("value"), static_cast<int>(kind)},
-                                   {QStringLiteral("label"), detailText(Format::kind(kind))}});
+                                   {QStringLiteral("label"), detailText(Format::kind(kind))},
+                                   {QStringLiteral("current"), shown && shown->document.kind == kind}});
     }
     return choices;
 }

@@ -356,8 +356,16 @@ void HandOverPresenter::handToMail() {
                         });
 }
 
+bool HandOverPresenter::canSplit() const {
+    if (!hasEntries())
+        return false;
+    if (!builtBundle_)
+        return true;
+    return builtBundle_->files.size() == 1 && builtBundle_->bytes > handOverSplitBytes;
+}
+
 void HandOverPresenter::splitIntoParts() {
-    if (!model_ || !scope_ || !hasEntries())
+    if (!model_ || !scope_ || !canSplit())
         return;
     BundleOptions options = model_->bundleOptions();
     options.splitBytes = handOverSplitBytes;

@@ -42,6 +42,9 @@ class HandOverPresenter : public ModelPresenter {
     Q_PROPERTY(QString mailWarning READ mailWarning NOTIFY changed)
     // Whether the last bundle was built for exactly the current choices.
     Q_PROPERTY(bool built READ built NOTIFY changed)
+    // Whether "Split into parts" would change anything: not once the bundle
+    // of these choices is built and is already in parts or fits in one.
+    Q_PROPERTY(bool canSplit READ canSplit NOTIFY changed)
     Q_PROPERTY(QString bundleDetail READ bundleDetail NOTIFY changed)
     Q_PROPERTY(QString contentsDetail READ contentsDetail NOTIFY changed)
     // "Supplement · 3 documents · build", or empty when no supplement waits.
@@ -76,6 +79,7 @@ public:
     QString accountantDetail() const { return accountantDetail_; }
     QString mailWarning() const { return mailWarning_; }
     bool built() const { return builtBundle_.has_value(); }
+    bool canSplit() const;
     QString bundleDetail() const { return bundleDetail_; }
     QString contentsDetail() const { return contentsDetail_; }
     QString supplement() const { return supplement_; }

@@ -376,6 +376,10 @@ public:
     RZ_OBSERVED(bool, verifyRunning, setVerifyRunning, false)
     RZ_OBSERVED(OptionalCheckReport, verifyReport, setVerifyReport, {})
     RZ_OBSERVED(bool, restoring, setRestoring, false)
+    // Whether the restore sheet and the store check's report open over the
+    // settings window (its storage pane asked for them) rather than the main
+    // window: each sheet opens over the window that asked for it.
+    RZ_OBSERVED(bool, storeCareInSettings, setStoreCareInSettings, false)
     RZ_OBSERVED(bool, storeDiskUnencrypted, setStoreDiskUnencrypted, false)
 
 public:

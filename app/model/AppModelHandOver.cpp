@@ -3,6 +3,8 @@
 #include "sign/Certificates.h"
 #include "sign/SigningKeyVault.h"
 
+#include <QRandomGenerator>
+
 #include <algorithm>
 #include <set>
 #include <string>
@@ -14,10 +16,19 @@ LocalDate handOverMonthStart(const LocalDate& day) {
     return *LocalDate::make(day.year(), day.month(), 1);
 }
 
-// FNV-1a over the key's fields, each ended by a separator that no field
-// holds, so that two different field lists never read as the same bytes.
+// The seed of the bundle keys, drawn once per run: a key means something
+// only within the run that made it, and nothing outside can foresee one.
+std::uint64_t handOverKeySeed() {
+    static const std::uint64_t seed = QRandomGenerator::system()->generate64();
+    return seed;
+}
+
+// FNV-1a started from the run's seed over the key's fields, each ended by a
+// separator that no field holds, so that two different field lists never
+// read as the same bytes; finished by the SplitMix64 mixer so that every
+// bit of the seed reaches every bit of the key.
 struct HandOverKeyDigest {
-    std::uint64_t hash = 14695981039346656037ull;
+    std::uint64_t hash = 14695981039346656037ull ^ handOverKeySeed();
 
     void add(std::string_view text) {
         for (const char c : text) {
@@ -26,6 +37,14 @@ struct HandOverKeyDigest {
         }
         hash ^= 0x1f;
         hash *= 1099511628211ull;
+    }
+
+    std::int64_t finish() const {
+        std::uint64_t mixed = hash ^ handOverKeySeed();
+        mixed = (mixed ^ (mixed >> 30)) * 0xbf58476d1ce4e5b9ull;
+        mixed = (mixed ^ (mixed >> 27)) * 0x94d049bb133111ebull;
+        mixed ^= mixed >> 31;
+        return static_cast<std::int64_t>(mixed);
     }
 };
 
@@ -151,14 +170,14 @@ QString AppModel::bundleKey(const BundleScope& scope, const BundleOptions& optio
     digest.add(options.namedPreset ? "named:" + options.namedPreset->first : "unnamed");
     digest.add(options.includeXLSX ? "1" : "0");
     digest.add(options.includeOriginals ? "1" : "0");
-    digest.add(options.includeAllOriginals ? "1" : "0");
     digest.add(options.includeEInvoices ? "1" : "0");
+    digest.add(options.includeAllOriginals ? "1" : "0");
     digest.add(options.splitBytes ? std::to_string(*options.splitBytes) : "none");
     for (const DocumentRecord& entry : entries) {
         digest.add(entry.id);
         digest.add(std::to_string(entry.updatedAt.time_since_epoch().count()));
     }
-    return QString::number(digest.hash);
+    return QString::number(digest.finish());
 }
 
 std::int64_t AppModel::entriesWithOtherOriginals(const std::vector<std::string>& documentIDs) const {

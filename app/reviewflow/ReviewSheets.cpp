@@ -267,7 +267,12 @@ std::optional<VATTreatment> VatPicker::current() const {
         return std::nullopt;
     }
     const auto item = windowItem(*model_, documentID_);
-    return item ? item->document.vatTreatment : std::nullopt;
+    if (!item) {
+        return std::nullopt;
+    }
+    // A treatment never chosen is what the row calls "Not decided", and the
+    // picker marks that choice, not the first one.
+    return item->document.vatTreatment.value_or(VATTreatment::unknown);
 }
 
 QVariantList VatPicker::choices() const {

@@ -237,6 +237,7 @@ void MenuActions::run(MenuCommand command) {
         model.setRecordingInvoice(true);
         break;
     case MenuCommand::restoreBackup:
+        model.setStoreCareInSettings(false);
         model.setRestoring(true);
         break;
     case MenuCommand::setUpBusiness:

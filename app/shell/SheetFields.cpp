@@ -3,11 +3,19 @@
 #include "core/Localized.h"
 #include "model/MainModals.h"
 
+#include <cstring>
+
 namespace rz {
 namespace {
 
 QString sheetText(const std::string& text) {
     return QString::fromStdString(text);
+}
+
+// The sheets the settings window's storage pane may ask for.
+bool isStoreCare(const MainModal& field) {
+    return std::strcmp(field.name, "restoring") == 0 ||
+           std::strcmp(field.name, "verifyReport") == 0;
 }
 
 } // namespace
@@ -36,8 +44,27 @@ void SheetFields::attach(AppModel* model) {
         for (const MainModal& field : mainModals()) {
             connect(model_, field.notify, this, &SheetFields::changed);
         }
+        connect(model_, &AppModel::storeCareInSettingsChanged, this, &SheetFields::changed);
     }
     Q_EMIT changed();
+}
+
+void SheetFields::setSettingsWindow(bool settings) {
+    if (settings == settingsWindow_) {
+        return;
+    }
+    settingsWindow_ = settings;
+    Q_EMIT changed();
+}
+
+bool SheetFields::holds(const MainModal& field) const {
+    if (!model_ || !field.isSet(*model_)) {
+        return false;
+    }
+    if (isStoreCare(field)) {
+        return model_->storeCareInSettings() == settingsWindow_;
+    }
+    return !settingsWindow_;
 }
 
 QStringList SheetFields::fields() {
@@ -50,7 +77,7 @@ QStringList SheetFields::fields() {
 
 bool SheetFields::shown(const char* name) const {
     const MainModal* field = mainModal(name);
-    return model_ && field && field->isSet(*model_);
+    return field && holds(*field);
 }
 
 void SheetFields::write(const char* name, bool value) {
@@ -59,7 +86,8 @@ void SheetFields::write(const char* name, bool value) {
         return;
     }
     if (!value) {
-        if (field->isSet(*model_)) {
+        // Only the window showing a modal closes it.
+        if (holds(*field)) {
             field->empty(*model_);
         }
     } else if (field->raise) {
@@ -73,7 +101,7 @@ QString SheetFields::current() const {
     }
     // A refusal goes in front of the sheet that raised it.
     for (const MainModal& field : mainModals()) {
-        if (field.refusal && field.isSet(*model_)) {
+        if (field.refusal && holds(field)) {
             return QString::fromLatin1(field.name);
         }
     }
@@ -83,7 +111,7 @@ QString SheetFields::current() const {
 QString SheetFields::sheet() const {
     if (model_) {
         for (const MainModal& field : mainModals()) {
-            if (!field.refusal && field.isSet(*model_)) {
+            if (!field.refusal && holds(field)) {
                 return QString::fromLatin1(field.name);
             }
         }

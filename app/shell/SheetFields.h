@@ -23,6 +23,8 @@ private:
 
 namespace rz {
 
+struct MainModal;
+
 // The sheets, alerts and confirmations of the main window, each driven by one
 // model field. Whatever wants a modal sets its field; the modal shows while
 // the field holds a value, and closing it empties the field. Writing false
@@ -57,6 +59,11 @@ class SheetFields : public QObject {
     RZ_MODAL(movePrompt)
     RZ_MODAL(reopenPrompt)
     RZ_MODAL(closePrompt)
+
+    // Whether these are the settings window's modals: the restore sheet and
+    // the store check's report when its storage pane asked for them, and
+    // nothing else; the main window's are every other.
+    Q_PROPERTY(bool settingsWindow READ settingsWindow WRITE setSettingsWindow NOTIFY changed)
 
     // The field of the modal in front: a refusal (the error alert, the
     // blocking report) when one holds a value, otherwise `sheet`; empty
@@ -98,6 +105,8 @@ public:
 
     QObject* model() const { return model_; }
     void setModel(QObject* model);
+    bool settingsWindow() const { return settingsWindow_; }
+    void setSettingsWindow(bool settings);
 
     // The names of every modal property's field, in the order the window
     // stacks them.
@@ -142,8 +151,11 @@ Q_SIGNALS:
 
 private:
     void attach(AppModel* model);
+    // Whether `field` holds a value and its modal belongs to this window.
+    bool holds(const MainModal& field) const;
 
     QPointer<AppModel> model_;
+    bool settingsWindow_ = false;
 };
 
 } // namespace rz

@@ -274,8 +274,10 @@ void StoragePaneModel::move() {
 }
 
 void StoragePaneModel::openRestore() {
-    if (model_)
-        model_->setRestoring(true);
+    if (!model_)
+        return;
+    model_->setStoreCareInSettings(true);
+    model_->setRestoring(true);
 }
 
 void StoragePaneModel::chooseBackupFolder() {
@@ -294,8 +296,10 @@ void StoragePaneModel::backUpNow() {
 }
 
 void StoragePaneModel::verify() {
-    if (model_)
-        model_->verifyStore();
+    if (!model_)
+        return;
+    model_->setStoreCareInSettings(true);
+    model_->verifyStore();
 }
 
 // ---- The restore sheet ----

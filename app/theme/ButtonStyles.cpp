@@ -121,6 +121,9 @@ BarMenuLabelLook barMenuLabelLook(Skin skin, ButtonKind kind) {
 LinkLook underlineLinkLook(Skin skin, bool active, bool hasOwnColour, ControlState state) {
     LinkLook look;
     look.text = {FontFace::sans, 12, FontWeight::regular, 0, false};
+    // A link that does nothing never looks as if it would: disabled reads
+    // as inactive, whatever the caller's colour.
+    active = active && state.enabled;
     if (!active) {
         look.colour = &Palette::textSecondary;
     } else if (hasOwnColour) {

@@ -2,6 +2,8 @@
 
 #include "core/Localized.h"
 #include "core/RawValue.h"
+#include "records/Record.h"
+#include "store/Store.h"
 #include "theme/LanguageStore.h"
 
 #include <QVariantMap>
@@ -405,7 +407,25 @@ bool ToolSheetForm::run() {
     return problem_.isEmpty();
 }
 
-ToolsMenuActions::ToolsMenuActions(QObject* parent) : ModelPresenter({}, parent) {}
+ToolsMenuActions::ToolsMenuActions(QObject* parent)
+    : ModelPresenter({&AppModel::revisionChanged}, parent) {}
+
+bool ToolsMenuActions::severalPages() const {
+    if (!model_ || !model_->store() || documentID_.isEmpty()) {
+        return false;
+    }
+    // A document whose pages cannot be counted keeps both tools: their
+    // sheets say what is wrong.
+    try {
+        const std::optional<DocumentRecord> document =
+            model_->store()->writer().read([&](Connection& db) {
+                return Record::fetchOne<DocumentRecord>(db, {documentID_.toStdString()});
+            });
+        return !document || !document->pageCount || *document->pageCount > 1;
+    } catch (const std::exception&) {
+        return true;
+    }
+}
 
 void ToolsMenuActions::setDocumentID(const QString& id) {
     if (id != documentID_) {

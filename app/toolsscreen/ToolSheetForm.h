@@ -144,12 +144,16 @@ private:
 class ToolsMenuActions : public ModelPresenter {
     Q_OBJECT
     Q_PROPERTY(QString documentID READ documentID WRITE setDocumentID NOTIFY changed)
+    // Whether the document has more than one page: removing pages and
+    // splitting need one to keep or to part from.
+    Q_PROPERTY(bool severalPages READ severalPages NOTIFY changed)
 
 public:
     explicit ToolsMenuActions(QObject* parent = nullptr);
 
     QString documentID() const { return documentID_; }
     void setDocumentID(const QString& id);
+    bool severalPages() const;
 
     Q_INVOKABLE void rotate();
     Q_INVOKABLE void compress();

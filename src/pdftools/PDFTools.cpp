@@ -94,8 +94,9 @@ PDFTools::Source PDFTools::sourcePDF(std::string_view documentID) const {
         throw Failure::noOriginal();
     }
     Bytes bytes = store_.readFile(*document->originalPath);
+    const auto stored = static_cast<std::int64_t>(bytes.size());
     if (std::optional<PDFDocument> pdf = PDFDocument::open(bytes); pdf && pdf->pageCount() > 0) {
-        return Source{*document, std::move(*pdf), std::move(bytes)};
+        return Source{*document, std::move(*pdf), std::move(bytes), stored};
     }
     Bytes drawn;
     try {
@@ -107,7 +108,7 @@ PDFTools::Source PDFTools::sourcePDF(std::string_view documentID) const {
     if (!pdf || pdf->pageCount() < 1) {
         throw Failure::unreadable();
     }
-    return Source{*document, std::move(*pdf), std::move(drawn)};
+    return Source{*document, std::move(*pdf), std::move(drawn), stored};
 }
 
 DerivedFileRecord PDFTools::save(ByteView data, std::string_view documentID, std::string_view op,

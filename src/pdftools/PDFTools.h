@@ -62,6 +62,9 @@ public:
         // The original's bytes, or for a picture original the one-page PDF
         // made from it: every later size and hash refers to these.
         Bytes bytes;
+        // The size of the original as stored, which is what the person
+        // knows the document by.
+        std::int64_t storedBytes = 0;
     };
 
     // Draws over page `page` (counted from 0) of the given size, in a context

@@ -132,7 +132,10 @@ std::vector<DerivedFileRecord> PDFTools::split(std::string_view documentID,
 
 PDFTools::Compression PDFTools::compress(std::string_view documentID, Instant now) {
     const Source source = sourcePDF(documentID);
-    const auto before = static_cast<std::int64_t>(source.bytes.size());
+    // Measured against the file the document arrived as: for a picture, the
+    // PDF made from it is larger than the picture, and a copy smaller than
+    // that PDF may be no smaller than what the person has.
+    const std::int64_t before = source.storedBytes;
     const Bytes smaller = compressed(source.pdf, before);
     const auto after = static_cast<std::int64_t>(smaller.size());
     nlohmann::ordered_json params;

@@ -221,12 +221,23 @@ TEST_F(DerivedCopies, compress_only_when_the_copy_is_clearly_smaller) {
     }
 }
 
-TEST_F(DerivedCopies, compress_a_picture_original_against_the_pdf_made_from_it) {
-    const std::string id =
-        library.addDocument(tools_fixture::pictureFile(1200, 900, ".png"), "png");
-    const std::int64_t made = static_cast<std::int64_t>(tools.sourcePDF(id).bytes.size());
-    const PDFTools::Compression compression = tools.compress(id, at());
-    EXPECT_EQ(compression.before, made);
+// The sizes reported are those of the file the document arrived as: a
+// picture whose PDF is larger than itself is not "compressed" by a copy
+// that is only smaller than that PDF.
+TEST_F(DerivedCopies, compress_a_picture_original_against_the_picture_itself) {
+    const std::vector<std::uint8_t> picture = tools_fixture::pictureFile(1200, 900, ".jpg");
+    const std::string id = library.addDocument(picture, "jpg");
+    const auto stored = static_cast<std::int64_t>(picture.size());
+    EXPECT_EQ(tools.sourcePDF(id).storedBytes, stored);
+    try {
+        const PDFTools::Compression compression = tools.compress(id, at());
+        EXPECT_EQ(compression.before, stored);
+        EXPECT_LT(compression.after * 100, stored * 95);
+    } catch (const PDFTools::Failure& failure) {
+        ASSERT_EQ(failure.errorCase(), PDFTools::Failure::Case::alreadyCompact);
+        EXPECT_EQ(failure.before(), stored);
+        EXPECT_LE(failure.after(), stored);
+    }
 }
 
 TEST_F(DerivedCopies, stamp_records_its_label_through_the_json_writer) {

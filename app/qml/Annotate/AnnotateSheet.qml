@@ -26,10 +26,11 @@ FocusScope {
         onSaved: root.dismissed()
     }
 
+    // Its own size where the window has room; the window that shows it
+    // makes it smaller when it has not, the page taking what is left, so
+    // the footer with its buttons always stays inside.
     implicitWidth: 900
     implicitHeight: 800
-    width: implicitWidth
-    height: implicitHeight
 
     LayoutMirroring.enabled: Language.rightToLeft
     LayoutMirroring.childrenInherit: true

@@ -63,19 +63,89 @@ ColumnLayout {
         }
     }
 
-    PasswordPrompt {
-        objectName: "passwordPrompt"
-        Layout.alignment: Qt.AlignHCenter
-        Layout.maximumWidth: 420
-        Layout.topMargin: 14
-        visible: (rows.lock?.authenticating ?? false) && !rows.lock.locked
-        lock: rows.lock
+    // What the security pane asks the user to prove (turning the lock on,
+    // a new recovery key, rotating the store key) is asked on a card over
+    // the settings window, like its other sheets. The card opens with the
+    // question; a failure shows on it as soon as the lock tells it and
+    // goes when the card closes, so no old failure greets a later visit.
+    property bool prompting: false
+
+    function closePrompt() {
+        rows.prompting = false
+        if (rows.lock && rows.lock.problem !== "" && !rows.lock.locked)
+            rows.lock.clearProblem()
     }
-    WarningNote {
-        objectName: "problemNote"
-        Layout.fillWidth: true
-        Layout.topMargin: 10
-        visible: !(rows.lock?.locked ?? true) && text.length > 0
-        text: rows.lock?.problem ?? ""
+
+    Connections {
+        target: rows.lock
+        function onAuthenticatingChanged() {
+            if (rows.lock.authenticating && !rows.lock.locked)
+                rows.prompting = true
+            else if (!rows.lock.authenticating && rows.lock.problem === "")
+                rows.prompting = false
+        }
+    }
+    Component.onDestruction: if (rows.prompting) closePrompt()
+
+    // Outside the rows' layout: the layer covers the window, not a row.
+    Item {
+        Layout.preferredHeight: 0
+        Layout.preferredWidth: 0
+
+        SheetLayer {
+            objectName: "passwordSheet"
+            owner: rows
+            open: rows.prompting && !(rows.lock?.locked ?? true)
+            Keys.onEscapePressed: rows.closePrompt()
+
+            FocusScope {
+                id: card
+
+                objectName: "passwordCard"
+                anchors.centerIn: parent
+                width: Math.min(420, parent.roomWidth)
+                height: cardColumn.implicitHeight + 48
+                focus: true
+
+                PopupCard {
+                    anchors.fill: parent
+                }
+                ColumnLayout {
+                    id: cardColumn
+
+                    x: 24
+                    y: 24
+                    width: card.width - 48
+                    spacing: 12
+
+                    PasswordPrompt {
+                        objectName: "passwordPrompt"
+                        Layout.fillWidth: true
+                        focus: true
+                        lock: rows.lock
+                        onCancelled: rows.closePrompt()
+                    }
+                    Text {
+                        objectName: "promptChecking"
+                        Layout.fillWidth: true
+                        // While the system checks what was typed, which can take
+                        // a few seconds after a wrong password.
+                        visible: (rows.lock?.authenticating ?? false) && !(rows.lock?.asking ?? false)
+                                 && (rows.lock?.promptNote ?? "") === ""
+                        text: (Language.code, Texts.l("Checking…"))
+                        textFormat: Text.PlainText
+                        horizontalAlignment: Text.AlignHCenter
+                        font: Theme.fonts.sans(12)
+                        color: Theme.palette.textSecondary
+                    }
+                    WarningNote {
+                        objectName: "problemNote"
+                        Layout.fillWidth: true
+                        visible: text.length > 0
+                        text: rows.lock?.problem ?? ""
+                    }
+                }
+            }
+        }
     }
 }

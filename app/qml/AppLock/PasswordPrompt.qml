@@ -13,6 +13,9 @@ ColumnLayout {
     property QtObject lock
     property string confirmText: Texts.l("OK")
 
+    // The person gave up the prompt (Cancel or Escape).
+    signal cancelled()
+
     function submit() {
         // An empty password is no answer: the user may still be reaching
         // for the keyboard.
@@ -26,6 +29,7 @@ ColumnLayout {
     function cancel() {
         field.clear()
         lock.cancelPrompt()
+        prompt.cancelled()
     }
 
     spacing: 8

@@ -70,6 +70,10 @@ Item {
             delegate: ThemedMenuItem {
                 required property var modelData
                 text: modelData.label
+                // The kind in force is marked; the kinds exclude each other.
+                checkable: true
+                exclusive: true
+                checked: modelData.current
                 onTriggered: kind.fields.setKind(modelData.value)
             }
         }

@@ -152,6 +152,7 @@ Item {
                                 required property var modelData
                                 text: modelData.name
                                 checkable: true
+                                exclusive: true
                                 checked: modelData.current
                                 onTriggered: {
                                     sortMenu.close()

@@ -258,7 +258,7 @@ Flickable {
                     objectName: "splitIntoParts"
                     kind: "secondary"
                     buttonHeight: 36
-                    enabled: pane.handOver.hasEntries
+                    enabled: pane.handOver.canSplit
                     text: (Language.code, Texts.l("Split into parts"))
                     onClicked: pane.handOver.splitIntoParts()
                 }

@@ -86,13 +86,27 @@ Item {
         }
     }
 
-    // The cover sheet rendered for a look; closing it lets it go.
-    Loader {
-        objectName: "coverPreviewLoader"
-        anchors.fill: parent
-        active: handOver.coverPreviewShown
-        sourceComponent: CoverPreviewSheet {
-            onClosed: handOver.closeCoverPreview()
+    // The cover sheet rendered for a look, a sheet of its own size over
+    // the dimmed window and kept inside it; closing it lets it go.
+    SheetLayer {
+        id: coverLayer
+
+        objectName: "coverPreviewLayer"
+        owner: screen
+        open: coverPreview.active
+
+        Loader {
+            id: coverPreview
+
+            objectName: "coverPreviewLoader"
+            anchors.centerIn: parent
+            width: Math.min(660, coverLayer.roomWidth)
+            height: Math.min(820, coverLayer.roomHeight)
+            active: handOver.coverPreviewShown
+            focus: active
+            sourceComponent: CoverPreviewSheet {
+                onClosed: handOver.closeCoverPreview()
+            }
         }
     }
 }

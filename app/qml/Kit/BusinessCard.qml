@@ -173,7 +173,14 @@ Item {
                     color: businessItem.look.text
                     opacity: businessItem.checked ? 1 : 0
                 }
-                onTriggered: card.businessChosen(modelData.id)
+                // The menu closes before the switch: the switch rebuilds
+                // the list this item belongs to, and the menu would stay
+                // open, drawn above whatever sheet comes next.
+                onTriggered: {
+                    const chosen = modelData.id
+                    menu.close()
+                    Qt.callLater(() => card.businessChosen(chosen))
+                }
             }
             onObjectAdded: (index, object) => menu.insertItem(index, object)
             onObjectRemoved: (index, object) => menu.removeItem(object)
@@ -182,7 +189,10 @@ Item {
         ThemedMenuItem {
             objectName: "newBusiness"
             text: Texts.l("New business…")
-            onTriggered: card.adding = true
+            onTriggered: {
+                menu.close()
+                card.adding = true
+            }
         }
     }
 }

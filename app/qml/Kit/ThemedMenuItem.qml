@@ -5,9 +5,13 @@ import Rizozazez
 // An item of a themed menu: its title at the start, the shortcut of its
 // action at the far end (Ctrl+O), both mirrored with the layout in a
 // right-to-left language while the shortcut itself reads left to right. A
-// disabled item is faded; the item under the pointer sits on a plate.
+// disabled item is faded; the item under the pointer sits on a plate. An
+// item of a choice whose items exclude each other (`exclusive`) is marked
+// with a radio mark, not a check box.
 MenuItem {
     id: item
+
+    property bool exclusive: false
 
     // The menu's own look when it has one, so a menu's rows share one.
     readonly property var look: menu && menu.look ? menu.look : Looks.menu(Theme.skin, Theme.palette)
@@ -53,6 +57,30 @@ MenuItem {
             font: item.look.shortcutFont
             color: item.enabled ? item.look.shortcut : item.look.disabledShortcut
             Accessible.ignored: true
+        }
+    }
+
+    indicator: Item {
+        x: item.mirrored ? item.width - width - item.rightPadding : item.leftPadding
+        y: (item.height - height) / 2
+        implicitWidth: 14
+        implicitHeight: 14
+        visible: item.checkable
+
+        RadioMark {
+            objectName: "menuRadioMark"
+            anchors.fill: parent
+            visible: item.exclusive
+            checked: item.checked
+            ink: item.enabled ? item.look.text : item.look.disabledText
+        }
+        Icon {
+            objectName: "menuCheckMark"
+            anchors.centerIn: parent
+            visible: !item.exclusive && item.checked
+            name: "checkmark"
+            size: 12
+            color: item.enabled ? item.look.text : item.look.disabledText
         }
     }
 

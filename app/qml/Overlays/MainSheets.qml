@@ -142,6 +142,10 @@ FocusScope {
 
         objectName: "toolSheetLoader"
         anchors.centerIn: parent
+        // Kept inside the window: the annotate sheet is taller than the
+        // window's least height.
+        width: item ? Math.min(item.implicitWidth, sheets.width - 48) : 0
+        height: item ? Math.min(item.implicitHeight, sheets.height - 48) : 0
         active: sheets.sheet === "toolSheet"
         focus: sheets.current === "toolSheet"
         sourceComponent: ToolSheetView {
@@ -389,9 +393,16 @@ FocusScope {
         visible: sheets.sheet === "latePrompt"
         title: Language.code, fields.lateTitle
         message: Language.code, fields.lateMessage
+        // Cancel approves nothing, as Escape does.
         buttons: Language.code, [{ text: fields.lateSupplement, cancel: false },
-                  { text: fields.lateCurrent, cancel: false }]
-        onPressed: index => fields.bookLate(index === 0)
+                  { text: fields.lateCurrent, cancel: false },
+                  { text: Texts.l("Cancel"), cancel: true }]
+        onPressed: index => {
+            if (index < 2)
+                fields.bookLate(index === 0)
+            else
+                fields.latePromptShown = false
+        }
     }
 
     AlertCard {
@@ -432,7 +443,14 @@ FocusScope {
         visible: sheets.sheet === "closePrompt"
         title: Language.code, fields.closeTitle
         message: fields.closeMessage
-        buttons: Language.code, [{ text: fields.closeConfirm, cancel: false }]
-        onPressed: fields.closeAnyway()
+        // Closing stays the person's choice: Cancel leaves the period open.
+        buttons: Language.code, [{ text: fields.closeConfirm, cancel: false },
+                  { text: Texts.l("Cancel"), cancel: true }]
+        onPressed: index => {
+            if (index === 0)
+                fields.closeAnyway()
+            else
+                fields.closePromptShown = false
+        }
     }
 }

@@ -86,9 +86,12 @@ Item {
         // Made anew for each draft, so the editor starts from that draft.
         Loader {
             objectName: "ruleEditorLoader"
-            anchors.centerIn: parent
+            // Placed for its tallest, so it grows downwards as the dry run
+            // fills in and what is under the pointer stays there.
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: item ? Math.round(Math.max(24, (overlays.height - Math.min(item.tallest, overlays.height - 48)) / 2)) : 0
             width: item ? Math.min(item.implicitWidth, overlays.width - 48) : 0
-            height: item ? Math.min(item.implicitHeight, overlays.height - 48) : 0
+            height: item ? Math.min(item.implicitHeight, overlays.height - y - 24) : 0
             active: overlays.bars.drafting && overlays.sheets.rejectingID === ""
                     && overlays.sheets.quickLookID === ""
             focus: active

@@ -90,9 +90,14 @@ Popup {
                             readonly property bool current: parent.modelData.current
                             width: label.implicitWidth + 20
                             height: label.implicitHeight + 12
-                            color: current ? Theme.palette.current
-                                           : (parent.index === popup.highlighted ? Theme.palette.selection
-                                                                                 : "transparent")
+                            // Only the treatment in force is filled; the
+                            // keys' place is a ring, so a document whose
+                            // treatment is not decided shows none chosen.
+                            readonly property bool keyed: parent.index === popup.highlighted
+                            color: current ? Theme.palette.current : "transparent"
+                            border.width: keyed && !current ? 1.5 : 0
+                            border.color: Theme.palette.edgeStrong
+                            radius: 3
                             Accessible.role: Accessible.Button
                             Accessible.name: parent.modelData.title
                             Accessible.onPressAction: picker.choose(parent.index)

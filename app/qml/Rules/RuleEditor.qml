@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import Rizozazez
 import Rizozazez.Rules
@@ -30,8 +31,12 @@ FocusScope {
             form.save(true)
     }
 
+    // The height the sheet reaches with a full dry run: it is placed for
+    // that height, so it grows downwards as the dry run fills in.
+    readonly property real tallest: 720
+
     implicitWidth: 640
-    implicitHeight: column.implicitHeight + 56
+    implicitHeight: 28 + column.implicitHeight + 14 + footer.implicitHeight + 28
     LayoutMirroring.enabled: Language.rightToLeft
     LayoutMirroring.childrenInherit: true
 
@@ -44,214 +49,234 @@ FocusScope {
         nameField.forceActiveFocus()
     }
 
-    Rectangle {
+    // Opaque in both skins: nothing of the window shows through the fields.
+    PopupCard {
         anchors.fill: parent
-        color: Theme.palette.ground
-        radius: Theme.metrics.cardRadius
-        border.color: Theme.palette.edge
-        border.width: 1
     }
 
-    ColumnLayout {
-        id: column
+    // Everything above the buttons scrolls when the window is too short for
+    // it; the buttons stay at the foot.
+    Flickable {
+        id: body
 
-        x: 28
-        y: 28
-        width: editor.width - 56
-        spacing: 14
+        objectName: "ruleEditorBody"
+        width: editor.width
+        height: Math.max(0, editor.height - footer.height - 28 - 14)
+        contentWidth: width
+        contentHeight: 28 + column.implicitHeight
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {
+            policy: body.contentHeight > body.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+        }
 
-        Text {
-            objectName: "ruleEditorHeading"
-            text: (Language.code, editor.form.heading)
-            textFormat: Text.PlainText
-            font: Theme.fonts.mono(11)
-            color: Theme.palette.textSecondary
-            horizontalAlignment: Text.AlignLeft
-            Accessible.role: Accessible.Heading
-            Accessible.name: text
-        }
-        PaperField {
-            id: nameField
-            objectName: "ruleName"
-            Layout.fillWidth: true
-            tracksFocus: true
-            compact: false
-            font: Theme.fonts.sans(15)
-            placeholderText: (Language.code, Texts.l("Rule name, e.g. Nimbusly hosting"))
-            text: editor.form.name
-            onTextEdited: editor.form.name = text
-        }
-        SectionLabel {
-            objectName: "ruleConditionsLabel"
-            label: (Language.code, Texts.l("When all of"))
-        }
-        Repeater {
-            model: editor.form.conditionCount
+        ColumnLayout {
+            id: column
 
-            ConditionRow {
+            x: 28
+            y: 28
+            width: editor.width - 56
+            spacing: 14
+
+            Text {
+                objectName: "ruleEditorHeading"
+                text: (Language.code, editor.form.heading)
+                textFormat: Text.PlainText
+                font: Theme.fonts.mono(11)
+                color: Theme.palette.textSecondary
+                horizontalAlignment: Text.AlignLeft
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
+            PaperField {
+                id: nameField
+                objectName: "ruleName"
                 Layout.fillWidth: true
-                form: editor.form
+                tracksFocus: true
+                compact: false
+                font: Theme.fonts.sans(15)
+                placeholderText: (Language.code, Texts.l("Rule name, e.g. Nimbusly hosting"))
+                text: editor.form.name
+                onTextEdited: editor.form.name = text
             }
-        }
-        UnderlineLink {
-            objectName: "addCondition"
-            active: true
-            text: (Language.code, Texts.l("+ Condition"))
-            onClicked: editor.form.addCondition()
-        }
-        SectionLabel {
-            objectName: "ruleActionsLabel"
-            Layout.topMargin: 6
-            label: (Language.code, Texts.l("Then"))
-        }
-        Repeater {
-            model: editor.form.actionCount
-
-            ActionRow {
-                Layout.fillWidth: true
-                form: editor.form
+            SectionLabel {
+                objectName: "ruleConditionsLabel"
+                label: (Language.code, Texts.l("When all of"))
             }
-        }
-        UnderlineLink {
-            objectName: "addAction"
-            active: true
-            text: (Language.code, Texts.l("+ Action"))
-            onClicked: editor.form.addAction()
-        }
-        Text {
-            objectName: "envelopeNote"
-            visible: text !== ""
-            Layout.fillWidth: true
-            text: (Language.code, editor.form.envelopeNote)
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            font: Theme.fonts.sans(11.5)
-            lineHeightMode: Text.FixedHeight
-            lineHeight: noteMetrics.height + 2
-            color: Theme.palette.textSecondary
-            horizontalAlignment: Text.AlignLeft
+            Repeater {
+                model: editor.form.conditionCount
 
-            FontMetrics {
-                id: noteMetrics
-                font: Theme.fonts.sans(11.5)
-            }
-        }
-        Rectangle {
-            objectName: "previewWell"
-            Layout.fillWidth: true
-            implicitHeight: well.implicitHeight + 24
-            radius: Theme.metrics.cardRadius
-            color: Theme.skin === "glass" ? Theme.palette.card : Theme.palette.hairline
-
-            ColumnLayout {
-                id: well
-
-                x: 12
-                y: 12
-                width: parent.width - 24
-                spacing: 6
-
-                Text {
-                    objectName: "previewSentence"
-                    visible: editor.form.hasPreview
+                ConditionRow {
                     Layout.fillWidth: true
-                    text: (Language.code, editor.form.previewSentence)
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    font: Theme.fonts.sans(12.5, Font.Medium)
-                    color: Theme.palette.text
-                    horizontalAlignment: Text.AlignLeft
+                    form: editor.form
                 }
-                Repeater {
-                    model: editor.form.previewRows
+            }
+            UnderlineLink {
+                objectName: "addCondition"
+                active: true
+                text: (Language.code, Texts.l("+ Condition"))
+                onClicked: editor.form.addCondition()
+            }
+            SectionLabel {
+                objectName: "ruleActionsLabel"
+                Layout.topMargin: 6
+                label: (Language.code, Texts.l("Then"))
+            }
+            Repeater {
+                model: editor.form.actionCount
 
-                    RowLayout {
-                        id: previewRow
+                ActionRow {
+                    Layout.fillWidth: true
+                    form: editor.form
+                }
+            }
+            UnderlineLink {
+                objectName: "addAction"
+                active: true
+                text: (Language.code, Texts.l("+ Action"))
+                onClicked: editor.form.addAction()
+            }
+            Text {
+                objectName: "envelopeNote"
+                visible: text !== ""
+                Layout.fillWidth: true
+                text: (Language.code, editor.form.envelopeNote)
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font: Theme.fonts.sans(11.5)
+                lineHeightMode: Text.FixedHeight
+                lineHeight: noteMetrics.height + 2
+                color: Theme.palette.textSecondary
+                horizontalAlignment: Text.AlignLeft
 
-                        required property var modelData
+                FontMetrics {
+                    id: noteMetrics
+                    font: Theme.fonts.sans(11.5)
+                }
+            }
+            Rectangle {
+                objectName: "previewWell"
+                Layout.fillWidth: true
+                implicitHeight: well.implicitHeight + 24
+                radius: Theme.metrics.cardRadius
+                color: Theme.skin === "glass" ? Theme.palette.card : Theme.palette.hairline
 
+                ColumnLayout {
+                    id: well
+
+                    x: 12
+                    y: 12
+                    width: parent.width - 24
+                    spacing: 6
+
+                    Text {
+                        objectName: "previewSentence"
+                        visible: editor.form.hasPreview
                         Layout.fillWidth: true
-                        spacing: 10
+                        text: (Language.code, editor.form.previewSentence)
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font: Theme.fonts.sans(12.5, Font.Medium)
+                        color: Theme.palette.text
+                        horizontalAlignment: Text.AlignLeft
+                    }
+                    Repeater {
+                        model: editor.form.previewRows
 
-                        Text {
-                            Layout.preferredWidth: 150
-                            Layout.alignment: Qt.AlignVCenter
-                            text: previewRow.modelData.vendor
-                            textFormat: Text.PlainText
-                            maximumLineCount: 1
-                            elide: Text.ElideRight
-                            font: Theme.fonts.sans(12)
-                            color: Theme.palette.text
-                            horizontalAlignment: Text.AlignLeft
-                        }
-                        Text {
-                            Layout.preferredWidth: 50
-                            Layout.alignment: Qt.AlignVCenter
-                            text: previewRow.modelData.date
-                            textFormat: Text.PlainText
-                            maximumLineCount: 1
-                            font: Theme.fonts.mono(11)
-                            color: Theme.palette.textSecondary
-                            horizontalAlignment: Text.AlignLeft
-                        }
-                        Text {
-                            objectName: "previewChange"
+                        RowLayout {
+                            id: previewRow
+
+                            required property var modelData
+
                             Layout.fillWidth: true
-                            Layout.alignment: Qt.AlignVCenter
-                            text: previewRow.modelData.text
-                            textFormat: Text.PlainText
-                            maximumLineCount: 1
-                            elide: Text.ElideRight
-                            font: Theme.fonts.sans(12)
-                            color: previewRow.modelData.untouched ? Theme.palette.textSecondary
-                                                                  : Theme.palette.text
-                            horizontalAlignment: Text.AlignLeft
+                            spacing: 10
+
+                            Text {
+                                Layout.preferredWidth: 150
+                                Layout.alignment: Qt.AlignVCenter
+                                text: previewRow.modelData.vendor
+                                textFormat: Text.PlainText
+                                maximumLineCount: 1
+                                elide: Text.ElideRight
+                                font: Theme.fonts.sans(12)
+                                color: Theme.palette.text
+                                horizontalAlignment: Text.AlignLeft
+                            }
+                            Text {
+                                Layout.preferredWidth: 50
+                                Layout.alignment: Qt.AlignVCenter
+                                text: previewRow.modelData.date
+                                textFormat: Text.PlainText
+                                maximumLineCount: 1
+                                font: Theme.fonts.mono(11)
+                                color: Theme.palette.textSecondary
+                                horizontalAlignment: Text.AlignLeft
+                            }
+                            Text {
+                                objectName: "previewChange"
+                                Layout.fillWidth: true
+                                Layout.alignment: Qt.AlignVCenter
+                                text: previewRow.modelData.text
+                                textFormat: Text.PlainText
+                                maximumLineCount: 1
+                                elide: Text.ElideRight
+                                font: Theme.fonts.sans(12)
+                                color: previewRow.modelData.untouched ? Theme.palette.textSecondary
+                                                                      : Theme.palette.text
+                                horizontalAlignment: Text.AlignLeft
+                            }
                         }
                     }
                 }
             }
-        }
-        Text {
-            objectName: "ruleProblem"
-            visible: text !== ""
-            Layout.fillWidth: true
-            text: editor.form.problem
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            font: Theme.fonts.sans(12)
-            color: Theme.palette.check
-            horizontalAlignment: Text.AlignLeft
-        }
-        RowLayout {
-            Layout.fillWidth: true
-
-            Item {
+            Text {
+                objectName: "ruleProblem"
+                visible: text !== ""
                 Layout.fillWidth: true
-            }
-            PaperButton {
-                objectName: "ruleCancel"
-                kind: "secondary"
-                buttonHeight: 34
-                text: (Language.code, Texts.l("Cancel"))
-                onClicked: editor.closed()
-            }
-            PaperButton {
-                objectName: "ruleSave"
-                kind: "secondary"
-                buttonHeight: 34
-                text: (Language.code, Texts.l("Save"))
-                onClicked: editor.form.save(false)
-            }
-            PaperButton {
-                objectName: "ruleSaveAndApply"
-                visible: editor.form.offersApply
-                // Waits for the dry run of the rule as it now stands.
-                enabled: editor.form.canApply
-                kind: "primary"
-                buttonHeight: 34
-                text: (Language.code, editor.form.applyTitle)
-                onClicked: editor.form.save(true)
+                text: editor.form.problem
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font: Theme.fonts.sans(12)
+                color: Theme.palette.check
+                horizontalAlignment: Text.AlignLeft
             }
         }
     }
+
+    RowLayout {
+        id: footer
+
+        x: 28
+        y: editor.height - 28 - height
+        width: editor.width - 56
+
+        Item {
+            Layout.fillWidth: true
+        }
+        PaperButton {
+            objectName: "ruleCancel"
+            kind: "secondary"
+            buttonHeight: 34
+            text: (Language.code, Texts.l("Cancel"))
+            onClicked: editor.closed()
+        }
+        PaperButton {
+            objectName: "ruleSave"
+            kind: "secondary"
+            buttonHeight: 34
+            text: (Language.code, Texts.l("Save"))
+            onClicked: editor.form.save(false)
+        }
+        PaperButton {
+            objectName: "ruleSaveAndApply"
+            visible: editor.form.offersApply
+            // Waits for the dry run of the rule as it now stands.
+            enabled: editor.form.canApply
+            kind: "primary"
+            buttonHeight: 34
+            text: (Language.code, editor.form.applyTitle)
+            onClicked: editor.form.save(true)
+        }
+    }
 }
+

@@ -133,32 +133,24 @@ Item {
         }
     }
 
-    // The sheets open over the pane, one at a time, on a dimmed ground that
-    // takes every click meant for the pane.
-    FocusScope {
+    // The sheets open one at a time over the whole settings window, on a
+    // dimmed ground that takes every click meant for the window.
+    SheetLayer {
         id: sheets
 
-        readonly property bool open: editor.active || exportSheet.active || importSheet.active
+        objectName: "rulesSheets"
+        owner: pane
+        open: editor.active || exportSheet.active || importSheet.active
 
-        anchors.fill: parent
-        visible: open
-        onOpenChanged: if (open) forceActiveFocus()
-
-        Rectangle {
-            anchors.fill: parent
-            color: Theme.palette.scrim
-
-            MouseArea {
-                anchors.fill: parent
-                acceptedButtons: Qt.AllButtons
-                hoverEnabled: true
-                onWheel: wheel => wheel.accepted = true
-            }
-        }
         Loader {
             id: editor
 
-            anchors.centerIn: parent
+            // Grows downwards only, as the dry run fills in, so the field
+            // under the pointer stays there; scrolls when the window is short.
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: sheets.steadyTop(item ? item.tallest : 0)
+            width: item ? Math.min(item.implicitWidth, sheets.roomWidth) : 0
+            height: item ? Math.min(item.implicitHeight, sheets.height - y - sheets.edge) : 0
             active: pane.editing !== ""
             focus: active
             sourceComponent: RuleEditor {

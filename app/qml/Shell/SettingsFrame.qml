@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import QtQuick.Templates as T
 import Rizozazez
 import Rizozazez.Root
+import Rizozazez.Overlays
 import Kit
 import Rules
 import Business
@@ -55,8 +56,12 @@ Item {
     Connections {
         target: frame.Window.window
         function onVisibleChanged() {
-            if (!frame.Window.window.visible)
+            if (!frame.Window.window.visible) {
                 frame.clearSearch()
+                // Its sheets close with it, rather than wait unseen.
+                storeCare.restoringShown = false
+                storeCare.verifyReportShown = false
+            }
         }
     }
 
@@ -573,6 +578,41 @@ Item {
         id: signingPane
 
         SigningPane {}
+    }
+
+    // The restore sheet and the store check's report that the storage pane
+    // asked for open over this window, not over the main window behind it.
+    SheetFields {
+        id: storeCare
+
+        model: AppModel
+        settingsWindow: true
+    }
+    SheetLayer {
+        objectName: "settingsSheets"
+        owner: frame
+        open: storeCare.restoringShown || storeCare.verifyReportShown
+
+        Loader {
+            objectName: "settingsRestoringLoader"
+            anchors.centerIn: parent
+            active: storeCare.restoringShown
+            focus: active
+            sourceComponent: RestoreSheet {
+                focus: true
+                onDismissed: storeCare.restoringShown = false
+            }
+        }
+        Loader {
+            objectName: "settingsVerifyReportLoader"
+            anchors.centerIn: parent
+            active: storeCare.verifyReportShown && !storeCare.restoringShown
+            focus: active
+            sourceComponent: VerifyStoreSheet {
+                focus: true
+                onDismissed: storeCare.verifyReportShown = false
+            }
+        }
     }
 
     // The groups whose panes are still to come show their title only.

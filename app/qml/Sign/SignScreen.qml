@@ -81,25 +81,20 @@ Item {
         }
     }
 
-    // The screen's two sheets: a certificate from a provider, and a new
-    // signature or initials.
-    Rectangle {
+    // The screen's two sheets, a certificate from a provider and a new
+    // signature or initials, over the whole window like every sheet.
+    SheetLayer {
         objectName: "signSheetScrim"
-        anchors.fill: parent
-        visible: sign.importing || sign.drawing !== ""
-        color: Theme.palette.scrim
+        owner: screen
+        open: sign.importing || sign.drawing !== ""
 
-        MouseArea {
-            anchors.fill: parent
-            acceptedButtons: Qt.AllButtons
-            hoverEnabled: true
-            onWheel: wheel => wheel.accepted = true
-        }
         Loader {
             objectName: "importCertificateLoader"
             anchors.centerIn: parent
             active: sign.importing
+            focus: active
             sourceComponent: ImportCertificateSheet {
+                focus: true
                 onDismissed: sign.importClosed()
             }
         }
@@ -107,7 +102,9 @@ Item {
             objectName: "newSignatureLoader"
             anchors.centerIn: parent
             active: sign.drawing !== ""
+            focus: active
             sourceComponent: NewSignatureSheet {
+                focus: true
                 kind: sign.drawing
                 onDismissed: sign.drawingClosed()
             }

@@ -27,8 +27,6 @@ FocusScope {
 
     implicitWidth: 860
     implicitHeight: 760
-    width: implicitWidth
-    height: implicitHeight
 
     Keys.onEscapePressed: sheet.cancel()
 

@@ -25,8 +25,6 @@ FocusScope {
 
     implicitWidth: shown.item ? shown.item.implicitWidth : 480
     implicitHeight: shown.item ? shown.item.implicitHeight : 0
-    width: implicitWidth
-    height: implicitHeight
 
     function runNow() {
         if (form.showsForm && form.mainEnabled && form.run())

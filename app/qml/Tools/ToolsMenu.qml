@@ -83,6 +83,7 @@ Hoverable {
         }
         ThemedMenuItem {
             objectName: "toolRemovePages"
+            enabled: actions.severalPages
             text: (Language.code, Texts.l("Remove pages…"))
             onTriggered: actions.open("removePages")
         }
@@ -93,6 +94,7 @@ Hoverable {
         }
         ThemedMenuItem {
             objectName: "toolSplit"
+            enabled: actions.severalPages
             text: (Language.code, Texts.l("Split…"))
             onTriggered: actions.open("split")
         }

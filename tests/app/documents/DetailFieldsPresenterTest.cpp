@@ -231,3 +231,30 @@ TEST(DetailFieldsGrid, RowsAndTheirBadges) {
 
 } // namespace detail_fields_presenter_test
 } // namespace rz
+
+namespace rz {
+namespace detail_fields_presenter_test {
+
+// The kind menu marks the document's kind, and only it; a document not
+// sorted yet has none marked, "Not sure yet" being no choice.
+TEST(DetailFieldsKinds, TheKindInForceIsTheOneMarked) {
+    Column column;
+    for (const DocumentRecord::Kind kind :
+         {DocumentRecord::Kind::receipt, DocumentRecord::Kind::unknown}) {
+        column.sample.sql("UPDATE document SET kind = ? WHERE id = ?",
+                          {std::string(toRaw(kind)), column.id});
+        column.sample.model.reload();
+        int marked = 0;
+        for (const QVariant& choice : column.fields.kindChoices()) {
+            const QVariantMap map = choice.toMap();
+            if (map[u("current")].toBool()) {
+                ++marked;
+                EXPECT_EQ(map[u("value")].toInt(), static_cast<int>(kind));
+            }
+        }
+        EXPECT_EQ(marked, kind == DocumentRecord::Kind::unknown ? 0 : 1) << toRaw(kind);
+    }
+}
+
+} // namespace detail_fields_presenter_test
+} // namespace rz

@@ -42,6 +42,8 @@ TEST_F(HandOverScreenReads, ABuildStillMatchesUntilAChoiceChangesAndAgainWhenItI
     ASSERT_TRUE(presenter.hasEntries());
     EXPECT_FALSE(presenter.built());
     EXPECT_EQ(presenter.bundleDetail(), QStringLiteral("built when you hand it over"));
+    // Its size is not known yet, so splitting may well give parts.
+    EXPECT_TRUE(presenter.canSplit());
 
     presenter.save(); // builds for the current choices; no folder is asked for here
     ASSERT_TRUE(waitUntilIdle());
@@ -49,6 +51,12 @@ TEST_F(HandOverScreenReads, ABuildStillMatchesUntilAChoiceChangesAndAgainWhenItI
     ASSERT_TRUE(model.lastBundle().has_value());
     EXPECT_TRUE(presenter.built());
     EXPECT_TRUE(presenter.bundleDetail().endsWith(QStringLiteral(".zip")));
+    // The sample's bundle fits in one part: splitting would change nothing.
+    EXPECT_FALSE(presenter.canSplit());
+    const int builds = model.lastBundle()->files.size();
+    presenter.splitIntoParts();
+    EXPECT_TRUE(model.busy().isEmpty());
+    EXPECT_EQ(int(model.lastBundle()->files.size()), builds);
 
     presenter.setOption(QStringLiteral("xlsx"), false);
     presenter.refresh();

@@ -33,6 +33,7 @@ TestCase {
             function lock() { calls.push("lock") }
             function answer(password) { calls.push("answer " + password) }
             function cancelPrompt() { calls.push("cancel") }
+            function clearProblem() { calls.push("clear"); problem = "" }
             function setRequireAuth(wanted) { calls.push("require " + wanted) }
             function lockAfterOptions() {
                 return [{value: 0, label: "Never"}, {value: 5, label: "After 5 minutes"},
@@ -158,19 +159,57 @@ TestCase {
         compare(findNamed(screen, "promptNote").text, "Place your finger on the fingerprint reader")
     }
 
-    function test_a_problem_shows_under_the_button_and_in_the_settings_only_while_unlocked() {
+    function test_a_problem_shows_under_the_lock_screens_button_while_locked() {
         const lock = createTemporaryObject(fakeLockComponent, testCase,
                                            {askOnShow: false, problem: "Your password or fingerprint wasn't accepted."})
         const screen = makeScreen(true, lock, [520, 360])
         const note = findNamed(screen, "problemNote")
         verify(note.visible)
         compare(note.text, lock.problem)
-        const stage = createTemporaryObject(rowsComponent, testCase, {lock: lock})
-        verify(!findNamed(stage, "problemNote").visible)
-        lock.locked = false
-        verify(findNamed(stage, "problemNote").visible)
         lock.problem = ""
         verify(!note.visible)
+    }
+
+    // What the settings ask the user to prove is asked on a card over the
+    // whole window; Cancel takes it away at once, and a failure shows on
+    // it until it closes, taking the failure with it.
+    function test_the_settings_ask_on_a_card_whose_problem_goes_with_it() {
+        const lock = createTemporaryObject(fakeLockComponent, testCase, {locked: false})
+        const stage = createTemporaryObject(rowsComponent, testCase, {lock: lock})
+        const sheet = findChild(stage, "passwordSheet")
+        const card = findChild(stage, "passwordCard")
+        verify(!sheet.visible)
+        lock.showPrompt()
+        tryVerify(() => sheet.visible)
+        // Over the whole window, not inside the rows.
+        compare(sheet.width, testCase.Window.window.contentItem.width)
+        compare(sheet.height, testCase.Window.window.contentItem.height)
+        const corner = card.mapToItem(null, 0, 0)
+        verify(corner.x >= 0 && corner.y >= 0)
+        verify(corner.x + card.width <= sheet.width && corner.y + card.height <= sheet.height)
+        tryVerify(() => findChild(card, "passwordField").activeFocus)
+        mouseClick(findChild(card, "cancelButton"))
+        compare(lock.calls, ["cancel"])
+        verify(!sheet.visible, "Cancel leaves no empty field behind")
+
+        lock.authenticating = false
+        lock.showPrompt()
+        tryVerify(() => sheet.visible)
+        lock.asking = false
+        verify(findChild(card, "promptChecking").visible)
+        lock.problem = "Your password or fingerprint wasn't accepted."
+        lock.authenticating = false
+        verify(sheet.visible)
+        verify(findChild(card, "problemNote").visible)
+        compare(findChild(card, "problemNote").text, lock.problem)
+        waitForRendering(testCase)
+        const file = testOutputFolder + "/lock-settings-prompt-problem-paper-light.png"
+        grabImage(testCase).save(file)
+        compare(screenPictures.faults(file), "")
+        mouseClick(findChild(card, "cancelButton"))
+        verify(!sheet.visible)
+        compare(lock.problem, "")
+        verify(lock.calls.indexOf("clear") >= 0)
     }
 
     function test_the_switch_asks_and_follows_the_lock_and_the_lock_row_needs_it_on() {
@@ -251,6 +290,15 @@ TestCase {
             const rowsFile = testOutputFolder + "/lock-settings-rows-" + suffix
             grabImage(stage).save(rowsFile)
             compare(screenPictures.faults(rowsFile), "")
+
+            // The card the settings ask on, over the whole window.
+            settings.showPrompt()
+            tryVerify(() => findChild(stage, "passwordSheet").visible)
+            waitForRendering(testCase)
+            const promptFile = testOutputFolder + "/lock-settings-prompt-" + suffix
+            grabImage(testCase).save(promptFile)
+            compare(screenPictures.faults(promptFile), "")
+            settings.authenticating = false
             stage.visible = false
         }
     }

@@ -99,8 +99,9 @@ TestCase {
 
         chosenSpy.clear()
         items[0].triggered()
-        compare(chosenSpy.count, 1)
-        menu.close()
+        // The menu goes first, so it never stays over what the switch opens.
+        verify(!menu.visible)
+        tryCompare(chosenSpy, "count", 1)
         tryCompare(Sidebar, "businessName", testCase.sampleName)
         tryCompare(findChild(card, "switcherName"), "text", testCase.sampleName)
     }

@@ -188,6 +188,14 @@ TEST_F(ReviewSheetsOverSample, PickersCloseBeforeTheyChangeTheDocument) {
     EXPECT_EQ(sample.document(first.toStdString()).vatTreatment, VATTreatment::exempt);
     EXPECT_EQ(vat.startHighlight(), 2);
     EXPECT_TRUE(vat.choices().at(2).toMap().value(u("current")).toBool());
+    // A treatment never chosen is "Not decided", the last choice, and only it
+    // is marked.
+    sample.sql("UPDATE document SET vat_treatment = NULL WHERE id = ?", {first.toStdString()});
+    model.reload();
+    EXPECT_EQ(vat.startHighlight(), 4);
+    for (int index = 0; index < 5; ++index) {
+        EXPECT_EQ(vat.choices().at(index).toMap().value(u("current")).toBool(), index == 4) << index;
+    }
     // A digit with Ctrl held is the window's, not a choice.
     sheets.openPicker(u("vat"), first);
     EXPECT_FALSE(vat.key(Qt::Key_1, u("1"), Qt::ControlModifier, 0).value(u("handled")).toBool());

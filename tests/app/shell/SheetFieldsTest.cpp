@@ -119,6 +119,45 @@ TEST(SheetPresence, the_first_sheet_set_in_the_window_order_shows) {
     EXPECT_EQ(sheets.fields.current(), QStringLiteral("showingShortcuts"));
 }
 
+// The restore sheet and the store check's report open over the window that
+// asked for them: the settings window when its storage pane did, the main
+// window otherwise; the other window neither shows nor closes them, and
+// every other modal stays the main window's.
+TEST(SheetPresence, the_store_care_sheets_show_in_the_window_that_asked_for_them) {
+    Sheets main;
+    SheetFields settings(main.model);
+    settings.setSettingsWindow(true);
+    const auto settingsShown = [&](const char* field) {
+        return settings.property((QByteArray(field) + "Shown").constData()).toBool();
+    };
+
+    main.model.setStoreCareInSettings(true);
+    main.model.setRestoring(true);
+    EXPECT_FALSE(main.shown(QStringLiteral("restoring")));
+    EXPECT_EQ(main.fields.current(), QString());
+    EXPECT_TRUE(settingsShown("restoring"));
+    EXPECT_EQ(settings.current(), QStringLiteral("restoring"));
+    main.write(QStringLiteral("restoring"), false);
+    EXPECT_TRUE(main.model.restoring()) << "the main window closed the settings window's sheet";
+    settings.setProperty("restoringShown", false);
+    EXPECT_FALSE(main.model.restoring());
+
+    main.model.setVerifyReport(StoreCheck::Report{});
+    EXPECT_TRUE(settingsShown("verifyReport"));
+    EXPECT_FALSE(main.shown(QStringLiteral("verifyReport")));
+    main.model.setVerifyReport(std::nullopt);
+
+    main.model.setStoreCareInSettings(false);
+    main.model.setRestoring(true);
+    main.model.setErrorMessage(QStringLiteral("Disk full"));
+    EXPECT_TRUE(main.shown(QStringLiteral("restoring")));
+    EXPECT_EQ(main.fields.current(), QStringLiteral("errorMessage"));
+    EXPECT_FALSE(settingsShown("restoring"));
+    EXPECT_EQ(settings.current(), QString());
+    settings.setProperty("restoringShown", false);
+    EXPECT_TRUE(main.model.restoring());
+}
+
 // A refusal raised while a sheet shows (a duplicate invoice number, an edit
 // the gate refuses) comes in front of that sheet, which stays under it as it
 // was; answering it brings the sheet back to the front.

@@ -63,6 +63,12 @@ const std::vector<ScreenText>& screenTextTable() {
         {"lock-settings-rows-paper-light-en",
          "eng",
          {"Require password", "Mail and folders keep syncing", "15 minutes", "Lock now"}},
+        {"lock-settings-prompt-paper-light-en", "eng", {"is trying to open your documents", "Password"}},
+        {"lock-settings-prompt-glass-dark-fr", "fra", {"Mot de passe", "Annuler"}},
+        {"lock-settings-prompt-paper-dark-ar", "ara", {"كلمة المرور"}},
+        {"lock-settings-prompt-problem-paper-light",
+         "eng",
+         {"is trying to open your documents", "fingerprint wasn't accepted"}},
         {"lock-settings-rows-glass-dark-fr",
          "fra",
          {"Exiger le mot de passe", "Verrouiller maintenant", "Verrouillage"}},
@@ -682,6 +688,16 @@ const std::vector<ScreenText>& screenTextTable() {
         // A sheet over the detail pane takes the review's keys
         // (SheetKeysWindowsTest.cpp).
         {"annotate-sheet-after-the-review-keys", "eng", {"Annotate", "Flatten"}},
+        // Sheets fitted to their windows (SheetSurfacesWindowsTest.cpp).
+        {"rule-editor-in-settings-paper-light", "eng", {"NEW RULE", "When all of", "matched anything yet"}},
+        {"rule-editor-in-settings-glass-dark", "eng", {"NEW RULE", "Condition", "Action"}},
+        {"rule-editor-in-settings-glass-light-french", "fra", {"Annuler", "Enregistrer"}},
+        {"rule-editor-in-settings-paper-light-arabic", "ara", {"قاعدة جديدة", "اسم المورد"}},
+        {"restore-sheet-in-settings-glass-light", "eng", {"RESTORE FROM A BACKUP", "Where is the backup?"}},
+        {"close-anyway-alert-glass-light", "eng", {"Close anyway?", "still need review", "Cancel"}},
+        {"annotate-sheet-smallest-window-glass-light", "eng", {"Annotate", "Flatten", "Cancel"}},
+        {"kind-menu-glass-light", "eng", {"Invoice", "Contract", "Credit note"}},
+        {"cover-preview-smallest-window-glass-light", "eng", {"As it will go out", "Paperwork for October"}},
         {"record-invoice-refused", "eng", {"You already have invoice", "Record"}},
         // The businesses (BusinessWindowsTest.cpp).
         {"business-switcher-paper-light", "eng", {"Studio Lumen", "New business"}},
@@ -871,7 +887,7 @@ const std::vector<ScreenText>& screenTextTable() {
         // The tools menu and the tool sheet's forms (ToolsWindowsTest.cpp).
         {"tools-menu-paper-light", "eng", {"Rotate all pages", "Remove pages", "Redact"}},
         {"tools-menu-glass-dark-french", "fra", {"Pivoter toutes les pages", "Caviarder"}},
-        {"tools-menu-glass-light-arabic", "ara", {"إزالة صفحات"}},
+        {"tools-menu-glass-light-arabic", "ara", {"تدوير كل الصفحات"}},
         {"tool-split-paper-light", "eng", {"Split into parts", "Make documents", "past the last page"}},
         {"tool-split-glass-dark", "eng", {"new documents, in review", "Make each part"}},
         {"tool-split-paper-light-arabic", "ara", {"مستندات جديدة"}},

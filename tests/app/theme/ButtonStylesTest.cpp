@@ -188,6 +188,17 @@ TEST(ButtonStyles, LinksAreUnderlinedOnlyWhenActiveOnPaper) {
         EXPECT_EQ(look.underline, c.underline);
     }
     EXPECT_EQ(underlineLinkLook(Skin::paper, true, false, pressed).opacity, 0.7);
+
+    // A disabled link reads as an inactive one in both skins, own colour or not.
+    const ControlState disabled{false, false, false};
+    for (const Skin skin : {Skin::paper, Skin::glass}) {
+        for (const bool own : {false, true}) {
+            const LinkLook look = underlineLinkLook(skin, true, own, disabled);
+            EXPECT_EQ(look.colour, &Palette::textSecondary) << rawValue(skin) << own;
+            EXPECT_FALSE(look.useOwnColour);
+            EXPECT_FALSE(look.underline);
+        }
+    }
 }
 
 } // namespace button_styles_test

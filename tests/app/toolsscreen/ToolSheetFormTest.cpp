@@ -348,6 +348,11 @@ TEST_F(ToolSheetRun, TheMenuRotatesAndCompressesAtOnceAndOpensTheOtherSheets) {
     EXPECT_FALSE(form.showsForm());
     EXPECT_EQ(form.kind(), QStringLiteral("annotate"));
 
+    // Removing pages and splitting need a second page.
+    EXPECT_TRUE(menu.severalPages());
+    menu.setDocumentID(QString::fromStdString(tools.invoices(1, 9601)));
+    EXPECT_FALSE(menu.severalPages());
+
     AppModel bare(sample_model::servicesIn(
         tools.scratch.path(), std::make_shared<FixedClock>(StonebayOctober::now())));
     menu.setModel(&bare);

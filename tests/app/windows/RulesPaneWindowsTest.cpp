@@ -129,7 +129,7 @@ TEST(RulesPane, TheRulesAndReviewPanesAndTheRulesFileSheetsAreDrawn) {
                 }
                 settle(settings);
                 if (shot.open == RulesOpen::importSheet) {
-                    ASSERT_NE(drawnItem(frame, QStringLiteral("rulesImportConflict")), nullptr);
+                    ASSERT_NE(drawnItem(settings->contentItem(), QStringLiteral("rulesImportConflict")), nullptr);
                 }
             });
     }
