@@ -2,6 +2,7 @@
 
 #include "core/Currency.h"
 #include "extract/Counterparty.h"
+#include "extract/LineText.h"
 #include "extract/OrganisationNames.h"
 #include "extract/VendorIdentification.h"
 #include "ocr/Fold.h"
