@@ -578,6 +578,15 @@ bool isNotAName(std::string_view text) {
     if (countryNames().contains(normalizeVendor(text))) {
         return true;
     }
+    // A total label and the word that qualifies it ("Total Inc. GST", "Total
+    // Sales", "Grand Total RM"), whose abbreviation reads like a legal form.
+    static const Pattern totalLabel(
+        "^\\W*(?:grand |sub ?|nett? )?total\\W+(?:inc|incl|inclusive|including|exc|excl|"
+        "exclusive|excluding|amount|sales|rm|qty|items?|due|payable|paid|ttc|ht|gst|sst|vat|tax)"
+        "(?![\\p{L}])");
+    if (totalLabel.foundIn(text)) {
+        return true;
+    }
     const std::vector<std::string> letterRuns = runs(text, false);
     if ((letterRuns.size() == 1 || letterRuns.size() == 2) &&
         std::all_of(letterRuns.begin(), letterRuns.end(), isCurrencyRun)) {
