@@ -219,7 +219,7 @@ bool showsApproved(const AppModel& model) {
 }
 
 QString approvedDetails(const AppModel& model, const DocumentRecord& document) {
-    return q(document.ledgerNo.value_or(std::string())) + QStringLiteral(" · ") +
+    return q(Interface::digits(document.ledgerNo.value_or(std::string()))) + QStringLiteral(" · ") +
            q(Format::kind(document.kind)) + QStringLiteral(" · ") + model.categoryName(document);
 }
 
@@ -236,7 +236,7 @@ std::optional<QString> approvedConverted(const DocumentRecord& document) {
         return std::nullopt;
     }
     return QStringLiteral("≈ ") +
-           q(MoneyFormat::french(Money(*document.totalBaseMinor, *document.baseCurrency)));
+           q(Interface::digits(MoneyFormat::french(Money(*document.totalBaseMinor, *document.baseCurrency))));
 }
 
 QString emailDetails(const Search::Email& email) {

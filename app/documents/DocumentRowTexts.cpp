@@ -29,9 +29,9 @@ QString amountText(const DocumentRecord& document) {
     }
     const auto& code = total->currency.code();
     if (code == "EUR" || code == "USD" || code == "GBP") {
-        return q(MoneyFormat::english(*total));
+        return q(Interface::digits(MoneyFormat::english(*total)));
     }
-    return q(MoneyFormat::french(*total));
+    return q(Interface::digits(MoneyFormat::french(*total)));
 }
 
 QString subtitle(const AppModel& model, const ReviewItem& item) {
@@ -45,7 +45,7 @@ QString subtitle(const AppModel& model, const ReviewItem& item) {
     }
     QString text;
     if (document.ledgerNo) {
-        text += q(*document.ledgerNo) + QStringLiteral(" · ");
+        text += q(Interface::digits(*document.ledgerNo)) + QStringLiteral(" · ");
     }
     text += q(Format::kind(document.kind));
     if (document.docNumber) {

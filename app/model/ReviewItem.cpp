@@ -87,8 +87,8 @@ void itemConversion(ReviewItem& item, const EntityRecord& business, Connection& 
     if (!rate) {
         return;
     }
-    const auto amount = MoneyFormat::french(
-        Conversion::convert(Money(*document.totalMinor, *document.currency), *rate));
+    const auto amount = Interface::digits(MoneyFormat::french(
+        Conversion::convert(Money(*document.totalMinor, *document.currency), *rate)));
     const auto day =
         context.longDate ? context.longDate(rate->date) : Duplicates::longDate(rate->date);
     const auto label = std::string(itemRateSourceLabel(rate->source));

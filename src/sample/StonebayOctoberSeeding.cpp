@@ -1,5 +1,6 @@
 #include "core/Currency.h"
 #include "core/Error.h"
+#include "core/Localized.h"
 #include "core/ExchangeRate.h"
 #include "core/Money.h"
 #include "core/UUIDv7.h"
@@ -119,6 +120,38 @@ private:
 };
 
 } // namespace
+
+// The sample's categories are named in the language the sample is opened
+// in, as a new business's starting categories are; the data file names them
+// in English, and a name the list does not know is kept as written.
+std::string shownCategoryName(const std::string& name) {
+    constexpr std::string_view comment = "Sample business: the name of one of its categories";
+    if (name == "Software & hosting") {
+        return L("Software & hosting", {}, comment);
+    }
+    if (name == "Phone & internet") {
+        return L("Phone & internet", {}, comment);
+    }
+    if (name == "Office supplies") {
+        return L("Office supplies", {}, comment);
+    }
+    if (name == "Meals") {
+        return L("Meals", {}, comment);
+    }
+    if (name == "Travel") {
+        return L("Travel", {}, comment);
+    }
+    if (name == "Bank fees") {
+        return L("Bank fees", {}, comment);
+    }
+    if (name == "Consulting") {
+        return L("Consulting", {}, comment);
+    }
+    if (name == "Transfers") {
+        return L("Transfers", {}, comment);
+    }
+    return name;
+}
 
 LocalDate today() {
     static const LocalDate day = *LocalDate::fromIso("2026-11-03");
@@ -283,7 +316,7 @@ Seeded seed(Store& store, Instant idTime, const std::filesystem::path& dataFolde
         for (const File::Category& category : file.categories) {
             const CategoryRecord record{.id = UUIDv7::make(idTime),
                                         .entityId = entity.id,
-                                        .name = category.name,
+                                        .name = shownCategoryName(category.name),
                                         .parentId = std::nullopt,
                                         .kind = requiredRaw<CategoryRecord::Kind>(
                                             category.kind, "the kind of " + category.name),

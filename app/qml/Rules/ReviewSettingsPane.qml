@@ -158,7 +158,7 @@ Item {
             }
             SettingsRow {
                 title: (Language.code, Texts.l("Learned layouts"))
-                note: (Language.code, Texts.l("Where a vendor prints its total, date and number, learned from its approved documents. Its next ones are read from there. This stays on this Mac."))
+                note: (Language.code, Texts.l("Where a vendor prints its total, date and number, learned from its approved documents. Its next ones are read from there. This stays on this computer."))
 
                 Text {
                     objectName: "reviewLearned"
