@@ -121,37 +121,32 @@ private:
 
 } // namespace
 
+namespace {
+
 // The sample's categories are named in the language the sample is opened
 // in, as a new business's starting categories are; the data file names them
 // in English, and a name the list does not know is kept as written.
 std::string shownCategoryName(const std::string& name) {
-    constexpr std::string_view comment = "Sample business: the name of one of its categories";
-    if (name == "Software & hosting") {
-        return L("Software & hosting", {}, comment);
-    }
-    if (name == "Phone & internet") {
-        return L("Phone & internet", {}, comment);
-    }
-    if (name == "Office supplies") {
-        return L("Office supplies", {}, comment);
-    }
-    if (name == "Meals") {
-        return L("Meals", {}, comment);
-    }
-    if (name == "Travel") {
-        return L("Travel", {}, comment);
-    }
-    if (name == "Bank fees") {
-        return L("Bank fees", {}, comment);
-    }
-    if (name == "Consulting") {
-        return L("Consulting", {}, comment);
-    }
-    if (name == "Transfers") {
-        return L("Transfers", {}, comment);
+    using Shown = std::string (*)();
+    static const std::pair<std::string_view, Shown> names[] = {
+        {"Software & hosting", [] { return L("Software & hosting", {}, "Sample business category"); }},
+        {"Phone & internet", [] { return L("Phone & internet", {}, "Sample business category"); }},
+        {"Office supplies", [] { return L("Office supplies", {}, "Sample business category"); }},
+        {"Meals", [] { return L("Meals", {}, "Sample business category"); }},
+        {"Travel", [] { return L("Travel", {}, "Sample business category"); }},
+        {"Bank fees", [] { return L("Bank fees", {}, "Sample business category"); }},
+        {"Consulting", [] { return L("Consulting", {}, "Sample business category"); }},
+        {"Transfers", [] { return L("Transfers", {}, "Sample business category"); }},
+    };
+    for (const auto& [english, shown] : names) {
+        if (name == english) {
+            return shown();
+        }
     }
     return name;
 }
+
+} // namespace
 
 LocalDate today() {
     static const LocalDate day = *LocalDate::fromIso("2026-11-03");
