@@ -255,8 +255,7 @@ const std::vector<ScreenText>& screenTextTable() {
           "Restore from a Backup", "Set Up a Business", "Reset Sample Data"}},
         {"menu-file-glass-dark-arabic",
          "ara",
-         {"مستند جديد من صور الحافظة", "تسجيل فاتورة صادرة", "الاستعادة من نسخة احتياطية",
-          "فتح بيانات المثال"}},
+         {"مستند جديد من صور الحافظة", "الاستعادة من نسخة احتياطية", "فتح بيانات المثال"}},
         {"menu-edit-glass-light", "eng", {"Undo Approval of 2026-10-009", "Redo"}},
         {"menu-edit-glass-dark", "eng", {"Undo Approval of 2026-10-009", "Redo"}},
         {"menu-edit-glass-dark-arabic", "ara", {"تراجع عن", "تعديل"}},
@@ -327,7 +326,7 @@ const std::vector<ScreenText>& screenTextTable() {
         {"documents-library-paper-light-arabic",
          "ara",
          {"كل المستندات", "الدفعات المستلمة", "كشف حساب", "الإعدادات"}},
-        {"documents-search-glass-light-arabic", "ara", {"فاتورة", "بحث", "تعديل"}},
+        {"documents-search-glass-light-arabic", "ara", {"فاتورة", "حفظ البحث", "تعديل"}},
         // The compare and rejected-match sheets (DocumentSheetsWindowsTest.cpp).
         {"compare-sheet-paper-light",
          "eng",
