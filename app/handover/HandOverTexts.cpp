@@ -132,8 +132,11 @@ QString pendingSentence(const std::vector<ReviewItem>& pending) {
     return handOverText(
         L("%lld documents still need review. They're left out of the bundle until approved — "
           "including %@'s %@ %@.",
-          {static_cast<std::int64_t>(pending.size()), Format::shortVendor(first.vendor),
-           pendingAmount(first.document), kind}));
+          // The vendor and the amount with its code keep their own order
+          // inside a right-to-left sentence.
+          {static_cast<std::int64_t>(pending.size()),
+           Interface::isolated(Format::shortVendor(first.vendor)),
+           Interface::isolated(pendingAmount(first.document)), kind}));
 }
 
 std::vector<TableLine> tableLines(const PeriodTotals& totals) {
