@@ -701,7 +701,7 @@ const std::vector<ScreenText>& screenTextTable() {
         {"delete-business-refused-glass-light-arabic", "ara", {"المخزن"}},
         // The feedback sheet (FeedbackWindowsTest.cpp).
         {"feedback-empty-paper-light", "eng", {"Rizozazez Zudur better", "Rating", "optional", "Sent with"}},
-        {"feedback-empty-glass-dark", "eng", {"Rizozazez Zudur better", "Rating", "Your email"}},
+        {"feedback-empty-glass-dark", "eng", {"How can we make Rizozazez Zudur", "Rating", "Your email"}},
         {"feedback-rated-glass-light", "eng", {"bank statements", "Your email", "Nothing from your documents"}},
         {"feedback-refused-paper-dark", "eng", {"doesn't look right", "bank statements"}},
         {"feedback-sent-paper-light", "eng", {"Thank you", "reply by email"}},
