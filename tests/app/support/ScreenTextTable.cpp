@@ -396,7 +396,7 @@ const std::vector<ScreenText>& screenTextTable() {
          "eng",
          {"Vendor", "Date", "VAT treatment", "Category", "Uncategorised", "Merge into the original",
           "Compare"}},
-        {"detail-fields-glass-dark-en", "eng", {"Not decided", "Uncategorised"}},
+        {"detail-fields-glass-dark-en", "eng", {"Not decided", "Merge into the original"}},
         {"detail-fields-glass-light-fr",
          "fra",
          {"Fournisseur", "Régime de TVA", "Catégorie", "Sans catégorie", "Fusionner", "Comparer"}},
