@@ -76,13 +76,53 @@ std::vector<std::string> keys(const Subject& subject) {
     return live;
 }
 
+namespace {
+
+bool latinLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// The key letters of a hint ("J / K", "C") each kept in their own order
+// inside a right-to-left line, so that a key stays beside what it does.
+std::string withKeysIsolated(const std::string& line) {
+    if (!Interface::writesRightToLeft()) {
+        return line;
+    }
+    std::string out;
+    std::size_t at = 0;
+    while (at < line.size()) {
+        if (!latinLetter(line[at])) {
+            out += line[at++];
+            continue;
+        }
+        std::size_t end = at;
+        while (end < line.size()) {
+            if (latinLetter(line[end])) {
+                ++end;
+            } else if (line.compare(end, 3, " / ") == 0 && end + 3 < line.size() &&
+                       latinLetter(line[end + 3])) {
+                end += 3;
+            } else {
+                break;
+            }
+        }
+        out += Interface::isolated(line.substr(at, end - at));
+        at = end;
+    }
+    return out;
+}
+
+} // namespace
+
 std::string hint(const Subject& subject) {
     if (subject.status == DocumentRecord::Status::needsReview) {
-        return L("J / K next · prev · C category · V VAT · Space page", {},
-                 "Detail pane, actions bar: the keys of the review; keep the key letters");
+        return withKeysIsolated(
+            L("J / K next · prev · C category · V VAT · Space page", {},
+              "Detail pane, actions bar: the keys of the review; keep the key letters"));
     }
-    return L("J / K next · prev · Space page", {},
-             "Detail pane, actions bar: the keys of a decided document; keep the key letters");
+    return withKeysIsolated(
+        L("J / K next · prev · Space page", {},
+          "Detail pane, actions bar: the keys of a decided document; keep the key letters"));
 }
 
 int arrangement(double available, double buttons, double links, double hint) {

@@ -33,8 +33,8 @@ bool detailFieldsEnglishStyle(const Currency& currency) {
 
 std::string detailFieldsMoney(std::int64_t minor, const Currency& currency) {
     const Money money{minor, currency};
-    return detailFieldsEnglishStyle(currency) ? MoneyFormat::english(money)
-                                              : MoneyFormat::french(money);
+    return detailFieldsEnglishStyle(currency) ? Interface::digits(MoneyFormat::english(money))
+                                              : Interface::digits(MoneyFormat::french(money));
 }
 
 std::optional<double> detailFieldsConfidence(const ReviewItem& item, std::string_view key) {

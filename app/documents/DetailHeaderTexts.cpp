@@ -76,10 +76,10 @@ State state(const DocumentRecord& document) {
     if (document.ledgerNo && document.status != DocumentRecord::Status::needsReview) {
         if (document.status == DocumentRecord::Status::rejected) {
             return {StateLook::ledger,
-                    L("VOID · %@", {*document.ledgerNo}, "A voided entry's ledger number")};
+                    L("VOID · %@", {Interface::isolated(Interface::digits(*document.ledgerNo))}, "A voided entry's ledger number")};
         }
         return {StateLook::ledger,
-                L("IN THE LEDGER · %@", {*document.ledgerNo}, "A booked document's ledger number")};
+                L("IN THE LEDGER · %@", {Interface::isolated(Interface::digits(*document.ledgerNo))}, "A booked document's ledger number")};
     }
     return {};
 }

@@ -219,7 +219,7 @@ bool showsApproved(const AppModel& model) {
 }
 
 QString approvedDetails(const AppModel& model, const DocumentRecord& document) {
-    return q(document.ledgerNo.value_or(std::string())) + QStringLiteral(" · ") +
+    return q(Interface::digits(document.ledgerNo.value_or(std::string()))) + QStringLiteral(" · ") +
            q(Format::kind(document.kind)) + QStringLiteral(" · ") + model.categoryName(document);
 }
 
@@ -243,7 +243,7 @@ std::optional<QString> approvedConverted(const DocumentRecord& document) {
            DocumentRowTexts::signedText(
                DocumentRowTexts::signedAmount(
                    document, Money(*document.totalBaseMinor, *document.baseCurrency)),
-               false, [](const Money& money) { return q(MoneyFormat::french(money)); });
+               false, [](const Money& money) { return q(Interface::digits(MoneyFormat::french(money))); });
 }
 
 QString emailDetails(const Search::Email& email) {

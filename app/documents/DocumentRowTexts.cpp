@@ -34,9 +34,9 @@ Money signedAmount(const DocumentRecord& document, const Money& amount) {
 QString originalMoney(const Money& money) {
     const auto& code = money.currency.code();
     if (code == "EUR" || code == "USD" || code == "GBP") {
-        return q(MoneyFormat::english(money));
+        return q(Interface::digits(MoneyFormat::english(money)));
     }
-    return q(MoneyFormat::french(money));
+    return q(Interface::digits(MoneyFormat::french(money)));
 }
 
 QString signedText(const Money& amount, bool plus,
@@ -74,7 +74,7 @@ QString subtitle(const AppModel& model, const ReviewItem& item) {
     }
     QString text;
     if (document.ledgerNo) {
-        text += q(*document.ledgerNo) + QStringLiteral(" · ");
+        text += q(Interface::digits(*document.ledgerNo)) + QStringLiteral(" · ");
     }
     text += q(Format::kind(document.kind));
     if (document.docNumber) {

@@ -17,7 +17,8 @@ bool hasAmount(const DocumentRecord& document);
 QString amountText(const DocumentRecord& document);
 // The amount as the totals count it: a credit note's negated.
 Money signedAmount(const DocumentRecord& document, const Money& amount);
-// English money for euros, dollars and pounds, the French form otherwise.
+// English money for euros, dollars and pounds, the French form otherwise, in
+// the interface's digits.
 QString originalMoney(const Money& money);
 // A "-" in front of the magnitude when `amount` is below zero, else "+" when
 // `plus`, else nothing: the sign the ledger and the lists show.

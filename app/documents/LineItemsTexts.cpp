@@ -54,8 +54,8 @@ std::string number(const std::optional<std::int64_t>& minor,
         return {};
     }
     const Money money{*minor, *currency};
-    return lineItemsEnglishStyle(*currency) ? MoneyFormat::digits(money, ",", ".")
-                                            : MoneyFormat::digits(money, " ", ",");
+    return lineItemsEnglishStyle(*currency) ? Interface::digits(MoneyFormat::digits(money, ",", "."))
+                                            : Interface::digits(MoneyFormat::digits(money, " ", ","));
 }
 
 std::string unitPrice(const LineItems::Line& line, const std::optional<Currency>& currency) {

@@ -79,12 +79,15 @@ EmailSizeLine emailSizeLine(const EmailDraft& draft) {
 
 QString emailKicker(const EmailDraft& draft, const std::optional<QString>& periodLabel) {
     if (const auto* bundle = std::get_if<EmailDraft::BundlePurpose>(&draft.purpose)) {
+        // A period such as "2026-10" keeps its order inside an Arabic line.
         return sheetText(L("Bundle · %@",
-                           {periodLabel ? periodLabel->toStdString() : bundle->result.label},
+                           {Interface::isolated(periodLabel ? periodLabel->toStdString()
+                                                            : bundle->result.label)},
                            "The heading of a bundle e-mail; the placeholder is its period"));
     }
     if (const auto* reminder = std::get_if<EmailDraft::ReminderPurpose>(&draft.purpose)) {
-        return sheetText(L("Payment reminder · %@", {reminder->item.invoice.number},
+        return sheetText(L("Payment reminder · %@",
+                           {Interface::isolated(reminder->item.invoice.number)},
                            "The heading of a reminder e-mail; the placeholder is the invoice"));
     }
     if (draft.isSupport()) {

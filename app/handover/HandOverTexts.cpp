@@ -25,7 +25,7 @@ constexpr std::array<HandOverSpanKind, 4> handOverKinds{
 // The table's digits: grouped by spaces with a decimal comma in every
 // language, the currency standing in the column's head.
 QString tableDigits(const Money& money) {
-    return handOverText(MoneyFormat::digits(money, " ", ","));
+    return handOverText(Interface::digits(MoneyFormat::digits(money, " ", ",")));
 }
 
 // A document's amount as written on it: the English form for the three
@@ -37,9 +37,9 @@ std::string pendingAmount(const DocumentRecord& document) {
     const Money money{*document.totalMinor, *document.currency};
     const std::string& code = document.currency->code();
     if (code == "EUR" || code == "USD" || code == "GBP") {
-        return MoneyFormat::english(money);
+        return Interface::digits(MoneyFormat::english(money));
     }
-    return MoneyFormat::french(money);
+    return Interface::digits(MoneyFormat::french(money));
 }
 
 TableLine handOverLine(QString title, const AmountLine& line, const char* role) {
@@ -132,8 +132,11 @@ QString pendingSentence(const std::vector<ReviewItem>& pending) {
     return handOverText(
         L("%lld documents still need review. They're left out of the bundle until approved — "
           "including %@'s %@ %@.",
-          {static_cast<std::int64_t>(pending.size()), Format::shortVendor(first.vendor),
-           pendingAmount(first.document), kind}));
+          // The vendor and the amount with its code keep their own order
+          // inside a right-to-left sentence.
+          {static_cast<std::int64_t>(pending.size()),
+           Interface::isolated(Format::shortVendor(first.vendor)),
+           Interface::isolated(pendingAmount(first.document)), kind}));
 }
 
 std::vector<TableLine> tableLines(const PeriodTotals& totals) {
@@ -209,12 +212,12 @@ QString undecidedVATSentence(const PeriodTotals& totals) {
     if (totals.expenses.vatUndecided.minor != 0 && totals.income.vatUndecided.minor != 0) {
         return handOverText(L("VAT whose treatment is not decided yet is in neither VAT column: "
                               "%@ on expenses, %@ on income. Decide it on each document.",
-                              {MoneyFormat::french(totals.expenses.vatUndecided),
-                               MoneyFormat::french(totals.income.vatUndecided)}));
+                              {Interface::digits(MoneyFormat::french(totals.expenses.vatUndecided)),
+                               Interface::digits(MoneyFormat::french(totals.income.vatUndecided))}));
     }
     return handOverText(L("VAT whose treatment is not decided yet is in neither VAT column: %@. "
                           "Decide it on each document.",
-                          {MoneyFormat::french(undecided)}));
+                          {Interface::digits(MoneyFormat::french(undecided))}));
 }
 
 QString footnote(bool monthSpan, std::size_t summaryPeriods,

@@ -1,5 +1,6 @@
 #include "incomescreen/IncomeTexts.h"
 
+#include "core/Localized.h"
 #include "core/MoneyFormat.h"
 
 #include <algorithm>
@@ -11,8 +12,8 @@ QString original(const std::optional<Money>& money) {
         return QStringLiteral("—");
     const std::string& code = money->currency.code();
     if (code == "EUR" || code == "USD" || code == "GBP")
-        return QString::fromStdString(MoneyFormat::english(*money));
-    return QString::fromStdString(MoneyFormat::french(*money));
+        return QString::fromStdString(Interface::digits(MoneyFormat::english(*money)));
+    return QString::fromStdString(Interface::digits(MoneyFormat::french(*money)));
 }
 
 std::optional<QString> step(const QStringList& ids, const QString& selected, int delta) {

@@ -22,7 +22,7 @@ QString ledgerText(const std::string& text) {
 }
 
 QString ledgerDigits(const Money& amount) {
-    return ledgerText(MoneyFormat::digits(amount, " ", ","));
+    return ledgerText(Interface::digits(MoneyFormat::digits(amount, " ", ",")));
 }
 
 bool ledgerIsSupplement(const DocumentRecord& entry) {
@@ -114,7 +114,7 @@ RowCells rowCells(const AppModel& model, const DocumentRecord& entry) {
     cells.hasAmount = total.has_value();
     const auto digits = [](const Money& amount) { return ledgerDigits(amount); };
 
-    cells.number = entry.ledgerNo ? ledgerText(*entry.ledgerNo) : QString();
+    cells.number = entry.ledgerNo ? ledgerText(Interface::digits(*entry.ledgerNo)) : QString();
     cells.date = ledgerText(Format::shortDate(entry.docDate));
     cells.vendor = model.vendorName(entry);
     cells.detail = detail(model, entry);
@@ -191,7 +191,7 @@ std::vector<Figure> figures(const PeriodTotals& totals,
                                    static_cast<long long>(totals.expenses.documentsWithAmounts)})),
                      false});
     const std::string notRecoverable =
-        MoneyFormat::digits(totals.expenses.vatNotRecoverable, " ", ",");
+        Interface::digits(MoneyFormat::digits(totals.expenses.vatNotRecoverable, " ", ","));
     // VAT whose treatment is not decided yet is not recoverable yet either:
     // it is named apart until someone decides.
     shown.push_back({ledgerText(L("VAT · recoverable")),
@@ -199,8 +199,8 @@ std::vector<Figure> figures(const PeriodTotals& totals,
                      totals.expenses.vatUndecided.minor != 0
                          ? ledgerText(L("+ %@ not recoverable · %@ not decided yet",
                                         {notRecoverable,
-                                         MoneyFormat::digits(totals.expenses.vatUndecided, " ",
-                                                             ",")}))
+                                         Interface::digits(MoneyFormat::digits(totals.expenses.vatUndecided, " ",
+                                                             ","))}))
                          : ledgerText(L("+ %@ not recoverable", {notRecoverable})),
                      false});
     shown.push_back({ledgerText(L("Income")), ledgerDigits(totals.income.total), code,

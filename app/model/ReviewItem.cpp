@@ -94,8 +94,8 @@ void itemConversion(ReviewItem& item, const EntityRecord& business, Connection& 
                                       *document.totalMinor != std::numeric_limits<std::int64_t>::min()
                                   ? -1
                                   : 1;
-    const auto amount = MoneyFormat::french(
-        Conversion::convert(Money(sign * *document.totalMinor, *document.currency), *rate));
+    const auto amount = Interface::digits(MoneyFormat::french(
+        Conversion::convert(Money(sign * *document.totalMinor, *document.currency), *rate)));
     const auto day =
         context.longDate ? context.longDate(rate->date) : Duplicates::longDate(rate->date);
     const auto label = std::string(itemRateSourceLabel(rate->source));

@@ -169,8 +169,8 @@ std::optional<std::string> amountText(const IssuedInvoiceRecord& invoice) {
         return std::nullopt;
     const auto& code = total->currency.code();
     if (code == "EUR" || code == "USD" || code == "GBP")
-        return MoneyFormat::english(*total);
-    return MoneyFormat::french(*total);
+        return Interface::digits(MoneyFormat::english(*total));
+    return Interface::digits(MoneyFormat::french(*total));
 }
 
 Notice overdueGroup(const std::vector<IssuedInvoiceRecord>& invoices,

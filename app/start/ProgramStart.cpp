@@ -18,6 +18,7 @@
 #include "theme/IconImages.h"
 #include "theme/LanguageStore.h"
 #include "theme/QmlTypes.h"
+#include "theme/QtTranslations.h"
 #include "theme/ThemeStore.h"
 
 #include <QCoreApplication>
@@ -39,6 +40,7 @@ ProgramStart::ProgramStart(const QString& dataFolder) {
     LanguageStore::installShared(
         std::make_unique<LanguageStore>(preferences_, PlatformLanguages::current()));
     LanguageStore::install();
+    qtTranslations_ = std::make_unique<QtTranslations>(LanguageStore::shared());
     Log::note(
         "App launched", LogField::code("version", programVersion()),
         LogField::code("theme", ThemeStore::shared().skinName().toStdString()),

@@ -15,6 +15,7 @@ class AppModel;
 class MenuActions;
 class Preferences;
 class Program;
+class QtTranslations;
 
 // The whole program as a person starts it, made from the folder its QML,
 // icons and fonts are read from: the shared theme and language over this
@@ -39,6 +40,7 @@ public:
 private:
     PortalAppearance desktop_;
     std::shared_ptr<Preferences> preferences_;
+    std::unique_ptr<QtTranslations> qtTranslations_;
     std::unique_ptr<Program> program_;
     std::unique_ptr<AppEntry> entry_;
     std::unique_ptr<MenuActions> menus_;

@@ -38,7 +38,9 @@ QImage IconImages::requestImage(const QString& id, QSize* size, const QSize& req
     QBuffer buffer(&svg);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "svg");
-    if (requestedSize.isValid()) {
+    // An icon whose size is still being bound asks for 0 × 0 for a moment:
+    // it is drawn at its own size until the real one comes, not refused.
+    if (!requestedSize.isEmpty()) {
         reader.setScaledSize(requestedSize);
     }
     const QImage image = reader.read();

@@ -1,5 +1,8 @@
 #include "theme/LabelStyles.h"
 
+#include "core/Localized.h"
+
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace rz {
@@ -80,9 +83,14 @@ const KeySymbol* keySymbolOf(QChar character) {
     return nullptr;
 }
 
-} // namespace
+// The space bar is the one key whose cap carries a word rather than a
+// letter or a symbol: it reads in the interface language.
+QString withKeyWordsTranslated(QString text) {
+    static const QRegularExpression space(QStringLiteral("\\bSpace\\b"));
+    return text.replace(space, QString::fromStdString(L("Space", {}, "Key cap of the space bar")));
+}
 
-QString keyCapText(const QString& key) {
+QString keyCapInDesktopForm(const QString& key) {
     bool anySymbol = false;
     for (const QChar character : key) {
         anySymbol = anySymbol || keySymbolOf(character) != nullptr;
@@ -118,6 +126,12 @@ QString keyCapText(const QString& key) {
         parts.append(rest.size() == 1 ? rest.toUpper() : rest);
     }
     return parts.join(u'+');
+}
+
+} // namespace
+
+QString keyCapText(const QString& key) {
+    return withKeyWordsTranslated(keyCapInDesktopForm(key));
 }
 
 } // namespace rz

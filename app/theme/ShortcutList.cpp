@@ -1,6 +1,7 @@
 #include "theme/ShortcutList.h"
 
 #include "model/ShortcutGroups.h"
+#include "theme/LabelStyles.h"
 #include "theme/LanguageStore.h"
 
 #include <QVariantMap>
@@ -17,7 +18,7 @@ QVariantList ShortcutList::groups() const {
         QVariantList rows;
         for (const ShortcutRow& row : group.rows) {
             rows.append(
-                QVariantMap{{QStringLiteral("keys"), QString::fromStdString(row.keys)},
+                QVariantMap{{QStringLiteral("keys"), keyCapText(QString::fromStdString(row.keys))},
                             {QStringLiteral("action"), QString::fromStdString(row.action)}});
         }
         groups.append(QVariantMap{{QStringLiteral("title"), QString::fromStdString(group.title)},

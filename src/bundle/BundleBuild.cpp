@@ -172,7 +172,9 @@ std::vector<std::uint8_t> BundleBuilder::previewCoverSheet(const BundleScope& sc
                                                            const BundleOptions& options,
                                                            Instant now) const {
     Prepared prepared = prepare(scope, options, now);
-    prepared.content.watermark = "PREVIEW";
+    // The mark is in the cover sheet's own language, as the rest of the page.
+    prepared.content.watermark =
+        prepared.content.language == CoverSheetContent::Language::fr ? "APERÇU" : "PREVIEW";
     std::vector<std::uint8_t> pdf = coverSheet_.pdf(prepared.content);
     if (pdf.empty()) {
         throw BundleError::emptyCoverSheet();

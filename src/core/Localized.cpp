@@ -472,6 +472,17 @@ void setLocale(LocaleFunction function) {
                                 : englishHook());
 }
 
+bool writesRightToLeft() {
+    return languageOf(locale()) == "ar";
+}
+
+std::string isolated(std::string_view text) {
+    if (text.empty() || !writesRightToLeft()) {
+        return std::string(text);
+    }
+    return "\u2068" + std::string(text) + "\u2069";
+}
+
 bool writesArabicIndicDigits(std::string_view localeIdentifier) {
     const std::size_t keywords = localeIdentifier.find('@');
     const std::string_view name = localeIdentifier.substr(0, keywords);

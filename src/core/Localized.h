@@ -53,6 +53,13 @@ bool writesArabicIndicDigits(std::string_view localeIdentifier);
 // through it, so that one screen never mixes the two; `L` fills "%lld" with it.
 std::string digits(std::string_view text);
 std::string digits(std::string_view text, std::string_view localeIdentifier);
+// Whether the interface language is written right to left (Arabic).
+bool writesRightToLeft();
+// `text` set apart from the sentence it stands in, so that an identifier, a
+// period, an amount with its code or a pattern keeps its own order inside a
+// right-to-left sentence: between U+2068 (first strong isolate) and U+2069
+// when the interface is written right to left, unchanged otherwise.
+std::string isolated(std::string_view text);
 } // namespace Interface
 
 // The one way user-visible texts are localized. `key` is the English text with

@@ -1,5 +1,6 @@
 #include "core/Currency.h"
 #include "core/Error.h"
+#include "core/Localized.h"
 #include "core/ExchangeRate.h"
 #include "core/Money.h"
 #include "core/UUIDv7.h"
@@ -117,6 +118,33 @@ private:
     std::vector<std::string> paths_;
     bool kept_ = false;
 };
+
+} // namespace
+
+namespace {
+
+// The sample's categories are named in the language the sample is opened
+// in, as a new business's starting categories are; the data file names them
+// in English, and a name the list does not know is kept as written.
+std::string shownCategoryName(const std::string& name) {
+    using Shown = std::string (*)();
+    static const std::pair<std::string_view, Shown> names[] = {
+        {"Software & hosting", [] { return L("Software & hosting", {}, "Sample business category"); }},
+        {"Phone & internet", [] { return L("Phone & internet", {}, "Sample business category"); }},
+        {"Office supplies", [] { return L("Office supplies", {}, "Sample business category"); }},
+        {"Meals", [] { return L("Meals", {}, "Sample business category"); }},
+        {"Travel", [] { return L("Travel", {}, "Sample business category"); }},
+        {"Bank fees", [] { return L("Bank fees", {}, "Sample business category"); }},
+        {"Consulting", [] { return L("Consulting", {}, "Sample business category"); }},
+        {"Transfers", [] { return L("Transfers", {}, "Sample business category"); }},
+    };
+    for (const auto& [english, shown] : names) {
+        if (name == english) {
+            return shown();
+        }
+    }
+    return name;
+}
 
 } // namespace
 
@@ -283,7 +311,7 @@ Seeded seed(Store& store, Instant idTime, const std::filesystem::path& dataFolde
         for (const File::Category& category : file.categories) {
             const CategoryRecord record{.id = UUIDv7::make(idTime),
                                         .entityId = entity.id,
-                                        .name = category.name,
+                                        .name = shownCategoryName(category.name),
                                         .parentId = std::nullopt,
                                         .kind = requiredRaw<CategoryRecord::Kind>(
                                             category.kind, "the kind of " + category.name),

@@ -72,9 +72,15 @@ TEST_F(LocalizedTest, built_in_catalogs_parse_and_keep_the_placeholders_of_their
                 EXPECT_EQ(placeholders(form), placeholders(entry.key))
                     << catalog.language << ".po line " << entry.line << ": " << form;
             }
-            if (catalog.language == "en") {
-                // English holds only the forms of counted texts, the code's
-                // own text being the form of every count but one.
+            if (catalog.language == "en" && entry.forms.empty()) {
+                // A key that tells one meaning of an English word from
+                // another shows the word alone: "Open (unpaid)" shows "Open".
+                EXPECT_TRUE(entry.key.starts_with(entry.translation + " (") &&
+                            entry.key.ends_with(")"))
+                    << "en.po line " << entry.line << ": " << entry.key;
+            } else if (catalog.language == "en") {
+                // Otherwise English holds only the forms of counted texts,
+                // the code's own text being the form of every count but one.
                 EXPECT_EQ(entry.forms, (std::vector<std::string>{entry.singular, entry.key}))
                     << "en.po line " << entry.line;
             } else if (entry.forms.empty() &&
@@ -85,6 +91,23 @@ TEST_F(LocalizedTest, built_in_catalogs_parse_and_keep_the_placeholders_of_their
         }
     }
     EXPECT_EQ(languages, (std::vector<std::string>{"ar", "en", "fr"}));
+}
+
+// One English word with two meanings has a key for each, and each language
+// words them apart; English shows the word.
+TEST_F(LocalizedTest, a_word_with_two_meanings_is_worded_apart_and_shows_alone_in_english) {
+    struct Case {
+        const char* locale;
+        const char* verb;
+        const char* unpaid;
+    };
+    for (const Case& c : std::vector<Case>{{"en", "Open", "Open"},
+                                           {"fr", "Ouvrir", "Impayées"},
+                                           {"ar", "فتح", "غير مدفوعة"}}) {
+        Interface::setLocale([&c] { return std::string(c.locale); });
+        EXPECT_EQ(L("Open"), c.verb) << c.locale;
+        EXPECT_EQ(L("Open (unpaid)"), c.unpaid) << c.locale;
+    }
 }
 
 // Counted texts take the form their count calls for, by the first number

@@ -5,6 +5,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace rz {
 namespace palette_test {
@@ -34,7 +35,7 @@ pageShadow #281E14/0.18 #000000/0.5 #000000/0.18 #000000/0.45
 scrim #1F1D1A/0.28 #000000/0.5 #000000/0.21 #000000/0.45
 text #1F1D1A #ECE6DA #1D1D1F #F5F5F7
 textSecondary #6B655C #A39B8E #5F5F66 #C2C2C8
-textTertiary #6B655C #A39B8E #8A8A91 #8E8E93
+textTertiary #6B655C #A39B8E #65656B #A2A2A6
 primary #1F1D1A #ECE6DA #0A6CFF #0A6CFF
 primaryTop #1F1D1A #ECE6DA #2F82FF #2F82FF
 primaryHover #3A3631 #F8F4EC #0556D1 #2A7FFF
@@ -42,17 +43,17 @@ onPrimary #F4F1EA #1E1B17 #FFFFFF #FFFFFF
 accent #8C3B2E #B0503E #0A6CFF #0A6CFF
 accentHover #A24A3B #BE5B48 #0556D1 #2A7FFF
 onAccent #F4F1EA #F7F3EC #FFFFFF #FFFFFF
-link #1F1D1A #ECE6DA #0A6CFF #5AA2FF
+link #1F1D1A #ECE6DA #0060F1 #5DA4FF
 inverse #1F1D1A #ECE6DA #000000/0.75 #F5F5F7/0.94
 onInverse #F4F1EA #1E1B17 #FFFFFF #1D1D1F
 current #1F1D1A #E6DFD2 #FFFFFF/0.85 #FFFFFF/0.12
 onCurrent #F4F1EA #1E1B17 #1D1D1F #F5F5F7
 controlTint #1F1D1A #B0503E #0A6CFF #0A6CFF
-check #9A6410 #E0A43A #B25900 #FFA94D
+check #8C5B0F #E0A43A #A15000 #FFA94D
 checkGround #FBE9C4 #3D2E14 #FFF1D6 #4A3413
 checkOutline #9A6410 #B98A3A #F0B64A #C7892E
 checkBanner #FBE9C4 #3A2C14 #FFD68C/0.45 #FFA94D/0.16
-good #2F6B3A #86C190 #1E8E3E #45C46B
+good #2F6B3A #86C190 #1A7B36 #45C46B
 goodGround #E3EADB #22301F #E3F3E6 #1E3A27
 danger #8C3B2E #E58A76 #C7342C #FF7A70
 )";
@@ -207,6 +208,54 @@ TEST(Palette, TextRolesReadOnTheirSurfaces) {
                 EXPECT_GE(contrastOn(palette.*(pair.ink), palette.*(pair.surface), palette),
                           pair.least)
                     << pair.what << " in " << column.name << (increase ? " (more contrast)" : "");
+            }
+        }
+    }
+}
+
+// Every ink the screens set text in, on every surface text is drawn on:
+// rows, sidebars, cards, fields, the plates under a hovered or selected row,
+// and the warning and confirmation grounds. Small text needs 4.5:1 there.
+TEST(Palette, EveryTextInkReadsOnEverySurfaceTheScreensSetItOn) {
+    using Role = RGBA Palette::*;
+    struct Surface {
+        const char* name;
+        Role role;
+    };
+    const Surface reading[] = {
+        {"ground", &Palette::ground},       {"panel", &Palette::panel},
+        {"panelDetail", &Palette::panelDetail}, {"card", &Palette::card},
+        {"field", &Palette::field},         {"plate", &Palette::plate},
+        {"selection", &Palette::selection}, {"solidGround", &Palette::solidGround},
+    };
+    const Surface notes[] = {{"checkBanner", &Palette::checkBanner},
+                             {"checkGround", &Palette::checkGround},
+                             {"goodGround", &Palette::goodGround}};
+    struct Ink {
+        const char* name;
+        Role role;
+        std::vector<Surface> alsoOn;
+    };
+    const std::vector<Ink> inks = {
+        {"text", &Palette::text, {std::begin(notes), std::end(notes)}},
+        {"textSecondary", &Palette::textSecondary, {std::begin(notes), std::end(notes)}},
+        {"textTertiary", &Palette::textTertiary, {std::begin(notes), std::end(notes)}},
+        {"link", &Palette::link, {}},
+        {"check", &Palette::check, {notes[0], notes[1]}},
+        {"good", &Palette::good, {notes[2]}},
+        {"danger", &Palette::danger, {}},
+    };
+    for (const Column& column : columns) {
+        for (bool increase : {false, true}) {
+            const Palette palette = Palette::of(column.skin, column.appearance, increase);
+            for (const Ink& ink : inks) {
+                std::vector<Surface> surfaces(std::begin(reading), std::end(reading));
+                surfaces.insert(surfaces.end(), ink.alsoOn.begin(), ink.alsoOn.end());
+                for (const Surface& surface : surfaces) {
+                    EXPECT_GE(contrastOn(palette.*(ink.role), palette.*(surface.role), palette), 4.5)
+                        << ink.name << " on " << surface.name << " in " << column.name
+                        << (increase ? " (more contrast)" : "");
+                }
             }
         }
     }

@@ -1,4 +1,5 @@
 #include "core/Error.h"
+#include "core/Localized.h"
 #include "core/Money.h"
 #include "ledger/LedgerError.h"
 #include "records/CategoryRecord.h"
@@ -16,7 +17,9 @@
 #include "store/TestingKeyring.h"
 #include "support/TemporaryFolder.h"
 
+#include <algorithm>
 #include <fstream>
+#include <set>
 #include <gtest/gtest.h>
 
 namespace rz {
@@ -205,6 +208,41 @@ TEST(Seed, the_sample_business_is_written_with_fixed_values) {
         return documents;
     };
     EXPECT_EQ(documentsOf(*again), documentsOf(*store));
+}
+
+// Opened in French or Arabic, the sample's categories are named in that
+// language, as a new business's are; its documents keep their categories.
+TEST(Seed, the_sample_categories_are_named_in_the_language_it_is_opened_in) {
+    const auto english = std::shared_ptr<void>(nullptr, [](void*) { Interface::setLocale(nullptr); });
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"en", {"Software & hosting", "Meals", "Consulting"}},
+        {"fr", {"Logiciels et hébergement", "Repas", "Conseil"}},
+        {"ar", {"البرمجيات والاستضافة", "الوجبات", "الاستشارات"}},
+    };
+    for (const auto& [language, names] : cases) {
+        Interface::setLocale([language] { return std::string(language); });
+        auto store = Store::inMemory();
+        StonebayOctober::seed(*store, idTime(), sampleFolder);
+        std::set<std::string> named;
+        std::string mealsId;
+        for (const CategoryRecord& category : all<CategoryRecord>(*store)) {
+            named.insert(category.name);
+            if (category.name == names[1]) {
+                mealsId = category.id;
+            }
+        }
+        EXPECT_EQ(named.size(), 8u) << language;
+        for (const std::string& name : names) {
+            EXPECT_TRUE(named.contains(name)) << language << ": " << name;
+        }
+        const auto documents = all<DocumentRecord>(*store);
+        EXPECT_EQ(std::count_if(documents.begin(), documents.end(),
+                                [&](const DocumentRecord& document) {
+                                    return document.categoryId == mealsId;
+                                }),
+                  2)
+            << language;
+    }
 }
 
 TEST(Seed, the_sample_days_and_clock_are_fixed) {

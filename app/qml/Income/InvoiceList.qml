@@ -38,11 +38,14 @@ Item {
                 spacing: 14
 
                 Repeater {
+                    // Keys of their own: "Open" here means unpaid, not the
+                    // verb, and the links agree with "invoices" where the
+                    // language has genders; English shows "All", "Open", "Paid".
                     model: (Language.code, [
-                        { key: "all", title: Texts.l("All") },
-                        { key: "open", title: Texts.l("Open") },
+                        { key: "all", title: Texts.l("All (invoices)") },
+                        { key: "open", title: Texts.l("Open (unpaid)") },
                         { key: "overdue", title: Texts.l("Overdue") },
-                        { key: "paid", title: Texts.l("Paid") }
+                        { key: "paid", title: Texts.l("Paid (invoices)") }
                     ])
                     UnderlineLink {
                         required property var modelData

@@ -88,7 +88,8 @@ MenuItem {
         x: item.mirrored ? item.leftPadding : item.width - width - item.rightPadding
         y: (item.height - height) / 2
         visible: item.subMenu
-        name: item.mirrored ? "chevron-left" : "chevron-right"
+        // Towards the side the submenu opens on: the reading direction's end.
+        name: Language.rightToLeft ? "chevron-left" : "chevron-right"
         size: item.look.arrowSize
         color: item.enabled ? item.look.text : item.look.disabledText
     }

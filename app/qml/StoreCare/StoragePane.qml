@@ -199,7 +199,6 @@ Item {
 
                 PaperPicker {
                     objectName: "cadencePicker"
-                    anchors.left: parent.left
                     title: (Language.code, Texts.l("When"))
                     options: root.storage.cadenceOptions
                     selection: root.storage.cadence

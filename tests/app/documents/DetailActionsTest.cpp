@@ -3,6 +3,7 @@
 #include "documents/DetailActions.h"
 
 #include <QSignalSpy>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 namespace rz {
@@ -62,6 +63,19 @@ TEST(DetailActionsKeyMap, ButtonsAndKeysFollowTheDocumentsState) {
                   c.longHint ? "J / K next · prev · C category · V VAT · Space page"
                              : "J / K next · prev · Space page");
     }
+}
+
+// In Arabic the line reads right to left and each key stays beside what it
+// does: the key letters are set apart from the Arabic words around them.
+TEST(DetailActions, TheArabicHintKeepsEachKeyBesideItsWord) {
+    Interface::setLocale([] { return std::string("ar"); });
+    const auto english = qScopeGuard([] { Interface::setLocale(nullptr); });
+    const detail_actions::Subject review{DocumentRecord::Status::needsReview, false, true, false};
+    EXPECT_EQ(detail_actions::hint(review),
+              "\u2068J / K\u2069 التالي · السابق · \u2068C\u2069 الفئة · \u2068V\u2069 الضريبة · "
+              "مسافة الصفحة");
+    Interface::setLocale([] { return std::string("fr"); });
+    EXPECT_EQ(detail_actions::hint(review), "J / K suiv. · préc. · C catégorie · V TVA · Espace page");
 }
 
 // The first arrangement that fits: all on one row, then the buttons above

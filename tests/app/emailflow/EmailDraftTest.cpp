@@ -181,6 +181,11 @@ TEST(EmailKicker, SaysWhatIsBeingEmailedInEachLanguage) {
         {"fr", draftOf({}, false, reminder), std::nullopt, "Relance de paiement · 2026-041"},
         {"ar", draftOf({1}, false), std::nullopt, "إرسال هذا المستند بالبريد الإلكتروني"},
         {"ar", draftOf({1, 2, 3}, false), std::nullopt, "إرسال 3 مستندات بالبريد الإلكتروني"},
+        // A period or an invoice number keeps its own order in an Arabic line.
+        {"ar", draftOf({1}, false, bundlePurpose()), QStringLiteral("2026-10"),
+         "حزمة · \u20682026-10\u2069"},
+        {"ar", draftOf({}, false, reminder), std::nullopt,
+         "تذكير بالدفع · \u20682026-041\u2069"},
     };
     for (const auto& each : cases) {
         const std::string language = each.language;

@@ -181,6 +181,14 @@ TEST(HandOverPending, CountsDatedReviewItemsWithinTheBoundsBothEndsIncluded) {
     std::vector<ReviewItem> noTotal = {item("2026-10-31", std::nullopt, "EUR")};
     EXPECT_NE(HandOverTexts::pendingSentence(noTotal).indexOf(QStringLiteral("'s — receipt")), -1);
     EXPECT_TRUE(HandOverTexts::pendingSentence({}).isEmpty());
+
+    // In Arabic the vendor and the amount with its code keep their order
+    // inside the sentence: "45,50 CHF", never "CHF 45,50".
+    Interface::setLocale([] { return std::string("ar"); });
+    const QString arabic = HandOverTexts::pendingSentence(pending);
+    Interface::setLocale(nullptr);
+    EXPECT_NE(arabic.indexOf(QStringLiteral("\u2068Café Atlas\u2069")), -1) << arabic.toStdString();
+    EXPECT_NE(arabic.indexOf(QStringLiteral("\u206845,50 CHF\u2069")), -1) << arabic.toStdString();
 }
 
 TEST(HandOverFootnote, NamesSupplementsByTheSpan) {

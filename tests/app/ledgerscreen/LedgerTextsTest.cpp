@@ -1,6 +1,10 @@
 #include "app/model/SampleModel.h"
 #include "ledgerscreen/LedgerTexts.h"
 
+#include "core/Localized.h"
+
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 namespace rz {
@@ -79,6 +83,23 @@ TEST_F(LedgerRowTexts, TheSamplesOctoberRowsShowTheirCells) {
         EXPECT_EQ(cells.notRecoverable, c.notRecoverable) << c.number;
         EXPECT_TRUE(cells.hasAmount && cells.vatShown) << c.number;
         EXPECT_FALSE(cells.isVoid) << c.number;
+    }
+}
+
+// With Arabic-Indic digits switched on, every figure of a row changes with
+// its dates and counts: none stays in the Western digits beside them.
+TEST_F(LedgerRowTexts, ArabicIndicDigitsReachEveryFigureOfARow) {
+    Interface::setLocale([] { return std::string("ar_MA@numbers=arab"); });
+    const auto western = qScopeGuard([] { Interface::setLocale(nullptr); });
+    for (const char* number : {"2026-10-003", "2026-10-004"}) {
+        const auto cells = LedgerTexts::rowCells(sample.model, entry(number));
+        for (const QString& cell : {cells.number, cells.date, cells.original, cells.base, cells.vat,
+                                    cells.treatment}) {
+            EXPECT_FALSE(cell.contains(QRegularExpression(QStringLiteral("[0-9]"))))
+                << number << ": " << cell.toStdString();
+        }
+        EXPECT_TRUE(cells.base.contains(QChar(0x0660 + 8)) || cells.base.contains(QChar(0x0660 + 2)))
+            << cells.base.toStdString();
     }
 }
 

@@ -38,6 +38,17 @@ TEST(IconImages, IconsAreDrawnInTheAskedColourAndSize) {
     EXPECT_NEAR(maximum, 128, 2);
 }
 
+TEST(IconImages, AnIconAskedAtNoSizeYetIsDrawnAtItsOwnSize) {
+    IconImages icons(QStringLiteral(RZ_SOURCE_DIR "/app/icons"));
+    for (const QSize asked : {QSize(0, 0), QSize(0, 16), QSize(-1, -1)}) {
+        QSize size;
+        const QImage circle =
+            icons.requestImage(QStringLiteral("circle-fill?color=%2334c759"), &size, asked);
+        EXPECT_FALSE(circle.isNull()) << asked.width() << " x " << asked.height();
+        EXPECT_FALSE(size.isEmpty());
+    }
+}
+
 TEST(IconImages, OnlyIconNamesFromTheFolderAreRead) {
     IconImages icons(QStringLiteral(RZ_SOURCE_DIR "/app/icons"));
     for (const char* id : {"../icons/chevron-down", "/etc/passwd", "chevron.down", "", "missing"}) {

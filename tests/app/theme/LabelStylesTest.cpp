@@ -1,5 +1,8 @@
 #include "theme/LabelStyles.h"
 
+#include "core/Localized.h"
+
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 namespace rz {
@@ -87,6 +90,21 @@ TEST(LabelStyles, KeyCapsUseTheNamesThisDesktopPrintsOnItsKeys) {
     };
     for (const auto& [key, shown] : cases) {
         EXPECT_EQ(keyCapText(key), shown) << key.toStdString();
+    }
+}
+
+TEST(LabelStyles, TheSpaceBarsCapReadsInTheInterfaceLanguage) {
+    const auto english = qScopeGuard([] { Interface::setLocale(nullptr); });
+    const std::pair<const char*, QString> cases[] = {
+        {"en", QStringLiteral("Space")}, {"fr", QStringLiteral("Espace")}, {"ar", QStringLiteral("مسافة")}};
+    for (const auto& [locale, space] : cases) {
+        Interface::setLocale([locale] { return std::string(locale); });
+        EXPECT_EQ(keyCapText(QStringLiteral("Space")), space) << locale;
+        EXPECT_EQ(keyCapText(QStringLiteral("␣")), space) << locale;
+        EXPECT_EQ(keyCapText(QStringLiteral("Ctrl+Space")), QStringLiteral("Ctrl+") + space) << locale;
+        // Only the word itself: letters and other key names stay as printed.
+        EXPECT_EQ(keyCapText(QStringLiteral("Backspace")), QStringLiteral("Backspace")) << locale;
+        EXPECT_EQ(keyCapText(QStringLiteral("A  Ctrl+Enter")), QStringLiteral("A  Ctrl+Enter")) << locale;
     }
 }
 

@@ -28,6 +28,7 @@
 #include <QTest>
 #include <algorithm>
 #include <cmath>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <link.h>
 #include <memory>
@@ -245,6 +246,18 @@ double strongestContrast(const QImage& image) {
         }
     }
     return strongest;
+}
+
+// A component whose two widths wait on each other: QML warns of a binding loop.
+void makeABindingLoop() {
+    QQmlComponent component(windows->engine.get());
+    component.setData("import QtQuick\nItem { width: height + 1; height: width + 1 }",
+                      QUrl(QStringLiteral("file:///loop.qml")));
+    std::unique_ptr<QObject> item(component.create());
+}
+
+TEST(ProgramWindowsWarnings, AQmlWarningFailsTheTestThatDrewIt) {
+    EXPECT_NONFATAL_FAILURE(makeABindingLoop(), "QML warning");
 }
 
 TEST(MainWindow, OpensAt1280By820WithItsMinimumAndTheSampleOpen) {
@@ -640,6 +653,30 @@ TEST(MainWindow, SidebarShowsItsGroupsInFrenchAndArabicAtDefaultAndMinimumSize) 
 } // namespace main_window_screenshots_test
 } // namespace rz
 
+namespace {
+
+QtMessageHandler passedOn = nullptr;
+
+// A warning QML gives about a screen (a binding loop, anchors a layout
+// ignores, an image that did not load) means the screen is not drawn as
+// written: the test that drew it fails, and the line still shows.
+void failOnQmlWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    const QString file = QString::fromUtf8(context.file ? context.file : "");
+    const QString category = QString::fromUtf8(context.category ? context.category : "");
+    const bool fromQml = file.endsWith(QStringLiteral(".qml")) ||
+                         message.contains(QStringLiteral(".qml:")) ||
+                         category == QStringLiteral("qml") || category == QStringLiteral("js") ||
+                         category.startsWith(QStringLiteral("qt.qml"));
+    if (type != QtDebugMsg && type != QtInfoMsg && fromQml) {
+        ADD_FAILURE() << "QML warning: " << message.toStdString();
+    }
+    if (passedOn) {
+        passedOn(type, context, message);
+    }
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     // The windows draw with Qt Quick's software renderer and need no OpenGL.
     // Left to look for it, Qt's X platform makes Mesa load its driver
@@ -649,6 +686,7 @@ int main(int argc, char** argv) {
     qputenv("QT_XCB_GL_INTEGRATION", "none");
     QApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    passedOn = qInstallMessageHandler(failOnQmlWarnings);
     rz::main_window_screenshots_test::windows =
         new rz::main_window_screenshots_test::ProgramWindows;
     ::testing::AddGlobalTestEnvironment(rz::main_window_screenshots_test::windows);

@@ -46,9 +46,14 @@ TEST(CoverPreviewPeer, previews_of_a_period_in_both_languages_carry_the_watermar
         });
     }
     const CoverSheetDrawing drawing;
-    for (const auto& [preset, heading] :
-         {std::pair{ExportPreset::generic(), "Files and SHA-256"},
-          std::pair{ExportPreset::frFECLike(), "Fichiers et SHA-256"}}) {
+    struct Case {
+        ExportPreset preset;
+        const char* heading;
+        const char* mark;
+    };
+    for (const auto& [preset, heading, mark] :
+         {Case{ExportPreset::generic(), "Files and SHA-256", "PREVIEW"},
+          Case{ExportPreset::frFECLike(), "Fichiers et SHA-256", "APERÇU"}}) {
         SCOPED_TRACE(heading);
         BundleOptions options;
         options.preset = preset;
@@ -63,7 +68,7 @@ TEST(CoverPreviewPeer, previews_of_a_period_in_both_languages_carry_the_watermar
         const auto text = run("pdftotext -raw -enc UTF-8 " + quoted(pdf.string()) + " -");
         ASSERT_EQ(text.status, 0) << text.output;
         for (const std::string wanted :
-             {"PREVIEW", "2026", heading, "2026-10-0001", "2026-10-0002"}) {
+             {mark, "2026", heading, "2026-10-0001", "2026-10-0002"}) {
             EXPECT_NE(text.output.find(wanted), std::string::npos) << wanted << "\n" << text.output;
         }
         const auto check = run("qpdf --check " + quoted(pdf.string()));
