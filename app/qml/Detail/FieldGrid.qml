@@ -18,6 +18,8 @@ ColumnLayout {
 
     readonly property bool editing: fields.editMode
     readonly property var rows: fields.rows
+    // The narrowest a typed field still shows a whole date or amount in.
+    readonly property real fieldRoom: 120
 
     spacing: 0
 
@@ -81,11 +83,15 @@ ColumnLayout {
             elide: Text.ElideRight
             horizontalAlignment: Text.AlignLeft
         }
-        RowLayout {
+        // Side by side while both dates fit whole, else one under the other.
+        GridLayout {
+            id: dateFields
             visible: grid.editing
             width: parent.width
             height: visible ? implicitHeight : 0
-            spacing: 6
+            columns: width >= 2 * grid.fieldRoom + 18 ? 3 : 1
+            columnSpacing: 6
+            rowSpacing: 6
 
             FieldEditor {
                 Layout.fillWidth: true
@@ -98,6 +104,7 @@ ColumnLayout {
                 font: datesRow.valueFont
             }
             Text {
+                visible: dateFields.columns === 3
                 text: "·"
                 textFormat: Text.PlainText
                 font: datesRow.valueFont
@@ -178,9 +185,13 @@ ColumnLayout {
             width: parent.width
             spacing: 2
 
-            RowLayout {
+            // The currency goes under the amount where both do not fit whole.
+            GridLayout {
                 width: parent.width
-                spacing: 8
+                columns: !grid.editing
+                         || width >= grid.fieldRoom + 8 + currencyPicker.implicitWidth ? 2 : 1
+                columnSpacing: 8
+                rowSpacing: 6
 
                 FieldEditor {
                     Layout.fillWidth: true

@@ -94,7 +94,9 @@ Item {
                 Layout.fillHeight: true
                 clip: true
                 contentWidth: availableWidth
-                ScrollBar.vertical.policy: ScrollBar.AlwaysOff
+                // What does not fit shows that it scrolls.
+                ScrollBar.vertical.policy: scroll.contentHeight > scroll.availableHeight
+                                           ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
                 ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
 
                 ColumnLayout {
