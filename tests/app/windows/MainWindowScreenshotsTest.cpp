@@ -571,6 +571,30 @@ TEST(SettingsWindow, IsTheCompactLockScreenAt520By360WhileLocked) {
     settings->close();
 }
 
+// Escape, when no field or sheet inside takes it, and Ctrl+W close the
+// settings window, locked or not.
+TEST(SettingsWindow, ClosesWithEscapeAndCtrlW) {
+    ASSERT_NE(mainWindow(), nullptr);
+    const auto unlock = qScopeGuard([] { windows->entry->setLocked(false); });
+    for (const bool locked : {false, true}) {
+        windows->entry->setLocked(locked);
+        for (const QKeySequence& key : {QKeySequence(Qt::Key_Escape), QKeySequence(QKeySequence::Close)}) {
+            QQmlComponent component(
+                windows->engine.get(),
+                QUrl::fromLocalFile(QStringLiteral(RZ_SOURCE_DIR "/app/qml/Shell/SettingsWindow.qml")));
+            std::unique_ptr<QObject> created(component.create());
+            auto* settings = qobject_cast<QQuickWindow*>(created.get());
+            ASSERT_NE(settings, nullptr) << component.errorString().toStdString();
+            settings->show();
+            settings->requestActivate();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
+            settle(settings);
+            QTest::keySequence(settings, key);
+            QTRY_VERIFY2(!settings->isVisible(), qPrintable(key.toString() + (locked ? " locked" : "")));
+        }
+    }
+}
+
 // The item named `name` among what `item` shows, searched through the
 // visual tree (items made by loaders and views included).
 QQuickItem* shownItemNamed(QQuickItem* item, const QString& name) {
