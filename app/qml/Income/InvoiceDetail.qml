@@ -92,6 +92,8 @@ Item {
                 objectName: "invoiceScroll"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
+                // The values scroll; the actions under them are never cut.
+                Layout.minimumHeight: 0
                 clip: true
                 contentWidth: availableWidth
                 // What does not fit shows that it scrolls.
@@ -251,6 +253,7 @@ Item {
             InvoiceActions {
                 objectName: "invoiceActions"
                 Layout.fillWidth: true
+                Layout.minimumHeight: implicitHeight
                 itemID: detail.invoiceID
             }
         }

@@ -372,6 +372,32 @@ TEST(MainWindow, MenusAndTheShortcutsSheetHideWhatLiesBeneath) {
     theme.choose(AppearanceChoice::light);
 }
 
+// A command of the File menu that opens a modal file panel runs once the
+// menu has closed, so that the menu is not left painted behind the panel.
+TEST(MainWindow, TheFileMenuClosesBeforeItsFilePanelOpens) {
+    QQuickWindow* window = mainWindow();
+    ASSERT_NE(window, nullptr);
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    AppModel& model = windows->sample->model;
+    const auto kept = model.chooseDocumentFiles;
+    const auto putBack = qScopeGuard([&] { model.chooseDocumentFiles = kept; });
+    QObject* menu = openedMenu(window, 1);
+    ASSERT_NE(menu, nullptr);
+    int panels = 0;
+    bool menuShownUnderPanel = true;
+    model.chooseDocumentFiles = [&](auto) {
+        ++panels;
+        menuShownUnderPanel = menu->property("visible").toBool();
+    };
+    QQuickItem* addDocument = nullptr;
+    QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, addDocument), Q_ARG(int, 0));
+    ASSERT_NE(addDocument, nullptr);
+    QMetaObject::invokeMethod(addDocument, "click");
+    QTRY_COMPARE(panels, 1);
+    EXPECT_FALSE(menuShownUnderPanel);
+}
+
 // The stock controls' colours follow the theme group by group: tooltips on
 // the theme's opaque ground in its text colour, not the stock yellow, and
 // disabled text faded in every skin and appearance, also after a change.
