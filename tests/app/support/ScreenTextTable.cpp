@@ -599,6 +599,9 @@ const std::vector<ScreenText>& screenTextTable() {
         {"payout-detail-glass-dark", "eng", {"Fees in ledger", "Suggested matches"}},
         {"payout-detail-glass-light-french", "fra", {"Brut", "Net versé", "Rapprochements suggérés"}},
         {"payout-detail-paper-light-arabic", "ara", {"الرسوم", "مطابقات مقترحة"}},
+        {"payout-matched-paper-light-minimum", "eng", {"Unmatch", "Gross"}},
+        {"payout-matched-glass-dark-french-minimum", "fra", {"Brut", "Net versé"}},
+        {"payout-matched-glass-light-arabic-minimum", "ara", {"الرسوم"}},
         // The rule editor on its own (RuleEditorWindowsTest.cpp).
         {"rule-editor-new-paper-light", "eng", {"NEW RULE", "Category", "Cancel", "Save"}},
         {"rule-editor-new-glass-dark", "eng", {"When all of", "Category", "Cancel"}},

@@ -616,7 +616,8 @@ TEST(SettingsWindow, ClosesWithEscapeAndCtrlW) {
             ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
             settle(settings);
             QTest::keySequence(settings, key);
-            QTRY_VERIFY2(!settings->isVisible(), qPrintable(key.toString() + (locked ? " locked" : "")));
+            QTRY_VERIFY2(!settings->isVisible(),
+                         qPrintable(key.toString() + (locked ? QStringLiteral(" locked") : QString())));
         }
     }
 }
