@@ -252,6 +252,11 @@ Item {
             // The buttons and links that move the invoice on.
             InvoiceActions {
                 objectName: "invoiceActions"
+                // The width it will get, known from the pane before the
+                // column lays out: its height (one row or two) follows it,
+                // and a column would not see a height that changes while it
+                // lays out.
+                room: detail.width - Theme.metrics.pageWidth - 24 - 28
                 Layout.fillWidth: true
                 Layout.minimumHeight: implicitHeight
                 itemID: detail.invoiceID
