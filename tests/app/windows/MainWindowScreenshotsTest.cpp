@@ -569,15 +569,24 @@ TEST(DocumentWindow, OneWindowOpensPerDocument) {
     QTRY_COMPARE(documentWindows(), 0);
 }
 
-TEST(SettingsWindow, IsTheCompactLockScreenAt520By360WhileLocked) {
-    ASSERT_NE(mainWindow(), nullptr);
-    windows->entry->setLocked(true);
+// The settings window made afresh from its file, not yet shown; none (the
+// test failed) when it cannot be made.
+std::unique_ptr<QObject> madeSettingsWindow() {
     QQmlComponent component(
         windows->engine.get(),
         QUrl::fromLocalFile(QStringLiteral(RZ_SOURCE_DIR "/app/qml/Shell/SettingsWindow.qml")));
     std::unique_ptr<QObject> created(component.create());
+    EXPECT_NE(qobject_cast<QQuickWindow*>(created.get()), nullptr)
+        << component.errorString().toStdString();
+    return created;
+}
+
+TEST(SettingsWindow, IsTheCompactLockScreenAt520By360WhileLocked) {
+    ASSERT_NE(mainWindow(), nullptr);
+    windows->entry->setLocked(true);
+    std::unique_ptr<QObject> created = madeSettingsWindow();
     auto* settings = qobject_cast<QQuickWindow*>(created.get());
-    ASSERT_NE(settings, nullptr) << component.errorString().toStdString();
+    ASSERT_NE(settings, nullptr);
     settings->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
     EXPECT_EQ(settings->size(), QSize(520, 360));
@@ -605,12 +614,9 @@ TEST(SettingsWindow, ClosesWithEscapeAndCtrlW) {
     for (const bool locked : {false, true}) {
         windows->entry->setLocked(locked);
         for (const QKeySequence& key : {QKeySequence(Qt::Key_Escape), QKeySequence(QKeySequence::Close)}) {
-            QQmlComponent component(
-                windows->engine.get(),
-                QUrl::fromLocalFile(QStringLiteral(RZ_SOURCE_DIR "/app/qml/Shell/SettingsWindow.qml")));
-            std::unique_ptr<QObject> created(component.create());
+            std::unique_ptr<QObject> created = madeSettingsWindow();
             auto* settings = qobject_cast<QQuickWindow*>(created.get());
-            ASSERT_NE(settings, nullptr) << component.errorString().toStdString();
+            ASSERT_NE(settings, nullptr);
             settings->show();
             settings->requestActivate();
             ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
