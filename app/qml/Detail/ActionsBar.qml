@@ -19,7 +19,7 @@ Item {
     readonly property alias actions: presenter
 
     readonly property bool mirrored: LayoutMirroring.enabled
-    readonly property real buttonsWidth: buttons.visibleChildren.length > 0 ? buttons.naturalWidth : 0
+    readonly property real buttonsWidth: buttons.naturalWidth
     // One row spaces the links by 10, the lower rows by 14: try one row with
     // the narrower links first. Neither try reads the spacing it decides.
     readonly property int arrangement: {

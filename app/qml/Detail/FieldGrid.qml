@@ -21,6 +21,13 @@ ColumnLayout {
     // The narrowest a typed field still shows a whole date or amount in.
     readonly property real fieldRoom: 120
 
+    // A line of parts joined by " · " (two dates, a rate and an amount):
+    // each part keeps its words together, so that a narrow column breaks
+    // the line between the parts rather than inside a date or an amount.
+    function unbrokenParts(line) {
+        return line.split(" · ").map(part => part.replace(/ /g, "\u00a0")).join(" · ")
+    }
+
     spacing: 0
 
     // The keyboard pickers of the treatment and category rows open when the
@@ -76,10 +83,12 @@ ColumnLayout {
             width: parent.width
             height: visible ? implicitHeight : 0
             readonly property string marked: grid.fields.marked(grid.fields.datesText)
-            text: marked !== "" ? marked : grid.fields.datesText
+            text: marked !== "" ? marked : grid.unbrokenParts(grid.fields.datesText)
             textFormat: marked !== "" ? Text.RichText : Text.PlainText
             font: datesRow.valueFont
             color: Theme.palette.text
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
             elide: Text.ElideRight
             horizontalAlignment: Text.AlignLeft
         }
@@ -154,10 +163,12 @@ ColumnLayout {
             width: parent.width
             height: visible ? implicitHeight : 0
             readonly property string marked: grid.fields.marked(grid.fields.vatLine)
-            text: marked !== "" ? marked : grid.fields.vatLine
+            text: marked !== "" ? marked : grid.unbrokenParts(grid.fields.vatLine)
             textFormat: marked !== "" ? Text.RichText : Text.PlainText
             font: vatRow.valueFont
             color: Theme.palette.text
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
             elide: Text.ElideRight
             horizontalAlignment: Text.AlignLeft
         }

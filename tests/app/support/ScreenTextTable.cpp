@@ -634,7 +634,7 @@ const std::vector<ScreenText>& screenTextTable() {
         // The suggestion and trust bars (ReviewBarsWindowsTest.cpp).
         {"suggestion-bar-paper-light", "eng", {"Remember", "Don't suggest rules"}},
         {"suggestion-bar-domain-glass-dark", "eng", {"Make a rule?", "Make rule", "Not for"}},
-        {"trust-bar-paper-dark", "eng", {"has been right", "No thanks", "Yes"}},
+        {"trust-bar-paper-dark", "eng", {"has been right", "No thanks", "documents automatically"}},
         {"review-bars-glass-light", "eng", {"Remember", "has been right", "No thanks", "Approved as"}},
         {"review-bars-paper-light-french",
          "fra",
