@@ -56,6 +56,9 @@ Item {
         target: filtersLoader.item
         ignoreUnknownSignals: true
         function onOnLedgerChanged() { sidebar.showPeriods() }
+        // The groups above are laid out after the window opens on the
+        // ledger, or change as one opens or closes.
+        function onPeriodsTopChanged() { sidebar.showPeriods() }
     }
 
     implicitWidth: Theme.metrics.railWidth
