@@ -327,7 +327,7 @@ const std::vector<ScreenText>& screenTextTable() {
         {"documents-library-paper-light-arabic",
          "ara",
          {"كل المستندات", "الدفعات المستلمة", "كشف حساب", "الإعدادات"}},
-        {"documents-search-glass-light-arabic", "ara", {"فاتورة", "بحث", "تعديل"}},
+        {"documents-search-glass-light-arabic", "ara", {"فاتورة", "حفظ البحث", "تعديل"}},
         // The compare and rejected-match sheets (DocumentSheetsWindowsTest.cpp).
         {"compare-sheet-paper-light",
          "eng",
