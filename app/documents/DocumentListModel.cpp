@@ -480,6 +480,14 @@ bool DocumentListHeader::mergedFilter() const {
     return model_ && model_->libraryFilter() == LibraryFilter::merged;
 }
 
+QString DocumentListHeader::emptyLine() const {
+    if (!inLibrary() || searching() || !mergedFilter() || !model_->library().empty()) {
+        return {};
+    }
+    return QString::fromStdString(L("Nothing is merged yet. When you merge a copy into its "
+                                    "original, the original shows here, every file kept."));
+}
+
 bool DocumentListHeader::showsDuplicatesRow() const {
     return model_ && DocumentListTexts::showsDuplicatesRow(*model_);
 }

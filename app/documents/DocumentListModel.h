@@ -151,6 +151,9 @@ class DocumentListHeader : public ModelPresenter {
     Q_PROPERTY(int selectionArea READ selectionArea NOTIFY changed)
     Q_PROPERTY(int selectedCount READ selectedCount NOTIFY changed)
     Q_PROPERTY(bool mergedFilter READ mergedFilter NOTIFY changed)
+    // What an empty list says instead of showing nothing; empty while the
+    // list has rows or says so elsewhere.
+    Q_PROPERTY(QString emptyLine READ emptyLine NOTIFY changed)
     Q_PROPERTY(bool showsDuplicatesRow READ showsDuplicatesRow NOTIFY changed)
     Q_PROPERTY(bool duplicatesFilter READ duplicatesFilter NOTIFY changed)
     Q_PROPERTY(QString possibleDuplicates READ possibleDuplicates NOTIFY changed)
@@ -180,6 +183,7 @@ public:
     int selectionArea() const;
     int selectedCount() const;
     bool mergedFilter() const;
+    QString emptyLine() const;
     bool showsDuplicatesRow() const;
     bool duplicatesFilter() const;
     QString possibleDuplicates() const;

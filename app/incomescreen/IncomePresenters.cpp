@@ -259,7 +259,10 @@ QString IncomeScreenFrame::placeholder() const {
     if (!model_ || !detailID().isEmpty())
         return {};
     if (payouts())
-        return model_->payouts().empty() ? QString() : incomeText(L("Pick a payout"));
+        // An empty list explains itself beside; this pane still says what
+        // it will hold rather than standing blank.
+        return incomeText(model_->payouts().empty() ? L("Payouts show here once a statement is approved")
+                                                    : L("Pick a payout"));
     return model_->invoices().empty() ? QString() : incomeText(L("Pick an invoice"));
 }
 

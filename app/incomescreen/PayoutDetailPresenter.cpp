@@ -1,5 +1,6 @@
 #include "incomescreen/PayoutDetailPresenter.h"
 
+#include "core/Localized.h"
 #include "incomescreen/PayoutDetailTexts.h"
 #include "incomescreen/PayoutMatchingTexts.h"
 #include "theme/LanguageStore.h"
@@ -54,7 +55,7 @@ void PayoutDetailPresenter::refresh() {
     menuEntries_.clear();
     if (!item) {
         kicker_ = title_ = gross_ = fees_ = net_ = ledgerEntry_ = sumNote_ = documentID_ =
-            caption_ = remainder_ = QString();
+            caption_ = previewDocumentID_ = pageLine_ = remainder_ = QString();
         periodID_.reset();
         hasLedgerEntry_ = crossCurrency_ = false;
         Q_EMIT changed();
@@ -77,6 +78,12 @@ void PayoutDetailPresenter::refresh() {
                     ? std::optional(QString::fromStdString(*item->document->periodId))
                     : std::nullopt;
     caption_ = payoutPaneText(PayoutDetailTexts::caption(item->document));
+    const bool hasFile = item->document && item->document->originalPath;
+    previewDocumentID_ = hasFile ? documentID_ : QString();
+    pageLine_ = item->document && item->document->pageCount
+                    ? payoutPaneText(
+                          L("page 1 / %lld", {static_cast<long long>(*item->document->pageCount)}))
+                    : QString();
     crossCurrency_ = PayoutDetailTexts::crossCurrency(payout, model_->invoices());
 
     const auto matches = model_->matches(payoutID_);

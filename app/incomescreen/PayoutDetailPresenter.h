@@ -29,6 +29,10 @@ class PayoutDetailPresenter : public ModelPresenter {
     Q_PROPERTY(bool hasDocument READ hasDocument NOTIFY changed)
     Q_PROPERTY(QString documentID READ documentID NOTIFY changed)
     Q_PROPERTY(QString caption READ caption NOTIFY changed)
+    // The statement whose first page is shown: empty without a stored file.
+    Q_PROPERTY(QString previewDocumentID READ previewDocumentID NOTIFY changed)
+    // "page 1 / 3", or empty when the page count is unknown.
+    Q_PROPERTY(QString pageLine READ pageLine NOTIFY changed)
     Q_PROPERTY(bool crossCurrency READ crossCurrency NOTIFY changed)
     // {invoiceID, link, amount, conversion} per invoice the payout pays.
     Q_PROPERTY(QVariantList matched READ matched NOTIFY changed)
@@ -57,6 +61,8 @@ public:
     bool hasDocument() const { return !documentID_.isEmpty(); }
     QString documentID() const { return documentID_; }
     QString caption() const { return caption_; }
+    QString previewDocumentID() const { return previewDocumentID_; }
+    QString pageLine() const { return pageLine_; }
     bool crossCurrency() const { return crossCurrency_; }
     QVariantList matched() const { return matched_; }
     QString remainder() const { return remainder_; }
@@ -91,6 +97,8 @@ private:
     QString documentID_;
     std::optional<QString> periodID_;
     QString caption_;
+    QString previewDocumentID_;
+    QString pageLine_;
     bool crossCurrency_ = false;
     QVariantList matched_;
     QString remainder_;

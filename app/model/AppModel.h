@@ -1441,6 +1441,11 @@ public:
         std::int64_t messages = 0;
         std::int64_t documents = 0;
         std::int64_t review = 0;
+        // Files of watched folders looked at, and of them those already in
+        // the store and those read as no document (or not read at all).
+        std::int64_t files = 0;
+        std::int64_t fileDuplicates = 0;
+        std::int64_t filesLeft = 0;
 
         bool operator==(const SetupCounts&) const = default;
     };

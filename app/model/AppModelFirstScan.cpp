@@ -32,6 +32,16 @@ AppModel::SetupCounts AppModel::setupCounts() const {
             counts.review = db.fetchValue<std::int64_t>(
                                   "SELECT count(*) FROM document WHERE status = 'needs_review'")
                                 .value_or(0);
+            db.forEachRow("SELECT outcome, count(*) FROM folder_file_state GROUP BY outcome", {},
+                          [&](const Row& row) {
+                              const auto outcome = row.get<std::string>(0);
+                              const auto n = row.get<std::int64_t>(1);
+                              counts.files += n;
+                              if (outcome == "duplicate")
+                                  counts.fileDuplicates += n;
+                              else if (outcome == "ignored" || outcome == "failed")
+                                  counts.filesLeft += n;
+                          });
             return counts;
         });
     } catch (const std::exception& error) {

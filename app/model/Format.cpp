@@ -287,4 +287,14 @@ std::string Format::shownFolder(std::string_view path, std::string_view home) {
     return std::string(path);
 }
 
+std::string Format::folderFirst(std::string_view path) {
+    while (path.size() > 1 && path.ends_with('/'))
+        path.remove_suffix(1);
+    const auto slash = path.rfind('/');
+    if (slash == std::string_view::npos || slash + 1 == path.size())
+        return std::string(path);
+    const std::string_view parent = slash == 0 ? std::string_view("/") : path.substr(0, slash);
+    return std::string(path.substr(slash + 1)) + " \u00b7 " + std::string(parent);
+}
+
 } // namespace rz

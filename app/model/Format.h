@@ -52,6 +52,10 @@ std::string moment(Instant when, const std::string& zone, bool english, std::str
 // for none; a folder that only begins with the home folder's letters stays
 // whole.
 std::string shownFolder(std::string_view path, std::string_view home);
+// A folder listed by its own name first, then where it lies:
+// "inbox · ~/Documents/scanner" for "~/Documents/scanner/inbox", so that a
+// cut line still names the folder. A folder without a parent stays whole.
+std::string folderFirst(std::string_view path);
 
 } // namespace Format
 } // namespace rz

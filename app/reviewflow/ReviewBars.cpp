@@ -1,16 +1,16 @@
 #include "reviewflow/ReviewBars.h"
 
 #include "core/Localized.h"
+#include "shell/OverlayLines.h"
 
 #include <algorithm>
 
 namespace rz {
 
-qreal reviewBarsBottom(bool toastShown, bool memoryOfferShown) {
-    // Each line floating below the bars is 46 points tall with its gap.
-    constexpr qreal clear = 24;
-    constexpr qreal perLine = 46;
-    return clear + (toastShown ? perLine : 0) + (memoryOfferShown ? perLine : 0);
+qreal reviewBarsBottom(Section section) {
+    // Above the room of both the toast and the vendor offer, whether they
+    // show or not: the bars stay where they are when either comes or goes.
+    return floatingBase(section) + 2 * floatingLineHeight;
 }
 
 QString suggestionAcceptTitle(const Corrections::Suggestion& suggestion) {
@@ -29,7 +29,7 @@ QString suggestionNotForTitle(const Corrections::Suggestion& suggestion) {
 }
 
 ReviewBars::ReviewBars(QObject* parent)
-    : ModelPresenter({&AppModel::toastChanged, &AppModel::memoryOfferChanged,
+    : ModelPresenter({&AppModel::toastChanged, &AppModel::memoryOfferChanged, &AppModel::sectionChanged,
                       &AppModel::ruleSuggestionChanged, &AppModel::trustOfferChanged,
                       &AppModel::draftRuleChanged},
                      parent),
@@ -134,9 +134,9 @@ QString ReviewBars::trustQuestion() const {
 
 qreal ReviewBars::bottom() const {
     if (!model_) {
-        return reviewBarsBottom(false, false);
+        return reviewBarsBottom(Section::review);
     }
-    return reviewBarsBottom(!model_->toast().isEmpty(), model_->memoryOffer().has_value());
+    return reviewBarsBottom(model_->section().value_or(Section::review));
 }
 
 bool ReviewBars::drafting() const {

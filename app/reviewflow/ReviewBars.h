@@ -18,10 +18,10 @@ inline constexpr std::chrono::milliseconds trustOfferStay{15'000};
 // The widest the suggestion bar grows; its text wraps within it.
 inline constexpr qreal suggestionBarMaxWidth = 860;
 
-// The bars' distance from the window's bottom edge: they sit above the toast
-// and the vendor-memory offer that the window floats at its bottom, 24 points
-// with neither, 70 with one of them, 116 with both.
-qreal reviewBarsBottom(bool toastShown, bool memoryOfferShown);
+// The bars' distance from the window's bottom edge: above the room of the
+// toast and the vendor-memory offer that the window floats at its bottom,
+// whether they show or not, so that neither moves the bars.
+qreal reviewBarsBottom(Section section);
 
 // The suggestion bar's first button: "Remember" for a vendor, whose default
 // it stores, "Make rule…" for a sender domain, which opens the rule editor.

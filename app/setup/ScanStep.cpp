@@ -36,6 +36,36 @@ QString primaryText(std::int64_t documents) {
                                         : scanStepText(L("Continue when 3 are ready"));
 }
 
+QString lookedAtTitle(bool mailboxes, bool folders) {
+    if (folders && !mailboxes) {
+        return scanStepText(L("Files looked at"));
+    }
+    if (folders) {
+        return scanStepText(L("Messages and files looked at"));
+    }
+    return scanStepText(L("Messages looked at"));
+}
+
+QString nothingFound(const AppModel::SetupCounts& counts) {
+    if (counts.documents > 0 || counts.files == 0) {
+        return {};
+    }
+    QStringList why;
+    if (counts.fileDuplicates > 0) {
+        why << scanStepText(L("%lld already in the library", {static_cast<long long>(counts.fileDuplicates)},
+                              "Why a folder's first scan found nothing; the number counts files."));
+    }
+    if (counts.filesLeft > 0) {
+        why << scanStepText(L("%lld not read as documents", {static_cast<long long>(counts.filesLeft)},
+                              "Why a folder's first scan found nothing; the number counts files."));
+    }
+    if (why.isEmpty()) {
+        return {};
+    }
+    return scanStepText(L("Nothing found yet · %@", {why.join(QStringLiteral(", ")).toStdString()},
+                          "%@ says why, such as: 2 already in the library."));
+}
+
 } // namespace first_scan
 
 ScanStepCounts::ScanStepCounts(QObject* parent)
@@ -53,8 +83,12 @@ void ScanStepCounts::refresh() {
     Q_EMIT changed();
 }
 
+QString ScanStepCounts::lookedAtTitle() const {
+    return first_scan::lookedAtTitle(model_ && !model_->mailboxes().empty(),
+                                     model_ && !model_->sources().empty());
+}
 QString ScanStepCounts::messages() const {
-    return scanStepGrouped(counts_.messages);
+    return scanStepGrouped(counts_.messages + counts_.files);
 }
 QString ScanStepCounts::documents() const {
     return scanStepGrouped(counts_.documents);
@@ -67,7 +101,14 @@ QString ScanStepCounts::line() const {
     if (!model_) {
         return first_scan::statusLine({}, {});
     }
-    return first_scan::statusLine(model_->mailProgress(), model_->busy());
+    const auto& progress = model_->mailProgress();
+    const auto& busy = model_->busy();
+    if (progress.empty() && busy.isEmpty()) {
+        if (const QString why = first_scan::nothingFound(counts_); !why.isEmpty()) {
+            return why;
+        }
+    }
+    return first_scan::statusLine(progress, busy);
 }
 
 } // namespace rz

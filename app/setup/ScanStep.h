@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/AppModel.h"
 #include "theme/ModelPresenter.h"
 
 #include <QString>
@@ -20,6 +21,13 @@ QString statusLine(const std::map<QString, QString>& mailProgress, const QString
 // The primary button: "Continue when 3 are ready" below three documents,
 // "Continue" from there.
 QString primaryText(std::int64_t documents);
+// The first figure's title, worded for what the business reads: messages,
+// a folder's files, or both.
+QString lookedAtTitle(bool mailboxes, bool folders);
+// Why nothing was found although files were looked at: "Nothing found yet
+// · 2 already in the library"; empty while something was found or nothing
+// was looked at.
+QString nothingFound(const AppModel::SetupCounts& counts);
 
 } // namespace first_scan
 
@@ -29,6 +37,8 @@ QString primaryText(std::int64_t documents);
 class ScanStepCounts : public ModelPresenter {
     Q_OBJECT
     // Formatted with the interface's digits and grouping.
+    Q_PROPERTY(QString lookedAtTitle READ lookedAtTitle NOTIFY changed)
+    // Messages and files together.
     Q_PROPERTY(QString messages READ messages NOTIFY changed)
     Q_PROPERTY(QString documents READ documents NOTIFY changed)
     Q_PROPERTY(QString review READ review NOTIFY changed)
@@ -39,6 +49,7 @@ class ScanStepCounts : public ModelPresenter {
 public:
     explicit ScanStepCounts(QObject* parent = nullptr);
 
+    QString lookedAtTitle() const;
     QString messages() const;
     QString documents() const;
     QString review() const;

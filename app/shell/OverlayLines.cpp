@@ -8,8 +8,17 @@ std::chrono::milliseconds toastStay(bool undoOffered) {
     return undoOffered ? std::chrono::milliseconds(8'000) : std::chrono::milliseconds(2'500);
 }
 
-qreal offerBottom(bool toastShown) {
-    return toastShown ? 70 : toastBottomMargin;
+qreal floatingBase(Section section) {
+    // The detail's foot holds the review buttons, the links row and the key
+    // hint, on up to three lines: the floating lines start above them.
+    constexpr qreal clearOfTheDetailsFoot = 132;
+    constexpr qreal margin = 24;
+    return section == Section::review || section == Section::library ? clearOfTheDetailsFoot
+                                                                     : margin;
+}
+
+qreal offerBottom(bool toastShown, Section section) {
+    return floatingBase(section) + (toastShown ? floatingLineHeight : 0);
 }
 
 QString progressLine(const QStringList& busy) {
@@ -60,6 +69,7 @@ void OverlayLines::attach(AppModel* model) {
         connect(model_, &AppModel::undoMergeIDChanged, this, &OverlayLines::changed);
         connect(model_, &AppModel::memoryOfferChanged, this, &OverlayLines::offerUpdated);
         connect(model_, &AppModel::busyChanged, this, &OverlayLines::changed);
+        connect(model_, &AppModel::sectionChanged, this, &OverlayLines::changed);
         toastUpdated();
         offerUpdated();
     }

@@ -19,10 +19,15 @@ namespace rz {
 std::chrono::milliseconds toastStay(bool undoOffered);
 // How long an unanswered vendor offer stays.
 inline constexpr std::chrono::milliseconds offerStay{12'000};
+// The distance of the lowest floating line (the toast) from the window's
+// bottom edge: 24 points, or, in the sections whose detail keeps its review
+// buttons and links at its foot, clear of them.
+qreal floatingBase(Section section);
+// The height of a floating line with the gap above it.
+inline constexpr qreal floatingLineHeight = 46;
 // The offer's distance from the window's bottom edge: above the toast while
-// one shows, in its place otherwise. The toast keeps 24 points.
-qreal offerBottom(bool toastShown);
-inline constexpr qreal toastBottomMargin = 24;
+// one shows, in its place otherwise.
+qreal offerBottom(bool toastShown, Section section);
 // The progress line's text from the first entry of `busy`: an entry that
 // begins with "·" is shown without it, a file name as "Reading <name>…";
 // empty when nothing is busy.
@@ -39,7 +44,7 @@ class OverlayLines : public QObject {
     Q_PROPERTY(bool showsToast READ showsToast NOTIFY changed)
     Q_PROPERTY(QString toastText READ toastText NOTIFY changed)
     Q_PROPERTY(bool showsUndo READ showsUndo NOTIFY changed)
-    Q_PROPERTY(qreal toastBottom READ toastBottom CONSTANT)
+    Q_PROPERTY(qreal toastBottom READ toastBottom NOTIFY changed)
     Q_PROPERTY(bool showsOffer READ showsOffer NOTIFY changed)
     Q_PROPERTY(QString offerQuestion READ offerQuestion NOTIFY changed)
     Q_PROPERTY(qreal offerBottom READ currentOfferBottom NOTIFY changed)
@@ -59,10 +64,10 @@ public:
     bool showsToast() const;
     QString toastText() const;
     bool showsUndo() const;
-    qreal toastBottom() const { return toastBottomMargin; }
+    qreal toastBottom() const { return floatingBase(shownSection()); }
     bool showsOffer() const;
     QString offerQuestion() const;
-    qreal currentOfferBottom() const { return offerBottom(showsToast()); }
+    qreal currentOfferBottom() const { return offerBottom(showsToast(), shownSection()); }
     bool showsProgress() const;
     QString progressText() const;
 
@@ -77,6 +82,11 @@ Q_SIGNALS:
     void changed();
 
 private:
+    // None (no section shown) counts as the review queue, where a window
+    // opens.
+    Section shownSection() const {
+        return model_ ? model_->section().value_or(Section::review) : Section::review;
+    }
     void attach(AppModel* model);
     void toastUpdated();
     void offerUpdated();

@@ -1,6 +1,7 @@
 #include "shell/SourcesPane.h"
 
 #include "core/Localized.h"
+#include "model/Format.h"
 
 #include <QStringList>
 #include <QVariantMap>
@@ -14,7 +15,9 @@ QString names(const std::vector<SourceRecord>& sources) {
         return QString::fromStdString(L("None yet"));
     QStringList shown;
     for (const SourceRecord& source : sources)
-        shown.push_back(QString::fromStdString(source.displayName));
+        shown.push_back(QString::fromStdString(source.kind == SourceRecord::Kind::imap
+                                                   ? source.displayName
+                                                   : Format::folderFirst(source.displayName)));
     return shown.join(QStringLiteral(", "));
 }
 

@@ -85,7 +85,11 @@ QString SourceDetailModel::kindLine() const {
 }
 
 QString SourceDetailModel::title() const {
-    return source_ ? QString::fromStdString(source_->displayName) : QString();
+    if (!source_)
+        return {};
+    return QString::fromStdString(source_->kind == SourceRecord::Kind::imap
+                                      ? source_->displayName
+                                      : Format::folderFirst(source_->displayName));
 }
 
 QVariantList SourceDetailModel::stats() const {

@@ -1,6 +1,7 @@
 #include "sourcesscreen/SourcesScreenModel.h"
 
 #include "model/AppModel.h"
+#include "model/Format.h"
 #include "sourcesscreen/SourcesTexts.h"
 
 namespace rz {
@@ -58,7 +59,9 @@ QVariantMap SourcesScreenModel::row(const SourceRecord& source, const QString& s
         summary = QString::fromStdString(*source.lastSyncSummary);
     }
     return {{QStringLiteral("id"), id},
-            {QStringLiteral("name"), QString::fromStdString(source.displayName)},
+            {QStringLiteral("name"), QString::fromStdString(
+                                         mailbox ? source.displayName
+                                                 : Format::folderFirst(source.displayName))},
             {QStringLiteral("state"), state.text},
             {QStringLiteral("stateRole"), state.role},
             {QStringLiteral("subtitle"), sourceSubtitle(source)},
@@ -112,6 +115,12 @@ void SourcesScreenModel::addMailbox() {
 void SourcesScreenModel::watchFolder() {
     if (model_) {
         model_->chooseFolderToWatch();
+    }
+}
+
+void SourcesScreenModel::addDocument() {
+    if (model_) {
+        model_->chooseDocuments();
     }
 }
 

@@ -41,6 +41,8 @@ public:
     // The empty state's buttons.
     Q_INVOKABLE void addMailbox();
     Q_INVOKABLE void watchFolder();
+    // The file chooser of Add document, for the files added by hand.
+    Q_INVOKABLE void addDocument();
 
 private:
     QVariantMap row(const SourceRecord& source, const QString& selected) const;

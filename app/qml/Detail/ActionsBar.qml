@@ -19,7 +19,7 @@ Item {
     readonly property alias actions: presenter
 
     readonly property bool mirrored: LayoutMirroring.enabled
-    readonly property real buttonsWidth: buttons.visibleChildren.length > 0 ? buttons.implicitWidth : 0
+    readonly property real buttonsWidth: buttons.naturalWidth
     // One row spaces the links by 10, the lower rows by 14: try one row with
     // the narrower links first. Neither try reads the spacing it decides.
     readonly property int arrangement: {
@@ -76,10 +76,24 @@ Item {
             bar.column.startEditing()
     }
 
-    Row {
+    // On one line while the column is wide enough for them, else the last
+    // go on a second line rather than under the page beside.
+    Flow {
         id: buttons
         objectName: "reviewButtons"
+        readonly property real naturalWidth: {
+            let sum = 0
+            let shown = 0
+            for (const button of [approve, editButton, rejectButton]) {
+                if (button.visible) {
+                    sum += button.implicitWidth
+                    ++shown
+                }
+            }
+            return sum + Math.max(0, shown - 1) * spacing
+        }
         spacing: 10
+        width: Math.min(naturalWidth, bar.width)
         x: bar.placed(0, width)
         y: 4 + (bar.firstRow - bar.buttonsHeight) / 2
 
@@ -95,6 +109,7 @@ Item {
             onClicked: presenter.approve()
         }
         ReviewButton {
+            id: editButton
             objectName: "editButton"
             visible: presenter.showsEdit
             text: presenter.editing ? Texts.l("Done") : Texts.l("Edit")

@@ -60,13 +60,21 @@ Item {
         readOnly: true
         selectByMouse: true
         readonly property string marked: editor.shown !== "" ? editor.fields.marked(editor.shown) : ""
-        text: marked !== "" ? marked : (editor.shown === "" ? "—" : editor.shown)
+        // An amount keeps its digits and currency together on one line.
+        readonly property bool amount: editor.key === "net" || editor.key === "vat"
+                                       || editor.key === "total"
+        text: marked !== "" ? marked
+                            : (editor.shown === "" ? "—"
+                                                   : amount ? editor.shown.replace(/ /g, "\u00a0")
+                                                            : editor.shown)
         textFormat: marked !== "" ? TextEdit.RichText : TextEdit.PlainText
         font: editor.font
         color: Theme.palette.text
         selectionColor: Theme.palette.selection
         selectedTextColor: Theme.palette.text
         horizontalAlignment: TextEdit.AlignLeft
-        wrapMode: TextEdit.NoWrap
+        // A long number wraps rather than running over the confidence
+        // column beside.
+        wrapMode: TextEdit.Wrap
     }
 }

@@ -18,6 +18,15 @@ ColumnLayout {
 
     readonly property bool editing: fields.editMode
     readonly property var rows: fields.rows
+    // The narrowest a typed field still shows a whole date or amount in.
+    readonly property real fieldRoom: 120
+
+    // A line of parts joined by " · " (two dates, a rate and an amount):
+    // each part keeps its words together, so that a narrow column breaks
+    // the line between the parts rather than inside a date or an amount.
+    function unbrokenParts(line) {
+        return line.split(" · ").map(part => part.replace(/ /g, "\u00a0")).join(" · ")
+    }
 
     spacing: 0
 
@@ -74,18 +83,24 @@ ColumnLayout {
             width: parent.width
             height: visible ? implicitHeight : 0
             readonly property string marked: grid.fields.marked(grid.fields.datesText)
-            text: marked !== "" ? marked : grid.fields.datesText
+            text: marked !== "" ? marked : grid.unbrokenParts(grid.fields.datesText)
             textFormat: marked !== "" ? Text.RichText : Text.PlainText
             font: datesRow.valueFont
             color: Theme.palette.text
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
             elide: Text.ElideRight
             horizontalAlignment: Text.AlignLeft
         }
-        RowLayout {
+        // Side by side while both dates fit whole, else one under the other.
+        GridLayout {
+            id: dateFields
             visible: grid.editing
             width: parent.width
             height: visible ? implicitHeight : 0
-            spacing: 6
+            columns: width >= 2 * grid.fieldRoom + 18 ? 3 : 1
+            columnSpacing: 6
+            rowSpacing: 6
 
             FieldEditor {
                 Layout.fillWidth: true
@@ -98,6 +113,7 @@ ColumnLayout {
                 font: datesRow.valueFont
             }
             Text {
+                visible: dateFields.columns === 3
                 text: "·"
                 textFormat: Text.PlainText
                 font: datesRow.valueFont
@@ -147,10 +163,12 @@ ColumnLayout {
             width: parent.width
             height: visible ? implicitHeight : 0
             readonly property string marked: grid.fields.marked(grid.fields.vatLine)
-            text: marked !== "" ? marked : grid.fields.vatLine
+            text: marked !== "" ? marked : grid.unbrokenParts(grid.fields.vatLine)
             textFormat: marked !== "" ? Text.RichText : Text.PlainText
             font: vatRow.valueFont
             color: Theme.palette.text
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
             elide: Text.ElideRight
             horizontalAlignment: Text.AlignLeft
         }
@@ -178,9 +196,13 @@ ColumnLayout {
             width: parent.width
             spacing: 2
 
-            RowLayout {
+            // The currency goes under the amount where both do not fit whole.
+            GridLayout {
                 width: parent.width
-                spacing: 8
+                columns: !grid.editing
+                         || width >= grid.fieldRoom + 8 + currencyPicker.implicitWidth ? 2 : 1
+                columnSpacing: 8
+                rowSpacing: 6
 
                 FieldEditor {
                     Layout.fillWidth: true

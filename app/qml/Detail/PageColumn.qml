@@ -37,25 +37,10 @@ Item {
             finder: column.finder
         }
 
-        Item {
+        PageGround {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
-            // The preview lies on the page colour, with a soft shadow under it.
-            Rectangle {
-                anchors.fill: parent
-                anchors.topMargin: 2
-                anchors.bottomMargin: -2
-                radius: 2
-                color: Theme.palette.pageShadow
-            }
-            Rectangle {
-                anchors.fill: parent
-                radius: 2
-                color: Theme.palette.page
-                border.width: 1
-                border.color: Theme.palette.pageEdge
-            }
             OriginalPreview {
                 id: preview
 

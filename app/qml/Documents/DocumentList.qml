@@ -104,12 +104,14 @@ Item {
                 Layout.fillWidth: true
                 model: list.model
             }
-            RowLayout {
+            // Its links keep their whole text: what does not fit on the
+            // line goes on the next.
+            Flow {
                 objectName: "searchRow"
                 visible: headerTexts.searching
                 Layout.fillWidth: true
                 spacing: 14
-                ShrinkingLink {
+                UnderlineLink {
                     objectName: "saveSearch"
                     visible: headerTexts.offersSaveSearch
                     text: (Language.code, Texts.l("Save search"))
@@ -169,8 +171,7 @@ Item {
                     linkColor: Theme.palette.textSecondary
                     onClicked: headerTexts.toggleRejected()
                 }
-                Item { Layout.fillWidth: true }
-                ShrinkingLink {
+                UnderlineLink {
                     objectName: "addFilter"
                     text: (Language.code, Texts.l("Add filter"))
                     linkColor: Theme.palette.textSecondary
@@ -328,6 +329,21 @@ Item {
             footer: Column {
                 width: rowView.width
                 spacing: 0
+                // An empty list says why, rather than showing nothing.
+                Text {
+                    objectName: "emptyLine"
+                    visible: rowView.count === 0 && text !== ""
+                    x: 24
+                    width: parent.width - 48
+                    topPadding: 20
+                    bottomPadding: 20
+                    text: (Language.code, headerTexts.emptyLine)
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignLeft
+                    font: Theme.fonts.sans(13)
+                    color: Theme.palette.textSecondary
+                }
                 Item {
                     width: parent.width
                     height: mergeAll.implicitHeight + 28

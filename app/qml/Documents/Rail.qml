@@ -182,8 +182,10 @@ Item {
             contentHeight: groups.implicitHeight
             boundsBehavior: Flickable.StopAtBounds
             flickableDirection: Flickable.VerticalFlick
+            // Groups taller than their room show that they scroll.
             Controls.ScrollBar.vertical: Controls.ScrollBar {
-                policy: Controls.ScrollBar.AlwaysOff
+                policy: middle.contentHeight > middle.height ? Controls.ScrollBar.AlwaysOn
+                                                             : Controls.ScrollBar.AlwaysOff
             }
 
             ColumnLayout {

@@ -1,13 +1,13 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Rizozazez
 import Kit
 
 // What the review queue's multi-selection offers: approve, e-mail or merge
 // the chosen documents together, or clear the choice. The key hint is text
-// only; the key itself belongs to the main menu.
-RowLayout {
+// only; the key itself belongs to the main menu. The links keep their whole
+// text: what does not fit on the line goes on the next.
+Flow {
     id: bar
 
     required property var header
@@ -21,17 +21,17 @@ RowLayout {
         font: Theme.fonts.mono(11)
         color: Theme.palette.text
     }
-    ShrinkingLink {
+    UnderlineLink {
         objectName: "approveSelection"
         text: (Language.code, Texts.l("Approve %lld…", [bar.header.selectedCount]))
         onClicked: bar.header.approveSelection()
     }
-    ShrinkingLink {
+    UnderlineLink {
         objectName: "emailSelection"
         text: (Language.code, Texts.l("Email %lld", [bar.header.selectedCount]))
         onClicked: bar.header.emailSelection()
     }
-    ShrinkingLink {
+    UnderlineLink {
         objectName: "mergeSelection"
         text: (Language.code, Texts.l("Merge %lld", [bar.header.selectedCount]))
         ToolTip.visible: hovered
@@ -39,13 +39,12 @@ RowLayout {
         ToolTip.text: (Language.code, Texts.l("Their pages, in this order, as one new document in review; the originals stay"))
         onClicked: bar.header.mergeSelection()
     }
-    ShrinkingLink {
+    UnderlineLink {
         objectName: "clearSelection"
         text: (Language.code, Texts.l("Clear"))
         linkColor: Theme.palette.textSecondary
         onClicked: bar.header.clearSelection()
     }
-    Item { Layout.fillWidth: true }
     Text {
         text: "Ctrl+Shift+A"
         textFormat: Text.PlainText

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls as Controls
 import QtQuick.Layouts
 import Rizozazez
 import Kit
@@ -19,6 +20,11 @@ Flickable {
     contentWidth: width
     contentHeight: Math.max(height, lower.y + lower.height + 22)
     boundsBehavior: Flickable.StopAtBounds
+    // Taller than the window: the pane shows that it scrolls.
+    Controls.ScrollBar.vertical: Controls.ScrollBar {
+        policy: pane.contentHeight > pane.height ? Controls.ScrollBar.AlwaysOn
+                                                 : Controls.ScrollBar.AlwaysOff
+    }
 
     // The options and the recipient from the top; the details and actions
     // at the foot, or right under the rest when the pane is too short. Two

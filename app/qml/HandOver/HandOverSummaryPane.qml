@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls as Controls
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import Rizozazez
@@ -16,6 +17,11 @@ Flickable {
     contentWidth: width
     contentHeight: column.implicitHeight + column.anchors.topMargin + 22
     boundsBehavior: Flickable.StopAtBounds
+    // Taller than the window: the pane shows that it scrolls.
+    Controls.ScrollBar.vertical: Controls.ScrollBar {
+        policy: pane.contentHeight > pane.height ? Controls.ScrollBar.AlwaysOn
+                                                 : Controls.ScrollBar.AlwaysOff
+    }
 
     ColumnLayout {
         id: column

@@ -35,7 +35,11 @@ ColumnLayout {
                 Layout.fillWidth: modelData.column === 0
                 Layout.preferredWidth: modelData.column === 0 ? -1 : table.widths[modelData.column]
                 horizontalAlignment: modelData.column === 0 ? Text.AlignLeft : Text.AlignRight
-                maximumLineCount: 1
+                // A head wider than its figures takes a second line rather
+                // than losing its end.
+                Layout.alignment: Qt.AlignBottom
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
                 elide: Text.ElideRight
                 color: Theme.palette.textSecondary
             }

@@ -91,6 +91,8 @@ Item {
         x: Language.rightToLeft ? saveLink.width - width : 0
         y: saveLink.height + 4
         width: 320
+        // Kept inside the window, whichever edge the link stands near.
+        margins: 12
         padding: 16
         focus: true
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside

@@ -19,16 +19,12 @@ ColumnLayout {
 
     spacing: 10
 
-    Rectangle {
+    PageGround {
         objectName: "incomePageArea"
         Layout.fillWidth: true
         Layout.fillHeight: true
         Layout.leftMargin: 24
         Layout.topMargin: 24
-        color: Theme.palette.page
-        border.width: 1
-        border.color: Theme.palette.hairline
-        clip: true
 
         OriginalPreview {
             objectName: "incomePreview"
@@ -52,6 +48,7 @@ ColumnLayout {
                 color: Theme.palette.onPage
             }
             Text {
+                objectName: "pageMissing"
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
                 text: page.missing

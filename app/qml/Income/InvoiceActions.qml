@@ -20,10 +20,17 @@ Item {
         model: AppModel
         invoiceID: actions.itemID
     }
-    readonly property bool narrow: buttons.implicitWidth + links.implicitWidth + 10 > width
+    // The width the actions are given; the caller may tell it before its
+    // layout hands it over.
+    property real room: width
+    readonly property bool narrow: buttons.implicitWidth + links.implicitWidth + 10 > room
 
     implicitWidth: buttons.implicitWidth + links.implicitWidth + 10
-    implicitHeight: invoice.found ? grid.implicitHeight : 0
+    // Worked out from the two rows rather than read from the grid, whose
+    // height lags behind a change of its columns.
+    implicitHeight: !invoice.found ? 0
+                    : narrow ? buttons.implicitHeight + grid.rowSpacing + links.implicitHeight
+                             : Math.max(buttons.implicitHeight, links.implicitHeight)
     visible: invoice.found
 
     GridLayout {

@@ -93,9 +93,13 @@ Item {
                 objectName: "invoiceScroll"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
+                // The values scroll; the actions under them are never cut.
+                Layout.minimumHeight: 0
                 clip: true
                 contentWidth: availableWidth
-                ScrollBar.vertical.policy: ScrollBar.AlwaysOff
+                // What does not fit shows that it scrolls.
+                ScrollBar.vertical.policy: scroll.contentHeight > scroll.availableHeight
+                                           ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
                 ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
 
                 ColumnLayout {
@@ -260,7 +264,13 @@ Item {
             // The buttons and links that move the invoice on.
             InvoiceActions {
                 objectName: "invoiceActions"
+                // The width it will get, known from the pane before the
+                // column lays out: its height (one row or two) follows it,
+                // and a column would not see a height that changes while it
+                // lays out.
+                room: detail.width - Theme.metrics.pageWidth - 24 - 28
                 Layout.fillWidth: true
+                Layout.minimumHeight: implicitHeight
                 itemID: detail.invoiceID
             }
         }

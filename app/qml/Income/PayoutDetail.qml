@@ -1,3 +1,4 @@
+import QtQml.Models
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -5,7 +6,6 @@ import QtQuick.Templates as T
 import Rizozazez
 import Rizozazez.Income
 import Kit
-import Detail
 
 // One payout beside its statement: who paid out for which days, gross, fees
 // and net with the statement's ledger entry, a warning when they do not add
@@ -32,126 +32,29 @@ Item {
 
     implicitHeight: 0
 
-    // A label and its value; the value is given as a view.
-    component ValueLine: ColumnLayout {
-        id: line
-
-        property string label
-        default property alias value: holder.data
-
-        Layout.fillWidth: true
-        spacing: 0
-
-        RowLayout {
-            Layout.fillWidth: true
-            Layout.topMargin: 7
-            Layout.bottomMargin: 7
-            spacing: 14
-
-            Text {
-                Layout.preferredWidth: 104
-                Layout.maximumWidth: 104
-                Layout.alignment: Qt.AlignTop
-                text: line.label
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                font: Theme.fonts.sans(13)
-                color: Theme.palette.textSecondary
-            }
-            RowLayout {
-                id: holder
-                Layout.fillWidth: true
-                spacing: 10
-            }
-        }
-        Rule {
-            Layout.fillWidth: true
-            color: Theme.palette.rule
-        }
-    }
-
-    // An amount of a value line: digits read left to right in every language.
-    component AmountText: Text {
-        property bool strong: false
-        Layout.fillWidth: true
-        textFormat: Text.PlainText
-        horizontalAlignment: Text.AlignLeft
-        LayoutMirroring.enabled: false
-        elide: Text.ElideRight
-        font: Theme.fonts.mono(12, strong ? Font.Medium : Font.Normal)
-        color: Theme.palette.text
-    }
-
     RowLayout {
         anchors.fill: parent
         spacing: 0
         visible: pane.payout.found
 
         // The statement's first page, or why there is none.
-        ColumnLayout {
+        IncomePage {
             objectName: "payoutStatementPage"
-            Layout.preferredWidth: pane.glass ? 212 : 290
-            Layout.maximumWidth: pane.glass ? 212 : 290
+            Layout.fillWidth: false
+            Layout.preferredWidth: Theme.metrics.pageWidth
+            Layout.maximumWidth: Theme.metrics.pageWidth
             Layout.fillHeight: true
-            Layout.leftMargin: 24
-            Layout.topMargin: 24
-            Layout.bottomMargin: 24
-            spacing: 10
-
-            Rectangle {
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                color: Theme.palette.page
-                border.width: 1
-                border.color: Theme.palette.pageEdge
-
-                OriginalPreview {
-                    anchors.fill: parent
-                    anchors.margins: 1
-                    visible: pane.payout.hasDocument
-                    documentID: pane.payout.documentID
-                }
-                Column {
-                    anchors.centerIn: parent
-                    width: parent.width - 48
-                    spacing: 8
-                    visible: !pane.payout.hasDocument
-
-                    Text {
-                        width: parent.width
-                        horizontalAlignment: Text.AlignHCenter
-                        text: (Language.code, Texts.l("No PDF"))
-                        textFormat: Text.PlainText
-                        font: Theme.fonts.serifText(22)
-                        color: Theme.palette.onPage
-                    }
-                    Text {
-                        objectName: "payoutMissingStatement"
-                        width: parent.width
-                        horizontalAlignment: Text.AlignHCenter
-                        text: (Language.code, Texts.l("The statement isn't in the library."))
-                        textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
-                        font: Theme.fonts.sans(12)
-                        color: Theme.palette.onPage
-                        opacity: 0.7
-                    }
-                }
-            }
-            Text {
-                objectName: "payoutCaption"
-                Layout.fillWidth: true
-                text: pane.payout.caption
-                textFormat: Text.PlainText
-                elide: Text.ElideMiddle
-                font: Theme.fonts.mono(11)
-                color: Theme.palette.textSecondary
-            }
+            documentID: pane.payout.previewDocumentID
+            caption: pane.payout.caption
+            pageLine: pane.payout.pageLine
+            missing: (Language.code, Texts.l("The statement isn't in the library."))
         }
 
-        // The detail column.
+        // The detail column. Wrapped texts inside take the width they are
+        // given, not their one-line width.
         ColumnLayout {
             Layout.fillWidth: true
+            Layout.preferredWidth: 1
             Layout.fillHeight: true
             Layout.leftMargin: 24
             Layout.rightMargin: 28
@@ -196,7 +99,11 @@ Item {
                 contentHeight: body.implicitHeight
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
-                ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOff }
+                // What does not fit shows that it scrolls.
+                ScrollBar.vertical: ScrollBar {
+                    policy: scroller.contentHeight > scroller.height ? ScrollBar.AlwaysOn
+                                                                     : ScrollBar.AlwaysOff
+                }
 
                 ColumnLayout {
                     id: body
@@ -207,38 +114,57 @@ Item {
                         Layout.fillWidth: true
                         spacing: 0
 
-                        ValueLine {
+                        ValueRow {
+                            objectName: "payoutGross"
+                            Layout.fillWidth: true
                             label: (Language.code, Texts.l("Gross"))
-                            AmountText { objectName: "payoutGross"; text: pane.payout.gross }
+                            value: pane.payout.gross
+                            mono: true
                         }
-                        ValueLine {
+                        ValueRow {
+                            objectName: "payoutFees"
+                            Layout.fillWidth: true
                             label: (Language.code, Texts.l("Fees"))
-                            AmountText { objectName: "payoutFees"; text: pane.payout.fees }
+                            value: pane.payout.fees
+                            mono: true
                         }
-                        ValueLine {
+                        ValueRow {
+                            objectName: "payoutNet"
+                            Layout.fillWidth: true
                             label: (Language.code, Texts.l("Net paid out"))
-                            AmountText { objectName: "payoutNet"; text: pane.payout.net; strong: true }
+                            value: pane.payout.net
+                            mono: true
+                            medium: true
                         }
-                        ValueLine {
+                        ValueRow {
+                            id: ledgerRow
+                            Layout.fillWidth: true
                             label: (Language.code, Texts.l("Fees in ledger"))
-                            Text {
-                                objectName: "payoutLedgerEntry"
-                                Layout.fillWidth: !pane.payout.hasLedgerEntry
-                                Layout.maximumWidth: implicitWidth
-                                text: pane.payout.ledgerEntry
-                                textFormat: Text.PlainText
-                                elide: Text.ElideRight
-                                font: pane.payout.hasLedgerEntry ? Theme.fonts.mono(12)
-                                                                 : Theme.fonts.sans(13)
-                                color: Theme.palette.text
+                            showsCustom: true
+
+                            RowLayout {
+                                width: ledgerRow.width - ledgerRow.labelWidth - 14
+                                spacing: 10
+
+                                Text {
+                                    objectName: "payoutLedgerEntry"
+                                    Layout.fillWidth: true
+                                    Layout.maximumWidth: Math.ceil(implicitWidth)
+                                    text: pane.payout.ledgerEntry
+                                    textFormat: Text.PlainText
+                                    elide: Text.ElideRight
+                                    font: pane.payout.hasLedgerEntry ? Theme.fonts.mono(12)
+                                                                     : Theme.fonts.sans(13)
+                                    color: Theme.palette.text
+                                }
+                                UnderlineLink {
+                                    objectName: "payoutOpenLedger"
+                                    visible: pane.payout.hasLedgerEntry
+                                    text: (Language.code, Texts.l("Open"))
+                                    onClicked: pane.payout.openLedgerEntry()
+                                }
+                                Item { Layout.fillWidth: true }
                             }
-                            UnderlineLink {
-                                objectName: "payoutOpenLedger"
-                                visible: pane.payout.hasLedgerEntry
-                                text: (Language.code, Texts.l("Open"))
-                                onClicked: pane.payout.openLedgerEntry()
-                            }
-                            Item { Layout.fillWidth: true }
                         }
                     }
 
@@ -496,7 +422,10 @@ Item {
                             enabled: false
                             text: (Language.code, Texts.l("No open invoices"))
                         }
-                        Repeater {
+                        // Placed by index after "No open invoices": a Repeater
+                        // would append the entries of every refresh after the
+                        // divider instead.
+                        Instantiator {
                             model: pane.payout.menuEntries
                             delegate: ThemedMenuItem {
                                 required property var modelData
@@ -505,6 +434,8 @@ Item {
                                 onTriggered: pane.payout.match(modelData.invoiceID,
                                                                pane.bookConversion)
                             }
+                            onObjectAdded: (index, entry) => matchMenu.insertItem(index + 1, entry)
+                            onObjectRemoved: (index, entry) => matchMenu.removeItem(entry)
                         }
                         ThemedMenuSeparator {}
                         ThemedMenuItem {

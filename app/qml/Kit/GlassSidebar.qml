@@ -37,6 +37,30 @@ Item {
     // Whether the business card shows (not while no store is open).
     property bool showsBusiness: true
 
+    // On the ledger the period tree is what the groups are for: they scroll
+    // so that it stands at their top with all their room below it, rather
+    // than squeezed into the last rows.
+    function showPeriods() {
+        const groups = filtersLoader.item
+        if (!groups || !groups.onLedger)
+            return
+        Qt.callLater(() => {
+            const view = filterScroll.contentItem
+            if (!view || !filtersLoader.item)
+                return
+            view.contentY = Math.max(0, Math.min(filtersLoader.item.periodsTop,
+                                                 view.contentHeight - view.height))
+        })
+    }
+    Connections {
+        target: filtersLoader.item
+        ignoreUnknownSignals: true
+        function onOnLedgerChanged() { sidebar.showPeriods() }
+        // The groups above are laid out after the window opens on the
+        // ledger, or change as one opens or closes.
+        function onPeriodsTopChanged() { sidebar.showPeriods() }
+    }
+
     implicitWidth: Theme.metrics.railWidth
     implicitHeight: column.implicitHeight + 2
 
@@ -135,8 +159,10 @@ Item {
             contentWidth: availableWidth
 
             Loader {
+                id: filtersLoader
                 width: parent ? parent.width : 0
                 sourceComponent: sidebar.filters
+                onLoaded: sidebar.showPeriods()
             }
         }
 

@@ -95,6 +95,7 @@ T.AbstractButton {
 
     ThemedMenu {
         id: menu
+        objectName: "pickerMenu"
         x: mirrored ? picker.width - width : 0
         y: picker.height + 2
 
@@ -106,7 +107,13 @@ T.AbstractButton {
                 required property int index
                 checkable: true
                 checked: index === picker.currentIndex
-                onTriggered: picker.choose(index)
+                // Closed first: a choice that changes the options (another
+                // interface language) makes new items, and the menu would
+                // stay open over them.
+                onTriggered: {
+                    menu.close()
+                    picker.choose(index)
+                }
                 contentItem: Row {
                     spacing: 6
                     Icon {

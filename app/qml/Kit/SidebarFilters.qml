@@ -17,6 +17,10 @@ Column {
     property var foldState
 
     readonly property bool live: rows ? rows.live : true
+    // On the ledger, and where the ledger's own group starts: a view that
+    // scrolls the groups brings it to their top there.
+    readonly property bool onLedger: rows ? rows.onLedger : false
+    readonly property real periodsTop: periodsGroup.visible ? periodsGroup.y : 0
 
     function isExpanded(key, mayOpen) {
         if (!foldState) {

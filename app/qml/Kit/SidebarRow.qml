@@ -44,12 +44,14 @@ T.AbstractButton {
             Layout.alignment: Qt.AlignBaseline
             Layout.fillWidth: false
             // What the trailing view, the spacer and the two gaps beside it
-            // leave: a long count keeps its place and the title is elided.
+            // leave: a long count keeps its place and a long title takes a
+            // second line (French "Remettre au comptable").
             Layout.maximumWidth: row.availableWidth - trailingHolder.implicitWidth - 6
                                  - 2 * line.spacing
             text: row.title
             textFormat: Text.PlainText
-            maximumLineCount: 1
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
             elide: Text.ElideRight
             font: row.selected && !row.compact ? Theme.fonts.sans(13, Font.DemiBold)
                                                : Theme.fonts.sans(13)

@@ -71,7 +71,7 @@ ColumnLayout {
 
         Figure {
             objectName: "messagesFigure"
-            title: (Language.code, Texts.l("Messages looked at"))
+            title: (Language.code, counts.lookedAtTitle)
             value: (Language.code, counts.messages)
         }
         Figure {

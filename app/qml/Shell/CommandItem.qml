@@ -4,7 +4,7 @@ import Rizozazez.Entry
 import Kit
 
 // One menu command: its title, shortcut and enabling come from the menus'
-// presenter; choosing it runs the command there.
+// presenter; choosing it runs the command there, after the menu closed.
 ThemedMenuItem {
     id: item
 
@@ -16,6 +16,11 @@ ThemedMenuItem {
         text: item.entry ? item.entry.title : ""
         shortcut: item.entry ? item.entry.shortcut : ""
         enabled: item.entry ? item.entry.enabled : false
-        onTriggered: Menus.run(item.command)
+        // Run once the menu has closed: a command that opens a modal file
+        // panel would otherwise leave the open menu painted behind it.
+        onTriggered: {
+            const command = item.command
+            Qt.callLater(() => Menus.run(command))
+        }
     }
 }

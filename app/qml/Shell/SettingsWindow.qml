@@ -23,7 +23,18 @@ Window {
 
     Loader {
         anchors.fill: parent
+        // Holds the focus, so that an Escape no field or sheet inside took
+        // reaches it and closes the window.
+        focus: true
         sourceComponent: window.locked ? lockScreen : settings
+        Keys.onEscapePressed: window.close()
+    }
+
+    // Ctrl+W, as in every other window of the desktop.
+    Shortcut {
+        sequences: [StandardKey.Close]
+        context: Qt.WindowShortcut
+        onActivated: window.close()
     }
 
     Component {

@@ -96,12 +96,18 @@ Item {
                         id: nameHover
                     }
                 }
+                // Shortened before the links are pushed out of a narrow row.
                 Text {
                     objectName: "copyDetails"
                     Layout.alignment: Qt.AlignBaseline
+                    Layout.fillWidth: true
+                    Layout.minimumWidth: 0
+                    Layout.maximumWidth: Math.ceil(implicitWidth) + 1
                     text: copy.modelData.details
                     textFormat: Text.PlainText
                     maximumLineCount: 1
+                    elide: Text.ElideRight
+                    horizontalAlignment: Text.AlignLeft
                     font: Theme.fonts.mono(10.5)
                     color: Theme.palette.textSecondary
                 }

@@ -99,7 +99,7 @@ Item {
                     // A folder's path reads left to right in every language.
                     text: detail.mailbox ? detail.title : "\u202a" + detail.title + "\u202c"
                     textFormat: Text.PlainText
-                    elide: Text.ElideLeft
+                    elide: Text.ElideRight
                     maximumLineCount: 1
                     horizontalAlignment: Text.AlignLeft
                     font: Theme.fonts.serifText(30)

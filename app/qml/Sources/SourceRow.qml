@@ -59,8 +59,8 @@ Item {
                 // A folder's path reads left to right in every language.
                 text: row.row.mailbox ? row.row.name : "\u202a" + row.row.name + "\u202c"
                 textFormat: Text.PlainText
-                // The end of a long path is what tells folders apart.
-                elide: Text.ElideLeft
+                // A folder's own name comes first: a long line is cut at its end.
+                elide: Text.ElideRight
                 maximumLineCount: 1
                 horizontalAlignment: Text.AlignLeft
                 font: Theme.fonts.serifText(18)

@@ -164,48 +164,66 @@ Item {
                             color: Theme.palette.textSecondary
                         }
 
-                        // Files added by hand: no action of its own.
-                        ColumnLayout {
+                        // Files added by hand: the card adds more, as Ctrl+O does.
+                        Item {
                             objectName: "byHandCard"
                             Layout.fillWidth: true
-                            Layout.leftMargin: 24
-                            Layout.rightMargin: 24
-                            Layout.topMargin: 14
-                            Layout.bottomMargin: 14
-                            spacing: 6
-                            RowLayout {
-                                Layout.fillWidth: true
-                                spacing: 8
-                                Text {
-                                    Layout.alignment: Qt.AlignBaseline
-                                    text: (Language.code, Texts.l("Added by hand"))
-                                    textFormat: Text.PlainText
-                                    font: Theme.fonts.serifText(18)
-                                    color: Theme.palette.text
+                            implicitHeight: byHand.implicitHeight + 28
+                            Accessible.role: Accessible.Button
+                            Accessible.name: (Language.code, Texts.l("Add document"))
+                            Accessible.onPressAction: sources.addDocument()
+
+                            Hoverable {
+                                anchors.fill: parent
+                            }
+                            MouseArea {
+                                objectName: "byHandAdd"
+                                anchors.fill: parent
+                                onClicked: sources.addDocument()
+                            }
+                            ColumnLayout {
+                                id: byHand
+                                anchors.left: parent.left
+                                anchors.right: parent.right
+                                anchors.top: parent.top
+                                anchors.leftMargin: 24
+                                anchors.rightMargin: 24
+                                anchors.topMargin: 14
+                                spacing: 6
+                                RowLayout {
+                                    Layout.fillWidth: true
+                                    spacing: 8
+                                    Text {
+                                        Layout.alignment: Qt.AlignBaseline
+                                        text: (Language.code, Texts.l("Added by hand"))
+                                        textFormat: Text.PlainText
+                                        font: Theme.fonts.serifText(18)
+                                        color: Theme.palette.text
+                                    }
+                                    Item { Layout.fillWidth: true }
+                                    Text {
+                                        Layout.alignment: Qt.AlignBaseline
+                                        text: (Language.code, Texts.l("drop or Ctrl+O"))
+                                        textFormat: Text.PlainText
+                                        font: Theme.fonts.mono(11)
+                                        color: Theme.palette.textSecondary
+                                    }
                                 }
-                                Item { Layout.fillWidth: true }
                                 Text {
-                                    Layout.alignment: Qt.AlignBaseline
-                                    text: (Language.code, Texts.l("drop or Ctrl+O"))
+                                    Layout.fillWidth: true
+                                    text: (Language.code, Texts.l("PDFs, scans and photos dropped on the window or added with Add document"))
                                     textFormat: Text.PlainText
-                                    font: Theme.fonts.mono(11)
+                                    elide: Text.ElideRight
+                                    font: Theme.fonts.sans(12)
                                     color: Theme.palette.textSecondary
                                 }
-                            }
-                            Text {
-                                Layout.fillWidth: true
-                                text: (Language.code, Texts.l("PDFs, scans and photos dropped on the window or added with Add document"))
-                                textFormat: Text.PlainText
-                                elide: Text.ElideRight
-                                font: Theme.fonts.sans(12)
-                                color: Theme.palette.textSecondary
-                            }
-                            Text {
-                                objectName: "byHandCount"
-                                text: (Language.code, sources.byHandCount)
-                                textFormat: Text.PlainText
-                                font: Theme.fonts.mono(11)
-                                color: Theme.palette.text
+                                Text {
+                                    objectName: "byHandCount"
+                                    text: (Language.code, sources.byHandCount)
+                                    textFormat: Text.PlainText
+                                    font: Theme.fonts.mono(11)
+                                    color: Theme.palette.text
+                                }
                             }
                         }
                     }
@@ -236,7 +254,7 @@ Item {
                 spacing: 10
                 Text {
                     Layout.alignment: Qt.AlignHCenter
-                    text: (Language.code, Texts.l("No sources yet"))
+                    text: (Language.code, Texts.l("No mailbox or folder yet"))
                     textFormat: Text.PlainText
                     font: Theme.fonts.serifText(26)
                     color: Theme.palette.text

@@ -90,6 +90,22 @@ TEST_F(ListDuplicatesRow, TheFilterNarrowsTheRowsAndMergingAllStrongMatchesLeave
     EXPECT_EQ(rows.rowCount(), 3);
 }
 
+// The library's "Merged" filter says why it is empty rather than showing a
+// blank list; once a pair is merged the original is listed instead.
+TEST_F(ListDuplicatesRow, AnEmptyMergedListSaysSo) {
+    model.go(Section::library);
+    EXPECT_EQ(header.emptyLine(), QString());
+    header.showMerged();
+    ASSERT_TRUE(header.mergedFilter());
+    EXPECT_TRUE(model.library().empty());
+    EXPECT_TRUE(header.emptyLine().startsWith(QStringLiteral("Nothing is merged yet.")));
+
+    header.mergeAllStrong();
+    header.showMerged();
+    EXPECT_FALSE(model.library().empty());
+    EXPECT_EQ(header.emptyLine(), QString());
+}
+
 TEST_F(ListDuplicatesRow, MergeJoinsTheChosenInQueueOrderAndClearClearsThem) {
     model.setMultiSelection({q(plain), q(first), QStringLiteral("not-listed")});
     EXPECT_EQ(header.selectionArea(), 2);

@@ -80,7 +80,7 @@ TEST_F(IncomeScreenModel, TheFramePromptsOnlyWhenThereIsSomethingToPick) {
     EXPECT_EQ(frame.placeholder(), u("Pick a payout"));
 
     income_screen_sample::clear(model());
-    EXPECT_TRUE(frame.placeholder().isEmpty());
+    EXPECT_EQ(frame.placeholder(), u("Payouts show here once a statement is approved"));
     model().setSection(Section::invoices);
     EXPECT_TRUE(frame.detailID().isEmpty());
     EXPECT_TRUE(frame.placeholder().isEmpty());

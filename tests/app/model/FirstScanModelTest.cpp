@@ -44,13 +44,19 @@ TEST(FirstScanModel, counts_every_business_and_leaves_rejected_documents_out) {
                            "'INBOX', ?)",
                            {"m" + std::to_string(uid), std::int64_t{uid}});
             }
+            for (const char* outcome : {"duplicate", "ignored", "failed", "ingested"}) {
+                db.execute("INSERT INTO folder_file_state (source_id, path, size, mtime, outcome, "
+                           "seen_at) VALUES ('s1', ?, 1, '2026-10-01T00:00:00Z', ?, "
+                           "'2026-10-01T00:00:00Z')",
+                           {std::string(outcome) + ".pdf", std::string(outcome)});
+            }
         });
     });
     AppModel model(fixture.services());
     EXPECT_EQ(model.setupCounts(), (AppModel::SetupCounts{0, 0, 0})) << "no store";
 
     model.attach(openStore(fixture, folder), folder);
-    EXPECT_EQ(model.setupCounts(), (AppModel::SetupCounts{5, 3, 2}));
+    EXPECT_EQ(model.setupCounts(), (AppModel::SetupCounts{5, 3, 2, 4, 1, 2}));
 }
 
 TEST(FirstScanModel, a_folder_gets_its_first_day_and_no_mail_sync) {

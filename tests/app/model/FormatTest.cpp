@@ -149,6 +149,21 @@ TEST_F(FormatInLanguage, TreatmentsAndKindsAreWordsOfTheInterface) {
     EXPECT_EQ(Format::treatment(VATTreatment::reverseCharge), "autoliquidation");
 }
 
+TEST(Format, AFolderIsNamedBeforeWhereItLies) {
+    struct Case {
+        const char* path;
+        const char* expected;
+    };
+    for (const Case& c : {Case{"~/Documents/scanner/inbox", "inbox · ~/Documents/scanner"},
+                          Case{"~/Documents/scanner/inbox/", "inbox · ~/Documents/scanner"},
+                          Case{"/srv", "srv · /"},
+                          Case{"~", "~"},
+                          Case{"/", "/"},
+                          Case{"", ""}}) {
+        EXPECT_EQ(Format::folderFirst(c.path), c.expected) << c.path;
+    }
+}
+
 TEST(Format, FoldersUnderTheHomeFolderStartWithATilde) {
     struct Case {
         const char* path;

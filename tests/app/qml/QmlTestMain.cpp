@@ -75,6 +75,7 @@ public:
         // each sample starts on the test's.
         model.undoManager = &undo;
         model.openSample(true);
+        model.chooseDocumentFiles = [this](auto) { ++choosersOpened_; };
     }
     // For the income screen's tests: every status of issued invoice and
     // kind of payout (app/support/IncomeScreenSample.h), or none at all.

@@ -53,6 +53,19 @@ TestCase {
         compare(Language.code, "fr")
     }
 
+    // Another language makes the picker's options anew: the menu still
+    // closes on the choice instead of staying open over them.
+    function test_choosing_a_language_closes_the_menu() {
+        const pane = createTemporaryObject(paneComponent, testCase)
+        const picker = findChild(pane, "languagePicker")
+        mouseClick(picker)
+        const menu = findChild(picker, "pickerMenu")
+        tryVerify(() => menu.opened)
+        mouseClick(menu.itemAt(2))
+        compare(Language.code, "fr")
+        tryVerify(() => !menu.visible)
+    }
+
     function test_the_store_line_names_the_open_store_on_one_line() {
         const pane = createTemporaryObject(paneComponent, testCase)
         const path = findChild(pane, "storePath")

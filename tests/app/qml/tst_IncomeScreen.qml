@@ -61,6 +61,25 @@ TestCase {
         return text ? text.text : ""
     }
 
+    // In a pane too narrow for one row, the invoice's actions take two and
+    // the column gives them their whole height: "Void…" is not cut.
+    function test_the_invoice_actions_keep_their_two_rows_in_a_narrow_pane() {
+        Theme.chooseSkin("glass")
+        Language.chooseLanguage("fr")
+        AppModel.selectedInvoiceID = "inv-016"
+        testCase.width = 1030
+        testCase.height = 734
+        const screen = made()
+        const actions = findChild(screen, "invoiceActions")
+        tryVerify(() => actions.narrow)
+        tryCompare(actions, "height", actions.implicitHeight)
+        const bottom = actions.mapToItem(screen, 0, actions.height).y
+        verify(bottom <= screen.height, "the actions end at " + bottom)
+        testCase.width = 1400
+        testCase.height = 860
+        Language.chooseLanguage("en")
+    }
+
     function test_aClickSelectsTheRowAndShowsItsDetail() {
         const screen = made()
         const row = findChild(screen, "invoiceRow_inv-016")

@@ -161,7 +161,7 @@ TestCase {
         verify(findChild(pane, "payoutSuggestions").visible)
         verify(!findChild(pane, "payoutPays").visible)
         verify(!findChild(pane, "payoutSumNote").visible, "gross less fees is the net")
-        compare(findChild(pane, "payoutMissingStatement").visible, true)
+        compare(findChild(pane, "pageMissing").visible, true)
         mouseClick(findChild(pane, "proposalMatch"))
         compare(TestSample.invoiceStatus(invoiceID), "paid")
         tryVerify(() => findChild(pane, "payoutPays").visible)
@@ -180,6 +180,23 @@ TestCase {
         menu.close()
         pane.payout.recordInvoice()
         verify(AppModel.recordingInvoice)
+    }
+
+    function test_the_match_menu_keeps_its_divider_after_a_refresh() {
+        const invoiceID = TestSample.issuedInvoiceID()
+        const payoutID = TestSample.addPayoutForIssuedInvoice()
+        const pane = createTemporaryObject(payoutComponent, stage, { itemID: payoutID })
+        tryVerify(() => findChild(pane, "proposalMatch") !== null)
+        // Matched and taken back: the invoice leaves the menu and returns.
+        mouseClick(findChild(pane, "proposalMatch"))
+        tryVerify(() => findChild(pane, "unmatchLink") !== null)
+        mouseClick(findChild(pane, "unmatchLink"))
+        tryCompare(pane.payout.menuEntries, "length", 1)
+        const menu = findChild(pane, "matchMenu")
+        compare(menu.count, 4)
+        compare(menu.itemAt(0).objectName, "noOpenInvoices")
+        compare(menu.itemAt(1).objectName, "matchEntry-" + invoiceID)
+        compare(menu.itemAt(3).objectName, "recordFromMatch")
     }
 
     function test_the_conversion_choice_starts_on_for_each_payout() {

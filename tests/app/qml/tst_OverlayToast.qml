@@ -36,8 +36,13 @@ TestCase {
         verify(!toast.visible)
         AppModel.toast = "Approved <i>Acme</i> · 2026-03-007"
         tryVerify(() => toast.visible)
-        compare(overlays.height - (toast.y + toast.height), 24)
+        // Over the review queue it stands clear of the detail's review
+        // buttons and links; elsewhere 24 points up.
+        compare(overlays.height - (toast.y + toast.height), 132)
         verify(Math.abs(toast.x + toast.width / 2 - overlays.width / 2) <= 1)
+        AppModel.go(2)
+        tryCompare(toast, "y", overlays.height - toast.height - 24)
+        AppModel.go(0)
         verify(!findChild(overlays, "undoLink").visible)
         tryCompare(AppModel, "toast", "", 5000)
         verify(!toast.visible)

@@ -99,20 +99,23 @@ TestCase {
         compare(bar("suggestionAccept").text, "Remember")
         verify(bar("suggestionNotFor").text.startsWith("Not for "))
 
-        // The suggestion above the trust offer, 10 points apart, 24 points up.
+        // The suggestion above the trust offer, 10 points apart, above the
+        // room of the toast and the vendor offer over the detail's review
+        // buttons (132 + 2 × 46 points up), whether those show or not.
         const suggestionBottom = suggestion.mapToItem(testCase, 0, suggestion.height).y
         const trustTop = trust.mapToItem(testCase, 0, 0).y
         const trustBottom = trust.mapToItem(testCase, 0, trust.height).y
         fuzzyCompare(trustTop - suggestionBottom, 10, 0.5)
-        fuzzyCompare(height - trustBottom, 24, 0.5)
+        fuzzyCompare(height - trustBottom, 224, 0.5)
         fuzzyCompare(suggestion.mapToItem(testCase, suggestion.width / 2, 0).x, width / 2, 1)
 
         mouseClick(bar("suggestionAccept"))
         verify(!suggestion.visible)
         verify(AppModel.toast.indexOf(" remembers ") > 0, AppModel.toast)
         verify(TestSample.barsVendorField("default_category_id") !== "")
-        // The toast below lifts the remaining bar.
-        tryVerify(() => Math.abs(height - trust.mapToItem(testCase, 0, trust.height).y - 70) < 0.5)
+        // The toast comes below without moving the remaining bar.
+        tryVerify(() => AppModel.toast !== "")
+        fuzzyCompare(height - trust.mapToItem(testCase, 0, trust.height).y, 224, 0.5)
     }
 
     function test_makeRuleOpensTheRuleEditorUntilItCloses() {

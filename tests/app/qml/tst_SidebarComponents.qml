@@ -176,10 +176,13 @@ TestCase {
         currentRow.selected = true
     }
 
-    function test_a_long_title_is_elided_before_the_count_leaves_the_row() {
+    // A long title takes a second line (and is elided past it) before the
+    // count leaves the row.
+    function test_a_long_title_wraps_before_the_count_leaves_the_row() {
         waitForRendering(crowdedRow)
         const title = titleOf(crowdedRow)
-        verify(title.truncated)
+        compare(title.lineCount, 2)
+        verify(crowdedRow.height > otherRow.height, "the row grows for its second line")
         const countEnd = longCount.mapToItem(crowdedRow, longCount.width, 0).x
         verify(countEnd <= crowdedRow.width - crowdedRow.rightPadding + 0.5,
                "the count ends at " + countEnd + " in a row of " + crowdedRow.width)

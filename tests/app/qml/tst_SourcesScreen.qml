@@ -78,6 +78,17 @@ TestCase {
         compare(AppModel.addingMailbox, true)
     }
 
+    // The files added by hand are no source to select: their card opens
+    // the file chooser of Add document instead of doing nothing.
+    function test_the_added_by_hand_card_adds_a_document() {
+        const screen = createTemporaryObject(screenComponent, stage)
+        waitForRendering(screen)
+        const opened = TestSample.choosersOpened()
+        mouseClick(findChild(screen, "byHandCard"))
+        compare(TestSample.choosersOpened(), opened + 1)
+        compare(AppModel.selectedSourceID, "")
+    }
+
     // The first mailbox shows until a row is clicked; the click is the
     // model's selection and the detail follows it.
     function test_clicking_a_row_selects_and_details_it() {

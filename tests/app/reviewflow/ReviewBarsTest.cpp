@@ -1,6 +1,7 @@
 #include "app/model/FakeDelayedCalls.h"
 #include "core/Localized.h"
 #include "reviewflow/ReviewBars.h"
+#include "shell/OverlayLines.h"
 
 #include <gtest/gtest.h>
 
@@ -19,25 +20,25 @@ Corrections::Suggestion offered(Scope scope, const std::string& label) {
     return {scope, "key", label, "category", "c1", "Rent", 3, "d1"};
 }
 
-TEST(ReviewBarsPlace, TheBarsClimbOverTheToastAndTheVendorOffer) {
-    struct Case {
-        bool toast;
-        bool memory;
-        qreal bottom;
-    };
-    for (const Case& c : {Case{false, false, 24}, Case{true, false, 70}, Case{false, true, 70},
-                          Case{true, true, 116}}) {
-        EXPECT_EQ(reviewBarsBottom(c.toast, c.memory), c.bottom) << c.toast << c.memory;
-    }
-
+// The bars stand above the room of the toast and the vendor offer, which
+// stand above the detail's review buttons and links: none covers another,
+// and the bars stay put while the toast and the offer come and go.
+TEST(ReviewBarsPlace, TheBarsStayAboveTheToastTheOfferAndTheReviewButtons) {
     AppModel model{AppServices{}};
+    model.setSection(Section::review);
     ReviewBars bars(model, std::make_shared<FakeDelayedCalls>());
-    EXPECT_EQ(bars.bottom(), 24);
+    const qreal bottom = bars.bottom();
+    EXPECT_EQ(bottom, floatingBase(Section::review) + 2 * floatingLineHeight);
+    EXPECT_GE(floatingBase(Section::review), 132) << "clear of the detail's foot";
     model.setToast(u("Approved as 2026-0007"));
     model.setMemoryOffer(Edits::MemoryOffer{});
-    EXPECT_EQ(bars.bottom(), 116);
+    EXPECT_EQ(bars.bottom(), bottom);
+    EXPECT_GE(bottom, offerBottom(true, Section::review) + floatingLineHeight);
     model.setToast({});
-    EXPECT_EQ(bars.bottom(), 70);
+    EXPECT_EQ(bars.bottom(), bottom);
+
+    model.setSection(Section::ledger);
+    EXPECT_EQ(bars.bottom(), 24 + 2 * floatingLineHeight);
 }
 
 TEST(ReviewBarsTexts, TheFirstButtonSaysWhatTakingTheSuggestionDoes) {

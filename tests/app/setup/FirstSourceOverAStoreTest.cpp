@@ -124,7 +124,9 @@ TEST_F(FirstSourceOverAStore, the_chosen_folder_is_watched_and_the_scan_step_cou
         << "documents found: " << counts.documents().toStdString();
     EXPECT_EQ(counts.documents(), u"3"_s);
     EXPECT_EQ(counts.review(), u"3"_s);
-    EXPECT_EQ(counts.messages(), u"0"_s);
+    // A folder's first figure counts its files, and says so.
+    EXPECT_EQ(counts.messages(), u"3"_s);
+    EXPECT_EQ(counts.lookedAtTitle(), u"Files looked at"_s);
     EXPECT_EQ(counts.primaryText(), u"Continue"_s);
     EXPECT_EQ(counts.line().toStdString(),
               "Waiting for new documents · checked every 15 min while Rizozazez Zudur is open");

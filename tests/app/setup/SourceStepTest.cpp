@@ -278,6 +278,30 @@ TEST_F(SourceStepFormTest, a_failed_add_keeps_what_was_typed_and_shows_the_sente
     EXPECT_EQ(form.mode(), u"mailbox"_s);
 }
 
+// A folder's first scan is worded for files, and one that found nothing
+// says why.
+TEST(FirstScanTexts, a_folder_is_counted_in_files_and_finding_nothing_says_why) {
+    EXPECT_EQ(first_scan::lookedAtTitle(true, false).toStdString(), "Messages looked at");
+    EXPECT_EQ(first_scan::lookedAtTitle(false, true).toStdString(), "Files looked at");
+    EXPECT_EQ(first_scan::lookedAtTitle(true, true).toStdString(), "Messages and files looked at");
+    EXPECT_EQ(first_scan::lookedAtTitle(false, false).toStdString(), "Messages looked at");
+
+    struct Case {
+        AppModel::SetupCounts counts;
+        const char* line;
+    };
+    for (const Case& c : {
+             Case{{.files = 2, .fileDuplicates = 2}, "Nothing found yet · 2 already in the library"},
+             Case{{.files = 3, .fileDuplicates = 1, .filesLeft = 2},
+                  "Nothing found yet · 1 already in the library, 2 not read as documents"},
+             Case{{.documents = 1, .files = 2, .fileDuplicates = 1}, ""},
+             Case{{.files = 2}, ""},
+             Case{{.messages = 4}, ""},
+         }) {
+        EXPECT_EQ(first_scan::nothingFound(c.counts).toStdString(), c.line) << c.line;
+    }
+}
+
 TEST(FirstScanTexts, the_status_line_and_the_button) {
     const std::map<QString, QString> two = {{u"b"_s, u"Work · 40 of 90"_s},
                                             {u"a"_s, u"Books · 3 of 120"_s}};

@@ -159,12 +159,19 @@ TEST(OverlayOffer, just_this_one_withdraws_and_yes_without_a_store_leaves_the_of
 
 TEST(OverlayOffer, floats_above_the_toast_and_moves_down_when_the_toast_goes) {
     Lines fixture;
+    fixture.model.setSection(Section::ledger);
     QSignalSpy changed(&fixture.lines, &OverlayLines::changed);
     fixture.model.setMemoryOffer(offerFor("doc-1"));
     EXPECT_EQ(fixture.lines.currentOfferBottom(), 24);
     fixture.model.setToast(QStringLiteral("Approved"));
     EXPECT_EQ(fixture.lines.currentOfferBottom(), 70);
     EXPECT_EQ(fixture.lines.toastBottom(), 24);
+    // Over the documents, the toast stands clear of the detail's review
+    // buttons and links.
+    fixture.model.setSection(Section::review);
+    EXPECT_EQ(fixture.lines.toastBottom(), 132);
+    EXPECT_EQ(fixture.lines.currentOfferBottom(), 178);
+    fixture.model.setSection(Section::ledger);
     changed.clear();
     fixture.clock->advance(2500ms);
     EXPECT_EQ(fixture.lines.currentOfferBottom(), 24);

@@ -5,8 +5,9 @@
 namespace rz {
 namespace {
 
-SourceRecord namedSource(const char* name) {
+SourceRecord namedSource(const char* name, SourceRecord::Kind kind = SourceRecord::Kind::imap) {
     SourceRecord source;
+    source.kind = kind;
     source.displayName = name;
     return source;
 }
@@ -15,6 +16,13 @@ TEST(SourcesPane, NamesAreJoinedInOrderOrSayNoneYet) {
     EXPECT_EQ(sources_pane::names({}), QStringLiteral("None yet"));
     EXPECT_EQ(sources_pane::names({namedSource("A"), namedSource("B"), namedSource("C")}),
               QStringLiteral("A, B, C"));
+}
+
+// A cut list still names each folder: its own name comes before its place.
+TEST(SourcesPane, FoldersAreNamedBeforeWhereTheyLie) {
+    EXPECT_EQ(sources_pane::names({namedSource("~/Documents/scanner/inbox", SourceRecord::Kind::folder),
+                                   namedSource("books@example.com")}),
+              QStringLiteral("inbox · ~/Documents/scanner, books@example.com"));
 }
 
 TEST(SourcesPane, IntervalsComeInTheirOrderWithOnlyOnRequestLast) {

@@ -4,9 +4,11 @@
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"
 
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QScopeGuard>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace rz {
@@ -91,6 +93,32 @@ TEST(IncomeScreen, ThePayoutListIsDrawnInBothSkinsAndThreeLanguages) {
         [&] {
             model.go(Section::payouts);
             model.setSelectedPayoutID(QStringLiteral("payout-bank"));
+        });
+}
+
+// A matched payout at the window's smallest size: its matched amount and
+// "Unmatch" stay in view beside the statement's page.
+TEST(IncomeScreen, AMatchedPayoutShowsItsAmountAndUnmatchAtTheSmallestWindow) {
+    ASSERT_NE(mainWindow(), nullptr);
+    AppModel& model = windows->sample->model;
+    const auto restoreSize = qScopeGuard([] { mainWindow()->resize(1280, 820); });
+    shootIncome(
+        {
+            {Skin::paper, AppearanceChoice::light, UILanguage::en, "payout-matched-paper-light-minimum"},
+            {Skin::glass, AppearanceChoice::dark, UILanguage::fr, "payout-matched-glass-dark-french-minimum"},
+            {Skin::glass, AppearanceChoice::light, UILanguage::ar, "payout-matched-glass-light-arabic-minimum"},
+        },
+        [&] {
+            mainWindow()->resize(1180, 700);
+            model.go(Section::payouts);
+            model.setSelectedPayoutID(QStringLiteral("payout-stripe"));
+            settle(mainWindow());
+            QQuickItem* unmatch = drawnItem(mainWindow()->contentItem(), QStringLiteral("unmatchLink"));
+            ASSERT_NE(unmatch, nullptr);
+            const QPointF end = unmatch->mapToScene(QPointF(unmatch->width(), unmatch->height()));
+            const QPointF start = unmatch->mapToScene(QPointF(0, 0));
+            EXPECT_GE(std::min(start.x(), end.x()), 0);
+            EXPECT_LE(std::max(start.x(), end.x()), mainWindow()->width());
         });
 }
 

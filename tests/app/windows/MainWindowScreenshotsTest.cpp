@@ -385,6 +385,32 @@ TEST(MainWindow, MenusAndTheShortcutsSheetHideWhatLiesBeneath) {
     theme.choose(AppearanceChoice::light);
 }
 
+// A command of the File menu that opens a modal file panel runs once the
+// menu has closed, so that the menu is not left painted behind the panel.
+TEST(MainWindow, TheFileMenuClosesBeforeItsFilePanelOpens) {
+    QQuickWindow* window = mainWindow();
+    ASSERT_NE(window, nullptr);
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    AppModel& model = windows->sample->model;
+    const auto kept = model.chooseDocumentFiles;
+    const auto putBack = qScopeGuard([&] { model.chooseDocumentFiles = kept; });
+    QObject* menu = openedMenu(window, 1);
+    ASSERT_NE(menu, nullptr);
+    int panels = 0;
+    bool menuShownUnderPanel = true;
+    model.chooseDocumentFiles = [&](auto) {
+        ++panels;
+        menuShownUnderPanel = menu->property("visible").toBool();
+    };
+    QQuickItem* addDocument = nullptr;
+    QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, addDocument), Q_ARG(int, 0));
+    ASSERT_NE(addDocument, nullptr);
+    QMetaObject::invokeMethod(addDocument, "click");
+    QTRY_COMPARE(panels, 1);
+    EXPECT_FALSE(menuShownUnderPanel);
+}
+
 // The stock controls' colours follow the theme group by group: tooltips on
 // the theme's opaque ground in its text colour, not the stock yellow, and
 // disabled text faded in every skin and appearance, also after a change.
@@ -556,15 +582,24 @@ TEST(DocumentWindow, OneWindowOpensPerDocument) {
     QTRY_COMPARE(documentWindows(), 0);
 }
 
-TEST(SettingsWindow, IsTheCompactLockScreenAt520By360WhileLocked) {
-    ASSERT_NE(mainWindow(), nullptr);
-    windows->entry->setLocked(true);
+// The settings window made afresh from its file, not yet shown; none (the
+// test failed) when it cannot be made.
+std::unique_ptr<QObject> madeSettingsWindow() {
     QQmlComponent component(
         windows->engine.get(),
         QUrl::fromLocalFile(QStringLiteral(RZ_SOURCE_DIR "/app/qml/Shell/SettingsWindow.qml")));
     std::unique_ptr<QObject> created(component.create());
+    EXPECT_NE(qobject_cast<QQuickWindow*>(created.get()), nullptr)
+        << component.errorString().toStdString();
+    return created;
+}
+
+TEST(SettingsWindow, IsTheCompactLockScreenAt520By360WhileLocked) {
+    ASSERT_NE(mainWindow(), nullptr);
+    windows->entry->setLocked(true);
+    std::unique_ptr<QObject> created = madeSettingsWindow();
     auto* settings = qobject_cast<QQuickWindow*>(created.get());
-    ASSERT_NE(settings, nullptr) << component.errorString().toStdString();
+    ASSERT_NE(settings, nullptr);
     settings->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
     EXPECT_EQ(settings->size(), QSize(520, 360));
@@ -582,6 +617,28 @@ TEST(SettingsWindow, IsTheCompactLockScreenAt520By360WhileLocked) {
     EXPECT_GE(strongestContrast(dark), 4.5);
     ThemeStore::shared().choose(AppearanceChoice::light);
     settings->close();
+}
+
+// Escape, when no field or sheet inside takes it, and Ctrl+W close the
+// settings window, locked or not.
+TEST(SettingsWindow, ClosesWithEscapeAndCtrlW) {
+    ASSERT_NE(mainWindow(), nullptr);
+    const auto unlock = qScopeGuard([] { windows->entry->setLocked(false); });
+    for (const bool locked : {false, true}) {
+        windows->entry->setLocked(locked);
+        for (const QKeySequence& key : {QKeySequence(Qt::Key_Escape), QKeySequence(QKeySequence::Close)}) {
+            std::unique_ptr<QObject> created = madeSettingsWindow();
+            auto* settings = qobject_cast<QQuickWindow*>(created.get());
+            ASSERT_NE(settings, nullptr);
+            settings->show();
+            settings->requestActivate();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
+            settle(settings);
+            QTest::keySequence(settings, key);
+            QTRY_VERIFY2(!settings->isVisible(),
+                         qPrintable(key.toString() + (locked ? QStringLiteral(" locked") : QString())));
+        }
+    }
 }
 
 // The item named `name` among what `item` shows, searched through the

@@ -120,7 +120,9 @@ TEST(ReviewBars, TheSuggestionAndTrustBarsAreDrawnAboveTheToast) {
             QQuickItem* trust = drawnItem(window->contentItem(), QStringLiteral("trustBar"));
             ASSERT_NE(suggestion, nullptr);
             ASSERT_NE(trust, nullptr);
-            EXPECT_NEAR(bottomGap(window, trust), 70, 0.5);
+            // Above the toast's and the vendor offer's room, clear of the
+            // detail's review buttons, whether the toast shows or not.
+            EXPECT_NEAR(bottomGap(window, trust), 224, 0.5);
             EXPECT_NEAR(bottomGap(window, suggestion) - bottomGap(window, trust),
                         trust->height() + 10, 0.5);
         }
