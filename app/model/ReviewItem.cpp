@@ -82,20 +82,34 @@ void itemConversion(ReviewItem& item, const EntityRecord& business, Connection& 
         !document.docDate) {
         return;
     }
-    const auto preferring = RateBook::preferredSources(business.baseCurrency);
-    const auto rate = RateBook::rate(*document.currency, business.baseCurrency, *document.docDate,
-                                     preferring, connection);
+    // A document that carries its own rate (booked at approval, or typed for
+    // it) is shown at that rate and with the amount booked, never at another
+    // rate the book may know for the day.
+    std::optional<ExchangeRate> rate;
+    if (document.rateToBase && document.rateSource && document.rateDate) {
+        rate = ExchangeRate::fromText(*document.currency, business.baseCurrency,
+                                      *document.rateToBase, *document.rateDate,
+                                      *document.rateSource);
+    }
+    if (!rate) {
+        rate = RateBook::rate(*document.currency, business.baseCurrency, *document.docDate,
+                              RateBook::preferredSources(business.baseCurrency), connection);
+    }
     if (!rate) {
         return;
     }
     // A credit note counts against the totals, so its converted amount is
     // shown negative, as the ledger shows it.
-    const std::int64_t sign = document.kind == DocumentRecord::Kind::creditNote &&
-                                      *document.totalMinor != std::numeric_limits<std::int64_t>::min()
-                                  ? -1
-                                  : 1;
-    const auto amount = Interface::digits(MoneyFormat::french(
-        Conversion::convert(Money(sign * *document.totalMinor, *document.currency), *rate)));
+    const bool negated = document.kind == DocumentRecord::Kind::creditNote;
+    const auto signedMinor = [negated](std::int64_t minor) {
+        return negated && minor != std::numeric_limits<std::int64_t>::min() ? -minor : minor;
+    };
+    const Money converted =
+        document.totalBaseMinor && document.baseCurrency == business.baseCurrency
+            ? Money(signedMinor(*document.totalBaseMinor), business.baseCurrency)
+            : Conversion::convert(Money(signedMinor(*document.totalMinor), *document.currency),
+                                  *rate);
+    const auto amount = Interface::digits(MoneyFormat::french(converted));
     const auto day =
         context.longDate ? context.longDate(rate->date) : Duplicates::longDate(rate->date);
     const auto label = std::string(itemRateSourceLabel(rate->source));

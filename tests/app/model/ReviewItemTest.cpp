@@ -140,6 +140,20 @@ TEST(ReviewItem, ConvertsAForeignTotalWithTheRateOfItsDay) {
         d.docDate = day("2026-11-01");
     });
     EXPECT_EQ(build(books, credit).convertedAmount, "-1 080,00 EUR");
+    // An entry booked at its own rate shows that rate and the amount booked,
+    // not the rate the book now has for the day.
+    const auto booked = books.add([&](DocumentRecord& d) {
+        d.currency = Currency::usd();
+        d.totalMinor = 120000;
+        d.docDate = day("2026-11-01");
+        d.rateToBase = "0.95";
+        d.rateSource = ExchangeRate::Source::bam;
+        d.rateDate = day("2026-10-31");
+        d.baseCurrency = Currency::eur();
+        d.totalBaseMinor = 114000;
+    });
+    EXPECT_EQ(build(books, booked).converted,
+              "≈ 1 140,00 EUR @ 0.95 · Bank Al-Maghrib, 31 Oct 2026 · document date");
 
     // No line in the business's own currency, without a total or a date, or
     // without a rate near enough.
