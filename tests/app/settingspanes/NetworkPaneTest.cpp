@@ -161,7 +161,7 @@ TEST(NetworkPane, RatesSwitchedOffAreRefusedAndContactNobody) {
 
     network.pane.setFetchRates(true);
     ASSERT_TRUE(settle([&] { return !model.ratesMessage().isEmpty(); }));
-    EXPECT_EQ(model.ratesMessage(), QStringLiteral("Fetched 2 rates just now."));
+    EXPECT_EQ(model.ratesMessage(), QStringLiteral("Fetched 2 rates."));
     EXPECT_EQ(bank.asked, std::vector<std::string>{"/recent.xml"});
 
     network.pane.setFetchRates(false);
