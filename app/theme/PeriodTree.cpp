@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "model/Format.h"
+#include "model/LedgerReads.h"
 
 #include <algorithm>
 #include <map>
@@ -11,16 +12,23 @@ namespace rz {
 
 namespace {
 
-// Supplement entries carry "-S" in their ledger number; entries without a
-// number are regular.
-std::int64_t regularEntriesOfPeriod(AppModel& model, const PeriodRecord& period) {
-    std::int64_t count = 0;
-    for (const DocumentRecord& entry : model.entries(QString::fromStdString(period.id))) {
-        if (!entry.ledgerNo || entry.ledgerNo->find("-S") == std::string::npos) {
-            ++count;
-        }
+// Every month's counts in one read: the tree draws them all at each change,
+// and a month may hold many thousands of entries. None without a store or
+// when the read fails.
+std::map<std::string, EntryCounts> entryCounts(const AppModel& model) {
+    if (!model.store() || !model.entity()) {
+        return {};
     }
-    return count;
+    try {
+        return readEntryCounts(*model.store(), model.entity()->id);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+EntryCounts countsOf(const std::map<std::string, EntryCounts>& counts, const std::string& id) {
+    const auto found = counts.find(id);
+    return found == counts.end() ? EntryCounts{} : found->second;
 }
 
 QString periodTreeText(const std::string& text) {
@@ -50,6 +58,7 @@ std::optional<PeriodRecord> firstOpenPeriod(const std::vector<PeriodRecord>& per
 
 std::vector<PeriodListRow> periodListRows(AppModel& model) {
     std::vector<PeriodListRow> rows;
+    const auto counts = entryCounts(model);
     for (const PeriodRecord& period : model.periods()) {
         if (rows.size() == 4) {
             break;
@@ -57,10 +66,10 @@ std::vector<PeriodListRow> periodListRows(AppModel& model) {
         const QString id = QString::fromStdString(period.id);
         QString count;
         if (period.status == PeriodRecord::Status::open) {
-            const auto entries = static_cast<long long>(model.entries(id).size());
+            const auto entries = static_cast<long long>(countsOf(counts, period.id).entries);
             count = periodTreeText(L("%lld · open", {entries}));
         } else {
-            const std::int64_t pending = model.pendingSupplements(id);
+            const std::int64_t pending = countsOf(counts, period.id).pendingSupplements;
             count = pending == 0
                         ? periodTreeText(L("closed"))
                         : periodTreeText(L("closed · +%lld", {static_cast<long long>(pending)}));
@@ -77,13 +86,14 @@ std::vector<PeriodTreeLine> periodTreeLines(AppModel& model) {
     };
     // year → quarter → months, each ordered newest first below.
     std::map<std::int64_t, std::map<std::int64_t, std::vector<Month>>, std::greater<>> years;
+    const auto counts = entryCounts(model);
     for (const PeriodRecord& period : model.periods()) {
         if (period.kind != PeriodRecord::Kind::month) {
             continue;
         }
         const std::int64_t quarter = (period.startDate.month() - 1) / 3 + 1;
         years[period.startDate.year()][quarter].push_back(
-            {&period, regularEntriesOfPeriod(model, period)});
+            {&period, countsOf(counts, period.id).regular});
     }
 
     std::vector<PeriodTreeLine> lines;
@@ -130,7 +140,8 @@ std::vector<PeriodTreeLine> periodTreeLines(AppModel& model) {
                 PeriodTreeLine monthLine;
                 monthLine.kind = PeriodTreeLine::Kind::month;
                 monthLine.label = periodTreeText(Format::monthName(period.startDate.month()));
-                monthLine.count = monthLineCount(open, month.regular, model.pendingSupplements(id));
+                monthLine.count = monthLineCount(open, month.regular,
+                                             countsOf(counts, period.id).pendingSupplements);
                 monthLine.indent = 24;
                 monthLine.periodID = id;
                 monthLine.selected = model.selectedPeriodID() == id;

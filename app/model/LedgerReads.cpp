@@ -1,0 +1,214 @@
+#include "model/LedgerReads.h"
+
+#include "income/AmountLine.h"
+#include "ledger/Ledger.h"
+#include "records/Connection.h"
+#include "records/EntityRecord.h"
+#include "records/PeriodRecord.h"
+#include "records/Record.h"
+#include "store/Store.h"
+
+#include <QString>
+#include <algorithm>
+#include <numeric>
+
+namespace rz {
+
+namespace {
+
+// How many ids one read of documents asks for at once.
+constexpr std::size_t idsPerRead = 400;
+
+bool isSupplement(const std::string& ledgerNo) {
+    return ledgerNo.find("-S") != std::string::npos;
+}
+
+std::string canonical(const std::string& name) {
+    // Names compare by their scalars once canonically composed, so a name
+    // typed with combining accents sorts where its composed form does.
+    return QString::fromStdString(name).normalized(QString::NormalizationForm_C).toStdString();
+}
+
+} // namespace
+
+LedgerKeys readLedgerKeys(Store& store, const std::string& periodID) {
+    LedgerKeys result;
+    store.writer().read([&](Connection& db) {
+        db.forEachRow(
+            "SELECT id, ledger_no, doc_date, category_id, status FROM document "
+            "WHERE period_id = ? AND ledger_no IS NOT NULL AND status IN (?, ?) ORDER BY rowid",
+            {periodID, std::string(toRaw(DocumentRecord::Status::approved)),
+             std::string(toRaw(DocumentRecord::Status::rejected))},
+            [&](const Row& row) {
+                LedgerKey key;
+                key.id = row.get<std::string>(0);
+                key.ledgerNo = row.get<std::string>(1);
+                key.day = row.get<std::optional<std::string>>(2).value_or(std::string());
+                key.categoryId = row.get<std::optional<std::string>>(3);
+                key.isVoid = row.get<std::string>(4) == toRaw(DocumentRecord::Status::rejected);
+                (key.isVoid ? result.voids : result.approved) += 1;
+                result.keys.push_back(std::move(key));
+            });
+    });
+    std::stable_sort(result.keys.begin(), result.keys.end(),
+                     [](const LedgerKey& a, const LedgerKey& b) {
+                         return Ledger::sortKey(a.ledgerNo) < Ledger::sortKey(b.ledgerNo);
+                     });
+    return result;
+}
+
+std::vector<std::uint32_t> ledgerOrder(const std::vector<LedgerKey>& keys, EntryOrder order,
+                                       const std::vector<CategoryRecord>& categories,
+                                       const std::string& uncategorised) {
+    std::vector<std::uint32_t> positions(keys.size());
+    std::iota(positions.begin(), positions.end(), 0U);
+    if (order == EntryOrder::number) {
+        return positions;
+    }
+    std::vector<std::string> sortKeys;
+    sortKeys.reserve(keys.size());
+    if (order == EntryOrder::date) {
+        for (const LedgerKey& key : keys) {
+            sortKeys.push_back(key.day);
+        }
+    } else {
+        std::map<std::string, std::string> names;
+        for (const CategoryRecord& category : categories) {
+            names.emplace(category.id, canonical(category.name));
+        }
+        const std::string none = canonical(uncategorised);
+        for (const LedgerKey& key : keys) {
+            const auto found = key.categoryId ? names.find(*key.categoryId) : names.end();
+            sortKeys.push_back(found == names.end() ? none : found->second);
+        }
+    }
+    std::stable_sort(positions.begin(), positions.end(), [&](std::uint32_t a, std::uint32_t b) {
+        if (sortKeys[a] != sortKeys[b]) {
+            return sortKeys[a] < sortKeys[b];
+        }
+        return keys[a].ledgerNo < keys[b].ledgerNo;
+    });
+    return positions;
+}
+
+std::vector<DocumentRecord> readLedgerDocuments(Store& store,
+                                                const std::vector<std::string>& ids) {
+    std::map<std::string, DocumentRecord> found;
+    store.writer().read([&](Connection& db) {
+        for (std::size_t from = 0; from < ids.size(); from += idsPerRead) {
+            const std::size_t to = std::min(ids.size(), from + idsPerRead);
+            std::string marks;
+            Arguments arguments;
+            for (std::size_t at = from; at < to; ++at) {
+                marks += at == from ? "?" : ", ?";
+                arguments.emplace_back(ids[at]);
+            }
+            for (auto& document : Record::fetchAll<DocumentRecord>(
+                     db, {.where = "id IN (" + marks + ")", .arguments = std::move(arguments)})) {
+                std::string id = document.id;
+                found.emplace(std::move(id), std::move(document));
+            }
+        }
+    });
+    std::vector<DocumentRecord> documents;
+    documents.reserve(found.size());
+    for (const std::string& id : ids) {
+        if (const auto document = found.find(id); document != found.end()) {
+            documents.push_back(std::move(document->second));
+        }
+    }
+    return documents;
+}
+
+LedgerFigures readLedgerFigures(Store& store, const std::string& periodID, std::int64_t slice) {
+    LedgerFigures figures;
+    try {
+        figures.totals = store.writer().read([&](Connection& db) -> std::optional<PeriodTotals> {
+            const auto period = Record::fetchOne<PeriodRecord>(db, {periodID});
+            const auto entity =
+                period ? Record::fetchOne<EntityRecord>(db, {period->entityId}) : std::nullopt;
+            if (!entity) {
+                return std::nullopt;
+            }
+            const Currency base = entity->baseCurrency;
+            const auto categories = Record::fetchAll<CategoryRecord>(
+                db, {.where = "entity_id = ?", .arguments = {entity->id}});
+            PeriodTotals totals{base, {}, AmountLine::empty(base), AmountLine::empty(base), 0};
+            // Slices follow the id, so each begins where the last ended
+            // whatever the period holds.
+            std::string after;
+            for (;;) {
+                const auto documents = Record::fetchAll<DocumentRecord>(
+                    db, {.where = "period_id = ? AND ledger_no IS NOT NULL AND id > ?",
+                         .arguments = {periodID, after},
+                         .orderBy = "id",
+                         .limit = slice});
+                for (const DocumentRecord& document : documents) {
+                    if (document.status == DocumentRecord::Status::rejected) {
+                        totals.voidCount += 1;
+                    }
+                    if ((document.status == DocumentRecord::Status::approved ||
+                         document.status == DocumentRecord::Status::rejected) &&
+                        isSupplement(*document.ledgerNo)) {
+                        figures.supplements.push_back(document);
+                    }
+                    if (document.status != DocumentRecord::Status::approved) {
+                        continue;
+                    }
+                    const auto category =
+                        document.categoryId
+                            ? std::find_if(categories.begin(), categories.end(),
+                                           [&](const CategoryRecord& c) {
+                                               return c.id == *document.categoryId;
+                                           })
+                            : categories.end();
+                    const bool income = category != categories.end() &&
+                                        category->kind == CategoryRecord::Kind::income;
+                    (income ? totals.income : totals.expenses).add(document);
+                }
+                if (static_cast<std::int64_t>(documents.size()) < slice) {
+                    break;
+                }
+                after = documents.back().id;
+            }
+            return totals;
+        });
+    } catch (const std::exception&) {
+        // The strip is left out, as without a store.
+        figures.totals.reset();
+        figures.supplements.clear();
+    }
+    std::stable_sort(figures.supplements.begin(), figures.supplements.end(),
+                     [](const DocumentRecord& a, const DocumentRecord& b) {
+                         return Ledger::sortKey(*a.ledgerNo) < Ledger::sortKey(*b.ledgerNo);
+                     });
+    if (figures.totals) {
+        try {
+            figures.outstanding = Income(store).outstanding(periodID);
+        } catch (const std::exception&) {
+            figures.outstanding.reset();
+        }
+    }
+    return figures;
+}
+
+std::map<std::string, EntryCounts> readEntryCounts(Store& store, const std::string& entityID) {
+    std::map<std::string, EntryCounts> counts;
+    store.writer().read([&](Connection& db) {
+        db.forEachRow(
+            "SELECT period_id, count(*), "
+            "coalesce(sum(instr(ledger_no, '-S') = 0), 0), "
+            "coalesce(sum(instr(ledger_no, '-S') > 0 AND NOT frozen), 0) "
+            "FROM document WHERE ledger_no IS NOT NULL AND status IN (?, ?) "
+            "AND period_id IN (SELECT id FROM period WHERE entity_id = ?) GROUP BY period_id",
+            {std::string(toRaw(DocumentRecord::Status::approved)),
+             std::string(toRaw(DocumentRecord::Status::rejected)), entityID},
+            [&](const Row& row) {
+                counts[row.get<std::string>(0)] = EntryCounts{
+                    row.get<std::int64_t>(1), row.get<std::int64_t>(2), row.get<std::int64_t>(3)};
+            });
+    });
+    return counts;
+}
+
+} // namespace rz

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "income/Income.h"
+#include "income/PeriodTotals.h"
+#include "model/DocumentLookups.h"
+#include "records/CategoryRecord.h"
+#include "records/DocumentRecord.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThread>
+#include <QThreadPool>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace rz {
+
+class Store;
+
+// Reads of the ledger screen over a period of any size. Each touches only
+// the store given, so it runs on the worker pool; the table holds the light
+// keys of every entry and reads the full documents a window at a time.
+
+// What the table needs of one entry to list, order and count it.
+struct LedgerKey {
+    std::string id;
+    std::string ledgerNo;
+    // "yyyy-mm-dd", empty when undated.
+    std::string day;
+    std::optional<std::string> categoryId;
+    bool isVoid = false;
+};
+
+// A period's entries (approved and void numbered documents), light.
+struct LedgerKeys {
+    // In ledger order, as the ledger lists them.
+    std::vector<LedgerKey> keys;
+    std::int64_t approved = 0;
+    std::int64_t voids = 0;
+};
+
+// The period's entries read light in one read. Throws the database's errors.
+LedgerKeys readLedgerKeys(Store& store, const std::string& periodID);
+
+// Positions into `keys` in the table's order: the ledger's for `number`, by
+// day (undated first) or by category name (`uncategorised` for a document
+// without a known category), ties by ledger number text; stable.
+std::vector<std::uint32_t> ledgerOrder(const std::vector<LedgerKey>& keys, EntryOrder order,
+                                       const std::vector<CategoryRecord>& categories,
+                                       const std::string& uncategorised);
+
+// The documents of `ids`, in the order given; an id no longer stored is left
+// out. Throws the database's errors.
+std::vector<DocumentRecord> readLedgerDocuments(Store& store, const std::vector<std::string>& ids);
+
+// What the totals strip sums up: the period's figures as the ledger totals
+// them (its expense and income lines and voids; the category lines are left
+// empty), the outstanding income, and the supplements in ledger order. The
+// documents are read in slices of `slice`, so a large period is never held
+// whole. No totals when they cannot be read.
+struct LedgerFigures {
+    std::optional<PeriodTotals> totals;
+    std::optional<Income::Outstanding> outstanding;
+    std::vector<DocumentRecord> supplements;
+};
+LedgerFigures readLedgerFigures(Store& store, const std::string& periodID,
+                                std::int64_t slice = 2000);
+
+// A month's counts for the period tree and the sidebar.
+struct EntryCounts {
+    // Entries, supplements included.
+    std::int64_t entries = 0;
+    // Entries whose ledger number has no "-S".
+    std::int64_t regular = 0;
+    // Supplements not frozen yet.
+    std::int64_t pendingSupplements = 0;
+};
+// Per period id of the business, in one read; a period without entries has
+// none. Throws the database's errors.
+std::map<std::string, EntryCounts> readEntryCounts(Store& store, const std::string& entityID);
+
+// Runs `work` on the worker pool and hands its result to `done` on the main
+// thread, unless `receiver` is gone by then. `work` must not touch the model.
+template <class Work, class Done>
+void readOffMainThread(QObject* receiver, Work work, Done done) {
+    QPointer<QObject> target(receiver);
+    QThreadPool::globalInstance()->start([target, work = std::move(work),
+                                          done = std::move(done)]() mutable {
+        auto result = work();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [target, done = std::move(done), result = std::move(result)]() mutable {
+                if (target) {
+                    done(std::move(result));
+                }
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+} // namespace rz
