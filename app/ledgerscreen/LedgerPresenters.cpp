@@ -90,31 +90,144 @@ void LedgerTree::choose(const QString& periodID) {
 
 LedgerRowsModel::LedgerRowsModel(QObject* parent) : QAbstractListModel(parent) {}
 
-void LedgerRowsModel::reset(const AppModel* model, std::vector<DocumentRecord> entries) {
+void LedgerRowsModel::reset(const AppModel* model, std::shared_ptr<const LedgerKeys> keys,
+                            std::vector<std::uint32_t> order,
+                            std::vector<DocumentRecord> firstWindow) {
     beginResetModel();
+    ++generation_;
     model_ = model;
-    entries_ = std::move(entries);
-    cells_.assign(entries_.size(), std::nullopt);
+    store_ = model ? model->store() : nullptr;
+    keys_ = std::move(keys);
+    order_ = std::move(order);
+    windows_.clear();
+    asked_.clear();
+    if (!order_.empty()) {
+        std::vector<std::optional<DocumentRecord>> documents;
+        for (auto& document : firstWindow) {
+            documents.emplace_back(std::move(document));
+        }
+        hold(0, std::move(documents));
+    }
     endResetModel();
 }
 
+void LedgerRowsModel::clear(const AppModel* model) {
+    reset(model, nullptr, {}, {});
+}
+
 int LedgerRowsModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(entries_.size());
+    return parent.isValid() ? 0 : static_cast<int>(order_.size());
+}
+
+int LedgerRowsModel::heldRows() const {
+    int held = 0;
+    for (const auto& [window, rows] : windows_) {
+        held += static_cast<int>(std::count_if(rows.documents.begin(), rows.documents.end(),
+                                               [](const auto& d) { return d.has_value(); }));
+    }
+    return held;
+}
+
+const LedgerKey& LedgerRowsModel::keyAt(int row) const {
+    return keys_->keys[order_[static_cast<std::size_t>(row)]];
+}
+
+void LedgerRowsModel::hold(int window, std::vector<std::optional<DocumentRecord>> documents) const {
+    // Far windows make way: the rows the view draws were asked for last.
+    while (windows_.size() >= heldWindows) {
+        const auto oldest = std::min_element(
+            windows_.begin(), windows_.end(),
+            [](const auto& a, const auto& b) { return a.second.used < b.second.used; });
+        windows_.erase(oldest);
+    }
+    // Matched by id: a document gone since the keys were read leaves its
+    // row empty rather than shifting the others.
+    const int first = window * windowRows;
+    const int last = std::min(rowCount(), first + windowRows);
+    std::map<std::string, DocumentRecord*> byID;
+    for (auto& document : documents) {
+        if (document) {
+            byID.emplace(document->id, &*document);
+        }
+    }
+    Window held;
+    for (int row = first; row < last; ++row) {
+        const auto found = byID.find(keyAt(row).id);
+        held.documents.push_back(found == byID.end() ? std::nullopt
+                                                     : std::optional(std::move(*found->second)));
+    }
+    held.cells.assign(held.documents.size(), std::nullopt);
+    held.used = ++uses_;
+    windows_[window] = std::move(held);
+}
+
+void LedgerRowsModel::ask(int window) const {
+    if (!store_ || asked_.contains(window)) {
+        return;
+    }
+    asked_.insert(window);
+    std::vector<std::string> ids;
+    const int first = window * windowRows;
+    for (int row = first; row < std::min(rowCount(), first + windowRows); ++row) {
+        ids.push_back(keyAt(row).id);
+    }
+    auto* self = const_cast<LedgerRowsModel*>(this);
+    readOffMainThread(
+        self,
+        [store = store_, ids = std::move(ids)] {
+            try {
+                return std::optional(readLedgerDocuments(*store, ids));
+            } catch (const std::exception&) {
+                return std::optional<std::vector<DocumentRecord>>();
+            }
+        },
+        [self, window, generation = generation_](std::optional<std::vector<DocumentRecord>> read) {
+            if (generation != self->generation_) {
+                return;
+            }
+            self->asked_.erase(window);
+            if (!read) {
+                // Asked again when the view next draws the rows.
+                return;
+            }
+            std::vector<std::optional<DocumentRecord>> documents;
+            for (auto& document : *read) {
+                documents.emplace_back(std::move(document));
+            }
+            self->hold(window, std::move(documents));
+            const int top = window * windowRows;
+            const int bottom = std::min(self->rowCount(), top + windowRows) - 1;
+            if (bottom >= top) {
+                Q_EMIT self->dataChanged(self->index(top), self->index(bottom));
+            }
+        });
 }
 
 QVariant LedgerRowsModel::data(const QModelIndex& index, int role) const {
-    if (!model_ || !index.isValid() || index.row() < 0 ||
-        static_cast<std::size_t>(index.row()) >= entries_.size())
+    if (!model_ || !index.isValid() || index.row() < 0 || index.row() >= rowCount())
         return {};
-    const auto row = static_cast<std::size_t>(index.row());
-    const DocumentRecord& entry = entries_[row];
+    const int row = index.row();
     if (role == documentIDRole)
-        return QString::fromStdString(entry.id);
+        return QString::fromStdString(keyAt(row).id);
     if (role == lastRole)
-        return row + 1 == entries_.size();
-    if (!cells_[row])
-        cells_[row] = LedgerTexts::rowCells(*model_, entry);
-    const LedgerTexts::RowCells& cells = *cells_[row];
+        return row + 1 == rowCount();
+    const int window = row / windowRows;
+    const auto held = windows_.find(window);
+    if (held == windows_.end() || !held->second.documents[row % windowRows]) {
+        if (held == windows_.end())
+            ask(window);
+        // Until its document is read the row is drawn without its cells.
+        return role == voidRole || role == incomeRole || role == hasAmountRole ||
+                       role == vatShownRole || role == notRecoverableRole || role == rateShownRole
+                   ? QVariant(false)
+                   : QVariant(QString());
+    }
+    Window& rows = held->second;
+    rows.used = ++uses_;
+    auto& cached = rows.cells[row % windowRows];
+    if (!cached)
+        cached = LedgerTexts::rowCells(*model_, *rows.documents[row % windowRows]);
+    const LedgerTexts::RowCells& cells = *cached;
     switch (role) {
     case numberRole:
         return cells.number;
@@ -206,57 +319,163 @@ void LedgerTable::modelUpdated() {
 }
 
 void LedgerTable::refresh() {
-    found_ = false;
-    title_.clear();
-    countsLine_.clear();
-    figures_.clear();
-    note_.clear();
-    const AppModel* reader = model_;
     const std::optional<Currency> base =
         model_ && model_->entity() ? std::optional(model_->entity()->baseCurrency) : std::nullopt;
     heads_ = LedgerTexts::columnHeads(base);
-    if (!model_) {
-        rows_.reset(nullptr, {});
+    baseCode_ = base ? QString::fromStdString(base->code()) : QString();
+    const auto period =
+        model_ ? std::find_if(model_->periods().begin(), model_->periods().end(),
+                              [&](const PeriodRecord& p) {
+                                  return QString::fromStdString(p.id) == model_->selectedPeriodID();
+                              })
+               : std::vector<PeriodRecord>::const_iterator();
+    if (!model_ || period == model_->periods().end() || !model_->store()) {
+        // Nothing to read: whatever is still being read is for another table.
+        found_ = model_ && period != model_->periods().end();
+        title_ = found_ ? model_->label(*period) : QString();
+        countsLine_ = found_ ? LedgerTexts::countsLine(0, 0, baseCode_) : QString();
+        figures_.clear();
+        note_.clear();
+        keys_.reset();
+        keysFor_.reset();
+        shown_.reset();
+        wantedOrder_.reset();
+        held_.reset();
+        figuresFor_.reset();
+        wantedFigures_.reset();
+        readingKeys_ = readingFigures_ = false;
+        rows_.clear(model_);
         return;
     }
     AppModel& model = *model_;
-    const auto& periods = model.periods();
-    const auto period = std::find_if(periods.begin(), periods.end(), [&](const PeriodRecord& p) {
-        return QString::fromStdString(p.id) == model.selectedPeriodID();
-    });
-    if (period == periods.end()) {
-        rows_.reset(reader, {});
+    const ReadFor now{model.store().get(), period->id, model.revision()};
+    OrderFor order;
+    order.read = now;
+    order.order = model.ledgerSort() == LedgerSort::date       ? EntryOrder::date
+                  : model.ledgerSort() == LedgerSort::category ? EntryOrder::category
+                                                               : EntryOrder::number;
+    order.uncategorised = L("Uncategorised");
+    order.categories = model.categories();
+    pending_ = LedgerTexts::pending(model, *period);
+    found_ = true;
+
+    if (shown_ == order) {
+        // Back to what is shown: a read for another choice is dropped.
+        wantedOrder_.reset();
+        readingKeys_ = false;
+    } else if (wantedOrder_ != order) {
+        wantedOrder_ = order;
+        readingKeys_ = true;
+        // The keys already held serve a new order of the same entries.
+        std::shared_ptr<const LedgerKeys> keys = keysFor_ == now ? keys_ : nullptr;
+        readOffMainThread(
+            this,
+            [store = model.store(), order, keys]() mutable {
+                KeysRead read;
+                try {
+                    if (!keys) {
+                        keys = std::make_shared<const LedgerKeys>(
+                            readLedgerKeys(*store, order.read.periodID));
+                    }
+                    read.order = ledgerOrder(keys->keys, order.order, order.categories,
+                                             order.uncategorised);
+                    std::vector<std::string> first;
+                    for (std::size_t at = 0;
+                         at < std::min<std::size_t>(read.order.size(), LedgerRowsModel::windowRows);
+                         ++at) {
+                        first.push_back(keys->keys[read.order[at]].id);
+                    }
+                    read.firstWindow = readLedgerDocuments(*store, first);
+                } catch (const std::exception&) {
+                    // As when the entries cannot be read: none.
+                    keys = std::make_shared<const LedgerKeys>();
+                    read.order.clear();
+                    read.firstWindow.clear();
+                }
+                read.keys = std::move(keys);
+                return read;
+            },
+            [this, order](KeysRead read) { keysArrived(order, std::move(read)); });
+    }
+    if (figuresFor_ == now) {
+        wantedFigures_.reset();
+        readingFigures_ = false;
+    } else if (wantedFigures_ != now) {
+        wantedFigures_ = now;
+        readingFigures_ = true;
+        readOffMainThread(
+            this,
+            [store = model.store(), id = now.periodID] { return readLedgerFigures(*store, id); },
+            [this, now](LedgerFigures figures) { figuresArrived(now, std::move(figures)); });
+    }
+    if (shown_ && shown_->read.periodID == now.periodID) {
+        writeTexts();
+    }
+}
+
+void LedgerTable::keysArrived(const OrderFor& wanted, KeysRead read) {
+    if (wantedOrder_ != wanted) {
         return;
     }
-    found_ = true;
-    const QString id = QString::fromStdString(period->id);
-    // One read of the entries serves the rows in the chosen order and the
-    // note, which follows the ledger's order.
-    const std::vector<DocumentRecord> ledgerOrder = model.entries(id);
-    const EntryOrder order = model.ledgerSort() == LedgerSort::date ? EntryOrder::date
-                             : model.ledgerSort() == LedgerSort::category ? EntryOrder::category
-                                                                          : EntryOrder::number;
-    std::vector<DocumentRecord> entries = sortedEntries(ledgerOrder, order, model.categories());
-    const std::int64_t pending = LedgerTexts::pending(model, *period);
-    title_ = model.label(*period);
-    countsLine_ = LedgerTexts::countsLine(LedgerTexts::approved(entries), pending,
-                                          base ? QString::fromStdString(base->code()) : QString());
-    if (const auto totals = model.totals(id)) {
-        for (const LedgerTexts::Figure& figure :
-             LedgerTexts::figures(*totals, model.outstanding(id))) {
-            figures_.push_back(QVariantMap{
-                {QStringLiteral("label"), figure.label},
-                {QStringLiteral("amount"), figure.amount},
-                {QStringLiteral("code"), figure.code},
-                {QStringLiteral("under"), figure.under},
-                {QStringLiteral("good"), figure.good},
-            });
-        }
-        note_ = LedgerTexts::notInTotals(pending, LedgerTexts::supplements(ledgerOrder),
-                                         LedgerTexts::voids(ledgerOrder))
-                    .join(QLatin1Char('\n'));
+    wantedOrder_.reset();
+    readingKeys_ = false;
+    const bool otherPeriod = !shown_ || shown_->read.periodID != wanted.read.periodID;
+    keys_ = read.keys;
+    keysFor_ = wanted.read;
+    shown_ = wanted;
+    if (otherPeriod && figuresFor_ && figuresFor_->periodID != wanted.read.periodID) {
+        // Another month's totals are not drawn under these rows.
+        held_.reset();
+        figuresFor_.reset();
     }
-    rows_.reset(reader, std::move(entries));
+    rows_.reset(model_, std::move(read.keys), std::move(read.order), std::move(read.firstWindow));
+    writeTexts();
+    Q_EMIT changed();
+}
+
+void LedgerTable::figuresArrived(const ReadFor& wanted, LedgerFigures figures) {
+    if (wantedFigures_ != wanted) {
+        return;
+    }
+    wantedFigures_.reset();
+    readingFigures_ = false;
+    held_ = std::move(figures);
+    figuresFor_ = wanted;
+    if (shown_ && shown_->read.periodID == wanted.periodID) {
+        writeTexts();
+    }
+    Q_EMIT changed();
+}
+
+void LedgerTable::writeTexts() {
+    if (!model_ || !shown_) {
+        return;
+    }
+    const auto& periods = model_->periods();
+    const auto period = std::find_if(periods.begin(), periods.end(), [&](const PeriodRecord& p) {
+        return p.id == shown_->read.periodID;
+    });
+    found_ = period != periods.end();
+    title_ = found_ ? model_->label(*period) : QString();
+    countsLine_ = LedgerTexts::countsLine(keys_ ? keys_->approved : 0, pending_, baseCode_);
+    figures_.clear();
+    note_.clear();
+    if (!held_ || !held_->totals || !figuresFor_ ||
+        figuresFor_->periodID != shown_->read.periodID) {
+        return;
+    }
+    for (const LedgerTexts::Figure& figure :
+         LedgerTexts::figures(*held_->totals, held_->outstanding)) {
+        figures_.push_back(QVariantMap{
+            {QStringLiteral("label"), figure.label},
+            {QStringLiteral("amount"), figure.amount},
+            {QStringLiteral("code"), figure.code},
+            {QStringLiteral("under"), figure.under},
+            {QStringLiteral("good"), figure.good},
+        });
+    }
+    note_ = LedgerTexts::notInTotals(pending_, held_->supplements, keys_ ? keys_->voids : 0)
+                .join(QLatin1Char('\n'));
 }
 
 // The missing-rate sheet ---------------------------------------------------

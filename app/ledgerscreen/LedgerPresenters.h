@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ledgerscreen/LedgerTexts.h"
+#include "model/LedgerReads.h"
 #include "model/AppModel.h"
 #include "theme/ModelPresenter.h"
 
@@ -9,7 +10,10 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <map>
+#include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace rz {
@@ -37,8 +41,11 @@ private:
     QVariantList rows_;
 };
 
-// The entries of the shown period, one row each, their cells made only when
-// a row is first drawn.
+// The entries of the shown period, one row each. The model holds every
+// entry's light key in the table's order and the full documents of the rows
+// near what the view draws: a row's document is read with its window on the
+// worker pool the first time the view asks for it, and the row is filled in
+// when it arrives. Cells are made only when a row is first drawn.
 class LedgerRowsModel : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -61,22 +68,53 @@ public:
         rateShownRole,
         lastRole,
     };
+    // Rows read at once, and how many such windows are held at most.
+    static constexpr int windowRows = 100;
+    static constexpr std::size_t heldWindows = 12;
 
     explicit LedgerRowsModel(QObject* parent = nullptr);
 
-    void reset(const AppModel* model, std::vector<DocumentRecord> entries);
+    // The rows of `order` (positions into `keys`), with the documents of the
+    // first window already read; any window still being read is dropped.
+    void reset(const AppModel* model, std::shared_ptr<const LedgerKeys> keys,
+               std::vector<std::uint32_t> order, std::vector<DocumentRecord> firstWindow);
+    void clear(const AppModel* model);
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
+    // Whether a window of rows is being read.
+    bool reading() const { return !asked_.empty(); }
+    // How many rows have their document held (tests: rows are read lazily).
+    int heldRows() const;
+
 private:
+    struct Window {
+        std::vector<std::optional<DocumentRecord>> documents;
+        std::vector<std::optional<LedgerTexts::RowCells>> cells;
+        std::uint64_t used = 0;
+    };
+    const LedgerKey& keyAt(int row) const;
+    void hold(int window, std::vector<std::optional<DocumentRecord>> documents) const;
+    void ask(int window) const;
+
     const AppModel* model_ = nullptr;
-    std::vector<DocumentRecord> entries_;
-    mutable std::vector<std::optional<LedgerTexts::RowCells>> cells_;
+    std::shared_ptr<Store> store_;
+    std::shared_ptr<const LedgerKeys> keys_;
+    std::vector<std::uint32_t> order_;
+    mutable std::map<int, Window> windows_;
+    mutable std::set<int> asked_;
+    mutable std::uint64_t uses_ = 0;
+    // Bumped by each reset: a window read for earlier rows is dropped.
+    std::uint64_t generation_ = 0;
 };
 
 // The ledger table of the selected period: its header, column heads, rows
 // and totals strip, read again once after whatever changed in the model.
+// The store is read on the worker pool: the entries' keys and order first
+// (with the first rows), the totals beside them; the table shows what it
+// had until an answer comes, and an answer for an earlier choice of month,
+// order or revision is dropped.
 class LedgerTable : public ModelPresenter {
     Q_OBJECT
     // Whether the selected period is among the business's periods.
@@ -92,6 +130,8 @@ class LedgerTable : public ModelPresenter {
     // [{label, amount, code, under, good}]
     Q_PROPERTY(QVariantList figures READ figures NOTIFY changed)
     Q_PROPERTY(QString note READ note NOTIFY changed)
+    // Whether the entries or the totals of the period are being read.
+    Q_PROPERTY(bool reading READ reading NOTIFY changed)
 
 public:
     explicit LedgerTable(QObject* parent = nullptr);
@@ -106,13 +146,40 @@ public:
     bool showsTotals() const { return !figures_.isEmpty(); }
     QVariantList figures() const { return figures_; }
     QString note() const { return note_; }
+    bool reading() const { return readingKeys_ || readingFigures_; }
 
     // Sets the order of the table; nothing is written when it is already so.
     Q_INVOKABLE void setSort(const QString& sort);
 
 private:
+    // What a read of the store was made for: an answer for anything else is
+    // stale.
+    struct ReadFor {
+        const Store* store = nullptr;
+        std::string periodID;
+        qint64 revision = -1;
+        bool operator==(const ReadFor&) const = default;
+    };
+    // What the rows were ordered for.
+    struct OrderFor {
+        ReadFor read;
+        EntryOrder order = EntryOrder::number;
+        std::string uncategorised;
+        std::vector<CategoryRecord> categories;
+        bool operator==(const OrderFor&) const = default;
+    };
+    struct KeysRead {
+        std::shared_ptr<const LedgerKeys> keys;
+        std::vector<std::uint32_t> order;
+        std::vector<DocumentRecord> firstWindow;
+    };
+
     void modelUpdated() override;
     void refresh();
+    void keysArrived(const OrderFor& wanted, KeysRead read);
+    void figuresArrived(const ReadFor& wanted, LedgerFigures figures);
+    // The header line and the note from what is held.
+    void writeTexts();
 
     LedgerRowsModel rows_;
     bool found_ = false;
@@ -121,6 +188,21 @@ private:
     QStringList heads_;
     QVariantList figures_;
     QString note_;
+    std::int64_t pending_ = 0;
+    QString baseCode_;
+
+    // The period's keys and what they were read for; the order shown and
+    // the order being read.
+    std::shared_ptr<const LedgerKeys> keys_;
+    std::optional<ReadFor> keysFor_;
+    std::optional<OrderFor> shown_;
+    std::optional<OrderFor> wantedOrder_;
+    bool readingKeys_ = false;
+    // The totals and what they were read for.
+    std::optional<LedgerFigures> held_;
+    std::optional<ReadFor> figuresFor_;
+    std::optional<ReadFor> wantedFigures_;
+    bool readingFigures_ = false;
 };
 
 // The missing-rate sheet's texts and its save, for the prompt the model holds.

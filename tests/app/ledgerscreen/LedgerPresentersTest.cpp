@@ -1,10 +1,15 @@
 #include "app/model/SampleModel.h"
 #include "income/RateBook.h"
 #include "ledgerscreen/LedgerPresenters.h"
+#include "model/LedgerReads.h"
 #include "theme/LanguageStore.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSemaphore>
 #include <QSignalSpy>
+#include <QThread>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 namespace rz {
@@ -25,8 +30,22 @@ protected:
     QString periodID(const std::string& start) {
         return QString::fromStdString(sample.period(start).id);
     }
-    // The presenters read the model once the burst of its signals is over.
-    static void settle() { QCoreApplication::processEvents(); }
+    // The presenters read the model once the burst of its signals is over;
+    // the table's reads come back from the worker pool.
+    static void settle(LedgerTable* table = nullptr) {
+        QCoreApplication::processEvents();
+        QElapsedTimer waited;
+        waited.start();
+        const auto reading = [table] {
+            return table && (table->reading() ||
+                             static_cast<LedgerRowsModel*>(table->rows())->reading());
+        };
+        while (reading() && waited.elapsed() < 20000) {
+            QThread::msleep(2);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_FALSE(reading()) << "the table's reads never came back";
+    }
 
     QStringList column(LedgerTable& table, LedgerRowsModel::Role role) {
         QStringList values;
@@ -44,12 +63,12 @@ TEST_F(LedgerPresenters, TheTableOfAPeriodItsCountsTotalsAndNote) {
     LedgerTable table;
     table.setModel(&model);
     model.setSelectedPeriodID(QStringLiteral("no such period"));
-    settle();
+    settle(&table);
     EXPECT_FALSE(table.found());
     EXPECT_EQ(table.rowCount(), 0);
 
     model.setSelectedPeriodID(periodID("2026-10-01"));
-    settle();
+    settle(&table);
     ASSERT_TRUE(table.found());
     EXPECT_EQ(table.title(), u("October 2026"));
     const std::int64_t pending = LedgerTexts::pending(model, sample.period("2026-10-01"));
@@ -73,14 +92,14 @@ TEST_F(LedgerPresenters, TheTableOfAPeriodItsCountsTotalsAndNote) {
     // A void is listed but not counted; the note names it.
     sample.sql("UPDATE document SET status = 'rejected' WHERE ledger_no = '2026-10-006'");
     model.reload();
-    settle();
+    settle(&table);
     EXPECT_EQ(table.rowCount(), 8);
     EXPECT_TRUE(table.countsLine().startsWith(u("7 approved")));
     EXPECT_TRUE(table.note().endsWith(u("\n1 void")));
 
     // A closed month never counts the queue; its supplements are named.
     model.setSelectedPeriodID(periodID("2026-09-01"));
-    settle();
+    settle(&table);
     EXPECT_TRUE(table.countsLine().startsWith(u("2 approved · 0 still need review")));
     // Each count takes its own plural form.
     EXPECT_EQ(LedgerTexts::countsLine(1, 1, u("MAD")),
@@ -93,7 +112,7 @@ TEST_F(LedgerPresenters, TheOrderLinksReorderTheRowsAndWriteOnlyAChange) {
     LedgerTable table;
     table.setModel(&model);
     model.setSelectedPeriodID(periodID("2026-10-01"));
-    settle();
+    settle(&table);
     const QStringList byNumber = column(table, LedgerRowsModel::numberRole);
     EXPECT_EQ(byNumber.front(), u("2026-10-001"));
     EXPECT_EQ(table.sort(), u("number"));
@@ -101,7 +120,7 @@ TEST_F(LedgerPresenters, TheOrderLinksReorderTheRowsAndWriteOnlyAChange) {
     QSignalSpy written(&model, &AppModel::ledgerSortChanged);
     table.setSort(QStringLiteral("date"));
     table.setSort(QStringLiteral("date"));
-    settle();
+    settle(&table);
     EXPECT_EQ(written.count(), 1);
     EXPECT_EQ(table.sort(), u("date"));
     EXPECT_EQ(column(table, LedgerRowsModel::dateRole),
@@ -109,12 +128,134 @@ TEST_F(LedgerPresenters, TheOrderLinksReorderTheRowsAndWriteOnlyAChange) {
                            u("18 Oct"), u("21 Oct"), u("25 Oct")}));
 
     table.setSort(QStringLiteral("category"));
-    settle();
+    settle(&table);
     EXPECT_EQ(column(table, LedgerRowsModel::numberRole).front(), u("2026-10-004"));
 
     table.setSort(QStringLiteral("number"));
-    settle();
+    settle(&table);
     EXPECT_EQ(column(table, LedgerRowsModel::numberRole), byNumber);
+}
+
+// The light reads the table is drawn from give what the full reads of the
+// ledger give: every period's entries in each order and language, their
+// counts, supplements and totals (summed over slices that end anywhere).
+TEST_F(LedgerPresenters, TheLightReadsAgreeWithTheLedgersFullReads) {
+    AppModel& model = sample.model;
+    sample.sql("UPDATE document SET status = 'rejected' WHERE ledger_no = '2026-10-006'");
+    sample.sql("UPDATE document SET category_id = NULL WHERE ledger_no = '2026-10-002'");
+    sample.sql("UPDATE document SET frozen = 0 WHERE ledger_no = '2026-09-S002'");
+    model.reload();
+    const auto counts = readEntryCounts(sample.store(), model.entity()->id);
+    ASSERT_FALSE(model.periods().empty());
+    for (const PeriodRecord& period : model.periods()) {
+        SCOPED_TRACE(period.id);
+        const QString id = QString::fromStdString(period.id);
+        const std::vector<DocumentRecord> entries = model.entries(id);
+        const LedgerKeys keys = readLedgerKeys(sample.store(), period.id);
+        EXPECT_EQ(keys.approved, LedgerTexts::approved(entries));
+        EXPECT_EQ(keys.voids, LedgerTexts::voids(entries));
+        for (const char* language : {"en", "fr", "ar"}) {
+            Interface::setLocale([language] { return std::string(language); });
+            for (const EntryOrder order : {EntryOrder::number, EntryOrder::date,
+                                           EntryOrder::category}) {
+                std::vector<std::string> full;
+                for (const auto& entry : sortedEntries(entries, order, model.categories()))
+                    full.push_back(entry.id);
+                std::vector<std::string> light;
+                for (const std::uint32_t at :
+                     ledgerOrder(keys.keys, order, model.categories(), L("Uncategorised")))
+                    light.push_back(keys.keys[at].id);
+                EXPECT_EQ(light, full) << language << " " << static_cast<int>(order);
+            }
+        }
+        Interface::setLocale([] { return std::string("en"); });
+
+        const auto whole = PeriodTotals::ofPeriod(sample.store(), period.id);
+        for (const std::int64_t slice : {1, 3, 2000}) {
+            const LedgerFigures figures = readLedgerFigures(sample.store(), period.id, slice);
+            ASSERT_TRUE(figures.totals.has_value());
+            EXPECT_EQ(figures.totals->expenses, whole.expenses) << slice;
+            EXPECT_EQ(figures.totals->income, whole.income) << slice;
+            EXPECT_EQ(figures.totals->voidCount, whole.voidCount) << slice;
+            std::vector<std::string> supplements;
+            for (const auto& entry : figures.supplements)
+                supplements.push_back(entry.id);
+            std::vector<std::string> expected;
+            for (const auto& entry : LedgerTexts::supplements(entries))
+                expected.push_back(entry.id);
+            EXPECT_EQ(supplements, expected) << slice;
+        }
+
+        const auto found = counts.find(period.id);
+        const EntryCounts held = found == counts.end() ? EntryCounts{} : found->second;
+        EXPECT_EQ(held.entries, static_cast<std::int64_t>(entries.size()));
+        EXPECT_EQ(held.regular, std::count_if(entries.begin(), entries.end(), [](const auto& e) {
+                      return e.ledgerNo->find("-S") == std::string::npos;
+                  }));
+        EXPECT_EQ(held.pendingSupplements, model.pendingSupplements(id));
+    }
+    EXPECT_FALSE(readLedgerFigures(sample.store(), "no such period").totals.has_value());
+}
+
+// A period larger than a window: the first rows come with the entries, the
+// others are read when the view first asks for them and filled in; an answer
+// for a month or order chosen before is dropped, never drawn.
+TEST_F(LedgerPresenters, ALargePeriodIsReadInWindowsAndStaleAnswersAreDropped) {
+    AppModel& model = sample.model;
+    sample.sql("INSERT INTO document (id, entity_id, kind, status, origin_kind, received_at, "
+               "vendor_id, category_id, doc_date, currency, total_minor, base_currency, "
+               "total_base_minor, period_id, ledger_no, created_at, updated_at) "
+               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 250) "
+               "SELECT 'bulk-' || i, entity_id, kind, status, origin_kind, received_at, "
+               "vendor_id, category_id, doc_date, currency, total_minor, base_currency, "
+               "total_base_minor, period_id, printf('2026-10-%03d', 100 + i), created_at, "
+               "updated_at FROM n, (SELECT * FROM document WHERE ledger_no = '2026-10-001')");
+    model.reload();
+    LedgerTable table;
+    table.setModel(&model);
+    auto* rows = static_cast<LedgerRowsModel*>(table.rows());
+    model.setSelectedPeriodID(periodID("2026-10-01"));
+    settle(&table);
+    ASSERT_EQ(table.rowCount(), 258);
+    EXPECT_TRUE(table.countsLine().startsWith(u("258 approved")));
+    EXPECT_EQ(rows->heldRows(), LedgerRowsModel::windowRows);
+    const QModelIndex last = rows->index(257);
+    EXPECT_EQ(rows->data(last, LedgerRowsModel::numberRole).toString(), QString());
+    QSignalSpy filled(rows, &QAbstractItemModel::dataChanged);
+    settle(&table);
+    EXPECT_EQ(filled.count(), 1);
+    EXPECT_EQ(rows->data(last, LedgerRowsModel::numberRole).toString(), u("2026-10-350"));
+    EXPECT_EQ(rows->data(last, LedgerRowsModel::lastRole), true);
+
+    // Every read waits behind one held task, so each answer comes after the
+    // next choice was made.
+    QThreadPool& pool = *QThreadPool::globalInstance();
+    const int threads = pool.maxThreadCount();
+    pool.setMaxThreadCount(1);
+    QSemaphore release;
+    pool.start([&release] { release.acquire(); });
+    QStringList drawn;
+    QObject::connect(&table, &LedgerTable::changed, [&] {
+        drawn << table.title() + u(" ") + QString::number(table.rowCount());
+    });
+    model.setSelectedPeriodID(periodID("2026-09-01"));
+    QCoreApplication::processEvents();
+    model.setSelectedPeriodID(periodID("2026-10-01"));
+    QCoreApplication::processEvents();
+    model.setLedgerSort(LedgerSort::date);
+    QCoreApplication::processEvents();
+    release.release();
+    settle(&table);
+    pool.setMaxThreadCount(threads);
+    for (const QString& line : drawn)
+        EXPECT_FALSE(line.startsWith(u("September"))) << drawn.join(u(", ")).toStdString();
+    EXPECT_EQ(table.title(), u("October 2026"));
+    EXPECT_EQ(table.sort(), u("date"));
+    QStringList dates;
+    for (int row = 0; row < LedgerRowsModel::windowRows; ++row)
+        dates << rows->data(rows->index(row), LedgerRowsModel::dateRole).toString();
+    EXPECT_EQ(dates.front(), u("3 Oct"));
+    EXPECT_TRUE(table.showsTotals());
 }
 
 TEST_F(LedgerPresenters, TheTreeListsMonthsWithCountsLocksAndWaitingSupplements) {
