@@ -1,4 +1,7 @@
 #include "model/AppModel.h"
+#include "model/StatisticsRead.h"
+#include "records/Connection.h"
+#include "store/Store.h"
 
 namespace rz {
 
@@ -40,19 +43,29 @@ std::pair<LocalDate, LocalDate> AppModel::statisticsRange(StatisticsSpan span) c
     return {std::min(first, thisMonth), thisMonth};
 }
 
-std::optional<Statistics> AppModel::statistics() {
-    if (!store_ || !entity_) {
+std::optional<StatisticsRequest> statisticsRequest(const AppModel& model) {
+    if (!model.store() || !model.entity()) {
         return std::nullopt;
     }
-    const auto [from, to] = statisticsRange(statisticsSpan_);
-    const std::string key = std::to_string(revision_) + "\u00B7" + entity_->id + "\u00B7" +
-                            from.iso() + "\u00B7" + to.iso();
-    if (statisticsCache && statisticsCache->first == key) {
+    const auto [from, to] = model.statisticsRange(model.statisticsSpan());
+    const std::string& entityID = model.entity()->id;
+    return StatisticsRequest{std::to_string(model.revision()) + "\u00B7" + entityID + "\u00B7" +
+                                 from.iso() + "\u00B7" + to.iso(),
+                             model.store(), entityID, from, to};
+}
+
+std::optional<Statistics> AppModel::statistics() {
+    const auto request = statisticsRequest(*this);
+    if (!request) {
+        return std::nullopt;
+    }
+    if (statisticsCache && statisticsCache->first == request->key) {
         return statisticsCache->second;
     }
     try {
-        auto computed = Statistics::ofBusiness(*store_, entity_->id, from, to);
-        statisticsCache = std::make_pair(key, computed);
+        auto computed =
+            Statistics::ofBusiness(*request->store, request->entityID, request->from, request->to);
+        statisticsCache = std::make_pair(request->key, computed);
         return computed;
     } catch (const std::exception&) {
         // The screen shows its no-data message; nothing is kept, so the next
@@ -62,14 +75,22 @@ std::optional<Statistics> AppModel::statistics() {
 }
 
 bool AppModel::hasApprovedEntries() {
-    for (const auto& period : periods_) {
-        for (const auto& document : entries(QString::fromStdString(period.id))) {
-            if (document.status == DocumentRecord::Status::approved) {
-                return true;
-            }
-        }
+    if (!store_ || !entity_ || periods_.empty()) {
+        return false;
     }
-    return false;
+    // One indexed look, however many entries the business holds.
+    try {
+        return store_->writer().read([&](Connection& db) {
+            return db.fetchValue<std::int64_t>(
+                       "SELECT EXISTS (SELECT 1 FROM document WHERE status = ? AND "
+                       "ledger_no IS NOT NULL AND period_id IN "
+                       "(SELECT id FROM period WHERE entity_id = ?))",
+                       {std::string(toRaw(DocumentRecord::Status::approved)), entity_->id})
+                       .value_or(0) != 0;
+        });
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 } // namespace rz

@@ -1,6 +1,8 @@
 #include "statistics/StatisticsScreenModel.h"
 
 #include "core/Localized.h"
+#include "model/LedgerReads.h"
+#include "model/StatisticsRead.h"
 #include "shell/TitleBarControls.h"
 #include "statistics/MonthChart.h"
 
@@ -67,14 +69,70 @@ void StatisticsScreenModel::refresh() const {
     stale_ = false;
     // Whether anything was approved is asked first, and only then the
     // statistics, which the model keeps once per reload, span and month.
-    ready_ = model_ && model_->hasApprovedEntries();
-    stats_ = ready_ ? model_->statistics() : std::nullopt;
-    ready_ = ready_ && stats_.has_value();
+    const auto request = model_ && model_->hasApprovedEntries() ? statisticsRequest(*model_)
+                                                                : std::nullopt;
+    if (!request) {
+        wanted_.reset();
+        stats_.reset();
+        ready_ = false;
+        return;
+    }
+    if (model_->statisticsCache && model_->statisticsCache->first == request->key) {
+        wanted_.reset();
+        stats_ = model_->statisticsCache->second;
+        ready_ = true;
+        return;
+    }
+    if (wanted_ == request->key) {
+        return;
+    }
+    wanted_ = request->key;
+    auto* self = const_cast<StatisticsScreenModel*>(this);
+    readOffMainThread(
+        self,
+        [request = *request]() -> std::optional<Statistics> {
+            try {
+                return Statistics::ofBusiness(*request.store, request.entityID, request.from,
+                                              request.to);
+            } catch (const std::exception&) {
+                return std::nullopt;
+            }
+        },
+        [self, key = request->key](std::optional<Statistics> stats) {
+            self->arrived(key, std::move(stats));
+        });
+}
+
+void StatisticsScreenModel::arrived(const std::string& key, std::optional<Statistics> stats) {
+    if (wanted_ != key) {
+        return;
+    }
+    wanted_.reset();
+    const auto request = model_ ? statisticsRequest(*model_) : std::nullopt;
+    if (!request || request->key != key) {
+        // The model moved on without a word (the month turned): ask again.
+        stale_ = true;
+        Q_EMIT changed();
+        return;
+    }
+    if (stats) {
+        model_->statisticsCache = std::make_pair(key, *stats);
+    }
+    // A failed read shows the no-data message; nothing is kept, so the
+    // next change asks the ledger again.
+    stats_ = std::move(stats);
+    ready_ = stats_.has_value();
+    Q_EMIT changed();
 }
 
 bool StatisticsScreenModel::ready() const {
     refresh();
-    return ready_;
+    return ready_ && stats_.has_value();
+}
+
+bool StatisticsScreenModel::computing() const {
+    refresh();
+    return wanted_.has_value();
 }
 
 bool StatisticsScreenModel::anything() const {

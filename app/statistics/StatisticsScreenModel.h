@@ -20,6 +20,9 @@ class StatisticsScreenModel : public ModelPresenter {
     Q_OBJECT
     // False: the screen shows only "Statistics appear once documents are approved."
     Q_PROPERTY(bool ready READ ready NOTIFY changed)
+    // True while the span's statistics are being read; until they come the
+    // screen shows those it had, or nothing rather than its no-data message.
+    Q_PROPERTY(bool computing READ computing NOTIFY changed)
     // False: the span holds no approved document.
     Q_PROPERTY(bool anything READ anything NOTIFY changed)
     Q_PROPERTY(QString subline READ subline NOTIFY changed)
@@ -39,6 +42,7 @@ public:
     explicit StatisticsScreenModel(QObject* parent = nullptr);
 
     bool ready() const;
+    bool computing() const;
     bool anything() const;
     QString subline() const;
     QString currency() const;
@@ -68,10 +72,15 @@ protected:
 private:
     const std::vector<Statistics::Line>* linesOf(int tab, int list) const;
     // Asks the model once after each change, when something is first read:
-    // a screen on its way out (a row opened a search) computes nothing.
+    // a screen on its way out (a row opened a search) computes nothing. The
+    // statistics the model does not keep yet are read on the worker pool;
+    // the screen shows those it had until they come.
     void refresh() const;
+    void arrived(const std::string& key, std::optional<Statistics> stats);
 
     mutable bool stale_ = true;
+    // The key of the statistics being read; an answer for another is dropped.
+    mutable std::optional<std::string> wanted_;
     mutable bool ready_ = false;
     mutable std::optional<Statistics> stats_;
 };

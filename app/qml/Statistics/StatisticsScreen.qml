@@ -34,7 +34,7 @@ FramePane {
 
     Text {
         objectName: "statisticsMessage"
-        visible: !figures.ready
+        visible: !figures.ready && !figures.computing
         anchors.fill: parent
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter

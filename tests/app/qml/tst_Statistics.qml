@@ -45,6 +45,13 @@ TestCase {
         AppModel.statisticsSpan = 0
         screen = createTemporaryObject(screenComponent, testCase)
         verify(screen)
+        settle()
+    }
+
+    // The statistics are read off the main thread: waits until they came.
+    function settle() {
+        waitForRendering(screen)
+        tryVerify(() => !screen.presenter.computing)
         waitForRendering(screen)
     }
 
@@ -73,7 +80,7 @@ TestCase {
 
     function test_a_span_without_approved_documents_says_so() {
         AppModel.statisticsSpan = 2
-        waitForRendering(screen)
+        settle()
         verify(screen.presenter.ready)
         verify(named("nothingApproved").visible)
         verify(!named("monthChart").visible)
@@ -109,7 +116,7 @@ TestCase {
         let rows = named("statisticsRows")
         rows.showAll = true
         AppModel.statisticsSpan = 1
-        waitForRendering(screen)
+        settle()
         rows = named("statisticsRows")
         verify(rows.showAll)
         screen.tab = 1
