@@ -11,6 +11,8 @@
 #include <QString>
 #include <algorithm>
 #include <numeric>
+#include <string_view>
+#include <tuple>
 
 namespace rz {
 
@@ -50,10 +52,20 @@ LedgerKeys readLedgerKeys(Store& store, const std::string& periodID) {
                 result.keys.push_back(std::move(key));
             });
     });
-    std::stable_sort(result.keys.begin(), result.keys.end(),
-                     [](const LedgerKey& a, const LedgerKey& b) {
-                         return Ledger::sortKey(a.ledgerNo) < Ledger::sortKey(b.ledgerNo);
-                     });
+    // Each number is read once, not at every comparison.
+    std::vector<std::pair<std::pair<std::int64_t, std::int64_t>, std::uint32_t>> order;
+    order.reserve(result.keys.size());
+    for (std::uint32_t at = 0; at < result.keys.size(); ++at) {
+        order.emplace_back(Ledger::sortKey(result.keys[at].ledgerNo), at);
+    }
+    // Ties keep the order read: the pair's second member breaks them.
+    std::sort(order.begin(), order.end());
+    std::vector<LedgerKey> sorted;
+    sorted.reserve(result.keys.size());
+    for (const auto& [key, at] : order) {
+        sorted.push_back(std::move(result.keys[at]));
+    }
+    result.keys = std::move(sorted);
     return result;
 }
 
@@ -82,12 +94,17 @@ std::vector<std::uint32_t> ledgerOrder(const std::vector<LedgerKey>& keys, Entry
             sortKeys.push_back(found == names.end() ? none : found->second);
         }
     }
-    std::stable_sort(positions.begin(), positions.end(), [&](std::uint32_t a, std::uint32_t b) {
-        if (sortKeys[a] != sortKeys[b]) {
-            return sortKeys[a] < sortKeys[b];
-        }
-        return keys[a].ledgerNo < keys[b].ledgerNo;
-    });
+    // Sorted as one contiguous run of (key, number, position): ties on both
+    // keep the ledger's order through the position.
+    std::vector<std::tuple<std::string_view, std::string_view, std::uint32_t>> keyed;
+    keyed.reserve(keys.size());
+    for (std::uint32_t at = 0; at < keys.size(); ++at) {
+        keyed.emplace_back(sortKeys[at], keys[at].ledgerNo, at);
+    }
+    std::sort(keyed.begin(), keyed.end());
+    for (std::size_t at = 0; at < keyed.size(); ++at) {
+        positions[at] = std::get<2>(keyed[at]);
+    }
     return positions;
 }
 
@@ -134,15 +151,19 @@ LedgerFigures readLedgerFigures(Store& store, const std::string& periodID, std::
             const auto categories = Record::fetchAll<CategoryRecord>(
                 db, {.where = "entity_id = ?", .arguments = {entity->id}});
             PeriodTotals totals{base, {}, AmountLine::empty(base), AmountLine::empty(base), 0};
-            // Slices follow the id, so each begins where the last ended
-            // whatever the period holds.
-            std::string after;
-            for (;;) {
+            // Slices are runs of row ids, which the period's index holds in
+            // order: each slice is one range of it, whatever the period holds.
+            std::vector<std::int64_t> rows;
+            db.forEachRow("SELECT rowid FROM document WHERE period_id = ? AND ledger_no IS NOT "
+                          "NULL ORDER BY rowid",
+                          {periodID}, [&](const Row& row) { rows.push_back(row.get<std::int64_t>(0)); });
+            const auto step = static_cast<std::size_t>(std::max<std::int64_t>(slice, 1));
+            for (std::size_t from = 0; from < rows.size(); from += step) {
+                const std::size_t to = std::min(rows.size(), from + step) - 1;
                 const auto documents = Record::fetchAll<DocumentRecord>(
-                    db, {.where = "period_id = ? AND ledger_no IS NOT NULL AND id > ?",
-                         .arguments = {periodID, after},
-                         .orderBy = "id",
-                         .limit = slice});
+                    db, {.where = "period_id = ? AND ledger_no IS NOT NULL AND rowid BETWEEN ? "
+                                  "AND ?",
+                         .arguments = {periodID, rows[from], rows[to]}});
                 for (const DocumentRecord& document : documents) {
                     if (document.status == DocumentRecord::Status::rejected) {
                         totals.voidCount += 1;
@@ -166,10 +187,6 @@ LedgerFigures readLedgerFigures(Store& store, const std::string& periodID, std::
                                         category->kind == CategoryRecord::Kind::income;
                     (income ? totals.income : totals.expenses).add(document);
                 }
-                if (static_cast<std::int64_t>(documents.size()) < slice) {
-                    break;
-                }
-                after = documents.back().id;
             }
             return totals;
         });

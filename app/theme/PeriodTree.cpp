@@ -12,16 +12,31 @@ namespace rz {
 
 namespace {
 
-// Every month's counts in one read: the tree draws them all at each change,
-// and a month may hold many thousands of entries. None without a store or
-// when the read fails.
+// Every month's counts in one read: the tree and the sidebar draw them all
+// at each change, and a month may hold many thousands of entries. They change
+// only with a reload, so the counts of the last one are kept for every
+// drawing until the next. None without a store or when the read fails.
 std::map<std::string, EntryCounts> entryCounts(const AppModel& model) {
     if (!model.store() || !model.entity()) {
         return {};
     }
+    struct Held {
+        std::weak_ptr<Store> store;
+        std::string entityID;
+        qint64 revision = -1;
+        std::map<std::string, EntryCounts> counts;
+    };
+    static Held held;
+    if (held.store.lock() == model.store() && held.entityID == model.entity()->id &&
+        held.revision == model.revision()) {
+        return held.counts;
+    }
     try {
-        return readEntryCounts(*model.store(), model.entity()->id);
+        held = Held{model.store(), model.entity()->id, model.revision(),
+                    readEntryCounts(*model.store(), model.entity()->id)};
+        return held.counts;
     } catch (const std::exception&) {
+        held = Held{};
         return {};
     }
 }
