@@ -1,15 +1,19 @@
 // The ledger screen over a busy month: one open period of N approved entries
-// (default 5,000; a few in euros with a rate, every tenth one income) in an
+// (default 100,000; a few in euros with a rate, every tenth one income) in an
 // encrypted store on disk, written directly in one transaction. The screen is
-// the program's own QML in an offscreen window over the application model.
-// Times:
-//   - choosing the month in the tree until its first rows and totals are
-//     drawn (entries, totals and the review count read, one frame);
+// the program's own QML in an offscreen window over the application model,
+// its reads coming back from the worker pool while the event loop runs.
+// Reports, each with the longest main-thread stall meanwhile (how late a
+// 10 ms timer's ticks come; over 50 ms is a stall; the frame the benchmark
+// grabs to be sure the rows are drawn is left out, the software renderer
+// drawing it on this thread where the program's window draws on its own):
+//   - choosing the month in the tree until its first rows are drawn, and
+//     until its totals strip is;
 //   - switching the order to "by date" until the re-sorted rows are drawn;
-//   - scrolling to the last row;
-// and the resident memory before and after the table holds the month.
+//   - scrolling to the last row until its cells are drawn;
+// and the resident memory before the month, at its peak and after.
 //
-// Usage: ledger_screen_bench [entry count, default 5000] [folder]
+// Usage: ledger_screen_bench [entry count, default 100000] [folder]
 
 #include "core/LocalDate.h"
 #include "core/Preferences.h"
@@ -27,7 +31,9 @@
 #include "theme/SystemAppearance.h"
 #include "theme/ThemeStore.h"
 
+#include "ledgerscreen/LedgerPresenters.h"
 #include "support/BenchApp.h"
+#include "support/MainThreadWatch.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -106,7 +112,7 @@ void fill(rz::Store& store, int count) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_QUICK_BACKEND", "software");
-    const int count = argc > 1 ? std::atoi(argv[1]) : 5000;
+    const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
     const fs::path folder = argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path();
     std::string pattern = (folder / "rz-ledger-bench-XXXXXX").string();
     if (count <= 0 || ::mkdtemp(pattern.data()) == nullptr) {
@@ -160,57 +166,142 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    auto* table = view.rootObject()->findChild<rz::LedgerTable*>();
+    if (!table) {
+        std::fprintf(stderr, "the table's presenter is missing\n");
+        return 1;
+    }
+    auto* tableRows = static_cast<rz::LedgerRowsModel*>(table->rows());
+    StallMeter meter;
+    int resets = 0;
+    QObject::connect(tableRows, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    // Runs the event loop until `done`, as the window does while the reads
+    // come back; then draws one frame.
+    const auto until = [&](const auto& done) {
+        const auto start = Clock::now();
+        while (!done()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            if (millisecondsSince(start) > 120000) {
+                std::fprintf(stderr, "the screen never got there\n");
+                std::exit(1);
+            }
+        }
+        meter.pause();
+        (void)view.grabWindow();
+        meter.resume();
+    };
+    const auto rowsShown = [&] {
+        return rows->property("count").toInt() == count && !tableRows->reading() &&
+               !tableRows->data(tableRows->index(0), rz::LedgerRowsModel::numberRole)
+                    .toString()
+                    .isEmpty();
+    };
+
     const double before = residentMB();
+    resetPeakResident();
+    const auto peakSoFar = [] { return fmt::format("{:.0f} MB", peakResidentMB()); };
+    meter.start();
     const auto choosing = Clock::now();
     model.setSelectedPeriodID(QStringLiteral("busy"));
-    draw(view);
-    const double firstPicture = millisecondsSince(choosing);
-    const double after = residentMB();
+    until(rowsShown);
+    const double firstRows = millisecondsSince(choosing);
+    const qint64 firstStall = meter.longest();
+    until([&] { return table->showsTotals() && !table->reading(); });
+    const double totalsShown = millisecondsSince(choosing);
+    meter.stop();
     fmt::print("month shown: {} rows\n", rows->property("count").toInt());
-    fmt::print("choosing the month until its first rows and totals are drawn: {:.1f} ms\n",
-               firstPicture);
+    fmt::print("choosing the month until its first rows are drawn: {:.1f} ms (longest stall "
+               "until then {} ms); until its totals are: {:.1f} ms; longest stall {} ms, {} "
+               "stalls over 50 ms\n",
+               firstRows, firstStall, totalsShown, meter.longest(), meter.stalls());
+    fmt::print("resident peak so far: {}\n", peakSoFar());
 
+    meter.start();
     const double again = median(5, [&] {
         model.setSelectedPeriodID(QStringLiteral("quiet"));
-        draw(view);
+        until([&] { return table->title().startsWith(QStringLiteral("September")); });
         const auto start = Clock::now();
         model.setSelectedPeriodID(QStringLiteral("busy"));
-        draw(view);
+        until(rowsShown);
         return millisecondsSince(start);
     });
-    fmt::print("the same, median of 5: {:.1f} ms\n", again);
+    meter.stop();
+    fmt::print("the same, median of 5: {:.1f} ms; longest stall {} ms\n", again,
+               meter.longest());
 
+    meter.start();
     const double byDate = median(5, [&] {
+        const int first = resets;
+        // The first round starts from the number order: nothing to read.
+        const bool already = model.ledgerSort() == rz::LedgerSort::number;
         model.setLedgerSort(rz::LedgerSort::number);
-        draw(view);
+        until([&] { return (already || resets > first) && !table->reading() && rowsShown(); });
+        const int before = resets;
         const auto start = Clock::now();
         model.setLedgerSort(rz::LedgerSort::date);
-        draw(view);
+        until([&] { return resets > before && !table->reading() && rowsShown(); });
         return millisecondsSince(start);
     });
-    fmt::print("switching the order to by date until drawn, median of 5: {:.1f} ms\n", byDate);
+    meter.stop();
+    fmt::print("switching the order to by date until drawn, median of 5: {:.1f} ms; longest "
+               "stall {} ms, {} stalls over 50 ms\n",
+               byDate, meter.longest(), meter.stalls());
+    fmt::print("resident peak so far: {}\n", peakSoFar());
 
-    // What one drawing reads from the store, piece by piece.
-    const double entriesRead = median(5, [&] {
-        const auto start = Clock::now();
-        (void)model.entries(QStringLiteral("busy"));
-        return millisecondsSince(start);
-    });
-    const double totalsRead = median(5, [&] {
-        const auto start = Clock::now();
-        (void)model.totals(QStringLiteral("busy"));
-        return millisecondsSince(start);
-    });
-    fmt::print("of which reading the entries: {:.1f} ms, the totals: {:.1f} ms (median of 5)\n",
-               entriesRead, totalsRead);
-
+    meter.start();
     const auto scrolling = Clock::now();
     QMetaObject::invokeMethod(rows, "positionViewAtEnd");
-    draw(view);
-    fmt::print("scrolling to the last row until drawn: {:.1f} ms\n",
-               millisecondsSince(scrolling));
-    fmt::print("resident memory: {:.1f} MB before the month, {:.1f} MB with it shown\n", before,
-               after);
+    until([&] {
+        return !tableRows->reading() &&
+               !tableRows->data(tableRows->index(count - 1), rz::LedgerRowsModel::numberRole)
+                    .toString()
+                    .isEmpty();
+    });
+    meter.stop();
+    fmt::print("scrolling to the last row until drawn: {:.1f} ms; longest stall {} ms\n",
+               millisecondsSince(scrolling), meter.longest());
+    fmt::print("resident memory: {:.1f} MB before the month, {:.1f} MB at the peak, {:.1f} MB "
+               "after\n",
+               before, peakResidentMB(), residentMB());
+
+    // What the screen's reads cost on their own, one after the other here
+    // (the screen runs them on the worker pool).
+    const std::string busy = "busy";
+    rz::LedgerKeys keys;
+    const double keysRead = median(3, [&] {
+        const auto start = Clock::now();
+        keys = rz::readLedgerKeys(*store, busy);
+        return millisecondsSince(start);
+    });
+    std::vector<std::uint32_t> order;
+    const double sorting = median(3, [&] {
+        const auto start = Clock::now();
+        order = rz::ledgerOrder(keys.keys, rz::EntryOrder::date, model.categories(),
+                                "Uncategorised");
+        return millisecondsSince(start);
+    });
+    std::vector<std::string> window;
+    for (std::size_t at = 0; at < std::min<std::size_t>(order.size(), 100); ++at)
+        window.push_back(keys.keys[order[at]].id);
+    const double windowRead = median(3, [&] {
+        const auto start = Clock::now();
+        (void)rz::readLedgerDocuments(*store, window);
+        return millisecondsSince(start);
+    });
+    const double figuresRead = median(3, [&] {
+        const auto start = Clock::now();
+        (void)rz::readLedgerFigures(*store, busy);
+        return millisecondsSince(start);
+    });
+    const double countsRead = median(3, [&] {
+        const auto start = Clock::now();
+        (void)rz::readEntryCounts(*store, "atelier");
+        return millisecondsSince(start);
+    });
+    fmt::print("the reads alone (median of 3): keys {:.1f} ms, ordering by date {:.1f} ms, a "
+               "window of 100 documents {:.1f} ms, totals {:.1f} ms, the tree's counts {:.1f} "
+               "ms\n",
+               keysRead, sorting, windowRead, figuresRead, countsRead);
 
     std::error_code ignored;
     fs::remove_all(root, ignored);

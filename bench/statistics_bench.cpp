@@ -1,12 +1,16 @@
 // The statistics of a busy business over ten years: N approved documents
 // (default 100,000) spread over 120 monthly periods, with vendors, expense
 // and income categories and clients, in an encrypted store on disk, written
-// directly in one transaction. Times the synchronous computation the
-// statistics screen asks the model for on the main thread:
+// directly in one transaction. Reports:
+//   - the screen's presenter choosing "All Time" after a reload until its
+//     figures are in, with the longest main-thread stall meanwhile (how late
+//     a 10 ms timer's ticks come; over 50 ms is a stall) and the peak
+//     resident memory;
 //   - the ledger's statistics of the ten-year span (one read of the store and
-//     the sums);
+//     the sums), which the presenter runs on the worker pool;
 //   - the model's `statistics` for the span "All Time" when not yet kept
-//     (after a reload) and when kept (the memo);
+//     (after a reload) and when kept (the memo), as a caller on the main
+//     thread would wait for them;
 //   - `hasApprovedEntries`, which the screen asks at every drawing.
 //
 // Usage: statistics_bench [document count, default 100000] [folder]
@@ -19,9 +23,11 @@
 #include "records/DatabaseTimestamp.h"
 #include "store/Store.h"
 #include "store/crypto/MemoryKEKStore.h"
+#include "statistics/StatisticsScreenModel.h"
 #include "support/BenchApp.h"
+#include "support/MainThreadWatch.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -111,9 +117,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     const fs::path root = pattern;
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argcQt = 1;
+    QGuiApplication app(argcQt, argv);
 
     const rz::bench_app::Setting setting;
+    rz::bench_app::installInterface(setting);
     const auto& keyring = setting.keyring;
     const auto& computer = setting.computer;
     const auto now = *rz::DatabaseTimestamp::fromRecordText("2026-12-15T08:00:00Z");
@@ -140,6 +149,59 @@ int main(int argc, char** argv) {
     rz::AppModel model(services);
     model.setStore(store);
     model.reload();
+    model.setStatisticsSpan(rz::StatisticsSpan::last12);
+
+    // The screen as it draws: the presenter asked, the event loop running.
+    {
+        rz::StatisticsScreenModel screen;
+        screen.setModel(&model);
+        StallMeter meter;
+        const auto settled = [&] {
+            (void)screen.ready();
+            const auto start = Clock::now();
+            while (screen.computing()) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                if (millisecondsSince(start) > 120000) {
+                    std::fprintf(stderr, "the statistics never came\n");
+                    std::exit(1);
+                }
+            }
+            // What the screen then reads to draw.
+            (void)screen.figures();
+            (void)screen.chart();
+            (void)screen.lists(0);
+        };
+        settled();
+        resetPeakResident();
+        const double before = residentMB();
+        std::vector<double> times;
+        qint64 longest = 0;
+        int stalls = 0;
+        for (int round = 0; round < 5; ++round) {
+            model.setRevision(model.revision() + 1);
+            model.setStatisticsSpan(rz::StatisticsSpan::last12);
+            QCoreApplication::processEvents();
+            settled();
+            meter.start();
+            const auto start = Clock::now();
+            model.setStatisticsSpan(rz::StatisticsSpan::all);
+            settled();
+            times.push_back(millisecondsSince(start));
+            meter.stop();
+            longest = std::max(longest, meter.longest());
+            stalls += meter.stalls();
+        }
+        std::sort(times.begin(), times.end());
+        if (!screen.ready() || screen.chart().value(QStringLiteral("months")).toList().size() !=
+                                   months) {
+            std::fprintf(stderr, "unexpected statistics on the screen\n");
+            return 1;
+        }
+        fmt::print("screen choosing All Time until its figures are in: {:.1f} ms (median of 5); "
+                   "longest main-thread stall {} ms, {} stalls over 50 ms; resident memory "
+                   "{:.0f} MB before, {:.0f} MB at the peak\n",
+                   times[times.size() / 2], longest, stalls, before, peakResidentMB());
+    }
     model.setStatisticsSpan(rz::StatisticsSpan::all);
 
     const double computed = median(5, [&] {
