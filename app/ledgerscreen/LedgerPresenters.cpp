@@ -403,10 +403,12 @@ void LedgerTable::refresh() {
     } else if (wantedFigures_ != now) {
         wantedFigures_ = now;
         readingFigures_ = true;
-        readOffMainThread(
-            this,
-            [store = model.store(), id = now.periodID] { return readLedgerFigures(*store, id); },
-            [this, now](LedgerFigures figures) { figuresArrived(now, std::move(figures)); });
+        figuresAsked_ = false;
+    }
+    // The totals wait for the rows: read beside them they would slow the
+    // first rows down, and the rows are what the user looks at first.
+    if (!readingKeys_) {
+        askFigures();
     }
     if (shown_ && shown_->read.periodID == now.periodID) {
         writeTexts();
@@ -430,7 +432,20 @@ void LedgerTable::keysArrived(const OrderFor& wanted, KeysRead read) {
     }
     rows_.reset(model_, std::move(read.keys), std::move(read.order), std::move(read.firstWindow));
     writeTexts();
+    askFigures();
     Q_EMIT changed();
+}
+
+void LedgerTable::askFigures() {
+    if (!wantedFigures_ || figuresAsked_ || !model_ || !model_->store()) {
+        return;
+    }
+    figuresAsked_ = true;
+    const ReadFor wanted = *wantedFigures_;
+    readOffMainThread(
+        this,
+        [store = model_->store(), id = wanted.periodID] { return readLedgerFigures(*store, id); },
+        [this, wanted](LedgerFigures figures) { figuresArrived(wanted, std::move(figures)); });
 }
 
 void LedgerTable::figuresArrived(const ReadFor& wanted, LedgerFigures figures) {

@@ -178,6 +178,8 @@ private:
     void refresh();
     void keysArrived(const OrderFor& wanted, KeysRead read);
     void figuresArrived(const ReadFor& wanted, LedgerFigures figures);
+    // Starts reading the totals wanted, once.
+    void askFigures();
     // The header line and the note from what is held.
     void writeTexts();
 
@@ -202,6 +204,7 @@ private:
     std::optional<LedgerFigures> held_;
     std::optional<ReadFor> figuresFor_;
     std::optional<ReadFor> wantedFigures_;
+    bool figuresAsked_ = false;
     bool readingFigures_ = false;
 };
 

@@ -9,6 +9,7 @@
 #include "store/Store.h"
 
 #include <QString>
+#include <malloc.h>
 #include <algorithm>
 #include <numeric>
 #include <string_view>
@@ -23,6 +24,13 @@ constexpr std::size_t idsPerRead = 400;
 
 bool isSupplement(const std::string& ledgerNo) {
     return ledgerNo.find("-S") != std::string::npos;
+}
+
+// A pass over a large month's rows fills the reader's page cache with pages
+// no other screen asks for, and the worker's heap with rows it has freed:
+// both are handed back, so the month does not keep the memory of its read.
+void releaseScan(Connection& db) {
+    db.execute("PRAGMA shrink_memory");
 }
 
 std::string canonical(const std::string& name) {
@@ -51,6 +59,7 @@ LedgerKeys readLedgerKeys(Store& store, const std::string& periodID) {
                 (key.isVoid ? result.voids : result.approved) += 1;
                 result.keys.push_back(std::move(key));
             });
+        releaseScan(db);
     });
     // Each number is read once, not at every comparison.
     std::vector<std::pair<std::pair<std::int64_t, std::int64_t>, std::uint32_t>> order;
@@ -66,6 +75,7 @@ LedgerKeys readLedgerKeys(Store& store, const std::string& periodID) {
         sorted.push_back(std::move(result.keys[at]));
     }
     result.keys = std::move(sorted);
+    malloc_trim(0);
     return result;
 }
 
@@ -188,6 +198,7 @@ LedgerFigures readLedgerFigures(Store& store, const std::string& periodID, std::
                     (income ? totals.income : totals.expenses).add(document);
                 }
             }
+            releaseScan(db);
             return totals;
         });
     } catch (const std::exception&) {
@@ -199,6 +210,7 @@ LedgerFigures readLedgerFigures(Store& store, const std::string& periodID, std::
                      [](const DocumentRecord& a, const DocumentRecord& b) {
                          return Ledger::sortKey(*a.ledgerNo) < Ledger::sortKey(*b.ledgerNo);
                      });
+    malloc_trim(0);
     if (figures.totals) {
         try {
             figures.outstanding = Income(store).outstanding(periodID);
