@@ -156,6 +156,7 @@ int main(int argc, char** argv) {
         rz::StatisticsScreenModel screen;
         screen.setModel(&model);
         StallMeter meter;
+        double drawn = 0;
         const auto settled = [&] {
             (void)screen.ready();
             const auto start = Clock::now();
@@ -167,9 +168,11 @@ int main(int argc, char** argv) {
                 }
             }
             // What the screen then reads to draw.
+            const auto drawing = Clock::now();
             (void)screen.figures();
             (void)screen.chart();
             (void)screen.lists(0);
+            drawn = std::max(drawn, millisecondsSince(drawing));
         };
         settled();
         resetPeakResident();
@@ -201,6 +204,9 @@ int main(int argc, char** argv) {
                    "longest main-thread stall {} ms, {} stalls over 50 ms; resident memory "
                    "{:.0f} MB before, {:.0f} MB at the peak\n",
                    times[times.size() / 2], longest, stalls, before, peakResidentMB());
+        fmt::print("of which the longest reading of the figures, chart and vendors to draw them: "
+                   "{:.1f} ms\n",
+                   drawn);
     }
     model.setStatisticsSpan(rz::StatisticsSpan::all);
 
