@@ -41,13 +41,8 @@ public:
     StallMeter() {
         timer_.setTimerType(Qt::PreciseTimer);
         timer_.setInterval(tick);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            const qint64 late = sinceTick_.restart() - tick;
-            longest_ = std::max(longest_, late);
-            if (late > stallMs) {
-                ++stalls_;
-            }
-        });
+        QObject::connect(&timer_, &QTimer::timeout,
+                         [this] { count(sinceTick_.restart() - tick); });
     }
 
     // Begins a new stretch of watching, forgetting the last.
@@ -59,27 +54,24 @@ public:
     }
     // Ends the stretch; a stretch still running at the end counts too.
     void stop() {
-        const qint64 late = sinceTick_.elapsed() - tick;
-        longest_ = std::max(longest_, late);
-        if (late > stallMs) {
-            ++stalls_;
-        }
+        pause();
         timer_.stop();
     }
     // Leaves out what the benchmark itself does meanwhile (grabbing a
     // frame to be sure it is drawn): the ticks are timed again afterwards.
-    void pause() {
-        const qint64 late = sinceTick_.elapsed() - tick;
-        longest_ = std::max(longest_, late);
-        if (late > stallMs) {
-            ++stalls_;
-        }
-    }
+    void pause() { count(sinceTick_.elapsed() - tick); }
     void resume() { sinceTick_.restart(); }
     qint64 longest() const { return longest_; }
     int stalls() const { return stalls_; }
 
 private:
+    void count(qint64 late) {
+        longest_ = std::max(longest_, late);
+        if (late > stallMs) {
+            ++stalls_;
+        }
+    }
+
     QTimer timer_;
     QElapsedTimer sinceTick_;
     qint64 longest_ = 0;
