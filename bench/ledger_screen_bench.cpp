@@ -197,6 +197,15 @@ int main(int argc, char** argv) {
                     .isEmpty();
     };
 
+    // What grabbing one frame of the window costs here, the rows aside (the
+    // software renderer draws it on this thread; it is part of each figure).
+    const double frame = median(3, [&] {
+        const auto start = Clock::now();
+        (void)view.grabWindow();
+        return millisecondsSince(start);
+    });
+    fmt::print("one frame grabbed: {:.1f} ms\n", frame);
+
     const double before = residentMB();
     resetPeakResident();
     const auto peakSoFar = [] { return fmt::format("{:.0f} MB", peakResidentMB()); };
