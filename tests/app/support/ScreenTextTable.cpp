@@ -528,7 +528,7 @@ const std::vector<ScreenText>& screenTextTable() {
          {"Pièces jointes", "Choisir les dossiers", "Retirer cette boîte mail"}},
         {"sources-folder-glass-light-french",
          "fra",
-         {"Fichiers examinés", "Ne plus surveiller ce dossier"}},
+         {"Fichiers examinés", "Ne plus surveiller ce dossier", "nouveaux documents"}},
         {"sources-mailbox-paper-light-arabic", "ara", {"المصادر", "المراقبة"}},
         {"sources-folder-glass-dark-arabic", "ara", {"المصادر", "مباشر"}},
         // The detail pane's line items, checks, signed copies and related
