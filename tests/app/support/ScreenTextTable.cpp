@@ -668,7 +668,7 @@ const std::vector<ScreenText>& screenTextTable() {
          "eng",
          {"October 2026", "Review them", "What goes in the bundle", "Preview cover sheet"}},
         {"handover-month-glass-dark", "eng", {"October 2026", "Expenses", "Send to"}},
-        {"handover-month-paper-light-french", "fra", {"Remettre au comptable", "Dépenses"}},
+        {"handover-month-paper-light-french", "fra", {"Remettre au comptable", "Dépenses", "184,00 MAD (reçu)"}},
         {"handover-month-glass-light-arabic", "ara", {"إرسال إلى"}},
         {"handover-quarter-paper-dark", "eng", {"Quarter", "Expenses", "Send to"}},
         {"handover-quarter-glass-light-french", "fra", {"Dépenses", "Envoyer à"}},
