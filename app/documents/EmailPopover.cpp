@@ -41,7 +41,8 @@ std::vector<std::pair<std::string, std::string>> rows(const Search::Email& email
     lines.emplace_back(L("Mailbox"), emailKnown(email.source) ? *email.source + " · " + email.folder
                                                               : email.folder);
     if (email.attachmentCount) {
-        lines.emplace_back(L("Attachments"), std::to_string(*email.attachmentCount));
+        lines.emplace_back(L("Attachments"),
+                           Interface::digits(std::to_string(*email.attachmentCount)));
     }
     return lines;
 }

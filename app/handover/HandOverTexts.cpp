@@ -30,16 +30,20 @@ QString tableDigits(const Money& money) {
 
 // A document's amount as written on it: the English form for the three
 // currencies people read that way, the French one for every other.
+// The amount with its code, on one line however the sentence around it wraps:
+// its spaces are no-break ones.
 std::string pendingAmount(const DocumentRecord& document) {
     if (!document.totalMinor || !document.currency) {
         return "—";
     }
     const Money money{*document.totalMinor, *document.currency};
     const std::string& code = document.currency->code();
-    if (code == "EUR" || code == "USD" || code == "GBP") {
-        return Interface::digits(MoneyFormat::english(money));
-    }
-    return Interface::digits(MoneyFormat::french(money));
+    const std::string amount = code == "EUR" || code == "USD" || code == "GBP"
+                                   ? MoneyFormat::english(money)
+                                   : MoneyFormat::french(money);
+    return QString::fromStdString(Interface::digits(amount))
+        .replace(QLatin1Char(' '), QChar(0x00A0))
+        .toStdString();
 }
 
 TableLine handOverLine(QString title, const AmountLine& line, const char* role) {

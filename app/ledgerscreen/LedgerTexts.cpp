@@ -102,8 +102,9 @@ QString rate(const DocumentRecord& entry) {
         negative ? 0 - static_cast<std::uint64_t>(*scaled) : static_cast<std::uint64_t>(*scaled);
     std::string fraction = std::to_string(magnitude % 10000);
     fraction.insert(0, 4 - fraction.size(), '0');
-    return QString::fromStdString((negative ? "-" : "") + std::to_string(magnitude / 10000) + "." +
-                                  fraction);
+    return QString::fromStdString(Interface::digits((negative ? "-" : "") +
+                                                    std::to_string(magnitude / 10000) + "." +
+                                                    fraction));
 }
 
 RowCells rowCells(const AppModel& model, const DocumentRecord& entry) {

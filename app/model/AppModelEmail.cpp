@@ -131,7 +131,7 @@ void AppModel::render(EmailDraft& draft, bool pickTemplate) {
     EmailTemplates::Values values;
     {
         SpeakingLanguage speaking(found->language);
-        values = emailValues(draft);
+        values = EmailTemplates::isolatedFor(found->language, emailValues(draft));
     }
     draft.subject = EmailTemplates::render(found->subject, values, true);
     std::string body = found->body;

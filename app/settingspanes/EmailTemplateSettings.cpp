@@ -333,7 +333,8 @@ QString EmailTemplateSettings::preview(const QString& given, bool singleLine) co
     if (!record) {
         return {};
     }
-    const EmailTemplates::Values values = model_->sampleEmailValues(record->language);
+    const EmailTemplates::Values values =
+        EmailTemplates::isolatedFor(record->language, model_->sampleEmailValues(record->language));
     const QString filled =
         QString::fromStdString(EmailTemplates::render(given.toStdString(), values, singleLine));
     const pane::BraceCheck check = pane::braceCheck(given);

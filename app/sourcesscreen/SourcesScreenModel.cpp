@@ -56,7 +56,7 @@ QVariantMap SourcesScreenModel::row(const SourceRecord& source, const QString& s
     const SourceNumbers numbers = model.numbers(source);
     QString summary;
     if (!mailbox && source.lastSyncSummary) {
-        summary = QString::fromStdString(*source.lastSyncSummary);
+        summary = shownSyncLine(*source.lastSyncSummary);
     }
     return {{QStringLiteral("id"), id},
             {QStringLiteral("name"), QString::fromStdString(

@@ -3,6 +3,8 @@
 #include "core/Localized.h"
 #include "look/ScreenDates.h"
 #include "model/Format.h"
+#include "sources/FolderScan.h"
+#include "sources/MailSyncSummary.h"
 #include "store/Business.h"
 
 #include <QStringList>
@@ -214,18 +216,39 @@ std::vector<std::string> withoutSender(const std::vector<std::string>& senders,
     return kept;
 }
 
+QString shownSyncLine(const std::string& stored) {
+    if (const auto scan = ScanSummary::read(stored)) {
+        return QString::fromStdString(scan->localizedSentence());
+    }
+    if (const auto mail = MailSyncSummary::read(stored)) {
+        return QString::fromStdString(mail->second.localizedSentence(mail->first));
+    }
+    const std::string_view text = stored;
+    for (auto at = text.find(": "); at != std::string_view::npos; at = text.find(": ", at + 1)) {
+        if (const auto scan = ScanSummary::read(text.substr(at + 2))) {
+            return QString::fromStdString(
+                L("%@: %@", {stored.substr(0, at), scan->localizedSentence()},
+                  "A watched folder's name, then what one of its scans did."));
+        }
+    }
+    return QString::fromStdString(stored);
+}
+
 std::vector<SourceLogLine> sourceLog(const SourceRecord& source,
                                      const std::vector<EventRecord>& events, Instant now) {
     std::vector<SourceLogLine> lines;
     if (source.lastSyncSummary) {
         lines.push_back({"last-sync", source.lastSyncAt.value_or(now),
-                         QString::fromStdString(*source.lastSyncSummary)});
+                         shownSyncLine(*source.lastSyncSummary)});
     }
     for (const EventRecord& event : events) {
         if (source.lastSyncSummary && event.summary == *source.lastSyncSummary) {
             continue;
         }
-        lines.push_back({event.id, event.at, QString::fromStdString(event.summary)});
+        lines.push_back({event.id, event.at,
+                         event.kind == EventRecord::Kind::sourceSynced
+                             ? shownSyncLine(event.summary)
+                             : QString::fromStdString(event.summary)});
     }
     return lines;
 }

@@ -63,6 +63,12 @@ std::optional<std::vector<std::string>> withSender(const std::vector<std::string
 std::vector<std::string> withoutSender(const std::vector<std::string>& senders,
                                        const std::string& sender);
 
+// A sync line as stored on a source or in its events (English, as the sync
+// writes it) in the interface language: a folder scan's sentence, that
+// sentence after the folder's name and ": ", or a mailbox sync's line. Any
+// other text is shown as stored.
+QString shownSyncLine(const std::string& stored);
+
 // One line of a source's log.
 struct SourceLogLine {
     std::string id;

@@ -39,7 +39,7 @@ std::string passed(std::int64_t count) {
 } // namespace
 
 QString title(double seconds) {
-    return sheetText(L("VERIFY STORE · %@ S", {fixedDecimalText(seconds, 1)},
+    return sheetText(L("VERIFY STORE · %@ S", {Interface::digits(fixedDecimalText(seconds, 1))},
                        "Verify-store sheet's title; %@ is the check's duration in seconds."));
 }
 

@@ -42,6 +42,7 @@ class ThemePalette {
     Q_PROPERTY(QColor pageEdge READ pageEdge)
     Q_PROPERTY(QColor pageShadow READ pageShadow)
     Q_PROPERTY(QColor scrim READ scrim)
+    Q_PROPERTY(QColor sheetScrim READ sheetScrim)
     Q_PROPERTY(QColor text READ text)
     Q_PROPERTY(QColor textSecondary READ textSecondary)
     Q_PROPERTY(QColor textTertiary READ textTertiary)
@@ -87,6 +88,7 @@ public:
     QColor pageEdge() const { return colour(palette_.pageEdge); }
     QColor pageShadow() const { return colour(palette_.pageShadow); }
     QColor scrim() const { return colour(palette_.scrim); }
+    QColor sheetScrim() const { return colour(palette_.sheetScrim); }
     QColor text() const { return colour(palette_.text); }
     QColor textSecondary() const { return colour(palette_.textSecondary); }
     QColor textTertiary() const { return colour(palette_.textTertiary); }

@@ -247,6 +247,24 @@ std::vector<std::string> EmailTemplates::unknown(std::string_view text) {
     return names;
 }
 
+EmailTemplates::Values EmailTemplates::isolatedFor(std::string_view language, Values values) {
+    if (language != "ar") {
+        return values;
+    }
+    const auto isolate = [](std::map<std::string, std::string>& map) {
+        for (auto& [name, value] : map) {
+            if (!value.empty() && value.find('\n') == std::string::npos) {
+                value = "\u2068" + value + "\u2069";
+            }
+        }
+    };
+    isolate(values.shared);
+    for (auto& document : values.documents) {
+        isolate(document);
+    }
+    return values;
+}
+
 std::string EmailTemplates::render(std::string_view text, const Values& values, bool singleLine) {
     static const TemplateValueMap noDocument;
     const TemplateValueMap& first =

@@ -82,6 +82,12 @@ public:
     // becomes the documents' non-empty values joined by ", " instead. Values
     // are put in as they stand: braces inside a value are never filled.
     static std::string render(std::string_view text, const Values& values, bool singleLine);
+    // The values set apart for a template written right to left (Arabic):
+    // each one-line value between U+2068 and U+2069, so that a period, a
+    // number or an amount with its code keeps its own order in the sentence
+    // around it; lists over several lines, and values in other languages,
+    // stay as they are.
+    static Values isolatedFor(std::string_view language, Values values);
 
     // The template to start an e-mail of `key` from: the contact's preferred
     // one when it has that key, else the shipped one in `language`, else the

@@ -45,6 +45,11 @@ const PaletteRow* paletteRows(std::size_t& count) {
          h(0x000000, 0.45)},
         {&Palette::scrim, h(paperInk, 0.28), h(0x000000, 0.5), h(0x000000, 0.21),
          h(0x000000, 0.45)},
+        // Behind a sheet: the coach mark's dimming, except on the light glass
+        // ground, where that leaves the window under a sheet looking as usable
+        // as ever.
+        {&Palette::sheetScrim, h(paperInk, 0.28), h(0x000000, 0.5), h(0x000000, 0.36),
+         h(0x000000, 0.45)},
         {&Palette::text, h(paperInk), h(0xECE6DA), h(0x1D1D1F), h(0xF5F5F7)},
         {&Palette::textSecondary, h(0x6B655C), h(0xA39B8E), h(0x5F5F66), h(0xC2C2C8)},
         {&Palette::textTertiary, h(0x6B655C), h(0xA39B8E), h(0x65656B), h(0xA2A2A6)},

@@ -32,6 +32,7 @@ namespace rz {
     X(pageEdge)                                                                                    \
     X(pageShadow)                                                                                  \
     X(scrim)                                                                                       \
+    X(sheetScrim)                                                                                  \
     X(text)                                                                                        \
     X(textSecondary)                                                                               \
     X(textTertiary)                                                                                \

@@ -1,5 +1,6 @@
 #include "sources/FolderScan.h"
 
+#include "core/Localized.h"
 #include "core/Log.h"
 #include "core/LogField.h"
 #include "core/UTF8.h"
@@ -10,6 +11,7 @@
 #include "sources/WatchedFolders.h"
 #include "store/Store.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <system_error>
@@ -110,6 +112,122 @@ std::string ScanSummary::sentence() const {
     return (one ? std::string("1 file is") : n(notOnThisComputer) + " files are") +
            " in the cloud and not on this computer yet. Rizozazez Zudur will ask for " +
            (one ? "it" : "them") + " again at the next sync. " + main;
+}
+
+std::string ScanSummary::localizedSentence() const {
+    std::vector<std::string> parts;
+    if (added > 0) {
+        parts.push_back(L("%lld new documents", {static_cast<long long>(added)},
+                          "A folder scan: documents it added to the library."));
+    }
+    if (duplicates > 0) {
+        parts.push_back(L("%lld already in your library", {static_cast<long long>(duplicates)},
+                          "Files a sync found that the library already holds."));
+    }
+    if (ignored > 0) {
+        parts.push_back(L("%lld not documents", {static_cast<long long>(ignored)},
+                          "A folder scan: files that are no invoice or receipt."));
+    }
+    if (waiting > 0) {
+        parts.push_back(L("%lld still being written", {static_cast<long long>(waiting)},
+                          "A folder scan: files another program is still writing."));
+    }
+    if (downloading > 0) {
+        parts.push_back(L("%lld downloading from the cloud", {static_cast<long long>(downloading)},
+                          "A folder scan: files a sync client is still downloading."));
+    }
+    if (failed > 0) {
+        parts.push_back(L("%lld couldn't be read", {static_cast<long long>(failed)},
+                          "Attachments and e-mails a sync could not fetch or take in."));
+    }
+    std::string body = parts.empty() ? L("nothing new", {}, "A folder scan found nothing to add.")
+                                     : parts.front();
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+        body = L("%@, %@", {body, parts[i]}, "Joins two parts of a list.");
+    }
+    const std::string main =
+        L("Checked %lld files: %@. Nothing in the folder was changed.",
+          {static_cast<long long>(checked), body},
+          "A folder scan's summary; %@ lists what became of the files. The folder is only read.");
+    if (notOnThisComputer == 0) {
+        return main;
+    }
+    return L("%lld files are in the cloud and not on this computer yet. Rizozazez Zudur will ask "
+             "for them again at the next sync.",
+             {static_cast<long long>(notOnThisComputer)},
+             "Before a folder scan's summary: files a sync client has not downloaded.") +
+           " " + main;
+}
+
+namespace {
+
+// The decimal count a stored part starts with, taken off `text`.
+std::optional<std::int64_t> takeCount(std::string_view& text) {
+    std::size_t end = 0;
+    while (end < text.size() && end < 18 && text[end] >= '0' && text[end] <= '9') {
+        ++end;
+    }
+    if (end == 0) {
+        return std::nullopt;
+    }
+    std::int64_t count = 0;
+    for (std::size_t i = 0; i < end; ++i) {
+        count = count * 10 + (text[i] - '0');
+    }
+    text.remove_prefix(end);
+    return count;
+}
+
+} // namespace
+
+std::optional<ScanSummary> ScanSummary::read(std::string_view sentence) {
+    constexpr std::string_view checkedWord = "Checked ";
+    constexpr std::string_view end = ". Nothing in the folder was changed.";
+    ScanSummary summary;
+    std::string_view rest = sentence;
+    if (!rest.starts_with(checkedWord)) {
+        const auto notHere = takeCount(rest);
+        const auto main = rest.find(checkedWord);
+        if (!notHere || main == std::string_view::npos) {
+            return std::nullopt;
+        }
+        summary.notOnThisComputer = *notHere;
+        rest.remove_prefix(main);
+    }
+    rest.remove_prefix(checkedWord.size());
+    const auto checked = takeCount(rest);
+    const auto colon = rest.find(": ");
+    if (!checked || colon == std::string_view::npos || !rest.ends_with(end)) {
+        return std::nullopt;
+    }
+    summary.checked = *checked;
+    std::string_view body = rest.substr(colon + 2, rest.size() - colon - 2 - end.size());
+    static const std::pair<std::string_view, std::int64_t ScanSummary::*> kinds[] = {
+        {" new document", &ScanSummary::added},
+        {" new documents", &ScanSummary::added},
+        {" already in your library", &ScanSummary::duplicates},
+        {" not a document", &ScanSummary::ignored},
+        {" not documents", &ScanSummary::ignored},
+        {" still being written", &ScanSummary::waiting},
+        {" downloading from the cloud", &ScanSummary::downloading},
+        {" couldn't be read", &ScanSummary::failed},
+    };
+    while (body != "nothing new" && !body.empty()) {
+        const auto comma = body.find(", ");
+        std::string_view part = body.substr(0, comma);
+        body = comma == std::string_view::npos ? std::string_view() : body.substr(comma + 2);
+        const auto count = takeCount(part);
+        const auto kind = std::ranges::find(kinds, part, [](const auto& k) { return k.first; });
+        if (!count || kind == std::end(kinds)) {
+            return std::nullopt;
+        }
+        summary.*(kind->second) = *count;
+    }
+    // Only a sentence this scan writes is read: anything else is shown as stored.
+    if (summary.sentence() != sentence) {
+        return std::nullopt;
+    }
+    return summary;
 }
 
 ScanSummary FolderSource::scan(const SourceRecord& source, Instant now) const {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace rz {
 
@@ -30,6 +32,11 @@ struct ScanSummary {
     // One or two sentences for people, kept in English with the source
     // ("Checked 3 files: 1 new document. Nothing in the folder was changed.").
     std::string sentence() const;
+    // The same sentences in the interface language, for showing them.
+    std::string localizedSentence() const;
+    // The counts back from a stored sentence, when it is one `sentence()`
+    // writes; rows keep the English sentence, people read it in their language.
+    static std::optional<ScanSummary> read(std::string_view sentence);
 
     bool operator==(const ScanSummary&) const = default;
 };

@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -85,7 +86,8 @@ std::string MailSyncSummary::localizedSentence(std::string_view name) const {
                             "A sync's length in seconds.")
                         : L("%lld min", {static_cast<long long>(roundedCount(seconds / 60))},
                             "A sync's length in minutes."));
-    parts.push_back(L("%@ messages looked at", {groupedDigits(messages, interfaceGroupSeparator())},
+    parts.push_back(L("%@ messages looked at",
+                      {Interface::digits(groupedDigits(messages, interfaceGroupSeparator()))},
                       "%@ is a count of e-mails, with its digits grouped."));
     parts.push_back(L("%lld attachments fetched", {static_cast<long long>(attachmentsFetched)},
                       "Attachment files downloaded from the mail server in one sync."));
@@ -114,6 +116,93 @@ std::string MailSyncSummary::localizedSentence(std::string_view name) const {
     return joinedSummaryParts(parts) +
            L(". Nothing in the mailbox was changed.", {},
              "Ends the summary of a mailbox sync; the mailbox is only ever read.");
+}
+
+namespace {
+
+// The count a stored part starts with, its digits possibly grouped with ",",
+// taken off `text`.
+std::optional<std::int64_t> takeGroupedCount(std::string_view& text) {
+    std::int64_t count = 0;
+    std::size_t end = 0;
+    for (; end < text.size() && end < 24; ++end) {
+        const char c = text[end];
+        if (c >= '0' && c <= '9') {
+            count = count * 10 + (c - '0');
+        } else if (c != ',' || end == 0) {
+            break;
+        }
+    }
+    if (end == 0) {
+        return std::nullopt;
+    }
+    text.remove_prefix(end);
+    return count;
+}
+
+} // namespace
+
+std::optional<std::pair<std::string, MailSyncSummary>>
+MailSyncSummary::read(std::string_view line) {
+    constexpr std::string_view end = ". Nothing in the mailbox was changed.";
+    if (!line.ends_with(end)) {
+        return std::nullopt;
+    }
+    std::vector<std::string_view> parts;
+    for (std::string_view rest = line.substr(0, line.size() - end.size());;) {
+        const auto at = rest.find(summaryPartSeparator);
+        parts.push_back(rest.substr(0, at));
+        if (at == std::string_view::npos) {
+            break;
+        }
+        rest.remove_prefix(at + summaryPartSeparator.size());
+    }
+    // The name may itself hold the separator: the messages part is the first
+    // one after the name and the run's length.
+    std::size_t messagesAt = 2;
+    while (messagesAt < parts.size() && !parts[messagesAt].ends_with(" messages looked at")) {
+        ++messagesAt;
+    }
+    if (messagesAt >= parts.size()) {
+        return std::nullopt;
+    }
+    MailSyncSummary summary;
+    std::string name;
+    for (std::size_t i = 0; i + 1 < messagesAt; ++i) {
+        name += (i == 0 ? "" : std::string(summaryPartSeparator)) + std::string(parts[i]);
+    }
+    std::string_view duration = parts[messagesAt - 1];
+    const auto length = takeGroupedCount(duration);
+    if (!length || (duration != " s" && duration != " min")) {
+        return std::nullopt;
+    }
+    // "60 s" is a run of just under a minute: 60 seconds whole read "1 min".
+    summary.seconds = duration == " min" ? static_cast<double>(*length) * 60
+                                         : std::min(static_cast<double>(*length), 59.5);
+    static const std::pair<std::string_view, std::int64_t MailSyncSummary::*> kinds[] = {
+        {" messages looked at", &MailSyncSummary::messages},
+        {" attachments fetched", &MailSyncSummary::attachmentsFetched},
+        {" receipt email saved as PDF", &MailSyncSummary::emailsRendered},
+        {" receipt emails saved as PDF", &MailSyncSummary::emailsRendered},
+        {" documents kept", &MailSyncSummary::documents},
+        {" already in your library", &MailSyncSummary::duplicates},
+        {" ignored", &MailSyncSummary::ignored},
+        {" couldn't be read", &MailSyncSummary::failed},
+    };
+    for (std::size_t i = messagesAt; i < parts.size(); ++i) {
+        std::string_view part = parts[i];
+        const auto count = takeGroupedCount(part);
+        const auto kind = std::ranges::find(kinds, part, [](const auto& k) { return k.first; });
+        if (!count || kind == std::end(kinds)) {
+            return std::nullopt;
+        }
+        summary.*(kind->second) = *count;
+    }
+    // Only a line this sync writes is read: anything else is shown as stored.
+    if (summary.sentence(name) != line) {
+        return std::nullopt;
+    }
+    return std::pair{std::move(name), summary};
 }
 
 } // namespace rz

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace rz {
 
@@ -38,6 +40,9 @@ struct MailSyncSummary {
     std::string sentence(std::string_view name) const;
     // The same line in the interface language, for showing a run's outcome.
     std::string localizedSentence(std::string_view name) const;
+    // The mailbox's name and the counts back from a stored line, when it is
+    // one `sentence` writes (the run's length to the line's precision).
+    static std::optional<std::pair<std::string, MailSyncSummary>> read(std::string_view line);
 
     bool operator==(const MailSyncSummary&) const = default;
 };

@@ -370,7 +370,7 @@ std::string BackupCopy::Failure::description() const {
                  "computers can't share one Rizozazez Zudur store: use one at a time.",
                  {text_, day(since_)});
     case Case::noSpace:
-        return L("The backup needs %@ more space there.", {fileSizeText(needed_)});
+        return L("The backup needs %@ more space there.", {Interface::digits(fileSizeText(needed_))});
     case Case::noFolder:
         return L("Backups need a store folder on disk.");
     case Case::insideStore:

@@ -148,6 +148,29 @@ TEST(EmailTemplates, render_fills_each_placeholder_once_where_it_stands) {
     }
 }
 
+TEST(EmailTemplates, values_keep_their_own_order_in_a_right_to_left_template) {
+    const EmailTemplates::Values values{
+        {{"period", "2026-10"}, {"total_base", "184,00 MAD"}, {"file_names", "a.pdf\nb.pdf"},
+         {"void_count", ""}},
+        {{{"doc_number", "F-12"}, {"amount", "90,00 MAD"}}, {{"doc_number", "F-13"}}}};
+    const std::string subject = "أوراق {period} · {doc_number} · {total_base}{void_count}";
+    const struct {
+        const char* language;
+        std::string rendered;
+    } cases[] = {
+        {"ar", "أوراق \u20682026-10\u2069 · \u2068F-12\u2069, \u2068F-13\u2069 · "
+               "\u2068184,00 MAD\u2069"},
+        {"fr", "أوراق 2026-10 · F-12, F-13 · 184,00 MAD"},
+        {"en", "أوراق 2026-10 · F-12, F-13 · 184,00 MAD"},
+    };
+    for (const auto& c : cases) {
+        const auto isolated = EmailTemplates::isolatedFor(c.language, values);
+        EXPECT_EQ(EmailTemplates::render(subject, isolated, true), c.rendered) << c.language;
+        // A list over several lines is left whole: each of its lines stands alone.
+        EXPECT_EQ(isolated.shared.at("file_names"), "a.pdf\nb.pdf");
+    }
+}
+
 TEST(EmailTemplates, tokens_and_unknown_names) {
     const std::string text = "{entity.name} {foo} {Vendor}\n{foo} {a b} {x\ty} {{period}} {} "
                              "{sha256_list} {a{b}";

@@ -1,6 +1,7 @@
 #include "sources/FolderScan.h"
 
 #include "SourcesFixture.h"
+#include "core/Localized.h"
 #include "intake/LocalFile.h"
 #include "records/EventRecord.h"
 #include "records/Record.h"
@@ -50,7 +51,55 @@ TEST(ScanSummarySentence, says_what_the_scan_found) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.summary.sentence(), c.sentence);
+        // Read back, the sentence gives its counts again (the unchanged
+        // files are never part of it).
+        auto counts = c.summary;
+        counts.unchanged = 0;
+        EXPECT_EQ(ScanSummary::read(c.sentence), counts) << c.sentence;
     }
+}
+
+TEST(ScanSummarySentence, a_stored_sentence_is_read_back_only_when_the_scan_wrote_it) {
+    for (const char* other : {
+             "", "Checked files: nothing new. Nothing in the folder was changed.",
+             "Checked 2 files: 2 new documents. Nothing in the mailbox was changed.",
+             "Checked 2 files: 2 new documents, 1 lost. Nothing in the folder was changed.",
+             // Parts out of their order, or a count that does not agree with its words.
+             "Checked 2 files: 1 not a document, 1 new document. Nothing in the folder was "
+             "changed.",
+             "Checked 2 files: 1 new documents. Nothing in the folder was changed.",
+             "Folder synced: 3 documents",
+         }) {
+        EXPECT_EQ(ScanSummary::read(other), std::nullopt) << other;
+    }
+}
+
+TEST(ScanSummarySentence, is_worded_in_the_interface_language_when_shown) {
+    const ScanSummary summary{.checked = 2, .added = 1, .ignored = 1, .notOnThisComputer = 1};
+    const struct {
+        const char* locale;
+        const char* shown;
+    } cases[] = {
+        {"en", "1 file is in the cloud and not on this computer yet. Rizozazez Zudur will ask for "
+               "it again at the next sync. Checked 2 files: 1 new document, 1 not a document. "
+               "Nothing in the folder was changed."},
+        {"fr_FR",
+         "1 fichier est dans le cloud et pas encore sur cet ordinateur. Rizozazez Zudur le "
+         "demandera de nouveau à la prochaine synchronisation. 2 fichiers examinés : 1 nouveau "
+         "document, 1 n’est pas un document. Rien n’a été modifié dans le dossier."},
+        {"ar", "1 ملف في السحابة وليس على هذا الحاسوب بعد. سيطلبه Rizozazez Zudur مجددًا عند "
+               "المزامنة التالية. تم فحص 2 ملفين: 1 مستند جديد، 1 ليس مستندًا. لم يتغير شيء في "
+               "المجلد."},
+    };
+    for (const auto& c : cases) {
+        Interface::setLocale([locale = std::string(c.locale)] { return locale; });
+        EXPECT_EQ(summary.localizedSentence(), c.shown) << c.locale;
+        // What is stored stays the one English sentence.
+        EXPECT_EQ(summary.sentence(), cases[0].shown);
+    }
+    Interface::setLocale(nullptr);
+    EXPECT_EQ(ScanSummary{.checked = 1}.localizedSentence(),
+              "Checked 1 file: nothing new. Nothing in the folder was changed.");
 }
 
 IntakeReport entries(std::vector<IntakeReport::Entry> entries) {

@@ -70,10 +70,36 @@ TEST(MailSyncSummary, the_stored_sentence_names_what_the_run_did) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(summary(c.counts).sentence("Work"), c.sentence);
+        // Read back, the line gives the name and the counts it shows again.
+        const auto read = MailSyncSummary::read(c.sentence);
+        ASSERT_TRUE(read) << c.sentence;
+        EXPECT_EQ(read->first, "Work");
+        EXPECT_EQ(read->second.sentence("Work"), c.sentence);
+        EXPECT_EQ(read->second.documents, c.counts.documents);
+        EXPECT_EQ(read->second.messages, c.counts.messages);
     }
     // The stored sentence stays English whatever the interface language.
     const InterfaceLanguage french("fr");
     EXPECT_EQ(summary(cases[0].counts).sentence("Work"), cases[0].sentence);
+}
+
+TEST(MailSyncSummary, a_stored_line_is_read_back_only_when_the_sync_wrote_it) {
+    // A name that holds the separator itself stays whole.
+    const std::string line = summary({3, 12, 2, 0, 2}).sentence("ana \u00B7 Gmail");
+    const auto read = MailSyncSummary::read(line);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->first, "ana \u00B7 Gmail");
+    EXPECT_EQ(read->second.attachmentsFetched, 2);
+    for (const char* other : {
+             "", "Added the mailbox ana \u00B7 Gmail",
+             "2 folders \u00B7 5 documents kept",
+             "Work \u00B7 12 s \u00B7 7 messages looked at \u00B7 1 lost. Nothing in the "
+             "mailbox was changed.",
+             "Work \u00B7 soon \u00B7 7 messages looked at \u00B7 0 attachments fetched "
+             "\u00B7 0 documents kept. Nothing in the mailbox was changed.",
+         }) {
+        EXPECT_EQ(MailSyncSummary::read(other), std::nullopt) << other;
+    }
 }
 
 TEST(MailSyncSummary, the_shown_sentence_speaks_the_interface_language) {
@@ -107,6 +133,10 @@ TEST(MailSyncSummary, the_shown_sentence_speaks_the_interface_language) {
     }
     EXPECT_TRUE(shown.starts_with("Bureau \u00B7 "));
     EXPECT_NE(shown.find("1,234"), std::string::npos);
+    // With Arabic-Indic digits on, the grouped count changes with the others.
+    const InterfaceLanguage indic("ar_MA@numbers=arab");
+    const std::string digits = run.localizedSentence("Bureau");
+    EXPECT_EQ(digits.find_first_of("0123456789"), std::string::npos) << digits;
 }
 
 } // namespace mail_sync_summary_test

@@ -34,7 +34,17 @@ Hoverable {
             holder.toggled(wanted)
         }
         Accessible.name: text
-        implicitWidth: mark.width + (text !== "" ? spacing + label.implicitWidth : 0)
+        // The label's width on one line, measured apart: a wrapping label's
+        // own implicit width follows the width it is given, and a box sized
+        // from it would never settle.
+        implicitWidth: mark.width + (text !== "" ? spacing + Math.ceil(natural.advanceWidth) + 1 : 0)
+
+        TextMetrics {
+            id: natural
+
+            font: label.font
+            text: box.text
+        }
         implicitHeight: Math.max(label.implicitHeight, mark.height)
         indicator: Rectangle {
             id: mark

@@ -22,7 +22,7 @@ Popup {
     Component.onCompleted: if (wanted) open()
 
     Overlay.modal: Rectangle {
-        color: Theme.palette.scrim
+        color: Theme.palette.sheetScrim
     }
     background: null
     contentItem: Loader {

@@ -38,7 +38,7 @@ FocusScope {
 
     Rectangle {
         anchors.fill: parent
-        color: Theme.palette.scrim
+        color: Theme.palette.sheetScrim
 
         MouseArea {
             anchors.fill: parent

@@ -5,7 +5,7 @@ import Rizozazez
 // turn, so the window behind waits while the modal shows.
 Rectangle {
     anchors.fill: parent
-    color: Theme.palette.scrim
+    color: Theme.palette.sheetScrim
 
     MouseArea {
         anchors.fill: parent

@@ -119,7 +119,7 @@ Item {
         }
 
         Overlay.modal: Rectangle {
-            color: Theme.palette.scrim
+            color: Theme.palette.sheetScrim
         }
         background: null
         contentItem: ShortcutsSheet {

@@ -172,10 +172,11 @@ Item {
         onClosed: rows.deleting = null
 
         Overlay.modal: Rectangle {
-            color: Theme.palette.scrim
+            color: Theme.palette.sheetScrim
         }
         background: null
-        contentItem: Loader {
+        contentItem: FittedSheet {
+            room: deleteSheet.parent
             active: deleteSheet.wanted
             focus: true
             sourceComponent: DeleteBusinessSheet {

@@ -311,11 +311,12 @@ Item {
         onClosed: pane.importing = false
 
         Overlay.modal: Rectangle {
-            color: Theme.palette.scrim
+            color: Theme.palette.sheetScrim
         }
         background: null
-        contentItem: Loader {
+        contentItem: FittedSheet {
             objectName: "importCertificateLoader"
+            room: importPopup.parent
             LayoutMirroring.enabled: Language.rightToLeft
             LayoutMirroring.childrenInherit: true
             active: pane.importing
@@ -340,7 +341,7 @@ Item {
         onClosed: pane.signing.cancelDelete()
 
         Overlay.modal: Rectangle {
-            color: Theme.palette.scrim
+            color: Theme.palette.sheetScrim
         }
         background: null
         contentItem: Item {

@@ -187,7 +187,7 @@ ScrollView {
             onClosed: pane.security.dismissConfirmation()
 
             Overlay.modal: Rectangle {
-                color: Theme.palette.scrim
+                color: Theme.palette.sheetScrim
             }
             background: null
             contentItem: Item {

@@ -145,10 +145,11 @@ ColumnLayout {
         onClosed: root.rows.asking = false
 
         Overlay.modal: Rectangle {
-            color: Theme.palette.scrim
+            color: Theme.palette.sheetScrim
         }
         background: null
-        contentItem: Loader {
+        contentItem: FittedSheet {
+            room: sheet.parent
             active: root.rows.asking
             focus: true
             sourceComponent: RotateStoreKeySheet {

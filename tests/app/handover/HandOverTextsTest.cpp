@@ -172,7 +172,11 @@ TEST(HandOverPending, CountsDatedReviewItemsWithinTheBoundsBothEndsIncluded) {
     ASSERT_EQ(pending.size(), 2u);
     EXPECT_EQ(HandOverTexts::pendingSentence(pending).toStdString(),
               "2 documents still need review. They're left out of the bundle until approved — "
-              "including Café Atlas's 45,50 CHF receipt.");
+              "including Café Atlas's 45,50\u00A0CHF receipt.");
+    // A thousand keeps its digits and its code on one line with the rest.
+    EXPECT_NE(HandOverTexts::pendingSentence({item("2026-10-01", 519000, "MAD")})
+                  .indexOf(QStringLiteral("5\u00A0190,00\u00A0MAD receipt")),
+              -1);
     EXPECT_TRUE(
         HandOverTexts::pendingReview(review, on("2026-10-01"), on("2026-10-31"), true).empty());
 
@@ -188,7 +192,8 @@ TEST(HandOverPending, CountsDatedReviewItemsWithinTheBoundsBothEndsIncluded) {
     const QString arabic = HandOverTexts::pendingSentence(pending);
     Interface::setLocale(nullptr);
     EXPECT_NE(arabic.indexOf(QStringLiteral("\u2068Café Atlas\u2069")), -1) << arabic.toStdString();
-    EXPECT_NE(arabic.indexOf(QStringLiteral("\u206845,50 CHF\u2069")), -1) << arabic.toStdString();
+    EXPECT_NE(arabic.indexOf(QStringLiteral("\u206845,50\u00A0CHF\u2069")), -1)
+        << arabic.toStdString();
 }
 
 TEST(HandOverFootnote, NamesSupplementsByTheSpan) {

@@ -91,10 +91,10 @@ TEST_F(LedgerRowTexts, TheSamplesOctoberRowsShowTheirCells) {
 TEST_F(LedgerRowTexts, ArabicIndicDigitsReachEveryFigureOfARow) {
     Interface::setLocale([] { return std::string("ar_MA@numbers=arab"); });
     const auto western = qScopeGuard([] { Interface::setLocale(nullptr); });
-    for (const char* number : {"2026-10-003", "2026-10-004"}) {
+    for (const char* number : {"2026-10-001", "2026-10-003", "2026-10-004"}) {
         const auto cells = LedgerTexts::rowCells(sample.model, entry(number));
         for (const QString& cell : {cells.number, cells.date, cells.original, cells.base, cells.vat,
-                                    cells.treatment}) {
+                                    cells.treatment, cells.rate}) {
             EXPECT_FALSE(cell.contains(QRegularExpression(QStringLiteral("[0-9]"))))
                 << number << ": " << cell.toStdString();
         }

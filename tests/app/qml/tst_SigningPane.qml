@@ -125,6 +125,29 @@ TestCase {
         verify(findChild(allNamed(pane, "certificateLine")[0], "defaultChip").visible)
     }
 
+    function test_the_import_sheet_fits_a_short_window_and_scrolls_there() {
+        const pane = makePane()
+        const popup = findChild(pane, "importCertificatePopup")
+        const window = testCase.Window.window
+        const tall = window.height
+        mouseClick(findChild(pane, "importCertificateLink"))
+        tryCompare(popup, "opened", true)
+        const place = findChild(popup, "importCertificateLoader")
+        verify(place.contentHeight <= window.height - 48, "the sheet fits the usual window whole")
+        verify(!place.interactive)
+
+        window.height = 360
+        tryVerify(() => popup.height <= 360 - 48)
+        verify(popup.y >= 0)
+        // Its buttons are still there, under a scroll bar.
+        tryVerify(() => place.interactive && place.contentHeight > place.height)
+        verify(findChild(popup.contentItem, "importCertificateConfirm") !== null)
+        window.height = tall
+        tryVerify(() => !place.interactive)
+        mouseClick(findChild(popup.contentItem, "importCertificateCancel"))
+        tryCompare(popup, "visible", false)
+    }
+
     function test_the_import_sheet_keeps_no_password_and_the_pane_shows_none() {
         const pane = makePane()
         const popup = findChild(pane, "importCertificatePopup")

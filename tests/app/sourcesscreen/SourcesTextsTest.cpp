@@ -161,6 +161,36 @@ TEST_F(SourcesTextsTest, LogShowsTheLastSyncOnceThenTheEvents) {
     EXPECT_EQ(sourceLogTime(now, "UTC").size(), 8);
 }
 
+TEST_F(SourcesTextsTest, StoredSyncLinesAreShownInTheInterfaceLanguage) {
+    Interface::setLocale([] { return std::string("fr_FR"); });
+    const struct {
+        const char* stored;
+        const char* shown;
+    } cases[] = {
+        {"Checked 2 files: 1 not a document, 1 couldn't be read. Nothing in the folder was "
+         "changed.",
+         "2 fichiers examinés : 1 n’est pas un document, 1 illisibles. Rien n’a été modifié dans "
+         "le dossier."},
+        // A folder's event names the folder first; the name may hold ": ".
+        {"Scans: inbox: Checked 1 file: 1 new document. Nothing in the folder was changed.",
+         "Scans: inbox : 1 fichier examiné : 1 nouveau document. Rien n’a été modifié dans le "
+         "dossier."},
+        {"Work \u00B7 4 s \u00B7 12 messages looked at \u00B7 2 attachments fetched \u00B7 2 "
+         "documents kept. Nothing in the mailbox was changed.",
+         "Work \u00B7 4 sec \u00B7 12 messages parcourus \u00B7 2 pièces jointes récupérées "
+         "\u00B7 2 documents conservés. Rien n'a été modifié dans la boîte aux lettres."},
+        // Anything else, older lines included, is shown as it was stored.
+        {"Added the mailbox ana \u00B7 Gmail", "Added the mailbox ana \u00B7 Gmail"},
+        {"Scans: Checked many files.", "Scans: Checked many files."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(shownSyncLine(c.stored).toStdString(), c.shown) << c.stored;
+    }
+    SourceRecord folder = folderRecord();
+    folder.lastSyncSummary = cases[0].stored;
+    EXPECT_EQ(sourceLog(folder, {}, now).front().text.toStdString(), cases[0].shown);
+}
+
 TEST(FlowLayoutPlacement, WrapsWhenTheNextItemAndItsGapNoLongerFit) {
     const std::vector<QSizeF> three(3, QSizeF(50, 20));
     struct Case {

@@ -293,6 +293,12 @@ TEST(VerifyStoreSheet, RowsCountEachKindOfProblemInTheirLanguage) {
         // A file count stays in plain digits.
         EXPECT_EQ(rows[6].value.toStdString(), "2");
     }
+    {
+        // The check's length follows the digits switch, as its counts do.
+        SpeakingIn indic("ar_MA@numbers=arab");
+        EXPECT_EQ(verify_store::title(2.34).toStdString().find_first_of("0123456789"),
+                  std::string::npos);
+    }
 }
 
 TEST(VerifyStoreSheet, ShownValuesLocalizeOnlyOKAndDamaged) {

@@ -528,7 +528,7 @@ const std::vector<ScreenText>& screenTextTable() {
          {"Pièces jointes", "Choisir les dossiers", "Retirer cette boîte mail"}},
         {"sources-folder-glass-light-french",
          "fra",
-         {"Fichiers examinés", "Ne plus surveiller ce dossier"}},
+         {"Fichiers examinés", "Ne plus surveiller ce dossier", "nouveaux documents"}},
         {"sources-mailbox-paper-light-arabic", "ara", {"المصادر", "المراقبة"}},
         {"sources-folder-glass-dark-arabic", "ara", {"المصادر", "مباشر"}},
         // The detail pane's line items, checks, signed copies and related
@@ -668,7 +668,7 @@ const std::vector<ScreenText>& screenTextTable() {
          "eng",
          {"October 2026", "Review them", "What goes in the bundle", "Preview cover sheet"}},
         {"handover-month-glass-dark", "eng", {"October 2026", "Expenses", "Send to"}},
-        {"handover-month-paper-light-french", "fra", {"Remettre au comptable", "Dépenses"}},
+        {"handover-month-paper-light-french", "fra", {"Remettre au comptable", "Dépenses", "184,00 MAD (reçu)"}},
         {"handover-month-glass-light-arabic", "ara", {"إرسال إلى"}},
         {"handover-quarter-paper-dark", "eng", {"Quarter", "Expenses", "Send to"}},
         {"handover-quarter-glass-light-french", "fra", {"Dépenses", "Envoyer à"}},

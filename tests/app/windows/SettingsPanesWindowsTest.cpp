@@ -1,6 +1,8 @@
 #include "ProgramWindows.h"
 #include "ledger/Categories.h"
+#include "theme/LanguageStore.h"
 #include "theme/SettingsHighlight.h"
+#include "theme/ThemeStore.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -34,6 +36,27 @@ TEST(SettingsPanes, TheGeneralNotificationsAndSourcesPanesAreDrawn) {
     shootSettings({{Skin::paper, light, UILanguage::en, "settings-sources-paper-light"},
                    {Skin::glass, light, UILanguage::ar, "settings-sources-glass-light-arabic"}},
                   QStringLiteral("sources"), QSize(820, 600), none);
+}
+
+// The French notifications pane, whose long labels wrap, settles at every
+// size the settings window is given: resizing it draws no binding loop
+// (a QML warning fails the test).
+TEST(SettingsPanes, TheFrenchNotificationsPaneSettlesAsTheWindowIsResized) {
+    LanguageStore& language = LanguageStore::shared();
+    const auto restore = qScopeGuard([&] { language.choose(UILanguage::en); });
+    language.choose(UILanguage::fr);
+    for (const Skin skin : {Skin::paper, Skin::glass}) {
+        ThemeStore::shared().choose(skin);
+        auto settings = settingsWindow(QStringLiteral("notifications"), QSize(800, 700));
+        auto* window = qobject_cast<QQuickWindow*>(settings.get());
+        ASSERT_NE(window, nullptr);
+        settle(window);
+        for (const QSize size : {QSize(800, 500), QSize(1100, 900), QSize(760, 700)}) {
+            window->resize(size);
+            settle(window);
+        }
+    }
+    ThemeStore::shared().choose(Skin::glass);
 }
 
 // The business pane over the sample in both skins, light and dark, English,

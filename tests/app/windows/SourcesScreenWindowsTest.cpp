@@ -38,7 +38,9 @@ void addSampleSources(AppModel& model) {
                              "~/Documents/Scans/Stonebay", std::nullopt, true,
                              now - std::chrono::hours(48));
     folder.lastSyncAt = now - std::chrono::hours(2);
-    folder.lastSyncSummary = "12 files · 2 documents";
+    // Stored in English as the scan writes it; shown in the interface language.
+    folder.lastSyncSummary = "Checked 12 files: 2 new documents, 1 not a document. Nothing in "
+                             "the folder was changed.";
     model.store()->writer().write([&](Connection& db) {
         Record::insert(db, mailbox);
         Record::insert(db, folder);
