@@ -884,8 +884,45 @@ void receipt(Document& doc, const Language& lang, Generator& g) {
     const std::int64_t net = (total * 10000 + (10000 + hundredths) / 2) / (10000 + hundredths);
     const std::int64_t vat = total - net;
     y += 8;
+    // The foot of a till: half the receipts print a cash rounding between
+    // the exact sum and the rounded one paid, and the cash handed over with
+    // its change, then the tax by rate. Drawn from the receipt's own seed so
+    // that the rest of the set stays as it was.
+    Generator foot(doc.seed);
+    const bool rounded = foot.chance(0.5) && total % 5 != 0;
+    const bool cash = foot.chance(0.6);
+    const std::map<std::string, std::vector<std::string>> tillWords = {
+        {"fr", {"Arrondi", "Total arrondi", "Espèces", "Rendu"}},
+        {"ma", {"Arrondi", "Total arrondi", "Espèces", "Rendu"}},
+        {"en", {"Rounding", "Total rounded", "Cash", "Change"}},
+        {"de", {"Rundung", "Summe gerundet", "Bar", "Rückgeld"}},
+        {"nl", {"Afronding", "Afgerond totaal", "Contant", "Wisselgeld"}},
+        {"es", {"Redondeo", "Total redondeado", "Efectivo", "Cambio"}},
+        {"it", {"Arrotondamento", "Totale arrotondato", "Contanti", "Resto"}},
+        {"ar", {"تقريب", "المجموع بعد التقريب", "نقدا", "الباقي"}}};
+    const std::vector<std::string>& words = tillWords.at(lang.code);
     sheet.put(15, y, "TOTAL", 11, true);
     sheet.put(245, y, money(total, lang), 11, true, true);
+    std::int64_t paid = total;
+    if (rounded) {
+        // To the nearest five hundredths, as cash is rounded.
+        paid = (total + 2) / 5 * 5;
+        y += 14;
+        sheet.put(15, y, words[0], 8);
+        sheet.put(245, y, digits(paid - total, lang), 8, false, true);
+        y += 14;
+        sheet.put(15, y, words[1], 11, true);
+        sheet.put(245, y, money(paid, lang), 11, true, true);
+    }
+    if (cash) {
+        const std::int64_t tendered = (paid / 1000 + 1) * 1000;
+        y += 14;
+        sheet.put(15, y, words[2], 8);
+        sheet.put(245, y, digits(tendered, lang), 8, false, true);
+        y += 12;
+        sheet.put(15, y, words[3], 8);
+        sheet.put(245, y, digits(tendered - paid, lang), 8, false, true);
+    }
     y += 18;
     sheet.put(15, y, replaced(lang.vatIncluded, "{r}", printedRate(rate, lang)), 8);
     sheet.put(245, y, digits(vat, lang), 8, false, true);
@@ -896,7 +933,7 @@ void receipt(Document& doc, const Language& lang, Generator& g) {
     doc.truth["doc_number"] = number;
     doc.truth["doc_date"] = iso(date);
     doc.truth["currency"] = lang.currency;
-    doc.truth["total"] = plain(total);
+    doc.truth["total"] = plain(paid);
     doc.truth["vat"] = plain(vat);
     doc.truth["vat_rate"] = rate;
 }

@@ -182,8 +182,20 @@ std::string isoOf(const std::string& printed) {
     return buffer;
 }
 
+// The truth's total as printed ("RM 29.70", "$8.20", "1,007.50") in plain
+// decimals: its currency mark, spaces and thousands commas left out.
+std::string plainAmount(const std::string& printed) {
+    std::string plain;
+    for (const char c : printed) {
+        if (std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-') {
+            plain += c;
+        }
+    }
+    return plain;
+}
+
 bool amountRight(const std::string& truth, const std::string& read) {
-    const auto a = rz::Decimal::fromText(truth);
+    const auto a = rz::Decimal::fromText(plainAmount(truth));
     const auto b = rz::Decimal::fromText(read);
     return a && b && *a == *b;
 }
@@ -318,7 +330,7 @@ bool runReceipts(const fs::path& folder, unsigned jobs, bool show) {
         if (got.rowTotal) {
             const auto currency =
                 got.rowCurrency ? rz::Currency::fromCode(*got.rowCurrency) : std::nullopt;
-            const auto want = rz::Decimal::fromText(truth.total);
+            const auto want = rz::Decimal::fromText(plainAmount(truth.total));
             try {
                 rowRight = want && want->timesPowerOfTen(currency ? currency->minorUnits() : 2)
                                            .roundedToInteger()

@@ -2,6 +2,7 @@
 
 #include "core/Currency.h"
 #include "extract/Counterparty.h"
+#include "extract/LineText.h"
 #include "extract/OrganisationNames.h"
 #include "extract/VendorIdentification.h"
 #include "ocr/Fold.h"
@@ -575,6 +576,15 @@ bool isNotAName(std::string_view text) {
         return true;
     }
     if (countryNames().contains(normalizeVendor(text))) {
+        return true;
+    }
+    // A total label and the word that qualifies it ("Total Inc. GST", "Total
+    // Sales", "Grand Total RM"), whose abbreviation reads like a legal form.
+    static const Pattern totalLabel(
+        "^\\W*(?:grand |sub ?|nett? )?total\\W+(?:inc|incl|inclusive|including|exc|excl|"
+        "exclusive|excluding|amount|sales|rm|qty|items?|due|payable|paid|ttc|ht|gst|sst|vat|tax)"
+        "(?![\\p{L}])");
+    if (totalLabel.foundIn(text)) {
         return true;
     }
     const std::vector<std::string> letterRuns = runs(text, false);

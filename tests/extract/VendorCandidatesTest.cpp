@@ -259,6 +259,13 @@ TEST(VendorCandidates, what_is_not_a_name) {
         {"Kasbah Events", false},
         {"Pharmacie Centrale", false},
         {"Nomad", false},
+        // A total label whose qualifier reads like a legal form, and names
+        // that merely open with the word.
+        {"Total Inc.", true},
+        {"TOTAL INCL. GST", true},
+        {"Grand Total RM", true},
+        {"TotalEnergies Marketing", false},
+        {"Total Fitness Centre", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Extractor::isNotAName(c.text), c.notAName) << c.text;
