@@ -78,6 +78,10 @@ const std::unordered_set<std::string>& countryNames();
 // its own only part.
 std::vector<ExLine> partsByTypeSize(const ExLine& line);
 
+// Whether a line gives the issuer's details rather than its name: its
+// street or postcode, its registration or tax number, its telephone.
+bool isIssuerDetail(std::string_view text);
+
 // The text without the name separators (" -–—:,;|•") at either end.
 std::string_view trimmedOfSeparators(std::string_view text);
 

@@ -491,6 +491,62 @@ TEST(VendorIdentification, a_receipt_is_headed_by_its_company_line_not_its_addre
     }
 }
 
+// What recognition and tills leave around a receipt's company line: a full
+// stop after the legal form, the registration number in the name's own line,
+// a till's code before it, a title beside it, and the streets and towns of
+// the address around a lost name.
+TEST(VendorIdentification, a_receipt_names_its_company_line_through_what_surrounds_it) {
+    const ExtractionContext ctx = context({});
+    const auto debris = [](ExLine line) {
+        line.conf = 0.3;
+        return line;
+    };
+    const struct {
+        const char* what;
+        std::vector<ExLine> lines;
+        std::optional<std::string> name;
+    } cases[] = {
+        {"a legal form ending in a full stop, over a misread registration line",
+         {lineAt("ENW HARDWARE CENTRE (M) SDN. BHD.", 800, 0, 12),
+          lineAt("Co. Rey No.: 795225-A", 788, 1, 9),
+          lineAt("GST Reg. | 0. : 000155453440", 776, 2, 10),
+          lineAt("No: G3, Blk G, Jln PJU 1A/3,", 764, 3, 10),
+          lineAt("Ara Damansara, 47301", 752, 4, 9)},
+         "ENW HARDWARE CENTRE (M) SDN. BHD."},
+        {"a misread legal form with the registration number on the name's line",
+         {lineAt("Y SOON FATT S/R (81497-P)", 800, 0, 14),
+          lineAt("LOT 1504, BATU 8 1/2, JALAN KLANG LAMA,", 786, 1, 12),
+          lineAt("46000 PETALING JAYA, SELANGOR.", 772, 2, 12),
+          lineAt("TEL : 016-2014209", 760, 3, 10)},
+         "Y SOON FATT S/R"},
+        {"a till's code before the name",
+         {lineAt("#000002 BAIFU (M) Sdn Bhd", 800, 0, 14),
+          lineAt("COMPANY NO(814198-X)", 786, 1, 14),
+          lineAt("DAISO JAPAN, IOI MALL", 772, 2, 12),
+          lineAt("GST ID : 001389649920", 758, 3, 12)},
+         "BAIFU (M) Sdn Bhd"},
+        {"a title larger than the name below it",
+         {lineAt("GARDENIA BAKERIES (KL) SDN BHD (139386 X)", 800, 0, 12),
+          lineAt("Lot 3, Jalan Pelabur 23/1,", 788, 1, 10),
+          lineAt("40300 Shah Alam, Selangor.", 776, 2, 12),
+          lineAt("TAX INVOICE / ADJUSTMENT NOTE", 750, 3, 16)},
+         "GARDENIA BAKERIES (KL) SDN BHD"},
+        {"a town between the street and the postcode is no name",
+         {debris(lineAt("RESTAURANT JIAWE|", 810, 0, 14)),
+          lineAt("13, JLN TASIK UTAMA 8", 796, 1, 12),
+          lineAt("MEDAN NIAGA DAMAI SG BESI", 784, 2, 12), lineAt("57000 KL", 772, 3, 12)},
+         std::nullopt},
+        {"house numbers alone open the address",
+         {debris(lineAt("HREE STOOGES", 810, 0, 14)), lineAt("109, 5521/1A,", 796, 1, 12),
+          lineAt("DAMANSARA UTAMA", 784, 2, 12), lineAt("GST ID : 001661886464", 772, 3, 12)},
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const Found found = identify(c.lines, ctx);
+        EXPECT_EQ(found.extraction.newVendorName, c.name) << c.what;
+    }
+}
+
 TEST(VendorIdentification, a_heading_loses_the_title_and_the_address_printed_beside_the_name) {
     const ExtractionContext ctx = context({});
     const struct {
