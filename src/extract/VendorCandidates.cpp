@@ -775,7 +775,9 @@ std::vector<ExLine> partsByTypeSize(const ExLine& line) {
         parts.push_back(std::move(part));
         i = end;
     }
-    return parts.empty() ? std::vector<ExLine>{line} : parts;
+    // A line that falls into more than three parts is recognition boxing the
+    // words of one size unevenly, not a layout.
+    return parts.empty() || parts.size() > 3 ? std::vector<ExLine>{line} : parts;
 }
 
 std::string_view trimmedOfSeparators(std::string_view text) {
