@@ -309,9 +309,10 @@ FieldValue vendorField(std::string text, double confidence, FieldValue::Method m
                       std::move(source)};
 }
 
-// Whether a line stands between a line of the issuer's address and another
-// of its details, in reading order: the town or the quarter of the address
-// ("Medan Niaga Damai" under the street and over the postcode), not a name.
+// Whether a line stands between two lines of an address, in reading order:
+// the town or the quarter of the address ("Medan Niaga Damai" under the
+// street and over the postcode), not a name. A name printed under its
+// address stands over its tax or registration line instead.
 bool insideAnAddress(const ExLine& line, const std::vector<ExLine>& page1) {
     const auto at = std::find_if(page1.begin(), page1.end(),
                                  [&](const ExLine& other) { return &other == &line; });
@@ -321,7 +322,7 @@ bool insideAnAddress(const ExLine& line, const std::vector<ExLine>& page1) {
     const ExLine& above = *(at - 1);
     const ExLine& below = *(at + 1);
     return above.page == line.page && below.page == line.page && isAddressLine(above.text) &&
-           isIssuerDetail(below.text);
+           isAddressLine(below.text);
 }
 
 // The most prominent line at the top of page 1 that may be a new vendor's

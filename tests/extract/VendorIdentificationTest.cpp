@@ -538,8 +538,14 @@ TEST(VendorIdentification, a_receipt_names_its_company_line_through_what_surroun
          std::nullopt},
         {"house numbers alone open the address",
          {debris(lineAt("HREE STOOGES", 810, 0, 14)), lineAt("109, 5521/1A,", 796, 1, 12),
-          lineAt("DAMANSARA UTAMA", 784, 2, 12), lineAt("GST ID : 001661886464", 772, 3, 12)},
+          lineAt("DAMANSARA UTAMA", 784, 2, 12), lineAt("47800 PETALING JAYA", 772, 3, 12),
+          lineAt("GST ID : 001661886464", 760, 4, 12)},
          std::nullopt},
+        {"a name printed under its address, over its VAT number",
+         {lineAt("2 Quay Road", 810, 0, 8), lineAt("Bristol BS1 4DJ", 799, 1, 8),
+          lineAt("Harbour & Finch", 780, 2, 14), lineAt("VAT No. GB654732600", 764, 3, 7),
+          lineAt("RECEIPT", 744, 4, 10)},
+         "Harbour & Finch"},
     };
     for (const auto& c : cases) {
         const Found found = identify(c.lines, ctx);
