@@ -578,8 +578,14 @@ bool isNotAName(std::string_view text) {
     if (words.empty()) {
         return true;
     }
+    // The words a layout leaves where the logo or the name goes ("Example",
+    // "Your logo here", "Company name"), in every language read.
+    static const std::unordered_set<std::string> placeholders = foldedWords(
+        "example exemple beispiel muster ejemplo esempio voorbeeld exemplo sample specimen "
+        "placeholder logo lorem ipsum company here ici hier aqui qui my mon ma ihr ihre su suo uw");
     if (std::all_of(words.begin(), words.end(), [](const std::string& word) {
-            return labelWords().contains(word) || tillWords().contains(word);
+            return labelWords().contains(word) || tillWords().contains(word) ||
+                   placeholders.contains(word);
         })) {
         return true;
     }

@@ -263,6 +263,13 @@ TEST(VendorCandidates, what_is_not_a_name) {
         {"Einzelpreis", true},
         {"Cantidad Precio", true},
         {"Omschrijving", true},
+        // A layout's placeholders, left where the logo or the name goes.
+        {"Example", true},
+        {"YOUR LOGO HERE", true},
+        {"Company Name", true},
+        {"Votre logo", true},
+        {"Beispiel", true},
+        {"Example Trading Sdn Bhd", false},
         {"Livraisons Dupont", false},
         {"Mad", false},
         {"Mad Hatter Café", false},
