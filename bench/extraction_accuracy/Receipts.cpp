@@ -312,6 +312,8 @@ bool runReceipts(const fs::path& folder, unsigned jobs, bool show) {
     Tally rowTotalRight;
     Tally rowDate;
     Tally all;
+    Tally asReceipt;
+    Tally asUnknown;
     for (std::size_t k = 0; k < receipts.size(); ++k) {
         const Receipt& truth = receipts[k];
         const Stored& got = results[k];
@@ -324,6 +326,8 @@ bool runReceipts(const fs::path& folder, unsigned jobs, bool show) {
         date.add(dateOK);
         total.add(totalOK);
         all.add(vendorOK && dateOK && totalOK);
+        asReceipt.add(got.created && got.kind == "receipt");
+        asUnknown.add(got.created && got.kind == "unknown");
         rowTotal.add(got.rowTotal.has_value());
         rowDate.add(got.rowDate.has_value() && *got.rowDate == wantDate);
         bool rowRight = false;
@@ -370,6 +374,8 @@ bool runReceipts(const fs::path& folder, unsigned jobs, bool show) {
     std::printf("    %-28s %s\n", "date read right", date.share().c_str());
     std::printf("    %-28s %s\n", "total read right", total.share().c_str());
     std::printf("    %-28s %s\n", "all three right", all.share().c_str());
+    std::printf("    %-28s %s\n", "kind receipt", asReceipt.share().c_str());
+    std::printf("    %-28s %s\n", "kind unknown", asUnknown.share().c_str());
     std::printf("    %-28s %s\n", "date in the row, right", rowDate.share().c_str());
     std::printf("    %-28s %s\n", "total in the row", rowTotal.share().c_str());
     std::printf("    %-28s %s\n", "total in the row, right", rowTotalRight.share().c_str());
