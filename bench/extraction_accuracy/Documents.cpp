@@ -631,23 +631,25 @@ struct Parties {
     std::string customer;
 };
 
-// Words a logo spells in display type, run together as a drawn wordmark
-// reads: the business's trade, not its name.
-const std::map<std::string, std::string>& logoWords() {
-    static const std::map<std::string, std::string> words = {
-        {"fr", "Impressionetconseil"}, {"ma", "Qualiteetservice"},   {"en", "Printandprosper"},
-        {"de", "Qualitatausmeisterhand"}, {"nl", "Drukwerkopmaat"}, {"es", "Calidadyservicio"},
-        {"it", "Stampadiqualita"},     {"ar", "Qualityservice"}};
-    return words;
-}
+// What the hard layouts print in each language: the words a logo spells in
+// display type, run together as a drawn wordmark reads (the business's
+// trade, not its name), and the label of the customer's own number.
+struct HardWords {
+    std::string logo;
+    std::string customerNumber;
+};
 
-// The customer's own number, printed in the customer's block.
-const std::map<std::string, std::string>& customerNumberLabels() {
-    static const std::map<std::string, std::string> labels = {
-        {"fr", "N° client : "}, {"ma", "N° client : "},    {"en", "Customer no. "},
-        {"de", "Kundennummer: "}, {"nl", "Klantnummer: "}, {"es", "N.º de cliente: "},
-        {"it", "Codice cliente: "}, {"ar", "رقم العميل: "}};
-    return labels;
+const HardWords& hardWords(const std::string& language) {
+    static const std::map<std::string, HardWords> words = {
+        {"fr", {"Impressionetconseil", "N° client : "}},
+        {"ma", {"Qualiteetservice", "N° client : "}},
+        {"en", {"Printandprosper", "Customer no. "}},
+        {"de", {"Qualitatausmeisterhand", "Kundennummer: "}},
+        {"nl", {"Drukwerkopmaat", "Klantnummer: "}},
+        {"es", {"Calidadyservicio", "N.º de cliente: "}},
+        {"it", {"Stampadiqualita", "Codice cliente: "}},
+        {"ar", {"Qualityservice", "رقم العميل: "}}};
+    return words.at(language);
 }
 
 void header(Sheet& sheet, const Parties& parties, int layout, const std::string& title,
@@ -665,7 +667,7 @@ void header(Sheet& sheet, const Parties& parties, int layout, const std::string&
     if (layout == 3) {
         // A logo drawn as letters: the trade's words run together in display
         // type above the name, and the name with its VAT number below.
-        sheet.put(40, 34, logoWords().at(lang.code), 24, true);
+        sheet.put(40, 34, hardWords(lang.code).logo, 24, true);
         sheet.put(40, 66, parties.vendor.name, 11, true);
         sheet.put(40, 79, parties.vendor.street + ", " + parties.vendor.city, 8);
         sheet.put(40, 90, taxLine, 8);
@@ -791,7 +793,7 @@ void invoice(Document& doc, const Language& lang, Generator& g, const Business& 
         sheet.put(40, 54, parties.customer, 12, true);
         sheet.put(40, 70, lang.code == "ar" ? "حي النخيل" : "5 rue Victor Hugo", 9);
         sheet.put(40, 82, lang.code == "ar" ? "الرياض" : "Atlas Park", 9);
-        sheet.put(40, 94, customerNumberLabels().at(lang.code) + g.digitRun(6), 9);
+        sheet.put(40, 94, hardWords(lang.code).customerNumber + g.digitRun(6), 9);
     } else {
         customerBlock(sheet, lang, g, parties, business, labelColumn ? 330 : 40,
                       labelColumn ? 110 : 120);

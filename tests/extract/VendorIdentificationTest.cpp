@@ -478,34 +478,10 @@ TEST(VendorIdentification, a_receipt_is_headed_by_its_company_line_not_its_addre
          {lineAt("facebook.com/unihakka", 810, 0, 8), lineAt("Restoran Sri Melaka", 796, 1, 10),
           lineAt("42, Jalan Tampoi 7/4, Kawasan Perindustrian", 782, 2, 8)},
          "Restoran Sri Melaka"},
-        {"streets, till words and debris are no names: the vendor is unknown",
-         {lineAt("No.2, Jalan Temenggung 19/9, Seksyen 9", 800, 0, 12),
-          lineAt("76, Jalan SS15/4B", 786, 1, 12), lineAt("CASH SALES COUNTER", 772, 2, 14),
-          debris(lineAt("F yal bd 3e", 758, 3, 16)), lineAt("Like us on Facebook", 744, 4, 10)},
-         std::nullopt},
-    };
-    for (const auto& c : cases) {
-        const Found found = identify(c.lines, ctx);
-        EXPECT_EQ(found.extraction.newVendorName, c.name) << c.what;
-        EXPECT_EQ(found.field().has_value(), c.name.has_value()) << c.what;
-    }
-}
-
-// What recognition and tills leave around a receipt's company line: a full
-// stop after the legal form, the registration number in the name's own line,
-// a till's code before it, a title beside it, and the streets and towns of
-// the address around a lost name.
-TEST(VendorIdentification, a_receipt_names_its_company_line_through_what_surrounds_it) {
-    const ExtractionContext ctx = context({});
-    const auto debris = [](ExLine line) {
-        line.conf = 0.3;
-        return line;
-    };
-    const struct {
-        const char* what;
-        std::vector<ExLine> lines;
-        std::optional<std::string> name;
-    } cases[] = {
+        // What recognition and tills leave around the company line: a full
+        // stop after the legal form, the registration number on the name's
+        // line, a till's code before it, a title beside it, and the streets
+        // and towns of the address around a lost name.
         {"a legal form ending in a full stop, over a misread registration line",
          {lineAt("ENW HARDWARE CENTRE (M) SDN. BHD.", 800, 0, 12),
           lineAt("Co. Rey No.: 795225-A", 788, 1, 9),
@@ -546,10 +522,16 @@ TEST(VendorIdentification, a_receipt_names_its_company_line_through_what_surroun
           lineAt("Harbour & Finch", 780, 2, 14), lineAt("VAT No. GB654732600", 764, 3, 7),
           lineAt("RECEIPT", 744, 4, 10)},
          "Harbour & Finch"},
+        {"streets, till words and debris are no names: the vendor is unknown",
+         {lineAt("No.2, Jalan Temenggung 19/9, Seksyen 9", 800, 0, 12),
+          lineAt("76, Jalan SS15/4B", 786, 1, 12), lineAt("CASH SALES COUNTER", 772, 2, 14),
+          debris(lineAt("F yal bd 3e", 758, 3, 16)), lineAt("Like us on Facebook", 744, 4, 10)},
+         std::nullopt},
     };
     for (const auto& c : cases) {
         const Found found = identify(c.lines, ctx);
         EXPECT_EQ(found.extraction.newVendorName, c.name) << c.what;
+        EXPECT_EQ(found.field().has_value(), c.name.has_value()) << c.what;
     }
 }
 
