@@ -476,8 +476,10 @@ bool passesNewVendorTest(const ExLine& line, const std::vector<std::string>& own
         "rekeningafschrift|ricevuta|scontrino|nota di credito|estratto conto|nota de "
         "cr[eé]dito|factura rectificativa|extracto de cuenta|ticket|bon|kwitantie|فاتورة "
         "ضريبية|فاتورة|إيصال|ايصال|إشعار دائن|كشف حساب)(?![\\p{L}]))");
+    // Contact details and dates, in figures or with the month's name.
     static const Pattern contact(
-        "\\d{2}[./-]\\d{2}|@|www\\.|https?:|\\btel\\b|t[eé]l[eé]phone|\\bphone\\b|\\+\\d");
+        "\\d{2}[./-]\\d{2}|@|www\\.|https?:|\\btel\\b|t[eé]l[eé]phone|\\bphone\\b|\\+\\d|"
+        "(?<!\\d)\\d{1,2}(?:[-/. ]|\\s)+\\p{L}{3,9}\\.?(?:[-/. ]|\\s)+\\d{2,4}(?!\\d)");
     static const Pattern address(addressLike);
     // An Arabic street or quarter line carries no number to tell it by.
     static const Pattern arabicStreet("^(?:حي|شارع|طريق)\\s");
