@@ -631,7 +631,49 @@ struct Parties {
     std::string customer;
 };
 
-void header(Sheet& sheet, const Parties& parties, int layout, const std::string& title) {
+// What the hard layouts print in each language: the words a logo spells in
+// display type, run together as a drawn wordmark reads (the business's
+// trade, not its name), and the label of the customer's own number.
+struct HardWords {
+    std::string logo;
+    std::string customerNumber;
+};
+
+const HardWords& hardWords(const std::string& language) {
+    static const std::map<std::string, HardWords> words = {
+        {"fr", {"Impressionetconseil", "N° client : "}},
+        {"ma", {"Qualiteetservice", "N° client : "}},
+        {"en", {"Printandprosper", "Customer no. "}},
+        {"de", {"Qualitatausmeisterhand", "Kundennummer: "}},
+        {"nl", {"Drukwerkopmaat", "Klantnummer: "}},
+        {"es", {"Calidadyservicio", "N.º de cliente: "}},
+        {"it", {"Stampadiqualita", "Codice cliente: "}},
+        {"ar", {"Qualityservice", "رقم العميل: "}}};
+    return words.at(language);
+}
+
+void header(Sheet& sheet, const Parties& parties, int layout, const std::string& title,
+            const Language& lang, const std::string& taxLine) {
+    if (layout == 2) {
+        // The customer's block opens the page on the left; the issuer's, with
+        // its VAT number, stands on the right, smaller; the title below both.
+        sheet.put(555, 40, parties.vendor.name, 12, true, true);
+        sheet.put(555, 56, parties.vendor.street, 8, false, true);
+        sheet.put(555, 67, parties.vendor.city, 8, false, true);
+        sheet.put(555, 78, taxLine, 8, false, true);
+        sheet.put(40, 150, title, 16, true);
+        return;
+    }
+    if (layout == 3) {
+        // A logo drawn as letters: the trade's words run together in display
+        // type above the name, and the name with its VAT number below.
+        sheet.put(40, 34, hardWords(lang.code).logo, 24, true);
+        sheet.put(40, 66, parties.vendor.name, 11, true);
+        sheet.put(40, 79, parties.vendor.street + ", " + parties.vendor.city, 8);
+        sheet.put(40, 90, taxLine, 8);
+        sheet.put(555, 40, title, 16, true, true);
+        return;
+    }
     if (layout == 1) {
         // Title top left, vendor block on the right.
         sheet.put(40, 40, title, 20, true);
@@ -708,11 +750,15 @@ void invoice(Document& doc, const Language& lang, Generator& g, const Business& 
     const std::string title = credit ? g.one(lang.creditTitle) : g.one(lang.invoiceTitle);
     const bool negative = credit && g.chance(0.5);
 
-    header(sheet, parties, layout, title);
+    // Only the new layouts print the VAT number in the header: the others
+    // draw nothing more, so their values stay as they were.
+    const std::string taxLine =
+        layout >= 2 ? g.one(lang.vatNumberLabel) + " " + parties.tax.printed : "";
+    header(sheet, parties, layout, title, lang, taxLine);
     const std::string& numberLabel =
         credit ? g.one(lang.creditNumberLabel) : g.one(lang.numberLabel);
     const bool labelColumn = layout == 1;
-    double y = 110;
+    double y = layout == 2 ? 180 : 110;
     auto meta = [&](const std::string& label, const std::string& value) {
         if (labelColumn) {
             sheet.put(40, y, label);
@@ -737,10 +783,23 @@ void invoice(Document& doc, const Language& lang, Generator& g, const Business& 
         sheet.put(labelColumn ? 40 : 330, y, g.number(lang.deliveryRef, date));
         y += 13;
     }
-    customerBlock(sheet, lang, g, parties, business, labelColumn ? 330 : 40,
-                  labelColumn ? 110 : 120);
+    if (layout == 2) {
+        // Labelled, with the customer's number, at the head of the page.
+        std::string label = g.one(lang.customerLabel);
+        if (label.empty()) {
+            label = lang.customerLabel.front();
+        }
+        sheet.put(40, 40, label, 9, true);
+        sheet.put(40, 54, parties.customer, 12, true);
+        sheet.put(40, 70, lang.code == "ar" ? "حي النخيل" : "5 rue Victor Hugo", 9);
+        sheet.put(40, 82, lang.code == "ar" ? "الرياض" : "Atlas Park", 9);
+        sheet.put(40, 94, hardWords(lang.code).customerNumber + g.digitRun(6), 9);
+    } else {
+        customerBlock(sheet, lang, g, parties, business, labelColumn ? 330 : 40,
+                      labelColumn ? 110 : 120);
+    }
 
-    double rowY = 220;
+    double rowY = layout == 2 ? 250 : 220;
     bool period = false;
     if (!credit && g.chance(0.35)) {
         const Day from{date.year, date.month, 1};
@@ -839,7 +898,7 @@ void invoice(Document& doc, const Language& lang, Generator& g, const Business& 
     doc.truth["iban"] = parties.iban;
 }
 
-void receipt(Document& doc, const Language& lang, Generator& g) {
+void receipt(Document& doc, const Language& lang, Generator& g, bool addressFirst = false) {
     doc.width = 260;
     doc.height = 520;
     Sheet sheet(doc, lang.rtl);
@@ -856,9 +915,16 @@ void receipt(Document& doc, const Language& lang, Generator& g) {
         const double estimate = static_cast<double>(text.size()) * size * 0.27;
         sheet.put(std::max(10.0, mid - estimate), y, text, size, bold);
     };
-    centred(30, vendor.name, 14, true);
-    centred(50, vendor.street, 8);
-    centred(61, vendor.city, 8);
+    if (addressFirst) {
+        // The street and the town above the name, as some tills print them.
+        centred(24, vendor.street, 8);
+        centred(35, vendor.city, 8);
+        centred(56, vendor.name, 14, true);
+    } else {
+        centred(30, vendor.name, 14, true);
+        centred(50, vendor.street, 8);
+        centred(61, vendor.city, 8);
+    }
     if (lang.code == "ma") {
         centred(72, "ICE : " + tax.printed, 7);
     } else {
@@ -884,8 +950,45 @@ void receipt(Document& doc, const Language& lang, Generator& g) {
     const std::int64_t net = (total * 10000 + (10000 + hundredths) / 2) / (10000 + hundredths);
     const std::int64_t vat = total - net;
     y += 8;
+    // The foot of a till: half the receipts print a cash rounding between
+    // the exact sum and the rounded one paid, and the cash handed over with
+    // its change, then the tax by rate. Drawn from the receipt's own seed so
+    // that the rest of the set stays as it was.
+    Generator foot(doc.seed);
+    const bool rounded = foot.chance(0.5) && total % 5 != 0;
+    const bool cash = foot.chance(0.6);
+    const std::map<std::string, std::vector<std::string>> tillWords = {
+        {"fr", {"Arrondi", "Total arrondi", "Espèces", "Rendu"}},
+        {"ma", {"Arrondi", "Total arrondi", "Espèces", "Rendu"}},
+        {"en", {"Rounding", "Total rounded", "Cash", "Change"}},
+        {"de", {"Rundung", "Summe gerundet", "Bar", "Rückgeld"}},
+        {"nl", {"Afronding", "Afgerond totaal", "Contant", "Wisselgeld"}},
+        {"es", {"Redondeo", "Total redondeado", "Efectivo", "Cambio"}},
+        {"it", {"Arrotondamento", "Totale arrotondato", "Contanti", "Resto"}},
+        {"ar", {"تقريب", "المجموع بعد التقريب", "نقدا", "الباقي"}}};
+    const std::vector<std::string>& words = tillWords.at(lang.code);
     sheet.put(15, y, "TOTAL", 11, true);
     sheet.put(245, y, money(total, lang), 11, true, true);
+    std::int64_t paid = total;
+    if (rounded) {
+        // To the nearest five hundredths, as cash is rounded.
+        paid = (total + 2) / 5 * 5;
+        y += 14;
+        sheet.put(15, y, words[0], 8);
+        sheet.put(245, y, digits(paid - total, lang), 8, false, true);
+        y += 14;
+        sheet.put(15, y, words[1], 11, true);
+        sheet.put(245, y, money(paid, lang), 11, true, true);
+    }
+    if (cash) {
+        const std::int64_t tendered = (paid / 1000 + 1) * 1000;
+        y += 14;
+        sheet.put(15, y, words[2], 8);
+        sheet.put(245, y, digits(tendered, lang), 8, false, true);
+        y += 12;
+        sheet.put(15, y, words[3], 8);
+        sheet.put(245, y, digits(tendered - paid, lang), 8, false, true);
+    }
     y += 18;
     sheet.put(15, y, replaced(lang.vatIncluded, "{r}", printedRate(rate, lang)), 8);
     sheet.put(245, y, digits(vat, lang), 8, false, true);
@@ -896,7 +999,7 @@ void receipt(Document& doc, const Language& lang, Generator& g) {
     doc.truth["doc_number"] = number;
     doc.truth["doc_date"] = iso(date);
     doc.truth["currency"] = lang.currency;
-    doc.truth["total"] = plain(total);
+    doc.truth["total"] = plain(paid);
     doc.truth["vat"] = plain(vat);
     doc.truth["vat_rate"] = rate;
 }
@@ -951,6 +1054,52 @@ void statement(Document& doc, const Language& lang, Generator& g) {
 }
 
 } // namespace
+
+// What real paperwork does that the layouts above do not: the address above
+// the name, the customer's block opening the page, a logo drawn as letters,
+// and photos taken at a low resolution. Drawn from a generator of their own,
+// after every other document, so that the rest of the set stays as it was.
+void addHardLayouts(std::vector<Document>& all, unsigned seed) {
+    Generator g(seed ^ 0x4a7du);
+    struct Plan {
+        std::string layout;
+        std::string language;
+        std::string kind;
+    };
+    const std::vector<Plan> plans = {
+        {"address above name", "en", "receipt"},  {"address above name", "fr", "receipt"},
+        {"address above name", "de", "receipt"},  {"address above name", "es", "receipt"},
+        {"customer block first", "en", "invoice"}, {"customer block first", "fr", "invoice"},
+        {"customer block first", "de", "invoice"}, {"customer block first", "nl", "invoice"},
+        {"logo as text", "en", "invoice"},         {"logo as text", "fr", "invoice"},
+        {"logo as text", "de", "invoice"},         {"logo as text", "it", "invoice"},
+        {"low-resolution photo", "en", "receipt"}, {"low-resolution photo", "fr", "receipt"},
+        {"low-resolution photo", "it", "invoice"}, {"low-resolution photo", "ma", "invoice"}};
+    int index = 0;
+    for (const Plan& plan : plans) {
+        const Language& lang = *std::find_if(languages().begin(), languages().end(),
+                                             [&](const Language& l) { return l.code == plan.language; });
+        Document doc;
+        doc.language = lang.code;
+        doc.kind = plan.kind;
+        doc.layout = plan.layout;
+        doc.id = lang.code + "-hard-" + std::to_string(++index) + "-" + plan.kind;
+        doc.seed = static_cast<unsigned>(g.between(1, 1 << 30));
+        doc.skew = static_cast<double>(g.between(-120, 120)) / 100.0;
+        if (plan.layout == "low-resolution photo") {
+            doc.dpi = 100;
+        }
+        if (plan.kind == "receipt") {
+            receipt(doc, lang, g, plan.layout == "address above name");
+        } else {
+            const int layout = plan.layout == "customer block first" ? 2
+                               : plan.layout == "logo as text"       ? 3
+                                                                     : 0;
+            invoice(doc, lang, g, businessFor(lang.code), layout, false, false, false);
+        }
+        all.push_back(std::move(doc));
+    }
+}
 
 Business businessFor(const std::string& language) {
     static const std::map<std::string, Business> table = {
@@ -1009,6 +1158,7 @@ std::vector<Document> documents(unsigned seed) {
     }
     addPartyLayouts(all, seed);
     addAmountLayouts(all, seed);
+    addHardLayouts(all, seed);
     return all;
 }
 

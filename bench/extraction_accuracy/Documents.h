@@ -39,6 +39,8 @@ struct Document {
     // How its scanned copy lies: quarter turns clockwise, skew in degrees.
     int quarterTurns = 0;
     double skew = 0;
+    // The resolution its scan is drawn at; 0 for the set's usual 150 or 200 dpi.
+    double dpi = 0;
     unsigned seed = 0;
 };
 
@@ -52,6 +54,9 @@ struct Business {
 };
 
 Business businessFor(const std::string& language);
+
+// Documents whose layouts are hard to read, added after the rest of the set.
+void addHardLayouts(std::vector<Document>& all, unsigned seed);
 
 // Every document of the set, the same on every run for one seed.
 std::vector<Document> documents(unsigned seed);

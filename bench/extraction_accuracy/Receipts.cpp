@@ -182,8 +182,20 @@ std::string isoOf(const std::string& printed) {
     return buffer;
 }
 
+// The truth's total as printed ("RM 29.70", "$8.20", "1,007.50") in plain
+// decimals: its currency mark, spaces and thousands commas left out.
+std::string plainAmount(const std::string& printed) {
+    std::string plain;
+    for (const char c : printed) {
+        if (std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-') {
+            plain += c;
+        }
+    }
+    return plain;
+}
+
 bool amountRight(const std::string& truth, const std::string& read) {
-    const auto a = rz::Decimal::fromText(truth);
+    const auto a = rz::Decimal::fromText(plainAmount(truth));
     const auto b = rz::Decimal::fromText(read);
     return a && b && *a == *b;
 }
@@ -300,6 +312,8 @@ bool runReceipts(const fs::path& folder, unsigned jobs, bool show) {
     Tally rowTotalRight;
     Tally rowDate;
     Tally all;
+    Tally asReceipt;
+    Tally asUnknown;
     for (std::size_t k = 0; k < receipts.size(); ++k) {
         const Receipt& truth = receipts[k];
         const Stored& got = results[k];
@@ -312,13 +326,15 @@ bool runReceipts(const fs::path& folder, unsigned jobs, bool show) {
         date.add(dateOK);
         total.add(totalOK);
         all.add(vendorOK && dateOK && totalOK);
+        asReceipt.add(got.created && got.kind == "receipt");
+        asUnknown.add(got.created && got.kind == "unknown");
         rowTotal.add(got.rowTotal.has_value());
         rowDate.add(got.rowDate.has_value() && *got.rowDate == wantDate);
         bool rowRight = false;
         if (got.rowTotal) {
             const auto currency =
                 got.rowCurrency ? rz::Currency::fromCode(*got.rowCurrency) : std::nullopt;
-            const auto want = rz::Decimal::fromText(truth.total);
+            const auto want = rz::Decimal::fromText(plainAmount(truth.total));
             try {
                 rowRight = want && want->timesPowerOfTen(currency ? currency->minorUnits() : 2)
                                            .roundedToInteger()
@@ -358,6 +374,8 @@ bool runReceipts(const fs::path& folder, unsigned jobs, bool show) {
     std::printf("    %-28s %s\n", "date read right", date.share().c_str());
     std::printf("    %-28s %s\n", "total read right", total.share().c_str());
     std::printf("    %-28s %s\n", "all three right", all.share().c_str());
+    std::printf("    %-28s %s\n", "kind receipt", asReceipt.share().c_str());
+    std::printf("    %-28s %s\n", "kind unknown", asUnknown.share().c_str());
     std::printf("    %-28s %s\n", "date in the row, right", rowDate.share().c_str());
     std::printf("    %-28s %s\n", "total in the row", rowTotal.share().c_str());
     std::printf("    %-28s %s\n", "total in the row, right", rowTotalRight.share().c_str());

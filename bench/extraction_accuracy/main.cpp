@@ -173,7 +173,9 @@ Outcome run(const Document& document, const std::string& medium, const Options& 
         // drawing at a time.
         static std::mutex drawing;
         const std::lock_guard lock(drawing);
-        bytes = medium == "pdf" ? pdfOf(document) : scanOf(document, document.seed % 2 ? 150 : 200);
+        bytes = medium == "pdf" ? pdfOf(document) : scanOf(document, document.dpi > 0     ? document.dpi
+                                                      : document.seed % 2 ? 150
+                                                                          : 200);
     }
     try {
         if (medium == "pdf") {

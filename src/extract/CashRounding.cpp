@@ -63,15 +63,68 @@ std::optional<std::int64_t> explainedGap(const Extraction& extraction) {
     const auto total = amountOf(extraction, "total");
     std::int64_t sum = 0;
     std::int64_t gap = 0;
+    const std::int64_t size = std::llabs(*extraction.rounding->minor);
+    if (total && extraction.roundedFrom &&
+        !__builtin_sub_overflow(*total, *extraction.roundedFrom, &gap) && gap != 0 &&
+        std::llabs(gap) == size) {
+        return gap;
+    }
     if (!net || !vat || !total || __builtin_add_overflow(*net, *vat, &sum) ||
-        __builtin_sub_overflow(*total, sum, &gap) || gap == 0 ||
-        std::llabs(gap) != std::llabs(*extraction.rounding->minor)) {
+        __builtin_sub_overflow(*total, sum, &gap) || gap == 0 || std::llabs(gap) != size) {
         return std::nullopt;
     }
     return gap;
 }
 
+bool derivedFromCash(const FieldValue& value) {
+    return value.source.starts_with("derived: tendered");
+}
+
+// Printed below the rounding line on its page, or worked out from the cash.
+bool afterRounding(const FieldValue& value, const FieldValue& rounding) {
+    if (derivedFromCash(value)) {
+        return true;
+    }
+    return value.page && value.page == rounding.page && value.bbox && rounding.bbox &&
+           value.bbox->midY() < rounding.bbox->midY() - 0.3 * rounding.bbox->h;
+}
+
 } // namespace
+
+void preferRoundedTotal(Extraction& extraction, const std::vector<FieldValue>& readings) {
+    extraction.roundedFrom.reset();
+    const auto found = extraction.fields.find("total");
+    if (!extraction.rounding || !extraction.rounding->minor || !extraction.currency ||
+        found == extraction.fields.end() || !found->second.minor) {
+        return;
+    }
+    FieldValue& total = found->second;
+    const std::int64_t size = std::llabs(*extraction.rounding->minor);
+    for (const FieldValue& reading : readings) {
+        const auto units = amountUnits(reading.text, *extraction.currency);
+        if (!units || units->rounded || std::llabs(units->minor - *total.minor) != size) {
+            continue;
+        }
+        const bool totalAfter = afterRounding(total, *extraction.rounding);
+        const bool readingAfter = afterRounding(reading, *extraction.rounding);
+        // The difference of the cash and the change is never preferred to
+        // a printed total: the cash may itself have been rounded.
+        if (readingAfter && !totalAfter && !derivedFromCash(reading)) {
+            const std::int64_t exact = *total.minor;
+            const double confidence = total.confidence;
+            total = reading;
+            total.name = "total";
+            total.minor = units->minor;
+            total.confidence = std::max(confidence, reading.confidence);
+            extraction.roundedFrom = exact;
+        } else if (totalAfter && !readingAfter) {
+            extraction.roundedFrom = units->minor;
+        } else {
+            continue;
+        }
+        return;
+    }
+}
 
 bool roundingExplains(const Extraction& extraction) {
     return explainedGap(extraction).has_value();

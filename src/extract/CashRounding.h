@@ -15,8 +15,15 @@ namespace rz::Extractor {
 void readRounding(Extraction& extraction, const std::vector<ExLine>& lines,
                   const std::vector<AmountToken>& amounts);
 
-// Whether the rounding read explains the gap between net + VAT and the
-// total exactly, with either sign.
+// Of two totals a rounding apart ("Total 87.08", "Rounding 0.02", "Total
+// Rounded 87.10"), the one printed after the rounding line, or derived from
+// the cash handed over, is what was paid: it becomes the total and the other
+// is kept as the sum it was rounded from. `readings` are the totals read.
+// Needs the rounding read and the total's minor units.
+void preferRoundedTotal(Extraction& extraction, const std::vector<FieldValue>& readings);
+
+// Whether the rounding read explains the gap between net + VAT, or the sum
+// the total was rounded from, and the total exactly, with either sign.
 bool roundingExplains(const Extraction& extraction);
 
 // Keeps the rounding only when it explains that gap, signed as it does

@@ -226,7 +226,10 @@ bool isAddressLine(std::string_view text) {
         "r[ée]sidence|zone industrielle|calle|avenida|via|viale|piazza|corso|jalan|jln|lorong|"
         "lot|persiaran|lebuhraya)(?![\\p{L}])|"
         // A house or lot number opening the line ("No. 53, Jalan Besar", "No 2A").
-        "^(?:no|lot)\\.?\\s?\\d+[a-z]?\\s*,?\\s+\\p{L}");
+        "^(?:no|lot)\\.?\\s?[:.]?\\s?[a-z]{0,2}\\d+[a-z]?\\s*,?\\s+\\p{L}|"
+        // House and lot numbers alone on the line, each closed by a comma
+        // ("109, 5521/1A,"), unlike an amount.
+        "^\\s*(?:\\d+[a-z]?(?:[-/]\\d+[a-z]?)*\\s*,\\s*)+$");
     const bool digit =
         std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
     return address.foundIn(text) || (digit && street.foundIn(text)) || postcode.foundIn(text) ||

@@ -138,6 +138,9 @@ struct Extraction {
     // The cash rounding printed between the sum and the amount paid, kept
     // only when it makes net + VAT the total exactly; never a field row.
     std::optional<FieldValue> rounding;
+    // The exact sum a receipt prints before its cash rounding, in minor
+    // units, when the total filed is that sum rounded.
+    std::optional<std::int64_t> roundedFrom;
 
     // The value filed under `name`, if any.
     std::optional<FieldValue> value(std::string_view name) const;

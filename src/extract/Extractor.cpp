@@ -15,6 +15,7 @@
 #include "extract/OtherDates.h"
 #include "extract/RecognisedArabic.h"
 #include "extract/SummedVAT.h"
+#include "extract/TillLines.h"
 #include "extract/Thresholds.h"
 #include "extract/VATRate.h"
 #include "extract/VendorIdentification.h"
@@ -293,6 +294,13 @@ std::vector<FieldValue> concatenated(std::vector<FieldValue> first,
     return first;
 }
 
+// The labels that look like a total and are not one.
+std::string_view totalExclusions() {
+    static const std::string joined =
+        std::string(Labels::totalExclusions) + "|" + std::string(Labels::totalCounts);
+    return joined;
+}
+
 void gatherAmounts(Extraction& extraction, Candidates& candidates, Candidates& readings,
                    const Material& material, const TextDocument& document) {
     const auto& lines = material.lines;
@@ -305,16 +313,21 @@ void gatherAmounts(Extraction& extraction, Candidates& candidates, Candidates& r
         candidates["total"] =
             amountCandidates(Labels::fee, std::nullopt, lines, amounts, 0.9, false, false);
     } else {
+        // The cash handed over, the change and the tax summary print amounts
+        // beside and below the total's that are never the amount paid.
+        std::vector<AmountToken> payment;
+        std::copy_if(amounts.begin(), amounts.end(), std::back_inserter(payment),
+                     [&](const AmountToken& token) { return !isTenderOrSummary(token, lines); });
         std::vector<FieldValue> payable =
-            amountCandidates(Labels::payable, std::nullopt, lines, amounts, 0.96, false, false);
+            amountCandidates(Labels::payable, std::nullopt, lines, payment, 0.96, false, false);
         std::erase_if(payable, [](const FieldValue& value) {
             const auto number = Decimal::fromText(value.text);
             return !number || number->isNegative() || number->isZero();
         });
         const std::vector<FieldValue> totals =
-            concatenated(amountCandidates(Labels::total, Labels::totalExclusions, lines, amounts,
-                                          0.95, false, true),
-                         columnValue(Labels::totalColumn, lines, amounts, 0.95, true));
+            concatenated(amountCandidates(Labels::total, totalExclusions(), lines, payment, 0.95,
+                                          false, true),
+                         columnValue(Labels::totalColumn, lines, payment, 0.95, true));
         // What remains to pay after a deposit is not the document's total:
         // with a payment made before, the grand total wins. A credit note
         // printed in negative amounts has its total as the largest in size.
@@ -339,13 +352,51 @@ void gatherAmounts(Extraction& extraction, Candidates& candidates, Candidates& r
         } else if (grandTotal != totals.end()) {
             candidates["total"] = {*grandTotal};
         }
+        const std::vector<FieldValue> net = concatenated(
+            amountCandidates(Labels::net, Labels::payable, lines, amounts, 0.93, false, false),
+            columnValue(Labels::netColumn, lines, amounts, 0.93, false));
+        // Cash handed over less the change given back is what was paid: it
+        // confirms the total printed as that amount, stands for a total the
+        // scan lost, and, when change was given, outweighs a total read
+        // otherwise (the exact sum beside a rounded one, a digit misread).
+        std::optional<FieldValue> paid = tenderedLessChange(lines, amounts);
+        if (paid) {
+            const Decimal amountPaid = amountOf(*paid);
+            const std::vector<FieldValue> printed = concatenated(payable, totals);
+            const auto same = std::find_if(printed.begin(), printed.end(), [&](const FieldValue& v) {
+                return amountOf(v) == amountPaid;
+            });
+            // A total printed twice (a subtotal equal to it, the total before
+            // and after an adjustment of nothing) is read right more surely
+            // than the change, whose misread digit would move the difference.
+            const bool confirmed =
+                !candidates["total"].empty() &&
+                std::count_if(printed.begin(), printed.end(),
+                              [&](const FieldValue& v) {
+                                  return amountOf(v) == amountOf(candidates["total"].front());
+                              }) +
+                        std::count_if(net.begin(), net.end(),
+                                      [&](const FieldValue& v) {
+                                          return amountOf(v) ==
+                                                 amountOf(candidates["total"].front());
+                                      }) >=
+                    2;
+            if (same != printed.end()) {
+                candidates["total"] = {*same};
+            } else if (candidates["total"].empty() ||
+                       (!confirmed && (givesChange(lines, amounts) ||
+                                       amountPaid > amountOf(candidates["total"].front())))) {
+                candidates["total"] = {*paid};
+            }
+        }
         // Every total read stays a way of reading the field when net and VAT
         // do not add up to the one chosen.
         readings["total"] = concatenated(candidates["total"], totals);
+        if (paid) {
+            readings["total"].push_back(*paid);
+        }
 
-        candidates["net"] = concatenated(
-            amountCandidates(Labels::net, Labels::payable, lines, amounts, 0.93, false, false),
-            columnValue(Labels::netColumn, lines, amounts, 0.93, false));
+        candidates["net"] = net;
 
         const std::set<std::string> dense = denseRowKeys(material);
         std::vector<FieldValue> vat = amountCandidates(Labels::vat, Labels::vatExclusions(), lines,
@@ -369,7 +420,10 @@ void gatherAmounts(Extraction& extraction, Candidates& candidates, Candidates& r
     }
     const auto total = candidates.find("total");
     if (total == candidates.end() || total->second.empty()) {
-        if (auto structural = structuralTotal(amounts, document)) {
+        std::vector<AmountToken> payment;
+        std::copy_if(amounts.begin(), amounts.end(), std::back_inserter(payment),
+                     [&](const AmountToken& token) { return !isTenderOrSummary(token, lines); });
+        if (auto structural = structuralTotal(payment, document)) {
             candidates["total"] = {std::move(*structural)};
         }
     }
@@ -682,7 +736,8 @@ void lowerWeakPages(Extraction& extraction, const TextDocument& document) {
 Extraction extract(const TextDocument& given, std::string_view kind,
                    const ExtractionContext& context, const std::optional<EInvoice>& eInvoice) {
     const std::optional<TextDocument> mended = recognisedArabicMended(given);
-    const TextDocument& recognised = mended ? *mended : given;
+    const std::optional<TextDocument> decimals = recognisedDecimalsJoined(mended ? *mended : given);
+    const TextDocument& recognised = decimals ? *decimals : mended ? *mended : given;
     const std::optional<TextDocument> cut = recognisedRowsCut(recognised);
     std::map<std::int64_t, double> drifts;
     const std::optional<TextDocument> level = rowsLevelled(cut ? *cut : recognised, drifts);
@@ -744,6 +799,9 @@ Extraction extract(const TextDocument& given, std::string_view kind,
     decideCurrency(extraction, material.amounts, context, material.text);
     convertAmounts(extraction, material.amounts);
     readRounding(extraction, material.lines, material.amounts);
+    if (const auto totals = readings.find("total"); totals != readings.end()) {
+        preferRoundedTotal(extraction, totals->second);
+    }
     if (money && extraction.kind != "payout") {
         for (const auto& [name, list] : candidates) {
             if (!readings.contains(name)) {

@@ -46,15 +46,21 @@ inline constexpr std::string_view payable =
     "zahlen|zahlbetrag|importe a pagar|da pagare|valor a pagar|te betalen|المبلغ المستحق";
 inline constexpr std::string_view total =
     "total in [a-z]{3}|total ttc|montant ttc|total \\(ttc\\)|grand total|total amount|invoice "
-    "total|total[ ]?:|total|gesamtbetrag|gesamtsumme|rechnungsbetrag|betrag|importe "
-    "total|totale|valor total|totaal|المجموع|المبلغ الإجمالي|الإجمالي";
+    "total|total[ ]?:|total|gesamtbetrag|gesamtsumme|gesamt|summe|endsumme|rechnungsbetrag|"
+    "betrag|importe total|totale|valor total|totaal|المجموع|المبلغ الإجمالي|الإجمالي";
 inline constexpr std::string_view totalExclusions =
     "sub[- ]?total|sous[- ]total|total ht|total h\\.t|total net|net total|total "
     "hors|zwischensumme|nettobetrag|total credit|credit of|credit applied|total excluding "
     "tax|total excl\\.? tax|excluding tax|excl\\.? tax|before tax|total excluding|total "
     "excl|total vat|total tva|total tax|totaal excl|excl\\.? (?:btw|vat|tva|mwst|iva|ust)|exkl\\.? "
     "(?:mwst|ust)|ohne (?:mwst|ust)|hors tva|sin iva|senza iva|iva esclusa|exclusief btw|zonder "
-    "btw";
+    "btw|summe netto|netto ?summe|summe ohne";
+// Counts and sums a till receipt prints under a total word that are not the
+// amount paid: the number of items, the savings, the discount, the tax.
+inline constexpr std::string_view totalCounts =
+    "total qty\\.?|total quantity|total items?|total item count|total no\\.? of items|total "
+    "savings?|total discounts?|total gst|total sst|total pcs|total points|total count|total "
+    "units|nombre d['’]articles|total articles|anzahl artikel|gesamtmenge";
 // Payments already made that a document subtracts from its grand total
 // before what remains to pay.
 inline constexpr std::string_view paidBefore =

@@ -2,6 +2,7 @@
 
 #include "core/Currency.h"
 #include "extract/Counterparty.h"
+#include "extract/LineText.h"
 #include "extract/OrganisationNames.h"
 #include "extract/VendorIdentification.h"
 #include "ocr/Fold.h"
@@ -166,20 +167,28 @@ bool onlyLegalForms(std::string_view text) {
     }
 }
 
+} // namespace
+
 // Whether a line gives the issuer's details rather than its name: its
-// street or postcode, its registration or tax number, its telephone.
-bool isIssuerDetail(std::string_view text) {
+// street or postcode, its registration or tax number, its telephone. A
+// name followed by its registration number on one line ("Y Soon Fatt S/B
+// (81497-P)") is the name: the number is no postcode.
+bool isIssuerDetail(std::string_view whole) {
     static const Pattern registration(
         "^[^\\p{L}\\p{N}]*(?:(?:co|company|business|br|roc|reg|registration|no)\\.?\\s*)*[:.]?\\s*"
         "[(\\[]?\\s*[A-Z]{0,3}\\s?\\d{4,}\\s?-?\\s?[A-Z]?\\s*[)\\]]?[^\\p{L}\\p{N}]*$");
+    // A tax label misread around its number ("GST Reg. | 0. : 000155453440")
+    // still gives the number.
     static const Pattern taxNumber(
         "(?<![\\p{L}])(?:gst|sst|vat|tva|tax|tin|trn|ice|siret|siren|ust|nif|cif|iva|btw|mwst|abn|"
-        "gstin|pan|npwp)(?![\\p{L}])[^\\d]{0,15}\\d{6,}");
+        "gstin|pan|npwp)(?![\\p{L}])(?:[^\\d]|\\d(?!\\d)){0,15}\\d{6,}");
     static const Pattern telephone(
         "(?<![\\p{L}])(?:tel|t[ée]l[ée]phone|phone|fax|h/p|hp|mobile|tlf|telp)(?![\\p{L}])\\s*[:.]?\\s*\\+?\\d");
-    return isAddressLine(text) || registration.foundIn(text) || taxNumber.foundIn(text) ||
-           telephone.foundIn(text);
+    return registration.foundIn(whole) || taxNumber.foundIn(whole) ||
+           telephone.foundIn(whole) || isAddressLine(withoutRegistration(whole));
 }
+
+namespace {
 
 // The business's own names as normalizeVendor gives them, empty ones left out.
 class BusinessKeys {
@@ -280,7 +289,7 @@ private:
             "\\b(?:limited|ltd\\.?|llc|l\\.l\\.c\\.|inc\\.?|gmbh|ag|s\\.?a\\.?|sarl|sarlau|"
             "s\\.a\\.r\\.l\\.|sas|sasu|bv|b\\.v\\.|nv|srl|s\\.r\\.l\\.|s\\.r\\.o\\.|plc|oy|ab|spa|"
             "s\\.p\\.a\\.|sl|s\\.l\\.|s[do0]n\\.?\\s?bhd|bhd|s/b|pte\\.?\\s?ltd|pvt\\.?\\s?ltd|"
-            "sp\\.?\\s?z\\s?o\\.?\\s?o\\.?|llp)\\s*$");
+            "sp\\.?\\s?z\\s?o\\.?\\s?o\\.?|llp)\\.?\\s*$");
         static const Pattern fromPrefix(
             "^\\s*(?:your\\s+)?(?:new\\s+)?(?:receipt|invoice|payment|order|bill|statement|"
             "facture|re[çc]u|votre\\s+(?:facture|re[çc]u)|rechnung|quittung)\\s+(?:from|de|d['’]|"
@@ -569,12 +578,27 @@ bool isNotAName(std::string_view text) {
     if (words.empty()) {
         return true;
     }
+    // The words a layout leaves where the logo or the name goes ("Example",
+    // "Your logo here", "Company name"), in every language read.
+    static const std::unordered_set<std::string> placeholders = foldedWords(
+        "example exemple beispiel muster ejemplo esempio voorbeeld exemplo sample specimen "
+        "placeholder logo lorem ipsum company here ici hier aqui qui my mon ma ihr ihre su suo uw");
     if (std::all_of(words.begin(), words.end(), [](const std::string& word) {
-            return labelWords().contains(word) || tillWords().contains(word);
+            return labelWords().contains(word) || tillWords().contains(word) ||
+                   placeholders.contains(word);
         })) {
         return true;
     }
     if (countryNames().contains(normalizeVendor(text))) {
+        return true;
+    }
+    // A total label and the word that qualifies it ("Total Inc. GST", "Total
+    // Sales", "Grand Total RM"), whose abbreviation reads like a legal form.
+    static const Pattern totalLabel(
+        "^\\W*(?:grand |sub ?|nett? )?total\\W+(?:inc|incl|inclusive|including|exc|excl|"
+        "exclusive|excluding|amount|sales|rm|qty|items?|due|payable|paid|ttc|ht|gst|sst|vat|tax)"
+        "(?![\\p{L}])");
+    if (totalLabel.foundIn(text)) {
         return true;
     }
     const std::vector<std::string> letterRuns = runs(text, false);
@@ -757,7 +781,9 @@ std::vector<ExLine> partsByTypeSize(const ExLine& line) {
         parts.push_back(std::move(part));
         i = end;
     }
-    return parts.empty() ? std::vector<ExLine>{line} : parts;
+    // A line that falls into more than three parts is recognition boxing the
+    // words of one size unevenly, not a layout.
+    return parts.empty() || parts.size() > 3 ? std::vector<ExLine>{line} : parts;
 }
 
 std::string_view trimmedOfSeparators(std::string_view text) {

@@ -74,9 +74,13 @@ const std::unordered_set<std::string>& countryNames();
 // A line cut where its type size changes: a name set large and read as one
 // line with the small print beside it gives two parts, each with its own text,
 // words and box. Words count as small below 0.45 of the tallest word, well
-// under a lower-case word beside a capitalised one. A line in one size is
-// its own only part.
+// under a lower-case word beside a capitalised one. A line in one size, or
+// that would fall into more than three parts, is its own only part.
 std::vector<ExLine> partsByTypeSize(const ExLine& line);
+
+// Whether a line gives the issuer's details rather than its name: its
+// street or postcode, its registration or tax number, its telephone.
+bool isIssuerDetail(std::string_view text);
 
 // The text without the name separators (" -–—:,;|•") at either end.
 std::string_view trimmedOfSeparators(std::string_view text);

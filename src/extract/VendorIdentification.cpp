@@ -178,7 +178,6 @@ bool domainMatches(const std::string& sender, const std::string& stored) {
                                 sender[sender.size() - stored.size() - 1] == '.');
 }
 
-
 // The text without the mail and web addresses and the document title
 // printed on one line with a name ("Amazon Web Services Invoice", "Sammy
 // Maystone smaystone4@fake.com").
@@ -310,6 +309,22 @@ FieldValue vendorField(std::string text, double confidence, FieldValue::Method m
                       std::move(source)};
 }
 
+// Whether a line stands between two lines of an address, in reading order:
+// the town or the quarter of the address ("Medan Niaga Damai" under the
+// street and over the postcode), not a name. A name printed under its
+// address stands over its tax or registration line instead.
+bool insideAnAddress(const ExLine& line, const std::vector<ExLine>& page1) {
+    const auto at = std::find_if(page1.begin(), page1.end(),
+                                 [&](const ExLine& other) { return &other == &line; });
+    if (at == page1.end() || at == page1.begin() || at + 1 == page1.end()) {
+        return false;
+    }
+    const ExLine& above = *(at - 1);
+    const ExLine& below = *(at + 1);
+    return above.page == line.page && below.page == line.page && isAddressLine(above.text) &&
+           isAddressLine(below.text);
+}
+
 // The most prominent line at the top of page 1 that may be a new vendor's
 // name: the tallest of the top 28 % (by the part of it set in its largest
 // type) that passes the new-vendor test and is no customer's line, the
@@ -334,7 +349,7 @@ std::optional<ExLine> headingLine(const std::vector<ExLine>& page1, double heigh
         }
         // A line recognition was unsure of is specks or a logo, not a name.
         if (line.conf < 0.5 || !passesNewVendorTest(part, ownNames) ||
-            isCustomerLine(line, page1)) {
+            isCustomerLine(line, page1) || insideAnAddress(line, page1)) {
             continue;
         }
         bool better = !chosen;
@@ -393,9 +408,17 @@ bool sameNameWithoutLegalForms(std::string_view trade, std::string_view legal) {
     return letterCount(core) >= 3 && containsAsWholeRun(normalizeVendor(trade), core);
 }
 
-// The name as it is filed: in the script of the page, without debris.
+// The name as it is filed: in the script of the page, without debris and
+// without the till's or the layout's code printed before it ("#000002 Baifu
+// Sdn Bhd"); a short number that opens a name ("99 Speed Mart") is kept.
 std::string cleanName(std::string_view name, const std::vector<ExLine>& page1) {
-    return std::string(withoutDebris(inOneScript(name, mostlyArabic(page1))));
+    static const Pattern code("^\\W*\\d{4,}\\s+(?=\\p{L})");
+    const std::string inScript = inOneScript(name, mostlyArabic(page1));
+    std::string_view clean = withoutDebris(inScript);
+    if (const std::optional<PatternMatch> found = code.first(clean)) {
+        clean.remove_prefix(found->range.end);
+    }
+    return std::string(clean);
 }
 
 // Whether the issuer's identifiers are printed in the block a line heads:
@@ -447,13 +470,16 @@ bool passesNewVendorTest(const ExLine& line, const std::vector<std::string>& own
     // whole words.
     static const Pattern title(
         "^(?:invoice|facture|factura|rechnung|fattura|fatura|factuur|receipt|re[çc]u|recibo|"
-        "quittung|statement|relev[eé]|devis|quote|estimate|avoir|credit note|contract|contrat|"
+        "quittung|statement|relev[eé]|devis|quote|estimate|avoir|credit note|debit note|"
+        "adjustment note|contract|contrat|"
         "tax invoice|page \\d|(?:gutschrift|kassenbon|kontoauszug|creditnota|kassabon|"
         "rekeningafschrift|ricevuta|scontrino|nota di credito|estratto conto|nota de "
         "cr[eé]dito|factura rectificativa|extracto de cuenta|ticket|bon|kwitantie|فاتورة "
         "ضريبية|فاتورة|إيصال|ايصال|إشعار دائن|كشف حساب)(?![\\p{L}]))");
+    // Contact details and dates, in figures or with the month's name.
     static const Pattern contact(
-        "\\d{2}[./-]\\d{2}|@|www\\.|https?:|\\btel\\b|t[eé]l[eé]phone|\\bphone\\b|\\+\\d");
+        "\\d{2}[./-]\\d{2}|@|www\\.|https?:|\\btel\\b|t[eé]l[eé]phone|\\bphone\\b|\\+\\d|"
+        "(?<!\\d)\\d{1,2}(?:[-/. ]|\\s)+\\p{L}{3,9}\\.?(?:[-/. ]|\\s)+\\d{2,4}(?!\\d)");
     static const Pattern address(addressLike);
     // An Arabic street or quarter line carries no number to tell it by.
     static const Pattern arabicStreet("^(?:حي|شارع|طريق)\\s");

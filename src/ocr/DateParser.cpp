@@ -146,6 +146,17 @@ const Pattern& numericPattern() {
     return pattern;
 }
 
+// A numeric date with a four-figure year right after its label, with a space
+// after one of its marks or both, as recognition reads a till's print:
+// "Date : 12- 06- 2018". Without the label, figures spaced so are as likely
+// a quantity or a pack size.
+const Pattern& spacedNumericPattern() {
+    static const Pattern pattern(
+        "(?<=(?:date|datum|fecha|data|tarikh)[\\s:.+]{0,4})"
+        "(\\d{1,2})([./-]) ?(\\d{1,2})\\2 ?(\\d{4})(?![\\d\\p{L}])");
+    return pattern;
+}
+
 // Eight figures before a time of day, as tills print the day of a sale:
 // "25032018 13:11", "20180304 15:41". Without the time beside them such
 // figures are as likely a number of something else.
@@ -336,6 +347,7 @@ std::vector<DateToken> find(const std::vector<ExLine>& lines, Order order) {
         {monthNameDayPattern, monthNameDayDate},
         {compactPattern, dayMonthNameDate},
         {numericPattern, numericDate},
+        {spacedNumericPattern, numericDate},
         {eightFiguresPattern, eightFiguresDate},
     };
     std::vector<DateToken> tokens;

@@ -9,7 +9,7 @@
 namespace rz::Lexicon {
 namespace {
 
-constexpr std::array<KindWords, 12> kindTable = {{
+constexpr std::array<KindWords, 14> kindTable = {{
     {"invoice", "invoice|facture|factura|rechnung|fattura|fatura|factuur|فاتورة", 2.2},
     {"invoice",
      "invoice no|invoice number|n° facture|facture n|rechnungsnummer|bill to|factur[eé] "
@@ -23,6 +23,21 @@ constexpr std::array<KindWords, 12> kindTable = {{
      "thank you for your (?:purchase|order)|merci (?:pour votre achat|de votre "
      "visite)|paid|pay[eé]|bezahlt|card ending|carte|\\*\\*\\*\\*",
      0.8},
+    // What a till prints around the sum paid: the cash handed over and the
+    // change given back, the cash rounding, the cashier.
+    {"receipt",
+     "cash(?:ier)?|cash received|change(?: due)?|tendered|rounding(?: adj(?:ustment)?)?|"
+     "esp[eè]ces|rendu|monnaie rendue|caissi[eè]re?|bargeld|r[uü]ckgeld|kassierer(?:in)?|"
+     "efectivo|cajero|contanti|cassiere|wisselgeld|kassier|نقدا|الباقي",
+     1.4},
+    // And the till's other words: its counter and table, its bill or slip
+    // number, the count of items, the farewell printed at its foot.
+    {"receipt",
+     "pax|table no|bill no|slip no|ticket no|item count|no\\.? of items?|total items?|"
+     "(?:thank you[.,!]?\\s*)?please come again|goods sold are not (?:returnable|refundable|"
+     "exchangeable)|a bient[oô]t|vielen dank f[uü]r ihren einkauf|gracias por su compra|"
+     "grazie per l['’]acquisto",
+     1.0},
     {"credit_note",
      "credit note|avoir(?=\\s*(?:n[°o]|num|$))|facture d['’]\\s?avoir|nota de "
      "cr[eé]dito|gutschrift|nota di credito|creditnota|إشعار دائن",

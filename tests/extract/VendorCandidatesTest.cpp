@@ -214,6 +214,17 @@ TEST(VendorCandidates, a_legal_name_in_small_print_beside_a_large_name_is_read_a
         Extractor::partsByTypeSize(fixtures::mixedLine({{"Agence", 12}, {"ou", 7}}, 40, 780));
     ASSERT_EQ(parts.size(), 1u);
     EXPECT_EQ(parts.front().text, "Agence ou");
+    // Words that recognition boxed large and small by turns are one type
+    // size read unevenly, not a name beside small print.
+    const ExLine uneven = fixtures::mixedLine(
+        {{"GARDENIA", 18}, {"BAKERIES", 8}, {"(KL) SDN", 9}, {"BHD", 7}, {"(139386 X)", 18}}, 40,
+        780);
+    const std::vector<ExLine> whole = Extractor::partsByTypeSize(uneven);
+    ASSERT_EQ(whole.size(), 1u);
+    EXPECT_EQ(whole.front().text, uneven.text);
+    const auto named = Extractor::vendorCandidates({uneven}, nullptr, business());
+    ASSERT_FALSE(named.empty());
+    EXPECT_EQ(named.front().name, "GARDENIA BAKERIES (KL) SDN BHD");
 }
 
 TEST(VendorCandidates, what_is_not_a_name) {
@@ -252,6 +263,13 @@ TEST(VendorCandidates, what_is_not_a_name) {
         {"Einzelpreis", true},
         {"Cantidad Precio", true},
         {"Omschrijving", true},
+        // A layout's placeholders, left where the logo or the name goes.
+        {"Example", true},
+        {"YOUR LOGO HERE", true},
+        {"Company Name", true},
+        {"Votre logo", true},
+        {"Beispiel", true},
+        {"Example Trading Sdn Bhd", false},
         {"Livraisons Dupont", false},
         {"Mad", false},
         {"Mad Hatter Café", false},
@@ -259,6 +277,13 @@ TEST(VendorCandidates, what_is_not_a_name) {
         {"Kasbah Events", false},
         {"Pharmacie Centrale", false},
         {"Nomad", false},
+        // A total label whose qualifier reads like a legal form, and names
+        // that merely open with the word.
+        {"Total Inc.", true},
+        {"TOTAL INCL. GST", true},
+        {"Grand Total RM", true},
+        {"TotalEnergies Marketing", false},
+        {"Total Fitness Centre", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Extractor::isNotAName(c.text), c.notAName) << c.text;

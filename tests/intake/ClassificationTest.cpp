@@ -170,6 +170,52 @@ TEST(StageBClassify, invoices_and_receipts_in_english_french_and_arabic) {
     });
 }
 
+// Till slips often print no receipt word at all, or only a glued or misread
+// title: the cash handed over, the change, the cashier and the till's
+// farewell tell them.
+TEST(StageBClassify, till_slips_without_a_receipt_title_read_as_receipts) {
+    const std::vector<At> englishTill = {{"KEDAI MAJU SDN BHD", 0.95},
+                                         {"12, JALAN BESAR 43000 KAJANG", 0.92},
+                                         {"TAXINVOICE NO 4471", 0.88},
+                                         {"Date: 10/03/2018 Cashier: 02", 0.85},
+                                         {"2 TEH TARIK 5.60", 0.6},
+                                         {"1 ROTI CANAI 1.50", 0.57},
+                                         {"TOTAL RM 7.10", 0.5},
+                                         {"CASH 10.00", 0.47},
+                                         {"CHANGE 2.90", 0.44},
+                                         {"Thank you. Please come again", 0.2}};
+    const std::vector<At> frenchTill = {{"Boulangerie du Marché", 0.95},
+                                        {"3 place du Marché 44000 Nantes", 0.92},
+                                        {"12/03/2025 08:14 Caissière : Léa", 0.85},
+                                        {"Croissant 1,20", 0.6},
+                                        {"Café 1,80", 0.57},
+                                        {"TOTAL 3,00", 0.5},
+                                        {"Espèces 5,00", 0.47},
+                                        {"Rendu 2,00", 0.44}};
+    const std::vector<At> parkingTicket = {{"First City Parking Sdn Bhd", 0.95},
+                                           {"Ticket No. 071817", 0.85},
+                                           {"Entry 16/04/2018 8:21", 0.8},
+                                           {"Parking Fee RM 7.00", 0.6},
+                                           {"Total RM 7.00", 0.5},
+                                           {"Paid RM 7.00", 0.45}};
+    for (const auto& [what, lines] :
+         {std::pair{"an English till slip", englishTill}, std::pair{"a French till slip", frenchTill},
+          std::pair{"a parking ticket", parkingTicket}}) {
+        const Classification got = StageB::classify(documentOf({lines}), 1);
+        EXPECT_EQ(got.kind, "receipt") << what << ": " << got.explanation;
+        EXPECT_EQ(got.decision, Decision::kept) << what;
+    }
+    // An invoice that offers a cash discount stays an invoice.
+    const Classification invoice = StageB::classify(
+        documentOf({{{"Invoice", 0.95},
+                     {"Invoice number 2024-17", 0.85},
+                     {"Consulting 1,000.00 EUR", 0.5},
+                     {"Total 1,200.00 EUR", 0.4},
+                     {"2 % cash discount if paid within 10 days", 0.2}}}),
+        1);
+    EXPECT_EQ(invoice.kind, "invoice") << invoice.explanation;
+}
+
 TEST(StageBClassify, other_kinds_in_english_french_and_arabic) {
     expectClassifications({
         {"a French credit note",

@@ -114,6 +114,13 @@ TEST(DateParser, reads_the_dates_tills_print) {
         {"INV20180304 15:41", {}},
         {"Ref 25/09/2017/0001", {}},
         {"Invoice 12/05/2024-7", {}},
+        // Recognition leaves a space after a dash or a slash of the date a
+        // label announces; without the label such figures are quantities.
+        {"Date : 12- 06- 2018 16:46", {"2018-06-12"}},
+        {"Date +: 26-05- 2018 15:16:13", {"2018-05-26"}},
+        {"DATE: 05/09/ 2017", {"2017-09-05"}},
+        {"BQ21-31/2 - 12/ 2014", {}},
+        {"12- 06- 2018", {}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(datesIn(c.text), c.dates) << c.text;

@@ -33,6 +33,11 @@ TEST(Lexicon, kind_words_recognise_titles_and_phrases_in_whole_words) {
     // The French past participle after avoir is not a receipt.
     EXPECT_DOUBLE_EQ(kindScore("receipt", "nous avons bien re\u00E7u"), 0.0);
     EXPECT_DOUBLE_EQ(kindScore("receipt", "Carte **** 1234"), 0.8);
+    // A till's cash, change and farewell; never inside a longer word.
+    EXPECT_DOUBLE_EQ(kindScore("receipt", "CASH 10.00 CHANGE 2.90"), 1.4);
+    EXPECT_DOUBLE_EQ(kindScore("receipt", "Esp\u00E8ces 5,00 Rendu 2,00"), 1.4);
+    EXPECT_DOUBLE_EQ(kindScore("receipt", "Thank you. Please come again"), 1.0);
+    EXPECT_DOUBLE_EQ(kindScore("receipt", "Cashback at the exchange rate of the day"), 0.0);
     EXPECT_DOUBLE_EQ(kindScore("credit_note", "Avoir n\u00B0 12"), 3.0);
     EXPECT_DOUBLE_EQ(kindScore("credit_note", "Avoir"), 3.0);
     EXPECT_DOUBLE_EQ(kindScore("credit_note", "avoir un compte"), 0.0);

@@ -1,0 +1,231 @@
+#include "extract/TillLines.h"
+
+#include "extract/AmountCandidates.h"
+#include "extract/Extractor.h"
+#include "extract/LineText.h"
+#include "ocr/Pattern.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace rz::Extractor {
+namespace {
+
+// What the customer handed over. "Cash" heading a till's name or its kind of
+// sale ("Cash Sales", "Cash Bill") hands nothing over.
+constexpr std::string_view tendered =
+    "cash(?! (?:sales?|bill|refund|invoice|register|counter|receipt|&|and carry))|cash "
+    "tendered|cash paid|cash received|tender(?:ed)?|amount tendered|total paid|esp[eè]ces|"
+    "bar(?:geld)?|gegeben|efectivo|contanti|contant|نقدا|نقداً";
+// What was given back.
+constexpr std::string_view change =
+    "change(?: due| amt\\.?| amount)?|change ?/ ?balance|rendu(?: monnaie)?|monnaie "
+    "rendue|[àa] rendre|r[üu]ckgeld|wechselgeld|cambio|vuelto|resto|wisselgeld|الباقي";
+// The heading of the table that sums the tax by rate.
+constexpr std::string_view summaryHeading =
+    "(?:gst|sst|vat|tva|tax|mwst|ust|btw|iva) ?summary|summary of (?:gst|sst|vat|tax)|tax "
+    "analysis|vat analysis|r[ée]capitulatif(?: de la| des)? tva|d[ée]tail(?: de la)? "
+    "tva|mwst[- ]?(?:übersicht|zusammenfassung)|steuer[- ]?übersicht|btw[- "
+    "]?(?:overzicht|specificatie)|riepilogo iva|resumen(?: de)? iva|desglose(?: de)? iva|ملخص "
+    "الضريبة";
+
+const Pattern& tenderPattern() { return Pattern::shared(labelPattern(tendered)); }
+const Pattern& changePattern() { return Pattern::shared(labelPattern(change)); }
+
+bool labelledBefore(const Pattern& pattern, const AmountToken& token) {
+    const std::string_view before = std::string_view(token.line->text).substr(0, token.range.start);
+    return pattern.foundIn(before);
+}
+
+// A heading of the tax summary: its own words, or a recogniser's reading of
+// them whose "Summary" still stands beside the table's column words.
+bool isSummaryHeading(const ExLine& line) {
+    if (Pattern::shared(labelPattern(summaryHeading)).foundIn(line.text)) {
+        return true;
+    }
+    static const Pattern summary("(?<![\\p{L}])summary(?![\\p{L}])");
+    static const Pattern columns("(?<![\\p{L}])(?:tax|gst|vat|amount)(?![\\p{L}])");
+    return !isSentence(line.text) && summary.foundIn(line.text) && columns.foundIn(line.text);
+}
+
+// A line giving a tax rate beside its amounts ("SR @ 6% 36.41 2.18", "Z @ 0%
+// 10,80 0.00") without naming a total.
+bool isRateLine(const ExLine& line) {
+    static const Pattern rate("\\d\\s*%");
+    if (!rate.foundIn(line.text)) {
+        return false;
+    }
+    const std::string labels = std::string(Labels::total) + "|" + std::string(Labels::payable);
+    return !Pattern::shared(labelPattern(labels)).foundIn(line.text);
+}
+
+bool inSummary(const ExLine& line, const std::vector<ExLine>& lines) {
+    for (const ExLine& heading : lines) {
+        if (heading.page != line.page || !isSummaryHeading(heading)) {
+            continue;
+        }
+        const double below = heading.bbox.midY() - line.bbox.midY();
+        if (below >= 0 && below <= 8 * heading.bbox.h) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Two words a recogniser split at a decimal mark: "65." and "20".
+bool splitDecimal(const std::string& number, const std::string& cents) {
+    if (cents.size() != 2 || !std::isdigit(static_cast<unsigned char>(cents[0])) ||
+        !std::isdigit(static_cast<unsigned char>(cents[1])) || number.size() < 2) {
+        return false;
+    }
+    const char mark = number.back();
+    if (mark != '.' && mark != ',') {
+        return false;
+    }
+    std::size_t digits = 0;
+    for (std::size_t at = number.size() - 1; at > 0 && std::isdigit(static_cast<unsigned char>(number[at - 1])); --at) {
+        ++digits;
+    }
+    // The digits must start the word or follow a sign or a currency mark,
+    // never a letter of a code glued to them.
+    const std::size_t start = number.size() - 1 - digits;
+    return digits >= 1 && digits <= 7 &&
+           (start == 0 || !std::isalpha(static_cast<unsigned char>(number[start - 1])) ||
+            number.substr(0, start) == "RM" || number.substr(0, start) == "Rs");
+}
+
+// The same split before the mark: "RM50" and ".00".
+bool splitCents(const std::string& number, const std::string& cents) {
+    return cents.size() == 3 && (cents[0] == '.' || cents[0] == ',') && !number.empty() &&
+           std::isdigit(static_cast<unsigned char>(number.back())) &&
+           splitDecimal(number + cents.substr(0, 1), cents.substr(1));
+}
+
+std::optional<FieldValue> lastOf(const std::vector<FieldValue>& values) {
+    if (values.empty()) {
+        return std::nullopt;
+    }
+    return values.back();
+}
+
+std::optional<Decimal> decimalOf(const FieldValue& value) { return Decimal::fromText(value.text); }
+
+struct Tender {
+    std::optional<FieldValue> cash;
+    std::optional<FieldValue> change;
+};
+
+Tender tenderOf(const std::vector<ExLine>& lines, const std::vector<AmountToken>& amounts) {
+    std::vector<FieldValue> changes =
+        amountCandidates(change, std::nullopt, lines, amounts, 0.9, false, false, false);
+    std::vector<FieldValue> cash =
+        amountCandidates(tendered, change, lines, amounts, 0.9, false, false, false);
+    // A line naming both ("Cash Change 71.40") gives the change.
+    std::erase_if(cash, [](const FieldValue& value) {
+        return changePattern().foundIn(value.source);
+    });
+    Tender tender;
+    tender.change = lastOf(changes);
+    if (tender.change && tender.change->bbox) {
+        // The cash handed over is printed above the change it brought.
+        const Box& at = *tender.change->bbox;
+        std::erase_if(cash, [&](const FieldValue& value) {
+            return value.page != tender.change->page || !value.bbox ||
+                   value.bbox->midY() <= at.midY();
+        });
+    }
+    tender.cash = lastOf(cash);
+    return tender;
+}
+
+} // namespace
+
+std::optional<TextDocument> recognisedDecimalsJoined(const TextDocument& document) {
+    std::optional<TextDocument> joined;
+    for (std::size_t p = 0; p < document.pages.size(); ++p) {
+        if (document.pages[p].source != TextPage::Source::ocr) {
+            continue;
+        }
+        for (std::size_t b = 0; b < document.pages[p].blocks.size(); ++b) {
+            const TextBlock& block = document.pages[p].blocks[b];
+            for (std::size_t l = 0; l < block.lines.size(); ++l) {
+                const std::vector<TextWord>& words = block.lines[l].words;
+                std::vector<TextWord> kept;
+                bool changed = false;
+                for (std::size_t w = 0; w < words.size(); ++w) {
+                    if (w + 1 < words.size() && (splitDecimal(words[w].text, words[w + 1].text) ||
+                                                 splitCents(words[w].text, words[w + 1].text))) {
+                        TextWord both = words[w];
+                        both.text += words[w + 1].text;
+                        both.conf = std::min(words[w].conf, words[w + 1].conf);
+                        both.bbox = words[w].bbox.union_(words[w + 1].bbox);
+                        kept.push_back(std::move(both));
+                        ++w;
+                        changed = true;
+                    } else {
+                        kept.push_back(words[w]);
+                    }
+                }
+                if (!changed) {
+                    continue;
+                }
+                if (!joined) {
+                    joined = document;
+                }
+                TextLine& line = joined->pages[p].blocks[b].lines[l];
+                line.text.clear();
+                for (const TextWord& word : kept) {
+                    line.text += (line.text.empty() ? "" : " ") + word.text;
+                }
+                line.words = std::move(kept);
+            }
+        }
+    }
+    return joined;
+}
+
+bool isTenderOrSummary(const AmountToken& token, const std::vector<ExLine>& lines) {
+    const ExLine& line = *token.line;
+    if (labelledBefore(changePattern(), token) || labelledBefore(tenderPattern(), token)) {
+        return true;
+    }
+    // An amount standing alone in its column, level with the cash or change
+    // label printed to its left.
+    static const Pattern letter("\\p{L}");
+    if (!letter.foundIn(std::string_view(line.text).substr(0, token.range.start))) {
+        const Box box = token.box();
+        for (const ExLine& other : lines) {
+            if (other.page == line.page && other.index != line.index && levelWith(other, line) &&
+                other.bbox.maxX() <= box.x + 0.5 * box.h &&
+                (changePattern().foundIn(other.text) || tenderPattern().foundIn(other.text))) {
+                return true;
+            }
+        }
+    }
+    return isRateLine(line) || inSummary(line, lines);
+}
+
+std::optional<FieldValue> tenderedLessChange(const std::vector<ExLine>& lines,
+                                             const std::vector<AmountToken>& amounts) {
+    const Tender tender = tenderOf(lines, amounts);
+    if (!tender.cash || !tender.change) {
+        return std::nullopt;
+    }
+    const auto cash = decimalOf(*tender.cash);
+    const auto back = decimalOf(*tender.change);
+    if (!cash || !back || back->isNegative() || !(*cash > *back)) {
+        return std::nullopt;
+    }
+    FieldValue paid = *tender.cash;
+    paid.text = (*cash - *back).text();
+    paid.source = "derived: tendered − change";
+    return paid;
+}
+
+bool givesChange(const std::vector<ExLine>& lines, const std::vector<AmountToken>& amounts) {
+    const Tender tender = tenderOf(lines, amounts);
+    const auto back = tender.change ? decimalOf(*tender.change) : std::nullopt;
+    return back && *back > Decimal(0);
+}
+
+} // namespace rz::Extractor

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "extract/Extraction.h"
+#include "ocr/AmountParser.h"
+#include "ocr/ExLine.h"
+#include "ocr/TextDocument.h"
+
+#include <optional>
+#include <vector>
+
+// The lines a till receipt prints after its total: the cash handed over, the
+// change given back and the summary of the tax by rate. None of them is the
+// amount paid, though each prints an amount beside or below the total's.
+namespace rz::Extractor {
+
+// The recognised pages whose amounts lost their decimal mark's neighbour to
+// a space ("65. 20", "RM 119. 70", "-50, 00"): such words are joined again
+// ("65.20"), since a mark followed by a space and exactly two digits is the
+// cents of the number before it. Nothing when no recognised page has one.
+std::optional<TextDocument> recognisedDecimalsJoined(const TextDocument& document);
+
+// Whether a token stands on a line that tells what was handed over or given
+// back ("CASH 50.00", "Tendered", "Change Due", "Rendu", "Rückgeld"), or on a
+// line of the tax summary: under a heading such as "GST Summary" or
+// "Récapitulatif TVA", or a line giving a rate beside amounts without a total
+// label ("SR @ 6% 36.41 2.18").
+bool isTenderOrSummary(const AmountToken& token, const std::vector<ExLine>& lines);
+
+// The amount paid as the cash handed over less the change given back, when
+// the receipt prints both and the cash covers the change: the value of the
+// cash line's amount replaced by the difference, its source saying how it
+// was derived. Nothing otherwise.
+std::optional<FieldValue> tenderedLessChange(const std::vector<ExLine>& lines,
+                                             const std::vector<AmountToken>& amounts);
+
+// Whether the receipt prints change given back that is more than nothing:
+// the cash then covered the whole amount due.
+bool givesChange(const std::vector<ExLine>& lines, const std::vector<AmountToken>& amounts);
+
+} // namespace rz::Extractor

@@ -1,0 +1,145 @@
+#include "extract/Extractor.h"
+#include "extract/LineFixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace rz::Extractor {
+namespace till_receipts_test {
+
+using fixtures::Placed;
+
+// A line `row` rows from the top of the page, at column `x`.
+Placed at(int row, const std::string& text, double x = 40) {
+    return Placed{text, fixtures::rowBox(row, text, x)};
+}
+
+Extraction read(const std::vector<Placed>& lines, bool recognised = false) {
+    TextDocument text;
+    text.pages.push_back(fixtures::page(0, lines));
+    if (recognised) {
+        text.pages.front().source = TextPage::Source::ocr;
+        text.pages.front().mean_conf = 0.9;
+    }
+    const ExtractionContext context("Kedai Contoh", std::nullopt, "MY", std::nullopt, false, {}, {},
+                                    std::nullopt, std::nullopt, *LocalDate::make(2018, 3, 20));
+    return extract(text, "receipt", context, std::nullopt);
+}
+
+std::string total(const Extraction& extraction) {
+    const auto found = extraction.fields.find("total");
+    return found == extraction.fields.end() ? "" : found->second.text;
+}
+
+// A till receipt's head: the shop, its address and the date.
+std::vector<Placed> head() {
+    return {at(0, "KEDAI MAJU SDN BHD"), at(1, "12, Jalan Besar, 45600 Batang Berjuntai"),
+            at(3, "Date: 25/09/2017 14:02"), at(5, "Pen 30.00"), at(6, "Files 11.44")};
+}
+
+std::vector<Placed> with(std::vector<Placed> lines, const std::vector<Placed>& more) {
+    lines.insert(lines.end(), more.begin(), more.end());
+    return lines;
+}
+
+TEST(TillReceipts, the_cash_handed_over_less_the_change_is_what_was_paid) {
+    const struct {
+        std::string name;
+        std::vector<Placed> foot;
+        std::string paid;
+    } cases[] = {
+        {"the total's amount lost by the scan: neither the cash nor the change is the total",
+         {at(30, "TOTAL RM"), at(31, "CASH RM 50.00"), at(32, "CHANGE RM 8.56")},
+         "41.44"},
+        {"in French",
+         {at(30, "TOTAL"), at(31, "Espèces 50,00 €"), at(32, "Rendu 8,56 €")},
+         "41.44"},
+        {"in German",
+         {at(30, "SUMME"), at(31, "Gegeben 50,00 €"), at(32, "Rückgeld 8,56 €")},
+         "41.44"},
+        {"the cash and the change printed in a column of their own, level with their labels",
+         {at(29, "SUB TOTAL (INCL. GST) 41.44"), at(31, "CASH"), at(31, "90.00", 300),
+          at(32, "CHANGE"), at(32, "48.56", 300)},
+         "41.44"},
+        {"the tax summary's total is the sum before tax, never the amount paid",
+         {at(29, "TOTAL"), at(30, "CASH 50.00"), at(31, "CHANGE 8.45"), at(33, "GST SUMMARY"),
+          at(34, "Tax Code % Amount Tax"), at(35, "SR 6 39.10 2.35"), at(36, "TOTAL : 39.10 2.35")},
+         "41.55"},
+        {"a rate line beside its amounts is no total either",
+         {at(29, "Total RM Incl. of GST"), at(30, "Cash 50.00"), at(31, "CHANGE 8.55"),
+          at(33, "SR @ 6% 39.10 2.35")},
+         "41.45"},
+        {"a total paid is cash handed over",
+         {at(29, "Total (Incl GST) RM 41.43"), at(30, "Rounding RM 0.02"),
+          at(31, "Total Paid RM 50.00"), at(32, "Change RM 8.55")},
+         "41.45"},
+        {"a total the change misread cannot move: printed twice, it stands",
+         {at(29, "Total Sales Incl GST 41.00"), at(30, "Total After Adj Incl GST 41.00"),
+          at(31, "CASH 50.00"), at(32, "Change Amt 9.90")},
+         "41"},
+        {"a count or a saving under a total word is no total",
+         {at(29, "Total Items = 12.00"), at(30, "TOTAL RM 7.15"), at(31, "Total Savings 9.50")},
+         "7.15"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Extraction extraction = read(with(head(), c.foot));
+        EXPECT_EQ(total(extraction), c.paid);
+    }
+}
+
+TEST(TillReceipts, a_rounded_total_printed_beside_the_exact_one_is_what_was_paid) {
+    const struct {
+        std::vector<Placed> foot;
+        std::int64_t total;
+        std::int64_t rounding;
+    } cases[] = {
+        {{at(29, "TOTAL RM 87.08"), at(30, "ROUNDING RM 0.02"), at(31, "TOTAL ROUNDED RM 87.10")},
+         8710,
+         2},
+        {{at(29, "Total Sales (Incl GST) RM 87.07"), at(30, "Rounding Adj -0.02"),
+          at(31, "Total After Adj RM 87.05")},
+         8705,
+         -2},
+        // The amount paid comes from the cash, the exact sum from its label.
+        {{at(29, "Total (Inclusive of GST): RM 48.16"), at(30, "Rounding Adj: -0.01"),
+          at(31, "CASH : 50.00"), at(32, "CHANGE : 1.85")},
+         4815,
+         -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.foot.front().text);
+        const Extraction extraction = read(with(head(), c.foot));
+        ASSERT_TRUE(extraction.fields.contains("total"));
+        EXPECT_EQ(extraction.fields.at("total").minor, c.total);
+        ASSERT_TRUE(extraction.rounding.has_value());
+        EXPECT_EQ(extraction.rounding->minor, c.rounding);
+    }
+    // Cash rounded at the till without a rounded total printed: the total
+    // printed stays what the receipt says was due.
+    const Extraction cashOnly =
+        read(with(head(), {at(29, "SUBTOTAL 41.43"), at(30, "TOTAL (GST INCL) 41.43"),
+                           at(31, "CASH 50.00"), at(32, "ROUNDING ADJUSTMENT 0.02"),
+                           at(33, "CHANGE DUE 8.55")}));
+    EXPECT_EQ(total(cashOnly), "41.43");
+    EXPECT_FALSE(cashOnly.rounding.has_value());
+}
+
+TEST(TillReceipts, recognised_cents_parted_from_their_mark_by_a_space_stay_cents) {
+    const struct {
+        std::string line;
+        std::string total;
+    } cases[] = {
+        {"TOTAL RM 65. 20", "65.2"},
+        {"Total RM 49, 40", "49.4"},
+        {"TOTAL RM41 .85", "41.85"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(total(read(with(head(), {at(30, c.line)}), true)), c.total);
+    }
+    // A text layer prints what it means: its words are left as they are.
+    EXPECT_NE(total(read(with(head(), {at(30, "TOTAL RM 65. 20")}))), "65.2");
+}
+
+} // namespace till_receipts_test
+} // namespace rz::Extractor
