@@ -8,7 +8,7 @@
 #include "model/MailHandOff.h"
 #include "model/ErrorText.h"
 #include "model/KeyringWait.h"
-#include "mailrender/WebEmailRenderer.h"
+#include "mail/ProcessEmailRenderer.h"
 #include "model/MailboxWatchers.h"
 #include "sample/StonebayOctober.h"
 #include "store/BundleCopy.h"
@@ -75,7 +75,8 @@ AppServices AppServices::standard() {
 }
 
 std::shared_ptr<EmailRenderer> AppServices::standardEmailRenderer() {
-    auto renderer = std::make_shared<WebEmailRenderer>();
+    auto renderer = std::make_shared<ProcessEmailRenderer>(
+        ProcessEmailRenderer::besideThisProgram(RZ_EMAIL_RENDERER));
     renderer->viewWidth = 680;
     renderer->timeout = 15;
     return renderer;
