@@ -4,6 +4,7 @@
 #include "core/Localized.h"
 #include "core/Log.h"
 #include "core/PrivateFiles.h"
+#include "core/WorkerSocket.h"
 #include "model/AppModel.h"
 #include "model/MailHandOff.h"
 #include "model/ErrorText.h"
@@ -76,7 +77,7 @@ AppServices AppServices::standard() {
 
 std::shared_ptr<EmailRenderer> AppServices::standardEmailRenderer() {
     auto renderer = std::make_shared<ProcessEmailRenderer>(
-        ProcessEmailRenderer::besideThisProgram(RZ_EMAIL_RENDERER));
+        WorkerSocket::besideThisProgram("rizozazez-email-renderer", RZ_EMAIL_RENDERER));
     renderer->viewWidth = 680;
     renderer->timeout = 15;
     return renderer;

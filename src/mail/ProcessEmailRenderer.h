@@ -28,10 +28,6 @@ public:
     // or ends without an answer, timedOut when its answer is late.
     std::vector<std::uint8_t> render(const RenderableEmail& email) const override;
 
-    // The renderer program of this installation: beside the running program,
-    // else `built` (the one in the build folder).
-    static std::filesystem::path besideThisProgram(const std::filesystem::path& built);
-
     struct Process;
 
 private:

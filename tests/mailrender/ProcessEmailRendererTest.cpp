@@ -12,15 +12,7 @@ namespace rz {
 namespace process_email_renderer_test {
 
 using testing::PdfFile;
-
-RenderableEmail plainEmail(std::string text) {
-    RenderableEmail email;
-    email.html = std::move(text);
-    email.isPlainText = true;
-    email.from = "Cafe Shop <billing@cafe.example>";
-    email.subject = "Your receipt";
-    return email;
-}
+using testing::plainEmail;
 
 // Patient with a loaded test machine, as the web renderer's tests are.
 constexpr double patientTimeout = 120;

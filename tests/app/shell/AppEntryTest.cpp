@@ -74,13 +74,23 @@ TEST_F(ChoosingAStore, AStoreFolderIsLockedAndOpened) {
     EXPECT_EQ(holder->pid, StoreLock::Identity::current().pid);
 }
 
-TEST(MainWindowShown, AttachesTheNotifierOpensOnLaunchThenAppliesTheMenuBarSetting) {
+// A store the program used last, and the entry over a model of it.
+struct RememberedStore {
+    RememberedStore() {
+        fixture.preferences->setValue("Rizozazez.lastStoreFolder", folder.string());
+    }
+
     ModelFixture fixture;
     const fs::path folder = fixture.makeStore("Books");
-    fixture.preferences->setValue("Rizozazez.lastStoreFolder", folder.string());
-    AppModel model(fixture.services());
-    LanguageStore language(fixture.preferences, PlatformLanguages{{"en_GB"}, "GB"});
-    AppEntry entry(model, language);
+    AppModel model{fixture.services()};
+    LanguageStore language{fixture.preferences, PlatformLanguages{{"en_GB"}, "GB"}};
+    AppEntry entry{model, language};
+};
+
+TEST(MainWindowShown, AttachesTheNotifierOpensOnLaunchThenAppliesTheMenuBarSetting) {
+    RememberedStore remembered;
+    AppModel& model = remembered.model;
+    AppEntry& entry = remembered.entry;
     std::vector<std::string> steps;
     entry.attachNotifier = [&] { steps.push_back(model.store() ? "attach+store" : "attach"); };
     entry.applyMenuBarSetting = [&] { steps.push_back(model.store() ? "menu+store" : "menu"); };
@@ -101,17 +111,15 @@ TEST(MainWindowShown, AttachesTheNotifierOpensOnLaunchThenAppliesTheMenuBarSetti
 TEST(MainWindowShown, TheStoreOpensAfterTheWindowsFirstFrame) {
     for (const bool drawn : {true, false}) {
         SCOPED_TRACE(drawn);
-        ModelFixture fixture;
-        const fs::path folder = fixture.makeStore("Books");
-        fixture.preferences->setValue("Rizozazez.lastStoreFolder", folder.string());
-        AppModel model(fixture.services());
-        LanguageStore language(fixture.preferences, PlatformLanguages{{"en_GB"}, "GB"});
-        AppEntry entry(model, language);
+        RememberedStore remembered;
+        AppModel& model = remembered.model;
+        AppEntry& entry = remembered.entry;
         QQuickWindow window;
         window.resize(200, 100);
         bool framed = false;
-        QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] { framed = true; },
-                         Qt::DirectConnection);
+        QObject::connect(
+            &window, &QQuickWindow::frameSwapped, &window, [&] { framed = true; },
+            Qt::DirectConnection);
         std::vector<std::string> steps;
         entry.applyMenuBarSetting = [&] {
             steps.push_back(std::string(model.store() ? "store" : "none") +
