@@ -146,15 +146,20 @@ int runProgram(const fs::path& root, bool library, probe::Clock::time_point star
     double scrolled = 0;
     if (library) {
         model.go(rz::Section::library);
-        (void)probe::waitForFrame(*window);
+        (void)window->grabWindow();
         auto* list = window->findChild<QQuickItem*>(QStringLiteral("documentRows"));
         if (!list) {
             std::fprintf(stderr, "the library's list is missing\n");
             return 1;
         }
+        // Drawn each time, whether or not the list moved: a list already at
+        // its end draws no new frame by itself.
         for (int turn = 0; turn < 10; ++turn) {
             QMetaObject::invokeMethod(list, "positionViewAtEnd");
-            (void)probe::waitForFrame(*window);
+            for (int events = 0; events < 5; ++events) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            }
+            (void)window->grabWindow();
         }
         scrolled = probe::peakResidentMB();
     }
@@ -209,6 +214,8 @@ std::optional<Start> started(const std::string& program, std::vector<std::string
     int status = 0;
     if (spawned != 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
         WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "%s ended with status %d after: %s\n", program.c_str(), status,
+                     output.c_str());
         return std::nullopt;
     }
     Start start;
@@ -298,6 +305,8 @@ int main(int argc, char** argv) {
                     : started(self, {"--start", root.string(), library ? "library" : "sample"});
             if (!start) {
                 std::fprintf(stderr, "a %s start failed\n", bareTurn ? "bare window" : "program");
+                std::error_code ignored;
+                fs::remove_all(root, ignored);
                 return 1;
             }
             (bareTurn ? bare : program).push_back(*start);

@@ -44,9 +44,11 @@ inline double peakResidentMB() {
 inline bool waitForFrame(QQuickWindow& window, const std::function<bool()>& ready = {}) {
     bool drawn = false;
     // Queued: with a threaded render loop the signal comes from its thread.
-    const auto connection = QObject::connect(
-        &window, &QQuickWindow::frameSwapped, QCoreApplication::instance(),
-        [&] { drawn = !ready || ready(); }, Qt::QueuedConnection);
+    // A frame still queued when the wait ends goes with its receiver.
+    QObject receiver;
+    QObject::connect(
+        &window, &QQuickWindow::frameSwapped, &receiver, [&] { drawn = !ready || ready(); },
+        Qt::QueuedConnection);
     const auto start = Clock::now();
     if (ready && ready()) {
         window.update();
@@ -57,7 +59,6 @@ inline bool waitForFrame(QQuickWindow& window, const std::function<bool()>& read
             window.update();
         }
     }
-    QObject::disconnect(connection);
     return drawn;
 }
 
