@@ -1,7 +1,6 @@
 // The program: starts the application, its one model and the main window.
 
 #include "core/ProgramVersion.h"
-#include "mailrender/WebEmailRenderer.h"
 #include "start/ProgramStart.h"
 
 #include <QApplication>
@@ -27,9 +26,6 @@ QString programDataFolder() {
 
 int main(int argc, char* argv[]) {
     using namespace rz;
-    // The web engine that draws receipt e-mails runs in this application and
-    // must be told of before it is made.
-    WebEmailRenderer::prepareApplication();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Rizozazez Zudur"));
     QApplication::setApplicationVersion(QString::fromStdString(rz::programVersion()));

@@ -68,8 +68,10 @@ function(rz_add_app_tests name)
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/app ${PROJECT_SOURCE_DIR}/src
                                              ${PROJECT_SOURCE_DIR}/tests)
-  target_link_libraries(${name} PRIVATE ${ARG_LINKS} rz_qt_base Qt6::Test GTest::gtest
-                                        GTest::gmock nlohmann_json::nlohmann_json)
+  # The tests that draw receipt e-mails do it in their own process, with the
+  # web renderer.
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS} rz_mailrender rz_qt_base Qt6::Test
+                                        GTest::gtest GTest::gmock nlohmann_json::nlohmann_json)
   target_compile_options(${name} PRIVATE ${RZ_TEST_OPTIMISATION})
   target_precompile_headers(${name} REUSE_FROM rz_qt_test_pch)
   target_compile_definitions(${name} PRIVATE

@@ -366,15 +366,24 @@ void EmailSheetForm::cancel() {
 }
 
 void EmailSheetForm::openInMail() {
-    if (!draft_ || !appModel()) {
+    if (!draft_ || !appModel() || handing_) {
         return;
     }
+    handing_ = true;
+    Q_EMIT changed();
     // The model closes the draft once it has been handed over.
     const EmailDraft handed = *draft_;
-    if (const auto refused = appModel()->handOff(handed)) {
-        error_ = *refused;
-        Q_EMIT changed();
-    }
+    QPointer<EmailSheetForm> self(this);
+    appModel()->handOff(handed, [self](std::optional<QString> refused) {
+        if (!self) {
+            return;
+        }
+        self->handing_ = false;
+        if (refused) {
+            self->error_ = *refused;
+        }
+        Q_EMIT self->changed();
+    });
 }
 
 } // namespace rz

@@ -71,6 +71,8 @@ class EmailSheetForm : public QObject {
     Q_PROPERTY(QString splitLink READ splitLink NOTIFY changed)
     // A sentence from the last action that did not go through.
     Q_PROPERTY(QString error READ error NOTIFY changed)
+    // While the mail program takes the messages: the sheet hands over once.
+    Q_PROPERTY(bool handing READ handing NOTIFY changed)
 
 public:
     explicit EmailSheetForm(QObject* parent = nullptr);
@@ -99,6 +101,7 @@ public:
     bool canCompress() const { return sizeLine().compress; }
     QString splitLink() const { return sizeLine().splitLink; }
     QString error() const { return error_; }
+    bool handing() const { return handing_; }
 
     // The "To" field changed: the contact follows the first address, and
     // the template with it while the text is the template's own.
@@ -128,6 +131,7 @@ private:
     QPointer<QObject> model_;
     std::optional<EmailDraft> draft_;
     QString error_;
+    bool handing_ = false;
 };
 
 } // namespace rz

@@ -1601,9 +1601,12 @@ public:
     // Opens one message per message group in the mail program (or, when it
     // takes no attachments, shows the files and opens a "mailto:" address),
     // records the hand-off, stamps a reminded invoice and closes the draft.
-    // Returns the sentence of a recipient the mail program cannot take; the
-    // draft then stays open and nothing is recorded.
-    std::optional<QString> handOff(const EmailDraft& draft);
+    // The mail program runs off the main thread, which it may hold for
+    // seconds a message; `done` then gets, on the main thread, the sentence
+    // of a recipient the mail program cannot take (the draft stays open and
+    // nothing is recorded), or none. Without a store nothing happens and
+    // `done` gets none at once.
+    void handOff(const EmailDraft& draft, std::function<void(std::optional<QString>)> done = {});
     // Asks for a folder, then saves the attachments there (see below). `done`
     // gets the sentence of a refusal, or none once saved; never called when
     // the choice is cancelled.
@@ -1625,6 +1628,12 @@ public:
                                   const std::vector<std::string>& recipients) const;
 
 private:
+    // What follows the mail program's answer on the main thread: the toast,
+    // or the fallback of the shown files and the "mailto:" address when it
+    // took not every message; then the record, the reminder's stamp and the
+    // draft closed.
+    void finishHandOff(const EmailDraft& draft, const std::vector<std::string>& recipients,
+                       bool composed, const std::function<void(std::optional<QString>)>& done);
     EmailDraft newDraft(EmailTemplateRecord::Key key, EmailDraft::Purpose purpose,
                         const std::string& to);
     std::map<std::string, std::string>

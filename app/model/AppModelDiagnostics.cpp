@@ -144,17 +144,28 @@ void AppModel::contactSupport() {
         if (!address.empty()) {
             recipients.push_back(address);
         }
-        try {
-            mail->compose({recipients, supportSubject(), supportMessageText(), {*file}});
-            return;
-        } catch (const std::exception& error) {
-            Log::note("The mail program took no support message", LogField::error(error));
-        }
-        // The user attaches the archive by hand.
-        mail->reveal({*file});
-        if (const auto mailto = mailtoAddress(recipients, supportSubject(), supportMessageText())) {
-            mail->openAddress(*mailto);
-        }
+        MailDraft message{recipients, supportSubject(), supportMessageText(), {*file}};
+        // The mail program may take seconds to answer: not on the main thread.
+        mailHandOffThread().start([mail, message = std::move(message)] {
+            try {
+                mail->compose(message);
+                return;
+            } catch (const std::exception& error) {
+                Log::note("The mail program took no support message", LogField::error(error));
+            }
+            // The user attaches the archive by hand; the desktop is asked on
+            // the main thread.
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [mail, message] {
+                    mail->reveal(message.attachments);
+                    if (const auto mailto =
+                            mailtoAddress(message.recipients, message.subject, message.body)) {
+                        mail->openAddress(*mailto);
+                    }
+                },
+                Qt::QueuedConnection);
+        });
     });
 }
 

@@ -1,6 +1,7 @@
 #include "core/Localized.h"
 #include "core/LocaleFunction.h"
 #include "core/Log.h"
+#include "core/LogField.h"
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
 #include "model/Format.h"
@@ -10,8 +11,11 @@
 #include "records/Record.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QStringList>
+#include <QThreadPool>
 #include <QUuid>
 #include <algorithm>
 #include <cerrno>
@@ -243,18 +247,43 @@ Outbox::HandOff AppModel::handOffRecord(const EmailDraft& draft,
     return record;
 }
 
-std::optional<QString> AppModel::handOff(const EmailDraft& draft) {
-    if (!store_) {
+namespace {
+
+// Why the mail program took not every message: the failure it gave, or
+// none when it took them all.
+using ComposeOutcome = std::optional<MailProgram::Failure>;
+
+ComposeOutcome composeAll(MailHandOff& mail, const std::vector<MailDraft>& messages) {
+    try {
+        for (const auto& message : messages) {
+            mail.compose(message);
+        }
         return std::nullopt;
+    } catch (const MailProgram::Failure& failure) {
+        return failure;
+    } catch (const std::exception& error) {
+        Log::note("The mail program could not be run", LogField::error(error));
+        return MailProgram::Failure::unavailable();
+    }
+}
+
+} // namespace
+
+void AppModel::handOff(const EmailDraft& draft, std::function<void(std::optional<QString>)> done) {
+    if (!store_) {
+        if (done) {
+            done(std::nullopt);
+        }
+        return;
     }
     const auto recipients = handOffRecipients(draft.to);
-    std::vector<std::filesystem::path> files;
-    for (const auto& attachment : draft.attachments) {
-        files.push_back(attachment.url);
-    }
     const auto groups = draft.messageGroups();
     std::vector<MailDraft> messages;
     if (groups.size() < 2) {
+        std::vector<std::filesystem::path> files;
+        for (const auto& attachment : draft.attachments) {
+            files.push_back(attachment.url);
+        }
         messages.push_back({recipients, draft.subject, draft.body, files});
     } else {
         std::string language;
@@ -286,23 +315,65 @@ std::optional<QString> AppModel::handOff(const EmailDraft& draft) {
         }
     }
 
-    bool composed = false;
-    if (auto* mail = services_.mail.get()) {
-        try {
-            for (const auto& message : messages) {
-                mail->compose(message);
-            }
-            composed = true;
-        } catch (const MailProgram::Failure& failure) {
-            if (failure.failureCase() == MailProgram::Failure::Case::unusableAddress) {
-                // Nothing was opened: the person corrects the address first.
-                return QString::fromStdString(failure.description());
-            }
-        }
+    const std::shared_ptr<MailHandOff> mail = services_.mail;
+    if (!mail) {
+        finishHandOff(draft, recipients, false, done);
+        return;
     }
+    // Marked as a whole line of its own, not a file being read.
+    const QString entry =
+        QStringLiteral("·") +
+        QString::fromStdString(
+            L("Handing the message to your mail program…", {},
+              "Progress line while the mail program opens the messages of an e-mail"));
+    beginBusy(entry);
+    QPointer<AppModel> model(this);
+    mailHandOffThread().start([model, store = store_, mail, messages = std::move(messages), draft,
+                               recipients, entry, done = std::move(done)]() mutable {
+        ComposeOutcome outcome = composeAll(*mail, messages);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [model, store, draft = std::move(draft), recipients = std::move(recipients), entry,
+             outcome = std::move(outcome), done = std::move(done)] {
+                if (!model) {
+                    return;
+                }
+                model->endBusy(entry);
+                std::optional<QString> refused;
+                if (model->store_ != store) {
+                    // Closed, or another store opened, while the mail program
+                    // worked: the draft's store is not there to record it.
+                } else if (outcome && outcome->failureCase() ==
+                                          MailProgram::Failure::Case::unusableAddress) {
+                    // Nothing was opened: the person corrects the address first.
+                    refused = QString::fromStdString(outcome->description());
+                } else {
+                    model->finishHandOff(draft, recipients, !outcome, done);
+                    return;
+                }
+                if (done) {
+                    done(std::move(refused));
+                }
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void AppModel::finishHandOff(const EmailDraft& draft, const std::vector<std::string>& recipients,
+                             bool composed,
+                             const std::function<void(std::optional<QString>)>& done) {
+    const auto answer = [&done](std::optional<QString> sentence) {
+        if (done) {
+            done(std::move(sentence));
+        }
+    };
     if (composed) {
         setToast(QString::fromStdString(L("Opened in your mail program — press Send there.")));
     } else {
+        std::vector<std::filesystem::path> files;
+        for (const auto& attachment : draft.attachments) {
+            files.push_back(attachment.url);
+        }
         auto* mail = services_.mail.get();
         const bool shown = mail && !files.empty() && mail->reveal(files);
         bool opened = false;
@@ -313,8 +384,9 @@ std::optional<QString> AppModel::handOff(const EmailDraft& draft) {
         if (files.empty() && !opened) {
             // Nothing reached the desktop: the draft stays open and nothing
             // is recorded as handed over.
-            return QString::fromStdString(
-                L("Your mail app couldn't be opened, so the message wasn't handed over."));
+            answer(QString::fromStdString(
+                L("Your mail app couldn't be opened, so the message wasn't handed over.")));
+            return;
         }
         if (!files.empty()) {
             setBlocked(mailFallbackReport(files, shown, opened));
@@ -344,7 +416,7 @@ std::optional<QString> AppModel::handOff(const EmailDraft& draft) {
     setEmailDraft(std::nullopt);
     setMultiSelection({});
     reload();
-    return std::nullopt;
+    answer(std::nullopt);
 }
 
 void AppModel::saveInstead(const EmailDraft& draft,

@@ -3,6 +3,7 @@
 #include "core/Localized.h"
 #include "core/Log.h"
 #include "core/LogField.h"
+#include "model/NetworkPool.h"
 #include "model/Support.h"
 
 #include <QCoreApplication>
@@ -124,8 +125,8 @@ void AppModel::sendFeedback(FeedbackReport report, QObject* context,
     const Instant now = services_.clock->now();
     QPointer<AppModel> model(this);
     QPointer<QObject> waiting(context);
-    QThreadPool::globalInstance()->start([sender, report = std::move(report), now, model, waiting,
-                                          done = std::move(done)]() mutable {
+    networkPool().start([sender, report = std::move(report), now, model, waiting,
+                         done = std::move(done)]() mutable {
         std::variant<std::string, FeedbackError> outcome = FeedbackError::unreachable;
         try {
             outcome = sender.send(report, now);

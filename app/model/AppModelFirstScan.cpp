@@ -1,6 +1,7 @@
 #include "core/Log.h"
 #include "income/LocalCalendar.h"
 #include "model/AppModel.h"
+#include "model/NetworkPool.h"
 #include "records/Record.h"
 #include "records/SourceRecord.h"
 
@@ -99,8 +100,8 @@ void AppModel::estimateMailbox(const QString& sourceID, std::vector<std::optiona
     const MailboxSource service = mailboxSourceFor(*books);
     const SourceRecord source = *found;
     QPointer<AppModel> guard(this);
-    QThreadPool::globalInstance()->start([guard, books, service, source, since = std::move(since),
-                                          then = std::move(then)]() mutable {
+    networkPool().start([guard, books, service, source, since = std::move(since),
+                         then = std::move(then)]() mutable {
         Counts counts = service.estimate(source, since, firstScanEstimateLimit);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),

@@ -4,11 +4,12 @@
 #include "core/Localized.h"
 #include "core/Log.h"
 #include "core/PrivateFiles.h"
+#include "core/WorkerSocket.h"
 #include "model/AppModel.h"
 #include "model/MailHandOff.h"
 #include "model/ErrorText.h"
 #include "model/KeyringWait.h"
-#include "mailrender/WebEmailRenderer.h"
+#include "mail/ProcessEmailRenderer.h"
 #include "model/MailboxWatchers.h"
 #include "sample/StonebayOctober.h"
 #include "store/BundleCopy.h"
@@ -75,7 +76,8 @@ AppServices AppServices::standard() {
 }
 
 std::shared_ptr<EmailRenderer> AppServices::standardEmailRenderer() {
-    auto renderer = std::make_shared<WebEmailRenderer>();
+    auto renderer = std::make_shared<ProcessEmailRenderer>(
+        WorkerSocket::besideThisProgram("rizozazez-email-renderer", RZ_EMAIL_RENDERER));
     renderer->viewWidth = 680;
     renderer->timeout = 15;
     return renderer;

@@ -9,6 +9,7 @@
 #include "mail/PasswordStore.h"
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
+#include "model/NetworkPool.h"
 #include "sources/MailDNS.h"
 #include "sources/OAuthTokens.h"
 
@@ -22,14 +23,13 @@ namespace {
 
 QString mailboxSheetText(const std::string& text) { return QString::fromStdString(text); }
 
-// Runs `work` on the thread pool and hands its result to `then` on the main
+// Runs `work` on the network pool and hands its result to `then` on the main
 // thread, unless the model has gone meanwhile.
 template <typename Result>
 void runMailboxWork(AppModel* model, std::function<Result()> work,
                     std::function<void(Result)> then) {
     QPointer<AppModel> guard(model);
-    QThreadPool::globalInstance()->start([guard, work = std::move(work),
-                                          then = std::move(then)]() mutable {
+    networkPool().start([guard, work = std::move(work), then = std::move(then)]() mutable {
         Result result = work();
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),

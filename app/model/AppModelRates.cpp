@@ -2,6 +2,7 @@
 #include "income/RateBook.h"
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
+#include "model/NetworkPool.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -121,8 +122,8 @@ void AppModel::refreshRates() {
     NetworkGate* gate = rateGate ? rateGate : &NetworkGate::shared();
     const RateFetcher::Addresses at = rateAddresses;
     QPointer<AppModel> model(this);
-    QThreadPool::globalInstance()->start([model, ticket, writing = std::move(writing), base, day,
-                                          now, gate, at]() mutable {
+    networkPool().start([model, ticket, writing = std::move(writing), base, day, now, gate,
+                         at]() mutable {
         auto outcome = runDownload<std::int64_t>(
             [&] { return RateFetcher::refresh(*ticket.store, base, day, now, *gate, at); });
         writing.reset();
@@ -217,8 +218,8 @@ void AppModel::handleMissingRate(const QString& documentID, const QString& curre
     NetworkGate* gate = rateGate ? rateGate : &NetworkGate::shared();
     const RateFetcher::Addresses at = rateAddresses;
     QPointer<AppModel> model(this);
-    QThreadPool::globalInstance()->start([model, ticket, writing = std::move(writing), prompt,
-                                          entry, day, now, gate, at]() mutable {
+    networkPool().start([model, ticket, writing = std::move(writing), prompt, entry, day, now,
+                         gate, at]() mutable {
         auto outcome = runDownload<bool>([&] {
             (void)RateFetcher::ensure(*ticket.store, prompt.currency, prompt.base, prompt.date,
                                       day, now, *gate, at);

@@ -7,6 +7,7 @@
 #include "mail/OAuthError.h"
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
+#include "model/NetworkPool.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -19,24 +20,23 @@ namespace {
 
 QString sourcesModelText(const std::string& text) { return QString::fromStdString(text); }
 
-// Runs `work` on the worker pool and `then` with its result on the main
+// Runs `work` on the network pool and `then` with its result on the main
 // thread, unless the model has gone meanwhile.
 template <typename Result>
 void runSourcesWork(AppModel* model, std::function<Result()> work,
                     std::function<void(AppModel&, Result)> then) {
     QPointer<AppModel> guard(model);
-    QThreadPool::globalInstance()->start(
-        [guard, work = std::move(work), then = std::move(then)]() mutable {
-            Result result = work();
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [guard, result = std::move(result), then = std::move(then)]() mutable {
-                    if (guard) {
-                        then(*guard, std::move(result));
-                    }
-                },
-                Qt::QueuedConnection);
-        });
+    networkPool().start([guard, work = std::move(work), then = std::move(then)]() mutable {
+        Result result = work();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [guard, result = std::move(result), then = std::move(then)]() mutable {
+                if (guard) {
+                    then(*guard, std::move(result));
+                }
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 const SourceRecord* sourcesMailboxNamed(const AppModel::Sources& mailboxes,

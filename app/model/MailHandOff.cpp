@@ -2,14 +2,26 @@
 
 #include "core/Log.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDesktopServices>
+#include <QPointer>
 #include <QStringList>
+#include <QThreadPool>
 #include <QUrl>
 #include <set>
 
 namespace rz {
+
+QThreadPool& mailHandOffThread() {
+    static QPointer<QThreadPool> pool;
+    if (!pool) {
+        pool = new QThreadPool(QCoreApplication::instance());
+        pool->setMaxThreadCount(1);
+    }
+    return *pool;
+}
 
 DesktopMailHandOff::DesktopMailHandOff(std::unique_ptr<MailProgram> program)
     : program_(program ? std::move(program) : std::make_unique<DesktopMailProgram>()) {}

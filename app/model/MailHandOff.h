@@ -7,7 +7,16 @@
 #include <string>
 #include <vector>
 
+class QThreadPool;
+
 namespace rz {
+
+// The mail program may take seconds to answer each message, so it is run on
+// this one thread, one hand-off after another in the order they were asked
+// for: never on the main thread, and never on the workers that read dropped
+// files. Owned by the application, which waits for a hand-off still running
+// before the program's objects go. Only reached on the main thread.
+QThreadPool& mailHandOffThread();
 
 // How e-mails leave for this computer's mail program, and what stands in
 // when it takes no attachments. The application never sends mail itself.

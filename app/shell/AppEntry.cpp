@@ -4,7 +4,22 @@
 #include "shell/AppMonths.h"
 #include "theme/LanguageStore.h"
 
+#include <QQuickWindow>
+#include <QTimer>
+#include <chrono>
+#include <memory>
+#include <optional>
+
 namespace rz {
+
+namespace {
+
+// How long the open-on-launch step waits for the main window's first frame:
+// a window shown minimised, or on a display that draws nothing, must still
+// open its store.
+constexpr std::chrono::milliseconds firstFrameWait{1500};
+
+} // namespace
 
 AppEntry::AppEntry(AppModel& model, LanguageStore& language, QObject* parent)
     : QObject(parent), model_(&model) {
@@ -26,16 +41,44 @@ QStringList AppEntry::monthNames() const {
     return names;
 }
 
-void AppEntry::mainWindowShown() {
+void AppEntry::mainWindowShown(QObject* window) {
     if (attachNotifier) {
         attachNotifier();
     }
+    auto* quick = qobject_cast<QQuickWindow*>(window);
+    if (!quick) {
+        openOnLaunch();
+        return;
+    }
+    // Queued: the frame may be swapped on the render thread. Whichever comes
+    // first, the frame or the wait's end, opens; the other finds it done.
+    auto pending = std::make_shared<std::optional<QMetaObject::Connection>>();
+    const auto open = [this, pending] {
+        if (pending->has_value()) {
+            disconnect(**pending);
+            pending->reset();
+            openOnLaunch();
+        }
+    };
+    *pending = connect(quick, &QQuickWindow::frameSwapped, this, open, Qt::QueuedConnection);
+    QTimer::singleShot(firstFrameWait, this, open);
+    if (!starting_) {
+        starting_ = true;
+        Q_EMIT startingChanged();
+    }
+}
+
+void AppEntry::openOnLaunch() {
     if (model_) {
         // Returns at once while a store is open: a reopened window opens nothing.
         model_->openOnLaunch();
     }
     if (applyMenuBarSetting) {
         applyMenuBarSetting();
+    }
+    if (starting_) {
+        starting_ = false;
+        Q_EMIT startingChanged();
     }
 }
 

@@ -23,6 +23,9 @@ class AppEntry : public QObject {
     Q_PROPERTY(bool locked READ locked WRITE setLocked NOTIFY lockedChanged)
     // The twelve month names in the interface language, January first.
     Q_PROPERTY(QStringList monthNames READ monthNames NOTIFY monthNamesChanged)
+    // While the open-on-launch step waits for the main window's frame: the
+    // window shows its frame, and no "no store" page, until the store opens.
+    Q_PROPERTY(bool starting READ starting NOTIFY startingChanged)
 
 public:
     using Hook = std::function<void()>;
@@ -32,11 +35,14 @@ public:
     bool locked() const { return locked_; }
     void setLocked(bool locked);
     QStringList monthNames() const;
+    bool starting() const { return starting_; }
 
     // Each time the main window's content shows: attaches the model to the
     // notifier, runs the model's open-on-launch step, applies the menu-bar
-    // setting.
-    Q_INVOKABLE void mainWindowShown();
+    // setting. Given the window (a QQuickWindow), the last two wait until it
+    // has drawn a frame, so that the window is on screen before the store is
+    // read; a window that draws nothing for a while does not hold them up.
+    Q_INVOKABLE void mainWindowShown(QObject* window = nullptr);
     // Shows the store chooser (the program sets it; nothing without one).
     Q_INVOKABLE void chooseStore();
     // Asks the main window to open (or bring forward) the document window of
@@ -55,12 +61,16 @@ public:
 Q_SIGNALS:
     void lockedChanged();
     void monthNamesChanged();
+    void startingChanged();
     void documentWindowRequested(const QString& documentID);
     void settingsWindowRequested();
 
 private:
+    void openOnLaunch();
+
     QPointer<AppModel> model_;
     bool locked_ = false;
+    bool starting_ = false;
 };
 
 // Makes `entry` and `menus` the objects QML knows as `Entry` and `Menus`

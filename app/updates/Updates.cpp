@@ -4,6 +4,7 @@
 #include "core/Log.h"
 #include "core/NetworkGate.h"
 #include "core/Preferences.h"
+#include "model/NetworkPool.h"
 #include "model/UpdatePreferences.h"
 
 #include <QMetaObject>
@@ -129,7 +130,7 @@ void Updates::start(bool userInitiated) {
     Q_EMIT canCheckChanged();
     const Instant now = now_();
     QPointer<Updates> self(this);
-    running_ = QtConcurrent::run([self, settings = settings_, &gate = gate_, now, userInitiated] {
+    auto check = [self, settings = settings_, &gate = gate_, now, userInitiated] {
         const UpdateOutcome outcome = checkForUpdates(gate, settings, now, userInitiated);
         // The object waits for this task before it goes, so `self` still
         // points at it here; the call itself runs later on its thread.
@@ -152,7 +153,8 @@ void Updates::start(bool userInitiated) {
                 self->finish(outcome, userInitiated);
             },
             Qt::QueuedConnection);
-    });
+    };
+    running_ = QtConcurrent::run(&networkPool(), std::move(check));
 }
 
 void Updates::finish(const UpdateOutcome& outcome, bool userInitiated) {

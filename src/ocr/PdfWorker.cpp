@@ -1,5 +1,6 @@
 #include "ocr/PdfWorker.h"
 
+#include "core/WorkerSocket.h"
 #include "ocr/PdfWorkerWire.h"
 #include "ocr/TextReader.h"
 
@@ -9,17 +10,13 @@
 #include <climits>
 #include <cmath>
 #include <csignal>
-#include <fcntl.h>
 #include <filesystem>
 #include <mutex>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace rz {
 
@@ -56,15 +53,7 @@ constexpr std::size_t renderAnswerBytes = std::size_t{4000} * 4000 * 3 + 4096;
 constexpr std::size_t layerAnswerBytes = std::size_t{1} << 30;
 
 std::filesystem::path workerProgram() {
-    std::error_code error;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) {
-        auto beside = self.parent_path() / "rizozazez-pdf-worker";
-        if (std::filesystem::exists(beside, error)) {
-            return beside;
-        }
-    }
-    return RZ_PDF_WORKER;
+    return WorkerSocket::besideThisProgram("rizozazez-pdf-worker", RZ_PDF_WORKER);
 }
 
 TextReaderError unreadable(TextReaderError::Reason reason) {
@@ -72,39 +61,13 @@ TextReaderError unreadable(TextReaderError::Reason reason) {
 }
 
 std::unique_ptr<PdfWorker::Process> startWorker() {
-    int ends[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+    const auto started = WorkerSocket::start(workerProgram());
+    if (!started) {
         throw unreadable(TextReaderError::Reason::readerFailed);
     }
     auto process = std::make_unique<PdfWorker::Process>();
-    process->socket = ends[0];
-    // The worker's end becomes its standard input, which dup2 leaves open
-    // across exec only when it moves.
-    int theirs = ends[1];
-    if (theirs == STDIN_FILENO) {
-        theirs = fcntl(ends[1], F_DUPFD_CLOEXEC, 3);
-        close(ends[1]);
-    }
-    const std::string program = workerProgram().string();
-    char* const arguments[] = {const_cast<char*>(program.c_str()), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, theirs, STDIN_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-    const int failed = theirs < 0 ? EBADF
-                                  : posix_spawn(&process->pid, program.c_str(), &actions, nullptr,
-                                                arguments, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (theirs >= 0) {
-        close(theirs);
-    }
-    if (failed != 0) {
-        process->pid = -1;
-        throw unreadable(TextReaderError::Reason::readerFailed);
-    }
-    fcntl(process->socket, F_SETFL, fcntl(process->socket, F_GETFL) | O_NONBLOCK);
+    process->pid = started->pid;
+    process->socket = started->socket;
     return process;
 }
 
@@ -146,60 +109,14 @@ void giveBackWorker(std::unique_ptr<PdfWorker::Process> process) {
     }
 }
 
-// Waits until the socket is ready for `events`; false when the deadline
-// passed first.
-bool awaitSocket(int socket, short events, Clock::time_point deadline) {
-    for (;;) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0) {
-            return false;
-        }
-        pollfd waiting{socket, events, 0};
-        const int ready = poll(&waiting, 1, static_cast<int>(std::min<long long>(left, INT_MAX)));
-        if (ready > 0) {
-            return true;
-        }
-        if (ready < 0 && errno != EINTR) {
-            return false;
-        }
-    }
-}
-
 // Whether all bytes went out before the deadline (and the worker lived).
 bool sendAll(int socket, std::string_view bytes, Clock::time_point deadline) {
-    while (!bytes.empty()) {
-        const auto sent = send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        if (sent > 0) {
-            bytes.remove_prefix(static_cast<std::size_t>(sent));
-        } else if (sent < 0 && (errno == EAGAIN || errno == EINTR)) {
-            if (!awaitSocket(socket, POLLOUT, deadline)) {
-                return false;
-            }
-        } else {
-            return false;
-        }
-    }
-    return true;
+    return WorkerSocket::send(socket, bytes, deadline) == WorkerSocket::Transfer::done;
 }
 
 // Exactly `count` bytes; false when the worker closed or the deadline passed.
 bool receiveAll(int socket, std::string& into, std::size_t count, Clock::time_point deadline) {
-    into.resize(count);
-    std::size_t got = 0;
-    while (got < count) {
-        const auto read = recv(socket, into.data() + got, count - got, 0);
-        if (read > 0) {
-            got += static_cast<std::size_t>(read);
-        } else if (read < 0 && (errno == EAGAIN || errno == EINTR)) {
-            if (!awaitSocket(socket, POLLIN, deadline)) {
-                return false;
-            }
-        } else {
-            return false;
-        }
-    }
-    return true;
+    return WorkerSocket::receive(socket, into, count, deadline) == WorkerSocket::Transfer::done;
 }
 
 TextReaderError::Reason reasonOf(int status, bool late) {

@@ -29,6 +29,16 @@ private:
     std::string path_;
 };
 
+// A short plain e-mail from a shop, with a subject.
+inline RenderableEmail plainEmail(std::string text) {
+    RenderableEmail email;
+    email.html = std::move(text);
+    email.isPlainText = true;
+    email.from = "Cafe Shop <billing@cafe.example>";
+    email.subject = "Your receipt";
+    return email;
+}
+
 // A renderer that waits long enough for each stage on a loaded test machine,
 // where many web engines start at once: the stage limits are tested on their own.
 inline WebEmailRenderer patientRenderer() {

@@ -12,15 +12,7 @@ namespace web_email_renderer_test {
 
 using testing::patientRenderer;
 using testing::PdfFile;
-
-RenderableEmail plainEmail(std::string text) {
-    RenderableEmail email;
-    email.html = std::move(text);
-    email.isPlainText = true;
-    email.from = "Cafe Shop <billing@cafe.example>";
-    email.subject = "Your receipt";
-    return email;
-}
+using testing::plainEmail;
 
 RenderableEmail htmlEmail(std::string html) {
     RenderableEmail email = plainEmail(std::move(html));

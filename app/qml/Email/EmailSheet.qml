@@ -295,6 +295,7 @@ FocusScope {
                 kind: "primary"
                 buttonHeight: 34
                 text: (Language.code, Texts.l("Open in mail program"))
+                enabled: !sheet.form.handing
                 onClicked: sheet.form.openInMail()
             }
         }

@@ -19,6 +19,9 @@ Item {
         anchors.centerIn: parent
         width: Math.min(parent.width - 48, 440)
         spacing: 10
+        // The program's first frame comes before its store is opened: no
+        // "no store" page meanwhile.
+        visible: !Entry.starting
 
         Text {
             id: title

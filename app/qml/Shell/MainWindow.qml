@@ -106,8 +106,9 @@ ApplicationWindow {
     UpdateAlert {}
 
     // Each time the content comes on screen (the first time included): the
-    // notifier, the open-on-launch step and the menu-bar setting.
-    onVisibleChanged: if (visible) Entry.mainWindowShown()
+    // notifier, then, once the window has drawn its frame, the open-on-launch
+    // step and the menu-bar setting.
+    onVisibleChanged: if (visible) Entry.mainWindowShown(window)
 
     Connections {
         target: Entry

@@ -12,7 +12,10 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QTest>
+#include <atomic>
 #include <fstream>
+#include <future>
 #include <gtest/gtest.h>
 #include <iterator>
 
@@ -54,6 +57,14 @@ AppServices emailServices(const fs::path& root, std::shared_ptr<Clock> clock,
     AppServices services = servicesIn(root, std::move(clock));
     services.mail = std::move(mail);
     return services;
+}
+
+// Hands the draft over and waits for the mail program's answer.
+std::optional<QString> handedOver(AppModel& model, const EmailDraft& draft) {
+    std::optional<std::optional<QString>> answer;
+    model.handOff(draft, [&answer](std::optional<QString> refused) { answer = refused; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 30'000));
+    return answer.value_or(std::nullopt);
 }
 
 // The sample business with a mail program of the test's.
@@ -248,7 +259,7 @@ TEST(EmailHandOff, SplitMessagesGetPartsInTheTemplatesLanguageAndOneRecord) {
     draft.splitIntoMessages = true;
     model.setMultiSelection({QStringLiteral("x"), QStringLiteral("y")});
 
-    EXPECT_FALSE(model.handOff(draft));
+    EXPECT_FALSE(handedOver(model, draft));
     ASSERT_EQ(sample.mail->composed.size(), 2u);
     const std::vector<std::string> recipients{"a@example.com", "b@example.com", "c@example.com"};
     for (std::size_t i = 0; i < 2; ++i) {
@@ -268,6 +279,55 @@ TEST(EmailHandOff, SplitMessagesGetPartsInTheTemplatesLanguageAndOneRecord) {
     EXPECT_TRUE(sample.mail->addresses.empty());
 }
 
+// A mail program that answers each message only once it is let go.
+class SlowMail : public MailHandOff {
+public:
+    void compose(const MailDraft&) override {
+        answering.wait_for(std::chrono::seconds(10));
+        ++composed;
+    }
+    bool openAddress(const std::string&) override { return true; }
+    bool reveal(const std::vector<fs::path>&) override { return true; }
+
+    std::promise<void> letGo;
+    std::shared_future<void> answering = letGo.get_future().share();
+    std::atomic<int> composed{0};
+};
+
+// The window goes on while the mail program takes its time: the sheet's
+// button hands over once, the progress line says what is happening, and
+// the outcome comes as before.
+TEST(EmailHandOff, TheMailProgramIsWaitedForOffTheMainThread) {
+    auto slow = std::make_shared<SlowMail>();
+    EmailModel sample(slow);
+    AppModel& model = sample.model;
+    const auto ids = sample.documentsWithOriginals(2);
+    std::vector<Outbox::Item> items;
+    for (const auto& id : ids) {
+        items.push_back({id, Outbox::Copy::original()});
+    }
+    model.email(items);
+    EmailSheetForm form;
+    form.setModel(&model);
+    ASSERT_TRUE(form.present());
+
+    form.openInMail();
+    form.openInMail();
+    EXPECT_EQ(slow->composed, 0);
+    EXPECT_TRUE(form.handing());
+    EXPECT_TRUE(model.emailDraft());
+    const QString handing = QStringLiteral("·Handing the message to your mail program…");
+    EXPECT_TRUE(model.busy().contains(handing));
+
+    slow->letGo.set_value();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.present(); }, 30'000));
+    EXPECT_EQ(slow->composed, 1);
+    EXPECT_FALSE(form.handing());
+    EXPECT_FALSE(model.busy().contains(handing));
+    EXPECT_EQ(model.toast(), QStringLiteral("Opened in your mail program — press Send there."));
+    EXPECT_EQ(sample.handOffSummaries().size(), 2u);
+}
+
 TEST(EmailHandOff, WithoutAMailProgramTheFilesAreShownAndTheAddressOpened) {
     EmailModel sample;
     AppModel& model = sample.model;
@@ -275,7 +335,7 @@ TEST(EmailHandOff, WithoutAMailProgramTheFilesAreShownAndTheAddressOpened) {
     EmailDraft draft = sample.draftOf(sample.documentsWithOriginals(2));
     draft.to = "a@example.com";
 
-    EXPECT_FALSE(model.handOff(draft));
+    EXPECT_FALSE(handedOver(model, draft));
     ASSERT_EQ(sample.mail->revealed.size(), 1u);
     EXPECT_EQ(sample.mail->revealed[0].size(), 2u);
     ASSERT_EQ(sample.mail->addresses.size(), 1u);
@@ -291,7 +351,7 @@ TEST(EmailHandOff, WithoutAMailProgramTheFilesAreShownAndTheAddressOpened) {
     model.setBlocked({});
     EmailDraft bare = draft;
     bare.attachments.clear();
-    model.handOff(bare);
+    handedOver(model, bare);
     EXPECT_TRUE(sample.mail->revealed.empty());
     EXPECT_EQ(sample.mail->addresses.size(), 2u);
     EXPECT_FALSE(model.blocked());
@@ -342,7 +402,7 @@ TEST(EmailHandOff, TheFallbackSaysWhatTheDesktopDidAndWhereTheFilesAre) {
         EmailDraft draft = sample.draftOf(sample.documentsWithOriginals(c.files));
         draft.to = "a@example.com";
         ASSERT_EQ(draft.attachments.size(), static_cast<std::size_t>(c.files));
-        EXPECT_FALSE(model.handOff(draft));
+        EXPECT_FALSE(handedOver(model, draft));
         ASSERT_TRUE(model.blocked()) << c.opening;
         const QString message = model.blocked()->message;
         EXPECT_TRUE(message.startsWith(QString::fromUtf8(c.opening))) << message.toStdString();
@@ -372,7 +432,7 @@ TEST(EmailHandOff, WithoutAnyMailAppABareMessageStaysADraft) {
     EmailDraft draft = sample.draftOf(sample.documentsWithOriginals(1));
     draft.to = "a@example.com";
     draft.attachments.clear();
-    EXPECT_EQ(sample.model.handOff(draft),
+    EXPECT_EQ(handedOver(sample.model, draft),
               QStringLiteral("Your mail app couldn't be opened, so the message wasn't handed "
                              "over."));
     EXPECT_TRUE(sample.model.emailDraft());
@@ -384,7 +444,7 @@ TEST(EmailHandOff, AnAddressTheMailProgramCannotTakeKeepsTheDraftOpen) {
     AppModel& model = sample.model;
     sample.mail->refuse = MailProgram::Failure::unusableAddress("-x@example.com");
     const EmailDraft draft = sample.draftOf(sample.documentsWithOriginals(1));
-    const auto refused = model.handOff(draft);
+    const auto refused = handedOver(model, draft);
     ASSERT_TRUE(refused);
     EXPECT_TRUE(refused->contains(QStringLiteral("-x@example.com")));
     EXPECT_TRUE(model.emailDraft());
@@ -401,7 +461,7 @@ TEST(EmailHandOff, AReminderStampsItsInvoice) {
     model.remind(item);
     ASSERT_TRUE(model.emailDraft());
     EXPECT_TRUE(model.emailDraft()->isReminder());
-    model.handOff(*model.emailDraft());
+    handedOver(model, *model.emailDraft());
     const auto stamped = model.store()->writer().read([&](Connection& c) {
         return Record::fetchOne<IssuedInvoiceRecord>(c, {item.invoice.id});
     });
@@ -440,7 +500,7 @@ TEST(EmailHandOff, XdgEmailGetsEveryTextAsOneArgumentPerMessage) {
     draft.subject = "Re: \"Q4\" $(id) --body";
     draft.body = "-- \nLine & more;\nسلام";
     draft.to = "ops@example.com; علي@example.com";
-    EXPECT_FALSE(model.handOff(draft));
+    EXPECT_FALSE(handedOver(model, draft));
 
     std::ifstream calls(scratch.file("calls"));
     const std::string recorded{std::istreambuf_iterator<char>(calls), {}};
@@ -470,7 +530,7 @@ TEST(EmailHandOff, ALeadingDashRecipientNeverReachesXdgEmail) {
         made.to = "--attach=/etc/passwd@example.com";
         return made;
     }();
-    EXPECT_TRUE(sample.model.handOff(draft));
+    EXPECT_TRUE(handedOver(sample.model, draft));
     EXPECT_FALSE(fs::exists(scratch.file("calls")));
     EXPECT_TRUE(sample.model.emailDraft());
 }

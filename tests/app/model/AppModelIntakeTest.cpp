@@ -12,8 +12,10 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 #include <cairo.h>
 #include <fstream>
+#include <future>
 #include <gtest/gtest.h>
 
 namespace rz {
@@ -196,6 +198,55 @@ TEST(AppModelIntake, one_new_document_is_selected_in_review_and_two_leave_the_se
     ASSERT_TRUE(waitForRun(model));
     EXPECT_EQ(model.selectedReviewID(), selectedBefore);
     EXPECT_EQ(model.toast(), QStringLiteral("Added 2 documents to review"));
+}
+
+// Mail-server lookups that hang, more of them than a laptop has worker
+// threads, must not keep a dropped file at "Reading…": the network waits
+// have threads of their own.
+TEST(AppModelIntake, a_dropped_file_is_read_while_every_network_wait_hangs) {
+    ModelOverStore books;
+    AppModel& model = books.model;
+    testing::TemporaryFolder temporary;
+    // Released at the end whatever happens, so that no lookup outlives the
+    // test; the workers get their threads back.
+    struct Hang {
+        QThreadPool& workers = *QThreadPool::globalInstance();
+        const int threads = workers.maxThreadCount();
+        std::promise<void> promise;
+        std::shared_future<void> released = promise.get_future().share();
+        bool over = false;
+        void end() {
+            if (!over) {
+                over = true;
+                promise.set_value();
+            }
+        }
+        ~Hang() {
+            end();
+            workers.setMaxThreadCount(threads);
+        }
+    } hang;
+    hang.workers.setMaxThreadCount(2);
+    model.mailAccess.lookupLimit = std::chrono::minutes(5);
+    model.mailAccess.lookup = [released = hang.released](const std::string&, bool, Instant) {
+        released.wait();
+        return MailServerSettings{};
+    };
+    int answered = 0;
+    for (int lookup = 0; lookup < 12; ++lookup) {
+        model.lookUpMailServer(QStringLiteral("ana@example.org"),
+                               [&answered](MailServerSettings) { ++answered; });
+    }
+
+    writeBytes(temporary.path() / "dropped.pdf", printedInvoice("F-2026-0301"));
+    model.addDocuments({temporary.path() / "dropped.pdf"}, false, std::nullopt);
+    ASSERT_TRUE(waitForRun(model, 60'000));
+    EXPECT_TRUE(books.value<std::string>("SELECT id FROM document WHERE origin_path = ?",
+                                         {(temporary.path() / "dropped.pdf").string()}));
+    EXPECT_EQ(answered, 0);
+
+    hang.end();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answered == 12; }, 30'000));
 }
 
 // A run does not go on writing into a store that was closed meanwhile.

@@ -1,6 +1,7 @@
 #include "LoopbackFeed.h"
 #include "ModelOverStore.h"
 #include "income/RateBook.h"
+#include "model/NetworkPool.h"
 
 #include <QCoreApplication>
 #include <QThreadPool>
@@ -52,6 +53,7 @@ TEST(AppModelRates, TheRefreshStoresTheFeedAndSaysSoOrSaysWhyNot) {
     // Switched off, nothing is asked and nothing said.
     switchDownloads(model, false);
     model.refreshRates();
+    rz::networkPool().waitForDone();
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
     EXPECT_TRUE(feed.asked.empty());

@@ -77,6 +77,7 @@ bool waitUntil(const std::function<bool()>& done) {
     timer.start();
     while (!done() && timer.elapsed() < 30'000) {
         QThreadPool::globalInstance()->waitForDone(20);
+        mailHandOffThread().waitForDone(20);
         QCoreApplication::processEvents();
     }
     return done();

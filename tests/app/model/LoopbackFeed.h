@@ -2,6 +2,7 @@
 
 #include "core/NetworkGate.h"
 #include "model/AppModel.h"
+#include "model/NetworkPool.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -104,6 +105,7 @@ inline bool settle(const std::function<bool()>& done) {
     while (!done() && waited.elapsed() < 10000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
+    rz::networkPool().waitForDone();
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
     return done();

@@ -5,6 +5,7 @@
 // the other mailbox peers.)
 #include "app/model/DrawnReceipts.h"
 #include "app/model/ModelOverStore.h"
+#include "mail/ProcessEmailRenderer.h"
 #include "support/TemporaryFolder.h"
 
 #include <QTest>
@@ -68,12 +69,20 @@ protected:
     testing::TemporaryFolder temporary;
 };
 
+// The program never loads the web engine itself: its renderer draws in a
+// process of its own, found from the program.
 TEST(ReceiptEmailRenderer, the_programs_renderer_lays_mail_out_680_points_wide_for_15_seconds) {
     const auto renderer =
-        std::dynamic_pointer_cast<WebEmailRenderer>(AppServices::standardEmailRenderer());
+        std::dynamic_pointer_cast<ProcessEmailRenderer>(AppServices::standardEmailRenderer());
     ASSERT_NE(renderer, nullptr);
     EXPECT_EQ(renderer->viewWidth, 680);
     EXPECT_EQ(renderer->timeout, 15);
+    renderer->timeout = 120;
+    RenderableEmail email;
+    email.html = "RIDE-2026-0119 total 42,50";
+    email.isPlainText = true;
+    const std::string text = drawn_receipts::pdfText(renderer->render(email));
+    EXPECT_NE(text.find("RIDE-2026-0119 total 42,50"), std::string::npos) << text;
 }
 
 TEST_F(ReceiptEmailsDrawn, a_receipt_mail_added_by_hand_is_drawn_and_read_back) {

@@ -6,6 +6,7 @@
 #include "intake/Pipeline.h"
 #include "mail/IMAPError.h"
 #include "mail/PasswordStore.h"
+#include "model/NetworkPool.h"
 #include "sources/OAuthTokens.h"
 
 #include <QCoreApplication>
@@ -47,6 +48,7 @@ protected:
     }
     void TearDown() override {
         settle();
+        rz::networkPool().waitForDone();
         QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::processEvents();
         Interface::setLocale(nullptr);

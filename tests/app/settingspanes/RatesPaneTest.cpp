@@ -1,3 +1,4 @@
+#include "model/NetworkPool.h"
 #include "settingspanes/RatesPane.h"
 
 #include "app/model/LoopbackFeed.h"
@@ -168,6 +169,7 @@ TEST(RatesPane, TheSwitchIsStoredAndSwitchingItOnFetchesAtOnce) {
         std::optional<std::string>("false"));
     // Off, "Fetch now" asks nothing.
     rates.pane.fetchNow();
+    rz::networkPool().waitForDone();
     QThreadPool::globalInstance()->waitForDone();
     rates.settle();
     EXPECT_TRUE(feed.asked.empty());

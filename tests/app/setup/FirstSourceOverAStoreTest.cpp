@@ -10,6 +10,7 @@
 #include "intake/PrintedInvoices.h"
 #include "mail/IMAPError.h"
 #include "mail/PasswordStore.h"
+#include "model/NetworkPool.h"
 #include "setup/ScanStep.h"
 #include "setup/SourceStep.h"
 #include "sources/FolderWatcher.h"
@@ -60,6 +61,7 @@ protected:
     void TearDown() override {
         model.stopFolderWatchers();
         EXPECT_TRUE(QTest::qWaitFor([&] { return model.mailProgress().empty(); }, 10'000));
+        rz::networkPool().waitForDone();
         QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::processEvents();
     }

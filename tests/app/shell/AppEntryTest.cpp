@@ -6,7 +6,9 @@
 #include "shell/AppStoreChoice.h"
 #include "theme/LanguageStore.h"
 
+#include <QQuickWindow>
 #include <QSignalSpy>
+#include <QTest>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -72,13 +74,23 @@ TEST_F(ChoosingAStore, AStoreFolderIsLockedAndOpened) {
     EXPECT_EQ(holder->pid, StoreLock::Identity::current().pid);
 }
 
-TEST(MainWindowShown, AttachesTheNotifierOpensOnLaunchThenAppliesTheMenuBarSetting) {
+// A store the program used last, and the entry over a model of it.
+struct RememberedStore {
+    RememberedStore() {
+        fixture.preferences->setValue("Rizozazez.lastStoreFolder", folder.string());
+    }
+
     ModelFixture fixture;
     const fs::path folder = fixture.makeStore("Books");
-    fixture.preferences->setValue("Rizozazez.lastStoreFolder", folder.string());
-    AppModel model(fixture.services());
-    LanguageStore language(fixture.preferences, PlatformLanguages{{"en_GB"}, "GB"});
-    AppEntry entry(model, language);
+    AppModel model{fixture.services()};
+    LanguageStore language{fixture.preferences, PlatformLanguages{{"en_GB"}, "GB"}};
+    AppEntry entry{model, language};
+};
+
+TEST(MainWindowShown, AttachesTheNotifierOpensOnLaunchThenAppliesTheMenuBarSetting) {
+    RememberedStore remembered;
+    AppModel& model = remembered.model;
+    AppEntry& entry = remembered.entry;
     std::vector<std::string> steps;
     entry.attachNotifier = [&] { steps.push_back(model.store() ? "attach+store" : "attach"); };
     entry.applyMenuBarSetting = [&] { steps.push_back(model.store() ? "menu+store" : "menu"); };
@@ -92,6 +104,42 @@ TEST(MainWindowShown, AttachesTheNotifierOpensOnLaunchThenAppliesTheMenuBarSetti
     entry.mainWindowShown();
     EXPECT_EQ(model.store(), opened);
     EXPECT_EQ(steps.size(), 4u);
+}
+
+// Given the window, the store is read only once the window is on screen:
+// after its first frame, or after a short wait when it draws none.
+TEST(MainWindowShown, TheStoreOpensAfterTheWindowsFirstFrame) {
+    for (const bool drawn : {true, false}) {
+        SCOPED_TRACE(drawn);
+        RememberedStore remembered;
+        AppModel& model = remembered.model;
+        AppEntry& entry = remembered.entry;
+        QQuickWindow window;
+        window.resize(200, 100);
+        bool framed = false;
+        QObject::connect(
+            &window, &QQuickWindow::frameSwapped, &window, [&] { framed = true; },
+            Qt::DirectConnection);
+        std::vector<std::string> steps;
+        entry.applyMenuBarSetting = [&] {
+            steps.push_back(std::string(model.store() ? "store" : "none") +
+                            (framed ? " after a frame" : " without a frame"));
+        };
+
+        entry.mainWindowShown(&window);
+        EXPECT_EQ(model.store(), nullptr);
+        EXPECT_TRUE(entry.starting());
+        if (drawn) {
+            window.show();
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !steps.empty(); }, 10'000));
+        EXPECT_EQ(steps, (std::vector<std::string>{drawn ? "store after a frame"
+                                                         : "store without a frame"}));
+        EXPECT_FALSE(entry.starting());
+        // The frame and the wait both come: the store is opened once.
+        QTest::qWait(drawn ? 1600 : 50);
+        EXPECT_EQ(steps.size(), 1u);
+    }
 }
 
 TEST(MainWindowShown, WithoutARememberedStoreTheSetupAssistantIsChosen) {

@@ -7,6 +7,7 @@
 #include "intake/Pipeline.h"
 #include "mail/IMAPError.h"
 #include "mail/PasswordStore.h"
+#include "model/NetworkPool.h"
 #include "sources/OAuthTokens.h"
 #include "sourcesscreen/SourceDetailModel.h"
 #include "sourcesscreen/SourcesScreenModel.h"
@@ -75,6 +76,7 @@ protected:
         passwords->save("pw", mailboxKey(2));
     }
     void TearDown() override {
+        rz::networkPool().waitForDone();
         QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::processEvents();
         Interface::setLocale(nullptr);
@@ -190,6 +192,7 @@ TEST_F(SourcesModelTest, SyncAllRespectsThePauseTheAccountantAndSwitchedOffMailb
             Record::insert(db, folderRow(entity, 3, scans.path().string()));
         });
     });
+    rz::networkPool().waitForDone();
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
 

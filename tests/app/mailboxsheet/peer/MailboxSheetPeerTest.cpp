@@ -12,6 +12,7 @@
 #include "mail/PasswordStore.h"
 #include "mailboxsheet/AddMailboxForm.h"
 #include "mailboxsheet/FolderChooserForm.h"
+#include "model/NetworkPool.h"
 #include "sources/OAuthTokens.h"
 
 #include <QCoreApplication>
@@ -90,6 +91,7 @@ protected:
     void TearDown() override {
         // The first sync of an added mailbox runs on: let it end before the
         // store goes.
+        rz::networkPool().waitForDone();
         QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::processEvents();
     }

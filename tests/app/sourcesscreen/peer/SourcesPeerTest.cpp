@@ -12,6 +12,7 @@
 #include "mail/FakeIdentityProvider.h"
 #include "mail/PasswordStore.h"
 #include "model/MailboxWatchers.h"
+#include "model/NetworkPool.h"
 #include "sources/OAuthTokens.h"
 #include "sourcesscreen/SourceDetailModel.h"
 
@@ -110,6 +111,7 @@ protected:
 
     void TearDown() override {
         model_->stopMailWatchers();
+        rz::networkPool().waitForDone();
         QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::processEvents();
         Interface::setLocale(nullptr);
