@@ -700,6 +700,10 @@ public:
     static bool hasWarnings(const ReviewItem& item);
     // The sentence of an item's first warning; empty without one.
     static QString firstWarning(const ReviewItem& item);
+    // Runs on the worker pool with its progress in `busy`; returns at once.
+    // The tally, the reload, the confirmation and the undo step follow on
+    // the main thread once the last document is done. The undo step runs
+    // the same way.
     void approveAll(const QStringList& documentIDs);
 
     // Builds a bundle in the background with a copy of `bundleOptions`; the
@@ -1310,6 +1314,13 @@ public:
 private:
     // The kind and merge filter `libraryWindow` was read for.
     std::optional<std::pair<OptionalKind, LibraryFilter>> libraryWindowFor_;
+    // A bulk approval is running on the worker pool; another asked for
+    // meanwhile is refused.
+    bool approvingTogether_ = false;
+    // The one undo step of a bulk approval in `books`: takes back every
+    // document of `batch` the ledger lets go of.
+    void registerUndoBatch(const std::shared_ptr<Store>& books, const QStringList& batch,
+                           long long approved);
     // (end of document list)
 
 public:
