@@ -22,6 +22,7 @@
 #include "store/Store.h"
 #include "store/crypto/MemoryKEKStore.h"
 #include "support/BenchApp.h"
+#include "support/StallMeter.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -44,18 +45,6 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using namespace rz::bench_app;
-
-// The largest resident size the process has had, in megabytes.
-double peakResidentMB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.starts_with("VmHWM:")) {
-            return std::stod(line.substr(6)) / 1000.0;
-        }
-    }
-    return 0;
-}
 
 cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
     static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
