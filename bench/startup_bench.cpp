@@ -22,6 +22,7 @@
 
 #include "support/BenchApp.h"
 #include "support/LargeLibrary.h"
+#include "support/MainWindow.h"
 
 #include <QApplication>
 #include <QQmlApplicationEngine>
@@ -50,35 +51,6 @@ bool waitForFirstFrame(QQuickWindow& window) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     return drawn;
-}
-
-struct Program {
-    std::unique_ptr<rz::AppEntry> entry;
-    std::unique_ptr<rz::MenuActions> menus;
-    std::unique_ptr<QQmlApplicationEngine> engine;
-};
-
-// What the program does after its model has opened the store: the entry
-// objects, the QML types and the main window.
-QQuickWindow* showMainWindow(rz::AppModel& model, Program& program) {
-    program.entry = std::make_unique<rz::AppEntry>(model, rz::LanguageStore::shared());
-    program.menus = std::make_unique<rz::MenuActions>(model, rz::LanguageStore::shared());
-    rz::registerQmlTypes();
-    rz::registerAppModel(model);
-    rz::useEntryObjects(*program.entry, *program.menus);
-    rz::registerShellQmlTypes();
-    rz::registerDocumentsTypes();
-    rz::registerSectionTypes();
-    program.engine = std::make_unique<QQmlApplicationEngine>();
-    program.engine->addImportPath(QStringLiteral(RZ_SOURCE_DIR "/app/qml"));
-    program.engine->addImageProvider(
-        QStringLiteral("icons"), new rz::IconImages(QStringLiteral(RZ_SOURCE_DIR "/app/icons")));
-    program.engine->addImageProvider(QStringLiteral("original"),
-                                     new rz::OriginalPageImages(model));
-    program.engine->load(
-        QUrl::fromLocalFile(QStringLiteral(RZ_SOURCE_DIR "/app/qml/Shell/MainWindow.qml")));
-    const auto roots = program.engine->rootObjects();
-    return roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.last());
 }
 
 int usage(const char* program) {
@@ -141,7 +113,7 @@ int main(int argc, char** argv) {
         model.openSample(false);
     }
     const double opened = millisecondsSince(start);
-    Program program;
+    MainWindow program;
     QQuickWindow* window = showMainWindow(model, program);
     if (!window || !model.store()) {
         std::fprintf(stderr, "the main window or the store did not open\n");
