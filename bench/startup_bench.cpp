@@ -53,31 +53,18 @@ bool waitForFirstFrame(QQuickWindow& window) {
     return drawn;
 }
 
-int usage(const char* program) {
-    std::fprintf(stderr, "usage: %s sample | library [document count] [folder]\n", program);
-    return 2;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_QUICK_BACKEND", "software");
-    if (argc < 2) {
-        return usage(argv[0]);
+    const auto run = windowRun(argc, argv, 100000, "rz-startup-bench");
+    if (!run) {
+        return 2;
     }
-    const std::string which = argv[1];
-    const bool library = which == "library";
-    if (!library && which != "sample") {
-        return usage(argv[0]);
-    }
-    const int count = library && argc > 2 ? std::atoi(argv[2]) : 100000;
-    const fs::path base = library && argc > 3 ? fs::path(argv[3]) : fs::temp_directory_path();
-    std::string pattern = (base / "rz-startup-bench-XXXXXX").string();
-    if (count <= 0 || ::mkdtemp(pattern.data()) == nullptr) {
-        return usage(argv[0]);
-    }
-    const fs::path root = pattern;
+    const bool library = run->library;
+    const int count = run->count;
+    const fs::path root = run->root;
     int argcQt = 1;
     QApplication app(argcQt, argv);
 

@@ -17,7 +17,13 @@
 
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
+#include <unistd.h>
 
 namespace rz::bench_app {
 
@@ -46,6 +52,40 @@ inline QQuickWindow* showMainWindow(AppModel& model, MainWindow& program) {
         QUrl::fromLocalFile(QStringLiteral(RZ_SOURCE_DIR "/app/qml/Shell/MainWindow.qml")));
     const auto roots = program.engine->rootObjects();
     return roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.last());
+}
+
+// What a window benchmark runs over, from its arguments "sample" or
+// "library [document count] [folder]": the sample business, or a large
+// library of that many documents, in a new folder `root`. None, after the
+// usage went to the error output, when the arguments do not read.
+struct WindowRun {
+    bool library = false;
+    int count = 0;
+    std::filesystem::path root;
+};
+
+inline std::optional<WindowRun> windowRun(int argc, char** argv, int defaultCount,
+                                          const char* folderName) {
+    const auto usage = [&] {
+        std::fprintf(stderr, "usage: %s sample | library [document count] [folder]\n", argv[0]);
+        return std::nullopt;
+    };
+    const std::string which = argc > 1 ? argv[1] : "";
+    WindowRun run;
+    run.library = which == "library";
+    if (!run.library && which != "sample") {
+        return usage();
+    }
+    run.count = run.library && argc > 2 ? std::atoi(argv[2]) : defaultCount;
+    const std::filesystem::path base =
+        run.library && argc > 3 ? std::filesystem::path(argv[3])
+                                : std::filesystem::temp_directory_path();
+    std::string pattern = (base / (std::string(folderName) + "-XXXXXX")).string();
+    if (run.count <= 0 || ::mkdtemp(pattern.data()) == nullptr) {
+        return usage();
+    }
+    run.root = pattern;
+    return run;
 }
 
 } // namespace rz::bench_app
