@@ -108,8 +108,18 @@ int main(int argc, char** argv) {
     (void)window->grabWindow();
 
     StallMeter meter;
+    // Done once nothing works in the background and no pane is still being
+    // made over several frames.
+    const auto loading = [&] {
+        for (QObject* loader : window->findChildren<QObject*>(QStringLiteral("documentDetail"))) {
+            if (loader->property("status").toInt() == 2) { // Loader.Loading
+                return true;
+            }
+        }
+        return false;
+    };
     const auto settled = [&] {
-        if (!model.busy().isEmpty() || model.libraryReading()) {
+        if (!model.busy().isEmpty() || model.libraryReading() || loading()) {
             return false;
         }
         (void)window->grabWindow();
