@@ -413,20 +413,18 @@ DocumentListHeader::DocumentListHeader(QObject* parent)
           parent) {}
 
 void DocumentListHeader::modelUpdated() {
-    afterBurst([this] {
-        Q_EMIT changed();
-        const auto tell = [this](QVariantList now, QVariantList& told, void (DocumentListHeader::*
-                                                                            signal)()) {
-            if (!told_ || now != told) {
-                told = std::move(now);
-                Q_EMIT(this->*signal)();
-            }
-        };
-        tell(sorts(), toldSorts_, &DocumentListHeader::sortsChanged);
-        tell(approvedRows(), toldApproved_, &DocumentListHeader::approvedRowsChanged);
-        tell(emailRows(), toldEmails_, &DocumentListHeader::emailRowsChanged);
-        told_ = true;
-    });
+    Q_EMIT changed();
+    const auto tell = [this](QVariantList now, QVariantList& told,
+                             void (DocumentListHeader::*signal)()) {
+        if (!told_ || now != told) {
+            told = std::move(now);
+            Q_EMIT(this->*signal)();
+        }
+    };
+    tell(sorts(), toldSorts_, &DocumentListHeader::sortsChanged);
+    tell(approvedRows(), toldApproved_, &DocumentListHeader::approvedRowsChanged);
+    tell(emailRows(), toldEmails_, &DocumentListHeader::emailRowsChanged);
+    told_ = true;
 }
 
 bool DocumentListHeader::inLibrary() const {

@@ -133,10 +133,9 @@ private:
 };
 
 // The header, the controls and the two sections of the document list, for
-// its QML: every text and condition the list shows, and its actions. Told
-// once after whatever changed in the model (a reload fires many signals, and
-// the approved rows read the store); each list tells only when its rows
-// changed, since a repeater makes every row again when told.
+// its QML: every text and condition the list shows, and its actions. Each
+// list tells only when its rows changed, since a repeater makes every row
+// again when told.
 class DocumentListHeader : public ModelPresenter {
     Q_OBJECT
     Q_PROPERTY(bool inLibrary READ inLibrary NOTIFY changed)
