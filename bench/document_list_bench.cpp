@@ -8,7 +8,12 @@
 //   - scrolling to the end of what is read, which fetches the next window;
 // and the resident memory before and after the list holds its rows.
 //
-// Usage: document_list_bench [document count, default 100000] [folder]
+// Each of the first two is timed from the event loop until the rows are
+// drawn, with the main thread's longest stall meanwhile (support/
+// StallMeter.h); the peak resident memory closes the run.
+//
+// Usage: document_list_bench [inplace] [document count, default 100000] [folder]
+// ("inplace" reads the library on the main thread, as tests do)
 
 #include "core/LocalDate.h"
 #include "records/DatabaseTimestamp.h"
@@ -29,6 +34,7 @@
 
 #include "support/BenchApp.h"
 #include "support/LargeLibrary.h"
+#include "support/StallMeter.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -57,6 +63,11 @@ using namespace rz::bench_app;
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_QUICK_BACKEND", "software");
+    const bool inPlace = argc > 1 && std::string(argv[1]) == "inplace";
+    if (inPlace) {
+        --argc;
+        ++argv;
+    }
     const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
     const fs::path base = argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path();
     std::string pattern = (base / "rz-list-bench-XXXXXX").string();
@@ -78,6 +89,9 @@ int main(int argc, char** argv) {
     fmt::print("{} documents stored in {:.1f} s\n", count, millisecondsSince(filling) / 1000);
 
     rz::AppServices services = rz::bench_app::services(setting, now);
+    // As the program reads the library; "inplace" reads it on the main
+    // thread, for comparison.
+    services.libraryInBackground = !inPlace;
     rz::AppModel model(services);
     model.setStore(store);
     model.reload();
@@ -110,47 +124,68 @@ int main(int argc, char** argv) {
     }
     fmt::print("review queue: {} rows\n", rows->rowCount());
 
+    // Each step starts from the event loop, which keeps turning until the
+    // library's rows are read and a frame of them is drawn; the stall meter
+    // notes how long the main thread went without a turn meanwhile.
+    StallMeter meter;
+    const auto drawn = [&] {
+        if (model.libraryReading()) {
+            return false;
+        }
+        draw(view);
+        return true;
+    };
+    qint64 longestStall = 0;
+    const auto noted = [&](double elapsed) {
+        longestStall = std::max(longestStall, meter.longest());
+        return elapsed;
+    };
     const double before = residentMB();
-    const auto switching = Clock::now();
-    model.go(rz::Section::library);
-    draw(view);
-    const double firstRows = millisecondsSince(switching);
+    const double firstRows = noted(meter.time([&] { model.go(rz::Section::library); }, drawn));
     const double after = residentMB();
     fmt::print("library shown: {} rows of {} listed; count line {}\n", rows->rowCount(),
                model.libraryListed(),
                qPrintable(view.rootObject()->property("header").value<QObject*>()->property(
                    "countLine").toString()));
-    fmt::print("switch to the library until the first rows are drawn: {:.1f} ms\n", firstRows);
+    fmt::print("switch to the library until the first rows are drawn: {:.1f} ms, longest "
+               "main-thread stall {} ms\n",
+               firstRows, meter.longest());
 
+    qint64 switchStall = 0;
     const double again = median(5, [&] {
         model.go(rz::Section::review);
         draw(view);
-        const auto start = Clock::now();
-        model.go(rz::Section::library);
-        draw(view);
-        return millisecondsSince(start);
+        const double elapsed = noted(meter.time([&] { model.go(rz::Section::library); }, drawn));
+        switchStall = std::max(switchStall, meter.longest());
+        return elapsed;
     });
-    fmt::print("  median of 5 more switches: {:.1f} ms\n", again);
+    fmt::print("  median of 5 more switches: {:.1f} ms, longest main-thread stall {} ms\n", again,
+               switchStall);
 
     const char* const lines[] = {"orange", "wolkenwerk hosting", "F-004217", "services 2019",
                                  "kind:receipt atlas"};
     for (const char* line : lines) {
+        qint64 searchStall = 0;
         const double searched = median(5, [&] {
             model.setSearch({});
             model.runSearch();
-            draw(view);
-            const auto start = Clock::now();
-            model.setSearch(QString::fromUtf8(line));
-            model.runSearch();
-            draw(view);
-            return millisecondsSince(start);
+            meter.time([] {}, drawn);
+            const double elapsed = noted(meter.time(
+                [&] {
+                    model.setSearch(QString::fromUtf8(line));
+                    model.runSearch();
+                },
+                drawn));
+            searchStall = std::max(searchStall, meter.longest());
+            return elapsed;
         });
-        fmt::print("search \"{}\" until its rows are drawn: {:.1f} ms ({} rows)\n", line, searched,
-                   rows->rowCount());
+        fmt::print("search \"{}\" until its rows are drawn: {:.1f} ms ({} rows), longest "
+                   "main-thread stall {} ms\n",
+                   line, searched, rows->rowCount(), searchStall);
     }
+    fmt::print("longest main-thread stall of the switches and searches: {} ms\n", longestStall);
     model.setSearch({});
-    model.go(rz::Section::library);
-    draw(view);
+    meter.time([&] { model.go(rz::Section::library); }, drawn);
 
     // The rows alone: five windows read by the model, no frame drawn.
     ::malloc_trim(0);
@@ -165,8 +200,7 @@ int main(int argc, char** argv) {
                "more\n",
                readTime, residentMB() - unscrolled, 5 * 500);
     model.go(rz::Section::review);
-    model.go(rz::Section::library);
-    draw(view);
+    meter.time([&] { model.go(rz::Section::library); }, drawn);
 
     const auto scrolling = Clock::now();
     int windows = 0;
@@ -191,6 +225,7 @@ int main(int argc, char** argv) {
     // What the heap keeps of the windows' temporary copies goes back first.
     ::malloc_trim(0);
     const double scrolled = residentMB();
+    fmt::print("peak resident memory: {:.1f} MB\n", peakResidentMB());
     fmt::print("resident memory: {:.1f} MB before the library, {:.1f} MB with its first window "
                "({:+.1f} MB), {:.1f} MB with {} rows\n",
                before, after, after - before, scrolled, rows->rowCount());

@@ -22,7 +22,7 @@
 #include "store/Store.h"
 #include "store/crypto/MemoryKEKStore.h"
 #include "support/BenchApp.h"
-#include "support/MainThreadWatch.h"
+#include "support/StallMeter.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -33,7 +33,7 @@
 
 #include "ledgerscreen/LedgerPresenters.h"
 #include "support/BenchApp.h"
-#include "support/MainThreadWatch.h"
+#include "support/StallMeter.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>

@@ -7,7 +7,9 @@
 //    one undo, then approved together again. Checks that every number is
 //    given once, that each month's numbers run 1…n without a gap, that the
 //    undo brings every document back with its number reserved and offers no
-//    redo, and that approving again reuses exactly those numbers.
+//    redo, and that approving again reuses exactly those numbers. Each step
+//    is timed until its confirmation, with the main thread's longest stall
+//    (support/StallMeter.h) and the peak resident memory.
 // 2. Approve to next page: a queue of invoices with two-page PDF originals,
 //    shown in the detail's own page preview (its QML view offscreen, drawn
 //    by the same "original" image provider and page cache). The reviewer
@@ -17,7 +19,8 @@
 //    comparison.
 //
 // Usage: review_flow_bench [document count for the bulk approval, default
-// 1000] [folder]. Run it pinned to quiet cores (taskset).
+// 1000] [folder] [document count for the everyday steps, default 10000]. Run
+// it pinned to quiet cores (taskset).
 
 #include "documents/DocumentsTypes.h"
 #include "model/AppModel.h"
@@ -30,6 +33,8 @@
 #include "shell/ShellTypes.h"
 #include "store/Store.h"
 #include "support/BenchApp.h"
+#include "support/LargeLibrary.h"
+#include "support/StallMeter.h"
 #include "theme/IconImages.h"
 #include "theme/QmlTypes.h"
 
@@ -46,10 +51,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fmt/format.h>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -224,37 +231,40 @@ int bulkApproval(const Setting& setting, const fs::path& root, rz::Instant now, 
         return 1;
     }
 
-    auto start = Clock::now();
-    model.approveAll(ids);
-    const double approving = millisecondsSince(start);
+    // Each step starts from the event loop and counts as done once its
+    // confirmation is up and nothing is working any more.
+    StallMeter meter;
+    const auto settled = [&] { return model.busy().isEmpty(); };
+    const double approving = meter.time([&] { model.approveAll(ids); }, settled);
     const auto first = numbers(*store);
     const bool allApproved = std::all_of(first.begin(), first.end(),
                                          [](const auto& e) { return e.second.second == "approved"; });
-    fmt::print("bulk approval of {} documents: {:.0f} ms ({:.2f} ms a document, one reload); "
-               "queue left {}; all approved {}; numbered once each without gaps {}; undo "
-               "steps {} named \"{}\"\n",
-               count, approving, approving / count, model.review().size(), allApproved,
-               numberedWithoutGaps(first), undo.count(), qPrintable(undo.undoText()));
+    fmt::print("bulk approval of {} documents: {:.0f} ms ({:.2f} ms a document, one reload), "
+               "longest main-thread stall {} ms ({} over {} ms); queue left {}; all approved {}; "
+               "numbered once each without gaps {}; undo steps {} named \"{}\"\n",
+               count, approving, approving / count, meter.longest(), meter.stalls(),
+               StallMeter::stall, model.review().size(), allApproved, numberedWithoutGaps(first),
+               undo.count(), qPrintable(undo.undoText()));
 
-    start = Clock::now();
-    undo.undo();
-    const double undoing = millisecondsSince(start);
+    const double undoing = meter.time([&] { undo.undo(); }, settled);
     const auto back = numbers(*store);
     const bool allBack = std::all_of(back.begin(), back.end(), [&](const auto& e) {
         return e.second.second == "needs_review" && e.second.first == first.at(e.first).first;
     });
-    fmt::print("one undo: {:.0f} ms; every document back in review with its number kept {}; "
-               "queue {}; redo offered {}\n",
-               undoing, allBack, model.review().size(), undo.canRedo());
+    fmt::print("one undo: {:.0f} ms, longest main-thread stall {} ms ({} over {} ms); every "
+               "document back in review with its number kept {}; queue {}; redo offered {}\n",
+               undoing, meter.longest(), meter.stalls(), StallMeter::stall, allBack,
+               model.review().size(), undo.canRedo());
 
     model.setMultiSelection(all);
-    start = Clock::now();
-    model.approveAll(ids);
-    const double again = millisecondsSince(start);
+    const double again = meter.time([&] { model.approveAll(ids); }, settled);
     const auto second = numbers(*store);
     const bool sameNumbers = second == first;
-    fmt::print("approved together again: {:.0f} ms; the same numbers as before {}\n", again,
-               sameNumbers);
+    fmt::print("approved together again: {:.0f} ms, longest main-thread stall {} ms; the same "
+               "numbers as before {}\n",
+               again, meter.longest(), sameNumbers);
+    fmt::print("peak resident memory with {} documents approved: {:.0f} MB\n", count,
+               peakResidentMB());
     return allApproved && allBack && sameNumbers && !undo.canRedo() && numberedWithoutGaps(second)
                ? 0
                : 1;
@@ -362,11 +372,59 @@ int approveToNextPage(const Setting& setting, const fs::path& root, rz::Instant 
 
 } // namespace
 
+// 3. The everyday steps at the scale of a full library: over N documents
+//    (default 10,000; one in 250 in review), a single approval, its undo, an
+//    edit of a field and a reload, each started from the event loop and
+//    timed until nothing is working any more, with the longest main-thread
+//    stall of each; once with the library read in place, as tests read it,
+//    and once in the background, as the program does.
+int everydaySteps(const Setting& setting, const fs::path& root, rz::Instant now, int count,
+                  bool libraryInBackground) {
+    auto store = openStore(setting, root / (libraryInBackground ? "everyday" : "everyday-inplace"),
+                           now);
+    fillLibrary(*store, count);
+    store->setActiveEntity("atelier");
+    rz::AppServices withLibrary = services(setting, now);
+    withLibrary.libraryInBackground = libraryInBackground;
+    rz::AppModel model(withLibrary);
+    QUndoStack undo;
+    model.undoManager = &undo;
+    model.setStore(store);
+    model.reload();
+    if (model.review().size() < 2) {
+        std::fprintf(stderr, "the queue holds %zu documents\n", model.review().size());
+        return 1;
+    }
+    const QString first = QString::fromStdString(model.review().front().id());
+    const QString second = QString::fromStdString(model.review()[1].id());
+    model.setSelectedReviewID(first);
+    StallMeter meter;
+    const auto settled = [&] { return model.busy().isEmpty() && !model.libraryReading(); };
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"approve one document", [&] { model.approve(first); }},
+        {"undo the approval", [&] { undo.undo(); }},
+        {"edit a field", [&] { model.saveDrafts(second, {{"docNumber", "F-EDITED"}}); }},
+        {"reload", [&] { model.reload(); }},
+    };
+    qint64 longest = 0;
+    for (const auto& [what, step] : steps) {
+        const double elapsed = meter.time(step, settled);
+        longest = std::max(longest, meter.longest());
+        fmt::print("{} over {} documents: {:.1f} ms, longest main-thread stall {} ms\n", what,
+                   count, elapsed, meter.longest());
+    }
+    fmt::print("longest main-thread stall of the everyday steps, the library read {}: {} ms\n",
+               libraryInBackground ? "in the background (the program)" : "in place (tests)",
+               longest);
+    return 0;
+}
+
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_QUICK_BACKEND", "software");
     const int count = argc > 1 ? std::atoi(argv[1]) : 1000;
     const fs::path base = argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path();
+    const int everyday = argc > 3 ? std::atoi(argv[3]) : 10000;
     std::string pattern = (base / "rz-review-bench-XXXXXX").string();
     if (count <= 0 || ::mkdtemp(pattern.data()) == nullptr) {
         std::fprintf(stderr, "usage: %s [document count] [folder]\n", argv[0]);
@@ -381,6 +439,8 @@ int main(int argc, char** argv) {
 
     int failed = bulkApproval(setting, root, now, count);
     failed |= approveToNextPage(setting, root, now);
+    failed |= everydaySteps(setting, root, now, everyday, false);
+    failed |= everydaySteps(setting, root, now, everyday, true);
     std::error_code ignored;
     fs::remove_all(root, ignored);
     return failed;

@@ -25,7 +25,7 @@
 #include "store/crypto/MemoryKEKStore.h"
 #include "statistics/StatisticsScreenModel.h"
 #include "support/BenchApp.h"
-#include "support/MainThreadWatch.h"
+#include "support/StallMeter.h"
 
 #include <QGuiApplication>
 #include <algorithm>

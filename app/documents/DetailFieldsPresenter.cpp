@@ -50,7 +50,7 @@ DetailFieldsPresenter::DetailFieldsPresenter(QObject* parent)
                       &AppModel::sectionChanged},
                      parent) {
     connect(&LanguageStore::shared(), &LanguageStore::languageChanged, this,
-            &DetailFieldsPresenter::changed);
+            &DetailFieldsPresenter::modelUpdated);
 }
 
 void DetailFieldsPresenter::setDocumentID(const QString& id) {
@@ -59,14 +59,26 @@ void DetailFieldsPresenter::setDocumentID(const QString& id) {
     }
     documentID_ = id;
     Q_EMIT documentIDChanged();
-    Q_EMIT changed();
+    modelUpdated();
 }
 
 void DetailFieldsPresenter::setPaper(bool paper) {
     if (paper != paper_) {
         paper_ = paper;
-        Q_EMIT changed();
+        modelUpdated();
     }
+}
+
+void DetailFieldsPresenter::modelUpdated() {
+    Q_EMIT changed();
+    afterBurst([this] {
+        QVariantList now{kindChoices(), treatmentOptions(), categoryOptions(), vendorChoices()};
+        if (!choicesTold_ || now != toldChoices_) {
+            toldChoices_ = std::move(now);
+            choicesTold_ = true;
+            Q_EMIT choicesChanged();
+        }
+    });
 }
 
 const ReviewItem* DetailFieldsPresenter::item() const {

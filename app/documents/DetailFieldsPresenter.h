@@ -35,7 +35,7 @@ class DetailFieldsPresenter : public ModelPresenter {
     Q_PROPERTY(QString kindLabel READ kindLabel NOTIFY changed)
     Q_PROPERTY(bool kindUnsure READ kindUnsure NOTIFY changed)
     // [{value, label}]: the kinds the menu offers.
-    Q_PROPERTY(QVariantList kindChoices READ kindChoices NOTIFY changed)
+    Q_PROPERTY(QVariantList kindChoices READ kindChoices NOTIFY choicesChanged)
     Q_PROPERTY(QString metaLine READ metaLine NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     // The title as rich text with the search's hits marked; empty when none.
@@ -67,12 +67,12 @@ class DetailFieldsPresenter : public ModelPresenter {
     // [{value, label}] of the pickers, and what each shows.
     Q_PROPERTY(QVariantList currencyOptions READ currencyOptions NOTIFY changed)
     Q_PROPERTY(QString currencySelection READ currencySelection NOTIFY changed)
-    Q_PROPERTY(QVariantList treatmentOptions READ treatmentOptions NOTIFY changed)
+    Q_PROPERTY(QVariantList treatmentOptions READ treatmentOptions NOTIFY choicesChanged)
     Q_PROPERTY(int treatmentSelection READ treatmentSelection NOTIFY changed)
-    Q_PROPERTY(QVariantList categoryOptions READ categoryOptions NOTIFY changed)
+    Q_PROPERTY(QVariantList categoryOptions READ categoryOptions NOTIFY choicesChanged)
     Q_PROPERTY(QString categorySelection READ categorySelection NOTIFY changed)
     // [{id, name}]: the vendor menu, by name.
-    Q_PROPERTY(QVariantList vendorChoices READ vendorChoices NOTIFY changed)
+    Q_PROPERTY(QVariantList vendorChoices READ vendorChoices NOTIFY choicesChanged)
 
     // [{code, text, merge, replaceTitle, invoiceID}]: the duplicate and
     // number-taken notices; `merge` offers the merge of an exact copy, a
@@ -169,14 +169,22 @@ public:
 
 Q_SIGNALS:
     void documentIDChanged();
+    // The menus' lists (kinds, treatments, categories, vendors) changed: told
+    // once after a burst of model changes and only when they differ, since
+    // their repeaters make every menu item again when told.
+    void choicesChanged();
 
 private:
+    void modelUpdated() override;
     const ReviewItem* item() const;
     std::optional<Currency> businessBase() const;
     void askRate(bool todayWithoutDate);
 
     QString documentID_;
     bool paper_ = true;
+    // The menus' lists as last told, and whether they were told at all.
+    QVariantList toldChoices_;
+    bool choicesTold_ = false;
     QColor markGround_;
     QColor markInk_;
 };

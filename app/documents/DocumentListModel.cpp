@@ -412,6 +412,21 @@ DocumentListHeader::DocumentListHeader(QObject* parent)
            &AppModel::libraryListedChanged, &AppModel::storeChanged},
           parent) {}
 
+void DocumentListHeader::modelUpdated() {
+    Q_EMIT changed();
+    const auto tell = [this](QVariantList now, QVariantList& told,
+                             void (DocumentListHeader::*signal)()) {
+        if (!told_ || now != told) {
+            told = std::move(now);
+            Q_EMIT(this->*signal)();
+        }
+    };
+    tell(sorts(), toldSorts_, &DocumentListHeader::sortsChanged);
+    tell(approvedRows(), toldApproved_, &DocumentListHeader::approvedRowsChanged);
+    tell(emailRows(), toldEmails_, &DocumentListHeader::emailRowsChanged);
+    told_ = true;
+}
+
 bool DocumentListHeader::inLibrary() const {
     return model_ && model_->section() == Section::library;
 }

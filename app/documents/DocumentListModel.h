@@ -133,7 +133,9 @@ private:
 };
 
 // The header, the controls and the two sections of the document list, for
-// its QML: every text and condition the list shows, and its actions.
+// its QML: every text and condition the list shows, and its actions. Each
+// list tells only when its rows changed, since a repeater makes every row
+// again when told.
 class DocumentListHeader : public ModelPresenter {
     Q_OBJECT
     Q_PROPERTY(bool inLibrary READ inLibrary NOTIFY changed)
@@ -144,7 +146,7 @@ class DocumentListHeader : public ModelPresenter {
     Q_PROPERTY(bool offersSaveSearch READ offersSaveSearch NOTIFY changed)
     Q_PROPERTY(QString sortLabel READ sortLabel NOTIFY changed)
     // [{sort, name, current}] in the menu's order.
-    Q_PROPERTY(QVariantList sorts READ sorts NOTIFY changed)
+    Q_PROPERTY(QVariantList sorts READ sorts NOTIFY sortsChanged)
     Q_PROPERTY(QString rejectedSwitch READ rejectedSwitch NOTIFY changed)
     Q_PROPERTY(QString filterSyntax READ filterSyntax NOTIFY changed)
     // 0 none, 1 hint, 2 selection bar.
@@ -162,10 +164,10 @@ class DocumentListHeader : public ModelPresenter {
     Q_PROPERTY(bool showsApproved READ showsApproved NOTIFY changed)
     Q_PROPERTY(int approvedCount READ approvedCount NOTIFY changed)
     // [{id, vendor, details, amount, income, converted}]
-    Q_PROPERTY(QVariantList approvedRows READ approvedRows NOTIFY changed)
+    Q_PROPERTY(QVariantList approvedRows READ approvedRows NOTIFY approvedRowsChanged)
     Q_PROPERTY(int emailCount READ emailCount NOTIFY changed)
     // [{index, subject, details, canOpen}]
-    Q_PROPERTY(QVariantList emailRows READ emailRows NOTIFY changed)
+    Q_PROPERTY(QVariantList emailRows READ emailRows NOTIFY emailRowsChanged)
 
 public:
     explicit DocumentListHeader(QObject* parent = nullptr);
@@ -211,6 +213,19 @@ public:
     // "Open in mail program" on the e-mail row at `index`: the mail's fallback text
     // becomes the toast when the mail program cannot open it.
     Q_INVOKABLE void openInMail(int index);
+
+    Q_SIGNAL void sortsChanged();
+    Q_SIGNAL void approvedRowsChanged();
+    Q_SIGNAL void emailRowsChanged();
+
+private:
+    void modelUpdated() override;
+
+    // The lists as last told, and whether they were told at all.
+    QVariantList toldSorts_;
+    QVariantList toldApproved_;
+    QVariantList toldEmails_;
+    bool told_ = false;
 };
 
 } // namespace rz

@@ -77,6 +77,8 @@ LinksRowPresenter::LinksRowPresenter(QObject* parent)
     connect(&LanguageStore::shared(), &LanguageStore::languageChanged, this, [this] {
         refresh();
         Q_EMIT changed();
+        Q_EMIT signedCopiesChanged();
+        Q_EMIT moveChoicesChanged();
     });
 }
 
@@ -90,8 +92,14 @@ void LinksRowPresenter::setDocumentID(const QString& id) {
 }
 
 void LinksRowPresenter::modelUpdated() {
+    const QVariantList copies = snapshot_.copies;
+    const QVariantList businesses = snapshot_.businesses;
     refresh();
     Q_EMIT changed();
+    if (snapshot_.copies != copies)
+        Q_EMIT signedCopiesChanged();
+    if (snapshot_.businesses != businesses)
+        Q_EMIT moveChoicesChanged();
 }
 
 void LinksRowPresenter::refresh() {

@@ -71,11 +71,11 @@ class LinksRowPresenter : public ModelPresenter {
     // Whether e-mailing a document can be prepared here.
     Q_PROPERTY(bool canEmail READ canEmail CONSTANT)
     // [{id, title}]: the signed copies, newest first.
-    Q_PROPERTY(QVariantList signedCopies READ signedCopies NOTIFY changed)
+    Q_PROPERTY(QVariantList signedCopies READ signedCopies NOTIFY signedCopiesChanged)
     Q_PROPERTY(bool showsMove READ showsMove NOTIFY changed)
     Q_PROPERTY(QString moveTip READ moveTip NOTIFY changed)
     // [{id, name}]: the other live businesses.
-    Q_PROPERTY(QVariantList moveChoices READ moveChoices NOTIFY changed)
+    Q_PROPERTY(QVariantList moveChoices READ moveChoices NOTIFY moveChoicesChanged)
     Q_PROPERTY(bool showsSign READ showsSign NOTIFY changed)
     Q_PROPERTY(bool showsUndoApproval READ showsUndoApproval NOTIFY changed)
     Q_PROPERTY(QString undoApprovalTip READ undoApprovalTip NOTIFY changed)
@@ -118,6 +118,10 @@ public:
     Q_INVOKABLE void openIssuedInvoice();
 
 Q_SIGNALS:
+    // The two lists tell only when their rows changed: their repeaters
+    // make every menu item again when told.
+    void signedCopiesChanged();
+    void moveChoicesChanged();
     void documentIDChanged();
 
 protected:

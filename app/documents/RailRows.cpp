@@ -218,8 +218,26 @@ RailRows::RailRows(QObject* parent)
 }
 
 void RailRows::modelUpdated() {
-    stale_ = true;
-    afterBurst([this] { Q_EMIT changed(); });
+    afterBurst([this] {
+        // Never read yet: whatever QML reads first is new to it.
+        const bool unread = stale_;
+        const Snapshot before = snapshot_;
+        stale_ = true;
+        const Snapshot& now = read();
+        if (unread || now.places != before.places)
+            Q_EMIT placesChanged();
+        if (unread || now.kinds != before.kinds)
+            Q_EMIT kindsChanged();
+        if (unread || now.income != before.income)
+            Q_EMIT incomeChanged();
+        if (unread || now.searches != before.searches)
+            Q_EMIT searchesChanged();
+        if (unread || now.periods != before.periods)
+            Q_EMIT periodsChanged();
+        if (unread || now.totals != before.totals || now.sourcesLine != before.sourcesLine ||
+            now.showsSwitcher != before.showsSwitcher)
+            Q_EMIT changed();
+    });
 }
 
 const RailRows::Snapshot& RailRows::read() const {

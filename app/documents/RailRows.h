@@ -22,6 +22,7 @@ struct RailPlace {
     bool selected = false;
     // Whether a rule lies under the row (never under a selected row).
     bool underline = false;
+    bool operator==(const RailPlace&) const = default;
 };
 
 // One of the rail's period rows: the label as the model names the period,
@@ -32,6 +33,7 @@ struct RailPeriodRow {
     QString label;
     QString supplements;
     QString count;
+    bool operator==(const RailPeriodRow&) const = default;
 };
 
 // The rail's foot above Sources and Settings: the approved totals of the
@@ -41,6 +43,7 @@ struct RailTotals {
     QString heading;
     QString expenses;
     QString income;
+    bool operator==(const RailTotals&) const = default;
 };
 
 // The month names cut to their first three characters (as a reader sees
@@ -75,17 +78,19 @@ void chooseRailSources(AppModel& model);
 // The rail for its QML, read again once after whatever changed in the model
 // (a reload changes many properties at once; the rail reads the store, so it
 // is not read again for each of them), when the interface language changes,
-// and each minute for the sources line.
+// and each minute for the sources line. Each list tells only when its rows
+// changed: the rail's repeaters make every row again when told, and most
+// changes leave most lists as they were.
 class RailRows : public ModelPresenter {
     Q_OBJECT
     // [{key, title, count, selected, underline}]
-    Q_PROPERTY(QVariantList places READ places NOTIFY changed)
+    Q_PROPERTY(QVariantList places READ places NOTIFY placesChanged)
     // [{key, title, count, selected, query}]
-    Q_PROPERTY(QVariantList kinds READ kinds NOTIFY changed)
-    Q_PROPERTY(QVariantList income READ income NOTIFY changed)
-    Q_PROPERTY(QVariantList searches READ searches NOTIFY changed)
+    Q_PROPERTY(QVariantList kinds READ kinds NOTIFY kindsChanged)
+    Q_PROPERTY(QVariantList income READ income NOTIFY incomeChanged)
+    Q_PROPERTY(QVariantList searches READ searches NOTIFY searchesChanged)
     // [{id, label, supplements, count}]
-    Q_PROPERTY(QVariantList periods READ periods NOTIFY changed)
+    Q_PROPERTY(QVariantList periods READ periods NOTIFY periodsChanged)
     Q_PROPERTY(bool showsTotals READ showsTotals NOTIFY changed)
     Q_PROPERTY(QString totalsHeading READ totalsHeading NOTIFY changed)
     Q_PROPERTY(QString expenses READ expenses NOTIFY changed)
@@ -107,6 +112,12 @@ public:
     QString incomeTotal() const { return read().totals.income; }
     QString sourcesLine() const { return read().sourcesLine; }
     bool showsSwitcher() const { return read().showsSwitcher; }
+
+    Q_SIGNAL void placesChanged();
+    Q_SIGNAL void kindsChanged();
+    Q_SIGNAL void incomeChanged();
+    Q_SIGNAL void searchesChanged();
+    Q_SIGNAL void periodsChanged();
 
     Q_INVOKABLE void choosePlace(const QString& key);
     Q_INVOKABLE void chooseKind(const QString& kind);

@@ -700,6 +700,10 @@ public:
     static bool hasWarnings(const ReviewItem& item);
     // The sentence of an item's first warning; empty without one.
     static QString firstWarning(const ReviewItem& item);
+    // Runs on the worker pool with its progress in `busy`; returns at once.
+    // The tally, the reload, the confirmation and the undo step follow on
+    // the main thread once the last document is done. The undo step runs
+    // the same way.
     void approveAll(const QStringList& documentIDs);
 
     // Builds a bundle in the background with a copy of `bundleOptions`; the
@@ -1265,6 +1269,9 @@ public:
     // (under its kind and merge filter), however many of them are read.
     using NoteCounts = std::map<QString, std::int64_t>;
     RZ_OBSERVED(qint64, libraryListed, setLibraryListed, 0)
+    // The library's rows for the present kind, filter and search are still
+    // being read on the worker pool; the list shows the previous ones.
+    RZ_OBSERVED(bool, libraryReading, setLibraryReading, false)
 
 public:
     // Per document id, how many notes of the other party are unresolved:
@@ -1310,6 +1317,33 @@ public:
 private:
     // The kind and merge filter `libraryWindow` was read for.
     std::optional<std::pair<OptionalKind, LibraryFilter>> libraryWindowFor_;
+    // Rereads the library's rows and how many it lists, and nothing else:
+    // another kind, filter or search changes only those. With `search`, the
+    // search field's text is searched for again first. `then` runs once the
+    // rows are shown: at once, or back on the main thread when they are
+    // read in the background.
+    void reloadLibrary(bool search, std::function<void()> then);
+    // Takes `text` as the searched text and shows what it asks for; the
+    // query to run, none when there is nothing to search.
+    std::optional<SearchQuery> beginSearchQuery(const QString& text);
+    // What one search found, read anywhere and shown on the main thread.
+    struct SearchRead {
+        std::optional<SearchEmails> emails;     // none when they could not be read
+        std::optional<Search::Results> results; // none when the search failed
+        TextMap snippets;
+    };
+    static SearchRead readSearch(Store& store, const SearchQuery& query,
+                                 bool includeRejected, Search::Sort sort);
+    void showSearchRead(SearchRead read, const SearchQuery& query);
+    // A bulk approval is running on the worker pool; another asked for
+    // meanwhile is refused.
+    bool approvingTogether_ = false;
+    // The library read last asked for; an older one coming back is dropped.
+    std::uint64_t libraryReadSerial_ = 0;
+    // The one undo step of a bulk approval in `books`: takes back every
+    // document of `batch` the ledger lets go of.
+    void registerUndoBatch(const std::shared_ptr<Store>& books, const QStringList& batch,
+                           long long approved);
     // (end of document list)
 
 public:

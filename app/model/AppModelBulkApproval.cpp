@@ -1,5 +1,6 @@
 #include "core/Localized.h"
 #include "core/UUIDv7.h"
+#include "ledger/DocumentHistory.h"
 #include "ledger/Ledger.h"
 #include "ledger/LedgerError.h"
 #include "model/AppModel.h"
@@ -8,10 +9,15 @@
 #include "records/Record.h"
 #include "records/VATTreatment.h"
 
-#include <QScopeGuard>
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QPointer>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -71,106 +77,257 @@ QString AppModel::firstWarning(const ReviewItem& item) {
     return {};
 }
 
-void AppModel::approveAll(const QStringList& documentIDs) {
-    if (!store() || !writable()) {
-        return;
-    }
-    const std::shared_ptr<Store> books = store();
+namespace {
+
+// One bulk approval's tallies, filled on the worker and read on the main
+// thread once the worker is done.
+struct BatchTally {
     std::vector<std::string> approved;
     std::vector<QString> approvedIDs;
     std::int64_t late = 0;
     std::vector<QString> failed;
-    for (const QString& documentID : documentIDs) {
+};
+
+// The batch's line among the model's working entries, replaced in place as
+// the batch moves on. Only touched on the main thread.
+class BatchLine {
+public:
+    explicit BatchLine(QString text) : text_(std::move(text)) {}
+    void begin(AppModel& model) { model.beginBusy(text_); }
+    void update(AppModel& model, QString text) {
+        QStringList entries = model.busy();
+        const auto at = entries.indexOf(text_);
+        text_ = std::move(text);
+        if (at < 0) {
+            entries.prepend(text_);
+        } else {
+            entries[at] = text_;
+        }
+        model.setBusy(std::move(entries));
+    }
+    void end(AppModel& model) {
+        QStringList entries = model.busy();
+        entries.removeOne(text_);
+        model.setBusy(std::move(entries));
+    }
+
+private:
+    QString text_;
+};
+
+QString approvingLine(long long done, long long total) {
+    return QStringLiteral("\u00B7") +
+           QString::fromStdString(L("Approving %lld of %lld…", {done, total},
+                                    "Progress line while documents selected together are "
+                                    "approved: how many are done, and how many there are"));
+}
+
+QString undoingLine(long long done, long long total) {
+    return QStringLiteral("\u00B7") +
+           QString::fromStdString(L("Undoing approvals: %lld of %lld…", {done, total},
+                                    "Progress line while a bulk approval is taken back: how "
+                                    "many documents are done, and how many there are"));
+}
+
+// Runs `each` over the ids on the worker pool, one document at a time, then
+// `afterAll` there too, and shows how far it got at most ten times a second;
+// `finish` runs on the main thread once every id was tried, while the model
+// is still there.
+void runBatch(AppModel& model, QStringList ids, std::shared_ptr<void> writing,
+              std::function<void(const QString& id)> each, std::function<void()> afterAll,
+              QString (*lineText)(long long done, long long total),
+              std::function<void(AppModel& model)> finish) {
+    const auto total = static_cast<long long>(ids.size());
+    auto line = std::make_shared<BatchLine>(lineText(0, total));
+    line->begin(model);
+    QPointer<AppModel> guard(&model);
+    QThreadPool::globalInstance()->start([guard, ids = std::move(ids), writing = std::move(writing),
+                                          each = std::move(each), afterAll = std::move(afterAll),
+                                          lineText, finish = std::move(finish), line,
+                                          total]() mutable {
+        using Steady = std::chrono::steady_clock;
+        auto shown = Steady::now();
+        long long done = 0;
+        for (const QString& id : ids) {
+            each(id);
+            ++done;
+            if (Steady::now() - shown >= std::chrono::milliseconds(100) && done < total) {
+                shown = Steady::now();
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(),
+                    [guard, line, lineText, done, total] {
+                        if (guard) {
+                            line->update(*guard, lineText(done, total));
+                        }
+                    },
+                    Qt::QueuedConnection);
+            }
+        }
+        if (afterAll) {
+            afterAll();
+        }
+        writing.reset();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [guard, line, finish = std::move(finish)] {
+                if (!guard) {
+                    return;
+                }
+                line->end(*guard);
+                finish(*guard);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+} // namespace
+
+void AppModel::approveAll(const QStringList& documentIDs) {
+    if (!store() || approvingTogether_ || !writable()) {
+        return;
+    }
+    const JobTicket ticket = jobTicket();
+    const std::shared_ptr<Store> books = store();
+    const std::shared_ptr<Clock> clock = services().clock;
+    const std::optional<std::string> entityID =
+        entity() ? std::optional<std::string>(entity()->id) : std::nullopt;
+    // Named as the profile was when the batch was asked for.
+    const std::optional<std::string> accountant =
+        profile().isAccountant()
+            ? std::optional<std::string>(profile().name().value_or(std::string()))
+            : std::nullopt;
+    auto tally = std::make_shared<BatchTally>();
+    approvingTogether_ = true;
+    // A thousand approvals are a thousand write transactions: seconds, kept
+    // away from the window. Each document is approved in its own, so a
+    // refusal leaves that document as it was and the others approved.
+    const auto approveOne = [books, clock, tally](const QString& documentID) {
         try {
             const Approval approval =
                 Ledger(*books).approve(documentID.toStdString(), DocumentRecord::ApprovedBy::user,
-                                       std::nullopt, today(), services().clock->now());
-            approved.push_back(approval.ledgerNo);
+                                       std::nullopt, clock->today(), clock->now());
+            tally->approved.push_back(approval.ledgerNo);
             // A document approved into another period is booked as a fresh
             // copy: that row holds the approval.
-            approvedIDs.push_back(approval.documentId.empty()
-                                      ? documentID
-                                      : QString::fromStdString(approval.documentId));
+            tally->approvedIDs.push_back(approval.documentId.empty()
+                                             ? documentID
+                                             : QString::fromStdString(approval.documentId));
         } catch (const LedgerError& error) {
             if (error.errorCase() == LedgerError::Case::lateDocumentNeedsChoice) {
-                ++late;
+                ++tally->late;
             } else {
-                failed.push_back(documentID);
+                tally->failed.push_back(documentID);
             }
         } catch (const std::exception&) {
-            failed.push_back(documentID);
+            tally->failed.push_back(documentID);
         }
-    }
-
-    if (!approved.empty() && entity()) {
-        const auto [smallest, largest] = std::minmax_element(approved.begin(), approved.end());
-        const auto now = services().clock->now();
-        const std::string summary = "Approved " + std::to_string(approved.size()) +
-                                    " documents together (" + *smallest + "\u2013" + *largest + ")";
-        const std::string entityID = entity()->id;
+    };
+    const auto recordBatch = [books, clock, tally, entityID, accountant] {
+        const auto now = clock->now();
+        if (!tally->approved.empty() && entityID) {
+            const auto [smallest, largest] =
+                std::minmax_element(tally->approved.begin(), tally->approved.end());
+            const std::string summary = "Approved " + std::to_string(tally->approved.size()) +
+                                        " documents together (" + *smallest + "\u2013" +
+                                        *largest + ")";
+            try {
+                books->writer().write([&](Connection& db) {
+                    Record::insert(db, EventRecord{UUIDv7::make(now), *entityID, std::nullopt, now,
+                                                   EventRecord::Kind::approved, summary,
+                                                   std::nullopt});
+                });
+            } catch (const std::exception&) {
+                // The approvals stand without their line in the history.
+            }
+        }
+        if (!accountant || tally->approvedIDs.empty()) {
+            return;
+        }
+        // As after every approval, the accountant's name goes in each
+        // approved document's history as its last step. Stored as written:
+        // the history reads the same in every language.
+        const std::string summary = "Approved by " + *accountant + ", accountant";
         try {
             books->writer().write([&](Connection& db) {
-                Record::insert(db, EventRecord{UUIDv7::make(now), entityID, std::nullopt, now,
-                                               EventRecord::Kind::approved, summary, std::nullopt});
+                for (const QString& documentID : tally->approvedIDs) {
+                    const std::string id = documentID.toStdString();
+                    if (const auto document = Record::fetchOne<DocumentRecord>(db, {id})) {
+                        DocumentHistory::appendEvent(db, document->entityId, id, now,
+                                                     EventRecord::Kind::approved, summary);
+                    }
+                }
             });
         } catch (const std::exception&) {
-            // The approvals stand without their line in the history.
+            // The approvals stand; only their note of who approved is missing.
         }
-    }
+    };
+    runBatch(*this, documentIDs, beginWriting(ticket), approveOne, recordBatch, &approvingLine,
+             [ticket, books, tally, batch = documentIDs](AppModel& model) {
+                 model.approvingTogether_ = false;
+                 if (!model.stillOpen(ticket, "bulk approval")) {
+                     return;
+                 }
+                 model.setMultiSelection({});
+                 model.setBulkApproving(false);
+                 model.reload();
+                 model.setSelectedReviewID(!tally->failed.empty()
+                                               ? tally->failed.front()
+                                               : firstOf(model.visibleReview()));
+                 QStringList parts{QString::fromStdString(
+                     L("Approved %lld", {static_cast<long long>(tally->approved.size())}))};
+                 if (tally->late > 0) {
+                     parts << QString::fromStdString(
+                         L("%lld late: approve them one by one to choose the month",
+                           {static_cast<long long>(tally->late)}));
+                 }
+                 if (!tally->failed.empty()) {
+                     parts << QString::fromStdString(
+                         L("%lld need a fix first", {static_cast<long long>(tally->failed.size())}));
+                 }
+                 model.setToast(parts.join(QStringLiteral(" · ")));
+                 if (model.undoManager) {
+                     model.registerUndoBatch(books, batch,
+                                             static_cast<long long>(tally->approved.size()));
+                 }
+             });
+}
 
-    setMultiSelection({});
-    setBulkApproving(false);
-    reload();
-    setSelectedReviewID(!failed.empty() ? failed.front() : firstOf(visibleReview()));
-
-    QStringList parts{
-        QString::fromStdString(L("Approved %lld", {static_cast<long long>(approved.size())}))};
-    if (late > 0) {
-        parts << QString::fromStdString(
-            L("%lld late: approve them one by one to choose the month", {static_cast<long long>(late)}));
-    }
-    if (!failed.empty()) {
-        parts << QString::fromStdString(
-            L("%lld need a fix first", {static_cast<long long>(failed.size())}));
-    }
-    setToast(parts.join(QStringLiteral(" · ")));
-
-    // As after every approval, the accountant's name goes in each approved
-    // document's history as the very last step, once the undo step is in.
-    const auto recordAccountant = qScopeGuard([this, &approvedIDs] {
-        for (const QString& documentID : approvedIDs) {
-            recordAccountantApproval(documentID);
-        }
-    });
-    if (!undoManager) {
-        return;
-    }
+void AppModel::registerUndoBatch(const std::shared_ptr<Store>& books, const QStringList& batch,
+                                 long long approved) {
     QPointer<AppModel> model(this);
-    const QStringList batch = documentIDs;
     // No redo side: once undone the batch leaves the stack, so Redo never
     // approves it again behind the reviewer's back.
     undoManager->push(new UndoStep(
-        QString::fromStdString(
-            L("Approve %lld Documents", {static_cast<long long>(approved.size())})),
+        QString::fromStdString(L("Approve %lld Documents", {approved})),
         [model, books, batch](UndoStep&) {
             if (!model) {
                 return false;
             }
-            long long undone = 0;
-            for (const QString& documentID : batch) {
-                try {
-                    Ledger(*books).undoApproval(documentID.toStdString(),
-                                                model->services().clock->now());
-                    ++undone;
-                } catch (const std::exception&) {
-                    // Not approved by the batch, or its period closed since:
-                    // it stays as it is.
-                }
-            }
-            model->reload();
-            model->setToast(QString::fromStdString(
-                L("%lld approvals undone. Their numbers stay reserved.", {undone},
-                  "Toast after undoing approvals made together; %lld is how many were undone.")));
+            const JobTicket ticket = model->jobTicket();
+            const std::shared_ptr<Clock> clock = model->services().clock;
+            auto undone = std::make_shared<long long>(0);
+            runBatch(
+                *model, batch, model->beginWriting({books, std::nullopt}),
+                [books, clock, undone](const QString& documentID) {
+                    try {
+                        Ledger(*books).undoApproval(documentID.toStdString(), clock->now());
+                        ++*undone;
+                    } catch (const std::exception&) {
+                        // Not approved by the batch, or its period closed
+                        // since: it stays as it is.
+                    }
+                },
+                {}, &undoingLine,
+                [ticket, undone](AppModel& model) {
+                    if (!model.stillOpen(ticket, "bulk approval undo")) {
+                        return;
+                    }
+                    model.reload();
+                    model.setToast(QString::fromStdString(
+                        L("%lld approvals undone. Their numbers stay reserved.", {*undone},
+                          "Toast after undoing approvals made together; %lld is how many were "
+                          "undone.")));
+                });
             return true;
         }));
 }

@@ -72,6 +72,7 @@ AppServices AppServices::standard() {
     services.idle = std::make_shared<SessionIdleTime>(services.clock);
     services.mail = std::make_shared<DesktopMailHandOff>();
     services.emailRenderer = standardEmailRenderer();
+    services.libraryInBackground = true;
     return services;
 }
 

@@ -1,9 +1,18 @@
 #include "core/UserFolders.h"
 #include "ledger/Ledger.h"
 #include "model/AppModel.h"
+#include "model/ErrorText.h"
 #include "model/LibraryRows.h"
+#include "model/ReviewItem.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QPointer>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <exception>
+#include <memory>
 
 namespace rz {
 
@@ -34,9 +43,127 @@ void AppModel::showLibrary(OptionalKind kind) {
     if (section_ != Section::library) {
         setSection(Section::library);
     }
+    const auto selectFirst = [this] {
+        setSelectedLibraryID(library_.empty() ? QString()
+                                              : QString::fromStdString(library_.front().id()));
+    };
+    if (services_.libraryInBackground) {
+        // Another kind changes the library alone: the rest stays as read.
+        reloadLibrary(true, selectFirst);
+        return;
+    }
     reload();
-    setSelectedLibraryID(library_.empty() ? QString()
-                                          : QString::fromStdString(library_.front().id()));
+    selectFirst();
+}
+
+void AppModel::reloadLibrary(bool search, std::function<void()> then) {
+    const auto done = [&then] {
+        if (then) {
+            then();
+        }
+    };
+    if (!store_ || !entity_) {
+        if (search) {
+            runSearchQuery(search_);
+        }
+        done();
+        return;
+    }
+    const EntityRecord business = *entity_;
+    const LibraryChoice counted{libraryKind_, libraryFilter_ == LibraryFilter::merged};
+    if (!services_.libraryInBackground) {
+        if (search) {
+            runSearchQuery(search_);
+        }
+        try {
+            auto [items, listed] = store_->writer().read([&](Connection& db) {
+                return std::pair{libraryItems(business, db),
+                                 libraryDocumentCount(business, db, counted)};
+            });
+            setLibrary(std::move(items));
+            setLibraryListed(listed);
+        } catch (const std::exception& error) {
+            setErrorMessage(errorText(error));
+        }
+        done();
+        return;
+    }
+
+    // A large store takes tens of milliseconds to search and to read a
+    // window from: read on the worker pool, the window keeps drawing.
+    const std::optional<SearchQuery> query =
+        search ? beginSearchQuery(search_) : std::optional<SearchQuery>();
+    const std::pair<OptionalKind, LibraryFilter> listed{libraryKind_, libraryFilter_};
+    if (libraryWindowFor_ != listed) {
+        libraryWindowFor_ = listed;
+        libraryWindow = libraryLimit;
+    }
+    LibraryChoice choice = counted;
+    choice.limit = std::max(libraryWindow, libraryLimit);
+    // The worker reads its own copies of what the model holds.
+    auto shared = std::make_shared<std::pair<VendorMap, std::optional<std::vector<Search::Hit>>>>(
+        vendors_, query ? std::nullopt : searchHits);
+    ReviewItemContext context = itemContext(&shared->first);
+    const std::uint64_t serial = ++libraryReadSerial_;
+    setLibraryReading(true);
+    QPointer<AppModel> guard(this);
+    QThreadPool::globalInstance()->start([guard, ticket = jobTicket(), business, choice, counted,
+                                          context, shared, query, serial,
+                                          includeRejected = searchIncludeRejected_,
+                                          sort = searchSort_, then = std::move(then)]() mutable {
+        std::optional<SearchRead> found;
+        const std::vector<Search::Hit> nothing;
+        if (query) {
+            found = readSearch(*ticket.store, *query, includeRejected, sort);
+            // A search that failed finds nothing, rather than everything.
+            choice.hits = found->results ? &found->results->hits : &nothing;
+        } else if (shared->second) {
+            choice.hits = &*shared->second;
+        }
+        std::optional<std::pair<ReviewItems, std::int64_t>> read;
+        std::exception_ptr failure;
+        try {
+            read = ticket.store->writer().read([&](Connection& db) {
+                ReviewItems items;
+                for (const auto& document : libraryDocuments(business, db, choice)) {
+                    items.push_back(reviewItem(document, business, db, context));
+                }
+                return std::pair{std::move(items), libraryDocumentCount(business, db, counted)};
+            });
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [guard, ticket, query, serial, found = std::move(found), read = std::move(read),
+             failure, then = std::move(then)]() mutable {
+                // A newer read or a reload took over, or the store went.
+                if (!guard || guard->libraryReadSerial_ != serial ||
+                    !guard->stillOpen(ticket, "library read")) {
+                    return;
+                }
+                AppModel& model = *guard;
+                if (found) {
+                    model.showSearchRead(std::move(*found), *query);
+                }
+                if (read) {
+                    model.setLibrary(std::move(read->first));
+                    model.setLibraryListed(read->second);
+                } else {
+                    try {
+                        std::rethrow_exception(failure);
+                    } catch (const std::exception& error) {
+                        model.setErrorMessage(errorText(error));
+                    } catch (...) {
+                    }
+                }
+                model.setLibraryReading(false);
+                if (then) {
+                    then();
+                }
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 SourceNumbers AppModel::numbers(const SourceRecord& source) {

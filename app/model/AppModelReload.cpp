@@ -24,7 +24,8 @@ struct ReloadRead {
     AppModel::Sources allMailboxes;
     std::int64_t documentCount = 0;
     AppModel::KindCounts kindCounts;
-    AppModel::ReviewItems library;
+    // Absent when the library is read after the reload, in the background.
+    std::optional<AppModel::ReviewItems> library;
     std::int64_t libraryListed = 0;
     AppModel::NoteCounts openNotes;
     SourceStats sourceStats;
@@ -62,8 +63,10 @@ void assignReloadRead(AppModel& model, ReloadRead& read) {
     model.setAllMailboxes(std::move(read.allMailboxes));
     model.setDocumentCount(read.documentCount);
     model.setKindCounts(std::move(read.kindCounts));
-    model.setLibrary(std::move(read.library));
-    model.setLibraryListed(read.libraryListed);
+    if (read.library) {
+        model.setLibrary(std::move(*read.library));
+        model.setLibraryListed(read.libraryListed);
+    }
     model.setOpenNotes(std::move(read.openNotes));
     model.setSourceStats(read.sourceStats);
     if (read.assignIncome)
@@ -96,11 +99,19 @@ AppModel::NoteCounts unresolvedNotes(const EntityRecord& business, Connection& d
 void AppModel::reload() {
     if (!store_)
         return;
-    runSearchQuery(search_);
+    // The library of a large store takes longest to search and read: the
+    // program reads it on the worker pool once the rest is shown. In place,
+    // what this reload reads of it replaces any read still running.
+    const bool libraryAfter = services_.libraryInBackground;
+    if (!libraryAfter) {
+        ++libraryReadSerial_;
+        setLibraryReading(false);
+        runSearchQuery(search_);
+    }
 
     std::function<void()> assign;
     try {
-        assign = store_->writer().read([this](Connection& db) -> std::function<void()> {
+        assign = store_->writer().read([this, libraryAfter](Connection& db) -> std::function<void()> {
             auto read = std::make_shared<ReloadRead>();
             read->entity = store_->activeEntity(db);
             for (auto& vendor : Record::fetchAll<VendorRecord>(db)) {
@@ -115,6 +126,7 @@ void AppModel::reload() {
                 db, {"kind IN ('ingested', 'source_synced')", {}, "at DESC, id DESC", 40});
             if (!read->entity) {
                 // Without a business nothing of the last one stays on show.
+                read->library.emplace();
                 read->assignIncome = [this] {
                     setInvoices({});
                     setPayouts({});
@@ -157,13 +169,15 @@ void AppModel::reload() {
                     read->kindCounts[*known] += count;
                 }
             }
-            read->library = libraryItems(business, db, &read->vendors);
-            // Every kind without the merge filter is the count just taken.
-            read->libraryListed =
-                !libraryKind() && libraryFilter() == LibraryFilter::all
-                    ? read->documentCount
-                    : libraryDocumentCount(business, db,
-                                           {libraryKind(), libraryFilter() == LibraryFilter::merged});
+            if (!libraryAfter) {
+                read->library = libraryItems(business, db, &read->vendors);
+                // Every kind without the merge filter is the count just taken.
+                read->libraryListed =
+                    !libraryKind() && libraryFilter() == LibraryFilter::all
+                        ? read->documentCount
+                        : libraryDocumentCount(
+                              business, db, {libraryKind(), libraryFilter() == LibraryFilter::merged});
+            }
             read->openNotes = unresolvedNotes(business, db, profile());
             const auto origins = groupedCounts(
                 db,
@@ -198,6 +212,9 @@ void AppModel::reload() {
     setRevision(revision_ + 1);
     services_.routines->updateMenuBar(*this);
     services_.routines->applyDockBadge(*this);
+    if (libraryAfter) {
+        reloadLibrary(true, {});
+    }
 }
 
 } // namespace rz

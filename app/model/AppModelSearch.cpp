@@ -18,7 +18,7 @@ std::optional<std::string> searchedStdText(const std::optional<QString>& text) {
 
 } // namespace
 
-void AppModel::runSearchQuery(const QString& text) {
+std::optional<SearchQuery> AppModel::beginSearchQuery(const QString& text) {
     searchedText = text;
     const auto trimmed = trimmedSearch(text.toStdString());
     if (searchTotal_) {
@@ -31,9 +31,9 @@ void AppModel::runSearchQuery(const QString& text) {
         setSearchSnippets({});
         setSearchHiddenRejected(0);
         setSearchEmails({});
-        return;
+        return std::nullopt;
     }
-    const auto query = SearchQuery::parse(
+    auto query = SearchQuery::parse(
         trimmed, today(), entity_ ? static_cast<int>(entity_->fiscalYearStartMonth) : 1);
     QStringList interpretation;
     for (const auto& phrase : query.interpretation) {
@@ -41,32 +41,49 @@ void AppModel::runSearchQuery(const QString& text) {
     }
     setSearchInterpretation(std::move(interpretation));
     setSearchFilters(query.filters);
+    return query;
+}
 
-    const Search search(*store_);
+AppModel::SearchRead AppModel::readSearch(Store& store, const SearchQuery& query,
+                                          bool includeRejected, Search::Sort sort) {
+    SearchRead read;
+    const Search search(store);
     try {
         const auto found = search.emailsWithoutDocuments(query, modelSearchEmailLimit);
-        setSearchEmails({found.count, found.emails});
+        read.emails = SearchEmails{found.count, found.emails};
     } catch (const std::exception&) {
-        setSearchEmails({});
     }
-    Search::Results results;
     try {
-        results = search.run(query, searchIncludeRejected_, searchSort_, modelSearchHitLimit);
+        read.results = search.run(query, includeRejected, sort, modelSearchHitLimit);
     } catch (const std::exception&) {
+        return read;
+    }
+    for (const auto& [id, snippet] : rz::searchSnippets(read.results->hits)) {
+        read.snippets.emplace(QString::fromStdString(id), QString::fromStdString(snippet));
+    }
+    return read;
+}
+
+void AppModel::showSearchRead(SearchRead read, const SearchQuery& query) {
+    setSearchEmails(read.emails.value_or(SearchEmails{}));
+    if (!read.results) {
         // A search that failed finds nothing, rather than showing everything.
         searchHits.emplace();
         return;
     }
-    searchHits = results.hits;
-    if (static_cast<std::int64_t>(results.hits.size()) >= modelSearchHitLimit) {
+    searchHits = std::move(read.results->hits);
+    if (static_cast<std::int64_t>(searchHits->size()) >= modelSearchHitLimit) {
         countSearch(query);
     }
-    setSearchHiddenRejected(results.hiddenRejected);
-    TextMap snippets;
-    for (const auto& [id, snippet] : rz::searchSnippets(results.hits)) {
-        snippets.emplace(QString::fromStdString(id), QString::fromStdString(snippet));
+    setSearchHiddenRejected(read.results->hiddenRejected);
+    setSearchSnippets(std::move(read.snippets));
+}
+
+void AppModel::runSearchQuery(const QString& text) {
+    const auto query = beginSearchQuery(text);
+    if (query) {
+        showSearchRead(readSearch(*store_, *query, searchIncludeRejected_, searchSort_), *query);
     }
-    setSearchSnippets(std::move(snippets));
 }
 
 void AppModel::countSearch(const SearchQuery& query) {
@@ -116,16 +133,10 @@ void AppModel::refreshSearch() {
     if (!blank && libraryKind_) {
         setLibraryKind(std::nullopt);
     }
-    runSearchQuery(search_);
-    try {
-        const EntityRecord business = *entity_;
-        setLibrary(
-            store_->writer().read([&](Connection& db) { return libraryItems(business, db); }));
-    } catch (const std::exception& error) {
-        setErrorMessage(errorText(error));
-    }
-    setSelectedLibraryID(library_.empty() ? QString()
-                                          : QString::fromStdString(library_.front().id()));
+    reloadLibrary(true, [this] {
+        setSelectedLibraryID(library_.empty() ? QString()
+                                              : QString::fromStdString(library_.front().id()));
+    });
 }
 
 void AppModel::runSearch() {
@@ -137,9 +148,17 @@ void AppModel::runSearch() {
     if (section_ == Section::library && libraryKind_) {
         setLibraryKind(std::nullopt);
     }
+    const auto selectFirst = [this] {
+        setSelectedLibraryID(library_.empty() ? QString()
+                                              : QString::fromStdString(library_.front().id()));
+    };
+    if (services_.libraryInBackground) {
+        // A search changes the library alone: the rest stays as read.
+        reloadLibrary(true, selectFirst);
+        return;
+    }
     reload();
-    setSelectedLibraryID(library_.empty() ? QString()
-                                          : QString::fromStdString(library_.front().id()));
+    selectFirst();
 }
 
 } // namespace rz

@@ -134,6 +134,10 @@ struct AppServices {
     // hand, watched folders, mailboxes), always on a worker thread; none
     // leaves them undrawn.
     std::shared_ptr<EmailRenderer> emailRenderer;
+    // Whether the library's rows for another kind, filter or search are read
+    // on the worker pool and shown once read (the program, where a large
+    // store would hold the window); tests read them in place.
+    bool libraryInBackground = false;
 
     // The real services of this computer.
     static AppServices standard();

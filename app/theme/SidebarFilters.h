@@ -21,6 +21,7 @@ struct SidebarFilterRow {
     bool selected = false;
     // A saved search's query (its tooltip).
     QString query;
+    bool operator==(const SidebarFilterRow&) const = default;
 };
 
 // Whether the filter groups may open: on every section but Sources and

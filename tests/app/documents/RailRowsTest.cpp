@@ -344,15 +344,32 @@ TEST_F(RailRowsTest, TheSwitcherShowsFromTwoBusinessesArchivedOnesIncluded) {
     EXPECT_TRUE(railShowsSwitcher(sample.model));
 }
 
+// The rail's repeaters make every row of a list again when told it changed:
+// a reload that changes nothing tells nothing, and a change tells only the
+// lists it changed, once.
 TEST_F(RailRowsTest, APresenterReadsTheModelOnceAfterAReloadAndFollowsDeletedSearches) {
     AppModel& model = sample.model;
     RailRows rows;
     rows.setModel(&model);
     QCoreApplication::processEvents();
+    (void)rows.places();
     QSignalSpy changed(&rows, &RailRows::changed);
+    QSignalSpy places(&rows, &RailRows::placesChanged);
+    QSignalSpy kinds(&rows, &RailRows::kindsChanged);
+    QSignalSpy periods(&rows, &RailRows::periodsChanged);
     model.reload();
     QCoreApplication::processEvents();
-    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.count() + places.count() + kinds.count() + periods.count(), 0);
+
+    const auto queued = model.review().front().id();
+    sample.sql("UPDATE document SET kind = CASE kind WHEN 'contract' THEN 'statement' ELSE "
+               "'contract' END WHERE id = ?",
+               {queued});
+    model.reload();
+    model.reload();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(kinds.count(), 1) << "a document of another kind changes the kinds' counts";
+    EXPECT_EQ(periods.count(), 0);
 
     const auto searches = rows.searches();
     ASSERT_FALSE(searches.isEmpty());

@@ -146,10 +146,12 @@ TEST_F(SampleApproval, ABulkApprovalByTheAccountantNamesHerInEachDocument) {
         });
     };
     model.approveAll({q(other)});
+    ASSERT_TRUE(sample.settle());
     EXPECT_EQ(namedIn(other), 0);
 
     model.setProfile(Profile::accountant("Salma Bennani"));
     model.approveAll({q(cafe), q(statement)});
+    ASSERT_TRUE(sample.settle());
     EXPECT_EQ(sample.document(cafe).status, DocumentRecord::Status::approved);
     EXPECT_EQ(namedIn(cafe), 1);
     EXPECT_EQ(namedIn(statement), 1);

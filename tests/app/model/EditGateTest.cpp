@@ -229,6 +229,7 @@ TEST(EditGate, EveryOperationThatEditsTheBooksIsInTheTable) {
         {"verifyStore", "checks files; asks the gate only while a move runs"},
         {"decline", "remembers a declined offer, not the books"},
         {"saveRate", "the rate sheet opens only from a gated approval"},
+        {"registerUndoBatch", "the undo step of a gated bulk approval, taking back what it booked"},
         {"alsoIn", "reads"},
         {"compare", "reads"},
         {"duplicateNotes", "reads"},

@@ -134,10 +134,14 @@ TEST_F(ReviewUndo, NumbersStayWithoutGapsThroughAnyMixOfUndoRedoAndBulkApproval)
     model.approve(q(queue[1]));
     undo.undo();                         // the second goes back, its number kept
     model.approveAll({q(queue[2])});     // bulk approval on top
+    ASSERT_TRUE(sample.settle());
     undo.undo();                         // the batch goes back
+    ASSERT_TRUE(sample.settle());
     model.approve(q(queue[2]));          // and is approved singly
     model.approveAll({q(queue[1])});     // the undone one, by bulk this time
+    ASSERT_TRUE(sample.settle());
     undo.undo();
+    ASSERT_TRUE(sample.settle());
     model.approve(q(queue[1]));          // and singly
 
     for (const std::string& id : queue) {

@@ -11,6 +11,7 @@
 #include "store/TestingKeyring.h"
 #include "support/TemporaryFolder.h"
 
+#include <QTest>
 #include <QUndoStack>
 #include <memory>
 #include <string>
@@ -89,6 +90,13 @@ public:
         const std::string added = model.entity()->id;
         model.switchBusiness(sample);
         return added;
+    }
+
+    // Lets what the model runs on the worker pool (a bulk approval, its
+    // undo) end and its results be shown; false when it still runs after a
+    // minute.
+    bool settle() {
+        return QTest::qWaitFor([this] { return model.busy().isEmpty(); }, 60'000);
     }
 
     void sql(const std::string& statement, const Arguments& arguments = {}) {

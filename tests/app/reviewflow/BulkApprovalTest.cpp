@@ -1,4 +1,5 @@
 #include "app/model/SampleModel.h"
+#include "core/Localized.h"
 #include "reviewflow/BulkApprove.h"
 #include "theme/LanguageStore.h"
 
@@ -119,6 +120,7 @@ TEST_F(BulkApproval, ABatchIsApprovedSummedUpAndTakenBackByOneUndo) {
     EXPECT_EQ(sheet.toApprove(), (QStringList{queued[0], queued[1], queued[2]}));
 
     sheet.approve();
+    ASSERT_TRUE(sample.settle());
     for (const QString& id : {queued[0], queued[1], queued[2]}) {
         EXPECT_EQ(status(id), DocumentRecord::Status::approved) << id.toStdString();
     }
@@ -133,12 +135,57 @@ TEST_F(BulkApproval, ABatchIsApprovedSummedUpAndTakenBackByOneUndo) {
     EXPECT_EQ(sample.undo.undoText(), u("Approve 3 Documents"));
 
     sample.undo.undo();
+    ASSERT_TRUE(sample.settle());
     for (const QString& id : {queued[0], queued[1], queued[2]}) {
         EXPECT_EQ(status(id), DocumentRecord::Status::needsReview) << id.toStdString();
     }
     EXPECT_EQ(model.toast(), u("3 approvals undone. Their numbers stay reserved."));
     EXPECT_FALSE(sample.undo.canRedo()) << "a batch taken back is not approved again by Redo";
     EXPECT_EQ(summaries().size(), 1u) << "the summary line stays";
+}
+
+// A thousand approvals take seconds: the batch and its undo run off the
+// window, each under a progress line in the interface's language, and a
+// second request while one runs approves nothing twice.
+TEST_F(BulkApproval, TheBatchAndItsUndoRunOffTheWindowUnderAProgressLine) {
+    AppModel& model = sample.model;
+    completeQueue();
+    model.setToast({});
+    struct Case {
+        const char* language;
+        const char* approving;
+        const char* undoing;
+    };
+    for (const Case& c : {Case{"en", "Approving 0 of 3…", "Undoing approvals: 0 of 3…"},
+                          Case{"fr", "Approbation : 0 sur 3…", "Annulation des approbations : 0 sur 3…"},
+                          Case{"ar", "جارٍ اعتماد 0 من 3…", "جارٍ إلغاء الاعتمادات: 0 من 3…"}}) {
+        Interface::setLocale([&c] { return std::string(c.language); });
+        const QStringList batch{queued[0], queued[1], queued[2]};
+        model.setMultiSelection({queued[0], queued[1], queued[2]});
+        model.approveAll(batch);
+        ASSERT_FALSE(model.busy().isEmpty()) << c.language;
+        EXPECT_EQ(model.busy().front(), u("\u00B7") + u(c.approving)) << c.language;
+        EXPECT_FALSE(model.multiSelection().isEmpty()) << "emptied once the batch is done";
+        model.approveAll(batch);
+        ASSERT_TRUE(sample.settle());
+        EXPECT_TRUE(model.multiSelection().isEmpty());
+        for (const QString& id : batch) {
+            EXPECT_EQ(status(id), DocumentRecord::Status::approved) << c.language;
+        }
+        EXPECT_EQ(model.toast(), QString::fromStdString(L("Approved %lld", {3LL}))) << c.language;
+        ASSERT_EQ(sample.undo.count(), 1) << "the refused second request left no step";
+
+        sample.undo.undo();
+        ASSERT_FALSE(model.busy().isEmpty());
+        EXPECT_EQ(model.busy().front(), u("\u00B7") + u(c.undoing)) << c.language;
+        ASSERT_TRUE(sample.settle());
+        for (const QString& id : batch) {
+            EXPECT_EQ(status(id), DocumentRecord::Status::needsReview) << c.language;
+        }
+        EXPECT_EQ(sample.undo.count(), 0);
+    }
+    Interface::setLocale([] { return std::string("en"); });
+    EXPECT_EQ(summaries().size(), 3u) << "one line per batch, none for the refused request";
 }
 
 TEST_F(BulkApproval, LateAndRefusedDocumentsStayAndAreCountedTheRefusedOneSelected) {
@@ -151,6 +198,7 @@ TEST_F(BulkApproval, LateAndRefusedDocumentsStayAndAreCountedTheRefusedOneSelect
                {queued[2].toStdString()});
     model.reload();
     model.approveAll({queued[0], queued[1], queued[2]});
+    ASSERT_TRUE(sample.settle());
     EXPECT_EQ(status(queued[0]), DocumentRecord::Status::approved);
     EXPECT_EQ(status(queued[1]), DocumentRecord::Status::needsReview);
     EXPECT_EQ(status(queued[2]), DocumentRecord::Status::needsReview);
@@ -160,6 +208,7 @@ TEST_F(BulkApproval, LateAndRefusedDocumentsStayAndAreCountedTheRefusedOneSelect
 
     // Undo counts the approvals it took back, not the documents asked for.
     sample.undo.undo();
+    ASSERT_TRUE(sample.settle());
     EXPECT_EQ(status(queued[0]), DocumentRecord::Status::needsReview);
     EXPECT_EQ(model.toast(), u("1 approval undone. Its number stays reserved."));
     // In French and Arabic the count chooses the form too.
@@ -168,7 +217,9 @@ TEST_F(BulkApproval, LateAndRefusedDocumentsStayAndAreCountedTheRefusedOneSelect
           std::pair{"ar", "أُلغي 1 اعتماد. يبقى رقمه محجوزًا."}}) {
         Interface::setLocale([language] { return std::string(language); });
         model.approveAll({queued[0]});
+        ASSERT_TRUE(sample.settle());
         sample.undo.undo();
+        ASSERT_TRUE(sample.settle());
         EXPECT_EQ(model.toast(), u(toast)) << language;
     }
     Interface::setLocale(nullptr);
@@ -198,6 +249,7 @@ TEST_F(BulkApproval, WarnedDocumentsAreLeftOutUnlessAsked) {
     EXPECT_EQ(sheet.title(), u("Approve 0 documents?"));
     EXPECT_EQ(sheet.approveCount(), 0);
     model.approveAll({});
+    ASSERT_TRUE(sample.settle());
     EXPECT_EQ(model.toast(), u("Approved 0"));
     EXPECT_TRUE(summaries().empty());
     EXPECT_EQ(sample.undo.count(), 1);
@@ -244,6 +296,7 @@ TEST_F(BulkApproval, AReadOnlyCopyApprovesNothing) {
     model.setBundleCopy(BundleCopyInfo{"bundle.zip", "ab", model.services().clock->now(), "Stone Bay", "Oct"});
     model.setMultiSelection({queued[0]});
     model.approveAll({queued[0]});
+    ASSERT_TRUE(sample.settle());
     EXPECT_EQ(status(queued[0]), DocumentRecord::Status::needsReview);
     EXPECT_FALSE(model.multiSelection().isEmpty());
     EXPECT_EQ(sample.undo.count(), 0);

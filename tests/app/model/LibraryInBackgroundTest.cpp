@@ -1,0 +1,112 @@
+#include "ModelOverStore.h"
+
+#include <QCoreApplication>
+#include <QTest>
+#include <QThreadPool>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+// The program reads the library for another kind or search on the worker
+// pool: what it shows once read must be what the read in place shows, the
+// last request must win over one still running, and a reload must win over
+// both.
+namespace rz {
+namespace library_in_background_test {
+
+using model_over_store::ModelOverStore;
+using model_over_store::testServices;
+
+AppServices inBackground() {
+    AppServices services = testServices();
+    services.libraryInBackground = true;
+    return services;
+}
+
+std::vector<std::string> ids(const AppModel::ReviewItems& items) {
+    std::vector<std::string> found;
+    for (const ReviewItem& item : items) {
+        found.push_back(item.id());
+    }
+    return found;
+}
+
+bool readDone(AppModel& model) {
+    return QTest::qWaitFor([&] { return !model.libraryReading(); }, 30'000);
+}
+
+struct Step {
+    const char* what;
+    std::function<void(AppModel&)> run;
+};
+
+void search(AppModel& model, const char* line) {
+    model.setSearch(QString::fromUtf8(line));
+    model.runSearch();
+}
+
+TEST(LibraryInBackground, ShowsWhatTheReadInPlaceShows) {
+    // Two models over one store: the tests' own, and the program's way.
+    ModelOverStore inPlace;
+    AppModel model(inBackground());
+    model.setStore(inPlace.model.store());
+    model.reload();
+    const std::vector<Step> steps{
+        {"the library", [](AppModel& m) { m.go(Section::library); }},
+        {"receipts", [](AppModel& m) { m.showLibrary(DocumentRecord::Kind::receipt); }},
+        {"a search", [](AppModel& m) { search(m, "kind:invoice"); }},
+        {"a search with words", [](AppModel& m) { search(m, "october"); }},
+        {"a search finding nothing", [](AppModel& m) { search(m, "zzqqxx"); }},
+        {"the search cleared", [](AppModel& m) { search(m, ""); }},
+        {"the library again", [](AppModel& m) { m.go(Section::library); }},
+    };
+    for (const Step& step : steps) {
+        step.run(inPlace.model);
+        step.run(model);
+        EXPECT_EQ(model.section(), inPlace.model.section()) << step.what;
+        ASSERT_TRUE(readDone(model)) << step.what;
+        EXPECT_EQ(ids(model.library()), ids(inPlace.model.library())) << step.what;
+        EXPECT_EQ(model.libraryListed(), inPlace.model.libraryListed()) << step.what;
+        EXPECT_EQ(model.selectedLibraryID(), inPlace.model.selectedLibraryID()) << step.what;
+        EXPECT_EQ(model.searchSnippets(), inPlace.model.searchSnippets()) << step.what;
+        EXPECT_EQ(model.searchInterpretation(), inPlace.model.searchInterpretation())
+            << step.what;
+    }
+}
+
+TEST(LibraryInBackground, TheLastRequestWinsAndAReloadWinsOverAReadStillRunning) {
+    ModelOverStore over;
+    AppModel model(inBackground());
+    model.setStore(over.model.store());
+    model.reload();
+    model.go(Section::library);
+    ASSERT_TRUE(readDone(model));
+    const std::vector<std::string> everything = ids(model.library());
+    ASSERT_GT(everything.size(), 2u);
+
+    // Receipts asked for, then every kind again before the first came back.
+    model.showLibrary(DocumentRecord::Kind::receipt);
+    EXPECT_TRUE(model.libraryReading());
+    EXPECT_EQ(ids(model.library()), everything) << "the list keeps its rows while reading";
+    model.showLibrary(std::nullopt);
+    ASSERT_TRUE(readDone(model));
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ids(model.library()), everything);
+
+    // A reload reads the library again after the rest: the read it
+    // overtook, taken before the change, is dropped.
+    model.showLibrary(DocumentRecord::Kind::receipt);
+    over.sql("UPDATE document SET status = 'rejected' WHERE kind = 'receipt'");
+    model.reload();
+    EXPECT_TRUE(model.libraryReading());
+    ASSERT_TRUE(readDone(model));
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(model.library().empty()) << "every receipt is rejected now";
+    EXPECT_EQ(model.libraryListed(), 0);
+}
+
+} // namespace library_in_background_test
+} // namespace rz
