@@ -212,14 +212,13 @@ void moveBox(Box& box, double dx, double dy) {
     box.y += dy;
 }
 
-// The recognised characters of a page, each counted by its confidence.
-double readWeight(const TextPage& page) {
-    return page.mean_conf * static_cast<double>(characterCount(page.text()));
-}
-
 } // namespace
 
 namespace TextReader {
+
+double readWeight(const TextPage& page) {
+    return page.mean_conf * static_cast<double>(characterCount(page.text()));
+}
 
 std::vector<std::string> languagesForCountry(std::string_view countryCode) {
     const auto country = asciiUpper(countryCode);
