@@ -7,7 +7,12 @@
 // at least the command's.
 //
 //   receipt_ocr_bench [--corpus DIR] [--workers N] [--limit N] [--verbose]
-//                     [--no-command] [--dump FILE]...
+//                     [--no-command] [--no-extract] [--dump FILE]...
+//
+// --no-command leaves the command out and --no-extract the extractor, so
+// that a run with both, on one worker, reads the receipts and nothing else:
+// a process to time whole beside `tesseract LIST - -l eng+fra` reading the
+// same images listed in a file.
 //
 // DIR defaults to ../shared/corpus/receipts (run from the project's root).
 
@@ -256,6 +261,7 @@ struct Options {
     std::size_t limit = 0;
     bool verbose = false;
     bool command = true;
+    bool extract = true;
     // Receipts whose texts are printed, read alone.
     std::set<std::string> dump;
 };
@@ -282,9 +288,11 @@ int main(int argc, char** argv) {
             options.dump.insert(argv[++i]);
         } else if (arg == "--no-command") {
             options.command = false;
+        } else if (arg == "--no-extract") {
+            options.extract = false;
         } else {
             std::cerr << "usage: receipt_ocr_bench [--corpus DIR] [--workers N] [--limit N] "
-                         "[--verbose] [--no-command] [--dump FILE]...\n";
+                         "[--verbose] [--no-command] [--no-extract] [--dump FILE]...\n";
             return 2;
         }
     }
@@ -342,10 +350,12 @@ int main(int argc, char** argv) {
             const std::string text = result.text.text();
             outcome.engine = score(truth, text);
             outcome.engine.cpu = threadCpuSeconds() - start;
-            const auto extraction =
-                rz::Extractor::extract(result.text, "receipt", context, std::nullopt);
-            if (const auto date = extraction.value("doc_date")) {
-                outcome.readDate = date->text;
+            if (options.extract) {
+                const auto extraction =
+                    rz::Extractor::extract(result.text, "receipt", context, std::nullopt);
+                if (const auto date = extraction.value("doc_date")) {
+                    outcome.readDate = date->text;
+                }
             }
             outcome.trueDate = isoOf(truth.date);
             std::string commandText;
