@@ -143,7 +143,7 @@ TEST(RecognitionBands, leave_tall_images_whole_for_an_engine_that_reads_every_pi
         EXPECT_FALSE(recognizer.regions.front().has_value()) << height;
         // The line across the middle, where bands would cut, is read once.
         ASSERT_EQ(page.lines().size(), 1u) << height;
-        const Box placed = page.lines().front().bbox;
+        const Box& placed = page.lines().front().bbox;
         EXPECT_NEAR(placed.y, 0.47 * 800, 1e-9) << height;
         EXPECT_NEAR(placed.h, 0.05 * 800, 1e-9) << height;
     }
