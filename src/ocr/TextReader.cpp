@@ -300,54 +300,33 @@ TextResult readImage(std::string_view bytes, const std::vector<std::string>& lan
     // stays with them: page after page that added up to twice the memory one
     // page needs.
     malloc_trim(0);
+    // A coarse picture is read enlarged; its page keeps the size the
+    // picture gives it.
+    const double factor = readingEnlargement(resolution, bitmap.width, bitmap.height);
+    std::optional<Bitmap> larger;
+    if (factor > 1) {
+        try {
+            larger = enlarged(bitmap, factor);
+        } catch (const vips::VError&) {
+            vips_error_clear();
+        }
+    }
+    const double shownResolution =
+        larger ? resolution * static_cast<double>(larger->width) / static_cast<double>(bitmap.width)
+               : resolution;
+    Bitmap& reading = larger ? *larger : bitmap;
     // A sheet photographed sideways or upside down is read, and kept in the
     // copy, upright: the same turn stands the stored picture upright on the
     // page. Only a page that reads wrong as it comes is looked at for its
     // turn and its writing.
     const TesseractRecognizer::Lease engine;
-    const auto readAt = [&](double dotsPerInch) {
-        // A resolution beyond reason is left for the engine to estimate.
-        engine->setResolution(dotsPerInch < 100000 ? static_cast<int>(std::lround(dotsPerInch))
-                                                   : 0);
-    };
+    // A resolution beyond reason is left for the engine to estimate.
+    engine->setResolution(
+        shownResolution < 100000 ? static_cast<int>(std::lround(shownResolution)) : 0);
     const double pageWidth = static_cast<double>(bitmap.width) * 72 / resolution;
     const double pageHeight = static_cast<double>(bitmap.height) * 72 / resolution;
-    // A coarse picture is read as it comes and, only when that read looks
-    // wrong, again enlarged (its page keeps the size the picture gives it):
-    // most coarse receipts read as well as they will at their own size, in
-    // a fraction of the time.
-    const double factor = readingEnlargement(resolution, bitmap.width, bitmap.height);
-    std::optional<Bitmap> larger;
-    UprightRead read;
-    if (factor > 1) {
-        readAt(resolution);
-        read.page = recognize(bitmap, 0, pageWidth, pageHeight, 0, languages, *engine,
-                              supportedLanguages());
-        if (readsDoubtfully(read.page)) {
-            try {
-                larger = enlarged(bitmap, factor);
-            } catch (const vips::VError&) {
-                vips_error_clear();
-            }
-        }
-        if (larger) {
-            readAt(resolution * static_cast<double>(larger->width) /
-                   static_cast<double>(bitmap.width));
-            auto again = readUpright(*larger, 0, pageWidth, pageHeight, languages, *engine,
-                                     supportedLanguages());
-            if (again.look.turn != 0 || readWeight(again.page) > readWeight(read.page)) {
-                read = std::move(again);
-            }
-        } else if (readsDoubtfully(read.page)) {
-            read = readUpright(bitmap, 0, pageWidth, pageHeight, languages, *engine,
-                               supportedLanguages());
-        }
-    } else {
-        readAt(resolution);
-        read =
-            readUpright(bitmap, 0, pageWidth, pageHeight, languages, *engine, supportedLanguages());
-    }
-    auto& [page, look] = read;
+    auto [page, look] = readUpright(reading, 0, pageWidth, pageHeight, languages, *engine,
+                                    supportedLanguages());
     const bool quarter = look.turn % 180 != 0;
     if (larger && look.turn != 0 && !stored) {
         bitmap = turnedClockwise(bitmap, look.turn);

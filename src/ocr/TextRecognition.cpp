@@ -212,13 +212,14 @@ void moveBox(Box& box, double dx, double dy) {
     box.y += dy;
 }
 
-} // namespace
-
-namespace TextReader {
-
+// The recognised characters of a page, each counted by its confidence.
 double readWeight(const TextPage& page) {
     return page.mean_conf * static_cast<double>(characterCount(page.text()));
 }
+
+} // namespace
+
+namespace TextReader {
 
 std::vector<std::string> languagesForCountry(std::string_view countryCode) {
     const auto country = asciiUpper(countryCode);

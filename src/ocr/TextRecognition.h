@@ -120,10 +120,6 @@ PageLook standUpright(Bitmap& picture, TextRecognizer& recognizer);
 // confidence than that.
 bool readsDoubtfully(const TextPage& page);
 
-// The recognised characters of a page, each counted by its confidence: of
-// two reads of one page, the one that weighs more read better.
-double readWeight(const TextPage& page);
-
 // A page picture read by the engine in `languages` (recognize) as it comes
 // and, only when that read looks misread (readsDoubtfully), looked at
 // (standUpright) and read again when the look turns it (the picture then
