@@ -34,10 +34,6 @@ public:
     // the script the last look found on the characters it sampled, when it
     // clearly leads every other.
     PageLook look(const Bitmap& image) override;
-    // Tesseract reads an image at its own size and finds the lines of the
-    // whole page: two bands only cost a second pass over the overlap and
-    // cut the lines there.
-    bool readsInBands() const override { return false; }
 
     // The resolution the next reads assume, in dots per inch; 0 lets the
     // engine estimate it from the text's size.

@@ -84,15 +84,14 @@ struct Band {
     double end = 1;
 };
 
-// Two bands, an upper and a lower, once the image is 1,100 pixels tall, for
-// an engine that reads in bands (one band for any other). The bands are
-// stacked whatever the image's shape: lines run across an upright page, so
-// a cut between rows meets only the lines in the overlap, where
+// Two bands, an upper and a lower, once the image is 1,100 pixels tall. The
+// bands are stacked whatever the image's shape: lines run across an upright
+// page, so a cut between rows meets only the lines in the overlap, where
 // side-by-side bands would halve every line. The height decides, because an
 // overlap a tenth of a short image's height is lower than a line, and the
 // engine then reads the halves of the lines at the cut as long garbage.
-std::vector<Band> bandsFor(const Bitmap& image, const TextRecognizer& recognizer) {
-    const int count = recognizer.readsInBands() && image.height >= twoBandHeight ? 2 : 1;
+std::vector<Band> bandsFor(const Bitmap& image) {
+    const int count = image.height >= twoBandHeight ? 2 : 1;
     std::vector<Band> bands;
     for (int k = 0; k < count; ++k) {
         Band band;
@@ -304,7 +303,7 @@ TextPage recognize(const Bitmap& image, std::int64_t pageIndex, double pageWidth
                    std::int64_t rotation, const std::vector<std::string>& languages,
                    TextRecognizer& recognizer, const std::vector<std::string>& supported) {
     const auto recognition = recognitionLanguages(languages, supported);
-    const auto bands = bandsFor(image, recognizer);
+    const auto bands = bandsFor(image);
     const bool two = bands.size() == 2;
 
     std::vector<Observation> observations;
@@ -426,9 +425,10 @@ UprightRead readUpright(Bitmap& picture, std::int64_t pageIndex, double pageWidt
     Bitmap turned = look.turn == 0 ? Bitmap{} : turnedClockwise(picture, look.turn);
     const Bitmap& seen = look.turn == 0 ? picture : turned;
     const bool quarter = look.turn % 180 != 0;
-    TextPage again = recognize(seen, pageIndex, quarter ? pageHeight : pageWidth,
-                               quarter ? pageWidth : pageHeight, 0, withWriting(languages, look),
-                               recognizer, supported);
+    TextPage again =
+        recognize(seen, pageIndex, quarter ? pageHeight : pageWidth,
+                  quarter ? pageWidth : pageHeight, 0, withWriting(languages, look), recognizer,
+                  supported);
     // The look can mistake a coarse photo's print for print upside down, so
     // the new read must read better; but a page on its side that was read
     // in columns read as long garbage, and its quarter turn is taken.

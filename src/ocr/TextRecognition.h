@@ -88,12 +88,10 @@ std::optional<RenderedPage> renderForRecognition(const poppler::page& page);
 // of a page of pageWidth × pageHeight covering the image, lines in blocks
 // (Layout), the mean confidence weighted by characters. An image 1,100 pixels
 // tall or more is read as two overlapping bands, an upper and a lower, the
-// duplicates of the overlap removed, by a recogniser that reads in bands
-// (TextRecognizer::readsInBands); Tesseract reads it whole. `rotation` is
-// only recorded. Never fails: a recogniser failure gives a page without
-// text. A page that reads doubtfully is read again in the language its
-// writing calls for besides the ones asked for (withWriting), when the
-// engine names one.
+// duplicates of the overlap removed. `rotation` is only recorded. Never fails: a
+// recogniser failure gives a page without text. A page that reads doubtfully
+// is read again in the language its writing calls for besides the ones asked
+// for (withWriting), when the engine names one.
 TextPage recognize(const Bitmap& image, std::int64_t pageIndex, double pageWidth, double pageHeight,
                    std::int64_t rotation, const std::vector<std::string>& languages);
 // The same with a given recogniser, in the languages given alone; `supported`

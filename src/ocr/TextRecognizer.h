@@ -61,12 +61,6 @@ public:
     virtual std::vector<RecognizedLine> read(const Bitmap& image, const std::optional<Rect>& region,
                                              const std::vector<std::string>& languages) = 0;
 
-    // Whether an image 1,100 pixels tall or more is read as two overlapping
-    // bands rather than whole: an engine that scales a large image down
-    // before reading loses the small print of a tall page otherwise. One
-    // that reads every pixel reads the page whole, in one pass.
-    virtual bool readsInBands() const { return true; }
-
     // How the page in the image stands and what writing it shows. An engine
     // that cannot tell at all reads every page as it comes, in the languages
     // asked for.

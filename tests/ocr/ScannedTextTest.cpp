@@ -50,7 +50,7 @@ TEST(ScannedText, reads_english_french_and_arabic_close_to_what_was_printed) {
         test::ScanOptions options;
         options.font = scan.font;
         const auto picture = test::scannedPage(scan.text, options);
-        ASSERT_GE(std::max(picture.width, picture.height), 1100); // a tall page, read whole
+        ASSERT_GE(std::max(picture.width, picture.height), 1100); // read in two bands
         const double width = static_cast<double>(picture.width) * 72 / options.dpi;
         const double height = static_cast<double>(picture.height) * 72 / options.dpi;
         const auto page = TextReader::readPicture(picture, width, height, 0,

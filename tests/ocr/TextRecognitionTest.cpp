@@ -21,9 +21,6 @@ public:
     std::int64_t turn = 0;
     std::string writing;
     int looks = 0;
-    bool bands = true;
-
-    bool readsInBands() const override { return bands; }
 
     std::vector<std::string> supportedLanguages() override { return {"en-US", "fr-FR"}; }
     PageLook look(const Bitmap&) override {
@@ -129,23 +126,6 @@ TEST(RecognitionBands, split_images_from_1100_pixels_tall_into_an_upper_and_a_lo
         for (const auto& asked : recognizer.languages) {
             EXPECT_EQ(asked, (std::vector<std::string>{"fr-FR", "en-US"}));
         }
-    }
-}
-
-TEST(RecognitionBands, leave_tall_images_whole_for_an_engine_that_reads_every_pixel) {
-    for (const std::int64_t height : {1100, 4000}) {
-        ScriptedRecognizer recognizer;
-        recognizer.bands = false;
-        const Rect box{0.1, 0.47, 0.5, 0.05};
-        recognizer.answers = {{line("Total 12,50", 0.9, box)}};
-        const auto page = recognized(recognizer, blank(800, height));
-        ASSERT_EQ(recognizer.regions.size(), 1u) << height;
-        EXPECT_FALSE(recognizer.regions.front().has_value()) << height;
-        // The line across the middle, where bands would cut, is read once.
-        ASSERT_EQ(page.lines().size(), 1u) << height;
-        const Box& placed = page.lines().front().bbox;
-        EXPECT_NEAR(placed.y, 0.47 * 800, 1e-9) << height;
-        EXPECT_NEAR(placed.h, 0.05 * 800, 1e-9) << height;
     }
 }
 
