@@ -1,13 +1,18 @@
 // Recognition of real till receipts, photographed or scanned at 100 to 200
-// dots per inch, against the `tesseract IMAGE - -l eng` command on the same
-// image: for every receipt of a folder with its truth.jsonl (company, date as
-// printed, total), the share of the company name's words, of the dates and of
-// the totals found in the engine's text and in the command's, the issue date
-// the extractor reads from the engine's text, and the processor time of each.
-// Goal: the engine's shares at least the command's.
+// dots per inch, against the `tesseract IMAGE - -l eng+fra` command (the
+// engine's languages for the receipts' country) on the same image: for every receipt of a folder
+// with its truth.jsonl (company, date as printed, total), the share of the company name's words, of
+// the dates and of the totals found in the engine's text and in the command's, the issue date the
+// extractor reads from the engine's text, and the processor time of each. Goal: the engine's shares
+// at least the command's.
 //
 //   receipt_ocr_bench [--corpus DIR] [--workers N] [--limit N] [--verbose]
-//                     [--no-command] [--dump FILE]...
+//                     [--no-command] [--no-extract] [--dump FILE]...
+//
+// --no-command leaves the command out and --no-extract the extractor, so
+// that a run with both, on one worker, reads the receipts and nothing else:
+// a process to time whole beside `tesseract LIST - -l eng+fra` reading the
+// same images listed in a file.
 //
 // DIR defaults to ../shared/corpus/receipts (run from the project's root).
 
@@ -188,6 +193,10 @@ std::optional<std::string> isoOf(const std::string& printed) {
     return date ? std::optional(date->iso()) : std::nullopt;
 }
 
+// The Tesseract names of the languages the engine reads the receipts in
+// (languagesForCountry("MY"): English and French), so that both read alike.
+constexpr const char* commandLanguages = "eng+fra";
+
 // The command's output and the processor time it took.
 std::pair<std::string, double> runCommand(const fs::path& image) {
     int channel[2];
@@ -200,9 +209,9 @@ std::pair<std::string, double> runCommand(const fs::path& image) {
     posix_spawn_file_actions_addclose(&actions, channel[0]);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     const std::string path = image.string();
-    std::vector<char*> argv = {const_cast<char*>("tesseract"), const_cast<char*>(path.c_str()),
-                               const_cast<char*>("-"),         const_cast<char*>("-l"),
-                               const_cast<char*>("eng"),       nullptr};
+    std::vector<char*> argv = {
+        const_cast<char*>("tesseract"), const_cast<char*>(path.c_str()),     const_cast<char*>("-"),
+        const_cast<char*>("-l"),        const_cast<char*>(commandLanguages), nullptr};
     // One thread, as the engine reads each page on one.
     std::vector<std::string> variables = {"OMP_THREAD_LIMIT=1"};
     for (char** e = environ; *e != nullptr; ++e) {
@@ -252,6 +261,7 @@ struct Options {
     std::size_t limit = 0;
     bool verbose = false;
     bool command = true;
+    bool extract = true;
     // Receipts whose texts are printed, read alone.
     std::set<std::string> dump;
 };
@@ -278,9 +288,11 @@ int main(int argc, char** argv) {
             options.dump.insert(argv[++i]);
         } else if (arg == "--no-command") {
             options.command = false;
+        } else if (arg == "--no-extract") {
+            options.extract = false;
         } else {
             std::cerr << "usage: receipt_ocr_bench [--corpus DIR] [--workers N] [--limit N] "
-                         "[--verbose] [--no-command] [--dump FILE]...\n";
+                         "[--verbose] [--no-command] [--no-extract] [--dump FILE]...\n";
             return 2;
         }
     }
@@ -309,6 +321,9 @@ int main(int argc, char** argv) {
     // A business of the receipts' country reads them in that country's
     // languages.
     const auto languages = rz::TextReader::languagesForCountry("MY");
+    if (languages != std::vector<std::string>{"en-US", "fr-FR"}) {
+        std::cerr << "the command does not read the engine's languages\n";
+    }
     const rz::ExtractionContext context("Bench Sdn Bhd", std::nullopt, "MY", std::nullopt, false,
                                         {}, {}, std::nullopt, std::nullopt,
                                         *rz::LocalDate::make(2025, 12, 31));
@@ -335,10 +350,12 @@ int main(int argc, char** argv) {
             const std::string text = result.text.text();
             outcome.engine = score(truth, text);
             outcome.engine.cpu = threadCpuSeconds() - start;
-            const auto extraction =
-                rz::Extractor::extract(result.text, "receipt", context, std::nullopt);
-            if (const auto date = extraction.value("doc_date")) {
-                outcome.readDate = date->text;
+            if (options.extract) {
+                const auto extraction =
+                    rz::Extractor::extract(result.text, "receipt", context, std::nullopt);
+                if (const auto date = extraction.value("doc_date")) {
+                    outcome.readDate = date->text;
+                }
             }
             outcome.trueDate = isoOf(truth.date);
             std::string commandText;
@@ -402,7 +419,7 @@ int main(int argc, char** argv) {
                 "date", "total", "all", "cpu s/rcpt");
     summary("engine (readImage)", &Outcome::engine);
     if (options.command) {
-        summary("tesseract IMAGE - -l eng", &Outcome::command);
+        summary("tesseract IMAGE - -l eng+fra", &Outcome::command);
     }
     int dated = 0;
     int right = 0;

@@ -1,14 +1,17 @@
-// The documents list's search at store scale: N documents of three businesses
-// with receipt and invoice texts (vendors, descriptions, amounts, VAT lines,
-// a few in English and Arabic) in an encrypted store on disk. For each of
-// twenty typical search lines it times the search as the application runs it
-// (ranked, with snippets, the active business only, rejected documents
-// counted apart) and, on the same database in the same run, the bare
-// full-text query of the same terms: the best 200 by the same weights with
-// the same snippet. Prints the medians and the ratio of the two per line and
-// overall; the search should cost at most 1.2 times the bare query.
+// The documents list's search at store scale against a stock FTS5 table: N
+// documents of three businesses with receipt and invoice texts (vendors,
+// descriptions, amounts, VAT lines, a few in English and Arabic) in an
+// encrypted store on disk, and the same index rows in a stock FTS5 table
+// (SQLite's own unicode61 tokenizer without diacritics, the same columns and
+// prefix indexes) in a plain SQLite file with the same page cache. For each
+// of twenty typical search lines it times the search as the application runs
+// it (ranked, with snippets, the active business only, rejected documents
+// counted apart) and the stock table's ranked query of the same words with
+// the same weights and snippet, returning as many rows as the search did; the two run in turn, line
+// by line, round by round. Prints the medians and the ratio of the two per line and overall; the
+// search should cost at most 1.2 times the stock query.
 //
-// Usage: search_bench [document count, default 100000] [folder]
+// Usage: search_bench [document count, default 100000] [folder] [rounds, default 9]
 
 #include "core/LocalDate.h"
 #include "records/Connection.h"
@@ -21,6 +24,7 @@
 #include "store/crypto/MemoryKEKStore.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +33,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -312,6 +317,32 @@ const std::vector<std::string> lines = {
     "honoraires conseil",
 };
 
+// A search line as a stock FTS5 match: a quoted phrase as it is, each
+// other word quoted and, from three characters, a prefix, as the search
+// makes its own match; the stock tokenizer folds case and accents itself,
+// but not the search's spelling variants, so the words go as typed.
+std::string stockMatch(const std::string& line) {
+    if (line.starts_with('"')) {
+        return line;
+    }
+    std::string match;
+    std::size_t start = 0;
+    while (start < line.size()) {
+        const auto space = std::min(line.find(' ', start), line.size());
+        const std::string word = line.substr(start, space - start);
+        start = space + 1;
+        if (word.empty()) {
+            continue;
+        }
+        std::size_t characters = 0;
+        for (const char c : word) {
+            characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+        }
+        match += (match.empty() ? "\"" : " \"") + word + "\"" + (characters >= 3 ? "*" : "");
+    }
+    return match;
+}
+
 struct Timing {
     std::vector<double> samples;
     double median() {
@@ -325,9 +356,10 @@ struct Timing {
 int main(int argc, char** argv) {
     const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
     const fs::path base = argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path();
+    const int rounds = argc > 3 ? std::atoi(argv[3]) : 9;
     std::string pattern = (base / "rz-search-bench-XXXXXX").string();
-    if (count <= 0 || ::mkdtemp(pattern.data()) == nullptr) {
-        std::fprintf(stderr, "usage: %s [document count] [folder]\n", argv[0]);
+    if (count <= 0 || rounds <= 0 || ::mkdtemp(pattern.data()) == nullptr) {
+        std::fprintf(stderr, "usage: %s [document count] [folder] [rounds]\n", argv[0]);
         return 2;
     }
     const fs::path root = pattern;
@@ -344,6 +376,9 @@ int main(int argc, char** argv) {
         };
         const auto filling = Clock::now();
         std::uint64_t textBytes = 0;
+        // The index rows as the store got them, for the stock table.
+        std::vector<std::array<std::string, 6>> indexRows;
+        indexRows.reserve(static_cast<std::size_t>(count));
         DocumentMaker maker(20270105);
         store->writer().write([&](rz::Connection& c) {
             for (const auto& business : businesses) {
@@ -381,6 +416,8 @@ int main(int argc, char** argv) {
                     c, id, {d.vendor, d.counterparty, d.number, d.subject, d.text, d.notes});
                 textBytes += d.vendor.size() + d.counterparty.size() + d.number.size() +
                              d.subject.size() + d.text.size() + d.notes.size();
+                indexRows.push_back(
+                    {d.vendor, d.counterparty, d.number, d.subject, d.text, d.notes});
             }
         });
         store->optimizeSearchIndex();
@@ -388,20 +425,42 @@ int main(int argc, char** argv) {
                    count, businesses.size(), static_cast<double>(textBytes) / 1e6,
                    millisecondsSince(filling) / 1000);
 
+        // The stock table: a plain file, SQLite's own tokenizer, the store's
+        // page cache.
+        rz::DatabaseConfiguration plainFile;
+        plainFile.path = (root / "stock.sqlite").string();
+        plainFile.readerCount = 1;
+        plainFile.prepareConnection.push_back([](rz::Connection& c) {
+            c.execute("PRAGMA cache_size = -" + std::to_string(rz::Store::pageCacheKiB));
+        });
+        rz::Database stock(plainFile);
+        stock.write([&](rz::Connection& c) {
+            c.execute("CREATE VIRTUAL TABLE stock_fts USING fts5(vendor, counterparty, "
+                      "doc_number, subject, text, notes, "
+                      "tokenize = 'unicode61 remove_diacritics 2', prefix = '2 3')");
+            for (const auto& row : indexRows) {
+                c.execute("INSERT INTO stock_fts (vendor, counterparty, doc_number, subject, "
+                          "text, notes) VALUES (?, ?, ?, ?, ?, ?)",
+                          {row[0], row[1], row[2], row[3], row[4], row[5]});
+            }
+            c.execute("INSERT INTO stock_fts(stock_fts) VALUES ('optimize')");
+        });
+        indexRows.clear();
+        indexRows.shrink_to_fit();
+
         store->setActiveEntity(businesses.front());
         const rz::Search search(*store);
         const auto today = *rz::LocalDate::fromIso("2027-01-05");
-        constexpr int rounds = 7;
-        // The bare query in its two forms: the index's own rank order, and
-        // the weights as a function sorted by SQLite. The faster one is the
-        // measure.
-        const std::vector<std::string> bare = {
-            "SELECT document_id, snippet(document_fts, 5, '[', ']', '…', 12) FROM document_fts "
-            "WHERE document_fts MATCH ? AND rank MATCH 'bm25(0.0, 10.0, 6.0, 10.0, 4.0, 1.0, 3.0)' "
-            "ORDER BY rank LIMIT 200",
-            "SELECT document_id, snippet(document_fts, 5, '[', ']', '…', 12) FROM document_fts "
-            "WHERE document_fts MATCH ? "
-            "ORDER BY bm25(document_fts, 0.0, 10.0, 6.0, 10.0, 4.0, 1.0, 3.0) LIMIT 200"};
+        // The stock query in its two forms, the best `?` rows: the index's
+        // own rank order, and the weights as a function sorted by SQLite.
+        // The faster one is the measure.
+        const std::vector<std::string> stockForms = {
+            "SELECT rowid, snippet(stock_fts, 4, '[', ']', '…', 12) FROM stock_fts "
+            "WHERE stock_fts MATCH ? AND rank MATCH 'bm25(10.0, 6.0, 10.0, 4.0, 1.0, 3.0)' "
+            "ORDER BY rank LIMIT ?",
+            "SELECT rowid, snippet(stock_fts, 4, '[', ']', '…', 12) FROM stock_fts "
+            "WHERE stock_fts MATCH ? "
+            "ORDER BY bm25(stock_fts, 10.0, 6.0, 10.0, 4.0, 1.0, 3.0) LIMIT ?"};
         // The search written as one plain statement with its snippets, and
         // the rejected documents counted by a second: the search must give
         // exactly what these give.
@@ -415,36 +474,42 @@ int main(int argc, char** argv) {
             "SELECT count(*) FROM document d JOIN (SELECT document_id FROM document_fts WHERE "
             "document_fts MATCH ?) t ON t.document_id = d.id WHERE d.entity_id = ? AND "
             "d.status = 'rejected'";
-        std::vector<Timing> searchTimes(lines.size());
-        std::vector<std::vector<Timing>> bareTimes(bare.size(), std::vector<Timing>(lines.size()));
-        std::vector<Timing> plainTimes(lines.size());
+        std::vector<rz::SearchQuery> queries;
+        std::vector<std::string> stockMatches;
+        for (const auto& line : lines) {
+            queries.push_back(rz::SearchQuery::parse(line, today, 1));
+            stockMatches.push_back(stockMatch(line));
+        }
         std::vector<std::size_t> hits(lines.size());
         std::vector<std::int64_t> matched(lines.size());
+        std::vector<std::int64_t> stockMatched(lines.size());
+        std::vector<std::size_t> stockRows(lines.size());
         std::vector<std::int64_t> hidden(lines.size());
         bool same = true;
-        for (std::size_t q = 0; q < lines.size(); ++q) {
-            const auto query = rz::SearchQuery::parse(lines[q], today, 1);
-            matched[q] = *store->writer().read([&](rz::Connection& c) {
-                return c.fetchValue<std::int64_t>(
-                    "SELECT count(*) FROM document_fts WHERE document_fts MATCH ?", {*query.match});
-            });
-        }
         // First the search is checked against the plain statement, line by
-        // line. Then each form is timed in a pass of its own over all the
-        // lines, a first round not counted: a form that reads every match's
-        // text (the plain statement) would otherwise push the pages the
-        // next form reads out of the store's page cache.
+        // line, and the stock table is asked how many rows match.
         for (std::size_t q = 0; q < lines.size(); ++q) {
-            const auto query = rz::SearchQuery::parse(lines[q], today, 1);
+            const auto& query = queries[q];
             const auto results =
                 search.run(query, false, rz::Search::Sort::relevance, rz::Search::limit);
-            const auto [rows, rejected] = store->writer().read([&](rz::Connection& c) {
-                return std::pair(
+            const auto [rows, rejected, all] = store->writer().read([&](rz::Connection& c) {
+                return std::tuple(
                     c.fetchAll(plain, {*query.match, businesses.front()}),
-                    c.fetchValue<std::int64_t>(plainRejected, {*query.match, businesses.front()}));
+                    c.fetchValue<std::int64_t>(plainRejected, {*query.match, businesses.front()}),
+                    c.fetchValue<std::int64_t>(
+                        "SELECT count(*) FROM document_fts WHERE document_fts MATCH ?",
+                        {*query.match}));
             });
             hits[q] = results.hits.size();
             hidden[q] = results.hiddenRejected;
+            matched[q] = all.value_or(0);
+            stockMatched[q] = stock.read([&](rz::Connection& c) {
+                return c
+                    .fetchValue<std::int64_t>("SELECT count(*) FROM stock_fts WHERE stock_fts "
+                                              "MATCH ?",
+                                              {stockMatches[q]})
+                    .value_or(0);
+            });
             bool agrees = rows.size() == results.hits.size() &&
                           rejected.value_or(0) == results.hiddenRejected;
             for (std::size_t i = 0; agrees && i < rows.size(); ++i) {
@@ -464,64 +529,63 @@ int main(int argc, char** argv) {
                 same = false;
             }
         }
-        const std::size_t forms = bare.size() + 2;
-        for (std::size_t form = 0; form < forms; ++form) {
-            for (int round = 0; round <= rounds; ++round) {
-                for (std::size_t q = 0; q < lines.size(); ++q) {
-                    const auto query = rz::SearchQuery::parse(lines[q], today, 1);
+        // Then, round after round and line after line, the search and the
+        // stock forms run in turn, the order swapped every round so that
+        // neither always finds the caches as the other left them. The first
+        // round is not counted.
+        std::vector<Timing> searchTimes(lines.size());
+        std::vector<std::vector<Timing>> stockTimes(stockForms.size(),
+                                                    std::vector<Timing>(lines.size()));
+        const std::size_t forms = stockForms.size() + 1;
+        for (int round = 0; round <= rounds; ++round) {
+            for (std::size_t q = 0; q < lines.size(); ++q) {
+                const auto& query = queries[q];
+                const auto limit = static_cast<std::int64_t>(hits[q]);
+                for (std::size_t turn = 0; turn < forms; ++turn) {
+                    const std::size_t form = round % 2 == 0 ? turn : forms - 1 - turn;
                     const auto start = Clock::now();
                     if (form == 0) {
                         search.run(query, false, rz::Search::Sort::relevance, rz::Search::limit);
-                    } else if (form <= bare.size()) {
-                        store->writer().read([&](rz::Connection& c) {
-                            return c.fetchAll(bare[form - 1], {*query.match});
-                        });
                     } else {
-                        store->writer().read([&](rz::Connection& c) {
-                            c.fetchAll(plain, {*query.match, businesses.front()});
-                            return c.fetchValue<std::int64_t>(plainRejected,
-                                                              {*query.match, businesses.front()});
+                        stockRows[q] = stock.read([&](rz::Connection& c) {
+                            return c.fetchAll(stockForms[form - 1], {stockMatches[q], limit})
+                                .size();
                         });
                     }
                     const double took = millisecondsSince(start);
                     if (round == 0) {
                         continue;
                     }
-                    if (form == 0) {
-                        searchTimes[q].samples.push_back(took);
-                    } else if (form <= bare.size()) {
-                        bareTimes[form - 1][q].samples.push_back(took);
-                    } else {
-                        plainTimes[q].samples.push_back(took);
-                    }
+                    (form == 0 ? searchTimes[q] : stockTimes[form - 1][q]).samples.push_back(took);
                 }
             }
         }
-        fmt::print("\n{:<20} {:>7} {:>5} {:>6} {:>9} {:>9} {:>9} {:>9} {:>6}   (median ms of "
-                   "{} rounds; the ratio is search / the faster bare form)\n",
-                   "search line", "matched", "hits", "hidden", "search", "bare rank", "bare bm25",
-                   "plain", "ratio", rounds);
+        fmt::print("\n{:<20} {:>7} {:>7} {:>5} {:>6} {:>9} {:>9} {:>9} {:>6}   (median ms of "
+                   "{} rounds; the ratio is search / the faster stock form)\n",
+                   "search line", "matched", "stock", "rows", "hidden", "search", "stock rank",
+                   "stock bm25", "ratio", rounds);
         double searchTotal = 0;
-        double bareTotal = 0;
-        double plainTotal = 0;
+        double stockTotal = 0;
         double worst = 0;
+        bool sameRows = true;
         for (std::size_t q = 0; q < lines.size(); ++q) {
             const double s = searchTimes[q].median();
-            const double byRank = bareTimes[0][q].median();
-            const double byFunction = bareTimes[1][q].median();
+            const double byRank = stockTimes[0][q].median();
+            const double byFunction = stockTimes[1][q].median();
             const double b = std::min(byRank, byFunction);
-            const double p = plainTimes[q].median();
             searchTotal += s;
-            bareTotal += b;
-            plainTotal += p;
+            stockTotal += b;
             worst = std::max(worst, s / b);
-            fmt::print("{:<20} {:>7} {:>5} {:>6} {:>9.2f} {:>9.2f} {:>9.2f} {:>9.2f} {:>6.2f}\n",
-                       lines[q], matched[q], hits[q], hidden[q], s, byRank, byFunction, p, s / b);
+            sameRows = sameRows && stockRows[q] == hits[q];
+            fmt::print("{:<20} {:>7} {:>7} {:>5} {:>6} {:>9.2f} {:>9.2f} {:>9.2f} {:>6.2f}\n",
+                       lines[q], matched[q], stockMatched[q], hits[q], hidden[q], s, byRank,
+                       byFunction, s / b);
         }
-        fmt::print("{:<20} {:>7} {:>5} {:>6} {:>9.2f} {:>19.2f} {:>9.2f} {:>6.2f}\n", "all lines",
-                   "", "", "", searchTotal, bareTotal, plainTotal, searchTotal / bareTotal);
-        fmt::print("worst line {:.2f}; the search gives {} the plain statement gives\n", worst,
-                   same ? "exactly what" : "NOT what");
+        fmt::print("{:<20} {:>7} {:>7} {:>5} {:>6} {:>9.2f} {:>19.2f} {:>6.2f}\n", "all lines", "",
+                   "", "", "", searchTotal, stockTotal, searchTotal / stockTotal);
+        fmt::print("worst line {:.2f}; the search gives {} the plain statement gives; the stock "
+                   "table returns {} rows\n",
+                   worst, same ? "exactly what" : "NOT what", sameRows ? "as many" : "NOT as many");
     }
     std::error_code ignored;
     fs::remove_all(root, ignored);

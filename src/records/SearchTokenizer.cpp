@@ -66,7 +66,26 @@ struct Relay {
     bool isQuery;
 };
 
+// Whether folding leaves the token as it is: unicode61 hands over ASCII
+// tokens already lower-cased, and for ASCII folding only lower-cases and
+// drops the apostrophe (a separator to unicode61 in any case).
+bool foldsToItself(std::string_view token) {
+    for (const char c : token) {
+        if ((static_cast<unsigned char>(c) & 0x80) != 0 || (c >= 'A' && c <= 'Z') || c == '\'') {
+            return false;
+        }
+    }
+    return !token.empty();
+}
+
 int relayFoldedToken(const Relay& relay, int flags, std::string_view token, int start, int end) {
+    // Most tokens of invoices are such, and every snippet tokenizes its
+    // column again: they go on without a folded copy, and without an
+    // article to lose.
+    if (foldsToItself(token)) {
+        return relay.emit(relay.emitContext, flags, token.data(), static_cast<int>(token.size()),
+                          start, end);
+    }
     const std::string folded = SearchFold::fold(token);
     if (folded.empty()) {
         return SQLITE_OK;

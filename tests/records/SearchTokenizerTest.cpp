@@ -118,6 +118,13 @@ TEST_F(SearchTokenizerTest, tokens_are_folded_and_indexed_arabic_words_also_lose
         {"Straße ŒUVRE", document, {{"strasse", 0, 7, false}, {"oeuvre", 8, 14, false}}},
         {"Ｆａｃｔｕｒｅ", document, {{"facture", 0, 21, false}}},
         {"٢٠٢٤ ۱۲۳", document, {{"2024", 0, 8, false}, {"123", 9, 15, false}}},
+        // Plain ASCII words, as a snippet tokenizes them again.
+        {"Total TTC 12,50 €",
+         FTS5_TOKENIZE_AUX,
+         {{"total", 0, 5, false},
+          {"ttc", 6, 9, false},
+          {"12", 10, 12, false},
+          {"50", 13, 15, false}}},
         // Vowel marks and the elongation stroke are token characters: they never split a word.
         {"كِتَابٌ كتـــاب", document, {{"كتاب", 0, 14, false}, {"كتاب", 15, 29, false}}},
         // A token made only of characters the folding removes yields nothing.
