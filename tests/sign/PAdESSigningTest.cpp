@@ -159,8 +159,8 @@ TEST(PAdESSigning, the_byte_range_covers_everything_but_the_contents) {
     EXPECT_EQ(signedPDF[static_cast<std::size_t>(b)], '<');
     EXPECT_EQ(signedPDF[static_cast<std::size_t>(c) - 1], '>');
     // The room holds the signed data with a margin, not a fixed 12 KB.
-    const std::size_t cms = CMS::signedData(DER::Bytes(32, 1), *signer().identity, std::nullopt,
-                                            now).first.size();
+    const std::size_t cms =
+        CMS::signedData(DER::Bytes(32, 1), *signer().identity, std::nullopt, now).first.size();
     EXPECT_GE(c - b - 2, static_cast<std::int64_t>(2 * cms));
     EXPECT_LE(c - b - 2, static_cast<std::int64_t>(2 * (cms + 1'024)));
     EXPECT_EQ(c + d, static_cast<std::int64_t>(signedPDF.size()));

@@ -327,8 +327,8 @@ TEST_F(PdfSigningPeer, timestamped_signatures_get_room_of_their_size) {
                 .server->linesStartingWith("HIT " + example.path, 0, std::chrono::seconds(0))
                 .size();
         const TimestampAuthority authority{
-            "Loopback TSA", "http://localhost:" + loopback_authority::loopback().port + example.path,
-            &gate};
+            "Loopback TSA",
+            "http://localhost:" + loopback_authority::loopback().port + example.path, &gate};
         const PAdES::Signed made = PAdES::sign(
             document(), signer().identity,
             {.signerName = "Nadia Benali", .timestamp = authority, .now = now}, std::nullopt);
