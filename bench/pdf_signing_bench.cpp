@@ -248,7 +248,9 @@ int signOne(char** argv) {
     const rz::PAdES::Signed made = rz::PAdES::sign(
         rz::DER::ByteView(reinterpret_cast<const std::uint8_t*>(pdf.data()), pdf.size()), identity,
         {.signerName = "Nadia Benali", .now = now});
-    writeFile(argv[5], std::string(made.bytes.begin(), made.bytes.end()));
+    std::ofstream(argv[5], std::ios::binary)
+        .write(reinterpret_cast<const char*>(made.bytes.data()),
+               static_cast<std::streamsize>(made.bytes.size()));
     return 0;
 }
 
