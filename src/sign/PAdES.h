@@ -56,8 +56,9 @@ struct Signed {
     bool operator==(const Signed&) const = default;
 };
 
-// Room for the CMS signed data in the signature dictionary.
-inline constexpr std::size_t reservedSignatureBytes = 12'288;
+// What the room for the CMS signed data in the signature dictionary holds
+// beyond the estimate of its size.
+inline constexpr std::size_t signatureRoomMargin = 512;
 // How long signBlocking waits for its signing.
 inline constexpr std::chrono::seconds blockingTimeLimit{120};
 
@@ -65,9 +66,12 @@ inline constexpr std::chrono::seconds blockingTimeLimit{120};
 // document whose cross-reference layout an update cannot follow as a classic
 // PDF (ClassicRewrite), appends the update (signature dictionary, widget,
 // form entries, the appearance's objects when one is given), digests the
-// signed byte ranges and writes the CMS signed data into the reserved space. May wait for the timestamp
-// service; run it off the interface's thread. Throws Failure, and the
-// failures of CMS::signedData unchanged.
+// signed byte ranges and writes the CMS signed data into the room reserved
+// for it, sized from the identity and the timestamp token. May wait for the
+// timestamp service, twice when the token outgrows its room; run it off the
+// interface's thread. Throws Failure (tooBig when the second signed data
+// outgrows the room measured by the first), and the failures of
+// CMS::signedData unchanged.
 Signed sign(DER::ByteView document, const SigningIdentity& identity, const Request& request,
             const std::optional<Appearance>& appearance = std::nullopt);
 

@@ -17,7 +17,6 @@
 namespace rz::PAdES {
 namespace {
 
-constexpr std::size_t reservedHexDigits = 2 * reservedSignatureBytes;
 // The byte-range numbers are written with ten digits.
 constexpr std::int64_t largestSignedFile = 9'999'999'999;
 
@@ -34,11 +33,11 @@ std::string rectangleText(const PageRect& rect) {
                        rect.maxY());
 }
 
-std::string signatureDictionary(const Request& request, bool certifying) {
+std::string signatureDictionary(const Request& request, bool certifying, std::size_t room) {
     std::string text = "<< /Type /Sig /Filter /Adobe.PPKLite /SubFilter /ETSI.CAdES.detached"
                        " /ByteRange [0 0000000000 0000000000 0000000000]"
                        " /Contents <" +
-                       std::string(reservedHexDigits, '0') + ">" + " /M " + pdfDate(request.now) +
+                       std::string(2 * room, '0') + ">" + " /M " + pdfDate(request.now) +
                        " /Name " + pdfText(request.signerName);
     if (request.reason) {
         text += " /Reason " + pdfText(*request.reason);
@@ -52,6 +51,37 @@ std::string signatureDictionary(const Request& request, bool certifying) {
                 std::to_string(toRaw(*request.lock)) + " /V /1.2 >> >>]";
     }
     return text + " >>";
+}
+
+// The identity's certificate, chain and algorithm with a signature value as
+// long as its algorithm makes them: the signed data it gives has the size of
+// the real one, but for the timestamp token.
+class MeasuringIdentity : public SigningIdentity {
+public:
+    explicit MeasuringIdentity(const SigningIdentity& real) : real_(real) {}
+    const DER::Bytes& certificate() const override { return real_.certificate(); }
+    const std::vector<DER::Bytes>& chain() const override { return real_.chain(); }
+    SignatureAlgorithm algorithm() const override { return real_.algorithm(); }
+    DER::Bytes sign(DER::ByteView) const override {
+        // An ECDSA value on P-521 takes at most 139 bytes; RSA keys up to
+        // 4,096 bits give 512. A longer value is caught by the second pass.
+        return DER::Bytes(real_.algorithm() == SignatureAlgorithm::ecdsaSHA256 ? 139 : 512, 0x30);
+    }
+
+private:
+    const SigningIdentity& real_;
+};
+
+// What the authorities' tokens usually take with the certificates they carry;
+// a longer token is caught by the second pass.
+constexpr std::size_t timestampTokenAllowance = 7'168;
+
+// The first estimate of the room the signed data needs.
+std::size_t estimatedRoom(const SigningIdentity& identity, const Request& request) {
+    const std::size_t measured =
+        CMS::signedData(DER::Bytes(32, 0), MeasuringIdentity(identity), std::nullopt, request.now)
+            .first.size();
+    return measured + (request.timestamp ? timestampTokenAllowance : 0) + signatureRoomMargin;
 }
 
 // The document's check by a full PDF reader: the file opens, is not
@@ -274,7 +304,6 @@ Signed sign(DER::ByteView given, const SigningIdentity& identity, const Request&
     std::int64_t counter = structure.size + 2;
     const auto allocate = [&counter] { return counter++; };
 
-    const std::string signatureText = signatureDictionary(request, certifying);
     std::vector<UpdateObject> created;
     std::string widgetRect = "[0 0 0 0]";
     std::optional<std::int64_t> appearanceForm;
@@ -342,57 +371,83 @@ Signed sign(DER::ByteView given, const SigningIdentity& identity, const Request&
         throw Failure::structure("the page tree is damaged");
     }
 
-    UpdateWriter writer(document.size());
-    writer.object(signature, signatureText, std::nullopt);
-    writer.object(widget, widgetText, std::nullopt);
-    for (const UpdateObject& object : created) {
-        writer.object(object.number, object.dictionary, object.stream);
-    }
-    if (formObject) {
-        writer.rewritten(formObject->number, formObject->body);
-    }
-    writer.rewritten(structure.catalog.number, catalogBody);
-    writer.rewritten(page.number, pageBody);
-    const std::string update = writer.finish(counter, structure);
-    if (static_cast<std::uint64_t>(document.size()) + update.size() >
-        static_cast<std::uint64_t>(largestSignedFile)) {
-        throw Failure::structure("the document is too large to sign");
-    }
+    // The update with room for `room` bytes of signed data, its byte ranges
+    // written; `contents` is the offset of the "<" that opens the room.
+    std::size_t contents = 0;
+    const auto assembled = [&](std::size_t room) {
+        UpdateWriter writer(document.size());
+        writer.object(signature, signatureDictionary(request, certifying, room), std::nullopt);
+        writer.object(widget, widgetText, std::nullopt);
+        for (const UpdateObject& object : created) {
+            writer.object(object.number, object.dictionary, object.stream);
+        }
+        if (formObject) {
+            writer.rewritten(formObject->number, formObject->body);
+        }
+        writer.rewritten(structure.catalog.number, catalogBody);
+        writer.rewritten(page.number, pageBody);
+        const std::string update = writer.finish(counter, structure);
+        if (static_cast<std::uint64_t>(document.size()) + update.size() >
+            static_cast<std::uint64_t>(largestSignedFile)) {
+            throw Failure::structure("the document is too large to sign");
+        }
+        DER::Bytes output;
+        output.reserve(document.size() + update.size());
+        output.assign(document.begin(), document.end());
+        output.insert(output.end(), update.begin(), update.end());
 
+        const std::size_t key = findIn(output, document.size(), " /Contents <");
+        if (key == std::string::npos) {
+            throw Failure::structure("no /Contents");
+        }
+        contents = key + 11;
+        const std::size_t b = contents + 2 * room + 2;
+        const std::size_t byteRange = findIn(output, document.size(), "/ByteRange [");
+        if (byteRange == std::string::npos) {
+            throw Failure::structure("no /ByteRange");
+        }
+        const std::string ranges =
+            fmt::format("[0 {:010d} {:010d} {:010d}]", contents, b, output.size() - b);
+        std::copy(ranges.begin(), ranges.end(),
+                  output.begin() + static_cast<std::ptrdiff_t>(byteRange + 11));
+        return output;
+    };
+    // The signed data over the output's byte ranges.
+    const auto signedData = [&](const DER::Bytes& output, std::size_t room) {
+        const std::size_t b = contents + 2 * room + 2;
+        const DER::Bytes digest =
+            Digest::sha256({DER::ByteView(output.data(), contents),
+                            DER::ByteView(output.data() + b, output.size() - b)});
+        return CMS::signedData(digest, identity, request.timestamp, request.now);
+    };
+
+    // The room is sized from the identity's own signed data and the usual
+    // timestamp token. Signed data that outgrows it (a long chain in the
+    // authority's token, a longer signature value) is signed once more in room
+    // of its measured size with a margin, as a second token may be a little
+    // longer than the first.
+    std::size_t room = estimatedRoom(identity, request);
     Signed result;
-    result.bytes.reserve(document.size() + update.size());
-    result.bytes.assign(document.begin(), document.end());
-    result.bytes.insert(result.bytes.end(), update.begin(), update.end());
+    result.bytes = assembled(room);
+    std::pair<DER::Bytes, Outcome> made = signedData(result.bytes, room);
+    if (made.first.size() > room) {
+        room = made.first.size() + signatureRoomMargin;
+        result.bytes = assembled(room);
+        made = signedData(result.bytes, room);
+        if (made.first.size() > room) {
+            throw Failure::tooBig();
+        }
+    }
+    const DER::Bytes& cms = made.first;
     DER::Bytes& output = result.bytes;
-
-    const std::size_t contents = findIn(output, document.size(), " /Contents <");
-    if (contents == std::string::npos) {
-        throw Failure::structure("no /Contents");
-    }
-    const std::size_t a = contents + 11;
-    const std::size_t b = a + reservedHexDigits + 2;
     const std::size_t length = output.size();
-    const std::size_t byteRange = findIn(output, document.size(), "/ByteRange [");
-    if (byteRange == std::string::npos) {
-        throw Failure::structure("no /ByteRange");
-    }
-    const std::string ranges = fmt::format("[0 {:010d} {:010d} {:010d}]", a, b, length - b);
-    std::copy(ranges.begin(), ranges.end(),
-              output.begin() + static_cast<std::ptrdiff_t>(byteRange + 11));
-
-    const DER::Bytes digest = Digest::sha256(
-        {DER::ByteView(output.data(), a), DER::ByteView(output.data() + b, length - b)});
-    auto [cms, outcome] = CMS::signedData(digest, identity, request.timestamp, request.now);
-    if (cms.size() > reservedSignatureBytes) {
-        throw Failure::tooBig();
-    }
     static constexpr char hexDigits[] = "0123456789ABCDEF";
-    std::size_t at = a + 1;
+    std::size_t at = contents + 1;
     for (const std::uint8_t byte : cms) {
         output[at++] = static_cast<std::uint8_t>(hexDigits[byte >> 4]);
         output[at++] = static_cast<std::uint8_t>(hexDigits[byte & 0x0f]);
     }
-    result.outcome = std::move(outcome);
+    result.outcome = std::move(made.second);
     result.rewritten = classic.has_value();
     Log::note("PDF signed", LogField::bytes("size", static_cast<std::int64_t>(length)),
               LogField::code("level", result.outcome.level),

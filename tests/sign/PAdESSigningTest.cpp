@@ -31,19 +31,27 @@ Signer& signer() {
     return made;
 }
 
-// An identity whose signature value is fixed and whose chain carries a
-// filler, so that the signed data has a size the test chooses.
+// An identity whose chain carries a filler and whose signature values have
+// the lengths the test chooses, one after the other (the last one repeated),
+// so that the signed data has a size the test chooses.
 class FillerIdentity : public SigningIdentity {
 public:
-    explicit FillerIdentity(std::size_t filler)
-        : chain_{DER::octetString(DER::Bytes(filler, 0x55))} {}
+    explicit FillerIdentity(std::size_t filler, std::vector<std::size_t> signatures = {70})
+        : chain_{DER::octetString(DER::Bytes(filler, 0x55))}, signatures_(std::move(signatures)) {}
     const DER::Bytes& certificate() const override { return signer().certificate; }
     const std::vector<DER::Bytes>& chain() const override { return chain_; }
     SignatureAlgorithm algorithm() const override { return SignatureAlgorithm::ecdsaSHA256; }
-    DER::Bytes sign(DER::ByteView) const override { return DER::Bytes(70, 0x30); }
+    DER::Bytes sign(DER::ByteView) const override {
+        const std::size_t length = signatures_[std::min(made_, signatures_.size() - 1)];
+        ++made_;
+        return DER::Bytes(length, 0x30);
+    }
+    std::size_t made() const { return made_; }
 
 private:
     std::vector<DER::Bytes> chain_;
+    std::vector<std::size_t> signatures_;
+    mutable std::size_t made_ = 0;
 };
 
 PAdES::Request request(std::string name = "Nadia Benali") {
@@ -150,7 +158,11 @@ TEST(PAdESSigning, the_byte_range_covers_everything_but_the_contents) {
     EXPECT_EQ(ranges.size(), 34u); // "0 " and three ten-digit numbers
     EXPECT_EQ(signedPDF[static_cast<std::size_t>(b)], '<');
     EXPECT_EQ(signedPDF[static_cast<std::size_t>(c) - 1], '>');
-    EXPECT_EQ(c - b, 24'578);
+    // The room holds the signed data with a margin, not a fixed 12 KB.
+    const std::size_t cms =
+        CMS::signedData(DER::Bytes(32, 1), *signer().identity, std::nullopt, now).first.size();
+    EXPECT_GE(c - b - 2, static_cast<std::int64_t>(2 * cms));
+    EXPECT_LE(c - b - 2, static_cast<std::int64_t>(2 * (cms + 1'024)));
     EXPECT_EQ(c + d, static_cast<std::int64_t>(signedPDF.size()));
     EXPECT_NE(signedPDF.find(" /Info 8 0 R /ID [<AA><BB>] >>\nstartxref"), std::string::npos);
 
@@ -164,28 +176,46 @@ TEST(PAdESSigning, the_byte_range_covers_everything_but_the_contents) {
     EXPECT_EQ(reports[0].integrityLine(), "Document has not changed since signing");
 }
 
-TEST(PAdESSigning, signed_data_fills_the_reserved_room_at_most) {
+// The room is sized from the identity's chain; a signature value longer than
+// the estimate is signed again in measured room, and one that outgrows even
+// that fails with tooBig.
+TEST(PAdESSigning, signed_data_gets_room_of_its_own_size) {
     const std::string pdf = pdf_fixture::write(pdf_fixture::pagesDocument(1));
-    const auto cmsSize = [&](std::size_t filler) {
-        return CMS::signedData(DER::Bytes(32, 1), FillerIdentity(filler), std::nullopt, now)
-            .first.size();
+    const struct {
+        std::string name;
+        std::size_t filler;
+        std::vector<std::size_t> signatures;
+        std::size_t signings;
+        bool fits;
+    } cases[] = {
+        {"a short chain", 0, {70}, 1, true},
+        {"a chain of 40 KB", 40'000, {70}, 1, true},
+        {"a signature value longer than the estimate", 0, {3'000}, 2, true},
+        {"a second value longer than the measured room", 0, {3'000, 3'600}, 2, false},
     };
-    std::size_t filler = 12'288 - cmsSize(0);
-    while (cmsSize(filler) > 12'288) {
-        --filler;
+    for (const auto& example : cases) {
+        const FillerIdentity identity(example.filler, example.signatures);
+        std::optional<std::string> signedPDF;
+        const std::optional<PAdES::Failure> failure =
+            failureOf([&] { signedPDF = signedText(pdf, request(), std::nullopt, identity); });
+        EXPECT_EQ(identity.made(), example.signings) << example.name;
+        if (!example.fits) {
+            ASSERT_TRUE(failure) << example.name;
+            EXPECT_EQ(failure->errorCase(), PAdES::Failure::Case::tooBig);
+            EXPECT_EQ(failure->description(),
+                      "The signature didn't fit in the space reserved for it.");
+            continue;
+        }
+        ASSERT_FALSE(failure) << example.name << ": " << failure->description();
+        const std::size_t cms =
+            CMS::signedData(DER::Bytes(32, 1), identity, std::nullopt, now).first.size();
+        const std::string contents = between(*signedPDF, "/Contents <", ">");
+        EXPECT_GE(contents.size(), 2 * cms) << example.name;
+        EXPECT_LE(contents.size(), 2 * (cms + 1'024)) << example.name;
+        const std::vector<PAdES::Report> reports = PAdES::verify(pdf_fixture::bytes(*signedPDF));
+        ASSERT_EQ(reports.size(), 1u) << example.name;
+        EXPECT_EQ(reports[0].coversWholeDocument, true) << example.name;
     }
-    ASSERT_EQ(cmsSize(filler), 12'288u);
-    const std::string full = signedText(pdf, request(), std::nullopt, FillerIdentity(filler));
-    const std::string contents = between(full, "/Contents <", ">");
-    EXPECT_EQ(contents.size(), 24'576u);
-    EXPECT_NE(contents.substr(contents.size() - 2), "00");
-
-    ASSERT_EQ(cmsSize(filler + 1), 12'289u);
-    const std::optional<PAdES::Failure> failure =
-        failureOf([&] { signedText(pdf, request(), std::nullopt, FillerIdentity(filler + 1)); });
-    ASSERT_TRUE(failure);
-    EXPECT_EQ(failure->errorCase(), PAdES::Failure::Case::tooBig);
-    EXPECT_EQ(failure->description(), "The signature didn't fit in the space reserved for it.");
 }
 
 TEST(PAdESSigning, certification_is_applied_only_to_an_unsigned_document_without_perms) {

@@ -304,6 +304,65 @@ TEST_F(PdfSigningPeer, a_timestamped_signature_carries_the_authority_s_token) {
     EXPECT_NE(printed.output.find("Test Time Office"), std::string::npos) << printed.output;
 }
 
+// The room for the signed data is sized from the signer and the usual token:
+// a token with a long chain, longer than that room, is asked for again and
+// signed into room of its measured size.
+TEST_F(PdfSigningPeer, timestamped_signatures_get_room_of_their_size) {
+    NetworkPolicy policy;
+    policy.allowing[NetworkPurpose::timestamp] = {"localhost"};
+    TransportSettings transport;
+    transport.addresses["localhost"] = "127.0.0.1";
+    NetworkGate gate(policy, {}, transport);
+    const struct {
+        std::string path;
+        std::size_t requests;
+        std::size_t spareRoom;
+    } cases[] = {
+        {"/signing-pdf", 1, 8'192},
+        {"/long-chain", 2, 1'024},
+    };
+    for (const auto& example : cases) {
+        const std::size_t before =
+            loopback_authority::loopback()
+                .server->linesStartingWith("HIT " + example.path, 0, std::chrono::seconds(0))
+                .size();
+        const TimestampAuthority authority{
+            "Loopback TSA",
+            "http://localhost:" + loopback_authority::loopback().port + example.path, &gate};
+        const PAdES::Signed made = PAdES::sign(
+            document(), signer().identity,
+            {.signerName = "Nadia Benali", .timestamp = authority, .now = now}, std::nullopt);
+        ASSERT_EQ(made.outcome.level, "B-T") << example.path << made.outcome.notice.value_or("");
+        EXPECT_EQ(loopback_authority::loopback()
+                      .server
+                      ->linesStartingWith("HIT " + example.path, before + example.requests,
+                                          std::chrono::seconds(2))
+                      .size(),
+                  before + example.requests)
+            << example.path;
+
+        const std::string text = pdf_fixture::text(made.bytes);
+        const std::size_t open = text.rfind("/Contents <") + 11;
+        const std::size_t room = (text.find('>', open) - open) / 2;
+        const DER::Bytes blob = PAdES::hexDecode(text.substr(open, 2 * room));
+        const std::size_t cms = DER::parseOne(blob, 0).second;
+        EXPECT_LE(cms, room) << example.path;
+        EXPECT_LE(room, cms + example.spareRoom) << example.path;
+
+        const Result checked = pdfsig(made.bytes);
+        expectSound(checked, 1);
+        EXPECT_NE(checked.output.find("Total document signed"), std::string::npos)
+            << example.path << checked.output;
+        const Result sound = qpdfCheck(made.bytes);
+        EXPECT_EQ(sound.status, 0) << example.path << sound.output;
+        EXPECT_EQ(opensslVerifies(made.bytes).status, 0) << example.path;
+        const PAdES::Report report = PAdES::verify(made.bytes).at(0);
+        EXPECT_EQ(report.level, "B-T") << example.path;
+        EXPECT_EQ(report.integrityLine(), "Document has not changed since signing")
+            << example.path;
+    }
+}
+
 TEST_F(PdfSigningPeer, altered_files_are_reported_as_changed_by_us_and_by_pdfsig) {
     const DER::Bytes signedPDF = sign(document(), std::nullopt);
     const std::string signedText = pdf_fixture::text(signedPDF);

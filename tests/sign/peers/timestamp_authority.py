@@ -7,6 +7,8 @@ request path chooses the behaviour:
 
 /granted        the answer of the real authority
 /signing-pdf    the same, for the PDF signing tests
+/long-chain     the same with ten more copies of the certificate in the token,
+                longer than the tokens real authorities send
 /other-key      signed by the rogue key, but carrying the real certificate
                 and naming it as the signer
 /wrong-imprint  the answer to the request with one byte of its digest changed
@@ -69,17 +71,25 @@ def encode(tag, body):
     return bytes([tag]) + head + body
 
 
-def reply(query, signer, key):
+def reply(query, signer, key, extra_copies=0):
     with LOCK:
         with tempfile.TemporaryDirectory(dir=FOLDER) as work:
             query_file = os.path.join(work, "query.tsq")
             reply_file = os.path.join(work, "reply.tsr")
             with open(query_file, "wb") as handle:
                 handle.write(query)
+            chain = []
+            if extra_copies:
+                chain_file = os.path.join(work, "chain.pem")
+                with open(os.path.join(FOLDER, signer), "rb") as handle:
+                    certificate = handle.read()
+                with open(chain_file, "wb") as handle:
+                    handle.write(certificate * extra_copies)
+                chain = ["-chain", chain_file]
             subprocess.run(
                 ["openssl", "ts", "-reply", "-queryfile", query_file,
                  "-signer", os.path.join(FOLDER, signer), "-inkey", os.path.join(FOLDER, key),
-                 "-config", os.path.join(FOLDER, "tsa.cnf"), "-out", reply_file],
+                 "-config", os.path.join(FOLDER, "tsa.cnf"), "-out", reply_file] + chain,
                 check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             with open(reply_file, "rb") as handle:
                 return handle.read()
@@ -131,6 +141,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         say(f"HIT {self.path}")
         if self.path in ("/granted", "/signing-pdf"):
             body = reply(query, "tsa.pem", "tsa.key")
+        elif self.path == "/long-chain":
+            body = reply(query, "tsa.pem", "tsa.key", extra_copies=10)
         elif self.path == "/other-key":
             body = signed_by_rogue(query)
         elif self.path == "/wrong-imprint":
