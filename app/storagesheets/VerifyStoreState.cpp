@@ -50,7 +50,10 @@ QString verdict(const StoreCheck::Report& report) {
 
 QString shown(const std::string& value) {
     if (value == "OK")
-        return sheetText(L("OK"));
+        // A status, not the button "OK" that closes a report: French says
+        // "OK" here, never "D'accord".
+        return sheetText(L("OK (check passed)", {},
+                           "Verify-store sheet, a row whose check found nothing wrong"));
     constexpr std::string_view damaged = "Damaged: ";
     if (value.rfind(damaged, 0) == 0) {
         // The database's own answer stays as it gave it; the store check's
