@@ -466,4 +466,54 @@ void AppModel::chooseDocuments() {
     });
 }
 
+bool AppModel::takeDrop(const std::vector<fs::path>& files,
+                        const std::vector<std::shared_ptr<FilePromise>>& promises,
+                        bool fromMenuBar) {
+    if (promises.empty()) {
+        if (files.empty()) {
+            return false;
+        }
+        addDocuments(files, fromMenuBar, std::nullopt);
+        return true;
+    }
+    // The entry counts the promises, not the files they will write.
+    const QString entry =
+        QStringLiteral("\u00B7") +
+        intakeText(L("Receiving %lld dropped items…", {static_cast<long long>(promises.size())},
+                     "Busy line while another program writes the files dragged onto the window"));
+    beginBusy(entry);
+    const fs::path root = dropInboxRoot.empty() ? DroppedFiles::inboxRoot() : dropInboxRoot;
+    QPointer<AppModel> model(this);
+    const auto arrived = [model, entry, files, fromMenuBar, root](const fs::path& folder,
+                                                                  std::vector<fs::path> received) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [model, entry, files, fromMenuBar, root, folder, received = std::move(received)] {
+                if (!model) {
+                    DroppedFiles::discard(folder, root);
+                    return;
+                }
+                model->endBusy(entry);
+                std::vector<fs::path> all = files;
+                all.insert(all.end(), received.begin(), received.end());
+                if (!all.empty()) {
+                    model->addDocuments(all, fromMenuBar, folder);
+                    return;
+                }
+                DroppedFiles::discard(folder, root);
+                model->setToast(intakeText(
+                    L("Nothing arrived from the drop. Save the email as a file, then drop the file.",
+                      {}, "Toast when a program dragging a message never wrote it")));
+            },
+            Qt::QueuedConnection);
+    };
+    try {
+        DroppedFiles::receive(promises, dropPatience, arrived, root);
+    } catch (const std::exception& error) {
+        endBusy(entry);
+        setErrorMessage(errorText(error));
+    }
+    return true;
+}
+
 } // namespace rz
