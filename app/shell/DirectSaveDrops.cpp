@@ -4,6 +4,7 @@
 #include "sources/DroppedFiles.h"
 
 #include <QGuiApplication>
+#include <QTimer>
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -65,13 +66,16 @@ struct DirectSaveDrops::Atoms {
 // The direct-save drag under way, from its XdndEnter on.
 struct DirectSaveDrops::Drag {
     xcb_window_t source = XCB_WINDOW_NONE;
+    std::uint64_t number = 0;
     std::shared_ptr<DirectSavePromise> promise;
     // Set once the sender was asked to save: after that its answer is awaited.
     std::shared_ptr<bool> asked = std::make_shared<bool>(false);
 };
 
-DirectSaveDrops::DirectSaveDrops(xcb_connection_t* connection, QWindow& window, Take take)
+DirectSaveDrops::DirectSaveDrops(xcb_connection_t* connection, QWindow& window, Take take,
+                                 Patience patience)
     : connection_(connection), window_(&window), take_(std::move(take)),
+      patience_(std::move(patience)), timers_(std::make_unique<QObject>()),
       atoms_(std::make_unique<Atoms>()) {
     std::array<xcb_intern_atom_cookie_t, atomNames.size()> cookies{};
     for (std::size_t index = 0; index < atomNames.size(); ++index) {
@@ -98,9 +102,11 @@ std::unique_ptr<DirectSaveDrops> DirectSaveDrops::install(QWindow& window, AppMo
     }
     QPointer<AppModel> target(&model);
     auto drops = std::make_unique<DirectSaveDrops>(
-        x11->connection(), window, [target](std::shared_ptr<FilePromise> promise) {
+        x11->connection(), window,
+        [target](std::shared_ptr<FilePromise> promise) {
             return target && target->takeDrop({}, {std::move(promise)}, false);
-        });
+        },
+        [target] { return target ? target->dropPatience : DroppedFiles::promisePatience; });
     qGuiApp->installNativeEventFilter(drops.get());
     return drops;
 }
@@ -125,6 +131,7 @@ bool DirectSaveDrops::nativeEventFilter(const QByteArray& eventType, void* messa
             }
             drag_ = std::make_unique<Drag>();
             drag_->source = source;
+            drag_->number = ++drags_;
             return true;
         }
         if (!drag_ || drag_->source != source) {
@@ -210,7 +217,16 @@ void DirectSaveDrops::drop(const xcb_client_message_event_t& drop) {
         // Refused, or no folder to save into (the model says why).
         finish(false);
         drag_.reset();
+        return;
     }
+    // A sender that never answers is told the drop is over once the file is
+    // no longer waited for.
+    QTimer::singleShot(patience_(), timers_.get(), [this, number = drag_->number] {
+        if (drag_ && drag_->number == number) {
+            finish(false);
+            drag_.reset();
+        }
+    });
 }
 
 void DirectSaveDrops::answered(const xcb_selection_notify_event_t& notify) {

@@ -3,6 +3,8 @@
 #include <QAbstractNativeEventFilter>
 #include <QPointer>
 #include <QWindow>
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <xcb/xcb.h>
@@ -26,8 +28,11 @@ class DirectSaveDrops : public QAbstractNativeEventFilter {
 public:
     // Hands the promise of one drop on; true when it was taken.
     using Take = std::function<bool(std::shared_ptr<FilePromise> promise)>;
+    // How long a sender may take to answer; after that the drop is over for
+    // it too (the drag ends), as the taker stops waiting for the file.
+    using Patience = std::function<std::chrono::milliseconds()>;
 
-    DirectSaveDrops(xcb_connection_t* connection, QWindow& window, Take take);
+    DirectSaveDrops(xcb_connection_t* connection, QWindow& window, Take take, Patience patience);
     ~DirectSaveDrops() override;
 
     // The drops of `window` handed to the model as promises, the filter
@@ -50,6 +55,12 @@ private:
     xcb_connection_t* connection_;
     QPointer<QWindow> window_;
     Take take_;
+    Patience patience_;
+    // Tells one drag from the next, so that a late time-out leaves a newer
+    // drag alone.
+    std::uint64_t drags_ = 0;
+    // The time-outs' context: they go with this object.
+    std::unique_ptr<QObject> timers_;
     std::unique_ptr<Atoms> atoms_;
     std::unique_ptr<Drag> drag_;
 };

@@ -204,9 +204,9 @@ TEST(DirectSaveDropWindows, AMessageDraggedOutOfAMailProgramIsRead) {
         EXPECT_EQ(saved.filename(), "F-0501 March.eml");
         EXPECT_EQ(saved.parent_path().parent_path(), model.dropInboxRoot);
         EXPECT_TRUE(model.busy().contains(QString::fromUtf8("\u00B7Receiving 1 dropped items…")));
-        if (one.answer != DirectSaveSender::Answer::silence) {
-            EXPECT_EQ(sender.finished(), one.taken);
-        }
+        // A sender left unanswered hears that the drop is over once it is
+        // no longer waited for.
+        EXPECT_EQ(sender.finished(), one.taken);
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return !model.toast().isEmpty() && model.busy().isEmpty(); }, 120'000));
         if (one.taken) {
