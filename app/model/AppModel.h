@@ -42,6 +42,7 @@
 #include "records/CategoryRecord.h"
 #include "records/CertificateRecord.h"
 #include "records/DerivedFileRecord.h"
+#include "sources/DroppedFiles.h"
 #include "records/ContactRecord.h"
 #include "records/DocumentRecord.h"
 #include "records/EmailTemplateRecord.h"
@@ -868,6 +869,18 @@ public:
     // The folder drop-inbox folders are made in; empty for
     // DroppedFiles::inboxRoot().
     std::filesystem::path dropInboxRoot;
+    // Takes a drop of files and of files other programs promise to write (a
+    // message dragged out of a mail program). Without promises the files go
+    // to addDocuments at once. Otherwise the promises are asked to write into
+    // a fresh drop-inbox folder while "Receiving N dropped items…" stands in
+    // `busy`; once they have all answered, or `dropPatience` has passed, the
+    // files followed by what arrived are taken in with that folder, or, with
+    // nothing at all, the folder goes and the toast says to save the message
+    // as a file. False when the drop held neither files nor promises.
+    bool takeDrop(const std::vector<std::filesystem::path>& files,
+                  const std::vector<std::shared_ptr<FilePromise>>& promises, bool fromMenuBar);
+    // How long the promised files of a drop may take to arrive.
+    std::chrono::milliseconds dropPatience = DroppedFiles::promisePatience;
     // Deletes a drop-inbox folder, unless the bundle offered for opening lies
     // inside it.
     void discardInbox(const std::filesystem::path& inbox);

@@ -5,12 +5,16 @@
 #include "intake/Pipeline.h"
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
+#include "sources/CloudFiles.h"
+#include "sources/ContinuousClock.h"
 #include "sources/DroppedFiles.h"
+#include "sources/WatchedFolders.h"
 #include "store/Annotations.h"
 
 #include <QCoreApplication>
 #include <QThreadPool>
 #include <algorithm>
+#include <chrono>
 #include <system_error>
 #include <variant>
 
@@ -129,6 +133,15 @@ struct AppModel::IntakeRun {
     std::shared_ptr<const FileIntake> intake;
     // The inbox root to discard in, for a run that outlives its model.
     fs::path inboxRoot;
+    // Files whose download a sync program was asked for: the run's end
+    // waits for them and takes in those that arrive, in a run of their own.
+    std::vector<fs::path> asked;
+    std::shared_ptr<const CloudFiles> cloud;
+    // Files that could not come to this computer, or not in time.
+    std::size_t notHere = 0;
+    // While the asked files are awaited, the run ends only once the wait has.
+    bool waiting = false;
+    bool reading = false;
 };
 
 void AppModel::discardInbox(const fs::path& inbox) {
@@ -249,9 +262,18 @@ void AppModel::addDocuments(const std::vector<fs::path>& files, bool fromMenuBar
         return;
     }
 
+    // A sync program's placeholder is read only once its file has come
+    // down; the others are read now.
+    auto cloud = std::make_shared<const SyncClientFiles>(
+        SyncClientFiles::forHome(FolderSource::userHome()));
+    CloudArrivals::Split split = CloudArrivals(*cloud).split(expanded);
+
     auto run = std::make_shared<IntakeRun>();
     run->selectIfOne = expanded.size() == 1;
-    run->files = std::move(expanded);
+    run->files = std::move(split.here);
+    run->asked = std::move(split.asked);
+    run->notHere = split.notOnThisComputer.size();
+    run->cloud = std::move(cloud);
     run->fromMenuBar = fromMenuBar;
     run->started = started;
     run->inbox = inbox;
@@ -264,9 +286,13 @@ void AppModel::addDocuments(const std::vector<fs::path>& files, bool fromMenuBar
 
 void AppModel::takeNextFile(std::shared_ptr<IntakeRun> run) {
     if (run->next >= run->files.size()) {
-        finishIntake(*run);
+        run->reading = false;
+        if (!run->waiting) {
+            finishIntake(*run);
+        }
         return;
     }
+    run->reading = true;
     const fs::path file = run->files[run->next];
     const QString entry = QString::fromStdString(file.filename().string());
     beginBusy(entry);
@@ -335,8 +361,16 @@ void AppModel::finishIntake(IntakeRun& run) {
     }
     const IntakeTally& tally = run.tally;
     std::vector<std::string> pieces;
-    if (auto sentence = IntakeSentences::intakeSentence(tally)) {
+    // A run that read nothing (its files all in the cloud) has no tally to tell.
+    if (auto sentence = tally.count > 0 ? IntakeSentences::intakeSentence(tally) : std::nullopt) {
         pieces.push_back(std::move(*sentence));
+    }
+    if (run.notHere > 0) {
+        pieces.push_back(L("%lld files still in the cloud and not on this computer: add them again "
+                           "once they've downloaded",
+                           {static_cast<long long>(run.notHere)},
+                           "Intake: files of a sync program that did not come down to this "
+                           "computer; %lld is how many"));
     }
     if (!pieces.empty()) {
         setToast(intakeText(IntakeSentences::join(pieces)));
@@ -356,6 +390,70 @@ void AppModel::finishIntake(IntakeRun& run) {
         setIntakeReport(IntakeRefusals{pieces.empty() ? std::string() : pieces.front(),
                                        tally.refused});
     }
+    if (run.asked.empty()) {
+        return;
+    }
+    // The asked files are awaited off the main thread, on a clock that counts
+    // while the computer sleeps; each batch that arrives is read in a run of
+    // its own, which ends, with its own sentence, once the wait has.
+    auto late = std::make_shared<IntakeRun>();
+    late->fromMenuBar = run.fromMenuBar;
+    late->started = run.started;
+    late->store = run.store;
+    late->intake = run.intake;
+    late->inboxRoot = run.inboxRoot;
+    late->waiting = true;
+    const QString entry =
+        QStringLiteral("\u00B7") +
+        intakeText(L("Waiting for %lld files from the cloud…",
+                     {static_cast<long long>(run.asked.size())},
+                     "Busy line while a sync program downloads files added by hand"));
+    beginBusy(entry);
+    QPointer<AppModel> model(this);
+    QThreadPool::globalInstance()->start([model, late, entry, asked = run.asked,
+                                          cloud = run.cloud] {
+        const auto clock = ContinuousClock::boottime();
+        const auto arrived = [model, late](const std::vector<fs::path>& batch) {
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [model, late, batch] {
+                    if (!model || model->store_ != late->store) {
+                        return;
+                    }
+                    late->files.insert(late->files.end(), batch.begin(), batch.end());
+                    if (!late->reading) {
+                        model->takeNextFile(late);
+                    }
+                },
+                Qt::QueuedConnection);
+        };
+        const std::vector<fs::path> never = CloudArrivals(*cloud).wait(
+            asked,
+            [clock](std::chrono::duration<double> pause) {
+                clock->wait(std::chrono::duration_cast<std::chrono::nanoseconds>(pause), {});
+                return true;
+            },
+            [] { return std::chrono::time_point_cast<std::chrono::nanoseconds>(
+                     std::chrono::system_clock::now()); },
+            arrived);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [model, late, entry, never = never.size()] {
+                if (!model) {
+                    return;
+                }
+                model->endBusy(entry);
+                if (model->store_ != late->store) {
+                    return;
+                }
+                late->waiting = false;
+                late->notHere = never;
+                if (!late->reading) {
+                    model->finishIntake(*late);
+                }
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void AppModel::chooseDocuments() {
@@ -366,6 +464,56 @@ void AppModel::chooseDocuments() {
         if (self && !chosen.empty())
             self->addDocuments(chosen, false, std::nullopt);
     });
+}
+
+bool AppModel::takeDrop(const std::vector<fs::path>& files,
+                        const std::vector<std::shared_ptr<FilePromise>>& promises,
+                        bool fromMenuBar) {
+    if (promises.empty()) {
+        if (files.empty()) {
+            return false;
+        }
+        addDocuments(files, fromMenuBar, std::nullopt);
+        return true;
+    }
+    // The entry counts the promises, not the files they will write.
+    const QString entry =
+        QStringLiteral("\u00B7") +
+        intakeText(L("Receiving %lld dropped items…", {static_cast<long long>(promises.size())},
+                     "Busy line while another program writes the files dragged onto the window"));
+    beginBusy(entry);
+    const fs::path root = dropInboxRoot.empty() ? DroppedFiles::inboxRoot() : dropInboxRoot;
+    QPointer<AppModel> model(this);
+    const auto arrived = [model, entry, files, fromMenuBar, root](const fs::path& folder,
+                                                                  std::vector<fs::path> received) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [model, entry, files, fromMenuBar, root, folder, received = std::move(received)] {
+                if (!model) {
+                    DroppedFiles::discard(folder, root);
+                    return;
+                }
+                model->endBusy(entry);
+                std::vector<fs::path> all = files;
+                all.insert(all.end(), received.begin(), received.end());
+                if (!all.empty()) {
+                    model->addDocuments(all, fromMenuBar, folder);
+                    return;
+                }
+                DroppedFiles::discard(folder, root);
+                model->setToast(intakeText(
+                    L("Nothing arrived from the drop. Save the email as a file, then drop the file.",
+                      {}, "Toast when a program dragging a message never wrote it")));
+            },
+            Qt::QueuedConnection);
+    };
+    try {
+        DroppedFiles::receive(promises, dropPatience, arrived, root);
+    } catch (const std::exception& error) {
+        endBusy(entry);
+        setErrorMessage(errorText(error));
+    }
+    return true;
 }
 
 } // namespace rz

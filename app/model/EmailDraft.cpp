@@ -126,7 +126,7 @@ std::string firstWordOf(std::string_view name) {
 std::string handOffSummary(const EmailDraft& draft, const std::vector<std::string>& recipients,
                            const std::optional<std::string>& customName) {
     if (draft.isSupport()) {
-        return "Handed to Mail: support log";
+        return "Handed to the mail program: support log";
     }
     std::string addressee;
     if (draft.contact) {
@@ -138,7 +138,7 @@ std::string handOffSummary(const EmailDraft& draft, const std::vector<std::strin
         addressee = " for " + recipients.front();
     }
     const auto count = static_cast<std::int64_t>(draft.attachments.size());
-    const std::string head = "Handed to Mail" + addressee + ": ";
+    const std::string head = "Handed to the mail program" + addressee + ": ";
     if (const auto* bundle = std::get_if<EmailDraft::BundlePurpose>(&draft.purpose)) {
         // The event log's summary is plain English.
         const std::string megabytes =

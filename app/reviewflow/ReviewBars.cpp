@@ -1,6 +1,7 @@
 #include "reviewflow/ReviewBars.h"
 
 #include "core/Localized.h"
+#include "model/ContinuousDelays.h"
 #include "shell/OverlayLines.h"
 
 #include <algorithm>
@@ -33,7 +34,7 @@ ReviewBars::ReviewBars(QObject* parent)
                       &AppModel::ruleSuggestionChanged, &AppModel::trustOfferChanged,
                       &AppModel::draftRuleChanged},
                      parent),
-      delays_(std::make_shared<QtDelayedCalls>()) {}
+      delays_(std::make_shared<ContinuousDelayedCalls>()) {}
 
 ReviewBars::ReviewBars(AppModel& model, std::shared_ptr<DelayedCalls> delays, QObject* parent)
     : ReviewBars(parent) {

@@ -34,7 +34,8 @@ QString suggestionNotForTitle(const Corrections::Suggestion& suggestion);
 // holds an offer, and its buttons answer through the model. It also says
 // while the rule editor shows the rule a suggestion drafted.
 //
-// An unanswered trust offer leaves after `trustStay`. The wait is keyed by
+// An unanswered trust offer leaves after `trustStay`, counted on a clock that
+// keeps running while the computer sleeps. The wait is keyed by
 // the vendor: an offer for another vendor starts a wait of its own, while a
 // new offer for the same vendor keeps the running one, which at its end only
 // takes away the offer it began with. A wait cut short (the bars leave the

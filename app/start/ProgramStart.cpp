@@ -10,6 +10,7 @@
 #include "sections/SectionTypes.h"
 #include "shell/AppEntry.h"
 #include "shell/AppStoreChoice.h"
+#include "shell/DirectSaveDrops.h"
 #include "shell/FilePanels.h"
 #include "shell/MenuActions.h"
 #include "shell/Program.h"
@@ -75,6 +76,11 @@ ProgramStart::ProgramStart(const QString& dataFolder) {
         &engine, &QQmlApplicationEngine::objectCreationFailed, QCoreApplication::instance(),
         [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     engine.load(QUrl::fromLocalFile(dataFolder + QStringLiteral("/qml/Shell/MainWindow.qml")));
+    // A message dragged out of a mail program is a promise to save it, which
+    // the window's drop area cannot take.
+    if (QQuickWindow* window = mainWindow()) {
+        directSaveDrops_ = DirectSaveDrops::install(*window, model);
+    }
     // Closing the main window only hides it: this shows it again, in front.
     QObject::connect(program_.get(), &Program::mainWindowWanted, &engine, [this] {
         if (QQuickWindow* window = mainWindow()) {

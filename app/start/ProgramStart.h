@@ -12,6 +12,7 @@ namespace rz {
 
 class AppEntry;
 class AppModel;
+class DirectSaveDrops;
 class MenuActions;
 class Preferences;
 class Program;
@@ -45,6 +46,7 @@ private:
     std::unique_ptr<AppEntry> entry_;
     std::unique_ptr<MenuActions> menus_;
     std::unique_ptr<QQmlApplicationEngine> engine_;
+    std::unique_ptr<DirectSaveDrops> directSaveDrops_;
 };
 
 } // namespace rz

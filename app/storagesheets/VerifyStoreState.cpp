@@ -50,11 +50,23 @@ QString verdict(const StoreCheck::Report& report) {
 
 QString shown(const std::string& value) {
     if (value == "OK")
-        return sheetText(L("OK"));
+        // A status, not the button "OK" that closes a report: French says
+        // "OK" here, never "D'accord".
+        return sheetText(L("OK (check passed)", {},
+                           "Verify-store sheet, a row whose check found nothing wrong"));
     constexpr std::string_view damaged = "Damaged: ";
-    if (value.rfind(damaged, 0) == 0)
-        return sheetText(L("Damaged: %@", {value.substr(damaged.size())},
+    if (value.rfind(damaged, 0) == 0) {
+        // The database's own answer stays as it gave it; the store check's
+        // advice for a damaged search index is ours, and reads in the
+        // interface language.
+        constexpr std::string_view rebuildAdvice = "rebuild it in Settings \u203A Advanced";
+        std::string answer = value.substr(damaged.size());
+        if (answer == rebuildAdvice)
+            answer = L("rebuild it in Settings \u203A Advanced", {},
+                       "Verify-store sheet, after \"Damaged: \" on the search index's row");
+        return sheetText(L("Damaged: %@", {answer},
                            "Verify-store sheet; %@ is what the integrity check answered."));
+    }
     return QString::fromStdString(value);
 }
 

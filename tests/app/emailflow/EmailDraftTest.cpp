@@ -261,15 +261,15 @@ TEST(EmailHandOffSummary, NamesWhatWasHandedOverAndToWhom) {
     };
     for (const auto& each : std::vector<Case>{
              {one, {"x@example.com"}, std::nullopt,
-              "Handed to Mail for Nadia Berrada <nadia@example.com>: 1 document"},
+              "Handed to the mail program for Nadia Berrada <nadia@example.com>: 1 document"},
              {split, {"a@example.com", "b@example.com"}, std::nullopt,
-              "Handed to Mail for a@example.com: 2 documents in 2 messages"},
-             {split, {}, std::string("Quarter close"), "Handed to Mail: Quarter close in 2 messages"},
-             {bundle, {}, std::nullopt, "Handed to Mail: October 2026 bundle (3 files, 12.4 MB)"},
+              "Handed to the mail program for a@example.com: 2 documents in 2 messages"},
+             {split, {}, std::string("Quarter close"), "Handed to the mail program: Quarter close in 2 messages"},
+             {bundle, {}, std::nullopt, "Handed to the mail program: October 2026 bundle (3 files, 12.4 MB)"},
              {reminder, {"c@example.com"}, std::nullopt,
-              "Handed to Mail for c@example.com: reminder for 2026-041"},
+              "Handed to the mail program for c@example.com: reminder for 2026-041"},
              {draftOf({5}, false, EmailDraft::SupportPurpose{}), {"s@example.com"}, std::nullopt,
-              "Handed to Mail: support log"}}) {
+              "Handed to the mail program: support log"}}) {
         EXPECT_EQ(handOffSummary(each.draft, each.recipients, each.custom), each.summary);
     }
 }

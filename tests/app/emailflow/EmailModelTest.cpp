@@ -275,7 +275,7 @@ TEST(EmailHandOff, SplitMessagesGetPartsInTheTemplatesLanguageAndOneRecord) {
     EXPECT_TRUE(model.multiSelection().isEmpty());
     EXPECT_EQ(sample.handOffSummaries(),
               (std::vector<std::string>(
-                  2, "Handed to Mail for a@example.com: 2 documents in 2 messages")));
+                  2, "Handed to the mail program for a@example.com: 2 documents in 2 messages")));
     EXPECT_TRUE(sample.mail->addresses.empty());
 }
 

@@ -13,9 +13,16 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QThreadPool>
+#include <QTimer>
 #include <cairo.h>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <fstream>
 #include <future>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 namespace rz {
@@ -173,6 +180,104 @@ TEST(AppModelIntake, a_folder_of_mixed_files_is_taken_in_one_file_at_a_time) {
     EXPECT_EQ(nested->reason, "a zip inside a zip");
     EXPECT_NE(refusedNamed(report, "f-broken.pdf"), nullptr);
     EXPECT_EQ(refusedNamed(report, "a-invoice.pdf"), nullptr);
+}
+
+// HOME and XDG_RUNTIME_DIR pointed at folders of the test while it runs, so
+// that a "Nextcloud" folder there is this user's sync folder.
+class SyncProgramHome {
+public:
+    explicit SyncProgramHome(const fs::path& root) : home_(saved("HOME")), runtime_(saved("XDG_RUNTIME_DIR")) {
+        fs::create_directories(root / "home" / "Nextcloud");
+        fs::create_directories(root / "run" / "Nextcloud");
+        ::setenv("HOME", (root / "home").c_str(), 1);
+        ::setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
+    }
+    ~SyncProgramHome() {
+        restore("HOME", home_);
+        restore("XDG_RUNTIME_DIR", runtime_);
+        if (listener_ >= 0) {
+            ::close(listener_);
+        }
+    }
+    // A sync program's socket that takes requests (and answers none).
+    void listen(const fs::path& root) {
+        listener_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const std::string path = (root / "run" / "Nextcloud" / "socket").string();
+        std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+        ASSERT_EQ(::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+        ASSERT_EQ(::listen(listener_, 8), 0);
+    }
+
+private:
+    static std::optional<std::string> saved(const char* name) {
+        const char* value = std::getenv(name);
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    }
+    static void restore(const char* name, const std::optional<std::string>& value) {
+        if (value) {
+            ::setenv(name, value->c_str(), 1);
+        } else {
+            ::unsetenv(name);
+        }
+    }
+    std::optional<std::string> home_;
+    std::optional<std::string> runtime_;
+    int listener_ = -1;
+};
+
+// An empty file in a sync folder is a placeholder: its download is asked for,
+// the file is waited for and read once it has come down, and the run says so
+// once the wait is over; with no sync program to ask, it is left and named.
+TEST(AppModelIntake, a_sync_programs_placeholder_is_read_once_it_has_come_down) {
+    Interface::setLocale([] { return std::string("en"); });
+    ModelOverStore books;
+    AppModel& model = books.model;
+    testing::TemporaryFolder temporary;
+    SyncProgramHome sync(temporary.path());
+    const fs::path placeholder = temporary.path() / "home" / "Nextcloud" / "bill.pdf";
+    writeBytes(placeholder, "");
+    const std::int64_t before = *books.value<std::int64_t>("SELECT count(*) FROM document");
+
+    // No sync program answers: nothing is read, and the toast says why.
+    model.addDocuments({placeholder}, false, std::nullopt);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.toast().isEmpty(); }, 10'000));
+    EXPECT_EQ(model.toast().toStdString(),
+              "1 file still in the cloud and not on this computer: add it again once it has "
+              "downloaded");
+    EXPECT_EQ(*books.value<std::int64_t>("SELECT count(*) FROM document"), before);
+    for (const auto& [language, sentence] :
+         std::vector<std::pair<std::string, std::string>>{
+             {"fr", "1 fichier encore dans le cloud et pas sur cet ordinateur : ajoutez-le à "
+                    "nouveau une fois téléchargé"},
+             {"ar", "1 ملف ما زال في السحابة وليس على هذا الحاسوب: أضفه مجددًا بعد تنزيله"}}) {
+        Interface::setLocale([language] { return language; });
+        model.setToast(QString());
+        model.addDocuments({placeholder}, false, std::nullopt);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !model.toast().isEmpty(); }, 10'000));
+        EXPECT_EQ(model.toast().toStdString(), sentence);
+    }
+    Interface::setLocale([] { return std::string("en"); });
+
+    // A sync program takes the request; the file comes down a moment later.
+    sync.listen(temporary.path());
+    model.setToast(QString());
+    QStringList waited;
+    const auto watching = QObject::connect(&model, &AppModel::busyChanged, [&] {
+        for (const QString& entry : model.busy()) {
+            waited << entry;
+        }
+    });
+    model.addDocuments({placeholder}, false, std::nullopt);
+    EXPECT_TRUE(waited.contains(QString::fromUtf8("\u00B7Waiting for 1 file from the cloud…")));
+    QTimer::singleShot(1500, [&] { writeBytes(placeholder, printedInvoice("F-2026-0301")); });
+    ASSERT_TRUE(waitForRun(model, 60'000));
+    EXPECT_TRUE(model.toast().startsWith(QStringLiteral("Added 1 document to review")))
+        << model.toast().toStdString();
+    EXPECT_EQ(*books.value<std::int64_t>("SELECT count(*) FROM document"), before + 1);
+    QObject::disconnect(watching);
+    Interface::setLocale(nullptr);
 }
 
 TEST(AppModelIntake, one_new_document_is_selected_in_review_and_two_leave_the_selection) {

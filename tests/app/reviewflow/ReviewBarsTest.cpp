@@ -1,8 +1,10 @@
+#include "app/model/BootTimeTimers.h"
 #include "app/model/FakeDelayedCalls.h"
 #include "core/Localized.h"
 #include "reviewflow/ReviewBars.h"
 #include "shell/OverlayLines.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace rz {
@@ -85,6 +87,20 @@ TEST(ReviewBarsTexts, EachBarShowsWhileItsOfferIsHeld) {
     EXPECT_FALSE(model.ruleSuggestion());
     EXPECT_TRUE(model.trustOffer());
     Interface::setLocale(nullptr);
+}
+
+// Left to itself, the trust offer's wait runs on the clock that keeps
+// counting while the computer sleeps, so an offer goes away on waking once its
+// time is up.
+TEST(ReviewBarsTrust, AnOffersWaitCountsWhileTheComputerSleeps) {
+    AppModel model{AppServices{}};
+    ReviewBars bars;
+    bars.setTrustStay(50);
+    bars.setModel(&model);
+    const int before = boot_time_timers::count();
+    model.setTrustOffer(Edits::TrustOffer{"v1", "Atlas", 3});
+    EXPECT_EQ(boot_time_timers::count(), before + 1);
+    EXPECT_TRUE(QTest::qWaitFor([&model] { return !model.trustOffer(); }, 5000));
 }
 
 // The trust offer's wait, on a clock the test moves.

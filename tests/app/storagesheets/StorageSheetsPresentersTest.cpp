@@ -303,10 +303,16 @@ TEST(VerifyStoreSheet, RowsCountEachKindOfProblemInTheirLanguage) {
 
 TEST(VerifyStoreSheet, ShownValuesLocalizeOnlyOKAndDamaged) {
     SpeakingIn french("fr_FR");
-    EXPECT_EQ(verify_store::shown("OK").toStdString(), "D’accord");
+    EXPECT_EQ(verify_store::shown("OK").toStdString(), "OK");
     EXPECT_EQ(verify_store::shown("Damaged: x").toStdString(), "Endommagé : x");
+    EXPECT_EQ(verify_store::shown("Damaged: rebuild it in Settings › Advanced").toStdString(),
+              "Endommagé : reconstruisez-le dans Réglages › Avancé");
     EXPECT_EQ(verify_store::shown("Damaged x").toStdString(), "Damaged x");
     EXPECT_EQ(verify_store::shown("1 OK").toStdString(), "1 OK");
+    SpeakingIn arabic("ar");
+    EXPECT_EQ(verify_store::shown("OK").toStdString(), "سليم");
+    EXPECT_EQ(verify_store::shown("Damaged: rebuild it in Settings › Advanced").toStdString(),
+              "تالف: أعد بناءه في الإعدادات › متقدم");
 }
 
 TEST(VerifyStoreSheet, EachKindOffersTheActionsThatFitIt) {
