@@ -186,6 +186,20 @@ std::vector<FieldValue> amountCandidates(std::string_view labels,
     return candidates;
 }
 
+std::string_view ownLabel(const AmountToken& token) {
+    std::string_view before = std::string_view(token.line->text).substr(0, token.range.start);
+    static const Pattern amount("\\d[.,]\\d{2}(?!\\d)\\S*\\s");
+    if (const auto found = amount.ranges(before); !found.empty()) {
+        before = before.substr(found.back().range.end);
+    }
+    return before;
+}
+
+bool printsWordBefore(const AmountToken& token) {
+    static const Pattern word("\\p{L}{2,}");
+    return word.foundIn(std::string_view(token.line->text).substr(0, token.range.start));
+}
+
 bool isSentence(std::string_view text) {
     static const Pattern word("(?<![\\p{L}])\\p{L}{2,}");
     return word.ranges(text).size() >= 5;

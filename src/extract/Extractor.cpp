@@ -301,6 +301,19 @@ std::string_view totalExclusions() {
     return joined;
 }
 
+// The amounts that may be the amount paid: not the cash handed over, the
+// change or the tax summary, nor an amount its own label names as the tax, a
+// count, a discount or the rounding.
+std::vector<AmountToken> payingAmounts(const std::vector<AmountToken>& amounts,
+                                       const std::vector<ExLine>& lines) {
+    std::vector<AmountToken> kept;
+    std::copy_if(amounts.begin(), amounts.end(), std::back_inserter(kept),
+                 [&](const AmountToken& token) {
+                     return !isTenderOrSummary(token, lines) && !namesAnotherAmount(token, lines);
+                 });
+    return kept;
+}
+
 void gatherAmounts(Extraction& extraction, Candidates& candidates, Candidates& readings,
                    const Material& material, const TextDocument& document) {
     const auto& lines = material.lines;
@@ -314,10 +327,9 @@ void gatherAmounts(Extraction& extraction, Candidates& candidates, Candidates& r
             amountCandidates(Labels::fee, std::nullopt, lines, amounts, 0.9, false, false);
     } else {
         // The cash handed over, the change and the tax summary print amounts
-        // beside and below the total's that are never the amount paid.
-        std::vector<AmountToken> payment;
-        std::copy_if(amounts.begin(), amounts.end(), std::back_inserter(payment),
-                     [&](const AmountToken& token) { return !isTenderOrSummary(token, lines); });
+        // beside and below the total's that are never the amount paid, nor
+        // is an amount its own label names as something else.
+        const std::vector<AmountToken> payment = payingAmounts(amounts, lines);
         std::vector<FieldValue> payable =
             amountCandidates(Labels::payable, std::nullopt, lines, payment, 0.96, false, false);
         std::erase_if(payable, [](const FieldValue& value) {
@@ -420,9 +432,10 @@ void gatherAmounts(Extraction& extraction, Candidates& candidates, Candidates& r
     }
     const auto total = candidates.find("total");
     if (total == candidates.end() || total->second.empty()) {
-        std::vector<AmountToken> payment;
-        std::copy_if(amounts.begin(), amounts.end(), std::back_inserter(payment),
-                     [&](const AmountToken& token) { return !isTenderOrSummary(token, lines); });
+        // Without a label, a figure recognition read with little confidence
+        // (a speck at the page's edge read as "$ 4") is no ground either.
+        std::vector<AmountToken> payment = payingAmounts(amounts, lines);
+        std::erase_if(payment, [](const AmountToken& token) { return token.line->conf < 0.5; });
         if (auto structural = structuralTotal(payment, document)) {
             candidates["total"] = {std::move(*structural)};
         }
