@@ -149,6 +149,38 @@ TEST(TillReceipts, a_total_found_by_its_place_alone_is_no_amount_labelled_as_ano
     }
 }
 
+// Till receipts print their currency once, in the total's label or over a
+// column, and recognition reads a stray "0" as "€" now and then. The label's
+// mark is the total's own; a receipt that prints none is asked about, never
+// taken to be in the buyer's currency.
+TEST(TillReceipts, the_currency_a_label_names_is_the_totals) {
+    const struct {
+        std::string name;
+        std::vector<Placed> foot;
+        std::optional<std::string> currency;
+    } cases[] = {
+        {"a sign in the total's label outweighs misread marks",
+         {at(20, "Pens 2 8.00 16.0€"), at(21, "TOTQTY: 28 138€"), at(23, "Sub Total (RM) : 313.50"),
+          at(25, "Total (RM) : 332.30")},
+         "MYR"},
+        {"the total's label level with its amount across the row",
+         {at(25, "TLi RM"), at(25, "28.60", 300)},
+         "MYR"},
+        {"a sign inside the label", {at(25, "Total RM Including GST 6% 538.00")}, "MYR"},
+        {"no mark at all", {at(25, "TOTAL 13.80")}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Extraction extraction = read(with(head(), c.foot), true);
+        EXPECT_EQ(extraction.currency ? std::optional(extraction.currency->code()) : std::nullopt,
+                  c.currency);
+        const bool asked = std::any_of(
+            extraction.reasons.begin(), extraction.reasons.end(),
+            [](const ReviewReason& reason) { return reason.code == "CURRENCY_UNKNOWN"; });
+        EXPECT_EQ(asked, !c.currency.has_value());
+    }
+}
+
 TEST(TillReceipts, a_rounded_total_printed_beside_the_exact_one_is_what_was_paid) {
     const struct {
         std::vector<Placed> foot;
