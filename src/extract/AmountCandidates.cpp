@@ -29,6 +29,19 @@ const AmountToken* largest(const std::vector<const AmountToken*>& tokens) {
     return found;
 }
 
+// Whether another amount stands right under `top`, in its column: the next
+// row of a table.
+bool headsColumn(const AmountToken& top, const std::vector<AmountToken>& amounts) {
+    const Box& row = top.line->bbox;
+    const Box box = top.box();
+    return std::any_of(amounts.begin(), amounts.end(), [&](const AmountToken& token) {
+        const Box& next = token.line->bbox;
+        const Box other = token.box();
+        return &token != &top && token.line->page == top.line->page && next.maxY() < row.y + 1 &&
+               row.y - next.maxY() <= 1.5 * row.h && other.maxX() >= box.x && other.x <= box.maxX();
+    });
+}
+
 } // namespace
 
 bool isPercentageBase(const AmountToken& token) {
@@ -174,7 +187,9 @@ std::vector<FieldValue> amountCandidates(std::string_view labels,
                     under = &token;
                 }
             }
-            if (under) {
+            // A label heading a column of amounts, one under the other,
+            // heads the lines of a table: none of them is the one it names.
+            if (under && !headsColumn(*under, amounts)) {
                 candidates.push_back(value(*under, Confidence::adjusted(c, -0.06)));
             }
         }

@@ -337,10 +337,14 @@ void gatherAmounts(Extraction& extraction, Candidates& candidates, Candidates& r
             const auto number = Decimal::fromText(value.text);
             return !number || number->isNegative() || number->isZero();
         });
-        const std::vector<FieldValue> totals =
-            concatenated(amountCandidates(Labels::total, totalExclusions(), lines, payment, 0.95,
-                                          false, true),
-                         columnValue(Labels::totalColumn, lines, payment, 0.95, true));
+        // A column headed "Total" holds the lines' amounts: one of them is
+        // the total only when no total label announces an amount of its own
+        // (a line before credits or discounts is larger than the total).
+        const std::vector<FieldValue> labelled =
+            amountCandidates(Labels::total, totalExclusions(), lines, payment, 0.95, false, true);
+        const std::vector<FieldValue> column =
+            columnValue(Labels::totalColumn, lines, payment, 0.95, true);
+        const std::vector<FieldValue> totals = labelled.empty() ? column : labelled;
         // What remains to pay after a deposit is not the document's total:
         // with a payment made before, the grand total wins. A credit note
         // printed in negative amounts has its total as the largest in size.
@@ -404,7 +408,7 @@ void gatherAmounts(Extraction& extraction, Candidates& candidates, Candidates& r
         }
         // Every total read stays a way of reading the field when net and VAT
         // do not add up to the one chosen.
-        readings["total"] = concatenated(candidates["total"], totals);
+        readings["total"] = concatenated(candidates["total"], concatenated(labelled, column));
         if (paid) {
             readings["total"].push_back(*paid);
         }

@@ -173,6 +173,17 @@ TEST(PrintedDocuments, read_as_a_bookkeeper_reads_them) {
           at(3, "Date : 03/03/2025"), at(4, "Valable jusqu'au 02/04/2025"),
           at(30, "Atelier Vernier SARL au capital de 50 000 € - RCS Dijon 512 345 678")},
          {{"doc_number", "DV-2025-0142"}, {"doc_date", "2025-03-03"}}},
+        {"a line before its credit is larger than the total: the column headed Total holds "
+         "the lines, the totals block the total",
+         "invoice",
+         {at(0, "Nimbus Hosting LLC"), at(2, "Invoice INV-88120"), at(3, "Date: 03/11/2025"),
+          at(6, "Description"), at(6, "Qty", 300), at(6, "Unit price", 360), at(6, "Total", 480),
+          at(7, "Dedicated server"), at(7, "1", 300), at(7, "1,278.61", 360),
+          at(7, "1,278.61", 480), at(8, "Promotional credit"), at(8, "-959.61", 480),
+          at(10, "Total", 360), at(10, "USD 319.00", 480)},
+         {{"total", "319"}},
+         "US",
+         std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
