@@ -263,6 +263,23 @@ Material read(const TextDocument& document, const ExtractionContext& ctx) {
     return material;
 }
 
+// The document's text without the lines of postal addresses, whose
+// capitals name floors and districts, not currencies ("3RD FLR" read as
+// "SRD FLR").
+std::string textOffAddresses(const std::vector<ExLine>& lines) {
+    // A floor of a building names an address even when its number was
+    // misread.
+    static const Pattern floor("(?<![\\p{L}])(?:flr|floor|fl\\.|level|lvl|[ée]tage|stock|"
+                               "etage|piso|piano|verdieping)(?![\\p{L}])");
+    std::string text;
+    for (const ExLine& line : lines) {
+        if (!isAddressLine(line.text) && !floor.foundIn(line.text)) {
+            text += (text.empty() ? "" : "\n") + line.text;
+        }
+    }
+    return text;
+}
+
 // A decimal text's value; zero for a text that is not a number.
 Decimal amountOf(const FieldValue& value) {
     return Decimal::fromText(value.text).value_or(Decimal());
@@ -814,7 +831,7 @@ Extraction extract(const TextDocument& given, std::string_view kind,
         applyStatement(extraction, material, context);
     }
 
-    decideCurrency(extraction, material.amounts, context, material.text);
+    decideCurrency(extraction, material.amounts, context, textOffAddresses(material.lines));
     convertAmounts(extraction, material.amounts);
     readRounding(extraction, material.lines, material.amounts);
     if (const auto totals = readings.find("total"); totals != readings.end()) {

@@ -168,6 +168,9 @@ TEST(TillReceipts, the_currency_a_label_names_is_the_totals) {
          "MYR"},
         {"a sign inside the label", {at(25, "Total RM Including GST 6% 538.00")}, "MYR"},
         {"no mark at all", {at(25, "TOTAL 13.80")}, std::nullopt},
+        {"a floor's capitals in the address name no currency",
+         {at(2, "SRD FLR, AEON TAMAN MALURI SC"), at(25, "TOTAL 13.80")},
+         std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
