@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <set>
 
 namespace rz::Extractor {
 namespace {
@@ -135,12 +136,12 @@ Headings headingsOf(const std::vector<ExLine>& lines, const std::vector<AmountTo
         headings.marks.push_back(wordCount(line.text) > 10 ? std::vector<CurrencyMark>()
                                                            : currencyMarks(line.text));
     }
+    std::set<std::pair<std::int64_t, std::int64_t>> printing;
     for (const AmountToken& token : amounts) {
-        for (std::size_t at = 0; at < lines.size(); ++at) {
-            if (lines[at].page == token.line->page && lines[at].index == token.line->index) {
-                headings.printsAmount[at] = true;
-            }
-        }
+        printing.emplace(token.line->page, token.line->index);
+    }
+    for (std::size_t at = 0; at < lines.size(); ++at) {
+        headings.printsAmount[at] = printing.contains({lines[at].page, lines[at].index});
     }
     return headings;
 }
