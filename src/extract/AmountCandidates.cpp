@@ -215,6 +215,29 @@ bool printsWordBefore(const AmountToken& token) {
     return word.foundIn(std::string_view(token.line->text).substr(0, token.range.start));
 }
 
+const ExLine* rowLabel(const AmountToken& token, const std::vector<ExLine>& lines) {
+    if (printsWordBefore(token)) {
+        return nullptr;
+    }
+    const ExLine& line = *token.line;
+    const Box box = token.box();
+    const ExLine* nearest = nullptr;
+    const auto apart = [&](const ExLine& other) {
+        return std::fabs(other.bbox.midY() - line.bbox.midY());
+    };
+    for (const ExLine& other : lines) {
+        if (other.page != line.page || other.index == line.index || !levelWith(other, line) ||
+            other.bbox.maxX() > box.x + 0.5 * box.h) {
+            continue;
+        }
+        if (!nearest || apart(other) < apart(*nearest) - 0.5 ||
+            (apart(other) <= apart(*nearest) + 0.5 && other.bbox.maxX() > nearest->bbox.maxX())) {
+            nearest = &other;
+        }
+    }
+    return nearest;
+}
+
 bool isSentence(std::string_view text) {
     static const Pattern word("(?<![\\p{L}])\\p{L}{2,}");
     return word.ranges(text).size() >= 5;

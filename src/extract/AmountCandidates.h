@@ -36,6 +36,12 @@ std::string_view ownLabel(const AmountToken& token);
 // row.
 bool printsWordBefore(const AmountToken& token);
 
+// The label of an amount that stands alone in its column (no word before it
+// on its line): of the lines level with it to its left, the one whose middle
+// is nearest its own, then the nearest to it. None when another word stands
+// before it or no line does.
+const ExLine* rowLabel(const AmountToken& token, const std::vector<ExLine>& lines);
+
 // Whether a line reads as a sentence: five words or more of two letters or
 // more.
 bool isSentence(std::string_view text);

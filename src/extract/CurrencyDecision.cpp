@@ -150,19 +150,7 @@ Headings headingsOf(const std::vector<ExLine>& lines, const std::vector<AmountTo
 // nearest line to its left, from the amount with cents it prints last.
 std::optional<Currency> rowLabelCurrency(const AmountToken& token,
                                          const std::vector<ExLine>& lines) {
-    const ExLine& line = *token.line;
-    if (printsWordBefore(token)) {
-        return std::nullopt;
-    }
-    const Box box = token.box();
-    const ExLine* nearest = nullptr;
-    for (const ExLine& other : lines) {
-        if (other.page == line.page && other.index != line.index && levelWith(other, line) &&
-            other.bbox.maxX() <= box.x + 0.5 * box.h &&
-            (!nearest || other.bbox.maxX() > nearest->bbox.maxX())) {
-            nearest = &other;
-        }
-    }
+    const ExLine* nearest = rowLabel(token, lines);
     if (!nearest) {
         return std::nullopt;
     }

@@ -77,21 +77,13 @@ bool inSummary(const ExLine& line, const std::vector<ExLine>& lines) {
     return false;
 }
 
-// An amount standing alone in its column (no word before it on its line, a
-// speck a scan reads as a letter aside),
-// level with a line printed to its left that `names` its label.
+// An amount standing alone in its column whose label, level with it to its
+// left, `names` what it is.
 template <typename Names>
 bool labelledToTheLeft(const AmountToken& token, const std::vector<ExLine>& lines,
                        const Names& names) {
-    const ExLine& line = *token.line;
-    if (printsWordBefore(token)) {
-        return false;
-    }
-    const Box box = token.box();
-    return std::any_of(lines.begin(), lines.end(), [&](const ExLine& label) {
-        return label.page == line.page && label.index != line.index && levelWith(label, line) &&
-               label.bbox.maxX() <= box.x + 0.5 * box.h && names(label.text);
-    });
+    const ExLine* label = rowLabel(token, lines);
+    return label && names(label->text);
 }
 
 // Two words a recogniser split at a decimal mark: "65." and "20".

@@ -184,6 +184,13 @@ TEST(PrintedDocuments, read_as_a_bookkeeper_reads_them) {
          {{"total", "319"}},
          "US",
          std::nullopt},
+        {"a total set tall in its column stands level with the VAT label above its own",
+         "invoice",
+         {at(0, "Atelier Vernier"), at(2, "Facture N° 2505-0074"), at(3, "Date : 07/05/2025"),
+          at(10, "Total HT", 440), at(10, "1112,00 €", 520), at(11, "TVA 20 %", 440),
+          at(11, "222,40 €", 520), at(12, "Total TTC", 440),
+          Placed{"1 334,40 €", Box{520, 550, 60, 34}}},
+         {{"total", "1334.4"}, {"vat", "222.4"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
