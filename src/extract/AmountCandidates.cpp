@@ -29,6 +29,19 @@ const AmountToken* largest(const std::vector<const AmountToken*>& tokens) {
     return found;
 }
 
+// Whether another amount stands right under `top`, in its column: the next
+// row of a table.
+bool headsColumn(const AmountToken& top, const std::vector<AmountToken>& amounts) {
+    const Box& row = top.line->bbox;
+    const Box box = top.box();
+    return std::any_of(amounts.begin(), amounts.end(), [&](const AmountToken& token) {
+        const Box& next = token.line->bbox;
+        const Box other = token.box();
+        return &token != &top && token.line->page == top.line->page && next.maxY() < row.y + 1 &&
+               row.y - next.maxY() <= 1.5 * row.h && other.maxX() >= box.x && other.x <= box.maxX();
+    });
+}
+
 } // namespace
 
 bool isPercentageBase(const AmountToken& token) {
@@ -174,7 +187,9 @@ std::vector<FieldValue> amountCandidates(std::string_view labels,
                     under = &token;
                 }
             }
-            if (under) {
+            // A label heading a column of amounts, one under the other,
+            // heads the lines of a table: none of them is the one it names.
+            if (under && !headsColumn(*under, amounts)) {
                 candidates.push_back(value(*under, Confidence::adjusted(c, -0.06)));
             }
         }
@@ -184,6 +199,43 @@ std::vector<FieldValue> amountCandidates(std::string_view labels,
         last.confidence = std::min(0.99, Confidence::adjusted(last.confidence, 0.01));
     }
     return candidates;
+}
+
+std::string_view ownLabel(const AmountToken& token) {
+    std::string_view before = std::string_view(token.line->text).substr(0, token.range.start);
+    static const Pattern amount("\\d[.,]\\d{2}(?!\\d)\\S*\\s");
+    if (const auto found = amount.ranges(before); !found.empty()) {
+        before = before.substr(found.back().range.end);
+    }
+    return before;
+}
+
+bool printsWordBefore(const AmountToken& token) {
+    static const Pattern word("\\p{L}{2,}");
+    return word.foundIn(std::string_view(token.line->text).substr(0, token.range.start));
+}
+
+const ExLine* rowLabel(const AmountToken& token, const std::vector<ExLine>& lines) {
+    if (printsWordBefore(token)) {
+        return nullptr;
+    }
+    const ExLine& line = *token.line;
+    const Box box = token.box();
+    const ExLine* nearest = nullptr;
+    const auto apart = [&](const ExLine& other) {
+        return std::fabs(other.bbox.midY() - line.bbox.midY());
+    };
+    for (const ExLine& other : lines) {
+        if (other.page != line.page || other.index == line.index || !levelWith(other, line) ||
+            other.bbox.maxX() > box.x + 0.5 * box.h) {
+            continue;
+        }
+        if (!nearest || apart(other) < apart(*nearest) - 0.5 ||
+            (apart(other) <= apart(*nearest) + 0.5 && other.bbox.maxX() > nearest->bbox.maxX())) {
+            nearest = &other;
+        }
+    }
+    return nearest;
 }
 
 bool isSentence(std::string_view text) {

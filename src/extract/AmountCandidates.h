@@ -26,6 +26,22 @@ amountCandidates(std::string_view labels, std::optional<std::string_view> exclud
                  const std::vector<ExLine>& lines, const std::vector<AmountToken>& amounts,
                  double strength, bool preferLast, bool largestOnRow, bool belowSentences = true);
 
+// The label a token's own line prints before it: the text since the amount
+// with cents printed before it on the line, if any ("CASH RM 50.00 CHANGE
+// 8.56" labels 8.56 "CHANGE ").
+std::string_view ownLabel(const AmountToken& token);
+
+// Whether a token's line prints a word of two letters or more before it: an
+// amount without one stands alone in its column, its label elsewhere on the
+// row.
+bool printsWordBefore(const AmountToken& token);
+
+// The label of an amount that stands alone in its column (no word before it
+// on its line): of the lines level with it to its left, the one whose middle
+// is nearest its own, then the nearest to it. None when another word stands
+// before it or no line does.
+const ExLine* rowLabel(const AmountToken& token, const std::vector<ExLine>& lines);
+
 // Whether a line reads as a sentence: five words or more of two letters or
 // more.
 bool isSentence(std::string_view text);

@@ -7,11 +7,8 @@
 #include <cstdlib>
 
 namespace rz::Extractor {
-namespace {
 
-constexpr std::string_view roundingLabels =
-    "rounding(?: adj(?:ustment)?)?|round off|arrondi|rundung|afronding|arrotondamento|"
-    "redondeo|arredondamento|تقريب";
+namespace {
 // A rounded total is the amount paid, not the rounding.
 constexpr std::string_view roundedTotals =
     "total rounded|rounded total|total arrondi|montant arrondi|total (?:apr[eè]s|after) "

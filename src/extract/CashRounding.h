@@ -4,9 +4,15 @@
 #include "ocr/AmountParser.h"
 #include "ocr/ExLine.h"
 
+#include <string_view>
 #include <vector>
 
 namespace rz::Extractor {
+
+// The labels of a cash rounding's line ("Rounding Adj", "Arrondi", "Rundung").
+inline constexpr std::string_view roundingLabels =
+    "rounding(?: adj(?:ustment)?)?|round off|arrondi|rundung|afronding|arrotondamento|"
+    "redondeo|arredondamento|تقريب";
 
 // The cash rounding a till receipt prints between its sum and the amount
 // paid ("Rounding -0.02", "Arrondi 0,02", "Rundung"), the last one printed,

@@ -1,11 +1,14 @@
 #include "extract/CurrencyDecision.h"
 
 #include "core/MoneyFormat.h"
+#include "extract/AmountCandidates.h"
 #include "extract/AmountUnits.h"
 #include "extract/CurrencyWords.h"
+#include "extract/LineText.h"
 
 #include <algorithm>
 #include <array>
+#include <set>
 
 namespace rz::Extractor {
 namespace {
@@ -102,7 +105,124 @@ std::optional<Decision> decide(const Extraction& extraction,
     return std::nullopt;
 }
 
+// The mark a label names its amount's currency by: the one nearest the
+// amount, when the label names one currency only.
+std::optional<CurrencyMark> labelMark(std::string_view label) {
+    const std::vector<CurrencyMark> marks = currencyMarks(label);
+    if (marks.empty() || std::any_of(marks.begin(), marks.end(), [&](const CurrencyMark& mark) {
+            return mark.currency != marks.back().currency;
+        })) {
+        return std::nullopt;
+    }
+    return marks.back();
+}
+
+std::size_t wordCount(std::string_view text) {
+    static const Pattern word("\\S+");
+    return word.ranges(text).size();
+}
+
+// What the lines of a document print that headings are read from: each
+// line's marks, and whether it prints an amount.
+struct Headings {
+    std::vector<std::vector<CurrencyMark>> marks;
+    std::vector<bool> printsAmount;
+};
+
+Headings headingsOf(const std::vector<ExLine>& lines, const std::vector<AmountToken>& amounts) {
+    Headings headings;
+    headings.printsAmount.assign(lines.size(), false);
+    for (const ExLine& line : lines) {
+        headings.marks.push_back(wordCount(line.text) > 10 ? std::vector<CurrencyMark>()
+                                                           : currencyMarks(line.text));
+    }
+    std::set<std::pair<std::int64_t, std::int64_t>> printing;
+    for (const AmountToken& token : amounts) {
+        printing.emplace(token.line->page, token.line->index);
+    }
+    for (std::size_t at = 0; at < lines.size(); ++at) {
+        headings.printsAmount[at] = printing.contains({lines[at].page, lines[at].index});
+    }
+    return headings;
+}
+
+// The label level with an amount that stands alone in its column: the
+// nearest line to its left, from the amount with cents it prints last.
+std::optional<Currency> rowLabelCurrency(const AmountToken& token,
+                                         const std::vector<ExLine>& lines) {
+    const ExLine* nearest = rowLabel(token, lines);
+    if (!nearest) {
+        return std::nullopt;
+    }
+    std::string_view text = nearest->text;
+    static const Pattern amount("\\d[.,]\\d{2}(?!\\d)\\S*\\s?");
+    if (const auto found = amount.ranges(text); !found.empty()) {
+        text = text.substr(found.back().range.end);
+    }
+    const auto mark = labelMark(text);
+    return mark ? std::optional(mark->currency) : std::nullopt;
+}
+
+// The heading over an amount's column: the nearest line above that prints
+// no amount and whose mark stands over it, in parentheses or at most three
+// lines up.
+std::optional<Currency> columnCurrency(const AmountToken& token, const std::vector<ExLine>& lines,
+                                       const Headings& headings) {
+    const ExLine& line = *token.line;
+    const Box box = token.box();
+    const double reach = 2 * box.h;
+    const ExLine* heading = nullptr;
+    std::optional<Currency> named;
+    for (std::size_t at = 0; at < lines.size(); ++at) {
+        const ExLine& other = lines[at];
+        if (headings.marks[at].empty() || headings.printsAmount[at] || other.page != line.page ||
+            other.bbox.midY() <= line.bbox.maxY() ||
+            (heading && other.bbox.midY() >= heading->bbox.midY())) {
+            continue;
+        }
+        for (const CurrencyMark& mark : headings.marks[at]) {
+            const Box over = other.box(mark.range);
+            if (over.maxX() >= box.x - reach && over.x <= box.maxX() + reach &&
+                (mark.bracketed || line.bbox.maxY() + 3 * line.bbox.h >= other.bbox.y)) {
+                heading = &other;
+                named = mark.currency;
+                break;
+            }
+        }
+    }
+    return named;
+}
+
 } // namespace
+
+void applyHeadedCurrencies(std::vector<AmountToken>& amounts, const std::vector<ExLine>& lines) {
+    std::optional<Headings> headings;
+    std::vector<std::optional<Currency>> headed(amounts.size());
+    for (std::size_t at = 0; at < amounts.size(); ++at) {
+        const AmountToken& token = amounts[at];
+        if (token.currency) {
+            continue;
+        }
+        if (const auto mark = labelMark(ownLabel(token))) {
+            headed[at] = mark->currency;
+        } else if (const auto row = rowLabelCurrency(token, lines)) {
+            headed[at] = row;
+        } else {
+            if (!headings) {
+                headings = headingsOf(lines, amounts);
+            }
+            headed[at] = columnCurrency(token, lines, *headings);
+        }
+    }
+    for (std::size_t at = 0; at < amounts.size(); ++at) {
+        AmountToken& token = amounts[at];
+        if (!headed[at] || (token.dollarAmbiguous && !isDollar(*headed[at]))) {
+            continue;
+        }
+        token.currency = headed[at];
+        token.dollarAmbiguous = false;
+    }
+}
 
 const AmountToken* tokenOf(const FieldValue& value, const std::vector<AmountToken>& amounts) {
     if (!value.page || !value.bbox) {

@@ -12,6 +12,15 @@ namespace rz::Extractor {
 // box is exactly the value's box. None for a value without page or box.
 const AmountToken* tokenOf(const FieldValue& value, const std::vector<AmountToken>& amounts);
 
+// Gives the amounts printed without a mark of their own the currency their
+// label or column heading names as a word: the label before the amount on its
+// line ("Total (RM) : 332.30", "Total RM Incl. GST 538.00"), the label level
+// with an amount standing alone in its column ("Total RM" … "28.60"), or the
+// heading above its column ("Amount (RM)", or a bare "RM" heading within three
+// lines). A bare "$" keeps its amount dollar-ambiguous unless the heading
+// names a dollar. Amounts with a mark of their own keep it.
+void applyHeadedCurrencies(std::vector<AmountToken>& amounts, const std::vector<ExLine>& lines);
+
 // Decides the document currency from the total's own currency, a vote of the
 // amounts, the currency words of the amounts' lines or of `pageText`, and for
 // a bare dollar sign the vendor's country. Sets `currency` (cleared when

@@ -117,7 +117,87 @@ std::optional<Currency> fromPhrase(std::string_view text) {
     return std::nullopt;
 }
 
+// Whether the characters around `range`, spaces aside, are "(" and ")".
+bool inParentheses(std::string_view text, const TextRange& range) {
+    std::size_t before = range.start;
+    while (before > 0 && text[before - 1] == ' ') {
+        --before;
+    }
+    std::size_t after = range.end;
+    while (after < text.size() && text[after] == ' ') {
+        ++after;
+    }
+    return before > 0 && text[before - 1] == '(' && after < text.size() && text[after] == ')';
+}
+
+bool allCapitals(std::string_view mark) {
+    return std::none_of(mark.begin(), mark.end(), [](char c) { return c >= 'a' && c <= 'z'; }) &&
+           std::any_of(mark.begin(), mark.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
 } // namespace
+
+std::vector<CurrencyMark> currencyMarks(std::string_view text) {
+    // A mark stands apart from letters, figures and the joints of
+    // references ("EUR-2024-17", "INV/USD/3").
+    static const std::string before = "(?<![\\p{L}\\p{N}_\\-/.])";
+    static const std::string after = "(?![\\p{L}\\p{N}_\\-/]|\\.[\\p{L}\\p{N}])";
+    struct Sign {
+        std::unique_ptr<Pattern> pattern;
+        std::string_view mark;
+        Currency currency;
+        bool letters;
+    };
+    static const std::vector<Sign> signs = [] {
+        std::vector<Sign> made;
+        for (const bool letters : {true, false}) {
+            for (const AmountParser::Symbol& sign :
+                 letters ? AmountParser::letterSymbols() : AmountParser::symbols()) {
+                if (sign.code) {
+                    made.push_back({std::make_unique<Pattern>(
+                                        before + "\\Q" + std::string(sign.mark) + "\\E" + after,
+                                        Pattern::Matching::caseSensitive),
+                                    sign.mark, *Currency::fromCode(*sign.code), letters});
+                }
+            }
+        }
+        return made;
+    }();
+    static const Pattern code(before + "([A-Z]{3})" + after, Pattern::Matching::caseSensitive);
+
+    std::vector<CurrencyMark> marks;
+    const auto add = [&](const TextRange& range, const Currency& currency) {
+        const bool taken = std::any_of(marks.begin(), marks.end(), [&](const CurrencyMark& mark) {
+            return mark.range.overlaps(range);
+        });
+        if (!taken) {
+            marks.push_back({range, currency, inParentheses(text, range)});
+        }
+    };
+    for (const Sign& sign : signs) {
+        for (const PatternMatch& found : sign.pattern->ranges(text)) {
+            // A sign of letters in small letters is also a word ("lei",
+            // "Ft", "Rs" in "Mrs"): it counts in parentheses only.
+            if (!sign.letters || allCapitals(sign.mark) || inParentheses(text, found.range)) {
+                add(found.range, sign.currency);
+            }
+        }
+    }
+    for (const PatternMatch& found : code.ranges(text)) {
+        const std::string_view letters = found.groupText(1, text);
+        std::optional<Currency> currency = standingCode(letters);
+        if (!currency && inParentheses(text, found.range)) {
+            currency = Currency::fromCode(letters);
+        }
+        if (currency && !currency->isFund()) {
+            add(found.range, *currency);
+        }
+    }
+    std::sort(marks.begin(), marks.end(), [](const CurrencyMark& a, const CurrencyMark& b) {
+        return a.range.start < b.range.start;
+    });
+    return marks;
+}
 
 std::optional<Currency> currencyFromWords(std::string_view text) {
     static const std::vector<std::unique_ptr<Pattern>> words = [] {

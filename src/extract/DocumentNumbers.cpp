@@ -343,16 +343,17 @@ void afterLabels(const ExLine& line, const std::vector<ExLine>& lines,
                  const std::vector<TaxID>& taxIDs, const std::vector<std::string>& ibans,
                  std::vector<FieldValue>& found) {
     // A company's registration number ("Registered in England and Wales No.
-    // 08812345", "Co. Reg. No. 795225-A", "GST Reg No.") is no document
+    // 08812345", "Co. Reg. No. 795225-A", "GST Reg No.", "GST ID No.") is no document
     // number either, nor is a payment's, a mandate's or a creditor's
     // reference ("Payment reference", "Mandate ref.", "Creditor ID").
     static const Pattern otherIdentifier(
         "(?:vat|tva|trn|tax|ice|i\\.c\\.e|if|rc|rib|iban|siret|siren|tin|ein|cnss|patente|client|"
         "customer|order|commande|billing id|account|registered(?: (?:in|at|office))?[\\p{L} "
         "]{0,30}|registration|company|companies house|kvk|hrb|hra|rcs|rea|cif|nif|gst|sst|"
-        "(?<![\\p{L}])co\\.?(?:\\s*\\p{L}{2,4}\\.?)?|(?<![\\p{L}])(?:gst|sst|business|br)?\\s*reg(?:n|istration)?\\.?|"
+        "(?<![\\p{L}])co\\.?(?:\\s*\\p{L}{2,4}\\.?)?|(?<![\\p{L}])(?:gst|sst|business|br)?\\s*reg(?"
+        ":n|istration)?\\.?|"
         "roc|ssm|payment|paiement|zahlungs?|mandate?|mandats?|creditor|cr[ée]ancier|gl[äa]ubiger|"
-        "sepa|transfer|virement)\\s*$");
+        "sepa|transfer|virement)(?:\\s*(?:id|reg(?:n|istration)?\\.?))?\\s*$");
     // A payment's, a mandate's or a creditor's own label before the number.
     static const Pattern paymentReference(
         "(?<![\\p{L}])(?:payment\\s*ref(?:erence)?|mandate?\\s*ref(?:erence)?|mandatsreferenz|"

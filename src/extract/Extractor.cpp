@@ -244,6 +244,7 @@ Material read(const TextDocument& document, const ExtractionContext& ctx) {
     }
     material.text = document.text();
     material.amounts = AmountParser::find(material.lines);
+    applyHeadedCurrencies(material.amounts, material.lines);
     // A business that reads the month first still gets the day first from a
     // document written in a language that prints it so.
     material.dates = DateParser::find(
@@ -260,6 +261,23 @@ Material read(const TextDocument& document, const ExtractionContext& ctx) {
     }
     material.ibans = Identifiers::ibans(folded);
     return material;
+}
+
+// The document's text without the lines of postal addresses, whose
+// capitals name floors and districts, not currencies ("3RD FLR" read as
+// "SRD FLR").
+std::string textOffAddresses(const std::vector<ExLine>& lines) {
+    // A floor of a building names an address even when its number was
+    // misread.
+    static const Pattern floor("(?<![\\p{L}])(?:flr|floor|fl\\.|level|lvl|[ée]tage|stock|"
+                               "etage|piso|piano|verdieping)(?![\\p{L}])");
+    std::string text;
+    for (const ExLine& line : lines) {
+        if (!isAddressLine(line.text) && !floor.foundIn(line.text)) {
+            text += (text.empty() ? "" : "\n") + line.text;
+        }
+    }
+    return text;
 }
 
 // A decimal text's value; zero for a text that is not a number.
@@ -301,6 +319,19 @@ std::string_view totalExclusions() {
     return joined;
 }
 
+// The amounts that may be the amount paid: not the cash handed over, the
+// change or the tax summary, nor an amount its own label names as the tax, a
+// count, a discount or the rounding.
+std::vector<AmountToken> payingAmounts(const std::vector<AmountToken>& amounts,
+                                       const std::vector<ExLine>& lines) {
+    std::vector<AmountToken> kept;
+    std::copy_if(amounts.begin(), amounts.end(), std::back_inserter(kept),
+                 [&](const AmountToken& token) {
+                     return !isTenderOrSummary(token, lines) && !namesAnotherAmount(token, lines);
+                 });
+    return kept;
+}
+
 void gatherAmounts(Extraction& extraction, Candidates& candidates, Candidates& readings,
                    const Material& material, const TextDocument& document) {
     const auto& lines = material.lines;
@@ -314,20 +345,23 @@ void gatherAmounts(Extraction& extraction, Candidates& candidates, Candidates& r
             amountCandidates(Labels::fee, std::nullopt, lines, amounts, 0.9, false, false);
     } else {
         // The cash handed over, the change and the tax summary print amounts
-        // beside and below the total's that are never the amount paid.
-        std::vector<AmountToken> payment;
-        std::copy_if(amounts.begin(), amounts.end(), std::back_inserter(payment),
-                     [&](const AmountToken& token) { return !isTenderOrSummary(token, lines); });
+        // beside and below the total's that are never the amount paid, nor
+        // is an amount its own label names as something else.
+        const std::vector<AmountToken> payment = payingAmounts(amounts, lines);
         std::vector<FieldValue> payable =
             amountCandidates(Labels::payable, std::nullopt, lines, payment, 0.96, false, false);
         std::erase_if(payable, [](const FieldValue& value) {
             const auto number = Decimal::fromText(value.text);
             return !number || number->isNegative() || number->isZero();
         });
-        const std::vector<FieldValue> totals =
-            concatenated(amountCandidates(Labels::total, totalExclusions(), lines, payment, 0.95,
-                                          false, true),
-                         columnValue(Labels::totalColumn, lines, payment, 0.95, true));
+        // A column headed "Total" holds the lines' amounts: one of them is
+        // the total only when no total label announces an amount of its own
+        // (a line before credits or discounts is larger than the total).
+        const std::vector<FieldValue> labelled =
+            amountCandidates(Labels::total, totalExclusions(), lines, payment, 0.95, false, true);
+        const std::vector<FieldValue> column =
+            columnValue(Labels::totalColumn, lines, payment, 0.95, true);
+        const std::vector<FieldValue> totals = labelled.empty() ? column : labelled;
         // What remains to pay after a deposit is not the document's total:
         // with a payment made before, the grand total wins. A credit note
         // printed in negative amounts has its total as the largest in size.
@@ -391,7 +425,7 @@ void gatherAmounts(Extraction& extraction, Candidates& candidates, Candidates& r
         }
         // Every total read stays a way of reading the field when net and VAT
         // do not add up to the one chosen.
-        readings["total"] = concatenated(candidates["total"], totals);
+        readings["total"] = concatenated(candidates["total"], concatenated(labelled, column));
         if (paid) {
             readings["total"].push_back(*paid);
         }
@@ -420,9 +454,10 @@ void gatherAmounts(Extraction& extraction, Candidates& candidates, Candidates& r
     }
     const auto total = candidates.find("total");
     if (total == candidates.end() || total->second.empty()) {
-        std::vector<AmountToken> payment;
-        std::copy_if(amounts.begin(), amounts.end(), std::back_inserter(payment),
-                     [&](const AmountToken& token) { return !isTenderOrSummary(token, lines); });
+        // Without a label, a figure recognition read with little confidence
+        // (a speck at the page's edge read as "$ 4") is no ground either.
+        std::vector<AmountToken> payment = payingAmounts(amounts, lines);
+        std::erase_if(payment, [](const AmountToken& token) { return token.line->conf < 0.5; });
         if (auto structural = structuralTotal(payment, document)) {
             candidates["total"] = {std::move(*structural)};
         }
@@ -796,7 +831,7 @@ Extraction extract(const TextDocument& given, std::string_view kind,
         applyStatement(extraction, material, context);
     }
 
-    decideCurrency(extraction, material.amounts, context, material.text);
+    decideCurrency(extraction, material.amounts, context, textOffAddresses(material.lines));
     convertAmounts(extraction, material.amounts);
     readRounding(extraction, material.lines, material.amounts);
     if (const auto totals = readings.find("total"); totals != readings.end()) {

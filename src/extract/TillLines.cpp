@@ -1,6 +1,7 @@
 #include "extract/TillLines.h"
 
 #include "extract/AmountCandidates.h"
+#include "extract/CashRounding.h"
 #include "extract/Extractor.h"
 #include "extract/LineText.h"
 #include "ocr/Pattern.h"
@@ -28,6 +29,10 @@ constexpr std::string_view summaryHeading =
     "tva|mwst[- ]?(?:übersicht|zusammenfassung)|steuer[- ]?übersicht|btw[- "
     "]?(?:overzicht|specificatie)|riepilogo iva|resumen(?: de)? iva|desglose(?: de)? iva|ملخص "
     "الضريبة";
+
+// What a till takes off or counts beside the amount paid.
+constexpr std::string_view discount =
+    "discount|disc\\.?|remise|rabais|rabatt|nachlass|descuento|sconto|korting|desconto|خصم";
 
 const Pattern& tenderPattern() { return Pattern::shared(labelPattern(tendered)); }
 const Pattern& changePattern() { return Pattern::shared(labelPattern(change)); }
@@ -70,6 +75,15 @@ bool inSummary(const ExLine& line, const std::vector<ExLine>& lines) {
         }
     }
     return false;
+}
+
+// An amount standing alone in its column whose label, level with it to its
+// left, `names` what it is.
+template <typename Names>
+bool labelledToTheLeft(const AmountToken& token, const std::vector<ExLine>& lines,
+                       const Names& names) {
+    const ExLine* label = rowLabel(token, lines);
+    return label && names(label->text);
 }
 
 // Two words a recogniser split at a decimal mark: "65." and "20".
@@ -184,25 +198,30 @@ std::optional<TextDocument> recognisedDecimalsJoined(const TextDocument& documen
     return joined;
 }
 
+bool namesAnotherAmount(const AmountToken& token, const std::vector<ExLine>& lines) {
+    static const Pattern& total = Pattern::shared(
+        labelPattern(std::string(Labels::total) + "|" + std::string(Labels::payable)));
+    // Till receipts name their sales tax GST or SST beside the VAT words.
+    static const Pattern& other = Pattern::shared(
+        labelPattern(std::string(Labels::vat) + "|gst|sst|" + std::string(Labels::totalCounts) +
+                     "|" + std::string(discount) + "|" + std::string(roundingLabels)));
+    static const Pattern& counts = Pattern::shared(labelPattern(Labels::totalCounts));
+    const auto names = [&](std::string_view label) {
+        return counts.foundIn(label) || (other.foundIn(label) && !total.foundIn(label));
+    };
+    return names(ownLabel(token)) || labelledToTheLeft(token, lines, names);
+}
+
 bool isTenderOrSummary(const AmountToken& token, const std::vector<ExLine>& lines) {
     const ExLine& line = *token.line;
     if (labelledBefore(changePattern(), token) || labelledBefore(tenderPattern(), token)) {
         return true;
     }
-    // An amount standing alone in its column, level with the cash or change
-    // label printed to its left.
-    static const Pattern letter("\\p{L}");
-    if (!letter.foundIn(std::string_view(line.text).substr(0, token.range.start))) {
-        const Box box = token.box();
-        for (const ExLine& other : lines) {
-            if (other.page == line.page && other.index != line.index && levelWith(other, line) &&
-                other.bbox.maxX() <= box.x + 0.5 * box.h &&
-                (changePattern().foundIn(other.text) || tenderPattern().foundIn(other.text))) {
-                return true;
-            }
-        }
-    }
-    return isRateLine(line) || inSummary(line, lines);
+    const auto tenderOrChange = [](std::string_view label) {
+        return changePattern().foundIn(label) || tenderPattern().foundIn(label);
+    };
+    return labelledToTheLeft(token, lines, tenderOrChange) || isRateLine(line) ||
+           inSummary(line, lines);
 }
 
 std::optional<FieldValue> tenderedLessChange(const std::vector<ExLine>& lines,
@@ -218,6 +237,7 @@ std::optional<FieldValue> tenderedLessChange(const std::vector<ExLine>& lines,
     }
     FieldValue paid = *tender.cash;
     paid.text = (*cash - *back).text();
+    paid.bbox.reset();
     paid.source = "derived: tendered − change";
     return paid;
 }

@@ -26,10 +26,17 @@ std::optional<TextDocument> recognisedDecimalsJoined(const TextDocument& documen
 // label ("SR @ 6% 36.41 2.18").
 bool isTenderOrSummary(const AmountToken& token, const std::vector<ExLine>& lines);
 
+// Whether a token's own label, on its line or level with it to its left,
+// names it as another amount than the total: the tax ("GST 6% 0.85"), a
+// count ("Total Qty = 1.00"), a discount or a cash rounding. A line that
+// also names a total ("Total Incl. GST 15.00") names the total.
+bool namesAnotherAmount(const AmountToken& token, const std::vector<ExLine>& lines);
+
 // The amount paid as the cash handed over less the change given back, when
 // the receipt prints both and the cash covers the change: the value of the
 // cash line's amount replaced by the difference, its source saying how it
-// was derived. Nothing otherwise.
+// was derived, on the cash line's page but with no box: no figure printed
+// on the page is that amount. Nothing otherwise.
 std::optional<FieldValue> tenderedLessChange(const std::vector<ExLine>& lines,
                                              const std::vector<AmountToken>& amounts);
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <memory>
 #include <unicode/brkiter.h>
 #include <unicode/localpointer.h>
@@ -381,6 +382,12 @@ std::optional<AmountToken> tokenOf(const ExLine& line, const PatternMatch& match
     if (looksLikeDate(text, whole)) {
         return std::nullopt;
     }
+    // A number joined by a hyphen to letters is a registration's or an
+    // account's ("(126926-H)", "1070687-M"), never an amount.
+    if (const std::string_view rest = headFrom(text, whole.end);
+        rest.size() > 1 && rest[0] == '-' && beginsWithLetter(rest.substr(1))) {
+        return std::nullopt;
+    }
     const auto parsed = parse(match.groups[2]->of(text), locale);
     if (!parsed) {
         return std::nullopt;
@@ -588,10 +595,22 @@ CurrencyNear currencyNear(std::string_view text, TextRange match) {
     std::string_view after =
         headFrom(text, text.size() - withoutLeadingSpacesAndTabs(text.substr(match.end)).size());
 
+    // A sign glued between figures on both sides ("001188€7") is a
+    // character misread inside a number: it marks neither.
+    const auto betweenFigures = [&](std::string_view mark, bool markBefore) {
+        if (markBefore) {
+            const std::size_t at = before.size() - mark.size();
+            return before.data() + before.size() == text.data() + match.start && at > 0 &&
+                   std::isdigit(static_cast<unsigned char>(before[at - 1]));
+        }
+        return after.data() == text.data() + match.end && after.size() > mark.size() &&
+               std::isdigit(static_cast<unsigned char>(after[mark.size()]));
+    };
     const Symbol* found = nullptr;
     for (const Symbol& symbol : symbolTable) {
         if (symbol.code &&
-            (endsWithMark(before, symbol.mark) || beginsWithMark(after, symbol.mark))) {
+            ((endsWithMark(before, symbol.mark) && !betweenFigures(symbol.mark, true)) ||
+             (beginsWithMark(after, symbol.mark) && !betweenFigures(symbol.mark, false)))) {
             found = &symbol;
             break;
         }

@@ -200,6 +200,86 @@ Extraction withTotal(const std::string& text, Currency currency, const Page* pag
     return extraction;
 }
 
+// A receipt prints its currency once, in a label or over a column: the
+// amounts without a mark of their own take it.
+TEST(HeadedCurrencies, a_label_or_a_column_heading_names_the_currency_of_its_amounts) {
+    using fixtures::exLine;
+    using fixtures::rowBox;
+    const auto at = [](int row, const std::string& text, double x = 40) {
+        return exLine(text, rowBox(row, text, x), 0, row * 10 + static_cast<int>(x));
+    };
+    const struct {
+        std::string name;
+        std::vector<ExLine> lines;
+        std::string amount; // the raw text of the amount looked at
+        std::optional<std::string> currency;
+        bool dollarAmbiguous = false;
+    } cases[] = {
+        {"a sign in parentheses in the label", {at(0, "Total (RM) : 332.30")}, "332.30", "MYR"},
+        {"a sign inside the label", {at(0, "Total RM Including GST 6% 538.00")}, "538.00", "MYR"},
+        {"a code ending the label", {at(0, "Total EUR: 120,00")}, "120,00", "EUR"},
+        {"the label level with an amount alone in its column",
+         {at(0, "TOTAL RM"), at(0, "28.60", 300)},
+         "28.60",
+         "MYR"},
+        {"a heading in parentheses far above the column",
+         {at(0, "ITEM QTY AMOUNT(RM)", 120), at(1, "Nasi lemak 1 x"), at(1, "4.50", 234),
+          at(9, "Teh tarik 2 x"), at(9, "5.20", 234)},
+         "5.20",
+         "MYR"},
+        {"a bare code heading the column just above",
+         {at(0, "Price EUR", 300), at(1, "12.50", 300)},
+         "12.50",
+         "EUR"},
+        {"a bare code heading a column far above is too far to tell",
+         {at(0, "Price EUR", 300), at(1, "Item a"), at(5, "12.50", 300)},
+         "12.50",
+         std::nullopt},
+        {"a heading over another column",
+         {at(0, "Weight (kg) Price (GBP)", 40), at(1, "2.50", 40), at(1, "7.99", 154)},
+         "2.50",
+         std::nullopt},
+        {"an amount's own mark stays",
+         {at(0, "Amount (EUR)", 300), at(1, "USD 12.00", 300)},
+         "12.00",
+         "USD"},
+        {"a bare dollar under a heading naming no dollar stays a bare dollar",
+         {at(0, "Amount (RM)", 300), at(1, "$12.00", 300)},
+         "12.00",
+         std::nullopt,
+         true},
+        {"a bare dollar under a dollar's code is that dollar",
+         {at(0, "Amount (SGD)", 300), at(1, "$12.00", 300)},
+         "12.00",
+         "SGD"},
+        {"a sign of small letters counts only in parentheses",
+         {at(0, "Length 6 Ft each 12.50")},
+         "12.50",
+         std::nullopt},
+        {"in parentheses it does", {at(0, "Total (Ft) 3 400,00")}, "3 400,00", "HUF"},
+        {"a code joined to a reference is none",
+         {at(0, "Ref EUR-2024 12.50")},
+         "12.50",
+         std::nullopt},
+        {"a label naming two currencies names none",
+         {at(0, "Prices EUR GBP ok 12.50")},
+         "12.50",
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<AmountToken> amounts = AmountParser::find(c.lines);
+        applyHeadedCurrencies(amounts, c.lines);
+        const auto found =
+            std::find_if(amounts.begin(), amounts.end(),
+                         [&](const AmountToken& token) { return token.raw == c.amount; });
+        ASSERT_NE(found, amounts.end());
+        EXPECT_EQ(found->currency ? std::optional(found->currency->code()) : std::nullopt,
+                  c.currency);
+        EXPECT_EQ(found->dollarAmbiguous, c.dollarAmbiguous);
+    }
+}
+
 TEST(ConvertAmounts, sets_minor_units_and_rounds_extra_decimals_half_to_even) {
     struct Case {
         std::string text;

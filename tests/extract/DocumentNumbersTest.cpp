@@ -104,6 +104,8 @@ TEST(DocumentNumbers, payment_and_registration_numbers_are_refused_and_bookings_
         {"(Co. No. 113825-W)", {}},
         {"GST Reg. No. 001348681728", {}},
         {"GST No.: 000115154944", {}},
+        {"(GST ID No. : 001459154176)", {}},
+        {"Tax ID No. 12-3456789", {}},
         // A house number in the address.
         {"NO. 31G&33G, JALAN SETIA INDAH X", {}},
         // A number that looks like a postcode makes no address of its line.
@@ -115,8 +117,7 @@ TEST(DocumentNumbers, payment_and_registration_numbers_are_refused_and_bookings_
         {"Bestellnummer: 2025-88", {"2025-88@0.7"}},
         // The receipt's own number stays as strong as before.
         {"Receipt#: CS00084670", {"CS00084670@0.94"}},
-        {"Invoice No: VF1005193039 Payment reference: SCONL0303006280999",
-         {"VF1005193039@0.94"}},
+        {"Invoice No: VF1005193039 Payment reference: SCONL0303006280999", {"VF1005193039@0.94"}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(numbers(stacked({c.line})), c.expected) << c.line;

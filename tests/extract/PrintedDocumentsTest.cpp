@@ -173,6 +173,24 @@ TEST(PrintedDocuments, read_as_a_bookkeeper_reads_them) {
           at(3, "Date : 03/03/2025"), at(4, "Valable jusqu'au 02/04/2025"),
           at(30, "Atelier Vernier SARL au capital de 50 000 € - RCS Dijon 512 345 678")},
          {{"doc_number", "DV-2025-0142"}, {"doc_date", "2025-03-03"}}},
+        {"a line before its credit is larger than the total: the column headed Total holds "
+         "the lines, the totals block the total",
+         "invoice",
+         {at(0, "Nimbus Hosting LLC"), at(2, "Invoice INV-88120"), at(3, "Date: 03/11/2025"),
+          at(6, "Description"), at(6, "Qty", 300), at(6, "Unit price", 360), at(6, "Total", 480),
+          at(7, "Dedicated server"), at(7, "1", 300), at(7, "1,278.61", 360),
+          at(7, "1,278.61", 480), at(8, "Promotional credit"), at(8, "-959.61", 480),
+          at(10, "Total", 360), at(10, "USD 319.00", 480)},
+         {{"total", "319"}},
+         "US",
+         std::nullopt},
+        {"a total set tall in its column stands level with the VAT label above its own",
+         "invoice",
+         {at(0, "Atelier Vernier"), at(2, "Facture N° 2505-0074"), at(3, "Date : 07/05/2025"),
+          at(10, "Total HT", 440), at(10, "1112,00 €", 520), at(11, "TVA 20 %", 440),
+          at(11, "222,40 €", 520), at(12, "Total TTC", 440),
+          Placed{"1 334,40 €", Box{520, 550, 60, 34}}},
+         {{"total", "1334.4"}, {"vat", "222.4"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,6 +1,7 @@
 #include "extract/Extractor.h"
 #include "extract/LineFixtures.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace rz::Extractor {
@@ -13,12 +14,24 @@ Placed at(int row, const std::string& text, double x = 40) {
     return Placed{text, fixtures::rowBox(row, text, x)};
 }
 
-Extraction read(const std::vector<Placed>& lines, bool recognised = false) {
+// `doubtful` lines were recognised with little confidence.
+Extraction read(const std::vector<Placed>& lines, bool recognised = false,
+                const std::vector<std::string>& doubtful = {}) {
     TextDocument text;
     text.pages.push_back(fixtures::page(0, lines));
     if (recognised) {
         text.pages.front().source = TextPage::Source::ocr;
         text.pages.front().mean_conf = 0.9;
+    }
+    for (TextBlock& block : text.pages.front().blocks) {
+        for (TextLine& line : block.lines) {
+            if (std::find(doubtful.begin(), doubtful.end(), line.text) != doubtful.end()) {
+                line.conf = 0.3;
+                for (TextWord& word : line.words) {
+                    word.conf = 0.3;
+                }
+            }
+        }
     }
     const ExtractionContext context("Kedai Contoh", std::nullopt, "MY", std::nullopt, false, {}, {},
                                     std::nullopt, std::nullopt, *LocalDate::make(2018, 3, 20));
@@ -84,6 +97,90 @@ TEST(TillReceipts, the_cash_handed_over_less_the_change_is_what_was_paid) {
         SCOPED_TRACE(c.name);
         const Extraction extraction = read(with(head(), c.foot));
         EXPECT_EQ(total(extraction), c.paid);
+    }
+}
+
+// The page column draws a field's box over the figure it was read from: a
+// total worked out from the cash and the change has no figure of its own
+// unless the receipt prints it as its total.
+TEST(TillReceipts, a_total_worked_out_from_the_cash_is_boxed_only_on_the_printed_total) {
+    const Extraction lost =
+        read(with(head(), {at(30, "TOTAL RM"), at(31, "CASH RM 50.00"), at(32, "CHANGE RM 8.56")}));
+    ASSERT_EQ(total(lost), "41.44");
+    EXPECT_FALSE(lost.fields.at("total").bbox.has_value());
+
+    const Placed printed = at(30, "TOTAL RM 41.44");
+    const Extraction confirmed =
+        read(with(head(), {printed, at(31, "CASH RM 50.00"), at(32, "CHANGE RM 8.56")}));
+    ASSERT_EQ(total(confirmed), "41.44");
+    ASSERT_TRUE(confirmed.fields.at("total").bbox.has_value());
+    const Box& box = *confirmed.fields.at("total").bbox;
+    EXPECT_EQ(box.y, printed.box.y);
+    EXPECT_GT(box.x, printed.box.x + 40);
+}
+
+// A scan that lost the total's figure leaves the layout to find one: the tax,
+// a count, a discount or the rounding printed at the foot is never it.
+TEST(TillReceipts, a_total_found_by_its_place_alone_is_no_amount_labelled_as_another) {
+    const std::vector<Placed> shop{at(0, "RESTORAN MAJU"), at(1, "Date: 28/12/2017")};
+    const struct {
+        std::string name;
+        std::vector<Placed> foot;
+        std::string total;
+    } cases[] = {
+        {"the tax, a count and the rounding",
+         {at(26, "Total Qty = 1.00"), at(28, "Total Incl. GST RM yee"), at(29, "GST 64 a 18.09"),
+          at(30, "Rounding RM 0.02")},
+         ""},
+        {"each alone in its column, level with its label",
+         {at(27, "Total Items"), at(27, "2.00", 300), at(28, "Discount"), at(28, "3.50", 300),
+          at(29, "Total Incl. GST RM yee"), at(30, "SST"), at(30, "1.20", 300)},
+         ""},
+        {"a speck at the page's foot read with little confidence",
+         {at(28, "Total Incl. GST RM yee"), at(29, "GST 0.85"), at(39, "$ 4")},
+         ""},
+        {"an amount whose label the scan garbled stays one",
+         {at(28, "Tl yee 15.00"), at(29, "GST 0.85"), at(30, "Total Qty = 1.00")},
+         "15"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(total(read(with(shop, c.foot), true, {"$ 4"})), c.total);
+    }
+}
+
+// Till receipts print their currency once, in the total's label or over a
+// column, and recognition reads a stray "0" as "€" now and then. The label's
+// mark is the total's own; a receipt that prints none is asked about, never
+// taken to be in the buyer's currency.
+TEST(TillReceipts, the_currency_a_label_names_is_the_totals) {
+    const struct {
+        std::string name;
+        std::vector<Placed> foot;
+        std::optional<std::string> currency;
+    } cases[] = {
+        {"a sign in the total's label outweighs misread marks",
+         {at(20, "Pens 2 8.00 16.0€"), at(21, "TOTQTY: 28 138€"), at(23, "Sub Total (RM) : 313.50"),
+          at(25, "Total (RM) : 332.30")},
+         "MYR"},
+        {"the total's label level with its amount across the row",
+         {at(25, "TLi RM"), at(25, "28.60", 300)},
+         "MYR"},
+        {"a sign inside the label", {at(25, "Total RM Including GST 6% 538.00")}, "MYR"},
+        {"no mark at all", {at(25, "TOTAL 13.80")}, std::nullopt},
+        {"a floor's capitals in the address name no currency",
+         {at(2, "SRD FLR, AEON TAMAN MALURI SC"), at(25, "TOTAL 13.80")},
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Extraction extraction = read(with(head(), c.foot), true);
+        EXPECT_EQ(extraction.currency ? std::optional(extraction.currency->code()) : std::nullopt,
+                  c.currency);
+        const bool asked = std::any_of(
+            extraction.reasons.begin(), extraction.reasons.end(),
+            [](const ReviewReason& reason) { return reason.code == "CURRENCY_UNKNOWN"; });
+        EXPECT_EQ(asked, !c.currency.has_value());
     }
 }
 

@@ -101,6 +101,13 @@ TEST(AmountParser, percentages_dates_and_glued_letters_are_not_amounts) {
         {"P\u00E9riode 12.05-10.06.2024", {}},
         {"Le 12/05/2024 \u00E0 10:30", {}},
         {"Version 2.5.1", {}},
+        // A company's registration number after its legal form.
+        {"AEGON CO. (M) BHD (126926-H)", {}},
+        {"OPAC MARKETING SDN BHD 1070687-M", {}},
+        // A sign misread inside a number belongs to neither side.
+        {"BILL NO: 001188€7 / POS01", {}},
+        {"Total 12.50€", {"12.5 EUR d2"}},
+        {"€7 x 2", {"7 EUR d0"}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(found({c.line}), c.tokens) << c.line;
