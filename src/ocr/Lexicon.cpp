@@ -24,11 +24,14 @@ constexpr std::array<KindWords, 14> kindTable = {{
      "visite)|paid|pay[eé]|bezahlt|card ending|carte|\\*\\*\\*\\*",
      0.8},
     // What a till prints around the sum paid: the cash handed over and the
-    // change given back, the cash rounding, the cashier.
+    // change given back, each with its amount (in prose the same words say
+    // "change your settings" or "compte rendu"), the cash rounding, the
+    // cashier.
     {"receipt",
-     "cash(?:ier)?|cash received|change(?: due)?|tendered|rounding(?: adj(?:ustment)?)?|"
-     "esp[eè]ces|rendu|monnaie rendue|caissi[eè]re?|bargeld|r[uü]ckgeld|kassierer(?:in)?|"
-     "efectivo|cajero|contanti|cassiere|wisselgeld|kassier|نقدا|الباقي",
+     "(?:cash(?: received)?|change(?: due)?|tendered|esp[eè]ces|rendu|bargeld|r[uü]ckgeld|"
+     "efectivo|contanti|wisselgeld|نقدا|الباقي)(?=\\s*[:=]?\\s*(?:[a-z]{2,3}\\.?\\s*|[$€£]\\s*)?-?\\d)|"
+     "cashier|rounding(?: adj(?:ustment)?)?|monnaie rendue|caissi[eè]re?|kassierer(?:in)?|"
+     "cajero|cassiere|kassier",
      1.4},
     // And the till's other words: its counter and table, its bill or slip
     // number, the count of items, the farewell printed at its foot.

@@ -214,6 +214,15 @@ TEST(StageBClassify, till_slips_without_a_receipt_title_read_as_receipts) {
                      {"2 % cash discount if paid within 10 days", 0.2}}}),
         1);
     EXPECT_EQ(invoice.kind, "invoice") << invoice.explanation;
+    // In prose the till's words are ordinary words: no amount follows them.
+    const Classification digest = StageB::classify(
+        documentOf({{{"Your weekly digest", 0.95},
+                     {"12 pages were updated in the workspace this week.", 0.8},
+                     {"You can change your email settings anytime.", 0.6},
+                     {"Le compte rendu de la réunion est en ligne.", 0.5},
+                     {"Paiement en espèces accepté au guichet.", 0.4}}}),
+        1);
+    EXPECT_NE(digest.kind, "receipt") << digest.explanation;
 }
 
 TEST(StageBClassify, other_kinds_in_english_french_and_arabic) {
