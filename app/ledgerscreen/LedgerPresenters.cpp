@@ -579,10 +579,7 @@ QString RateSheetPresenter::lastFailure() const {
 }
 
 QString RateSheetPresenter::valueLead() const {
-    // A rate is written the same way in every language.
-    return prompt_ ? QStringLiteral("1 ") + QString::fromStdString(prompt_->currency.code()) +
-                         QStringLiteral(" =")
-                   : QString();
+    return prompt_ ? sheetText(L("1 %@ =", {prompt_->currency.code()})) : QString();
 }
 
 QString RateSheetPresenter::baseCode() const {

@@ -59,7 +59,9 @@ TEST_F(LocalizedTest, built_in_catalogs_parse_and_keep_the_placeholders_of_their
     // other entry equal to its key is a text left untranslated.
     const std::set<std::pair<std::string, std::string>> writtenAlike = {
         {"fr", "Date"},           {"fr", "Signature"}, {"fr", "Signatures · %@"},
-        {"fr", "Copies · %lld"}, {"fr", "Notifications"}, {"fr", " +%lld"}, {"ar", " +%lld"}};
+        {"fr", "Copies · %lld"}, {"fr", "Notifications"}, {"fr", " +%lld"}, {"ar", " +%lld"},
+        {"fr", "%@, %@"},         {"ar", "%@: %@"},    {"fr", "1 %@ ="},
+        {"ar", "1 %@ ="}};
     std::vector<std::string> languages;
     for (const auto& catalog : LocalizedCatalog::builtIn()) {
         languages.emplace_back(catalog.language);
@@ -80,8 +82,17 @@ TEST_F(LocalizedTest, built_in_catalogs_parse_and_keep_the_placeholders_of_their
                     << "en.po line " << entry.line << ": " << entry.key;
             } else if (catalog.language == "en") {
                 // Otherwise English holds only the forms of counted texts,
-                // the code's own text being the form of every count but one.
-                EXPECT_EQ(entry.forms, (std::vector<std::string>{entry.singular, entry.key}))
+                // the code's own text being the form of every count but one;
+                // a singular that tells one meaning from another shows
+                // without its note in brackets (a bracket holding a value is
+                // no note).
+                std::string shown = entry.singular;
+                if (const auto note = shown.rfind(" ("); note != std::string::npos &&
+                                                         shown.ends_with(")") &&
+                                                         shown.find('%', note) == std::string::npos) {
+                    shown.resize(note);
+                }
+                EXPECT_EQ(entry.forms, (std::vector<std::string>{shown, entry.key}))
                     << "en.po line " << entry.line;
             } else if (entry.forms.empty() &&
                        !writtenAlike.contains(std::pair{std::string(catalog.language), entry.key})) {
