@@ -97,6 +97,14 @@ QQuickWindow* reopenedMainWindow() {
         QUrl::fromLocalFile(QStringLiteral(RZ_SOURCE_DIR "/app/qml/Shell/MainWindow.qml")));
     QQuickWindow* window = mainWindow();
     EXPECT_TRUE(window && QTest::qWaitForWindowExposed(window));
+    // The last store opens once the window has drawn its first frame: a
+    // test that then lets the store go must not see it opened after that.
+    QElapsedTimer waited;
+    waited.start();
+    while (windows->entry && windows->entry->starting() && waited.elapsed() < 10'000) {
+        QTest::qWait(10);
+    }
+    EXPECT_FALSE(windows->entry && windows->entry->starting()) << "the window's start never ended";
     return window;
 }
 
