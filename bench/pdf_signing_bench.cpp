@@ -19,6 +19,7 @@
 #include "sign/Certificates.h"
 #include "sign/PAdES.h"
 #include "sign/PAdESReport.h"
+#include "support/Numbers.h"
 
 #include <algorithm>
 #include <chrono>
@@ -37,6 +38,7 @@
 #include <vector>
 
 namespace {
+using rz::bench_app::fixed;
 
 using Clock = std::chrono::steady_clock;
 
@@ -196,9 +198,10 @@ std::optional<double> ratioFor(const Signer& signer, const std::string& name,
     if (status != 0) {
         return std::nullopt;
     }
-    std::printf("  %-34s %8.1f ms\n", "one process per file, ours", oursPerFile * 1e3);
-    std::printf("  %-34s %8.1f ms\n", "one process per file, openssl", theirsPerFile * 1e3);
-    std::printf("  ratio %.2f (goal: at most 2.00)\n", oursPerFile / theirsPerFile);
+    std::printf("  %-34s %8s ms\n", "one process per file, ours", fixed(oursPerFile * 1e3, 1).c_str());
+    std::printf("  %-34s %8s ms\n", "one process per file, openssl",
+                fixed(theirsPerFile * 1e3, 1).c_str());
+    std::printf("  ratio %s (goal: at most 2.00)\n", fixed(oursPerFile / theirsPerFile, 2).c_str());
     return std::max(ours / theirs, oursPerFile / theirsPerFile);
 }
 

@@ -218,10 +218,18 @@ std::optional<Start> started(const std::string& program, std::vector<std::string
                      output.c_str());
         return std::nullopt;
     }
+    // The child's one line: "frame F data D peak P scrolled S".
     Start start;
-    if (std::sscanf(output.c_str(), "frame %lf data %lf peak %lf scrolled %lf", &start.frame,
-                    &start.data, &start.peak, &start.scrolled) != 4) {
-        return std::nullopt;
+    std::string_view rest = output;
+    for (const auto& [word, field] : {std::pair{"frame ", &Start::frame}, std::pair{"data ", &Start::data},
+                                      std::pair{"peak ", &Start::peak},
+                                      std::pair{"scrolled ", &Start::scrolled}}) {
+        const auto at = rest.find(word);
+        if (at == std::string_view::npos) {
+            return std::nullopt;
+        }
+        rest.remove_prefix(at + std::string_view(word).size());
+        start.*field = leadingNumber(rest);
     }
     return start;
 }

@@ -22,6 +22,7 @@
 #include "ocr/PdfWorker.h"
 #include "ocr/TextReader.h"
 #include "ocr/TextRecognition.h"
+#include "support/Numbers.h"
 
 #include <algorithm>
 #include <cairo-pdf.h>
@@ -277,9 +278,11 @@ int main(int argc, char** argv) {
     const double theirsPerFile =
         commandSeconds("pdftotext -layout " + quoted(invoice) + " /dev/null");
     std::filesystem::remove(invoice);
-    std::printf("one process per file, one page: ours %.1f ms, pdftotext -layout %.1f ms, ratio "
-                "%.2f (goal <= 2)\n",
-                oursPerFile * 1e3, theirsPerFile * 1e3, oursPerFile / theirsPerFile);
+    using rz::bench_app::fixed;
+    std::printf("one process per file, one page: ours %s ms, pdftotext -layout %s ms, ratio "
+                "%s (goal <= 2)\n",
+                fixed(oursPerFile * 1e3, 1).c_str(), fixed(theirsPerFile * 1e3, 1).c_str(),
+                fixed(oursPerFile / theirsPerFile, 2).c_str());
 
     const char* folder = argc > 1 ? argv[1] : std::getenv("RZ_TEXT_LAYER_BENCH_PDFS");
     if (folder != nullptr && *folder != '\0' && !benchFolder(folder)) {

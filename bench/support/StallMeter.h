@@ -7,6 +7,8 @@
 // work moved to the worker pool counts only for what it leaves on the main
 // thread.
 
+#include "Numbers.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -86,18 +88,6 @@ private:
     qint64 longest_ = 0;
     int stalls_ = 0;
 };
-
-// The largest resident size the process has had, in megabytes.
-inline double peakResidentMB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.starts_with("VmHWM:")) {
-            return std::stod(line.substr(6)) / 1000.0;
-        }
-    }
-    return 0;
-}
 
 // Starts the peak resident size again from the present size, so a peak of
 // the set-up (filling the store) is not taken for the screen's.

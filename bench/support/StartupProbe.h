@@ -4,6 +4,8 @@
 // moment its parent started it to a drawn frame, and the most memory it has
 // held resident, read the same way in the program and in the bare window.
 
+#include "Numbers.h"
+
 #include <QCoreApplication>
 #include <QQuickWindow>
 #include <chrono>
@@ -27,17 +29,7 @@ inline double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// The peak resident memory of this process so far, in MB.
-inline double peakResidentMB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) {
-            return std::strtod(line.c_str() + 6, nullptr) * 1024 / 1e6;
-        }
-    }
-    return 0;
-}
+using bench_app::peakResidentMB;
 
 // Turns the event loop until `window` has drawn a frame after `ready` said
 // yes (at once when there is no condition); false after a minute.
@@ -64,7 +56,9 @@ inline bool waitForFrame(QQuickWindow& window, const std::function<bool()>& read
 
 // The one line the parent reads.
 inline void report(double frame, double data, double peak, double scrolled = 0) {
-    std::printf("frame %.3f data %.3f peak %.3f scrolled %.3f\n", frame, data, peak, scrolled);
+    using bench_app::fixed;
+    std::printf("frame %s data %s peak %s scrolled %s\n", fixed(frame, 3).c_str(),
+                fixed(data, 3).c_str(), fixed(peak, 3).c_str(), fixed(scrolled, 3).c_str());
     std::fflush(stdout);
 }
 
