@@ -811,6 +811,14 @@ END)sql",
     };
 }
 
+// A period's entries: the ledger screen reads its first rows in the ledger's
+// order, its counts, the months' counts and every entry's light columns from
+// this index alone, never from the documents' rows.
+std::vector<std::string_view> documentLedgerIndex() {
+    return {"CREATE INDEX document_by_ledger ON document(period_id, status, ledger_no, doc_date, "
+            "category_id, frozen, id)"};
+}
+
 } // namespace
 
 const std::vector<SchemaMigration>& Schema::migrations() {
@@ -823,6 +831,7 @@ const std::vector<SchemaMigration>& Schema::migrations() {
         {"document_received_index", documentReceivedIndex()},
         {documentIndexRekeying, documentIndexByRowid()},
         {"document_rounding", documentRounding()},
+        {"document_ledger_index", documentLedgerIndex()},
     };
     return all;
 }

@@ -1,4 +1,5 @@
 #include "LedgerBooks.h"
+#include "ledger/LedgerOrderFunction.h"
 #include "core/MoneyFormat.h"
 #include "records/DatabaseError.h"
 #include "records/IssuedInvoiceRecord.h"
@@ -6,6 +7,7 @@
 #include "records/VendorRecord.h"
 
 #include <gtest/gtest.h>
+#include <numeric>
 
 namespace rz {
 namespace approval_test {
@@ -480,6 +482,41 @@ TEST(Approval, ledger_numbers_order_regular_numbers_before_supplements) {
     EXPECT_EQ(Ledger::sortKey("2026-10-012"), std::make_pair(std::int64_t{0}, std::int64_t{12}));
     EXPECT_EQ(Ledger::sortKey(""), std::make_pair(std::int64_t{0}, std::int64_t{0}));
     EXPECT_EQ(Ledger::sortKey("2026-10-S"), std::make_pair(std::int64_t{1}, std::int64_t{0}));
+}
+
+// The SQL function sorts numbers as sortKey does, whatever their text, so a
+// query can take a period's first entries in ledger order with a LIMIT.
+TEST(Approval, the_sql_ledger_order_sorts_numbers_as_the_ledger_does) {
+    const std::vector<std::string> numbers{
+        "2026-10-1000", "2026-10-S002", "2026-10-101", "2026-10-007", "2026-10-S", "",
+        "2026-10-x", "2026-10-S9223372036854775807", "2026-10-9223372036854775807",
+        "2026-10-100", "2026-10-S010", "2026-10-000", "2026-10-+5", "2026-10-S001"};
+    std::vector<std::size_t> expected(numbers.size());
+    std::iota(expected.begin(), expected.end(), std::size_t{0});
+    std::stable_sort(expected.begin(), expected.end(), [&](std::size_t a, std::size_t b) {
+        return Ledger::sortKey(numbers[a]) < Ledger::sortKey(numbers[b]);
+    });
+    Books books;
+    const auto sorted = books.read([&](Connection& connection) {
+        registerLedgerOrder(connection);
+        std::string values;
+        Arguments arguments;
+        for (std::size_t at = 0; at < numbers.size(); ++at) {
+            values += at == 0 ? "(?, ?)" : ", (?, ?)";
+            arguments.emplace_back(static_cast<std::int64_t>(at));
+            arguments.emplace_back(numbers[at]);
+        }
+        std::vector<std::size_t> positions;
+        connection.forEachRow("WITH n(at, no) AS (VALUES " + values +
+                                  ") SELECT at FROM n ORDER BY ledger_order(no), at",
+                              arguments, [&](const Row& row) {
+                                  positions.push_back(
+                                      static_cast<std::size_t>(row.get<std::int64_t>(0)));
+                              });
+        EXPECT_EQ(connection.fetchValue<std::int64_t>("SELECT ledger_order(NULL) IS NULL"), 1);
+        return positions;
+    });
+    EXPECT_EQ(sorted, expected);
 }
 
 TEST(Approval, inside_the_callers_transaction_it_is_undone_with_it) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace rz {
 namespace migration_test {
 
@@ -15,7 +17,8 @@ const std::vector<std::string> allIdentifiers = {"v1",  "v2",  "v3",  "v4",  "v5
                                                  "document_reference_indexes",
                                                  "document_received_index",
                                                  "document_index_by_rowid",
-                                                 "document_rounding"};
+                                                 "document_rounding",
+                                                 "document_ledger_index"};
 
 std::vector<std::string> schemaOf(SchemaDatabase& db) {
     return db.texts("SELECT type || ' ' || name || ' ' || ifnull(sql, '') FROM sqlite_schema "
@@ -125,8 +128,11 @@ VALUES ('f1', 'd1', 'total', 'Total', '12,50', 1250, NULL, 0.75, 'parser', 1, '[
 
 TEST(Migrations, index_rows_under_other_documents_rowids_are_moved_under_their_own) {
     SchemaDatabase db;
-    // Up to the rekeying, which is followed only by the rounding column.
-    db.migrateThrough(allIdentifiers.size() - 2);
+    // Up to the rekeying; the later migrations follow it.
+    const auto rekeying = static_cast<std::size_t>(
+        std::find(allIdentifiers.begin(), allIdentifiers.end(), "document_index_by_rowid") -
+        allIdentifiers.begin());
+    db.migrateThrough(rekeying);
     schema_test::seed(db);
     db.run(R"sql(
 INSERT INTO document (id, entity_id, kind, origin_kind, received_at, created_at, updated_at,
@@ -146,8 +152,8 @@ INSERT INTO document_fts (rowid, document_id, text) VALUES
     ASSERT_EQ(db.texts("SELECT rowid FROM document ORDER BY rowid"),
               (std::vector<std::string>{"1", "2", "3", "4", "5"}));
 
-    EXPECT_EQ(db.migrate(),
-              (std::vector<std::string>{"document_index_by_rowid", "document_rounding"}));
+    EXPECT_EQ(db.migrate(), std::vector<std::string>(allIdentifiers.begin() + rekeying,
+                                                     allIdentifiers.end()));
 
     const auto read = [&](const char* id) {
         return db.database().writeWithoutTransaction(
@@ -189,7 +195,8 @@ TEST(Migrations, the_full_text_migration_needs_the_tokenizer_and_leaves_nothing_
                                                             "v19", "document_reference_indexes",
                                                             "document_received_index",
                                                             "document_index_by_rowid",
-                                                            "document_rounding"}));
+                                                            "document_rounding",
+                                                            "document_ledger_index"}));
     expectSound(reopened);
 }
 

@@ -118,7 +118,8 @@ TEST_F(SchemaTest, the_database_holds_exactly_the_declared_tables_columns_indexe
                   "line_item_by_document", "signature_event_by_document",
                   "duplicate_decision_by_second", "duplicate_decision_by_survivor",
                   "issued_invoice_by_document", "payout_by_document",
-                  "folder_file_state_by_document", "document_origin_by_merged", "document_by_received"}));
+                  "folder_file_state_by_document", "document_origin_by_merged", "document_by_received",
+                  "document_by_ledger"}));
     EXPECT_EQ(names("trigger"),
               (std::set<std::string>{"document_frozen_guard", "document_ledger_no_permanent",
                                      "document_numbered_not_deleted", "event_no_update",
