@@ -7,8 +7,8 @@
 // 10 ms timer's ticks come; over 50 ms is a stall; the frame the benchmark
 // grabs to be sure the rows are drawn is left out, the software renderer
 // drawing it on this thread where the program's window draws on its own):
-//   - choosing the month in the tree until its first rows are drawn, and
-//     until its totals strip is;
+//   - choosing the month in the tree until its first rows are drawn (read
+//     before the month's other entries), and until its totals strip is;
 //   - switching the order to "by date" until the re-sorted rows are drawn;
 //   - scrolling to the last row until its cells are drawn;
 // and the resident memory before the month, at its peak and after.
@@ -174,7 +174,7 @@ int main(int argc, char** argv) {
     auto* tableRows = static_cast<rz::LedgerRowsModel*>(table->rows());
     StallMeter meter;
     int resets = 0;
-    QObject::connect(tableRows, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    QObject::connect(tableRows, &rz::LedgerRowsModel::replaced, [&] { ++resets; });
     // Runs the event loop until `done`, as the window does while the reads
     // come back; then draws one frame.
     const auto until = [&](const auto& done) {
@@ -276,6 +276,12 @@ int main(int argc, char** argv) {
     // What the screen's reads cost on their own, one after the other here
     // (the screen runs them on the worker pool).
     const std::string busy = "busy";
+    const double firstRead = median(3, [&] {
+        const auto start = Clock::now();
+        (void)rz::readLedgerFirstRows(*store, busy, rz::EntryOrder::number, model.categories(),
+                                      "Uncategorised", rz::LedgerRowsModel::windowRows);
+        return millisecondsSince(start);
+    });
     rz::LedgerKeys keys;
     const double keysRead = median(3, [&] {
         const auto start = Clock::now();
@@ -307,10 +313,10 @@ int main(int argc, char** argv) {
         (void)rz::readEntryCounts(*store, "atelier");
         return millisecondsSince(start);
     });
-    fmt::print("the reads alone (median of 3): keys {:.1f} ms, ordering by date {:.1f} ms, a "
-               "window of 100 documents {:.1f} ms, totals {:.1f} ms, the tree's counts {:.1f} "
-               "ms\n",
-               keysRead, sorting, windowRead, figuresRead, countsRead);
+    fmt::print("the reads alone (median of 3): first rows with the counts {:.1f} ms, keys {:.1f} "
+               "ms, ordering by date {:.1f} ms, a window of 100 documents {:.1f} ms, totals "
+               "{:.1f} ms, the tree's counts {:.1f} ms\n",
+               firstRead, keysRead, sorting, windowRead, figuresRead, countsRead);
 
     std::error_code ignored;
     fs::remove_all(root, ignored);

@@ -8,6 +8,9 @@
 
 #include <QDesktopServices>
 #include <QUrl>
+#include <climits>
+#include <functional>
+#include <utility>
 
 namespace rz {
 
@@ -90,25 +93,111 @@ void LedgerTree::choose(const QString& periodID) {
 
 LedgerRowsModel::LedgerRowsModel(QObject* parent) : QAbstractListModel(parent) {}
 
+void LedgerRowsModel::replace(int count, const std::function<void()>& apply) {
+    // The rows change in place rather than by a reset: the view then keeps
+    // its row items and only draws them anew, where a reset would make
+    // every one again. It starts again from the top, as after a reset.
+    const int before = count_;
+    ++generation_;
+    asked_.clear();
+    waiting_.clear();
+    if (count < before) {
+        beginRemoveRows({}, count, before - 1);
+        count_ = count;
+        windows_.clear();
+        endRemoveRows();
+    }
+    windows_.clear();
+    apply();
+    // What the view asked for meanwhile was asked of the rows going away.
+    ++generation_;
+    asked_.clear();
+    waiting_.clear();
+    if (count > before) {
+        beginInsertRows({}, before, count - 1);
+        count_ = count;
+        endInsertRows();
+    }
+    count_ = count;
+    if (std::min(before, count) > 0) {
+        Q_EMIT dataChanged(index(0), index(std::min(before, count) - 1));
+    }
+    Q_EMIT replaced();
+}
+
 void LedgerRowsModel::reset(const AppModel* model, std::shared_ptr<const LedgerKeys> keys,
                             std::vector<std::uint32_t> order,
                             std::vector<DocumentRecord> firstWindow) {
-    beginResetModel();
-    ++generation_;
-    model_ = model;
-    store_ = model ? model->store() : nullptr;
+    const int count = static_cast<int>(order.size());
+    replace(count, [&] {
+        model_ = model;
+        store_ = model ? model->store() : nullptr;
+        keys_ = std::move(keys);
+        order_ = std::move(order);
+        if (count > 0) {
+            std::vector<std::optional<DocumentRecord>> documents;
+            for (auto& document : firstWindow) {
+                documents.emplace_back(std::move(document));
+            }
+            hold(0, std::move(documents), count);
+        }
+    });
+}
+
+void LedgerRowsModel::resetFirst(const AppModel* model, std::int64_t count,
+                                 std::vector<DocumentRecord> firstWindow) {
+    const int rows = static_cast<int>(std::clamp<std::int64_t>(count, 0, INT_MAX));
+    replace(rows, [&] {
+        model_ = model;
+        store_ = model ? model->store() : nullptr;
+        keys_.reset();
+        order_.clear();
+        if (rows > 0) {
+            // Without keys the rows are the documents in the order read.
+            Window held;
+            for (auto& document : firstWindow) {
+                if (static_cast<int>(held.documents.size()) == std::min(rows, windowRows)) {
+                    break;
+                }
+                held.documents.emplace_back(std::move(document));
+            }
+            held.documents.resize(static_cast<std::size_t>(std::min(rows, windowRows)));
+            held.cells.assign(held.documents.size(), std::nullopt);
+            held.used = ++uses_;
+            windows_[0] = std::move(held);
+        }
+    });
+}
+
+void LedgerRowsModel::adopt(std::shared_ptr<const LedgerKeys> keys,
+                            std::vector<std::uint32_t> order) {
+    const auto first = windows_.find(0);
+    bool same = !keys_ && static_cast<int>(order.size()) == count_ && first != windows_.end();
+    for (std::size_t row = 0; same && row < first->second.documents.size(); ++row) {
+        const auto& document = first->second.documents[row];
+        same = document && document->id == keys->keys[order[row]].id;
+    }
+    if (!same) {
+        // Something changed between the two reads: the rows start again
+        // from the keys, with what is held of the first window.
+        std::vector<DocumentRecord> held;
+        if (first != windows_.end()) {
+            for (auto& document : first->second.documents) {
+                if (document) {
+                    held.push_back(std::move(*document));
+                }
+            }
+        }
+        const AppModel* model = model_;
+        reset(model, std::move(keys), std::move(order), std::move(held));
+        return;
+    }
     keys_ = std::move(keys);
     order_ = std::move(order);
-    windows_.clear();
-    asked_.clear();
-    if (!order_.empty()) {
-        std::vector<std::optional<DocumentRecord>> documents;
-        for (auto& document : firstWindow) {
-            documents.emplace_back(std::move(document));
-        }
-        hold(0, std::move(documents));
+    const std::set<int> waiting = std::exchange(waiting_, {});
+    for (const int window : waiting) {
+        ask(window);
     }
-    endResetModel();
 }
 
 void LedgerRowsModel::clear(const AppModel* model) {
@@ -116,7 +205,7 @@ void LedgerRowsModel::clear(const AppModel* model) {
 }
 
 int LedgerRowsModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(order_.size());
+    return parent.isValid() ? 0 : count_;
 }
 
 int LedgerRowsModel::heldRows() const {
@@ -128,11 +217,12 @@ int LedgerRowsModel::heldRows() const {
     return held;
 }
 
-const LedgerKey& LedgerRowsModel::keyAt(int row) const {
-    return keys_->keys[order_[static_cast<std::size_t>(row)]];
+const LedgerKey* LedgerRowsModel::keyAt(int row) const {
+    return keys_ ? &keys_->keys[order_[static_cast<std::size_t>(row)]] : nullptr;
 }
 
-void LedgerRowsModel::hold(int window, std::vector<std::optional<DocumentRecord>> documents) const {
+void LedgerRowsModel::hold(int window, std::vector<std::optional<DocumentRecord>> documents,
+                           int rows) const {
     // Far windows make way: the rows the view draws were asked for last.
     while (windows_.size() >= heldWindows) {
         const auto oldest = std::min_element(
@@ -143,7 +233,7 @@ void LedgerRowsModel::hold(int window, std::vector<std::optional<DocumentRecord>
     // Matched by id: a document gone since the keys were read leaves its
     // row empty rather than shifting the others.
     const int first = window * windowRows;
-    const int last = std::min(rowCount(), first + windowRows);
+    const int last = std::min(rows < 0 ? rowCount() : rows, first + windowRows);
     std::map<std::string, DocumentRecord*> byID;
     for (auto& document : documents) {
         if (document) {
@@ -152,7 +242,7 @@ void LedgerRowsModel::hold(int window, std::vector<std::optional<DocumentRecord>
     }
     Window held;
     for (int row = first; row < last; ++row) {
-        const auto found = byID.find(keyAt(row).id);
+        const auto found = byID.find(keyAt(row)->id);
         held.documents.push_back(found == byID.end() ? std::nullopt
                                                      : std::optional(std::move(*found->second)));
     }
@@ -162,6 +252,11 @@ void LedgerRowsModel::hold(int window, std::vector<std::optional<DocumentRecord>
 }
 
 void LedgerRowsModel::ask(int window) const {
+    if (!keys_) {
+        // Read once the keys say which documents the rows are.
+        waiting_.insert(window);
+        return;
+    }
     if (!store_ || asked_.contains(window)) {
         return;
     }
@@ -169,7 +264,7 @@ void LedgerRowsModel::ask(int window) const {
     std::vector<std::string> ids;
     const int first = window * windowRows;
     for (int row = first; row < std::min(rowCount(), first + windowRows); ++row) {
-        ids.push_back(keyAt(row).id);
+        ids.push_back(keyAt(row)->id);
     }
     auto* self = const_cast<LedgerRowsModel*>(this);
     readOffMainThread(
@@ -207,12 +302,17 @@ QVariant LedgerRowsModel::data(const QModelIndex& index, int role) const {
     if (!model_ || !index.isValid() || index.row() < 0 || index.row() >= rowCount())
         return {};
     const int row = index.row();
-    if (role == documentIDRole)
-        return QString::fromStdString(keyAt(row).id);
     if (role == lastRole)
         return row + 1 == rowCount();
     const int window = row / windowRows;
     const auto held = windows_.find(window);
+    if (role == documentIDRole) {
+        if (const LedgerKey* key = keyAt(row))
+            return QString::fromStdString(key->id);
+        const bool read = held != windows_.end() && held->second.documents[row % windowRows];
+        return read ? QString::fromStdString(held->second.documents[row % windowRows]->id)
+                    : QString();
+    }
     if (held == windows_.end() || !held->second.documents[row % windowRows]) {
         if (held == windows_.end())
             ask(window);
@@ -339,11 +439,13 @@ void LedgerTable::refresh() {
         keys_.reset();
         keysFor_.reset();
         shown_.reset();
+        firstShown_.reset();
         wantedOrder_.reset();
         held_.reset();
         figuresFor_.reset();
         wantedFigures_.reset();
         readingKeys_ = readingFigures_ = false;
+        approved_ = voids_ = 0;
         rows_.clear(model_);
         return;
     }
@@ -359,7 +461,7 @@ void LedgerTable::refresh() {
     pending_ = LedgerTexts::pending(model, *period);
     found_ = true;
 
-    if (shown_ == order) {
+    if (!firstShown_ && shown_ == order) {
         // Back to what is shown: a read for another choice is dropped.
         wantedOrder_.reset();
         readingKeys_ = false;
@@ -368,6 +470,27 @@ void LedgerTable::refresh() {
         readingKeys_ = true;
         // The keys already held serve a new order of the same entries.
         std::shared_ptr<const LedgerKeys> keys = keysFor_ == now ? keys_ : nullptr;
+        if (!keys) {
+            // Reading every key of a large month takes a while: its first
+            // rows and counts come first, from the ledger's index alone.
+            readOffMainThread(
+                this,
+                [store = model.store(), order] {
+                    try {
+                        return std::optional(readLedgerFirstRows(
+                            *store, order.read.periodID, order.order, order.categories,
+                            order.uncategorised, LedgerRowsModel::windowRows));
+                    } catch (const std::exception&) {
+                        // The keys' read says what can be shown.
+                        return std::optional<LedgerFirstRows>();
+                    }
+                },
+                [this, order](std::optional<LedgerFirstRows> first) {
+                    if (first) {
+                        firstRowsArrived(order, std::move(*first));
+                    }
+                });
+        }
         readOffMainThread(
             this,
             [store = model.store(), order, keys]() mutable {
@@ -405,14 +528,39 @@ void LedgerTable::refresh() {
         readingFigures_ = true;
         figuresAsked_ = false;
     }
-    // The totals wait for the rows: read beside them they would slow the
-    // first rows down, and the rows are what the user looks at first.
-    if (!readingKeys_) {
+    // The totals wait for the first rows: read beside them they would slow
+    // them down, and the rows are what the user looks at first.
+    if (!readingKeys_ || (firstShown_ && firstShown_ == wantedOrder_)) {
         askFigures();
     }
-    if (shown_ && shown_->read.periodID == now.periodID) {
+    if (drawn() && drawn()->read.periodID == now.periodID) {
         writeTexts();
     }
+}
+
+const LedgerTable::OrderFor* LedgerTable::drawn() const {
+    return firstShown_ ? &*firstShown_ : shown_ ? &*shown_ : nullptr;
+}
+
+void LedgerTable::firstRowsArrived(const OrderFor& wanted, LedgerFirstRows first) {
+    if (wantedOrder_ != wanted) {
+        return;
+    }
+    if (!drawn() || drawn()->read.periodID != wanted.read.periodID) {
+        if (figuresFor_ && figuresFor_->periodID != wanted.read.periodID) {
+            // Another month's totals are not drawn under these rows.
+            held_.reset();
+            figuresFor_.reset();
+        }
+    }
+    firstShown_ = wanted;
+    approved_ = first.approved;
+    voids_ = first.voids;
+    rows_.resetFirst(model_, first.approved + first.voids, std::move(first.documents));
+    writeTexts();
+    // The totals are read beside the keys, the first rows being drawn.
+    askFigures();
+    Q_EMIT changed();
 }
 
 void LedgerTable::keysArrived(const OrderFor& wanted, KeysRead read) {
@@ -421,16 +569,26 @@ void LedgerTable::keysArrived(const OrderFor& wanted, KeysRead read) {
     }
     wantedOrder_.reset();
     readingKeys_ = false;
-    const bool otherPeriod = !shown_ || shown_->read.periodID != wanted.read.periodID;
+    const bool firstDrawn = firstShown_ == wanted;
+    const OrderFor* before = drawn();
+    const bool otherPeriod = !before || before->read.periodID != wanted.read.periodID;
     keys_ = read.keys;
     keysFor_ = wanted.read;
     shown_ = wanted;
+    firstShown_.reset();
+    approved_ = keys_->approved;
+    voids_ = keys_->voids;
     if (otherPeriod && figuresFor_ && figuresFor_->periodID != wanted.read.periodID) {
         // Another month's totals are not drawn under these rows.
         held_.reset();
         figuresFor_.reset();
     }
-    rows_.reset(model_, std::move(read.keys), std::move(read.order), std::move(read.firstWindow));
+    if (firstDrawn) {
+        rows_.adopt(std::move(read.keys), std::move(read.order));
+    } else {
+        rows_.reset(model_, std::move(read.keys), std::move(read.order),
+                    std::move(read.firstWindow));
+    }
     writeTexts();
     askFigures();
     Q_EMIT changed();
@@ -456,27 +614,28 @@ void LedgerTable::figuresArrived(const ReadFor& wanted, LedgerFigures figures) {
     readingFigures_ = false;
     held_ = std::move(figures);
     figuresFor_ = wanted;
-    if (shown_ && shown_->read.periodID == wanted.periodID) {
+    if (drawn() && drawn()->read.periodID == wanted.periodID) {
         writeTexts();
     }
     Q_EMIT changed();
 }
 
 void LedgerTable::writeTexts() {
-    if (!model_ || !shown_) {
+    const OrderFor* shown = drawn();
+    if (!model_ || !shown) {
         return;
     }
     const auto& periods = model_->periods();
     const auto period = std::find_if(periods.begin(), periods.end(), [&](const PeriodRecord& p) {
-        return p.id == shown_->read.periodID;
+        return p.id == shown->read.periodID;
     });
     found_ = period != periods.end();
     title_ = found_ ? model_->label(*period) : QString();
-    countsLine_ = LedgerTexts::countsLine(keys_ ? keys_->approved : 0, pending_, baseCode_);
+    countsLine_ = LedgerTexts::countsLine(approved_, pending_, baseCode_);
     figures_.clear();
     note_.clear();
     if (!held_ || !held_->totals || !figuresFor_ ||
-        figuresFor_->periodID != shown_->read.periodID) {
+        figuresFor_->periodID != shown->read.periodID) {
         return;
     }
     for (const LedgerTexts::Figure& figure :
@@ -489,7 +648,7 @@ void LedgerTable::writeTexts() {
             {QStringLiteral("good"), figure.good},
         });
     }
-    note_ = LedgerTexts::notInTotals(pending_, held_->supplements, keys_ ? keys_->voids : 0)
+    note_ = LedgerTexts::notInTotals(pending_, held_->supplements, voids_)
                 .join(QLatin1Char('\n'));
 }
 

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -78,6 +79,15 @@ public:
     // first window already read; any window still being read is dropped.
     void reset(const AppModel* model, std::shared_ptr<const LedgerKeys> keys,
                std::vector<std::uint32_t> order, std::vector<DocumentRecord> firstWindow);
+    // `count` rows whose keys are still being read, the first ones the
+    // documents given in the table's order: the others are drawn empty
+    // until adopt() brings their keys.
+    void resetFirst(const AppModel* model, std::int64_t count,
+                    std::vector<DocumentRecord> firstWindow);
+    // The keys and order of the rows resetFirst() showed. When they list the
+    // same rows the view keeps what it drew and the rows it asked for are
+    // read; otherwise the rows are reset to them.
+    void adopt(std::shared_ptr<const LedgerKeys> keys, std::vector<std::uint32_t> order);
     void clear(const AppModel* model);
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -85,6 +95,13 @@ public:
 
     // Whether a window of rows is being read.
     bool reading() const { return !asked_.empty(); }
+
+Q_SIGNALS:
+    // Other rows replaced the ones shown (another month, order or reading):
+    // the view goes back to the first row.
+    void replaced();
+
+public:
     // How many rows have their document held (tests: rows are read lazily).
     int heldRows() const;
 
@@ -94,16 +111,24 @@ private:
         std::vector<std::optional<LedgerTexts::RowCells>> cells;
         std::uint64_t used = 0;
     };
-    const LedgerKey& keyAt(int row) const;
-    void hold(int window, std::vector<std::optional<DocumentRecord>> documents) const;
+    // Null while the keys are being read (resetFirst).
+    const LedgerKey* keyAt(int row) const;
+    // `rows`: the row count the window is held for, when not rowCount().
+    void hold(int window, std::vector<std::optional<DocumentRecord>> documents,
+              int rows = -1) const;
+    // Makes `count` rows of the ones shown, `apply` setting what they show.
+    void replace(int count, const std::function<void()>& apply);
     void ask(int window) const;
 
     const AppModel* model_ = nullptr;
     std::shared_ptr<Store> store_;
     std::shared_ptr<const LedgerKeys> keys_;
     std::vector<std::uint32_t> order_;
+    int count_ = 0;
     mutable std::map<int, Window> windows_;
     mutable std::set<int> asked_;
+    // Windows the view drew before their keys were read.
+    mutable std::set<int> waiting_;
     mutable std::uint64_t uses_ = 0;
     // Bumped by each reset: a window read for earlier rows is dropped.
     std::uint64_t generation_ = 0;
@@ -173,10 +198,14 @@ private:
         std::vector<std::uint32_t> order;
         std::vector<DocumentRecord> firstWindow;
     };
+    // What is drawn: the order the rows were last put in, whether by their
+    // keys or by their first rows alone.
+    const OrderFor* drawn() const;
 
     void modelUpdated() override;
     void refresh();
     void keysArrived(const OrderFor& wanted, KeysRead read);
+    void firstRowsArrived(const OrderFor& wanted, LedgerFirstRows first);
     void figuresArrived(const ReadFor& wanted, LedgerFigures figures);
     // Starts reading the totals wanted, once.
     void askFigures();
@@ -198,6 +227,10 @@ private:
     std::shared_ptr<const LedgerKeys> keys_;
     std::optional<ReadFor> keysFor_;
     std::optional<OrderFor> shown_;
+    // The first rows drawn while their keys are read, and their counts.
+    std::optional<OrderFor> firstShown_;
+    std::int64_t approved_ = 0;
+    std::int64_t voids_ = 0;
     std::optional<OrderFor> wantedOrder_;
     bool readingKeys_ = false;
     // The totals and what they were read for.

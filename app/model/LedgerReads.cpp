@@ -2,6 +2,7 @@
 
 #include "income/AmountLine.h"
 #include "ledger/Ledger.h"
+#include "ledger/LedgerOrderFunction.h"
 #include "records/Connection.h"
 #include "records/EntityRecord.h"
 #include "records/PeriodRecord.h"
@@ -11,6 +12,7 @@
 #include <QString>
 #include <malloc.h>
 #include <algorithm>
+#include <future>
 #include <numeric>
 #include <string_view>
 #include <tuple>
@@ -39,7 +41,108 @@ std::string canonical(const std::string& name) {
     return QString::fromStdString(name).normalized(QString::NormalizationForm_C).toStdString();
 }
 
+// The documents of `ids` inside the caller's read, in the order given.
+std::vector<DocumentRecord> documentsByID(Connection& db, const std::vector<std::string>& ids) {
+    std::map<std::string, DocumentRecord> found;
+    for (std::size_t from = 0; from < ids.size(); from += idsPerRead) {
+        const std::size_t to = std::min(ids.size(), from + idsPerRead);
+        std::string marks;
+        Arguments arguments;
+        for (std::size_t at = from; at < to; ++at) {
+            marks += at == from ? "?" : ", ?";
+            arguments.emplace_back(ids[at]);
+        }
+        for (auto& document : Record::fetchAll<DocumentRecord>(
+                 db, {.where = "id IN (" + marks + ")", .arguments = std::move(arguments)})) {
+            std::string id = document.id;
+            found.emplace(std::move(id), std::move(document));
+        }
+    }
+    std::vector<DocumentRecord> documents;
+    documents.reserve(found.size());
+    for (const std::string& id : ids) {
+        if (const auto document = found.find(id); document != found.end()) {
+            documents.push_back(std::move(document->second));
+        }
+    }
+    return documents;
+}
+
+// A period's entries, as every read of the table selects them.
+constexpr std::string_view entriesOf =
+    "FROM document WHERE period_id = ? AND ledger_no IS NOT NULL AND status IN (?, ?)";
+
+Arguments entryArguments(const std::string& periodID) {
+    return {periodID, std::string(toRaw(DocumentRecord::Status::approved)),
+            std::string(toRaw(DocumentRecord::Status::rejected))};
+}
+
 } // namespace
+
+LedgerFirstRows readLedgerFirstRows(Store& store, const std::string& periodID, EntryOrder order,
+                                    const std::vector<CategoryRecord>& categories,
+                                    const std::string& uncategorised, std::size_t limit) {
+    // The same order as ledgerOrder's: its key, then for date and category
+    // the number's text, then the ledger's order, whose ties keep the rows'
+    // order.
+    std::string orderBy = "ledger_order(ledger_no), rowid";
+    Arguments arguments = entryArguments(periodID);
+    if (order == EntryOrder::date) {
+        orderBy = "coalesce(doc_date, ''), ledger_no, " + orderBy;
+    } else if (order == EntryOrder::category) {
+        // Each category's place among the names sorted, equal names sharing
+        // one; any other category (or none) takes the place of `uncategorised`.
+        std::vector<std::string> names{canonical(uncategorised)};
+        for (const CategoryRecord& category : categories) {
+            names.push_back(canonical(category.name));
+        }
+        std::vector<std::string> sorted = names;
+        std::sort(sorted.begin(), sorted.end());
+        sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+        const auto place = [&](const std::string& name) {
+            return std::to_string(std::lower_bound(sorted.begin(), sorted.end(), name) -
+                                  sorted.begin());
+        };
+        std::string rank = "CASE";
+        for (std::size_t at = 0; at < categories.size(); ++at) {
+            rank += " WHEN category_id = ? THEN " + place(names[at + 1]);
+            arguments.emplace_back(categories[at].id);
+        }
+        rank += " ELSE " + place(names.front()) + " END";
+        orderBy = rank + ", ledger_no, " + orderBy;
+    }
+    arguments.emplace_back(static_cast<std::int64_t>(limit));
+    LedgerFirstRows first;
+    // The counts pass over the period beside the first rows', on a reader
+    // of its own: each takes about as long as the other.
+    auto counted = std::async(std::launch::async, [&store, &periodID] {
+        return store.writer().read([&](Connection& db) {
+            std::pair<std::int64_t, std::int64_t> counts;
+            db.forEachRow("SELECT status = ?, count(*) " + std::string(entriesOf) +
+                              " GROUP BY status",
+                          [&] {
+                              Arguments arguments = entryArguments(periodID);
+                              arguments.insert(arguments.begin(),
+                                               std::string(toRaw(DocumentRecord::Status::rejected)));
+                              return arguments;
+                          }(),
+                          [&](const Row& row) {
+                              (row.get<std::int64_t>(0) ? counts.second : counts.first) +=
+                                  row.get<std::int64_t>(1);
+                          });
+            return counts;
+        });
+    });
+    store.writer().read([&](Connection& db) {
+        registerLedgerOrder(db);
+        std::vector<std::string> ids;
+        db.forEachRow("SELECT id " + std::string(entriesOf) + " ORDER BY " + orderBy + " LIMIT ?",
+                      arguments, [&](const Row& row) { ids.push_back(row.get<std::string>(0)); });
+        first.documents = documentsByID(db, ids);
+    });
+    std::tie(first.approved, first.voids) = counted.get();
+    return first;
+}
 
 LedgerKeys readLedgerKeys(Store& store, const std::string& periodID) {
     LedgerKeys result;
@@ -120,31 +223,7 @@ std::vector<std::uint32_t> ledgerOrder(const std::vector<LedgerKey>& keys, Entry
 
 std::vector<DocumentRecord> readLedgerDocuments(Store& store,
                                                 const std::vector<std::string>& ids) {
-    std::map<std::string, DocumentRecord> found;
-    store.writer().read([&](Connection& db) {
-        for (std::size_t from = 0; from < ids.size(); from += idsPerRead) {
-            const std::size_t to = std::min(ids.size(), from + idsPerRead);
-            std::string marks;
-            Arguments arguments;
-            for (std::size_t at = from; at < to; ++at) {
-                marks += at == from ? "?" : ", ?";
-                arguments.emplace_back(ids[at]);
-            }
-            for (auto& document : Record::fetchAll<DocumentRecord>(
-                     db, {.where = "id IN (" + marks + ")", .arguments = std::move(arguments)})) {
-                std::string id = document.id;
-                found.emplace(std::move(id), std::move(document));
-            }
-        }
-    });
-    std::vector<DocumentRecord> documents;
-    documents.reserve(found.size());
-    for (const std::string& id : ids) {
-        if (const auto document = found.find(id); document != found.end()) {
-            documents.push_back(std::move(document->second));
-        }
-    }
-    return documents;
+    return store.writer().read([&](Connection& db) { return documentsByID(db, ids); });
 }
 
 LedgerFigures readLedgerFigures(Store& store, const std::string& periodID, std::int64_t slice) {

@@ -54,6 +54,19 @@ std::vector<std::uint32_t> ledgerOrder(const std::vector<LedgerKey>& keys, Entry
                                        const std::vector<CategoryRecord>& categories,
                                        const std::string& uncategorised);
 
+// The first `limit` entries of a period in the table's order (as
+// ledgerOrder gives it) with the period's counts, read from the ledger's
+// index without reading every entry: what the table draws while the keys
+// are still being read. Throws the database's errors.
+struct LedgerFirstRows {
+    std::int64_t approved = 0;
+    std::int64_t voids = 0;
+    std::vector<DocumentRecord> documents;
+};
+LedgerFirstRows readLedgerFirstRows(Store& store, const std::string& periodID, EntryOrder order,
+                                    const std::vector<CategoryRecord>& categories,
+                                    const std::string& uncategorised, std::size_t limit);
+
 // The documents of `ids`, in the order given; an id no longer stored is left
 // out. Throws the database's errors.
 std::vector<DocumentRecord> readLedgerDocuments(Store& store, const std::vector<std::string>& ids);

@@ -166,6 +166,21 @@ TEST_F(LedgerPresenters, TheLightReadsAgreeWithTheLedgersFullReads) {
                      ledgerOrder(keys.keys, order, model.categories(), L("Uncategorised")))
                     light.push_back(keys.keys[at].id);
                 EXPECT_EQ(light, full) << language << " " << static_cast<int>(order);
+                // The first rows read without the keys are the same rows.
+                for (const std::size_t limit : {std::size_t{1}, std::size_t{3}, std::size_t{100}}) {
+                    const LedgerFirstRows first =
+                        readLedgerFirstRows(sample.store(), period.id, order, model.categories(),
+                                            L("Uncategorised"), limit);
+                    std::vector<std::string> firstIDs;
+                    for (const auto& document : first.documents)
+                        firstIDs.push_back(document.id);
+                    EXPECT_EQ(firstIDs, std::vector<std::string>(
+                                            full.begin(),
+                                            full.begin() + std::min(limit, full.size())))
+                        << language << " " << static_cast<int>(order) << " " << limit;
+                    EXPECT_EQ(first.approved, keys.approved);
+                    EXPECT_EQ(first.voids, keys.voids);
+                }
             }
         }
         Interface::setLocale([] { return std::string("en"); });
@@ -256,6 +271,73 @@ TEST_F(LedgerPresenters, ALargePeriodIsReadInWindowsAndStaleAnswersAreDropped) {
         dates << rows->data(rows->index(row), LedgerRowsModel::dateRole).toString();
     EXPECT_EQ(dates.front(), u("3 Oct"));
     EXPECT_TRUE(table.showsTotals());
+}
+
+// The first rows drawn before the keys are read: the other rows are drawn
+// empty, and the keys, once read, fill in the rows the view asked for
+// meanwhile without redrawing the first ones; keys that list other rows
+// reset the table to them.
+TEST_F(LedgerPresenters, TheFirstRowsComeBeforeTheKeysAndTheKeysKeepThem) {
+    AppModel& model = sample.model;
+    sample.sql("INSERT INTO document (id, entity_id, kind, status, origin_kind, received_at, "
+               "vendor_id, category_id, doc_date, currency, total_minor, base_currency, "
+               "total_base_minor, period_id, ledger_no, created_at, updated_at) "
+               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 250) "
+               "SELECT 'bulk-' || i, entity_id, kind, status, origin_kind, received_at, "
+               "vendor_id, category_id, doc_date, currency, total_minor, base_currency, "
+               "total_base_minor, period_id, printf('2026-10-%03d', 1246 - i), created_at, "
+               "updated_at FROM n, (SELECT * FROM document WHERE ledger_no = '2026-10-001')");
+    model.reload();
+    const std::string october = sample.period("2026-10-01").id;
+    const auto keys = std::make_shared<const LedgerKeys>(readLedgerKeys(sample.store(), october));
+    const auto order = ledgerOrder(keys->keys, EntryOrder::number, {}, L("Uncategorised"));
+    ASSERT_EQ(order.size(), 258U);
+    LedgerFirstRows first = readLedgerFirstRows(sample.store(), october, EntryOrder::number, {},
+                                                L("Uncategorised"), LedgerRowsModel::windowRows);
+    ASSERT_EQ(first.documents.size(), 100U);
+    // In ledger order, not in the order of the numbers' texts.
+    EXPECT_EQ(*first.documents[8].ledgerNo, "2026-10-996");
+    EXPECT_EQ(*first.documents[12].ledgerNo, "2026-10-1000");
+
+    LedgerRowsModel rows;
+    QSignalSpy resets(&rows, &LedgerRowsModel::replaced);
+    QSignalSpy filled(&rows, &QAbstractItemModel::dataChanged);
+    rows.resetFirst(&model, first.approved + first.voids, first.documents);
+    ASSERT_EQ(rows.rowCount(), 258);
+    EXPECT_EQ(rows.data(rows.index(12), LedgerRowsModel::numberRole).toString(), u("2026-10-1000"));
+    EXPECT_EQ(rows.data(rows.index(0), LedgerRowsModel::documentIDRole).toString(),
+              QString::fromStdString(keys->keys[order[0]].id));
+    const QModelIndex last = rows.index(257);
+    EXPECT_EQ(rows.data(last, LedgerRowsModel::numberRole).toString(), QString());
+    EXPECT_EQ(rows.data(last, LedgerRowsModel::documentIDRole).toString(), QString());
+    EXPECT_FALSE(rows.reading());
+
+    resets.clear();
+    filled.clear();
+    rows.adopt(keys, order);
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_TRUE(rows.reading());
+    settle();
+    QElapsedTimer waited;
+    waited.start();
+    while (rows.reading() && waited.elapsed() < 20000) {
+        QThread::msleep(2);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(filled.count(), 1);
+    EXPECT_EQ(rows.data(last, LedgerRowsModel::numberRole).toString(), u("2026-10-1245"));
+    EXPECT_EQ(rows.data(rows.index(12), LedgerRowsModel::numberRole).toString(), u("2026-10-1000"));
+
+    // Keys read after a change list other rows: the table starts from them.
+    rows.resetFirst(&model, first.approved + first.voids, first.documents);
+    auto fewer = std::make_shared<LedgerKeys>(*keys);
+    fewer->keys.erase(fewer->keys.begin());
+    resets.clear();
+    rows.adopt(fewer, ledgerOrder(fewer->keys, EntryOrder::number, {}, L("Uncategorised")));
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(rows.rowCount(), 257);
+    EXPECT_EQ(rows.data(rows.index(0), LedgerRowsModel::documentIDRole).toString(),
+              QString::fromStdString(fewer->keys.front().id));
 }
 
 TEST_F(LedgerPresenters, TheTreeListsMonthsWithCountsLocksAndWaitingSupplements) {
