@@ -5,7 +5,8 @@
 //   - switching to the library until the first rows are drawn (the model's
 //     reload with its first window, the list's rows, one frame);
 //   - a search (as when the typing pauses) until the updated rows are drawn;
-//   - scrolling to the end of what is read, which fetches the next window;
+//   - scrolling to the end of what is read, which fetches the next window
+//     (read on the worker pool, the list keeping its rows meanwhile);
 // and the resident memory before and after the list holds its rows.
 //
 // Each of the first two is timed from the event loop until the rows are
@@ -187,32 +188,42 @@ int main(int argc, char** argv) {
     model.setSearch({});
     meter.time([&] { model.go(rz::Section::library); }, drawn);
 
-    // The rows alone: five windows read by the model, no frame drawn.
+    // The rows alone: five windows read by the model (on the worker pool),
+    // no frame drawn.
     ::malloc_trim(0);
     const double unscrolled = residentMB();
     const auto reading = Clock::now();
+    qint64 windowStall = 0;
+    const auto windowRead = [&] { return !model.libraryReading(); };
     for (int window = 0; window < 5; ++window) {
-        rows->fetchMoreRows();
+        meter.time([&] { rows->fetchMoreRows(); }, windowRead);
+        windowStall = std::max(windowStall, meter.longest());
     }
     const double readTime = millisecondsSince(reading) / 5;
     ::malloc_trim(0);
-    fmt::print("five more windows read without drawing: {:.1f} ms each, {:+.1f} MB for {} rows "
-               "more\n",
-               readTime, residentMB() - unscrolled, 5 * 500);
+    fmt::print("five more windows read without drawing: {:.1f} ms each, longest main-thread "
+               "stall {} ms, {:+.1f} MB for {} rows more\n",
+               readTime, windowStall, residentMB() - unscrolled, 5 * 500);
     model.go(rz::Section::review);
     meter.time([&] { model.go(rz::Section::library); }, drawn);
 
     const auto scrolling = Clock::now();
     int windows = 0;
+    qint64 scrollStall = 0;
     while (rows->canFetchMoreRows() && windows < 10) {
-        QMetaObject::invokeMethod(list, "positionViewAtEnd");
-        draw(view);
+        // Scrolled to the end, the list asks for the next window; it is
+        // drawn once read.
+        meter.time([&] { QMetaObject::invokeMethod(list, "positionViewAtEnd"); },
+                   [&] { return !model.libraryReading() && drawn(); });
+        scrollStall = std::max(scrollStall, meter.longest());
         ++windows;
     }
     ::malloc_trim(0);
     fmt::print("after scrolling: {:.1f} MB\n", residentMB());
-    fmt::print("scrolling to the end {} times: {:.1f} ms per window, {} rows held\n", windows,
-               windows ? millisecondsSince(scrolling) / windows : 0.0, rows->rowCount());
+    fmt::print("scrolling to the end {} times: {:.1f} ms per window, longest main-thread stall "
+               "{} ms, {} rows held\n",
+               windows, windows ? millisecondsSince(scrolling) / windows : 0.0, scrollStall,
+               rows->rowCount());
     // Back to the top and to the end again, reading nothing more.
     for (int jump = 0; jump < 4; ++jump) {
         QMetaObject::invokeMethod(list, "positionViewAtBeginning");

@@ -528,9 +528,10 @@ void LedgerTable::refresh() {
         readingFigures_ = true;
         figuresAsked_ = false;
     }
-    // The totals wait for the first rows: read beside them they would slow
-    // them down, and the rows are what the user looks at first.
-    if (!readingKeys_ || (firstShown_ && firstShown_ == wantedOrder_)) {
+    // The totals wait for the rows: read beside them they would slow them
+    // down, and the rows are what the user looks at first; the totals' pass
+    // over a large month then never runs beside the keys' either.
+    if (!readingKeys_) {
         askFigures();
     }
     if (drawn() && drawn()->read.periodID == now.periodID) {
@@ -558,8 +559,6 @@ void LedgerTable::firstRowsArrived(const OrderFor& wanted, LedgerFirstRows first
     voids_ = first.voids;
     rows_.resetFirst(model_, first.approved + first.voids, std::move(first.documents));
     writeTexts();
-    // The totals are read beside the keys, the first rows being drawn.
-    askFigures();
     Q_EMIT changed();
 }
 

@@ -2,10 +2,15 @@
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
 #include "model/LibraryRows.h"
+#include "model/ReviewItem.h"
 #include "core/Localized.h"
 #include "model/Texts.h"
 #include "pdftools/PDFTools.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QPointer>
+#include <QThreadPool>
 #include <QTimer>
 #include <QUuid>
 #include <algorithm>
@@ -31,7 +36,8 @@ QString trimmedLine(const QString& text) {
 } // namespace
 
 bool AppModel::canFetchMoreLibrary() const {
-    return store_ && entity_ && !searchHits &&
+    // One window at a time: the next is asked for once this one is in.
+    return store_ && entity_ && !searchHits && !libraryReading() &&
            static_cast<std::int64_t>(library_.size()) < libraryListed_;
 }
 
@@ -41,31 +47,69 @@ void AppModel::fetchMoreLibrary() {
     }
     const LibraryChoice choice{libraryKind_, libraryFilter_ == LibraryFilter::merged, nullptr,
                                libraryLimit, static_cast<std::int64_t>(library_.size())};
-    const auto context = itemContext();
     const EntityRecord business = *entity_;
-    ReviewItems more;
-    try {
-        more = store_->writer().read([&](Connection& db) {
+    const auto grow = [this](ReviewItems more) {
+        if (more.empty()) {
+            return;
+        }
+        // The rows held are moved, not copied: a large library holds many.
+        ReviewItems grown = std::move(library_);
+        library_.clear();
+        grown.reserve(grown.size() + more.size());
+        std::move(more.begin(), more.end(), std::back_inserter(grown));
+        libraryWindow = static_cast<std::int64_t>(grown.size());
+        setLibrary(std::move(grown));
+    };
+    const auto readWindow = [business, choice](Store& store, const ReviewItemContext& context) {
+        return store.writer().read([&](Connection& db) {
             ReviewItems items;
             for (const auto& document : libraryDocuments(business, db, choice)) {
                 items.push_back(reviewItem(document, business, db, context));
             }
             return items;
         });
-    } catch (const std::exception& error) {
-        setErrorMessage(errorText(error));
+    };
+    if (!services_.libraryInBackground) {
+        try {
+            grow(readWindow(*store_, itemContext()));
+        } catch (const std::exception& error) {
+            setErrorMessage(errorText(error));
+        }
         return;
     }
-    if (more.empty()) {
-        return;
-    }
-    // The rows held are moved, not copied: a large library holds many.
-    ReviewItems grown = std::move(library_);
-    library_.clear();
-    grown.reserve(grown.size() + more.size());
-    std::move(more.begin(), more.end(), std::back_inserter(grown));
-    libraryWindow = static_cast<std::int64_t>(grown.size());
-    setLibrary(std::move(grown));
+    // A window of a large library takes hundreds of milliseconds to read:
+    // on the worker pool, the list keeps scrolling meanwhile. A reload or a
+    // search started meanwhile takes over and this window is dropped.
+    auto vendors = std::make_shared<VendorMap>(vendors_);
+    const ReviewItemContext context = itemContext(vendors.get());
+    const std::uint64_t serial = ++libraryReadSerial_;
+    setLibraryReading(true);
+    QPointer<AppModel> guard(this);
+    QThreadPool::globalInstance()->start([guard, ticket = jobTicket(), vendors, context, serial,
+                                          readWindow, grow]() mutable {
+        std::optional<ReviewItems> more;
+        std::string failure;
+        try {
+            more = readWindow(*ticket.store, context);
+        } catch (const std::exception& error) {
+            failure = errorText(error).toStdString();
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [guard, ticket, serial, more = std::move(more), failure, grow]() mutable {
+                if (!guard || guard->libraryReadSerial_ != serial ||
+                    !guard->stillOpen(ticket, "library window read")) {
+                    return;
+                }
+                guard->setLibraryReading(false);
+                if (more) {
+                    grow(std::move(*more));
+                } else {
+                    guard->setErrorMessage(QString::fromStdString(failure));
+                }
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void AppModel::click(const QString& documentID, const ReviewItems& items,

@@ -35,6 +35,32 @@ void releaseScan(Connection& db) {
     db.execute("PRAGMA shrink_memory");
 }
 
+// While a pass reads a whole large month once, the reader's page cache is
+// held small: the pages are not read again, and several such passes (keys,
+// totals, another month's) may run at once on different readers, each of
+// which would otherwise fill a cache of its own. The store's cache comes
+// back afterwards, and the pages read are handed back.
+class PassCache {
+public:
+    explicit PassCache(Connection& db) : db_(db) {
+        db_.execute("PRAGMA cache_size = -" + std::to_string(passCacheKiB));
+    }
+    ~PassCache() {
+        try {
+            db_.execute("PRAGMA cache_size = -" + std::to_string(Store::pageCacheKiB));
+            releaseScan(db_);
+        } catch (const std::exception&) {
+            // The reader keeps the small cache; nothing read depends on it.
+        }
+    }
+    PassCache(const PassCache&) = delete;
+    PassCache& operator=(const PassCache&) = delete;
+
+private:
+    static constexpr int passCacheKiB = 2048;
+    Connection& db_;
+};
+
 std::string canonical(const std::string& name) {
     // Names compare by their scalars once canonically composed, so a name
     // typed with combining accents sorts where its composed form does.
@@ -147,6 +173,7 @@ LedgerFirstRows readLedgerFirstRows(Store& store, const std::string& periodID, E
 LedgerKeys readLedgerKeys(Store& store, const std::string& periodID) {
     LedgerKeys result;
     store.writer().read([&](Connection& db) {
+        const PassCache pass(db);
         db.forEachRow(
             "SELECT id, ledger_no, doc_date, category_id, status FROM document "
             "WHERE period_id = ? AND ledger_no IS NOT NULL AND status IN (?, ?) ORDER BY rowid",
@@ -162,7 +189,6 @@ LedgerKeys readLedgerKeys(Store& store, const std::string& periodID) {
                 (key.isVoid ? result.voids : result.approved) += 1;
                 result.keys.push_back(std::move(key));
             });
-        releaseScan(db);
     });
     // Each number is read once, not at every comparison.
     std::vector<std::pair<std::pair<std::int64_t, std::int64_t>, std::uint32_t>> order;
@@ -236,6 +262,7 @@ LedgerFigures readLedgerFigures(Store& store, const std::string& periodID, std::
             if (!entity) {
                 return std::nullopt;
             }
+            const PassCache pass(db);
             const Currency base = entity->baseCurrency;
             const auto categories = Record::fetchAll<CategoryRecord>(
                 db, {.where = "entity_id = ?", .arguments = {entity->id}});
@@ -277,7 +304,6 @@ LedgerFigures readLedgerFigures(Store& store, const std::string& periodID, std::
                     (income ? totals.income : totals.expenses).add(document);
                 }
             }
-            releaseScan(db);
             return totals;
         });
     } catch (const std::exception&) {

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 namespace rz {
@@ -47,12 +48,21 @@ std::vector<std::string> ids(const AppModel::ReviewItems& items) {
     return result;
 }
 
+AppServices servicesOf(ModelFixture& fixture, bool inBackground) {
+    AppServices services = fixture.services();
+    services.libraryInBackground = inBackground;
+    return services;
+}
+
 struct Library {
     ModelFixture fixture;
-    AppModel model{fixture.services()};
+    AppModel model;
     std::shared_ptr<Store> store;
 
-    explicit Library(int count) {
+    // `inBackground`: the library is read on the worker pool, as the program
+    // reads it.
+    explicit Library(int count, bool inBackground = false)
+        : model(servicesOf(fixture, inBackground)) {
         Interface::setLocale([] { return std::string("en"); });
         const auto folder = fixture.makeStore(
             "Books", [count](Store& s, const EntityRecord& e) { fillLibrary(s, e, count); });
@@ -81,6 +91,36 @@ struct Library {
         });
     }
 };
+
+// As the program reads it, the next window is read on the worker pool: the
+// list keeps its rows meanwhile and asks for no other window, and a reload
+// started meanwhile drops the window read for the rows it replaced.
+TEST(ListLibraryWindows, AWindowReadInTheBackgroundAddsTheSameRowsAndAReloadDropsIt) {
+    Library books(1203, true);
+    const auto every = books.everyID();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !books.model.libraryReading(); }, 30'000));
+    ASSERT_EQ(ids(books.model.library()), std::vector<std::string>(every.begin(), every.begin() + 500));
+    ASSERT_TRUE(books.model.canFetchMoreLibrary());
+
+    books.model.fetchMoreLibrary();
+    EXPECT_TRUE(books.model.libraryReading());
+    EXPECT_EQ(books.model.library().size(), 500u) << "the rows stay while the window is read";
+    EXPECT_FALSE(books.model.canFetchMoreLibrary());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !books.model.libraryReading(); }, 30'000));
+    EXPECT_EQ(ids(books.model.library()),
+              std::vector<std::string>(every.begin(), every.begin() + 1000));
+
+    books.model.fetchMoreLibrary();
+    books.model.reload();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !books.model.libraryReading(); }, 30'000));
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ids(books.model.library()),
+              std::vector<std::string>(every.begin(), every.begin() + 1000))
+        << "the reload reads what was shown; the window it overtook is dropped";
+}
 
 TEST(ListLibraryWindows, ScrollingReadsEveryDocumentInOrderAndTheCountIsTheStores) {
     Library books(1203);
