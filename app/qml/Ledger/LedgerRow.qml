@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Rizozazez
 import Kit
 
@@ -27,11 +26,15 @@ Item {
     required property bool rateShown
     required property bool last
 
+    // The faces of the cells, asked of the theme once for the whole table
+    // rather than by every cell of every row.
+    required property font monoFace
+    required property font sansFace
+
     readonly property color ink: income ? Theme.palette.good : Theme.palette.text
     readonly property color muted: Theme.palette.textSecondary
 
     objectName: "ledgerRow_" + number
-    implicitHeight: cells.implicitHeight + 10
     opacity: isVoid ? 0.55 : 1
 
     component Cell: Text {
@@ -43,7 +46,7 @@ Item {
         textFormat: Text.PlainText
         maximumLineCount: 1
         elide: Text.ElideRight
-        readonly property font face: mono ? Theme.fonts.mono(11) : Theme.fonts.sans(12)
+        readonly property font face: mono ? row.monoFace : row.sansFace
         font.family: face.family
         font.pixelSize: face.pixelSize
         font.weight: face.weight
@@ -51,90 +54,100 @@ Item {
         horizontalAlignment: trailing ? Text.AlignRight : Text.AlignLeft
     }
 
-    RowLayout {
-        id: cells
+    // The cells sit on the column heads' widths by their margins, which
+    // mirror with the layout in a right-to-left language: a row lays out
+    // nothing of its own, so the many rows of a long month stay cheap.
+    Cell {
+        id: numberCell
+        objectName: "cellNumber"
         anchors.left: parent.left
-        anchors.right: parent.right
         anchors.leftMargin: 26
-        anchors.rightMargin: 26
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 10
-
-        Cell {
-            objectName: "cellNumber"
-            Layout.preferredWidth: 82
-            Layout.alignment: Qt.AlignBaseline
-            value: row.number
-            mono: true
-            color: row.ink
-        }
-        Cell {
-            objectName: "cellDate"
-            Layout.preferredWidth: 52
-            Layout.alignment: Qt.AlignBaseline
-            value: row.date
-            color: row.muted
-        }
-        Text {
-            objectName: "cellVendor"
-            Layout.fillWidth: true
-            Layout.alignment: Qt.AlignBaseline
-            textFormat: Text.StyledText
-            maximumLineCount: 1
-            elide: Text.ElideRight
-            readonly property font face: Theme.fonts.sans(12)
-            font.family: face.family
-            font.pixelSize: face.pixelSize
-            font.strikeout: row.isVoid
-            color: row.ink
-            // Both parts come from outside the program: escaped before styling.
-            text: row.escaped(row.vendor) + "<font color=\"" + row.muted + "\"> · "
-                  + row.escaped(row.detail) + "</font>"
-            Accessible.name: row.vendor + " · " + row.detail
-        }
-        Cell {
-            objectName: "cellOriginal"
-            Layout.preferredWidth: 118
-            Layout.alignment: Qt.AlignBaseline
-            value: row.original
-            mono: row.hasAmount
-            trailing: true
-            color: row.hasAmount ? row.ink : row.muted
-        }
-        Cell {
-            objectName: "cellBase"
-            Layout.preferredWidth: 96
-            Layout.alignment: Qt.AlignBaseline
-            value: row.base
-            mono: row.hasAmount
-            trailing: true
-            color: row.hasAmount ? row.ink : row.muted
-        }
-        Cell {
-            objectName: "cellVat"
-            Layout.preferredWidth: 92
-            Layout.alignment: Qt.AlignBaseline
-            value: row.vat
-            mono: row.hasAmount
-            trailing: true
-            color: row.vatShown ? row.ink : row.muted
-        }
-        Cell {
-            objectName: "cellTreatment"
-            Layout.preferredWidth: 70
-            Layout.alignment: Qt.AlignBaseline
-            value: row.treatment
-            color: row.notRecoverable ? Theme.palette.check : row.muted
-        }
-        Cell {
-            objectName: "cellRate"
-            Layout.preferredWidth: 96
-            Layout.alignment: Qt.AlignBaseline
-            value: row.rate
-            mono: row.rateShown
-            trailing: true
-            color: row.muted
-        }
+        width: 82
+        value: row.number
+        mono: true
+        color: row.ink
+    }
+    Cell {
+        objectName: "cellDate"
+        anchors.left: parent.left
+        anchors.leftMargin: 118
+        anchors.baseline: numberCell.baseline
+        width: 52
+        value: row.date
+        color: row.muted
+    }
+    Text {
+        objectName: "cellVendor"
+        anchors.left: parent.left
+        anchors.leftMargin: 180
+        anchors.right: parent.right
+        anchors.rightMargin: 548
+        anchors.baseline: numberCell.baseline
+        textFormat: Text.StyledText
+        maximumLineCount: 1
+        elide: Text.ElideRight
+        font.family: row.sansFace.family
+        font.pixelSize: row.sansFace.pixelSize
+        font.strikeout: row.isVoid
+        color: row.ink
+        // Both parts come from outside the program: escaped before styling.
+        text: row.escaped(row.vendor) + "<font color=\"" + row.muted + "\"> · "
+              + row.escaped(row.detail) + "</font>"
+        Accessible.name: row.vendor + " · " + row.detail
+    }
+    Cell {
+        objectName: "cellOriginal"
+        anchors.right: parent.right
+        anchors.rightMargin: 420
+        anchors.baseline: numberCell.baseline
+        width: 118
+        value: row.original
+        mono: row.hasAmount
+        trailing: true
+        color: row.hasAmount ? row.ink : row.muted
+    }
+    Cell {
+        objectName: "cellBase"
+        anchors.right: parent.right
+        anchors.rightMargin: 314
+        anchors.baseline: numberCell.baseline
+        width: 96
+        value: row.base
+        mono: row.hasAmount
+        trailing: true
+        color: row.hasAmount ? row.ink : row.muted
+    }
+    Cell {
+        objectName: "cellVat"
+        anchors.right: parent.right
+        anchors.rightMargin: 212
+        anchors.baseline: numberCell.baseline
+        width: 92
+        value: row.vat
+        mono: row.hasAmount
+        trailing: true
+        color: row.vatShown ? row.ink : row.muted
+    }
+    Cell {
+        objectName: "cellTreatment"
+        anchors.right: parent.right
+        anchors.rightMargin: 132
+        anchors.baseline: numberCell.baseline
+        width: 70
+        value: row.treatment
+        color: row.notRecoverable ? Theme.palette.check : row.muted
+    }
+    Cell {
+        objectName: "cellRate"
+        anchors.right: parent.right
+        anchors.rightMargin: 26
+        anchors.baseline: numberCell.baseline
+        width: 96
+        value: row.rate
+        mono: row.rateShown
+        trailing: true
+        color: row.muted
     }
 
     Rule {

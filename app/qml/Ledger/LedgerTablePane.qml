@@ -113,10 +113,36 @@ Item {
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             model: pane.table.rows
+            // A month may hold many thousands of entries: rows that scroll
+            // out are handed to the rows scrolling in rather than made anew,
+            // and all of them are one line high, so the list knows where
+            // any row is without laying out the ones before it.
+            reuseItems: true
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
+
+            readonly property font monoFace: Theme.fonts.mono(11)
+            readonly property font sansFace: Theme.fonts.sans(12)
+            FontMetrics {
+                id: monoMetrics
+                font: rows.monoFace
+            }
+            FontMetrics {
+                id: sansMetrics
+                font: rows.sansFace
+            }
+            readonly property real rowHeight: Math.ceil(Math.max(monoMetrics.height,
+                                                                 sansMetrics.height)) + 10
+
+            Connections {
+                target: pane.table.rows
+                function onReplaced() { rows.positionViewAtBeginning() }
+            }
 
             delegate: LedgerRow {
                 width: rows.width
+                height: rows.rowHeight
+                monoFace: rows.monoFace
+                sansFace: rows.sansFace
             }
         }
 
