@@ -55,6 +55,20 @@ protected:
         return values;
     }
 
+    // 250 more entries in October, copies of its first, numbered by the SQL
+    // expression given over i = 1 … 250.
+    void addOctoberEntries(const std::string& number) {
+        sample.sql("INSERT INTO document (id, entity_id, kind, status, origin_kind, received_at, "
+                   "vendor_id, category_id, doc_date, currency, total_minor, base_currency, "
+                   "total_base_minor, period_id, ledger_no, created_at, updated_at) "
+                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 250) "
+                   "SELECT 'bulk-' || i, entity_id, kind, status, origin_kind, received_at, "
+                   "vendor_id, category_id, doc_date, currency, total_minor, base_currency, "
+                   "total_base_minor, period_id, printf('2026-10-%03d', " + number + "), "
+                   "created_at, updated_at FROM n, "
+                   "(SELECT * FROM document WHERE ledger_no = '2026-10-001')");
+    }
+
     SampleModel sample;
 };
 
@@ -217,14 +231,7 @@ TEST_F(LedgerPresenters, TheLightReadsAgreeWithTheLedgersFullReads) {
 // for a month or order chosen before is dropped, never drawn.
 TEST_F(LedgerPresenters, ALargePeriodIsReadInWindowsAndStaleAnswersAreDropped) {
     AppModel& model = sample.model;
-    sample.sql("INSERT INTO document (id, entity_id, kind, status, origin_kind, received_at, "
-               "vendor_id, category_id, doc_date, currency, total_minor, base_currency, "
-               "total_base_minor, period_id, ledger_no, created_at, updated_at) "
-               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 250) "
-               "SELECT 'bulk-' || i, entity_id, kind, status, origin_kind, received_at, "
-               "vendor_id, category_id, doc_date, currency, total_minor, base_currency, "
-               "total_base_minor, period_id, printf('2026-10-%03d', 100 + i), created_at, "
-               "updated_at FROM n, (SELECT * FROM document WHERE ledger_no = '2026-10-001')");
+    addOctoberEntries("100 + i");
     model.reload();
     LedgerTable table;
     table.setModel(&model);
@@ -279,14 +286,7 @@ TEST_F(LedgerPresenters, ALargePeriodIsReadInWindowsAndStaleAnswersAreDropped) {
 // reset the table to them.
 TEST_F(LedgerPresenters, TheFirstRowsComeBeforeTheKeysAndTheKeysKeepThem) {
     AppModel& model = sample.model;
-    sample.sql("INSERT INTO document (id, entity_id, kind, status, origin_kind, received_at, "
-               "vendor_id, category_id, doc_date, currency, total_minor, base_currency, "
-               "total_base_minor, period_id, ledger_no, created_at, updated_at) "
-               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 250) "
-               "SELECT 'bulk-' || i, entity_id, kind, status, origin_kind, received_at, "
-               "vendor_id, category_id, doc_date, currency, total_minor, base_currency, "
-               "total_base_minor, period_id, printf('2026-10-%03d', 1246 - i), created_at, "
-               "updated_at FROM n, (SELECT * FROM document WHERE ledger_no = '2026-10-001')");
+    addOctoberEntries("1246 - i");
     model.reload();
     const std::string october = sample.period("2026-10-01").id;
     const auto keys = std::make_shared<const LedgerKeys>(readLedgerKeys(sample.store(), october));
