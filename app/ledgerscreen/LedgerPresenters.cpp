@@ -489,36 +489,16 @@ void LedgerTable::refresh() {
                     if (first) {
                         firstRowsArrived(order, std::move(*first));
                     }
+                    // The keys' pass follows, rather than running beside
+                    // the first rows' and slowing them down.
+                    if (wantedOrder_ == order) {
+                        askKeys(order, nullptr);
+                    }
                 });
         }
-        readOffMainThread(
-            this,
-            [store = model.store(), order, keys]() mutable {
-                KeysRead read;
-                try {
-                    if (!keys) {
-                        keys = std::make_shared<const LedgerKeys>(
-                            readLedgerKeys(*store, order.read.periodID));
-                    }
-                    read.order = ledgerOrder(keys->keys, order.order, order.categories,
-                                             order.uncategorised);
-                    std::vector<std::string> first;
-                    for (std::size_t at = 0;
-                         at < std::min<std::size_t>(read.order.size(), LedgerRowsModel::windowRows);
-                         ++at) {
-                        first.push_back(keys->keys[read.order[at]].id);
-                    }
-                    read.firstWindow = readLedgerDocuments(*store, first);
-                } catch (const std::exception&) {
-                    // As when the entries cannot be read: none.
-                    keys = std::make_shared<const LedgerKeys>();
-                    read.order.clear();
-                    read.firstWindow.clear();
-                }
-                read.keys = std::move(keys);
-                return read;
-            },
-            [this, order](KeysRead read) { keysArrived(order, std::move(read)); });
+        if (keys) {
+            askKeys(order, std::move(keys));
+        }
     }
     if (figuresFor_ == now) {
         wantedFigures_.reset();
@@ -537,6 +517,40 @@ void LedgerTable::refresh() {
     if (drawn() && drawn()->read.periodID == now.periodID) {
         writeTexts();
     }
+}
+
+void LedgerTable::askKeys(const OrderFor& order, std::shared_ptr<const LedgerKeys> keys) {
+    if (!model_ || !model_->store()) {
+        return;
+    }
+    readOffMainThread(
+        this,
+        [store = model_->store(), order, keys]() mutable {
+            KeysRead read;
+            try {
+                if (!keys) {
+                    keys = std::make_shared<const LedgerKeys>(
+                        readLedgerKeys(*store, order.read.periodID));
+                }
+                read.order = ledgerOrder(keys->keys, order.order, order.categories,
+                                         order.uncategorised);
+                std::vector<std::string> first;
+                for (std::size_t at = 0;
+                     at < std::min<std::size_t>(read.order.size(), LedgerRowsModel::windowRows);
+                     ++at) {
+                    first.push_back(keys->keys[read.order[at]].id);
+                }
+                read.firstWindow = readLedgerDocuments(*store, first);
+            } catch (const std::exception&) {
+                // As when the entries cannot be read: none.
+                keys = std::make_shared<const LedgerKeys>();
+                read.order.clear();
+                read.firstWindow.clear();
+            }
+            read.keys = std::move(keys);
+            return read;
+        },
+        [this, order](KeysRead read) { keysArrived(order, std::move(read)); });
 }
 
 const LedgerTable::OrderFor* LedgerTable::drawn() const {

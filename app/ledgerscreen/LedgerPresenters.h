@@ -204,6 +204,9 @@ private:
 
     void modelUpdated() override;
     void refresh();
+    // Reads the keys of `order`'s month (unless given) and puts them in its
+    // order, with the first window.
+    void askKeys(const OrderFor& order, std::shared_ptr<const LedgerKeys> keys);
     void keysArrived(const OrderFor& wanted, KeysRead read);
     void firstRowsArrived(const OrderFor& wanted, LedgerFirstRows first);
     void figuresArrived(const ReadFor& wanted, LedgerFigures figures);
