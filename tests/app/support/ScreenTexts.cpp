@@ -151,7 +151,7 @@ std::unique_ptr<Pix, void (*)(Pix*)> leptonicaPicture(const QImage& rgb) {
 // The text Tesseract reads in the picture shown one way, made comparable.
 // The picture reaches Tesseract in memory with the pixels it would read from
 // a PNG file: writing and decoding the file, starting a process and loading
-// a model for every reading cost a sixth of the reading.
+// a model for every reading cost a fifth of the reading.
 QString readText(const QImage& image, const QString& language, const Reading& reading) {
     QImage shown =
         image.convertToFormat(QImage::Format_RGB32)
