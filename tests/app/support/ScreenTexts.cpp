@@ -1,10 +1,21 @@
 #include "ScreenTexts.h"
 
 #include <QFileInfo>
-#include <QProcess>
 #include <QSet>
-#include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <leptonica/allheaders.h>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <omp.h>
 #include <stdexcept>
+#include <string>
+#include <tesseract/baseapi.h>
+#include <thread>
+#include <utility>
 
 namespace rz::screen_texts {
 
@@ -90,7 +101,57 @@ int distinctColours(const QImage& image) {
     return static_cast<int>(seen.size());
 }
 
+// Tesseract with a language's model loaded, one for each language a thread
+// reads in: loading a model costs more than reading a small picture.
+tesseract::TessBaseAPI& reader(const QString& language) {
+    thread_local std::map<QString, std::unique_ptr<tesseract::TessBaseAPI>> readers;
+    std::unique_ptr<tesseract::TessBaseAPI>& api = readers[language];
+    if (!api) {
+        // Tesseract's network layers open OpenMP teams that spin while they
+        // wait; on a machine busy with other tests a picture then takes
+        // minutes instead of a second. The setting belongs to the thread.
+        omp_set_max_active_levels(0);
+        auto made = std::make_unique<tesseract::TessBaseAPI>();
+        // Its diagnostics (a picture without a resolution) are no finding.
+        made->SetVariable("debug_file", "/dev/null");
+        if (made->Init(nullptr, language.toUtf8().constData(), tesseract::OEM_DEFAULT) != 0) {
+            throw std::runtime_error("tesseract has no model for " + language.toStdString());
+        }
+        api = std::move(made);
+    }
+    return *api;
+}
+
+// The picture as Tesseract's image library reads a PNG file of it: 32 bits a
+// pixel holding red, green and blue from the top byte down, and the
+// resolution the picture states (96 dpi for a window's), which Tesseract's
+// noise and size limits depend on.
+std::unique_ptr<Pix, void (*)(Pix*)> leptonicaPicture(const QImage& rgb) {
+    std::unique_ptr<Pix, void (*)(Pix*)> pix(pixCreate(rgb.width(), rgb.height(), 32),
+                                             [](Pix* made) { pixDestroy(&made); });
+    if (!pix) {
+        throw std::runtime_error("the picture could not be made ready for tesseract");
+    }
+    pixSetSpp(pix.get(), 3);
+    pixSetResolution(pix.get(), static_cast<l_int32>(std::lround(rgb.dotsPerMeterX() * 0.0254)),
+                     static_cast<l_int32>(std::lround(rgb.dotsPerMeterY() * 0.0254)));
+    l_uint32* const data = pixGetData(pix.get());
+    const l_int32 wordsPerLine = pixGetWpl(pix.get());
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        l_uint32* out = data + static_cast<qsizetype>(y) * wordsPerLine;
+        for (int x = 0; x < rgb.width(); ++x) {
+            out[x] = (l_uint32(qRed(line[x])) << 24) | (l_uint32(qGreen(line[x])) << 16) |
+                     (l_uint32(qBlue(line[x])) << 8);
+        }
+    }
+    return pix;
+}
+
 // The text Tesseract reads in the picture shown one way, made comparable.
+// The picture reaches Tesseract in memory with the pixels it would read from
+// a PNG file: writing and decoding the file, starting a process and loading
+// a model for every reading cost a fifth of the reading.
 QString readText(const QImage& image, const QString& language, const Reading& reading) {
     QImage shown =
         image.convertToFormat(QImage::Format_RGB32)
@@ -98,29 +159,17 @@ QString readText(const QImage& image, const QString& language, const Reading& re
     if (reading.inverted) {
         shown.invertPixels();
     }
-    QTemporaryDir folder;
-    const QString file = folder.filePath(QStringLiteral("picture.png"));
-    if (!folder.isValid() || !shown.save(file)) {
-        throw std::runtime_error("the picture could not be written for tesseract");
+    const auto pix = leptonicaPicture(shown);
+    tesseract::TessBaseAPI& api = reader(language);
+    api.SetPageSegMode(static_cast<tesseract::PageSegMode>(std::stoi(reading.segmentation)));
+    api.SetVariable("thresholding_method", reading.thresholding);
+    api.SetImage(pix.get());
+    const std::unique_ptr<char[]> text(api.GetUTF8Text());
+    api.Clear();
+    if (!text) {
+        throw std::runtime_error("tesseract could not read the picture");
     }
-    QProcess tesseract;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // Tesseract's OpenMP threads spin while they wait; on a machine busy with
-    // other tests a picture then takes minutes instead of a second.
-    environment.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
-    tesseract.setProcessEnvironment(environment);
-    tesseract.start(
-        QStringLiteral("tesseract"),
-        {file, QStringLiteral("stdout"), QStringLiteral("-l"), language, QStringLiteral("--psm"),
-         QString::fromLatin1(reading.segmentation), QStringLiteral("-c"),
-         QStringLiteral("thresholding_method=") + QString::fromLatin1(reading.thresholding)});
-    if (!tesseract.waitForFinished(120'000) || tesseract.exitStatus() != QProcess::NormalExit ||
-        tesseract.exitCode() != 0) {
-        throw std::runtime_error(
-            "tesseract could not read the picture: " + tesseract.errorString().toStdString() +
-            "; " + QString::fromUtf8(tesseract.readAllStandardError()).simplified().toStdString());
-    }
-    return comparable(QString::fromUtf8(tesseract.readAllStandardOutput()));
+    return comparable(QString::fromUtf8(text.get()));
 }
 
 QString shortened(const QString& text) {
@@ -177,6 +226,71 @@ QStringList pictureFaults(const QImage& image, const QString& picture) {
 
 QStringList savedPictureFaults(const QString& file) {
     return pictureFaults(QImage(file), QFileInfo(file).completeBaseName());
+}
+
+struct PictureReadings::State {
+    int mostWaiting;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<std::pair<QImage, QString>> waiting;
+    bool reading = false;
+    bool stopping = false;
+    QStringList faults;
+    std::thread worker;
+
+    void work() {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            changed.wait(lock, [this] { return stopping || !waiting.empty(); });
+            if (waiting.empty()) {
+                return;
+            }
+            auto [image, picture] = std::move(waiting.front());
+            waiting.pop_front();
+            reading = true;
+            changed.notify_all();
+            lock.unlock();
+            QStringList found;
+            try {
+                found = pictureFaults(image, picture);
+            } catch (const std::exception& error) {
+                found.append(picture + QStringLiteral(": ") + QString::fromUtf8(error.what()));
+            }
+            lock.lock();
+            faults += found;
+            reading = false;
+            changed.notify_all();
+        }
+    }
+};
+
+PictureReadings::PictureReadings(const int mostWaiting) : state_(std::make_unique<State>()) {
+    state_->mostWaiting = std::max(1, mostWaiting);
+    state_->worker = std::thread([state = state_.get()] { state->work(); });
+}
+
+PictureReadings::~PictureReadings() {
+    {
+        const std::lock_guard lock(state_->mutex);
+        state_->stopping = true;
+    }
+    state_->changed.notify_all();
+    state_->worker.join();
+}
+
+void PictureReadings::read(const QImage& image, const QString& picture) {
+    std::unique_lock lock(state_->mutex);
+    state_->changed.wait(lock, [this] {
+        return static_cast<int>(state_->waiting.size()) < state_->mostWaiting;
+    });
+    state_->waiting.emplace_back(image, picture);
+    state_->changed.notify_all();
+}
+
+QStringList PictureReadings::faults() {
+    std::unique_lock lock(state_->mutex);
+    state_->changed.wait(lock, [this] { return state_->waiting.empty() && !state_->reading; });
+    return std::exchange(state_->faults, {});
 }
 
 } // namespace rz::screen_texts

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 namespace rz::screen_texts {
@@ -38,5 +39,28 @@ QStringList pictureFaults(const QImage& image, const QString& picture);
 
 // The same for a saved picture file, named by its file name.
 QStringList savedPictureFaults(const QString& file);
+
+// Reads pictures on a thread of its own, one after the other, while the test
+// goes on to its next screen: a picture's reading takes longer than drawing
+// the next one. At most `mostWaiting` pictures wait, so that a long series
+// holds little memory.
+class PictureReadings {
+public:
+    explicit PictureReadings(int mostWaiting = 4);
+    // Reads what is still waiting first.
+    ~PictureReadings();
+    PictureReadings(const PictureReadings&) = delete;
+    PictureReadings& operator=(const PictureReadings&) = delete;
+
+    // Reads `image` as the picture of that name (see pictureFaults).
+    void read(const QImage& image, const QString& picture);
+    // Waits until every picture handed over is read; the faults found since
+    // the last call, in the pictures' order.
+    QStringList faults();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 } // namespace rz::screen_texts

@@ -72,9 +72,11 @@ void ProgramWindows::SetUp() {
     engine->addImageProvider(QStringLiteral("original"), new OriginalPageImages(sample->model));
     engine->load(QUrl::fromLocalFile(QStringLiteral(RZ_SOURCE_DIR "/app/qml/Shell/MainWindow.qml")));
     QDir().mkpath(outputFolder());
+    readings = std::make_unique<screen_texts::PictureReadings>();
 }
 
 void ProgramWindows::TearDown() {
+    readings.reset();
     engine.reset();
     menus.reset();
     entry.reset();
@@ -225,13 +227,30 @@ QQuickItem* drawnItem(QQuickItem* item, const QString& name) {
 QImage shoot(QQuickWindow* window, const QString& name) {
     settle(window);
     const QImage image = window->grabWindow();
+    // Qt's PNG quality 89 is zlib's fastest level: a few hundred pictures a
+    // run are written, and a larger file costs nothing to look at.
+    constexpr int fastestCompression = 89;
     EXPECT_TRUE(image.save(ProgramWindows::outputFolder() + QStringLiteral("/") + name +
-                           QStringLiteral(".png")))
+                               QStringLiteral(".png"),
+                           "PNG", fastestCompression))
         << name.toStdString();
-    const QStringList faults = screen_texts::pictureFaults(image, name);
-    EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n")).toStdString();
+    windows->readings->read(image, name);
     return image;
 }
+
+// Each test's pictures are read by the time it ends, and what they lack is
+// that test's failure. Listeners hear of a test's end in reverse order, so
+// this one is heard before the printer reports the test passed or failed.
+class PictureFaultsAtTestEnd : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        if (!windows || !windows->readings) {
+            return;
+        }
+        if (const QStringList faults = windows->readings->faults(); !faults.isEmpty()) {
+            ADD_FAILURE() << faults.join(QStringLiteral("\n")).toStdString();
+        }
+    }
+};
 
 // The contrast ratio (as accessibility guidelines define it) between a
 // picture's ground, its top left pixel, and the pixel that differs most.
@@ -755,5 +774,7 @@ int main(int argc, char** argv) {
     rz::main_window_screenshots_test::windows =
         new rz::main_window_screenshots_test::ProgramWindows;
     ::testing::AddGlobalTestEnvironment(rz::main_window_screenshots_test::windows);
+    ::testing::UnitTest::GetInstance()->listeners().Append(
+        new rz::main_window_screenshots_test::PictureFaultsAtTestEnd);
     return RUN_ALL_TESTS();
 }

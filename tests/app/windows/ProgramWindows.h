@@ -5,6 +5,7 @@
 #include "shell/MenuActions.h"
 #include "theme/SystemAppearance.h"
 
+#include "app/support/ScreenTexts.h"
 #include "look/Skin.h"
 #include "look/UILanguage.h"
 
@@ -40,6 +41,9 @@ public:
     std::unique_ptr<AppEntry> entry;
     std::unique_ptr<MenuActions> menus;
     std::unique_ptr<QQmlApplicationEngine> engine;
+    // The pictures shot, read while the test goes on; each test's faults are
+    // its own failures when it ends.
+    std::unique_ptr<screen_texts::PictureReadings> readings;
     int notifierAttached = 0;
 };
 
@@ -54,7 +58,8 @@ QQuickWindow* reopenedMainWindow();
 // Lets the window draw what changed: a few turns of the event loop.
 void settle(QQuickWindow* window);
 // Saves the window's picture for people to look at, and reads it: it must
-// show the words its row of the screen text table names.
+// show the words its row of the screen text table names (the test fails when
+// it ends if it does not).
 QImage shoot(QQuickWindow* window, const QString& name);
 // The first item of that name drawn inside `item`; none when there is none.
 QQuickItem* drawnItem(QQuickItem* item, const QString& name);

@@ -9,6 +9,7 @@ namespace rz {
 namespace screen_texts_test {
 
 using screen_texts::pictureFaults;
+using screen_texts::PictureReadings;
 using screen_texts::ScreenText;
 
 // A picture like a screen's: dark UI-sized text on a light ground.
@@ -53,6 +54,30 @@ TEST(ScreenTexts, APictureShowingItsWordsPassesAndOneMissingAWordOrBlankFails) {
     // Every saved picture needs its row.
     EXPECT_TRUE(anyFaultNames(pictureFaults(picture, QStringLiteral("a-picture-nobody-named")),
                               QStringLiteral("no row")));
+}
+
+// Pictures handed over faster than they are read: each is read, in the
+// order given, and a later call finds only the faults found since.
+TEST(ScreenTexts, PicturesReadInTheBackgroundKeepTheirFaultsAndTheirOrder) {
+    QImage blank(520, 90, QImage::Format_RGB32);
+    blank.fill(QColor(0xF4, 0xF1, 0xEA));
+    const QImage picture = pictureSaying(QStringLiteral("Approve, then next"));
+    {
+        PictureReadings readings(1);
+        readings.read(picture, QStringLiteral("first-nobody-named"));
+        readings.read(blank, QStringLiteral("kit-glass-light"));
+        readings.read(picture, QStringLiteral("last-nobody-named"));
+        const QStringList faults = readings.faults();
+        ASSERT_EQ(faults.size(), 4) << faults.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(faults[0].startsWith(QStringLiteral("first-nobody-named: no row")));
+        EXPECT_TRUE(faults[1].contains(QStringLiteral("flat fill")));
+        EXPECT_TRUE(faults[2].contains(QStringLiteral("\"Needs review\"")));
+        EXPECT_TRUE(faults[3].startsWith(QStringLiteral("last-nobody-named: no row")));
+        EXPECT_EQ(readings.faults(), QStringList{});
+
+        // Ending with pictures still waiting reads them first.
+        readings.read(blank, QStringLiteral("kit-glass-dark"));
+    }
 }
 
 } // namespace screen_texts_test
