@@ -110,7 +110,8 @@ TestCase {
         verify(!findChild(screen, "periodTreePane").visible)
         verify(!findChild(screen, "ledgerHeader").visible)
         verify(findChild(screen, "ledgerHeads").visible)
-        verify(findChild(screen, "totalsStrip").visible)
+        // The totals are summed in the background after the rows.
+        tryVerify(() => findChild(screen, "totalsStrip").visible)
     }
 
     function test_aPeriodNotOfTheBusinessShowsTheEmptyState() {
