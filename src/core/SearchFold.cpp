@@ -290,9 +290,57 @@ void appendAsciiFolded(std::string_view text, std::string& out) {
     }
 }
 
+// The scalar of a two-byte UTF-8 sequence of the Arabic letters, tatweel,
+// harakat and Arabic-Indic digits (U+0621 to U+0655, U+0660 to U+0669), or 0.
+// Those letters have no case, no decomposition and compose with nothing once
+// the harakat (nonspacing marks) are dropped, so only the scalar rules apply
+// to them.
+UChar32 plainArabicAt(std::string_view text, std::size_t at) {
+    if (at + 1 >= text.size()) {
+        return 0;
+    }
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const auto trail = static_cast<unsigned char>(text[at + 1]);
+    if ((trail & 0xC0) != 0x80 || (lead != 0xD8 && lead != 0xD9)) {
+        return 0;
+    }
+    const UChar32 c = ((lead & 0x1F) << 6) | (trail & 0x3F);
+    return (c >= 0x0621 && c <= 0x0655) || (c >= 0x0660 && c <= 0x0669) ? c : 0;
+}
+
+// Words of Arabic invoices, folded without the platform: they come as plain
+// letters, digits and ASCII, and every snippet tokenizes its column again.
+// False, with nothing written, for a text with anything else.
+bool appendPlainArabicFolded(std::string_view text, std::string& out) {
+    for (std::size_t i = 0; i < text.size();) {
+        if ((static_cast<unsigned char>(text[i]) & 0x80) == 0) {
+            ++i;
+        } else if (plainArabicAt(text, i) != 0) {
+            i += 2;
+        } else {
+            return false;
+        }
+    }
+    out.reserve(out.size() + text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        if ((static_cast<unsigned char>(text[i]) & 0x80) == 0) {
+            appendAsciiFolded(text.substr(i, 1), out);
+            ++i;
+            continue;
+        }
+        const char16_t unit = static_cast<char16_t>(plainArabicAt(text, i));
+        appendScalarRules(&unit, 1, out);
+        i += 2;
+    }
+    return true;
+}
+
 void appendFolded(std::string_view text, std::string& out) {
     if (isAscii(text)) {
         appendAsciiFolded(text, out);
+        return;
+    }
+    if (appendPlainArabicFolded(text, out)) {
         return;
     }
     Scratch& buffers = scratch();

@@ -136,6 +136,24 @@ TEST(SearchFold, ascii_shortcut_agrees_with_the_full_folding) {
     }
 }
 
+TEST(SearchFold, arabic_shortcut_agrees_with_the_full_folding) {
+    // Every scalar the shortcut takes, alone, after the article, between
+    // ASCII and next to its neighbours; a trailing é sends the same text
+    // through the full folding.
+    std::vector<std::string> texts;
+    for (char32_t c = 0x0600; c <= 0x06FF; ++c) {
+        texts.push_back(utf8(c));
+        texts.push_back("\u0627\u0644" + utf8(c) + "\u0629");
+        texts.push_back("A'" + utf8(c) + "9Z");
+        texts.push_back(utf8(c) + utf8(c + 1) + utf8(c == 0x0600 ? c : c - 1));
+    }
+    texts.push_back("\u0627\u0654\u062D\u0645\u062F\u0640\u064E\u0661\u0669");
+    for (const auto& text : texts) {
+        EXPECT_EQ(fold(text + "é"), fold(text) + "e") << text;
+    }
+    EXPECT_EQ(fold("\u0623\u062D\u0645\u062F\u0629 \u0662\u0660"), "\u0627\u062D\u0645\u062F\u0647 20");
+}
+
 TEST(SearchFold, ill_formed_utf8_reads_as_replacement_characters) {
     EXPECT_EQ(fold(std::string("A\xFF"
                                "B\xC3",
