@@ -34,23 +34,6 @@ Item {
     implicitHeight: cells.implicitHeight + 10
     opacity: isVoid ? 0.55 : 1
 
-    component Cell: Text {
-        property bool mono: false
-        property bool trailing: false
-        property string value
-        // Numbers and amounts read left to right in every language.
-        text: mono ? "\u200E" + value : value
-        textFormat: Text.PlainText
-        maximumLineCount: 1
-        elide: Text.ElideRight
-        readonly property font face: mono ? Theme.fonts.mono(11) : Theme.fonts.sans(12)
-        font.family: face.family
-        font.pixelSize: face.pixelSize
-        font.weight: face.weight
-        font.strikeout: row.isVoid
-        horizontalAlignment: trailing ? Text.AlignRight : Text.AlignLeft
-    }
-
     RowLayout {
         id: cells
         anchors.left: parent.left
@@ -60,7 +43,8 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 10
 
-        Cell {
+        LedgerCell {
+            struck: row.isVoid
             objectName: "cellNumber"
             Layout.preferredWidth: 82
             Layout.alignment: Qt.AlignBaseline
@@ -68,7 +52,8 @@ Item {
             mono: true
             color: row.ink
         }
-        Cell {
+        LedgerCell {
+            struck: row.isVoid
             objectName: "cellDate"
             Layout.preferredWidth: 52
             Layout.alignment: Qt.AlignBaseline
@@ -92,7 +77,8 @@ Item {
                   + row.escaped(row.detail) + "</font>"
             Accessible.name: row.vendor + " · " + row.detail
         }
-        Cell {
+        LedgerCell {
+            struck: row.isVoid
             objectName: "cellOriginal"
             Layout.preferredWidth: 118
             Layout.alignment: Qt.AlignBaseline
@@ -101,7 +87,8 @@ Item {
             trailing: true
             color: row.hasAmount ? row.ink : row.muted
         }
-        Cell {
+        LedgerCell {
+            struck: row.isVoid
             objectName: "cellBase"
             Layout.preferredWidth: 96
             Layout.alignment: Qt.AlignBaseline
@@ -110,7 +97,8 @@ Item {
             trailing: true
             color: row.hasAmount ? row.ink : row.muted
         }
-        Cell {
+        LedgerCell {
+            struck: row.isVoid
             objectName: "cellVat"
             Layout.preferredWidth: 92
             Layout.alignment: Qt.AlignBaseline
@@ -119,14 +107,16 @@ Item {
             trailing: true
             color: row.vatShown ? row.ink : row.muted
         }
-        Cell {
+        LedgerCell {
+            struck: row.isVoid
             objectName: "cellTreatment"
             Layout.preferredWidth: 70
             Layout.alignment: Qt.AlignBaseline
             value: row.treatment
             color: row.notRecoverable ? Theme.palette.check : row.muted
         }
-        Cell {
+        LedgerCell {
+            struck: row.isVoid
             objectName: "cellRate"
             Layout.preferredWidth: 96
             Layout.alignment: Qt.AlignBaseline
