@@ -129,11 +129,12 @@ int runProgram(const fs::path& root, bool library, probe::Clock::time_point star
     engine.load(QUrl::fromLocalFile(QStringLiteral(RZ_SOURCE_DIR "/app/qml/Shell/MainWindow.qml")));
     const auto roots = engine.rootObjects();
     auto* window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.first());
-    if (!window || !probe::waitForFrame(*window)) {
+    probe::Clock::time_point drawn;
+    if (!window || !probe::waitForFrame(*window, {}, &drawn)) {
         std::fprintf(stderr, "the main window drew no frame\n");
         return 1;
     }
-    const double frame = probe::millisecondsSince(start);
+    const double frame = probe::millisecondsBetween(start, drawn);
     if (!probe::waitForFrame(*window, [&model] { return model.store() != nullptr; })) {
         std::fprintf(stderr, "the store was not opened: %s %s\n",
                      model.errorMessage().toStdString().c_str(),

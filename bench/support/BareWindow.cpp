@@ -25,10 +25,11 @@ int main(int argc, char** argv) {
                     "  Text { anchors.centerIn: parent; text: \"Rizozazez Zudur\" } }\n");
     const auto roots = engine.rootObjects();
     auto* window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.first());
-    if (!window || !waitForFrame(*window)) {
+    Clock::time_point drawn;
+    if (!window || !waitForFrame(*window, {}, &drawn)) {
         return 1;
     }
-    const double frame = millisecondsSince(start);
+    const double frame = millisecondsBetween(start, drawn);
     report(frame, frame, peakResidentMB());
     return 0;
 }

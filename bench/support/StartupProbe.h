@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QQuickWindow>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,15 +26,22 @@ inline Clock::time_point startedAt(const char* nanoseconds) {
     return Clock::time_point(std::chrono::nanoseconds(std::strtoll(nanoseconds, nullptr, 10)));
 }
 
+inline double millisecondsBetween(Clock::time_point start, Clock::time_point end) {
+    return std::chrono::duration<double, std::milli>(end - start).count();
+}
+
 inline double millisecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    return millisecondsBetween(start, Clock::now());
 }
 
 using bench_app::peakResidentMB;
 
 // Turns the event loop until `window` has drawn a frame after `ready` said
-// yes (at once when there is no condition); false after a minute.
-inline bool waitForFrame(QQuickWindow& window, const std::function<bool()>& ready = {}) {
+// yes (at once when there is no condition); false after a minute. Without a
+// condition, `drawnAt` gets the moment the first frame was swapped: work the
+// window queued for after its first frame may run before the wait sees it.
+inline bool waitForFrame(QQuickWindow& window, const std::function<bool()>& ready = {},
+                         Clock::time_point* drawnAt = nullptr) {
     bool drawn = false;
     // Queued: with a threaded render loop the signal comes from its thread.
     // A frame still queued when the wait ends goes with its receiver.
@@ -41,6 +49,16 @@ inline bool waitForFrame(QQuickWindow& window, const std::function<bool()>& read
     QObject::connect(
         &window, &QQuickWindow::frameSwapped, &receiver, [&] { drawn = !ready || ready(); },
         Qt::QueuedConnection);
+    std::atomic<Clock::rep> swapped{0};
+    if (drawnAt && !ready) {
+        QObject::connect(
+            &window, &QQuickWindow::frameSwapped, &receiver,
+            [&swapped] {
+                Clock::rep none = 0;
+                swapped.compare_exchange_strong(none, Clock::now().time_since_epoch().count());
+            },
+            Qt::DirectConnection);
+    }
     const auto start = Clock::now();
     if (ready && ready()) {
         window.update();
@@ -50,6 +68,9 @@ inline bool waitForFrame(QQuickWindow& window, const std::function<bool()>& read
         if (!drawn && ready && ready()) {
             window.update();
         }
+    }
+    if (drawn && drawnAt) {
+        *drawnAt = swapped != 0 ? Clock::time_point(Clock::duration(swapped.load())) : Clock::now();
     }
     return drawn;
 }

@@ -18,13 +18,6 @@ RowLayout {
     objectName: "annotateToolBar"
     spacing: 14
 
-    component BarDivider: Rule {
-        vertical: true
-        Layout.fillHeight: false
-        Layout.preferredWidth: 1
-        Layout.preferredHeight: 20
-    }
-
     Row {
         objectName: "annotateTools"
         spacing: 2
@@ -65,7 +58,7 @@ RowLayout {
         }
     }
 
-    BarDivider {}
+    AnnotateBarDivider {}
 
     Row {
         objectName: "annotateColours"
@@ -112,7 +105,7 @@ RowLayout {
         }
     }
 
-    BarDivider {
+    AnnotateBarDivider {
         visible: bar.presenter.offersWidths
     }
 
@@ -158,7 +151,7 @@ RowLayout {
         }
     }
 
-    BarDivider {
+    AnnotateBarDivider {
         visible: bar.presenter.offersTextSizes
     }
 

@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Rizozazez
 import Kit
 
@@ -17,18 +16,13 @@ Item {
     readonly property bool floating: Theme.metrics.panesFloat
     readonly property real radius: floating ? Theme.metrics.paneRadius : 0
 
-    DropShadow {
-        // The software renderer draws no shader effects: there the panel
-        // simply goes without its shadow.
-        visible: pane.floating && GraphicsInfo.api !== GraphicsInfo.Software
+    DeferredShadow {
+        wanted: pane.floating
         anchors.fill: fill
-        source: fill
-        horizontalOffset: 0
-        verticalOffset: 1
-        radius: 1.5
-        color: Qt.rgba(Theme.palette.shadow.r, Theme.palette.shadow.g, Theme.palette.shadow.b,
+        caster: fill
+        blur: 1.5
+        shade: Qt.rgba(Theme.palette.shadow.r, Theme.palette.shadow.g, Theme.palette.shadow.b,
                        Theme.palette.shadow.a * 0.6)
-        transparentBorder: true
     }
     Rectangle {
         id: fill

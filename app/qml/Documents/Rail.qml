@@ -21,118 +21,6 @@ Item {
 
     Accessible.role: Accessible.Pane
 
-    // A place at the top: its title, a count at the far end, the current
-    // plate when selected, a rule beneath when asked and not selected.
-    component PlaceRow: PlainTextButton {
-        id: place
-
-        property string title
-        property string count
-        property bool selected: false
-        property bool underline: false
-        // List rows: less room above and below, the title always regular.
-        property bool compact: false
-        // Seen at the row's end after the title (" +2" on a period).
-        property string suffix
-
-        implicitWidth: 0
-        Layout.fillWidth: true
-        Accessible.name: title + suffix + (count.length > 0 ? ", " + count : "")
-
-        Item {
-            width: place.width
-            implicitHeight: line.implicitHeight + (place.compact ? 12 : 18)
-
-            Rectangle {
-                anchors.fill: parent
-                visible: place.selected
-                color: Theme.palette.current
-            }
-            RowLayout {
-                id: line
-                anchors.fill: parent
-                anchors.leftMargin: 20
-                anchors.rightMargin: 20
-                spacing: 6
-
-                Text {
-                    Layout.alignment: Qt.AlignBaseline
-                    Layout.fillWidth: true
-                    horizontalAlignment: Text.AlignLeft
-                    Layout.minimumWidth: 0
-                    text: place.title
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    font: Theme.fonts.sans(13, place.selected && !place.compact ? Font.Medium
-                                                                               : Font.Normal)
-                    color: place.selected ? Theme.palette.onCurrent : Theme.palette.text
-                }
-                Text {
-                    Layout.alignment: Qt.AlignBaseline
-                    visible: place.suffix.length > 0
-                    text: place.suffix
-                    textFormat: Text.PlainText
-                    font: Theme.fonts.sans(13)
-                    color: Theme.palette.textSecondary
-                }
-                Text {
-                    Layout.alignment: Qt.AlignBaseline
-                    text: place.count
-                    textFormat: Text.PlainText
-                    font: Theme.fonts.mono(11)
-                    color: place.selected ? Theme.palette.onCurrent : Theme.palette.textSecondary
-                }
-            }
-            Rule {
-                anchors.left: parent.left
-                anchors.right: parent.right
-                anchors.bottom: parent.bottom
-                visible: place.underline && !place.selected
-                color: Theme.palette.rule
-            }
-        }
-    }
-
-    // A group's heading in the scrolling middle.
-    component GroupLabel: SectionLabel {
-        Layout.fillWidth: true
-        Layout.leftMargin: 20
-        Layout.rightMargin: 20
-        Layout.bottomMargin: 10
-    }
-
-    // A line of the foot: a title and a value at the far end.
-    component FootLine: ColumnLayout {
-        id: footLine
-
-        property string title
-        property string value
-
-        Layout.fillWidth: true
-        spacing: 6
-
-        RowLayout {
-            Layout.fillWidth: true
-            Text {
-                Layout.fillWidth: true
-                horizontalAlignment: Text.AlignLeft
-                text: footLine.title
-                textFormat: Text.PlainText
-                font: Theme.fonts.sans(12)
-                color: Theme.palette.textSecondary
-            }
-            Text {
-                text: footLine.value
-                textFormat: Text.PlainText
-                font: Theme.fonts.mono(11)
-                color: Theme.palette.text
-            }
-        }
-        Rule {
-            color: Theme.palette.rule
-        }
-    }
-
     ColumnLayout {
         anchors.fill: parent
         anchors.topMargin: 22
@@ -160,7 +48,7 @@ Item {
             }
             Repeater {
                 model: rail.rows.places
-                delegate: PlaceRow {
+                delegate: RailPlaceRow {
                     required property var modelData
                     objectName: "place-" + modelData.key
                     title: modelData.title
@@ -196,12 +84,12 @@ Item {
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 0
-                    GroupLabel {
+                    RailGroupLabel {
                         label: Texts.l("Kinds")
                     }
                     Repeater {
                         model: rail.rows.kinds
-                        delegate: PlaceRow {
+                        delegate: RailPlaceRow {
                             required property var modelData
                             objectName: "kind-" + modelData.key
                             compact: true
@@ -216,12 +104,12 @@ Item {
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 0
-                    GroupLabel {
+                    RailGroupLabel {
                         label: Texts.l("Income")
                     }
                     Repeater {
                         model: rail.rows.income
-                        delegate: PlaceRow {
+                        delegate: RailPlaceRow {
                             required property var modelData
                             objectName: "income-" + modelData.key
                             compact: true
@@ -237,7 +125,7 @@ Item {
                     objectName: "searches"
                     Layout.fillWidth: true
                     spacing: 0
-                    GroupLabel {
+                    RailGroupLabel {
                         label: Texts.l("Searches")
                     }
                     Repeater {
@@ -248,7 +136,7 @@ Item {
                             Layout.fillWidth: true
                             implicitHeight: searchRow.implicitHeight
 
-                            PlaceRow {
+                            RailPlaceRow {
                                 id: searchRow
                                 objectName: "search-" + searchItem.modelData.key
                                 width: parent.width
@@ -287,12 +175,12 @@ Item {
                     visible: rail.rows.periods.length > 0
                     Layout.fillWidth: true
                     spacing: 0
-                    GroupLabel {
+                    RailGroupLabel {
                         label: Texts.l("Periods")
                     }
                     Repeater {
                         model: rail.rows.periods
-                        delegate: PlaceRow {
+                        delegate: RailPlaceRow {
                             required property var modelData
                             objectName: "period-" + modelData.id
                             compact: true
@@ -319,12 +207,12 @@ Item {
                 Layout.fillWidth: true
                 label: rail.rows.totalsHeading
             }
-            FootLine {
+            RailFootLine {
                 visible: rail.rows.showsTotals
                 title: Texts.l("Expenses")
                 value: rail.rows.expenses
             }
-            FootLine {
+            RailFootLine {
                 visible: rail.rows.showsTotals
                 title: Texts.l("Income")
                 value: rail.rows.incomeTotal

@@ -50,61 +50,6 @@ FocusScope {
         numberField.forceActiveFocus()
     }
 
-    // One labelled field: the label in its column, the field, and what may
-    // stand beside it.
-    component FieldRow: ColumnLayout {
-        id: row
-
-        property string label
-        property alias field: input
-        property bool mono: false
-        default property alias beside: extras.data
-
-        signal accepted()
-
-        Layout.fillWidth: true
-        spacing: 0
-
-        RowLayout {
-            Layout.fillWidth: true
-            Layout.topMargin: 8
-            Layout.bottomMargin: 8
-            spacing: 14
-
-            Text {
-                Layout.preferredWidth: 90
-                Layout.maximumWidth: 90
-                Layout.alignment: Qt.AlignVCenter
-                text: row.label
-                textFormat: Text.PlainText
-                // A long label in another language takes a second line
-                // rather than losing its end.
-                wrapMode: Text.Wrap
-                font: Theme.fonts.sans(13)
-                color: Theme.palette.textSecondary
-            }
-            PaperField {
-                id: input
-                Layout.fillWidth: true
-                Layout.alignment: Qt.AlignVCenter
-                tracksFocus: true
-                compact: false
-                font: row.mono ? Theme.fonts.mono(12) : Theme.fonts.sans(13)
-                onAccepted: row.accepted()
-            }
-            Row {
-                id: extras
-                Layout.alignment: Qt.AlignVCenter
-                spacing: 10
-                visible: children.length > 0
-            }
-        }
-        Rule {
-            Layout.fillWidth: true
-            color: Theme.palette.rule
-        }
-    }
-
     PopupCard {
         anchors.fill: parent
     }
@@ -148,7 +93,7 @@ FocusScope {
             Layout.fillWidth: true
             spacing: 0
 
-            FieldRow {
+            RecordInvoiceFieldRow {
                 id: numberRow
                 onAccepted: sheet.record()
                 label: (Language.code, Texts.l("Invoice no."))
@@ -156,7 +101,7 @@ FocusScope {
                 field.objectName: "recordNumber"
                 field.placeholderText: "2026-041"
             }
-            FieldRow {
+            RecordInvoiceFieldRow {
                 id: clientRow
                 onAccepted: sheet.record()
                 label: (Language.code, Texts.l("Client"))
@@ -200,21 +145,21 @@ FocusScope {
                     }
                 }
             }
-            FieldRow {
+            RecordInvoiceFieldRow {
                 id: issuedRow
                 onAccepted: sheet.record()
                 label: (Language.code, Texts.l("Issued"))
                 field.objectName: "recordIssued"
                 field.placeholderText: (Language.code, Texts.l("1 Oct 2026"))
             }
-            FieldRow {
+            RecordInvoiceFieldRow {
                 id: dueRow
                 onAccepted: sheet.record()
                 label: (Language.code, Texts.l("Due"))
                 field.objectName: "recordDue"
                 field.placeholderText: (Language.code, Texts.l("optional"))
             }
-            FieldRow {
+            RecordInvoiceFieldRow {
                 id: totalRow
                 onAccepted: sheet.record()
                 label: (Language.code, Texts.l("Total"))
@@ -231,7 +176,7 @@ FocusScope {
                     onActivated: value => sheet.currency = value
                 }
             }
-            FieldRow {
+            RecordInvoiceFieldRow {
                 id: vatRow
                 onAccepted: sheet.record()
                 label: (Language.code, Texts.l("VAT"))

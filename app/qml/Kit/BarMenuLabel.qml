@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Rizozazez
 
 // The label of a menu in the window's top bar, drawn to match the bar's
@@ -17,14 +16,13 @@ Item {
     Accessible.role: Accessible.StaticText
     Accessible.name: title
 
-    DropShadow {
-        visible: menuLabel.look.shadowColor.a > 0 && GraphicsInfo.api !== GraphicsInfo.Software
+    DeferredShadow {
+        wanted: menuLabel.look.shadowColor.a > 0
         anchors.fill: shape
-        source: shape
-        verticalOffset: menuLabel.look.shadowDown
-        radius: menuLabel.look.shadowRadius
-        color: menuLabel.look.shadowColor
-        transparentBorder: true
+        caster: shape
+        down: menuLabel.look.shadowDown
+        blur: menuLabel.look.shadowRadius
+        shade: menuLabel.look.shadowColor
     }
     Rectangle {
         id: shape

@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Rizozazez
 
 // The face of a standard button from its look (Looks.button): the fill or
@@ -10,17 +9,13 @@ Item {
     property var look
     property bool showFocus: false
 
-    DropShadow {
-        // The software renderer draws no shader effects: there the face
-        // simply goes without its shadow.
-        visible: face.look.shadowRadius > 0 && GraphicsInfo.api !== GraphicsInfo.Software
+    DeferredShadow {
+        wanted: face.look.shadowRadius > 0
         anchors.fill: shape
-        source: shape
-        horizontalOffset: 0
-        verticalOffset: face.look.shadowDown
-        radius: face.look.shadowRadius
-        color: face.look.shadowColor
-        transparentBorder: true
+        caster: shape
+        down: face.look.shadowDown
+        blur: face.look.shadowRadius
+        shade: face.look.shadowColor
     }
     Rectangle {
         id: shape

@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Rizozazez
 
 // The raised plate behind the chosen segment of a segmented control, the same
@@ -13,17 +12,11 @@ Item {
     anchors.fill: parent
     Accessible.ignored: true
 
-    DropShadow {
-        // The software renderer draws no shader effects: there the plate
-        // simply goes without its shadow.
-        visible: GraphicsInfo.api !== GraphicsInfo.Software
+    DeferredShadow {
         anchors.fill: shape
-        source: shape
-        horizontalOffset: 0
-        verticalOffset: 1
-        radius: 1.5
-        color: Theme.palette.shadow
-        transparentBorder: true
+        caster: shape
+        blur: 1.5
+        shade: Theme.palette.shadow
     }
     Rectangle {
         id: shape

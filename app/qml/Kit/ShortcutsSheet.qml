@@ -23,62 +23,6 @@ PopupCard {
     Keys.onReturnPressed: done.clicked()
     Keys.onEnterPressed: done.clicked()
 
-    component Section: Column {
-        id: section
-
-        property var group
-
-        width: sheet.columnWidth
-        spacing: 8
-
-        SectionLabel {
-            // The column's width, so that it heads its rows at their
-            // leading edge in either direction.
-            width: section.width
-            label: section.group ? section.group.title : ""
-        }
-        Repeater {
-            model: section.group ? section.group.rows : []
-
-            Row {
-                id: row
-
-                required property var modelData
-
-                objectName: "row"
-                spacing: 12
-                Accessible.role: Accessible.StaticText
-                Accessible.name: modelData.keys + ", " + modelData.action
-
-                Text {
-                    id: keys
-
-                    objectName: "keys"
-                    width: sheet.keysWidth
-                    // Latin key names: the caps read left to right, in their
-                    // written order, in every language.
-                    text: row.modelData.keys
-                    textFormat: Text.PlainText
-                    font: Theme.fonts.mono(12, Font.Medium)
-                    color: Theme.palette.text
-                    Accessible.ignored: true
-                }
-                Text {
-                    objectName: "action"
-                    // Long actions wrap within the column: the sheet keeps its width.
-                    width: section.width - sheet.keysWidth - row.spacing
-                    wrapMode: Text.Wrap
-                    anchors.baseline: keys.baseline
-                    text: row.modelData.action
-                    textFormat: Text.PlainText
-                    font: Theme.fonts.sans(13, Font.Normal)
-                    color: Theme.palette.text
-                    Accessible.ignored: true
-                }
-            }
-        }
-    }
-
     Column {
         id: content
 
@@ -103,14 +47,30 @@ PopupCard {
             Column {
                 objectName: "firstColumn"
                 spacing: 18
-                Section { group: sheet.groups[0] }
-                Section { group: sheet.groups[2] }
+                ShortcutsSection {
+                    width: sheet.columnWidth
+                    keysWidth: sheet.keysWidth
+                    group: sheet.groups[0]
+                }
+                ShortcutsSection {
+                    width: sheet.columnWidth
+                    keysWidth: sheet.keysWidth
+                    group: sheet.groups[2]
+                }
             }
             Column {
                 objectName: "secondColumn"
                 spacing: 18
-                Section { group: sheet.groups[1] }
-                Section { group: sheet.groups[3] }
+                ShortcutsSection {
+                    width: sheet.columnWidth
+                    keysWidth: sheet.keysWidth
+                    group: sheet.groups[1]
+                }
+                ShortcutsSection {
+                    width: sheet.columnWidth
+                    keysWidth: sheet.keysWidth
+                    group: sheet.groups[3]
+                }
             }
         }
 

@@ -56,70 +56,30 @@ Item {
             font: Theme.fonts.sans(11, Font.DemiBold)
             color: Theme.palette.textSecondary
         }
-        SummaryLine {
+        SidebarSummaryLine {
             id: expensesLine
+            width: lines.width
             visible: heading.visible
             title: Texts.l("Expenses")
             value: summary.card ? summary.card.expenses : ""
             valueColor: Theme.palette.text
         }
-        SummaryLine {
+        SidebarSummaryLine {
             id: incomeLine
+            width: lines.width
             visible: heading.visible
             title: Texts.l("Income")
             value: summary.card ? summary.card.income : ""
             valueColor: Theme.palette.good
         }
-        SummaryLine {
+        SidebarSummaryLine {
             id: sourcesRow
+            width: lines.width
             title: Texts.l("Sources")
             value: summary.sourcesLine
             valueFont: Theme.fonts.sans(12)
             valueColor: summary.card && summary.card.sourcesActive ? Theme.palette.good
                                                                    : Theme.palette.textSecondary
-        }
-    }
-
-    // A title at the leading edge and its value at the trailing edge. When
-    // the two do not fit side by side (long translations), the value goes
-    // under the title, still at the trailing edge, so that neither is drawn
-    // over the other; a text longer than the whole card is elided.
-    component SummaryLine: Item {
-        id: line
-
-        property string title
-        property string value
-        property font valueFont: Theme.fonts.sans(12, Font.DemiBold)
-        property color valueColor
-        readonly property bool sideBySide:
-            lineTitle.implicitWidth + 8 + lineValue.implicitWidth <= width
-
-        width: lines.width
-        implicitHeight: sideBySide ? Math.max(lineTitle.implicitHeight, lineValue.implicitHeight)
-                                   : lineTitle.implicitHeight + lineValue.implicitHeight
-        Text {
-            id: lineTitle
-            anchors.left: parent.left
-            y: line.sideBySide ? (line.height - height) / 2 : 0
-            width: Math.min(implicitWidth, line.width)
-            text: line.title
-            textFormat: Text.PlainText
-            maximumLineCount: 1
-            elide: Text.ElideRight
-            font: Theme.fonts.sans(12)
-            color: Theme.palette.textSecondary
-        }
-        Text {
-            id: lineValue
-            anchors.right: parent.right
-            y: line.sideBySide ? (line.height - height) / 2 : lineTitle.implicitHeight
-            width: Math.min(implicitWidth, line.width)
-            text: line.value
-            textFormat: Text.PlainText
-            maximumLineCount: 1
-            elide: Text.ElideRight
-            font: line.valueFont
-            color: line.valueColor
         }
     }
 }

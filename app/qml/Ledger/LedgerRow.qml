@@ -37,28 +37,14 @@ Item {
     objectName: "ledgerRow_" + number
     opacity: isVoid ? 0.55 : 1
 
-    component Cell: Text {
-        property bool mono: false
-        property bool trailing: false
-        property string value
-        // Numbers and amounts read left to right in every language.
-        text: mono ? "\u200E" + value : value
-        textFormat: Text.PlainText
-        maximumLineCount: 1
-        elide: Text.ElideRight
-        readonly property font face: mono ? row.monoFace : row.sansFace
-        font.family: face.family
-        font.pixelSize: face.pixelSize
-        font.weight: face.weight
-        font.strikeout: row.isVoid
-        horizontalAlignment: trailing ? Text.AlignRight : Text.AlignLeft
-    }
-
     // The cells sit on the column heads' widths by their margins, which
     // mirror with the layout in a right-to-left language: a row lays out
     // nothing of its own, so the many rows of a long month stay cheap.
-    Cell {
+    LedgerCell {
         id: numberCell
+        monoFace: row.monoFace
+        sansFace: row.sansFace
+        struck: row.isVoid
         objectName: "cellNumber"
         anchors.left: parent.left
         anchors.leftMargin: 26
@@ -68,7 +54,10 @@ Item {
         mono: true
         color: row.ink
     }
-    Cell {
+    LedgerCell {
+        monoFace: row.monoFace
+        sansFace: row.sansFace
+        struck: row.isVoid
         objectName: "cellDate"
         anchors.left: parent.left
         anchors.leftMargin: 118
@@ -96,7 +85,10 @@ Item {
               + row.escaped(row.detail) + "</font>"
         Accessible.name: row.vendor + " · " + row.detail
     }
-    Cell {
+    LedgerCell {
+        monoFace: row.monoFace
+        sansFace: row.sansFace
+        struck: row.isVoid
         objectName: "cellOriginal"
         anchors.right: parent.right
         anchors.rightMargin: 420
@@ -107,7 +99,10 @@ Item {
         trailing: true
         color: row.hasAmount ? row.ink : row.muted
     }
-    Cell {
+    LedgerCell {
+        monoFace: row.monoFace
+        sansFace: row.sansFace
+        struck: row.isVoid
         objectName: "cellBase"
         anchors.right: parent.right
         anchors.rightMargin: 314
@@ -118,7 +113,10 @@ Item {
         trailing: true
         color: row.hasAmount ? row.ink : row.muted
     }
-    Cell {
+    LedgerCell {
+        monoFace: row.monoFace
+        sansFace: row.sansFace
+        struck: row.isVoid
         objectName: "cellVat"
         anchors.right: parent.right
         anchors.rightMargin: 212
@@ -129,7 +127,10 @@ Item {
         trailing: true
         color: row.vatShown ? row.ink : row.muted
     }
-    Cell {
+    LedgerCell {
+        monoFace: row.monoFace
+        sansFace: row.sansFace
+        struck: row.isVoid
         objectName: "cellTreatment"
         anchors.right: parent.right
         anchors.rightMargin: 132
@@ -138,7 +139,10 @@ Item {
         value: row.treatment
         color: row.notRecoverable ? Theme.palette.check : row.muted
     }
-    Cell {
+    LedgerCell {
+        monoFace: row.monoFace
+        sansFace: row.sansFace
+        struck: row.isVoid
         objectName: "cellRate"
         anchors.right: parent.right
         anchors.rightMargin: 26

@@ -2,18 +2,7 @@ import QtQuick
 import Kit
 import Rizozazez
 import Rizozazez.Overlays
-import Documents
-import Intake
-import Mailbox
-import Email
-import Ledger
-import Income
 import Rizozazez.Ledger
-import Review
-import Sign
-import Feedback
-import StoreCare
-import Tools
 
 // The main window's sheets, alerts and confirmations. Each is driven by one
 // model field: it shows while the field holds a value and closing it empties
@@ -109,35 +98,31 @@ FocusScope {
     }
 
     // The restore sheet: a new one at each opening.
-    Loader {
+    SheetLoader {
         id: restoreSheet
 
         objectName: "restoringLoader"
         anchors.centerIn: parent
         active: sheets.sheet === "restoring"
         focus: sheets.current === "restoring"
-        sourceComponent: RestoreSheet {
-            focus: true
-            onDismissed: fields.restoringShown = false
-        }
+        source: Qt.resolvedUrl("../StoreCare/RestoreSheet.qml")
+        onDismissed: fields.restoringShown = false
     }
 
     // The report of a full check of the store.
-    Loader {
+    SheetLoader {
         id: verifyStoreSheet
 
         objectName: "verifyReportLoader"
         anchors.centerIn: parent
         active: sheets.sheet === "verifyReport"
         focus: sheets.current === "verifyReport"
-        sourceComponent: VerifyStoreSheet {
-            focus: true
-            onDismissed: fields.verifyReportShown = false
-        }
+        source: Qt.resolvedUrl("../StoreCare/VerifyStoreSheet.qml")
+        onDismissed: fields.verifyReportShown = false
     }
 
     // The sheet of one PDF tool; another tool's request makes a new one.
-    Loader {
+    SheetLoader {
         id: toolSheet
 
         objectName: "toolSheetLoader"
@@ -148,69 +133,59 @@ FocusScope {
         height: item ? Math.min(item.implicitHeight, sheets.height - 48) : 0
         active: sheets.sheet === "toolSheet"
         focus: sheets.current === "toolSheet"
-        sourceComponent: ToolSheetView {
-            focus: true
-            onDismissed: fields.toolSheetShown = false
-        }
+        source: Qt.resolvedUrl("../Tools/ToolSheetView.qml")
+        onDismissed: fields.toolSheetShown = false
     }
 
     // The verify sheet of a signed copy.
-    Loader {
+    SheetLoader {
         id: verifySheet
 
         objectName: "verifyingLoader"
         anchors.centerIn: parent
         active: sheets.sheet === "verifying"
         focus: sheets.current === "verifying"
-        sourceComponent: VerifySheet {
-            focus: true
-            onDismissed: fields.verifyingShown = false
-        }
+        source: Qt.resolvedUrl("../Sign/VerifySheet.qml")
+        onDismissed: fields.verifyingShown = false
     }
 
     // The feedback sheet.
-    Loader {
+    SheetLoader {
         id: feedbackSheet
 
         objectName: "feedbackMomentLoader"
         anchors.centerIn: parent
         active: sheets.sheet === "feedbackMoment"
         focus: sheets.current === "feedbackMoment"
-        sourceComponent: FeedbackSheet {
-            focus: true
-            onDismissed: fields.feedbackMomentShown = false
-        }
+        source: Qt.resolvedUrl("../Feedback/FeedbackSheet.qml")
+        onDismissed: fields.feedbackMomentShown = false
     }
 
     // The add-mailbox sheet: a new form each time it opens, so nothing typed
     // survives its closing.
-    Loader {
+    SheetLoader {
         id: mailboxSheet
 
         objectName: "addingMailboxLoader"
         anchors.centerIn: parent
         active: sheets.sheet === "addingMailbox"
         focus: sheets.current === "addingMailbox"
-        sourceComponent: AddMailboxSheet {
-            focus: true
-            onDismissed: fields.addingMailboxShown = false
-        }
+        source: Qt.resolvedUrl("../Mailbox/AddMailboxSheet.qml")
+        onDismissed: fields.addingMailboxShown = false
         onLoaded: item.forceActiveFocus()
     }
 
     // The e-mail sheet: its own copy of the model's draft; a draft with
     // another id replaces that copy, and closing empties the draft.
-    Loader {
+    SheetLoader {
         id: emailSheet
 
         objectName: "emailDraftLoader"
         anchors.centerIn: parent
         active: sheets.sheet === "emailDraft"
         focus: sheets.current === "emailDraft"
-        sourceComponent: EmailSheet {
-            focus: true
-            onDismissed: fields.emailDraftShown = false
-        }
+        source: Qt.resolvedUrl("../Email/EmailSheet.qml")
+        onDismissed: fields.emailDraftShown = false
         onLoaded: item.forceActiveFocus()
     }
 
@@ -218,7 +193,7 @@ FocusScope {
     // value; closing either empties its field, whatever closed it. A compare
     // sheet keeps the pair it opened on, so another pair gets a new sheet;
     // the rejected-match sheet follows the model's match itself.
-    Loader {
+    SheetLoader {
         id: compareSheet
 
         readonly property bool wanted: sheets.sheet === "comparing"
@@ -229,10 +204,8 @@ FocusScope {
         height: Math.max(640, Math.min(item ? item.implicitHeight : 780, sheets.height - 48))
         active: wanted
         focus: sheets.current === "comparing"
-        sourceComponent: CompareSheet {
-            focus: true
-            onDismissed: fields.comparingShown = false
-        }
+        source: Qt.resolvedUrl("../Documents/CompareSheet.qml")
+        onDismissed: fields.comparingShown = false
         onLoaded: item.forceActiveFocus()
 
         Connections {
@@ -249,7 +222,7 @@ FocusScope {
 
     // The missing-rate sheet, made anew for each question (document,
     // currency and day); closing it, however, empties the prompt.
-    Loader {
+    SheetLoader {
         id: rateSheet
 
         readonly property bool wanted: sheets.sheet === "ratePrompt"
@@ -259,10 +232,8 @@ FocusScope {
         anchors.centerIn: parent
         active: wanted
         focus: sheets.current === "ratePrompt"
-        sourceComponent: MissingRateSheet {
-            focus: true
-            onDismissed: fields.ratePromptShown = false
-        }
+        source: Qt.resolvedUrl("../Ledger/MissingRateSheet.qml")
+        onDismissed: fields.ratePromptShown = false
         onQuestionChanged: {
             if (!active)
                 return
@@ -276,7 +247,7 @@ FocusScope {
         }
     }
 
-    Loader {
+    SheetLoader {
         id: rejectedSheet
 
         objectName: "rejectedMatchLoader"
@@ -285,25 +256,21 @@ FocusScope {
         height: Math.max(480, Math.min(item ? item.implicitHeight : 560, sheets.height - 48))
         active: sheets.sheet === "rejectedMatch"
         focus: sheets.current === "rejectedMatch"
-        sourceComponent: RejectedMatchSheet {
-            focus: true
-            onDismissed: fields.rejectedMatchShown = false
-        }
+        source: Qt.resolvedUrl("../Documents/RejectedMatchSheet.qml")
+        onDismissed: fields.rejectedMatchShown = false
         onLoaded: item.forceActiveFocus()
     }
 
     // Approving the documents selected together.
-    Loader {
+    SheetLoader {
         objectName: "bulkApproveLoader"
         anchors.centerIn: parent
         width: Math.min(560, sheets.width - 48)
         height: Math.min(item ? item.implicitHeight : 420, sheets.height - 48)
         active: sheets.sheet === "bulkApproving"
         focus: sheets.current === "bulkApproving"
-        sourceComponent: BulkApproveSheet {
-            focus: true
-            onDismissed: fields.bulkApprovingShown = false
-        }
+        source: Qt.resolvedUrl("../Review/BulkApproveSheet.qml")
+        onDismissed: fields.bulkApprovingShown = false
         onLoaded: item.forceActiveFocus()
     }
 
@@ -312,7 +279,7 @@ FocusScope {
     // The record sheet stays made while it is asked for, under whatever
     // shows in front of it, so that what was typed is still there once that
     // is answered.
-    Loader {
+    SheetLoader {
         id: recordSheet
 
         readonly property bool front: sheets.current === "recordingInvoice"
@@ -322,59 +289,52 @@ FocusScope {
         active: fields.recordingInvoiceShown
         visible: sheets.sheet === "recordingInvoice"
         focus: front
-        sourceComponent: RecordInvoiceSheet {
-            focus: true
-            onDismissed: fields.recordingInvoiceShown = false
-        }
+        source: Qt.resolvedUrl("../Income/RecordInvoiceSheet.qml")
+        onDismissed: fields.recordingInvoiceShown = false
         onLoaded: item.forceActiveFocus()
         onFrontChanged: if (front && item) item.forceActiveFocus()
     }
-    Loader {
+    SheetLoader {
         objectName: "payingInvoiceLoader"
         anchors.centerIn: parent
         active: sheets.sheet === "payingInvoice"
         focus: sheets.current === "payingInvoice"
-        sourceComponent: MarkPaidSheet {
-            focus: true
-            onDismissed: fields.payingInvoiceShown = false
-        }
+        source: Qt.resolvedUrl("../Income/MarkPaidSheet.qml")
+        onDismissed: fields.payingInvoiceShown = false
         onLoaded: item.forceActiveFocus()
     }
-    Loader {
+    SheetLoader {
         objectName: "voidingInvoiceLoader"
         anchors.centerIn: parent
         active: sheets.sheet === "voidingInvoice"
         focus: sheets.current === "voidingInvoice"
-        sourceComponent: VoidInvoiceSheet {
-            focus: true
-            onDismissed: fields.voidingInvoiceShown = false
-        }
+        source: Qt.resolvedUrl("../Income/VoidInvoiceSheet.qml")
+        onDismissed: fields.voidingInvoiceShown = false
         onLoaded: item.forceActiveFocus()
     }
 
     // The files of the last run added by hand that were not taken in.
-    Loader {
+    SheetLoader {
         objectName: "intakeReportLoader"
         anchors.centerIn: parent
         width: Math.min(520, sheets.width - 48)
         height: Math.min(item ? item.implicitHeight : 420, sheets.height - 48)
         active: sheets.sheet === "intakeReport"
         focus: sheets.current === "intakeReport"
-        sourceComponent: IntakeReportSheet {
-            focus: true
-            onDismissed: fields.intakeReportShown = false
-        }
+        source: Qt.resolvedUrl("../Intake/IntakeReportSheet.qml")
+        onDismissed: fields.intakeReportShown = false
         onLoaded: item.forceActiveFocus()
     }
 
-    ShortcutsSheet {
-        id: shortcuts
-
-        objectName: "showingShortcutsSheet"
+    // Made while it shows, not with the window.
+    Loader {
         anchors.centerIn: parent
-        visible: sheets.sheet === "showingShortcuts"
-        onVisibleChanged: if (visible) forceActiveFocus()
-        onDismissed: fields.showingShortcutsShown = false
+        active: sheets.sheet === "showingShortcuts"
+        sourceComponent: ShortcutsSheet {
+            objectName: "showingShortcutsSheet"
+            onDismissed: fields.showingShortcutsShown = false
+        }
+        onLoaded: item.forceActiveFocus()
     }
 
     AlertCard {

@@ -2,7 +2,6 @@ import QtQuick
 import Rizozazez
 import Rizozazez.Review
 import Overlays
-import Rules
 
 // The review flow's layer over every section of the main window: the
 // suggestion and trust bars stacked at the bottom centre while the model
@@ -63,10 +62,10 @@ Item {
             anchors.centerIn: parent
             active: overlays.sheets.rejectingID !== ""
             focus: active
-            sourceComponent: RejectSheet {
-                focus: true
-                sheets: overlays.sheets
-            }
+            // Read from its file the first time it is asked for, not with
+            // the window; so are the two sheets below.
+            Component.onCompleted: setSource(Qt.resolvedUrl("RejectSheet.qml"),
+                                             { focus: true, sheets: overlays.sheets })
         }
 
         Loader {
@@ -76,15 +75,17 @@ Item {
             height: Math.min(item ? item.implicitHeight : 792, overlays.height - 48)
             active: overlays.sheets.quickLookID !== "" && overlays.sheets.rejectingID === ""
             focus: active
-            sourceComponent: QuickLookSheet {
-                focus: true
-                sheets: overlays.sheets
-                documentID: overlays.sheets.quickLookID
-            }
+            Component.onCompleted: setSource(Qt.resolvedUrl("QuickLookSheet.qml"), {
+                focus: true,
+                sheets: overlays.sheets,
+                documentID: Qt.binding(() => overlays.sheets.quickLookID)
+            })
         }
 
         // Made anew for each draft, so the editor starts from that draft.
         Loader {
+            id: ruleEditor
+
             objectName: "ruleEditorLoader"
             // Placed for its tallest, so it grows downwards as the dry run
             // fills in and what is under the pointer stays there.
@@ -95,10 +96,15 @@ Item {
             active: overlays.bars.drafting && overlays.sheets.rejectingID === ""
                     && overlays.sheets.quickLookID === ""
             focus: active
-            sourceComponent: RuleEditor {
-                focus: true
-                fromDraft: true
-                onClosed: overlays.bars.closeDraft()
+            Component.onCompleted: setSource(Qt.resolvedUrl("../Rules/RuleEditor.qml"),
+                                             { focus: true, fromDraft: true })
+
+            Connections {
+                target: ruleEditor.item
+
+                function onClosed() {
+                    overlays.bars.closeDraft()
+                }
             }
         }
     }

@@ -5,15 +5,8 @@ import Rizozazez.Root
 import Kit
 import TitleBar
 import Overlays
-import Documents
-import Statistics
-import Ledger
-import Income
-import Sources
 import Review
-import HandOver
 import Business
-import Sign
 import StoreCare
 
 // The working window: the title bar, the banners, the sidebar (glass skin
@@ -90,24 +83,36 @@ Item {
                     active = false
                     active = true
                 }
-                sourceComponent: {
+                // Each screen is read and compiled the first time it
+                // shows, not with the window.
+                source: {
                     switch (main.choice.screen) {
                     case RootScreens.Ledger:
-                        return ledgerScreen
+                        return Qt.resolvedUrl("../Ledger/LedgerScreen.qml")
                     case RootScreens.Statistics:
-                        return statisticsScreen
+                        return Qt.resolvedUrl("../Statistics/StatisticsScreen.qml")
                     case RootScreens.HandOver:
-                        return handOverScreen
+                        return Qt.resolvedUrl("../HandOver/HandOverScreen.qml")
                     case RootScreens.Sources:
-                        return sourcesScreen
+                        return Qt.resolvedUrl("../Sources/SourcesScreen.qml")
                     case RootScreens.Income:
-                        return incomeScreen
+                        return Qt.resolvedUrl("../Income/IncomeScreen.qml")
                     case RootScreens.Sign:
-                        return signScreen
+                        return Qt.resolvedUrl("../Sign/SignScreen.qml")
                     case RootScreens.NoStore:
-                        return noStoreScreen
+                        return Qt.resolvedUrl("NoStoreView.qml")
                     default:
-                        return documentsScreen
+                        return Qt.resolvedUrl("../Documents/DocumentsScreen.qml")
+                    }
+                }
+
+                // The signing screen's link to the signing settings.
+                Connections {
+                    target: screen.item
+                    ignoreUnknownSignals: true
+
+                    function onSettingsRequested() {
+                        main.settingsRequested()
                     }
                 }
             }
@@ -122,40 +127,5 @@ Item {
     }
     ReviewOverlays {
         anchors.fill: parent
-    }
-
-    Component {
-        id: documentsScreen
-        DocumentsScreen {}
-    }
-    Component {
-        id: noStoreScreen
-        NoStoreView {}
-    }
-    Component {
-        id: ledgerScreen
-        LedgerScreen {}
-    }
-    Component {
-        id: statisticsScreen
-        StatisticsScreen {}
-    }
-    Component {
-        id: handOverScreen
-        HandOverScreen {}
-    }
-    Component {
-        id: sourcesScreen
-        SourcesScreen {}
-    }
-    Component {
-        id: incomeScreen
-        IncomeScreen {}
-    }
-    Component {
-        id: signScreen
-        SignScreen {
-            onSettingsRequested: main.settingsRequested()
-        }
     }
 }

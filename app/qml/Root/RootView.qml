@@ -2,8 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import Rizozazez
 import Rizozazez.Root
-import Setup
-import AppLock
 import Kit
 
 // What fills the main window: the store-unlock view, the setup assistant, the
@@ -27,47 +25,54 @@ Item {
     }
     readonly property int content: choice.content
 
+    // Each view is read and compiled the first time it shows rather than
+    // with the window: the window's first frame waits only for the view it
+    // shows.
     Loader {
         id: shown
         objectName: "rootContent"
         anchors.fill: parent
-        sourceComponent: {
+
+        function show() {
             switch (root.content) {
             case RootScreens.Unlock:
-                return unlockView
+                setSource(Qt.resolvedUrl("../Setup/UnlockView.qml"),
+                          { folder: root.choice.unlockFolder })
+                break
             case RootScreens.Setup:
-                return setupAssistant
+                setSource(Qt.resolvedUrl("../Setup/SetupAssistant.qml"))
+                break
             case RootScreens.Lock:
-                return lockScreen
+                setSource(Qt.resolvedUrl("../AppLock/LockScreen.qml"),
+                          { objectName: "lockScreen", compact: false })
+                break
             default:
-                return mainContent
+                setSource(Qt.resolvedUrl("MainContent.qml"), { choice: root.choice })
             }
         }
-    }
 
-    Component {
-        id: unlockView
-        UnlockView {
-            folder: root.choice.unlockFolder
+        Component.onCompleted: show()
+        onLoaded: {
+            if (root.content === RootScreens.Unlock)
+                item.folder = Qt.binding(() => root.choice.unlockFolder)
         }
-    }
-    Component {
-        id: setupAssistant
-        SetupAssistant {}
-    }
-    Component {
-        id: lockScreen
-        LockScreen {
-            objectName: "lockScreen"
-            compact: false
+
+        Connections {
+            target: root
+            function onContentChanged() {
+                shown.show()
+            }
         }
-    }
-    Component {
-        id: mainContent
-        MainContent {
-            choice: root.choice
-            onSettingsRequested: root.settingsRequested()
-            onBusinessChosen: id => root.businessChosen(id)
+        Connections {
+            target: shown.item
+            ignoreUnknownSignals: true
+
+            function onSettingsRequested() {
+                root.settingsRequested()
+            }
+            function onBusinessChosen(id) {
+                root.businessChosen(id)
+            }
         }
     }
 
@@ -89,9 +94,14 @@ Item {
         Component.onCompleted: if (wanted) open()
         onClosed: root.choice.bundleSheetClosed()
 
-        contentItem: OpenBundleSheet {
-            bundle: root.choice.openingBundle
-            onDismissed: bundleSheet.close()
+        // Made while a bundle waits, not with the window.
+        contentItem: Loader {
+            active: bundleSheet.wanted || bundleSheet.visible
+            focus: true
+            sourceComponent: OpenBundleSheet {
+                bundle: root.choice.openingBundle
+                onDismissed: bundleSheet.close()
+            }
         }
     }
 
@@ -122,9 +132,13 @@ Item {
             color: Theme.palette.sheetScrim
         }
         background: null
-        contentItem: ShortcutsSheet {
-            objectName: "rootShortcutsSheet"
-            onDismissed: shortcutsSheet.close()
+        contentItem: Loader {
+            active: shortcutsSheet.wanted || shortcutsSheet.visible
+            focus: true
+            sourceComponent: ShortcutsSheet {
+                objectName: "rootShortcutsSheet"
+                onDismissed: shortcutsSheet.close()
+            }
         }
     }
 }

@@ -19,67 +19,6 @@ Item {
     // The learned layouts are counted once each time the pane is shown.
     Component.onCompleted: Qt.callLater(() => pane.review.readLearnedLayouts())
 
-    // One settings row: the title in a column of its own, the control with
-    // its note under it.
-    component SettingsRow: Item {
-        id: settingsRow
-
-        property string title
-        property string note
-        default property alias control: controlHolder.data
-
-        Layout.fillWidth: true
-        implicitHeight: rowLine.implicitHeight + 20
-
-        RowLayout {
-            id: rowLine
-
-            y: 10
-            width: settingsRow.width
-            spacing: 14
-
-            Text {
-                Layout.preferredWidth: 170
-                Layout.alignment: Qt.AlignTop
-                text: settingsRow.title
-                textFormat: Text.PlainText
-                horizontalAlignment: Text.AlignLeft
-                wrapMode: Text.Wrap
-                font: Theme.fonts.sans(13)
-                color: Theme.palette.textSecondary
-            }
-            ColumnLayout {
-                Layout.fillWidth: true
-                Layout.alignment: Qt.AlignTop
-                spacing: 4
-
-                Item {
-                    id: controlHolder
-
-                    Layout.fillWidth: true
-                    implicitHeight: childrenRect.height
-                }
-                Text {
-                    Layout.fillWidth: true
-                    text: settingsRow.note
-                    textFormat: Text.PlainText
-                    horizontalAlignment: Text.AlignLeft
-                    wrapMode: Text.Wrap
-                    lineHeightMode: Text.FixedHeight
-                    lineHeight: font.pixelSize > 0 ? font.pixelSize + 4 : 15
-                    font: Theme.fonts.sans(11.5)
-                    color: Theme.palette.textSecondary
-                }
-            }
-        }
-        Rule {
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.bottom: parent.bottom
-            color: Theme.palette.rule
-        }
-    }
-
     Flickable {
         id: scroller
 
@@ -122,7 +61,7 @@ Item {
                 font: Theme.fonts.sans(12.5)
                 color: Theme.palette.textSecondary
             }
-            SettingsRow {
+            ReviewSettingsRow {
                 title: (Language.code, Texts.l("Approve automatically"))
                 note: (Language.code, Texts.l("Only a document from a vendor below (or one a rule allows), seen at least 3 times, with nothing to check, read confidently, in an open month, with a rate when it needs one."))
 
@@ -133,7 +72,7 @@ Item {
                     onToggled: on => pane.review.autoApprove = on
                 }
             }
-            SettingsRow {
+            ReviewSettingsRow {
                 title: (Language.code, Texts.l("Confidence"))
                 note: (Language.code, Texts.l("How sure the reading of the total and the date must be."))
 
@@ -145,7 +84,7 @@ Item {
                     onActivated: value => pane.review.threshold = value
                 }
             }
-            SettingsRow {
+            ReviewSettingsRow {
                 title: (Language.code, Texts.l("Training wheels"))
                 note: (Language.code, pane.review.trainingNote)
 
@@ -156,7 +95,7 @@ Item {
                     onToggled: on => pane.review.trainingWheels = on
                 }
             }
-            SettingsRow {
+            ReviewSettingsRow {
                 objectName: "reviewLearnedRow"
                 title: (Language.code, Texts.l("Learned layouts"))
                 note: (Language.code, Texts.l("Where a vendor prints its total, date and number, learned from its approved documents. Its next ones are read from there. This stays on this computer."))

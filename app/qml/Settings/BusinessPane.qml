@@ -25,19 +25,6 @@ Item {
     // being handed the model.
     onVisibleChanged: if (visible) form.load()
 
-    // A text field bound to one of the form's texts.
-    component FormField: PaperField {
-        property string field
-
-        width: Math.min(360, parent ? parent.width : 360)
-        tracksFocus: true
-        compact: true
-        text: pane.form[field]
-        onTextEdited: pane.form[field] = text
-        // Return saves, as the window's default button would.
-        onAccepted: if (pane.form.changed) pane.form.save()
-    }
-
     Flickable {
         id: scroller
 
@@ -65,7 +52,8 @@ Item {
                 Layout.fillWidth: true
                 label: (Language.code, Texts.l("Business name"))
 
-                FormField {
+                BusinessFormField {
+                    form: pane.form
                     objectName: "businessNameField"
                     field: "name"
                     placeholderText: (Language.code, Texts.l("e.g. Stone Bay"))
@@ -76,7 +64,8 @@ Item {
                 label: (Language.code, Texts.l("Legal name"))
                 note: (Language.code, Texts.l("Printed on cover sheets."))
 
-                FormField {
+                BusinessFormField {
+                    form: pane.form
                     objectName: "legalNameField"
                     field: "legalName"
                     placeholderText: (Language.code, Texts.l("e.g. Stone Bay SARL"))
@@ -129,7 +118,8 @@ Item {
                 Layout.fillWidth: true
                 label: form.numberLabel
 
-                FormField {
+                BusinessFormField {
+                    form: pane.form
                     objectName: "vatNumberField"
                     field: "vatNumber"
                     placeholderText: (Language.code, Texts.l("optional"))
@@ -191,7 +181,8 @@ Item {
                 label: (Language.code, Texts.l("Name"))
                 note: (Language.code, Texts.l("Leave empty to hand over without one."))
 
-                FormField {
+                BusinessFormField {
+                    form: pane.form
                     objectName: "accountantNameField"
                     field: "accountantName"
                     placeholderText: (Language.code, Texts.l("e.g. Nadia Berrada"))
@@ -202,7 +193,8 @@ Item {
                 label: (Language.code, Texts.l("Email"))
                 note: (Language.code, Texts.l("Bundles open in your mail program addressed to them."))
 
-                FormField {
+                BusinessFormField {
+                    form: pane.form
                     objectName: "accountantEmailField"
                     field: "accountantEmail"
                     placeholderText: (Language.code, Texts.l("e.g. nadia@example.com"))

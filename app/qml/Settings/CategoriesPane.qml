@@ -28,37 +28,6 @@ Item {
         model: AppModel
     }
 
-    // A cell of the table head.
-    component HeadCell: Kicker {
-        size: 10
-        tracking: 1
-        color: Theme.palette.textSecondary
-        elide: Text.ElideRight
-        horizontalAlignment: Text.AlignLeft
-    }
-
-    // An arrow that moves its row one place.
-    component MoveButton: PlainTextButton {
-        id: move
-
-        property string glyph
-        property string tip
-
-        inset: 4
-        opacity: enabled ? 1 : 0.25
-        Accessible.name: tip
-        ToolTip.visible: hovered
-        ToolTip.delay: 800
-        ToolTip.text: tip
-
-        Text {
-            text: move.glyph
-            font: Theme.fonts.sans(10, Font.DemiBold)
-            color: Theme.palette.text
-            Accessible.ignored: true
-        }
-    }
-
     Flickable {
         id: scroller
 
@@ -88,19 +57,19 @@ Item {
                 Layout.bottomMargin: 6
                 spacing: 14
 
-                HeadCell {
+                CategoriesHeadCell {
                     Layout.fillWidth: true
                     label: (Language.code, Texts.l("NAME"))
                 }
-                HeadCell {
+                CategoriesHeadCell {
                     Layout.preferredWidth: 70
                     label: (Language.code, Texts.l("KIND"))
                 }
-                HeadCell {
+                CategoriesHeadCell {
                     Layout.preferredWidth: 90
                     label: (Language.code, Texts.l("CODE"))
                 }
-                HeadCell {
+                CategoriesHeadCell {
                     Layout.preferredWidth: 44
                     horizontalAlignment: Text.AlignRight
                     label: (Language.code, Texts.l("DOCS"))
@@ -204,7 +173,7 @@ Item {
                             Layout.maximumWidth: 120
                             spacing: 6
 
-                            MoveButton {
+                            CategoryMoveButton {
                                 id: moveUp
 
                                 objectName: "categoryMoveUp"
@@ -217,7 +186,7 @@ Item {
                                         pane.follow = ({})
                                 }
                             }
-                            MoveButton {
+                            CategoryMoveButton {
                                 id: moveDown
 
                                 objectName: "categoryMoveDown"

@@ -24,18 +24,6 @@ Item {
         model: AppModel
     }
 
-    // A long label wraps within the control column rather than running off.
-    component Check: BusinessCheckBox {
-        property string field
-
-        width: Math.min(implicitWidth, parent ? parent.width : implicitWidth)
-        // A column does not mirror: the box keeps to the leading edge itself.
-        x: parent && LayoutMirroring.enabled ? parent.width - width : 0
-
-        checked: pane.values[field] === true
-        onToggled: on => notices.set(field, on)
-    }
-
     Flickable {
         id: scroller
 
@@ -91,7 +79,9 @@ Item {
                 Layout.fillWidth: true
                 label: (Language.code, Texts.l("Notifications"))
 
-                Check {
+                NotificationCheck {
+                    settings: notices
+                    values: pane.values
                     objectName: "notifyMaster"
                     field: "master"
                     text: (Language.code, Texts.l("Let Rizozazez Zudur notify me"))
@@ -107,25 +97,35 @@ Item {
                     spacing: 6
                     enabled: pane.master
 
-                    Check {
+                    NotificationCheck {
+                        settings: notices
+                        values: pane.values
                         objectName: "notifyReview"
                         field: "review"
                         text: (Language.code, Texts.l("New documents need review (one per sync)"))
                     }
-                    Check {
+                    NotificationCheck {
+                        settings: notices
+                        values: pane.values
                         field: "sourceError"
                         text: (Language.code, Texts.l("A mailbox needs action"))
                     }
-                    Check {
+                    NotificationCheck {
+                        settings: notices
+                        values: pane.values
                         field: "period"
                         text: (Language.code, Texts.l("A month is ready to hand to my accountant"))
                     }
-                    Check {
+                    NotificationCheck {
+                        settings: notices
+                        values: pane.values
                         objectName: "notifyOverdue"
                         field: "overdue"
                         text: (Language.code, Texts.l("An invoice I sent is overdue"))
                     }
-                    Check {
+                    NotificationCheck {
+                        settings: notices
+                        values: pane.values
                         field: "backup"
                         text: (Language.code, Texts.l("A backup copy or a store check needs attention"))
                     }
@@ -154,7 +154,9 @@ Item {
                 label: (Language.code, Texts.l("Overdue digest"))
                 note: (Language.code, Texts.l("On a day an invoice turns overdue or a reminder is due, one notification at 09:00 lists every overdue invoice, instead of one per invoice."))
 
-                Check {
+                NotificationCheck {
+                    settings: notices
+                    values: pane.values
                     objectName: "notifyDigest"
                     enabled: pane.master && pane.overdue
                     field: "overdueDigest"
@@ -170,12 +172,16 @@ Item {
                     width: parent.width
                     spacing: 6
 
-                    Check {
+                    NotificationCheck {
+                        settings: notices
+                        values: pane.values
                         objectName: "notifyDetails"
                         field: "details"
                         text: (Language.code, Texts.l("Vendor and client names"))
                     }
-                    Check {
+                    NotificationCheck {
+                        settings: notices
+                        values: pane.values
                         field: "amounts"
                         text: (Language.code, Texts.l("Amounts"))
                     }
@@ -190,7 +196,9 @@ Item {
                     enabled: pane.master
                     spacing: 10
 
-                    Check {
+                    NotificationCheck {
+                        settings: notices
+                        values: pane.values
                         objectName: "quietOn"
                         field: "quietOn"
                         text: (Language.code, Texts.l("From"))
@@ -227,7 +235,9 @@ Item {
                 Layout.fillWidth: true
                 label: (Language.code, Texts.l("Sound"))
 
-                Check {
+                NotificationCheck {
+                    settings: notices
+                    values: pane.values
                     field: "sound"
                     text: (Language.code, Texts.l("Play a sound"))
                 }
@@ -237,7 +247,9 @@ Item {
                 label: (Language.code, Texts.l("Badge"))
                 note: (Language.code, Texts.l("The number of documents waiting for review, on the Rizozazez Zudur icon."))
 
-                Check {
+                NotificationCheck {
+                    settings: notices
+                    values: pane.values
                     field: "badge"
                     text: (Language.code, Texts.l("Badge the icon with the count"))
                 }

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Shapes
-import Qt5Compat.GraphicalEffects
 import Rizozazez
 import Rizozazez.Setup
 import Kit
@@ -137,17 +136,14 @@ Item {
         Accessible.role: Accessible.Grouping
         Accessible.name: (Language.code, Texts.l("Tutorial"))
 
-        DropShadow {
-            // The software renderer draws no shader effects: there the
-            // shadow is a plain band below the card.
-            visible: GraphicsInfo.api !== GraphicsInfo.Software
+        // The software renderer draws no shader effects: there the shadow
+        // is a plain band below the card.
+        DeferredShadow {
             anchors.fill: face
-            source: face
-            horizontalOffset: 0
-            verticalOffset: 4
-            radius: 10
-            color: Theme.palette.shadow
-            transparentBorder: true
+            caster: face
+            down: 4
+            blur: 10
+            shade: Theme.palette.shadow
         }
         Rectangle {
             visible: GraphicsInfo.api === GraphicsInfo.Software

@@ -27,39 +27,6 @@ ColumnLayout {
         onTriggered: counts.refresh()
     }
 
-    // One count: a rule on top, its title and the number.
-    component Figure: ColumnLayout {
-        id: figure
-
-        property string title
-        property string value
-
-        Layout.fillWidth: true
-        Layout.preferredWidth: 1
-        Layout.alignment: Qt.AlignTop
-        spacing: 0
-
-        Rule {
-            Layout.fillWidth: true
-            color: Theme.palette.rule
-        }
-        SectionLabel {
-            Layout.fillWidth: true
-            Layout.topMargin: 8
-            label: figure.title
-        }
-        Text {
-            objectName: "figureValue"
-            Layout.fillWidth: true
-            Layout.topMargin: 4
-            text: figure.value
-            textFormat: Text.PlainText
-            horizontalAlignment: Text.AlignLeft
-            font: Theme.fonts.serifText(40)
-            color: Theme.palette.text
-        }
-    }
-
     StepHeader {
         kicker: (Language.code, Texts.l("Step 4 · First scan"))
         title: (Language.code, Texts.l("Looking for documents."))
@@ -69,17 +36,17 @@ ColumnLayout {
         Layout.fillWidth: true
         spacing: 18
 
-        Figure {
+        ScanFigure {
             objectName: "messagesFigure"
             title: (Language.code, counts.lookedAtTitle)
             value: (Language.code, counts.messages)
         }
-        Figure {
+        ScanFigure {
             objectName: "documentsFigure"
             title: (Language.code, Texts.l("Documents found"))
             value: (Language.code, counts.documents)
         }
-        Figure {
+        ScanFigure {
             objectName: "reviewFigure"
             title: (Language.code, Texts.l("Need review"))
             value: (Language.code, counts.review)

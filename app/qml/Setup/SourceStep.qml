@@ -25,87 +25,6 @@ ColumnLayout {
         onGoNext: step.frame.next()
     }
 
-    // One choice: a title and a line under it, in a strong outline.
-    component Tile: T.AbstractButton {
-        id: tile
-
-        property string body
-
-        Layout.fillWidth: true
-        Layout.preferredWidth: 1
-        Layout.alignment: Qt.AlignTop
-        implicitHeight: Math.max(130, tileColumn.implicitHeight + 40)
-        hoverEnabled: true
-        focusPolicy: Qt.StrongFocus
-        Accessible.role: Accessible.Button
-        Accessible.name: text
-        Accessible.description: body
-
-        background: OutlinedBox {
-            strong: true
-        }
-        contentItem: Item {}
-
-        ColumnLayout {
-            id: tileColumn
-
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.top: parent.top
-            anchors.margins: 20
-            spacing: 8
-
-            Text {
-                Layout.fillWidth: true
-                text: tile.text
-                textFormat: Text.PlainText
-                wrapMode: Text.WordWrap
-                horizontalAlignment: Text.AlignLeft
-                font: Theme.fonts.serifText(24)
-                color: Theme.palette.text
-            }
-            Text {
-                Layout.fillWidth: true
-                text: tile.body
-                textFormat: Text.PlainText
-                wrapMode: Text.WordWrap
-                horizontalAlignment: Text.AlignLeft
-                lineHeightMode: Text.FixedHeight
-                lineHeight: Math.ceil(bodyMetrics.height + 2)
-                font: Theme.fonts.sans(12.5)
-                color: Theme.palette.textSecondary
-
-                FontMetrics {
-                    id: bodyMetrics
-                    font: Theme.fonts.sans(12.5)
-                }
-            }
-        }
-        FocusRing {
-            visible: tile.visualFocus
-            cornerRadius: Theme.skin === "glass" ? 14 : 3
-        }
-    }
-
-    // A quiet sentence under the form or the choice.
-    component Note: Text {
-        id: note
-
-        Layout.fillWidth: true
-        textFormat: Text.PlainText
-        wrapMode: Text.WordWrap
-        horizontalAlignment: Text.AlignLeft
-        lineHeightMode: Text.FixedHeight
-        lineHeight: Math.ceil(noteMetrics.height + 3)
-        font: Theme.fonts.sans(12)
-        color: Theme.palette.textSecondary
-
-        FontMetrics {
-            id: noteMetrics
-            font: Theme.fonts.sans(12)
-        }
-    }
-
     StepHeader {
         kicker: (Language.code, Texts.l("Step 3 · First source"))
         title: (Language.code, Texts.l("Where do your invoices arrive?"))
@@ -119,7 +38,7 @@ ColumnLayout {
         visible: form.mode === "tiles"
         spacing: 14
 
-        Tile {
+        SourceTile {
             objectName: "mailboxTile"
             text: (Language.code, Texts.l("A mailbox"))
             body: (Language.code, Texts.l("Gmail, iCloud, Fastmail or any IMAP server. Attachments and receipt emails."))
@@ -128,7 +47,7 @@ ColumnLayout {
                 addressField.forceActiveFocus()
             }
         }
-        Tile {
+        SourceTile {
             objectName: "folderTile"
             text: (Language.code, Texts.l("A folder of PDFs"))
             body: (Language.code, Texts.l("A scanner's folder, or wherever your invoices are saved. Watched from now on."))
@@ -205,13 +124,13 @@ ColumnLayout {
                 onTextEdited: form.host = text
             }
         }
-        Note {
+        SourceNote {
             objectName: "explanation"
             Layout.topMargin: 14
             visible: text.length > 0
             text: (Language.code, form.explanation)
         }
-        Note {
+        SourceNote {
             objectName: "exchangerNote"
             Layout.topMargin: 6
             visible: text.length > 0
@@ -270,12 +189,12 @@ ColumnLayout {
                 onActivated: value => form.since = value
             }
         }
-        Note {
+        SourceNote {
             objectName: "sinceNote"
             Layout.topMargin: 14
             text: (Language.code, form.sinceNote)
         }
-        Note {
+        SourceNote {
             objectName: "hoursWarning"
             Layout.topMargin: 6
             visible: form.warnsOfHours

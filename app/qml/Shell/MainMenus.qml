@@ -11,26 +11,6 @@ MenuBar {
 
     signal settingsRequested()
 
-    // One choice of a picker: a skin or an appearance. The choices exclude
-    // each other, so they carry a radio mark rather than a check box.
-    component OptionItem: ThemedMenuItem {
-        id: optionItem
-
-        property var option
-
-        text: option !== undefined ? option.label : ""
-        checkable: true
-        indicator: RadioMark {
-            objectName: "radioMark"
-            x: optionItem.mirrored ? optionItem.width - width - optionItem.rightPadding
-                                   : optionItem.leftPadding
-            y: optionItem.topPadding + (optionItem.availableHeight - height) / 2
-            checked: optionItem.checked
-            // The ink of the item's own title.
-            ink: optionItem.enabled ? optionItem.look.text : optionItem.look.disabledText
-        }
-    }
-
     ThemedMenu {
         title: "Rizozazez Zudur"
 
@@ -107,12 +87,12 @@ MenuBar {
 
             title: Texts.l("Theme")
 
-            OptionItem {
+            MenuOptionItem {
                 option: Theme.skinOptions[0]
                 checked: option !== undefined && Theme.skin === option.value
                 onTriggered: Theme.chooseSkin(option.value)
             }
-            OptionItem {
+            MenuOptionItem {
                 option: Theme.skinOptions[1]
                 checked: option !== undefined && Theme.skin === option.value
                 onTriggered: Theme.chooseSkin(option.value)
@@ -123,17 +103,17 @@ MenuBar {
 
             title: Texts.l("Appearance")
 
-            OptionItem {
+            MenuOptionItem {
                 option: Theme.appearanceOptions[0]
                 checked: option !== undefined && Theme.appearanceChoice === option.value
                 onTriggered: Theme.chooseAppearance(option.value)
             }
-            OptionItem {
+            MenuOptionItem {
                 option: Theme.appearanceOptions[1]
                 checked: option !== undefined && Theme.appearanceChoice === option.value
                 onTriggered: Theme.chooseAppearance(option.value)
             }
-            OptionItem {
+            MenuOptionItem {
                 option: Theme.appearanceOptions[2]
                 checked: option !== undefined && Theme.appearanceChoice === option.value
                 onTriggered: Theme.chooseAppearance(option.value)

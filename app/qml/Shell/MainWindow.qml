@@ -16,6 +16,20 @@ ApplicationWindow {
     property var documentWindows: ({})
     property var settingsWindow: null
 
+    // The windows' components, compiled the first time one is opened rather
+    // than with the main window, which they would hold up.
+    property var components: ({})
+
+    function madeComponent(name, file) {
+        if (!components[name]) {
+            const component = Qt.createComponent(Qt.resolvedUrl(file))
+            if (component.status === Component.Error)
+                console.warn(component.errorString())
+            components[name] = component
+        }
+        return components[name]
+    }
+
     function openDocumentWindow(documentID) {
         const open = documentWindows[documentID]
         if (open) {
@@ -24,7 +38,8 @@ ApplicationWindow {
             open.requestActivate()
             return
         }
-        const created = documentWindowComponent.createObject(null, {documentID: documentID})
+        const created = window.madeComponent("documentWindow", "DocumentWindow.qml")
+                              .createObject(null, {documentID: documentID})
         if (created === null)
             return
         created.closing.connect(() => {
@@ -37,7 +52,8 @@ ApplicationWindow {
 
     function openSettingsWindow() {
         if (settingsWindow === null)
-            settingsWindow = settingsWindowComponent.createObject(null)
+            settingsWindow = window.madeComponent("settingsWindow", "SettingsWindow.qml")
+                                   .createObject(null)
         settingsWindow.show()
         settingsWindow.raise()
         settingsWindow.requestActivate()
@@ -119,17 +135,5 @@ ApplicationWindow {
         function onSettingsWindowRequested() {
             window.openSettingsWindow()
         }
-    }
-
-    Component {
-        id: documentWindowComponent
-
-        DocumentWindow {}
-    }
-
-    Component {
-        id: settingsWindowComponent
-
-        SettingsWindow {}
     }
 }
