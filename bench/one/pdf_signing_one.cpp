@@ -10,14 +10,55 @@
 #include "sign/PAdES.h"
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
+
+// The file's bytes mapped, not copied: a scanned document runs to megabytes,
+// which a copy would first zero and then read.
+class MappedFile {
+public:
+    explicit MappedFile(const std::filesystem::path& file) {
+        const int descriptor = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat facts {};
+        if (descriptor < 0 || fstat(descriptor, &facts) != 0 || facts.st_size <= 0) {
+            if (descriptor >= 0) {
+                close(descriptor);
+            }
+            return;
+        }
+        void* mapped = mmap(nullptr, static_cast<std::size_t>(facts.st_size), PROT_READ,
+                            MAP_PRIVATE, descriptor, 0);
+        close(descriptor);
+        if (mapped != MAP_FAILED) {
+            data_ = static_cast<const std::uint8_t*>(mapped);
+            size_ = static_cast<std::size_t>(facts.st_size);
+        }
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    ~MappedFile() {
+        if (data_ != nullptr) {
+            munmap(const_cast<std::uint8_t*>(data_), size_);
+        }
+    }
+    bool mapped() const { return data_ != nullptr; }
+    rz::DER::ByteView bytes() const { return {data_, size_}; }
+
+private:
+    const std::uint8_t* data_ = nullptr;
+    std::size_t size_ = 0;
+};
 
 std::string readFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -74,10 +115,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     const rz::SoftwareIdentity identity(*key, certificate);
-    const std::string pdf = readFile(in);
-    const rz::PAdES::Signed made = rz::PAdES::sign(
-        rz::DER::ByteView(reinterpret_cast<const std::uint8_t*>(pdf.data()), pdf.size()), identity,
-        {.signerName = "Nadia Benali", .now = now});
+    const MappedFile pdf(in);
+    if (!pdf.mapped()) {
+        std::fprintf(stderr, "%s could not be read\n", in.c_str());
+        return 1;
+    }
+    const rz::PAdES::Signed made =
+        rz::PAdES::sign(pdf.bytes(), identity, {.signerName = "Nadia Benali", .now = now});
     writeFile(argv[4], made.bytes);
     return 0;
 }
