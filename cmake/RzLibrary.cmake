@@ -115,12 +115,14 @@ endfunction()
 # exports, every inline function a linked library defines as well (libvips'
 # error class, which needs libvips itself): the program exports only the
 # symbols named after EXPORTS, those it puts in place of a library's own.
-# Without lld the program links as any other, only slower to start.
+# Without lld, and in the sanitizer and fuzzing builds (whose runtimes put
+# their own allocator in place of the C library's), the program links as any
+# other, only slower to start. Used for the recognition module too.
 find_program(RZ_LLD NAMES ld.lld)
 function(rz_lean_program name)
   cmake_parse_arguments(ARG "" "" "EXPORTS" ${ARGN})
   target_compile_options(${name} PRIVATE ${RZ_SECTION_OPTIONS})
-  if(NOT RZ_LLD)
+  if(NOT RZ_LLD OR RZ_SANITIZE OR RZ_FUZZ)
     target_link_options(${name} PRIVATE -Wl,--as-needed)
     return()
   endif()
