@@ -1,5 +1,6 @@
 #include "ocr/RecognitionModule.h"
 
+#include "core/DynamicSymbol.h"
 #include "core/Log.h"
 #include "core/WorkerSocket.h"
 
@@ -9,12 +10,6 @@
 namespace rz {
 
 namespace {
-
-template <typename Function>
-bool bindEntry(void* library, const char* name, Function& into) {
-    into = reinterpret_cast<Function>(dlsym(library, name));
-    return into != nullptr;
-}
 
 const RecognitionModule* loadRecognition() {
     const std::filesystem::path path =
@@ -26,10 +21,10 @@ const RecognitionModule* loadRecognition() {
     }
     // Kept for the life of the process, as a linked library would be.
     static RecognitionModule module;
-    if (!bindEntry(library, "rz_recognition_engine_new", module.makeEngine) ||
-        !bindEntry(library, "rz_recognition_tesseract_version", module.tesseractVersion) ||
-        !bindEntry(library, "rz_recognition_behind_pages", module.behindPages) ||
-        !bindEntry(library, "rz_recognition_picture_page", module.picturePage)) {
+    if (!bindDynamicSymbol(library, "rz_recognition_engine_new", module.makeEngine) ||
+        !bindDynamicSymbol(library, "rz_recognition_tesseract_version", module.tesseractVersion) ||
+        !bindDynamicSymbol(library, "rz_recognition_behind_pages", module.behindPages) ||
+        !bindDynamicSymbol(library, "rz_recognition_picture_page", module.picturePage)) {
         Log::note("Recognition module incomplete");
         return nullptr;
     }
