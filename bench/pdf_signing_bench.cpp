@@ -8,13 +8,13 @@
 // of each, starting the openssl process included, and their ratio. The goal:
 // at most 2 × openssl for every document.
 //
-// `pdf_signing_bench --one KEY CERTIFICATE IN OUT` signs one file and exits:
-// the process a user starts per file, to be timed from outside against
-// `openssl cms -sign -binary -md sha256 -in IN -signer CERT.pem -inkey
-// KEY.pem -outform DER -out OUT`, both pinned to the same cores. KEY is the
-// P-256 key as PKCS #8 DER and CERTIFICATE the certificate as DER (a first
-// run without them, `--one - - IN OUT`, writes both beside IN, with their PEM
-// copies for openssl).
+// One process per file, as a user signs files one by one, is timed too:
+// pdf_signing_one (a program of its own, linked with what signing needs
+// alone) against `openssl cms -sign -binary -md sha256 -in IN -signer
+// CERT.pem -inkey KEY.pem -outform DER -out OUT`, both started by the shell.
+// To time it from outside, pinned to the same cores, run `pdf_signing_one -
+// - IN OUT` once for a key and certificate beside IN, then `pdf_signing_one
+// KEY.der CERTIFICATE.der IN OUT`.
 
 #include "sign/Certificates.h"
 #include "sign/PAdES.h"
@@ -188,17 +188,16 @@ std::optional<double> ratioFor(const Signer& signer, const std::string& name,
     std::printf("  %-34s %8.1f ms\n", "openssl cms -sign, same bytes", theirs * 1e3);
     std::printf("  ratio %.2f (goal: at most 2.00)\n", ours / theirs);
 
-    // One process per file, as a user signs files one by one: this program's
-    // own `--one` against the openssl command, both started by the shell.
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    const std::string one = "'" + self + "' --one " + in + "key.der " + in + "certificate.der " +
-                            in + "document.pdf " + in + "signed.pdf";
+    // One process per file, as a user signs files one by one.
+    const std::string one = std::string("'") + RZ_SIGNING_ONE + "' " + in + "key.der " + in +
+                            "certificate.der " + in + "document.pdf " + in + "signed.pdf";
     const double oursPerFile = bestSeconds([&] { status = run(one) == 0 ? status : 1; });
     const double theirsPerFile = bestSeconds([&] { status = run(command) == 0 ? status : 1; });
     if (status != 0) {
         return std::nullopt;
     }
-    std::printf("  %-34s %8s ms\n", "one process per file, ours", fixed(oursPerFile * 1e3, 1).c_str());
+    std::printf("  %-34s %8s ms\n", "one process per file, ours",
+                fixed(oursPerFile * 1e3, 1).c_str());
     std::printf("  %-34s %8s ms\n", "one process per file, openssl",
                 fixed(theirsPerFile * 1e3, 1).c_str());
     std::printf("  ratio %s (goal: at most 2.00)\n", fixed(oursPerFile / theirsPerFile, 2).c_str());
@@ -207,60 +206,7 @@ std::optional<double> ratioFor(const Signer& signer, const std::string& name,
 
 } // namespace
 
-std::string readFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::string bytes(std::filesystem::file_size(file), '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return bytes;
-}
-
-int signOne(char** argv) {
-    const rz::Instant now{std::chrono::seconds(1'741'176'000)};
-    const std::string keyFile = argv[2];
-    const std::string certificateFile = argv[3];
-    const std::filesystem::path in = argv[4];
-    std::optional<rz::SigningKey> key;
-    rz::DER::Bytes certificate;
-    if (keyFile == "-") {
-        key = rz::SigningKey::generateP256();
-        certificate = rz::Certificates::selfSignedCertificate(*key, "Nadia Benali", "Atelier Lune",
-                                                              "MA", now);
-        const std::filesystem::path folder = in.parent_path();
-        const rz::DER::Bytes pkcs8 = key->pkcs8();
-        writeFile(folder / "key.der", std::string(pkcs8.begin(), pkcs8.end()));
-        writeFile(folder / "certificate.der", std::string(certificate.begin(), certificate.end()));
-        const std::string at = folder.empty() ? std::string() : folder.string() + "/";
-        if (run("openssl x509 -inform DER -in " + at + "certificate.der -out " + at +
-                "certificate.pem") != 0 ||
-            run("openssl pkey -inform DER -in " + at + "key.der -out " + at + "key.pem") != 0) {
-            std::fprintf(stderr, "openssl could not read the key or certificate\n");
-            return 1;
-        }
-    } else {
-        const std::string der = readFile(keyFile);
-        key = rz::SigningKey::fromPkcs8(rz::DER::Bytes(der.begin(), der.end()));
-        const std::string read = readFile(certificateFile);
-        certificate.assign(read.begin(), read.end());
-    }
-    if (!key) {
-        std::fprintf(stderr, "the key could not be read\n");
-        return 1;
-    }
-    const rz::SoftwareIdentity identity(*key, certificate);
-    const std::string pdf = readFile(in);
-    const rz::PAdES::Signed made = rz::PAdES::sign(
-        rz::DER::ByteView(reinterpret_cast<const std::uint8_t*>(pdf.data()), pdf.size()), identity,
-        {.signerName = "Nadia Benali", .now = now});
-    std::ofstream(argv[5], std::ios::binary)
-        .write(reinterpret_cast<const char*>(made.bytes.data()),
-               static_cast<std::streamsize>(made.bytes.size()));
-    return 0;
-}
-
 int main(int argc, char** argv) {
-    if (argc == 6 && std::string_view(argv[1]) == "--one") {
-        return signOne(argv);
-    }
     const rz::Instant now{std::chrono::seconds(1'741'176'000)};
     const rz::SigningKey key = rz::SigningKey::generateP256();
     const rz::DER::Bytes certificate =

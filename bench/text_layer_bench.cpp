@@ -15,9 +15,11 @@
 // (it would be recognised), since a rejected layer that pdftotext reads well
 // is a fault of the judgement.
 //
-// `text_layer_bench --one IN` reads one file's text layer as the intake
-// does and exits: the process a user starts per file, to be timed from
-// outside against `pdftotext -layout IN /dev/null` pinned to the same cores.
+// One process per file, as a user reads files one by one, is timed too:
+// text_layer_one IN (a program of its own, linked with what reading a PDF
+// needs alone, which reads the file's text layer as the intake does) against
+// `pdftotext -layout IN /dev/null`; to be timed from outside the same way,
+// pinned to the same cores.
 
 #include "ocr/PdfWorker.h"
 #include "ocr/TextReader.h"
@@ -223,22 +225,8 @@ void compareWithInProcess(const std::string& pdf, int pages) {
 
 } // namespace
 
-int readOne(const char* name) {
-    std::ifstream in(name, std::ios::binary);
-    const std::string pdf{std::istreambuf_iterator<char>(in), {}};
-    const rz::TextResult result = rz::TextReader::readPDF(pdf, {"en-US"}, false, rz::Instant{});
-    if (!result.hasTextLayer) {
-        std::fprintf(stderr, "the reader did not keep the text layer\n");
-        return 1;
-    }
-    return 0;
-}
-
 int main(int argc, char** argv) {
     poppler::set_debug_error_function([](const std::string&, void*) {}, nullptr);
-    if (argc == 3 && std::string_view(argv[1]) == "--one") {
-        return readOne(argv[2]);
-    }
     const std::string pdf = invoicePdf(pageCount);
     const std::filesystem::path file = std::filesystem::temp_directory_path() /
                                        ("rz_text_layer_bench_" + std::to_string(getpid()) + ".pdf");
@@ -267,14 +255,13 @@ int main(int argc, char** argv) {
     compareWithInProcess(pdf, pageCount);
     compareWithInProcess(invoicePdf(1), 1);
 
-    // One process per file, as a user reads files one by one: this program's
-    // own `--one` on a one-page invoice against `pdftotext -layout`.
+    // One process per file, as a user reads files one by one, on a one-page
+    // invoice against `pdftotext -layout`.
     const std::filesystem::path invoice =
         std::filesystem::temp_directory_path() /
         ("rz_text_layer_bench_one_" + std::to_string(getpid()) + ".pdf");
     std::ofstream(invoice, std::ios::binary) << invoicePdf(1);
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
-    const double oursPerFile = commandSeconds(quoted(self) + " --one " + quoted(invoice));
+    const double oursPerFile = commandSeconds(quoted(RZ_TEXT_LAYER_ONE) + " " + quoted(invoice));
     const double theirsPerFile =
         commandSeconds("pdftotext -layout " + quoted(invoice) + " /dev/null");
     std::filesystem::remove(invoice);

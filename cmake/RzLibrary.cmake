@@ -9,10 +9,18 @@ set(RZ_COMMON_HEADERS
 # test program (those add GoogleTest), and each target reuses them: making them
 # per target cost a clean build more than a tenth of its time. A target whose
 # compile options differ (Qt's position-independent code) makes its own.
+# Every function and datum of the engine sits in a section of its own, so
+# that a small program linked with rz_lean_program keeps only what it calls
+# and needs only the shared libraries that code calls: the unity groups put
+# unrelated sources in one object, which would otherwise bring all of them,
+# and all of their libraries, into every program that calls one.
+set(RZ_SECTION_OPTIONS -ffunction-sections -fdata-sections)
+
 file(WRITE ${PROJECT_BINARY_DIR}/rz_precompiled.cpp "// The precompiled headers' own unit.\n")
 add_library(rz_library_pch OBJECT ${PROJECT_BINARY_DIR}/rz_precompiled.cpp)
 target_link_libraries(rz_library_pch PRIVATE nlohmann_json::nlohmann_json)
 target_precompile_headers(rz_library_pch PRIVATE ${RZ_COMMON_HEADERS})
+target_compile_options(rz_library_pch PRIVATE ${RZ_SECTION_OPTIONS})
 add_library(rz_test_pch OBJECT ${PROJECT_BINARY_DIR}/rz_precompiled.cpp)
 target_link_libraries(rz_test_pch PRIVATE nlohmann_json::nlohmann_json GTest::gtest GTest::gmock)
 target_precompile_headers(rz_test_pch PRIVATE ${RZ_COMMON_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
@@ -56,6 +64,7 @@ function(rz_add_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_LINKS})
   target_link_libraries(${name} PRIVATE nlohmann_json::nlohmann_json)
+  target_compile_options(${name} PRIVATE ${RZ_SECTION_OPTIONS})
   if(ARG_OWN_PCH)
     target_precompile_headers(${name} PRIVATE ${RZ_COMMON_HEADERS})
   else()
@@ -96,4 +105,37 @@ function(rz_add_tests name)
     RZ_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared")
   rz_unity_build(${name})
   rz_discover_suites(${name} LABELS ${ARG_LABELS})
+endfunction()
+
+# A program started once per file (the PDF worker, the one-file tools) pays
+# for every shared library it names, each time: the loader binds them all
+# before main. Linked with lld, which leaves out the sections nothing reaches
+# and then names only the libraries the rest still calls (GNU ld names every
+# library a linked object refers to, reached or not). lld also keeps, and
+# exports, every inline function a linked library defines as well (libvips'
+# error class, which needs libvips itself): the program exports only the
+# symbols named after EXPORTS, those it puts in place of a library's own.
+# Without lld, and in the sanitizer and fuzzing builds (whose runtimes put
+# their own allocator in place of the C library's), the program links as any
+# other, only slower to start. Used for the recognition module too.
+find_program(RZ_LLD NAMES ld.lld)
+function(rz_lean_program name)
+  cmake_parse_arguments(ARG "" "" "EXPORTS" ${ARGN})
+  target_compile_options(${name} PRIVATE ${RZ_SECTION_OPTIONS})
+  if(NOT RZ_LLD OR RZ_SANITIZE OR RZ_FUZZ)
+    target_link_options(${name} PRIVATE -Wl,--as-needed)
+    return()
+  endif()
+  set(exported "")
+  foreach(symbol IN LISTS ARG_EXPORTS)
+    string(APPEND exported " ${symbol};")
+  endforeach()
+  if(exported)
+    set(exported "global:${exported}\n")
+  endif()
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}.exports)
+  file(WRITE ${script} "{ ${exported}local: *; };\n")
+  target_link_options(${name} PRIVATE -fuse-ld=lld -Wl,--gc-sections -Wl,--as-needed
+                      -Wl,--version-script=${script})
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${script})
 endfunction()

@@ -1,5 +1,6 @@
 #include "core/HttpClient.h"
 
+#include "core/CurlLibrary.h"
 #include "core/NetworkError.h"
 #include "core/NetworkGate.h"
 
@@ -12,22 +13,26 @@
 namespace rz {
 namespace {
 
-void initialiseOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// libcurl, set up on the first transfer; NetworkError when it cannot be loaded.
+const CurlLibrary& curlFunctions() {
+    const CurlLibrary* library = CurlLibrary::get();
+    if (library == nullptr) {
+        throw NetworkError(NetworkError::Case::transferFailed, "cannot load libcurl");
+    }
+    return *library;
 }
 
 struct EasyDeleter {
-    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+    void operator()(CURL* easy) const { curlFunctions().easy_cleanup(easy); }
 };
 struct ListDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    void operator()(curl_slist* list) const { curlFunctions().slist_free_all(list); }
 };
 using Easy = std::unique_ptr<CURL, EasyDeleter>;
 using List = std::unique_ptr<curl_slist, ListDeleter>;
 
 void append(List& list, const std::string& line) {
-    curl_slist* grown = curl_slist_append(list.get(), line.c_str());
+    curl_slist* grown = curlFunctions().slist_append(list.get(), line.c_str());
     if (grown == nullptr) {
         throw std::bad_alloc();
     }
@@ -118,7 +123,8 @@ HttpHeaders responseHeaders(CURL* easy) {
     HttpHeaders headers;
     curl_header* previous = nullptr;
     // The headers of the last response only (not those of interim 1xx answers).
-    while (curl_header* header = curl_easy_nextheader(easy, CURLH_HEADER, -1, previous)) {
+    while (curl_header* header =
+               curlFunctions().easy_nextheader(easy, CURLH_HEADER, -1, previous)) {
         headers.emplace_back(header->name, header->value);
         previous = header;
     }
@@ -128,23 +134,23 @@ HttpHeaders responseHeaders(CURL* easy) {
 void setMethod(CURL* easy, const HttpRequest& request) {
     const std::string& method = request.method;
     if (method == "HEAD") {
-        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+        curlFunctions().easy_setopt(easy, CURLOPT_NOBODY, 1L);
         return;
     }
     if (method == "GET" && request.body.empty()) {
-        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        curlFunctions().easy_setopt(easy, CURLOPT_HTTPGET, 1L);
         return;
     }
     if (hasLineBreak(method) || method.find(' ') != std::string::npos || method.empty()) {
         throw NetworkError(NetworkError::Case::invalidRequest, "method");
     }
     if (!request.body.empty() || method == "POST") {
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
-                         static_cast<curl_off_t>(request.body.size()));
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
+        curlFunctions().easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                                    static_cast<curl_off_t>(request.body.size()));
+        curlFunctions().easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
     }
     if (method != "POST") {
-        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+        curlFunctions().easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
     }
 }
 
@@ -156,8 +162,7 @@ long wholeSeconds(std::chrono::milliseconds duration) {
 } // namespace
 
 HttpClient::Exchange HttpClient::send(const NetworkPermit& permit, const HttpRequest& request) {
-    initialiseOnce();
-    Easy easy(curl_easy_init());
+    Easy easy(curlFunctions().easy_init());
     if (!easy) {
         throw NetworkError(NetworkError::Case::transferFailed, "cannot make a transfer");
     }
@@ -172,34 +177,36 @@ HttpClient::Exchange HttpClient::send(const NetworkPermit& permit, const HttpReq
     List headers = headerList(request);
     List resolve;
 
-    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(handle, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
-    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(
+    curlFunctions().easy_setopt(handle, CURLOPT_URL, url.c_str());
+    curlFunctions().easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    curlFunctions().easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curlFunctions().easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
+    curlFunctions().easy_setopt(handle, CURLOPT_SSLVERSION,
+                                static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+    curlFunctions().easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    curlFunctions().easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    curlFunctions().easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curlFunctions().easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "");
+    curlFunctions().easy_setopt(
         handle, CURLOPT_CONNECTTIMEOUT_MS,
         static_cast<long>(std::max<std::chrono::milliseconds::rep>(1, request.timeout.count())));
     // A transfer that stalls (under one byte a second) for the timeout ends.
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, wholeSeconds(request.timeout));
+    curlFunctions().easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curlFunctions().easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, wholeSeconds(request.timeout));
     if (request.totalTimeout) {
-        curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS,
-                         static_cast<long>(std::max<std::chrono::milliseconds::rep>(
-                             1, request.totalTimeout->count())));
+        curlFunctions().easy_setopt(handle, CURLOPT_TIMEOUT_MS,
+                                    static_cast<long>(std::max<std::chrono::milliseconds::rep>(
+                                        1, request.totalTimeout->count())));
     }
     if (request.bodyLimit && request.method != "HEAD") {
         // A declared length over the caller's limit ends the transfer before the body.
-        curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(body.limit));
+        curlFunctions().easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE,
+                                    static_cast<curl_off_t>(body.limit));
     }
-    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, collect);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &body);
-    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
+    curlFunctions().easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText);
+    curlFunctions().easy_setopt(handle, CURLOPT_WRITEFUNCTION, collect);
+    curlFunctions().easy_setopt(handle, CURLOPT_WRITEDATA, &body);
+    curlFunctions().easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
     setMethod(handle, request);
 
     const NetworkDestination& destination = permit.destination();
@@ -207,34 +214,36 @@ HttpClient::Exchange HttpClient::send(const NetworkPermit& permit, const HttpReq
         mapped != settings.addresses.end() && destination.port) {
         append(resolve,
                destination.host + ":" + std::to_string(*destination.port) + ":" + mapped->second);
-        curl_easy_setopt(handle, CURLOPT_RESOLVE, resolve.get());
-        curl_easy_setopt(handle, CURLOPT_PROXY, "");
+        curlFunctions().easy_setopt(handle, CURLOPT_RESOLVE, resolve.get());
+        curlFunctions().easy_setopt(handle, CURLOPT_PROXY, "");
     }
     if (!settings.extraTrustAnchorsPem.empty()) {
-        curl_easy_setopt(handle, CURLOPT_SSL_CTX_FUNCTION, addTrustAnchors);
-        curl_easy_setopt(handle, CURLOPT_SSL_CTX_DATA, &settings);
+        curlFunctions().easy_setopt(handle, CURLOPT_SSL_CTX_FUNCTION, addTrustAnchors);
+        curlFunctions().easy_setopt(handle, CURLOPT_SSL_CTX_DATA, &settings);
     }
 
-    const CURLcode result = curl_easy_perform(handle);
+    const CURLcode result = curlFunctions().easy_perform(handle);
     if (result != CURLE_OK) {
         if (body.tooLarge) {
             throw NetworkError(NetworkError::Case::responseTooLarge, url);
         }
-        throw NetworkError(caseOf(result), errorText[0] != '\0' ? std::string(errorText)
-                                                                : curl_easy_strerror(result));
+        throw NetworkError(caseOf(result), errorText[0] != '\0'
+                                               ? std::string(errorText)
+                                               : curlFunctions().easy_strerror(result));
     }
 
     Exchange exchange;
-    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &exchange.reply.response.statusCode);
+    curlFunctions().easy_getinfo(handle, CURLINFO_RESPONSE_CODE,
+                                 &exchange.reply.response.statusCode);
     if (exchange.reply.response.statusCode < 100) {
         throw NetworkError(NetworkError::Case::badServerResponse, "no HTTP status");
     }
     char* effective = nullptr;
-    curl_easy_getinfo(handle, CURLINFO_EFFECTIVE_URL, &effective);
+    curlFunctions().easy_getinfo(handle, CURLINFO_EFFECTIVE_URL, &effective);
     exchange.reply.response.url = effective != nullptr ? effective : url;
     exchange.reply.response.headers = responseHeaders(handle);
     char* redirect = nullptr;
-    curl_easy_getinfo(handle, CURLINFO_REDIRECT_URL, &redirect);
+    curlFunctions().easy_getinfo(handle, CURLINFO_REDIRECT_URL, &redirect);
     if (redirect != nullptr) {
         exchange.redirectUrl = std::string(redirect);
     }

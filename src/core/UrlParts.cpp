@@ -1,29 +1,34 @@
 #include "core/UrlParts.h"
 
-#include <curl/curl.h>
+#include "core/CurlLibrary.h"
+
 #include <memory>
 
 namespace rz {
 namespace {
 
 struct UrlHandleDeleter {
-    void operator()(CURLU* handle) const { curl_url_cleanup(handle); }
+    void operator()(CURLU* handle) const { CurlLibrary::get()->url_cleanup(handle); }
 };
 
-std::optional<std::string> part(CURLU* handle, CURLUPart which) {
+std::optional<std::string> part(const CurlLibrary& curl, CURLU* handle, CURLUPart which) {
     char* text = nullptr;
-    if (curl_url_get(handle, which, &text, 0) != CURLUE_OK || text == nullptr) {
+    if (curl.url_get(handle, which, &text, 0) != CURLUE_OK || text == nullptr) {
         return std::nullopt;
     }
     std::string result(text);
-    curl_free(text);
+    curl.free(text);
     return result;
 }
 
 } // namespace
 
 std::optional<UrlParts> parseUrl(std::string_view url) {
-    std::unique_ptr<CURLU, UrlHandleDeleter> handle(curl_url());
+    const CurlLibrary* curl = CurlLibrary::get();
+    if (curl == nullptr) {
+        return std::nullopt;
+    }
+    std::unique_ptr<CURLU, UrlHandleDeleter> handle(curl->url());
     if (!handle) {
         return std::nullopt;
     }
@@ -32,19 +37,19 @@ std::optional<UrlParts> parseUrl(std::string_view url) {
         return std::nullopt;
     }
     const std::string text(url);
-    if (curl_url_set(handle.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME) !=
+    if (curl->url_set(handle.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME) !=
         CURLUE_OK) {
         return std::nullopt;
     }
     UrlParts parts;
-    parts.scheme = part(handle.get(), CURLUPART_SCHEME).value_or("");
+    parts.scheme = part(*curl, handle.get(), CURLUPART_SCHEME).value_or("");
     for (char& c : parts.scheme) {
         if (c >= 'A' && c <= 'Z') {
             c = static_cast<char>(c - 'A' + 'a');
         }
     }
-    parts.host = part(handle.get(), CURLUPART_HOST).value_or("");
-    if (std::optional<std::string> port = part(handle.get(), CURLUPART_PORT)) {
+    parts.host = part(*curl, handle.get(), CURLUPART_HOST).value_or("");
+    if (std::optional<std::string> port = part(*curl, handle.get(), CURLUPART_PORT)) {
         // curl has checked that an explicit port is a decimal number up to 65535.
         parts.port = std::stoll(*port);
     }

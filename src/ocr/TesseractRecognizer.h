@@ -1,14 +1,11 @@
 #pragma once
 
+#include "ocr/TesseractEngine.h"
 #include "ocr/TextRecognizer.h"
 
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace tesseract {
-class TessBaseAPI;
-}
 
 namespace rz {
 
@@ -37,7 +34,7 @@ public:
 
     // The resolution the next reads assume, in dots per inch; 0 lets the
     // engine estimate it from the text's size.
-    void setResolution(int dotsPerInch) { resolution_ = dotsPerInch; }
+    void setResolution(int dotsPerInch);
 
     // "Tesseract" and the library's version, as written into searchable PDFs.
     static std::string engineName();
@@ -62,16 +59,9 @@ public:
     };
 
 private:
-    bool load(const std::string& engineLanguages);
-
-    std::unique_ptr<tesseract::TessBaseAPI> api_;
-    std::string loaded_;
-    bool loadedOk_ = false;
-    int resolution_ = 0;
-    // The orientation engine, loaded on first use; absent when its data is
-    // not installed.
-    std::unique_ptr<tesseract::TessBaseAPI> orientation_;
-    bool orientationTried_ = false;
+    // Absent when the recognition module cannot be loaded (RecognitionModule):
+    // the engine then reads nothing.
+    std::unique_ptr<TesseractEngine> engine_;
 };
 
 } // namespace rz

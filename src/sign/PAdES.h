@@ -72,8 +72,10 @@ inline constexpr std::chrono::seconds blockingTimeLimit{120};
 // interface's thread. Throws Failure (tooBig when the second signed data
 // outgrows the room measured by the first), and the failures of
 // CMS::signedData unchanged.
+Signed sign(DER::ByteView document, const SigningIdentity& identity, const Request& request);
+// The same with a visible signature when `appearance` is given.
 Signed sign(DER::ByteView document, const SigningIdentity& identity, const Request& request,
-            const std::optional<Appearance>& appearance = std::nullopt);
+            const std::optional<Appearance>& appearance);
 
 // The same without an appearance, on a thread of its own while the caller
 // waits at most `timeLimit`: Failure::timedOut after that, the signing then

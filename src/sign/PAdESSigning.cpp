@@ -228,8 +228,8 @@ std::string pdfDate(Instant instant) {
 }
 
 std::string addingField(std::int64_t field, std::string_view form, std::string_view document) {
-    std::string body =
-        inliningArray(std::string(form), "/Fields", document, "the form's fields are kept elsewhere");
+    std::string body = inliningArray(std::string(form), "/Fields", document,
+                                     "the form's fields are kept elsewhere");
     std::size_t array = body.find("/Fields [");
     if (array == std::string::npos) {
         array = body.find("/Fields[");
@@ -268,8 +268,14 @@ std::string addingAnnotation(std::int64_t annotation, std::string_view page,
     return body;
 }
 
-Signed sign(DER::ByteView given, const SigningIdentity& identity, const Request& request,
-            const std::optional<Appearance>& appearance) {
+namespace {
+
+// Draws a visible signature's objects. Reached through a pointer, so that a
+// program that only signs invisibly needs no drawing library.
+using Drawing = std::function<Appearance::Drawn(const Appearance::Allocate& allocate)>;
+
+Signed signDrawn(DER::ByteView given, const SigningIdentity& identity, const Request& request,
+                 std::int64_t pageIndex, const Drawing* drawing) {
     const auto started = std::chrono::steady_clock::now();
     const std::vector<Report> existing = verify(given);
     for (const Report& report : existing) {
@@ -291,7 +297,6 @@ Signed sign(DER::ByteView given, const SigningIdentity& identity, const Request&
     const PDFStructure structure = PDFStructure::read(document);
     checkNewestRevision(documentText, structure);
 
-    const std::int64_t pageIndex = appearance ? appearance->page : 0;
     if (pageIndex < 0 || pageIndex >= static_cast<std::int64_t>(structure.pages.size())) {
         throw Failure::structure("no page " + std::to_string(pageIndex + 1));
     }
@@ -307,8 +312,8 @@ Signed sign(DER::ByteView given, const SigningIdentity& identity, const Request&
     std::vector<UpdateObject> created;
     std::string widgetRect = "[0 0 0 0]";
     std::optional<std::int64_t> appearanceForm;
-    if (appearance) {
-        Appearance::Drawn drawn = appearance->render(request.signerName, request.now, allocate);
+    if (drawing != nullptr) {
+        Appearance::Drawn drawn = (*drawing)(allocate);
         for (Appearance::Object& object : drawn.objects) {
             created.push_back(
                 {object.number, std::move(object.dictionary), std::move(object.stream)});
@@ -451,9 +456,26 @@ Signed sign(DER::ByteView given, const SigningIdentity& identity, const Request&
     result.rewritten = classic.has_value();
     Log::note("PDF signed", LogField::bytes("size", static_cast<std::int64_t>(length)),
               LogField::code("level", result.outcome.level),
-              LogField::flag("visible", appearance.has_value()),
+              LogField::flag("visible", drawing != nullptr),
               LogField::flag("certified", certifying), LogField::took(started));
     return result;
+}
+
+} // namespace
+
+Signed sign(DER::ByteView document, const SigningIdentity& identity, const Request& request) {
+    return signDrawn(document, identity, request, 0, nullptr);
+}
+
+Signed sign(DER::ByteView document, const SigningIdentity& identity, const Request& request,
+            const std::optional<Appearance>& appearance) {
+    if (!appearance) {
+        return sign(document, identity, request);
+    }
+    const Drawing drawing = [&](const Appearance::Allocate& allocate) {
+        return appearance->render(request.signerName, request.now, allocate);
+    };
+    return signDrawn(document, identity, request, appearance->page, &drawing);
 }
 
 } // namespace rz::PAdES

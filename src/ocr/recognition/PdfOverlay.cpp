@@ -1,6 +1,10 @@
+// The searchable copies' text behind the pages, written with qpdf, in the
+// recognition module (RecognitionModule).
+
 #include "ocr/PdfOverlay.h"
 
 #include "ocr/InvisibleTextFont.h"
+#include "ocr/RecognitionModule.h"
 
 #include <algorithm>
 #include <cmath>
@@ -251,3 +255,32 @@ std::optional<std::string> picturePage(const Picture& picture, double pageWidth,
 } // namespace PdfOverlay
 
 } // namespace rz
+
+extern "C" {
+
+bool rz_recognition_behind_pages(std::string& into, std::string_view pdf,
+                                 const rz::PdfOverlay::PageContent& content,
+                                 const rz::PdfOverlay::PageRotation& rotation,
+                                 const rz::PdfOverlay::Information& information) {
+    std::optional<std::string> written =
+        rz::PdfOverlay::behindPages(pdf, content, rotation, information);
+    if (!written) {
+        return false;
+    }
+    into = std::move(*written);
+    return true;
+}
+
+bool rz_recognition_picture_page(std::string& into, const rz::PdfOverlay::Picture& picture,
+                                 double pageWidth, double pageHeight,
+                                 const rz::PdfOverlay::PictureContent& content,
+                                 const rz::PdfOverlay::Information& information) {
+    std::optional<std::string> written =
+        rz::PdfOverlay::picturePage(picture, pageWidth, pageHeight, content, information);
+    if (!written) {
+        return false;
+    }
+    into = std::move(*written);
+    return true;
+}
+}
