@@ -592,5 +592,46 @@ TEST(VendorIdentification, the_addressee_block_names_the_customer_not_the_issuer
     }
 }
 
+TEST(VendorIdentification, a_known_vendor_printed_as_the_addressee_is_not_the_issuer) {
+    // A supplier's delivery slip names the shop it delivers to under its own
+    // heading; the shop is a known vendor from its own receipts.
+    const std::vector<ExLine> slip{
+        lineAt("GARDENl A BAKERIES (KL) SDN BHD (139386 X)", 800, 0),
+        lineAt("Lot 3, Jalan Pelabur 23/1,", 786, 1),
+        lineAt("40300 Shah Alam, Selangor.", 772, 2),
+        lineAt("GST ID: 000381399040", 758, 3),
+        lineAt("TAX INVOICE", 730, 4),
+        lineAt("Date: 05/10/2017", 700, 5),
+        lineAt("MAKASSAR FRESH MARKET SDN BHD", 686, 6),
+        lineAt("GROUND FLOOR, NO. 4 & 6,", 672, 7),
+        lineAt("JALAN SS 15/4B,", 658, 8),
+    };
+    const VendorInfo shop = vendor("shop", "MAKASSAR FRESH MARKET S/B.");
+    const Found found = identify(slip, context({shop}));
+    EXPECT_EQ(found.vendorId(), "-");
+    EXPECT_EQ(found.extraction.newVendorName, "GARDENl A BAKERIES (KL) SDN BHD");
+
+    // Known as well, the supplier wins in either order of the vendor table:
+    // its name stands higher.
+    const VendorInfo supplier = vendor("supplier", "Gardenl A Bakeries (KL) Sdn Bhd");
+    EXPECT_EQ(identify(slip, context({shop, supplier})).vendorId(), "supplier");
+    EXPECT_EQ(identify(slip, context({supplier, shop})).vendorId(), "supplier");
+
+    // The shop's own receipt, its registration number under its name, is
+    // still the shop's.
+    const std::vector<ExLine> receipt{
+        lineAt("MAKASSAR FRESH MARKET SDN BHD", 800, 0),
+        lineAt("GST ID: 000123456789", 786, 1),
+        lineAt("GROUND FLOOR, NO. 4 & 6,", 772, 2),
+    };
+    EXPECT_EQ(identify(receipt, context({shop})).vendorId(), "shop");
+    // And a known vendor named below a heading without identifiers stays.
+    const std::vector<ExLine> plain{
+        lineAt("WELCOME", 800, 0),
+        lineAt("MAKASSAR FRESH MARKET SDN BHD", 786, 1),
+    };
+    EXPECT_EQ(identify(plain, context({shop})).vendorId(), "shop");
+}
+
 } // namespace vendor_identification_test
 } // namespace rz
