@@ -12,4 +12,9 @@ namespace extraction_bench {
 // Returns false when the folder or its keys cannot be read.
 bool runReceipts(const std::filesystem::path& folder, unsigned jobs, bool show);
 
+// One receipt of the folder read, classified and extracted as the intake
+// does it (no vendor known yet): its lines with their boxes, its kind and
+// its fields. Returns false when the file cannot be read.
+bool dumpReceipt(const std::filesystem::path& folder, const std::string& file);
+
 } // namespace extraction_bench

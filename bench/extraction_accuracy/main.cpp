@@ -11,7 +11,8 @@
 //                       [--receipts FOLDER | --no-receipts]
 //
 // --show prints every wrong field; --write keeps the PDFs and PNGs made; --dump ID
-// prints the lines read and the fields filed for one document; --receipts reads
+// prints the lines read and the fields filed for one document (a receipt's file
+// name, "040.jpg", for one of the real receipts, alone); --receipts reads
 // the receipts (and their truth.jsonl) from another folder than
 // ../shared/corpus/receipts beside the project.
 #include "Documents.h"
@@ -300,6 +301,10 @@ int main(int argc, char** argv) {
 
     // Recognition runs one engine thread per document: the jobs are the threads.
     setenv("OMP_THREAD_LIMIT", "1", 0);
+    // A receipt of the development set ("040.jpg") is dumped on its own.
+    if (options.dump.ends_with(".jpg") || options.dump.ends_with(".png")) {
+        return dumpReceipt(options.receipts, options.dump) ? 0 : 1;
+    }
     std::vector<std::pair<const Document*, std::string>> work;
     const std::vector<Document> set = documents(options.seed);
     for (const Document& document : set) {
