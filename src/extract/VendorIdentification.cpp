@@ -483,6 +483,11 @@ bool passesNewVendorTest(const ExLine& line, const std::vector<std::string>& own
     static const Pattern address(addressLike);
     // An Arabic street or quarter line carries no number to tell it by.
     static const Pattern arabicStreet("^(?:حي|شارع|طريق)\\s");
+    // A line that asks the reader something, or that ends in a colon to
+    // introduce what follows ("For feedback, please call:"), names no one.
+    static const Pattern speaks(
+        "(?<![\\p{L}])(?:please|s['’]il vous pla[iî]t|bitte|por favor|per favore|alstublieft|"
+        "من فضلك|يرجى)(?![\\p{L}])|:\\s*$");
 
     const std::string normal = normalizeVendor(line.text);
     std::size_t letters = 0;
@@ -496,7 +501,8 @@ bool passesNewVendorTest(const ExLine& line, const std::vector<std::string>& own
         }
     }
     // Recognition may leave a rule or a mark before the title ("| RECHNUNG").
-    if (title.foundIn(withoutDebris(line.text)) || contact.foundIn(line.text)) {
+    if (title.foundIn(withoutDebris(line.text)) || contact.foundIn(line.text) ||
+        speaks.foundIn(line.text)) {
         return false;
     }
     const std::vector<std::string_view> characters = rz::characters(line.text);
