@@ -319,7 +319,7 @@ std::optional<FieldValue> dueFromTerms(const std::vector<ExLine>& lines, const L
     return std::nullopt;
 }
 
-void yearFirstWhereThePageSaysSo(std::vector<DateToken>& dates, const LocalDate& today) {
+void yearFirstWhereThePageSaysSo(std::vector<DateToken>& dates) {
     static const Pattern twoFigures("^(\\d{2})([./-])(\\d{1,2})\\2(\\d{2})$",
                                     Pattern::Matching::caseSensitive);
     const auto yearFirst = [](const DateToken& token) -> std::optional<LocalDate> {
@@ -353,14 +353,8 @@ void yearFirstWhereThePageSaysSo(std::vector<DateToken>& dates, const LocalDate&
     const auto printed = [&](int year) {
         return std::find(years.begin(), years.end(), year) != years.end();
     };
-    const LocalDate latest = today.addingDays(7);
     for (std::size_t i = 0; i < dates.size(); ++i) {
-        if (!turned[i]) {
-            continue;
-        }
-        const bool otherDates = printed(turned[i]->year()) && !printed(dates[i].date.year());
-        const bool future = latest < dates[i].date && !(latest < *turned[i]);
-        if (otherDates || future) {
+        if (turned[i] && printed(turned[i]->year()) && !printed(dates[i].date.year())) {
             dates[i].date = *turned[i];
         }
     }
