@@ -84,23 +84,26 @@ std::string nameCore(std::string_view name) {
     std::string plain;
     int depth = 0;
     // Punctuation outside ASCII ("Watson’s") is punctuation too.
-    rz::forEachScalar(folded, [&](UChar32 scalar) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(folded.data());
+    const auto length = static_cast<int32_t>(folded.size());
+    for (int32_t at = 0; at < length;) {
+        const int32_t start = at;
+        UChar32 scalar;
+        U8_NEXT(bytes, at, length, scalar);
         if (scalar == '(') {
             ++depth;
         } else if (scalar == ')') {
             depth = std::max(0, depth - 1);
             plain += ' ';
         } else if (depth == 0) {
-            if (rz::isLetterOrNumber(scalar)) {
-                char bytes[U8_MAX_LENGTH];
-                int32_t length = 0;
-                U8_APPEND_UNSAFE(bytes, length, scalar);
-                plain.append(bytes, static_cast<std::size_t>(length));
+            if (scalar >= 0 && rz::isLetterOrNumber(scalar)) {
+                plain.append(folded, static_cast<std::size_t>(start),
+                             static_cast<std::size_t>(at - start));
             } else {
                 plain += ' ';
             }
         }
-    });
+    }
     std::vector<std::string> words;
     std::istringstream split(plain);
     for (std::string word; split >> word;) {
@@ -263,6 +266,26 @@ Stored stored(rz::Store& store, const std::string& id) {
 
 } // namespace
 
+void printReading(const rz::TextDocument& text, const rz::Extraction& extraction) {
+    // The lines block by block, with their boxes, as the layout grouped them.
+    for (const rz::TextPage& page : text.pages) {
+        for (const rz::TextBlock& block : page.blocks) {
+            for (const rz::TextLine& line : block.lines) {
+                std::printf("  | %-60s  [%.0f %.0f %.0f %.0f]\n", line.text.c_str(), line.bbox.x,
+                            line.bbox.y, line.bbox.w, line.bbox.h);
+            }
+            std::cout << "  +\n";
+        }
+    }
+    for (const auto& [name, value] : extraction.fields) {
+        std::cout << "  " << name << " = " << value.text << " (" << value.confidence << ", "
+                  << value.source << ")\n";
+    }
+    for (const auto& reason : extraction.reasons) {
+        std::cout << "  reason " << reason.code << " " << reason.field.value_or("") << "\n";
+    }
+}
+
 bool dumpReceipt(const fs::path& folder, const std::string& file) {
     const std::string bytes = fileBytes(folder / file);
     if (bytes.empty()) {
@@ -285,22 +308,7 @@ bool dumpReceipt(const fs::path& folder, const std::string& file) {
     const rz::Extraction extraction = rz::Extractor::extract(
         result.text, kind == "unknown" ? "invoice" : kind, context, std::nullopt);
     std::cout << "-- " << file << " kind " << kind << " (" << classified.explanation << ")\n";
-    for (const rz::TextPage& page : result.text.pages) {
-        for (const rz::TextBlock& block : page.blocks) {
-            for (const rz::TextLine& line : block.lines) {
-                std::printf("  | %-60s  [%.0f %.0f %.0f %.0f]\n", line.text.c_str(), line.bbox.x,
-                            line.bbox.y, line.bbox.w, line.bbox.h);
-            }
-            std::cout << "  +\n";
-        }
-    }
-    for (const auto& [name, value] : extraction.fields) {
-        std::cout << "  " << name << " = " << value.text << " (" << value.confidence << ", "
-                  << value.source << ")\n";
-    }
-    for (const auto& reason : extraction.reasons) {
-        std::cout << "  reason " << reason.code << " " << reason.field.value_or("") << "\n";
-    }
+    printReading(result.text, extraction);
     return true;
 }
 

@@ -199,23 +199,7 @@ Outcome run(const Document& document, const std::string& medium, const Options& 
         static std::mutex printing;
         const std::lock_guard lock(printing);
         std::cout << "-- " << document.id << " " << medium << "\n";
-        // The lines block by block, with their boxes, as the layout grouped them.
-        for (const rz::TextPage& page : result.text.pages) {
-            for (const rz::TextBlock& block : page.blocks) {
-                for (const rz::TextLine& line : block.lines) {
-                    std::printf("  | %-60s  [%.0f %.0f %.0f %.0f]\n", line.text.c_str(),
-                                line.bbox.x, line.bbox.y, line.bbox.w, line.bbox.h);
-                }
-                std::cout << "  +\n";
-            }
-        }
-        for (const auto& [name, value] : extraction.fields) {
-            std::cout << "  " << name << " = " << value.text << " (" << value.confidence << ", "
-                      << value.source << ")\n";
-        }
-        for (const auto& reason : extraction.reasons) {
-            std::cout << "  reason " << reason.code << " " << reason.field.value_or("") << "\n";
-        }
+        printReading(result.text, extraction);
     }
     Outcome outcome{document.id, document.language,
                     medium,      medium == "scan" && document.quarterTurns != 0,
