@@ -483,11 +483,13 @@ bool passesNewVendorTest(const ExLine& line, const std::vector<std::string>& own
     static const Pattern address(addressLike);
     // An Arabic street or quarter line carries no number to tell it by.
     static const Pattern arabicStreet("^(?:حي|شارع|طريق)\\s");
-    // A line that asks the reader something, or that ends in a colon to
-    // introduce what follows ("For feedback, please call:"), names no one.
+    // A line that asks the reader something, or that ends in a colon set
+    // right after its last word to introduce what follows ("For feedback,
+    // please call:"), names no one. A colon apart after a name ("Fenwick
+    // Hale :") is a speck recognition read.
     static const Pattern speaks(
         "(?<![\\p{L}])(?:please|s['’]il vous pla[iî]t|bitte|por favor|per favore|alstublieft|"
-        "من فضلك|يرجى)(?![\\p{L}])|:\\s*$");
+        "من فضلك|يرجى)(?![\\p{L}])|[\\p{L}\\p{N})]:\\s*$");
 
     const std::string normal = normalizeVendor(line.text);
     std::size_t letters = 0;
