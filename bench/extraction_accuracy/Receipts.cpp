@@ -4,9 +4,14 @@
 #include "core/Currency.h"
 #include "core/Decimal.h"
 #include "core/Preferences.h"
+#include "extract/Extractor.h"
+#include "intake/Classification.h"
 #include "intake/Pipeline.h"
+#include "ocr/TextReader.h"
+#include "ocr/TextRecognition.h"
 #include "kdf/Scrypt.h"
 #include "ocr/Fold.h"
+#include "ocr/UnicodeText.h"
 #include "records/Connection.h"
 #include "records/EntityRecord.h"
 #include "records/Record.h"
@@ -46,6 +51,10 @@ struct Stored {
     std::string why;
     std::string kind;
     std::string vendor;
+    // How the vendor was found ("rule": a vendor already known, "parser": a
+    // name read off this page) and the line it was read from.
+    std::string vendorMethod;
+    std::string vendorSource;
     std::string date;
     std::string total;
     std::optional<std::int64_t> rowTotal;
@@ -74,15 +83,25 @@ std::string nameCore(std::string_view name) {
     std::string folded = rz::Fold::text(name);
     std::string plain;
     int depth = 0;
-    for (const char c : folded) {
-        if (c == '(') {
+    // Punctuation outside ASCII ("Watson’s") is punctuation too.
+    const auto* bytes = reinterpret_cast<const uint8_t*>(folded.data());
+    const auto length = static_cast<int32_t>(folded.size());
+    for (int32_t at = 0; at < length;) {
+        const int32_t start = at;
+        UChar32 scalar;
+        U8_NEXT(bytes, at, length, scalar);
+        if (scalar == '(') {
             ++depth;
-        } else if (c == ')') {
+        } else if (scalar == ')') {
             depth = std::max(0, depth - 1);
             plain += ' ';
         } else if (depth == 0) {
-            const auto u = static_cast<unsigned char>(c);
-            plain += std::isalnum(u) || u >= 0x80 ? c : ' ';
+            if (scalar >= 0 && rz::isLetterOrNumber(scalar)) {
+                plain.append(folded, static_cast<std::size_t>(start),
+                             static_cast<std::size_t>(at - start));
+            } else {
+                plain += ' ';
+            }
         }
     }
     std::vector<std::string> words;
@@ -218,6 +237,13 @@ Stored stored(rz::Store& store, const std::string& id) {
                 .value_or("");
         };
         out.vendor = field("vendor");
+        if (const auto row = c.fetchOne(
+                "SELECT method, source_text FROM field WHERE document_id = ? AND name = 'vendor' "
+                "AND superseded_by IS NULL ORDER BY created_at DESC, rowid DESC LIMIT 1",
+                {id})) {
+            out.vendorMethod = row->get<std::string>(0);
+            out.vendorSource = row->get<std::optional<std::string>>(1).value_or("");
+        }
         out.date = field("doc_date");
         out.total = field("total");
         const auto row = c.fetchOne(
@@ -239,6 +265,52 @@ Stored stored(rz::Store& store, const std::string& id) {
 }
 
 } // namespace
+
+void printReading(const rz::TextDocument& text, const rz::Extraction& extraction) {
+    // The lines block by block, with their boxes, as the layout grouped them.
+    for (const rz::TextPage& page : text.pages) {
+        for (const rz::TextBlock& block : page.blocks) {
+            for (const rz::TextLine& line : block.lines) {
+                std::printf("  | %-60s  [%.0f %.0f %.0f %.0f]\n", line.text.c_str(), line.bbox.x,
+                            line.bbox.y, line.bbox.w, line.bbox.h);
+            }
+            std::cout << "  +\n";
+        }
+    }
+    for (const auto& [name, value] : extraction.fields) {
+        std::cout << "  " << name << " = " << value.text << " (" << value.confidence << ", "
+                  << value.source << ")\n";
+    }
+    for (const auto& reason : extraction.reasons) {
+        std::cout << "  reason " << reason.code << " " << reason.field.value_or("") << "\n";
+    }
+}
+
+bool dumpReceipt(const fs::path& folder, const std::string& file) {
+    const std::string bytes = fileBytes(folder / file);
+    if (bytes.empty()) {
+        std::cerr << "no receipt " << (folder / file).string() << "\n";
+        return false;
+    }
+    const rz::Instant now =
+        std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now());
+    // Read and classified as the intake reads it, for a business in Malaysia
+    // that knows no vendor yet.
+    const rz::TextResult result =
+        rz::TextReader::readImage(bytes, rz::TextReader::languagesForCountry("MY"), now);
+    const rz::Classification classified = rz::StageB::classify(result.text, result.pageCount);
+    const std::string kind = classified.decision == rz::Classification::Decision::kept
+                                 ? classified.kind
+                                 : std::string("unknown");
+    const rz::ExtractionContext context("Kedai Contoh", std::nullopt, "MY", std::nullopt, true, {},
+                                        {}, std::nullopt, std::nullopt,
+                                        *rz::LocalDate::make(2025, 12, 31));
+    const rz::Extraction extraction = rz::Extractor::extract(
+        result.text, kind == "unknown" ? "invoice" : kind, context, std::nullopt);
+    std::cout << "-- " << file << " kind " << kind << " (" << classified.explanation << ")\n";
+    printReading(result.text, extraction);
+    return true;
+}
 
 bool runReceipts(const fs::path& folder, unsigned jobs, bool show) {
     if (!fs::exists(folder / "truth.jsonl")) {
@@ -350,7 +422,8 @@ bool runReceipts(const fs::path& folder, unsigned jobs, bool show) {
             }
             if (!vendorOK) {
                 std::cout << truth.file << " vendor: want \"" << truth.company << "\" read \""
-                          << got.vendor << "\"\n";
+                          << got.vendor << "\" (" << got.vendorMethod << " from \""
+                          << got.vendorSource << "\")\n";
             }
             if (!dateOK) {
                 std::cout << truth.file << " date: want " << wantDate << " (" << truth.date

@@ -11,7 +11,8 @@
 //                       [--receipts FOLDER | --no-receipts]
 //
 // --show prints every wrong field; --write keeps the PDFs and PNGs made; --dump ID
-// prints the lines read and the fields filed for one document; --receipts reads
+// prints the lines read and the fields filed for one document (a receipt's file
+// name, "040.jpg", for one of the real receipts, alone); --receipts reads
 // the receipts (and their truth.jsonl) from another folder than
 // ../shared/corpus/receipts beside the project.
 #include "Documents.h"
@@ -198,23 +199,7 @@ Outcome run(const Document& document, const std::string& medium, const Options& 
         static std::mutex printing;
         const std::lock_guard lock(printing);
         std::cout << "-- " << document.id << " " << medium << "\n";
-        // The lines block by block, with their boxes, as the layout grouped them.
-        for (const rz::TextPage& page : result.text.pages) {
-            for (const rz::TextBlock& block : page.blocks) {
-                for (const rz::TextLine& line : block.lines) {
-                    std::printf("  | %-60s  [%.0f %.0f %.0f %.0f]\n", line.text.c_str(),
-                                line.bbox.x, line.bbox.y, line.bbox.w, line.bbox.h);
-                }
-                std::cout << "  +\n";
-            }
-        }
-        for (const auto& [name, value] : extraction.fields) {
-            std::cout << "  " << name << " = " << value.text << " (" << value.confidence << ", "
-                      << value.source << ")\n";
-        }
-        for (const auto& reason : extraction.reasons) {
-            std::cout << "  reason " << reason.code << " " << reason.field.value_or("") << "\n";
-        }
+        printReading(result.text, extraction);
     }
     Outcome outcome{document.id, document.language,
                     medium,      medium == "scan" && document.quarterTurns != 0,
@@ -300,6 +285,10 @@ int main(int argc, char** argv) {
 
     // Recognition runs one engine thread per document: the jobs are the threads.
     setenv("OMP_THREAD_LIMIT", "1", 0);
+    // A receipt of the development set ("040.jpg") is dumped on its own.
+    if (options.dump.ends_with(".jpg") || options.dump.ends_with(".png")) {
+        return dumpReceipt(options.receipts, options.dump) ? 0 : 1;
+    }
     std::vector<std::pair<const Document*, std::string>> work;
     const std::vector<Document> set = documents(options.seed);
     for (const Document& document : set) {

@@ -229,7 +229,11 @@ bool isAddressLine(std::string_view text) {
         "^(?:no|lot)\\.?\\s?[:.]?\\s?[a-z]{0,2}\\d+[a-z]?\\s*,?\\s+\\p{L}|"
         // House and lot numbers alone on the line, each closed by a comma
         // ("109, 5521/1A,"), unlike an amount.
-        "^\\s*(?:\\d+[a-z]?(?:[-/]\\d+[a-z]?)*\\s*,\\s*)+$");
+        "^\\s*(?:\\d+[a-z]?(?:[-/]\\d+[a-z]?)*\\s*,\\s*)+$|"
+        // A street named after a comma, its number before it lost in
+        // reading ("LU Fe te Udi, JALAN ANGSA").
+        ",\\s*(?:jalan|jln|jl\\.|lorong|lrg|persiaran|lebuhraya|rue|avenue|boulevard|calle|"
+        "avenida|viale|piazza|corso)\\s+\\p{L}");
     const bool digit =
         std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
     return address.foundIn(text) || (digit && street.foundIn(text)) || postcode.foundIn(text) ||

@@ -319,4 +319,45 @@ std::optional<FieldValue> dueFromTerms(const std::vector<ExLine>& lines, const L
     return std::nullopt;
 }
 
+void yearFirstWhereThePageSaysSo(std::vector<DateToken>& dates) {
+    static const Pattern twoFigures("^(\\d{2})([./-])(\\d{1,2})\\2(\\d{2})$",
+                                    Pattern::Matching::caseSensitive);
+    const auto yearFirst = [](const DateToken& token) -> std::optional<LocalDate> {
+        const std::string raw = token.raw();
+        const std::optional<PatternMatch> match = twoFigures.first(raw);
+        if (!match) {
+            return std::nullopt;
+        }
+        const auto number = [&](std::size_t group) {
+            int value = 0;
+            for (const char c : match->groupText(group, raw)) {
+                value = value * 10 + (c - '0');
+            }
+            return value;
+        };
+        const std::optional<LocalDate> other =
+            LocalDate::make(2000 + number(1), number(3), number(4));
+        if (!other || *other == token.date) {
+            return std::nullopt;
+        }
+        return other;
+    };
+    std::vector<std::optional<LocalDate>> turned;
+    std::vector<int> years;
+    for (const DateToken& token : dates) {
+        turned.push_back(yearFirst(token));
+        if (!turned.back()) {
+            years.push_back(token.date.year());
+        }
+    }
+    const auto printed = [&](int year) {
+        return std::find(years.begin(), years.end(), year) != years.end();
+    };
+    for (std::size_t i = 0; i < dates.size(); ++i) {
+        if (turned[i] && printed(turned[i]->year()) && !printed(dates[i].date.year())) {
+            dates[i].date = *turned[i];
+        }
+    }
+}
+
 } // namespace rz::Extractor

@@ -34,4 +34,12 @@ void servicePeriod(Extraction& extraction, const std::vector<ExLine>& lines,
 // of that month. Found by rule, below a printed due date's confidence.
 std::optional<FieldValue> dueFromTerms(const std::vector<ExLine>& lines, const LocalDate& issued);
 
+// Two-figure dates that read as well with the year first ("18-06-26" as
+// 26 June 2018) turned year first where the page says so: the year first
+// is the year of another date printed on it while the reading day first
+// gives a year none of them has. Other dates stay as read: a day-first
+// reading in the future is more often a misread year, which the date check
+// flags, than a year printed first.
+void yearFirstWhereThePageSaysSo(std::vector<DateToken>& dates);
+
 } // namespace rz::Extractor

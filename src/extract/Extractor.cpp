@@ -249,6 +249,7 @@ Material read(const TextDocument& document, const ExtractionContext& ctx) {
     // document written in a language that prints it so.
     material.dates = DateParser::find(
         material.lines, DateParser::orderFor(ctx.dateOrder, TextReader::language(material.text)));
+    yearFirstWhereThePageSaysSo(material.dates);
     const std::string folded = Fold::digits(material.text);
     material.taxIDs = Identifiers::taxIDs(folded);
     const std::optional<std::string> own =

@@ -483,6 +483,13 @@ bool passesNewVendorTest(const ExLine& line, const std::vector<std::string>& own
     static const Pattern address(addressLike);
     // An Arabic street or quarter line carries no number to tell it by.
     static const Pattern arabicStreet("^(?:حي|شارع|طريق)\\s");
+    // A line that asks the reader something, or that ends in a colon set
+    // right after its last word to introduce what follows ("For feedback,
+    // please call:"), names no one. A colon apart after a name ("Fenwick
+    // Hale :") is a speck recognition read.
+    static const Pattern speaks(
+        "(?<![\\p{L}])(?:please|s['’]il vous pla[iî]t|bitte|por favor|per favore|alstublieft|"
+        "من فضلك|يرجى)(?![\\p{L}])|[\\p{L}\\p{N})]:\\s*$");
 
     const std::string normal = normalizeVendor(line.text);
     std::size_t letters = 0;
@@ -496,7 +503,8 @@ bool passesNewVendorTest(const ExLine& line, const std::vector<std::string>& own
         }
     }
     // Recognition may leave a rule or a mark before the title ("| RECHNUNG").
-    if (title.foundIn(withoutDebris(line.text)) || contact.foundIn(line.text)) {
+    if (title.foundIn(withoutDebris(line.text)) || contact.foundIn(line.text) ||
+        speaks.foundIn(line.text)) {
         return false;
     }
     const std::vector<std::string_view> characters = rz::characters(line.text);
@@ -683,8 +691,17 @@ void identifyVendor(Extraction& extraction, const std::vector<ExLine>& page1,
     }
 
     std::optional<Match> best;
-    const auto consider = [&best](const VendorInfo& vendor, double score, const ExLine* line) {
-        if (!best || Confidence::isAbove(score, best->score)) {
+    // Of two vendors named with equal strength on different lines, the one
+    // printed higher is the issuer: the one entered first in the vendor
+    // table has no claim to it. On the same line the earlier vendor stays.
+    const auto higher = [](const ExLine& one, const ExLine& other) {
+        return one.page < other.page ||
+               (one.page == other.page && one.bbox.midY() > other.bbox.midY());
+    };
+    const auto consider = [&](const VendorInfo& vendor, double score, const ExLine* line) {
+        if (!best || Confidence::isAbove(score, best->score) ||
+            (!Confidence::isAbove(best->score, score) && line && best->line &&
+             higher(*line, *best->line))) {
             best = Match{&vendor, score, line};
         }
     };
@@ -729,6 +746,24 @@ void identifyVendor(Extraction& extraction, const std::vector<ExLine>& page1,
         }
     }
 
+    std::vector<VendorCandidate> candidates;
+    if (!best || best->line) {
+        candidates = vendorCandidates(page1, firstPage, ctx);
+    }
+    // A known vendor found only by its name, printed below another company
+    // that heads the issuer's block (its registration or tax number under
+    // it) while its own block prints none, is the addressee: a delivery
+    // slip names the shop it was delivered to under the supplier's heading.
+    if (best && best->line && !candidates.empty() && candidates.front().line) {
+        const ExLine& issuer = *candidates.front().line;
+        if (higher(issuer, *best->line) &&
+            !shareANameWord(candidates.front().name, best->vendor->name) &&
+            headsABlockWithIdentifiers(issuer, page1, taxIDs, ibans) &&
+            !headsABlockWithIdentifiers(*best->line, page1, taxIDs, ibans)) {
+            best.reset();
+        }
+    }
+
     if (best) {
         extraction.vendor = *best->vendor;
         extraction.fields.insert_or_assign(
@@ -737,7 +772,6 @@ void identifyVendor(Extraction& extraction, const std::vector<ExLine>& page1,
         return;
     }
 
-    std::vector<VendorCandidate> candidates = vendorCandidates(page1, firstPage, ctx);
     // Of two parties named at the top, the issuer is the one whose block
     // prints the VAT number, the IBAN or the registration line.
     if (candidates.size() > 1 && candidates.front().line &&

@@ -320,5 +320,37 @@ TEST(DateCandidates, payment_terms_in_words_set_the_due_date_from_the_issue_date
     }
 }
 
+TEST(DateCandidates, a_two_figure_date_turns_year_first_only_where_the_page_says_so) {
+    const struct {
+        const char* what;
+        Texts lines;
+        Texts dates;
+    } cases[] = {
+        {"alone: read day first, as the country writes it",
+         {"18-06-26 14:05"}, {"2026-06-18"}},
+        {"another date on the page gives the year of the reading year first",
+         {"18-06-26 14:05", "Valid until 26/07/2018"}, {"2018-06-26", "2018-07-26"}},
+        {"another date in the year read day first keeps it",
+         {"18-06-26", "Printed 01/07/2026", "Offer ends 30/06/2018"},
+         {"2026-06-18", "2026-07-01", "2018-06-30"}},
+        {"in the future day first, with nothing else on the page: as read (a misread year)",
+         {"DATE: 10-05-27"}, {"2027-05-10"}},
+        {"no valid date year first (30 February): day first is the only reading",
+         {"DATE: 18-02-30", "01/01/2018"}, {"2030-02-18", "2018-01-01"}},
+        {"four-figure years are never turned",
+         {"18-06-2026", "26/07/2018"}, {"2026-06-18", "2018-07-26"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<DateToken> dates =
+            DateParser::find(stacked(c.lines), DateParser::Order::dayFirst);
+        Extractor::yearFirstWhereThePageSaysSo(dates);
+        Texts read;
+        for (const DateToken& token : dates) {
+            read.push_back(token.date.iso());
+        }
+        EXPECT_EQ(read, c.dates) << c.what;
+    }
+}
+
 } // namespace date_candidates_test
 } // namespace rz

@@ -521,11 +521,27 @@ TEST(VendorIdentification, a_receipt_is_headed_by_its_company_line_not_its_addre
           lineAt("DAMANSARA UTAMA", 784, 2, 12), lineAt("47800 PETALING JAYA", 772, 3, 12),
           lineAt("GST ID : 001661886464", 760, 4, 12)},
          std::nullopt},
+        {"a street after a comma is the address though its number was lost in reading",
+         {lineAt("97 SPEED MART 5/8 (519537-X)", 800, 0, 14),
+          lineAt("LU Fe te Udi, JALAN ANSSA.", 786, 1, 12), lineAt("TAMAN BERKELEY", 772, 2, 10),
+          lineAt("41150 KLANG, SELANGOR", 758, 3, 11), lineAt("GST ID NO : 000181747712", 744, 4, 10)},
+         "97 SPEED MART 5/8"},
         {"a name printed under its address, over its VAT number",
          {lineAt("2 Quay Road", 810, 0, 8), lineAt("Bristol BS1 4DJ", 799, 1, 8),
           lineAt("Harbour & Finch", 780, 2, 14), lineAt("VAT No. GB654732600", 764, 3, 7),
           lineAt("RECEIPT", 744, 4, 10)},
          "Harbour & Finch"},
+        {"the foot of the receipt above, taller than the name, asks the reader to call",
+         {lineAt("For feedback or complaint, please call:", 820, 0, 20),
+          lineAt("* 011-3194 0284", 804, 1, 16), lineAt("Segi Cash & Carry", 780, 2, 15),
+          lineAt("Counter : 07", 500, 3, 12)},
+         "Segi Cash & Carry"},
+        {"a label and its colon",
+         {lineAt("Served by:", 820, 0, 20), lineAt("Kedai Runcit Ah Seng", 780, 1, 15)},
+         "Kedai Runcit Ah Seng"},
+        {"a speck read as a colon apart after the name",
+         {lineAt("Schneider & Partner :", 820, 0, 20), lineAt("Kassenbon", 780, 1, 10)},
+         "Schneider & Partner"},
         {"streets, till words and debris are no names: the vendor is unknown",
          {lineAt("No.2, Jalan Temenggung 19/9, Seksyen 9", 800, 0, 12),
           lineAt("76, Jalan SS15/4B", 786, 1, 12), lineAt("CASH SALES COUNTER", 772, 2, 14),
@@ -590,6 +606,47 @@ TEST(VendorIdentification, the_addressee_block_names_the_customer_not_the_issuer
         const Found found = identify(c.lines, ctx);
         EXPECT_EQ(found.extraction.newVendorName, "Cloudbase GmbH") << c.what;
     }
+}
+
+TEST(VendorIdentification, a_known_vendor_printed_as_the_addressee_is_not_the_issuer) {
+    // A supplier's delivery slip names the shop it delivers to under its own
+    // heading; the shop is a known vendor from its own receipts.
+    const std::vector<ExLine> slip{
+        lineAt("GARDENl A BAKERIES (KL) SDN BHD (139386 X)", 800, 0),
+        lineAt("Lot 3, Jalan Pelabur 23/1,", 786, 1),
+        lineAt("40300 Shah Alam, Selangor.", 772, 2),
+        lineAt("GST ID: 000381399040", 758, 3),
+        lineAt("TAX INVOICE", 730, 4),
+        lineAt("Date: 05/10/2017", 700, 5),
+        lineAt("MAKASSAR FRESH MARKET SDN BHD", 686, 6),
+        lineAt("GROUND FLOOR, NO. 4 & 6,", 672, 7),
+        lineAt("JALAN SS 15/4B,", 658, 8),
+    };
+    const VendorInfo shop = vendor("shop", "MAKASSAR FRESH MARKET S/B.");
+    const Found found = identify(slip, context({shop}));
+    EXPECT_EQ(found.vendorId(), "-");
+    EXPECT_EQ(found.extraction.newVendorName, "GARDENl A BAKERIES (KL) SDN BHD");
+
+    // Known as well, the supplier wins in either order of the vendor table:
+    // its name stands higher.
+    const VendorInfo supplier = vendor("supplier", "Gardenl A Bakeries (KL) Sdn Bhd");
+    EXPECT_EQ(identify(slip, context({shop, supplier})).vendorId(), "supplier");
+    EXPECT_EQ(identify(slip, context({supplier, shop})).vendorId(), "supplier");
+
+    // The shop's own receipt, its registration number under its name, is
+    // still the shop's.
+    const std::vector<ExLine> receipt{
+        lineAt("MAKASSAR FRESH MARKET SDN BHD", 800, 0),
+        lineAt("GST ID: 000123456789", 786, 1),
+        lineAt("GROUND FLOOR, NO. 4 & 6,", 772, 2),
+    };
+    EXPECT_EQ(identify(receipt, context({shop})).vendorId(), "shop");
+    // And a known vendor named below a heading without identifiers stays.
+    const std::vector<ExLine> plain{
+        lineAt("WELCOME", 800, 0),
+        lineAt("MAKASSAR FRESH MARKET SDN BHD", 786, 1),
+    };
+    EXPECT_EQ(identify(plain, context({shop})).vendorId(), "shop");
 }
 
 } // namespace vendor_identification_test
