@@ -11,7 +11,8 @@
 //                       [--receipts FOLDER | --no-receipts]
 //
 // --show prints every wrong field; --write keeps the PDFs and PNGs made; --dump ID
-// prints the lines read and the fields filed for one document; --receipts reads
+// reads only that document (or, given a picture's file name, that receipt of
+// the receipts folder) and prints the lines read and the fields filed; --receipts reads
 // the receipts (and their truth.jsonl) from another folder than
 // ../shared/corpus/receipts beside the project.
 #include "Documents.h"
@@ -160,6 +161,47 @@ std::string readValue(const rz::Extraction& extraction, const std::string& field
     return found == extraction.fields.end() ? "" : found->second.text;
 }
 
+// The lines block by block, with their boxes and confidences, as the layout
+// grouped them, then the fields filed and the reasons given.
+void printDump(const std::string& title, const rz::TextDocument& text,
+               const rz::Extraction& extraction) {
+    static std::mutex printing;
+    const std::lock_guard lock(printing);
+    std::cout << "-- " << title << "\n";
+    for (const rz::TextPage& page : text.pages) {
+        for (const rz::TextBlock& block : page.blocks) {
+            for (const rz::TextLine& line : block.lines) {
+                std::printf("  | %-60s  [%.0f %.0f %.0f %.0f] %.2f\n", line.text.c_str(),
+                            line.bbox.x, line.bbox.y, line.bbox.w, line.bbox.h, line.conf);
+            }
+            std::cout << "  +\n";
+        }
+    }
+    for (const auto& [name, value] : extraction.fields) {
+        std::cout << "  " << name << " = " << value.text << " (" << value.confidence << ", "
+                  << value.source << ")\n";
+    }
+    for (const auto& reason : extraction.reasons) {
+        std::cout << "  reason " << reason.code << " " << reason.field.value_or("") << "\n";
+    }
+}
+
+// One picture of the receipts folder read as the intake reads a receipt of
+// the Malaysian business the receipts benchmark files them for.
+void dumpReceipt(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const rz::Instant now =
+        std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now());
+    const rz::TextResult result =
+        rz::TextReader::readImage(bytes, rz::TextReader::languagesForCountry("MY"), now);
+    const rz::ExtractionContext context("Kedai Contoh", std::nullopt, "MY", std::nullopt, false,
+                                        {}, {}, std::nullopt, std::nullopt,
+                                        *rz::LocalDate::make(2019, 12, 31));
+    printDump(file.filename().string(), result.text,
+              rz::Extractor::extract(result.text, "receipt", context, std::nullopt));
+}
+
 Outcome run(const Document& document, const std::string& medium, const Options& options) {
     const rz::ExtractionContext context = contextFor(document.language);
     const std::vector<std::string> languages =
@@ -195,26 +237,7 @@ Outcome run(const Document& document, const std::string& medium, const Options& 
     const rz::Extraction extraction =
         rz::Extractor::extract(result.text, document.kind, context, std::nullopt);
     if (options.dump == document.id) {
-        static std::mutex printing;
-        const std::lock_guard lock(printing);
-        std::cout << "-- " << document.id << " " << medium << "\n";
-        // The lines block by block, with their boxes, as the layout grouped them.
-        for (const rz::TextPage& page : result.text.pages) {
-            for (const rz::TextBlock& block : page.blocks) {
-                for (const rz::TextLine& line : block.lines) {
-                    std::printf("  | %-60s  [%.0f %.0f %.0f %.0f]\n", line.text.c_str(),
-                                line.bbox.x, line.bbox.y, line.bbox.w, line.bbox.h);
-                }
-                std::cout << "  +\n";
-            }
-        }
-        for (const auto& [name, value] : extraction.fields) {
-            std::cout << "  " << name << " = " << value.text << " (" << value.confidence << ", "
-                      << value.source << ")\n";
-        }
-        for (const auto& reason : extraction.reasons) {
-            std::cout << "  reason " << reason.code << " " << reason.field.value_or("") << "\n";
-        }
+        printDump(document.id + " " + medium, result.text, extraction);
     }
     Outcome outcome{document.id, document.language,
                     medium,      medium == "scan" && document.quarterTurns != 0,
@@ -300,13 +323,18 @@ int main(int argc, char** argv) {
 
     // Recognition runs one engine thread per document: the jobs are the threads.
     setenv("OMP_THREAD_LIMIT", "1", 0);
+    if (options.dump.ends_with(".jpg") || options.dump.ends_with(".png")) {
+        dumpReceipt(std::filesystem::path(options.receipts) / options.dump);
+        return 0;
+    }
     std::vector<std::pair<const Document*, std::string>> work;
     const std::vector<Document> set = documents(options.seed);
     for (const Document& document : set) {
         if (options.only == "receipts") {
             break;
         }
-        if (!options.language.empty() && document.language != options.language) {
+        if ((!options.language.empty() && document.language != options.language) ||
+            (!options.dump.empty() && document.id != options.dump)) {
             continue;
         }
         for (const std::string medium : {"pdf", "scan"}) {
@@ -351,7 +379,8 @@ int main(int argc, char** argv) {
         report(outcomes, "scan");
         report(outcomes, "scan", true);
     }
-    if (options.withReceipts && (options.only.empty() || options.only == "receipts") &&
+    if (options.withReceipts && options.dump.empty() &&
+        (options.only.empty() || options.only == "receipts") &&
         options.language.empty()) {
         if (!runReceipts(options.receipts, options.jobs, options.show)) {
             return 1;
