@@ -142,10 +142,17 @@ TEST(TillReceipts, a_total_found_by_its_place_alone_is_no_amount_labelled_as_ano
         {"an amount whose label the scan garbled stays one",
          {at(28, "Tl yee 15.00"), at(29, "GST 0.85"), at(30, "Total Qty = 1.00")},
          "15"},
+        // A coarse scan reads its totals block as doubtfully as a speck, and
+        // garbles the total's label first; the figures keep their cents.
+        {"a totals block read with little confidence, the total's label garbled",
+         {at(27, "Sub Total 14.15"), at(28, "Tota! 15.00"), at(29, "GST 0.85"), at(39, "$ 4")},
+         "15"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(total(read(with(shop, c.foot), true, {"$ 4"})), c.total);
+        EXPECT_EQ(total(read(with(shop, c.foot), true,
+                             {"$ 4", "Sub Total 14.15", "Tota! 15.00", "GST 0.85"})),
+                  c.total);
     }
 }
 
