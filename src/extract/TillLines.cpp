@@ -86,6 +86,48 @@ bool labelledToTheLeft(const AmountToken& token, const std::vector<ExLine>& line
     return label && names(label->text);
 }
 
+bool holdsFigure(std::string_view text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+}
+
+// Whether `label` is the second line of a total's label set on two lines in
+// its cell ("Montant total" over "(TVA incluse)"): it says in brackets or in
+// so many words that the tax is included, and the line right above it in
+// its column names a total and prints no amount, nor has one level with it
+// further along its row. A tax's own row ("SST 1.20" under the total's)
+// says nothing of being included.
+bool continuesTotal(const ExLine& label, const std::vector<ExLine>& lines) {
+    static const Pattern& total = Pattern::shared(
+        labelPattern(std::string(Labels::total) + "|" + std::string(Labels::payable)));
+    static const Pattern included(
+        "^\\s*\\(|(?<![\\p{L}])(?:incl\\.?|including|inclusive|included|inclus|incluse|"
+        "compris|comprise|inkl\\.?|inklusive|einschl\\.?|enthalten|incluid[ao]|inclus[ao]|"
+        "compres[ao]|inbegrepen|inclusief|شامل)(?![\\p{L}])");
+    if (!included.foundIn(label.folded)) {
+        return false;
+    }
+    const ExLine* above = nullptr;
+    for (const ExLine& other : lines) {
+        const double gap = other.bbox.midY() - label.bbox.midY();
+        const double height = std::max(other.bbox.h, label.bbox.h);
+        if (other.page == label.page && other.index != label.index && gap > 0.6 * height &&
+            gap <= 1.8 * height && other.bbox.x <= label.bbox.maxX() &&
+            label.bbox.x <= other.bbox.maxX() &&
+            (!above || other.bbox.midY() < above->bbox.midY())) {
+            above = &other;
+        }
+    }
+    if (!above || !total.foundIn(above->text) || holdsFigure(above->text)) {
+        return false;
+    }
+    return std::none_of(lines.begin(), lines.end(), [&](const ExLine& other) {
+        return other.page == above->page && other.index != above->index &&
+               levelWith(other, *above) && other.bbox.x >= above->bbox.maxX() &&
+               holdsFigure(other.text);
+    });
+}
+
 // Two words a recogniser split at a decimal mark: "65." and "20".
 bool splitDecimal(const std::string& number, const std::string& cents) {
     if (cents.size() != 2 || !std::isdigit(static_cast<unsigned char>(cents[0])) ||
@@ -209,7 +251,11 @@ bool namesAnotherAmount(const AmountToken& token, const std::vector<ExLine>& lin
     const auto names = [&](std::string_view label) {
         return counts.foundIn(label) || (other.foundIn(label) && !total.foundIn(label));
     };
-    return names(ownLabel(token)) || labelledToTheLeft(token, lines, names);
+    if (names(ownLabel(token))) {
+        return true;
+    }
+    const ExLine* label = rowLabel(token, lines);
+    return label && names(label->text) && !continuesTotal(*label, lines);
 }
 
 bool isTenderOrSummary(const AmountToken& token, const std::vector<ExLine>& lines) {
