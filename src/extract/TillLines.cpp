@@ -164,7 +164,10 @@ std::optional<FieldValue> lastOf(const std::vector<FieldValue>& values) {
     return values.back();
 }
 
-std::optional<Decimal> decimalOf(const FieldValue& value) { return Decimal::fromText(value.text); }
+std::optional<Decimal> magnitudeOf(const FieldValue& value) {
+    const auto number = Decimal::fromText(value.text);
+    return number ? std::optional(number->magnitude()) : std::nullopt;
+}
 
 struct Tender {
     std::optional<FieldValue> cash;
@@ -276,9 +279,12 @@ std::optional<FieldValue> tenderedLessChange(const std::vector<ExLine>& lines,
     if (!tender.cash || !tender.change) {
         return std::nullopt;
     }
-    const auto cash = decimalOf(*tender.cash);
-    const auto back = decimalOf(*tender.change);
-    if (!cash || !back || back->isNegative() || !(*cash > *back)) {
+    // Money handed over and given back has no sign: a till's leader or its
+    // debit mark read beside the figure ("Cash -10.00", "Change RM: 6.00-")
+    // is no negative cash.
+    const auto cash = magnitudeOf(*tender.cash);
+    const auto back = magnitudeOf(*tender.change);
+    if (!cash || !back || !(*cash > *back)) {
         return std::nullopt;
     }
     FieldValue paid = *tender.cash;
@@ -290,7 +296,7 @@ std::optional<FieldValue> tenderedLessChange(const std::vector<ExLine>& lines,
 
 bool givesChange(const std::vector<ExLine>& lines, const std::vector<AmountToken>& amounts) {
     const Tender tender = tenderOf(lines, amounts);
-    const auto back = tender.change ? decimalOf(*tender.change) : std::nullopt;
+    const auto back = tender.change ? magnitudeOf(*tender.change) : std::nullopt;
     return back && *back > Decimal(0);
 }
 

@@ -33,7 +33,8 @@ bool isTenderOrSummary(const AmountToken& token, const std::vector<ExLine>& line
 bool namesAnotherAmount(const AmountToken& token, const std::vector<ExLine>& lines);
 
 // The amount paid as the cash handed over less the change given back, when
-// the receipt prints both and the cash covers the change: the value of the
+// the receipt prints both and the cash covers the change (each taken without
+// the sign a leader or a debit mark lends it): the value of the
 // cash line's amount replaced by the difference, its source saying how it
 // was derived, on the cash line's page but with no box: no figure printed
 // on the page is that amount. Nothing otherwise.
