@@ -157,6 +157,27 @@ bool splitCents(const std::string& number, const std::string& cents) {
            splitDecimal(number + cents.substr(0, 1), cents.substr(1));
 }
 
+// A group of thousands a recogniser set a stray mark beside (".1 242,00",
+// "2. 478,96"): one to three digits with a dot, comma or quote before or
+// after them, followed by a word opening on three digits and their cents.
+// The digits alone, which the amount then reads whole.
+std::optional<std::string> strayMarkDropped(const std::string& group, const std::string& next) {
+    static const Pattern lead("^[.,'’·]?(\\d{1,3})[.,'’·]?$");
+    static const Pattern thousands("^\\d{3}[.,]\\d{2}(?!\\d)");
+    if (!thousands.foundIn(next)) {
+        return std::nullopt;
+    }
+    const auto found = lead.first(group);
+    if (!found) {
+        return std::nullopt;
+    }
+    std::string digits(found->groupText(1, group));
+    if (digits.empty() || digits == group) {
+        return std::nullopt;
+    }
+    return digits;
+}
+
 std::optional<FieldValue> lastOf(const std::vector<FieldValue>& values) {
     if (values.empty()) {
         return std::nullopt;
@@ -212,6 +233,15 @@ std::optional<TextDocument> recognisedDecimalsJoined(const TextDocument& documen
                 std::vector<TextWord> kept;
                 bool changed = false;
                 for (std::size_t w = 0; w < words.size(); ++w) {
+                    if (w + 1 < words.size()) {
+                        if (auto digits = strayMarkDropped(words[w].text, words[w + 1].text)) {
+                            TextWord group = words[w];
+                            group.text = std::move(*digits);
+                            kept.push_back(std::move(group));
+                            changed = true;
+                            continue;
+                        }
+                    }
                     if (w + 1 < words.size() && (splitDecimal(words[w].text, words[w + 1].text) ||
                                                  splitCents(words[w].text, words[w + 1].text))) {
                         TextWord both = words[w];

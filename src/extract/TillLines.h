@@ -16,7 +16,9 @@ namespace rz::Extractor {
 // The recognised pages whose amounts lost their decimal mark's neighbour to
 // a space ("65. 20", "RM 119. 70", "-50, 00"): such words are joined again
 // ("65.20"), since a mark followed by a space and exactly two digits is the
-// cents of the number before it. Nothing when no recognised page has one.
+// cents of the number before it. A group of thousands read with a stray mark
+// beside it (".1 242,00", "2. 478,96") loses the mark, so that the amount
+// reads whole ("1 242,00"). Nothing when no recognised page has either.
 std::optional<TextDocument> recognisedDecimalsJoined(const TextDocument& document);
 
 // Whether a token stands on a line that tells what was handed over or given

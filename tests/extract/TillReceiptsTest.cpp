@@ -239,11 +239,18 @@ TEST(TillReceipts, recognised_cents_parted_from_their_mark_by_a_space_stay_cents
         {"TOTAL RM 65. 20", "65.2"},
         {"Total RM 49, 40", "49.4"},
         {"TOTAL RM41 .85", "41.85"},
+        // A stray mark beside a group of thousands.
+        {"TOTAL RM .1 242.00", "1242"},
+        {"TOTAL RM 2, 478.96", "2478.96"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         EXPECT_EQ(total(read(with(head(), {at(30, c.line)}), true)), c.total);
     }
+    const std::vector<Placed> comma{at(0, "Atelier Vernier"), at(3, "Date : 24/11/2025"),
+                                    at(5, "Reliure 2 065,80 €"), at(6, "TVA 20 % 413,16 €")};
+    EXPECT_EQ(total(read(with(comma, {at(8, "Total TTC 2. 478,96 €")}), true)), "2478.96");
+    EXPECT_EQ(total(read(with(comma, {at(8, "Total TTC .2 478,96 €")}), true)), "2478.96");
     // A text layer prints what it means: its words are left as they are.
     EXPECT_NE(total(read(with(head(), {at(30, "TOTAL RM 65. 20")}))), "65.2");
 }
