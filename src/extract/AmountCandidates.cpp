@@ -318,13 +318,22 @@ const ExLine* rowLabel(const AmountToken& token, const std::vector<ExLine>& line
     const auto apart = [&](const ExLine& other) {
         return std::fabs(other.bbox.midY() - line.bbox.midY());
     };
+    // A fragment of two letters or fewer a scan read between the label and
+    // its amount ("Cash Se 50.00" cut in three) is no label while a word
+    // stands level with the amount.
+    static const Pattern longWord("\\p{L}{3,}");
+    bool worded = false;
     for (const ExLine& other : lines) {
         if (!toTheLeft(other) || !levelWith(other, line)) {
             continue;
         }
-        if (!nearest || apart(other) < apart(*nearest) - 0.5 ||
-            (apart(other) <= apart(*nearest) + 0.5 && other.bbox.maxX() > nearest->bbox.maxX())) {
+        const bool word = longWord.foundIn(other.text);
+        if (!nearest || (word && !worded) ||
+            (word == worded &&
+             (apart(other) < apart(*nearest) - 0.5 ||
+              (apart(other) <= apart(*nearest) + 0.5 && other.bbox.maxX() > nearest->bbox.maxX())))) {
             nearest = &other;
+            worded = word;
         }
     }
     // A column of labels beside a column of amounts, one each a row (a totals
@@ -354,7 +363,23 @@ const ExLine* rowLabel(const AmountToken& token, const std::vector<ExLine>& line
     const std::vector<const ExLine*> labels = stackOf(*seed, lines, [&](const ExLine& other) {
         return toTheLeft(other) && word.foundIn(other.text) && other.bbox.h >= 0.5 * seed->bbox.h;
     });
-    if (amounts.size() >= 2 && amounts.size() == labels.size()) {
+    // The two columns pair off only when they stand row for row: each amount
+    // within about half a row of its label. A label that lost its amount and
+    // a stray figure further down would otherwise shift every pair by a row.
+    const auto rowForRow = [&] {
+        const std::size_t n = labels.size();
+        const double rows =
+            0.5 * (labels.front()->bbox.midY() - labels.back()->bbox.midY() +
+                   amounts.front()->bbox.midY() - amounts.back()->bbox.midY()) /
+            static_cast<double>(n - 1);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (std::fabs(amounts[i]->bbox.midY() - labels[i]->bbox.midY()) >= 0.65 * rows) {
+                return false;
+            }
+        }
+        return true;
+    };
+    if (amounts.size() >= 2 && amounts.size() == labels.size() && rowForRow()) {
         const auto rank = std::find_if(amounts.begin(), amounts.end(), [&](const ExLine* other) {
             return other->index == line.index;
         }) - amounts.begin();

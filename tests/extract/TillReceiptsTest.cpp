@@ -66,6 +66,14 @@ TEST(TillReceipts, the_cash_handed_over_less_the_change_is_what_was_paid) {
         {"in French",
          {at(30, "TOTAL"), at(31, "Espèces 50,00 €"), at(32, "Rendu 8,56 €")},
          "41.44"},
+        // Tight rows boxed tall: the total lost its figure and a stray one
+        // stands below, so that pairing the columns in order would give each
+        // label the figure of the row above.
+        {"labels and figures in columns of tight rows, the total's figure lost",
+         {Placed{"TOTAL", Box{40, 300, 30, 16}}, Placed{"Cash", Box{40, 286, 24, 16}},
+          Placed{"Change", Box{40, 272, 36, 16}}, Placed{"50.00", Box{300, 286, 30, 16}},
+          Placed{"8.56", Box{300, 272, 24, 16}}, Placed{"1.00", Box{300, 258, 24, 16}}},
+         "41.44"},
         {"a leader's dash or a debit mark read beside the cash and the change",
          {at(30, "TOTAL Se FU"), at(31, "Cash -50.00"), at(32, "Change RM: 8.56-")},
          "41.44"},
@@ -147,6 +155,9 @@ TEST(TillReceipts, a_total_found_by_its_place_alone_is_no_amount_labelled_as_ano
          "15"},
         // A coarse scan reads its totals block as doubtfully as a speck, and
         // garbles the total's label first; the figures keep their cents.
+        {"the cash's label parted from its figure by a fragment of letters",
+         {at(28, "Total Incl. GST RM yee"), at(29, "Cash"), at(29, "Se", 120), at(29, "50.00", 300)},
+         ""},
         {"a totals block read with little confidence, the total's label garbled",
          {at(27, "Sub Total 14.15"), at(28, "Tota! 15.00"), at(29, "GST 0.85"), at(39, "$ 4")},
          "15"},
