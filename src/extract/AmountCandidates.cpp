@@ -261,38 +261,31 @@ std::vector<const ExLine*> stackOf(const ExLine& start, const std::vector<ExLine
     if (at == column.end()) {
         return {};
     }
-    const auto apart = [](const ExLine* upper, const ExLine* lower) {
-        return upper->bbox.midY() - lower->bbox.midY();
+    // Two heights or more between rows end the stack; half a height or less
+    // sets two lines on one row.
+    const auto far = [](const ExLine* upper, const ExLine* lower) {
+        return upper->bbox.midY() - lower->bbox.midY() >
+               2 * std::max(upper->bbox.h, lower->bbox.h);
     };
-    const auto far = [](const ExLine* upper, const ExLine* lower, double gap) {
-        return gap > 2 * std::max(upper->bbox.h, lower->bbox.h);
+    const auto near = [](const ExLine* upper, const ExLine* lower) {
+        return upper->bbox.midY() - lower->bbox.midY() <
+               0.5 * std::min(upper->bbox.h, lower->bbox.h);
     };
-    const auto near = [](const ExLine* upper, const ExLine* lower, double gap) {
-        return gap < 0.5 * std::min(upper->bbox.h, lower->bbox.h);
-    };
-    auto first = at;
-    while (first != column.begin()) {
-        const double gap = apart(*(first - 1), *first);
-        if (near(*(first - 1), *first, gap)) {
-            return {};
-        }
-        if (far(*(first - 1), *first, gap)) {
-            break;
-        }
+    std::size_t first = static_cast<std::size_t>(at - column.begin());
+    std::size_t last = first + 1;
+    while (first > 0 && !far(column[first - 1], column[first])) {
         --first;
     }
-    auto last = at + 1;
-    while (last != column.end()) {
-        const double gap = apart(*(last - 1), *last);
-        if (near(*(last - 1), *last, gap)) {
-            return {};
-        }
-        if (far(*(last - 1), *last, gap)) {
-            break;
-        }
+    while (last < column.size() && !far(column[last - 1], column[last])) {
         ++last;
     }
-    return {first, last};
+    for (std::size_t i = first + 1; i < last; ++i) {
+        if (near(column[i - 1], column[i])) {
+            return {};
+        }
+    }
+    return {column.begin() + static_cast<std::ptrdiff_t>(first),
+            column.begin() + static_cast<std::ptrdiff_t>(last)};
 }
 
 // A line that opens on its figure: before the first digit at most a mark,
