@@ -267,12 +267,13 @@ Stored stored(rz::Store& store, const std::string& id) {
 } // namespace
 
 void printReading(const rz::TextDocument& text, const rz::Extraction& extraction) {
-    // The lines block by block, with their boxes, as the layout grouped them.
+    // The lines block by block, with their boxes and confidences, as the
+    // layout grouped them.
     for (const rz::TextPage& page : text.pages) {
         for (const rz::TextBlock& block : page.blocks) {
             for (const rz::TextLine& line : block.lines) {
-                std::printf("  | %-60s  [%.0f %.0f %.0f %.0f]\n", line.text.c_str(), line.bbox.x,
-                            line.bbox.y, line.bbox.w, line.bbox.h);
+                std::printf("  | %-60s  [%.0f %.0f %.0f %.0f] %.2f\n", line.text.c_str(),
+                            line.bbox.x, line.bbox.y, line.bbox.w, line.bbox.h, line.conf);
             }
             std::cout << "  +\n";
         }

@@ -11,8 +11,9 @@
 //                       [--receipts FOLDER | --no-receipts]
 //
 // --show prints every wrong field; --write keeps the PDFs and PNGs made; --dump ID
-// prints the lines read and the fields filed for one document (a receipt's file
-// name, "040.jpg", for one of the real receipts, alone); --receipts reads
+// reads only that document and prints the lines read and the fields filed (a
+// receipt's file name, "040.jpg", for one of the real receipts, read and
+// classified as the intake reads it); --receipts reads
 // the receipts (and their truth.jsonl) from another folder than
 // ../shared/corpus/receipts beside the project.
 #include "Documents.h"
@@ -295,7 +296,8 @@ int main(int argc, char** argv) {
         if (options.only == "receipts") {
             break;
         }
-        if (!options.language.empty() && document.language != options.language) {
+        if ((!options.language.empty() && document.language != options.language) ||
+            (!options.dump.empty() && document.id != options.dump)) {
             continue;
         }
         for (const std::string medium : {"pdf", "scan"}) {
@@ -340,7 +342,8 @@ int main(int argc, char** argv) {
         report(outcomes, "scan");
         report(outcomes, "scan", true);
     }
-    if (options.withReceipts && (options.only.empty() || options.only == "receipts") &&
+    if (options.withReceipts && options.dump.empty() &&
+        (options.only.empty() || options.only == "receipts") &&
         options.language.empty()) {
         if (!runReceipts(options.receipts, options.jobs, options.show)) {
             return 1;

@@ -44,6 +44,16 @@ bool headsColumn(const AmountToken& top, const std::vector<AmountToken>& amounts
 
 } // namespace
 
+bool pairsWith(const AmountToken& token, const ExLine& label, const std::vector<ExLine>& lines) {
+    if (token.line->page != label.page ||
+        std::fabs(token.line->bbox.midY() - label.bbox.midY()) >=
+            std::max(token.line->bbox.h, label.bbox.h)) {
+        return false;
+    }
+    const ExLine* own = rowLabel(token, lines);
+    return own && own->page == label.page && own->index == label.index;
+}
+
 bool isPercentageBase(const AmountToken& token) {
     static const Pattern base("\\d\\s*%\\s*(?:on|of|sur|de|auf|von|über|uber|over|sobre|su|base|"
                               "basis|على)\\s*(?:[$€£]|[A-Z]{3})?\\s*$");
@@ -128,11 +138,21 @@ std::vector<FieldValue> amountCandidates(std::string_view labels,
                         !isShareCapital(token)) {
                         onThisLine.push_back(&token);
                     }
-                } else if (token.line->page == line.page && levelWith(*token.line, line) &&
-                           distanceAfter(labelBox, token.box(), rightToLeft) > 0) {
+                } else if (token.line->page == line.page &&
+                           distanceAfter(labelBox, token.box(), rightToLeft) > 0 &&
+                           (levelWith(*token.line, line) || pairsWith(token, line, lines))) {
                     onThisRow.push_back(&token);
                 }
             }
+
+            // An amount alone in its column that pairs off with the label of
+            // another row is that label's, not this one's (words between
+            // the label and the amount on its own row, "TOTAL RM 41.44",
+            // leave it this label's).
+            std::erase_if(onThisRow, [&](const AmountToken* token) {
+                const ExLine* own = rowLabel(*token, lines);
+                return own && !levelWith(*own, line);
+            });
 
             const AmountToken* lineToken = nullptr;
             const AmountToken* rowToken = nullptr;
@@ -215,24 +235,150 @@ bool printsWordBefore(const AmountToken& token) {
     return word.foundIn(std::string_view(token.line->text).substr(0, token.range.start));
 }
 
+namespace {
+
+bool overlapsAcross(const Box& a, const Box& b) { return a.x <= b.maxX() && b.x <= a.maxX(); }
+
+// The lines stacked one per row with `start` in its column: those `member`
+// admits that overlap its span across, each at most two heights below the
+// one above, with no gap and no two on one row. Top to bottom; empty when
+// two share a row, for the column is then no plain stack.
+template <typename Member>
+std::vector<const ExLine*> stackOf(const ExLine& start, const std::vector<ExLine>& lines,
+                                   const Member& member) {
+    std::vector<const ExLine*> column;
+    for (const ExLine& other : lines) {
+        if (other.page == start.page &&
+            (other.index == start.index || (member(other) && overlapsAcross(other.bbox, start.bbox)))) {
+            column.push_back(&other);
+        }
+    }
+    std::sort(column.begin(), column.end(), [](const ExLine* a, const ExLine* b) {
+        return a->bbox.midY() > b->bbox.midY();
+    });
+    const auto at = std::find_if(column.begin(), column.end(),
+                                 [&](const ExLine* line) { return line->index == start.index; });
+    if (at == column.end()) {
+        return {};
+    }
+    // Two heights or more between rows end the stack; half a height or less
+    // sets two lines on one row.
+    const auto far = [](const ExLine* upper, const ExLine* lower) {
+        return upper->bbox.midY() - lower->bbox.midY() >
+               2 * std::max(upper->bbox.h, lower->bbox.h);
+    };
+    const auto near = [](const ExLine* upper, const ExLine* lower) {
+        return upper->bbox.midY() - lower->bbox.midY() <
+               0.5 * std::min(upper->bbox.h, lower->bbox.h);
+    };
+    std::size_t first = static_cast<std::size_t>(at - column.begin());
+    std::size_t last = first + 1;
+    while (first > 0 && !far(column[first - 1], column[first])) {
+        --first;
+    }
+    while (last < column.size() && !far(column[last - 1], column[last])) {
+        ++last;
+    }
+    for (std::size_t i = first + 1; i < last; ++i) {
+        if (near(column[i - 1], column[i])) {
+            return {};
+        }
+    }
+    return {column.begin() + static_cast<std::ptrdiff_t>(first),
+            column.begin() + static_cast<std::ptrdiff_t>(last)};
+}
+
+// A line that opens on its figure: before the first digit at most a mark,
+// a stray letter or a currency's letters ("RM", "EUR", "Rs"), never a word.
+bool opensOnFigure(std::string_view text) {
+    static const Pattern figure("^(?:[^\\p{L}\\d]|(?<!\\p{L})(?:\\p{L}|\\p{Lu}{2,3}|Rs)(?!\\p{L}))*\\d");
+    return figure.foundIn(text);
+}
+
+} // namespace
+
 const ExLine* rowLabel(const AmountToken& token, const std::vector<ExLine>& lines) {
     if (printsWordBefore(token)) {
         return nullptr;
     }
     const ExLine& line = *token.line;
     const Box box = token.box();
+    const auto toTheLeft = [&](const ExLine& other) {
+        return other.page == line.page && other.index != line.index &&
+               other.bbox.maxX() <= box.x + 0.5 * box.h;
+    };
     const ExLine* nearest = nullptr;
     const auto apart = [&](const ExLine& other) {
         return std::fabs(other.bbox.midY() - line.bbox.midY());
     };
+    // A fragment of two letters or fewer a scan read between the label and
+    // its amount ("Cash Se 50.00" cut in three) is no label while a word
+    // stands level with the amount.
+    static const Pattern longWord("\\p{L}{3,}");
+    bool worded = false;
     for (const ExLine& other : lines) {
-        if (other.page != line.page || other.index == line.index || !levelWith(other, line) ||
-            other.bbox.maxX() > box.x + 0.5 * box.h) {
+        if (!toTheLeft(other) || !levelWith(other, line)) {
             continue;
         }
-        if (!nearest || apart(other) < apart(*nearest) - 0.5 ||
-            (apart(other) <= apart(*nearest) + 0.5 && other.bbox.maxX() > nearest->bbox.maxX())) {
+        const bool word = longWord.foundIn(other.text);
+        if (!nearest || (word && !worded) ||
+            (word == worded &&
+             (apart(other) < apart(*nearest) - 0.5 ||
+              (apart(other) <= apart(*nearest) + 0.5 && other.bbox.maxX() > nearest->bbox.maxX())))) {
             nearest = &other;
+            worded = word;
+        }
+    }
+    // A column of labels beside a column of amounts, one each a row (a totals
+    // block), pairs off in order: a scan's boxes, taller or drifting, may set
+    // an amount as level with the label above its own as with its own, or
+    // with none. The columns are found from the label most level with the
+    // amount, within a line's height.
+    static const Pattern word("\\p{L}{2,}");
+    const auto within = [&](const ExLine& other) {
+        return apart(other) < std::max(other.bbox.h, line.bbox.h);
+    };
+    const ExLine* seed = nearest;
+    if (!seed) {
+        for (const ExLine& other : lines) {
+            if (toTheLeft(other) && within(other) && word.foundIn(other.text) &&
+                (!seed || apart(other) < apart(*seed))) {
+                seed = &other;
+            }
+        }
+    }
+    if (!seed) {
+        return nullptr;
+    }
+    const std::vector<const ExLine*> amounts = stackOf(line, lines, [&](const ExLine& other) {
+        return other.bbox.x >= seed->bbox.maxX() && opensOnFigure(other.text);
+    });
+    const std::vector<const ExLine*> labels = stackOf(*seed, lines, [&](const ExLine& other) {
+        return toTheLeft(other) && word.foundIn(other.text) && other.bbox.h >= 0.5 * seed->bbox.h;
+    });
+    // The two columns pair off only when they stand row for row: each amount
+    // within about half a row of its label. A label that lost its amount and
+    // a stray figure further down would otherwise shift every pair by a row.
+    const auto rowForRow = [&] {
+        const std::size_t n = labels.size();
+        const double rows =
+            0.5 * (labels.front()->bbox.midY() - labels.back()->bbox.midY() +
+                   amounts.front()->bbox.midY() - amounts.back()->bbox.midY()) /
+            static_cast<double>(n - 1);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (std::fabs(amounts[i]->bbox.midY() - labels[i]->bbox.midY()) >= 0.65 * rows) {
+                return false;
+            }
+        }
+        return true;
+    };
+    if (amounts.size() >= 2 && amounts.size() == labels.size() && rowForRow()) {
+        const auto rank = std::find_if(amounts.begin(), amounts.end(), [&](const ExLine* other) {
+            return other->index == line.index;
+        }) - amounts.begin();
+        const ExLine* paired = labels[static_cast<std::size_t>(rank)];
+        if (within(*paired)) {
+            return paired;
         }
     }
     return nearest;

@@ -38,9 +38,15 @@ bool printsWordBefore(const AmountToken& token);
 
 // The label of an amount that stands alone in its column (no word before it
 // on its line): of the lines level with it to its left, the one whose middle
-// is nearest its own, then the nearest to it. None when another word stands
-// before it or no line does.
+// is nearest its own, then the nearest to it. Where a column of labels
+// stands beside a column of amounts, one each a row, as many of each, the
+// label of the same rank within a line's height, level or not. None when
+// another word stands before it or no line does.
 const ExLine* rowLabel(const AmountToken& token, const std::vector<ExLine>& lines);
+
+// Whether an amount standing alone in its column is the one `label` names:
+// `label` is its row label, within a line's height of it.
+bool pairsWith(const AmountToken& token, const ExLine& label, const std::vector<ExLine>& lines);
 
 // Whether a line reads as a sentence: five words or more of two letters or
 // more.

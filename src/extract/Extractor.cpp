@@ -455,10 +455,15 @@ void gatherAmounts(Extraction& extraction, Candidates& candidates, Candidates& r
     }
     const auto total = candidates.find("total");
     if (total == candidates.end() || total->second.empty()) {
-        // Without a label, a figure recognition read with little confidence
-        // (a speck at the page's edge read as "$ 4") is no ground either.
+        // Without a label, a whole figure recognition read with little
+        // confidence (a speck at the page's edge read as "$ 4") is no ground
+        // either. A figure with its cents is an amount the page prints: on a
+        // coarse scan the totals block, whose label is the word most often
+        // garbled, reads with as little confidence as a speck.
         std::vector<AmountToken> payment = payingAmounts(amounts, lines);
-        std::erase_if(payment, [](const AmountToken& token) { return token.line->conf < 0.5; });
+        std::erase_if(payment, [](const AmountToken& token) {
+            return token.line->conf < 0.5 && token.decimals == 0;
+        });
         if (auto structural = structuralTotal(payment, document)) {
             candidates["total"] = {std::move(*structural)};
         }

@@ -86,6 +86,48 @@ bool labelledToTheLeft(const AmountToken& token, const std::vector<ExLine>& line
     return label && names(label->text);
 }
 
+bool holdsFigure(std::string_view text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+}
+
+// Whether `label` is the second line of a total's label set on two lines in
+// its cell ("Montant total" over "(TVA incluse)"): it says in brackets or in
+// so many words that the tax is included, and the line right above it in
+// its column names a total and prints no amount, nor has one level with it
+// further along its row. A tax's own row ("SST 1.20" under the total's)
+// says nothing of being included.
+bool continuesTotal(const ExLine& label, const std::vector<ExLine>& lines) {
+    static const Pattern& total = Pattern::shared(
+        labelPattern(std::string(Labels::total) + "|" + std::string(Labels::payable)));
+    static const Pattern included(
+        "^\\s*\\(|(?<![\\p{L}])(?:incl\\.?|including|inclusive|included|inclus|incluse|"
+        "compris|comprise|inkl\\.?|inklusive|einschl\\.?|enthalten|incluid[ao]|inclus[ao]|"
+        "compres[ao]|inbegrepen|inclusief|شامل)(?![\\p{L}])");
+    if (!included.foundIn(label.folded)) {
+        return false;
+    }
+    const ExLine* above = nullptr;
+    for (const ExLine& other : lines) {
+        const double gap = other.bbox.midY() - label.bbox.midY();
+        const double height = std::max(other.bbox.h, label.bbox.h);
+        if (other.page == label.page && other.index != label.index && gap > 0.6 * height &&
+            gap <= 1.8 * height && other.bbox.x <= label.bbox.maxX() &&
+            label.bbox.x <= other.bbox.maxX() &&
+            (!above || other.bbox.midY() < above->bbox.midY())) {
+            above = &other;
+        }
+    }
+    if (!above || !total.foundIn(above->text) || holdsFigure(above->text)) {
+        return false;
+    }
+    return std::none_of(lines.begin(), lines.end(), [&](const ExLine& other) {
+        return other.page == above->page && other.index != above->index &&
+               levelWith(other, *above) && other.bbox.x >= above->bbox.maxX() &&
+               holdsFigure(other.text);
+    });
+}
+
 // Two words a recogniser split at a decimal mark: "65." and "20".
 bool splitDecimal(const std::string& number, const std::string& cents) {
     if (cents.size() != 2 || !std::isdigit(static_cast<unsigned char>(cents[0])) ||
@@ -115,6 +157,27 @@ bool splitCents(const std::string& number, const std::string& cents) {
            splitDecimal(number + cents.substr(0, 1), cents.substr(1));
 }
 
+// A group of thousands a recogniser set a stray mark beside (".1 242,00",
+// "2. 478,96"): one to three digits with a dot, comma or quote before or
+// after them, followed by a word opening on three digits and their cents.
+// The digits alone, which the amount then reads whole.
+std::optional<std::string> strayMarkDropped(const std::string& group, const std::string& next) {
+    static const Pattern lead("^[.,'’·]?(\\d{1,3})[.,'’·]?$");
+    static const Pattern thousands("^\\d{3}[.,]\\d{2}(?!\\d)");
+    if (!thousands.foundIn(next)) {
+        return std::nullopt;
+    }
+    const auto found = lead.first(group);
+    if (!found) {
+        return std::nullopt;
+    }
+    std::string digits(found->groupText(1, group));
+    if (digits.empty() || digits == group) {
+        return std::nullopt;
+    }
+    return digits;
+}
+
 std::optional<FieldValue> lastOf(const std::vector<FieldValue>& values) {
     if (values.empty()) {
         return std::nullopt;
@@ -122,7 +185,10 @@ std::optional<FieldValue> lastOf(const std::vector<FieldValue>& values) {
     return values.back();
 }
 
-std::optional<Decimal> decimalOf(const FieldValue& value) { return Decimal::fromText(value.text); }
+std::optional<Decimal> magnitudeOf(const FieldValue& value) {
+    const auto number = Decimal::fromText(value.text);
+    return number ? std::optional(number->magnitude()) : std::nullopt;
+}
 
 struct Tender {
     std::optional<FieldValue> cash;
@@ -167,6 +233,15 @@ std::optional<TextDocument> recognisedDecimalsJoined(const TextDocument& documen
                 std::vector<TextWord> kept;
                 bool changed = false;
                 for (std::size_t w = 0; w < words.size(); ++w) {
+                    if (w + 1 < words.size()) {
+                        if (auto digits = strayMarkDropped(words[w].text, words[w + 1].text)) {
+                            TextWord group = words[w];
+                            group.text = std::move(*digits);
+                            kept.push_back(std::move(group));
+                            changed = true;
+                            continue;
+                        }
+                    }
                     if (w + 1 < words.size() && (splitDecimal(words[w].text, words[w + 1].text) ||
                                                  splitCents(words[w].text, words[w + 1].text))) {
                         TextWord both = words[w];
@@ -209,7 +284,11 @@ bool namesAnotherAmount(const AmountToken& token, const std::vector<ExLine>& lin
     const auto names = [&](std::string_view label) {
         return counts.foundIn(label) || (other.foundIn(label) && !total.foundIn(label));
     };
-    return names(ownLabel(token)) || labelledToTheLeft(token, lines, names);
+    if (names(ownLabel(token))) {
+        return true;
+    }
+    const ExLine* label = rowLabel(token, lines);
+    return label && names(label->text) && !continuesTotal(*label, lines);
 }
 
 bool isTenderOrSummary(const AmountToken& token, const std::vector<ExLine>& lines) {
@@ -230,9 +309,12 @@ std::optional<FieldValue> tenderedLessChange(const std::vector<ExLine>& lines,
     if (!tender.cash || !tender.change) {
         return std::nullopt;
     }
-    const auto cash = decimalOf(*tender.cash);
-    const auto back = decimalOf(*tender.change);
-    if (!cash || !back || back->isNegative() || !(*cash > *back)) {
+    // Money handed over and given back has no sign: a till's leader or its
+    // debit mark read beside the figure ("Cash -10.00", "Change RM: 6.00-")
+    // is no negative cash.
+    const auto cash = magnitudeOf(*tender.cash);
+    const auto back = magnitudeOf(*tender.change);
+    if (!cash || !back || !(*cash > *back)) {
         return std::nullopt;
     }
     FieldValue paid = *tender.cash;
@@ -244,7 +326,7 @@ std::optional<FieldValue> tenderedLessChange(const std::vector<ExLine>& lines,
 
 bool givesChange(const std::vector<ExLine>& lines, const std::vector<AmountToken>& amounts) {
     const Tender tender = tenderOf(lines, amounts);
-    const auto back = tender.change ? decimalOf(*tender.change) : std::nullopt;
+    const auto back = tender.change ? magnitudeOf(*tender.change) : std::nullopt;
     return back && *back > Decimal(0);
 }
 

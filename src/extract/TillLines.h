@@ -16,7 +16,9 @@ namespace rz::Extractor {
 // The recognised pages whose amounts lost their decimal mark's neighbour to
 // a space ("65. 20", "RM 119. 70", "-50, 00"): such words are joined again
 // ("65.20"), since a mark followed by a space and exactly two digits is the
-// cents of the number before it. Nothing when no recognised page has one.
+// cents of the number before it. A group of thousands read with a stray mark
+// beside it (".1 242,00", "2. 478,96") loses the mark, so that the amount
+// reads whole ("1 242,00"). Nothing when no recognised page has either.
 std::optional<TextDocument> recognisedDecimalsJoined(const TextDocument& document);
 
 // Whether a token stands on a line that tells what was handed over or given
@@ -33,7 +35,8 @@ bool isTenderOrSummary(const AmountToken& token, const std::vector<ExLine>& line
 bool namesAnotherAmount(const AmountToken& token, const std::vector<ExLine>& lines);
 
 // The amount paid as the cash handed over less the change given back, when
-// the receipt prints both and the cash covers the change: the value of the
+// the receipt prints both and the cash covers the change (each taken without
+// the sign a leader or a debit mark lends it): the value of the
 // cash line's amount replaced by the difference, its source saying how it
 // was derived, on the cash line's page but with no box: no figure printed
 // on the page is that amount. Nothing otherwise.

@@ -83,6 +83,10 @@ TEST(DocumentNumbers, a_label_and_its_number_on_one_line) {
         {"Rechnungsnummer: | RE-2025-118", {"RE-2025-118@0.94"}},
         {"Invoice No. _ INV-3312", {"INV-3312@0.94"}},
         {"Factuurnummer: \u201C 2025-0318", {"2025-0318@0.94"}},
+        // Two specks, a sign or a fragment of letters a scan read there.
+        {"Número de factura: © . 2025/6691", {"2025/6691@0.94"}},
+        {"Numero fattura: st 2025/7174", {"2025/7174@0.94"}},
+        {"Invoice No. i . INV-3312", {"INV-3312@0.94"}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(numbers(stacked({c.line})), c.expected) << c.line;

@@ -204,5 +204,56 @@ TEST(PrintedDocuments, read_as_a_bookkeeper_reads_them) {
     }
 }
 
+// Invoices print the total's label in one cell and its amount in the next
+// column: level with the label at the far end of the row, or a line lower
+// where the label's cell holds two lines or the row is set taller. A scan
+// boxes the column of amounts a little off its labels: the amounts pair off
+// with the labels in order.
+TEST(PrintedDocuments, the_totals_amount_in_the_column_beside_its_label) {
+    const std::vector<Placed> head{at(0, "Imprimerie Lambert"), at(2, "Facture N° 2505-0074"),
+                                   at(3, "Date : 07/05/2025"), at(6, "Reliure"),
+                                   at(6, "265,83 €", 500)};
+    const struct {
+        std::string name;
+        std::vector<Placed> foot;
+        std::string total;
+        std::string vat = "53.17";
+    } cases[] = {
+        {"level with the label, at the far end of the row",
+         {at(12, "Total HT"), at(12, "265,83 €", 500), at(13, "TVA 20 %"),
+          at(13, "53,17 €", 500), at(14, "Total TTC"), at(14, "319,00 €", 500)},
+         "319"},
+        {"a line below the label, in the column to its right",
+         {at(12, "Total HT", 340), at(12, "265,83 €", 500), at(13, "TVA 20 %", 340),
+          at(13, "53,17 €", 500), at(14, "Net à payer", 340), at(15, "319,00 €", 500)},
+         "319"},
+        {"level with the second line of a label of two",
+         {at(12, "Total HT", 340), at(12, "265,83 €", 500), at(13, "TVA 20 %", 340),
+          at(13, "53,17 €", 500), at(14, "Montant total", 340), at(15, "(TVA incluse)", 340),
+          at(15, "319,00 €", 500)},
+         "319"},
+        // Boxes as a 150 dpi scan reads them: the total's figure boxed tall
+        // and drifting up, as level with the VAT label as with its own.
+        {"a scan's column of amounts a little off its labels",
+         {Placed{"Sous-total", Box{341, 495, 40, 10}}, Placed{"TVA 20 %", Box{342, 481.1, 42, 11}},
+          Placed{"Total", Box{335, 462.3, 45, 11}}, Placed{"265,83 €", Box{505, 501, 56, 14}},
+          Placed{"53,17 €", Box{515, 488.5, 42, 9}}, Placed{"319,00 €", Box{496, 467.5, 72, 19}}},
+         "319"},
+        {"the same drift upwards",
+         {Placed{"Sous-total", Box{342, 493.5, 48, 9}}, Placed{"TVA 20 %", Box{342, 479.5, 41, 9}},
+          Placed{"Total", Box{340, 460, 34, 16}}, Placed{"265,83 €", Box{516, 501.5, 40, 9}},
+          Placed{"53,17 €", Box{519, 486, 36, 10}}, Placed{"319,00 €", Box{509, 469, 47, 16}}},
+         "319"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Placed> lines = head;
+        lines.insert(lines.end(), c.foot.begin(), c.foot.end());
+        const Extraction extraction = extracted(Case{c.name, "invoice", lines, {}});
+        EXPECT_EQ(fieldText(extraction, "total"), c.total);
+        EXPECT_EQ(fieldText(extraction, "vat"), c.vat);
+    }
+}
+
 } // namespace printed_documents_test
 } // namespace rz::Extractor

@@ -66,6 +66,17 @@ TEST(TillReceipts, the_cash_handed_over_less_the_change_is_what_was_paid) {
         {"in French",
          {at(30, "TOTAL"), at(31, "Espèces 50,00 €"), at(32, "Rendu 8,56 €")},
          "41.44"},
+        // Tight rows boxed tall: the total lost its figure and a stray one
+        // stands below, so that pairing the columns in order would give each
+        // label the figure of the row above.
+        {"labels and figures in columns of tight rows, the total's figure lost",
+         {Placed{"TOTAL", Box{40, 300, 30, 16}}, Placed{"Cash", Box{40, 286, 24, 16}},
+          Placed{"Change", Box{40, 272, 36, 16}}, Placed{"50.00", Box{300, 286, 30, 16}},
+          Placed{"8.56", Box{300, 272, 24, 16}}, Placed{"1.00", Box{300, 258, 24, 16}}},
+         "41.44"},
+        {"a leader's dash or a debit mark read beside the cash and the change",
+         {at(30, "TOTAL Se FU"), at(31, "Cash -50.00"), at(32, "Change RM: 8.56-")},
+         "41.44"},
         {"in German",
          {at(30, "SUMME"), at(31, "Gegeben 50,00 €"), at(32, "Rückgeld 8,56 €")},
          "41.44"},
@@ -142,10 +153,20 @@ TEST(TillReceipts, a_total_found_by_its_place_alone_is_no_amount_labelled_as_ano
         {"an amount whose label the scan garbled stays one",
          {at(28, "Tl yee 15.00"), at(29, "GST 0.85"), at(30, "Total Qty = 1.00")},
          "15"},
+        // A coarse scan reads its totals block as doubtfully as a speck, and
+        // garbles the total's label first; the figures keep their cents.
+        {"the cash's label parted from its figure by a fragment of letters",
+         {at(28, "Total Incl. GST RM yee"), at(29, "Cash"), at(29, "Se", 120), at(29, "50.00", 300)},
+         ""},
+        {"a totals block read with little confidence, the total's label garbled",
+         {at(27, "Sub Total 14.15"), at(28, "Tota! 15.00"), at(29, "GST 0.85"), at(39, "$ 4")},
+         "15"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(total(read(with(shop, c.foot), true, {"$ 4"})), c.total);
+        EXPECT_EQ(total(read(with(shop, c.foot), true,
+                             {"$ 4", "Sub Total 14.15", "Tota! 15.00", "GST 0.85"})),
+                  c.total);
     }
 }
 
@@ -229,11 +250,18 @@ TEST(TillReceipts, recognised_cents_parted_from_their_mark_by_a_space_stay_cents
         {"TOTAL RM 65. 20", "65.2"},
         {"Total RM 49, 40", "49.4"},
         {"TOTAL RM41 .85", "41.85"},
+        // A stray mark beside a group of thousands.
+        {"TOTAL RM .1 242.00", "1242"},
+        {"TOTAL RM 2, 478.96", "2478.96"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         EXPECT_EQ(total(read(with(head(), {at(30, c.line)}), true)), c.total);
     }
+    const std::vector<Placed> comma{at(0, "Atelier Vernier"), at(3, "Date : 24/11/2025"),
+                                    at(5, "Reliure 2 065,80 €"), at(6, "TVA 20 % 413,16 €")};
+    EXPECT_EQ(total(read(with(comma, {at(8, "Total TTC 2. 478,96 €")}), true)), "2478.96");
+    EXPECT_EQ(total(read(with(comma, {at(8, "Total TTC .2 478,96 €")}), true)), "2478.96");
     // A text layer prints what it means: its words are left as they are.
     EXPECT_NE(total(read(with(head(), {at(30, "TOTAL RM 65. 20")}))), "65.2");
 }
