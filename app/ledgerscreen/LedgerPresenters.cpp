@@ -36,6 +36,8 @@ LedgerTree::LedgerTree(QObject* parent)
                      parent) {
     connect(&LanguageStore::shared(), &LanguageStore::languageChanged, this,
             &LedgerTree::modelUpdated);
+    connect(&EntryCountsFeed::shared(), &EntryCountsFeed::arrived, this,
+            &LedgerTree::modelUpdated);
 }
 
 void LedgerTree::modelUpdated() {

@@ -12,33 +12,73 @@ namespace rz {
 
 namespace {
 
+struct HeldCounts {
+    std::weak_ptr<Store> store;
+    std::string entityID;
+    qint64 revision = -1;
+    std::map<std::string, EntryCounts> counts;
+
+    bool holds(const AppModel& model) const {
+        return store.lock() == model.store() && entityID == model.entity()->id &&
+               revision == model.revision();
+    }
+};
+
 // Every month's counts in one read: the tree and the sidebar draw them all
 // at each change, and a month may hold many thousands of entries. They change
 // only with a reload, so the counts of the last one are kept for every
-// drawing until the next. None without a store or when the read fails.
+// drawing until the next. Where the model reads in the background (the
+// program), a reload's counts are read on the worker pool: until they land
+// the last business's counts stand and `EntryCountsFeed::arrived` tells when
+// to draw again. None without a store or when the read fails.
 std::map<std::string, EntryCounts> entryCounts(const AppModel& model) {
     if (!model.store() || !model.entity()) {
         return {};
     }
-    struct Held {
-        std::weak_ptr<Store> store;
-        std::string entityID;
-        qint64 revision = -1;
-        std::map<std::string, EntryCounts> counts;
-    };
-    static Held held;
-    if (held.store.lock() == model.store() && held.entityID == model.entity()->id &&
-        held.revision == model.revision()) {
+    static HeldCounts held;
+    if (held.holds(model)) {
         return held.counts;
     }
-    try {
-        held = Held{model.store(), model.entity()->id, model.revision(),
-                    readEntryCounts(*model.store(), model.entity()->id)};
-        return held.counts;
-    } catch (const std::exception&) {
-        held = Held{};
-        return {};
+    if (!model.services().libraryInBackground) {
+        try {
+            held = HeldCounts{model.store(), model.entity()->id, model.revision(),
+                              readEntryCounts(*model.store(), model.entity()->id)};
+            return held.counts;
+        } catch (const std::exception&) {
+            held = HeldCounts{};
+            return {};
+        }
     }
+    // One read at a time per reload, however many presenters ask.
+    static HeldCounts asked;
+    if (!asked.holds(model)) {
+        asked = HeldCounts{model.store(), model.entity()->id, model.revision(), {}};
+        const std::shared_ptr<Store> store = model.store();
+        const std::string entityID = model.entity()->id;
+        const qint64 revision = model.revision();
+        readOffMainThread(
+            &EntryCountsFeed::shared(),
+            [store, entityID]() -> std::optional<std::map<std::string, EntryCounts>> {
+                try {
+                    return readEntryCounts(*store, entityID);
+                } catch (const std::exception&) {
+                    return std::nullopt;
+                }
+            },
+            [store, entityID, revision](std::optional<std::map<std::string, EntryCounts>> read) {
+                if (asked.store.lock() != store || asked.entityID != entityID ||
+                    asked.revision != revision) {
+                    return; // A later reload asked again: its read is the one drawn.
+                }
+                held = HeldCounts{store, entityID, revision,
+                                  read ? std::move(*read) : std::map<std::string, EntryCounts>{}};
+                Q_EMIT EntryCountsFeed::shared().arrived();
+            });
+    }
+    // Another store or business shows no counts of the last one.
+    const bool sameBusiness =
+        held.store.lock() == model.store() && held.entityID == model.entity()->id;
+    return sameBusiness ? held.counts : std::map<std::string, EntryCounts>{};
 }
 
 EntryCounts countsOf(const std::map<std::string, EntryCounts>& counts, const std::string& id) {
@@ -180,7 +220,14 @@ void choosePeriodInTree(AppModel& model, const QString& periodID) {
 PeriodRows::PeriodRows(QObject* parent)
     : ModelPresenter({&AppModel::periodsChanged, &AppModel::selectedPeriodIDChanged,
                       &AppModel::sectionChanged, &AppModel::revisionChanged},
-                     parent) {}
+                     parent) {
+    connect(&EntryCountsFeed::shared(), &EntryCountsFeed::arrived, this, &PeriodRows::changed);
+}
+
+EntryCountsFeed& EntryCountsFeed::shared() {
+    static EntryCountsFeed feed;
+    return feed;
+}
 
 QVariantList PeriodRows::list() const {
     QVariantList rows;

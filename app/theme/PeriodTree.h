@@ -53,6 +53,18 @@ void choosePeriodFromList(AppModel& model, const QString& periodID);
 // A month of the tree was chosen: the ledger's period changes, the section stays.
 void choosePeriodInTree(AppModel& model, const QString& periodID);
 
+// Tells when a reload's month counts, read on the worker pool, have landed:
+// whatever draws the period lines draws them again.
+class EntryCountsFeed : public QObject {
+    Q_OBJECT
+
+public:
+    static EntryCountsFeed& shared();
+
+Q_SIGNALS:
+    void arrived();
+};
+
 // The period list and tree for the sidebar's QML, kept up to date with the
 // model's periods, selection and section.
 class PeriodRows : public ModelPresenter {

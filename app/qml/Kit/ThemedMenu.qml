@@ -11,8 +11,14 @@ Menu {
     id: menu
 
     readonly property var look: Looks.menu(Theme.skin, Theme.palette)
+    // Whether the menu was ever opened. Until then its width is not asked,
+    // so a menu made with its pane does not measure every item each time
+    // one more item is added to it.
+    property bool measured: false
     // The natural width of the widest item; separators take any width.
     readonly property real widestItem: {
+        if (!measured)
+            return 0
         let widest = 0
         for (let index = 0; index < count; ++index) {
             const entry = itemAt(index)
@@ -28,6 +34,7 @@ Menu {
     // Opens the menu under `item`, lined up with its start edge.
     function openUnder(item) {
         openedUnder = item
+        measured = true
         popup(item, 0, item.height)
     }
 
@@ -41,6 +48,7 @@ Menu {
     // mirrored is known once it is placed in the window, just before it
     // shows.
     onAboutToShow: {
+        measured = true
         const under = parent && (parent.menu === menu || parent === openedUnder)
         if (under && mirrored)
             x = parent.width - width

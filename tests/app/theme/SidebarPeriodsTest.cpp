@@ -3,6 +3,7 @@
 #include "theme/SidebarSummary.h"
 
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace rz {
@@ -135,6 +136,39 @@ TEST(SidebarPeriodsOverTheSample, MonthNamesFollowTheInterfaceLanguage) {
     EXPECT_EQ(texts[1], "T4 | 8");
     EXPECT_EQ(texts[2], "octobre | 8 · ouverte | selected");
     EXPECT_EQ(texts[4], "septembre | 0 +2 | locked");
+}
+
+// The program reads a reload's month counts on the worker pool: the window
+// is not held for them, the last counts of the business stand until the new
+// ones land, and the sidebar's rows are told to draw again then.
+TEST(SidebarPeriodsInTheProgram, MonthCountsAreReadOffTheMainThreadAndDrawnWhenTheyLand) {
+    testing::TemporaryFolder folder;
+    Interface::setLocale([] { return std::string("en"); });
+    std::filesystem::create_directories(folder.path() / "Sample store");
+    AppServices services = sample_model::servicesIn(
+        folder.path(), std::make_shared<FixedClock>(StonebayOctober::now()));
+    services.libraryInBackground = true;
+    AppModel model(services);
+    model.openSample(false);
+    PeriodRows rows;
+    rows.setModel(&model);
+    QSignalSpy told(&rows, &PeriodRows::changed);
+    const auto october = [&] { return treeTexts(model).at(2).substr(0, 17); };
+
+    // Asked before the read lands: no counts of another store stand in.
+    EXPECT_EQ(october(), "October | 0 · op");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return october() == "October | 8 · op"; }, 10'000));
+    EXPECT_GE(told.count(), 1);
+
+    // After an approval's reload the eight stand until October's new count
+    // lands.
+    const auto queued = model.review();
+    ASSERT_FALSE(queued.empty());
+    model.approve(QString::fromStdString(queued.front().id()));
+    ASSERT_EQ(model.review().size(), queued.size() - 1);
+    EXPECT_EQ(october(), "October | 8 · op");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return october() == "October | 9 · op"; }, 10'000));
+    Interface::setLocale(nullptr);
 }
 
 TEST(SidebarSummaryOverTheSample, SumsTheOpenPeriodInTheFrenchAmountForm) {
