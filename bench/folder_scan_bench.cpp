@@ -58,7 +58,8 @@ void unchangedRescan(benchmark::State& state) {
     });
     const rz::FolderSource source(
         *store,
-        [](const rz::IngestItem& item, const std::optional<std::string>&, rz::Instant) {
+        [](const rz::IngestItem& item, const std::filesystem::path&,
+           const std::optional<std::string>&, rz::Instant) {
             rz::IntakeReport report;
             report.entries.push_back({item.fileName, rz::IngestOutcome::ignored("LOW_SCORE")});
             return report;
