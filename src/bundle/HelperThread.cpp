@@ -96,12 +96,16 @@ private:
             }
             job->task();
             job->task = nullptr;
+            // Counted idle again before the starter learns that the job
+            // ended: the lock is held from here until the wait above, so a
+            // job the starter hands on next finds this thread instead of
+            // making another.
+            lock.lock();
             {
                 const std::lock_guard jobLock(job->mutex);
                 job->done = true;
             }
             job->ended.notify_all();
-            lock.lock();
             if (stopping_ || idle_ >= mostIdle) {
                 retire();
                 return;
