@@ -17,6 +17,7 @@
 #include "records/Record.h"
 #include "store/Store.h"
 #include "store/crypto/MemoryKEKStore.h"
+#include "../support/Numbers.h"
 
 #include <algorithm>
 #include <atomic>
@@ -272,8 +273,12 @@ void printReading(const rz::TextDocument& text, const rz::Extraction& extraction
     for (const rz::TextPage& page : text.pages) {
         for (const rz::TextBlock& block : page.blocks) {
             for (const rz::TextLine& line : block.lines) {
-                std::printf("  | %-60s  [%.0f %.0f %.0f %.0f] %.2f\n", line.text.c_str(),
-                            line.bbox.x, line.bbox.y, line.bbox.w, line.bbox.h, line.conf);
+                using rz::bench_app::fixed;
+                std::string shown = line.text;
+                shown.resize(std::max<std::size_t>(shown.size(), 60), ' ');
+                std::cout << "  | " << shown << "  [" << fixed(line.bbox.x, 0) << ' '
+                          << fixed(line.bbox.y, 0) << ' ' << fixed(line.bbox.w, 0) << ' '
+                          << fixed(line.bbox.h, 0) << "] " << fixed(line.conf, 2) << '\n';
             }
             std::cout << "  +\n";
         }
