@@ -322,37 +322,52 @@ void DocumentListRows::sync() {
     }
     const std::size_t removed = before - prefix - suffix;
     const std::size_t added = after - prefix - suffix;
-    const auto from = static_cast<int>(prefix);
-    if (removed > 0) {
-        // Once the old rows are gone, the rows after them stand `added`
-        // places further in the new list until the new ones are in.
-        shiftFrom_ = from;
-        shift_ = static_cast<int>(added);
-        beginRemoveRows({}, from, from + static_cast<int>(removed) - 1);
-        ids_.erase(ids_.begin() + from, ids_.begin() + from + static_cast<long>(removed));
-        versions_.erase(versions_.begin() + from,
-                        versions_.begin() + from + static_cast<long>(removed));
-        texts_.erase(texts_.begin() + from, texts_.begin() + from + static_cast<long>(removed));
+    // Rows between the common beginning and end take the new documents in
+    // place, so the view keeps their row items and only the difference in
+    // count is removed or inserted (a new search or section is not a
+    // hundred row items thrown away and made again).
+    const std::size_t kept = std::min(removed, added);
+    for (std::size_t row = prefix; row < prefix + kept; ++row) {
+        ids_[row] = items[row].id();
+        versions_[row] = items[row].document.updatedAt;
+        texts_[row].reset();
+    }
+    const auto from = static_cast<int>(prefix + kept);
+    if (removed > added) {
+        const auto gone = static_cast<long>(removed - added);
+        beginRemoveRows({}, from, from + static_cast<int>(gone) - 1);
+        ids_.erase(ids_.begin() + from, ids_.begin() + from + gone);
+        versions_.erase(versions_.begin() + from, versions_.begin() + from + gone);
+        texts_.erase(texts_.begin() + from, texts_.begin() + from + gone);
         endRemoveRows();
     }
-    if (added > 0) {
-        beginInsertRows({}, from, from + static_cast<int>(added) - 1);
+    if (added > removed) {
+        const std::size_t more = added - removed;
+        // Until the new rows are in, the rows after them stand `more`
+        // places further in the new list.
+        shiftFrom_ = from;
+        shift_ = static_cast<int>(more);
+        beginInsertRows({}, from, from + static_cast<int>(more) - 1);
         std::vector<std::string> ids;
         std::vector<Instant> versions;
-        ids.reserve(added);
-        versions.reserve(added);
-        for (std::size_t at = prefix; at < prefix + added; ++at) {
+        ids.reserve(more);
+        versions.reserve(more);
+        for (std::size_t at = prefix + kept; at < prefix + added; ++at) {
             ids.push_back(items[at].id());
             versions.push_back(items[at].document.updatedAt);
         }
         ids_.insert(ids_.begin() + from, ids.begin(), ids.end());
         versions_.insert(versions_.begin() + from, versions.begin(), versions.end());
-        std::vector<std::unique_ptr<Texts>> unmade(added);
+        std::vector<std::unique_ptr<Texts>> unmade(more);
         texts_.insert(texts_.begin() + from, std::make_move_iterator(unmade.begin()),
                       std::make_move_iterator(unmade.end()));
         shiftFrom_ = 0;
         shift_ = 0;
         endInsertRows();
+    }
+    if (kept > 0) {
+        Q_EMIT dataChanged(index(static_cast<int>(prefix)),
+                           index(static_cast<int>(prefix + kept) - 1));
     }
     shiftFrom_ = 0;
     shift_ = 0;
@@ -365,7 +380,12 @@ void DocumentListRows::sync() {
             Q_EMIT dataChanged(at, at);
         }
     }
-    if (removed > 0 || added > 0) {
+    if (kept > 0 && prefix == 0 && suffix == 0) {
+        // Nothing of the old list stayed at either end: the view starts
+        // again at the top, as it did when all its rows were new.
+        Q_EMIT replaced();
+    }
+    if (removed != added) {
         Q_EMIT countChanged();
         // The last row of the review queue may have changed.
         if (!ids_.empty()) {

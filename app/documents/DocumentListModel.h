@@ -16,8 +16,9 @@ namespace rz {
 
 // The rows of the document list: the library in the library, the visible
 // review queue elsewhere, one row per document id. A reload changes rows in
-// place (the common beginning and end stay), so the view keeps its scroll
-// position and its current row; each row's texts are made when the view
+// place (the common beginning and end stay, the rows between take the new
+// documents and only the difference in count is inserted or removed), so
+// the view keeps its row items, its scroll position and its current row; each row's texts are made when the view
 // first asks for them. In the library without a search the view fetches
 // further windows of the library as it scrolls.
 class DocumentListRows : public QAbstractListModel {
@@ -98,6 +99,9 @@ Q_SIGNALS:
     void countChanged();
     void selectedRowChanged();
     void marksChanged();
+    // Every row now shows another document (a new section or search): the
+    // view goes back to its first row.
+    void replaced();
 
 private:
     struct Texts;

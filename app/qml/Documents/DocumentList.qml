@@ -39,6 +39,12 @@ Item {
     Connections {
         target: rowModel
         function onSelectedRowChanged() { Qt.callLater(list.showSelectedRow) }
+        // Other documents in the same rows (another section, a new search):
+        // the list starts again at its first row.
+        function onReplaced() {
+            rowView.positionViewAtBeginning()
+            Qt.callLater(list.showSelectedRow)
+        }
     }
     function showSelectedRow() {
         if (rowModel.selectedRow >= 0)

@@ -5,6 +5,7 @@
 #include <QAbstractItemModelTester>
 #include <QPersistentModelIndex>
 #include <QSignalSpy>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace rz {
@@ -50,6 +51,81 @@ TEST(ListRows, AReloadChangesRowsInPlaceAndKeepsTheRowsAroundThem) {
     EXPECT_EQ(last.data(Role::idRole).toString().toStdString(), queue.back());
     EXPECT_EQ(shownIDs(rows), sample.queueIDs());
     EXPECT_TRUE(last.data(Role::lastRole).toBool());
+}
+
+// Another section or a search shows other documents in the same rows: the
+// rows kept change in place, only the difference in count is inserted or
+// removed, and the view is told to go back to the top.
+TEST(ListRows, AnotherListTakesTheSameRowsInPlace) {
+    SampleModel sample;
+    AppModel& model = sample.model;
+    DocumentListRows rows;
+    QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::Warning);
+    rows.setModel(&model);
+    ASSERT_GE(rows.rowCount(), 1);
+    QSignalSpy reset(&rows, &QAbstractItemModel::modelReset);
+    QSignalSpy removed(&rows, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(&rows, &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(&rows, &QAbstractItemModel::dataChanged);
+    QSignalSpy replaced(&rows, &DocumentListRows::replaced);
+    const auto spanned = [](const QSignalSpy& spy) {
+        int sum = 0;
+        for (const auto& signal : spy) {
+            sum += signal[2].toInt() - signal[1].toInt() + 1;
+        }
+        return sum;
+    };
+    const auto vendorAt = [&](int row) {
+        return rows.data(rows.index(row), Role::vendorRole).toString().toStdString();
+    };
+    const auto expectShows = [&](const AppModel::ReviewItems& items, const char* step) {
+        std::vector<std::string> ids;
+        for (const auto& item : items) {
+            ids.push_back(item.id());
+        }
+        EXPECT_EQ(shownIDs(rows), ids) << step;
+        for (int row = 0; row < rows.rowCount(); ++row) {
+            EXPECT_EQ(vendorAt(row), items[static_cast<std::size_t>(row)].vendor) << step;
+        }
+    };
+
+    struct Step {
+        const char* name;
+        std::function<void()> go;
+        std::function<AppModel::ReviewItems()> shown;
+    };
+    const Step steps[] = {
+        {"library", [&] { model.go(Section::library); }, [&] { return model.library(); }},
+        {"search",
+         [&] {
+             model.setSearch(QStringLiteral("invoice"));
+             model.runSearch();
+         },
+         [&] { return model.library(); }},
+        {"review", [&] { model.go(Section::review); }, [&] { return model.visibleReview(); }},
+    };
+    for (const auto& step : steps) {
+        for (QSignalSpy* spy : {&reset, &removed, &inserted, &changed, &replaced}) {
+            spy->clear();
+        }
+        const int before = rows.rowCount();
+        const std::string firstBefore = idAt(rows, 0).toStdString();
+        const std::string lastBefore = idAt(rows, before - 1).toStdString();
+        // Texts made for the old rows are not shown for the new ones.
+        (void)vendorAt(0);
+        step.go();
+        const auto items = step.shown();
+        ASSERT_FALSE(items.empty()) << step.name;
+        ASSERT_TRUE(items.front().id() != firstBefore && items.back().id() != lastBefore)
+            << step.name << ": the fixture needs lists that differ at both ends";
+        const int after = rows.rowCount();
+        EXPECT_EQ(reset.count(), 0) << step.name;
+        EXPECT_EQ(spanned(removed), std::max(0, before - after)) << step.name;
+        EXPECT_EQ(spanned(inserted), std::max(0, after - before)) << step.name;
+        EXPECT_GE(changed.count(), 1) << step.name;
+        EXPECT_EQ(replaced.count(), 1) << step.name;
+        expectShows(items, step.name);
+    }
 }
 
 TEST(ListRows, TextsAreMadeOnlyForTheRowsTheViewAsksFor) {
