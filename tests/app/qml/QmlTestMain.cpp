@@ -292,6 +292,8 @@ public:
         return {QString::fromStdString(first), QString::fromStdString(second)};
     }
     Q_INVOKABLE void reject(const QString& id) { model.reject(id, false, QString()); }
+    // The store read again, as after any change made elsewhere.
+    Q_INVOKABLE void reload() { model.reload(); }
     // Merges a queued document with the one it may duplicate; the merged id.
     Q_INVOKABLE QString mergeCopy(const QString& id) {
         model.mergeExactCopy(id);

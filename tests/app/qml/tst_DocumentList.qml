@@ -110,6 +110,59 @@ TestCase {
         }
     }
 
+    // Another list (a section, a search) starts at its first row, with the
+    // selection in sight; a reload of the same rows keeps the list where it
+    // was scrolled.
+    function test_another_list_starts_at_the_top_and_a_reload_keeps_the_scroll() {
+        pane.height = 300
+        AppModel.go(1)
+        tryVerify(() => list.header.inLibrary)
+        waitForRendering(list)
+        const view = list.view
+        verify(view.contentHeight > view.height, "the library must not fit")
+        const last = list.rows.count - 1
+        clickRow(last)
+        compare(list.rows.selectedRow, last)
+        const scrolled = view.contentY
+        verify(scrolled > view.originY)
+        TestSample.reload()
+        waitForRendering(list)
+        compare(view.contentY, scrolled)
+        compare(list.rows.selectedRow, last)
+
+        const selectedInSight = (step) => {
+            const selected = list.rows.selectedRow
+            if (selected < 0) {
+                compare(view.contentY, view.originY, step + ": at the top")
+                return
+            }
+            const item = view.itemAtIndex(selected)
+            verify(item, step + ": the selected row is made")
+            verify(item.y - view.contentY >= -0.5 &&
+                   item.y + item.height - view.contentY <= view.height + 0.5,
+                   step + ": the selected row in sight")
+        }
+        AppModel.go(0)
+        tryVerify(() => !list.header.inLibrary)
+        waitForRendering(list)
+        selectedInSight("review")
+        // The first row selected and the list scrolled away from it: the
+        // library starts at its top, where its selection is.
+        clickRow(0)
+        view.positionViewAtEnd()
+        waitForRendering(list)
+        verify(view.contentY > view.originY)
+        AppModel.go(1)
+        tryVerify(() => list.header.inLibrary)
+        waitForRendering(list)
+        selectedInSight("library")
+        AppModel.search = "invoice"
+        AppModel.runSearch()
+        tryVerify(() => list.header.searching)
+        waitForRendering(list)
+        selectedInSight("search")
+    }
+
     function rowSelected(index) {
         return list.rows.selectedAt(index)
     }
