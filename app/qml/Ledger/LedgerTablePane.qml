@@ -118,6 +118,9 @@ Item {
             // and all of them are one line high, so the list knows where
             // any row is without laying out the ones before it.
             reuseItems: true
+            // Nothing made ahead beyond what shows: a month's first rows are
+            // drawn sooner, and a reused row scrolling in costs little.
+            cacheBuffer: 0
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
 
             readonly property font monoFace: Theme.fonts.mono(11)
