@@ -1,6 +1,7 @@
 #include "look/ScreenDates.h"
 
 #include <memory>
+#include <string>
 #include <unicode/dtfmtsym.h>
 #include <unicode/dtptngen.h>
 #include <unicode/gregocal.h>
@@ -61,9 +62,16 @@ std::string screenDate(const LocalDate& day, std::string_view format, std::strin
 }
 
 std::string longDate(const LocalDate& day, std::string_view localeIdentifier) {
-    const icu::Locale locale(std::string(localeIdentifier).c_str());
-    std::unique_ptr<icu::DateFormat> format(
-        icu::DateFormat::createDateInstance(icu::DateFormat::kLong, locale));
+    // Making a format costs far more than using it, and a list speaks a
+    // date for every row it draws: each thread keeps the last language's
+    // (a format is not shared between threads).
+    thread_local std::string formatLocale;
+    thread_local std::unique_ptr<icu::DateFormat> format;
+    if (!format || formatLocale != localeIdentifier) {
+        formatLocale = std::string(localeIdentifier);
+        format.reset(icu::DateFormat::createDateInstance(icu::DateFormat::kLong,
+                                                         icu::Locale(formatLocale.c_str())));
+    }
     auto* simple = dynamic_cast<icu::SimpleDateFormat*>(format.get());
     return simple ? formattedDay(day, *simple) : std::string();
 }
