@@ -11,7 +11,13 @@
 // by line, round by round. Prints the medians and the ratio of the two per line and overall; the
 // search should cost at most 1.2 times the stock query.
 //
+// With --scope-prototype it also times, in the same turns, a search over a
+// second index that carries each document's business and rejection as words
+// of a column of its own, so that FTS5 keeps the active business's matches
+// itself (see protoSearch), and checks that it gives what the search gives.
+//
 // Usage: search_bench [document count, default 100000] [folder] [rounds, default 9]
+//                     [--scope-prototype]
 
 #include "core/LocalDate.h"
 #include "records/Connection.h"
@@ -33,7 +39,12 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <tuple>
+#include <set>
+#include <cmath>
+#include <sqlite3.h>
+#include <unordered_map>
 #include <unistd.h>
 #include <vector>
 
@@ -351,15 +362,209 @@ struct Timing {
     }
 };
 
+// A prototype of the search over an index that carries each document's
+// business and status as words of a column of their own ("scope", the last):
+// the user's words are kept to the other columns, the business's word is
+// ANDed and the rejected word NOTed (or ANDed, to count them), so FTS5 keeps
+// only the active business's matches itself. The rank is bm25 with the scope
+// column left out of the lengths (and its phrases, which add nothing), so it
+// is the same number bm25 gives over the index without that column.
+void protoRank(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* context,
+               int argumentCount, sqlite3_value** arguments) {
+    // Arguments: the number of trailing scope phrases, then the weights.
+    constexpr double k1 = 1.2;
+    constexpr double b = 0.75;
+    struct Data {
+        int phrases = 0;
+        double averageLength = 0;
+        std::vector<double> idf;
+        std::vector<double> frequency;
+    };
+    auto* data = static_cast<Data*>(api->xGetAuxdata(fts, 0));
+    int rc = SQLITE_OK;
+    const int columns = api->xColumnCount(fts);
+    if (data == nullptr) {
+        data = new Data;
+        const int scopePhrases = sqlite3_value_int(arguments[0]);
+        data->phrases = api->xPhraseCount(fts) - scopePhrases;
+        sqlite3_int64 rows = 0;
+        rc = api->xRowCount(fts, &rows);
+        sqlite3_int64 tokens = 0;
+        for (int column = 0; rc == SQLITE_OK && column < columns - 1; ++column) {
+            sqlite3_int64 size = 0;
+            rc = api->xColumnTotalSize(fts, column, &size);
+            tokens += size;
+        }
+        data->averageLength = static_cast<double>(tokens) / static_cast<double>(rows);
+        for (int phrase = 0; rc == SQLITE_OK && phrase < data->phrases; ++phrase) {
+            sqlite3_int64 hits = 0;
+            rc = api->xQueryPhrase(
+                fts, phrase, &hits,
+                [](const Fts5ExtensionApi*, Fts5Context*, void* count) {
+                    ++*static_cast<sqlite3_int64*>(count);
+                    return SQLITE_OK;
+                });
+            double idf = std::log((static_cast<double>(rows) - static_cast<double>(hits) + 0.5) /
+                                  (static_cast<double>(hits) + 0.5));
+            data->idf.push_back(idf <= 0.0 ? 1e-6 : idf);
+        }
+        data->frequency.resize(static_cast<std::size_t>(data->phrases));
+        if (rc != SQLITE_OK) {
+            delete data;
+            sqlite3_result_error_code(context, rc);
+            return;
+        }
+        api->xSetAuxdata(fts, data, [](void* p) { delete static_cast<Data*>(p); });
+    }
+    std::fill(data->frequency.begin(), data->frequency.end(), 0.0);
+    int instances = 0;
+    rc = api->xInstCount(fts, &instances);
+    for (int i = 0; rc == SQLITE_OK && i < instances; ++i) {
+        int phrase = 0, column = 0, offset = 0;
+        rc = api->xInst(fts, i, &phrase, &column, &offset);
+        if (rc == SQLITE_OK && phrase < data->phrases) {
+            data->frequency[static_cast<std::size_t>(phrase)] +=
+                argumentCount - 1 > column ? sqlite3_value_double(arguments[column + 1]) : 1.0;
+        }
+    }
+    int length = 0;
+    for (int column = 0; rc == SQLITE_OK && column < columns - 1; ++column) {
+        int size = 0;
+        rc = api->xColumnSize(fts, column, &size);
+        length += size;
+    }
+    if (rc != SQLITE_OK) {
+        sqlite3_result_error_code(context, rc);
+        return;
+    }
+    double score = 0.0;
+    for (int phrase = 0; phrase < data->phrases; ++phrase) {
+        const double f = data->frequency[static_cast<std::size_t>(phrase)];
+        score += data->idf[static_cast<std::size_t>(phrase)] *
+                 ((f * (k1 + 1.0)) /
+                  (f + k1 * (1 - b + b * static_cast<double>(length) / data->averageLength)));
+    }
+    sqlite3_result_double(context, -1.0 * score);
+}
+
+void registerProtoRank(sqlite3* connection) {
+    static std::set<sqlite3*> done;
+    if (!done.insert(connection).second) {
+        return;
+    }
+    fts5_api* api = nullptr;
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(connection, "SELECT fts5(?1)", -1, &statement, nullptr);
+    sqlite3_bind_pointer(statement, 1, static_cast<void*>(&api), "fts5_api_ptr", nullptr);
+    sqlite3_step(statement);
+    sqlite3_finalize(statement);
+    api->xCreateFunction(api, "proto_rank", nullptr, protoRank, nullptr);
+}
+
+std::string scopeWord(const std::string& business) {
+    std::string word = "b";
+    for (const unsigned char c : business) {
+        word += fmt::format("{:02x}", c);
+    }
+    return word;
+}
+
+struct ProtoResults {
+    std::vector<std::pair<std::string, std::optional<std::string>>> hits;
+    std::int64_t hidden = 0;
+};
+
+ProtoResults protoSearch(rz::Connection& c, const std::string& match, const std::string& business,
+                         std::size_t limit) {
+    registerProtoRank(c.handle());
+    ProtoResults results;
+    const std::string words = "{vendor counterparty doc_number subject text notes} : (" + match + ")";
+    const std::string kept = "(" + words + " AND scope:" + scopeWord(business) + ") NOT scope:rejected";
+    std::vector<std::pair<double, std::int64_t>> matches;
+    c.forEachRow("SELECT proto_rank(proto_fts, 2, 0.0, 10.0, 6.0, 10.0, 4.0, 1.0, 3.0, 0.0), "
+                 "rowid FROM proto_fts WHERE proto_fts MATCH ?",
+                 {kept}, [&](const rz::Row& row) {
+                     matches.emplace_back(row[0].real(), row[1].integer());
+                 });
+    results.hidden = c.fetchValue<std::int64_t>(
+                          "SELECT count(*) FROM proto_fts WHERE proto_fts MATCH ?",
+                          {words + " AND scope:" + scopeWord(business) + " AND scope:rejected"})
+                         .value_or(0);
+    if (matches.empty() || limit == 0) {
+        return results;
+    }
+    // The best `limit`, and every match tied with the last of them: the
+    // documents' dates order equal ranks.
+    auto last = matches.begin() + static_cast<std::ptrdiff_t>(std::min(limit, matches.size()));
+    std::nth_element(matches.begin(), last - 1, matches.end());
+    const double bound = (last - 1)->first;
+    last = std::partition(last, matches.end(), [&](const auto& m) { return m.first <= bound; });
+    std::string list = "[";
+    std::unordered_map<std::int64_t, double> rankOf;
+    for (auto it = matches.begin(); it != last; ++it) {
+        list += (list.size() > 1 ? "," : "") + std::to_string(it->second);
+        rankOf.emplace(it->second, it->first);
+    }
+    list += ']';
+    struct Kept {
+        double rank;
+        std::string date;
+        std::int64_t rowid;
+        std::string id;
+    };
+    std::vector<Kept> keptRows;
+    c.forEachRow("SELECT d.rowid, d.id, ifnull(d.doc_date, '') FROM json_each(?) j "
+                 "CROSS JOIN document d WHERE d.rowid = j.value",
+                 {list}, [&](const rz::Row& row) {
+                     keptRows.push_back({rankOf.at(row[0].integer()), row.get<std::string>(2),
+                                         row[0].integer(), row.get<std::string>(1)});
+                 });
+    std::sort(keptRows.begin(), keptRows.end(), [](const Kept& a, const Kept& b) {
+        if (a.rank != b.rank) {
+            return a.rank < b.rank;
+        }
+        if (a.date != b.date) {
+            return a.date > b.date;
+        }
+        return a.rowid < b.rowid;
+    });
+    keptRows.resize(std::min(keptRows.size(), limit));
+    list = "[";
+    for (const auto& k : keptRows) {
+        list += (list.size() > 1 ? "," : "") + std::to_string(k.rowid);
+    }
+    list += ']';
+    std::unordered_map<std::int64_t, std::string> snippets;
+    c.forEachRow("SELECT rowid, snippet(proto_fts, 5, '[', ']', '…', 12) FROM proto_fts "
+                 "WHERE proto_fts MATCH ? AND +rowid IN (SELECT value FROM json_each(?))",
+                 {kept, list}, [&](const rz::Row& row) {
+                     if (auto snip = row.get<std::optional<std::string>>(1)) {
+                         snippets.emplace(row[0].integer(), std::move(*snip));
+                     }
+                 });
+    for (const auto& k : keptRows) {
+        std::optional<std::string> snip;
+        if (const auto found = snippets.find(k.rowid);
+            found != snippets.end() && found->second.find('[') != std::string::npos) {
+            snip = found->second;
+            std::replace(snip->begin(), snip->end(), '\n', ' ');
+        }
+        results.hits.emplace_back(k.id, std::move(snip));
+    }
+    return results;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
     const fs::path base = argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path();
     const int rounds = argc > 3 ? std::atoi(argv[3]) : 9;
+    const bool withPrototype = argc > 4 && std::string_view(argv[4]) == "--scope-prototype";
     std::string pattern = (base / "rz-search-bench-XXXXXX").string();
     if (count <= 0 || rounds <= 0 || ::mkdtemp(pattern.data()) == nullptr) {
-        std::fprintf(stderr, "usage: %s [document count] [folder] [rounds]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [document count] [folder] [rounds] [--scope-prototype]\n",
+                     argv[0]);
         return 2;
     }
     const fs::path root = pattern;
@@ -421,6 +626,31 @@ int main(int argc, char** argv) {
             }
         });
         store->optimizeSearchIndex();
+        const bool prototype = withPrototype;
+        if (prototype) {
+            store->writer().write([&](rz::Connection& c) {
+                c.execute("CREATE VIRTUAL TABLE proto_fts USING fts5(document_id UNINDEXED, "
+                          "vendor, counterparty, doc_number, subject, text, notes, scope, "
+                          "tokenize = 'rizozazez', prefix = '2 3')");
+                std::vector<std::pair<std::int64_t, std::string>> scopes;
+                c.forEachRow("SELECT rowid, entity_id, status FROM document", {},
+                             [&](const rz::Row& row) {
+                                 scopes.emplace_back(
+                                     row[0].integer(),
+                                     scopeWord(row.get<std::string>(1)) +
+                                         (row.get<std::string>(2) == "rejected" ? " rejected"
+                                                                                : ""));
+                             });
+                for (const auto& [rowid, scope] : scopes) {
+                    c.execute("INSERT INTO proto_fts (rowid, document_id, vendor, counterparty, "
+                              "doc_number, subject, text, notes, scope) SELECT f.rowid, "
+                              "f.document_id, f.vendor, f.counterparty, f.doc_number, f.subject, "
+                              "f.text, f.notes, ? FROM document_fts f WHERE f.rowid = ?",
+                              {scope, rowid});
+                }
+                c.execute("INSERT INTO proto_fts(proto_fts) VALUES ('optimize')");
+            });
+        }
         fmt::print("{} documents of {} businesses with {:.1f} MB of text stored in {:.1f} s\n",
                    count, businesses.size(), static_cast<double>(textBytes) / 1e6,
                    millisecondsSince(filling) / 1000);
@@ -522,6 +752,22 @@ int main(int argc, char** argv) {
                 agrees = rows[i].get<std::string>(0) == results.hits[i].documentID &&
                          snip == results.hits[i].snippet;
             }
+            if (prototype) {
+                const auto proto = store->writer().read([&](rz::Connection& c) {
+                    return protoSearch(c, *query.match, businesses.front(), rz::Search::limit);
+                });
+                bool protoAgrees = proto.hidden == results.hiddenRejected &&
+                                   proto.hits.size() == results.hits.size();
+                for (std::size_t i = 0; protoAgrees && i < proto.hits.size(); ++i) {
+                    protoAgrees = proto.hits[i].first == results.hits[i].documentID &&
+                                  proto.hits[i].second == results.hits[i].snippet;
+                }
+                if (!protoAgrees) {
+                    fmt::print("DIFFERENT: the prototype for {} does not give what the search "
+                               "gives\n",
+                               lines[q]);
+                }
+            }
             if (!agrees) {
                 fmt::print("DIFFERENT: the search for {} does not give what the plain "
                            "statement gives\n",
@@ -536,7 +782,8 @@ int main(int argc, char** argv) {
         std::vector<Timing> searchTimes(lines.size());
         std::vector<std::vector<Timing>> stockTimes(stockForms.size(),
                                                     std::vector<Timing>(lines.size()));
-        const std::size_t forms = stockForms.size() + 1;
+        std::vector<Timing> protoTimes(lines.size());
+        const std::size_t forms = stockForms.size() + 1 + (prototype ? 1 : 0);
         for (int round = 0; round <= rounds; ++round) {
             for (std::size_t q = 0; q < lines.size(); ++q) {
                 const auto& query = queries[q];
@@ -546,6 +793,11 @@ int main(int argc, char** argv) {
                     const auto start = Clock::now();
                     if (form == 0) {
                         search.run(query, false, rz::Search::Sort::relevance, rz::Search::limit);
+                    } else if (form > stockForms.size()) {
+                        store->writer().read([&](rz::Connection& c) {
+                            return protoSearch(c, *query.match, businesses.front(),
+                                               rz::Search::limit);
+                        });
                     } else {
                         stockRows[q] = stock.read([&](rz::Connection& c) {
                             return c.fetchAll(stockForms[form - 1], {stockMatches[q], limit})
@@ -556,7 +808,10 @@ int main(int argc, char** argv) {
                     if (round == 0) {
                         continue;
                     }
-                    (form == 0 ? searchTimes[q] : stockTimes[form - 1][q]).samples.push_back(took);
+                    (form == 0                      ? searchTimes[q]
+                     : form > stockForms.size() ? protoTimes[q]
+                                                : stockTimes[form - 1][q])
+                        .samples.push_back(took);
                 }
             }
         }
@@ -583,6 +838,18 @@ int main(int argc, char** argv) {
         }
         fmt::print("{:<20} {:>7} {:>7} {:>5} {:>6} {:>9.2f} {:>19.2f} {:>6.2f}\n", "all lines", "",
                    "", "", "", searchTotal, stockTotal, searchTotal / stockTotal);
+        if (prototype) {
+            double protoTotal = 0;
+            for (std::size_t q = 0; q < lines.size(); ++q) {
+                const double p = protoTimes[q].median();
+                protoTotal += p;
+                fmt::print("prototype {:<20} {:>9.2f} ms, {:>6.2f} the stock table\n", lines[q],
+                           p,
+                           p / std::min(stockTimes[0][q].median(), stockTimes[1][q].median()));
+            }
+            fmt::print("prototype all lines {:.2f} ms, {:.2f} the stock table\n", protoTotal,
+                       protoTotal / stockTotal);
+        }
         fmt::print("worst line {:.2f}; the search gives {} the plain statement gives; the stock "
                    "table returns {} rows\n",
                    worst, same ? "exactly what" : "NOT what", sameRows ? "as many" : "NOT as many");
