@@ -14,7 +14,10 @@
 // With --scope-prototype it also times, in the same turns, a search over a
 // second index that carries each document's business and rejection as words
 // of a column of its own, so that FTS5 keeps the active business's matches
-// itself (see protoSearch), and checks that it gives what the search gives.
+// itself (see protoSearch), and checks that it gives what the search gives;
+// and, apart, the bare ranked walk of every match (no snippet) on the store's
+// index and on the stock table: what the encrypted store and the search's
+// tokenizer cost by themselves.
 //
 // Usage: search_bench [document count, default 100000] [folder] [rounds, default 9]
 //                     [--scope-prototype]
@@ -363,12 +366,27 @@ struct Timing {
 };
 
 // A prototype of the search over an index that carries each document's
-// business and status as words of a column of their own ("scope", the last):
-// the user's words are kept to the other columns, the business's word is
-// ANDed and the rejected word NOTed (or ANDed, to count them), so FTS5 keeps
-// only the active business's matches itself. The rank is bm25 with the scope
-// column left out of the lengths (and its phrases, which add nothing), so it
-// is the same number bm25 gives over the index without that column.
+// business and rejection as words of a column of its own ("scope", the last:
+// the business's word, and "rejected" after it for a rejected document). The
+// user's words are kept to the other columns and the business's word ANDed,
+// so FTS5 walks the active business's matches alone, once, ranked by
+// proto_rank: bm25 with the scope column left out of the lengths (and its
+// phrase, which adds nothing), the same number bm25 gives over the index
+// without that column. A rejected match (its scope column two words long)
+// ranks after every other and is counted. FTS5 hands the matches over best
+// first with their snippets, so only the hits get one and no second walk is
+// needed.
+//
+// Measured and left behind: the business and status as UNINDEXED columns
+// filtered in the statement (every match's stored row read: 4.5 times the
+// stock table); this index walked as the search walks its own (ranked walk,
+// rejected counted, snippets in a second walk: 0.97 times the search); the
+// best ranks kept during one walk with a snippet for each match while it was
+// among them (1.47 times the stock table, worse than the search).
+std::int64_t protoRejected = 0;
+// The rank a rejected match gets: after every other.
+constexpr double rejectedRank = 1e300;
+
 void protoRank(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* context,
                int argumentCount, sqlite3_value** arguments) {
     // Arguments: the number of trailing scope phrases, then the weights.
@@ -416,9 +434,18 @@ void protoRank(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* c
         }
         api->xSetAuxdata(fts, data, [](void* p) { delete static_cast<Data*>(p); });
     }
+    int scopeLength = 0;
+    rc = api->xColumnSize(fts, columns - 1, &scopeLength);
+    if (rc == SQLITE_OK && scopeLength > 1) {
+        ++protoRejected;
+        sqlite3_result_double(context, rejectedRank);
+        return;
+    }
     std::fill(data->frequency.begin(), data->frequency.end(), 0.0);
     int instances = 0;
-    rc = api->xInstCount(fts, &instances);
+    if (rc == SQLITE_OK) {
+        rc = api->xInstCount(fts, &instances);
+    }
     for (int i = 0; rc == SQLITE_OK && i < instances; ++i) {
         int phrase = 0, column = 0, offset = 0;
         rc = api->xInst(fts, i, &phrase, &column, &offset);
@@ -444,7 +471,8 @@ void protoRank(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* c
                  ((f * (k1 + 1.0)) /
                   (f + k1 * (1 - b + b * static_cast<double>(length) / data->averageLength)));
     }
-    sqlite3_result_double(context, -1.0 * score);
+    const double rank = -1.0 * score;
+    sqlite3_result_double(context, rank);
 }
 
 void registerProtoRank(sqlite3* connection) {
@@ -469,6 +497,10 @@ std::string scopeWord(const std::string& business) {
     return word;
 }
 
+// Where the prototype's time goes: its walk and its look-up of the best in
+// the documents table, summed over every run of it (ms).
+std::array<double, 2> protoPhases{};
+
 struct ProtoResults {
     std::vector<std::pair<std::string, std::optional<std::string>>> hits;
     std::int64_t hidden = 0;
@@ -478,79 +510,89 @@ ProtoResults protoSearch(rz::Connection& c, const std::string& match, const std:
                          std::size_t limit) {
     registerProtoRank(c.handle());
     ProtoResults results;
-    const std::string words = "{vendor counterparty doc_number subject text notes} : (" + match + ")";
-    const std::string kept = "(" + words + " AND scope:" + scopeWord(business) + ") NOT scope:rejected";
-    std::vector<std::pair<double, std::int64_t>> matches;
-    c.forEachRow("SELECT proto_rank(proto_fts, 2, 0.0, 10.0, 6.0, 10.0, 4.0, 1.0, 3.0, 0.0), "
-                 "rowid FROM proto_fts WHERE proto_fts MATCH ?",
-                 {kept}, [&](const rz::Row& row) {
-                     matches.emplace_back(row[0].real(), row[1].integer());
-                 });
-    results.hidden = c.fetchValue<std::int64_t>(
-                          "SELECT count(*) FROM proto_fts WHERE proto_fts MATCH ?",
-                          {words + " AND scope:" + scopeWord(business) + " AND scope:rejected"})
-                         .value_or(0);
+    const std::string kept = "{vendor counterparty doc_number subject text notes} : (" + match +
+                             ") AND scope:" + scopeWord(business);
+    struct Match {
+        double rank;
+        std::int64_t rowid;
+        std::optional<std::string> snippet;
+    };
+    std::vector<Match> matches;
+    auto phase = Clock::now();
+    protoRejected = 0;
+    std::int64_t readRejected = 0;
+    // FTS5 ranks every match first and hands them over best first, each
+    // with its snippet; a rejected one ranks last of all and is only
+    // counted. Reading stops after the best `limit` and any tied with the
+    // last of them.
+    c.forEachRowWhile("SELECT rank, rowid, snippet(proto_fts, 5, '[', ']', '…', 12) "
+                      "FROM proto_fts WHERE proto_fts MATCH ? AND rank MATCH "
+                      "'proto_rank(1, 0.0, 10.0, 6.0, 10.0, 4.0, 1.0, 3.0, 0.0)' ORDER BY rank",
+                      {kept}, [&](const rz::Row& row) {
+                          const double rank = row[0].real();
+                          // FTS5 ranks each row it hands over again: a
+                          // rejected one read here was counted twice.
+                          readRejected += rank >= rejectedRank;
+                          if (rank >= rejectedRank ||
+                              (matches.size() >= limit && rank > matches.back().rank)) {
+                              return false;
+                          }
+                          matches.push_back(
+                              {rank, row[1].integer(), row.get<std::optional<std::string>>(2)});
+                          return true;
+                      });
+    results.hidden = protoRejected - readRejected;
+    protoPhases[0] += millisecondsSince(phase);
+    phase = Clock::now();
     if (matches.empty() || limit == 0) {
         return results;
     }
     // The best `limit`, and every match tied with the last of them: the
     // documents' dates order equal ranks.
+    const auto byRank = [](const Match& x, const Match& y) { return x.rank < y.rank; };
     auto last = matches.begin() + static_cast<std::ptrdiff_t>(std::min(limit, matches.size()));
-    std::nth_element(matches.begin(), last - 1, matches.end());
-    const double bound = (last - 1)->first;
-    last = std::partition(last, matches.end(), [&](const auto& m) { return m.first <= bound; });
+    std::nth_element(matches.begin(), last - 1, matches.end(), byRank);
+    const double bound = (last - 1)->rank;
+    last = std::partition(last, matches.end(), [&](const Match& m) { return m.rank <= bound; });
     std::string list = "[";
-    std::unordered_map<std::int64_t, double> rankOf;
+    std::unordered_map<std::int64_t, const Match*> byRowid;
     for (auto it = matches.begin(); it != last; ++it) {
-        list += (list.size() > 1 ? "," : "") + std::to_string(it->second);
-        rankOf.emplace(it->second, it->first);
+        list += (list.size() > 1 ? "," : "") + std::to_string(it->rowid);
+        byRowid.emplace(it->rowid, &*it);
     }
     list += ']';
     struct Kept {
-        double rank;
+        const Match* match;
         std::string date;
-        std::int64_t rowid;
         std::string id;
     };
     std::vector<Kept> keptRows;
     c.forEachRow("SELECT d.rowid, d.id, ifnull(d.doc_date, '') FROM json_each(?) j "
                  "CROSS JOIN document d WHERE d.rowid = j.value",
                  {list}, [&](const rz::Row& row) {
-                     keptRows.push_back({rankOf.at(row[0].integer()), row.get<std::string>(2),
-                                         row[0].integer(), row.get<std::string>(1)});
+                     keptRows.push_back({byRowid.at(row[0].integer()), row.get<std::string>(2),
+                                         row.get<std::string>(1)});
                  });
-    std::sort(keptRows.begin(), keptRows.end(), [](const Kept& a, const Kept& b) {
-        if (a.rank != b.rank) {
-            return a.rank < b.rank;
+    std::sort(keptRows.begin(), keptRows.end(), [](const Kept& x, const Kept& y) {
+        if (x.match->rank != y.match->rank) {
+            return x.match->rank < y.match->rank;
         }
-        if (a.date != b.date) {
-            return a.date > b.date;
+        if (x.date != y.date) {
+            return x.date > y.date;
         }
-        return a.rowid < b.rowid;
+        return x.match->rowid < y.match->rowid;
     });
     keptRows.resize(std::min(keptRows.size(), limit));
-    list = "[";
     for (const auto& k : keptRows) {
-        list += (list.size() > 1 ? "," : "") + std::to_string(k.rowid);
-    }
-    list += ']';
-    std::unordered_map<std::int64_t, std::string> snippets;
-    c.forEachRow("SELECT rowid, snippet(proto_fts, 5, '[', ']', '…', 12) FROM proto_fts "
-                 "WHERE proto_fts MATCH ? AND +rowid IN (SELECT value FROM json_each(?))",
-                 {kept, list}, [&](const rz::Row& row) {
-                     if (auto snip = row.get<std::optional<std::string>>(1)) {
-                         snippets.emplace(row[0].integer(), std::move(*snip));
-                     }
-                 });
-    for (const auto& k : keptRows) {
-        std::optional<std::string> snip;
-        if (const auto found = snippets.find(k.rowid);
-            found != snippets.end() && found->second.find('[') != std::string::npos) {
-            snip = found->second;
+        std::optional<std::string> snip = k.match->snippet;
+        if (snip && snip->find('[') != std::string::npos) {
             std::replace(snip->begin(), snip->end(), '\n', ' ');
+        } else {
+            snip.reset();
         }
         results.hits.emplace_back(k.id, std::move(snip));
     }
+    protoPhases[1] += millisecondsSince(phase);
     return results;
 }
 
@@ -764,8 +806,9 @@ int main(int argc, char** argv) {
                 }
                 if (!protoAgrees) {
                     fmt::print("DIFFERENT: the prototype for {} does not give what the search "
-                               "gives\n",
-                               lines[q]);
+                               "gives ({} rows, {} rejected; the search {}, {})\n",
+                               lines[q], proto.hits.size(), proto.hidden, results.hits.size(),
+                               results.hiddenRejected);
                 }
             }
             if (!agrees) {
@@ -783,6 +826,8 @@ int main(int argc, char** argv) {
         std::vector<std::vector<Timing>> stockTimes(stockForms.size(),
                                                     std::vector<Timing>(lines.size()));
         std::vector<Timing> protoTimes(lines.size());
+        double storeWalk = 0;
+        double stockWalk = 0;
         const std::size_t forms = stockForms.size() + 1 + (prototype ? 1 : 0);
         for (int round = 0; round <= rounds; ++round) {
             for (std::size_t q = 0; q < lines.size(); ++q) {
@@ -812,6 +857,33 @@ int main(int argc, char** argv) {
                      : form > stockForms.size() ? protoTimes[q]
                                                 : stockTimes[form - 1][q])
                         .samples.push_back(took);
+                }
+                if (prototype && round > 0) {
+                    // The bare ranked walk of every match, no snippet, on
+                    // the store's index and on the stock table, in turn.
+                    for (int side = 0; side < 2; ++side) {
+                        const bool onStore = (side == 0) == (round % 2 == 0);
+                        const auto start = Clock::now();
+                        if (onStore) {
+                            store->writer().read([&](rz::Connection& c) {
+                                return c.fetchAll("SELECT bm25(document_fts, 0.0, 10.0, 6.0, "
+                                                  "10.0, 4.0, 1.0, 3.0), rowid FROM document_fts "
+                                                  "WHERE document_fts MATCH ?",
+                                                  {*query.match})
+                                    .size();
+                            });
+                            storeWalk += millisecondsSince(start);
+                        } else {
+                            stock.read([&](rz::Connection& c) {
+                                return c.fetchAll("SELECT bm25(stock_fts, 10.0, 6.0, 10.0, 4.0, "
+                                                  "1.0, 3.0), rowid FROM stock_fts WHERE "
+                                                  "stock_fts MATCH ?",
+                                                  {stockMatches[q]})
+                                    .size();
+                            });
+                            stockWalk += millisecondsSince(start);
+                        }
+                    }
                 }
             }
         }
@@ -849,6 +921,14 @@ int main(int argc, char** argv) {
             }
             fmt::print("prototype all lines {:.2f} ms, {:.2f} the stock table\n", protoTotal,
                        protoTotal / stockTotal);
+            // Every line ran once to be checked and once a round.
+            const double runs = rounds + 2.0;
+            fmt::print("prototype, all lines, a round: its walk {:.1f} ms, the best looked up "
+                       "{:.1f} ms\n",
+                       protoPhases[0] / runs, protoPhases[1] / runs);
+            fmt::print("the ranked walk of every match alone, all lines, a round: {:.1f} ms on "
+                       "the store's index, {:.1f} ms on the stock table ({:.2f})\n",
+                       storeWalk / rounds, stockWalk / rounds, storeWalk / stockWalk);
         }
         fmt::print("worst line {:.2f}; the search gives {} the plain statement gives; the stock "
                    "table returns {} rows\n",
