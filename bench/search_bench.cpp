@@ -11,7 +11,16 @@
 // by line, round by round. Prints the medians and the ratio of the two per line and overall; the
 // search should cost at most 1.2 times the stock query.
 //
+// With --scope-prototype it also times, in the same turns, a search over a
+// second index that carries each document's business and rejection as words
+// of a column of its own, so that FTS5 keeps the active business's matches
+// itself (see protoSearch), and checks that it gives what the search gives;
+// and, apart, the bare ranked walk of every match (no snippet) on the store's
+// index and on the stock table: what the encrypted store and the search's
+// tokenizer cost by themselves.
+//
 // Usage: search_bench [document count, default 100000] [folder] [rounds, default 9]
+//                     [--scope-prototype]
 
 #include "core/LocalDate.h"
 #include "records/Connection.h"
@@ -33,7 +42,12 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <tuple>
+#include <set>
+#include <cmath>
+#include <sqlite3.h>
+#include <unordered_map>
 #include <unistd.h>
 #include <vector>
 
@@ -351,15 +365,248 @@ struct Timing {
     }
 };
 
+// A prototype of the search over an index that carries each document's
+// business and rejection as words of a column of its own ("scope", the last:
+// the business's word, and "rejected" after it for a rejected document). The
+// user's words are kept to the other columns and the business's word ANDed,
+// so FTS5 walks the active business's matches alone, once, ranked by
+// proto_rank: bm25 with the scope column left out of the lengths (and its
+// phrase, which adds nothing), the same number bm25 gives over the index
+// without that column. A rejected match (its scope column two words long)
+// ranks after every other and is counted. FTS5 hands the matches over best
+// first with their snippets, so only the hits get one and no second walk is
+// needed.
+//
+// Measured and left behind: the business and status as UNINDEXED columns
+// filtered in the statement (every match's stored row read: 4.5 times the
+// stock table); this index walked as the search walks its own (ranked walk,
+// rejected counted, snippets in a second walk: 0.97 times the search); the
+// best ranks kept during one walk with a snippet for each match while it was
+// among them (1.47 times the stock table, worse than the search).
+std::int64_t protoRejected = 0;
+// The rank a rejected match gets: after every other.
+constexpr double rejectedRank = 1e300;
+
+void protoRank(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* context,
+               int argumentCount, sqlite3_value** arguments) {
+    // Arguments: the number of trailing scope phrases, then the weights.
+    constexpr double k1 = 1.2;
+    constexpr double b = 0.75;
+    struct Data {
+        int phrases = 0;
+        double averageLength = 0;
+        std::vector<double> idf;
+        std::vector<double> frequency;
+    };
+    auto* data = static_cast<Data*>(api->xGetAuxdata(fts, 0));
+    int rc = SQLITE_OK;
+    const int columns = api->xColumnCount(fts);
+    if (data == nullptr) {
+        data = new Data;
+        const int scopePhrases = sqlite3_value_int(arguments[0]);
+        data->phrases = api->xPhraseCount(fts) - scopePhrases;
+        sqlite3_int64 rows = 0;
+        rc = api->xRowCount(fts, &rows);
+        sqlite3_int64 tokens = 0;
+        for (int column = 0; rc == SQLITE_OK && column < columns - 1; ++column) {
+            sqlite3_int64 size = 0;
+            rc = api->xColumnTotalSize(fts, column, &size);
+            tokens += size;
+        }
+        data->averageLength = static_cast<double>(tokens) / static_cast<double>(rows);
+        for (int phrase = 0; rc == SQLITE_OK && phrase < data->phrases; ++phrase) {
+            sqlite3_int64 hits = 0;
+            rc = api->xQueryPhrase(
+                fts, phrase, &hits,
+                [](const Fts5ExtensionApi*, Fts5Context*, void* count) {
+                    ++*static_cast<sqlite3_int64*>(count);
+                    return SQLITE_OK;
+                });
+            double idf = std::log((static_cast<double>(rows) - static_cast<double>(hits) + 0.5) /
+                                  (static_cast<double>(hits) + 0.5));
+            data->idf.push_back(idf <= 0.0 ? 1e-6 : idf);
+        }
+        data->frequency.resize(static_cast<std::size_t>(data->phrases));
+        if (rc != SQLITE_OK) {
+            delete data;
+            sqlite3_result_error_code(context, rc);
+            return;
+        }
+        api->xSetAuxdata(fts, data, [](void* p) { delete static_cast<Data*>(p); });
+    }
+    int scopeLength = 0;
+    rc = api->xColumnSize(fts, columns - 1, &scopeLength);
+    if (rc == SQLITE_OK && scopeLength > 1) {
+        ++protoRejected;
+        sqlite3_result_double(context, rejectedRank);
+        return;
+    }
+    std::fill(data->frequency.begin(), data->frequency.end(), 0.0);
+    int instances = 0;
+    if (rc == SQLITE_OK) {
+        rc = api->xInstCount(fts, &instances);
+    }
+    for (int i = 0; rc == SQLITE_OK && i < instances; ++i) {
+        int phrase = 0, column = 0, offset = 0;
+        rc = api->xInst(fts, i, &phrase, &column, &offset);
+        if (rc == SQLITE_OK && phrase < data->phrases) {
+            data->frequency[static_cast<std::size_t>(phrase)] +=
+                argumentCount - 1 > column ? sqlite3_value_double(arguments[column + 1]) : 1.0;
+        }
+    }
+    int length = 0;
+    for (int column = 0; rc == SQLITE_OK && column < columns - 1; ++column) {
+        int size = 0;
+        rc = api->xColumnSize(fts, column, &size);
+        length += size;
+    }
+    if (rc != SQLITE_OK) {
+        sqlite3_result_error_code(context, rc);
+        return;
+    }
+    double score = 0.0;
+    for (int phrase = 0; phrase < data->phrases; ++phrase) {
+        const double f = data->frequency[static_cast<std::size_t>(phrase)];
+        score += data->idf[static_cast<std::size_t>(phrase)] *
+                 ((f * (k1 + 1.0)) /
+                  (f + k1 * (1 - b + b * static_cast<double>(length) / data->averageLength)));
+    }
+    const double rank = -1.0 * score;
+    sqlite3_result_double(context, rank);
+}
+
+void registerProtoRank(sqlite3* connection) {
+    static std::set<sqlite3*> done;
+    if (!done.insert(connection).second) {
+        return;
+    }
+    fts5_api* api = nullptr;
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(connection, "SELECT fts5(?1)", -1, &statement, nullptr);
+    sqlite3_bind_pointer(statement, 1, static_cast<void*>(&api), "fts5_api_ptr", nullptr);
+    sqlite3_step(statement);
+    sqlite3_finalize(statement);
+    api->xCreateFunction(api, "proto_rank", nullptr, protoRank, nullptr);
+}
+
+std::string scopeWord(const std::string& business) {
+    std::string word = "b";
+    for (const unsigned char c : business) {
+        word += fmt::format("{:02x}", c);
+    }
+    return word;
+}
+
+// Where the prototype's time goes: its walk and its look-up of the best in
+// the documents table, summed over every run of it (ms).
+std::array<double, 2> protoPhases{};
+
+struct ProtoResults {
+    std::vector<std::pair<std::string, std::optional<std::string>>> hits;
+    std::int64_t hidden = 0;
+};
+
+ProtoResults protoSearch(rz::Connection& c, const std::string& match, const std::string& business,
+                         std::size_t limit) {
+    registerProtoRank(c.handle());
+    ProtoResults results;
+    const std::string kept = "{vendor counterparty doc_number subject text notes} : (" + match +
+                             ") AND scope:" + scopeWord(business);
+    struct Match {
+        double rank;
+        std::int64_t rowid;
+        std::optional<std::string> snippet;
+    };
+    std::vector<Match> matches;
+    auto phase = Clock::now();
+    protoRejected = 0;
+    std::int64_t readRejected = 0;
+    // FTS5 ranks every match first and hands them over best first, each
+    // with its snippet; a rejected one ranks last of all and is only
+    // counted. Reading stops after the best `limit` and any tied with the
+    // last of them.
+    c.forEachRowWhile("SELECT rank, rowid, snippet(proto_fts, 5, '[', ']', '…', 12) "
+                      "FROM proto_fts WHERE proto_fts MATCH ? AND rank MATCH "
+                      "'proto_rank(1, 0.0, 10.0, 6.0, 10.0, 4.0, 1.0, 3.0, 0.0)' ORDER BY rank",
+                      {kept}, [&](const rz::Row& row) {
+                          const double rank = row[0].real();
+                          // FTS5 ranks each row it hands over again: a
+                          // rejected one read here was counted twice.
+                          readRejected += rank >= rejectedRank;
+                          if (rank >= rejectedRank ||
+                              (matches.size() >= limit && rank > matches.back().rank)) {
+                              return false;
+                          }
+                          matches.push_back(
+                              {rank, row[1].integer(), row.get<std::optional<std::string>>(2)});
+                          return true;
+                      });
+    results.hidden = protoRejected - readRejected;
+    protoPhases[0] += millisecondsSince(phase);
+    phase = Clock::now();
+    if (matches.empty() || limit == 0) {
+        return results;
+    }
+    // The best `limit`, and every match tied with the last of them: the
+    // documents' dates order equal ranks.
+    const auto byRank = [](const Match& x, const Match& y) { return x.rank < y.rank; };
+    auto last = matches.begin() + static_cast<std::ptrdiff_t>(std::min(limit, matches.size()));
+    std::nth_element(matches.begin(), last - 1, matches.end(), byRank);
+    const double bound = (last - 1)->rank;
+    last = std::partition(last, matches.end(), [&](const Match& m) { return m.rank <= bound; });
+    std::string list = "[";
+    std::unordered_map<std::int64_t, const Match*> byRowid;
+    for (auto it = matches.begin(); it != last; ++it) {
+        list += (list.size() > 1 ? "," : "") + std::to_string(it->rowid);
+        byRowid.emplace(it->rowid, &*it);
+    }
+    list += ']';
+    struct Kept {
+        const Match* match;
+        std::string date;
+        std::string id;
+    };
+    std::vector<Kept> keptRows;
+    c.forEachRow("SELECT d.rowid, d.id, ifnull(d.doc_date, '') FROM json_each(?) j "
+                 "CROSS JOIN document d WHERE d.rowid = j.value",
+                 {list}, [&](const rz::Row& row) {
+                     keptRows.push_back({byRowid.at(row[0].integer()), row.get<std::string>(2),
+                                         row.get<std::string>(1)});
+                 });
+    std::sort(keptRows.begin(), keptRows.end(), [](const Kept& x, const Kept& y) {
+        if (x.match->rank != y.match->rank) {
+            return x.match->rank < y.match->rank;
+        }
+        if (x.date != y.date) {
+            return x.date > y.date;
+        }
+        return x.match->rowid < y.match->rowid;
+    });
+    keptRows.resize(std::min(keptRows.size(), limit));
+    for (const auto& k : keptRows) {
+        std::optional<std::string> snip = k.match->snippet;
+        if (snip && snip->find('[') != std::string::npos) {
+            std::replace(snip->begin(), snip->end(), '\n', ' ');
+        } else {
+            snip.reset();
+        }
+        results.hits.emplace_back(k.id, std::move(snip));
+    }
+    protoPhases[1] += millisecondsSince(phase);
+    return results;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
     const fs::path base = argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path();
     const int rounds = argc > 3 ? std::atoi(argv[3]) : 9;
+    const bool withPrototype = argc > 4 && std::string_view(argv[4]) == "--scope-prototype";
     std::string pattern = (base / "rz-search-bench-XXXXXX").string();
     if (count <= 0 || rounds <= 0 || ::mkdtemp(pattern.data()) == nullptr) {
-        std::fprintf(stderr, "usage: %s [document count] [folder] [rounds]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [document count] [folder] [rounds] [--scope-prototype]\n",
+                     argv[0]);
         return 2;
     }
     const fs::path root = pattern;
@@ -421,6 +668,31 @@ int main(int argc, char** argv) {
             }
         });
         store->optimizeSearchIndex();
+        const bool prototype = withPrototype;
+        if (prototype) {
+            store->writer().write([&](rz::Connection& c) {
+                c.execute("CREATE VIRTUAL TABLE proto_fts USING fts5(document_id UNINDEXED, "
+                          "vendor, counterparty, doc_number, subject, text, notes, scope, "
+                          "tokenize = 'rizozazez', prefix = '2 3')");
+                std::vector<std::pair<std::int64_t, std::string>> scopes;
+                c.forEachRow("SELECT rowid, entity_id, status FROM document", {},
+                             [&](const rz::Row& row) {
+                                 scopes.emplace_back(
+                                     row[0].integer(),
+                                     scopeWord(row.get<std::string>(1)) +
+                                         (row.get<std::string>(2) == "rejected" ? " rejected"
+                                                                                : ""));
+                             });
+                for (const auto& [rowid, scope] : scopes) {
+                    c.execute("INSERT INTO proto_fts (rowid, document_id, vendor, counterparty, "
+                              "doc_number, subject, text, notes, scope) SELECT f.rowid, "
+                              "f.document_id, f.vendor, f.counterparty, f.doc_number, f.subject, "
+                              "f.text, f.notes, ? FROM document_fts f WHERE f.rowid = ?",
+                              {scope, rowid});
+                }
+                c.execute("INSERT INTO proto_fts(proto_fts) VALUES ('optimize')");
+            });
+        }
         fmt::print("{} documents of {} businesses with {:.1f} MB of text stored in {:.1f} s\n",
                    count, businesses.size(), static_cast<double>(textBytes) / 1e6,
                    millisecondsSince(filling) / 1000);
@@ -522,6 +794,23 @@ int main(int argc, char** argv) {
                 agrees = rows[i].get<std::string>(0) == results.hits[i].documentID &&
                          snip == results.hits[i].snippet;
             }
+            if (prototype) {
+                const auto proto = store->writer().read([&](rz::Connection& c) {
+                    return protoSearch(c, *query.match, businesses.front(), rz::Search::limit);
+                });
+                bool protoAgrees = proto.hidden == results.hiddenRejected &&
+                                   proto.hits.size() == results.hits.size();
+                for (std::size_t i = 0; protoAgrees && i < proto.hits.size(); ++i) {
+                    protoAgrees = proto.hits[i].first == results.hits[i].documentID &&
+                                  proto.hits[i].second == results.hits[i].snippet;
+                }
+                if (!protoAgrees) {
+                    fmt::print("DIFFERENT: the prototype for {} does not give what the search "
+                               "gives ({} rows, {} rejected; the search {}, {})\n",
+                               lines[q], proto.hits.size(), proto.hidden, results.hits.size(),
+                               results.hiddenRejected);
+                }
+            }
             if (!agrees) {
                 fmt::print("DIFFERENT: the search for {} does not give what the plain "
                            "statement gives\n",
@@ -536,7 +825,10 @@ int main(int argc, char** argv) {
         std::vector<Timing> searchTimes(lines.size());
         std::vector<std::vector<Timing>> stockTimes(stockForms.size(),
                                                     std::vector<Timing>(lines.size()));
-        const std::size_t forms = stockForms.size() + 1;
+        std::vector<Timing> protoTimes(lines.size());
+        double storeWalk = 0;
+        double stockWalk = 0;
+        const std::size_t forms = stockForms.size() + 1 + (prototype ? 1 : 0);
         for (int round = 0; round <= rounds; ++round) {
             for (std::size_t q = 0; q < lines.size(); ++q) {
                 const auto& query = queries[q];
@@ -546,6 +838,11 @@ int main(int argc, char** argv) {
                     const auto start = Clock::now();
                     if (form == 0) {
                         search.run(query, false, rz::Search::Sort::relevance, rz::Search::limit);
+                    } else if (form > stockForms.size()) {
+                        store->writer().read([&](rz::Connection& c) {
+                            return protoSearch(c, *query.match, businesses.front(),
+                                               rz::Search::limit);
+                        });
                     } else {
                         stockRows[q] = stock.read([&](rz::Connection& c) {
                             return c.fetchAll(stockForms[form - 1], {stockMatches[q], limit})
@@ -556,7 +853,37 @@ int main(int argc, char** argv) {
                     if (round == 0) {
                         continue;
                     }
-                    (form == 0 ? searchTimes[q] : stockTimes[form - 1][q]).samples.push_back(took);
+                    (form == 0                      ? searchTimes[q]
+                     : form > stockForms.size() ? protoTimes[q]
+                                                : stockTimes[form - 1][q])
+                        .samples.push_back(took);
+                }
+                if (prototype && round > 0) {
+                    // The bare ranked walk of every match, no snippet, on
+                    // the store's index and on the stock table, in turn.
+                    for (int side = 0; side < 2; ++side) {
+                        const bool onStore = (side == 0) == (round % 2 == 0);
+                        const auto start = Clock::now();
+                        if (onStore) {
+                            store->writer().read([&](rz::Connection& c) {
+                                return c.fetchAll("SELECT bm25(document_fts, 0.0, 10.0, 6.0, "
+                                                  "10.0, 4.0, 1.0, 3.0), rowid FROM document_fts "
+                                                  "WHERE document_fts MATCH ?",
+                                                  {*query.match})
+                                    .size();
+                            });
+                            storeWalk += millisecondsSince(start);
+                        } else {
+                            stock.read([&](rz::Connection& c) {
+                                return c.fetchAll("SELECT bm25(stock_fts, 10.0, 6.0, 10.0, 4.0, "
+                                                  "1.0, 3.0), rowid FROM stock_fts WHERE "
+                                                  "stock_fts MATCH ?",
+                                                  {stockMatches[q]})
+                                    .size();
+                            });
+                            stockWalk += millisecondsSince(start);
+                        }
+                    }
                 }
             }
         }
@@ -583,6 +910,26 @@ int main(int argc, char** argv) {
         }
         fmt::print("{:<20} {:>7} {:>7} {:>5} {:>6} {:>9.2f} {:>19.2f} {:>6.2f}\n", "all lines", "",
                    "", "", "", searchTotal, stockTotal, searchTotal / stockTotal);
+        if (prototype) {
+            double protoTotal = 0;
+            for (std::size_t q = 0; q < lines.size(); ++q) {
+                const double p = protoTimes[q].median();
+                protoTotal += p;
+                fmt::print("prototype {:<20} {:>9.2f} ms, {:>6.2f} the stock table\n", lines[q],
+                           p,
+                           p / std::min(stockTimes[0][q].median(), stockTimes[1][q].median()));
+            }
+            fmt::print("prototype all lines {:.2f} ms, {:.2f} the stock table\n", protoTotal,
+                       protoTotal / stockTotal);
+            // Every line ran once to be checked and once a round.
+            const double runs = rounds + 2.0;
+            fmt::print("prototype, all lines, a round: its walk {:.1f} ms, the best looked up "
+                       "{:.1f} ms\n",
+                       protoPhases[0] / runs, protoPhases[1] / runs);
+            fmt::print("the ranked walk of every match alone, all lines, a round: {:.1f} ms on "
+                       "the store's index, {:.1f} ms on the stock table ({:.2f})\n",
+                       storeWalk / rounds, stockWalk / rounds, storeWalk / stockWalk);
+        }
         fmt::print("worst line {:.2f}; the search gives {} the plain statement gives; the stock "
                    "table returns {} rows\n",
                    worst, same ? "exactly what" : "NOT what", sameRows ? "as many" : "NOT as many");

@@ -132,8 +132,11 @@ void AppModel::recordAccountantApproval(const QString& documentID) {
 
 namespace {
 
-QString approvalStepName(const QString& ledgerNo) {
-    return QString::fromStdString(L("Approval of %@", {ledgerNo.toStdString()}));
+// Said when the menu shows the step, in the language of that moment.
+UndoStep::Name approvalStepName(const QString& ledgerNo) {
+    return [number = ledgerNo.toStdString()] {
+        return QString::fromStdString(L("Approval of %@", {number}));
+    };
 }
 
 } // namespace
@@ -156,7 +159,7 @@ void AppModel::registerUndoApproval(const QString& documentID, const QString& le
             if (!model || !model->undoApproval(*approved)) {
                 return false;
             }
-            step.setText(QString::fromStdString(L("Approval")));
+            step.rename([] { return QString::fromStdString(L("Approval")); });
             return true;
         },
         [model, approved](UndoStep& step) {
@@ -172,7 +175,7 @@ void AppModel::registerUndoApproval(const QString& documentID, const QString& le
                 return false;
             }
             *approved = again->first;
-            step.setText(approvalStepName(again->second));
+            step.rename(approvalStepName(again->second));
             return true;
         }));
 }

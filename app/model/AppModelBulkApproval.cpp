@@ -298,7 +298,7 @@ void AppModel::registerUndoBatch(const std::shared_ptr<Store>& books, const QStr
     // No redo side: once undone the batch leaves the stack, so Redo never
     // approves it again behind the reviewer's back.
     undoManager->push(new UndoStep(
-        QString::fromStdString(L("Approve %lld Documents", {approved})),
+        [approved] { return QString::fromStdString(L("Approve %lld Documents", {approved})); },
         [model, books, batch](UndoStep&) {
             if (!model) {
                 return false;

@@ -311,7 +311,7 @@ void AppModel::registerUndoReject(const QString& documentID) {
     }
     QPointer<AppModel> model(this);
     // No redo side: an undone rejection is not repeated from the menu.
-    undoManager->push(new UndoStep(duplicateModelText(L("Reject")),
+    undoManager->push(new UndoStep([] { return duplicateModelText(L("Reject")); },
                                          [model, documentID](UndoStep&) {
                                              return model && model->undoReject(documentID);
                                          }));

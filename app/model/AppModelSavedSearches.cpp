@@ -1,6 +1,6 @@
 #include "model/AppModel.h"
 #include "model/UndoStep.h"
-#include "model/Texts.h"
+#include "core/Localized.h"
 
 #include <algorithm>
 
@@ -39,7 +39,7 @@ void AppModel::deleteSaved(const QString& id) {
     // whatever was saved in between.
     // No redo side: an undone deletion is not repeated from the menu.
     undoManager->push(new UndoStep(
-        localized(QStringLiteral("Delete Search")),
+        [] { return QString::fromStdString(L("Delete Search")); },
         [model = QPointer<AppModel>(this), books, before](UndoStep&) {
             if (!model) {
                 return false;

@@ -17,12 +17,36 @@ namespace rz {
 // the Edit menu never offers a step that is gone or cannot be repeated.
 // Both sides get the step, so that they can rename it (the menu shows the
 // name of the step it would take).
+//
+// A step keeps how to say its name, not the words: the stack outlives a
+// change of language (and the window reopened in it), so the menu asks for
+// the name each time it shows it. QUndoCommand's own text holds the name as
+// it read when last set, for the stack's change signals only.
 class UndoStep : public QUndoCommand {
 public:
     using Side = std::function<bool(UndoStep&)>;
+    // The step's name in the interface language of the moment it is called.
+    using Name = std::function<QString()>;
 
-    UndoStep(const QString& name, Side undo, Side redo = {})
-        : QUndoCommand(name), undo_(std::move(undo)), redo_(std::move(redo)) {}
+    UndoStep(Name name, Side undo, Side redo = {})
+        : undo_(std::move(undo)), redo_(std::move(redo)) {
+        rename(std::move(name));
+    }
+
+    QString name() const { return name_(); }
+    void rename(Name name) {
+        name_ = std::move(name);
+        setText(name_());
+    }
+
+    // The name the Edit menu shows for a step of the stack: a step's own,
+    // in today's language; any other command's text as it was given.
+    static QString nameOf(const QUndoCommand* command) {
+        if (const auto* step = dynamic_cast<const UndoStep*>(command)) {
+            return step->name();
+        }
+        return command ? command->text() : QString();
+    }
 
     void undo() override {
         if (!undo_(*this) || !redo_) {
@@ -37,6 +61,7 @@ public:
     }
 
 private:
+    Name name_;
     Side undo_;
     Side redo_;
     bool pushed_ = false;

@@ -1,6 +1,7 @@
 #include "shell/MenuActions.h"
 
 #include "model/AppModel.h"
+#include "model/UndoStep.h"
 #include "theme/LanguageStore.h"
 
 #include <QMetaProperty>
@@ -67,12 +68,18 @@ bool MenuActions::sheetCan(const char* property) const {
 }
 
 QString MenuActions::undoTitle() const {
-    const QString name = !sheetUndo_ && canUndo() ? undoStack_->undoText() : QString();
+    // Named now, so that a step made before a change of language reads in
+    // the new one beside "Undo".
+    const QString name =
+        !sheetUndo_ && canUndo() ? UndoStep::nameOf(undoStack_->command(undoStack_->index() - 1))
+                                 : QString();
     return QString::fromStdString(undoMenuTitle(name.toStdString()));
 }
 
 QString MenuActions::redoTitle() const {
-    const QString name = !sheetUndo_ && canRedo() ? undoStack_->redoText() : QString();
+    const QString name =
+        !sheetUndo_ && canRedo() ? UndoStep::nameOf(undoStack_->command(undoStack_->index()))
+                                 : QString();
     return QString::fromStdString(redoMenuTitle(name.toStdString()));
 }
 

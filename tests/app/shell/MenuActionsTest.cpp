@@ -1,6 +1,7 @@
 #include "shell/MenuActions.h"
 
 #include "app/model/AppModelFixture.h"
+#include "app/model/SampleModel.h"
 #include "theme/LanguageStore.h"
 
 #include <QSignalSpy>
@@ -200,6 +201,42 @@ TEST(MenuActions, UndoIsTheSheetsOwnWhileOneShowsAndWaitsUnderAnyOther) {
     EXPECT_TRUE(menus.canUndo());
     menus.undo();
     EXPECT_EQ(approvals, 1);
+}
+
+// The window's stack outlives a change of language: a step made in English
+// is named in the language the menu shows it in, beside its "Undo".
+TEST(MenuActions, AStepMadeBeforeTheLanguageChangesIsNamedInTheNewOne) {
+    sample_model::SampleModel sample;
+    LanguageStore::installShared(std::make_unique<LanguageStore>(
+        std::make_shared<MemoryPreferences>(), PlatformLanguages{{"en_GB"}, "GB"}));
+    LanguageStore::install();
+    LanguageStore& language = LanguageStore::shared();
+    MenuActions menus(sample.model, language);
+    menus.setUndoStack(&sample.undo);
+
+    const std::string approved = sample.queueIDs().at(0);
+    const std::string rejected = sample.queueIDs().at(1);
+    sample.model.approve(QString::fromStdString(approved));
+    const QString number = QString::fromStdString(sample.document(approved).ledgerNo.value());
+    EXPECT_EQ(menus.undoTitle(), QStringLiteral("Undo Approval of ") + number);
+
+    QSignalSpy changes(&menus, &MenuActions::undoChanged);
+    language.choose(UILanguage::fr);
+    EXPECT_GE(changes.count(), 1) << "the menu reads its titles again";
+    EXPECT_EQ(menus.undoTitle(), QStringLiteral("Annuler : Approbation de ") + number);
+
+    // Renamed as it is undone: the new name follows the language too.
+    menus.undo();
+    EXPECT_EQ(menus.redoTitle(), QStringLiteral("Rétablir : Approbation"));
+    language.choose(UILanguage::ar);
+    EXPECT_EQ(menus.redoTitle(), QStringLiteral("إعادة الموافقة"));
+    menus.redo();
+    EXPECT_EQ(menus.undoTitle(), QStringLiteral("تراجع عن الموافقة على ") + number);
+
+    sample.model.reject(QString::fromStdString(rejected), false, QStringLiteral("Personal"));
+    EXPECT_EQ(menus.undoTitle(), QStringLiteral("تراجع عن رفض"));
+    language.choose(UILanguage::en);
+    EXPECT_EQ(menus.undoTitle(), QStringLiteral("Undo Reject"));
 }
 
 } // namespace menu_actions_test
