@@ -301,11 +301,17 @@ private:
             "facture|re[çc]u|votre\\s+(?:facture|re[çc]u)|rechnung|quittung)\\s+(?:from|de|d['’]|"
             "von|for)\\s*");
         std::vector<ExLine> parts;
+        // Whether a part comes after another of its line's parts.
+        std::vector<bool> following;
         for (const ExLine& whole : page1_) {
             const std::vector<ExLine> cut = partsByTypeSize(whole);
             parts.insert(parts.end(), cut.begin(), cut.end());
+            for (std::size_t k = 0; k < cut.size(); ++k) {
+                following.push_back(k > 0);
+            }
         }
-        for (const ExLine& line : parts) {
+        for (std::size_t p = 0; p < parts.size(); ++p) {
+            const ExLine& line = parts[p];
             // The registration number printed after the name ("Khiam Aik Chan
             // Sdn Bhd (88842-H)") is no part of it.
             const std::string_view named = withoutRegistration(line.text);
@@ -318,6 +324,12 @@ private:
             // A legal form on a line of its own ends the name above it
             // ("Pasaraya Borong Pintar" over "Sdn Bhd").
             if (onlyLegalForms(named)) {
+                // Set smaller after the name on its own line ("Atlas Studio
+                // Ltd"), the legal form ends that line's name, not the one
+                // above.
+                if (following[p]) {
+                    continue;
+                }
                 const ExLine* above = lineAbove(line);
                 // Boxed apart on one line, the name's block is the legal
                 // form's, which holds the registration number.
@@ -349,13 +361,14 @@ private:
     }
 
     // The line just above `line` in reading order, when it stands over it
-    // on the page within two of its heights; debris between them (a rule
-    // read as marks) is passed over.
+    // on the page, in its column, within two of its heights; debris between
+    // them (a rule read as marks) is passed over.
     const ExLine* lineAbove(const ExLine& line) const {
         const ExLine* above = nullptr;
         for (const ExLine& other : page1_) {
             if (other.page == line.page && other.index < line.index && !isDebris(other) &&
-                other.bbox.midY() > line.bbox.midY() &&
+                other.bbox.midY() > line.bbox.midY() && other.bbox.x < line.bbox.maxX() &&
+                line.bbox.x < other.bbox.maxX() &&
                 other.bbox.y - line.bbox.maxY() <= 2 * line.bbox.h &&
                 (!above || other.index > above->index)) {
                 above = &other;
