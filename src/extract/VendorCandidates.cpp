@@ -653,6 +653,14 @@ bool isNotAName(std::string_view text) {
         return true;
     }
     const std::vector<std::string> letterRuns = runs(text, false);
+    // Specks read as letters come out as short words in small letters ("de
+    // ae", "ee ne"); a name has a longer word or a capital.
+    static const Pattern capital("\\p{Lu}", Pattern::Matching::caseSensitive);
+    if (!letterRuns.empty() && !capital.foundIn(text) &&
+        std::all_of(letterRuns.begin(), letterRuns.end(),
+                    [](const std::string& run) { return characterCount(run) <= 2; })) {
+        return true;
+    }
     if ((letterRuns.size() == 1 || letterRuns.size() == 2) &&
         std::all_of(letterRuns.begin(), letterRuns.end(), isCurrencyRun)) {
         return true;
