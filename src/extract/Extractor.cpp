@@ -492,13 +492,22 @@ void gatherDates(Candidates& candidates, const Material& material, const TextDoc
         dateCandidates(Labels::dueDate, std::nullopt, material.lines, material.dates, 0.93);
 
     if (issue.empty() && !kept.empty()) {
-        // Unlabelled, the date in the upper half of the first page is most
-        // likely the issue date.
+        // Unlabelled, a date printed with the time of day after it is the
+        // moment of the sale a till records, unless its year was misread
+        // past next year; failing that, the date in the upper half of the
+        // first page is most likely the issue date.
+        static const Pattern timeAfter("^\\s*[-/.]?\\s*\\d{1,2}:\\d{2}");
         const double half = document.pages.empty() ? 0 : document.pages.front().height_pt / 2;
+        const auto timed = std::find_if(kept.begin(), kept.end(), [&](const DateToken& date) {
+            return date.line->page == 0 && date.date.year() <= ctx.today.year() + 1 &&
+                   timeAfter.foundIn(std::string_view(date.line->text).substr(date.range.end));
+        });
         const auto upper = std::find_if(kept.begin(), kept.end(), [&](const DateToken& date) {
             return date.line->page == 0 && date.line->bbox.midY() > half;
         });
-        const DateToken& date = upper != kept.end() ? *upper : kept.front();
+        const DateToken& date = timed != kept.end()   ? *timed
+                                : upper != kept.end() ? *upper
+                                                      : kept.front();
         issue.push_back(FieldValue{.name = "doc_date",
                                    .text = date.date.iso(),
                                    .date = date.date,

@@ -141,7 +141,10 @@ std::string_view withoutRegistration(std::string_view text) {
 // Bhd", "Co. (M) Sdn Bhd", "(Semenyih) Sdn. Bhd."): the end of a name
 // printed on the line above.
 bool onlyLegalForms(std::string_view text) {
-    static const Pattern parenthesised("\\([^)]*\\)?", Pattern::Matching::caseSensitive);
+    // A branch letter whose opening bracket was read as a letter ("CO. CM)
+    // SDN BHD" for "Co. (M) Sdn Bhd") is still bracketed.
+    static const Pattern parenthesised("\\([^)]*\\)?|(?<![\\p{L}(])\\p{L}{1,2}\\)",
+                                       Pattern::Matching::caseSensitive);
     static const Pattern legalForm(legalForms, Pattern::Matching::caseSensitive);
     std::string rest;
     std::size_t from = 0;
@@ -288,34 +291,54 @@ private:
         static const Pattern legalSuffix(
             "\\b(?:limited|ltd\\.?|llc|l\\.l\\.c\\.|inc\\.?|gmbh|ag|s\\.?a\\.?|sarl|sarlau|"
             "s\\.a\\.r\\.l\\.|sas|sasu|bv|b\\.v\\.|nv|srl|s\\.r\\.l\\.|s\\.r\\.o\\.|plc|oy|ab|spa|"
-            "s\\.p\\.a\\.|sl|s\\.l\\.|s[do0]n\\.?\\s?bhd|bhd|s/b|pte\\.?\\s?ltd|pvt\\.?\\s?ltd|"
-            "sp\\.?\\s?z\\s?o\\.?\\s?o\\.?|llp)\\.?\\s*$");
+            "s\\.p\\.a\\.|sl|s\\.l\\.|s[do0]n[.,]?\\s?[br]hd|bhd|s/b|pte\\.?\\s?ltd|pvt\\.?\\s?ltd|"
+            "sp\\.?\\s?z\\s?o\\.?\\s?o\\.?|llp|"
+            // A sole trader's or partnership's name ends in what it is
+            // registered as ("Esjay Fuel Enterprise", "Ann Giap Trading").
+            "enterprise|trading)\\.?\\s*$");
         static const Pattern fromPrefix(
             "^\\s*(?:your\\s+)?(?:new\\s+)?(?:receipt|invoice|payment|order|bill|statement|"
             "facture|re[çc]u|votre\\s+(?:facture|re[çc]u)|rechnung|quittung)\\s+(?:from|de|d['’]|"
             "von|for)\\s*");
         std::vector<ExLine> parts;
+        // Whether a part comes after another of its line's parts.
+        std::vector<bool> following;
         for (const ExLine& whole : page1_) {
             const std::vector<ExLine> cut = partsByTypeSize(whole);
             parts.insert(parts.end(), cut.begin(), cut.end());
+            for (std::size_t k = 0; k < cut.size(); ++k) {
+                following.push_back(k > 0);
+            }
         }
-        for (const ExLine& line : parts) {
+        for (std::size_t p = 0; p < parts.size(); ++p) {
+            const ExLine& line = parts[p];
             // The registration number printed after the name ("Khiam Aik Chan
             // Sdn Bhd (88842-H)") is no part of it.
             const std::string_view named = withoutRegistration(line.text);
             const std::size_t words = piecesBetweenSpaces(named).size();
             if (!inTopBand(line) || words > 7 || !legalSuffix.foundIn(named) ||
-                isAddressLine(line.text) || business_.isEntity(named)) {
+                isAddressLine(line.text) ||
+                (business_.isEntity(named) && !onlyLegalForms(named))) {
                 continue;
             }
             // A legal form on a line of its own ends the name above it
             // ("Pasaraya Borong Pintar" over "Sdn Bhd").
             if (onlyLegalForms(named)) {
-                if (const ExLine* above = lineAbove(line);
-                    above && !isDebris(*above) && !isAddressLine(above->text)) {
-                    const std::string whole = above->text + " " + std::string(named);
+                // Set smaller after the name on its own line ("Atlas Studio
+                // Ltd"), the legal form ends that line's name, not the one
+                // above.
+                if (following[p]) {
+                    continue;
+                }
+                const ExLine* above = lineAbove(line);
+                // Boxed apart on one line, the name's block is the legal
+                // form's, which holds the registration number.
+                const ExLine* before = above ? nullptr : lineBefore(line);
+                const ExLine* start = above ? above : before;
+                if (start && !isDebris(*start) && !isAddressLine(start->text)) {
+                    const std::string whole = start->text + " " + std::string(named);
                     if (!business_.isEntity(whole)) {
-                        add(whole, 0.82, above);
+                        add(whole, 0.82, above ? above : &line);
                     }
                 }
                 continue;
@@ -338,19 +361,37 @@ private:
     }
 
     // The line just above `line` in reading order, when it stands over it
-    // on the page within two of its heights; debris between them (a rule
-    // read as marks) is passed over.
+    // on the page, in its column, within two of its heights; debris between
+    // them (a rule read as marks) is passed over.
     const ExLine* lineAbove(const ExLine& line) const {
         const ExLine* above = nullptr;
         for (const ExLine& other : page1_) {
             if (other.page == line.page && other.index < line.index && !isDebris(other) &&
-                other.bbox.midY() > line.bbox.midY() &&
+                other.bbox.midY() > line.bbox.midY() && other.bbox.x < line.bbox.maxX() &&
+                line.bbox.x < other.bbox.maxX() &&
                 other.bbox.y - line.bbox.maxY() <= 2 * line.bbox.h &&
                 (!above || other.index > above->index)) {
                 above = &other;
             }
         }
         return above;
+    }
+
+    // The line level with `line` that ends just before it on its left:
+    // recognition boxed the words of one printed line apart ("AEON" and
+    // "CO. (M) BHD").
+    const ExLine* lineBefore(const ExLine& line) const {
+        const ExLine* before = nullptr;
+        for (const ExLine& other : page1_) {
+            const double gap = line.bbox.x - other.bbox.maxX();
+            if (other.page == line.page && &other != &line && !isDebris(other) &&
+                std::abs(other.bbox.midY() - line.bbox.midY()) <= 0.5 * line.bbox.h &&
+                gap >= -0.5 * line.bbox.h && gap <= 2 * line.bbox.h &&
+                (!before || other.bbox.maxX() > before->bbox.maxX())) {
+                before = &other;
+            }
+        }
+        return before;
     }
 
     // The name heading the issuer's block: the nearest line above the first
@@ -601,7 +642,25 @@ bool isNotAName(std::string_view text) {
     if (totalLabel.foundIn(text)) {
         return true;
     }
+    // The shop's terms printed at the foot of a till slip ("Goods sold are
+    // not returnable", "No refund"), which a scan may show above the name.
+    static const Pattern terms(
+        "(?<![\\p{L}])(?:goods\\s+sold|no\\s+(?:refunds?|exchanges?|returns?)|not\\s+"
+        "(?:be\\s+)?(?:returnable|refundable|exchangeable|returned|refunded|exchanged)|"
+        "marchandises?\\s+vendues?|ni\\s+repris|vom\\s+umtausch|barang(?:-barang)?\\s+"
+        "yang\\s+(?:dibeli|dijual))(?![\\p{L}])");
+    if (terms.foundIn(Fold::text(text))) {
+        return true;
+    }
     const std::vector<std::string> letterRuns = runs(text, false);
+    // Specks read as letters come out as short words in small letters ("de
+    // ae", "ee ne"); a name has a longer word or a capital.
+    static const Pattern capital("\\p{Lu}", Pattern::Matching::caseSensitive);
+    if (!letterRuns.empty() && !capital.foundIn(text) &&
+        std::all_of(letterRuns.begin(), letterRuns.end(),
+                    [](const std::string& run) { return characterCount(run) <= 2; })) {
+        return true;
+    }
     if ((letterRuns.size() == 1 || letterRuns.size() == 2) &&
         std::all_of(letterRuns.begin(), letterRuns.end(), isCurrencyRun)) {
         return true;

@@ -150,10 +150,26 @@ const Pattern& numericPattern() {
 // after one of its marks or both, as recognition reads a till's print:
 // "Date : 12- 06- 2018". Without the label, figures spaced so are as likely
 // a quantity or a pack size.
+// A speck read as a quote before a figure ("23- “06- 2018"), and the label's
+// colon read as a letter ("Date i 23-06-2018"), are passed over.
 const Pattern& spacedNumericPattern() {
     static const Pattern pattern(
-        "(?<=(?:date|datum|fecha|data|tarikh)[\\s:.+]{0,4})"
-        "(\\d{1,2})([./-]) ?(\\d{1,2})\\2 ?(\\d{4})(?![\\d\\p{L}])");
+        "(?<=(?:date|datum|fecha|data|tarikh)(?:\\s[il|](?=\\s))?[\\s:.+]{0,4})"
+        "(\\d{1,2})([./-]) ?[\"'“”‘’„]?(\\d{1,2})\\2 ?[\"'“”‘’„]?(\\d{4})(?![\\d\\p{L}])");
+    return pattern;
+}
+
+// A day, month and year before a time of day, one of the date's dashes or
+// slashes read as a space: "28 03-18 18:05", "28-03 2018 18:05". The time
+// beside them tells them from a quantity and a price.
+const Pattern& spacedBeforeTimePattern() {
+    static const Pattern pattern(
+        "(?<![\\d.,:\\p{L}])(\\d{1,2})( )(\\d{1,2})[/-](\\d{4}|\\d{2})(?=\\s+\\d{1,2}:\\d{2})");
+    return pattern;
+}
+const Pattern& spacedYearBeforeTimePattern() {
+    static const Pattern pattern(
+        "(?<![\\d.,:\\p{L}])(\\d{1,2})([/-])(\\d{1,2}) (\\d{4}|\\d{2})(?=\\s+\\d{1,2}:\\d{2})");
     return pattern;
 }
 
@@ -348,6 +364,8 @@ std::vector<DateToken> find(const std::vector<ExLine>& lines, Order order) {
         {compactPattern, dayMonthNameDate},
         {numericPattern, numericDate},
         {spacedNumericPattern, numericDate},
+        {spacedBeforeTimePattern, numericDate},
+        {spacedYearBeforeTimePattern, numericDate},
         {eightFiguresPattern, eightFiguresDate},
     };
     std::vector<DateToken> tokens;

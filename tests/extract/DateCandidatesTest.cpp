@@ -352,5 +352,41 @@ TEST(DateCandidates, a_two_figure_date_turns_year_first_only_where_the_page_says
     }
 }
 
+// Without a date label, the date a till prints with the time of the sale is
+// the issue date, wherever it stands; without one, the first in the upper
+// half of the page.
+TEST(DateCandidates, an_unlabelled_date_with_the_time_of_the_sale_is_the_issue_date) {
+    using fixtures::Placed;
+    const auto at = [](int row, const std::string& text) {
+        return Placed{text, fixtures::rowBox(row, text)};
+    };
+    const struct {
+        const char* what;
+        std::vector<Placed> lines;
+        std::string date;
+    } cases[] = {
+        {"a misread date above the timed one",
+         {at(0, "KEDAI MAJU"), at(2, "TAXINV:#02-1550040 19/03/16"), at(40, "Pen 30.00"),
+          at(45, "18/03/18 09:03 #902- 15500408")},
+         "2018-03-18"},
+        {"a timed date whose year was misread past next year",
+         {at(0, "KEDAI MAJU"), at(2, "10/02/2017"), at(45, "10/02/7917 14:02")},
+         "2017-02-10"},
+        {"no time: the upper half's",
+         {at(0, "KEDAI MAJU"), at(2, "10/02/2017"), at(45, "Valid until 10/03/2017")},
+         "2017-02-10"},
+    };
+    for (const auto& c : cases) {
+        TextDocument text;
+        text.pages.push_back(fixtures::page(0, c.lines));
+        const ExtractionContext context("Kedai Contoh", std::nullopt, "MY", std::nullopt, false,
+                                        {}, {}, std::nullopt, std::nullopt,
+                                        *LocalDate::make(2018, 3, 20));
+        const Extraction read = Extractor::extract(text, "receipt", context, std::nullopt);
+        const auto date = read.fields.find("doc_date");
+        EXPECT_EQ(date == read.fields.end() ? "" : date->second.text, c.date) << c.what;
+    }
+}
+
 } // namespace date_candidates_test
 } // namespace rz

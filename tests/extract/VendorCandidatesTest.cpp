@@ -284,6 +284,16 @@ TEST(VendorCandidates, what_is_not_a_name) {
         {"Grand Total RM", true},
         {"TotalEnergies Marketing", false},
         {"Total Fitness Centre", false},
+        // A shop's terms from the foot of a slip, and specks read as short
+        // words in small letters.
+        {"Goods Sold Are Not Returnable.", true},
+        {"No Refund No Exchange", true},
+        {"Marchandises vendues ni reprises ni échangées", true},
+        {"de ae", true},
+        {"ee ne ie", true},
+        {"AB & Co", false},
+        {"Goodsold Trading", false},
+        {"Returnable Packaging Ltd", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Extractor::isNotAName(c.text), c.notAName) << c.text;

@@ -121,6 +121,15 @@ TEST(DateParser, reads_the_dates_tills_print) {
         {"DATE: 05/09/ 2017", {"2017-09-05"}},
         {"BQ21-31/2 - 12/ 2014", {}},
         {"12- 06- 2018", {}},
+        // A speck read as a quote, the label's colon read as a letter.
+        {"Date i 23- \u201C06- 2018 7:31: 54", {"2018-06-23"}},
+        {"Date : 09-'06-2018", {"2018-06-09"}},
+        // One mark of a date read as a space, a time of day after it; a
+        // quantity and a price without the time stay what they are.
+        {"28 03-18 18:05 SHO1 ZJ42 T2 RO00246362", {"2018-03-28"}},
+        {"28-03 2018 18:05", {"2018-03-28"}},
+        {"2 10-50 x", {}},
+        {"Qty 2 12/24", {}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(datesIn(c.text), c.dates) << c.text;
