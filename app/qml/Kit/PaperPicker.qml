@@ -100,7 +100,7 @@ T.AbstractButton {
         y: picker.height + 2
 
         Repeater {
-            model: picker.options
+            model: menu.filled ? picker.options : []
             delegate: Controls.MenuItem {
                 id: item
                 required property var modelData
