@@ -77,7 +77,7 @@ Item {
         objectName: "vendorMenu"
 
         Repeater {
-            model: menu.filled ? vendorField.fields.vendorChoices : []
+            model: vendorField.fields.vendorChoices
             delegate: ThemedMenuItem {
                 required property var modelData
                 text: modelData.name

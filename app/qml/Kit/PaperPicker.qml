@@ -100,7 +100,7 @@ T.AbstractButton {
         y: picker.height + 2
 
         Repeater {
-            model: menu.filled ? picker.options : []
+            model: picker.options
             delegate: Controls.MenuItem {
                 id: item
                 required property var modelData

@@ -61,9 +61,6 @@ TestCase {
         mouseClick(picker)
         const menu = findChild(picker, "pickerMenu")
         tryVerify(() => menu.opened)
-        // A menu makes its items as it opens: clicked once drawn, as a
-        // person sees it first.
-        waitForRendering(menu.contentItem)
         mouseClick(menu.itemAt(2))
         compare(Language.code, "fr")
         tryVerify(() => !menu.visible)
