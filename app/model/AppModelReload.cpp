@@ -196,6 +196,7 @@ void AppModel::reload() {
             if (!read->entity) {
                 // Without a business nothing of the last one stays on show.
                 read->library.emplace();
+                read->counts.emplace();
                 read->assignIncome = [this] {
                     setInvoices({});
                     setPayouts({});
