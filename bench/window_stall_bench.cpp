@@ -133,6 +133,9 @@ int main(int argc, char** argv) {
         return QString::fromStdString(queue.front().id());
     };
     model.setSelectedReviewID(selected());
+    // What the selection starts (its page, the next pages prepared ahead)
+    // is done before the first step, so the first does not carry it.
+    (void)meter.time([] {}, settled);
     int edit = 0;
     const std::vector<std::pair<const char*, std::function<void()>>> steps{
         {"reload", [&] { model.reload(); }},

@@ -72,7 +72,7 @@ void DetailFieldsPresenter::setPaper(bool paper) {
 void DetailFieldsPresenter::modelUpdated() {
     Q_EMIT changed();
     afterBurst([this] {
-        QVariantList now{kindChoices(), treatmentOptions(), categoryOptions(), vendorChoices()};
+        QVariantList now{currencyOptions(), treatmentOptions(), categoryOptions(), vendorChoices()};
         if (!choicesTold_ || now != toldChoices_) {
             toldChoices_ = std::move(now);
             choicesTold_ = true;

@@ -35,7 +35,7 @@ class DetailFieldsPresenter : public ModelPresenter {
     Q_PROPERTY(QString kindLabel READ kindLabel NOTIFY changed)
     Q_PROPERTY(bool kindUnsure READ kindUnsure NOTIFY changed)
     // [{value, label}]: the kinds the menu offers.
-    Q_PROPERTY(QVariantList kindChoices READ kindChoices NOTIFY choicesChanged)
+    Q_PROPERTY(QVariantList kindChoices READ kindChoices NOTIFY changed)
     Q_PROPERTY(QString metaLine READ metaLine NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     // The title as rich text with the search's hits marked; empty when none.
@@ -65,7 +65,7 @@ class DetailFieldsPresenter : public ModelPresenter {
     Q_PROPERTY(QString totalText READ totalText NOTIFY changed)
     Q_PROPERTY(QString roundingLine READ roundingLine NOTIFY changed)
     // [{value, label}] of the pickers, and what each shows.
-    Q_PROPERTY(QVariantList currencyOptions READ currencyOptions NOTIFY changed)
+    Q_PROPERTY(QVariantList currencyOptions READ currencyOptions NOTIFY choicesChanged)
     Q_PROPERTY(QString currencySelection READ currencySelection NOTIFY changed)
     Q_PROPERTY(QVariantList treatmentOptions READ treatmentOptions NOTIFY choicesChanged)
     Q_PROPERTY(int treatmentSelection READ treatmentSelection NOTIFY changed)
@@ -169,9 +169,10 @@ public:
 
 Q_SIGNALS:
     void documentIDChanged();
-    // The menus' lists (kinds, treatments, categories, vendors) changed: told
-    // once after a burst of model changes and only when they differ, since
-    // their repeaters make every menu item again when told.
+    // The pickers' and menus' lists (currencies, treatments, categories,
+    // vendors) changed: told once after a burst of model changes and only
+    // when they differ, since every binding on them is evaluated again when
+    // told. The kinds mark the document's own, so they follow the document.
     void choicesChanged();
 
 private:

@@ -19,11 +19,19 @@ RelatedLinePresenter::RelatedLinePresenter(QObject* parent)
 void RelatedLinePresenter::setDocumentID(const QString& id) {
     if (id != documentID_) {
         documentID_ = id;
-        modelUpdated();
+        refresh();
     }
 }
 
+// A reload or an approval tells several of the signals followed: the store
+// is read once for all of them. Over many documents of one vendor each read
+// sorts them all.
 void RelatedLinePresenter::modelUpdated() {
+    afterBurst([this] { refresh(); });
+}
+
+void RelatedLinePresenter::refresh() {
+    burstAnswered();
     related_.reset();
     if (model_ && !documentID_.isEmpty()) {
         if (const ReviewItem* shown = model_->listedItem(documentID_)) {

@@ -31,6 +31,8 @@ protected:
     void modelUpdated() override;
 
 private:
+    // Reads the vendor's last booked document for the document shown.
+    void refresh();
     QString documentID_;
     // Read again at every change of the model.
     std::optional<DocumentRecord> related_;

@@ -60,8 +60,16 @@ void AppModel::approve(const QString& documentID, std::optional<LateChoice> late
         setTrustOffer(trust);
     }
     const std::int64_t proposals = afterApproval(approvedID);
+    // The next document is selected before the queue is read again: the
+    // detail pane goes from this document to the next without a moment of
+    // none selected between them.
+    if (!next.isEmpty()) {
+        setSelectedReviewID(next);
+    }
     reload();
-    setSelectedReviewID(next.isEmpty() ? firstOf(review()) : next);
+    if (next.isEmpty()) {
+        setSelectedReviewID(firstOf(review()));
+    }
     if (proposals <= 0) {
         setToast(QString::fromStdString(L("Approved as %@", {approval.ledgerNo})));
     } else {

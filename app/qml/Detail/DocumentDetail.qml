@@ -7,8 +7,9 @@ import Rizozazez.Entry
 // The detail pane of one document: the fields column and, on the trailing
 // side, the page column with the original. The pane holds only view state;
 // every change of the books goes through the model. The documents screen
-// makes a new pane for every document shown, so this state starts afresh
-// each time; only the choice of showing the page outlives the pane.
+// keeps one pane and starts it over for every document shown, so this state
+// starts afresh each time; only the choice of showing the page outlives a
+// document.
 Item {
     id: detail
 
@@ -16,7 +17,12 @@ Item {
     property string vendor
     property string line
 
-    // The pane's own state, as a new pane starts it.
+    // Tells the parts that keep state of their own (a note begun, where
+    // they scrolled to, an open menu) to start over too.
+    signal startedOver()
+
+    // The pane's own state, as a new pane starts it; `startOver` sets it so
+    // again.
     property var drafts: ({})
     property var newVendor: undefined
     property var hoveredField: undefined
@@ -63,6 +69,24 @@ Item {
         findFocused = false
     }
 
+    // Drops everything the pane holds for the document it showed: drafts, a
+    // vendor name being typed, the find bar and its text, the open lists,
+    // and reads the choice of showing the page again.
+    function startOver(pageChoice) {
+        closeFind()
+        drafts = ({})
+        newVendor = undefined
+        hoveredField = undefined
+        showingChecks = false
+        focusedField = undefined
+        showingEmail = false
+        findIndex = 0
+        fieldAnchors = ({})
+        showPage = pageChoice
+        startedOver()
+        anchorsAndPrefetch.restart()
+    }
+
     function openWindow() {
         Entry.openDocumentWindow(documentID)
     }
@@ -101,8 +125,9 @@ Item {
     }
 
     // Where each field sits, in words, and the next documents' pages
-    // prepared ahead; once per pane, nothing waits for it.
+    // prepared ahead; once per document, nothing waits for it.
     Timer {
+        id: anchorsAndPrefetch
         interval: 0
         running: true
         onTriggered: {

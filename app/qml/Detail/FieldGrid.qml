@@ -263,10 +263,17 @@ ColumnLayout {
                 selection = Qt.binding(() => grid.fields.treatmentSelection)
             }
         }
-        VatPickerPopup {
-            parent: treatmentRow
-            sheets: reviewSheets
-            documentID: grid.detail.documentID
+        // The keyboard pickers are made while the model asks for them: a
+        // picker made with the pane lays its list out again at every change
+        // of the document or the model.
+        Loader {
+            active: reviewSheets.picking === "vat"
+                    && reviewSheets.pickingID === grid.detail.documentID
+            sourceComponent: VatPickerPopup {
+                parent: treatmentRow
+                sheets: reviewSheets
+                documentID: grid.detail.documentID
+            }
         }
     }
 
@@ -289,10 +296,14 @@ ColumnLayout {
                 selection = Qt.binding(() => grid.fields.categorySelection)
             }
         }
-        CategoryPickerPopup {
-            parent: categoryRow
-            sheets: reviewSheets
-            documentID: grid.detail.documentID
+        Loader {
+            active: reviewSheets.picking === "category"
+                    && reviewSheets.pickingID === grid.detail.documentID
+            sourceComponent: CategoryPickerPopup {
+                parent: categoryRow
+                sheets: reviewSheets
+                documentID: grid.detail.documentID
+            }
         }
     }
 }

@@ -59,6 +59,15 @@ Item {
         column.detail.drafts = drafts
     }
 
+    // Another document starts at the top, with no note begun.
+    Connections {
+        target: column.detail
+        function onStartedOver() {
+            scroller.contentY = 0
+            notes.draft = ""
+        }
+    }
+
     ColumnLayout {
         anchors.fill: parent
         anchors.leftMargin: column.glass ? 18 : 24
@@ -120,6 +129,7 @@ Item {
                     documentID: column.detail.documentID
                 }
                 NotesSection {
+                    id: notes
                     Layout.fillWidth: true
                     documentID: column.detail.documentID
                 }

@@ -66,7 +66,7 @@ Item {
         objectName: "kindMenuItems"
 
         Repeater {
-            model: kind.fields.kindChoices
+            model: menu.filled ? kind.fields.kindChoices : []
             delegate: ThemedMenuItem {
                 required property var modelData
                 text: modelData.label

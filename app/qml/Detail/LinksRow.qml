@@ -88,7 +88,7 @@ Flow {
                 onTriggered: presenter.email("")
             }
             Repeater {
-                model: presenter.signedCopies
+                model: emailMenu.filled ? presenter.signedCopies : []
                 delegate: ThemedMenuItem {
                     required property var modelData
                     text: modelData.title
@@ -111,7 +111,7 @@ Flow {
             objectName: "moveMenuItems"
 
             Repeater {
-                model: presenter.moveChoices
+                model: moveMenu.filled ? presenter.moveChoices : []
                 delegate: ThemedMenuItem {
                     required property var modelData
                     text: modelData.name

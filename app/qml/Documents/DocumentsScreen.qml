@@ -55,18 +55,27 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
-            // The selected document's pane, made anew for each document so
-            // that nothing typed for one shows on another.
+            // The selected document's pane: made for the first document and
+            // told of every next one, which starts it over as a new pane
+            // would start, so nothing typed for one document shows on
+            // another. Making it again for each costs the window a long
+            // stall. While no document is selected (for a moment after an
+            // approval or a rejection, too) it stays on the last one, hidden.
             Loader {
                 id: document
                 objectName: "documentDetail"
                 anchors.fill: parent
-                readonly property string documentID: frame.selectedID
+                readonly property string selectedID: frame.selectedID
+                property string documentID
                 active: documentID.length > 0
+                visible: selectedID.length > 0
                 sourceComponent: detailComponent
-                onDocumentIDChanged: {
-                    sourceComponent = null
-                    sourceComponent = detailComponent
+                Component.onCompleted: documentID = selectedID
+                onSelectedIDChanged: {
+                    if (item)
+                        item.startOver(frame.showsPage())
+                    if (selectedID.length > 0)
+                        documentID = selectedID
                 }
             }
             Loader {

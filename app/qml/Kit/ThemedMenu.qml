@@ -28,6 +28,11 @@ Menu {
         return widest
     }
 
+    // Whether the menu is on show. Lists of items bind their models to it,
+    // so a closed menu holds no items to make again each time its choices
+    // change (a pane's menus change with every document).
+    property bool filled: false
+
     // The item the menu was last opened under by `openUnder`.
     property Item openedUnder: null
 
@@ -48,12 +53,21 @@ Menu {
     // mirrored is known once it is placed in the window, just before it
     // shows.
     onAboutToShow: {
+        filled = true
+        // The items just made are laid out at once, so the menu opens at
+        // its whole size, where a click or a key finds them.
+        if (contentItem && contentItem.forceLayout)
+            contentItem.forceLayout()
         measured = true
         const under = parent && (parent.menu === menu || parent === openedUnder)
         if (under && mirrored)
             x = parent.width - width
     }
-    onClosed: openedUnder = null
+    // The items go once the handler of the one chosen has run.
+    onClosed: {
+        openedUnder = null
+        Qt.callLater(() => { if (!menu.visible) menu.filled = false })
+    }
 
     background: Rectangle {
         objectName: "themedMenuCard"

@@ -176,5 +176,25 @@ TEST_F(FramePresenter, TellsItsViewWhenTheSelectionMovesAndReadsTheSelectedDocum
     EXPECT_FALSE(frame.nothingFound().isValid());
 }
 
+// The pane goes from the approved document straight to the next one: a
+// moment with none selected would hide it and make the window lay out the
+// empty state and the pane again.
+TEST_F(FramePresenter, AnApprovalMovesTheSelectionToTheNextDocumentWithNoneShownBetween) {
+    AppModel& model = sample.model;
+    model.setSection(Section::review);
+    const QString approved = reviewID(0);
+    const QString next = reviewID(1);
+    model.setSelectedReviewID(approved);
+    DocumentsFrame frame;
+    frame.setModel(&model);
+    QStringList shown;
+    QObject::connect(&frame, &DocumentsFrame::changed, [&] { shown.append(frame.selectedID()); });
+    model.approve(approved);
+    ASSERT_TRUE(model.errorMessage().isEmpty()) << model.errorMessage().toStdString();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_FALSE(shown.contains(QString())) << shown.join(u',').toStdString();
+    EXPECT_EQ(frame.selectedID(), next);
+}
+
 } // namespace frame_presenter_test
 } // namespace rz

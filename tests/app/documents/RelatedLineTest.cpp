@@ -3,6 +3,7 @@
 #include "documents/RelatedLineTexts.h"
 #include "model/Format.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 namespace rz {
@@ -85,6 +86,8 @@ TEST(RelatedLine, RecallsTheVendorsLastBookedDocument) {
 
     sample.sql("UPDATE document SET vendor_id = NULL WHERE id = ?", {id});
     sample.model.reload();
+    // Read again once the reload's signals are all told.
+    QCoreApplication::processEvents();
     EXPECT_FALSE(line.shown());
     EXPECT_EQ(line.description(), QString());
 }

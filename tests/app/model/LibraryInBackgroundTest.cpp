@@ -108,5 +108,37 @@ TEST(LibraryInBackground, TheLastRequestWinsAndAReloadWinsOverAReadStillRunning)
     EXPECT_EQ(model.libraryListed(), 0);
 }
 
+// The business's counts of documents, kinds and origins are read on the
+// worker pool after a reload of the business already shown: the last ones
+// stand until they land, a reload's read overtaken by the next is dropped,
+// and what lands is what the read in place counts.
+TEST(LibraryInBackground, TheCountsOfAReloadLandAfterItAsTheReadInPlaceCounts) {
+    ModelOverStore inPlace;
+    AppModel model(inBackground());
+    model.setStore(inPlace.model.store());
+    model.reload();
+    ASSERT_TRUE(readDone(model));
+    // The first reload of a business reads them with the rest.
+    EXPECT_EQ(model.documentCount(), inPlace.model.documentCount());
+    EXPECT_EQ(model.kindCounts(), inPlace.model.kindCounts());
+    EXPECT_EQ(model.sourceStats(), inPlace.model.sourceStats());
+
+    const qint64 before = model.documentCount();
+    ASSERT_FALSE(inPlace.model.review().empty());
+    inPlace.model.reject(QString::fromStdString(inPlace.model.review().front().id()), false,
+                         QStringLiteral("a copy"));
+    inPlace.model.reload();
+    ASSERT_EQ(inPlace.model.documentCount(), before - 1);
+    model.reload();
+    EXPECT_EQ(model.documentCount(), before) << "the last counts stand until the new land";
+    model.reload();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model.documentCount() == before - 1; }, 30'000));
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model.documentCount(), inPlace.model.documentCount());
+    EXPECT_EQ(model.kindCounts(), inPlace.model.kindCounts());
+    EXPECT_EQ(model.sourceStats(), inPlace.model.sourceStats());
+}
+
 } // namespace library_in_background_test
 } // namespace rz

@@ -8,7 +8,7 @@ import Documents
 
 // The documents screen over the sample business: what the rail's clicks
 // write into the model, which document the detail pane shows in each
-// section and that each document gets a fresh pane, the empty states, and
+// section and that each document starts the pane afresh, the empty states, and
 // the panes of each skin.
 TestCase {
     id: testCase
@@ -165,22 +165,43 @@ TestCase {
         compare(AppModel.selectedPeriodID, id)
     }
 
-    function test_the_detail_pane_follows_the_selection_of_each_section_with_a_fresh_pane() {
+    function test_the_detail_pane_follows_the_selection_of_each_section_starting_afresh() {
         const screen = made()
         const loader = row(screen, "documentDetail")
         tryVerify(() => loader.item !== null)
         const first = loader.item
-        compare(first.documentID, AppModel.selectedReviewID)
+        const firstID = first.documentID
+        compare(firstID, AppModel.selectedReviewID)
         verify(findChild(first, "detailVendor").text.length > 0)
+        // Everything a reviewer may have begun for this document.
         first.drafts = { total: "12.00" }
+        first.newVendor = "Half a na"
         first.finding = true
+        first.findText = "tot"
+        first.showingChecks = true
+        first.hoveredField = "total"
+        first.focusedField = "total"
+        const note = findChild(first, "notesSection")
+        note.draft = "Ask about"
+        const scroller = findChild(first, "fieldsScroller")
+        scroller.contentY = Math.max(0, scroller.contentHeight - scroller.height)
 
-        // Another document of the queue: a new pane with nothing typed.
+        // Another document of the queue: nothing typed for the first shows.
         AppModel.moveSelection(1)
-        verify(AppModel.selectedReviewID !== first.documentID)
+        verify(AppModel.selectedReviewID !== firstID)
         tryVerify(() => loader.item !== null && loader.item.documentID === AppModel.selectedReviewID)
-        compare(Object.keys(loader.item.drafts).length, 0)
-        compare(loader.item.finding, false)
+        const pane = loader.item
+        compare(Object.keys(pane.drafts).length, 0)
+        compare(pane.newVendor, undefined)
+        compare(pane.finding, false)
+        compare(pane.findText, "")
+        compare(pane.showingChecks, false)
+        compare(pane.hoveredField, undefined)
+        compare(pane.focusedField, undefined)
+        compare(findChild(pane, "notesSection").draft, "")
+        compare(findChild(pane, "fieldsScroller").contentY, 0)
+        // And what it shows is the new document's.
+        compare(findChild(pane, "detailVendor").text, pane.vendor)
 
         // The library shows its own selection, whatever the review's.
         const reviewSelection = AppModel.selectedReviewID
@@ -189,7 +210,7 @@ TestCase {
         AppModel.selectedReviewID = ""
         compare(loader.item.documentID, AppModel.selectedLibraryID)
         AppModel.selectedLibraryID = ""
-        tryVerify(() => loader.item === null)
+        tryVerify(() => !loader.visible)
         compare(row(screen, "emptyTitle").text, "Pick a document")
         compare(row(screen, "emptyBelow").text, "")
 
@@ -200,8 +221,12 @@ TestCase {
         tryCompare(row(screen, "emptyTitle"), "text", "All done")
         compare(row(screen, "emptyBelow").text, "Everything that came in is in the ledger.")
         verify(!row(screen, "nothingFound").visible)
+        // A draft begun, then none selected and the same document again:
+        // it starts afresh, as after any other document.
+        loader.item.drafts = { net: "1.00" }
         AppModel.selectedReviewID = reviewSelection
-        tryVerify(() => loader.item !== null && loader.item.documentID === reviewSelection)
+        tryVerify(() => loader.visible && loader.item.documentID === reviewSelection)
+        compare(Object.keys(loader.item.drafts).length, 0)
     }
 
     function test_paper_has_the_rail_and_ruled_panes_glass_floats_two_panes() {
