@@ -1,5 +1,6 @@
 // The program's start against the floor of a bare Qt Quick window: each run
-// starts a fresh process of each, in turns, offscreen on the software
+// starts a fresh process of each (the program as `startup_one`, linked as the
+// program is), in turns, offscreen on the software
 // renderer, and reads from it the time from its start to the first drawn
 // frame and its peak resident memory. The program also tells when the frame
 // with the store's content was drawn and, over the large store, its memory
@@ -11,33 +12,20 @@
 // The store exists before the first start, as on every start but the first:
 // the sample seeded, or the large library written.
 
-#include "documents/DocumentsTypes.h"
 #include "model/AppModel.h"
-#include "original/OriginalDocument.h"
-#include "sections/SectionTypes.h"
-#include "shell/AppEntry.h"
-#include "shell/MenuActions.h"
-#include "shell/ShellTypes.h"
 #include "store/StoreLock.h"
-#include "store/crypto/MemoryKEKStore.h"
 #include "support/BenchApp.h"
 #include "support/LargeLibrary.h"
 #include "support/StartupProbe.h"
-#include "theme/IconImages.h"
-#include "theme/QmlTypes.h"
+#include "support/StartupStore.h"
 
 #include <QApplication>
-#include <QQmlApplicationEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QThreadPool>
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fmt/format.h>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <spawn.h>
@@ -52,124 +40,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace rz::bench_app;
+using namespace rz::startup_store;
 namespace probe = rz::startup_probe;
-
-const auto benchNow = [] { return *rz::DatabaseTimestamp::fromRecordText("2026-10-31T18:00:00Z"); };
-
-// The store's key, handed to each started program in a file of the run's
-// folder: the keys of the benchmark's throwaway stores live in memory.
-void keepKey(const fs::path& root, const std::string& storeID) {
-    const auto key = rz::MemoryKEKStore::shared()->load(storeID);
-    std::ofstream out(root / "store-key", std::ios::binary);
-    out << storeID << '\n';
-    out.write(reinterpret_cast<const char*>(key->bytes().data()),
-              static_cast<std::streamsize>(key->bytes().size()));
-}
-
-bool takeKey(const fs::path& root) {
-    std::ifstream in(root / "store-key", std::ios::binary);
-    std::string storeID;
-    std::getline(in, storeID);
-    std::array<std::uint8_t, rz::SymmetricKey::size> bytes{};
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    const auto key = rz::SymmetricKey::fromBytes(bytes);
-    if (!in || !key) {
-        return false;
-    }
-    rz::MemoryKEKStore::shared()->save(*key, storeID);
-    return true;
-}
-
-fs::path storeFolder(const fs::path& root, bool library) {
-    return library ? root / "store" : root / "Sample store";
-}
-
-rz::AppServices benchServices(const Setting& setting, const fs::path& root) {
-    rz::AppServices services = rz::bench_app::services(setting, benchNow());
-    services.folders = {root / "Sample store", root / "Bundles"};
-    return services;
-}
-
-// One start of the program, as `main` makes it: the model, the entry and
-// the menus, the QML types and the main window, which opens the store the
-// program used last once it is shown.
-int runProgram(const fs::path& root, bool library, probe::Clock::time_point start) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_QUICK_BACKEND", "software");
-    int argcQt = 1;
-    static char name[] = "startup_bench";
-    static char* arguments[] = {name, nullptr};
-    QApplication application(argcQt, arguments);
-    if (!takeKey(root)) {
-        std::fprintf(stderr, "the store's key is missing\n");
-        return 1;
-    }
-    const Setting setting;
-    installInterface(setting);
-    const fs::path folder = storeFolder(root, library);
-    setting.preferences->setValue("Rizozazez.lastStoreFolder", folder.string());
-    if (library) {
-        setting.preferences->setValue("Rizozazez.activeEntity." + folder.string(), "atelier");
-    }
-
-    rz::AppModel model(benchServices(setting, root));
-    rz::AppEntry entry(model, rz::LanguageStore::shared());
-    rz::MenuActions menus(model, rz::LanguageStore::shared());
-    rz::registerQmlTypes();
-    rz::registerAppModel(model);
-    rz::useEntryObjects(entry, menus);
-    rz::registerShellQmlTypes();
-    rz::registerDocumentsTypes();
-    rz::registerSectionTypes();
-    QQmlApplicationEngine engine;
-    engine.addImportPath(QStringLiteral(RZ_SOURCE_DIR "/app/qml"));
-    engine.addImageProvider(QStringLiteral("icons"),
-                            new rz::IconImages(QStringLiteral(RZ_SOURCE_DIR "/app/icons")));
-    engine.addImageProvider(QStringLiteral("original"), new rz::OriginalPageImages(model));
-    engine.load(QUrl::fromLocalFile(QStringLiteral(RZ_SOURCE_DIR "/app/qml/Shell/MainWindow.qml")));
-    const auto roots = engine.rootObjects();
-    auto* window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.first());
-    probe::Clock::time_point drawn;
-    if (!window || !probe::waitForFrame(*window, {}, &drawn)) {
-        std::fprintf(stderr, "the main window drew no frame\n");
-        return 1;
-    }
-    const double frame = probe::millisecondsBetween(start, drawn);
-    if (!probe::waitForFrame(*window, [&model] { return model.store() != nullptr; })) {
-        std::fprintf(stderr, "the store was not opened: %s %s\n",
-                     model.errorMessage().toStdString().c_str(),
-                     model.blocked() ? model.blocked()->message.toStdString().c_str() : "");
-        return 1;
-    }
-    const double data = probe::millisecondsSince(start);
-    const double peak = probe::peakResidentMB();
-
-    double scrolled = 0;
-    if (library) {
-        model.go(rz::Section::library);
-        (void)window->grabWindow();
-        auto* list = window->findChild<QQuickItem*>(QStringLiteral("documentRows"));
-        if (!list) {
-            std::fprintf(stderr, "the library's list is missing\n");
-            return 1;
-        }
-        // Drawn each time, whether or not the list moved: a list already at
-        // its end draws no new frame by itself.
-        for (int turn = 0; turn < 10; ++turn) {
-            QMetaObject::invokeMethod(list, "positionViewAtEnd");
-            for (int events = 0; events < 5; ++events) {
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            }
-            (void)window->grabWindow();
-        }
-        scrolled = probe::peakResidentMB();
-    }
-    probe::report(frame, data, peak, scrolled);
-    window->close();
-    model.forgetStore();
-    QThreadPool::globalInstance()->waitForDone();
-    return 0;
-}
 
 struct Start {
     double frame = 0;
@@ -253,9 +125,6 @@ int usage(const char* program) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 5 && std::string(argv[1]) == "--start") {
-        return runProgram(argv[2], std::string(argv[3]) == "library", probe::startedAt(argv[4]));
-    }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_QUICK_BACKEND", "software");
     if (argc < 2) {
@@ -300,7 +169,6 @@ int main(int argc, char** argv) {
         keepKey(root, storeID);
     }
 
-    const std::string self = fs::canonical("/proc/self/exe").string();
     std::vector<Start> bare;
     std::vector<Start> program;
     for (int run = 0; run < runs; ++run) {
@@ -311,7 +179,7 @@ int main(int argc, char** argv) {
             const auto start =
                 bareTurn
                     ? started(RZ_BARE_WINDOW, {})
-                    : started(self, {"--start", root.string(), library ? "library" : "sample"});
+                    : started(RZ_STARTUP_ONE, {root.string(), library ? "library" : "sample"});
             if (!start) {
                 std::fprintf(stderr, "a %s start failed\n", bareTurn ? "bare window" : "program");
                 std::error_code ignored;

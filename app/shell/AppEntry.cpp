@@ -61,6 +61,11 @@ void AppEntry::mainWindowShown(QObject* window) {
         }
     };
     *pending = connect(quick, &QQuickWindow::frameSwapped, this, open, Qt::QueuedConnection);
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        deferring_ = true;
+        Q_EMIT deferringChanged();
+    }
     QTimer::singleShot(firstFrameWait, this, open);
     if (!starting_) {
         starting_ = true;
@@ -69,6 +74,13 @@ void AppEntry::mainWindowShown(QObject* window) {
 }
 
 void AppEntry::openOnLaunch() {
+    shownOnce_ = true;
+    // The deferred layers are made before the store opens, as they were
+    // with the window: what opening sets (a refusal, a prompt) finds them.
+    if (deferring_) {
+        deferring_ = false;
+        Q_EMIT deferringChanged();
+    }
     if (model_) {
         // Returns at once while a store is open: a reopened window opens nothing.
         model_->openOnLaunch();

@@ -26,6 +26,10 @@ class AppEntry : public QObject {
     // While the open-on-launch step waits for the main window's frame: the
     // window shows its frame, and no "no store" page, until the store opens.
     Q_PROPERTY(bool starting READ starting NOTIFY startingChanged)
+    // From the main window's first showing until its first frame is drawn:
+    // the layers that frame does not show (the overlays and the sheets) are
+    // made after it, and before the store opens. Never set again once over.
+    Q_PROPERTY(bool deferring READ deferring NOTIFY deferringChanged)
 
 public:
     using Hook = std::function<void()>;
@@ -36,6 +40,7 @@ public:
     void setLocked(bool locked);
     QStringList monthNames() const;
     bool starting() const { return starting_; }
+    bool deferring() const { return deferring_; }
 
     // Each time the main window's content shows: attaches the model to the
     // notifier, runs the model's open-on-launch step, applies the menu-bar
@@ -62,6 +67,7 @@ Q_SIGNALS:
     void lockedChanged();
     void monthNamesChanged();
     void startingChanged();
+    void deferringChanged();
     void documentWindowRequested(const QString& documentID);
     void settingsWindowRequested();
 
@@ -71,6 +77,8 @@ private:
     QPointer<AppModel> model_;
     bool locked_ = false;
     bool starting_ = false;
+    bool deferring_ = false;
+    bool shownOnce_ = false;
 };
 
 // Makes `entry` and `menus` the objects QML knows as `Entry` and `Menus`

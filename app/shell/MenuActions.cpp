@@ -11,6 +11,9 @@ namespace rz {
 
 MenuActions::MenuActions(AppModel& model, LanguageStore& language, QObject* parent)
     : QObject(parent), model_(&model) {
+    // First, so that every binding that reads the commands again on this
+    // signal finds them made anew.
+    connect(this, &MenuActions::itemsChanged, this, [this] { commands_.reset(); });
     connect(&model, &AppModel::storeChanged, this, &MenuActions::itemsChanged);
     connect(&model, &AppModel::multiSelectionChanged, this, &MenuActions::itemsChanged);
     connect(&language, &LanguageStore::languageChanged, this, &MenuActions::itemsChanged);
@@ -189,31 +192,35 @@ bool MenuActions::enabled(const QString& id) const {
     return command && enabled(*command);
 }
 
+QVariantMap MenuActions::item(const MenuEntry& entry) const {
+    return QVariantMap{{QStringLiteral("id"), QString::fromStdString(entry.id)},
+                       {QStringLiteral("title"), QString::fromStdString(entry.title)},
+                       {QStringLiteral("shortcut"), QString::fromStdString(entry.shortcut)},
+                       {QStringLiteral("enabled"), enabled(entry.command)},
+                       {QStringLiteral("separatorBefore"), entry.separatorBefore}};
+}
+
 QVariantList MenuActions::items(MenuName menu) const {
     QVariantList list;
     for (const MenuEntry& entry : menuEntries()) {
-        if (entry.menu != menu) {
-            continue;
+        if (entry.menu == menu) {
+            list.append(item(entry));
         }
-        list.append(
-            QVariantMap{{QStringLiteral("id"), QString::fromStdString(entry.id)},
-                        {QStringLiteral("title"), QString::fromStdString(entry.title)},
-                        {QStringLiteral("shortcut"), QString::fromStdString(entry.shortcut)},
-                        {QStringLiteral("enabled"), enabled(entry.command)},
-                        {QStringLiteral("separatorBefore"), entry.separatorBefore}});
     }
     return list;
 }
 
+// Every menu item of the window reads its command from here: made once
+// until something they show changes, not once for each of them.
 QVariantMap MenuActions::commands() const {
-    QVariantMap map;
-    for (const MenuName menu :
-         {MenuName::application, MenuName::file, MenuName::view, MenuName::help}) {
-        for (const QVariant& item : items(menu)) {
-            map.insert(item.toMap().value(QStringLiteral("id")).toString(), item);
+    if (!commands_) {
+        QVariantMap map;
+        for (const MenuEntry& entry : menuEntries()) {
+            map.insert(QString::fromStdString(entry.id), item(entry));
         }
+        commands_ = std::move(map);
     }
-    return map;
+    return *commands_;
 }
 
 void MenuActions::run(const QString& id) {

@@ -13,6 +13,7 @@
 #include <QVariantMap>
 #include <functional>
 #include <map>
+#include <optional>
 
 namespace rz {
 
@@ -107,6 +108,7 @@ Q_SIGNALS:
 
 private:
     QVariantList items(MenuName menu) const;
+    QVariantMap item(const MenuEntry& entry) const;
     static bool needsHook(MenuCommand command);
 
     QPointer<AppModel> model_;
@@ -116,6 +118,8 @@ private:
 
     QPointer<QUndoStack> undoStack_;
     QPointer<QObject> sheetUndo_;
+    // The commands as last made; none again at each change of the items.
+    mutable std::optional<QVariantMap> commands_;
 };
 
 } // namespace rz

@@ -61,26 +61,40 @@ MenuItem {
     }
 
     indicator: Item {
+        id: marks
+
+        // The item under a name of its own: inside the loader below, `item`
+        // is the loader's made object.
+        readonly property MenuItem entry: item
+
         x: item.mirrored ? item.width - width - item.rightPadding : item.leftPadding
         y: (item.height - height) / 2
         implicitWidth: 14
         implicitHeight: 14
         visible: item.checkable
 
-        RadioMark {
-            objectName: "menuRadioMark"
+        // Made only for an item that can be checked: a window's menus hold
+        // dozens of plain commands, all made with the window.
+        Loader {
             anchors.fill: parent
-            visible: item.exclusive
-            checked: item.checked
-            ink: item.enabled ? item.look.text : item.look.disabledText
-        }
-        Icon {
-            objectName: "menuCheckMark"
-            anchors.centerIn: parent
-            visible: !item.exclusive && item.checked
-            name: "checkmark"
-            size: 12
-            color: item.enabled ? item.look.text : item.look.disabledText
+            active: marks.entry.checkable
+            sourceComponent: Item {
+                RadioMark {
+                    objectName: "menuRadioMark"
+                    anchors.fill: parent
+                    visible: marks.entry.exclusive
+                    checked: marks.entry.checked
+                    ink: marks.entry.enabled ? marks.entry.look.text : marks.entry.look.disabledText
+                }
+                Icon {
+                    objectName: "menuCheckMark"
+                    anchors.centerIn: parent
+                    visible: !marks.entry.exclusive && marks.entry.checked
+                    name: "checkmark"
+                    size: 12
+                    color: marks.entry.enabled ? marks.entry.look.text : marks.entry.look.disabledText
+                }
+            }
         }
     }
 
@@ -89,7 +103,8 @@ MenuItem {
         y: (item.height - height) / 2
         visible: item.subMenu
         // Towards the side the submenu opens on: the reading direction's end.
-        name: Language.rightToLeft ? "chevron-left" : "chevron-right"
+        // Drawn, and so read, only for an item that opens a submenu.
+        name: !item.subMenu ? "" : Language.rightToLeft ? "chevron-left" : "chevron-right"
         size: item.look.arrowSize
         color: item.enabled ? item.look.text : item.look.disabledText
     }

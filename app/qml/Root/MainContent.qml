@@ -2,10 +2,9 @@ import QtQuick
 import QtQuick.Layouts
 import Rizozazez
 import Rizozazez.Root
+import Rizozazez.Entry
 import Kit
 import TitleBar
-import Overlays
-import Review
 import Business
 import StoreCare
 
@@ -119,13 +118,18 @@ Item {
         }
     }
 
-    MainOverlays {
+    // The overlays and sheets, made once the window's first frame is drawn
+    // (at once in a window already started) and kept.
+    Loader {
+        id: layers
+
+        readonly property bool wanted: !Entry.deferring
+
+        objectName: "mainLayers"
         anchors.fill: parent
-    }
-    MainSheets {
-        anchors.fill: parent
-    }
-    ReviewOverlays {
-        anchors.fill: parent
+        active: false
+        source: Qt.resolvedUrl("MainLayers.qml")
+        onWantedChanged: if (wanted) active = true
+        Component.onCompleted: if (wanted) active = true
     }
 }

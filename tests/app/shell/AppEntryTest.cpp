@@ -95,8 +95,11 @@ TEST(MainWindowShown, AttachesTheNotifierOpensOnLaunchThenAppliesTheMenuBarSetti
     entry.attachNotifier = [&] { steps.push_back(model.store() ? "attach+store" : "attach"); };
     entry.applyMenuBarSetting = [&] { steps.push_back(model.store() ? "menu+store" : "menu"); };
 
+    QSignalSpy deferring(&entry, &AppEntry::deferringChanged);
     entry.mainWindowShown();
     EXPECT_EQ(steps, (std::vector<std::string>{"attach", "menu+store"}));
+    // Without a window to wait for, nothing is deferred.
+    EXPECT_EQ(deferring.count(), 0);
     const auto opened = model.store();
     ASSERT_NE(opened, nullptr);
 
@@ -121,24 +124,36 @@ TEST(MainWindowShown, TheStoreOpensAfterTheWindowsFirstFrame) {
             &window, &QQuickWindow::frameSwapped, &window, [&] { framed = true; },
             Qt::DirectConnection);
         std::vector<std::string> steps;
-        entry.applyMenuBarSetting = [&] {
-            steps.push_back(std::string(model.store() ? "store" : "none") +
+        const auto step = [&](const char* what) {
+            steps.push_back(std::string(what) + (model.store() ? " with the store" : " before it") +
                             (framed ? " after a frame" : " without a frame"));
         };
+        entry.applyMenuBarSetting = [&] { step("menus"); };
+        QObject::connect(&entry, &AppEntry::deferringChanged, &entry, [&] {
+            if (!entry.deferring()) {
+                step("layers");
+            }
+        });
 
         entry.mainWindowShown(&window);
         EXPECT_EQ(model.store(), nullptr);
         EXPECT_TRUE(entry.starting());
+        EXPECT_TRUE(entry.deferring());
         if (drawn) {
             window.show();
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !steps.empty(); }, 10'000));
-        EXPECT_EQ(steps, (std::vector<std::string>{drawn ? "store after a frame"
-                                                         : "store without a frame"}));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return steps.size() == 2; }, 10'000));
+        const std::string after = drawn ? " after a frame" : " without a frame";
+        EXPECT_EQ(steps, (std::vector<std::string>{"layers before it" + after,
+                                                   "menus with the store" + after}));
         EXPECT_FALSE(entry.starting());
+        EXPECT_FALSE(entry.deferring());
         // The frame and the wait both come: the store is opened once.
         QTest::qWait(drawn ? 1600 : 50);
-        EXPECT_EQ(steps.size(), 1u);
+        EXPECT_EQ(steps.size(), 2u);
+        // Shown again (closing only hides it), the window defers nothing.
+        entry.mainWindowShown(&window);
+        EXPECT_FALSE(entry.deferring());
     }
 }
 
