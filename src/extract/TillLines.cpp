@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
+#include <set>
 
 namespace rz::Extractor {
 namespace {
@@ -78,12 +80,38 @@ bool inSummary(const ExLine& line, const std::vector<ExLine>& lines) {
 }
 
 // An amount standing alone in its column whose label, level with it to its
-// left, `names` what it is.
+// left, `names` what it is. A scan may cut a row into fragments ("Rendu :",
+// "oe", "Re Rue", "6,90"): then the row's words before the amount, left to
+// right, name it, unless its own label names a total.
 template <typename Names>
 bool labelledToTheLeft(const AmountToken& token, const std::vector<ExLine>& lines,
                        const Names& names) {
     const ExLine* label = rowLabel(token, lines);
-    return label && names(label->text);
+    if (!label) {
+        return false;
+    }
+    if (names(label->text)) {
+        return true;
+    }
+    static const Pattern& total = Pattern::shared(
+        labelPattern(std::string(Labels::total) + "|" + std::string(Labels::payable)));
+    if (total.foundIn(label->text)) {
+        return false;
+    }
+    std::vector<const ExLine*> row;
+    for (const ExLine& other : lines) {
+        if (other.page == token.line->page && other.index != token.line->index &&
+            levelWith(other, *token.line) && other.bbox.maxX() <= token.box().x) {
+            row.push_back(&other);
+        }
+    }
+    std::sort(row.begin(), row.end(),
+              [](const ExLine* a, const ExLine* b) { return a->bbox.x < b->bbox.x; });
+    std::string words;
+    for (const ExLine* other : row) {
+        words += (words.empty() ? "" : " ") + other->text;
+    }
+    return names(words);
 }
 
 bool holdsFigure(std::string_view text) {
@@ -322,6 +350,73 @@ std::optional<FieldValue> tenderedLessChange(const std::vector<ExLine>& lines,
     paid.bbox.reset();
     paid.source = "derived: tendered − change";
     return paid;
+}
+
+std::vector<AmountToken> inTotalsBlock(const std::vector<AmountToken>& amounts,
+                                       const std::vector<ExLine>& lines,
+                                       const std::vector<DateToken>& dates) {
+    static const Pattern& opens = Pattern::shared(labelPattern(
+        std::string(Labels::total) + "|" + std::string(Labels::payable) + "|" +
+        std::string(Labels::totalExclusions) + "|" + std::string(Labels::totalCounts) + "|" +
+        std::string(roundingLabels)));
+    // "Qty Description Total" heads the item lines, whose last column it names.
+    static const Pattern headings("(?<![\\p{L}])(?:qty|quantity|description|desc|item|price|"
+                                  "unit|qt[ée]|d[ée]signation|prix|menge|bezeichnung|preis|"
+                                  "cantidad|descripci[óo]n|precio|quantit[àa]|descrizione|"
+                                  "prezzo|aantal|omschrijving|prijs|الكمية|الوصف|السعر)"
+                                  "(?![\\p{L}])");
+    // Per page, the middle of the block's first line and of the heading's
+    // first date.
+    std::map<std::int64_t, const ExLine*> opening;
+    for (const ExLine& line : lines) {
+        if (!opens.foundIn(line.text) || headings.foundIn(line.folded)) {
+            continue;
+        }
+        const ExLine*& top = opening[line.page];
+        if (!top || line.bbox.midY() > top->bbox.midY()) {
+            top = &line;
+        }
+    }
+    std::map<std::int64_t, double> dated;
+    for (const DateToken& date : dates) {
+        const auto [at, fresh] = dated.emplace(date.line->page, date.line->bbox.midY());
+        if (!fresh) {
+            at->second = std::max(at->second, date.line->bbox.midY());
+        }
+    }
+    const auto above = [&](const AmountToken& token) {
+        const auto top = opening.find(token.line->page);
+        if (top == opening.end()) {
+            return false;
+        }
+        const ExLine& first = *top->second;
+        return token.line->bbox.midY() >
+               first.bbox.midY() + 0.6 * std::max(first.bbox.h, token.line->bbox.h);
+    };
+    const auto inHeading = [&](const AmountToken& token) {
+        const auto date = dated.find(token.line->page);
+        return date != dated.end() && token.line->bbox.midY() > date->second;
+    };
+    // The rows of item lines that print amounts, per page: a row cut into
+    // columns is still one item.
+    std::map<std::int64_t, std::vector<const ExLine*>> itemRows;
+    for (const AmountToken& token : amounts) {
+        if (!above(token) || inHeading(token)) {
+            continue;
+        }
+        std::vector<const ExLine*>& rows = itemRows[token.line->page];
+        if (std::none_of(rows.begin(), rows.end(),
+                         [&](const ExLine* row) { return levelWith(*row, *token.line); })) {
+            rows.push_back(token.line.get());
+        }
+    }
+    std::vector<AmountToken> kept;
+    std::copy_if(amounts.begin(), amounts.end(), std::back_inserter(kept),
+                 [&](const AmountToken& token) {
+                     return !above(token) ||
+                            (!inHeading(token) && itemRows[token.line->page].size() == 1);
+                 });
+    return kept;
 }
 
 bool givesChange(const std::vector<ExLine>& lines, const std::vector<AmountToken>& amounts) {

@@ -2,6 +2,7 @@
 
 #include "extract/Extraction.h"
 #include "ocr/AmountParser.h"
+#include "ocr/DateParser.h"
 #include "ocr/ExLine.h"
 #include "ocr/TextDocument.h"
 
@@ -42,6 +43,17 @@ bool namesAnotherAmount(const AmountToken& token, const std::vector<ExLine>& lin
 // on the page is that amount. Nothing otherwise.
 std::optional<FieldValue> tenderedLessChange(const std::vector<ExLine>& lines,
                                              const std::vector<AmountToken>& amounts);
+
+// The amounts that may be a total without a label: those of the totals
+// block, which opens on the page's first line naming a total, a subtotal, a
+// count or a rounding (never a line of column headings). Above it stand the
+// shop's heading, down to its first date, and the item lines: a figure of
+// the heading is its address or a registration, and an item's amount is the
+// total only on a receipt of one item, whose one line of amounts it is. A
+// page whose totals block names none of those labels keeps all its amounts.
+std::vector<AmountToken> inTotalsBlock(const std::vector<AmountToken>& amounts,
+                                       const std::vector<ExLine>& lines,
+                                       const std::vector<DateToken>& dates);
 
 // Whether the receipt prints change given back that is more than nothing:
 // the cash then covered the whole amount due.

@@ -150,6 +150,10 @@ TEST(TillReceipts, a_total_found_by_its_place_alone_is_no_amount_labelled_as_ano
         {"a speck at the page's foot read with little confidence",
          {at(28, "Total Incl. GST RM yee"), at(29, "GST 0.85"), at(39, "$ 4")},
          ""},
+        {"the change's row cut into fragments by the scan",
+         {at(28, "TOTAL"), at(29, "Rendu :"), at(29, "oe", 105), at(29, "Re Rue", 170),
+          at(29, "6.90", 294)},
+         ""},
         {"an amount whose label the scan garbled stays one",
          {at(28, "Tl yee 15.00"), at(29, "GST 0.85"), at(30, "Total Qty = 1.00")},
          "15"},
@@ -167,6 +171,44 @@ TEST(TillReceipts, a_total_found_by_its_place_alone_is_no_amount_labelled_as_ano
         EXPECT_EQ(total(read(with(shop, c.foot), true,
                              {"$ 4", "Sub Total 14.15", "Tota! 15.00", "GST 0.85"})),
                   c.total);
+    }
+}
+
+// A coarse scan often loses the totals block's column of figures and keeps
+// its labels: the figures left above the block, in the shop's heading or
+// among the items, are no total, unless the receipt sold one item.
+TEST(TillReceipts, a_total_found_by_its_place_alone_stands_in_the_totals_block) {
+    const std::vector<Placed> foot{at(30, "Sub Total"), at(31, "GST 6%"), at(32, "TOTAL"),
+                                   at(33, "Cash"), at(34, "Change")};
+    const struct {
+        std::string name;
+        std::vector<Placed> top;
+        std::string total;
+    } cases[] = {
+        {"a figure of the address and the items'",
+         {at(0, "B & BEST RESTAURANT"), at(1, "@ 110.12, nn 8840/5, PETALING JAYA"),
+          at(3, "BIZDATE: 10/02/2017"), at(5, "FISHBALL NOODLE 1.00"), at(6, "ICE TEA 6.00")},
+         ""},
+        {"the address's figure alone",
+         {at(0, "B & BEST RESTAURANT"), at(1, "@ 110.12, nn 8840/5, PETALING JAYA"),
+          at(3, "BIZDATE: 10/02/2017"), at(5, "FISHBALL NOODLE")},
+         ""},
+        {"items under a heading of columns that names their total",
+         {at(0, "KEDAI MAJU"), at(3, "Date: 25/09/2017 14:02"), at(4, "Qty Description Total"),
+          at(5, "1 Pen 30.00"), at(6, "1 Files 11.44")},
+         ""},
+        {"a receipt of one item",
+         {at(0, "KEDAI MAJU"), at(3, "Date: 06/02/2018 07:11"), at(4, "KITCHEN TOWEL"),
+          at(5, "1UNIT * 13.50 0.00 13.50 SR")},
+         "13.5"},
+        {"one item's row cut in two columns",
+         {at(0, "KEDAI MAJU"), at(3, "Date: 27/06/2018 12:45"), at(5, "4x 38.00"),
+          at(5, "RM152.00", 220)},
+         "152"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(total(read(with(c.top, foot), true)), c.total);
     }
 }
 
