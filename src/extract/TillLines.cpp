@@ -384,37 +384,46 @@ std::vector<AmountToken> inTotalsBlock(const std::vector<AmountToken>& amounts,
             at->second = std::max(at->second, date.line->bbox.midY());
         }
     }
-    const auto above = [&](const AmountToken& token) {
-        const auto top = opening.find(token.line->page);
+    const auto above = [&](const ExLine& line) {
+        const auto top = opening.find(line.page);
         if (top == opening.end()) {
             return false;
         }
         const ExLine& first = *top->second;
-        return token.line->bbox.midY() >
-               first.bbox.midY() + 0.6 * std::max(first.bbox.h, token.line->bbox.h);
+        return line.bbox.midY() > first.bbox.midY() + 0.6 * std::max(first.bbox.h, line.bbox.h);
     };
-    const auto inHeading = [&](const AmountToken& token) {
-        const auto date = dated.find(token.line->page);
-        return date != dated.end() && token.line->bbox.midY() > date->second;
+    const auto inHeading = [&](const ExLine& line) {
+        const auto date = dated.find(line.page);
+        return date != dated.end() && line.bbox.midY() > date->second;
     };
-    // The rows of item lines that print amounts, per page: a row cut into
-    // columns is still one item.
+    // The item rows of each page: those printing an amount or opening on a
+    // quantity ("2 x", "1UNIT *") though the scan lost their amount. A row
+    // cut into columns is still one item.
+    static const Pattern quantity("^\\W*\\d+\\s*(?:[x×*]|units?\\b|pcs?\\b)");
     std::map<std::int64_t, std::vector<const ExLine*>> itemRows;
-    for (const AmountToken& token : amounts) {
-        if (!above(token) || inHeading(token)) {
-            continue;
+    const auto count = [&](const ExLine& line) {
+        if (!above(line) || inHeading(line)) {
+            return;
         }
-        std::vector<const ExLine*>& rows = itemRows[token.line->page];
+        std::vector<const ExLine*>& rows = itemRows[line.page];
         if (std::none_of(rows.begin(), rows.end(),
-                         [&](const ExLine* row) { return levelWith(*row, *token.line); })) {
-            rows.push_back(token.line.get());
+                         [&](const ExLine* row) { return levelWith(*row, line); })) {
+            rows.push_back(&line);
+        }
+    };
+    for (const AmountToken& token : amounts) {
+        count(*token.line);
+    }
+    for (const ExLine& line : lines) {
+        if (quantity.foundIn(line.text)) {
+            count(line);
         }
     }
     std::vector<AmountToken> kept;
     std::copy_if(amounts.begin(), amounts.end(), std::back_inserter(kept),
                  [&](const AmountToken& token) {
-                     return !above(token) ||
-                            (!inHeading(token) && itemRows[token.line->page].size() == 1);
+                     return !above(*token.line) ||
+                            (!inHeading(*token.line) && itemRows[token.line->page].size() == 1);
                  });
     return kept;
 }

@@ -49,8 +49,9 @@ std::optional<FieldValue> tenderedLessChange(const std::vector<ExLine>& lines,
 // count or a rounding (never a line of column headings). Above it stand the
 // shop's heading, down to its first date, and the item lines: a figure of
 // the heading is its address or a registration, and an item's amount is the
-// total only on a receipt of one item, whose one line of amounts it is. A
-// page whose totals block names none of those labels keeps all its amounts.
+// total only on a receipt of one item: one row printing an amount or opening
+// on a quantity ("2 x", "1UNIT *"). A page whose totals block names none of
+// those labels keeps all its amounts.
 std::vector<AmountToken> inTotalsBlock(const std::vector<AmountToken>& amounts,
                                        const std::vector<ExLine>& lines,
                                        const std::vector<DateToken>& dates);
