@@ -853,6 +853,9 @@ Extraction extract(const TextDocument& given, std::string_view kind,
             }
         }
         preferAddingUp(extraction, readings, material.amounts);
+        if (auto vat = includedVAT(extraction, material.lines)) {
+            extraction.fields.insert_or_assign("vat", std::move(*vat));
+        }
     }
 
     if (!extraction.issued && !material.ownFreeTaxIDs.empty()) {

@@ -2,12 +2,16 @@
 
 #include "extract/AmountCandidates.h"
 #include "extract/CashRounding.h"
+#include "extract/Confidence.h"
 #include "extract/Extractor.h"
 #include "extract/LineText.h"
 #include "ocr/Pattern.h"
+#include "core/MoneyFormat.h"
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -426,6 +430,62 @@ std::vector<AmountToken> inTotalsBlock(const std::vector<AmountToken>& amounts,
                             (!inHeading(*token.line) && itemRows[token.line->page].size() == 1);
                  });
     return kept;
+}
+
+std::optional<FieldValue> includedVAT(const Extraction& extraction,
+                                      const std::vector<ExLine>& lines) {
+    const auto total = extraction.fields.find("total");
+    const auto rateField = extraction.fields.find("vat_rate");
+    if (!extraction.currency || total == extraction.fields.end() || !total->second.minor ||
+        *total->second.minor <= 0 || rateField == extraction.fields.end() ||
+        extraction.fields.contains("vat") || extraction.fields.contains("net")) {
+        return std::nullopt;
+    }
+    const std::optional<Decimal> rate = Decimal::fromText(rateField->second.text);
+    if (!rate || rate->isNegative() || rate->isZero()) {
+        return std::nullopt;
+    }
+    static const Pattern included(
+        "(?<![\\p{L}])(?:incl\\.?|including|inclusive|included|dont|inclus[ea]?|enthaltene?|"
+        "inkl\\.?|inklusive|davon|waarvan|inbegrepen|di cui|inclus[ao]|incluid[ao]|incluye|"
+        "شامل|تشمل)(?![\\p{L}])");
+    static const Pattern& vatWord = Pattern::shared(labelPattern(std::string(Labels::vat) + "|gst"));
+    static const Pattern percent("\\d\\s*%");
+    const bool says = std::any_of(lines.begin(), lines.end(), [&](const ExLine& line) {
+        return included.foundIn(line.text) && vatWord.foundIn(line.text) &&
+               percent.foundIn(line.text);
+    });
+    if (!says) {
+        return std::nullopt;
+    }
+    // v × (100 + rate) nearest total × rate: of the whole numbers around the
+    // quotient, the one that misses it least, the even one on a tie.
+    const std::int64_t paid = *total->second.minor;
+    // Read without the locale: a French desktop's would stop at the point.
+    const std::string rateText = rate->text();
+    double rateValue = 0;
+    std::from_chars(rateText.data(), rateText.data() + rateText.size(), rateValue);
+    const auto estimate = static_cast<std::int64_t>(
+        std::llround(static_cast<double>(paid) * rateValue / (100.0 + rateValue)));
+    const Decimal target = Decimal(paid) * *rate;
+    const Decimal divisor = Decimal(100) + *rate;
+    std::optional<std::int64_t> best;
+    Decimal bestMiss;
+    for (std::int64_t v = std::max<std::int64_t>(0, estimate - 1); v <= estimate + 1; ++v) {
+        const Decimal miss = (Decimal(v) * divisor - target).magnitude();
+        if (!best || miss < bestMiss || (miss == bestMiss && v % 2 == 0)) {
+            best = v;
+            bestMiss = miss;
+        }
+    }
+    const Currency currency = *extraction.currency;
+    return FieldValue{.name = "vat",
+                      .text = MoneyFormat::digits(Money{*best, currency}, "", "."),
+                      .minor = *best,
+                      .confidence = Confidence::adjusted(
+                          std::min(total->second.confidence, rateField->second.confidence), -0.1),
+                      .method = FieldValue::Method::rule,
+                      .source = "derived: total × rate / (100 + rate)"};
 }
 
 bool givesChange(const std::vector<ExLine>& lines, const std::vector<AmountToken>& amounts) {

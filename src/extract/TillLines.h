@@ -56,6 +56,14 @@ std::vector<AmountToken> inTotalsBlock(const std::vector<AmountToken>& amounts,
                                        const std::vector<ExLine>& lines,
                                        const std::vector<DateToken>& dates);
 
+// The VAT a receipt says its total includes at the one rate it prints
+// ("incl. VAT 5%", "dont TVA 10 %", "enthaltene MwSt. 7 %", "waarvan btw
+// 9%") when no VAT and no net were read, the scan having lost the VAT's
+// figure: the total × rate / (100 + rate), in whole minor units of the
+// decided currency, half to even. Nothing otherwise.
+std::optional<FieldValue> includedVAT(const Extraction& extraction,
+                                      const std::vector<ExLine>& lines);
+
 // Whether the receipt prints change given back that is more than nothing:
 // the cash then covered the whole amount due.
 bool givesChange(const std::vector<ExLine>& lines, const std::vector<AmountToken>& amounts);

@@ -2,6 +2,7 @@
 #include "extract/LineFixtures.h"
 
 #include <algorithm>
+#include <clocale>
 #include <gtest/gtest.h>
 
 namespace rz::Extractor {
@@ -215,6 +216,39 @@ TEST(TillReceipts, a_total_found_by_its_place_alone_stands_in_the_totals_block) 
         SCOPED_TRACE(c.name);
         EXPECT_EQ(total(read(with(c.top, foot), true)), c.total);
     }
+}
+
+// A receipt states the VAT its total includes at one rate; when the scan
+// loses that figure ("incl. VAT 5% _ 183"), it is worked out from the total
+// and the rate, as the till did.
+TEST(TillReceipts, the_vat_a_total_includes_at_its_one_rate_stands_for_a_figure_lost) {
+    const std::vector<Placed> shop{at(0, "THE CORNER CAFE"), at(1, "Receipt no. 43633"),
+                                   at(2, "06/07/2025 17:46"), at(4, "2 x Blueberry muffin")};
+    const struct {
+        std::string name;
+        std::vector<Placed> foot;
+        std::string vat;
+    } cases[] = {
+        {"in English", {at(20, "TOTAL £38.40"), at(22, "incl. VAT 5% _ 183")}, "1.83"},
+        {"in French", {at(20, "TOTAL 81,60 €"), at(22, "dont TVA 10 % . ee")}, "7.42"},
+        {"in German", {at(20, "SUMME 52,80 €"), at(22, "enthaltene MwSt. 7 % : :")}, "3.45"},
+        {"at a rate with decimals", {at(20, "TOTAL 10,55 €"), at(22, "dont TVA 5,5 % ee")},
+         "0.55"},
+        {"a figure read stays", {at(20, "TOTAL £38.40"), at(22, "incl. VAT 5% 1.80")}, "1.8"},
+        {"a tax the total does not say it includes",
+         {at(20, "TOTAL £38.40"), at(22, "VAT 5% ee")},
+         ""},
+    };
+    // The rate is read as the till prints it, whatever the desktop's locale.
+    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+    std::setlocale(LC_NUMERIC, "fr_FR.UTF-8");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Extraction extraction = read(with(shop, c.foot), true);
+        const auto vat = extraction.fields.find("vat");
+        EXPECT_EQ(vat == extraction.fields.end() ? "" : vat->second.text, c.vat);
+    }
+    std::setlocale(LC_NUMERIC, before.c_str());
 }
 
 // Till receipts print their currency once, in the total's label or over a
