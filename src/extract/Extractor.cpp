@@ -315,8 +315,9 @@ std::vector<FieldValue> concatenated(std::vector<FieldValue> first,
 
 // The labels that look like a total and are not one.
 std::string_view totalExclusions() {
-    static const std::string joined =
-        std::string(Labels::totalExclusions) + "|" + std::string(Labels::totalCounts);
+    static const std::string joined = std::string(Labels::totalExclusions) + "|" +
+                                      std::string(Labels::totalCounts) + "|" +
+                                      std::string(Labels::totalOfTaxOrNet);
     return joined;
 }
 
@@ -459,8 +460,10 @@ void gatherAmounts(Extraction& extraction, Candidates& candidates, Candidates& r
         // confidence (a speck at the page's edge read as "$ 4") is no ground
         // either. A figure with its cents is an amount the page prints: on a
         // coarse scan the totals block, whose label is the word most often
-        // garbled, reads with as little confidence as a speck.
-        std::vector<AmountToken> payment = payingAmounts(amounts, lines);
+        // garbled, reads with as little confidence as a speck. Nor is a
+        // figure printed above that block, in the shop's address or among
+        // its items, the amount paid, unless it is the one item's.
+        std::vector<AmountToken> payment = inTotalsBlock(payingAmounts(amounts, lines), lines, material.dates);
         std::erase_if(payment, [](const AmountToken& token) {
             return token.line->conf < 0.5 && token.decimals == 0;
         });
@@ -859,6 +862,9 @@ Extraction extract(const TextDocument& given, std::string_view kind,
             }
         }
         preferAddingUp(extraction, readings, material.amounts);
+        if (auto vat = includedVAT(extraction, material.lines)) {
+            extraction.fields.insert_or_assign("vat", std::move(*vat));
+        }
     }
 
     if (!extraction.issued && !material.ownFreeTaxIDs.empty()) {

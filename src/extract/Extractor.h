@@ -61,6 +61,15 @@ inline constexpr std::string_view totalCounts =
     "total qty\\.?|total quantity|total items?|total item count|total no\\.? of items|total "
     "savings?|total discounts?|total gst|total sst|total pcs|total points|total count|total "
     "units|nombre d['’]articles|total articles|anzahl artikel|gesamtmenge";
+// Sums under a total word of the tax alone or of the amounts before it, in
+// the words of languages whose tax word is no VAT label of its own here
+// ("Totale IVA", "Summe USt.", "المجموع بدون ضريبة"): never the total, while
+// the tax's own label still reads the tax.
+inline constexpr std::string_view totalOfTaxOrNet =
+    "total iva|totale iva|totaal btw|btw totaal|summe (?:ust|mwst)\\.?|(?:ust|mwst)[- ]?summe|"
+    "totale imponibile|imponibile totale|total neto|importe neto|totaal netto|gesamt netto|"
+    "المجموع بدون ضريبة|المجموع قبل الضريبة|المبلغ قبل الضريبة|المجموع الفرعي|مجموع "
+    "الضريبة|إجمالي الضريبة|الإجمالي قبل الضريبة|الإجمالي بدون ضريبة";
 // Payments already made that a document subtracts from its grand total
 // before what remains to pay.
 inline constexpr std::string_view paidBefore =

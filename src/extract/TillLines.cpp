@@ -2,12 +2,18 @@
 
 #include "extract/AmountCandidates.h"
 #include "extract/CashRounding.h"
+#include "extract/Confidence.h"
 #include "extract/Extractor.h"
 #include "extract/LineText.h"
 #include "ocr/Pattern.h"
+#include "core/MoneyFormat.h"
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cmath>
+#include <map>
+#include <set>
 
 namespace rz::Extractor {
 namespace {
@@ -78,12 +84,38 @@ bool inSummary(const ExLine& line, const std::vector<ExLine>& lines) {
 }
 
 // An amount standing alone in its column whose label, level with it to its
-// left, `names` what it is.
+// left, `names` what it is. A scan may cut a row into fragments ("Rendu :",
+// "oe", "Re Rue", "6,90"): then the row's words before the amount, left to
+// right, name it, unless its own label names a total.
 template <typename Names>
 bool labelledToTheLeft(const AmountToken& token, const std::vector<ExLine>& lines,
                        const Names& names) {
     const ExLine* label = rowLabel(token, lines);
-    return label && names(label->text);
+    if (!label) {
+        return false;
+    }
+    if (names(label->text)) {
+        return true;
+    }
+    static const Pattern& total = Pattern::shared(
+        labelPattern(std::string(Labels::total) + "|" + std::string(Labels::payable)));
+    if (total.foundIn(label->text)) {
+        return false;
+    }
+    std::vector<const ExLine*> row;
+    for (const ExLine& other : lines) {
+        if (other.page == token.line->page && other.index != token.line->index &&
+            levelWith(other, *token.line) && other.bbox.maxX() <= token.box().x) {
+            row.push_back(&other);
+        }
+    }
+    std::sort(row.begin(), row.end(),
+              [](const ExLine* a, const ExLine* b) { return a->bbox.x < b->bbox.x; });
+    std::string words;
+    for (const ExLine* other : row) {
+        words += (words.empty() ? "" : " ") + other->text;
+    }
+    return names(words);
 }
 
 bool holdsFigure(std::string_view text) {
@@ -322,6 +354,138 @@ std::optional<FieldValue> tenderedLessChange(const std::vector<ExLine>& lines,
     paid.bbox.reset();
     paid.source = "derived: tendered − change";
     return paid;
+}
+
+std::vector<AmountToken> inTotalsBlock(const std::vector<AmountToken>& amounts,
+                                       const std::vector<ExLine>& lines,
+                                       const std::vector<DateToken>& dates) {
+    static const Pattern& opens = Pattern::shared(labelPattern(
+        std::string(Labels::total) + "|" + std::string(Labels::payable) + "|" +
+        std::string(Labels::totalExclusions) + "|" + std::string(Labels::totalCounts) + "|" +
+        std::string(roundingLabels)));
+    // "Qty Description Total" heads the item lines, whose last column it names.
+    static const Pattern headings("(?<![\\p{L}])(?:qty|quantity|description|desc|item|price|"
+                                  "unit|qt[ée]|d[ée]signation|prix|menge|bezeichnung|preis|"
+                                  "cantidad|descripci[óo]n|precio|quantit[àa]|descrizione|"
+                                  "prezzo|aantal|omschrijving|prijs|الكمية|الوصف|السعر)"
+                                  "(?![\\p{L}])");
+    // Per page, the middle of the block's first line and of the heading's
+    // first date.
+    std::map<std::int64_t, const ExLine*> opening;
+    for (const ExLine& line : lines) {
+        if (!opens.foundIn(line.text) || headings.foundIn(line.folded)) {
+            continue;
+        }
+        const ExLine*& top = opening[line.page];
+        if (!top || line.bbox.midY() > top->bbox.midY()) {
+            top = &line;
+        }
+    }
+    std::map<std::int64_t, double> dated;
+    for (const DateToken& date : dates) {
+        const auto [at, fresh] = dated.emplace(date.line->page, date.line->bbox.midY());
+        if (!fresh) {
+            at->second = std::max(at->second, date.line->bbox.midY());
+        }
+    }
+    const auto above = [&](const ExLine& line) {
+        const auto top = opening.find(line.page);
+        if (top == opening.end()) {
+            return false;
+        }
+        const ExLine& first = *top->second;
+        return line.bbox.midY() > first.bbox.midY() + 0.6 * std::max(first.bbox.h, line.bbox.h);
+    };
+    const auto inHeading = [&](const ExLine& line) {
+        const auto date = dated.find(line.page);
+        return date != dated.end() && line.bbox.midY() > date->second;
+    };
+    // The item rows of each page: those printing an amount or opening on a
+    // quantity ("2 x", "1UNIT *") though the scan lost their amount. A row
+    // cut into columns is still one item.
+    static const Pattern quantity("^\\W*\\d+\\s*(?:[x×*]|units?\\b|pcs?\\b)");
+    std::map<std::int64_t, std::vector<const ExLine*>> itemRows;
+    const auto count = [&](const ExLine& line) {
+        if (!above(line) || inHeading(line)) {
+            return;
+        }
+        std::vector<const ExLine*>& rows = itemRows[line.page];
+        if (std::none_of(rows.begin(), rows.end(),
+                         [&](const ExLine* row) { return levelWith(*row, line); })) {
+            rows.push_back(&line);
+        }
+    };
+    for (const AmountToken& token : amounts) {
+        count(*token.line);
+    }
+    for (const ExLine& line : lines) {
+        if (quantity.foundIn(line.text)) {
+            count(line);
+        }
+    }
+    std::vector<AmountToken> kept;
+    std::copy_if(amounts.begin(), amounts.end(), std::back_inserter(kept),
+                 [&](const AmountToken& token) {
+                     return !above(*token.line) ||
+                            (!inHeading(*token.line) && itemRows[token.line->page].size() == 1);
+                 });
+    return kept;
+}
+
+std::optional<FieldValue> includedVAT(const Extraction& extraction,
+                                      const std::vector<ExLine>& lines) {
+    const auto total = extraction.fields.find("total");
+    const auto rateField = extraction.fields.find("vat_rate");
+    if (!extraction.currency || total == extraction.fields.end() || !total->second.minor ||
+        *total->second.minor <= 0 || rateField == extraction.fields.end() ||
+        extraction.fields.contains("vat") || extraction.fields.contains("net")) {
+        return std::nullopt;
+    }
+    const std::optional<Decimal> rate = Decimal::fromText(rateField->second.text);
+    if (!rate || rate->isNegative() || rate->isZero()) {
+        return std::nullopt;
+    }
+    static const Pattern included(
+        "(?<![\\p{L}])(?:incl\\.?|including|inclusive|included|dont|inclus[ea]?|enthaltene?|"
+        "inkl\\.?|inklusive|davon|waarvan|inbegrepen|di cui|inclus[ao]|incluid[ao]|incluye|"
+        "شامل|تشمل)(?![\\p{L}])");
+    static const Pattern& vatWord = Pattern::shared(labelPattern(std::string(Labels::vat) + "|gst"));
+    static const Pattern percent("\\d\\s*%");
+    const bool says = std::any_of(lines.begin(), lines.end(), [&](const ExLine& line) {
+        return included.foundIn(line.text) && vatWord.foundIn(line.text) &&
+               percent.foundIn(line.text);
+    });
+    if (!says) {
+        return std::nullopt;
+    }
+    // v × (100 + rate) nearest total × rate: of the whole numbers around the
+    // quotient, the one that misses it least, the even one on a tie.
+    const std::int64_t paid = *total->second.minor;
+    // Read without the locale: a French desktop's would stop at the point.
+    const std::string rateText = rate->text();
+    double rateValue = 0;
+    std::from_chars(rateText.data(), rateText.data() + rateText.size(), rateValue);
+    const auto estimate = static_cast<std::int64_t>(
+        std::llround(static_cast<double>(paid) * rateValue / (100.0 + rateValue)));
+    const Decimal target = Decimal(paid) * *rate;
+    const Decimal divisor = Decimal(100) + *rate;
+    std::optional<std::int64_t> best;
+    Decimal bestMiss;
+    for (std::int64_t v = std::max<std::int64_t>(0, estimate - 1); v <= estimate + 1; ++v) {
+        const Decimal miss = (Decimal(v) * divisor - target).magnitude();
+        if (!best || miss < bestMiss || (miss == bestMiss && v % 2 == 0)) {
+            best = v;
+            bestMiss = miss;
+        }
+    }
+    const Currency currency = *extraction.currency;
+    return FieldValue{.name = "vat",
+                      .text = MoneyFormat::digits(Money{*best, currency}, "", "."),
+                      .minor = *best,
+                      .confidence = Confidence::adjusted(
+                          std::min(total->second.confidence, rateField->second.confidence), -0.1),
+                      .method = FieldValue::Method::rule,
+                      .source = "derived: total × rate / (100 + rate)"};
 }
 
 bool givesChange(const std::vector<ExLine>& lines, const std::vector<AmountToken>& amounts) {

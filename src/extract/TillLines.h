@@ -2,6 +2,7 @@
 
 #include "extract/Extraction.h"
 #include "ocr/AmountParser.h"
+#include "ocr/DateParser.h"
 #include "ocr/ExLine.h"
 #include "ocr/TextDocument.h"
 
@@ -42,6 +43,26 @@ bool namesAnotherAmount(const AmountToken& token, const std::vector<ExLine>& lin
 // on the page is that amount. Nothing otherwise.
 std::optional<FieldValue> tenderedLessChange(const std::vector<ExLine>& lines,
                                              const std::vector<AmountToken>& amounts);
+
+// The amounts that may be a total without a label: those of the totals
+// block, which opens on the page's first line naming a total, a subtotal, a
+// count or a rounding (never a line of column headings). Above it stand the
+// shop's heading, down to its first date, and the item lines: a figure of
+// the heading is its address or a registration, and an item's amount is the
+// total only on a receipt of one item: one row printing an amount or opening
+// on a quantity ("2 x", "1UNIT *"). A page whose totals block names none of
+// those labels keeps all its amounts.
+std::vector<AmountToken> inTotalsBlock(const std::vector<AmountToken>& amounts,
+                                       const std::vector<ExLine>& lines,
+                                       const std::vector<DateToken>& dates);
+
+// The VAT a receipt says its total includes at the one rate it prints
+// ("incl. VAT 5%", "dont TVA 10 %", "enthaltene MwSt. 7 %", "waarvan btw
+// 9%") when no VAT and no net were read, the scan having lost the VAT's
+// figure: the total × rate / (100 + rate), in whole minor units of the
+// decided currency, half to even. Nothing otherwise.
+std::optional<FieldValue> includedVAT(const Extraction& extraction,
+                                      const std::vector<ExLine>& lines);
 
 // Whether the receipt prints change given back that is more than nothing:
 // the cash then covered the whole amount due.

@@ -110,6 +110,40 @@ TEST(Labels, joins_the_vat_exclusions_from_the_total_exclusions_the_net_labels_a
               (std::set<std::string, std::less<>>{"invoice", "receipt", "credit_note", "payout"}));
 }
 
+// A scan that garbles the total's own label leaves the sums of the net and
+// of the tax printed above it under a total word: neither is the total.
+TEST(Labels, a_total_word_over_the_tax_or_the_net_announces_no_total) {
+    const struct {
+        std::vector<std::string> lines;
+        std::string total;
+    } cases[] = {
+        {{"Totale imponibile 98,00 €", "Totale IVA 21,56 €", "Tot@le 119,56 €"}, "119.56"},
+        {{"Base imponible 98,00 €", "Total IVA 20,58 €", "T0TAL 118,58 €"}, "118.58"},
+        {{"Summe netto 98,00 €", "Summe USt. 18,62 €", "Gesamtbetr@g 116,62 €"}, "116.62"},
+        {{"Subtotaal € 98,00", "Totaal btw € 20,58", "Tot@al € 118,58"}, "118.58"},
+        {{"المجموع بدون ضريبة 2,139.50", "ضريبة القيمة المضافة 15% 320.93",
+          "المبلغ الاجمالى 2,460.43"},
+         "2460.43"},
+    };
+    for (const auto& c : cases) {
+        std::vector<fixtures::Placed> placed{{"Fattura n. F2025-7476", fixtures::rowBox(0, "F")},
+                                             {"Data: 07/09/2025", fixtures::rowBox(1, "D")}};
+        for (std::size_t i = 0; i < c.lines.size(); ++i) {
+            const int row = 10 + static_cast<int>(i);
+            placed.push_back({c.lines[i], fixtures::rowBox(row, c.lines[i])});
+        }
+        TextDocument text;
+        text.pages.push_back(fixtures::page(0, placed));
+        const ExtractionContext context("Atlas Studio", std::nullopt, "IT", std::nullopt, true, {},
+                                        {}, std::nullopt, std::nullopt,
+                                        *LocalDate::make(2025, 12, 31));
+        const Extraction extraction = extract(text, "invoice", context, std::nullopt);
+        const auto total = extraction.fields.find("total");
+        EXPECT_EQ(total == extraction.fields.end() ? "" : total->second.text, c.total)
+            << c.lines.front();
+    }
+}
+
 TEST(Labels, a_date_label_naming_another_date_gives_no_issue_date) {
     const struct {
         const char* line;

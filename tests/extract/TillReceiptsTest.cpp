@@ -2,6 +2,7 @@
 #include "extract/LineFixtures.h"
 
 #include <algorithm>
+#include <clocale>
 #include <gtest/gtest.h>
 
 namespace rz::Extractor {
@@ -150,6 +151,10 @@ TEST(TillReceipts, a_total_found_by_its_place_alone_is_no_amount_labelled_as_ano
         {"a speck at the page's foot read with little confidence",
          {at(28, "Total Incl. GST RM yee"), at(29, "GST 0.85"), at(39, "$ 4")},
          ""},
+        {"the change's row cut into fragments by the scan",
+         {at(28, "TOTAL"), at(29, "Rendu :"), at(29, "oe", 105), at(29, "Re Rue", 170),
+          at(29, "6.90", 294)},
+         ""},
         {"an amount whose label the scan garbled stays one",
          {at(28, "Tl yee 15.00"), at(29, "GST 0.85"), at(30, "Total Qty = 1.00")},
          "15"},
@@ -168,6 +173,82 @@ TEST(TillReceipts, a_total_found_by_its_place_alone_is_no_amount_labelled_as_ano
                              {"$ 4", "Sub Total 14.15", "Tota! 15.00", "GST 0.85"})),
                   c.total);
     }
+}
+
+// A coarse scan often loses the totals block's column of figures and keeps
+// its labels: the figures left above the block, in the shop's heading or
+// among the items, are no total, unless the receipt sold one item.
+TEST(TillReceipts, a_total_found_by_its_place_alone_stands_in_the_totals_block) {
+    const std::vector<Placed> foot{at(30, "Sub Total"), at(31, "GST 6%"), at(32, "TOTAL"),
+                                   at(33, "Cash"), at(34, "Change")};
+    const struct {
+        std::string name;
+        std::vector<Placed> top;
+        std::string total;
+    } cases[] = {
+        {"a figure of the address and the items'",
+         {at(0, "B & BEST RESTAURANT"), at(1, "@ 110.12, nn 8840/5, PETALING JAYA"),
+          at(3, "BIZDATE: 10/02/2017"), at(5, "FISHBALL NOODLE 1.00"), at(6, "ICE TEA 6.00")},
+         ""},
+        {"the address's figure alone",
+         {at(0, "B & BEST RESTAURANT"), at(1, "@ 110.12, nn 8840/5, PETALING JAYA"),
+          at(3, "BIZDATE: 10/02/2017"), at(5, "FISHBALL NOODLE")},
+         ""},
+        {"items under a heading of columns that names their total",
+         {at(0, "KEDAI MAJU"), at(3, "Date: 25/09/2017 14:02"), at(4, "Qty Description Total"),
+          at(5, "1 Pen 30.00"), at(6, "1 Files 11.44")},
+         ""},
+        {"one item's amount legible among several items",
+         {at(0, "HARBOUR & FINCH"), at(3, "27/03/2025 13:23"),
+          at(5, "2 x Blueberry muffin oF : eS = 19.60"), at(6, "3 x Club sandwich _ ee ie AO"),
+          at(7, "1x Chicken wrap eo / BO")},
+         ""},
+        {"a receipt of one item",
+         {at(0, "KEDAI MAJU"), at(3, "Date: 06/02/2018 07:11"), at(4, "KITCHEN TOWEL"),
+          at(5, "1UNIT * 13.50 0.00 13.50 SR")},
+         "13.5"},
+        {"one item's row cut in two columns",
+         {at(0, "KEDAI MAJU"), at(3, "Date: 27/06/2018 12:45"), at(5, "4x 38.00"),
+          at(5, "RM152.00", 220)},
+         "152"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(total(read(with(c.top, foot), true)), c.total);
+    }
+}
+
+// A receipt states the VAT its total includes at one rate; when the scan
+// loses that figure ("incl. VAT 5% _ 183"), it is worked out from the total
+// and the rate, as the till did.
+TEST(TillReceipts, the_vat_a_total_includes_at_its_one_rate_stands_for_a_figure_lost) {
+    const std::vector<Placed> shop{at(0, "THE CORNER CAFE"), at(1, "Receipt no. 43633"),
+                                   at(2, "06/07/2025 17:46"), at(4, "2 x Blueberry muffin")};
+    const struct {
+        std::string name;
+        std::vector<Placed> foot;
+        std::string vat;
+    } cases[] = {
+        {"in English", {at(20, "TOTAL £38.40"), at(22, "incl. VAT 5% _ 183")}, "1.83"},
+        {"in French", {at(20, "TOTAL 81,60 €"), at(22, "dont TVA 10 % . ee")}, "7.42"},
+        {"in German", {at(20, "SUMME 52,80 €"), at(22, "enthaltene MwSt. 7 % : :")}, "3.45"},
+        {"at a rate with decimals", {at(20, "TOTAL 10,55 €"), at(22, "dont TVA 5,5 % ee")},
+         "0.55"},
+        {"a figure read stays", {at(20, "TOTAL £38.40"), at(22, "incl. VAT 5% 1.80")}, "1.8"},
+        {"a tax the total does not say it includes",
+         {at(20, "TOTAL £38.40"), at(22, "VAT 5% ee")},
+         ""},
+    };
+    // The rate is read as the till prints it, whatever the desktop's locale.
+    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+    std::setlocale(LC_NUMERIC, "fr_FR.UTF-8");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Extraction extraction = read(with(shop, c.foot), true);
+        const auto vat = extraction.fields.find("vat");
+        EXPECT_EQ(vat == extraction.fields.end() ? "" : vat->second.text, c.vat);
+    }
+    std::setlocale(LC_NUMERIC, before.c_str());
 }
 
 // Till receipts print their currency once, in the total's label or over a
