@@ -155,6 +155,64 @@ std::vector<TextReader::Observation::Word> wordsOf(const std::string& text,
     return words;
 }
 
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Whether two neighbouring words are one figure the recogniser split after
+// its decimal mark ("65." "20") or after a date's separator ("12-" "06-"
+// "2018"): till printers set figures in fixed-width cells, where the narrow
+// mark leaves most of its cell empty and the gap after it reads as a space.
+// A gap narrower than one and a half cells of the digits after it is no
+// space: on these receipts such splits left gaps of up to 1.35 cells, while
+// the word space of fixed-width print is a whole empty cell beside the
+// characters' own margins. Boxes that overlap by more than half a cell
+// belong to words out of order, not to one figure.
+constexpr double splitGap = 1.5;
+
+bool splitFigure(const TextReader::Observation::Word& left,
+                 const TextReader::Observation::Word& right) {
+    const auto& a = left.text;
+    const auto& b = right.text;
+    if (a.size() < 2 || b.empty() || !isDigit(a[a.size() - 2]) || !isDigit(b[0])) {
+        return false;
+    }
+    const char mark = a.back();
+    if (mark == '.' || mark == ',') {
+        // Only cents: two digits and no third.
+        if (b.size() < 2 || !isDigit(b[1]) || (b.size() > 2 && isDigit(b[2]))) {
+            return false;
+        }
+    } else if (mark != '-' && mark != '/') {
+        return false;
+    }
+    const double gap = right.box.x - (left.box.x + left.box.width);
+    // The right word's cells: whole digits and marks, where the left word's
+    // narrow mark would make its cells seem narrow.
+    const double cell = right.box.width / static_cast<double>(scalarCount(b));
+    return cell > 0 && gap > -0.5 * cell && gap < splitGap * cell;
+}
+
+// The words with each split figure made one word again, boxed by both.
+bool joinSplitFigures(std::vector<TextReader::Observation::Word>& words) {
+    bool joined = false;
+    for (std::size_t i = 0; i + 1 < words.size();) {
+        if (!splitFigure(words[i], words[i + 1])) {
+            ++i;
+            continue;
+        }
+        auto& left = words[i];
+        const auto& right = words[i + 1];
+        const double top = std::max(left.box.y + left.box.height, right.box.y + right.box.height);
+        const double bottom = std::min(left.box.y, right.box.y);
+        left.text += right.text;
+        left.box = Rect{left.box.x, bottom, right.box.x + right.box.width - left.box.x, top - bottom};
+        words.erase(words.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        joined = true;
+    }
+    return joined;
+}
+
 Box toPoints(const Rect& normal, double pageWidth, double pageHeight) {
     return Box{normal.x * pageWidth, normal.y * pageHeight, normal.width * pageWidth,
                normal.height * pageHeight};
@@ -327,6 +385,12 @@ TextPage recognize(const Bitmap& image, std::int64_t pageIndex, double pageWidth
             const double hi = 1 - line.box.y;
             Observation observation;
             observation.words = wordsOf(text, line);
+            if (joinSplitFigures(observation.words)) {
+                text.clear();
+                for (const auto& word : observation.words) {
+                    text += (text.empty() ? "" : " ") + word.text;
+                }
+            }
             observation.text = std::move(text);
             observation.conf = line.conf;
             observation.box = line.box;

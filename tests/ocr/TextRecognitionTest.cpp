@@ -1,5 +1,6 @@
 #include "ocr/TextRecognition.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
@@ -206,6 +207,60 @@ TEST(RecognizedPage, drops_the_direction_marks_around_numbers_in_arabic_lines) {
     EXPECT_EQ(lines[0].words[1].text, "2,825.55");
     EXPECT_NEAR(lines[0].words[1].bbox.x, 60, 1e-9);
     EXPECT_NEAR(lines[0].words[1].bbox.w, 120, 1e-9);
+}
+
+TEST(RecognizedPage, joins_a_figure_split_after_its_decimal_mark_or_date_separator) {
+    // A till printer's fixed-width cells leave most of a point's cell empty,
+    // and the recogniser reads the gap after it as a space; a true space
+    // between two figures is wider than a cell, and the next word must be
+    // what such a split leaves (cents, or the rest of a date).
+    const struct {
+        std::vector<RecognizedLine::Word> words;
+        std::string text;
+        std::size_t wordCount;
+    } cases[] = {
+        {{{"TOTAL", Rect{0.10, 0.5, 0.15, 0.04}},
+          {"65.", Rect{0.50, 0.5, 0.06, 0.04}},
+          {"20", Rect{0.57, 0.49, 0.04, 0.04}}},
+         "TOTAL 65.20",
+         2},
+        {{{"Date", Rect{0.10, 0.5, 0.08, 0.04}},
+          {"12-", Rect{0.30, 0.5, 0.06, 0.04}},
+          {"06-", Rect{0.37, 0.5, 0.06, 0.04}},
+          {"2018", Rect{0.44, 0.5, 0.08, 0.04}}},
+         "Date 12-06-2018",
+         2},
+        // Three cells apart: two figures.
+        {{{"2.", Rect{0.10, 0.5, 0.04, 0.04}}, {"10", Rect{0.20, 0.5, 0.04, 0.04}}}, "2. 10", 2},
+        // Not cents.
+        {{{"65.", Rect{0.50, 0.5, 0.06, 0.04}}, {"205", Rect{0.57, 0.5, 0.06, 0.04}}},
+         "65. 205",
+         2},
+        // No figure before the mark.
+        {{{"No.", Rect{0.50, 0.5, 0.06, 0.04}}, {"20", Rect{0.57, 0.5, 0.04, 0.04}}}, "No. 20", 2},
+    };
+    for (const auto& c : cases) {
+        std::string text;
+        for (const auto& word : c.words) {
+            text += (text.empty() ? "" : " ") + word.text;
+        }
+        SCOPED_TRACE(text);
+        ScriptedRecognizer recognizer;
+        recognizer.answers = {{line(text, 0.8, Rect{0.1, 0.49, 0.6, 0.05}, c.words)}};
+        const auto lines = recognized(recognizer, blank(600, 800)).lines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].text, c.text);
+        ASSERT_EQ(lines[0].words.size(), c.wordCount);
+        if (c.text != text) {
+            // The joined figure is boxed over both pieces, in page points.
+            const auto& figure = lines[0].words.back();
+            const auto& first = c.words[1].box;
+            const auto& last = c.words.back().box;
+            EXPECT_NEAR(figure.bbox.x, first.x * 600, 1e-9);
+            EXPECT_NEAR(figure.bbox.w, (last.x + last.width - first.x) * 600, 1e-9);
+            EXPECT_NEAR(figure.bbox.y, std::min(first.y, last.y) * 800, 1e-9);
+        }
+    }
 }
 
 TEST(RecognizedPage, weighs_the_mean_confidence_by_characters) {
