@@ -16,7 +16,10 @@ set(RZ_COMMON_HEADERS
 # and all of their libraries, into every program that calls one.
 set(RZ_SECTION_OPTIONS -ffunction-sections -fdata-sections)
 
-file(WRITE ${PROJECT_BINARY_DIR}/rz_precompiled.cpp "// The precompiled headers' own unit.\n")
+# Written only when its text changes: a newer file on every configure would
+# rebuild every precompiled header, and so every object of the build.
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/rz_precompiled.cpp
+     CONTENT "// The precompiled headers' own unit.\n" @ONLY)
 add_library(rz_library_pch OBJECT ${PROJECT_BINARY_DIR}/rz_precompiled.cpp)
 target_link_libraries(rz_library_pch PRIVATE nlohmann_json::nlohmann_json)
 target_precompile_headers(rz_library_pch PRIVATE ${RZ_COMMON_HEADERS})
@@ -134,7 +137,8 @@ function(rz_lean_program name)
     set(exported "global:${exported}\n")
   endif()
   set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}.exports)
-  file(WRITE ${script} "{ ${exported}local: *; };\n")
+  # Rewritten only when it changes, so a configure does not relink the program.
+  file(CONFIGURE OUTPUT ${script} CONTENT "{ ${exported}local: *; };\n" @ONLY)
   target_link_options(${name} PRIVATE -fuse-ld=lld -Wl,--gc-sections -Wl,--as-needed
                       -Wl,--version-script=${script})
   set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${script})
