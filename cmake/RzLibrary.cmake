@@ -107,6 +107,7 @@ function(rz_add_tests name)
     RZ_PYTHON3="${RZ_PYTHON3}"
     RZ_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared")
   rz_unity_build(${name})
+  rz_test_program(${name})
   rz_discover_suites(${name} LABELS ${ARG_LABELS})
 endfunction()
 
@@ -122,6 +123,16 @@ endfunction()
 # their own allocator in place of the C library's), the program links as any
 # other, only slower to start. Used for the recognition module too.
 find_program(RZ_LLD NAMES ld.lld)
+
+# Test programs are linked with lld where it is found: GNU ld took seconds to
+# tens of seconds for each of them (the engine's libraries with their debug
+# information), lld a fraction of that. The sanitizer and fuzzing builds link
+# as their runtimes expect.
+function(rz_test_program name)
+  if(RZ_LLD AND NOT RZ_SANITIZE AND NOT RZ_FUZZ)
+    target_link_options(${name} PRIVATE -fuse-ld=lld)
+  endif()
+endfunction()
 function(rz_lean_program name)
   cmake_parse_arguments(ARG "" "" "EXPORTS" ${ARGN})
   target_compile_options(${name} PRIVATE ${RZ_SECTION_OPTIONS})
