@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -24,6 +25,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScopeGuard>
+#include <QStyleHints>
 #include <QThreadPool>
 #include <QTest>
 #include <algorithm>
@@ -39,6 +41,9 @@ namespace rz {
 namespace main_window_screenshots_test {
 
 void ProgramWindows::SetUp() {
+    // A steady text cursor: a blinking one is in a picture or not by chance,
+    // and the reading of the words beside it changes with it.
+    QGuiApplication::styleHints()->setCursorFlashTime(0);
     preferences = std::make_shared<MemoryPreferences>();
     ThemeStore::installShared(std::make_unique<ThemeStore>(preferences, desktop));
     LanguageStore::installShared(
