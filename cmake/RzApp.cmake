@@ -16,9 +16,17 @@ set(RZ_QT_HEADERS
   <QAbstractListModel> <QByteArray> <QDateTime> <QHash> <QList> <QObject> <QPointer>
   <QString> <QStringList> <QTimer> <QUrl> <QVariant> <QtQml/QQmlEngine>)
 
+# Nearly every unit of the application's libraries includes the application
+# model's header, and parsing it (with the engine headers it names) took
+# about ten seconds a unit: it is parsed once, here, with the include folders
+# and defines the model's library gives whatever links it.
 add_library(rz_qt_pch OBJECT ${PROJECT_BINARY_DIR}/rz_precompiled.cpp)
 target_link_libraries(rz_qt_pch PRIVATE rz_qt_base nlohmann_json::nlohmann_json)
-target_precompile_headers(rz_qt_pch PRIVATE ${RZ_COMMON_HEADERS} ${RZ_QT_HEADERS})
+target_include_directories(rz_qt_pch PRIVATE ${PROJECT_SOURCE_DIR}/app
+                           $<TARGET_PROPERTY:rz_app,INTERFACE_INCLUDE_DIRECTORIES>)
+target_compile_definitions(rz_qt_pch PRIVATE $<TARGET_PROPERTY:rz_app,INTERFACE_COMPILE_DEFINITIONS>)
+target_precompile_headers(rz_qt_pch PRIVATE ${RZ_COMMON_HEADERS} ${RZ_QT_HEADERS}
+                          ${PROJECT_SOURCE_DIR}/app/model/AppModel.h)
 # The test programs' precompiled header, rz_qt_test_pch, is made in tests/app:
 # Qt's test library defines the folder a test program is built in, so the
 # header must be made in the same folder as the programs that use it.
@@ -79,5 +87,6 @@ function(rz_add_app_tests name)
     RZ_PYTHON3="${RZ_PYTHON3}"
     RZ_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared")
   rz_unity_build(${name})
+  rz_test_program(${name})
   rz_discover_suites(${name} LABELS ${ARG_LABELS} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

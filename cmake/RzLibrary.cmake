@@ -16,7 +16,10 @@ set(RZ_COMMON_HEADERS
 # and all of their libraries, into every program that calls one.
 set(RZ_SECTION_OPTIONS -ffunction-sections -fdata-sections)
 
-file(WRITE ${PROJECT_BINARY_DIR}/rz_precompiled.cpp "// The precompiled headers' own unit.\n")
+# Written only when its text changes: a newer file on every configure would
+# rebuild every precompiled header, and so every object of the build.
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/rz_precompiled.cpp
+     CONTENT "// The precompiled headers' own unit.\n" @ONLY)
 add_library(rz_library_pch OBJECT ${PROJECT_BINARY_DIR}/rz_precompiled.cpp)
 target_link_libraries(rz_library_pch PRIVATE nlohmann_json::nlohmann_json)
 target_precompile_headers(rz_library_pch PRIVATE ${RZ_COMMON_HEADERS})
@@ -104,6 +107,7 @@ function(rz_add_tests name)
     RZ_PYTHON3="${RZ_PYTHON3}"
     RZ_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared")
   rz_unity_build(${name})
+  rz_test_program(${name})
   rz_discover_suites(${name} LABELS ${ARG_LABELS})
 endfunction()
 
@@ -119,6 +123,16 @@ endfunction()
 # their own allocator in place of the C library's), the program links as any
 # other, only slower to start. Used for the recognition module too.
 find_program(RZ_LLD NAMES ld.lld)
+
+# Test programs are linked with lld where it is found: GNU ld took seconds to
+# tens of seconds for each of them (the engine's libraries with their debug
+# information), lld a fraction of that. The sanitizer and fuzzing builds link
+# as their runtimes expect.
+function(rz_test_program name)
+  if(RZ_LLD AND NOT RZ_SANITIZE AND NOT RZ_FUZZ)
+    target_link_options(${name} PRIVATE -fuse-ld=lld)
+  endif()
+endfunction()
 function(rz_lean_program name)
   cmake_parse_arguments(ARG "" "" "EXPORTS" ${ARGN})
   target_compile_options(${name} PRIVATE ${RZ_SECTION_OPTIONS})
@@ -134,7 +148,8 @@ function(rz_lean_program name)
     set(exported "global:${exported}\n")
   endif()
   set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}.exports)
-  file(WRITE ${script} "{ ${exported}local: *; };\n")
+  # Rewritten only when it changes, so a configure does not relink the program.
+  file(CONFIGURE OUTPUT ${script} CONTENT "{ ${exported}local: *; };\n" @ONLY)
   target_link_options(${name} PRIVATE -fuse-ld=lld -Wl,--gc-sections -Wl,--as-needed
                       -Wl,--version-script=${script})
   set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${script})

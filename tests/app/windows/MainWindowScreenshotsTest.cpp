@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -24,6 +25,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScopeGuard>
+#include <QStyleHints>
 #include <QThreadPool>
 #include <QTest>
 #include <algorithm>
@@ -39,6 +41,9 @@ namespace rz {
 namespace main_window_screenshots_test {
 
 void ProgramWindows::SetUp() {
+    // A steady text cursor: a blinking one is in a picture or not by chance,
+    // and the reading of the words beside it changes with it.
+    QGuiApplication::styleHints()->setCursorFlashTime(0);
     preferences = std::make_shared<MemoryPreferences>();
     ThemeStore::installShared(std::make_unique<ThemeStore>(preferences, desktop));
     LanguageStore::installShared(
@@ -110,15 +115,52 @@ QQuickWindow* reopenedMainWindow() {
     return window;
 }
 
-void settle(QQuickWindow* window) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 400) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QTest::qWait(20);
+// Whether something under `root` has yet to show what it will: a loader or a
+// picture still loading (both name that status 2), or a one-off QML timer
+// still to fire (a delayed hint, a debounced search).
+bool stillComing(QObject* root) {
+    constexpr int loading = 2;
+    for (QObject* object : root->findChildren<QObject*>()) {
+        if (object->inherits("QQuickLoader") || object->inherits("QQuickImageBase")) {
+            if (object->property("status").toInt() == loading)
+                return true;
+        } else if (object->inherits("QQmlTimer")) {
+            if (object->property("running").toBool() && !object->property("repeat").toBool())
+                return true;
+        }
     }
+    return false;
+}
+
+void settle(QQuickWindow* window) {
+    // Still: a frame drawn since the call and none for a few frame times
+    // after it (a running animation draws one every turn), no job on the
+    // worker pool and nothing still coming. A screen that never goes still
+    // (a turning busy mark) is shot after the longest wait.
+    constexpr qint64 longest = 450;
+    constexpr qint64 quiet = 60;
+    int frames = 0;
+    QElapsedTimer sinceFrame;
+    sinceFrame.start();
+    const QMetaObject::Connection drawn =
+        QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+            ++frames;
+            sinceFrame.restart();
+        });
+    QElapsedTimer waited;
+    waited.start();
     window->requestUpdate();
-    QTest::qWait(50);
+    // Still at two looks in a row: what a job posted as it ended is taken
+    // in between.
+    int stillLooks = 0;
+    while (waited.elapsed() < longest && stillLooks < 2) {
+        QTest::qWait(10);
+        const bool still = frames > 0 && sinceFrame.elapsed() >= quiet &&
+                           QThreadPool::globalInstance()->activeThreadCount() == 0 &&
+                           !stillComing(window->contentItem());
+        stillLooks = still ? stillLooks + 1 : 0;
+    }
+    QObject::disconnect(drawn);
 }
 
 void shootEach(std::initializer_list<WindowShot> shots,

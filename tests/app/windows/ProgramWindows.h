@@ -55,7 +55,8 @@ QQuickWindow* mainWindow();
 // Texts are looked up when a window is made: a window in another language
 // is a new window, as when the program starts in it.
 QQuickWindow* reopenedMainWindow();
-// Lets the window draw what changed: a few turns of the event loop.
+// Lets the window draw what changed: turns the event loop until the window
+// is still (nothing loading, animating or about to fire), at most a moment.
 void settle(QQuickWindow* window);
 // Saves the window's picture for people to look at, and reads it: it must
 // show the words its row of the screen text table names (the test fails when
