@@ -81,7 +81,7 @@ ColumnLayout {
             objectName: "datesText"
             visible: !grid.editing
             width: parent.width
-            height: visible ? implicitHeight : 0
+            height: !grid.editing ? implicitHeight : 0
             readonly property string marked: grid.fields.marked(grid.fields.datesText)
             text: marked !== "" ? marked : grid.unbrokenParts(grid.fields.datesText)
             textFormat: marked !== "" ? Text.RichText : Text.PlainText
@@ -97,7 +97,7 @@ ColumnLayout {
             id: dateFields
             visible: grid.editing
             width: parent.width
-            height: visible ? implicitHeight : 0
+            height: grid.editing ? implicitHeight : 0
             columns: width >= 2 * grid.fieldRoom + 18 ? 3 : 1
             columnSpacing: 6
             rowSpacing: 6
@@ -161,7 +161,7 @@ ColumnLayout {
             objectName: "vatLine"
             visible: !grid.editing
             width: parent.width
-            height: visible ? implicitHeight : 0
+            height: !grid.editing ? implicitHeight : 0
             readonly property string marked: grid.fields.marked(grid.fields.vatLine)
             text: marked !== "" ? marked : grid.unbrokenParts(grid.fields.vatLine)
             textFormat: marked !== "" ? Text.RichText : Text.PlainText
@@ -175,7 +175,7 @@ ColumnLayout {
         FieldEditor {
             visible: grid.editing
             width: parent.width
-            height: visible ? implicitHeight : 0
+            height: grid.editing ? implicitHeight : 0
             fields: grid.fields
             detail: grid.detail
             column: grid.column

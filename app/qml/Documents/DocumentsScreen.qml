@@ -59,8 +59,11 @@ Item {
             // told of every next one, which starts it over as a new pane
             // would start, so nothing typed for one document shows on
             // another. Making it again for each costs the window a long
-            // stall. While no document is selected (for a moment after an
-            // approval or a rejection, too) it stays on the last one, hidden.
+            // stall. While no document is selected it stays on the last one,
+            // hidden, until the end of the event-loop turn: a selection that
+            // moves on through none (a rejection) keeps it, while an empty
+            // queue, another business or another store lets it go, so no
+            // pane of a document no longer there stays behind.
             Loader {
                 id: document
                 objectName: "documentDetail"
@@ -76,6 +79,12 @@ Item {
                         item.startOver(frame.showsPage())
                     if (selectedID.length > 0)
                         documentID = selectedID
+                    else
+                        Qt.callLater(document.letGoIfNoneSelected)
+                }
+                function letGoIfNoneSelected() {
+                    if (selectedID.length === 0)
+                        documentID = ""
                 }
             }
             Loader {
