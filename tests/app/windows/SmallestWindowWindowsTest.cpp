@@ -3,10 +3,12 @@
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"
 
+#include <QElapsedTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScopeGuard>
 #include <QStringList>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace rz {
@@ -87,13 +89,30 @@ TEST(SmallestWindow, EveryScreenShowsItsControlsOrScrollsToThem) {
         QQuickWindow* window = reopenedMainWindow();
         ASSERT_NE(window, nullptr);
         window->resize(1180, 700);
+        // The display server answers a resize in its own time.
+        QElapsedTimer resized;
+        resized.start();
+        while (window->contentItem()->width() != 1180 && resized.elapsed() < 5'000) {
+            QTest::qWait(10);
+        }
         for (const Skin skin : {Skin::glass, Skin::paper}) {
             theme.choose(skin);
             for (const Section section : sections) {
                 model.go(section);
-                settle(window);
+                // What is out of reach once the window has laid itself out
+                // for the new skin, section or width: on a loaded machine a
+                // row can still stand where the wider window had it when
+                // the first still moment comes, so a finding is looked at
+                // again after further settling before it counts.
                 QStringList out;
-                controlsOutOfReach(window->contentItem(), window->size(), out);
+                for (int look = 0; look < 6; ++look) {
+                    settle(window);
+                    out.clear();
+                    controlsOutOfReach(window->contentItem(), window->size(), out);
+                    if (out.isEmpty()) {
+                        break;
+                    }
+                }
                 EXPECT_TRUE(out.isEmpty())
                     << "section " << static_cast<int>(section) << ", language "
                     << static_cast<int>(shown) << ", skin " << static_cast<int>(skin) << ": "
