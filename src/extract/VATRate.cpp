@@ -85,9 +85,12 @@ const std::map<std::string, std::string, std::less<>>& adjectives() {
 
 std::optional<TextRange> rateBesideVATWord(std::string_view text) {
     static const Pattern vatWord(
-        "(?<![\\p{L}])(?:t\\.?v\\.?a\\.?|vat|mwst|ust|umsatzsteuer|iva|btw|sales tax|tax|taxe|"
+        "(?<![\\p{L}])(?:t\\.?v\\.?a\\.?|vat|mwst|ust|umsatzsteuer|iva|btw|sales tax|tax|taxe|gst|sst|"
         "ض\\.ق\\.م|الضريبة على القيمة المضافة|ضريبة القيمة المضافة|الضريبة|ضريبة)(?![\\p{L}])");
     static const Pattern percentage("(?<![\\p{L}\\d.,])(\\d{1,2}(?:[.,]\\d+)?)\\s?%");
+    // Till printers set the rate right after its word ("GST6%", "TVA10%"):
+    // glued to the VAT word itself, and to no other letters, it is the rate.
+    static const Pattern gluedPercentage("^(\\d{1,2}(?:[.,]\\d+)?)\\s?%");
     static const Pattern& notARate = Pattern::shared(
         labelPattern(std::string(Labels::vatIdentifier) + "|" + std::string(Labels::vatNone)));
     // A rate stands beside its word: "TVA 20 %", "TVA à 20 %", "20% VAT",
@@ -96,7 +99,14 @@ std::optional<TextRange> rateBesideVATWord(std::string_view text) {
     static const Pattern figure("\\p{N}");
 
     const std::vector<TextRange> excluded = matchesFromEveryWord(notARate, text);
-    const std::vector<PatternMatch> rates = percentage.ranges(text);
+    std::vector<PatternMatch> rates = percentage.ranges(text);
+    for (const PatternMatch& word : vatWord.ranges(text)) {
+        if (const auto glued = gluedPercentage.first(text.substr(word.range.end))) {
+            PatternMatch rate = *glued;
+            rate.range = {word.range.end + glued->range.start, word.range.end + glued->range.end};
+            rates.push_back(rate);
+        }
+    }
     std::optional<TextRange> nearest;
     std::size_t nearestGap = 0;
     for (const PatternMatch& word : vatWord.ranges(text)) {

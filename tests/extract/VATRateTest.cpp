@@ -40,6 +40,15 @@ TEST(VATRate, the_percentage_beside_a_VAT_word_of_the_first_line_that_has_one) {
         // A VAT word glued to other letters is not one.
         {{"Taxes 10 %", "Subvat 20 %"}, std::nullopt},
         {{"Total 20 %"}, std::nullopt},
+        // Till printers set the rate right after its word, and tills name
+        // their sales tax GST or SST; a rate glued to any other letters
+        // stays none.
+        {{"TVA10%"}, "10"},
+        {{"MwSt19% 3,04"}, "19"},
+        {{"GST6% 2.18"}, "6"},
+        {{"SR @ 6%", "Total Incl. GST @6% 38.59"}, "6"},
+        {{"SST 6% 1.20"}, "6"},
+        {{"GSTIN 18%"}, std::nullopt},
         {{}, std::nullopt},
     };
     for (const auto& c : cases) {
