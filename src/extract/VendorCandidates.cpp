@@ -652,6 +652,19 @@ bool isNotAName(std::string_view text) {
     if (terms.foundIn(Fold::text(text))) {
         return true;
     }
+    // A tax named by its word, spelled out, or both ("GST (Goods & Services
+    // Tax).", "Taxe sur la valeur ajoutée"), as a till's note on the tax or a
+    // totals block sets it, with its rate at most.
+    static const Pattern taxName(
+        "^(?=.*\\p{L})[\\W\\d%]*(?:(?:gst|sst|vat|tva|mwst|ust|iva|btw|tax|taxe)(?![\\p{L}]))?"
+        "[\\W\\d%]*(?:(?:goods\\s*(?:&|and)\\s*services?|value[- ]added|sales\\s*(?:&|and)\\s*"
+        "services?)\\s+tax|taxe\\s+sur\\s+la\\s+valeur\\s+ajout[eé]e|mehrwertsteuer|"
+        "umsatzsteuer|imposta\\s+sul\\s+valore\\s+aggiunto|impuesto\\s+sobre\\s+el\\s+valor\\s+"
+        "a[nñ]adido|belasting\\s+over\\s+de\\s+toegevoegde\\s+waarde|"
+        "(?:ال)?ضريب[ةه]\\s+(?:على\\s+)?القيم[ةه]\\s+المضاف[ةه])?[\\W\\d%]*$");
+    if (taxName.foundIn(Fold::text(text))) {
+        return true;
+    }
     const std::vector<std::string> letterRuns = runs(text, false);
     // Specks read as letters come out as short words in small letters ("de
     // ae", "ee ne"); a name has a longer word or a capital.

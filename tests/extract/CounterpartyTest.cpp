@@ -91,6 +91,8 @@ TEST(Counterparty, the_name_after_a_bill_to_label) {
           "\u0645\u0635\u062D\u0629 "
           "\u0627\u0644\u0623\u0645\u0644"},
          "Clinique Al Amal#0"},
+        // A till's note on the tax opens with the word "To".
+        {{"To GST (Goods & Services Tax)."}, std::nullopt},
         {{"Client : Type : Particulier"}, std::nullopt},
         {{"Clientèle : Kasbah Events"}, std::nullopt},
         {{"Kasbah Events"}, std::nullopt},

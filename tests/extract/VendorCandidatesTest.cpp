@@ -294,6 +294,20 @@ TEST(VendorCandidates, what_is_not_a_name) {
         {"AB & Co", false},
         {"Goodsold Trading", false},
         {"Returnable Packaging Ltd", false},
+        // A tax named by its word or spelled out is no party's name, however
+        // a till's note sets it; a firm that deals in tax is one.
+        {"GST (Goods & Services Tax).", true},
+        {"VAT", true},
+        {"Value Added Tax", true},
+        {"Taxe sur la valeur ajoutée", true},
+        {"Mehrwertsteuer 19 %", true},
+        {"IVA (Impuesto sobre el Valor Añadido)", true},
+        {"ضريبة القيمة "
+         "المضافة",
+         true},
+        {"Tax Partners LLP", false},
+        {"VAT Advisers Ltd", false},
+        {"Goods & Services Trading", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Extractor::isNotAName(c.text), c.notAName) << c.text;
