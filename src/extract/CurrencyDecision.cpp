@@ -5,6 +5,7 @@
 #include "extract/AmountUnits.h"
 #include "extract/CurrencyWords.h"
 #include "extract/LineText.h"
+#include "ocr/Fold.h"
 
 #include <algorithm>
 #include <array>
@@ -194,6 +195,81 @@ std::optional<Currency> columnCurrency(const AmountToken& token, const std::vect
 }
 
 } // namespace
+
+std::optional<std::vector<ExLine>> misreadMarksMended(const std::vector<ExLine>& lines,
+                                                      const std::vector<AmountToken>& amounts) {
+    // Capitals right before an amount with its cents, a space between at
+    // most.
+    static const Pattern markBeforeAmount("(?<![\\p{L}\\d])(\\p{Lu}{2,3})(?=\\s?\\d+[.,]\\d{2}(?!\\d))",
+                                          Pattern::Matching::caseSensitive);
+    const auto markedCurrency = [](std::string_view letters) -> std::optional<Currency> {
+        for (const AmountParser::Symbol& symbol : AmountParser::letterSymbols()) {
+            if (symbol.mark == letters && symbol.code) {
+                return Currency::fromCode(*symbol.code);
+            }
+        }
+        return letters.size() == 3 ? Currency::fromCode(letters) : std::nullopt;
+    };
+    struct Mend {
+        std::size_t line;
+        std::size_t at;
+        Currency currency;
+    };
+    std::vector<Mend> mends;
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        const std::string& text = lines[index].text;
+        for (const PatternMatch& match : markBeforeAmount.ranges(text)) {
+            const std::string_view letters = match.range.of(text);
+            if (markedCurrency(letters)) {
+                continue;
+            }
+            for (std::size_t at = 0; at < letters.size(); ++at) {
+                if (letters[at] != 'H' && letters[at] != 'N') {
+                    continue;
+                }
+                std::string read(letters);
+                read[at] = 'M';
+                if (const auto currency = markedCurrency(read)) {
+                    mends.push_back({index, match.range.start + at, *currency});
+                    break;
+                }
+            }
+        }
+    }
+    if (mends.empty()) {
+        return std::nullopt;
+    }
+    // The currencies the document names where recognition read them right.
+    std::vector<Currency> named;
+    for (const AmountToken& token : amounts) {
+        if (token.currency) {
+            named.push_back(*token.currency);
+        }
+    }
+    for (const ExLine& line : lines) {
+        for (const CurrencyMark& mark : currencyMarks(line.text)) {
+            named.push_back(mark.currency);
+        }
+    }
+    std::optional<std::vector<ExLine>> mended;
+    for (const Mend& mend : mends) {
+        const bool namedElsewhere =
+            std::find(named.begin(), named.end(), mend.currency) != named.end();
+        const bool misreadTwice =
+            std::count_if(mends.begin(), mends.end(),
+                          [&](const Mend& other) { return other.currency == mend.currency; }) >= 2;
+        if (!namedElsewhere && !misreadTwice) {
+            continue;
+        }
+        if (!mended) {
+            mended = lines;
+        }
+        ExLine& line = (*mended)[mend.line];
+        line.text[mend.at] = 'M';
+        line.folded = Fold::text(line.text);
+    }
+    return mended;
+}
 
 void applyHeadedCurrencies(std::vector<AmountToken>& amounts, const std::vector<ExLine>& lines) {
     std::optional<Headings> headings;

@@ -3,6 +3,7 @@
 #include "extract/Extraction.h"
 #include "ocr/AmountParser.h"
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +21,16 @@ const AmountToken* tokenOf(const FieldValue& value, const std::vector<AmountToke
 // lines). A bare "$" keeps its amount dollar-ambiguous unless the heading
 // names a dollar. Amounts with a mark of their own keep it.
 void applyHeadedCurrencies(std::vector<AmountToken>& amounts, const std::vector<ExLine>& lines);
+
+// The lines with the currency marks recognition misread beside an amount
+// mended: a mark of capitals that is no currency's ("RH12.50", "RN 7.15")
+// but becomes one when an H or an N is read as the M it often stands for
+// ("RM"), where the document names that currency elsewhere (another
+// amount's mark, a heading, its words) or misreads it so twice. None when
+// nothing was mended. Every mend keeps the line's length, so ranges and
+// word boxes stand.
+std::optional<std::vector<ExLine>> misreadMarksMended(const std::vector<ExLine>& lines,
+                                                      const std::vector<AmountToken>& amounts);
 
 // Decides the document currency from the total's own currency, a vote of the
 // amounts, the currency words of the amounts' lines or of `pageText`, and for

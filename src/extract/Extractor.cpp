@@ -244,6 +244,9 @@ Material read(const TextDocument& document, const ExtractionContext& ctx) {
     }
     material.text = document.text();
     material.amounts = AmountParser::find(material.lines);
+    if (const auto mended = misreadMarksMended(material.lines, material.amounts)) {
+        material.amounts = AmountParser::find(*mended);
+    }
     applyHeadedCurrencies(material.amounts, material.lines);
     // A business that reads the month first still gets the day first from a
     // document written in a language that prints it so.

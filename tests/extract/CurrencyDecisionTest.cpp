@@ -280,6 +280,39 @@ TEST(HeadedCurrencies, a_label_or_a_column_heading_names_the_currency_of_its_amo
     }
 }
 
+TEST(MisreadMarks, a_mark_of_capitals_one_m_misread_is_mended_where_the_page_names_its_currency) {
+    const struct {
+        std::vector<std::string> lines;
+        // Each amount with its currency code after the mend.
+        std::vector<std::string> amounts;
+    } cases[] = {
+        {{"SUBTOTAL RH41.45", "CHANGE RN8.55"}, {"41.45 MYR", "8.55 MYR"}},
+        {{"Prepay RM 10.00", "TOTAL RH 23.00"}, {"10.00 MYR", "23.00 MYR"}},
+        {{"ITEM AMOUNT(RM)", "TOTAL RN23.00"}, {"23.00 MYR"}},
+        {{"Total HAD 120.00", "Montants en MAD 120.00"}, {"120.00 MAD", "120.00 MAD"}},
+        // Once, and nothing else on the page names the currency: no mend.
+        {{"TOTAL RH 23.00"}, {"23.00 -"}},
+        {{"Prepay RM 10.00", "TOTAL RH23.00"}, {"10.00 MYR", "23.00 MYR"}},
+        // Only an H or an N read for an M; marks that are currencies stay.
+        {{"Prepay RM 10.00", "Paid FM1.00"}, {"10.00 MYR"}},
+        {{"Prepay RM 10.00", "NOK 12.00", "NAD 3.00"}, {"10.00 MYR", "12.00 NOK", "3.00 NAD"}},
+        // Capitals before a figure without cents are not taken for a mark.
+        {{"Prepay RM 10.00", "JLN 2, TAMAN RH 3"}, {"10.00 MYR"}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<ExLine> lines = fixtures::stacked(c.lines);
+        std::vector<AmountToken> amounts = AmountParser::find(lines);
+        if (const auto mended = misreadMarksMended(lines, amounts)) {
+            amounts = AmountParser::find(*mended);
+        }
+        std::vector<std::string> read;
+        for (const AmountToken& token : amounts) {
+            read.push_back(token.raw + " " + (token.currency ? token.currency->code() : "-"));
+        }
+        EXPECT_EQ(read, c.amounts) << c.lines.back();
+    }
+}
+
 TEST(ConvertAmounts, sets_minor_units_and_rounds_extra_decimals_half_to_even) {
     struct Case {
         std::string text;

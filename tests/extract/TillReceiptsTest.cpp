@@ -286,6 +286,38 @@ TEST(TillReceipts, the_currency_a_label_names_is_the_totals) {
     }
 }
 
+TEST(TillReceipts, a_currency_mark_misread_beside_its_figure_is_read_as_the_mark) {
+    const struct {
+        std::string name;
+        std::vector<Placed> foot;
+        std::string total;
+        std::optional<std::string> currency;
+    } cases[] = {
+        {"glued to the figure, misread twice alike",
+         {at(25, "SUBTOTAL (QTY 4) RH41.45"), at(26, "TOTAL RH41.45"), at(27, "CASH 50.00"),
+          at(28, "CHANGE CASH RN8.55")},
+         "41.45",
+         "MYR"},
+        {"once, where another amount prints the mark right",
+         {at(24, "Prepay RM 10.00"), at(25, "TOTAL INCL. GST RN 23.00")},
+         "23",
+         "MYR"},
+        {"once, with nothing else naming a currency", {at(25, "TOTAL RN 23.00")}, "23",
+         std::nullopt},
+        {"another letter misread is not taken for the mark",
+         {at(24, "Prepay RM 10.00"), at(25, "TOTAL FM23.00")},
+         "",
+         "MYR"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Extraction extraction = read(with(head(), c.foot), true);
+        EXPECT_EQ(total(extraction), c.total);
+        EXPECT_EQ(extraction.currency ? std::optional(extraction.currency->code()) : std::nullopt,
+                  c.currency);
+    }
+}
+
 TEST(TillReceipts, a_rounded_total_printed_beside_the_exact_one_is_what_was_paid) {
     const struct {
         std::vector<Placed> foot;
