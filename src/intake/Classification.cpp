@@ -196,6 +196,39 @@ void addStructuralEvidence(const FirstPage& page, std::int64_t pageCount,
     }
 }
 
+// What only a till prints: the cashier, the cash handed over and the change
+// given back each with its amount, the rounding to the coin, the counter,
+// terminal or table it was rung up at, the count of items, the farewell at
+// its foot. A slip that shows three of them is a receipt whatever its title
+// says: shops where the law names every sale's slip a tax invoice ("TAX
+// INVOICE", "Simplified Tax Invoice") still print a till receipt.
+constexpr std::array<std::string_view, 7> tillSigns = {{
+    "cashier|caissi[eè]re?|kassierer(?:in)?|cajero|cassiere|kassier|served by|bediener",
+    "(?:cash(?: received| tendered| paid)?|tendered|esp[eè]ces|bargeld|gegeben|efectivo|"
+    "contanti|contant|نقدا)\\s*(?:\\(?[a-z]{2,3}\\)?\\.?)?\\s*[:=]?\\s*(?:[a-z]{2,3}\\.?\\s*|[$€£]\\s*)?-?\\d",
+    "(?:change(?: due| amt\\.?| amount)?|rendu|monnaie rendue|r[uü]ckgeld|wechselgeld|cambio|"
+    "vuelto|resto|wisselgeld|الباقي)\\s*(?:\\(?[a-z]{2,3}\\)?\\.?)?\\s*[:=]?\\s*(?:[a-z]{2,3}\\.?\\s*|[$€£]\\s*)?"
+    "-?\\d",
+    "rounding(?: adj(?:ustment)?)?|arrondi|rundung|redondeo|arrotondamento|afronding",
+    "counter|terminal|till(?: no)?|pos (?:no|id)|table(?: no)?|pax|caisse n|kasse(?: nr)?",
+    "total (?:qty|quantity|items?)|items? count|item\\(s\\)|no\\.? of items?",
+    "come again|thank you for shopping|a bient[oô]t|vielen dank f[uü]r ihren einkauf|"
+    "gracias por su compra|grazie per l['’]acquisto",
+}};
+constexpr std::size_t tillSignsOfASlip = 3;
+constexpr double tillSlipBonus = 5.0;
+
+void addTillEvidence(const FirstPage& page, std::array<KindScore, kindPriors.size()>& scores) {
+    const auto shown = std::count_if(tillSigns.begin(), tillSigns.end(), [&](std::string_view sign) {
+        return Pattern::shared(wordPattern(sign)).foundIn(page.foldedText);
+    });
+    if (static_cast<std::size_t>(shown) >= tillSignsOfASlip) {
+        KindScore& receipt = scoreOf(scores, "receipt");
+        receipt.score += tillSlipBonus;
+        receipt.hits.push_front("till slip");
+    }
+}
+
 Classification singledOut(std::string_view why, std::size_t amounts) {
     return Classification("unknown", singledOutConfidence, Classification::Decision::keptUnsure,
                           "Not sure: it " + std::string(why) + " (" + amountCount(amounts) + ").");
@@ -245,6 +278,7 @@ Classification classify(const TextDocument& document, std::int64_t pageCount) {
     }
     addWordEvidence(page, scores);
     addStructuralEvidence(page, pageCount, scores);
+    addTillEvidence(page, scores);
 
     const KindScore* best = nullptr;
     double bestProbability = 0;

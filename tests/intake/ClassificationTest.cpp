@@ -225,6 +225,36 @@ TEST(StageBClassify, till_slips_without_a_receipt_title_read_as_receipts) {
     EXPECT_NE(digest.kind, "receipt") << digest.explanation;
 }
 
+TEST(StageBClassify, a_till_slip_titled_tax_invoice_reads_as_a_receipt) {
+    const std::vector<At> titled = {{"KEDAI MAJU SDN BHD", 0.95},
+                                    {"12, JALAN BESAR 43000 KAJANG", 0.92},
+                                    {"TAX INVOICE", 0.89},
+                                    {"Invoice No: CS1801/26821", 0.87},
+                                    {"Date: 10/03/2018 Cashier: 02", 0.85},
+                                    {"2 TEH TARIK 5.60", 0.6},
+                                    {"1 ROTI CANAI 1.50", 0.57},
+                                    {"TOTAL RM 7.10", 0.5},
+                                    {"CASH RM 10.00", 0.47},
+                                    {"CHANGE RM 2.90", 0.44},
+                                    {"Thank you. Please come again", 0.2}};
+    const Classification slip = StageB::classify(documentOf({titled}), 1);
+    EXPECT_EQ(slip.kind, "receipt") << slip.explanation;
+    EXPECT_EQ(slip.decision, Decision::kept);
+    EXPECT_EQ(slip.explanation.rfind("Looks like a receipt: till slip", 0), 0u) << slip.explanation;
+    // Two of a till's signs on an invoice (its rounding and a cash payment)
+    // leave it an invoice.
+    const Classification invoice = StageB::classify(
+        documentOf({{{"TAX INVOICE", 0.95},
+                     {"Invoice No: 2024-17 Due date: 30/04/2024", 0.85},
+                     {"Bill to: Kasbah Events", 0.8},
+                     {"Consulting 1,000.00", 0.5},
+                     {"Rounding 0.02", 0.42},
+                     {"Total 1,200.00", 0.4},
+                     {"Cash 1,200.00 received with thanks", 0.2}}}),
+        1);
+    EXPECT_EQ(invoice.kind, "invoice") << invoice.explanation;
+}
+
 TEST(StageBClassify, other_kinds_in_english_french_and_arabic) {
     expectClassifications({
         {"a French credit note",
