@@ -420,11 +420,17 @@ void gatherAmounts(Extraction& extraction, Candidates& candidates, Candidates& r
                                                  amountOf(candidates["total"].front());
                                       }) >=
                     2;
+            // Cash that falls short of the labelled total cannot have paid
+            // it: its figure was misread, not the total's.
+            const std::optional<Decimal> cash = cashHandedOver(lines, amounts);
+            const bool cashShort = !candidates["total"].empty() && cash &&
+                                   *cash < amountOf(candidates["total"].front()).magnitude();
             if (same != printed.end()) {
                 candidates["total"] = {*same};
             } else if (candidates["total"].empty() ||
-                       (!confirmed && (givesChange(lines, amounts) ||
-                                       amountPaid > amountOf(candidates["total"].front())))) {
+                       (!confirmed && !cashShort &&
+                        (givesChange(lines, amounts) ||
+                         amountPaid > amountOf(candidates["total"].front())))) {
                 candidates["total"] = {*paid};
             }
         }

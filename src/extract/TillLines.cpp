@@ -494,4 +494,10 @@ bool givesChange(const std::vector<ExLine>& lines, const std::vector<AmountToken
     return back && *back > Decimal(0);
 }
 
+std::optional<Decimal> cashHandedOver(const std::vector<ExLine>& lines,
+                                      const std::vector<AmountToken>& amounts) {
+    const Tender tender = tenderOf(lines, amounts);
+    return tender.cash ? magnitudeOf(*tender.cash) : std::nullopt;
+}
+
 } // namespace rz::Extractor

@@ -68,4 +68,9 @@ std::optional<FieldValue> includedVAT(const Extraction& extraction,
 // the cash then covered the whole amount due.
 bool givesChange(const std::vector<ExLine>& lines, const std::vector<AmountToken>& amounts);
 
+// The cash the receipt says was handed over, without the sign a leader or a
+// debit mark lends it; none when it prints none.
+std::optional<Decimal> cashHandedOver(const std::vector<ExLine>& lines,
+                                      const std::vector<AmountToken>& amounts);
+
 } // namespace rz::Extractor

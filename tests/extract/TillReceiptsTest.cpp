@@ -101,6 +101,12 @@ TEST(TillReceipts, the_cash_handed_over_less_the_change_is_what_was_paid) {
          {at(29, "Total Sales Incl GST 41.00"), at(30, "Total After Adj Incl GST 41.00"),
           at(31, "CASH 50.00"), at(32, "Change Amt 9.90")},
          "41"},
+        // Cash short of the total cannot have paid it: the scan misread
+        // the cash ("60.00" read "40.00"), not the total.
+        {"cash misread short of a labelled total",
+         {at(29, "Total Sales (Inclusive GST) RM 52.08"), at(31, "CASH RM 40.00"),
+          at(32, "CHANGE RM 7.90")},
+         "52.08"},
         {"a count or a saving under a total word is no total",
          {at(29, "Total Items = 12.00"), at(30, "TOTAL RM 7.15"), at(31, "Total Savings 9.50")},
          "7.15"},
