@@ -324,15 +324,20 @@ std::string_view totalExclusions() {
     return joined;
 }
 
-// The amounts that may be the amount paid: not the cash handed over, the
-// change or the tax summary, nor an amount its own label names as the tax, a
-// count, a discount or the rounding.
+// The amounts that may be the amount paid: not the cash handed over (a
+// payment the change was given back from), the change or the tax summary,
+// nor an amount its own label names as the tax, a count, a discount or the
+// rounding.
 std::vector<AmountToken> payingAmounts(const std::vector<AmountToken>& amounts,
                                        const std::vector<ExLine>& lines) {
+    const std::optional<FieldValue> handedOver = paymentHandedOver(lines, amounts);
     std::vector<AmountToken> kept;
     std::copy_if(amounts.begin(), amounts.end(), std::back_inserter(kept),
                  [&](const AmountToken& token) {
-                     return !isTenderOrSummary(token, lines) && !namesAnotherAmount(token, lines);
+                     const bool handed = handedOver && handedOver->page == token.line->page &&
+                                         handedOver->bbox == token.box();
+                     return !handed && !isTenderOrSummary(token, lines) &&
+                            !namesAnotherAmount(token, lines);
                  });
     return kept;
 }

@@ -28,6 +28,10 @@ constexpr std::string_view tendered =
 constexpr std::string_view change =
     "change(?: due| amt\\.?| amount)?|change ?/ ?balance|rendu(?: monnaie)?|monnaie "
     "rendue|[àa] rendre|r[üu]ckgeld|wechselgeld|cambio|vuelto|resto|wisselgeld|الباقي";
+// A payment, which is the money handed over where change was given back
+// from it, and otherwise the sum paid.
+constexpr std::string_view payment =
+    "payment|customer'?s payment|paiement|zahlung|pago|pagamento|betaling|pembayaran";
 // The heading of the table that sums the tax by rate.
 constexpr std::string_view summaryHeading =
     "(?:gst|sst|vat|tva|tax|mwst|ust|btw|iva) ?summary|summary of (?:gst|sst|vat|tax)|tax "
@@ -225,6 +229,8 @@ std::optional<Decimal> magnitudeOf(const FieldValue& value) {
 struct Tender {
     std::optional<FieldValue> cash;
     std::optional<FieldValue> change;
+    // The cash is the amount of a payment the change was given back from.
+    bool paymentHandedOver = false;
 };
 
 Tender tenderOf(const std::vector<ExLine>& lines, const std::vector<AmountToken>& amounts) {
@@ -245,6 +251,20 @@ Tender tenderOf(const std::vector<ExLine>& lines, const std::vector<AmountToken>
             return value.page != tender.change->page || !value.bbox ||
                    value.bbox->midY() <= at.midY();
         });
+    }
+    if (cash.empty() && tender.change && tender.change->bbox) {
+        const auto back = magnitudeOf(*tender.change);
+        if (back && *back > Decimal(0)) {
+            std::vector<FieldValue> paid =
+                amountCandidates(payment, change, lines, amounts, 0.9, false, false, false);
+            const Box& at = *tender.change->bbox;
+            std::erase_if(paid, [&](const FieldValue& value) {
+                return value.page != tender.change->page || !value.bbox ||
+                       value.bbox->midY() <= at.midY() || changePattern().foundIn(value.source);
+            });
+            cash = std::move(paid);
+            tender.paymentHandedOver = !cash.empty();
+        }
     }
     tender.cash = lastOf(cash);
     return tender;
@@ -492,6 +512,12 @@ bool givesChange(const std::vector<ExLine>& lines, const std::vector<AmountToken
     const Tender tender = tenderOf(lines, amounts);
     const auto back = tender.change ? magnitudeOf(*tender.change) : std::nullopt;
     return back && *back > Decimal(0);
+}
+
+std::optional<FieldValue> paymentHandedOver(const std::vector<ExLine>& lines,
+                                            const std::vector<AmountToken>& amounts) {
+    Tender tender = tenderOf(lines, amounts);
+    return tender.paymentHandedOver ? tender.cash : std::nullopt;
 }
 
 std::optional<Decimal> cashHandedOver(const std::vector<ExLine>& lines,

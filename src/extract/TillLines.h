@@ -68,6 +68,12 @@ std::optional<FieldValue> includedVAT(const Extraction& extraction,
 // the cash then covered the whole amount due.
 bool givesChange(const std::vector<ExLine>& lines, const std::vector<AmountToken>& amounts);
 
+// The amount a receipt labels its payment ("Payment : 50.00") when it prints
+// no cash handed over and the change given back stands under it: then the
+// payment is the money handed over, never the sum paid. None otherwise.
+std::optional<FieldValue> paymentHandedOver(const std::vector<ExLine>& lines,
+                                            const std::vector<AmountToken>& amounts);
+
 // The cash the receipt says was handed over, without the sign a leader or a
 // debit mark lends it; none when it prints none.
 std::optional<Decimal> cashHandedOver(const std::vector<ExLine>& lines,

@@ -107,6 +107,13 @@ TEST(TillReceipts, the_cash_handed_over_less_the_change_is_what_was_paid) {
          {at(29, "Total Sales (Inclusive GST) RM 52.08"), at(31, "CASH RM 40.00"),
           at(32, "CHANGE RM 7.90")},
          "52.08"},
+        // A payment the change was given back from is money handed over;
+        // without change it is the sum paid.
+        {"a payment above the change given back from it",
+         {at(29, "Grand Tota. : 6.70"), at(30, "Payment : 50.00"), at(31, "Change Due : 43.30")},
+         "6.7"},
+        {"a payment with no change", {at(29, "Toiai Amt 0400."), at(30, "Payment : 104.00")},
+         "104"},
         {"a count or a saving under a total word is no total",
          {at(29, "Total Items = 12.00"), at(30, "TOTAL RM 7.15"), at(31, "Total Savings 9.50")},
          "7.15"},
