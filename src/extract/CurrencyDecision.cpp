@@ -199,9 +199,11 @@ std::optional<Currency> columnCurrency(const AmountToken& token, const std::vect
 std::optional<std::vector<ExLine>> misreadMarksMended(const std::vector<ExLine>& lines,
                                                       const std::vector<AmountToken>& amounts) {
     // Capitals right before an amount with its cents, a space between at
-    // most.
-    static const Pattern markBeforeAmount("(?<![\\p{L}\\d])(\\p{Lu}{2,3})(?=\\s?\\d+[.,]\\d{2}(?!\\d))",
-                                          Pattern::Matching::caseSensitive);
+    // most, or in parentheses as a column's heading prints its mark
+    // ("Amount (RH)").
+    static const Pattern markBeforeAmount(
+        "(?<![\\p{L}\\d])\\p{Lu}{2,3}(?=\\s?\\d+[.,]\\d{2}(?!\\d))|(?<=\\()\\p{Lu}{2,3}(?=\\))",
+        Pattern::Matching::caseSensitive);
     const auto markedCurrency = [](std::string_view letters) -> std::optional<Currency> {
         for (const AmountParser::Symbol& symbol : AmountParser::letterSymbols()) {
             if (symbol.mark == letters && symbol.code) {

@@ -22,8 +22,9 @@ const AmountToken* tokenOf(const FieldValue& value, const std::vector<AmountToke
 // names a dollar. Amounts with a mark of their own keep it.
 void applyHeadedCurrencies(std::vector<AmountToken>& amounts, const std::vector<ExLine>& lines);
 
-// The lines with the currency marks recognition misread beside an amount
-// mended: a mark of capitals that is no currency's ("RH12.50", "RN 7.15")
+// The lines with the currency marks recognition misread beside an amount or
+// in a heading's parentheses mended: a mark of capitals that is no
+// currency's ("RH12.50", "RN 7.15", "Amount (RH)")
 // but becomes one when an H or an N is read as the M it often stands for
 // ("RM"), where the document names that currency elsewhere (another
 // amount's mark, a heading, its words) or misreads it so twice. None when

@@ -244,10 +244,11 @@ Material read(const TextDocument& document, const ExtractionContext& ctx) {
     }
     material.text = document.text();
     material.amounts = AmountParser::find(material.lines);
-    if (const auto mended = misreadMarksMended(material.lines, material.amounts)) {
+    const auto mended = misreadMarksMended(material.lines, material.amounts);
+    if (mended) {
         material.amounts = AmountParser::find(*mended);
     }
-    applyHeadedCurrencies(material.amounts, material.lines);
+    applyHeadedCurrencies(material.amounts, mended ? *mended : material.lines);
     // A business that reads the month first still gets the day first from a
     // document written in a language that prints it so.
     material.dates = DateParser::find(
