@@ -205,9 +205,9 @@ void addStructuralEvidence(const FirstPage& page, std::int64_t pageCount,
 constexpr std::array<std::string_view, 7> tillSigns = {{
     "cashier|caissi[eè]re?|kassierer(?:in)?|cajero|cassiere|kassier|served by|bediener",
     "(?:cash(?: received| tendered| paid)?|tendered|esp[eè]ces|bargeld|gegeben|efectivo|"
-    "contanti|contant|نقدا)\\s*(?:\\(?[a-z]{2,3}\\)?\\.?)?\\s*[:=]?\\s*(?:[a-z]{2,3}\\.?\\s*|[$€£]\\s*)?-?\\d",
+    "contanti|contant|نقدا)\\s*(?:\\([a-z]{2,6}\\)|[a-z]{2,3}\\.?)?\\s*[:=]?\\s*(?:[a-z]{2,3}\\.?\\s*|[$€£]\\s*)?-?\\d",
     "(?:change(?: due| amt\\.?| amount)?|rendu|monnaie rendue|r[uü]ckgeld|wechselgeld|cambio|"
-    "vuelto|resto|wisselgeld|الباقي)\\s*(?:\\(?[a-z]{2,3}\\)?\\.?)?\\s*[:=]?\\s*(?:[a-z]{2,3}\\.?\\s*|[$€£]\\s*)?"
+    "vuelto|resto|wisselgeld|الباقي)\\s*(?:\\([a-z]{2,6}\\)|[a-z]{2,3}\\.?)?\\s*[:=]?\\s*(?:[a-z]{2,3}\\.?\\s*|[$€£]\\s*)?"
     "-?\\d",
     "rounding(?: adj(?:ustment)?)?|arrondi|rundung|redondeo|arrotondamento|afronding",
     "counter|terminal|till(?: no)?|pos (?:no|id)|table(?: no)?|pax|caisse n|kasse(?: nr)?",

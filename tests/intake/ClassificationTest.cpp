@@ -241,6 +241,17 @@ TEST(StageBClassify, a_till_slip_titled_tax_invoice_reads_as_a_receipt) {
     EXPECT_EQ(slip.kind, "receipt") << slip.explanation;
     EXPECT_EQ(slip.decision, Decision::kept);
     EXPECT_EQ(slip.explanation.rfind("Looks like a receipt: till slip", 0), 0u) << slip.explanation;
+    // The means of payment named beside the cash and the change.
+    const Classification named = StageB::classify(
+        documentOf({{{"TAX INVOICE", 0.95},
+                     {"Bill No: 2201", 0.88},
+                     {"Total : 16.31", 0.5},
+                     {"Rounding Adj : -0.01", 0.47},
+                     {"Payment (Cash) : 17.00", 0.44},
+                     {"Change (Cash) : 0.70", 0.41},
+                     {"Thank you. Please come again", 0.2}}}),
+        1);
+    EXPECT_EQ(named.kind, "receipt") << named.explanation;
     // Two of a till's signs on an invoice (its rounding and a cash payment)
     // leave it an invoice.
     const Classification invoice = StageB::classify(
