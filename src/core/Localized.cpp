@@ -1,6 +1,6 @@
 #include "core/Localized.h"
-#include "core/LocaleFunction.h"
 
+#include "core/LocaleFunction.h"
 #include "core/PluralRule.h"
 #include "core/UTF8.h"
 
@@ -145,9 +145,9 @@ std::optional<Catalog> readCatalog(std::string_view poText) {
                                               return placeholdersOf(form) == wanted;
                                           });
             if (fits) {
-                catalog.texts.emplace(std::move(entry.key),
-                                      CatalogText{std::move(entry.translation),
-                                                  std::move(entry.forms)});
+                catalog.texts.emplace(
+                    std::move(entry.key),
+                    CatalogText{std::move(entry.translation), std::move(entry.forms)});
             }
         }
     } catch (const LocalizedCatalogError&) {
@@ -565,8 +565,7 @@ std::string L(std::string_view key, std::initializer_list<LocalizedArgument> arg
                     break;
                 }
             }
-            const std::size_t form =
-                std::min(catalog->plural.formFor(count), forms.size() - 1);
+            const std::size_t form = std::min(catalog->plural.formFor(count), forms.size() - 1);
             return filled(forms[form], arguments, locale);
         }
     }
