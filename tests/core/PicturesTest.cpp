@@ -30,6 +30,18 @@ PixelsView viewOf(const PicturePixels& pixels) {
     return {pixels.bytes.data(), pixels.width, pixels.height, pixels.channels};
 }
 
+// The pixels as a PNG file, read back laid out as `layout`.
+PictureOutcome readBack(const PicturePixels& pixels, PictureLayout layout, PictureFacts& facts,
+                        PicturePixels& read) {
+    const auto png = Pictures::encoded(viewOf(pixels), {});
+    if (!png) {
+        return PictureOutcome::notAPicture;
+    }
+    PictureRequest request;
+    request.layout = layout;
+    return Pictures::read(asFile(*png), request, facts, &read);
+}
+
 TEST(PicturesModule, loads_the_built_module_and_refuses_what_is_not_one) {
     ASSERT_NE(PicturesModule::get(), nullptr);
     EXPECT_TRUE(Pictures::available());
@@ -67,13 +79,9 @@ TEST(PicturesModule, tells_what_is_missing_in_every_language) {
 
 TEST(Pictures, png_keeps_every_pixel_and_its_alpha) {
     const PicturePixels original = sample();
-    const auto png = Pictures::encoded(viewOf(original), {});
-    ASSERT_TRUE(png);
-    PictureRequest request;
-    request.layout = PictureLayout::rgba;
     PictureFacts facts;
     PicturePixels read;
-    ASSERT_EQ(Pictures::read(asFile(*png), request, facts, &read), PictureOutcome::read);
+    ASSERT_EQ(readBack(original, PictureLayout::rgba, facts, read), PictureOutcome::read);
     EXPECT_EQ(facts.format, PictureFormat::png);
     EXPECT_EQ(facts.width, 3);
     EXPECT_EQ(facts.height, 2);
@@ -83,29 +91,24 @@ TEST(Pictures, png_keeps_every_pixel_and_its_alpha) {
 }
 
 TEST(Pictures, lays_pixels_out_as_asked) {
-    const auto png = Pictures::encoded(viewOf(sample()), {});
-    ASSERT_TRUE(png);
-    PictureRequest request;
-    request.layout = PictureLayout::flatOnWhite;
     PictureFacts facts;
     PicturePixels flat;
-    ASSERT_EQ(Pictures::read(asFile(*png), request, facts, &flat), PictureOutcome::read);
+    ASSERT_EQ(readBack(sample(), PictureLayout::flatOnWhite, facts, flat), PictureOutcome::read);
     ASSERT_EQ(flat.channels, 3);
     // Half-transparent white stays white; fully transparent grey is white.
     EXPECT_EQ(std::vector<std::uint8_t>(flat.bytes.begin() + 9, flat.bytes.end()),
               (std::vector<std::uint8_t>{255, 255, 255, 0, 0, 0, 255, 255, 255}));
 
     const PicturePixels grey{2, 1, 1, {10, 200}};
-    const auto greyPNG = Pictures::encoded(viewOf(grey), {});
-    ASSERT_TRUE(greyPNG);
     PicturePixels greyFlat;
-    ASSERT_EQ(Pictures::read(asFile(*greyPNG), request, facts, &greyFlat), PictureOutcome::read);
+    ASSERT_EQ(readBack(grey, PictureLayout::flatOnWhite, facts, greyFlat), PictureOutcome::read);
     EXPECT_EQ(greyFlat.channels, 1);
     EXPECT_EQ(greyFlat.bytes, grey.bytes);
 
-    request.layout = PictureLayout::none;
+    // Only the facts: the pixels are left alone.
     PicturePixels untouched;
-    ASSERT_EQ(Pictures::read(asFile(*greyPNG), request, facts, &untouched), PictureOutcome::read);
+    ASSERT_EQ(readBack(grey, PictureLayout::none, facts, untouched), PictureOutcome::read);
+    EXPECT_EQ(facts.width, 2);
     EXPECT_TRUE(untouched.bytes.empty());
 }
 
