@@ -63,14 +63,24 @@ void AppEntry::mainWindowShown(QObject* window) {
     *pending = connect(quick, &QQuickWindow::frameSwapped, this, open, Qt::QueuedConnection);
     if (!shownOnce_) {
         shownOnce_ = true;
-        deferring_ = true;
-        Q_EMIT deferringChanged();
+        if (!deferring_) {
+            deferring_ = true;
+            Q_EMIT deferringChanged();
+        }
     }
     QTimer::singleShot(firstFrameWait, this, open);
     if (!starting_) {
         starting_ = true;
         Q_EMIT startingChanged();
     }
+}
+
+void AppEntry::mainWindowLoading() {
+    if (shownOnce_ || deferring_) {
+        return;
+    }
+    deferring_ = true;
+    Q_EMIT deferringChanged();
 }
 
 void AppEntry::openOnLaunch() {

@@ -26,9 +26,10 @@ class AppEntry : public QObject {
     // While the open-on-launch step waits for the main window's frame: the
     // window shows its frame, and no "no store" page, until the store opens.
     Q_PROPERTY(bool starting READ starting NOTIFY startingChanged)
-    // From the main window's first showing until its first frame is drawn:
-    // the layers that frame does not show (the overlays and the sheets) are
-    // made after it, and before the store opens. Never set again once over.
+    // From the main window's loading at the program's start (or else its
+    // first showing) until its first frame is drawn: the layers that frame
+    // does not show (the overlays and the sheets) are made after it, and
+    // before the store opens. Never set again once over.
     Q_PROPERTY(bool deferring READ deferring NOTIFY deferringChanged)
 
 public:
@@ -48,6 +49,10 @@ public:
     // has drawn a frame, so that the window is on screen before the store is
     // read; a window that draws nothing for a while does not hold them up.
     Q_INVOKABLE void mainWindowShown(QObject* window = nullptr);
+    // Called before the main window is made at the program's start: its
+    // content is built with the window, before the window is first shown,
+    // and the layers its first frame does not show wait from then on.
+    void mainWindowLoading();
     // Shows the store chooser (the program sets it; nothing without one).
     Q_INVOKABLE void chooseStore();
     // Asks the main window to open (or bring forward) the document window of

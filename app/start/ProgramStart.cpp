@@ -75,6 +75,7 @@ ProgramStart::ProgramStart(const QString& dataFolder) {
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreationFailed, QCoreApplication::instance(),
         [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+    entry_->mainWindowLoading();
     engine.load(QUrl::fromLocalFile(dataFolder + QStringLiteral("/qml/Shell/MainWindow.qml")));
     // A message dragged out of a mail program is a promise to save it, which
     // the window's drop area cannot take.

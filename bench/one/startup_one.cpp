@@ -68,6 +68,7 @@ int runProgram(const fs::path& root, bool library, probe::Clock::time_point star
     engine.addImageProvider(QStringLiteral("icons"),
                             new rz::IconImages(QStringLiteral(RZ_SOURCE_DIR "/app/icons")));
     engine.addImageProvider(QStringLiteral("original"), new rz::OriginalPageImages(model));
+    entry.mainWindowLoading();
     engine.load(QUrl::fromLocalFile(QStringLiteral(RZ_SOURCE_DIR "/app/qml/Shell/MainWindow.qml")));
     const auto roots = engine.rootObjects();
     auto* window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.first());

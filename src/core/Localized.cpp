@@ -1,6 +1,6 @@
 #include "core/Localized.h"
-#include "core/LocaleFunction.h"
 
+#include "core/LocaleFunction.h"
 #include "core/PluralRule.h"
 #include "core/UTF8.h"
 
@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cctype>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -128,37 +130,57 @@ std::string filled(std::string_view format, std::initializer_list<LocalizedArgum
 // A catalog that does not read falls back to English as a whole; an entry whose
 // placeholders differ from its key's would fill values into the wrong places,
 // so it falls back to English alone. The catalog tests keep both from shipping.
-const TextMap<Catalog>& catalogs() {
-    static const TextMap<Catalog> loaded = [] {
-        TextMap<Catalog> result;
-        for (const auto& builtIn : LocalizedCatalog::builtIn()) {
-            Catalog catalog;
-            try {
-                auto parsed = LocalizedCatalog::parseCatalog(builtIn.poText);
-                if (auto rule = PluralRule::fromHeaderValue(parsed.pluralForms)) {
-                    catalog.plural = *rule;
-                }
-                for (auto& entry : parsed.entries) {
-                    const auto wanted = placeholdersOf(entry.key);
-                    const bool fits = placeholdersOf(entry.translation) == wanted &&
-                                      std::all_of(entry.forms.begin(), entry.forms.end(),
-                                                  [&wanted](const std::string& form) {
-                                                      return placeholdersOf(form) == wanted;
-                                                  });
-                    if (fits) {
-                        catalog.texts.emplace(
-                            std::move(entry.key),
-                            CatalogText{std::move(entry.translation), std::move(entry.forms)});
-                    }
-                }
-            } catch (const LocalizedCatalogError&) {
-                continue;
-            }
-            result.emplace(std::string(builtIn.language), std::move(catalog));
+std::optional<Catalog> readCatalog(std::string_view poText) {
+    Catalog catalog;
+    try {
+        auto parsed = LocalizedCatalog::parseCatalog(poText);
+        if (auto rule = PluralRule::fromHeaderValue(parsed.pluralForms)) {
+            catalog.plural = *rule;
         }
-        return result;
+        for (auto& entry : parsed.entries) {
+            const auto wanted = placeholdersOf(entry.key);
+            const bool fits = placeholdersOf(entry.translation) == wanted &&
+                              std::all_of(entry.forms.begin(), entry.forms.end(),
+                                          [&wanted](const std::string& form) {
+                                              return placeholdersOf(form) == wanted;
+                                          });
+            if (fits) {
+                catalog.texts.emplace(
+                    std::move(entry.key),
+                    CatalogText{std::move(entry.translation), std::move(entry.forms)});
+            }
+        }
+    } catch (const LocalizedCatalogError&) {
+        return std::nullopt;
+    }
+    return catalog;
+}
+
+// The built-in catalog of `language`, read the first time that language is
+// asked for: a start speaks one language, and reading every catalog held up
+// the first text of each start. None for a language without one.
+const Catalog* catalogOf(std::string_view language) {
+    struct Lazy {
+        std::string_view poText;
+        std::once_flag read;
+        std::optional<Catalog> catalog;
+    };
+    static const TextMap<std::unique_ptr<Lazy>> catalogs = [] {
+        TextMap<std::unique_ptr<Lazy>> made;
+        for (const auto& builtIn : LocalizedCatalog::builtIn()) {
+            auto lazy = std::make_unique<Lazy>();
+            lazy->poText = builtIn.poText;
+            made.emplace(std::string(builtIn.language), std::move(lazy));
+        }
+        return made;
     }();
-    return loaded;
+    const auto found = catalogs.find(language);
+    if (found == catalogs.end()) {
+        return nullptr;
+    }
+    Lazy& lazy = *found->second;
+    std::call_once(lazy.read, [&lazy] { lazy.catalog = readCatalog(lazy.poText); });
+    return lazy.catalog ? &*lazy.catalog : nullptr;
 }
 
 // "fr_FR", "fr-FR", "fr_FR.UTF-8" and "FR" all name French.
@@ -527,10 +549,9 @@ std::string digits(std::string_view text, std::string_view localeIdentifier) {
 
 std::string L(std::string_view key, std::initializer_list<LocalizedArgument> arguments,
               std::string_view) {
-    const auto& all = catalogs();
     const std::string locale = Interface::locale();
-    if (auto catalog = all.find(languageOf(locale)); catalog != all.end()) {
-        const auto& texts = catalog->second.texts;
+    if (const Catalog* catalog = catalogOf(languageOf(locale))) {
+        const auto& texts = catalog->texts;
         if (auto entry = texts.find(key); entry != texts.end()) {
             const auto& forms = entry->second.forms;
             if (forms.empty()) {
@@ -544,8 +565,7 @@ std::string L(std::string_view key, std::initializer_list<LocalizedArgument> arg
                     break;
                 }
             }
-            const std::size_t form =
-                std::min(catalog->second.plural.formFor(count), forms.size() - 1);
+            const std::size_t form = std::min(catalog->plural.formFor(count), forms.size() - 1);
             return filled(forms[form], arguments, locale);
         }
     }

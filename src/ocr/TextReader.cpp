@@ -1,5 +1,6 @@
 #include "ocr/TextReader.h"
 
+#include "core/Pictures.h"
 #include "ocr/PdfWorker.h"
 #include "ocr/SearchablePDF.h"
 #include "ocr/TesseractRecognizer.h"
@@ -13,38 +14,12 @@
 #include <memory>
 #include <mutex>
 #include <thread>
-#include <vips/vips8>
 
 namespace rz {
 
 namespace {
 
 constexpr double pixelBudget = 100'000'000;
-
-bool startVips() {
-    static const bool started = [] {
-        if (VIPS_INIT("rizozazez") != 0) {
-            return false;
-        }
-        // Loaders that libvips itself does not trust with outside input
-        // (ImageMagick and the like) stay off.
-        vips_block_untrusted_set(TRUE);
-        // Every picture is read once: libvips' cache of operations would
-        // only keep decoded pages in memory (a hundred megabytes of them).
-        vips_cache_set_max(0);
-        return true;
-    }();
-    return started;
-}
-
-// The formats a document image comes in; everything else (PDF, SVG and the
-// other formats libvips can open) is not taken as an image.
-bool isDocumentImageLoader(std::string_view loader) {
-    static constexpr std::array<std::string_view, 6> loaders = {
-        "VipsForeignLoadJpegSource", "VipsForeignLoadPngSource",  "VipsForeignLoadTiffSource",
-        "VipsForeignLoadWebpSource", "VipsForeignLoadHeifSource", "VipsForeignLoadNsgifSource"};
-    return std::find(loaders.begin(), loaders.end(), loader) != loaders.end();
-}
 
 // A PNG states its resolution in a pHYs chunk in pixels per metre; libvips
 // reports 72 dots per inch for a PNG without one, which must read as absent.
@@ -72,58 +47,18 @@ bool pngDeclaresResolution(std::string_view bytes) {
 }
 
 // The horizontal resolution the image declares, in dots per inch.
-std::optional<double> declaredResolution(const vips::VImage& image, std::string_view loader,
-                                         std::string_view bytes) {
-    if (loader == "VipsForeignLoadPngSource") {
+std::optional<double> declaredResolution(const PictureFacts& facts, std::string_view bytes) {
+    if (facts.format == PictureFormat::png) {
         // Whole pixels per metre cannot state 72 dots per inch exactly (2835
         // is 72.009); the whole number of dots per inch is what was meant.
-        return pngDeclaresResolution(bytes) ? std::optional(std::round(image.xres() * 25.4))
-                                            : std::nullopt;
+        return pngDeclaresResolution(bytes)
+                   ? std::optional(std::round(facts.pixelsPerMillimetre * 25.4))
+                   : std::nullopt;
     }
-    if (vips_image_get_typeof(image.get_image(), "resolution-unit") == 0) {
+    if (!facts.statesResolutionUnit) {
         return std::nullopt;
     }
-    return image.xres() * 25.4;
-}
-
-// The picture upright, on white where it was transparent: 8-bit grey when it
-// is grey (a band of grey, perhaps with alpha), else 8-bit sRGB.
-Bitmap decodeUpright(const vips::VImage& loaded) {
-    vips::VImage image = loaded.autorot();
-    const bool grey = image.bands() <= 2;
-    if (!grey) {
-        image = image.colourspace(VIPS_INTERPRETATION_sRGB);
-    } else if (image.format() != VIPS_FORMAT_UCHAR) {
-        image = image.colourspace(VIPS_INTERPRETATION_B_W);
-    }
-    if (image.has_alpha()) {
-        image = image.flatten(vips::VImage::option()->set(
-            "background", std::vector<double>(static_cast<std::size_t>(image.bands() - 1), 255)));
-    }
-    const int channels = grey ? 1 : 3;
-    if (image.bands() > channels) {
-        image = image.extract_band(0, vips::VImage::option()->set("n", channels));
-    }
-    image = image.cast(VIPS_FORMAT_UCHAR);
-    if (image.bands() != channels) {
-        throw TextReaderError(TextReaderError::Case::notAnImage);
-    }
-    Bitmap bitmap;
-    bitmap.width = image.width();
-    bitmap.height = image.height();
-    bitmap.channels = channels;
-    bitmap.rgb.resize(static_cast<std::size_t>(bitmap.width * bitmap.height * channels));
-    // libvips writes the pixels straight into the bitmap: no copy of a
-    // picture that may be a hundred megabytes.
-    const std::unique_ptr<VipsImage, void (*)(VipsImage*)> target(
-        vips_image_new_from_memory(bitmap.rgb.data(), bitmap.rgb.size(), image.width(),
-                                   image.height(), channels, VIPS_FORMAT_UCHAR),
-        [](VipsImage* owned) { g_object_unref(owned); });
-    if (!target || vips_image_write(image.get_image(), target.get()) != 0) {
-        vips_error_clear();
-        throw TextReaderError(TextReaderError::Case::notAnImage);
-    }
-    return bitmap;
+    return facts.pixelsPerMillimetre * 25.4;
 }
 
 // Tesseract's thresholds and line finding are made for print of about 300
@@ -139,26 +74,18 @@ constexpr double largestEnlargement = 3;
 
 // The picture enlarged by `factor` with bicubic interpolation, which keeps
 // the strokes' edges grey for the engine's threshold to place.
-Bitmap enlarged(const Bitmap& picture, double factor) {
-    const vips::VImage image = vips::VImage::new_from_memory(
-        const_cast<std::uint8_t*>(picture.rgb.data()), picture.rgb.size(),
-        static_cast<int>(picture.width), static_cast<int>(picture.height),
-        static_cast<int>(picture.channels), VIPS_FORMAT_UCHAR);
-    const vips::VImage larger =
-        image.resize(factor, vips::VImage::option()->set("kernel", VIPS_KERNEL_CUBIC));
-    Bitmap result;
-    result.width = larger.width();
-    result.height = larger.height();
-    result.channels = picture.channels;
-    std::size_t size = 0;
-    void* pixels = larger.write_to_memory(&size);
-    const std::unique_ptr<void, void (*)(void*)> owned(pixels, g_free);
-    if (pixels == nullptr ||
-        size != static_cast<std::size_t>(result.width * result.height * result.channels)) {
-        return picture;
+std::optional<Bitmap> enlarged(const Bitmap& picture, double factor) {
+    std::optional<PicturePixels> larger = Pictures::resized(
+        {picture.rgb.data(), picture.width, picture.height, static_cast<int>(picture.channels)},
+        factor, PictureKernel::cubic);
+    if (!larger) {
+        return std::nullopt;
     }
-    const auto* bytes = static_cast<const std::uint8_t*>(pixels);
-    result.rgb.assign(bytes, bytes + size);
+    Bitmap result;
+    result.width = larger->width;
+    result.height = larger->height;
+    result.channels = larger->channels;
+    result.rgb = std::move(larger->bytes);
     return result;
 }
 
@@ -249,51 +176,34 @@ double readingEnlargement(double resolution, std::int64_t width, std::int64_t he
 TextResult readImage(std::string_view bytes, const std::vector<std::string>& languages,
                      Instant now) {
     const auto notAnImage = [] { return TextReaderError(TextReaderError::Case::notAnImage); };
-    if (!startVips()) {
+    PictureRequest request;
+    request.layout = PictureLayout::flatOnWhite;
+    request.pixelBudget = pixelBudget;
+    PictureFacts facts;
+    PicturePixels pixels;
+    if (Pictures::read(bytes, request, facts, &pixels) != PictureOutcome::read) {
         throw notAnImage();
     }
     Bitmap bitmap;
-    std::optional<SearchablePDF::PageImage> stored;
+    bitmap.width = pixels.width;
+    bitmap.height = pixels.height;
+    bitmap.channels = pixels.channels;
+    bitmap.rgb = std::move(pixels.bytes);
+    const std::int64_t longerSide = std::max(facts.width, facts.height);
     double resolution = 150;
-    std::int64_t longerSide = 0;
-    try {
-        // libvips keeps loads in its operation cache, so it gets bytes of its
-        // own rather than a view of the caller's.
-        const std::unique_ptr<VipsBlob, void (*)(VipsBlob*)> blob(
-            vips_blob_copy(bytes.data(), bytes.size()),
-            [](VipsBlob* owned) { vips_area_unref(VIPS_AREA(owned)); });
-        const vips::VSource source = vips::VSource::new_from_blob(blob.get());
-        const char* loader = vips_foreign_find_load_source(source.get_source());
-        if (loader == nullptr || !isDocumentImageLoader(loader)) {
-            vips_error_clear();
-            throw notAnImage();
-        }
-        const vips::VImage image = vips::VImage::new_from_source(source, "");
-        if (image.width() <= 0 || image.height() <= 0 ||
-            static_cast<double>(image.width()) * static_cast<double>(image.height()) >
-                pixelBudget) {
-            throw notAnImage();
-        }
-        longerSide = std::max(image.width(), image.height());
-        if (const auto declared = declaredResolution(image, loader, bytes);
-            declared && *declared >= 72) {
-            resolution = *declared;
-        }
-        bitmap = decodeUpright(image);
-        // The copy keeps a JPEG or PNG scan's image data as it came; the
-        // orientation that stood it upright for reading turns it on the page.
-        const int orientation = vips_image_get_orientation(image.get_image());
-        if (std::string_view(loader) == "VipsForeignLoadJpegSource") {
-            stored = SearchablePDF::jpegImage(bytes, orientation);
-        } else if (std::string_view(loader) == "VipsForeignLoadPngSource") {
-            stored = SearchablePDF::pngImage(bytes, orientation);
-        }
-        if (stored && (stored->width != image.width() || stored->height != image.height())) {
-            stored.reset();
-        }
-    } catch (const vips::VError&) {
-        vips_error_clear();
-        throw notAnImage();
+    if (const auto declared = declaredResolution(facts, bytes); declared && *declared >= 72) {
+        resolution = *declared;
+    }
+    // The copy keeps a JPEG or PNG scan's image data as it came; the
+    // orientation that stood it upright for reading turns it on the page.
+    std::optional<SearchablePDF::PageImage> stored;
+    if (facts.format == PictureFormat::jpeg) {
+        stored = SearchablePDF::jpegImage(bytes, facts.orientation);
+    } else if (facts.format == PictureFormat::png) {
+        stored = SearchablePDF::pngImage(bytes, facts.orientation);
+    }
+    if (stored && (stored->width != facts.width || stored->height != facts.height)) {
+        stored.reset();
     }
 
     // libvips decodes on threads of its own, and what their heaps freed
@@ -303,14 +213,7 @@ TextResult readImage(std::string_view bytes, const std::vector<std::string>& lan
     // A coarse picture is read enlarged; its page keeps the size the
     // picture gives it.
     const double factor = readingEnlargement(resolution, bitmap.width, bitmap.height);
-    std::optional<Bitmap> larger;
-    if (factor > 1) {
-        try {
-            larger = enlarged(bitmap, factor);
-        } catch (const vips::VError&) {
-            vips_error_clear();
-        }
-    }
+    std::optional<Bitmap> larger = factor > 1 ? enlarged(bitmap, factor) : std::optional<Bitmap>();
     const double shownResolution =
         larger ? resolution * static_cast<double>(larger->width) / static_cast<double>(bitmap.width)
                : resolution;
@@ -321,12 +224,12 @@ TextResult readImage(std::string_view bytes, const std::vector<std::string>& lan
     // turn and its writing.
     const TesseractRecognizer::Lease engine;
     // A resolution beyond reason is left for the engine to estimate.
-    engine->setResolution(
-        shownResolution < 100000 ? static_cast<int>(std::lround(shownResolution)) : 0);
+    engine->setResolution(shownResolution < 100000 ? static_cast<int>(std::lround(shownResolution))
+                                                   : 0);
     const double pageWidth = static_cast<double>(bitmap.width) * 72 / resolution;
     const double pageHeight = static_cast<double>(bitmap.height) * 72 / resolution;
-    auto [page, look] = readUpright(reading, 0, pageWidth, pageHeight, languages, *engine,
-                                    supportedLanguages());
+    auto [page, look] =
+        readUpright(reading, 0, pageWidth, pageHeight, languages, *engine, supportedLanguages());
     const bool quarter = look.turn % 180 != 0;
     if (larger && look.turn != 0 && !stored) {
         bitmap = turnedClockwise(bitmap, look.turn);

@@ -1,11 +1,10 @@
 #include "pdftools/PDFDocument.h"
 
-#include "pdftools/ImageCodecs.h"
+#include "core/Pictures.h"
 
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <glib.h>
 #include <memory>
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
@@ -14,7 +13,6 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 #include <string>
-#include <vips/vips8>
 
 namespace rz {
 
@@ -34,6 +32,8 @@ namespace {
 // page's height at 144 dots per inch, sharp on a high-density screen.
 constexpr int screenLongSide = 1684;
 constexpr int screenJPEGQuality = 80;
+// More pixels than an image is worth reducing.
+constexpr std::int64_t largestImage = 40'000'000;
 
 std::vector<std::uint8_t> written(QPDF& pdf) {
     QPDFWriter writer(pdf);
@@ -70,7 +70,7 @@ int jpegComponents(QPDFObjectHandle space) {
 // The image's pixels, when they can be saved as JPEG without changing what
 // the image shows: 8 bits a component, gray or RGB, no decode array, no
 // colour-key mask, not a stencil.
-std::optional<vips::VImage> jpegReadyPixels(QPDFObjectHandle image, bool& alreadyJPEG) {
+std::optional<PicturePixels> jpegReadyPixels(QPDFObjectHandle image, bool& alreadyJPEG) {
     QPDFObjectHandle dictionary = image.getDict();
     const int components = jpegComponents(dictionary.getKey("/ColorSpace"));
     QPDFObjectHandle width = dictionary.getKey("/Width");
@@ -81,7 +81,7 @@ std::optional<vips::VImage> jpegReadyPixels(QPDFObjectHandle image, bool& alread
         bits.getIntValue() != 8 || dictionary.hasKey("/Decode") ||
         dictionary.getKey("/Mask").isArray() || (stencil.isBool() && stencil.getBoolValue()) ||
         width.getIntValue() <= 0 || height.getIntValue() <= 0 ||
-        width.getIntValue() * height.getIntValue() > 40'000'000) {
+        width.getIntValue() * height.getIntValue() > largestImage) {
         return std::nullopt;
     }
     QPDFObjectHandle filter = dictionary.getKey("/Filter");
@@ -94,11 +94,18 @@ std::optional<vips::VImage> jpegReadyPixels(QPDFObjectHandle image, bool& alread
         if (raw->getSize() < 2 || raw->getBuffer()[0] != 0xFF || raw->getBuffer()[1] != 0xD8) {
             return std::nullopt;
         }
-        // libvips decodes from the buffer lazily; copy_memory finishes that
-        // while the buffer lives.
-        vips::VImage decoded =
-            vips::VImage::new_from_buffer(raw->getBuffer(), raw->getSize(), "").copy_memory();
-        if (decoded.bands() != components) {
+        // The stream's own header may claim more pixels than the
+        // dictionary: the same limit holds for it.
+        PictureRequest request;
+        request.layout = PictureLayout::stored;
+        request.upright = false;
+        request.pixelBudget = largestImage;
+        PictureFacts facts;
+        PicturePixels decoded;
+        if (Pictures::read(
+                std::string_view(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize()),
+                request, facts, &decoded) != PictureOutcome::read ||
+            facts.format != PictureFormat::jpeg || decoded.channels != components) {
             return std::nullopt;
         }
         return decoded;
@@ -114,67 +121,59 @@ std::optional<vips::VImage> jpegReadyPixels(QPDFObjectHandle image, bool& alread
     if (pixels->getSize() < expected) {
         return std::nullopt;
     }
-    // A copy: an image made over the buffer would read it after it is gone.
-    VipsImage* copied = vips_image_new_from_memory_copy(
-        pixels->getBuffer(), expected, static_cast<int>(width.getIntValue()),
-        static_cast<int>(height.getIntValue()), components, VIPS_FORMAT_UCHAR);
-    if (copied == nullptr) {
-        vips_error_clear();
-        return std::nullopt;
-    }
-    return vips::VImage(copied);
+    PicturePixels copied;
+    copied.width = width.getIntValue();
+    copied.height = height.getIntValue();
+    copied.channels = components;
+    copied.bytes.assign(pixels->getBuffer(), pixels->getBuffer() + expected);
+    return copied;
+}
+
+PixelsView viewOf(const PicturePixels& pixels) {
+    return {pixels.bytes.data(), pixels.width, pixels.height, pixels.channels};
 }
 
 // The image saved as JPEG at screen resolution when that is smaller than the
 // stream as it is stored.
 void saveForScreen(QPDFObjectHandle image) {
     bool alreadyJPEG = false;
-    std::optional<vips::VImage> pixels = jpegReadyPixels(image, alreadyJPEG);
+    std::optional<PicturePixels> pixels = jpegReadyPixels(image, alreadyJPEG);
     if (!pixels) {
         return;
     }
-    vips::VImage reduced = *pixels;
-    const int longSide = std::max(reduced.width(), reduced.height());
+    const std::int64_t longSide = std::max(pixels->width, pixels->height);
     if (longSide > screenLongSide) {
-        reduced = reduced.resize(static_cast<double>(screenLongSide) / longSide);
+        pixels = Pictures::resized(
+            viewOf(*pixels), static_cast<double>(screenLongSide) / static_cast<double>(longSide),
+            PictureKernel::lanczos3);
+        if (!pixels) {
+            return;
+        }
     }
-    reduced = reduced.copy(vips::VImage::option()->set(
-        "interpretation",
-        reduced.bands() == 1 ? VIPS_INTERPRETATION_B_W : VIPS_INTERPRETATION_sRGB));
-    void* buffer = nullptr;
-    std::size_t length = 0;
-    reduced.write_to_buffer(".jpg", &buffer, &length,
-                            vips::VImage::option()
-                                ->set("Q", screenJPEGQuality)
-                                ->set("strip", true)
-                                ->set("optimize_coding", true));
-    const std::unique_ptr<void, void (*)(void*)> owned(buffer, g_free);
+    PictureEncoding encoding;
+    encoding.format = PictureEncoding::Format::jpeg;
+    encoding.quality = screenJPEGQuality;
+    encoding.compact = true;
+    const std::optional<std::vector<std::uint8_t>> saved =
+        Pictures::encoded(viewOf(*pixels), encoding);
+    if (!saved) {
+        return;
+    }
     // A JPEG saved again loses a little each time: it is replaced only when
     // that saves a quarter of it.
     const std::size_t stored = image.getRawStreamData()->getSize();
-    if (alreadyJPEG ? length * 4 >= stored * 3 : length >= stored) {
+    if (alreadyJPEG ? saved->size() * 4 >= stored * 3 : saved->size() >= stored) {
         return;
     }
-    image.replaceStreamData(std::string(static_cast<const char*>(buffer), length),
+    image.replaceStreamData(std::string(saved->begin(), saved->end()),
                             QPDFObjectHandle::newName("/DCTDecode"), QPDFObjectHandle::newNull());
     QPDFObjectHandle dictionary = image.getDict();
-    dictionary.replaceKey("/Width", QPDFObjectHandle::newInteger(reduced.width()));
-    dictionary.replaceKey("/Height", QPDFObjectHandle::newInteger(reduced.height()));
+    dictionary.replaceKey("/Width", QPDFObjectHandle::newInteger(pixels->width));
+    dictionary.replaceKey("/Height", QPDFObjectHandle::newInteger(pixels->height));
     dictionary.removeKey("/DecodeParms");
 }
 
 } // namespace
-
-bool startImageCodecs() {
-    static const bool started = [] {
-        if (VIPS_INIT("rizozazez") != 0) {
-            return false;
-        }
-        vips_block_untrusted_set(TRUE);
-        return true;
-    }();
-    return started;
-}
 
 PDFDocument::PDFDocument(std::shared_ptr<State> state) : state_(std::move(state)) {}
 PDFDocument::PDFDocument(PDFDocument&&) noexcept = default;
@@ -264,7 +263,7 @@ std::vector<std::uint8_t> PDFDocument::data() const {
 }
 
 std::vector<std::uint8_t> PDFDocument::dataWithScreenImages() const {
-    if (!startImageCodecs()) {
+    if (!Pictures::available()) {
         return {};
     }
     try {
@@ -285,8 +284,6 @@ std::vector<std::uint8_t> PDFDocument::dataWithScreenImages() const {
             }
             try {
                 saveForScreen(object);
-            } catch (const vips::VError&) {
-                vips_error_clear();
             } catch (const std::exception&) {
                 // An image that cannot be read stays as it is.
             }

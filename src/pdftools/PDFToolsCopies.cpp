@@ -1,3 +1,4 @@
+#include "core/Pictures.h"
 #include "pdftools/PDFTools.h"
 
 #include <cmath>
@@ -153,6 +154,9 @@ PDFTools::Bytes PDFTools::compressed(ByteView data) {
 }
 
 PDFTools::Bytes PDFTools::compressed(const PDFDocument& document, std::int64_t size) {
+    if (!Pictures::available()) {
+        throw Failure::picturesUnavailable();
+    }
     Bytes result = document.dataWithScreenImages();
     if (result.empty()) {
         throw Failure::unreadable();

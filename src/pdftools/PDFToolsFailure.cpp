@@ -2,6 +2,7 @@
 
 #include "core/FileSizeText.h"
 #include "core/Localized.h"
+#include "core/Pictures.h"
 
 namespace rz {
 
@@ -36,6 +37,9 @@ PDFToolsFailure PDFToolsFailure::lastPage() {
 }
 PDFToolsFailure PDFToolsFailure::nothingToRedact() {
     return PDFToolsFailure(Case::nothingToRedact, {}, 0, 0);
+}
+PDFToolsFailure PDFToolsFailure::picturesUnavailable() {
+    return PDFToolsFailure(Case::picturesUnavailable, {}, 0, 0);
 }
 PDFToolsFailure PDFToolsFailure::nothingToAnnotate() {
     return PDFToolsFailure(Case::nothingToAnnotate, {}, 0, 0);
@@ -81,6 +85,8 @@ std::string PDFToolsFailure::description() const {
         return L("A document keeps at least one page.");
     case Case::nothingToRedact:
         return L("Draw at least one box over what to remove.");
+    case Case::picturesUnavailable:
+        return Pictures::unavailableMessage();
     case Case::nothingToAnnotate:
         break;
     }

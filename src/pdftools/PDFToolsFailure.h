@@ -24,6 +24,7 @@ public:
         nothingToRedact,
         nothingToAnnotate,
         pastTheEnd, // a range read well that goes beyond the last page, with the page count
+        picturesUnavailable, // the pictures module is missing from the installation
     };
 
     static PDFToolsFailure badRanges(std::string text);
@@ -36,6 +37,7 @@ public:
     static PDFToolsFailure nothingToRedact();
     static PDFToolsFailure nothingToAnnotate();
     static PDFToolsFailure pastTheEnd(std::string text, std::int64_t pageCount);
+    static PDFToolsFailure picturesUnavailable();
 
     Case errorCase() const { return case_; }
     const std::string& text() const { return text_; }

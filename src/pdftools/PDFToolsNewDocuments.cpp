@@ -1,7 +1,7 @@
+#include "core/Pictures.h"
 #include "core/UUIDv7.h"
 #include "intake/Pipeline.h"
 #include "ocr/SearchablePDF.h"
-#include "pdftools/ImageCodecs.h"
 #include "pdftools/PDFTools.h"
 #include "records/EventRecord.h"
 #include "records/Record.h"
@@ -13,7 +13,6 @@
 #include <cairo-pdf.h>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <vips/vips8>
 
 namespace rz {
 namespace {
@@ -28,13 +27,6 @@ cairo_status_t appendNewDocumentBytes(void* closure, const unsigned char* data,
     auto* bytes = static_cast<PDFTools::Bytes*>(closure);
     bytes->insert(bytes->end(), data, data + length);
     return CAIRO_STATUS_SUCCESS;
-}
-
-bool isPictureFileLoader(std::string_view loader) {
-    static constexpr std::array<std::string_view, 6> loaders = {
-        "VipsForeignLoadJpegSource", "VipsForeignLoadPngSource",  "VipsForeignLoadTiffSource",
-        "VipsForeignLoadWebpSource", "VipsForeignLoadHeifSource", "VipsForeignLoadNsgifSource"};
-    return std::find(loaders.begin(), loaders.end(), loader) != loaders.end();
 }
 
 // One image of a picture file with its horizontal resolution in dots per
@@ -56,86 +48,54 @@ struct PageImage {
     }
 };
 
-vips::VSource pictureSource(const PDFTools::Bytes& bytes, std::shared_ptr<VipsBlob>& blob) {
-    // libvips keeps loads in its operation cache, so it reads bytes of its own.
-    blob.reset(vips_blob_copy(bytes.data(), bytes.size()),
-               [](VipsBlob* owned) { vips_area_unref(VIPS_AREA(owned)); });
-    return vips::VSource::new_from_blob(blob.get());
-}
-
 // Every image of a picture file, in order (a multi-page TIFF holds several).
-// Throws Failure::unreadable.
+// Throws Failure::unreadable, or Failure::picturesUnavailable when pictures
+// cannot be read at all.
 std::vector<PageImage> pageImages(const PDFTools::Bytes& bytes) {
-    if (bytes.empty() || !startImageCodecs()) {
+    if (bytes.empty()) {
         throw PDFTools::Failure::unreadable();
     }
+    const std::string_view file(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    const auto failed = [](PictureOutcome outcome) {
+        return outcome == PictureOutcome::unavailable ? PDFTools::Failure::picturesUnavailable()
+                                                      : PDFTools::Failure::unreadable();
+    };
+    PictureRequest request;
+    request.pixelBudget = Picture::pixelBudget;
+    PictureFacts first;
+    if (const PictureOutcome outcome = Pictures::read(file, request, first);
+        outcome != PictureOutcome::read) {
+        throw failed(outcome);
+    }
     std::vector<PageImage> images;
-    try {
-        std::shared_ptr<VipsBlob> blob;
-        const vips::VSource probe = pictureSource(bytes, blob);
-        const char* loader = vips_foreign_find_load_source(probe.get_source());
-        if (loader == nullptr || !isPictureFileLoader(loader)) {
-            vips_error_clear();
-            throw PDFTools::Failure::unreadable();
+    for (int page = 0; page < first.pages; ++page) {
+        PageImage decoded;
+        // A single JPEG whose stored pixels a PDF shows as they are goes in
+        // as it came, with the orientation that stands it upright.
+        if (first.pages == 1 && first.format == PictureFormat::jpeg) {
+            if (const auto kept = SearchablePDF::jpegImage(file, first.orientation);
+                kept && kept->width == first.width && kept->height == first.height) {
+                decoded.jpeg = bytes;
+                decoded.orientation = kept->orientation;
+            }
         }
-        const vips::VImage first = vips::VImage::new_from_source(probe, "");
-        const int count = std::max(first.get_typeof(VIPS_META_N_PAGES) != 0 &&
-                                           std::string_view(loader) == "VipsForeignLoadTiffSource"
-                                       ? first.get_int(VIPS_META_N_PAGES)
-                                       : 1,
-                                   1);
-        for (int page = 0; page < count; ++page) {
-            const vips::VSource source = pictureSource(bytes, blob);
-            vips::VImage image = count == 1
-                                     ? vips::VImage::new_from_source(source, "")
-                                     : vips::VImage::new_from_source(
-                                           source, "", vips::VImage::option()->set("page", page));
-            if (image.width() <= 0 || image.height() <= 0 ||
-                static_cast<double>(image.width()) * static_cast<double>(image.height()) >
-                    Picture::pixelBudget) {
-                throw PDFTools::Failure::unreadable();
-            }
-            // Resolution is kept in pixels per millimetre; a file without
-            // one reads as 1 (25.4 dots per inch).
-            const double dpi = image.xres() * 25.4;
-            PageImage decoded;
-            if (count == 1 && std::string_view(loader) == "VipsForeignLoadJpegSource") {
-                const int orientation = image.get_typeof(VIPS_META_ORIENTATION) != 0
-                                            ? image.get_int(VIPS_META_ORIENTATION)
-                                            : 1;
-                const std::string_view file(reinterpret_cast<const char*>(bytes.data()),
-                                            bytes.size());
-                if (const auto kept = SearchablePDF::jpegImage(file, orientation);
-                    kept && kept->width == image.width() && kept->height == image.height()) {
-                    decoded.jpeg = bytes;
-                    decoded.orientation = kept->orientation;
-                }
-            }
-            image = (decoded.jpeg ? image : image.autorot()).colourspace(VIPS_INTERPRETATION_sRGB);
-            if (!image.has_alpha()) {
-                image = image.bandjoin_const({255});
-            }
-            image = image.cast(VIPS_FORMAT_UCHAR);
-            if (image.bands() != 4) {
-                throw PDFTools::Failure::unreadable();
-            }
-            std::size_t length = 0;
-            void* memory = image.write_to_memory(&length);
-            const std::unique_ptr<void, void (*)(void*)> owned(memory, g_free);
-            decoded.picture.width = image.width();
-            decoded.picture.height = image.height();
-            if (length != static_cast<std::size_t>(image.width()) *
-                              static_cast<std::size_t>(image.height()) * 4) {
-                throw PDFTools::Failure::unreadable();
-            }
-            const auto* pixels = static_cast<const std::uint8_t*>(memory);
-            decoded.picture.rgba.assign(pixels, pixels + length);
-            decoded.dpi = dpi >= lowestPictureDPI ? dpi : defaultPictureDPI;
-            images.push_back(std::move(decoded));
+        request.layout = PictureLayout::rgba;
+        request.upright = !decoded.jpeg;
+        request.page = page;
+        PictureFacts facts;
+        PicturePixels pixels;
+        if (const PictureOutcome outcome = Pictures::read(file, request, facts, &pixels);
+            outcome != PictureOutcome::read) {
+            throw failed(outcome);
         }
-    } catch (const vips::VError&) {
-        vips_error_clear();
-        throw PDFTools::Failure::unreadable();
+        decoded.picture.width = pixels.width;
+        decoded.picture.height = pixels.height;
+        decoded.picture.rgba = std::move(pixels.bytes);
+        // Resolution is kept in pixels per millimetre; a file without one
+        // reads as 1 (25.4 dots per inch).
+        const double dpi = facts.pixelsPerMillimetre * 25.4;
+        decoded.dpi = dpi >= lowestPictureDPI ? dpi : defaultPictureDPI;
+        images.push_back(std::move(decoded));
     }
     return images;
 }

@@ -1,11 +1,12 @@
 #include "sample/SyntheticOriginals.h"
 
+#include "core/Pictures.h"
+
 #include <cairo.h>
 #include <charconv>
 #include <cstdio>
 #include <memory>
 #include <pango/pangocairo.h>
-#include <vips/vips8>
 
 namespace rz {
 namespace SyntheticOriginals {
@@ -96,11 +97,6 @@ std::string tenDigits(std::size_t value) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%010zu", value);
     return buffer;
-}
-
-bool startSampleCodecs() {
-    static const bool started = VIPS_INIT("rizozazez") == 0;
-    return started;
 }
 
 } // namespace
@@ -218,7 +214,7 @@ Bytes pdfWithContent(std::string_view content, const std::optional<Attachment>& 
 Bytes jpeg(const std::vector<std::string>& lines) {
     constexpr int width = 360;
     const int height = 26 * static_cast<int>(lines.size()) + 120;
-    if (!startSampleCodecs()) {
+    if (!Pictures::available()) {
         return {};
     }
     // RGB24 keeps 8 bits per colour in 32-bit pixels whose fourth byte is unused.
@@ -269,20 +265,12 @@ Bytes jpeg(const std::vector<std::string>& lines) {
             out[2] = static_cast<std::uint8_t>(pixel);
         }
     }
-    try {
-        vips::VImage image = vips::VImage::new_from_memory(rgb.data(), rgb.size(), width, height, 3,
-                                                           VIPS_FORMAT_UCHAR);
-        image = image.copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
-        void* buffer = nullptr;
-        std::size_t length = 0;
-        image.write_to_buffer(".jpg", &buffer, &length, vips::VImage::option()->set("Q", 80));
-        const std::unique_ptr<void, void (*)(void*)> owned(buffer, g_free);
-        const auto* first = static_cast<const std::uint8_t*>(buffer);
-        return Bytes(first, first + length);
-    } catch (const vips::VError&) {
-        vips_error_clear();
-        return {};
-    }
+    PictureEncoding encoding;
+    encoding.format = PictureEncoding::Format::jpeg;
+    encoding.quality = 80;
+    std::optional<std::vector<std::uint8_t>> jpeg =
+        Pictures::encoded({rgb.data(), width, height, 3}, encoding);
+    return jpeg ? std::move(*jpeg) : Bytes();
 }
 
 Bytes facturX(std::string_view number, std::string_view date, std::string_view seller,

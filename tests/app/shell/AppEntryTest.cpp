@@ -157,6 +157,34 @@ TEST(MainWindowShown, TheStoreOpensAfterTheWindowsFirstFrame) {
     }
 }
 
+// The window's content is built while the window is made, before it is first
+// shown: at the program's start the layers wait from the window's loading, so
+// that they are not made before its first frame.
+TEST(MainWindowShown, AtTheStartTheLayersWaitFromTheWindowsLoadingUntilItsFirstFrame) {
+    RememberedStore remembered;
+    AppEntry& entry = remembered.entry;
+    QSignalSpy deferring(&entry, &AppEntry::deferringChanged);
+    entry.mainWindowLoading();
+    EXPECT_TRUE(entry.deferring());
+    EXPECT_EQ(deferring.count(), 1);
+
+    QQuickWindow window;
+    window.resize(200, 100);
+    entry.mainWindowShown(&window);
+    EXPECT_TRUE(entry.deferring());
+    EXPECT_EQ(remembered.model.store(), nullptr);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !entry.deferring(); }, 10'000));
+    EXPECT_EQ(deferring.count(), 2);
+    EXPECT_NE(remembered.model.store(), nullptr);
+
+    // A window made again later (another language) shows its layers at once.
+    entry.mainWindowLoading();
+    entry.mainWindowShown(&window);
+    EXPECT_FALSE(entry.deferring());
+    EXPECT_EQ(deferring.count(), 2);
+}
+
 TEST(MainWindowShown, WithoutARememberedStoreTheSetupAssistantIsChosen) {
     ModelFixture fixture;
     AppModel model(fixture.services());

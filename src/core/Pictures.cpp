@@ -1,0 +1,81 @@
+#include "core/Pictures.h"
+
+#include "core/DynamicSymbol.h"
+#include "core/Localized.h"
+#include "core/Log.h"
+#include "core/PicturesModule.h"
+#include "core/WorkerSocket.h"
+
+#include <dlfcn.h>
+#include <filesystem>
+
+namespace rz {
+
+std::optional<PicturesModule> PicturesModule::load(const std::filesystem::path& path) {
+    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+        Log::note("Pictures module not loaded");
+        return std::nullopt;
+    }
+    // Kept open for the life of the process, as a linked library would be.
+    PicturesModule module;
+    if (!bindDynamicSymbol(library, "rz_pictures_read", module.read) ||
+        !bindDynamicSymbol(library, "rz_pictures_resize", module.resize) ||
+        !bindDynamicSymbol(library, "rz_pictures_encode", module.encode)) {
+        Log::note("Pictures module incomplete");
+        dlclose(library);
+        return std::nullopt;
+    }
+    return module;
+}
+
+const PicturesModule* PicturesModule::get() {
+    static const std::optional<PicturesModule> loaded =
+        load(WorkerSocket::besideThisProgram(RZ_PICTURES_MODULE_NAME, RZ_PICTURES_MODULE));
+    return loaded ? &*loaded : nullptr;
+}
+
+namespace Pictures {
+
+PictureOutcome read(std::string_view file, const PictureRequest& request, PictureFacts& facts,
+                    PicturePixels* pixels) {
+    const PicturesModule* module = PicturesModule::get();
+    return module != nullptr ? module->read(file, request, facts, pixels)
+                             : PictureOutcome::unavailable;
+}
+
+std::optional<PicturePixels> resized(const PixelsView& pixels, double factor,
+                                     PictureKernel kernel) {
+    const PicturesModule* module = PicturesModule::get();
+    PicturePixels into;
+    if (module == nullptr || !module->resize(pixels, factor, kernel, into)) {
+        return std::nullopt;
+    }
+    return into;
+}
+
+std::optional<std::vector<std::uint8_t>> encoded(const PixelsView& pixels,
+                                                 const PictureEncoding& encoding) {
+    const PicturesModule* module = PicturesModule::get();
+    std::vector<std::uint8_t> into;
+    if (module == nullptr || !module->encode(pixels, encoding, into)) {
+        return std::nullopt;
+    }
+    return into;
+}
+
+bool available() {
+    return PicturesModule::get() != nullptr;
+}
+
+std::string unavailableMessage() {
+    return L("Pictures can't be read or written: a part of the program (%@) is missing or "
+             "damaged. Reinstall the program to restore it.",
+             {RZ_PICTURES_MODULE_NAME},
+             "Shown when pictures can't be read or written because the program's pictures "
+             "module is missing; %@ is the module's file name");
+}
+
+} // namespace Pictures
+
+} // namespace rz

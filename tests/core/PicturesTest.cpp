@@ -1,0 +1,164 @@
+#include "core/Pictures.h"
+
+#include "core/Localized.h"
+#include "core/PicturesModule.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace rz {
+namespace pictures_test {
+
+namespace fs = std::filesystem;
+
+std::string asFile(const std::vector<std::uint8_t>& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// A 3 × 2 picture: red, green, blue over half-transparent white, black and
+// fully transparent grey.
+PicturePixels sample() {
+    return {3, 2, 4, {255, 0,   0,   255, 0, 255, 0, 255, 0,   0,   255, 255,
+                      255, 255, 255, 128, 0, 0,   0, 255, 100, 100, 100, 0}};
+}
+
+PixelsView viewOf(const PicturePixels& pixels) {
+    return {pixels.bytes.data(), pixels.width, pixels.height, pixels.channels};
+}
+
+// The pixels as a PNG file, read back laid out as `layout`.
+PictureOutcome readBack(const PicturePixels& pixels, PictureLayout layout, PictureFacts& facts,
+                        PicturePixels& read) {
+    const auto png = Pictures::encoded(viewOf(pixels), {});
+    if (!png) {
+        return PictureOutcome::notAPicture;
+    }
+    PictureRequest request;
+    request.layout = layout;
+    return Pictures::read(asFile(*png), request, facts, &read);
+}
+
+TEST(PicturesModule, loads_the_built_module_and_refuses_what_is_not_one) {
+    ASSERT_NE(PicturesModule::get(), nullptr);
+    EXPECT_TRUE(Pictures::available());
+
+    const fs::path folder = fs::temp_directory_path() / ("rz-pictures-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    std::ofstream(folder / "rizozazez-pictures.so") << "not a library";
+    struct Case {
+        const char* what;
+        fs::path path;
+    };
+    const std::vector<Case> cases = {
+        {"missing", folder / "absent.so"},
+        {"damaged", folder / "rizozazez-pictures.so"},
+        // A library, but not the module: none of its entry points.
+        {"another library", "libz.so.1"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(PicturesModule::load(c.path)) << c.what;
+    }
+    fs::remove_all(folder);
+}
+
+TEST(PicturesModule, tells_what_is_missing_in_every_language) {
+    for (const char* locale : {"en", "fr", "ar"}) {
+        Interface::setLocale([locale] { return std::string(locale); });
+        const std::string message = Pictures::unavailableMessage();
+        EXPECT_NE(message.find("rizozazez-pictures.so"), std::string::npos) << locale;
+        if (std::string(locale) != "en") {
+            EXPECT_EQ(message.find("Reinstall"), std::string::npos) << locale;
+        }
+    }
+    Interface::setLocale(nullptr);
+}
+
+TEST(Pictures, png_keeps_every_pixel_and_its_alpha) {
+    const PicturePixels original = sample();
+    PictureFacts facts;
+    PicturePixels read;
+    ASSERT_EQ(readBack(original, PictureLayout::rgba, facts, read), PictureOutcome::read);
+    EXPECT_EQ(facts.format, PictureFormat::png);
+    EXPECT_EQ(facts.width, 3);
+    EXPECT_EQ(facts.height, 2);
+    EXPECT_EQ(facts.pages, 1);
+    EXPECT_EQ(read.channels, 4);
+    EXPECT_EQ(read.bytes, original.bytes);
+}
+
+TEST(Pictures, lays_pixels_out_as_asked) {
+    PictureFacts facts;
+    PicturePixels flat;
+    ASSERT_EQ(readBack(sample(), PictureLayout::flatOnWhite, facts, flat), PictureOutcome::read);
+    ASSERT_EQ(flat.channels, 3);
+    // Half-transparent white stays white; fully transparent grey is white.
+    EXPECT_EQ(std::vector<std::uint8_t>(flat.bytes.begin() + 9, flat.bytes.end()),
+              (std::vector<std::uint8_t>{255, 255, 255, 0, 0, 0, 255, 255, 255}));
+
+    const PicturePixels grey{2, 1, 1, {10, 200}};
+    PicturePixels greyFlat;
+    ASSERT_EQ(readBack(grey, PictureLayout::flatOnWhite, facts, greyFlat), PictureOutcome::read);
+    EXPECT_EQ(greyFlat.channels, 1);
+    EXPECT_EQ(greyFlat.bytes, grey.bytes);
+
+    // Only the facts: the pixels are left alone.
+    PicturePixels untouched;
+    ASSERT_EQ(readBack(grey, PictureLayout::none, facts, untouched), PictureOutcome::read);
+    EXPECT_EQ(facts.width, 2);
+    EXPECT_TRUE(untouched.bytes.empty());
+}
+
+TEST(Pictures, refuses_what_is_no_picture_and_what_is_too_large) {
+    PictureFacts facts;
+    PictureRequest request;
+    request.layout = PictureLayout::rgba;
+    for (const std::string& file :
+         {std::string(), std::string("%PDF-1.4\n1 0 obj\n<<>>\nendobj\n"),
+          std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"/>"),
+          std::string("\x89PNG\r\n\x1a\n broken")}) {
+        EXPECT_EQ(Pictures::read(file, request, facts), PictureOutcome::notAPicture) << file;
+    }
+    const auto png = Pictures::encoded(viewOf(sample()), {});
+    ASSERT_TRUE(png);
+    request.pixelBudget = 5;
+    EXPECT_EQ(Pictures::read(asFile(*png), request, facts), PictureOutcome::tooLarge);
+}
+
+TEST(Pictures, jpeg_and_resizing) {
+    PicturePixels grey{40, 20, 1, std::vector<std::uint8_t>(800, 90)};
+    PictureEncoding encoding;
+    encoding.format = PictureEncoding::Format::jpeg;
+    encoding.compact = true;
+    const auto jpeg = Pictures::encoded(viewOf(grey), encoding);
+    ASSERT_TRUE(jpeg);
+    PictureRequest request;
+    request.layout = PictureLayout::stored;
+    request.upright = false;
+    PictureFacts facts;
+    PicturePixels read;
+    ASSERT_EQ(Pictures::read(asFile(*jpeg), request, facts, &read), PictureOutcome::read);
+    EXPECT_EQ(facts.format, PictureFormat::jpeg);
+    EXPECT_EQ(read.channels, 1);
+    EXPECT_EQ(read.width, 40);
+
+    for (const PictureKernel kernel : {PictureKernel::cubic, PictureKernel::lanczos3}) {
+        const auto larger = Pictures::resized(viewOf(grey), 2.5, kernel);
+        ASSERT_TRUE(larger);
+        EXPECT_EQ(larger->width, 100);
+        EXPECT_EQ(larger->height, 50);
+        EXPECT_EQ(larger->channels, 1);
+        ASSERT_EQ(larger->bytes.size(), 5000U);
+        for (const std::uint8_t sample : larger->bytes) {
+            ASSERT_NEAR(sample, 90, 1);
+        }
+    }
+    EXPECT_FALSE(Pictures::resized({}, 2, PictureKernel::cubic));
+    EXPECT_FALSE(Pictures::encoded({}, {}));
+}
+
+} // namespace pictures_test
+} // namespace rz
