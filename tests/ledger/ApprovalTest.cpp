@@ -4,6 +4,7 @@
 #include "records/DatabaseError.h"
 #include "records/IssuedInvoiceRecord.h"
 #include "records/RateRecord.h"
+#include "records/Schema.h"
 #include "records/VendorRecord.h"
 
 #include <gtest/gtest.h>
@@ -517,6 +518,53 @@ TEST(Approval, the_sql_ledger_order_sorts_numbers_as_the_ledger_does) {
         return positions;
     });
     EXPECT_EQ(sorted, expected);
+}
+
+// The two SQL terms of a number's place sort every number the ledger writes
+// (any width, a number kept from another month, supplements) as sortKey
+// does, and a period's entries are read in that order from its index,
+// without reading and sorting the whole period.
+TEST(Approval, the_ledger_order_index_gives_the_ledgers_order_without_a_sort) {
+    const std::vector<std::string> numbers{
+        "2026-10-1000", "2026-10-S002", "2026-10-101", "2026-10-007", "2026-10-100",
+        "2026-09-005",  "2026-10-S010", "2026-10-099", "2026-10-S001", "2026-10-100000",
+        "2026-10-005",  "2026-10-99999", "2026-10-001"};
+    std::vector<std::size_t> expected(numbers.size());
+    std::iota(expected.begin(), expected.end(), std::size_t{0});
+    std::stable_sort(expected.begin(), expected.end(), [&](std::size_t a, std::size_t b) {
+        return Ledger::sortKey(numbers[a]) < Ledger::sortKey(numbers[b]);
+    });
+    const std::string order = "(" + std::string(Schema::ledgerNumberIsSupplement) + "), (" +
+                              std::string(Schema::ledgerNumberSequence) + ")";
+    Books books;
+    books.read([&](Connection& connection) {
+        std::string values;
+        Arguments arguments;
+        for (std::size_t at = 0; at < numbers.size(); ++at) {
+            values += at == 0 ? "(?, ?)" : ", (?, ?)";
+            arguments.emplace_back(static_cast<std::int64_t>(at));
+            arguments.emplace_back(numbers[at]);
+        }
+        std::vector<std::size_t> sorted;
+        connection.forEachRow("WITH n(at, ledger_no) AS (VALUES " + values +
+                                  ") SELECT at FROM n ORDER BY " + order + ", at",
+                              arguments, [&](const Row& row) {
+                                  sorted.push_back(
+                                      static_cast<std::size_t>(row.get<std::int64_t>(0)));
+                              });
+        EXPECT_EQ(sorted, expected);
+
+        std::string plan;
+        connection.forEachRow(
+            "EXPLAIN QUERY PLAN SELECT * FROM document WHERE period_id = ? AND ledger_no IS NOT "
+            "NULL AND status IN ('approved', 'rejected') ORDER BY " +
+                std::string(Schema::ledgerNumberIsSupplement) + ", " +
+                std::string(Schema::ledgerNumberSequence) + ", rowid LIMIT 100",
+            {std::string("p")},
+            [&](const Row& row) { plan += row.get<std::string>(3) + "\n"; });
+        EXPECT_NE(plan.find("document_by_ledger_order"), std::string::npos) << plan;
+        EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan;
+    });
 }
 
 TEST(Approval, inside_the_callers_transaction_it_is_undone_with_it) {
