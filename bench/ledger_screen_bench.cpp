@@ -8,7 +8,8 @@
 // grabs to be sure the rows are drawn is left out, the software renderer
 // drawing it on this thread where the program's window draws on its own):
 //   - choosing the month in the tree until its first rows are drawn (read
-//     before the month's other entries), and until its totals strip is;
+//     before the month's other entries), until all of its rows are counted
+//     (the list's full length), and until its totals strip is;
 //   - switching the order to "by date" until the re-sorted rows are drawn;
 //   - scrolling to the last row until its cells are drawn;
 // and the resident memory before the month, at its peak and after.
@@ -190,6 +191,13 @@ int main(int argc, char** argv) {
         (void)view.grabWindow();
         meter.resume();
     };
+    // The month's first rows drawn (the quiet month has none).
+    const auto firstShown = [&] {
+        return rows->property("count").toInt() > 0 &&
+               !tableRows->data(tableRows->index(0), rz::LedgerRowsModel::numberRole)
+                    .toString()
+                    .isEmpty();
+    };
     const auto rowsShown = [&] {
         return rows->property("count").toInt() == count && !tableRows->reading() &&
                !tableRows->data(tableRows->index(0), rz::LedgerRowsModel::numberRole)
@@ -212,17 +220,19 @@ int main(int argc, char** argv) {
     meter.start();
     const auto choosing = Clock::now();
     model.setSelectedPeriodID(QStringLiteral("busy"));
-    until(rowsShown);
+    until(firstShown);
     const double firstRows = millisecondsSince(choosing);
     const qint64 firstStall = meter.longest();
+    until(rowsShown);
+    const double allRows = millisecondsSince(choosing);
     until([&] { return table->showsTotals() && !table->reading(); });
     const double totalsShown = millisecondsSince(choosing);
     meter.stop();
     fmt::print("month shown: {} rows\n", rows->property("count").toInt());
     fmt::print("choosing the month until its first rows are drawn: {:.1f} ms (longest stall "
-               "until then {} ms); until its totals are: {:.1f} ms; longest stall {} ms, {} "
-               "stalls over 50 ms\n",
-               firstRows, firstStall, totalsShown, meter.longest(), meter.stalls());
+               "until then {} ms); until all its rows are counted: {:.1f} ms; until its totals "
+               "are: {:.1f} ms; longest stall {} ms, {} stalls over 50 ms\n",
+               firstRows, firstStall, allRows, totalsShown, meter.longest(), meter.stalls());
     fmt::print("resident peak so far: {}\n", peakSoFar());
 
     meter.start();
@@ -231,11 +241,15 @@ int main(int argc, char** argv) {
         until([&] { return table->title().startsWith(QStringLiteral("September")); });
         const auto start = Clock::now();
         model.setSelectedPeriodID(QStringLiteral("busy"));
+        until(firstShown);
+        const double shown = millisecondsSince(start);
         until(rowsShown);
-        return millisecondsSince(start);
+        return shown;
     });
     meter.stop();
-    fmt::print("the same, median of 5: {:.1f} ms; longest stall {} ms\n", again,
+    fmt::print("the same until its first rows are drawn, median of 5: {:.1f} ms; longest stall "
+               "{} ms\n",
+               again,
                meter.longest());
 
     meter.start();
@@ -282,6 +296,11 @@ int main(int argc, char** argv) {
                                       "Uncategorised", rz::LedgerRowsModel::windowRows);
         return millisecondsSince(start);
     });
+    const double entriesCounted = median(3, [&] {
+        const auto start = Clock::now();
+        (void)rz::readLedgerCounts(*store, busy);
+        return millisecondsSince(start);
+    });
     rz::LedgerKeys keys;
     const double keysRead = median(3, [&] {
         const auto start = Clock::now();
@@ -313,10 +332,10 @@ int main(int argc, char** argv) {
         (void)rz::readEntryCounts(*store, "atelier");
         return millisecondsSince(start);
     });
-    fmt::print("the reads alone (median of 3): first rows with the counts {:.1f} ms, keys {:.1f} "
-               "ms, ordering by date {:.1f} ms, a window of 100 documents {:.1f} ms, totals "
-               "{:.1f} ms, the tree's counts {:.1f} ms\n",
-               firstRead, keysRead, sorting, windowRead, figuresRead, countsRead);
+    fmt::print("the reads alone (median of 3): first rows {:.1f} ms, the entries' counts {:.1f} "
+               "ms, keys {:.1f} ms, ordering by date {:.1f} ms, a window of 100 documents {:.1f} "
+               "ms, totals {:.1f} ms, the tree's counts {:.1f} ms\n",
+               firstRead, entriesCounted, keysRead, sorting, windowRead, figuresRead, countsRead);
 
     std::error_code ignored;
     fs::remove_all(root, ignored);

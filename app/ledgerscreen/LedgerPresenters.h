@@ -84,6 +84,10 @@ public:
     // until adopt() brings their keys.
     void resetFirst(const AppModel* model, std::int64_t count,
                     std::vector<DocumentRecord> firstWindow);
+    // The count of the rows resetFirst() showed, once counted: rows are
+    // added or taken away at the end, the ones drawn staying as they are.
+    // Nothing changes once the keys are held.
+    void setFirstCount(std::int64_t count);
     // The keys and order of the rows resetFirst() showed. When they list the
     // same rows the view keeps what it drew and the rows it asked for are
     // read; otherwise the rows are reset to them.
@@ -208,7 +212,8 @@ private:
     // order, with the first window.
     void askKeys(const OrderFor& order, std::shared_ptr<const LedgerKeys> keys);
     void keysArrived(const OrderFor& wanted, KeysRead read);
-    void firstRowsArrived(const OrderFor& wanted, LedgerFirstRows first);
+    void firstRowsArrived(const OrderFor& wanted, std::vector<DocumentRecord> first);
+    void countsArrived(const OrderFor& wanted, LedgerCounts counts);
     void figuresArrived(const ReadFor& wanted, LedgerFigures figures);
     // Starts reading the totals wanted, once.
     void askFigures();
@@ -230,10 +235,12 @@ private:
     std::shared_ptr<const LedgerKeys> keys_;
     std::optional<ReadFor> keysFor_;
     std::optional<OrderFor> shown_;
-    // The first rows drawn while their keys are read, and their counts.
+    // The first rows drawn while their keys are read, and their counts
+    // once known.
     std::optional<OrderFor> firstShown_;
     std::int64_t approved_ = 0;
     std::int64_t voids_ = 0;
+    bool counted_ = false;
     std::optional<OrderFor> wantedOrder_;
     bool readingKeys_ = false;
     // The totals and what they were read for.
