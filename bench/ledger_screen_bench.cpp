@@ -45,6 +45,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fmt/format.h>
 #include <fstream>
 #include <string>
@@ -191,18 +192,28 @@ int main(int argc, char** argv) {
         (void)view.grabWindow();
         meter.resume();
     };
-    // The month's first rows drawn (the quiet month has none).
-    const auto firstShown = [&] {
-        return rows->property("count").toInt() > 0 &&
-               !tableRows->data(tableRows->index(0), rz::LedgerRowsModel::numberRole)
-                    .toString()
-                    .isEmpty();
+    // Whether a row's document is read and its cells are made (they are
+    // made in the background a few rows at a time).
+    const auto drawnRow = [&](int row) {
+        const QString number =
+            tableRows->data(tableRows->index(row), rz::LedgerRowsModel::numberRole).toString();
+        if (number.isEmpty()) {
+            return false;
+        }
+        const std::function<bool(const QQuickItem*)> shows = [&](const QQuickItem* item) {
+            if (item->objectName() == QStringLiteral("cellNumber")) {
+                return item->isVisible() && item->property("text").toString().endsWith(number);
+            }
+            const auto children = item->childItems();
+            return std::any_of(children.begin(), children.end(), shows);
+        };
+        return shows(rows);
     };
+    // The month's first rows drawn (the quiet month has none).
+    const auto firstShown = [&] { return rows->property("count").toInt() > 0 && drawnRow(0); };
     const auto rowsShown = [&] {
         return rows->property("count").toInt() == count && !tableRows->reading() &&
-               !tableRows->data(tableRows->index(0), rz::LedgerRowsModel::numberRole)
-                    .toString()
-                    .isEmpty();
+               drawnRow(0);
     };
 
     // What grabbing one frame of the window costs here, the rows aside (the
@@ -274,12 +285,7 @@ int main(int argc, char** argv) {
     meter.start();
     const auto scrolling = Clock::now();
     QMetaObject::invokeMethod(rows, "positionViewAtEnd");
-    until([&] {
-        return !tableRows->reading() &&
-               !tableRows->data(tableRows->index(count - 1), rz::LedgerRowsModel::numberRole)
-                    .toString()
-                    .isEmpty();
-    });
+    until([&] { return !tableRows->reading() && drawnRow(count - 1); });
     meter.stop();
     fmt::print("scrolling to the last row until drawn: {:.1f} ms; longest stall {} ms\n",
                millisecondsSince(scrolling), meter.longest());
