@@ -114,46 +114,46 @@ std::vector<DocumentRecord> readLedgerFirstRows(Store& store, const std::string&
                                                 const std::vector<CategoryRecord>& categories,
                                                 const std::string& uncategorised,
                                                 std::size_t limit) {
-    if (order == EntryOrder::number) {
-        // The order's index gives the ledger's order, rowid breaking ties as
-        // the keys' order does: the first rows are where it starts.
+    // The ledger's order, rowid breaking ties as the keys' order does.
+    const std::string ledgerOrderBy = std::string(Schema::ledgerNumberIsSupplement) + ", " +
+                                      std::string(Schema::ledgerNumberSequence) + ", rowid";
+    if (order != EntryOrder::category) {
+        // Both orders have an index of their own: the first rows are where
+        // it starts. By day, ties fall to the number's text and then to the
+        // ledger's order, as in ledgerOrder.
         return store.writer().read([&](Connection& db) {
             return Record::fetchAll<DocumentRecord>(
                 db, {.where = std::string(entryCondition),
                      .arguments = entryArguments(periodID),
-                     .orderBy = std::string(Schema::ledgerNumberIsSupplement) + ", " +
-                                std::string(Schema::ledgerNumberSequence) + ", rowid",
+                     .orderBy = order == EntryOrder::date
+                                    ? "coalesce(doc_date, ''), ledger_no, " + ledgerOrderBy
+                                    : ledgerOrderBy,
                      .limit = static_cast<std::int64_t>(limit)});
         });
     }
-    // The same order as ledgerOrder's: its key, then the number's text, then
-    // the ledger's order, whose ties keep the rows' order.
-    std::string orderBy = "ledger_order(ledger_no), rowid";
-    Arguments arguments = entryArguments(periodID);
-    if (order == EntryOrder::date) {
-        orderBy = "coalesce(doc_date, ''), ledger_no, " + orderBy;
-    } else {
-        // Each category's place among the names sorted, equal names sharing
-        // one; any other category (or none) takes the place of `uncategorised`.
-        std::vector<std::string> names{canonical(uncategorised)};
-        for (const CategoryRecord& category : categories) {
-            names.push_back(canonical(category.name));
-        }
-        std::vector<std::string> sorted = names;
-        std::sort(sorted.begin(), sorted.end());
-        sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-        const auto place = [&](const std::string& name) {
-            return std::to_string(std::lower_bound(sorted.begin(), sorted.end(), name) -
-                                  sorted.begin());
-        };
-        std::string rank = "CASE";
-        for (std::size_t at = 0; at < categories.size(); ++at) {
-            rank += " WHEN category_id = ? THEN " + place(names[at + 1]);
-            arguments.emplace_back(categories[at].id);
-        }
-        rank += " ELSE " + place(names.front()) + " END";
-        orderBy = rank + ", ledger_no, " + orderBy;
+    // By category, read whole (no index knows the names' order): each
+    // category's place among the names sorted, equal names sharing one, any
+    // other category (or none) taking the place of `uncategorised`; ties as
+    // by day.
+    std::vector<std::string> names{canonical(uncategorised)};
+    for (const CategoryRecord& category : categories) {
+        names.push_back(canonical(category.name));
     }
+    std::vector<std::string> sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    const auto place = [&](const std::string& name) {
+        return std::to_string(std::lower_bound(sorted.begin(), sorted.end(), name) -
+                              sorted.begin());
+    };
+    Arguments arguments = entryArguments(periodID);
+    std::string rank = "CASE";
+    for (std::size_t at = 0; at < categories.size(); ++at) {
+        rank += " WHEN category_id = ? THEN " + place(names[at + 1]);
+        arguments.emplace_back(categories[at].id);
+    }
+    rank += " ELSE " + place(names.front()) + " END";
+    const std::string orderBy = rank + ", ledger_no, ledger_order(ledger_no), rowid";
     arguments.emplace_back(static_cast<std::int64_t>(limit));
     return store.writer().read([&](Connection& db) {
         registerLedgerOrder(db);
