@@ -166,6 +166,8 @@ std::vector<DocumentRecord> readLedgerFirstRows(Store& store, const std::string&
 
 LedgerCounts readLedgerCounts(Store& store, const std::string& periodID) {
     return store.writer().read([&](Connection& db) {
+        // A pass over the whole month's index, like the keys' beside it.
+        const PassCache pass(db);
         LedgerCounts counts;
         Arguments arguments = entryArguments(periodID);
         arguments.insert(arguments.begin(), std::string(toRaw(DocumentRecord::Status::rejected)));
