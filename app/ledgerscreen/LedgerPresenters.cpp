@@ -476,6 +476,7 @@ void LedgerTable::refresh() {
         shown_.reset();
         firstShown_.reset();
         wantedOrder_.reset();
+        ++*keysWanted_;
         held_.reset();
         figuresFor_.reset();
         wantedFigures_.reset();
@@ -500,9 +501,11 @@ void LedgerTable::refresh() {
         // Back to what is shown: a read for another choice is dropped.
         wantedOrder_.reset();
         readingKeys_ = false;
+        ++*keysWanted_;
     } else if (wantedOrder_ != order) {
         wantedOrder_ = order;
         readingKeys_ = true;
+        ++*keysWanted_;
         // The keys already held serve a new order of the same entries.
         std::shared_ptr<const LedgerKeys> keys = keysFor_ == now ? keys_ : nullptr;
         if (!keys) {
@@ -561,12 +564,13 @@ void LedgerTable::askKeys(const OrderFor& order, std::shared_ptr<const LedgerKey
     }
     readOffMainThread(
         this,
-        [store = model_->store(), order, keys]() mutable {
+        [store = model_->store(), order, keys, counter = keysWanted_,
+         asked = keysWanted_->load()]() mutable {
             KeysRead read;
             try {
                 if (!keys) {
-                    keys = std::make_shared<const LedgerKeys>(
-                        readLedgerKeys(*store, order.read.periodID));
+                    keys = std::make_shared<const LedgerKeys>(readLedgerKeys(
+                        *store, order.read.periodID, [&] { return counter->load() == asked; }));
                 }
                 read.order = ledgerOrder(keys->keys, order.order, order.categories,
                                          order.uncategorised);
@@ -577,6 +581,9 @@ void LedgerTable::askKeys(const OrderFor& order, std::shared_ptr<const LedgerKey
                     first.push_back(keys->keys[read.order[at]].id);
                 }
                 read.firstWindow = readLedgerDocuments(*store, first);
+            } catch (const LedgerReadDropped&) {
+                // Another order is wanted since; its own read answers.
+                read.dropped = true;
             } catch (const std::exception&) {
                 // As when the entries cannot be read: none.
                 keys = std::make_shared<const LedgerKeys>();
@@ -586,7 +593,11 @@ void LedgerTable::askKeys(const OrderFor& order, std::shared_ptr<const LedgerKey
             read.keys = std::move(keys);
             return read;
         },
-        [this, order](KeysRead read) { keysArrived(order, std::move(read)); });
+        [this, order](KeysRead read) {
+            if (!read.dropped) {
+                keysArrived(order, std::move(read));
+            }
+        });
 }
 
 const LedgerTable::OrderFor* LedgerTable::drawn() const {

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -201,6 +202,8 @@ private:
         std::shared_ptr<const LedgerKeys> keys;
         std::vector<std::uint32_t> order;
         std::vector<DocumentRecord> firstWindow;
+        // Stopped for an order wanted since.
+        bool dropped = false;
     };
     // What is drawn: the order the rows were last put in, whether by their
     // keys or by their first rows alone.
@@ -243,6 +246,9 @@ private:
     bool counted_ = false;
     std::optional<OrderFor> wantedOrder_;
     bool readingKeys_ = false;
+    // Bumped at each new order wanted: a keys' read begun before stops.
+    std::shared_ptr<std::atomic<std::uint64_t>> keysWanted_ =
+        std::make_shared<std::atomic<std::uint64_t>>(0);
     // The totals and what they were read for.
     std::optional<LedgerFigures> held_;
     std::optional<ReadFor> figuresFor_;

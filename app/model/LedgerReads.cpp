@@ -180,7 +180,11 @@ LedgerCounts readLedgerCounts(Store& store, const std::string& periodID) {
     });
 }
 
-LedgerKeys readLedgerKeys(Store& store, const std::string& periodID) {
+LedgerKeys readLedgerKeys(Store& store, const std::string& periodID,
+                          const std::function<bool()>& wanted) {
+    // How many entries are read between two questions whether the read is
+    // still wanted.
+    constexpr std::size_t askEvery = 4096;
     LedgerKeys result;
     store.writer().read([&](Connection& db) {
         const PassCache pass(db);
@@ -190,6 +194,9 @@ LedgerKeys readLedgerKeys(Store& store, const std::string& periodID) {
             {periodID, std::string(toRaw(DocumentRecord::Status::approved)),
              std::string(toRaw(DocumentRecord::Status::rejected))},
             [&](const Row& row) {
+                if (wanted && result.keys.size() % askEvery == 0 && !wanted()) {
+                    throw LedgerReadDropped();
+                }
                 LedgerKey key;
                 key.id = row.get<std::string>(0);
                 key.ledgerNo = row.get<std::string>(1);

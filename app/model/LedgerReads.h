@@ -11,6 +11,8 @@
 #include <QThread>
 #include <QThreadPool>
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -44,8 +46,17 @@ struct LedgerKeys {
     std::int64_t voids = 0;
 };
 
-// The period's entries read light in one read. Throws the database's errors.
-LedgerKeys readLedgerKeys(Store& store, const std::string& periodID);
+// Thrown by a read that is no longer wanted.
+struct LedgerReadDropped : std::exception {
+    const char* what() const noexcept override { return "the read is no longer wanted"; }
+};
+
+// The period's entries read light in one read. `wanted`, when given, is
+// asked as the read starts and now and then as it goes on: once it answers
+// false the read stops with LedgerReadDropped, so a month chosen since does
+// not wait behind it. Throws the database's errors.
+LedgerKeys readLedgerKeys(Store& store, const std::string& periodID,
+                          const std::function<bool()>& wanted = {});
 
 // Positions into `keys` in the table's order: the ledger's for `number`, by
 // day (undated first) or by category name (`uncategorised` for a document

@@ -168,6 +168,12 @@ TEST_F(LedgerPresenters, TheLightReadsAgreeWithTheLedgersFullReads) {
         const LedgerKeys keys = readLedgerKeys(sample.store(), period.id);
         EXPECT_EQ(keys.approved, LedgerTexts::approved(entries));
         EXPECT_EQ(keys.voids, LedgerTexts::voids(entries));
+        // A read no longer wanted stops as it starts.
+        if (!entries.empty())
+            EXPECT_THROW(readLedgerKeys(sample.store(), period.id, [] { return false; }),
+                         LedgerReadDropped);
+        EXPECT_EQ(readLedgerKeys(sample.store(), period.id, [] { return true; }).keys.size(),
+                  entries.size());
         for (const char* language : {"en", "fr", "ar"}) {
             Interface::setLocale([language] { return std::string(language); });
             for (const EntryOrder order : {EntryOrder::number, EntryOrder::date,
@@ -263,6 +269,12 @@ TEST_F(LedgerPresenters, ALargePeriodIsReadInWindowsAndStaleAnswersAreDropped) {
     model.setSelectedPeriodID(periodID("2026-09-01"));
     QCoreApplication::processEvents();
     model.setSelectedPeriodID(periodID("2026-10-01"));
+    QCoreApplication::processEvents();
+    model.setLedgerSort(LedgerSort::date);
+    QCoreApplication::processEvents();
+    // Away and back: the reads begun for the first choice stop unanswered,
+    // and the last choice's own reads are drawn.
+    model.setLedgerSort(LedgerSort::number);
     QCoreApplication::processEvents();
     model.setLedgerSort(LedgerSort::date);
     QCoreApplication::processEvents();
