@@ -8,7 +8,8 @@
 // grabs to be sure the rows are drawn is left out, the software renderer
 // drawing it on this thread where the program's window draws on its own):
 //   - choosing the month in the tree until its first rows are drawn (read
-//     before the month's other entries), and until its totals strip is;
+//     before the month's other entries), until all of its rows are counted
+//     (the list's full length), and until its totals strip is;
 //   - switching the order to "by date" until the re-sorted rows are drawn;
 //   - scrolling to the last row until its cells are drawn;
 // and the resident memory before the month, at its peak and after.
@@ -44,6 +45,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fmt/format.h>
 #include <fstream>
 #include <string>
@@ -190,11 +192,28 @@ int main(int argc, char** argv) {
         (void)view.grabWindow();
         meter.resume();
     };
+    // Whether a row's document is read and its cells are made (they are
+    // made in the background a few rows at a time).
+    const auto drawnRow = [&](int row) {
+        const QString number =
+            tableRows->data(tableRows->index(row), rz::LedgerRowsModel::numberRole).toString();
+        if (number.isEmpty()) {
+            return false;
+        }
+        const std::function<bool(const QQuickItem*)> shows = [&](const QQuickItem* item) {
+            if (item->objectName() == QStringLiteral("cellNumber")) {
+                return item->isVisible() && item->property("text").toString().endsWith(number);
+            }
+            const auto children = item->childItems();
+            return std::any_of(children.begin(), children.end(), shows);
+        };
+        return shows(rows);
+    };
+    // The month's first rows drawn (the quiet month has none).
+    const auto firstShown = [&] { return rows->property("count").toInt() > 0 && drawnRow(0); };
     const auto rowsShown = [&] {
         return rows->property("count").toInt() == count && !tableRows->reading() &&
-               !tableRows->data(tableRows->index(0), rz::LedgerRowsModel::numberRole)
-                    .toString()
-                    .isEmpty();
+               drawnRow(0);
     };
 
     // What grabbing one frame of the window costs here, the rows aside (the
@@ -212,17 +231,19 @@ int main(int argc, char** argv) {
     meter.start();
     const auto choosing = Clock::now();
     model.setSelectedPeriodID(QStringLiteral("busy"));
-    until(rowsShown);
+    until(firstShown);
     const double firstRows = millisecondsSince(choosing);
     const qint64 firstStall = meter.longest();
+    until(rowsShown);
+    const double allRows = millisecondsSince(choosing);
     until([&] { return table->showsTotals() && !table->reading(); });
     const double totalsShown = millisecondsSince(choosing);
     meter.stop();
     fmt::print("month shown: {} rows\n", rows->property("count").toInt());
     fmt::print("choosing the month until its first rows are drawn: {:.1f} ms (longest stall "
-               "until then {} ms); until its totals are: {:.1f} ms; longest stall {} ms, {} "
-               "stalls over 50 ms\n",
-               firstRows, firstStall, totalsShown, meter.longest(), meter.stalls());
+               "until then {} ms); until all its rows are counted: {:.1f} ms; until its totals "
+               "are: {:.1f} ms; longest stall {} ms, {} stalls over 50 ms\n",
+               firstRows, firstStall, allRows, totalsShown, meter.longest(), meter.stalls());
     fmt::print("resident peak so far: {}\n", peakSoFar());
 
     meter.start();
@@ -231,11 +252,15 @@ int main(int argc, char** argv) {
         until([&] { return table->title().startsWith(QStringLiteral("September")); });
         const auto start = Clock::now();
         model.setSelectedPeriodID(QStringLiteral("busy"));
+        until(firstShown);
+        const double shown = millisecondsSince(start);
         until(rowsShown);
-        return millisecondsSince(start);
+        return shown;
     });
     meter.stop();
-    fmt::print("the same, median of 5: {:.1f} ms; longest stall {} ms\n", again,
+    fmt::print("the same until its first rows are drawn, median of 5: {:.1f} ms; longest stall "
+               "{} ms\n",
+               again,
                meter.longest());
 
     meter.start();
@@ -260,12 +285,7 @@ int main(int argc, char** argv) {
     meter.start();
     const auto scrolling = Clock::now();
     QMetaObject::invokeMethod(rows, "positionViewAtEnd");
-    until([&] {
-        return !tableRows->reading() &&
-               !tableRows->data(tableRows->index(count - 1), rz::LedgerRowsModel::numberRole)
-                    .toString()
-                    .isEmpty();
-    });
+    until([&] { return !tableRows->reading() && drawnRow(count - 1); });
     meter.stop();
     fmt::print("scrolling to the last row until drawn: {:.1f} ms; longest stall {} ms\n",
                millisecondsSince(scrolling), meter.longest());
@@ -280,6 +300,11 @@ int main(int argc, char** argv) {
         const auto start = Clock::now();
         (void)rz::readLedgerFirstRows(*store, busy, rz::EntryOrder::number, model.categories(),
                                       "Uncategorised", rz::LedgerRowsModel::windowRows);
+        return millisecondsSince(start);
+    });
+    const double entriesCounted = median(3, [&] {
+        const auto start = Clock::now();
+        (void)rz::readLedgerCounts(*store, busy);
         return millisecondsSince(start);
     });
     rz::LedgerKeys keys;
@@ -313,10 +338,10 @@ int main(int argc, char** argv) {
         (void)rz::readEntryCounts(*store, "atelier");
         return millisecondsSince(start);
     });
-    fmt::print("the reads alone (median of 3): first rows with the counts {:.1f} ms, keys {:.1f} "
-               "ms, ordering by date {:.1f} ms, a window of 100 documents {:.1f} ms, totals "
-               "{:.1f} ms, the tree's counts {:.1f} ms\n",
-               firstRead, keysRead, sorting, windowRead, figuresRead, countsRead);
+    fmt::print("the reads alone (median of 3): first rows {:.1f} ms, the entries' counts {:.1f} "
+               "ms, keys {:.1f} ms, ordering by date {:.1f} ms, a window of 100 documents {:.1f} "
+               "ms, totals {:.1f} ms, the tree's counts {:.1f} ms\n",
+               firstRead, entriesCounted, keysRead, sorting, windowRead, figuresRead, countsRead);
 
     std::error_code ignored;
     fs::remove_all(root, ignored);

@@ -136,7 +136,8 @@ void LedgerRowsModel::reset(const AppModel* model, std::shared_ptr<const LedgerK
         store_ = model ? model->store() : nullptr;
         keys_ = std::move(keys);
         order_ = std::move(order);
-        if (count > 0) {
+        // Without documents the first window is read when the view asks.
+        if (count > 0 && !firstWindow.empty()) {
             std::vector<std::optional<DocumentRecord>> documents;
             for (auto& document : firstWindow) {
                 documents.emplace_back(std::move(document));
@@ -171,6 +172,28 @@ void LedgerRowsModel::resetFirst(const AppModel* model, std::int64_t count,
     });
 }
 
+void LedgerRowsModel::setFirstCount(std::int64_t count) {
+    const int rows = static_cast<int>(std::clamp<std::int64_t>(count, 0, INT_MAX));
+    if (keys_ || rows == count_) {
+        return;
+    }
+    if (rows > count_) {
+        beginInsertRows({}, count_, rows - 1);
+        count_ = rows;
+        endInsertRows();
+    } else {
+        beginRemoveRows({}, rows, count_ - 1);
+        count_ = rows;
+        endRemoveRows();
+    }
+    // The first window holds a place for each of its rows.
+    if (const auto first = windows_.find(0); first != windows_.end()) {
+        const auto size = static_cast<std::size_t>(std::min(rows, windowRows));
+        first->second.documents.resize(size);
+        first->second.cells.resize(size);
+    }
+}
+
 void LedgerRowsModel::adopt(std::shared_ptr<const LedgerKeys> keys,
                             std::vector<std::uint32_t> order) {
     const auto first = windows_.find(0);
@@ -181,13 +204,23 @@ void LedgerRowsModel::adopt(std::shared_ptr<const LedgerKeys> keys,
     }
     if (!same) {
         // Something changed between the two reads: the rows start again
-        // from the keys, with what is held of the first window.
+        // from the keys, with what is held of the first window when it holds
+        // each of their first rows (otherwise the window is read again, not
+        // left with rows that would never be filled).
         std::vector<DocumentRecord> held;
+        std::set<std::string> ids;
         if (first != windows_.end()) {
             for (auto& document : first->second.documents) {
                 if (document) {
+                    ids.insert(document->id);
                     held.push_back(std::move(*document));
                 }
+            }
+        }
+        for (std::size_t row = 0; row < std::min<std::size_t>(order.size(), windowRows); ++row) {
+            if (!ids.contains(keys->keys[order[row]].id)) {
+                held.clear();
+                break;
             }
         }
         const AppModel* model = model_;
@@ -443,6 +476,7 @@ void LedgerTable::refresh() {
         shown_.reset();
         firstShown_.reset();
         wantedOrder_.reset();
+        ++*keysWanted_;
         held_.reset();
         figuresFor_.reset();
         wantedFigures_.reset();
@@ -467,14 +501,17 @@ void LedgerTable::refresh() {
         // Back to what is shown: a read for another choice is dropped.
         wantedOrder_.reset();
         readingKeys_ = false;
+        ++*keysWanted_;
     } else if (wantedOrder_ != order) {
         wantedOrder_ = order;
         readingKeys_ = true;
+        ++*keysWanted_;
         // The keys already held serve a new order of the same entries.
         std::shared_ptr<const LedgerKeys> keys = keysFor_ == now ? keys_ : nullptr;
         if (!keys) {
             // Reading every key of a large month takes a while: its first
-            // rows and counts come first, from the ledger's index alone.
+            // rows come first, from the ledger's index alone, then its
+            // counts beside the keys.
             readOffMainThread(
                 this,
                 [store = model.store(), order] {
@@ -484,10 +521,10 @@ void LedgerTable::refresh() {
                             order.uncategorised, LedgerRowsModel::windowRows));
                     } catch (const std::exception&) {
                         // The keys' read says what can be shown.
-                        return std::optional<LedgerFirstRows>();
+                        return std::optional<std::vector<DocumentRecord>>();
                     }
                 },
-                [this, order](std::optional<LedgerFirstRows> first) {
+                [this, order](std::optional<std::vector<DocumentRecord>> first) {
                     if (first) {
                         firstRowsArrived(order, std::move(*first));
                     }
@@ -527,12 +564,13 @@ void LedgerTable::askKeys(const OrderFor& order, std::shared_ptr<const LedgerKey
     }
     readOffMainThread(
         this,
-        [store = model_->store(), order, keys]() mutable {
+        [store = model_->store(), order, keys, counter = keysWanted_,
+         asked = keysWanted_->load()]() mutable {
             KeysRead read;
             try {
                 if (!keys) {
-                    keys = std::make_shared<const LedgerKeys>(
-                        readLedgerKeys(*store, order.read.periodID));
+                    keys = std::make_shared<const LedgerKeys>(readLedgerKeys(
+                        *store, order.read.periodID, [&] { return counter->load() == asked; }));
                 }
                 read.order = ledgerOrder(keys->keys, order.order, order.categories,
                                          order.uncategorised);
@@ -543,6 +581,9 @@ void LedgerTable::askKeys(const OrderFor& order, std::shared_ptr<const LedgerKey
                     first.push_back(keys->keys[read.order[at]].id);
                 }
                 read.firstWindow = readLedgerDocuments(*store, first);
+            } catch (const LedgerReadDropped&) {
+                // Another order is wanted since; its own read answers.
+                read.dropped = true;
             } catch (const std::exception&) {
                 // As when the entries cannot be read: none.
                 keys = std::make_shared<const LedgerKeys>();
@@ -552,14 +593,18 @@ void LedgerTable::askKeys(const OrderFor& order, std::shared_ptr<const LedgerKey
             read.keys = std::move(keys);
             return read;
         },
-        [this, order](KeysRead read) { keysArrived(order, std::move(read)); });
+        [this, order](KeysRead read) {
+            if (!read.dropped) {
+                keysArrived(order, std::move(read));
+            }
+        });
 }
 
 const LedgerTable::OrderFor* LedgerTable::drawn() const {
     return firstShown_ ? &*firstShown_ : shown_ ? &*shown_ : nullptr;
 }
 
-void LedgerTable::firstRowsArrived(const OrderFor& wanted, LedgerFirstRows first) {
+void LedgerTable::firstRowsArrived(const OrderFor& wanted, std::vector<DocumentRecord> first) {
     if (wantedOrder_ != wanted) {
         return;
     }
@@ -571,9 +616,45 @@ void LedgerTable::firstRowsArrived(const OrderFor& wanted, LedgerFirstRows first
         }
     }
     firstShown_ = wanted;
-    approved_ = first.approved;
-    voids_ = first.voids;
-    rows_.resetFirst(model_, first.approved + first.voids, std::move(first.documents));
+    // Fewer rows than a window are the whole period; otherwise the rows
+    // drawn are the first ones until the period is counted.
+    counted_ = first.size() < static_cast<std::size_t>(LedgerRowsModel::windowRows);
+    approved_ = voids_ = 0;
+    for (const DocumentRecord& document : first) {
+        (document.status == DocumentRecord::Status::rejected ? voids_ : approved_) += 1;
+    }
+    const auto shown = static_cast<std::int64_t>(first.size());
+    rows_.resetFirst(model_, shown, std::move(first));
+    if (!counted_ && model_ && model_->store()) {
+        readOffMainThread(
+            this,
+            [store = model_->store(), id = wanted.read.periodID] {
+                try {
+                    return std::optional(readLedgerCounts(*store, id));
+                } catch (const std::exception&) {
+                    // The keys' read counts them.
+                    return std::optional<LedgerCounts>();
+                }
+            },
+            [this, wanted](std::optional<LedgerCounts> counts) {
+                if (counts) {
+                    countsArrived(wanted, *counts);
+                }
+            });
+    }
+    writeTexts();
+    Q_EMIT changed();
+}
+
+void LedgerTable::countsArrived(const OrderFor& wanted, LedgerCounts counts) {
+    // Once the keys are held, they count the rows.
+    if (wantedOrder_ != wanted || firstShown_ != wanted) {
+        return;
+    }
+    counted_ = true;
+    approved_ = counts.approved;
+    voids_ = counts.voids;
+    rows_.setFirstCount(counts.approved + counts.voids);
     writeTexts();
     Q_EMIT changed();
 }
@@ -593,6 +674,7 @@ void LedgerTable::keysArrived(const OrderFor& wanted, KeysRead read) {
     firstShown_.reset();
     approved_ = keys_->approved;
     voids_ = keys_->voids;
+    counted_ = true;
     if (otherPeriod && figuresFor_ && figuresFor_->periodID != wanted.read.periodID) {
         // Another month's totals are not drawn under these rows.
         held_.reset();
@@ -646,7 +728,9 @@ void LedgerTable::writeTexts() {
     });
     found_ = period != periods.end();
     title_ = found_ ? model_->label(*period) : QString();
-    countsLine_ = LedgerTexts::countsLine(approved_, pending_, baseCode_);
+    // Until the period is counted the line waits rather than tell a count
+    // of the first rows.
+    countsLine_ = counted_ ? LedgerTexts::countsLine(approved_, pending_, baseCode_) : QString();
     figures_.clear();
     note_.clear();
     if (!held_ || !held_->totals || !figuresFor_ ||

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -84,6 +85,10 @@ public:
     // until adopt() brings their keys.
     void resetFirst(const AppModel* model, std::int64_t count,
                     std::vector<DocumentRecord> firstWindow);
+    // The count of the rows resetFirst() showed, once counted: rows are
+    // added or taken away at the end, the ones drawn staying as they are.
+    // Nothing changes once the keys are held.
+    void setFirstCount(std::int64_t count);
     // The keys and order of the rows resetFirst() showed. When they list the
     // same rows the view keeps what it drew and the rows it asked for are
     // read; otherwise the rows are reset to them.
@@ -197,6 +202,8 @@ private:
         std::shared_ptr<const LedgerKeys> keys;
         std::vector<std::uint32_t> order;
         std::vector<DocumentRecord> firstWindow;
+        // Stopped for an order wanted since.
+        bool dropped = false;
     };
     // What is drawn: the order the rows were last put in, whether by their
     // keys or by their first rows alone.
@@ -208,7 +215,8 @@ private:
     // order, with the first window.
     void askKeys(const OrderFor& order, std::shared_ptr<const LedgerKeys> keys);
     void keysArrived(const OrderFor& wanted, KeysRead read);
-    void firstRowsArrived(const OrderFor& wanted, LedgerFirstRows first);
+    void firstRowsArrived(const OrderFor& wanted, std::vector<DocumentRecord> first);
+    void countsArrived(const OrderFor& wanted, LedgerCounts counts);
     void figuresArrived(const ReadFor& wanted, LedgerFigures figures);
     // Starts reading the totals wanted, once.
     void askFigures();
@@ -230,12 +238,17 @@ private:
     std::shared_ptr<const LedgerKeys> keys_;
     std::optional<ReadFor> keysFor_;
     std::optional<OrderFor> shown_;
-    // The first rows drawn while their keys are read, and their counts.
+    // The first rows drawn while their keys are read, and their counts
+    // once known.
     std::optional<OrderFor> firstShown_;
     std::int64_t approved_ = 0;
     std::int64_t voids_ = 0;
+    bool counted_ = false;
     std::optional<OrderFor> wantedOrder_;
     bool readingKeys_ = false;
+    // Bumped at each new order wanted: a keys' read begun before stops.
+    std::shared_ptr<std::atomic<std::uint64_t>> keysWanted_ =
+        std::make_shared<std::atomic<std::uint64_t>>(0);
     // The totals and what they were read for.
     std::optional<LedgerFigures> held_;
     std::optional<ReadFor> figuresFor_;

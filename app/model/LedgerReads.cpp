@@ -7,12 +7,12 @@
 #include "records/EntityRecord.h"
 #include "records/PeriodRecord.h"
 #include "records/Record.h"
+#include "records/Schema.h"
 #include "store/Store.h"
 
 #include <QString>
 #include <malloc.h>
 #include <algorithm>
-#include <future>
 #include <numeric>
 #include <string_view>
 #include <tuple>
@@ -95,8 +95,12 @@ std::vector<DocumentRecord> documentsByID(Connection& db, const std::vector<std:
 }
 
 // A period's entries, as every read of the table selects them.
-constexpr std::string_view entriesOf =
-    "FROM document WHERE period_id = ? AND ledger_no IS NOT NULL AND status IN (?, ?)";
+constexpr std::string_view entryCondition =
+    "period_id = ? AND ledger_no IS NOT NULL AND status IN (?, ?)";
+
+std::string entriesOf() {
+    return "FROM document WHERE " + std::string(entryCondition);
+}
 
 Arguments entryArguments(const std::string& periodID) {
     return {periodID, std::string(toRaw(DocumentRecord::Status::approved)),
@@ -105,72 +109,82 @@ Arguments entryArguments(const std::string& periodID) {
 
 } // namespace
 
-LedgerFirstRows readLedgerFirstRows(Store& store, const std::string& periodID, EntryOrder order,
-                                    const std::vector<CategoryRecord>& categories,
-                                    const std::string& uncategorised, std::size_t limit) {
-    // The same order as ledgerOrder's: its key, then for date and category
-    // the number's text, then the ledger's order, whose ties keep the rows'
-    // order.
-    std::string orderBy = "ledger_order(ledger_no), rowid";
-    Arguments arguments = entryArguments(periodID);
-    if (order == EntryOrder::date) {
-        orderBy = "coalesce(doc_date, ''), ledger_no, " + orderBy;
-    } else if (order == EntryOrder::category) {
-        // Each category's place among the names sorted, equal names sharing
-        // one; any other category (or none) takes the place of `uncategorised`.
-        std::vector<std::string> names{canonical(uncategorised)};
-        for (const CategoryRecord& category : categories) {
-            names.push_back(canonical(category.name));
-        }
-        std::vector<std::string> sorted = names;
-        std::sort(sorted.begin(), sorted.end());
-        sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-        const auto place = [&](const std::string& name) {
-            return std::to_string(std::lower_bound(sorted.begin(), sorted.end(), name) -
-                                  sorted.begin());
-        };
-        std::string rank = "CASE";
-        for (std::size_t at = 0; at < categories.size(); ++at) {
-            rank += " WHEN category_id = ? THEN " + place(names[at + 1]);
-            arguments.emplace_back(categories[at].id);
-        }
-        rank += " ELSE " + place(names.front()) + " END";
-        orderBy = rank + ", ledger_no, " + orderBy;
-    }
-    arguments.emplace_back(static_cast<std::int64_t>(limit));
-    LedgerFirstRows first;
-    // The counts pass over the period beside the first rows', on a reader
-    // of its own: each takes about as long as the other.
-    auto counted = std::async(std::launch::async, [&store, &periodID] {
+std::vector<DocumentRecord> readLedgerFirstRows(Store& store, const std::string& periodID,
+                                                EntryOrder order,
+                                                const std::vector<CategoryRecord>& categories,
+                                                const std::string& uncategorised,
+                                                std::size_t limit) {
+    // The ledger's order, rowid breaking ties as the keys' order does.
+    const std::string ledgerOrderBy = std::string(Schema::ledgerNumberIsSupplement) + ", " +
+                                      std::string(Schema::ledgerNumberSequence) + ", rowid";
+    if (order != EntryOrder::category) {
+        // Both orders have an index of their own: the first rows are where
+        // it starts. By day, ties fall to the number's text and then to the
+        // ledger's order, as in ledgerOrder.
         return store.writer().read([&](Connection& db) {
-            std::pair<std::int64_t, std::int64_t> counts;
-            db.forEachRow("SELECT status = ?, count(*) " + std::string(entriesOf) +
-                              " GROUP BY status",
-                          [&] {
-                              Arguments arguments = entryArguments(periodID);
-                              arguments.insert(arguments.begin(),
-                                               std::string(toRaw(DocumentRecord::Status::rejected)));
-                              return arguments;
-                          }(),
-                          [&](const Row& row) {
-                              (row.get<std::int64_t>(0) ? counts.second : counts.first) +=
-                                  row.get<std::int64_t>(1);
-                          });
-            return counts;
+            return Record::fetchAll<DocumentRecord>(
+                db, {.where = std::string(entryCondition),
+                     .arguments = entryArguments(periodID),
+                     .orderBy = order == EntryOrder::date
+                                    ? "coalesce(doc_date, ''), ledger_no, " + ledgerOrderBy
+                                    : ledgerOrderBy,
+                     .limit = static_cast<std::int64_t>(limit)});
         });
-    });
-    store.writer().read([&](Connection& db) {
+    }
+    // By category, read whole (no index knows the names' order): each
+    // category's place among the names sorted, equal names sharing one, any
+    // other category (or none) taking the place of `uncategorised`; ties as
+    // by day.
+    std::vector<std::string> names{canonical(uncategorised)};
+    for (const CategoryRecord& category : categories) {
+        names.push_back(canonical(category.name));
+    }
+    std::vector<std::string> sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    const auto place = [&](const std::string& name) {
+        return std::to_string(std::lower_bound(sorted.begin(), sorted.end(), name) -
+                              sorted.begin());
+    };
+    Arguments arguments = entryArguments(periodID);
+    std::string rank = "CASE";
+    for (std::size_t at = 0; at < categories.size(); ++at) {
+        rank += " WHEN category_id = ? THEN " + place(names[at + 1]);
+        arguments.emplace_back(categories[at].id);
+    }
+    rank += " ELSE " + place(names.front()) + " END";
+    const std::string orderBy = rank + ", ledger_no, ledger_order(ledger_no), rowid";
+    arguments.emplace_back(static_cast<std::int64_t>(limit));
+    return store.writer().read([&](Connection& db) {
         registerLedgerOrder(db);
         std::vector<std::string> ids;
-        db.forEachRow("SELECT id " + std::string(entriesOf) + " ORDER BY " + orderBy + " LIMIT ?",
-                      arguments, [&](const Row& row) { ids.push_back(row.get<std::string>(0)); });
-        first.documents = documentsByID(db, ids);
+        db.forEachRow("SELECT id " + entriesOf() + " ORDER BY " + orderBy + " LIMIT ?", arguments,
+                      [&](const Row& row) { ids.push_back(row.get<std::string>(0)); });
+        return documentsByID(db, ids);
     });
-    std::tie(first.approved, first.voids) = counted.get();
-    return first;
 }
 
-LedgerKeys readLedgerKeys(Store& store, const std::string& periodID) {
+LedgerCounts readLedgerCounts(Store& store, const std::string& periodID) {
+    return store.writer().read([&](Connection& db) {
+        // A pass over the whole month's index, like the keys' beside it.
+        const PassCache pass(db);
+        LedgerCounts counts;
+        Arguments arguments = entryArguments(periodID);
+        arguments.insert(arguments.begin(), std::string(toRaw(DocumentRecord::Status::rejected)));
+        db.forEachRow("SELECT status = ?, count(*) " + entriesOf() + " GROUP BY status",
+                      arguments, [&](const Row& row) {
+                          (row.get<std::int64_t>(0) ? counts.voids : counts.approved) +=
+                              row.get<std::int64_t>(1);
+                      });
+        return counts;
+    });
+}
+
+LedgerKeys readLedgerKeys(Store& store, const std::string& periodID,
+                          const std::function<bool()>& wanted) {
+    // How many entries are read between two questions whether the read is
+    // still wanted.
+    constexpr std::size_t askEvery = 4096;
     LedgerKeys result;
     store.writer().read([&](Connection& db) {
         const PassCache pass(db);
@@ -180,6 +194,9 @@ LedgerKeys readLedgerKeys(Store& store, const std::string& periodID) {
             {periodID, std::string(toRaw(DocumentRecord::Status::approved)),
              std::string(toRaw(DocumentRecord::Status::rejected))},
             [&](const Row& row) {
+                if (wanted && result.keys.size() % askEvery == 0 && !wanted()) {
+                    throw LedgerReadDropped();
+                }
                 LedgerKey key;
                 key.id = row.get<std::string>(0);
                 key.ledgerNo = row.get<std::string>(1);

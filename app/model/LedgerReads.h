@@ -11,6 +11,8 @@
 #include <QThread>
 #include <QThreadPool>
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -44,8 +46,17 @@ struct LedgerKeys {
     std::int64_t voids = 0;
 };
 
-// The period's entries read light in one read. Throws the database's errors.
-LedgerKeys readLedgerKeys(Store& store, const std::string& periodID);
+// Thrown by a read that is no longer wanted.
+struct LedgerReadDropped : std::exception {
+    const char* what() const noexcept override { return "the read is no longer wanted"; }
+};
+
+// The period's entries read light in one read. `wanted`, when given, is
+// asked as the read starts and now and then as it goes on: once it answers
+// false the read stops with LedgerReadDropped, so a month chosen since does
+// not wait behind it. Throws the database's errors.
+LedgerKeys readLedgerKeys(Store& store, const std::string& periodID,
+                          const std::function<bool()>& wanted = {});
 
 // Positions into `keys` in the table's order: the ledger's for `number`, by
 // day (undated first) or by category name (`uncategorised` for a document
@@ -55,17 +66,24 @@ std::vector<std::uint32_t> ledgerOrder(const std::vector<LedgerKey>& keys, Entry
                                        const std::string& uncategorised);
 
 // The first `limit` entries of a period in the table's order (as
-// ledgerOrder gives it) with the period's counts, read from the ledger's
-// index without reading every entry: what the table draws while the keys
-// are still being read. Throws the database's errors.
-struct LedgerFirstRows {
+// ledgerOrder gives it), read without reading every entry: what the table
+// draws while the keys are still being read. In the ledger's order they are
+// read from where the order's index starts, whatever the period holds.
+// Throws the database's errors.
+std::vector<DocumentRecord> readLedgerFirstRows(Store& store, const std::string& periodID,
+                                                EntryOrder order,
+                                                const std::vector<CategoryRecord>& categories,
+                                                const std::string& uncategorised,
+                                                std::size_t limit);
+
+// A period's entries counted, from the ledger's index alone. Throws the
+// database's errors.
+struct LedgerCounts {
     std::int64_t approved = 0;
     std::int64_t voids = 0;
-    std::vector<DocumentRecord> documents;
+    bool operator==(const LedgerCounts&) const = default;
 };
-LedgerFirstRows readLedgerFirstRows(Store& store, const std::string& periodID, EntryOrder order,
-                                    const std::vector<CategoryRecord>& categories,
-                                    const std::string& uncategorised, std::size_t limit);
+LedgerCounts readLedgerCounts(Store& store, const std::string& periodID);
 
 // The documents of `ids`, in the order given; an id no longer stored is left
 // out. Throws the database's errors.

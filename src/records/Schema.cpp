@@ -819,6 +819,18 @@ std::vector<std::string_view> documentLedgerIndex() {
             "category_id, frozen, id)"};
 }
 
+// A period's entries in the ledger's order and by day: the ledger screen
+// reads the first rows of a large month in either from here without reading
+// or sorting the others.
+std::vector<std::string_view> documentLedgerOrderIndex() {
+    static const std::string byNumber =
+        "CREATE INDEX document_by_ledger_order ON document(period_id, " +
+        std::string(Schema::ledgerNumberIsSupplement) + ", " +
+        std::string(Schema::ledgerNumberSequence) + ") WHERE ledger_no IS NOT NULL";
+    return {byNumber, "CREATE INDEX document_by_ledger_day ON document(period_id, "
+                      "coalesce(doc_date, ''), ledger_no) WHERE ledger_no IS NOT NULL"};
+}
+
 } // namespace
 
 const std::vector<SchemaMigration>& Schema::migrations() {
@@ -832,6 +844,7 @@ const std::vector<SchemaMigration>& Schema::migrations() {
         {documentIndexRekeying, documentIndexByRowid()},
         {"document_rounding", documentRounding()},
         {"document_ledger_index", documentLedgerIndex()},
+        {"document_ledger_order_index", documentLedgerOrderIndex()},
     };
     return all;
 }

@@ -36,5 +36,18 @@ Migrator migrator(std::span<const SchemaMigration> list = migrations());
 // once after this migration ran (DocumentIndex::rebuildDueSetting).
 inline constexpr std::string_view documentIndexRekeying = "document_index_by_rowid";
 
+// A ledger number's place in the ledger's order as SQL over `ledger_no`, in
+// two terms: whether it is a supplement ("-S" in it), then its sequence
+// (the digits after "-S", or after the last hyphen). The same order as
+// Ledger::sortKey for every number the ledger writes; a period's entries are
+// read in it, rowid breaking ties, from an index over these two terms. A
+// query must spell them exactly so for the index to serve it, and a store
+// that has the index keeps these texts: they are never changed.
+inline constexpr std::string_view ledgerNumberIsSupplement = "instr(ledger_no, '-S') > 0";
+inline constexpr std::string_view ledgerNumberSequence =
+    "CAST(CASE WHEN instr(ledger_no, '-S') > 0 THEN substr(ledger_no, instr(ledger_no, '-S') + 2) "
+    "ELSE substr(ledger_no, length(rtrim(ledger_no, replace(ledger_no, '-', ''))) + 1) END "
+    "AS INTEGER)";
+
 } // namespace Schema
 } // namespace rz

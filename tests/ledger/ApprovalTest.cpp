@@ -4,6 +4,7 @@
 #include "records/DatabaseError.h"
 #include "records/IssuedInvoiceRecord.h"
 #include "records/RateRecord.h"
+#include "records/Schema.h"
 #include "records/VendorRecord.h"
 
 #include <gtest/gtest.h>
@@ -484,6 +485,38 @@ TEST(Approval, ledger_numbers_order_regular_numbers_before_supplements) {
     EXPECT_EQ(Ledger::sortKey("2026-10-S"), std::make_pair(std::int64_t{1}, std::int64_t{0}));
 }
 
+// The positions of `numbers` in sortKey's order, ties in the list's order.
+std::vector<std::size_t> ledgerPositions(const std::vector<std::string>& numbers) {
+    std::vector<std::size_t> positions(numbers.size());
+    std::iota(positions.begin(), positions.end(), std::size_t{0});
+    std::stable_sort(positions.begin(), positions.end(), [&](std::size_t a, std::size_t b) {
+        return Ledger::sortKey(numbers[a]) < Ledger::sortKey(numbers[b]);
+    });
+    return positions;
+}
+
+// The positions of `numbers` as SQL sorts them by `orderBy` over a column
+// `ledger_no`, ties in the list's order.
+std::vector<std::size_t> sqlPositions(Connection& connection,
+                                      const std::vector<std::string>& numbers,
+                                      const std::string& orderBy) {
+    std::string values;
+    Arguments arguments;
+    for (std::size_t at = 0; at < numbers.size(); ++at) {
+        values += at == 0 ? "(?, ?)" : ", (?, ?)";
+        arguments.emplace_back(static_cast<std::int64_t>(at));
+        arguments.emplace_back(numbers[at]);
+    }
+    std::vector<std::size_t> positions;
+    connection.forEachRow("WITH n(at, ledger_no) AS (VALUES " + values +
+                              ") SELECT at FROM n ORDER BY " + orderBy + ", at",
+                          arguments, [&](const Row& row) {
+                              positions.push_back(
+                                  static_cast<std::size_t>(row.get<std::int64_t>(0)));
+                          });
+    return positions;
+}
+
 // The SQL function sorts numbers as sortKey does, whatever their text, so a
 // query can take a period's first entries in ledger order with a LIMIT.
 TEST(Approval, the_sql_ledger_order_sorts_numbers_as_the_ledger_does) {
@@ -491,32 +524,51 @@ TEST(Approval, the_sql_ledger_order_sorts_numbers_as_the_ledger_does) {
         "2026-10-1000", "2026-10-S002", "2026-10-101", "2026-10-007", "2026-10-S", "",
         "2026-10-x", "2026-10-S9223372036854775807", "2026-10-9223372036854775807",
         "2026-10-100", "2026-10-S010", "2026-10-000", "2026-10-+5", "2026-10-S001"};
-    std::vector<std::size_t> expected(numbers.size());
-    std::iota(expected.begin(), expected.end(), std::size_t{0});
-    std::stable_sort(expected.begin(), expected.end(), [&](std::size_t a, std::size_t b) {
-        return Ledger::sortKey(numbers[a]) < Ledger::sortKey(numbers[b]);
-    });
     Books books;
-    const auto sorted = books.read([&](Connection& connection) {
+    books.read([&](Connection& connection) {
         registerLedgerOrder(connection);
-        std::string values;
-        Arguments arguments;
-        for (std::size_t at = 0; at < numbers.size(); ++at) {
-            values += at == 0 ? "(?, ?)" : ", (?, ?)";
-            arguments.emplace_back(static_cast<std::int64_t>(at));
-            arguments.emplace_back(numbers[at]);
-        }
-        std::vector<std::size_t> positions;
-        connection.forEachRow("WITH n(at, no) AS (VALUES " + values +
-                                  ") SELECT at FROM n ORDER BY ledger_order(no), at",
-                              arguments, [&](const Row& row) {
-                                  positions.push_back(
-                                      static_cast<std::size_t>(row.get<std::int64_t>(0)));
-                              });
+        EXPECT_EQ(sqlPositions(connection, numbers, "ledger_order(ledger_no)"),
+                  ledgerPositions(numbers));
         EXPECT_EQ(connection.fetchValue<std::int64_t>("SELECT ledger_order(NULL) IS NULL"), 1);
-        return positions;
     });
-    EXPECT_EQ(sorted, expected);
+}
+
+// The two SQL terms of a number's place sort every number the ledger writes
+// (any width, a number kept from another month, supplements) as sortKey
+// does, and a period's entries are read in that order from its index,
+// without reading and sorting the whole period.
+TEST(Approval, the_ledger_order_index_gives_the_ledgers_order_without_a_sort) {
+    const std::vector<std::string> numbers{
+        "2026-10-1000", "2026-10-S002", "2026-10-101", "2026-10-007", "2026-10-100",
+        "2026-09-005",  "2026-10-S010", "2026-10-099", "2026-10-S001", "2026-10-100000",
+        "2026-10-005",  "2026-10-99999", "2026-10-001"};
+    Books books;
+    books.read([&](Connection& connection) {
+        EXPECT_EQ(sqlPositions(connection, numbers,
+                               "(" + std::string(Schema::ledgerNumberIsSupplement) + "), (" +
+                                   std::string(Schema::ledgerNumberSequence) + ")"),
+                  ledgerPositions(numbers));
+
+        const auto plan = [&](const std::string& orderBy) {
+            std::string steps;
+            connection.forEachRow(
+                "EXPLAIN QUERY PLAN SELECT * FROM document WHERE period_id = ? AND ledger_no IS "
+                "NOT NULL AND status IN ('approved', 'rejected') ORDER BY " +
+                    orderBy + " LIMIT 100",
+                {std::string("p")},
+                [&](const Row& row) { steps += row.get<std::string>(3) + "\n"; });
+            return steps;
+        };
+        const std::string ledgerOrder = std::string(Schema::ledgerNumberIsSupplement) + ", " +
+                                        std::string(Schema::ledgerNumberSequence) + ", rowid";
+        const std::string byNumber = plan(ledgerOrder);
+        EXPECT_NE(byNumber.find("document_by_ledger_order"), std::string::npos) << byNumber;
+        EXPECT_EQ(byNumber.find("TEMP B-TREE"), std::string::npos) << byNumber;
+        // By day only the ties of one day and number are sorted, as they come.
+        const std::string byDay = plan("coalesce(doc_date, ''), ledger_no, " + ledgerOrder);
+        EXPECT_NE(byDay.find("document_by_ledger_day"), std::string::npos) << byDay;
+        EXPECT_NE(byDay.find("RIGHT PART OF ORDER BY"), std::string::npos) << byDay;
+    });
 }
 
 TEST(Approval, inside_the_callers_transaction_it_is_undone_with_it) {

@@ -119,7 +119,8 @@ TEST_F(SchemaTest, the_database_holds_exactly_the_declared_tables_columns_indexe
                   "duplicate_decision_by_second", "duplicate_decision_by_survivor",
                   "issued_invoice_by_document", "payout_by_document",
                   "folder_file_state_by_document", "document_origin_by_merged", "document_by_received",
-                  "document_by_ledger"}));
+                  "document_by_ledger", "document_by_ledger_order",
+                  "document_by_ledger_day"}));
     EXPECT_EQ(names("trigger"),
               (std::set<std::string>{"document_frozen_guard", "document_ledger_no_permanent",
                                      "document_numbered_not_deleted", "event_no_update",

@@ -37,121 +37,134 @@ Item {
     objectName: "ledgerRow_" + number
     opacity: isVoid ? 0.55 : 1
 
-    // The cells sit on the column heads' widths by their margins, which
-    // mirror with the layout in a right-to-left language: a row lays out
-    // nothing of its own, so the many rows of a long month stay cheap.
-    LedgerCell {
-        id: numberCell
-        monoFace: row.monoFace
-        sansFace: row.sansFace
-        struck: row.isVoid
-        objectName: "cellNumber"
-        anchors.left: parent.left
-        anchors.leftMargin: 26
-        anchors.verticalCenter: parent.verticalCenter
-        width: 82
-        value: row.number
-        mono: true
-        color: row.ink
-    }
-    LedgerCell {
-        monoFace: row.monoFace
-        sansFace: row.sansFace
-        struck: row.isVoid
-        objectName: "cellDate"
-        anchors.left: parent.left
-        anchors.leftMargin: 118
-        anchors.baseline: numberCell.baseline
-        width: 52
-        value: row.date
-        color: row.muted
-    }
-    Text {
-        objectName: "cellVendor"
-        anchors.left: parent.left
-        anchors.leftMargin: 180
-        anchors.right: parent.right
-        anchors.rightMargin: 548
-        anchors.baseline: numberCell.baseline
-        textFormat: Text.StyledText
-        maximumLineCount: 1
-        elide: Text.ElideRight
-        font.family: row.sansFace.family
-        font.pixelSize: row.sansFace.pixelSize
-        font.strikeout: row.isVoid
-        color: row.ink
-        // Both parts come from outside the program: escaped before styling.
-        text: row.escaped(row.vendor) + "<font color=\"" + row.muted + "\"> · "
-              + row.escaped(row.detail) + "</font>"
-        Accessible.name: row.vendor + " · " + row.detail
-    }
-    LedgerCell {
-        monoFace: row.monoFace
-        sansFace: row.sansFace
-        struck: row.isVoid
-        objectName: "cellOriginal"
-        anchors.right: parent.right
-        anchors.rightMargin: 420
-        anchors.baseline: numberCell.baseline
-        width: 118
-        value: row.original
-        mono: row.hasAmount
-        trailing: true
-        color: row.hasAmount ? row.ink : row.muted
-    }
-    LedgerCell {
-        monoFace: row.monoFace
-        sansFace: row.sansFace
-        struck: row.isVoid
-        objectName: "cellBase"
-        anchors.right: parent.right
-        anchors.rightMargin: 314
-        anchors.baseline: numberCell.baseline
-        width: 96
-        value: row.base
-        mono: row.hasAmount
-        trailing: true
-        color: row.hasAmount ? row.ink : row.muted
-    }
-    LedgerCell {
-        monoFace: row.monoFace
-        sansFace: row.sansFace
-        struck: row.isVoid
-        objectName: "cellVat"
-        anchors.right: parent.right
-        anchors.rightMargin: 212
-        anchors.baseline: numberCell.baseline
-        width: 92
-        value: row.vat
-        mono: row.hasAmount
-        trailing: true
-        color: row.vatShown ? row.ink : row.muted
-    }
-    LedgerCell {
-        monoFace: row.monoFace
-        sansFace: row.sansFace
-        struck: row.isVoid
-        objectName: "cellTreatment"
-        anchors.right: parent.right
-        anchors.rightMargin: 132
-        anchors.baseline: numberCell.baseline
-        width: 70
-        value: row.treatment
-        color: row.notRecoverable ? Theme.palette.check : row.muted
-    }
-    LedgerCell {
-        monoFace: row.monoFace
-        sansFace: row.sansFace
-        struck: row.isVoid
-        objectName: "cellRate"
-        anchors.right: parent.right
-        anchors.rightMargin: 26
-        anchors.baseline: numberCell.baseline
-        width: 96
-        value: row.rate
-        mono: row.rateShown
-        trailing: true
-        color: row.muted
+    // The cells are made in the background, a few rows a frame, so a long
+    // month's first screenful (or the rows a jump to its end brings) never
+    // holds the window while they are all made at once; a reused row keeps
+    // its cells and only draws them anew.
+    Loader {
+        objectName: "ledgerRowCells"
+        anchors.fill: parent
+        asynchronous: true
+        sourceComponent: Component {
+            Item {
+                // The cells sit on the column heads' widths by their margins, which
+                // mirror with the layout in a right-to-left language: a row lays out
+                // nothing of its own, so the many rows of a long month stay cheap.
+                LedgerCell {
+                    id: numberCell
+                    monoFace: row.monoFace
+                    sansFace: row.sansFace
+                    struck: row.isVoid
+                    objectName: "cellNumber"
+                    anchors.left: parent.left
+                    anchors.leftMargin: 26
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 82
+                    value: row.number
+                    mono: true
+                    color: row.ink
+                }
+                LedgerCell {
+                    monoFace: row.monoFace
+                    sansFace: row.sansFace
+                    struck: row.isVoid
+                    objectName: "cellDate"
+                    anchors.left: parent.left
+                    anchors.leftMargin: 118
+                    anchors.baseline: numberCell.baseline
+                    width: 52
+                    value: row.date
+                    color: row.muted
+                }
+                Text {
+                    objectName: "cellVendor"
+                    anchors.left: parent.left
+                    anchors.leftMargin: 180
+                    anchors.right: parent.right
+                    anchors.rightMargin: 548
+                    anchors.baseline: numberCell.baseline
+                    textFormat: Text.StyledText
+                    maximumLineCount: 1
+                    elide: Text.ElideRight
+                    font.family: row.sansFace.family
+                    font.pixelSize: row.sansFace.pixelSize
+                    font.strikeout: row.isVoid
+                    color: row.ink
+                    // Both parts come from outside the program: escaped before styling.
+                    text: row.escaped(row.vendor) + "<font color=\"" + row.muted + "\"> · "
+                          + row.escaped(row.detail) + "</font>"
+                    Accessible.name: row.vendor + " · " + row.detail
+                }
+                LedgerCell {
+                    monoFace: row.monoFace
+                    sansFace: row.sansFace
+                    struck: row.isVoid
+                    objectName: "cellOriginal"
+                    anchors.right: parent.right
+                    anchors.rightMargin: 420
+                    anchors.baseline: numberCell.baseline
+                    width: 118
+                    value: row.original
+                    mono: row.hasAmount
+                    trailing: true
+                    color: row.hasAmount ? row.ink : row.muted
+                }
+                LedgerCell {
+                    monoFace: row.monoFace
+                    sansFace: row.sansFace
+                    struck: row.isVoid
+                    objectName: "cellBase"
+                    anchors.right: parent.right
+                    anchors.rightMargin: 314
+                    anchors.baseline: numberCell.baseline
+                    width: 96
+                    value: row.base
+                    mono: row.hasAmount
+                    trailing: true
+                    color: row.hasAmount ? row.ink : row.muted
+                }
+                LedgerCell {
+                    monoFace: row.monoFace
+                    sansFace: row.sansFace
+                    struck: row.isVoid
+                    objectName: "cellVat"
+                    anchors.right: parent.right
+                    anchors.rightMargin: 212
+                    anchors.baseline: numberCell.baseline
+                    width: 92
+                    value: row.vat
+                    mono: row.hasAmount
+                    trailing: true
+                    color: row.vatShown ? row.ink : row.muted
+                }
+                LedgerCell {
+                    monoFace: row.monoFace
+                    sansFace: row.sansFace
+                    struck: row.isVoid
+                    objectName: "cellTreatment"
+                    anchors.right: parent.right
+                    anchors.rightMargin: 132
+                    anchors.baseline: numberCell.baseline
+                    width: 70
+                    value: row.treatment
+                    color: row.notRecoverable ? Theme.palette.check : row.muted
+                }
+                LedgerCell {
+                    monoFace: row.monoFace
+                    sansFace: row.sansFace
+                    struck: row.isVoid
+                    objectName: "cellRate"
+                    anchors.right: parent.right
+                    anchors.rightMargin: 26
+                    anchors.baseline: numberCell.baseline
+                    width: 96
+                    value: row.rate
+                    mono: row.rateShown
+                    trailing: true
+                    color: row.muted
+                }
+            }
+        }
     }
 
     Rule {

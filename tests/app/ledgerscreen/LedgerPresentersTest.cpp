@@ -168,6 +168,12 @@ TEST_F(LedgerPresenters, TheLightReadsAgreeWithTheLedgersFullReads) {
         const LedgerKeys keys = readLedgerKeys(sample.store(), period.id);
         EXPECT_EQ(keys.approved, LedgerTexts::approved(entries));
         EXPECT_EQ(keys.voids, LedgerTexts::voids(entries));
+        // A read no longer wanted stops as it starts.
+        if (!entries.empty())
+            EXPECT_THROW(readLedgerKeys(sample.store(), period.id, [] { return false; }),
+                         LedgerReadDropped);
+        EXPECT_EQ(readLedgerKeys(sample.store(), period.id, [] { return true; }).keys.size(),
+                  entries.size());
         for (const char* language : {"en", "fr", "ar"}) {
             Interface::setLocale([language] { return std::string(language); });
             for (const EntryOrder order : {EntryOrder::number, EntryOrder::date,
@@ -182,21 +188,21 @@ TEST_F(LedgerPresenters, TheLightReadsAgreeWithTheLedgersFullReads) {
                 EXPECT_EQ(light, full) << language << " " << static_cast<int>(order);
                 // The first rows read without the keys are the same rows.
                 for (const std::size_t limit : {std::size_t{1}, std::size_t{3}, std::size_t{100}}) {
-                    const LedgerFirstRows first =
+                    const std::vector<DocumentRecord> first =
                         readLedgerFirstRows(sample.store(), period.id, order, model.categories(),
                                             L("Uncategorised"), limit);
                     std::vector<std::string> firstIDs;
-                    for (const auto& document : first.documents)
+                    for (const auto& document : first)
                         firstIDs.push_back(document.id);
                     EXPECT_EQ(firstIDs, std::vector<std::string>(
                                             full.begin(),
                                             full.begin() + std::min(limit, full.size())))
                         << language << " " << static_cast<int>(order) << " " << limit;
-                    EXPECT_EQ(first.approved, keys.approved);
-                    EXPECT_EQ(first.voids, keys.voids);
                 }
             }
         }
+        EXPECT_EQ(readLedgerCounts(sample.store(), period.id),
+                  (LedgerCounts{keys.approved, keys.voids}));
         Interface::setLocale([] { return std::string("en"); });
 
         const auto whole = PeriodTotals::ofPeriod(sample.store(), period.id);
@@ -266,6 +272,12 @@ TEST_F(LedgerPresenters, ALargePeriodIsReadInWindowsAndStaleAnswersAreDropped) {
     QCoreApplication::processEvents();
     model.setLedgerSort(LedgerSort::date);
     QCoreApplication::processEvents();
+    // Away and back: the reads begun for the first choice stop unanswered,
+    // and the last choice's own reads are drawn.
+    model.setLedgerSort(LedgerSort::number);
+    QCoreApplication::processEvents();
+    model.setLedgerSort(LedgerSort::date);
+    QCoreApplication::processEvents();
     release.release();
     settle(&table);
     pool.setMaxThreadCount(threads);
@@ -292,17 +304,31 @@ TEST_F(LedgerPresenters, TheFirstRowsComeBeforeTheKeysAndTheKeysKeepThem) {
     const auto keys = std::make_shared<const LedgerKeys>(readLedgerKeys(sample.store(), october));
     const auto order = ledgerOrder(keys->keys, EntryOrder::number, {}, L("Uncategorised"));
     ASSERT_EQ(order.size(), 258U);
-    LedgerFirstRows first = readLedgerFirstRows(sample.store(), october, EntryOrder::number, {},
-                                                L("Uncategorised"), LedgerRowsModel::windowRows);
-    ASSERT_EQ(first.documents.size(), 100U);
+    const std::vector<DocumentRecord> first =
+        readLedgerFirstRows(sample.store(), october, EntryOrder::number, {}, L("Uncategorised"),
+                            LedgerRowsModel::windowRows);
+    ASSERT_EQ(first.size(), 100U);
     // In ledger order, not in the order of the numbers' texts.
-    EXPECT_EQ(*first.documents[8].ledgerNo, "2026-10-996");
-    EXPECT_EQ(*first.documents[12].ledgerNo, "2026-10-1000");
+    EXPECT_EQ(*first[8].ledgerNo, "2026-10-996");
+    EXPECT_EQ(*first[12].ledgerNo, "2026-10-1000");
 
     LedgerRowsModel rows;
     QSignalSpy resets(&rows, &LedgerRowsModel::replaced);
     QSignalSpy filled(&rows, &QAbstractItemModel::dataChanged);
-    rows.resetFirst(&model, first.approved + first.voids, first.documents);
+    QSignalSpy added(&rows, &QAbstractItemModel::rowsInserted);
+    // Drawn before the period is counted: the count, once read, adds the
+    // other rows after the ones drawn.
+    rows.resetFirst(&model, 100, first);
+    ASSERT_EQ(rows.rowCount(), 100);
+    resets.clear();
+    filled.clear();
+    added.clear();
+    rows.setFirstCount(258);
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(filled.count(), 0);
+    ASSERT_EQ(added.count(), 1);
+    EXPECT_EQ(added.front().at(1).toInt(), 100);
+    EXPECT_EQ(added.front().at(2).toInt(), 257);
     ASSERT_EQ(rows.rowCount(), 258);
     EXPECT_EQ(rows.data(rows.index(12), LedgerRowsModel::numberRole).toString(), u("2026-10-1000"));
     EXPECT_EQ(rows.data(rows.index(0), LedgerRowsModel::documentIDRole).toString(),
@@ -329,7 +355,7 @@ TEST_F(LedgerPresenters, TheFirstRowsComeBeforeTheKeysAndTheKeysKeepThem) {
     EXPECT_EQ(rows.data(rows.index(12), LedgerRowsModel::numberRole).toString(), u("2026-10-1000"));
 
     // Keys read after a change list other rows: the table starts from them.
-    rows.resetFirst(&model, first.approved + first.voids, first.documents);
+    rows.resetFirst(&model, 258, first);
     auto fewer = std::make_shared<LedgerKeys>(*keys);
     fewer->keys.erase(fewer->keys.begin());
     resets.clear();
@@ -338,6 +364,17 @@ TEST_F(LedgerPresenters, TheFirstRowsComeBeforeTheKeysAndTheKeysKeepThem) {
     EXPECT_EQ(rows.rowCount(), 257);
     EXPECT_EQ(rows.data(rows.index(0), LedgerRowsModel::documentIDRole).toString(),
               QString::fromStdString(fewer->keys.front().id));
+    // The first window drawn did not hold each of their first rows (the
+    // last one moved up into it): it is read again, every row filled.
+    const QModelIndex moved = rows.index(LedgerRowsModel::windowRows - 1);
+    (void)rows.data(moved, LedgerRowsModel::numberRole);
+    waited.restart();
+    while (rows.reading() && waited.elapsed() < 20000) {
+        QThread::msleep(2);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(rows.data(moved, LedgerRowsModel::numberRole).toString(),
+              QString::fromStdString(fewer->keys[LedgerRowsModel::windowRows - 1].ledgerNo));
 }
 
 TEST_F(LedgerPresenters, TheTreeListsMonthsWithCountsLocksAndWaitingSupplements) {
