@@ -71,16 +71,16 @@ void DetailFieldsPresenter::setPaper(bool paper) {
 }
 
 void DetailFieldsPresenter::setMarkGround(const QColor& colour) {
-    if (colour != markGround_) {
-        markGround_ = colour;
-        Q_EMIT marksChanged();
-        tellValues();
-    }
+    setMarkColour(markGround_, colour);
 }
 
 void DetailFieldsPresenter::setMarkInk(const QColor& colour) {
-    if (colour != markInk_) {
-        markInk_ = colour;
+    setMarkColour(markInk_, colour);
+}
+
+void DetailFieldsPresenter::setMarkColour(QColor& mark, const QColor& colour) {
+    if (colour != mark) {
+        mark = colour;
         Q_EMIT marksChanged();
         tellValues();
     }

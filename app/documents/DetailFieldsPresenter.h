@@ -161,6 +161,8 @@ private:
     void modelUpdated() override;
     // Tells each value that changed since it was last told.
     void tellValues();
+    // The marked values follow the marks' colours.
+    void setMarkColour(QColor& mark, const QColor& colour);
     const ReviewItem* item() const;
     bool foundNow() const { return item() != nullptr; }
     bool canEditNow() const;
