@@ -157,7 +157,19 @@ DetailActionsPresenter::DetailActionsPresenter(QObject* parent)
                       &AppModel::editingChanged, &AppModel::lettersActiveChanged},
                      parent) {
     connect(&LanguageStore::shared(), &LanguageStore::languageChanged, this,
-            &DetailActionsPresenter::changed);
+            &DetailActionsPresenter::modelUpdated);
+}
+
+void DetailActionsPresenter::modelUpdated() {
+    using P = DetailActionsPresenter;
+    tell(found_, item() != nullptr, &P::foundChanged);
+    tell(showsApprove_, showsApproveNow(), &P::showsApproveChanged);
+    tell(showsEdit_, showsEditNow(), &P::showsEditChanged);
+    tell(showsReject_, showsRejectNow(), &P::showsRejectChanged);
+    tell(editing_, model_ && model_->editing(), &P::editingChanged);
+    tell(lettersActive_, model_ && model_->lettersActive(), &P::lettersActiveChanged);
+    tell(keys_, keysNow(), &P::keysChanged);
+    tell(hint_, hintNow(), &P::hintChanged);
 }
 
 void DetailActionsPresenter::setDocumentID(const QString& id) {
@@ -166,40 +178,32 @@ void DetailActionsPresenter::setDocumentID(const QString& id) {
     }
     documentID_ = id;
     Q_EMIT documentIDChanged();
-    Q_EMIT changed();
+    modelUpdated();
 }
 
 const ReviewItem* DetailActionsPresenter::item() const {
     return model_ ? detail_actions::shownItem(*model_, documentID_) : nullptr;
 }
 
-bool DetailActionsPresenter::showsApprove() const {
+bool DetailActionsPresenter::showsApproveNow() const {
     const ReviewItem* shown = item();
     return shown && detail_actions::buttons(detail_actions::subjectOf(*shown)).approve;
 }
 
-bool DetailActionsPresenter::showsEdit() const {
+bool DetailActionsPresenter::showsEditNow() const {
     const ReviewItem* shown = item();
     return shown && detail_actions::buttons(detail_actions::subjectOf(*shown)).edit;
 }
 
-bool DetailActionsPresenter::showsReject() const {
+bool DetailActionsPresenter::showsRejectNow() const {
     const ReviewItem* shown = item();
     return shown && detail_actions::buttons(detail_actions::subjectOf(*shown)).reject;
 }
 
-bool DetailActionsPresenter::editing() const {
-    return model_ && model_->editing();
-}
-
-bool DetailActionsPresenter::lettersActive() const {
-    return model_ && model_->lettersActive();
-}
-
-QVariantList DetailActionsPresenter::keys() const {
+QVariantList DetailActionsPresenter::keysNow() const {
     const ReviewItem* shown = item();
     QVariantList live;
-    if (!shown || !lettersActive()) {
+    if (!shown || !model_->lettersActive()) {
         return live;
     }
     for (const std::string& key : detail_actions::keys(detail_actions::subjectOf(*shown))) {
@@ -215,7 +219,7 @@ QVariantList DetailActionsPresenter::keys() const {
     return live;
 }
 
-QString DetailActionsPresenter::hint() const {
+QString DetailActionsPresenter::hintNow() const {
     const ReviewItem* shown = item();
     return shown ? QString::fromStdString(detail_actions::hint(detail_actions::subjectOf(*shown)))
                  : QString();

@@ -59,21 +59,23 @@ int arrangement(double available, double buttons, double links, double hint);
 // The detail pane's actions bar for QML, as `DetailActions { model;
 // documentID }`: which review buttons show, the keys live right now and the
 // hint, and the actions, each one model operation with the document's id.
+// Each value is told only when it changed (a repeater makes the key
+// shortcuts again when told).
 // Editing and the page column belong to the pane: their keys are handed back
 // as `editPressed` and `pagePressed`.
 class DetailActionsPresenter : public ModelPresenter {
     Q_OBJECT
     Q_PROPERTY(QString documentID READ documentID WRITE setDocumentID NOTIFY documentIDChanged)
-    Q_PROPERTY(bool found READ found NOTIFY changed)
-    Q_PROPERTY(bool showsApprove READ showsApprove NOTIFY changed)
-    Q_PROPERTY(bool showsEdit READ showsEdit NOTIFY changed)
-    Q_PROPERTY(bool showsReject READ showsReject NOTIFY changed)
+    RZ_TOLD(bool, found)
+    RZ_TOLD(bool, showsApprove)
+    RZ_TOLD(bool, showsEdit)
+    RZ_TOLD(bool, showsReject)
     // The model's editing mode: the Edit button reads Done.
-    Q_PROPERTY(bool editing READ editing NOTIFY changed)
-    Q_PROPERTY(bool lettersActive READ lettersActive NOTIFY changed)
+    RZ_TOLD(bool, editing)
+    RZ_TOLD(bool, lettersActive)
     // [{key, sequences}]: the keys live now; none while letters are off.
-    Q_PROPERTY(QVariantList keys READ keys NOTIFY changed)
-    Q_PROPERTY(QString hint READ hint NOTIFY changed)
+    RZ_TOLD(QVariantList, keys)
+    RZ_TOLD(QString, hint)
 
 public:
     explicit DetailActionsPresenter(QObject* parent = nullptr);
@@ -81,14 +83,6 @@ public:
     QString documentID() const { return documentID_; }
     void setDocumentID(const QString& id);
 
-    bool found() const { return item() != nullptr; }
-    bool showsApprove() const;
-    bool showsEdit() const;
-    bool showsReject() const;
-    bool editing() const;
-    bool lettersActive() const;
-    QVariantList keys() const;
-    QString hint() const;
 
     // Ends the editing mode, then approves.
     Q_INVOKABLE void approve();
@@ -108,7 +102,13 @@ Q_SIGNALS:
     void pagePressed();
 
 private:
+    void modelUpdated() override;
     const ReviewItem* item() const;
+    bool showsApproveNow() const;
+    bool showsEditNow() const;
+    bool showsRejectNow() const;
+    QVariantList keysNow() const;
+    QString hintNow() const;
 
     QString documentID_;
 };

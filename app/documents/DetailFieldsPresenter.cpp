@@ -65,12 +65,74 @@ void DetailFieldsPresenter::setDocumentID(const QString& id) {
 void DetailFieldsPresenter::setPaper(bool paper) {
     if (paper != paper_) {
         paper_ = paper;
-        modelUpdated();
+        Q_EMIT paperChanged();
+        tellValues();
     }
 }
 
+void DetailFieldsPresenter::setMarkGround(const QColor& colour) {
+    setMarkColour(markGround_, colour);
+}
+
+void DetailFieldsPresenter::setMarkInk(const QColor& colour) {
+    setMarkColour(markInk_, colour);
+}
+
+void DetailFieldsPresenter::setMarkColour(QColor& mark, const QColor& colour) {
+    if (colour != mark) {
+        mark = colour;
+        Q_EMIT marksChanged();
+        tellValues();
+    }
+}
+
+void DetailFieldsPresenter::tellValues() {
+    using P = DetailFieldsPresenter;
+    tell(found_, foundNow(), &P::foundChanged);
+    tell(canEdit_, canEditNow(), &P::canEditChanged);
+    tell(editMode_, editModeNow(), &P::editModeChanged);
+    tell(frozen_, frozenNow(), &P::frozenChanged);
+    tell(kindLabel_, kindLabelNow(), &P::kindLabelChanged);
+    tell(kindUnsure_, kindUnsureNow(), &P::kindUnsureChanged);
+    tell(kindChoices_, kindChoicesNow(), &P::kindChoicesChanged);
+    tell(metaLine_, metaLineNow(), &P::metaLineChanged);
+    tell(title_, titleNow(), &P::titleChanged);
+    tell(titleMarked_, marked(title_), &P::titleMarkedChanged);
+    tell(stateText_, stateTextNow(), &P::stateTextChanged);
+    tell(stateLook_, stateLookNow(), &P::stateLookChanged);
+    tell(converted_, convertedNow(), &P::convertedChanged);
+    tell(offersRateChange_, offersRateChangeNow(), &P::offersRateChangeChanged);
+    tell(offersDaysRate_, offersDaysRateNow(), &P::offersDaysRateChanged);
+    tell(missingRate_, missingRateNow(), &P::missingRateChanged);
+    tell(rows_, rowsNow(), &P::rowsChanged);
+    tell(vendor_, vendorNow(), &P::vendorChanged);
+    tell(vendorMarked_, marked(vendor_), &P::vendorMarkedChanged);
+    tell(numberText_, numberTextNow(), &P::numberTextChanged);
+    tell(docDateText_, docDateTextNow(), &P::docDateTextChanged);
+    tell(dueDateText_, dueDateTextNow(), &P::dueDateTextChanged);
+    tell(datesText_, datesTextNow(), &P::datesTextChanged);
+    tell(netText_, netTextNow(), &P::netTextChanged);
+    tell(vatAmount_, vatAmountNow(), &P::vatAmountChanged);
+    tell(vatLine_, vatLineNow(), &P::vatLineChanged);
+    tell(totalText_, totalTextNow(), &P::totalTextChanged);
+    tell(roundingLine_, roundingLineNow(), &P::roundingLineChanged);
+    tell(numberMarked_, marked(numberText_), &P::numberMarkedChanged);
+    tell(docDateMarked_, marked(docDateText_), &P::docDateMarkedChanged);
+    tell(dueDateMarked_, marked(dueDateText_), &P::dueDateMarkedChanged);
+    tell(datesMarked_, marked(datesText_), &P::datesMarkedChanged);
+    tell(netMarked_, marked(netText_), &P::netMarkedChanged);
+    tell(vatAmountMarked_, marked(vatAmount_), &P::vatAmountMarkedChanged);
+    tell(vatLineMarked_, marked(vatLine_), &P::vatLineMarkedChanged);
+    tell(totalMarked_, marked(totalText_), &P::totalMarkedChanged);
+    tell(currencySelection_, currencySelectionNow(), &P::currencySelectionChanged);
+    tell(treatmentSelection_, treatmentSelectionNow(), &P::treatmentSelectionChanged);
+    tell(categorySelection_, categorySelectionNow(), &P::categorySelectionChanged);
+    tell(notices_, noticesNow(), &P::noticesChanged);
+    tell(remarks_, remarksNow(), &P::remarksChanged);
+}
+
 void DetailFieldsPresenter::modelUpdated() {
-    Q_EMIT changed();
+    tellValues();
     afterBurst([this] {
         QVariantList now{currencyOptions(), treatmentOptions(), categoryOptions(), vendorChoices()};
         if (!choicesTold_ || now != toldChoices_) {
@@ -99,31 +161,31 @@ std::optional<Currency> DetailFieldsPresenter::businessBase() const {
     return model_->entity()->baseCurrency;
 }
 
-bool DetailFieldsPresenter::canEdit() const {
+bool DetailFieldsPresenter::canEditNow() const {
     const ReviewItem* shown = item();
     return shown && detail_fields::canEdit(shown->document);
 }
 
-bool DetailFieldsPresenter::editMode() const {
-    return model_ && model_->editing() && canEdit();
+bool DetailFieldsPresenter::editModeNow() const {
+    return model_ && model_->editing() && canEditNow();
 }
 
-bool DetailFieldsPresenter::frozen() const {
+bool DetailFieldsPresenter::frozenNow() const {
     const ReviewItem* shown = item();
     return shown && shown->document.frozen;
 }
 
-QString DetailFieldsPresenter::kindLabel() const {
+QString DetailFieldsPresenter::kindLabelNow() const {
     const ReviewItem* shown = item();
     return shown ? detailText(Format::kind(shown->document.kind)) : QString();
 }
 
-bool DetailFieldsPresenter::kindUnsure() const {
+bool DetailFieldsPresenter::kindUnsureNow() const {
     const ReviewItem* shown = item();
     return shown && shown->document.kind == DocumentRecord::Kind::unknown;
 }
 
-QVariantList DetailFieldsPresenter::kindChoices() const {
+QVariantList DetailFieldsPresenter::kindChoicesNow() const {
     const ReviewItem* shown = item();
     QVariantList choices;
     for (const auto kind : detail_header::kindChoices()) {
@@ -134,7 +196,7 @@ QVariantList DetailFieldsPresenter::kindChoices() const {
     return choices;
 }
 
-QString DetailFieldsPresenter::metaLine() const {
+QString DetailFieldsPresenter::metaLineNow() const {
     const ReviewItem* shown = item();
     if (!shown) {
         return {};
@@ -143,21 +205,17 @@ QString DetailFieldsPresenter::metaLine() const {
         detail_header::metaLine(*shown, paper_, model_->services().clock->calendar().zoneId()));
 }
 
-QString DetailFieldsPresenter::title() const {
+QString DetailFieldsPresenter::titleNow() const {
     const ReviewItem* shown = item();
     return shown ? detailText(detail_header::titleLine(*shown)) : QString();
 }
 
-QString DetailFieldsPresenter::titleMarked() const {
-    return marked(title());
-}
-
-QString DetailFieldsPresenter::stateText() const {
+QString DetailFieldsPresenter::stateTextNow() const {
     const ReviewItem* shown = item();
     return shown ? detailText(detail_header::state(shown->document).text) : QString();
 }
 
-QString DetailFieldsPresenter::stateLook() const {
+QString DetailFieldsPresenter::stateLookNow() const {
     const ReviewItem* shown = item();
     if (!shown) {
         return {};
@@ -173,24 +231,24 @@ QString DetailFieldsPresenter::stateLook() const {
     return {};
 }
 
-QString DetailFieldsPresenter::converted() const {
+QString DetailFieldsPresenter::convertedNow() const {
     const ReviewItem* shown = item();
     return shown && shown->converted ? detailText(*shown->converted) : QString();
 }
 
-bool DetailFieldsPresenter::offersRateChange() const {
+bool DetailFieldsPresenter::offersRateChangeNow() const {
     const ReviewItem* shown = item();
     return shown && shown->converted &&
            detail_header::offersRateChange(shown->document, businessBase());
 }
 
-bool DetailFieldsPresenter::offersDaysRate() const {
+bool DetailFieldsPresenter::offersDaysRateNow() const {
     const ReviewItem* shown = item();
     return shown && shown->converted &&
            detail_header::offersDaysRate(shown->document, businessBase());
 }
 
-QString DetailFieldsPresenter::missingRate() const {
+QString DetailFieldsPresenter::missingRateNow() const {
     const ReviewItem* shown = item();
     if (!shown) {
         return {};
@@ -198,7 +256,7 @@ QString DetailFieldsPresenter::missingRate() const {
     return detailText(detail_header::missingRate(*shown, businessBase()).value_or(""));
 }
 
-QVariantList DetailFieldsPresenter::rows() const {
+QVariantList DetailFieldsPresenter::rowsNow() const {
     const ReviewItem* shown = item();
     if (!shown) {
         return {};
@@ -234,38 +292,36 @@ QVariantList DetailFieldsPresenter::rows() const {
             {QStringLiteral("badge"), detailText(detail_fields::badgeText(*shown, row.field,
                                                                           row.note))},
             {QStringLiteral("tip"), detailText(detail_fields::labelTip(*shown, row.field))},
+            {QStringLiteral("spoken"),
+             detailText(detail_fields::spokenRow(*shown, row.field, row.label, std::nullopt))},
         });
     }
     return list;
 }
 
-QString DetailFieldsPresenter::vendor() const {
+QString DetailFieldsPresenter::vendorNow() const {
     const ReviewItem* shown = item();
     return shown ? detailText(shown->vendor) : QString();
 }
 
-QString DetailFieldsPresenter::vendorMarked() const {
-    return marked(vendor());
-}
-
-QString DetailFieldsPresenter::numberText() const {
+QString DetailFieldsPresenter::numberTextNow() const {
     const ReviewItem* shown = item();
     return shown ? detailText(shown->document.docNumber.value_or("")) : QString();
 }
 
-QString DetailFieldsPresenter::docDateText() const {
+QString DetailFieldsPresenter::docDateTextNow() const {
     const ReviewItem* shown = item();
     return shown && shown->document.docDate ? detailText(Format::longDate(*shown->document.docDate))
                                             : QString();
 }
 
-QString DetailFieldsPresenter::dueDateText() const {
+QString DetailFieldsPresenter::dueDateTextNow() const {
     const ReviewItem* shown = item();
     return shown && shown->document.dueDate ? detailText(Format::longDate(*shown->document.dueDate))
                                             : QString();
 }
 
-QString DetailFieldsPresenter::datesText() const {
+QString DetailFieldsPresenter::datesTextNow() const {
     const ReviewItem* shown = item();
     if (!shown) {
         return {};
@@ -274,12 +330,12 @@ QString DetailFieldsPresenter::datesText() const {
     return detailText(dates.empty() ? "—" : dates);
 }
 
-QString DetailFieldsPresenter::netText() const {
+QString DetailFieldsPresenter::netTextNow() const {
     const ReviewItem* shown = item();
     return shown ? detailText(detail_fields::shownAmountText(*shown, "net")) : QString();
 }
 
-QString DetailFieldsPresenter::vatAmount() const {
+QString DetailFieldsPresenter::vatAmountNow() const {
     const ReviewItem* shown = item();
     if (!shown) {
         return {};
@@ -290,7 +346,7 @@ QString DetailFieldsPresenter::vatAmount() const {
                           : detail_fields::readAmountText(*shown, "vat"));
 }
 
-QString DetailFieldsPresenter::vatLine() const {
+QString DetailFieldsPresenter::vatLineNow() const {
     const ReviewItem* shown = item();
     if (!shown) {
         return {};
@@ -299,12 +355,12 @@ QString DetailFieldsPresenter::vatLine() const {
     return detailText(line.empty() ? "—" : line);
 }
 
-QString DetailFieldsPresenter::totalText() const {
+QString DetailFieldsPresenter::totalTextNow() const {
     const ReviewItem* shown = item();
     return shown ? detailText(detail_fields::shownAmountText(*shown, "total")) : QString();
 }
 
-QString DetailFieldsPresenter::roundingLine() const {
+QString DetailFieldsPresenter::roundingLineNow() const {
     const ReviewItem* shown = item();
     return shown ? QString::fromStdString(detail_fields::roundingText(shown->document)) : QString();
 }
@@ -320,7 +376,7 @@ QVariantList DetailFieldsPresenter::currencyOptions() const {
     return options;
 }
 
-QString DetailFieldsPresenter::currencySelection() const {
+QString DetailFieldsPresenter::currencySelectionNow() const {
     const ReviewItem* shown = item();
     return shown ? detailText(detail_fields::currencySelection(shown->document, businessBase()))
                  : QString();
@@ -336,7 +392,7 @@ QVariantList DetailFieldsPresenter::treatmentOptions() const {
     return options;
 }
 
-int DetailFieldsPresenter::treatmentSelection() const {
+int DetailFieldsPresenter::treatmentSelectionNow() const {
     const ReviewItem* shown = item();
     return static_cast<int>(shown ? shown->document.vatTreatment.value_or(VATTreatment::unknown)
                                   : VATTreatment::unknown);
@@ -357,7 +413,7 @@ QVariantList DetailFieldsPresenter::categoryOptions() const {
     return options;
 }
 
-QString DetailFieldsPresenter::categorySelection() const {
+QString DetailFieldsPresenter::categorySelectionNow() const {
     const ReviewItem* shown = item();
     return shown ? detailText(shown->document.categoryId.value_or("")) : QString();
 }
@@ -374,7 +430,7 @@ QVariantList DetailFieldsPresenter::vendorChoices() const {
     return choices;
 }
 
-QVariantList DetailFieldsPresenter::notices() const {
+QVariantList DetailFieldsPresenter::noticesNow() const {
     QVariantList list;
     const ReviewItem* shown = item();
     if (!shown) {
@@ -405,8 +461,18 @@ QVariantList DetailFieldsPresenter::notices() const {
     return list;
 }
 
-QStringList DetailFieldsPresenter::remarks() const {
-    return item() ? model_->duplicateNotes(documentID_) : QStringList();
+QStringList DetailFieldsPresenter::remarksNow() {
+    if (!item()) {
+        return {};
+    }
+    // Read from the store: once for a reload's many signals.
+    const Store* store = model_->store().get();
+    if (!remarksRead_ || remarksRead_->documentID != documentID_ ||
+        remarksRead_->store != store || remarksRead_->revision != model_->revision()) {
+        remarksRead_ = RemarksRead{documentID_, store, model_->revision(),
+                                   model_->duplicateNotes(documentID_)};
+    }
+    return remarksRead_->remarks;
 }
 
 QString DetailFieldsPresenter::marked(const QString& text) const {

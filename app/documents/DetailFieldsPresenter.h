@@ -20,57 +20,68 @@ class DetailFieldsPresenter : public ModelPresenter {
     Q_OBJECT
     Q_PROPERTY(QString documentID READ documentID WRITE setDocumentID NOTIFY documentIDChanged)
     // The paper skin upper-cases parts of the meta line.
-    Q_PROPERTY(bool paper READ paper WRITE setPaper NOTIFY changed)
+    Q_PROPERTY(bool paper READ paper WRITE setPaper NOTIFY paperChanged)
     // The colours of a search hit in the marked texts.
-    Q_PROPERTY(QColor markGround MEMBER markGround_ NOTIFY changed)
-    Q_PROPERTY(QColor markInk MEMBER markInk_ NOTIFY changed)
+    Q_PROPERTY(QColor markGround READ markGround WRITE setMarkGround NOTIFY marksChanged)
+    Q_PROPERTY(QColor markInk READ markInk WRITE setMarkInk NOTIFY marksChanged)
 
-    Q_PROPERTY(bool found READ found NOTIFY changed)
-    Q_PROPERTY(bool canEdit READ canEdit NOTIFY changed)
+    RZ_TOLD(bool, found)
+    RZ_TOLD(bool, canEdit)
     // The model's editing mode for a document that may be changed.
-    Q_PROPERTY(bool editMode READ editMode NOTIFY changed)
-    Q_PROPERTY(bool frozen READ frozen NOTIFY changed)
+    RZ_TOLD(bool, editMode)
+    RZ_TOLD(bool, frozen)
 
     // The header.
-    Q_PROPERTY(QString kindLabel READ kindLabel NOTIFY changed)
-    Q_PROPERTY(bool kindUnsure READ kindUnsure NOTIFY changed)
+    RZ_TOLD(QString, kindLabel)
+    RZ_TOLD(bool, kindUnsure)
     // [{value, label}]: the kinds the menu offers.
-    Q_PROPERTY(QVariantList kindChoices READ kindChoices NOTIFY changed)
-    Q_PROPERTY(QString metaLine READ metaLine NOTIFY changed)
-    Q_PROPERTY(QString title READ title NOTIFY changed)
+    RZ_TOLD(QVariantList, kindChoices)
+    RZ_TOLD(QString, metaLine)
+    RZ_TOLD(QString, title)
     // The title as rich text with the search's hits marked; empty when none.
-    Q_PROPERTY(QString titleMarked READ titleMarked NOTIFY changed)
-    Q_PROPERTY(QString stateText READ stateText NOTIFY changed)
+    RZ_TOLD(QString, titleMarked)
+    RZ_TOLD(QString, stateText)
     // "closed", "ledger" or "".
-    Q_PROPERTY(QString stateLook READ stateLook NOTIFY changed)
-    Q_PROPERTY(QString converted READ converted NOTIFY changed)
-    Q_PROPERTY(bool offersRateChange READ offersRateChange NOTIFY changed)
-    Q_PROPERTY(bool offersDaysRate READ offersDaysRate NOTIFY changed)
-    Q_PROPERTY(QString missingRate READ missingRate NOTIFY changed)
+    RZ_TOLD(QString, stateLook)
+    RZ_TOLD(QString, converted)
+    RZ_TOLD(bool, offersRateChange)
+    RZ_TOLD(bool, offersDaysRate)
+    RZ_TOLD(QString, missingRate)
 
     // The grid: [{field, label, mono, medium, note, coach, attention, badge,
-    // tip}], one per row in order; `field` is "" for the VAT treatment and
-    // category rows.
-    Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
-    Q_PROPERTY(QString vendor READ vendor NOTIFY changed)
-    Q_PROPERTY(QString vendorMarked READ vendorMarked NOTIFY changed)
-    Q_PROPERTY(QString numberText READ numberText NOTIFY changed)
-    Q_PROPERTY(QString docDateText READ docDateText NOTIFY changed)
-    Q_PROPERTY(QString dueDateText READ dueDateText NOTIFY changed)
+    // tip, spoken}], one per row in order; `field` is "" for the VAT
+    // treatment and category rows. `spoken` is what a screen reader says of
+    // the row without where it was read (`spokenRow` adds that).
+    RZ_TOLD(QVariantList, rows)
+    RZ_TOLD(QString, vendor)
+    RZ_TOLD(QString, vendorMarked)
+    RZ_TOLD(QString, numberText)
+    RZ_TOLD(QString, docDateText)
+    RZ_TOLD(QString, dueDateText)
     // Both dates, or "—".
-    Q_PROPERTY(QString datesText READ datesText NOTIFY changed)
-    Q_PROPERTY(QString netText READ netText NOTIFY changed)
-    Q_PROPERTY(QString vatAmount READ vatAmount NOTIFY changed)
-    Q_PROPERTY(QString vatLine READ vatLine NOTIFY changed)
-    Q_PROPERTY(QString totalText READ totalText NOTIFY changed)
-    Q_PROPERTY(QString roundingLine READ roundingLine NOTIFY changed)
+    RZ_TOLD(QString, datesText)
+    RZ_TOLD(QString, netText)
+    RZ_TOLD(QString, vatAmount)
+    RZ_TOLD(QString, vatLine)
+    RZ_TOLD(QString, totalText)
+    RZ_TOLD(QString, roundingLine)
+    // The values above as rich text with the search's hits marked; empty
+    // when none.
+    RZ_TOLD(QString, numberMarked)
+    RZ_TOLD(QString, docDateMarked)
+    RZ_TOLD(QString, dueDateMarked)
+    RZ_TOLD(QString, datesMarked)
+    RZ_TOLD(QString, netMarked)
+    RZ_TOLD(QString, vatAmountMarked)
+    RZ_TOLD(QString, vatLineMarked)
+    RZ_TOLD(QString, totalMarked)
     // [{value, label}] of the pickers, and what each shows.
     Q_PROPERTY(QVariantList currencyOptions READ currencyOptions NOTIFY choicesChanged)
-    Q_PROPERTY(QString currencySelection READ currencySelection NOTIFY changed)
+    RZ_TOLD(QString, currencySelection)
     Q_PROPERTY(QVariantList treatmentOptions READ treatmentOptions NOTIFY choicesChanged)
-    Q_PROPERTY(int treatmentSelection READ treatmentSelection NOTIFY changed)
+    RZ_TOLD(int, treatmentSelection)
     Q_PROPERTY(QVariantList categoryOptions READ categoryOptions NOTIFY choicesChanged)
-    Q_PROPERTY(QString categorySelection READ categorySelection NOTIFY changed)
+    RZ_TOLD(QString, categorySelection)
     // [{id, name}]: the vendor menu, by name.
     Q_PROPERTY(QVariantList vendorChoices READ vendorChoices NOTIFY choicesChanged)
 
@@ -78,9 +89,9 @@ class DetailFieldsPresenter : public ModelPresenter {
     // number-taken notices; `merge` offers the merge of an exact copy, a
     // non-empty `invoiceID` offers replacing that invoice's PDF or keeping
     // both.
-    Q_PROPERTY(QVariantList notices READ notices NOTIFY changed)
+    RZ_TOLD(QVariantList, notices)
     // The ledger's remarks on copies and look-alikes of the document.
-    Q_PROPERTY(QStringList remarks READ remarks NOTIFY changed)
+    RZ_TOLD(QStringList, remarks)
 
 public:
     explicit DetailFieldsPresenter(QObject* parent = nullptr);
@@ -89,46 +100,15 @@ public:
     void setDocumentID(const QString& id);
     bool paper() const { return paper_; }
     void setPaper(bool paper);
+    QColor markGround() const { return markGround_; }
+    void setMarkGround(const QColor& colour);
+    QColor markInk() const { return markInk_; }
+    void setMarkInk(const QColor& colour);
 
-    bool found() const { return item() != nullptr; }
-    bool canEdit() const;
-    bool editMode() const;
-    bool frozen() const;
-
-    QString kindLabel() const;
-    bool kindUnsure() const;
-    QVariantList kindChoices() const;
-    QString metaLine() const;
-    QString title() const;
-    QString titleMarked() const;
-    QString stateText() const;
-    QString stateLook() const;
-    QString converted() const;
-    bool offersRateChange() const;
-    bool offersDaysRate() const;
-    QString missingRate() const;
-
-    QVariantList rows() const;
-    QString vendor() const;
-    QString vendorMarked() const;
-    QString numberText() const;
-    QString docDateText() const;
-    QString dueDateText() const;
-    QString datesText() const;
-    QString netText() const;
-    QString vatAmount() const;
-    QString vatLine() const;
-    QString totalText() const;
-    QString roundingLine() const;
     QVariantList currencyOptions() const;
-    QString currencySelection() const;
     QVariantList treatmentOptions() const;
-    int treatmentSelection() const;
     QVariantList categoryOptions() const;
-    QString categorySelection() const;
     QVariantList vendorChoices() const;
-    QVariantList notices() const;
-    QStringList remarks() const;
 
     // The text as rich text with the search's hits marked; empty when the
     // search marks nothing in it.
@@ -169,6 +149,8 @@ public:
 
 Q_SIGNALS:
     void documentIDChanged();
+    void paperChanged();
+    void marksChanged();
     // The pickers' and menus' lists (currencies, treatments, categories,
     // vendors) changed: told once after a burst of model changes and only
     // when they differ, since every binding on them is evaluated again when
@@ -177,7 +159,51 @@ Q_SIGNALS:
 
 private:
     void modelUpdated() override;
+    // Tells each value that changed since it was last told.
+    void tellValues();
+    // The marked values follow the marks' colours.
+    void setMarkColour(QColor& mark, const QColor& colour);
     const ReviewItem* item() const;
+    bool foundNow() const { return item() != nullptr; }
+    bool canEditNow() const;
+    bool editModeNow() const;
+    bool frozenNow() const;
+    QString kindLabelNow() const;
+    bool kindUnsureNow() const;
+    QVariantList kindChoicesNow() const;
+    QString metaLineNow() const;
+    QString titleNow() const;
+    QString stateTextNow() const;
+    QString stateLookNow() const;
+    QString convertedNow() const;
+    bool offersRateChangeNow() const;
+    bool offersDaysRateNow() const;
+    QString missingRateNow() const;
+    QVariantList rowsNow() const;
+    QString vendorNow() const;
+    QString numberTextNow() const;
+    QString docDateTextNow() const;
+    QString dueDateTextNow() const;
+    QString datesTextNow() const;
+    QString netTextNow() const;
+    QString vatAmountNow() const;
+    QString vatLineNow() const;
+    QString totalTextNow() const;
+    QString roundingLineNow() const;
+    QString currencySelectionNow() const;
+    int treatmentSelectionNow() const;
+    QString categorySelectionNow() const;
+    QVariantList noticesNow() const;
+    // The remarks read from the store again only for another document,
+    // store or revision.
+    QStringList remarksNow();
+    struct RemarksRead {
+        QString documentID;
+        const Store* store = nullptr;
+        qint64 revision = -1;
+        QStringList remarks;
+    };
+    std::optional<RemarksRead> remarksRead_;
     std::optional<Currency> businessBase() const;
     void askRate(bool todayWithoutDate);
 

@@ -433,163 +433,131 @@ DocumentListHeader::DocumentListHeader(QObject* parent)
           parent) {}
 
 void DocumentListHeader::modelUpdated() {
-    Q_EMIT changed();
-    const auto tell = [this](QVariantList now, QVariantList& told,
-                             void (DocumentListHeader::*signal)()) {
-        if (!told_ || now != told) {
-            told = std::move(now);
-            Q_EMIT(this->*signal)();
-        }
-    };
-    tell(sorts(), toldSorts_, &DocumentListHeader::sortsChanged);
-    tell(approvedRows(), toldApproved_, &DocumentListHeader::approvedRowsChanged);
-    tell(emailRows(), toldEmails_, &DocumentListHeader::emailRowsChanged);
-    told_ = true;
-}
-
-bool DocumentListHeader::inLibrary() const {
-    return model_ && model_->section() == Section::library;
-}
-
-bool DocumentListHeader::searching() const {
-    return model_ && DocumentListTexts::searching(*model_);
-}
-
-QString DocumentListHeader::title() const {
-    return model_ ? DocumentListTexts::title(*model_) : QString();
-}
-
-QString DocumentListHeader::countLine() const {
+    using H = DocumentListHeader;
     if (!model_) {
-        return {};
+        // Nothing to show: every value as a header without a model tells.
+        tell(inLibrary_, false, &H::inLibraryChanged);
+        tell(searching_, false, &H::searchingChanged);
+        tell(title_, QString(), &H::titleChanged);
+        tell(countLine_, QString(), &H::countLineChanged);
+        tell(subtitle_, QString(), &H::subtitleChanged);
+        tell(offersSaveSearch_, false, &H::offersSaveSearchChanged);
+        tell(sortLabel_, QString(), &H::sortLabelChanged);
+        tell(sorts_, QVariantList(), &H::sortsChanged);
+        tell(rejectedSwitch_, QString(), &H::rejectedSwitchChanged);
+        tell(filterSyntax_, DocumentListTexts::filterSyntax(), &H::filterSyntaxChanged);
+        tell(selectionArea_, 0, &H::selectionAreaChanged);
+        tell(selectedCount_, 0, &H::selectedCountChanged);
+        tell(mergedFilter_, false, &H::mergedFilterChanged);
+        tell(emptyLine_, QString(), &H::emptyLineChanged);
+        tell(showsDuplicatesRow_, false, &H::showsDuplicatesRowChanged);
+        tell(duplicatesFilter_, false, &H::duplicatesFilterChanged);
+        tell(possibleDuplicates_, DocumentListTexts::possibleDuplicates(0),
+             &H::possibleDuplicatesChanged);
+        tell(exactCopies_, 0, &H::exactCopiesChanged);
+        tell(offersMergeAllStrong_, false, &H::offersMergeAllStrongChanged);
+        tell(showsApproved_, false, &H::showsApprovedChanged);
+        tell(approvedCount_, 0, &H::approvedCountChanged);
+        tell(approvedRows_, QVariantList(), &H::approvedRowsChanged);
+        tell(emailCount_, 0, &H::emailCountChanged);
+        tell(emailRows_, QVariantList(), &H::emailRowsChanged);
+        return;
     }
-    const auto shown = model_->section() == Section::library
-                           ? static_cast<std::int64_t>(model_->library().size())
-                           : static_cast<std::int64_t>(model_->visibleReview().size());
-    return DocumentListTexts::countLine(*model_, shown);
-}
-
-QString DocumentListHeader::subtitle() const {
-    return model_ ? DocumentListTexts::subtitle(*model_) : QString();
-}
-
-bool DocumentListHeader::offersSaveSearch() const {
-    return model_ && DocumentListTexts::offersSaveSearch(*model_);
-}
-
-QString DocumentListHeader::sortLabel() const {
-    if (!model_) {
-        return {};
-    }
-    return QString::fromStdString(L("Sort: %@", {sortName(model_->searchSort()).toStdString()}));
-}
-
-QVariantList DocumentListHeader::sorts() const {
-    QVariantList list;
+    const AppModel& model = *model_;
+    const bool library = model.section() == Section::library;
+    const bool searched = DocumentListTexts::searching(model);
+    const bool merged = model.libraryFilter() == LibraryFilter::merged;
+    const std::int64_t queued = static_cast<std::int64_t>(model.visibleReview().size());
+    tell(inLibrary_, library, &H::inLibraryChanged);
+    tell(searching_, searched, &H::searchingChanged);
+    tell(title_, DocumentListTexts::title(model), &H::titleChanged);
+    tell(countLine_,
+         DocumentListTexts::countLine(
+             model, library ? static_cast<std::int64_t>(model.library().size()) : queued),
+         &H::countLineChanged);
+    tell(subtitle_, DocumentListTexts::subtitle(model), &H::subtitleChanged);
+    tell(offersSaveSearch_, DocumentListTexts::offersSaveSearch(model),
+         &H::offersSaveSearchChanged);
+    tell(sortLabel_,
+         QString::fromStdString(L("Sort: %@", {sortName(model.searchSort()).toStdString()})),
+         &H::sortLabelChanged);
+    QVariantList sortList;
     for (const auto sort : Search::allSorts()) {
-        list.push_back(QVariantMap{{QStringLiteral("sort"), static_cast<int>(sort)},
-                                   {QStringLiteral("name"), sortName(sort)},
-                                   {QStringLiteral("current"),
-                                    model_ && model_->searchSort() == sort}});
+        sortList.push_back(QVariantMap{{QStringLiteral("sort"), static_cast<int>(sort)},
+                                       {QStringLiteral("name"), sortName(sort)},
+                                       {QStringLiteral("current"), model.searchSort() == sort}});
     }
-    return list;
-}
+    tell(sorts_, std::move(sortList), &H::sortsChanged);
+    tell(rejectedSwitch_, DocumentListTexts::rejectedSwitch(model).value_or(QString()),
+         &H::rejectedSwitchChanged);
+    tell(filterSyntax_, DocumentListTexts::filterSyntax(), &H::filterSyntaxChanged);
+    tell(selectionArea_, static_cast<int>(DocumentListTexts::selectionArea(model)),
+         &H::selectionAreaChanged);
+    tell(selectedCount_, static_cast<int>(model.multiSelection().size()),
+         &H::selectedCountChanged);
+    tell(mergedFilter_, merged, &H::mergedFilterChanged);
+    tell(emptyLine_,
+         !library || searched || !merged || !model.library().empty()
+             ? QString()
+             : QString::fromStdString(L("Nothing is merged yet. When you merge a copy into its "
+                                        "original, the original shows here, every file kept.")),
+         &H::emptyLineChanged);
+    tell(showsDuplicatesRow_, DocumentListTexts::showsDuplicatesRow(model),
+         &H::showsDuplicatesRowChanged);
+    tell(duplicatesFilter_, model.reviewFilter() == ReviewFilter::duplicates,
+         &H::duplicatesFilterChanged);
+    const auto duplicates = model.duplicateCounts();
+    tell(possibleDuplicates_, DocumentListTexts::possibleDuplicates(duplicates.all),
+         &H::possibleDuplicatesChanged);
+    tell(exactCopies_, static_cast<int>(duplicates.exact), &H::exactCopiesChanged);
+    tell(offersMergeAllStrong_, DocumentListTexts::offersMergeAllStrong(model, queued),
+         &H::offersMergeAllStrongChanged);
 
-QString DocumentListHeader::rejectedSwitch() const {
-    return model_ ? DocumentListTexts::rejectedSwitch(*model_).value_or(QString()) : QString();
-}
-
-QString DocumentListHeader::filterSyntax() const {
-    return DocumentListTexts::filterSyntax();
-}
-
-int DocumentListHeader::selectionArea() const {
-    return model_ ? static_cast<int>(DocumentListTexts::selectionArea(*model_)) : 0;
-}
-
-int DocumentListHeader::selectedCount() const {
-    return model_ ? static_cast<int>(model_->multiSelection().size()) : 0;
-}
-
-bool DocumentListHeader::mergedFilter() const {
-    return model_ && model_->libraryFilter() == LibraryFilter::merged;
-}
-
-QString DocumentListHeader::emptyLine() const {
-    if (!inLibrary() || searching() || !mergedFilter() || !model_->library().empty()) {
-        return {};
-    }
-    return QString::fromStdString(L("Nothing is merged yet. When you merge a copy into its "
-                                    "original, the original shows here, every file kept."));
-}
-
-bool DocumentListHeader::showsDuplicatesRow() const {
-    return model_ && DocumentListTexts::showsDuplicatesRow(*model_);
-}
-
-bool DocumentListHeader::duplicatesFilter() const {
-    return model_ && model_->reviewFilter() == ReviewFilter::duplicates;
-}
-
-QString DocumentListHeader::possibleDuplicates() const {
-    return DocumentListTexts::possibleDuplicates(model_ ? model_->duplicateCounts().all : 0);
-}
-
-int DocumentListHeader::exactCopies() const {
-    return model_ ? static_cast<int>(model_->duplicateCounts().exact) : 0;
-}
-
-bool DocumentListHeader::offersMergeAllStrong() const {
-    return model_ && DocumentListTexts::offersMergeAllStrong(
-                         *model_, static_cast<std::int64_t>(model_->visibleReview().size()));
-}
-
-bool DocumentListHeader::showsApproved() const {
-    return model_ && model_->section() == Section::review && DocumentListTexts::showsApproved(*model_);
-}
-
-int DocumentListHeader::approvedCount() const {
-    return model_ ? static_cast<int>(model_->recentApproved().count) : 0;
-}
-
-QVariantList DocumentListHeader::approvedRows() const {
-    QVariantList rows;
-    if (!model_) {
-        return rows;
-    }
-    for (const auto& document : model_->recentApproved().latest) {
+    const AppModel::RecentApproved& approved = recentApproved();
+    tell(showsApproved_,
+         model.section() == Section::review && DocumentListTexts::showsApproved(model, approved),
+         &H::showsApprovedChanged);
+    tell(approvedCount_, static_cast<int>(approved.count), &H::approvedCountChanged);
+    QVariantList approvedList;
+    for (const auto& document : approved.latest) {
         const auto converted = approvedConverted(document);
-        rows.push_back(QVariantMap{
+        approvedList.push_back(QVariantMap{
             {QStringLiteral("id"), QString::fromStdString(document.id)},
-            {QStringLiteral("vendor"), model_->vendorName(document)},
-            {QStringLiteral("details"), approvedDetails(*model_, document)},
-            {QStringLiteral("amount"), approvedAmount(*model_, document)},
-            {QStringLiteral("income"), model_->isIncome(document)},
+            {QStringLiteral("vendor"), model.vendorName(document)},
+            {QStringLiteral("details"), approvedDetails(model, document)},
+            {QStringLiteral("amount"), approvedAmount(model, document)},
+            {QStringLiteral("income"), model.isIncome(document)},
             {QStringLiteral("converted"), converted.value_or(QString())},
         });
     }
-    return rows;
-}
+    tell(approvedRows_, std::move(approvedList), &H::approvedRowsChanged);
 
-int DocumentListHeader::emailCount() const {
-    return model_ ? static_cast<int>(model_->searchEmails().count) : 0;
-}
-
-QVariantList DocumentListHeader::emailRows() const {
-    QVariantList rows;
-    if (!model_) {
-        return rows;
-    }
+    tell(emailCount_, static_cast<int>(model.searchEmails().count), &H::emailCountChanged);
+    QVariantList emailList;
     int index = 0;
-    for (const auto& email : model_->searchEmails().emails) {
-        rows.push_back(QVariantMap{
+    for (const auto& email : model.searchEmails().emails) {
+        emailList.push_back(QVariantMap{
             {QStringLiteral("index"), index++},
             {QStringLiteral("subject"), QString::fromStdString(email.subject.value_or(""))},
             {QStringLiteral("details"), emailDetails(email)},
             {QStringLiteral("canOpen"), email.mailURL().has_value()},
         });
     }
-    return rows;
+    tell(emailRows_, std::move(emailList), &H::emailRowsChanged);
+}
+
+const AppModel::RecentApproved& DocumentListHeader::recentApproved() {
+    const auto& periods = model_->periods();
+    const auto open = std::find_if(periods.begin(), periods.end(), [](const PeriodRecord& p) {
+        return p.status == PeriodRecord::Status::open;
+    });
+    const std::string period = open == periods.end() ? std::string() : open->id;
+    const Store* store = model_->store().get();
+    if (!approvedRead_ || approvedRead_->store != store ||
+        approvedRead_->revision != model_->revision() || approvedRead_->period != period) {
+        approvedRead_ = ApprovedRead{store, model_->revision(), period, model_->recentApproved()};
+    }
+    return approvedRead_->approved;
 }
 
 void DocumentListHeader::saveSearch() {

@@ -138,68 +138,44 @@ private:
 
 // The header, the controls and the two sections of the document list, for
 // its QML: every text and condition the list shows, and its actions. Each
-// list tells only when its rows changed, since a repeater makes every row
-// again when told.
+// property tells only when its value changed (the approved and e-mail rows
+// too, since a repeater makes every row again when told), so that a reload's
+// many signals leave the header's bindings alone when its counts stand.
 class DocumentListHeader : public ModelPresenter {
     Q_OBJECT
-    Q_PROPERTY(bool inLibrary READ inLibrary NOTIFY changed)
-    Q_PROPERTY(bool searching READ searching NOTIFY changed)
-    Q_PROPERTY(QString title READ title NOTIFY changed)
-    Q_PROPERTY(QString countLine READ countLine NOTIFY changed)
-    Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
-    Q_PROPERTY(bool offersSaveSearch READ offersSaveSearch NOTIFY changed)
-    Q_PROPERTY(QString sortLabel READ sortLabel NOTIFY changed)
+    RZ_TOLD(bool, inLibrary)
+    RZ_TOLD(bool, searching)
+    RZ_TOLD(QString, title)
+    RZ_TOLD(QString, countLine)
+    RZ_TOLD(QString, subtitle)
+    RZ_TOLD(bool, offersSaveSearch)
+    RZ_TOLD(QString, sortLabel)
     // [{sort, name, current}] in the menu's order.
-    Q_PROPERTY(QVariantList sorts READ sorts NOTIFY sortsChanged)
-    Q_PROPERTY(QString rejectedSwitch READ rejectedSwitch NOTIFY changed)
-    Q_PROPERTY(QString filterSyntax READ filterSyntax NOTIFY changed)
+    RZ_TOLD(QVariantList, sorts)
+    RZ_TOLD(QString, rejectedSwitch)
+    RZ_TOLD(QString, filterSyntax)
     // 0 none, 1 hint, 2 selection bar.
-    Q_PROPERTY(int selectionArea READ selectionArea NOTIFY changed)
-    Q_PROPERTY(int selectedCount READ selectedCount NOTIFY changed)
-    Q_PROPERTY(bool mergedFilter READ mergedFilter NOTIFY changed)
+    RZ_TOLD(int, selectionArea)
+    RZ_TOLD(int, selectedCount)
+    RZ_TOLD(bool, mergedFilter)
     // What an empty list says instead of showing nothing; empty while the
     // list has rows or says so elsewhere.
-    Q_PROPERTY(QString emptyLine READ emptyLine NOTIFY changed)
-    Q_PROPERTY(bool showsDuplicatesRow READ showsDuplicatesRow NOTIFY changed)
-    Q_PROPERTY(bool duplicatesFilter READ duplicatesFilter NOTIFY changed)
-    Q_PROPERTY(QString possibleDuplicates READ possibleDuplicates NOTIFY changed)
-    Q_PROPERTY(int exactCopies READ exactCopies NOTIFY changed)
-    Q_PROPERTY(bool offersMergeAllStrong READ offersMergeAllStrong NOTIFY changed)
-    Q_PROPERTY(bool showsApproved READ showsApproved NOTIFY changed)
-    Q_PROPERTY(int approvedCount READ approvedCount NOTIFY changed)
+    RZ_TOLD(QString, emptyLine)
+    RZ_TOLD(bool, showsDuplicatesRow)
+    RZ_TOLD(bool, duplicatesFilter)
+    RZ_TOLD(QString, possibleDuplicates)
+    RZ_TOLD(int, exactCopies)
+    RZ_TOLD(bool, offersMergeAllStrong)
+    RZ_TOLD(bool, showsApproved)
+    RZ_TOLD(int, approvedCount)
     // [{id, vendor, details, amount, income, converted}]
-    Q_PROPERTY(QVariantList approvedRows READ approvedRows NOTIFY approvedRowsChanged)
-    Q_PROPERTY(int emailCount READ emailCount NOTIFY changed)
+    RZ_TOLD(QVariantList, approvedRows)
+    RZ_TOLD(int, emailCount)
     // [{index, subject, details, canOpen}]
-    Q_PROPERTY(QVariantList emailRows READ emailRows NOTIFY emailRowsChanged)
+    RZ_TOLD(QVariantList, emailRows)
 
 public:
     explicit DocumentListHeader(QObject* parent = nullptr);
-
-    bool inLibrary() const;
-    bool searching() const;
-    QString title() const;
-    QString countLine() const;
-    QString subtitle() const;
-    bool offersSaveSearch() const;
-    QString sortLabel() const;
-    QVariantList sorts() const;
-    QString rejectedSwitch() const;
-    QString filterSyntax() const;
-    int selectionArea() const;
-    int selectedCount() const;
-    bool mergedFilter() const;
-    QString emptyLine() const;
-    bool showsDuplicatesRow() const;
-    bool duplicatesFilter() const;
-    QString possibleDuplicates() const;
-    int exactCopies() const;
-    bool offersMergeAllStrong() const;
-    bool showsApproved() const;
-    int approvedCount() const;
-    QVariantList approvedRows() const;
-    int emailCount() const;
-    QVariantList emailRows() const;
 
     Q_INVOKABLE void saveSearch();
     Q_INVOKABLE void chooseSort(int sort);
@@ -218,18 +194,19 @@ public:
     // becomes the toast when the mail program cannot open it.
     Q_INVOKABLE void openInMail(int index);
 
-    Q_SIGNAL void sortsChanged();
-    Q_SIGNAL void approvedRowsChanged();
-    Q_SIGNAL void emailRowsChanged();
-
 private:
     void modelUpdated() override;
+    // The open month's approved documents, read from the store again only
+    // when the store, its revision or the open month changed.
+    const AppModel::RecentApproved& recentApproved();
 
-    // The lists as last told, and whether they were told at all.
-    QVariantList toldSorts_;
-    QVariantList toldApproved_;
-    QVariantList toldEmails_;
-    bool told_ = false;
+    struct ApprovedRead {
+        const Store* store = nullptr;
+        qint64 revision = -1;
+        std::string period;
+        AppModel::RecentApproved approved;
+    };
+    std::optional<ApprovedRead> approvedRead_;
 };
 
 } // namespace rz

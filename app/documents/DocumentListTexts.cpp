@@ -214,8 +214,8 @@ bool offersMergeAllStrong(const AppModel& model, std::int64_t shown) {
            shown > 0;
 }
 
-bool showsApproved(const AppModel& model) {
-    return model.reviewFilter() == ReviewFilter::all && model.recentApproved().count >= 1;
+bool showsApproved(const AppModel& model, const AppModel::RecentApproved& approved) {
+    return model.reviewFilter() == ReviewFilter::all && approved.count >= 1;
 }
 
 QString approvedDetails(const AppModel& model, const DocumentRecord& document) {

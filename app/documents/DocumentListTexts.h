@@ -45,8 +45,9 @@ bool showsDuplicatesRow(const AppModel& model);
 QString possibleDuplicates(std::int64_t all);
 bool offersMergeAllStrong(const AppModel& model, std::int64_t shown);
 
-// The approved section: present, its title, and each row's texts.
-bool showsApproved(const AppModel& model);
+// The approved section: present (`approved` the model's recent approvals),
+// its title, and each row's texts.
+bool showsApproved(const AppModel& model, const AppModel::RecentApproved& approved);
 QString approvedDetails(const AppModel& model, const DocumentRecord& document);
 QString approvedAmount(const AppModel& model, const DocumentRecord& document);
 std::optional<QString> approvedConverted(const DocumentRecord& document);

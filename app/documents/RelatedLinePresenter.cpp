@@ -1,6 +1,8 @@
 #include "documents/RelatedLinePresenter.h"
 
 #include "documents/RelatedLineTexts.h"
+#include "model/DocumentLookups.h"
+#include "model/LedgerReads.h"
 #include "theme/LanguageStore.h"
 
 #include <algorithm>
@@ -19,6 +21,12 @@ RelatedLinePresenter::RelatedLinePresenter(QObject* parent)
 void RelatedLinePresenter::setDocumentID(const QString& id) {
     if (id != documentID_) {
         documentID_ = id;
+        // Nothing of the last document's vendor stands while this one's is
+        // read.
+        if (related_) {
+            related_.reset();
+            Q_EMIT changed();
+        }
         refresh();
     }
 }
@@ -30,15 +38,39 @@ void RelatedLinePresenter::modelUpdated() {
     afterBurst([this] { refresh(); });
 }
 
+// Read on the worker pool: over many documents of one vendor the read takes
+// milliseconds the window would wait for. The last line stands until the
+// latest read lands.
 void RelatedLinePresenter::refresh() {
     burstAnswered();
-    related_.reset();
-    if (model_ && !documentID_.isEmpty()) {
-        if (const ReviewItem* shown = model_->listedItem(documentID_)) {
-            related_ = model_->related(shown->document);
+    const std::uint64_t serial = ++readSerial_;
+    const ReviewItem* shown =
+        model_ && !documentID_.isEmpty() ? model_->listedItem(documentID_) : nullptr;
+    if (!shown || !shown->document.vendorId || !model_->store()) {
+        if (related_) {
+            related_.reset();
+            Q_EMIT changed();
         }
+        return;
     }
-    Q_EMIT changed();
+    readOffMainThread(
+        this,
+        [store = model_->store(), document = shown->document] {
+            try {
+                return store->writer().read(
+                    [&](Connection& db) { return relatedDocument(document, db); });
+            } catch (const std::exception&) {
+                // A hint beside the fields: without it the pane stands.
+                return std::optional<DocumentRecord>();
+            }
+        },
+        [this, serial](std::optional<DocumentRecord> found) {
+            if (serial != readSerial_ || found == related_) {
+                return;
+            }
+            related_ = std::move(found);
+            Q_EMIT changed();
+        });
 }
 
 QString RelatedLinePresenter::description() const {

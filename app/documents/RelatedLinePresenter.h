@@ -3,6 +3,7 @@
 #include "theme/ModelPresenter.h"
 
 #include <QString>
+#include <cstdint>
 #include <optional>
 
 namespace rz {
@@ -36,6 +37,8 @@ private:
     QString documentID_;
     // Read again at every change of the model.
     std::optional<DocumentRecord> related_;
+    // The read last started; an older one landing is dropped.
+    std::uint64_t readSerial_ = 0;
 };
 
 } // namespace rz

@@ -1353,6 +1353,30 @@ private:
     bool approvingTogether_ = false;
     // The library read last asked for; an older one coming back is dropped.
     std::uint64_t libraryReadSerial_ = 0;
+
+public:
+    // How many documents the business holds, of each kind and from each
+    // origin. Over many documents these are the reload's longest reads.
+    struct DocumentCounts {
+        std::int64_t documents = 0;
+        KindCounts kinds;
+        SourceStats sources;
+    };
+
+private:
+    static DocumentCounts readDocumentCounts(Connection& db, const std::string& businessID);
+    void showDocumentCounts(DocumentCounts counts);
+    // Whose counts are on show: a reload of that store's same business
+    // leaves them standing and has the library's background read, which
+    // follows it, read them again in the same snapshot; another store or
+    // business reads them with the rest.
+    std::weak_ptr<Store> countsStore_;
+    std::string countsBusiness_;
+    // The counts last asked for, and whether a background read still owes
+    // them: any library read started meanwhile reads them, and those of the
+    // latest request land whichever library read they came with.
+    std::uint64_t countsSerial_ = 0;
+    bool countsOwed_ = false;
     // The one undo step of a bulk approval in `books`: takes back every
     // document of `batch` the ledger lets go of.
     void registerUndoBatch(const std::shared_ptr<Store>& books, const QStringList& batch,

@@ -105,10 +105,13 @@ void AppModel::reloadLibrary(bool search, std::function<void()> then) {
         vendors_, query ? std::nullopt : searchHits);
     ReviewItemContext context = itemContext(&shared->first);
     const std::uint64_t serial = ++libraryReadSerial_;
+    // The counts a reload left to this read, in the same snapshot.
+    const std::optional<std::uint64_t> countsFor =
+        countsOwed_ ? std::optional(countsSerial_) : std::nullopt;
     setLibraryReading(true);
     QPointer<AppModel> guard(this);
     QThreadPool::globalInstance()->start([guard, ticket = jobTicket(), business, choice, counted,
-                                          context, shared, query, serial,
+                                          context, shared, query, serial, countsFor,
                                           includeRejected = searchIncludeRejected_,
                                           sort = searchSort_, then = std::move(then)]() mutable {
         std::optional<SearchRead> found;
@@ -121,6 +124,7 @@ void AppModel::reloadLibrary(bool search, std::function<void()> then) {
             choice.hits = &*shared->second;
         }
         std::optional<std::pair<ReviewItems, std::int64_t>> read;
+        std::optional<DocumentCounts> counts;
         std::exception_ptr failure;
         try {
             read = ticket.store->writer().read([&](Connection& db) {
@@ -128,21 +132,37 @@ void AppModel::reloadLibrary(bool search, std::function<void()> then) {
                 for (const auto& document : libraryDocuments(business, db, choice)) {
                     items.push_back(reviewItem(document, business, db, context));
                 }
+                if (countsFor) {
+                    counts = readDocumentCounts(db, business.id);
+                }
                 return std::pair{std::move(items), libraryDocumentCount(business, db, counted)};
             });
         } catch (...) {
             failure = std::current_exception();
+            counts.reset();
         }
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [guard, ticket, query, serial, found = std::move(found), read = std::move(read),
-             failure, then = std::move(then)]() mutable {
+            [guard, ticket, query, serial, countsFor, found = std::move(found),
+             read = std::move(read), counts = std::move(counts), failure,
+             then = std::move(then)]() mutable {
                 // A newer read or a reload took over, or the store went.
-                if (!guard || guard->libraryReadSerial_ != serial ||
-                    !guard->stillOpen(ticket, "library read")) {
+                // The counts land unless a later reload asked for them again,
+                // even when the rows were overtaken by another read.
+                const bool latest = guard && guard->libraryReadSerial_ == serial;
+                const bool countsLatest =
+                    guard && counts && guard->countsOwed_ && guard->countsSerial_ == *countsFor;
+                if ((!latest && !countsLatest) || !guard->stillOpen(ticket, "library read")) {
                     return;
                 }
                 AppModel& model = *guard;
+                if (countsLatest) {
+                    model.countsOwed_ = false;
+                    model.showDocumentCounts(std::move(*counts));
+                }
+                if (!latest) {
+                    return;
+                }
                 if (found) {
                     model.showSearchRead(std::move(*found), *query);
                 }

@@ -4,10 +4,6 @@
 #include "model/LibraryRows.h"
 #include "records/Record.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
-#include <QPointer>
-#include <QThreadPool>
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -15,14 +11,6 @@
 namespace rz {
 
 namespace {
-
-// How many documents the business holds, of each kind and from each origin.
-// Over many documents these are the reload's longest reads.
-struct ReloadCounts {
-    std::int64_t documentCount = 0;
-    AppModel::KindCounts kindCounts;
-    SourceStats sourceStats;
-};
 
 // Everything one reload read from one snapshot, assigned afterwards.
 struct ReloadRead {
@@ -37,7 +25,7 @@ struct ReloadRead {
     AppModel::Sources allFolders;
     AppModel::Sources allMailboxes;
     // Absent when read after the reload, in the background.
-    std::optional<ReloadCounts> counts;
+    std::optional<AppModel::DocumentCounts> counts;
     // Absent when the library is read after the reload, in the background.
     std::optional<AppModel::ReviewItems> library;
     std::int64_t libraryListed = 0;
@@ -61,55 +49,6 @@ std::int64_t countOf(const std::map<std::string, std::int64_t>& counts, const st
     return found == counts.end() ? 0 : found->second;
 }
 
-ReloadCounts readCounts(Connection& db, const std::string& businessID) {
-    ReloadCounts read;
-    read.documentCount =
-        db.fetchValue<std::int64_t>(
-              "SELECT count(*) FROM document WHERE entity_id = ? AND status != 'rejected'",
-              {businessID})
-            .value_or(0);
-    for (const auto& [kind, count] :
-         groupedCounts(db,
-                       "SELECT kind, count(*) AS n FROM document WHERE entity_id = ? AND "
-                       "status != 'rejected' GROUP BY kind",
-                       businessID)) {
-        if (const auto known = fromRaw<DocumentRecord::Kind>(kind)) {
-            read.kindCounts[*known] += count;
-        }
-    }
-    const auto origins = groupedCounts(
-        db, "SELECT origin_kind, count(*) AS n FROM document WHERE entity_id = ? GROUP BY origin_kind",
-        businessID);
-    for (const auto& entry : origins)
-        read.sourceStats.documents += entry.second;
-    read.sourceStats.fromFolders = countOf(origins, "folder");
-    read.sourceStats.byHand = countOf(origins, "manual") + countOf(origins, "iphone");
-    read.sourceStats.fromMail = countOf(origins, "attachment") + countOf(origins, "email_body");
-    return read;
-}
-
-// Whose counts each model shows, and which background read of them is the
-// latest: a reload of the business whose counts are on show reads them again
-// on the worker pool, and until they land the last ones stand. Another store
-// or business reads them with the rest, so none of the last one's show.
-struct CountsShown {
-    std::weak_ptr<Store> store;
-    std::string businessID;
-    std::uint64_t serial = 0;
-};
-
-std::map<const AppModel*, CountsShown>& countsShown() {
-    static std::map<const AppModel*, CountsShown> shown;
-    return shown;
-}
-
-bool countsShownFor(const AppModel& model, const std::string& businessID) {
-    const auto& shown = countsShown();
-    const auto found = shown.find(&model);
-    return found != shown.end() && found->second.store.lock() == model.store() &&
-           found->second.businessID == businessID;
-}
-
 // Writes one reload's values in the order screens expect them; the review
 // queue, the library and the kind counts tell only when they changed.
 void assignReloadRead(AppModel& model, ReloadRead& read) {
@@ -124,8 +63,8 @@ void assignReloadRead(AppModel& model, ReloadRead& read) {
     model.setAllFolders(std::move(read.allFolders));
     model.setAllMailboxes(std::move(read.allMailboxes));
     if (read.counts) {
-        model.setDocumentCount(read.counts->documentCount);
-        model.setKindCounts(std::move(read.counts->kindCounts));
+        model.setDocumentCount(read.counts->documents);
+        model.setKindCounts(std::move(read.counts->kinds));
     }
     if (read.library) {
         model.setLibrary(std::move(*read.library));
@@ -133,7 +72,7 @@ void assignReloadRead(AppModel& model, ReloadRead& read) {
     }
     model.setOpenNotes(std::move(read.openNotes));
     if (read.counts) {
-        model.setSourceStats(read.counts->sourceStats);
+        model.setSourceStats(read.counts->sources);
     }
     if (read.assignIncome)
         read.assignIncome();
@@ -162,6 +101,40 @@ AppModel::NoteCounts unresolvedNotes(const EntityRecord& business, Connection& d
 
 } // namespace
 
+AppModel::DocumentCounts AppModel::readDocumentCounts(Connection& db,
+                                                     const std::string& businessID) {
+    DocumentCounts read;
+    read.documents =
+        db.fetchValue<std::int64_t>(
+              "SELECT count(*) FROM document WHERE entity_id = ? AND status != 'rejected'",
+              {businessID})
+            .value_or(0);
+    for (const auto& [kind, count] :
+         groupedCounts(db,
+                       "SELECT kind, count(*) AS n FROM document WHERE entity_id = ? AND "
+                       "status != 'rejected' GROUP BY kind",
+                       businessID)) {
+        if (const auto known = fromRaw<DocumentRecord::Kind>(kind)) {
+            read.kinds[*known] += count;
+        }
+    }
+    const auto origins = groupedCounts(
+        db, "SELECT origin_kind, count(*) AS n FROM document WHERE entity_id = ? GROUP BY origin_kind",
+        businessID);
+    for (const auto& entry : origins)
+        read.sources.documents += entry.second;
+    read.sources.fromFolders = countOf(origins, "folder");
+    read.sources.byHand = countOf(origins, "manual") + countOf(origins, "iphone");
+    read.sources.fromMail = countOf(origins, "attachment") + countOf(origins, "email_body");
+    return read;
+}
+
+void AppModel::showDocumentCounts(DocumentCounts counts) {
+    setDocumentCount(counts.documents);
+    setKindCounts(std::move(counts.kinds));
+    setSourceStats(counts.sources);
+}
+
 void AppModel::reload() {
     if (!store_)
         return;
@@ -176,8 +149,8 @@ void AppModel::reload() {
     }
 
     std::function<void()> assign;
-    // The business whose counts are read after the reload, if they are.
-    std::optional<std::string> countLater;
+    // Whether the counts are left to the library's background read.
+    bool countLater = false;
     try {
         assign = store_->writer().read([this, libraryAfter,
                                         &countLater](Connection& db) -> std::function<void()> {
@@ -225,17 +198,17 @@ void AppModel::reload() {
                 db, {"entity_id = ? AND kind = 'folder'", byBusiness, "created_at ASC"});
             read->mailboxes = Record::fetchAll<SourceRecord>(
                 db, {"entity_id = ? AND kind = 'imap'", byBusiness, "created_at ASC"});
-            if (libraryAfter && countsShownFor(*this, business.id)) {
-                countLater = business.id;
+            if (libraryAfter && countsStore_.lock() == store_ && countsBusiness_ == business.id) {
+                countLater = true;
             } else {
-                read->counts = readCounts(db, business.id);
+                read->counts = readDocumentCounts(db, business.id);
             }
             if (!libraryAfter) {
                 read->library = libraryItems(business, db, &read->vendors);
                 // Every kind without the merge filter is the count just taken.
                 read->libraryListed =
                     !libraryKind() && libraryFilter() == LibraryFilter::all
-                        ? read->counts->documentCount
+                        ? read->counts->documents
                         : libraryDocumentCount(
                               business, db, {libraryKind(), libraryFilter() == LibraryFilter::merged});
             }
@@ -248,46 +221,14 @@ void AppModel::reload() {
         return;
     }
     assign();
-    CountsShown& shown = countsShown()[this];
+    // Counts asked for now overtake those a library read still running
+    // would bring.
+    ++countsSerial_;
+    countsOwed_ = countLater;
     if (!countLater) {
         // Read with the rest, or none without a business.
-        shown = CountsShown{store_, entity_ ? entity_->id : std::string(), shown.serial + 1};
-    } else {
-        const std::uint64_t serial = ++shown.serial;
-        QPointer<AppModel> guard(this);
-        QThreadPool::globalInstance()->start([guard, ticket = jobTicket(), serial,
-                                              business = *countLater] {
-            std::optional<ReloadCounts> counts;
-            std::exception_ptr failure;
-            try {
-                counts = ticket.store->writer().read(
-                    [&](Connection& db) { return readCounts(db, business); });
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [guard, ticket, serial, counts = std::move(counts), failure]() mutable {
-                    // A later reload reads them again, or the store went.
-                    if (!guard || countsShown()[guard.data()].serial != serial ||
-                        !guard->stillOpen(ticket, "document counts")) {
-                        return;
-                    }
-                    if (!counts) {
-                        try {
-                            std::rethrow_exception(failure);
-                        } catch (const std::exception& error) {
-                            guard->setErrorMessage(errorText(error));
-                        } catch (...) {
-                        }
-                        return;
-                    }
-                    guard->setDocumentCount(counts->documentCount);
-                    guard->setKindCounts(std::move(counts->kindCounts));
-                    guard->setSourceStats(counts->sourceStats);
-                },
-                Qt::QueuedConnection);
-        });
+        countsStore_ = store_;
+        countsBusiness_ = entity_ ? entity_->id : std::string();
     }
 
     if (!entity_) {

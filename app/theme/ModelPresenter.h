@@ -6,7 +6,24 @@
 #include <QPointer>
 #include <functional>
 #include <initializer_list>
+#include <utility>
 #include <vector>
+
+// A read-only property of a presenter told only when its value changed: QML
+// evaluates again every binding on a property when its signal comes, and
+// a reload sends the model's signals by the dozen. The value last told is
+// kept in `name_`, so that QML's reads (one per element of a list) cost
+// nothing; the presenter sets it through `tell`.
+#define RZ_TOLD(Type, name)                                                                        \
+    Q_PROPERTY(Type name READ name NOTIFY name##Changed)                                           \
+public:                                                                                            \
+    const Type& name() const {                                                                     \
+        return name##_;                                                                            \
+    }                                                                                              \
+    Q_SIGNAL void name##Changed();                                                                 \
+                                                                                                   \
+private:                                                                                           \
+    Type name##_{};
 
 namespace rz {
 
@@ -40,6 +57,16 @@ protected:
     // the pending one.
     void afterBurst(std::function<void()> refresh);
     void burstAnswered() { burstPending_ = false; }
+    // Keeps `now` as the value told and tells `signal` when it differs from
+    // the last.
+    template <class Value, class Presenter>
+    void tell(Value& told, Value now, void (Presenter::*signal)()) {
+        if (told == now) {
+            return;
+        }
+        told = std::move(now);
+        Q_EMIT(static_cast<Presenter*>(this)->*signal)();
+    }
 
     QPointer<AppModel> model_;
 

@@ -179,9 +179,29 @@ Sidebar::Sidebar(AppModel& model, std::shared_ptr<Preferences> preferences, Lang
           &AppModel::periodsChanged, &AppModel::documentCountChanged, &AppModel::mailErrorsChanged,
           &AppModel::mailProgressChanged, &AppModel::mailboxesChanged, &AppModel::sourcesChanged,
           &AppModel::intakeLogChanged, &AppModel::storeChanged}) {
-        connect(&model_, signal, this, &Sidebar::changed);
+        connect(&model_, signal, this, &Sidebar::modelChanged);
     }
-    connect(&language_, &LanguageStore::languageChanged, this, &Sidebar::changed);
+    connect(&language_, &LanguageStore::languageChanged, this, &Sidebar::modelChanged);
+    places_ = placesNow();
+}
+
+void Sidebar::modelChanged() {
+    Q_EMIT changed();
+    if (placesPending_) {
+        return;
+    }
+    placesPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            placesPending_ = false;
+            QVariantList now = placesNow();
+            if (now != places_) {
+                places_ = std::move(now);
+                Q_EMIT placesChanged();
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 std::vector<Sidebar::PlaceRow> Sidebar::placeRows() const {
@@ -210,7 +230,7 @@ std::vector<Sidebar::PlaceRow> Sidebar::placeRows() const {
     return rows;
 }
 
-QVariantList Sidebar::places() const {
+QVariantList Sidebar::placesNow() const {
     QVariantList list;
     for (const auto& row : placeRows()) {
         list.append(QVariantMap{

@@ -70,7 +70,10 @@ class Sidebar : public QObject {
     Q_OBJECT
     // One map per place in the sidebar's order: section, title, selected,
     // count (text, empty for none), prominent, glyph (places with a glyph).
-    Q_PROPERTY(QVariantList places READ places NOTIFY changed)
+    // Told once after a burst of model changes and only when they differ:
+    // the counts read the store, and a repeater makes every row again when
+    // told.
+    Q_PROPERTY(QVariantList places READ places NOTIFY placesChanged)
     Q_PROPERTY(int sourcesGlyph READ sourcesGlyphValue NOTIFY changed)
     Q_PROPERTY(QString sourcesLine READ sourcesLineText NOTIFY changed)
     Q_PROPERTY(QString businessName READ businessName NOTIFY changed)
@@ -86,7 +89,7 @@ public:
     Sidebar(AppModel& model, std::shared_ptr<Preferences> preferences, LanguageStore& language,
             QObject* parent = nullptr);
 
-    QVariantList places() const;
+    QVariantList places() const { return places_; }
     int sourcesGlyphValue() const { return static_cast<int>(sourcesGlyph(model_)); }
     QString sourcesLineText() const;
     QString businessName() const;
@@ -116,8 +119,13 @@ public:
 Q_SIGNALS:
     void changed();
     void foldedChanged();
+    void placesChanged();
 
 private:
+    void modelChanged();
+    QVariantList placesNow() const;
+    QVariantList places_;
+    bool placesPending_ = false;
     AppModel& model_;
     std::shared_ptr<Preferences> preferences_;
     LanguageStore& language_;

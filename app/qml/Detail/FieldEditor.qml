@@ -14,6 +14,8 @@ Item {
     required property string key
     // The value as the grid shows it; the draft starts from it.
     property string shown
+    // The value with the search's hits marked as rich text; empty when none.
+    property string shownMarked
     property font font
 
     readonly property bool editing: fields.editMode
@@ -59,7 +61,7 @@ Item {
         width: parent.width
         readOnly: true
         selectByMouse: true
-        readonly property string marked: editor.shown !== "" ? editor.fields.marked(editor.shown) : ""
+        readonly property string marked: editor.shown !== "" ? editor.shownMarked : ""
         // An amount keeps its digits and currency together on one line.
         readonly property bool amount: editor.key === "net" || editor.key === "vat"
                                        || editor.key === "total"

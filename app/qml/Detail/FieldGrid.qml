@@ -66,6 +66,7 @@ ColumnLayout {
             column: grid.column
             key: "doc_number"
             shown: grid.fields.numberText
+            shownMarked: grid.fields.numberMarked
             font: numberRow.valueFont
         }
     }
@@ -82,7 +83,7 @@ ColumnLayout {
             visible: !grid.editing
             width: parent.width
             height: !grid.editing ? implicitHeight : 0
-            readonly property string marked: grid.fields.marked(grid.fields.datesText)
+            readonly property string marked: grid.fields.datesMarked
             text: marked !== "" ? marked : grid.unbrokenParts(grid.fields.datesText)
             textFormat: marked !== "" ? Text.RichText : Text.PlainText
             font: datesRow.valueFont
@@ -110,6 +111,7 @@ ColumnLayout {
                 column: grid.column
                 key: "doc_date"
                 shown: grid.fields.docDateText
+                shownMarked: grid.fields.docDateMarked
                 font: datesRow.valueFont
             }
             Text {
@@ -127,6 +129,7 @@ ColumnLayout {
                 column: grid.column
                 key: "due_date"
                 shown: grid.fields.dueDateText
+                shownMarked: grid.fields.dueDateMarked
                 font: datesRow.valueFont
             }
         }
@@ -146,6 +149,7 @@ ColumnLayout {
             column: grid.column
             key: "net"
             shown: grid.fields.netText
+            shownMarked: grid.fields.netMarked
             font: netRow.valueFont
         }
     }
@@ -162,7 +166,7 @@ ColumnLayout {
             visible: !grid.editing
             width: parent.width
             height: !grid.editing ? implicitHeight : 0
-            readonly property string marked: grid.fields.marked(grid.fields.vatLine)
+            readonly property string marked: grid.fields.vatLineMarked
             text: marked !== "" ? marked : grid.unbrokenParts(grid.fields.vatLine)
             textFormat: marked !== "" ? Text.RichText : Text.PlainText
             font: vatRow.valueFont
@@ -181,6 +185,7 @@ ColumnLayout {
             column: grid.column
             key: "vat"
             shown: grid.fields.vatAmount
+            shownMarked: grid.fields.vatAmountMarked
             font: vatRow.valueFont
         }
     }
@@ -212,6 +217,7 @@ ColumnLayout {
                     column: grid.column
                     key: "total"
                     shown: grid.fields.totalText
+                    shownMarked: grid.fields.totalMarked
                     font: totalRow.valueFont
                 }
                 PaperPicker {

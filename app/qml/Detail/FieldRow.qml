@@ -72,7 +72,10 @@ Item {
             color: fieldRow.attention || fieldRow.pointed ? Theme.palette.check
                                                           : Theme.palette.textSecondary
             Accessible.role: fieldRow.field !== "" ? Accessible.Button : Accessible.StaticText
-            Accessible.name: fieldRow.fields.spokenRow(fieldRow.field, text, fieldRow.place)
+            // Said anew whenever the row is: its spoken value comes with it.
+            Accessible.name: fieldRow.row ? fieldRow.fields.spokenRow(fieldRow.field, text,
+                                                                      fieldRow.place)
+                                          : text
             Accessible.description: fieldRow.field !== "" ? Texts.l("Show on page") : ""
             Accessible.onPressAction: fieldRow.toggle()
             ToolTip.visible: labelHover.hovered && fieldRow.row && fieldRow.row.tip !== ""

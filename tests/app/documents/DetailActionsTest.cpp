@@ -147,7 +147,7 @@ TEST(DetailActionsLetters, NoKeyAnswersWhileTheLettersAreHeldBack) {
     };
     for (const auto& [name, hold] : holds) {
         SCOPED_TRACE(name);
-        QSignalSpy changed(&bar.actions, &DetailActionsPresenter::changed);
+        QSignalSpy changed(&bar.actions, &DetailActionsPresenter::keysChanged);
         hold(true);
         EXPECT_GE(changed.count(), 1);
         EXPECT_TRUE(bar.liveKeys().isEmpty());

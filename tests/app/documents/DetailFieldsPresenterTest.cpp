@@ -5,6 +5,7 @@
 #include "ledger/Edits.h"
 #include "records/Record.h"
 
+#include <QSignalSpy>
 #include <QVariantMap>
 #include <gtest/gtest.h>
 
@@ -254,6 +255,40 @@ TEST(DetailFieldsKinds, TheKindInForceIsTheOneMarked) {
         }
         EXPECT_EQ(marked, kind == DocumentRecord::Kind::unknown ? 0 : 1) << toRaw(kind);
     }
+}
+
+// Each value is told only when it changed, since QML evaluates every binding
+// on a value again when told: a reload that changes nothing of the document
+// tells none, a new number tells the number and leaves the kind alone, and
+// a search for it marks it.
+TEST(DetailFieldsTelling, AReloadTellsOnlyTheValuesThatChanged) {
+    Column column;
+    AppModel& model = column.sample.model;
+    QSignalSpy number(&column.fields, &DetailFieldsPresenter::numberTextChanged);
+    QSignalSpy marked(&column.fields, &DetailFieldsPresenter::numberMarkedChanged);
+    QSignalSpy rows(&column.fields, &DetailFieldsPresenter::rowsChanged);
+    QSignalSpy kind(&column.fields, &DetailFieldsPresenter::kindLabelChanged);
+    QSignalSpy remarks(&column.fields, &DetailFieldsPresenter::remarksChanged);
+    QSignalSpy found(&column.fields, &DetailFieldsPresenter::foundChanged);
+    model.reload();
+    for (const QSignalSpy* spy : {&number, &marked, &rows, &kind, &remarks, &found}) {
+        EXPECT_EQ(spy->count(), 0) << spy->signal().toStdString();
+    }
+
+    column.sample.sql("UPDATE document SET doc_number = 'FA7731' WHERE id = ?", {column.id});
+    model.reload();
+    EXPECT_EQ(number.count(), 1);
+    EXPECT_EQ(column.fields.numberText(), u("FA7731"));
+    EXPECT_EQ(rows.count(), 1) << "the number's row is spoken with its value";
+    EXPECT_EQ(kind.count(), 0);
+    EXPECT_EQ(found.count(), 0);
+    EXPECT_TRUE(column.fields.numberMarked().isEmpty());
+
+    model.go(Section::library);
+    model.setSearch(u("FA7731"));
+    EXPECT_EQ(marked.count(), 1);
+    EXPECT_TRUE(column.fields.numberMarked().contains(u("FA7731")));
+    EXPECT_EQ(number.count(), 1);
 }
 
 } // namespace detail_fields_presenter_test

@@ -4,6 +4,7 @@
 #include "model/Format.h"
 
 #include <QCoreApplication>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace rz {
@@ -78,7 +79,8 @@ TEST(RelatedLine, RecallsTheVendorsLastBookedDocument) {
     RelatedLinePresenter line;
     line.setModel(&sample.model);
     line.setDocumentID(q(id));
-    ASSERT_TRUE(line.shown());
+    // Read on the worker pool.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return line.shown(); }, 30'000));
     EXPECT_NE(expected->id, id);
     EXPECT_TRUE(line.description().startsWith(q(*expected->ledgerNo + " · ")))
         << line.description().toStdString();
@@ -87,8 +89,7 @@ TEST(RelatedLine, RecallsTheVendorsLastBookedDocument) {
     sample.sql("UPDATE document SET vendor_id = NULL WHERE id = ?", {id});
     sample.model.reload();
     // Read again once the reload's signals are all told.
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(line.shown());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !line.shown(); }, 30'000));
     EXPECT_EQ(line.description(), QString());
 }
 

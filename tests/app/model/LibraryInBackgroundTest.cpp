@@ -4,6 +4,7 @@
 #include <QTest>
 #include <QThreadPool>
 #include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -138,6 +139,31 @@ TEST(LibraryInBackground, TheCountsOfAReloadLandAfterItAsTheReadInPlaceCounts) {
     EXPECT_EQ(model.documentCount(), inPlace.model.documentCount());
     EXPECT_EQ(model.kindCounts(), inPlace.model.kindCounts());
     EXPECT_EQ(model.sourceStats(), inPlace.model.sourceStats());
+}
+
+// What counts a model shows is its own: a model made where an earlier one
+// was, over the same store and business, still reads its first counts with
+// the rest of its first reload.
+TEST(LibraryInBackground, AModelMadeWhereAnEarlierOneWasReadsItsFirstCountsWithTheRest) {
+    ModelOverStore over;
+    std::optional<AppModel> model;
+    model.emplace(inBackground());
+    model->setStore(over.model.store());
+    model->reload();
+    ASSERT_TRUE(readDone(*model));
+    ASSERT_GT(model->documentCount(), 0);
+    const AppModel* earlier = &*model;
+    model.reset();
+    model.emplace(inBackground());
+    ASSERT_EQ(&*model, earlier) << "the later model stands where the earlier one stood";
+    model->setStore(over.model.store());
+    model->reload();
+    EXPECT_EQ(model->documentCount(), over.model.documentCount());
+    EXPECT_EQ(model->kindCounts(), over.model.kindCounts());
+    EXPECT_EQ(model->sourceStats(), over.model.sourceStats());
+    ASSERT_TRUE(readDone(*model));
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
 }
 
 } // namespace library_in_background_test

@@ -189,6 +189,36 @@ void fileIn(Store& store, const std::string& documentID, int period, const std::
     });
 }
 
+// The places read the store (the month's entries): a burst of model signals
+// reads and tells them once, after it, and only when they differ.
+TEST(SidebarPlaces, AreToldOnceAfterABurstAndOnlyWhenTheyDiffer) {
+    SidebarOverStore books;
+    books.open([](Store& store, const EntityRecord& entity) {
+        addPeriod(store, entity, 1, "2026-10-01", "2026-10-31", PeriodRecord::Status::open);
+    });
+    QSignalSpy told(&*books.sidebar, &Sidebar::placesChanged);
+    const auto selected = [&](Section section) {
+        for (const QVariant& place : books.sidebar->places()) {
+            const QVariantMap map = place.toMap();
+            if (map[QStringLiteral("section")].toInt() == static_cast<int>(section)) {
+                return map[QStringLiteral("selected")].toBool();
+            }
+        }
+        return false;
+    };
+    books.model->reload();
+    books.model->reload();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(told.count(), 0) << "nothing a place shows changed";
+
+    books.model->go(Section::ledger);
+    books.model->reload();
+    EXPECT_FALSE(selected(Section::ledger)) << "told after the burst";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(told.count(), 1);
+    EXPECT_TRUE(selected(Section::ledger));
+}
+
 TEST(SidebarPlaces, WithoutAnOpenPeriodTheLedgerAndHandOverCountsAreEmpty) {
     SidebarOverStore books;
     books.open([](Store& store, const EntityRecord& entity) {
