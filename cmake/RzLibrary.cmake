@@ -53,8 +53,13 @@ function(rz_sources_including_qpdf)
 endfunction()
 
 # One static library per source folder: every .cpp in the folder belongs to it.
+# The sources named after APART (paths relative to the first folder) are
+# compiled once into an object library of their own, `name`_apart, linking
+# only APART_LINKS, whose objects the library holds too: a program that runs
+# only those (the PDF worker) links that object library instead of compiling
+# them a second time.
 function(rz_add_library name)
-  cmake_parse_arguments(ARG "OWN_PCH" "" "FOLDERS;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_PCH" "" "FOLDERS;LINKS;APART;APART_LINKS" ${ARGN})
   set(sources)
   foreach(folder IN LISTS ARG_FOLDERS)
     file(GLOB folder_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
@@ -63,17 +68,38 @@ function(rz_add_library name)
   if(NOT sources)
     return() # a library whose folder has no sources yet
   endif()
-  add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-  target_link_libraries(${name} PUBLIC ${ARG_LINKS})
-  target_link_libraries(${name} PRIVATE nlohmann_json::nlohmann_json)
-  target_compile_options(${name} PRIVATE ${RZ_SECTION_OPTIONS})
-  if(ARG_OWN_PCH)
-    target_precompile_headers(${name} PRIVATE ${RZ_COMMON_HEADERS})
-  else()
-    target_precompile_headers(${name} REUSE_FROM rz_library_pch)
+  set(apart)
+  if(ARG_APART)
+    list(GET ARG_FOLDERS 0 first_folder)
+    foreach(source IN LISTS ARG_APART)
+      list(APPEND apart ${PROJECT_SOURCE_DIR}/${first_folder}/${source})
+    endforeach()
+    list(REMOVE_ITEM sources ${apart})
   endif()
-  rz_unity_build(${name})
+  add_library(${name} STATIC ${sources})
+  set(targets ${name})
+  if(apart)
+    add_library(${name}_apart OBJECT ${apart})
+    list(APPEND targets ${name}_apart)
+    # The library holds the objects; whatever links the library gets what
+    # they need.
+    target_link_libraries(${name} PRIVATE ${name}_apart)
+  endif()
+  target_link_libraries(${name} PUBLIC ${ARG_LINKS})
+  if(apart)
+    target_link_libraries(${name}_apart PUBLIC ${ARG_APART_LINKS})
+  endif()
+  foreach(target IN LISTS targets)
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${target} PRIVATE nlohmann_json::nlohmann_json)
+    target_compile_options(${target} PRIVATE ${RZ_SECTION_OPTIONS})
+    if(ARG_OWN_PCH)
+      target_precompile_headers(${target} PRIVATE ${RZ_COMMON_HEADERS})
+    else()
+      target_precompile_headers(${target} REUSE_FROM rz_library_pch)
+    endif()
+    rz_unity_build(${target})
+  endforeach()
 endfunction()
 
 # One GoogleTest executable per library, from every .cpp in its test folder.

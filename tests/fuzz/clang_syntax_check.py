@@ -37,7 +37,8 @@ def reads_qpdf(path):
 
 def flags_of(entry, temporary):
     """The entry's include folders, definitions and language standard; its
-    precompiled header given as a plain header (clang cannot read GCC's)."""
+    precompiled header given as a plain header (clang cannot read GCC's;
+    shared_headers below makes clang's own of it)."""
     words = shlex.split(entry["command"]) if "command" in entry else list(entry["arguments"])
     kept = []
     standard = "-std=c++20"
@@ -107,6 +108,47 @@ def engine_checks(commands, source_dir, temporary):
     return checks, all_flags
 
 
+def shared_headers(clang, checks, temporary):
+    """The checks with their forced header read from a precompiled header of
+    clang's own, made once for all the checks that include the same text:
+    the standard and JSON headers every engine unit starts with took a third
+    of each unit's reading. Made with only the definitions all those checks
+    share and no include folders (the headers are the system's); clang takes
+    each check's further definitions on top. A check stays as it was when its
+    header cannot be made."""
+    users = {}
+    for index, (_, arguments) in enumerate(checks):
+        if "-include" in arguments:
+            header = arguments[arguments.index("-include") + 1]
+            with open(header, encoding="utf-8") as given:
+                users.setdefault(given.read(), []).append(index)
+    made = list(checks)
+    for number, indices in enumerate(users.values()):
+        definitions = None
+        standards = set()
+        for index in indices:
+            arguments = checks[index][1]
+            own = {"-D" + arguments[at + 1] for at, word in enumerate(arguments[:-1]) if word == "-D"}
+            own |= {word for word in arguments if word.startswith("-D") and word != "-D"}
+            definitions = own if definitions is None else definitions & own
+            standards |= {word for word in arguments if word.startswith("-std=")}
+        if len(standards) != 1:
+            continue
+        header = checks[indices[0]][1][checks[indices[0]][1].index("-include") + 1]
+        pch = os.path.join(temporary, "shared-%d.pch" % number)
+        done = subprocess.run([clang, "-x", "c++-header", "-w", "-pthread", standards.pop()] +
+                              sorted(definitions) + [header, "-o", pch],
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        if done.returncode != 0:
+            continue
+        for index in indices:
+            name, arguments = checks[index]
+            at = arguments.index("-include")
+            made[index] = (name, arguments[:at] + ["-include-pch", pch] + arguments[at + 2:],
+                           arguments)
+    return made
+
+
 def fuzz_checks(source_dir, all_flags):
     """(name, arguments) of each clang run over the fuzz targets and their
     support: the include folders and definitions of every engine source."""
@@ -141,13 +183,21 @@ def main():
         commands = json.load(given)
     with tempfile.TemporaryDirectory(prefix="rz-clang-syntax-") as temporary:
         checks, all_flags = engine_checks(commands, source_dir, temporary)
+        checks = shared_headers(clang, checks, temporary)
         checks += fuzz_checks(source_dir, all_flags)
 
         def run(check):
-            name, arguments = check
+            name, arguments = check[:2]
             started = time.monotonic()
-            done = subprocess.run([clang, "-fsyntax-only", "-w", "-ferror-limit=5"] + arguments,
-                                  stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+
+            def read(given):
+                return subprocess.run([clang, "-fsyntax-only", "-w", "-ferror-limit=5"] + given,
+                                      stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+            done = read(arguments)
+            if done.returncode != 0 and len(check) > 2:
+                # Read again with the plain header, so that what is refused
+                # is the source and not the shared header's making.
+                done = read(check[2])
             if os.environ.get("RZ_CLANG_SYNTAX_TIMES"):
                 print("%6.1f s %s" % (time.monotonic() - started, name), file=sys.stderr)
             return name, done.returncode, done.stdout

@@ -31,7 +31,7 @@ constexpr int fewestColours = 8;
 // a small dark toast is read by one way and missed by another, so a picture
 // is read in these ways in turn until every word of its row is found. Each
 // way gives the same text for the same picture on every run.
-struct Reading {
+struct Way {
     int scale;
     // Tesseract's page segmentation: 3 finds blocks and columns, 11 finds
     // as much loose text as it can.
@@ -42,7 +42,8 @@ struct Reading {
     bool inverted;
 };
 
-constexpr Reading readings[] = {
+// In the order of Reading.
+constexpr Way ways[] = {
     {2, "3", "0", false},
     {2, "11", "2", false},
     {2, "11", "0", true},
@@ -152,17 +153,17 @@ std::unique_ptr<Pix, void (*)(Pix*)> leptonicaPicture(const QImage& rgb) {
 // The picture reaches Tesseract in memory with the pixels it would read from
 // a PNG file: writing and decoding the file, starting a process and loading
 // a model for every reading cost a fifth of the reading.
-QString readText(const QImage& image, const QString& language, const Reading& reading) {
+QString readText(const QImage& image, const QString& language, const Way& way) {
     QImage shown =
         image.convertToFormat(QImage::Format_RGB32)
-            .scaled(image.size() * reading.scale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    if (reading.inverted) {
+            .scaled(image.size() * way.scale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (way.inverted) {
         shown.invertPixels();
     }
     const auto pix = leptonicaPicture(shown);
     tesseract::TessBaseAPI& api = reader(language);
-    api.SetPageSegMode(static_cast<tesseract::PageSegMode>(std::stoi(reading.segmentation)));
-    api.SetVariable("thresholding_method", reading.thresholding);
+    api.SetPageSegMode(static_cast<tesseract::PageSegMode>(std::stoi(way.segmentation)));
+    api.SetVariable("thresholding_method", way.thresholding);
     api.SetImage(pix.get());
     const std::unique_ptr<char[]> text(api.GetUTF8Text());
     api.Clear();
@@ -195,11 +196,18 @@ QStringList pictureFaults(const QImage& image, const ScreenText& row) {
         missing.append(QString::fromUtf8(word));
     }
     QStringList texts;
-    for (const Reading& reading : readings) {
+    // The row's first way, then the others in their order.
+    std::vector<const Way*> order{&ways[static_cast<int>(row.first)]};
+    for (const Way& way : ways) {
+        if (&way != order.front()) {
+            order.push_back(&way);
+        }
+    }
+    for (const Way* way : order) {
         if (missing.isEmpty()) {
             break;
         }
-        const QString text = readText(image, QString::fromUtf8(row.language), reading);
+        const QString text = readText(image, QString::fromUtf8(row.language), *way);
         missing.removeIf(
             [&text](const QString& word) { return containsWord(text, comparable(word)); });
         if (!texts.contains(shortened(text))) {

@@ -8,6 +8,11 @@
 
 namespace rz::screen_texts {
 
+// The ways a picture is shown to Tesseract (ScreenTexts.cpp), in the order
+// they are tried: blocks and columns at twice the size, loose text, loose
+// text inverted (light words on dark), blocks at three times the size.
+enum class Reading { blocks, loose, inverted, enlarged };
+
 // A picture the screens' tests save for people to look at, and what a text
 // reader must find on it.
 // Texts are UTF-8.
@@ -21,6 +26,13 @@ struct ScreenText {
     // Pick ones it reads at the picture's size on every skin; a phrase that
     // is read only some of the time hides faults instead of showing them.
     std::vector<const char*> words;
+    // The way tried first, then the others in their order: the one that
+    // found the last of the words when the ways before it found only some,
+    // which most of the time finds them all alone. A picture's verdict is the
+    // same in any order (each of its words must be found by one way or
+    // another, and the ways stop once all are); only the reading is shorter,
+    // and each way takes seconds of a test run.
+    Reading first = Reading::blocks;
 };
 
 // One row for every picture the window and QML tests save (ScreenTextTable.cpp).

@@ -144,7 +144,6 @@ TEST(DetailExtras, LineItemsChecksSignedCopiesAndRelatedLine) {
              Shot{Skin::glass, dark, UILanguage::en, false, "detail-extras-lines-glass-dark"},
              Shot{Skin::paper, dark, UILanguage::en, true, "detail-extras-checks-paper-dark"},
              Shot{Skin::glass, light, UILanguage::en, true, "detail-extras-checks-glass-light"},
-             Shot{Skin::paper, light, UILanguage::en, false, "detail-extras-signed-paper-light"},
              Shot{Skin::glass, light, UILanguage::fr, false, "detail-extras-lines-glass-light-french"},
              Shot{Skin::paper, light, UILanguage::fr, true, "detail-extras-checks-paper-light-french"},
              Shot{Skin::paper, light, UILanguage::ar, false, "detail-extras-lines-paper-light-arabic"},

@@ -37,7 +37,9 @@ void show(AppModel& model, Shown shown) {
 
 // The documents screen over the sample in the review queue, the library and
 // a library search: every skin and appearance in English for the review
-// queue, and each section in French and in Arabic.
+// queue, and each section in French and in Arabic. The main window opens on
+// the review queue, so its own pictures in the glass skin (main-glass-light
+// and main-glass-dark) are the queue's there.
 TEST(DocumentsScreen, IsDrawnForReviewLibraryAndSearchInBothSkinsAndThreeLanguages) {
     ASSERT_NE(mainWindow(), nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindow()));
@@ -68,9 +70,6 @@ TEST(DocumentsScreen, IsDrawnForReviewLibraryAndSearchInBothSkinsAndThreeLanguag
              Shot{Shown::review, Skin::paper, light, UILanguage::en,
                   "documents-review-paper-light"},
              Shot{Shown::review, Skin::paper, dark, UILanguage::en, "documents-review-paper-dark"},
-             Shot{Shown::review, Skin::glass, light, UILanguage::en,
-                  "documents-review-glass-light"},
-             Shot{Shown::review, Skin::glass, dark, UILanguage::en, "documents-review-glass-dark"},
              Shot{Shown::library, Skin::paper, light, UILanguage::en,
                   "documents-library-paper-light"},
              Shot{Shown::search, Skin::paper, dark, UILanguage::en, "documents-search-paper-dark"},

@@ -7,7 +7,8 @@
 #include <gtest/gtest.h>
 
 namespace rz {
-namespace main_window_screenshots_test {
+// Its own namespace: the window tests are compiled in groups of files.
+namespace main_window_screenshots_test::hand_over_pane_windows_test {
 
 namespace {
 
@@ -108,5 +109,5 @@ TEST(EmailTemplatesPaneWindows, TheEmailTemplatesPaneIsDrawn) {
                   openWith(templateID(EmailTemplateRecord::Key::document, "ar"), QString()));
 }
 
-} // namespace main_window_screenshots_test
+} // namespace main_window_screenshots_test::hand_over_pane_windows_test
 } // namespace rz

@@ -12,7 +12,8 @@
 #include <memory>
 
 namespace rz {
-namespace main_window_screenshots_test {
+// Its own namespace: the window tests are compiled in groups of files.
+namespace main_window_screenshots_test::hand_over_sheets_windows_test {
 namespace {
 
 // What a hand-over picture shows: the preset row with its menu open, the
@@ -141,5 +142,5 @@ TEST(HandOverSheets, ThePresetRowItsNamingPopoverAndTheCoverPreviewAreDrawn) {
     }
 }
 
-} // namespace main_window_screenshots_test
+} // namespace main_window_screenshots_test::hand_over_sheets_windows_test
 } // namespace rz

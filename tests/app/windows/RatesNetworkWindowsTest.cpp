@@ -5,7 +5,8 @@
 #include <gtest/gtest.h>
 
 namespace rz {
-namespace main_window_screenshots_test {
+// Its own namespace: the window tests are compiled in groups of files.
+namespace main_window_screenshots_test::rates_network_windows_test {
 
 namespace {
 
@@ -61,5 +62,5 @@ TEST(NetworkPaneWindows, TheNetworkPaneIsDrawn) {
         QStringLiteral("network"), QSize(820, 700), switches);
 }
 
-} // namespace main_window_screenshots_test
+} // namespace main_window_screenshots_test::rates_network_windows_test
 } // namespace rz

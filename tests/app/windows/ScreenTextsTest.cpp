@@ -10,6 +10,7 @@ namespace screen_texts_test {
 
 using screen_texts::pictureFaults;
 using screen_texts::PictureReadings;
+using screen_texts::Reading;
 using screen_texts::ScreenText;
 
 // A picture like a screen's: dark UI-sized text on a light ground.
@@ -54,6 +55,25 @@ TEST(ScreenTexts, APictureShowingItsWordsPassesAndOneMissingAWordOrBlankFails) {
     // Every saved picture needs its row.
     EXPECT_TRUE(anyFaultNames(pictureFaults(picture, QStringLiteral("a-picture-nobody-named")),
                               QStringLiteral("no row")));
+}
+
+// Whichever way a row names to be read first, the verdict is the one of all
+// the ways: a way that misses the words leaves them to the others, and a
+// word no way finds is still a fault.
+TEST(ScreenTexts, TheWayReadFirstChangesNoVerdict) {
+    const QImage picture = pictureSaying(QStringLiteral("Approve, then next  ·  Office rent"));
+    for (const Reading first :
+         {Reading::blocks, Reading::loose, Reading::inverted, Reading::enlarged}) {
+        const int way = static_cast<int>(first);
+        EXPECT_EQ(pictureFaults(picture, ScreenText{"drawn", "eng", {"Office rent"}, first}),
+                  QStringList{})
+            << way;
+        const QStringList missing =
+            pictureFaults(picture, ScreenText{"drawn", "eng", {"Office rent", "Reject"}, first});
+        ASSERT_EQ(missing.size(), 1) << way;
+        EXPECT_TRUE(missing[0].startsWith(QStringLiteral("drawn: \"Reject\" not read")))
+            << way << " " << missing[0].toStdString();
+    }
 }
 
 // Pictures handed over faster than they are read: each is read, in the

@@ -11,7 +11,8 @@
 #include <gtest/gtest.h>
 
 namespace rz {
-namespace main_window_screenshots_test {
+// Its own namespace: the window tests are compiled in groups of files.
+namespace main_window_screenshots_test::settings_panes_windows_test {
 
 namespace {
 
@@ -155,5 +156,5 @@ TEST(SettingsPanes, ASearchListsTheSettingsItFinds) {
     SettingsHighlight::shared().search(QString());
 }
 
-} // namespace main_window_screenshots_test
+} // namespace main_window_screenshots_test::settings_panes_windows_test
 } // namespace rz

@@ -10,7 +10,8 @@
 #include <gtest/gtest.h>
 
 namespace rz {
-namespace main_window_screenshots_test {
+// Its own namespace: the window tests are compiled in groups of files.
+namespace main_window_screenshots_test::signing_pane_windows_test {
 
 namespace {
 
@@ -72,5 +73,5 @@ TEST(SigningPaneWindows, TheSigningPaneIsDrawnWithAndWithoutCertificates) {
                   QStringLiteral("signing"), size, askToDelete);
 }
 
-} // namespace main_window_screenshots_test
+} // namespace main_window_screenshots_test::signing_pane_windows_test
 } // namespace rz
