@@ -136,8 +136,11 @@ void settle(QQuickWindow* window) {
     // Still: a frame drawn since the call and none for a few frame times
     // after it (a running animation draws one every turn), no job on the
     // worker pool and nothing still coming. A screen that never goes still
-    // (a turning busy mark) is shot after the longest wait.
-    constexpr qint64 longest = 450;
+    // (a turning busy mark) is shot after the short wait once no work is left;
+    // work still running (a read on the pool, cells or pictures loading) is
+    // waited for far longer, since a loaded machine may take seconds over it.
+    constexpr qint64 longestAnimated = 450;
+    constexpr qint64 longestWorking = 6000;
     constexpr qint64 quiet = 60;
     int frames = 0;
     QElapsedTimer sinceFrame;
@@ -153,12 +156,16 @@ void settle(QQuickWindow* window) {
     // Still at two looks in a row: what a job posted as it ended is taken
     // in between.
     int stillLooks = 0;
-    while (waited.elapsed() < longest && stillLooks < 2) {
+    while (stillLooks < 2) {
         QTest::qWait(10);
-        const bool still = frames > 0 && sinceFrame.elapsed() >= quiet &&
-                           QThreadPool::globalInstance()->activeThreadCount() == 0 &&
-                           !stillComing(window->contentItem());
+        const bool working = QThreadPool::globalInstance()->activeThreadCount() != 0 ||
+                             stillComing(window->contentItem());
+        const bool still = frames > 0 && sinceFrame.elapsed() >= quiet && !working;
         stillLooks = still ? stillLooks + 1 : 0;
+        const qint64 spent = waited.elapsed();
+        if (spent >= longestWorking || (spent >= longestAnimated && !working)) {
+            break;
+        }
     }
     QObject::disconnect(drawn);
 }
