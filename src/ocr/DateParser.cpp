@@ -135,12 +135,15 @@ const Pattern& joinedMonthNamePattern() {
 
 // A numeric date stands alone, or glued to what a till prints beside it: a
 // time of day before or after it ("25/09/201714:02", "18/03/1809:03",
-// "28-08-2017-14:02"), or its label ("DATE25/09/2017"), the separator lost
-// in reading.
+// "28-08-2017-14:02"), its label ("DATE25/09/2017"), the separator lost in
+// reading, or a register's number joined by the other mark than the date's
+// own ("REG #19-21/05/2018"); joined by its own mark it is the tail of a
+// reference.
 const Pattern& numericPattern() {
     static const Pattern pattern(
         "(?:(?<![\\d.,\\p{L}])|(?<=date|datum|fecha|data|tarikh)|(?<=\\d:\\d\\d))"
-        "(?<![\\p{L}\\d][-/])(\\d{1,2})([./-])(\\d{1,2})\\2"
+        "(?:(?<![\\p{L}\\d][-/])|(?<=\\d-)(?=\\d{1,2}/\\d{1,2}/)|(?<=\\d/)(?=\\d{1,2}-\\d{1,2}-))"
+        "(\\d{1,2})([./-])(\\d{1,2})\\2"
         "(\\d{4}(?=[-/.t]?\\d{1,2}:\\d{2})|\\d{2}(?=\\d{2}:\\d{2})|(?:\\d{4}|\\d{2})(?![\\d\\p{L}])(?![-/"
         ".]\\d))");
     return pattern;

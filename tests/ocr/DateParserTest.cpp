@@ -114,6 +114,11 @@ TEST(DateParser, reads_the_dates_tills_print) {
         {"INV20180304 15:41", {}},
         {"Ref 25/09/2017/0001", {}},
         {"Invoice 12/05/2024-7", {}},
+        // Glued to a register's number by a dash, a date of slashes is still
+        // a date; by its own mark the figures run on as one reference.
+        {"ORD #94 -REG #19-21/05/2018 11:59:48", {"2018-05-21"}},
+        {"REG 19/21/05/2018", {}},
+        {"No 3/12-05-2018 10:00", {"2018-05-12"}},
         // Recognition leaves a space after a dash or a slash of the date a
         // label announces; without the label such figures are quantities.
         {"Date : 12- 06- 2018 16:46", {"2018-06-12"}},
