@@ -19,6 +19,15 @@ std::optional<std::int64_t> amountOf(const Extraction& extraction, std::string_v
     return found == extraction.fields.end() ? std::nullopt : found->second.minor;
 }
 
+// Half of the currency's unit in its minor units: no rounding is larger.
+std::int64_t halfUnit(const Currency& currency) {
+    std::int64_t unit = 1;
+    for (int digit = 0; digit < currency.minorUnits(); ++digit) {
+        unit *= 10;
+    }
+    return unit / 2;
+}
+
 } // namespace
 
 void readRounding(Extraction& extraction, const std::vector<ExLine>& lines,
@@ -30,22 +39,65 @@ void readRounding(Extraction& extraction, const std::vector<ExLine>& lines,
     const Currency currency = *extraction.currency;
     const std::vector<FieldValue> found =
         amountCandidates(roundingLabels, roundedTotals, lines, amounts, 0.9, true, false);
-    if (found.empty()) {
+    const std::int64_t half = halfUnit(currency);
+    // A figure larger than that on a line labelled so is the total as
+    // rounded ("Rounding 52.10"), not the rounding: the one before it is.
+    for (auto value = found.rbegin(); value != found.rend(); ++value) {
+        const auto units = amountUnits(value->text, currency);
+        if (!units || units->minor == 0 || units->rounded) {
+            return;
+        }
+        if (std::llabs(units->minor) > half) {
+            continue;
+        }
+        FieldValue rounding = *value;
+        rounding.name = "rounding";
+        rounding.minor = units->minor;
+        extraction.rounding = std::move(rounding);
         return;
     }
-    FieldValue value = found.back();
-    const auto units = amountUnits(value.text, currency);
-    std::int64_t halfUnit = 1;
-    for (int digit = 0; digit < currency.minorUnits(); ++digit) {
-        halfUnit *= 10;
-    }
-    halfUnit /= 2;
-    if (!units || units->minor == 0 || units->rounded || std::llabs(units->minor) > halfUnit) {
+}
+
+void roundedOnTheRoundingLine(Extraction& extraction, const std::vector<ExLine>& lines,
+                              const std::vector<AmountToken>& amounts) {
+    const auto found = extraction.fields.find("total");
+    if (extraction.roundedFrom || !extraction.currency || found == extraction.fields.end() ||
+        !found->second.minor || !found->second.bbox) {
         return;
     }
-    value.name = "rounding";
-    value.minor = units->minor;
-    extraction.rounding = std::move(value);
+    FieldValue& total = found->second;
+    const Currency currency = *extraction.currency;
+    const std::int64_t half = halfUnit(currency);
+    for (const FieldValue& value :
+         amountCandidates(roundingLabels, roundedTotals, lines, amounts, 0.9, true, false)) {
+        const auto units = amountUnits(value.text, currency);
+        if (!units || units->rounded || std::llabs(units->minor) <= half || !value.bbox ||
+            value.page != total.page || value.bbox->midY() >= total.bbox->midY()) {
+            continue;
+        }
+        const std::int64_t gap = units->minor - *total.minor;
+        if (gap == 0 || std::llabs(gap) > half) {
+            continue;
+        }
+        const std::int64_t exact = *total.minor;
+        const double confidence = total.confidence;
+        total = value;
+        total.name = "total";
+        total.minor = units->minor;
+        total.confidence = confidence;
+        extraction.roundedFrom = exact;
+        if (!extraction.rounding) {
+            extraction.rounding = FieldValue{.name = "rounding",
+                                             .text = MoneyFormat::digits(Money{gap, currency}, "", "."),
+                                             .minor = gap,
+                                             .confidence = 0.9,
+                                             .method = FieldValue::Method::rule,
+                                             .page = value.page,
+                                             .bbox = value.bbox,
+                                             .source = value.source};
+        }
+        return;
+    }
 }
 
 namespace {

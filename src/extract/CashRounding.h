@@ -28,6 +28,14 @@ void readRounding(Extraction& extraction, const std::vector<ExLine>& lines,
 // Needs the rounding read and the total's minor units.
 void preferRoundedTotal(Extraction& extraction, const std::vector<FieldValue>& readings);
 
+// A receipt that prints its rounded total on the rounding's own line
+// ("Total 52.08", "Rounding 52.10"), below the total and less than half a
+// unit from it, was paid that figure: it becomes the total and the other the
+// sum it was rounded from, the difference the rounding when none was read.
+// Runs after preferRoundedTotal, only when that found no rounded total.
+void roundedOnTheRoundingLine(Extraction& extraction, const std::vector<ExLine>& lines,
+                              const std::vector<AmountToken>& amounts);
+
 // Whether the rounding read explains the gap between net + VAT, or the sum
 // the total was rounded from, and the total exactly, with either sign.
 bool roundingExplains(const Extraction& extraction);

@@ -870,6 +870,7 @@ Extraction extract(const TextDocument& given, std::string_view kind,
     if (const auto totals = readings.find("total"); totals != readings.end()) {
         preferRoundedTotal(extraction, totals->second);
     }
+    roundedOnTheRoundingLine(extraction, material.lines, material.amounts);
     if (money && extraction.kind != "payout") {
         for (const auto& [name, list] : candidates) {
             if (!readings.contains(name)) {

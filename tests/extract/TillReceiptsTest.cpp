@@ -354,6 +354,16 @@ TEST(TillReceipts, a_rounded_total_printed_beside_the_exact_one_is_what_was_paid
           at(31, "CASH : 50.00"), at(32, "CHANGE : 1.85")},
          4815,
          -1},
+        // The rounded total printed on the rounding's own line, the
+        // rounding's figure read as a whole number or not at all.
+        {{at(29, "Total Sales (Inclusive GST) RM 52.08"), at(30, "Rounding Adjustment RM 02"),
+          at(31, "Rounding RM 52.10"), at(32, "CASH RM 60.00")},
+         5210,
+         2},
+        {{at(29, "Total Sales (Inclusive GST) RM 52.08"), at(30, "Rounding Adj RM 0.02"),
+          at(31, "Rounding RM 52.10")},
+         5210,
+         2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.foot.front().text);
@@ -371,6 +381,10 @@ TEST(TillReceipts, a_rounded_total_printed_beside_the_exact_one_is_what_was_paid
                            at(33, "CHANGE DUE 8.55")}));
     EXPECT_EQ(total(cashOnly), "41.43");
     EXPECT_FALSE(cashOnly.rounding.has_value());
+    // A figure on a rounding line far from the total is no rounded total.
+    const Extraction far = read(with(
+        head(), {at(29, "TOTAL RM 41.44"), at(30, "Rounding RM 52.10"), at(31, "CASH RM 50.00")}));
+    EXPECT_EQ(total(far), "41.44");
 }
 
 TEST(TillReceipts, recognised_cents_parted_from_their_mark_by_a_space_stay_cents) {
