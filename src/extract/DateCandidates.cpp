@@ -360,4 +360,60 @@ void yearFirstWhereThePageSaysSo(std::vector<DateToken>& dates) {
     }
 }
 
+void lettersReadForFigures(const std::vector<ExLine>& lines, std::vector<DateToken>& dates,
+                           DateParser::Order order) {
+    static const Pattern shape(
+        "(?<![\\p{L}\\d])([\\dOQDUIl|]{1,2})([/.-])([\\dOQDUIl|]{1,2})\\2([\\dOQDUIl|]{2}|[\\dOQDUIl|]{4})"
+        "(?=\\s+\\d{1,2}:\\d{2})",
+        Pattern::Matching::caseSensitive);
+    std::vector<DateToken> found;
+    for (const ExLine& line : lines) {
+        if (std::any_of(dates.begin(), dates.end(),
+                        [&](const DateToken& date) { return onLine(date, line); })) {
+            continue;
+        }
+        std::shared_ptr<const ExLine> shared;
+        for (const PatternMatch& match : shape.ranges(line.text)) {
+            const std::string_view printed = match.range.of(line.text);
+            const auto figures = std::count_if(printed.begin(), printed.end(),
+                                               [](char c) { return c >= '0' && c <= '9'; });
+            const auto marks = std::count_if(printed.begin(), printed.end(),
+                                             [](char c) { return c == '/' || c == '.' || c == '-'; });
+            const auto letters = static_cast<long>(printed.size()) - figures - marks;
+            // Mostly figures: one letter in a date of two-figure parts, two in
+            // one with its year in full.
+            if (letters == 0 || figures < 4 || letters > (printed.size() > 8 ? 2 : 1)) {
+                continue;
+            }
+            ExLine mended = line;
+            for (std::size_t at = match.range.start; at < match.range.end; ++at) {
+                char& c = mended.text[at];
+                if (c == 'O' || c == 'Q' || c == 'D' || c == 'U') {
+                    c = '0';
+                } else if (c == 'I' || c == 'l' || c == '|') {
+                    c = '1';
+                }
+            }
+            for (DateToken& token : DateParser::find({mended}, order)) {
+                if (!token.range.overlaps(match.range)) {
+                    continue;
+                }
+                if (!shared) {
+                    shared = std::make_shared<const ExLine>(line);
+                }
+                token.line = shared;
+                found.push_back(std::move(token));
+            }
+        }
+    }
+    if (found.empty()) {
+        return;
+    }
+    // Kept in the order of the lines, as the parser gives its dates.
+    dates.insert(dates.end(), found.begin(), found.end());
+    std::stable_sort(dates.begin(), dates.end(), [](const DateToken& a, const DateToken& b) {
+        return std::pair(a.line->page, a.line->index) < std::pair(b.line->page, b.line->index);
+    });
+}
+
 } // namespace rz::Extractor

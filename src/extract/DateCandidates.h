@@ -42,4 +42,12 @@ std::optional<FieldValue> dueFromTerms(const std::vector<ExLine>& lines, const L
 // flags, than a year printed first.
 void yearFirstWhereThePageSaysSo(std::vector<DateToken>& dates);
 
+// A till's date beside its time with a figure recognition read as a letter
+// that looks like it ("25-Q1-16 11:39", "O7/05/17 20:56": O, Q, D or U for a
+// 0, I, l or | for a 1), read as the figures, in the page's order of lines,
+// when its line holds no other date. The time beside it tells it from a code
+// of letters and figures.
+void lettersReadForFigures(const std::vector<ExLine>& lines, std::vector<DateToken>& dates,
+                           DateParser::Order order);
+
 } // namespace rz::Extractor

@@ -251,9 +251,11 @@ Material read(const TextDocument& document, const ExtractionContext& ctx) {
     applyHeadedCurrencies(material.amounts, mended ? *mended : material.lines);
     // A business that reads the month first still gets the day first from a
     // document written in a language that prints it so.
-    material.dates = DateParser::find(
-        material.lines, DateParser::orderFor(ctx.dateOrder, TextReader::language(material.text)));
+    const DateParser::Order order =
+        DateParser::orderFor(ctx.dateOrder, TextReader::language(material.text));
+    material.dates = DateParser::find(material.lines, order);
     yearFirstWhereThePageSaysSo(material.dates);
+    lettersReadForFigures(material.lines, material.dates, order);
     const std::string folded = Fold::digits(material.text);
     material.taxIDs = Identifiers::taxIDs(folded);
     const std::optional<std::string> own =

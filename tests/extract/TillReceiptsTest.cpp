@@ -411,5 +411,29 @@ TEST(TillReceipts, recognised_cents_parted_from_their_mark_by_a_space_stay_cents
     EXPECT_NE(total(read(with(head(), {at(30, "TOTAL RM 65. 20")}))), "65.2");
 }
 
+// A figure of the till's date read as a letter like it: the time beside the
+// date tells it from a code of letters and figures.
+TEST(TillReceipts, a_date_beside_its_time_with_a_figure_read_as_a_letter_is_the_date) {
+    const struct {
+        std::string line;
+        std::string date;
+    } cases[] = {
+        {"25-Q1-16 11:39 SHO1 2308 T3 RO00274342", "2016-01-25"},
+        {"O7/O5/2018 10:00", "2018-05-07"},
+        {"3l/I2/17 18:05", ""},
+        {"Ref QD-12-18 10:00", ""},
+        {"25-Q1-16 SHO1 2308", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const Extraction extraction =
+            read({at(0, "KEDAI MAJU SDN BHD"), at(1, "12, Jalan Besar, 45600 Batang Berjuntai"),
+                  at(5, "Pen 30.00"), at(6, "Files 11.44"), at(8, "TOTAL RM 41.44"),
+                  at(10, c.line)});
+        const auto found = extraction.fields.find("doc_date");
+        EXPECT_EQ(found == extraction.fields.end() ? "" : found->second.text, c.date);
+    }
+}
+
 } // namespace till_receipts_test
 } // namespace rz::Extractor
