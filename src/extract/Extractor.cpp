@@ -883,6 +883,7 @@ Extraction extract(const TextDocument& given, std::string_view kind,
         if (auto vat = includedVAT(extraction, material.lines)) {
             extraction.fields.insert_or_assign("vat", std::move(*vat));
         }
+        subtotalIncludingTheVAT(extraction);
     }
 
     if (!extraction.issued && !material.ownFreeTaxIDs.empty()) {

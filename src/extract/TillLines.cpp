@@ -452,6 +452,64 @@ std::vector<AmountToken> inTotalsBlock(const std::vector<AmountToken>& amounts,
     return kept;
 }
 
+std::int64_t vatIncludedIn(std::int64_t paid, const Decimal& rate) {
+    // v × (100 + rate) nearest paid × rate: of the whole numbers around the
+    // quotient, the one that misses it least, the even one on a tie.
+    // Read without the locale: a French desktop's would stop at the point.
+    const std::string rateText = rate.text();
+    double rateValue = 0;
+    std::from_chars(rateText.data(), rateText.data() + rateText.size(), rateValue);
+    const auto estimate = static_cast<std::int64_t>(
+        std::llround(static_cast<double>(paid) * rateValue / (100.0 + rateValue)));
+    const Decimal target = Decimal(paid) * rate;
+    const Decimal divisor = Decimal(100) + rate;
+    std::optional<std::int64_t> best;
+    Decimal bestMiss;
+    for (std::int64_t v = std::max<std::int64_t>(0, estimate - 1); v <= estimate + 1; ++v) {
+        const Decimal miss = (Decimal(v) * divisor - target).magnitude();
+        if (!best || miss < bestMiss || (miss == bestMiss && v % 2 == 0)) {
+            best = v;
+            bestMiss = miss;
+        }
+    }
+    return *best;
+}
+
+void subtotalIncludingTheVAT(Extraction& extraction) {
+    const auto total = extraction.fields.find("total");
+    const auto net = extraction.fields.find("net");
+    const auto vat = extraction.fields.find("vat");
+    const auto rateField = extraction.fields.find("vat_rate");
+    if (!extraction.currency || total == extraction.fields.end() || net == extraction.fields.end() ||
+        vat == extraction.fields.end() || rateField == extraction.fields.end() ||
+        !total->second.minor || !net->second.minor || !vat->second.minor ||
+        total->second.method != FieldValue::Method::parser ||
+        !Confidence::isBelow(total->second.confidence, 0.8)) {
+        return;
+    }
+    const std::optional<Decimal> rate = Decimal::fromText(rateField->second.text);
+    const std::int64_t sum = *net->second.minor;
+    const std::int64_t tax = *vat->second.minor;
+    const std::int64_t paid = *total->second.minor;
+    if (!rate || rate->isNegative() || rate->isZero() || sum <= tax || paid <= 0 ||
+        std::llabs(sum + tax - paid) <= 1 || std::llabs(vatIncludedIn(sum, *rate) - tax) > 1 ||
+        std::llabs(vatIncludedIn(paid, *rate) - tax) <= 1) {
+        return;
+    }
+    const Currency currency = *extraction.currency;
+    FieldValue due = net->second;
+    due.name = "total";
+    FieldValue before{.name = "net",
+                      .text = MoneyFormat::digits(Money{sum - tax, currency}, "", "."),
+                      .minor = sum - tax,
+                      .confidence = Confidence::adjusted(
+                          std::min(due.confidence, vat->second.confidence), -0.05),
+                      .method = FieldValue::Method::rule,
+                      .source = "derived: total − vat"};
+    extraction.fields.insert_or_assign("total", std::move(due));
+    extraction.fields.insert_or_assign("net", std::move(before));
+}
+
 std::optional<FieldValue> includedVAT(const Extraction& extraction,
                                       const std::vector<ExLine>& lines) {
     const auto total = extraction.fields.find("total");
@@ -478,30 +536,11 @@ std::optional<FieldValue> includedVAT(const Extraction& extraction,
     if (!says) {
         return std::nullopt;
     }
-    // v × (100 + rate) nearest total × rate: of the whole numbers around the
-    // quotient, the one that misses it least, the even one on a tie.
-    const std::int64_t paid = *total->second.minor;
-    // Read without the locale: a French desktop's would stop at the point.
-    const std::string rateText = rate->text();
-    double rateValue = 0;
-    std::from_chars(rateText.data(), rateText.data() + rateText.size(), rateValue);
-    const auto estimate = static_cast<std::int64_t>(
-        std::llround(static_cast<double>(paid) * rateValue / (100.0 + rateValue)));
-    const Decimal target = Decimal(paid) * *rate;
-    const Decimal divisor = Decimal(100) + *rate;
-    std::optional<std::int64_t> best;
-    Decimal bestMiss;
-    for (std::int64_t v = std::max<std::int64_t>(0, estimate - 1); v <= estimate + 1; ++v) {
-        const Decimal miss = (Decimal(v) * divisor - target).magnitude();
-        if (!best || miss < bestMiss || (miss == bestMiss && v % 2 == 0)) {
-            best = v;
-            bestMiss = miss;
-        }
-    }
+    const std::int64_t best = vatIncludedIn(*total->second.minor, *rate);
     const Currency currency = *extraction.currency;
     return FieldValue{.name = "vat",
-                      .text = MoneyFormat::digits(Money{*best, currency}, "", "."),
-                      .minor = *best,
+                      .text = MoneyFormat::digits(Money{best, currency}, "", "."),
+                      .minor = best,
                       .confidence = Confidence::adjusted(
                           std::min(total->second.confidence, rateField->second.confidence), -0.1),
                       .method = FieldValue::Method::rule,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Decimal.h"
 #include "extract/Extraction.h"
 #include "ocr/AmountParser.h"
 #include "ocr/DateParser.h"
@@ -63,6 +64,18 @@ std::vector<AmountToken> inTotalsBlock(const std::vector<AmountToken>& amounts,
 // decided currency, half to even. Nothing otherwise.
 std::optional<FieldValue> includedVAT(const Extraction& extraction,
                                       const std::vector<ExLine>& lines);
+
+// The VAT that `paid` minor units include at `rate` percent: paid × rate /
+// (100 + rate) in whole minor units, half to even.
+std::int64_t vatIncludedIn(std::int64_t paid, const Decimal& rate);
+
+// A total found by its place alone (no label announced it: the cash handed
+// over, its label lost, is the largest figure below the items) gives way to
+// the subtotal read as the net when the VAT read is exactly the VAT that
+// subtotal includes at the rate printed and not the VAT the other figure
+// would: the tax was included, the subtotal was what was due. The net is
+// then the subtotal less the VAT.
+void subtotalIncludingTheVAT(Extraction& extraction);
 
 // Whether the receipt prints change given back that is more than nothing:
 // the cash then covered the whole amount due.

@@ -435,5 +435,26 @@ TEST(TillReceipts, a_date_beside_its_time_with_a_figure_read_as_a_letter_is_the_
     }
 }
 
+// A figure below the items with its label lost (the cash handed over) is
+// no total when the VAT read is the VAT the subtotal includes at its rate.
+TEST(TillReceipts, a_subtotal_that_includes_the_vat_read_outweighs_a_figure_without_label) {
+    const std::vector<Placed> items = {
+        at(0, "KEDAI MAJU SDN BHD"), at(1, "12, Jalan Besar, 45600 Batang Berjuntai"),
+        at(3, "Date: 13/04/2018 10:02"), at(5, "2 LAMINATING FILM 25.00")};
+    const Extraction included =
+        read(with(items, {at(8, "SubTotal RM 25.00"), at(9, "C 50.00"),
+                          at(10, "Tax Summary Amount"), at(10, "Tax", 214),
+                          at(11, "SR Inclusive of GST @6% 23.58 1.42")}));
+    ASSERT_TRUE(included.fields.contains("total"));
+    EXPECT_EQ(included.fields.at("total").minor, 2500);
+    ASSERT_TRUE(included.fields.contains("net"));
+    EXPECT_EQ(included.fields.at("net").minor, 2358);
+    // VAT charged on top of the subtotal: the subtotal was not what was due.
+    const Extraction added = read(
+        with(items, {at(8, "SubTotal RM 25.00"), at(9, "GST 6% 1.50"), at(10, "C 50.00")}));
+    ASSERT_TRUE(added.fields.contains("total"));
+    EXPECT_NE(added.fields.at("total").minor, 2500);
+}
+
 } // namespace till_receipts_test
 } // namespace rz::Extractor
