@@ -87,14 +87,15 @@ void roundedOnTheRoundingLine(Extraction& extraction, const std::vector<ExLine>&
         total.confidence = confidence;
         extraction.roundedFrom = exact;
         if (!extraction.rounding) {
-            extraction.rounding = FieldValue{.name = "rounding",
-                                             .text = MoneyFormat::digits(Money{gap, currency}, "", "."),
-                                             .minor = gap,
-                                             .confidence = 0.9,
-                                             .method = FieldValue::Method::rule,
-                                             .page = value.page,
-                                             .bbox = value.bbox,
-                                             .source = value.source};
+            extraction.rounding =
+                FieldValue{.name = "rounding",
+                           .text = MoneyFormat::digits(Money{gap, currency}, "", "."),
+                           .minor = gap,
+                           .confidence = 0.9,
+                           .method = FieldValue::Method::rule,
+                           .page = value.page,
+                           .bbox = value.bbox,
+                           .source = value.source};
         }
         return;
     }

@@ -362,10 +362,9 @@ void yearFirstWhereThePageSaysSo(std::vector<DateToken>& dates) {
 
 void lettersReadForFigures(const std::vector<ExLine>& lines, std::vector<DateToken>& dates,
                            DateParser::Order order) {
-    static const Pattern shape(
-        "(?<![\\p{L}\\d])([\\dOQDUIl|]{1,2})([/.-])([\\dOQDUIl|]{1,2})\\2([\\dOQDUIl|]{2}|[\\dOQDUIl|]{4})"
-        "(?=\\s+\\d{1,2}:\\d{2})",
-        Pattern::Matching::caseSensitive);
+    static const Pattern shape("(?<![\\p{L}\\d])([\\dOQDUIl|]{1,2})([/.-])([\\dOQDUIl|]{1,2})\\2"
+                               "([\\dOQDUIl|]{2}|[\\dOQDUIl|]{4})(?=\\s+\\d{1,2}:\\d{2})",
+                               Pattern::Matching::caseSensitive);
     std::vector<DateToken> found;
     for (const ExLine& line : lines) {
         if (std::any_of(dates.begin(), dates.end(),
@@ -377,8 +376,9 @@ void lettersReadForFigures(const std::vector<ExLine>& lines, std::vector<DateTok
             const std::string_view printed = match.range.of(line.text);
             const auto figures = std::count_if(printed.begin(), printed.end(),
                                                [](char c) { return c >= '0' && c <= '9'; });
-            const auto marks = std::count_if(printed.begin(), printed.end(),
-                                             [](char c) { return c == '/' || c == '.' || c == '-'; });
+            const auto marks = std::count_if(printed.begin(), printed.end(), [](char c) {
+                return c == '/' || c == '.' || c == '-';
+            });
             const auto letters = static_cast<long>(printed.size()) - figures - marks;
             // Mostly figures: one letter in a date of two-figure parts, two in
             // one with its year in full.

@@ -480,10 +480,10 @@ void subtotalIncludingTheVAT(Extraction& extraction) {
     const auto net = extraction.fields.find("net");
     const auto vat = extraction.fields.find("vat");
     const auto rateField = extraction.fields.find("vat_rate");
-    if (!extraction.currency || total == extraction.fields.end() || net == extraction.fields.end() ||
-        vat == extraction.fields.end() || rateField == extraction.fields.end() ||
-        !total->second.minor || !net->second.minor || !vat->second.minor ||
-        total->second.method != FieldValue::Method::parser ||
+    if (!extraction.currency || total == extraction.fields.end() ||
+        net == extraction.fields.end() || vat == extraction.fields.end() ||
+        rateField == extraction.fields.end() || !total->second.minor || !net->second.minor ||
+        !vat->second.minor || total->second.method != FieldValue::Method::parser ||
         !Confidence::isBelow(total->second.confidence, 0.8)) {
         return;
     }
@@ -499,13 +499,13 @@ void subtotalIncludingTheVAT(Extraction& extraction) {
     const Currency currency = *extraction.currency;
     FieldValue due = net->second;
     due.name = "total";
-    FieldValue before{.name = "net",
-                      .text = MoneyFormat::digits(Money{sum - tax, currency}, "", "."),
-                      .minor = sum - tax,
-                      .confidence = Confidence::adjusted(
-                          std::min(due.confidence, vat->second.confidence), -0.05),
-                      .method = FieldValue::Method::rule,
-                      .source = "derived: total − vat"};
+    FieldValue before{
+        .name = "net",
+        .text = MoneyFormat::digits(Money{sum - tax, currency}, "", "."),
+        .minor = sum - tax,
+        .confidence = Confidence::adjusted(std::min(due.confidence, vat->second.confidence), -0.05),
+        .method = FieldValue::Method::rule,
+        .source = "derived: total − vat"};
     extraction.fields.insert_or_assign("total", std::move(due));
     extraction.fields.insert_or_assign("net", std::move(before));
 }

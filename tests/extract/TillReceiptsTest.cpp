@@ -426,10 +426,9 @@ TEST(TillReceipts, a_date_beside_its_time_with_a_figure_read_as_a_letter_is_the_
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        const Extraction extraction =
-            read({at(0, "KEDAI MAJU SDN BHD"), at(1, "12, Jalan Besar, 45600 Batang Berjuntai"),
-                  at(5, "Pen 30.00"), at(6, "Files 11.44"), at(8, "TOTAL RM 41.44"),
-                  at(10, c.line)});
+        const Extraction extraction = read(
+            {at(0, "KEDAI MAJU SDN BHD"), at(1, "12, Jalan Besar, 45600 Batang Berjuntai"),
+             at(5, "Pen 30.00"), at(6, "Files 11.44"), at(8, "TOTAL RM 41.44"), at(10, c.line)});
         const auto found = extraction.fields.find("doc_date");
         EXPECT_EQ(found == extraction.fields.end() ? "" : found->second.text, c.date);
     }
@@ -441,17 +440,16 @@ TEST(TillReceipts, a_subtotal_that_includes_the_vat_read_outweighs_a_figure_with
     const std::vector<Placed> items = {
         at(0, "KEDAI MAJU SDN BHD"), at(1, "12, Jalan Besar, 45600 Batang Berjuntai"),
         at(3, "Date: 13/04/2018 10:02"), at(5, "2 LAMINATING FILM 25.00")};
-    const Extraction included =
-        read(with(items, {at(8, "SubTotal RM 25.00"), at(9, "C 50.00"),
-                          at(10, "Tax Summary Amount"), at(10, "Tax", 214),
-                          at(11, "SR Inclusive of GST @6% 23.58 1.42")}));
+    const Extraction included = read(
+        with(items, {at(8, "SubTotal RM 25.00"), at(9, "C 50.00"), at(10, "Tax Summary Amount"),
+                     at(10, "Tax", 214), at(11, "SR Inclusive of GST @6% 23.58 1.42")}));
     ASSERT_TRUE(included.fields.contains("total"));
     EXPECT_EQ(included.fields.at("total").minor, 2500);
     ASSERT_TRUE(included.fields.contains("net"));
     EXPECT_EQ(included.fields.at("net").minor, 2358);
     // VAT charged on top of the subtotal: the subtotal was not what was due.
-    const Extraction added = read(
-        with(items, {at(8, "SubTotal RM 25.00"), at(9, "GST 6% 1.50"), at(10, "C 50.00")}));
+    const Extraction added =
+        read(with(items, {at(8, "SubTotal RM 25.00"), at(9, "GST 6% 1.50"), at(10, "C 50.00")}));
     ASSERT_TRUE(added.fields.contains("total"));
     EXPECT_NE(added.fields.at("total").minor, 2500);
 }
