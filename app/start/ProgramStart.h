@@ -1,6 +1,7 @@
 #pragma once
 
 #include "theme/SystemAppearance.h"
+#include "theme/SystemFonts.h"
 
 #include <QString>
 #include <memory>
@@ -39,6 +40,8 @@ public:
     QQuickWindow* mainWindow() const;
 
 private:
+    // First, so that the fonts are read while the rest is made.
+    SystemFontsReading fonts_;
     PortalAppearance desktop_;
     std::shared_ptr<Preferences> preferences_;
     std::unique_ptr<QtTranslations> qtTranslations_;

@@ -15,6 +15,7 @@
 #include "support/StartupStore.h"
 #include "theme/IconImages.h"
 #include "theme/QmlTypes.h"
+#include "theme/SystemFonts.h"
 
 #include <QApplication>
 #include <QQmlApplicationEngine>
@@ -32,9 +33,9 @@ using namespace rz::bench_app;
 using namespace rz::startup_store;
 namespace probe = rz::startup_probe;
 
-// One start of the program, as `main` makes it: the model, the entry and
-// the menus, the QML types and the main window, which opens the store the
-// program used last once it is shown.
+// One start of the program, as `main` makes it: the fonts read on a thread
+// of their own, the model, the entry and the menus, the QML types and the
+// main window, which opens the store the program used last once it is shown.
 int runProgram(const fs::path& root, bool library, probe::Clock::time_point start) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_QUICK_BACKEND", "software");
@@ -42,6 +43,7 @@ int runProgram(const fs::path& root, bool library, probe::Clock::time_point star
     static char name[] = "startup_one";
     static char* arguments[] = {name, nullptr};
     QApplication application(argcQt, arguments);
+    const rz::SystemFontsReading fonts;
     if (!takeKey(root)) {
         std::fprintf(stderr, "the store's key is missing\n");
         return 1;

@@ -1,0 +1,17 @@
+#include "theme/SystemFonts.h"
+
+#include <QFontDatabase>
+
+namespace rz {
+
+SystemFontsReading::SystemFontsReading()
+    : reading_([] {
+          // Asking for the families fills the whole database.
+          (void)QFontDatabase::families();
+      }) {}
+
+SystemFontsReading::~SystemFontsReading() {
+    reading_.join();
+}
+
+} // namespace rz
