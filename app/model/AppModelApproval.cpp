@@ -51,13 +51,7 @@ void AppModel::approve(const QString& documentID, std::optional<LateChoice> late
     }
     setMemoryOffer(memory);
     if (!memory && !profile().isAccountant()) {
-        std::optional<Edits::TrustOffer> trust;
-        try {
-            trust = Edits(books).trustOffer(approved);
-        } catch (const std::exception&) {
-            trust.reset();
-        }
-        setTrustOffer(trust);
+        readTrustOffer(approved);
     }
     const std::int64_t proposals = afterApproval(approvedID);
     // The next document is selected before the queue is read again: the
@@ -81,6 +75,25 @@ void AppModel::approve(const QString& documentID, std::optional<LateChoice> late
     if (profile().isAccountant()) {
         recordAccountantApproval(approvedID);
     }
+}
+
+void AppModel::readTrustOffer(const std::string& documentID) {
+    const JobTicket ticket = jobTicket();
+    readLatestOffMainThread(
+        this, trustRead_,
+        [ticket, documentID]() -> std::optional<Edits::TrustOffer> {
+            try {
+                return Edits(*ticket.store).trustOffer(documentID);
+            } catch (const std::exception&) {
+                // An offer is a hint: without it the approval stands.
+                return std::nullopt;
+            }
+        },
+        [this, ticket](std::optional<Edits::TrustOffer> offer) {
+            if (stillOpen(ticket, "trust offer")) {
+                setTrustOffer(std::move(offer));
+            }
+        });
 }
 
 std::int64_t AppModel::afterApproval(const QString& documentID) {
