@@ -241,6 +241,8 @@ void AppModel::close(const QString& periodID, bool acceptPending) {
     reload();
 }
 
+// Read after every reload, on the main thread: from the ledger's index, the
+// count and the three newest rows alone, never the whole month.
 AppModel::RecentApproved AppModel::recentApproved() const {
     const auto open = std::find_if(periods().begin(), periods().end(), [](const PeriodRecord& p) {
         return p.status == PeriodRecord::Status::open;
@@ -248,25 +250,23 @@ AppModel::RecentApproved AppModel::recentApproved() const {
     if (open == periods().end() || !store()) {
         return {};
     }
-    std::vector<DocumentRecord> approved;
     try {
-        approved = Ledger(*store()).entries(open->id);
+        return store()->writer().read([&](Connection& db) {
+            const Arguments period{open->id};
+            RecentApproved recent;
+            recent.count = db.fetchValue<std::int64_t>(
+                                 "SELECT count(*) FROM document WHERE period_id = ? AND status = "
+                                 "'approved' AND ledger_no IS NOT NULL",
+                                 period)
+                               .value_or(0);
+            recent.latest = Record::fetchAll<DocumentRecord>(
+                db, {"period_id = ? AND status = 'approved' AND ledger_no IS NOT NULL", period,
+                     "ledger_no DESC", 3});
+            return recent;
+        });
     } catch (const std::exception&) {
         return {};
     }
-    std::erase_if(approved, [](const DocumentRecord& document) {
-        return document.status != DocumentRecord::Status::approved;
-    });
-    std::stable_sort(approved.begin(), approved.end(),
-                     [](const DocumentRecord& first, const DocumentRecord& second) {
-                         return first.ledgerNo.value_or(std::string()) >
-                                second.ledgerNo.value_or(std::string());
-                     });
-    RecentApproved recent;
-    recent.count = static_cast<std::int64_t>(approved.size());
-    approved.resize(std::min<std::size_t>(approved.size(), 3));
-    recent.latest = std::move(approved);
-    return recent;
 }
 
 } // namespace rz
