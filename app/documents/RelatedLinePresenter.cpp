@@ -2,7 +2,6 @@
 
 #include "documents/RelatedLineTexts.h"
 #include "model/DocumentLookups.h"
-#include "model/LedgerReads.h"
 #include "theme/LanguageStore.h"
 
 #include <algorithm>
@@ -43,18 +42,18 @@ void RelatedLinePresenter::modelUpdated() {
 // latest read lands.
 void RelatedLinePresenter::refresh() {
     burstAnswered();
-    const std::uint64_t serial = ++readSerial_;
     const ReviewItem* shown =
         model_ && !documentID_.isEmpty() ? model_->listedItem(documentID_) : nullptr;
     if (!shown || !shown->document.vendorId || !model_->store()) {
+        read_.drop();
         if (related_) {
             related_.reset();
             Q_EMIT changed();
         }
         return;
     }
-    readOffMainThread(
-        this,
+    readLatestOffMainThread(
+        this, read_,
         [store = model_->store(), document = shown->document] {
             try {
                 return store->writer().read(
@@ -64,8 +63,8 @@ void RelatedLinePresenter::refresh() {
                 return std::optional<DocumentRecord>();
             }
         },
-        [this, serial](std::optional<DocumentRecord> found) {
-            if (serial != readSerial_ || found == related_) {
+        [this](std::optional<DocumentRecord> found) {
+            if (found == related_) {
                 return;
             }
             related_ = std::move(found);

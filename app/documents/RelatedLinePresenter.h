@@ -1,9 +1,9 @@
 #pragma once
 
+#include "model/OffMainThread.h"
 #include "theme/ModelPresenter.h"
 
 #include <QString>
-#include <cstdint>
 #include <optional>
 
 namespace rz {
@@ -37,8 +37,8 @@ private:
     QString documentID_;
     // Read again at every change of the model.
     std::optional<DocumentRecord> related_;
-    // The read last started; an older one landing is dropped.
-    std::uint64_t readSerial_ = 0;
+    // Only the read last started lands.
+    LatestRead read_;
 };
 
 } // namespace rz

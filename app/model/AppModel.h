@@ -32,6 +32,7 @@
 #include "model/IntakeTally.h"
 #include "model/JobTicket.h"
 #include "model/ModelTypes.h"
+#include "model/OffMainThread.h"
 #include "model/ReviewItem.h"
 #include "model/SearchMark.h"
 #include "model/SearchTyping.h"
@@ -1353,6 +1354,12 @@ private:
     bool approvingTogether_ = false;
     // The library read last asked for; an older one coming back is dropped.
     std::uint64_t libraryReadSerial_ = 0;
+    // Asks, on the worker pool, whether the vendor of the document just
+    // approved may now be trusted: counting its clean approvals reads every
+    // document of the vendor. The offer shown stays until the latest read
+    // lands; an answer to an offer meanwhile drops the read.
+    void readTrustOffer(const std::string& documentID);
+    LatestRead trustRead_;
 
 public:
     // How many documents the business holds, of each kind and from each

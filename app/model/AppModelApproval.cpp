@@ -51,13 +51,7 @@ void AppModel::approve(const QString& documentID, std::optional<LateChoice> late
     }
     setMemoryOffer(memory);
     if (!memory && !profile().isAccountant()) {
-        std::optional<Edits::TrustOffer> trust;
-        try {
-            trust = Edits(books).trustOffer(approved);
-        } catch (const std::exception&) {
-            trust.reset();
-        }
-        setTrustOffer(trust);
+        readTrustOffer(approved);
     }
     const std::int64_t proposals = afterApproval(approvedID);
     // The next document is selected before the queue is read again: the
@@ -81,6 +75,25 @@ void AppModel::approve(const QString& documentID, std::optional<LateChoice> late
     if (profile().isAccountant()) {
         recordAccountantApproval(approvedID);
     }
+}
+
+void AppModel::readTrustOffer(const std::string& documentID) {
+    const JobTicket ticket = jobTicket();
+    readLatestOffMainThread(
+        this, trustRead_,
+        [ticket, documentID]() -> std::optional<Edits::TrustOffer> {
+            try {
+                return Edits(*ticket.store).trustOffer(documentID);
+            } catch (const std::exception&) {
+                // An offer is a hint: without it the approval stands.
+                return std::nullopt;
+            }
+        },
+        [this, ticket](std::optional<Edits::TrustOffer> offer) {
+            if (stillOpen(ticket, "trust offer")) {
+                setTrustOffer(std::move(offer));
+            }
+        });
 }
 
 std::int64_t AppModel::afterApproval(const QString& documentID) {
@@ -228,6 +241,8 @@ void AppModel::close(const QString& periodID, bool acceptPending) {
     reload();
 }
 
+// Read after every reload, on the main thread: from the ledger's index, the
+// count and the three newest rows alone, never the whole month.
 AppModel::RecentApproved AppModel::recentApproved() const {
     const auto open = std::find_if(periods().begin(), periods().end(), [](const PeriodRecord& p) {
         return p.status == PeriodRecord::Status::open;
@@ -235,25 +250,23 @@ AppModel::RecentApproved AppModel::recentApproved() const {
     if (open == periods().end() || !store()) {
         return {};
     }
-    std::vector<DocumentRecord> approved;
     try {
-        approved = Ledger(*store()).entries(open->id);
+        return store()->writer().read([&](Connection& db) {
+            const Arguments period{open->id};
+            RecentApproved recent;
+            recent.count = db.fetchValue<std::int64_t>(
+                                 "SELECT count(*) FROM document WHERE period_id = ? AND status = "
+                                 "'approved' AND ledger_no IS NOT NULL",
+                                 period)
+                               .value_or(0);
+            recent.latest = Record::fetchAll<DocumentRecord>(
+                db, {"period_id = ? AND status = 'approved' AND ledger_no IS NOT NULL", period,
+                     "ledger_no DESC", 3});
+            return recent;
+        });
     } catch (const std::exception&) {
         return {};
     }
-    std::erase_if(approved, [](const DocumentRecord& document) {
-        return document.status != DocumentRecord::Status::approved;
-    });
-    std::stable_sort(approved.begin(), approved.end(),
-                     [](const DocumentRecord& first, const DocumentRecord& second) {
-                         return first.ledgerNo.value_or(std::string()) >
-                                second.ledgerNo.value_or(std::string());
-                     });
-    RecentApproved recent;
-    recent.count = static_cast<std::int64_t>(approved.size());
-    approved.resize(std::min<std::size_t>(approved.size(), 3));
-    recent.latest = std::move(approved);
-    return recent;
 }
 
 } // namespace rz

@@ -85,12 +85,9 @@ AppModel::NoteCounts unresolvedNotes(const EntityRecord& business, Connection& d
                                      const Profile& profile) {
     AppModel::NoteCounts counts;
     try {
-        for (const auto& row : db.fetchAll(
-                 "SELECT a.document_id, count(*) FROM annotation a JOIN document d ON d.id = "
-                 "a.document_id WHERE d.entity_id = ? AND a.resolved = 0 AND a.role = ? "
-                 "GROUP BY a.document_id",
-                 {business.id, std::string(profile.isAccountant() ? "owner" : "accountant")})) {
-            counts[QString::fromStdString(row.get<std::string>(0))] = row.get<std::int64_t>(1);
+        for (const auto& [document, count] : unresolvedNoteCounts(
+                 business.id, profile.isAccountant() ? "owner" : "accountant", db)) {
+            counts[QString::fromStdString(document)] = count;
         }
     } catch (const std::exception&) {
         // The notes are a hint beside the rows; the list stands without them.

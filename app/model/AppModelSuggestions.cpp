@@ -77,6 +77,8 @@ void AppModel::accept(const Edits::TrustOffer& offer) {
     if (!store() || !writable()) {
         return;
     }
+    // A count read before this answer would offer the vendor again.
+    trustRead_.drop();
     setTrustOffer(std::nullopt);
     try {
         Edits(*store()).trust(offer, services().clock->now());
@@ -111,6 +113,7 @@ void AppModel::decline(const Edits::TrustOffer& offer) {
             // The offer may come again after the next clean approval.
         }
     }
+    trustRead_.drop();
     setTrustOffer(std::nullopt);
 }
 

@@ -3,13 +3,10 @@
 #include "income/Income.h"
 #include "income/PeriodTotals.h"
 #include "model/DocumentLookups.h"
+#include "model/OffMainThread.h"
 #include "records/CategoryRecord.h"
 #include "records/DocumentRecord.h"
 
-#include <QCoreApplication>
-#include <QPointer>
-#include <QThread>
-#include <QThreadPool>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -114,24 +111,5 @@ struct EntryCounts {
 // Per period id of the business, in one read; a period without entries has
 // none. Throws the database's errors.
 std::map<std::string, EntryCounts> readEntryCounts(Store& store, const std::string& entityID);
-
-// Runs `work` on the worker pool and hands its result to `done` on the main
-// thread, unless `receiver` is gone by then. `work` must not touch the model.
-template <class Work, class Done>
-void readOffMainThread(QObject* receiver, Work work, Done done) {
-    QPointer<QObject> target(receiver);
-    QThreadPool::globalInstance()->start([target, work = std::move(work),
-                                          done = std::move(done)]() mutable {
-        auto result = work();
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [target, done = std::move(done), result = std::move(result)]() mutable {
-                if (target) {
-                    done(std::move(result));
-                }
-            },
-            Qt::QueuedConnection);
-    });
-}
 
 } // namespace rz

@@ -76,4 +76,22 @@ std::int64_t libraryDocumentCount(const EntityRecord& business, Connection& conn
         .value_or(0);
 }
 
+// Without the cross join SQLite starts from the business's documents, the
+// whole library, and looks each one up among the notes.
+const std::string_view unresolvedNotesQuery =
+    "SELECT a.document_id, count(*) FROM annotation a CROSS JOIN document d ON d.id = "
+    "a.document_id WHERE d.entity_id = ? AND a.resolved = 0 AND a.role = ? "
+    "GROUP BY a.document_id";
+
+std::map<std::string, std::int64_t> unresolvedNoteCounts(const std::string& businessID,
+                                                         std::string_view role,
+                                                         Connection& connection) {
+    std::map<std::string, std::int64_t> counts;
+    for (const auto& row :
+         connection.fetchAll(unresolvedNotesQuery, {businessID, std::string(role)})) {
+        counts[row.get<std::string>(0)] = row.get<std::int64_t>(1);
+    }
+    return counts;
+}
+
 } // namespace rz

@@ -6,7 +6,10 @@
 #include "search/Search.h"
 
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace rz {
@@ -41,5 +44,15 @@ std::vector<DocumentRecord> libraryDocuments(const EntityRecord& business, Conne
 // kind and merge filter, whatever the window. Throws the database's errors.
 std::int64_t libraryDocumentCount(const EntityRecord& business, Connection& connection,
                                   const LibraryChoice& choice);
+
+// Per document of the business, how many notes written by `role` ("owner"
+// or "accountant") are not resolved, inside the caller's read. Counted from
+// the notes, which are few, never from every document of the business.
+// Throws the database's errors.
+std::map<std::string, std::int64_t> unresolvedNoteCounts(const std::string& businessID,
+                                                         std::string_view role,
+                                                         Connection& connection);
+// Its query, with the business and the role to bind.
+extern const std::string_view unresolvedNotesQuery;
 
 } // namespace rz

@@ -4,6 +4,7 @@
 #include "core/Log.h"
 #include "core/Preferences.h"
 #include "model/Format.h"
+#include "model/LedgerReads.h"
 #include "theme/LanguageStore.h"
 
 #include <QTextBoundaryFinder>
@@ -84,10 +85,16 @@ QString ledgerPlaceCount(AppModel& model, const QStringList& months) {
     if (!open) {
         return {};
     }
-    const auto entries = model.entries(QString::fromStdString(open->id));
-    const auto approved = std::count_if(entries.begin(), entries.end(), [](const auto& entry) {
-        return entry.status == DocumentRecord::Status::approved;
-    });
+    // Counted from the ledger's index after every change of the model: the
+    // month's documents are not read.
+    std::int64_t approved = 0;
+    if (model.store()) {
+        try {
+            approved = readLedgerCounts(*model.store(), open->id).approved;
+        } catch (const std::exception&) {
+            approved = 0;
+        }
+    }
     return monthAbbreviation(*open, months) + QStringLiteral(" · ") +
            QString::fromStdString(Format::count(approved));
 }

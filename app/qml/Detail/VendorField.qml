@@ -77,7 +77,7 @@ Item {
         objectName: "vendorMenu"
 
         Repeater {
-            model: vendorField.fields.vendorChoices
+            model: menu.filled ? vendorField.fields.vendorChoices : []
             delegate: ThemedMenuItem {
                 required property var modelData
                 text: modelData.name

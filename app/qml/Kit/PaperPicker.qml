@@ -99,8 +99,10 @@ T.AbstractButton {
         x: mirrored ? picker.width - width : 0
         y: picker.height + 2
 
+        // A closed menu holds no items: a pane's pickers (the currencies
+        // are a long list) would make them all again with each pane.
         Repeater {
-            model: picker.options
+            model: menu.filled ? picker.options : []
             delegate: Controls.MenuItem {
                 id: item
                 required property var modelData

@@ -2,6 +2,9 @@
 #include "income/Income.h"
 #include "records/EventRecord.h"
 
+#include <QCoreApplication>
+#include <QTest>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 namespace rz {
@@ -95,6 +98,53 @@ TEST_F(SampleApproval, ALateDocumentAsksFirstThenBooksAsASupplement) {
     EXPECT_EQ(model.pendingSupplements(september), waiting + 1);
 }
 
+// Counting a vendor's clean approvals reads all its documents: the offer is
+// read on the worker pool and lands after the approval, but not once an
+// offer was answered or the store closed meanwhile.
+TEST_F(SampleApproval, TheTrustOfferLandsAfterTheApprovalUnlessOvertaken) {
+    // A vendor with clean approvals of its own whose defaults the document
+    // already holds: no memory offer, so its trust is asked.
+    const std::string document = sample.queueIDs().front();
+    ASSERT_TRUE(sample.document(document).vendorId);
+    const std::string vendor = *sample.document(document).vendorId;
+    sample.sql("UPDATE vendor SET auto_approve = 0, default_category_id = (SELECT category_id "
+               "FROM document WHERE id = ?), default_vat_treatment = (SELECT vat_treatment FROM "
+               "document WHERE id = ?) WHERE id = ?",
+               {document, document, vendor});
+    sample.sql("UPDATE document SET vendor_id = ?, approved_by = 'user' WHERE id IN (SELECT d.id "
+               "FROM document d WHERE d.status = 'approved' AND NOT EXISTS (SELECT 1 FROM field "
+               "f WHERE f.document_id = d.id AND f.method = 'user') LIMIT 3)",
+               {vendor});
+    sample.sql("DELETE FROM field WHERE document_id = ? AND method = 'user'", {document});
+    const auto landed = [] {
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+    };
+
+    model.approve(q(document));
+    ASSERT_FALSE(model.memoryOffer());
+    EXPECT_FALSE(model.trustOffer());
+    landed();
+    ASSERT_TRUE(model.trustOffer());
+    EXPECT_EQ(model.trustOffer()->vendorID, vendor);
+    EXPECT_GE(model.trustOffer()->cleanApprovals, 3);
+
+    // Another offer answered while the count is read: the count is dropped.
+    sample.undo.undo();
+    model.setTrustOffer(std::nullopt);
+    model.approve(q(document));
+    model.decline(Edits::TrustOffer{"vendor-x", "Earlier Vendor", 4});
+    landed();
+    EXPECT_FALSE(model.trustOffer());
+
+    // The store closed meanwhile.
+    sample.undo.undo();
+    model.approve(q(document));
+    model.forgetStore();
+    landed();
+    EXPECT_FALSE(model.trustOffer());
+}
+
 TEST_F(SampleApproval, OffersFollowEachApprovalAndTheAccountantIsNamed) {
     const Edits::TrustOffer earlier{"vendor-x", "Earlier Vendor", 4};
     const std::string other = sample.dated("2026-10-14");
@@ -110,11 +160,13 @@ TEST_F(SampleApproval, OffersFollowEachApprovalAndTheAccountantIsNamed) {
     EXPECT_EQ(model.memoryOffer()->categoryName, "Meals");
     EXPECT_EQ(model.trustOffer(), earlier);
 
-    // No memory offer: the owner's trust offer is asked again, and the
-    // earlier memory offer goes.
+    // No memory offer: the earlier memory offer goes at once, and the
+    // owner's trust offer is asked again, the earlier one standing until
+    // the answer lands.
     model.approve(q(other));
     EXPECT_FALSE(model.memoryOffer().has_value());
-    EXPECT_FALSE(model.trustOffer().has_value());
+    EXPECT_EQ(model.trustOffer(), earlier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !model.trustOffer().has_value(); }, 5000));
 
     model.setProfile(Profile::accountant("Salma Bennani"));
     model.setTrustOffer(earlier);

@@ -1,4 +1,5 @@
 #include "app/model/AppModelFixture.h"
+#include "model/LibraryRows.h"
 #include "records/EventRecord.h"
 #include "store/BundleCopy.h"
 #include "store/StoreManifest.h"
@@ -192,6 +193,32 @@ TEST(Notes, each_side_writes_under_its_own_name_and_counts_the_others_open_notes
     EXPECT_TRUE(model.openNotes().empty());
     model.setNoteResolved(QString::fromStdString(notes[0].id), false);
     EXPECT_EQ(model.openNotes().at(document), 1);
+}
+
+// Every reload counts the open notes: over a large library, starting from
+// the business's documents read them all on the main thread.
+TEST(Notes, open_notes_are_counted_from_the_notes_alone) {
+    Books books;
+    AppModel& model = *books.model;
+    const QString document = QString::fromStdString(books.document);
+    model.addNote(document, QStringLiteral("Missing VAT number"));
+    const std::string business = model.entity()->id;
+
+    const auto [counts, plan] = model.store()->writer().read([&](Connection& db) {
+        std::vector<std::string> steps;
+        for (const auto& row : db.fetchAll("EXPLAIN QUERY PLAN " +
+                                               std::string(unresolvedNotesQuery),
+                                           {business, std::string("owner")})) {
+            steps.push_back(row.get<std::string>(3));
+        }
+        return std::pair{unresolvedNoteCounts(business, "owner", db), steps};
+    });
+    EXPECT_EQ(counts, (std::map<std::string, std::int64_t>{{books.document, 1}}));
+    ASSERT_FALSE(plan.empty());
+    EXPECT_EQ(plan.front().rfind("SCAN a", 0), 0u) << plan.front();
+    EXPECT_EQ(model.store()->writer().read([&](Connection& db) {
+        return unresolvedNoteCounts(business, "accountant", db);
+    }).size(), 0u);
 }
 
 TEST(Notes, the_owner_without_a_business_writes_as_owner) {

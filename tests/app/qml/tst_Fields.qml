@@ -114,9 +114,13 @@ TestCase {
 
     function test_choosing_from_the_menu_writes_the_selection() {
         const menu = menuOf(picker)
+        // Closed, the menu holds no items to make again when the options
+        // change; opened, its items take clicks once drawn.
+        compare(menu.count, 0)
         mouseClick(picker)
         tryVerify(() => menu.opened)
         compare(menu.count, 4)
+        waitForRendering(menu.contentItem)
         // The current option is marked; a name with markup keeps its brackets.
         picker.selection = "receipt"
         verify(menu.itemAt(1).checked)
@@ -128,6 +132,7 @@ TestCase {
         compare(picker.selection, "invoice")
         compare(picker.currentLabel, "<b>Acme</b> invoice")
         compare(activated.count, 1)
+        tryCompare(menu, "count", 0)
     }
 
     function test_the_keyboard_opens_the_menu_and_chooses() {
@@ -136,6 +141,7 @@ TestCase {
         verify(picker.visualFocus)
         keyClick(Qt.Key_Space)
         tryVerify(() => menu.opened)
+        waitForRendering(menu.contentItem)
         keyClick(Qt.Key_Down)
         keyClick(Qt.Key_Down)
         keyClick(Qt.Key_Return)

@@ -61,6 +61,7 @@ TestCase {
         mouseClick(picker)
         const menu = findChild(picker, "pickerMenu")
         tryVerify(() => menu.opened)
+        waitForRendering(menu.contentItem)
         mouseClick(menu.itemAt(2))
         compare(Language.code, "fr")
         tryVerify(() => !menu.visible)
