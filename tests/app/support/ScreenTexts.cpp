@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
+#include <cstdio>
+#include <ctime>
 #include <deque>
 #include <leptonica/allheaders.h>
 #include <map>
@@ -173,6 +175,13 @@ QString readText(const QImage& image, const QString& language, const Way& way) {
     return comparable(QString::fromUtf8(text.get()));
 }
 
+// The processor time the calling thread has used.
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 QString shortened(const QString& text) {
     constexpr int most = 300;
     return text.size() <= most ? text : text.left(most) + QStringLiteral("…");
@@ -196,6 +205,7 @@ QStringList pictureFaults(const QImage& image, const ScreenText& row) {
         missing.append(QString::fromUtf8(word));
     }
     QStringList texts;
+    static const bool timesWanted = qEnvironmentVariableIsSet("RZ_SCREEN_TEXT_TIMES");
     // The row's first way, then the others in their order.
     std::vector<const Way*> order{&ways[static_cast<int>(row.first)]};
     for (const Way& way : ways) {
@@ -207,9 +217,19 @@ QStringList pictureFaults(const QImage& image, const ScreenText& row) {
         if (missing.isEmpty()) {
             break;
         }
+        const double started = threadSeconds();
         const QString text = readText(image, QString::fromUtf8(row.language), *way);
+        const qsizetype before = missing.size();
         missing.removeIf(
             [&text](const QString& word) { return containsWord(text, comparable(word)); });
+        if (timesWanted) {
+            // What tuning a row's first way needs: each way's cost and what
+            // it found, in processor time, which a busy machine changes less.
+            std::fprintf(stderr, "%s: way %d, %.2f s, found %d, %d still missing\n", row.picture,
+                         static_cast<int>(way - ways), threadSeconds() - started,
+                         static_cast<int>(before - missing.size()),
+                         static_cast<int>(missing.size()));
+        }
         if (!texts.contains(shortened(text))) {
             texts.append(shortened(text));
         }
