@@ -41,8 +41,17 @@ target_compile_options(rz_test_pch PRIVATE ${RZ_TEST_OPTIMISATION})
 # anonymous namespace must therefore have names of their own across the target;
 # tests keep theirs in a namespace named after the file.
 set(RZ_UNITY_BATCH 16 CACHE STRING "Sources compiled together in one unit (0: the whole target)")
+# A test program's units share more than a library's (GoogleTest's, Qt's and
+# the harnesses' templates and the model's headers): two of its groups of 16
+# compiled as one took seven tenths of the time of the two apart.
+set(RZ_TEST_UNITY_BATCH 32 CACHE STRING "Test sources compiled together in one unit (0: the whole program)")
+# The batch is RZ_UNITY_BATCH unless given after the name.
 function(rz_unity_build name)
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${RZ_UNITY_BATCH})
+  set(batch ${RZ_UNITY_BATCH})
+  if(ARGC GREATER 1)
+    set(batch ${ARGV1})
+  endif()
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
 endfunction()
 
 # clang cannot compile qpdf's headers as C++20 against libstdc++ 12 (a vector
@@ -135,7 +144,7 @@ function(rz_add_tests name)
     RZ_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     RZ_PYTHON3="${RZ_PYTHON3}"
     RZ_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared")
-  rz_unity_build(${name})
+  rz_unity_build(${name} ${RZ_TEST_UNITY_BATCH})
   rz_test_program(${name})
   rz_discover_suites(${name} LABELS ${ARG_LABELS})
 endfunction()
