@@ -34,6 +34,8 @@ constexpr int fewestColours = 8;
 // is read in these ways in turn until every word of its row is found. Each
 // way gives the same text for the same picture on every run.
 struct Way {
+    // As the row's first way names it.
+    const char* name;
     int scale;
     // Tesseract's page segmentation: 3 finds blocks and columns, 11 finds
     // as much loose text as it can.
@@ -46,10 +48,10 @@ struct Way {
 
 // In the order of Reading.
 constexpr Way ways[] = {
-    {2, "3", "0", false},
-    {2, "11", "2", false},
-    {2, "11", "0", true},
-    {3, "3", "0", false},
+    {"blocks", 2, "3", "0", false},
+    {"loose", 2, "11", "2", false},
+    {"inverted", 2, "11", "0", true},
+    {"enlarged", 3, "3", "0", false},
 };
 
 bool isArabicMark(const QChar c) {
@@ -225,8 +227,8 @@ QStringList pictureFaults(const QImage& image, const ScreenText& row) {
         if (timesWanted) {
             // What tuning a row's first way needs: each way's cost and what
             // it found, in processor time, which a busy machine changes less.
-            std::fprintf(stderr, "%s: way %d, %.2f s, found %d, %d still missing\n", row.picture,
-                         static_cast<int>(way - ways), threadSeconds() - started,
+            std::fprintf(stderr, "%s: %s, %.2f s, found %d, %d still missing\n", row.picture,
+                         way->name, threadSeconds() - started,
                          static_cast<int>(before - missing.size()),
                          static_cast<int>(missing.size()));
         }
