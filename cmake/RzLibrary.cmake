@@ -29,8 +29,11 @@ target_link_libraries(rz_test_pch PRIVATE nlohmann_json::nlohmann_json GTest::gt
 target_precompile_headers(rz_test_pch PRIVATE ${RZ_COMMON_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
 
 # Test code is compiled with light optimisation: the code under test keeps the
-# build's own level, and the tests' assertions gain nothing from more.
-set(RZ_TEST_OPTIMISATION $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+# build's own level, and the tests' assertions gain nothing from more. GCC's
+# -Og compiles a test unit in two thirds of -O1's time (less inlining and
+# fewer passes over the code it makes) and runs it nearly as fast; the tests
+# were half of a clean build's compiling.
+set(RZ_TEST_OPTIMISATION $<$<CONFIG:RelWithDebInfo,Release>:-Og>)
 target_compile_options(rz_test_pch PRIVATE ${RZ_TEST_OPTIMISATION})
 
 # Sources of one target are compiled in groups of RZ_UNITY_BATCH, so templates
@@ -38,8 +41,17 @@ target_compile_options(rz_test_pch PRIVATE ${RZ_TEST_OPTIMISATION})
 # anonymous namespace must therefore have names of their own across the target;
 # tests keep theirs in a namespace named after the file.
 set(RZ_UNITY_BATCH 16 CACHE STRING "Sources compiled together in one unit (0: the whole target)")
+# A test program's units share more than a library's (GoogleTest's, Qt's and
+# the harnesses' templates and the model's headers): two of its groups of 16
+# compiled as one took seven tenths of the time of the two apart.
+set(RZ_TEST_UNITY_BATCH 32 CACHE STRING "Test sources compiled together in one unit (0: the whole program)")
+# The batch is RZ_UNITY_BATCH unless given after the name.
 function(rz_unity_build name)
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${RZ_UNITY_BATCH})
+  set(batch ${RZ_UNITY_BATCH})
+  if(ARGC GREATER 1)
+    set(batch ${ARGV1})
+  endif()
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
 endfunction()
 
 # clang cannot compile qpdf's headers as C++20 against libstdc++ 12 (a vector
@@ -132,7 +144,7 @@ function(rz_add_tests name)
     RZ_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     RZ_PYTHON3="${RZ_PYTHON3}"
     RZ_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared")
-  rz_unity_build(${name})
+  rz_unity_build(${name} ${RZ_TEST_UNITY_BATCH})
   rz_test_program(${name})
   rz_discover_suites(${name} LABELS ${ARG_LABELS})
 endfunction()

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
+#include <cstdio>
+#include <ctime>
 #include <deque>
 #include <leptonica/allheaders.h>
 #include <map>
@@ -32,6 +34,8 @@ constexpr int fewestColours = 8;
 // is read in these ways in turn until every word of its row is found. Each
 // way gives the same text for the same picture on every run.
 struct Way {
+    // As the row's first way names it.
+    const char* name;
     int scale;
     // Tesseract's page segmentation: 3 finds blocks and columns, 11 finds
     // as much loose text as it can.
@@ -44,10 +48,10 @@ struct Way {
 
 // In the order of Reading.
 constexpr Way ways[] = {
-    {2, "3", "0", false},
-    {2, "11", "2", false},
-    {2, "11", "0", true},
-    {3, "3", "0", false},
+    {"blocks", 2, "3", "0", false},
+    {"loose", 2, "11", "2", false},
+    {"inverted", 2, "11", "0", true},
+    {"enlarged", 3, "3", "0", false},
 };
 
 bool isArabicMark(const QChar c) {
@@ -173,6 +177,13 @@ QString readText(const QImage& image, const QString& language, const Way& way) {
     return comparable(QString::fromUtf8(text.get()));
 }
 
+// The processor time the calling thread has used.
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 QString shortened(const QString& text) {
     constexpr int most = 300;
     return text.size() <= most ? text : text.left(most) + QStringLiteral("…");
@@ -196,6 +207,7 @@ QStringList pictureFaults(const QImage& image, const ScreenText& row) {
         missing.append(QString::fromUtf8(word));
     }
     QStringList texts;
+    static const bool timesWanted = qEnvironmentVariableIsSet("RZ_SCREEN_TEXT_TIMES");
     // The row's first way, then the others in their order.
     std::vector<const Way*> order{&ways[static_cast<int>(row.first)]};
     for (const Way& way : ways) {
@@ -207,9 +219,19 @@ QStringList pictureFaults(const QImage& image, const ScreenText& row) {
         if (missing.isEmpty()) {
             break;
         }
+        const double started = threadSeconds();
         const QString text = readText(image, QString::fromUtf8(row.language), *way);
+        const qsizetype before = missing.size();
         missing.removeIf(
             [&text](const QString& word) { return containsWord(text, comparable(word)); });
+        if (timesWanted) {
+            // What tuning a row's first way needs: each way's cost and what
+            // it found, in processor time, which a busy machine changes less.
+            std::fprintf(stderr, "%s: %s, %.2f s, found %d, %d still missing\n", row.picture,
+                         way->name, threadSeconds() - started,
+                         static_cast<int>(before - missing.size()),
+                         static_cast<int>(missing.size()));
+        }
         if (!texts.contains(shortened(text))) {
             texts.append(shortened(text));
         }

@@ -26,12 +26,14 @@ struct ScreenText {
     // Pick ones it reads at the picture's size on every skin; a phrase that
     // is read only some of the time hides faults instead of showing them.
     std::vector<const char*> words;
-    // The way tried first, then the others in their order: the one that
-    // found the last of the words when the ways before it found only some,
-    // which most of the time finds them all alone. A picture's verdict is the
-    // same in any order (each of its words must be found by one way or
-    // another, and the ways stop once all are); only the reading is shorter,
-    // and each way takes seconds of a test run.
+    // The way tried first, then the others in their order: the one that,
+    // read first, finds all the words at the least cost, as measured on the
+    // saved pictures (RZ_SCREEN_TEXT_TIMES=1 prints each reading's time and
+    // the words it found). A dark screen is mostly read inverted: it takes
+    // about six tenths of the time of its blocks and finds the same words. A
+    // picture's verdict is the same in any order (each of its words must be
+    // found by one way or another, and the ways stop once all are); only the
+    // reading is shorter, and each way takes seconds of a test run.
     Reading first = Reading::blocks;
 };
 
