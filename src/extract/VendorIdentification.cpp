@@ -344,6 +344,13 @@ std::optional<ExLine> headingLine(const std::vector<ExLine>& page1, double heigh
             continue;
         }
         ExLine part = prominentPart(line);
+        // A name printed on its address's line comes first: a word at the
+        // end of an address line that recognition read tall ("SHAH ALAN,")
+        // is the address's.
+        if (part.text != line.text && !line.text.starts_with(part.text) &&
+            isIssuerDetail(line.text)) {
+            continue;
+        }
         if (std::string bare = withoutAddressOrTitle(part.text); !bare.empty()) {
             part.text = std::move(bare);
         }
@@ -565,6 +572,10 @@ bool passesNewVendorTest(const ExLine& line, const std::vector<std::string>& own
         "(?<![\\p{L}])(?:please|s['’]il vous pla[iî]t|bitte|por favor|per favore|alstublieft|"
         "من فضلك|يرجى)(?![\\p{L}])|[\\p{L}\\p{N})]:\\s*$");
 
+    // A line opening on the end of a bracket ("ALAM) Sdn Bhd") is the end of
+    // a name begun on the line above.
+    static const Pattern closesABracket("^[^\\p{L}\\p{N}(]*[\\p{L}\\p{N}][^\\s(]*\\)");
+
     const std::string normal = normalizeVendor(line.text);
     std::size_t letters = 0;
     forEachScalar(normal, [&](UChar32 scalar) { letters += isLetter(scalar) ? 1 : 0; });
@@ -588,7 +599,7 @@ bool passesNewVendorTest(const ExLine& line, const std::vector<std::string>& own
         return false;
     }
     if (address.foundIn(line.text) || isAddressLine(line.text) || arabicStreet.foundIn(line.text) ||
-        isNotAName(line.text)) {
+        isNotAName(line.text) || closesABracket.foundIn(line.text)) {
         return false;
     }
     std::size_t words = 0;
