@@ -523,12 +523,13 @@ private:
                 add(above->text + " " + std::string(named), 0.78, above);
                 return;
             }
-            // Of name lines stacked over the address, the top one is the
-            // company: the lines under it say what it trades as or which
-            // branch it is ("THREE STOOGES" over "BISTRO & CAFE"), or are
-            // what recognition made of a mark under it. A line with a legal
-            // form is the company whatever brand is printed over it, and a
-            // number after a label ("REF NO : 001694251248") is no name.
+            // Of name lines stacked over the address in one type size, the
+            // top one is the company: the lines under it say what it trades
+            // as or which branch it is ("THREE STOOGES" over "BISTRO &
+            // CAFE"). A logo's words set much larger over the name are no
+            // line of it, a line with a legal form is the company whatever
+            // brand is printed over it, and a number after a label ("REF NO
+            // : 001694251248") is no name.
             static const Pattern labelledNumber("^[^(\\[{]*[:#]\\s*\\d{5,}");
             ExLine top = line;
             std::string name(named);
@@ -537,6 +538,7 @@ private:
                 ExLine part = largest(*above);
                 const std::string upper(withoutRegistration(part.text));
                 if (!inTopBand(part) || part.bbox.h < 0.8 * top.bbox.h ||
+                    part.bbox.h > 1.25 * top.bbox.h ||
                     isIssuerDetail(part.text) || labelledNumber.foundIn(part.text) ||
                     onlyLegalForms(upper) || !mayName(part, upper)) {
                     break;
