@@ -440,6 +440,20 @@ private:
     // line at the top of the page that gives the issuer's details (its
     // street, postcode, registration or tax number, telephone), within three
     // lines of it, that may be a name. Till receipts print no other heading.
+    // Whether a line is set in display type, half as tall again as the
+    // middle height of the page's lines: a heading of two lines in display
+    // type is one name, which the heading rule reads whole.
+    bool inDisplayType(const ExLine& line) const {
+        std::vector<double> heights;
+        heights.reserve(page1_.size());
+        for (const ExLine& other : page1_) {
+            heights.push_back(other.bbox.h);
+        }
+        const auto middle = heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2);
+        std::nth_element(heights.begin(), middle, heights.end());
+        return !heights.empty() && line.bbox.h >= 1.5 * *middle;
+    }
+
     // The first line at the top of the page that gives the issuer's
     // details, in reading order. Figures alone over every line of words
     // are a number stamped or written on the slip, not the issuer's.
@@ -533,9 +547,12 @@ private:
             static const Pattern labelledNumber("^[^(\\[{]*[:#]\\s*\\d{5,}");
             ExLine top = line;
             std::string name(named);
-            for (const ExLine* above = lineAbove(top); above && !endsInLegalForm(name);
+            for (const ExLine* above = lineAbove(top);
+                 above && !endsInLegalForm(name) && !inDisplayType(top);
                  above = lineAbove(top)) {
-                ExLine part = largest(*above);
+                // Whole: a sign set small between its words ("Carter & Moss")
+                // does not cut a name printed over another.
+                ExLine part = *above;
                 const std::string upper(withoutRegistration(part.text));
                 if (!inTopBand(part) || part.bbox.h < 0.8 * top.bbox.h ||
                     part.bbox.h > 1.25 * top.bbox.h ||

@@ -613,6 +613,17 @@ TEST(VendorIdentification, a_receipt_is_headed_by_its_company_line_not_its_addre
           lineAt("CO. NO. (458592-T)", 760, 2, 16),
           lineAt("LG226, Lor 7, UTAMA SHOPPING CENTRE", 740, 3, 16)},
          "CHEF LEE SDN BHD"},
+        // Set in display type, the two lines are the heading's to read: the
+        // first line is not cut at its joining sign.
+        {"a name in display type over its trade, its joining sign set small",
+         {fixtures::mixedLine({{"Carter", 34}, {"&", 12}, {"Moss", 34}}, 45, 789, 0),
+          lineAt("Plumbing and Heating |", 773, 1, 40),
+          exLine("INVOICE", Box{488, 786, 80, 22}, 0, 2),
+          lineAt("Unit 9, Dock Road, Hull HU1 2AB", 740, 3, 14),
+          lineAt("Customer Hughes & Patel Architects", 719, 4, 12),
+          lineAt("2 Park Row", 703, 5, 11), lineAt("Bristol BS1 5LJ", 693, 6, 10),
+          lineAt("Consultation", 609, 7, 8), lineAt("Total", 550, 8, 10)},
+         "Plumbing and Heating"},
         {"the foot of the slip before, above the header",
          {lineAt("Thank You, Please come again.", 830, 0, 14),
           lineAt("Goods Sold Are Not Returnable.", 814, 1, 12),
