@@ -436,24 +436,6 @@ private:
         return before;
     }
 
-    // The name heading the issuer's block: the nearest line above the first
-    // line at the top of the page that gives the issuer's details (its
-    // street, postcode, registration or tax number, telephone), within three
-    // lines of it, that may be a name. Till receipts print no other heading.
-    // Whether a line is set in display type, half as tall again as the
-    // middle height of the page's lines: a heading of two lines in display
-    // type is one name, which the heading rule reads whole.
-    bool inDisplayType(const ExLine& line) const {
-        std::vector<double> heights;
-        heights.reserve(page1_.size());
-        for (const ExLine& other : page1_) {
-            heights.push_back(other.bbox.h);
-        }
-        const auto middle = heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2);
-        std::nth_element(heights.begin(), middle, heights.end());
-        return !heights.empty() && line.bbox.h >= 1.5 * *middle;
-    }
-
     // The first line at the top of the page that gives the issuer's
     // details, in reading order. Figures alone over every line of words
     // are a number stamped or written on the slip, not the issuer's.
@@ -471,6 +453,10 @@ private:
         return nullptr;
     }
 
+    // The name heading the issuer's block: the nearest line above the first
+    // line at the top of the page that gives the issuer's details (its
+    // street, postcode, registration or tax number, telephone), within three
+    // lines of it, that may be a name. Till receipts print no other heading.
     void nameAboveDetails() {
         const ExLine* details = firstDetail();
         const std::size_t first =
@@ -548,7 +534,7 @@ private:
             ExLine top = line;
             std::string name(named);
             for (const ExLine* above = lineAbove(top);
-                 above && !endsInLegalForm(name) && !inDisplayType(top);
+                 above && !endsInLegalForm(name) && !inDisplayType(top, page1_);
                  above = lineAbove(top)) {
                 // Whole: a sign set small between its words ("Carter & Moss")
                 // does not cut a name printed over another.
@@ -965,6 +951,17 @@ std::vector<ExLine> partsByTypeSize(const ExLine& line) {
     // A line that falls into more than three parts is recognition boxing the
     // words of one size unevenly, not a layout.
     return parts.empty() || parts.size() > 3 ? std::vector<ExLine>{line} : parts;
+}
+
+bool inDisplayType(const ExLine& line, const std::vector<ExLine>& page1) {
+    std::vector<double> heights;
+    heights.reserve(page1.size());
+    for (const ExLine& other : page1) {
+        heights.push_back(other.bbox.h);
+    }
+    const auto middle = heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2);
+    std::nth_element(heights.begin(), middle, heights.end());
+    return !heights.empty() && line.bbox.h >= 1.5 * *middle;
 }
 
 std::string_view trimmedOfSeparators(std::string_view text) {

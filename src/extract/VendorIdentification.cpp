@@ -252,19 +252,6 @@ ExLine joined(const ExLine& first, const ExLine& second) {
     return both;
 }
 
-// Whether a line is set in display type: half as tall again as the middle
-// height of the page's lines.
-bool inDisplayType(const ExLine& line, const std::vector<ExLine>& page1) {
-    std::vector<double> heights;
-    heights.reserve(page1.size());
-    for (const ExLine& other : page1) {
-        heights.push_back(other.bbox.h);
-    }
-    const auto middle = heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2);
-    std::nth_element(heights.begin(), middle, heights.end());
-    return !heights.empty() && line.bbox.h >= 1.5 * *middle;
-}
-
 // A name set on two lines, read as one: the first line ends, or the second
 // opens, where a name goes on, or both are set in the same display type and
 // both could be a name ("Carter & Moss" over "Plumbing and Heating").
