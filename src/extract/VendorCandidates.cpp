@@ -125,11 +125,12 @@ bool isDebris(const ExLine& line) {
 }
 
 // The text without the registration number printed after a name
-// ("(88842-H)", "1110644-V", "[308255-X]").
+// ("(88842-H)", "1110644-V", "[308255-X]"), its opening bracket read as a
+// brace ("{519537-X)") and a speck after it read as a quote.
 std::string_view withoutRegistration(std::string_view text) {
     static const Pattern registration(
-        "\\s*(?:\\([^()]*\\d[^()]*\\)?|\\[[^\\]]*\\d[^\\]]*\\]?|[A-Z]{0,3}\\d{4,}[-\\s]?[^\\s\\d]?)"
-        "[\\s.,;:]*$");
+        "\\s*(?:[({][^(){}]*\\d[^(){}]*[)}]?|\\[[^\\]]*\\d[^\\]]*\\]?|[A-Z]{0,3}\\d{4,}[-\\s]?"
+        "[^\\s\\d]?)[\\s.,;:'\"`\u2018\u2019]*$");
     if (const std::optional<PatternMatch> found = registration.first(text);
         found && found->range.start > 0) {
         return trimmedOfSeparators(text.substr(0, found->range.start));
@@ -168,6 +169,24 @@ bool onlyLegalForms(std::string_view text) {
         rest = std::string(kept.substr(0, found->range.start));
         stripped = true;
     }
+}
+
+// A label that names who owns or runs the shop ("Owned By :", "Operated
+// by", "A member of"), misread letters of its first word included, alone on
+// its line or closed by a colon; "sold by" and "issued by" name the issuer
+// itself.
+const Pattern& ownerLabel() {
+    static const Pattern pattern(
+        "^\\W*(?:(?!(?:sold|issued)\\b)\\p{L}+\\s+by|a\\s+(?:member|subsidiary|division)\\s+of|"
+        "dimiliki\\s+oleh|milik)(?:\\s*:\\s*|\\s*$)");
+    return pattern;
+}
+
+std::string_view afterOwnerLabel(std::string_view text) {
+    if (const std::optional<PatternMatch> found = ownerLabel().first(text)) {
+        return text.substr(found->range.end);
+    }
+    return text;
 }
 
 } // namespace
@@ -246,6 +265,7 @@ public:
         for (const auto& named : organisations) {
             organisation(named.first);
         }
+        found_.insert(found_.end(), owners_.begin(), owners_.end());
         // A customer's block printed near the top often ends in a legal form
         // too: its lines never name the issuer.
         // A line recognition was unsure of is debris, not a name.
@@ -287,8 +307,8 @@ private:
         }
     }
 
-    void legalFormLines() {
-        static const Pattern legalSuffix(
+    static const Pattern& legalSuffix() {
+        static const Pattern pattern(
             "\\b(?:limited|ltd\\.?|llc|l\\.l\\.c\\.|inc\\.?|gmbh|ag|s\\.?a\\.?|sarl|sarlau|"
             "s\\.a\\.r\\.l\\.|sas|sasu|bv|b\\.v\\.|nv|srl|s\\.r\\.l\\.|s\\.r\\.o\\.|plc|oy|ab|spa|"
             "s\\.p\\.a\\.|sl|s\\.l\\.|s[do0]n[.,]?\\s?[br]hd|bhd|s/b|pte\\.?\\s?ltd|pvt\\.?\\s?ltd|"
@@ -296,6 +316,12 @@ private:
             // A sole trader's or partnership's name ends in what it is
             // registered as ("Esjay Fuel Enterprise", "Ann Giap Trading").
             "enterprise|trading)\\.?\\s*$");
+        return pattern;
+    }
+
+    static bool endsInLegalForm(std::string_view name) { return legalSuffix().foundIn(name); }
+
+    void legalFormLines() {
         static const Pattern fromPrefix(
             "^\\s*(?:your\\s+)?(?:new\\s+)?(?:receipt|invoice|payment|order|bill|statement|"
             "facture|re[çc]u|votre\\s+(?:facture|re[çc]u)|rechnung|quittung)\\s+(?:from|de|d['’]|"
@@ -316,7 +342,7 @@ private:
             // Sdn Bhd (88842-H)") is no part of it.
             const std::string_view named = withoutRegistration(line.text);
             const std::size_t words = piecesBetweenSpaces(named).size();
-            if (!inTopBand(line) || words > 7 || !legalSuffix.foundIn(named) ||
+            if (!inTopBand(line) || words > 7 || !legalSuffix().foundIn(named) ||
                 isAddressLine(line.text) ||
                 (business_.isEntity(named) && !onlyLegalForms(named))) {
                 continue;
@@ -346,6 +372,16 @@ private:
             if (words < 2) {
                 continue;
             }
+            // The company named as the shop's owner or operator ("Owned
+            // By :" over it) under the shop's own details stands behind the
+            // name the shop trades under: it is the vendor only when the
+            // page names no other. Named in the heading, it is the vendor.
+            const ExLine* above = lineAbove(line);
+            const ExLine* details = firstDetail();
+            const bool owner = details && line.bbox.midY() < details->bbox.midY() &&
+                               (ownerLabel().foundIn(named) ||
+                                (above && ownerLabel().foundIn(above->text) &&
+                                 characterCount(afterOwnerLabel(above->text)) <= 2));
             std::string name;
             std::size_t from = 0;
             for (const PatternMatch& match : fromPrefix.ranges(named)) {
@@ -353,9 +389,15 @@ private:
                 from = match.range.end;
             }
             name.append(named, from);
+            name = std::string(afterOwnerLabel(name));
             if ((piecesBetweenSpaces(name).size() > 1 || characterCount(name) > 3) &&
                 !business_.isEntity(name)) {
-                add(name, 0.82, &line);
+                if (owner) {
+                    owners_.push_back(VendorCandidate{std::string(trimmedOfSeparators(name)), 0.82,
+                                                      line});
+                } else {
+                    add(name, 0.82, &line);
+                }
             }
         }
     }
@@ -394,50 +436,75 @@ private:
         return before;
     }
 
+    // The first line at the top of the page that gives the issuer's
+    // details, in reading order. Figures alone over every line of words
+    // are a number stamped or written on the slip, not the issuer's.
+    const ExLine* firstDetail() const {
+        bool worded = false;
+        for (const ExLine& line : page1_) {
+            if (!worded && letterCount(line.text) == 0) {
+                continue;
+            }
+            worded = worded || !isDebris(line);
+            if (inTopBand(line) && isIssuerDetail(line.text)) {
+                return &line;
+            }
+        }
+        return nullptr;
+    }
+
     // The name heading the issuer's block: the nearest line above the first
     // line at the top of the page that gives the issuer's details (its
     // street, postcode, registration or tax number, telephone), within three
     // lines of it, that may be a name. Till receipts print no other heading.
     void nameAboveDetails() {
-        std::size_t first = page1_.size();
-        for (std::size_t i = 0; i < page1_.size(); ++i) {
-            if (inTopBand(page1_[i]) && isIssuerDetail(page1_[i].text)) {
-                first = i;
-                break;
-            }
-        }
+        const ExLine* details = firstDetail();
+        const std::size_t first =
+            details ? static_cast<std::size_t>(details - page1_.data()) : page1_.size();
         const bool arabicPage = mostlyArabic(page1_);
-        for (std::size_t back = 1; back <= 3 && back <= first && first < page1_.size(); ++back) {
-            const ExLine& whole = page1_[first - back];
-            // The part in the line's largest type: a title set small beside
-            // the name is no part of it.
+        // The part in a line's largest type: a title set small beside the
+        // name is no part of it.
+        const auto largest = [](const ExLine& whole) {
             const std::vector<ExLine> parts = partsByTypeSize(whole);
-            const ExLine& line = *std::max_element(
-                parts.begin(), parts.end(),
-                [](const ExLine& a, const ExLine& b) { return a.bbox.h < b.bbox.h; });
+            return *std::max_element(parts.begin(), parts.end(), [](const ExLine& a, const ExLine& b) {
+                return a.bbox.h < b.bbox.h;
+            });
+        };
+        // A street printed with its number after it ("Meir 45", "Markt 7")
+        // stands between the name and its town.
+        static const Pattern numberedStreet(
+            "^\\p{L}[\\p{L} .'’-]*\\s\\d{1,4}[a-z]?(?:[-/]\\d{1,4})?,?$");
+        // A line that holds the document's title is left to the heading
+        // rule, which reads the name without it.
+        static const Pattern title(
+            "(?<![\\p{L}])(?:invoice|facture|factura|fattura|rechnung|factuur|fatura|receipt|"
+            "re[çc]u|documento di trasporto|delivery note|bon de livraison|lieferschein|"
+            "albar[aá]n|pakbon|quote|devis|angebot|preventivo|presupuesto|offerte|credit note|"
+            "avoir|gutschrift|فاتورة)(?![\\p{L}])");
+        // The shop's page at a social network or its web or mail address.
+        static const Pattern webAddress(
+            "[\\w.+\\-]+@[\\w\\-]+(?:\\.[\\w\\-]+)+|(?:https?://|www\\.)\\S+|\\b[\\w\\-]+\\."
+            "(?:com|net|org|io|co|my|sg|ma|fr|de|eu|uk)\\b");
+        // Whether a line, read without its registration number, may be the
+        // name; of a name printed in two scripts, the page's own.
+        const auto mayName = [&](const ExLine& line, std::string_view named) {
+            ExLine alone = line;
+            alone.text = std::string(named);
+            return !isDebris(line) && !numberedStreet.foundIn(line.text) &&
+                   !webAddress.foundIn(line.text) &&
+                   !title.foundIn(line.text) && readsRightToLeft(line.text) == arabicPage &&
+                   passesNewVendorTest(alone, {}) && !business_.isEntity(named) &&
+                   !isCustomerLine(line, page1_);
+        };
+        for (std::size_t back = 1; back <= 3 && back <= first && first < page1_.size(); ++back) {
+            const ExLine line = largest(page1_[first - back]);
             if (!inTopBand(line) || line.page != page1_[first].page ||
                 !(line.bbox.midY() > page1_[first].bbox.midY()) ||
                 isIssuerDetail(line.text)) {
                 break;
             }
             const std::string_view named = withoutRegistration(line.text);
-            ExLine alone = line;
-            alone.text = std::string(named);
-            // A street printed with its number after it ("Meir 45", "Markt
-            // 7") stands between the name and its town.
-            static const Pattern numberedStreet(
-                "^\\p{L}[\\p{L} .'’-]*\\s\\d{1,4}[a-z]?(?:[-/]\\d{1,4})?,?$");
-            // Of a name printed in two scripts, the page's own.
-            // A line that holds the document's title is left to the
-            // heading rule, which reads the name without it.
-            static const Pattern title(
-                "(?<![\\p{L}])(?:invoice|facture|factura|fattura|rechnung|factuur|fatura|receipt|"
-                "re[çc]u|documento di trasporto|delivery note|bon de livraison|lieferschein|"
-                "albar[aá]n|pakbon|quote|devis|angebot|preventivo|presupuesto|offerte|credit note|"
-                "avoir|gutschrift|فاتورة)(?![\\p{L}])");
-            if (isDebris(line) || numberedStreet.foundIn(line.text) || title.foundIn(line.text) || readsRightToLeft(line.text) != arabicPage ||
-                !passesNewVendorTest(alone, {}) || business_.isEntity(named) ||
-                isCustomerLine(line, page1_)) {
+            if (!mayName(line, named)) {
                 continue;
             }
             // A name set much larger elsewhere at the top that shares a word
@@ -456,7 +523,33 @@ private:
                 add(above->text + " " + std::string(named), 0.78, above);
                 return;
             }
-            add(named, 0.78, &line);
+            // Of name lines stacked over the address in one type size, the
+            // top one is the company: the lines under it say what it trades
+            // as or which branch it is ("THREE STOOGES" over "BISTRO &
+            // CAFE"). A logo's words set much larger over the name are no
+            // line of it, a line with a legal form is the company whatever
+            // brand is printed over it, and a number after a label ("REF NO
+            // : 001694251248") is no name.
+            static const Pattern labelledNumber("^[^(\\[{]*[:#]\\s*\\d{5,}");
+            ExLine top = line;
+            std::string name(named);
+            for (const ExLine* above = lineAbove(top);
+                 above && !endsInLegalForm(name) && !inDisplayType(top, page1_);
+                 above = lineAbove(top)) {
+                // Whole: a sign set small between its words ("Carter & Moss")
+                // does not cut a name printed over another.
+                ExLine part = *above;
+                const std::string upper(withoutRegistration(part.text));
+                if (!inTopBand(part) || part.bbox.h < 0.8 * top.bbox.h ||
+                    part.bbox.h > 1.25 * top.bbox.h ||
+                    isIssuerDetail(part.text) || labelledNumber.foundIn(part.text) ||
+                    onlyLegalForms(upper) || !mayName(part, upper)) {
+                    break;
+                }
+                top = std::move(part);
+                name = upper;
+            }
+            add(name, 0.78, &top);
             return;
         }
     }
@@ -568,6 +661,8 @@ private:
     BusinessKeys business_;
     double topBand_;
     std::vector<VendorCandidate> found_;
+    // The companies named as the shop's owner, proposed after every other name.
+    std::vector<VendorCandidate> owners_;
 };
 
 std::unordered_set<std::string> buildCountryNames() {
@@ -856,6 +951,17 @@ std::vector<ExLine> partsByTypeSize(const ExLine& line) {
     // A line that falls into more than three parts is recognition boxing the
     // words of one size unevenly, not a layout.
     return parts.empty() || parts.size() > 3 ? std::vector<ExLine>{line} : parts;
+}
+
+bool inDisplayType(const ExLine& line, const std::vector<ExLine>& page1) {
+    std::vector<double> heights;
+    heights.reserve(page1.size());
+    for (const ExLine& other : page1) {
+        heights.push_back(other.bbox.h);
+    }
+    const auto middle = heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2);
+    std::nth_element(heights.begin(), middle, heights.end());
+    return !heights.empty() && line.bbox.h >= 1.5 * *middle;
 }
 
 std::string_view trimmedOfSeparators(std::string_view text) {

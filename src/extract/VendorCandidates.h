@@ -78,6 +78,11 @@ const std::unordered_set<std::string>& countryNames();
 // that would fall into more than three parts, is its own only part.
 std::vector<ExLine> partsByTypeSize(const ExLine& line);
 
+// Whether a line is set in display type: half as tall again as the middle
+// height of the page's lines. A heading of two lines in display type is one
+// name, which the heading rule reads whole.
+bool inDisplayType(const ExLine& line, const std::vector<ExLine>& page1);
+
 // Whether a line gives the issuer's details rather than its name: its
 // street or postcode, its registration or tax number, its telephone.
 bool isIssuerDetail(std::string_view text);

@@ -252,19 +252,6 @@ ExLine joined(const ExLine& first, const ExLine& second) {
     return both;
 }
 
-// Whether a line is set in display type: half as tall again as the middle
-// height of the page's lines.
-bool inDisplayType(const ExLine& line, const std::vector<ExLine>& page1) {
-    std::vector<double> heights;
-    heights.reserve(page1.size());
-    for (const ExLine& other : page1) {
-        heights.push_back(other.bbox.h);
-    }
-    const auto middle = heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2);
-    std::nth_element(heights.begin(), middle, heights.end());
-    return !heights.empty() && line.bbox.h >= 1.5 * *middle;
-}
-
 // A name set on two lines, read as one: the first line ends, or the second
 // opens, where a name goes on, or both are set in the same display type and
 // both could be a name ("Carter & Moss" over "Plumbing and Heating").
@@ -344,6 +331,13 @@ std::optional<ExLine> headingLine(const std::vector<ExLine>& page1, double heigh
             continue;
         }
         ExLine part = prominentPart(line);
+        // A name printed on its address's line comes first: a word at the
+        // end of an address line that recognition read tall ("SHAH ALAN,")
+        // is the address's.
+        if (part.text != line.text && !line.text.starts_with(part.text) &&
+            isIssuerDetail(line.text)) {
+            continue;
+        }
         if (std::string bare = withoutAddressOrTitle(part.text); !bare.empty()) {
             part.text = std::move(bare);
         }
@@ -408,6 +402,50 @@ bool sameNameWithoutLegalForms(std::string_view trade, std::string_view legal) {
     return letterCount(core) >= 3 && containsAsWholeRun(normalizeVendor(trade), core);
 }
 
+// Whether two characters are the same letter or digit, in either case, or
+// characters recognition easily reads for one another ("5" and "S", "8" and
+// "B", "O" and "D").
+bool sameOrLookAlike(char one, char other) {
+    static constexpr std::string_view lookAlikes[] = {"0odq869", "8b3", "17ilt", "5s6", "2z",
+                                                      "4a",      "9g",  "uv",    "mn",  "ce"};
+    const auto lower = [](char c) {
+        return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    };
+    one = lower(one);
+    other = lower(other);
+    return one == other || std::any_of(std::begin(lookAlikes), std::end(lookAlikes),
+                                       [&](std::string_view set) {
+                                           return set.find(one) != std::string_view::npos &&
+                                                  set.find(other) != std::string_view::npos;
+                                       });
+}
+
+// The name with the legal form at its end spelt as the form where
+// recognition read it in look-alike characters ("99 Speed Mart 5/8" for
+// "S/B", "Son Bho" for "Sdn Bhd"), in capitals when the name's form was read
+// in capitals; a name spelt right, misread otherwise or that is only a form
+// is left as read.
+std::string withLegalFormSpelt(std::string_view name) {
+    static constexpr std::string_view forms[] = {"Sdn. Bhd.", "Sdn Bhd", "S/B", "Bhd"};
+    const std::vector<std::string_view> words = piecesBetweenSpaces(name);
+    for (const std::string_view form : forms) {
+        const std::size_t count = piecesBetweenSpaces(form).size();
+        if (words.size() <= count) {
+            continue;
+        }
+        const std::size_t at =
+            static_cast<std::size_t>(words[words.size() - count].data() - name.data());
+        const std::string_view read = name.substr(at);
+        if (read.size() != form.size() || lowerCased(read) == lowerCased(form) ||
+            !std::equal(read.begin(), read.end(), form.begin(), sameOrLookAlike)) {
+            continue;
+        }
+        const bool capitals = upperCased(read) == read;
+        return std::string(name.substr(0, at)) + (capitals ? upperCased(form) : std::string(form));
+    }
+    return std::string(name);
+}
+
 // The name as it is filed: in the script of the page, without debris and
 // without the till's or the layout's code printed before it ("#000002 Baifu
 // Sdn Bhd"); a short number that opens a name ("99 Speed Mart") is kept.
@@ -418,7 +456,7 @@ std::string cleanName(std::string_view name, const std::vector<ExLine>& page1) {
     if (const std::optional<PatternMatch> found = code.first(clean)) {
         clean.remove_prefix(found->range.end);
     }
-    return std::string(clean);
+    return withLegalFormSpelt(clean);
 }
 
 // Whether the issuer's identifiers are printed in the block a line heads:
@@ -457,6 +495,36 @@ bool headsABlockWithIdentifiers(const ExLine& line, const std::vector<ExLine>& p
     return false;
 }
 
+// Where a till slip's own header begins: under the foot of the slip before
+// it ("Thank you, please come again", its terms, the number to call) when a
+// photograph or a scan shows that foot above it; the page's height
+// otherwise. Specks read with little confidence are passed over.
+double headerTop(const std::vector<ExLine>& page1, double height) {
+    static const Pattern closing(
+        "(?<![\\p{L}])(?:thank\\s*(?:s|you)|come again|goods sold|no refunds?|no exchanges?|please "
+        "call|feedback|terima kasih|sila datang lagi|merci de votre visite|vielen dank|gracias por "
+        "su|grazie per|bedankt voor|شكرا)(?![\\p{L}])");
+    static const Pattern figuresAlone("^[^\\p{L}]*\\d[^\\p{L}]*$");
+    std::vector<const ExLine*> lines;
+    for (const ExLine& line : page1) {
+        if (line.page == page1.front().page && line.conf >= 0.5) {
+            lines.push_back(&line);
+        }
+    }
+    std::stable_sort(lines.begin(), lines.end(), [](const ExLine* a, const ExLine* b) {
+        return a->bbox.midY() > b->bbox.midY();
+    });
+    std::optional<double> top;
+    for (const ExLine* line : lines) {
+        if (closing.foundIn(line->text) || (top && figuresAlone.foundIn(line->text))) {
+            top = std::min(top.value_or(height), line->bbox.y);
+            continue;
+        }
+        break;
+    }
+    return top.value_or(height);
+}
+
 struct Match {
     const VendorInfo* vendor;
     double score;
@@ -491,6 +559,10 @@ bool passesNewVendorTest(const ExLine& line, const std::vector<std::string>& own
         "(?<![\\p{L}])(?:please|s['’]il vous pla[iî]t|bitte|por favor|per favore|alstublieft|"
         "من فضلك|يرجى)(?![\\p{L}])|[\\p{L}\\p{N})]:\\s*$");
 
+    // A line opening on the end of a bracket ("ALAM) Sdn Bhd") is the end of
+    // a name begun on the line above.
+    static const Pattern closesABracket("^[^\\p{L}\\p{N}(]*[\\p{L}\\p{N}][^\\s(]*\\)");
+
     const std::string normal = normalizeVendor(line.text);
     std::size_t letters = 0;
     forEachScalar(normal, [&](UChar32 scalar) { letters += isLetter(scalar) ? 1 : 0; });
@@ -514,7 +586,7 @@ bool passesNewVendorTest(const ExLine& line, const std::vector<std::string>& own
         return false;
     }
     if (address.foundIn(line.text) || isAddressLine(line.text) || arabicStreet.foundIn(line.text) ||
-        isNotAName(line.text)) {
+        isNotAName(line.text) || closesABracket.foundIn(line.text)) {
         return false;
     }
     std::size_t words = 0;
@@ -746,9 +818,12 @@ void identifyVendor(Extraction& extraction, const std::vector<ExLine>& page1,
         }
     }
 
+    // A new vendor's name is read from the top of this slip's own header.
+    TextPage header;
+    header.height_pt = page1.empty() ? height : headerTop(page1, height);
     std::vector<VendorCandidate> candidates;
     if (!best || best->line) {
-        candidates = vendorCandidates(page1, firstPage, ctx);
+        candidates = vendorCandidates(page1, &header, ctx);
     }
     // A known vendor found only by its name, printed below another company
     // that heads the issuer's block (its registration or tax number under
@@ -778,21 +853,22 @@ void identifyVendor(Extraction& extraction, const std::vector<ExLine>& page1,
         !headsABlockWithIdentifiers(*candidates.front().line, page1, taxIDs, ibans)) {
         const auto issuer =
             std::find_if(candidates.begin() + 1, candidates.end(), [&](const VendorCandidate& c) {
-                return c.line && c.line->bbox.midY() > 0.7 * height &&
+                return c.line && c.line->bbox.midY() > 0.7 * header.height_pt &&
                        headsABlockWithIdentifiers(*c.line, page1, taxIDs, ibans);
             });
         if (issuer != candidates.end()) {
             std::rotate(candidates.begin(), issuer, issuer + 1);
         }
     }
-    const std::optional<ExLine> heading = headingLine(page1, height, ownNames);
+    const std::optional<ExLine> heading = headingLine(page1, header.height_pt, ownNames);
     if (!candidates.empty()) {
         const VendorCandidate& first = candidates.front();
         // A name found below the top of the page (the legal name in a
         // footer), or printed much smaller than the heading (the legal name
         // beside the logo), yields to the name the page is headed with when
         // the two share a word: the trade name the business goes by.
-        const bool belowTheTop = !first.line || !(first.line->bbox.midY() > 0.7 * height);
+        const bool belowTheTop =
+            !first.line || !(first.line->bbox.midY() > 0.7 * header.height_pt);
         const bool smaller = first.line && heading && heading->bbox.h > 1.25 * first.line->bbox.h &&
                              sameNameWithoutLegalForms(heading->text, first.name);
         const std::string name = cleanName(first.name, page1);

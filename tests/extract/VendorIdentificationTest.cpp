@@ -526,7 +526,7 @@ TEST(VendorIdentification, a_receipt_is_headed_by_its_company_line_not_its_addre
          {lineAt("97 SPEED MART 5/8 (519537-X)", 800, 0, 14),
           lineAt("LU Fe te Udi, JALAN ANSSA.", 786, 1, 12), lineAt("TAMAN BERKELEY", 772, 2, 10),
           lineAt("41150 KLANG, SELANGOR", 758, 3, 11), lineAt("GST ID NO : 000181747712", 744, 4, 10)},
-         "97 SPEED MART 5/8"},
+         "97 SPEED MART S/B"},
         {"a name printed under its address, over its VAT number",
          {lineAt("2 Quay Road", 810, 0, 8), lineAt("Bristol BS1 4DJ", 799, 1, 8),
           lineAt("Harbour & Finch", 780, 2, 14), lineAt("VAT No. GB654732600", 764, 3, 7),
@@ -573,6 +573,97 @@ TEST(VendorIdentification, a_receipt_is_headed_by_its_company_line_not_its_addre
           exLine("Invoice number 002981", Box{300, 800, 120, 12}, 0, 1),
           lineAt("Ltd", 794, 2, 12), lineAt("Unit 5, Mill Lane", 780, 3, 10)},
          "Northgate Print Ltd"},
+        // Several lines of name over the address, the owner named under
+        // the shop's own details, the foot of the slip before photographed
+        // above this one's header, and a misread bracket round the
+        // registration number.
+        {"of name lines stacked over the address, the top one is the company",
+         {lineAt("THREE STOOGES", 800, 0, 10), lineAt("BISTRO & CAFE", 786, 1, 10),
+          lineAt("109, 5521/1A,", 772, 2, 11), lineAt("DAMANSARA UTAMA", 758, 3, 10),
+          lineAt("GST ID : 001661886464", 744, 4, 10)},
+         "THREE STOOGES"},
+        {"the company that owns the shop, under the shop's details, is not its name",
+         {lineAt("SANYU STATIONERY SHOP", 800, 0, 14),
+          lineAt("NO. 31G&33G, JALAN SETIA INDAH", 786, 1, 10),
+          lineAt("40170 SETIA ALAM", 774, 2, 9), lineAt("Tel: +603-3362 4137", 762, 3, 9),
+          lineAt("Owned By :", 750, 4, 9), lineAt("SANYU SUPPLY SDN BHD (1135772-K)", 738, 5, 9),
+          lineAt("CASH SALES COUNTER", 720, 6, 9)},
+         "SANYU STATIONERY SHOP"},
+        {"the owner is the name when the page prints no other",
+         {lineAt("TAX INVOICE", 800, 0, 12), lineAt("Operated by:", 786, 1, 9),
+          lineAt("KEDAI MAJU JAYA SDN BHD (20331-A)", 774, 2, 10),
+          lineAt("12, JALAN BESAR, 43000 KAJANG", 762, 3, 9)},
+         "KEDAI MAJU JAYA SDN BHD"},
+        {"a brand printed over the company's line with its legal form",
+         {lineAt("Sushi Q", 800, 0, 20), lineAt("EDEN IMPRESSION SDN BHD", 784, 1, 13),
+          lineAt("(894996-D)", 768, 2, 12),
+          lineAt("Lot NO : 20, Level UG1, Publika Solaris", 750, 3, 12),
+          lineAt("No 1, Jalan Dutamas, 50480 KL", 718, 4, 12),
+          lineAt("(GST ID: 000926818304)", 660, 5, 12)},
+         "EDEN IMPRESSION SDN BHD"},
+        {"a number after its label is no name over the shop's",
+         {lineAt("TAX INVOICE", 820, 0, 11), lineAt("DOMINO'S PIZZA", 804, 1, 12),
+          lineAt("GET REF NO : 001694251248", 788, 2, 15),
+          lineAt("DOMINO'S PIZZA TAMAN UNIVERSITI", 772, 3, 15.5),
+          lineAt("30, Jln Kebudayaan 7, Tmn Universiti", 754, 4, 18),
+          lineAt("81300 Skudai, Johor", 738, 5, 13)},
+         "DOMINO'S PIZZA TAMAN UNIVERSITI"},
+        {"the owner named in the heading is the vendor, without its label",
+         {lineAt("OLD ASIA", 800, 0, 16), lineAt("OWN BY: CHEF LEE SDN BHD", 780, 1, 16),
+          lineAt("CO. NO. (458592-T)", 760, 2, 16),
+          lineAt("LG226, Lor 7, UTAMA SHOPPING CENTRE", 740, 3, 16)},
+         "CHEF LEE SDN BHD"},
+        // Set in display type, the two lines are the heading's to read: the
+        // first line is not cut at its joining sign.
+        {"a name in display type over its trade, its joining sign set small",
+         {fixtures::mixedLine({{"Carter", 34}, {"&", 12}, {"Moss", 34}}, 45, 789, 0),
+          lineAt("Plumbing and Heating |", 773, 1, 40),
+          exLine("INVOICE", Box{488, 786, 80, 22}, 0, 2),
+          lineAt("Unit 9, Dock Road, Hull HU1 2AB", 740, 3, 14),
+          lineAt("Customer Hughes & Patel Architects", 719, 4, 12),
+          lineAt("2 Park Row", 703, 5, 11), lineAt("Bristol BS1 5LJ", 693, 6, 10),
+          lineAt("Consultation", 609, 7, 8), lineAt("Total", 550, 8, 10)},
+         "Plumbing and Heating"},
+        {"the foot of the slip before, above the header",
+         {lineAt("Thank You, Please come again.", 830, 0, 14),
+          lineAt("Goods Sold Are Not Returnable.", 814, 1, 12),
+          lineAt("For feedback or complaint, please call:", 798, 2, 16),
+          lineAt("* 011-3194 0284", 784, 3, 12), lineAt("Segi Cash & Carry", 566, 4, 12),
+          lineAt("PT17920, SEKSYEN U9,", 554, 5, 12),
+          lineAt("GST Reg. No. : 001951645694", 542, 6, 12),
+          lineAt("CASHIER : 07", 400, 7, 12)},
+         "Segi Cash & Carry"},
+        {"a registration number in a misread bracket",
+         {lineAt("97 SPEED MART 5/8 {519537-X) \u2018", 800, 0, 14),
+          lineAt("| LU Fe te Udi, JALAN ANSSA.", 784, 1, 12), lineAt("TAMAN BERKELEY", 772, 2, 10),
+          lineAt("GST ID, NG : 090191747712", 758, 3, 10)},
+         "97 SPEED MART S/B"},
+        {"a logo's words set large over the name",
+         {lineAt("Printandprosper", 800, 0, 28), lineAt("The Corner Caf\u00e9", 778, 1, 13),
+          lineAt("51 Upper Street, London N1 0NY", 766, 2, 9),
+          lineAt("VAT No. GB 670 2734 08", 755, 3, 9)},
+         "The Corner Caf\u00e9"},
+        {"a number stamped over the header is none of the issuer's details",
+         {lineAt("31705509", 830, 0, 30), debris(lineAt("A i", 812, 1, 9)),
+          lineAt("97 SPEED MART 5/8 (519537-X)", 800, 2, 14),
+          lineAt("| LU Fe te Udi, JALAN ANSSA.", 784, 3, 12), lineAt("TAMAN BERKELEY", 772, 4, 10),
+          lineAt("GST ID, NG : 090191747712", 758, 5, 10)},
+         "97 SPEED MART S/B"},
+        {"the end of a name whose start was not read is no name",
+         {debris(lineAt("ATE HUAT HOR Gai", 812, 0, 12)),
+          debris(lineAt("ENTERPRISE (SkTra-", 800, 1, 12)), lineAt("ALAM) SUN BHU", 788, 2, 12),
+          debris(lineAt("622747-X", 778, 3, 10)), lineAt("NG. 17-G, JALAN SETIA INDAH", 766, 4, 12),
+          lineAt("TEL: 012 - 66517024", 752, 5, 12)},
+         std::nullopt},
+        {"a word of the address read tall at its end is no name",
+         {debris(lineAt("ATE HUAT HOR Gai", 812, 0, 12)),
+          fixtures::mixedLine({{"SENSYEN U13, 40170 SHAH", 12}, {"ALAN,", 28}}, 40, 790, 1),
+          lineAt("GST NO: 000374524788", 770, 2, 10)},
+         std::nullopt},
+        {"a name set large before its address on one line",
+         {fixtures::mixedLine({{"Kedai Maju", 24}, {"12, Jalan Besar, 43000 Kajang", 9}}, 40, 790),
+          lineAt("GST NO: 000374524788", 770, 1, 10)},
+         "Kedai Maju"},
         {"streets, till words and debris are no names: the vendor is unknown",
          {lineAt("No.2, Jalan Temenggung 19/9, Seksyen 9", 800, 0, 12),
           lineAt("76, Jalan SS15/4B", 786, 1, 12), lineAt("CASH SALES COUNTER", 772, 2, 14),
@@ -583,6 +674,26 @@ TEST(VendorIdentification, a_receipt_is_headed_by_its_company_line_not_its_addre
         const Found found = identify(c.lines, ctx);
         EXPECT_EQ(found.extraction.newVendorName, c.name) << c.what;
         EXPECT_EQ(found.field().has_value(), c.name.has_value()) << c.what;
+    }
+}
+
+TEST(VendorIdentification, a_legal_form_misread_in_look_alike_characters_is_filed_as_the_form) {
+    const ExtractionContext ctx = context({});
+    const std::pair<std::string, std::string> cases[] = {
+        {"99 SPEED MART 5/8 (519537-X)", "99 SPEED MART S/B"},
+        {"Warakuya Permas City Son Bhd", "Warakuya Permas City Sdn Bhd"},
+        {"MAKASSAR FRESH MARKET SON BHO", "MAKASSAR FRESH MARKET SDN BHD"},
+        {"Kedai Buku Maju 5dn 8hd", "Kedai Buku Maju Sdn Bhd"},
+        // Spelt right, or misread beyond look-alikes, the name stays as read.
+        {"Mynews Retail S/B", "Mynews Retail S/B"},
+        {"Y SOON FATT S/R", "Y SOON FATT S/R"},
+        {"SEN BHD", "SEN BHD"},
+    };
+    for (const auto& [printed, filed] : cases) {
+        const Found found = identify({lineAt(printed, 800, 0, 14),
+                                      lineAt("12, JALAN BESAR, 43000 KAJANG", 786, 1, 10)},
+                                     ctx);
+        EXPECT_EQ(found.extraction.newVendorName, filed) << printed;
     }
 }
 
