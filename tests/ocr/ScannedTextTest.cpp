@@ -98,13 +98,16 @@ TEST(ScannedText, of_arabic_writing_is_read_in_arabic_whatever_the_business_read
     EXPECT_EQ(taken.language, "ar");
 }
 
+// A short English invoice text, set as one paragraph.
+const char* const englishInvoice =
+    "Invoice 2024-117 dated 12 March 2024. Consulting services for the first quarter: "
+    "bookkeeping support, preparation of the VAT return and review of supplier invoices. "
+    "Subtotal 1,250.00 EUR, VAT 20% 250.00 EUR, total due 1,500.00 EUR within thirty days.";
+
 TEST(ScannedText, of_a_page_photographed_under_uneven_light_is_read_in_its_shadow_too) {
     // A phone photo: the light falls off across the sheet and a shadow lies
     // over one corner, so the paper there is darker than the print elsewhere.
-    const std::string printed =
-        "Invoice 2024-117 dated 12 March 2024. Consulting services for the first quarter: "
-        "bookkeeping support, preparation of the VAT return and review of supplier invoices. "
-        "Subtotal 1,250.00 EUR, VAT 20% 250.00 EUR, total due 1,500.00 EUR within thirty days.";
+    const std::string printed = englishInvoice;
     test::ScanOptions options;
     options.dpi = 150;
     auto picture = test::scannedPage(printed, options);
@@ -131,10 +134,7 @@ TEST(ScannedText, of_a_coarse_speckled_scan_is_read_enlarged_without_its_specks)
     // A 150 dots-per-inch scan of small print with dust and sensor specks,
     // as a PNG declaring its resolution: it is read enlarged, where a speck
     // would grow to a full stop among the words.
-    const std::string printed =
-        "Invoice 2024-117 dated 12 March 2024. Consulting services for the first quarter: "
-        "bookkeeping support, preparation of the VAT return and review of supplier invoices. "
-        "Subtotal 1,250.00 EUR, VAT 20% 250.00 EUR, total due 1,500.00 EUR within thirty days.";
+    const std::string printed = englishInvoice;
     test::ScanOptions options;
     options.dpi = 150;
     options.font = "DejaVu Sans 9";
