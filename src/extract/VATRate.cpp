@@ -87,7 +87,11 @@ std::optional<TextRange> rateBesideVATWord(std::string_view text) {
     static const Pattern vatWord(
         "(?<![\\p{L}])(?:t\\.?v\\.?a\\.?|vat|mwst|ust|umsatzsteuer|iva|btw|sales tax|tax|taxe|gst|sst|"
         "ض\\.ق\\.م|الضريبة على القيمة المضافة|ضريبة القيمة المضافة|الضريبة|ضريبة)(?![\\p{L}])");
-    static const Pattern percentage("(?<![\\p{L}\\d.,])(\\d{1,2}(?:[.,]\\d+)?)\\s?%");
+    // A point glued before the figure ends an abbreviation ("USt.19%", a
+    // scan that lost the space after it); after a digit's point the figure
+    // is the tail of a larger one.
+    static const Pattern percentage(
+        "(?:(?<=\\p{L}\\.)|(?<![\\p{L}\\d.,]))(\\d{1,2}(?:[.,]\\d+)?)\\s?%");
     // Till printers set the rate right after its word ("GST6%", "TVA10%"):
     // glued to the VAT word itself, and to no other letters, it is the rate.
     static const Pattern gluedPercentage("^(\\d{1,2}(?:[.,]\\d+)?)\\s?%");

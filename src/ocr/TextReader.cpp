@@ -72,12 +72,76 @@ constexpr double fineResolution = 250;
 constexpr double largestSide = 4000;
 constexpr double largestEnlargement = 3;
 
-// The picture enlarged by `factor` with bicubic interpolation, which keeps
-// the strokes' edges grey for the engine's threshold to place.
+// A pixel far darker than every one of its eight neighbours, which are
+// paper of one shade, is a speck of dust or of the sensor, not print: the
+// thinnest stroke a scan keeps has a neighbour of its own shade along it,
+// and a full stop of coarse print greys the paper around it. Enlarged, such
+// a speck grows to the size of a full stop, which the engine reads as
+// punctuation and takes for ink bridging the gap between columns; it takes
+// the middle shade of its neighbours instead. A light pixel is left as it
+// is: in coarse print it is often all of a counter or of the gap that tells
+// a 3 from an 8.
+void removeSpecks(Bitmap& picture) {
+    const std::int64_t width = picture.width;
+    const std::int64_t height = picture.height;
+    const std::int64_t channels = picture.channels;
+    if (width < 3 || height < 3 || !picture.wellFormed()) {
+        return;
+    }
+    constexpr int margin = 96;
+    std::vector<std::uint8_t> shade(static_cast<std::size_t>(width * height));
+    for (std::int64_t i = 0; i < width * height; ++i) {
+        const std::uint8_t* p = picture.rgb.data() + i * channels;
+        shade[static_cast<std::size_t>(i)] =
+            channels >= 3 ? static_cast<std::uint8_t>((p[0] * 3 + p[1] * 6 + p[2]) / 10) : p[0];
+    }
+    for (std::int64_t y = 1; y + 1 < height; ++y) {
+        for (std::int64_t x = 1; x + 1 < width; ++x) {
+            const int v = shade[static_cast<std::size_t>(y * width + x)];
+            // Not far darker than the neighbour on its left, it is no
+            // speck: almost every pixel ends here.
+            const int left = shade[static_cast<std::size_t>(y * width + x - 1)];
+            if (v + margin > left) {
+                continue;
+            }
+            std::array<std::int64_t, 8> around{};
+            std::size_t n = 0;
+            int low = 255;
+            int high = 0;
+            for (std::int64_t dy = -1; dy <= 1; ++dy) {
+                for (std::int64_t dx = -1; dx <= 1; ++dx) {
+                    if (dx == 0 && dy == 0) {
+                        continue;
+                    }
+                    const std::int64_t at = (y + dy) * width + x + dx;
+                    around[n++] = at;
+                    const int w = shade[static_cast<std::size_t>(at)];
+                    low = std::min(low, w);
+                    high = std::max(high, w);
+                }
+            }
+            if (v + margin > low || high - low > margin) {
+                continue;
+            }
+            std::sort(around.begin(), around.end(), [&](std::int64_t a, std::int64_t b) {
+                return shade[static_cast<std::size_t>(a)] < shade[static_cast<std::size_t>(b)];
+            });
+            const std::int64_t middle = around[4];
+            std::copy_n(picture.rgb.data() + middle * channels, channels,
+                        picture.rgb.data() + (y * width + x) * channels);
+        }
+    }
+}
+
+// The picture, cleared of specks, enlarged by `factor` with bicubic
+// interpolation, which keeps the strokes' edges grey for the engine's
+// threshold to place.
 std::optional<Bitmap> enlarged(const Bitmap& picture, double factor) {
+    Bitmap clean = picture;
+    removeSpecks(clean);
     std::optional<PicturePixels> larger = Pictures::resized(
-        {picture.rgb.data(), picture.width, picture.height, static_cast<int>(picture.channels)},
-        factor, PictureKernel::cubic);
+        {clean.rgb.data(), clean.width, clean.height, static_cast<int>(clean.channels)}, factor,
+        PictureKernel::cubic);
     if (!larger) {
         return std::nullopt;
     }

@@ -82,8 +82,9 @@ TextResult readPDF(std::string_view bytes, const std::vector<std::string>& langu
 
 // An image (JPEG, PNG, TIFF, WebP, HEIF or GIF, its orientation applied, and
 // stood upright when what it shows lies sideways or upside down), always
-// recognised (enlarged first when coarse, readingEnlargement), as one page sized by its declared resolution (150 dots per inch
-// when it declares less than 72 or none). Throws
+// recognised (when coarse, cleared of lone dark specks and enlarged first,
+// readingEnlargement), as one page sized by its declared resolution (150
+// dots per inch when it declares less than 72 or none). Throws
 // TextReaderError::notAnImage when the bytes do not open as such an image,
 // cannot be decoded, or hold more than 100 megapixels.
 TextResult readImage(std::string_view bytes, const std::vector<std::string>& languages,

@@ -49,6 +49,12 @@ TEST(VATRate, the_percentage_beside_a_VAT_word_of_the_first_line_that_has_one) {
         {{"SR @ 6%", "Total Incl. GST @6% 38.59"}, "6"},
         {{"SST 6% 1.20"}, "6"},
         {{"GSTIN 18%"}, std::nullopt},
+        // A scan loses the space after an abbreviation's point; a point
+        // after a digit is a decimal one, whose rate is the whole figure.
+        {{"USt.19% 1.351,00 €"}, "19"},
+        {{"MwSt.7 % 3,05"}, "7"},
+        {{"VAT 5.19 %"}, "5.19"},
+        {{"Total 120.5% VAT"}, std::nullopt},
         {{}, std::nullopt},
     };
     for (const auto& c : cases) {

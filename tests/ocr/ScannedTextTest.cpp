@@ -11,6 +11,7 @@
 #include <memory>
 #include <poppler-document.h>
 #include <poppler-page.h>
+#include <vips/vips8>
 
 namespace rz {
 namespace scanned_text_test {
@@ -97,13 +98,16 @@ TEST(ScannedText, of_arabic_writing_is_read_in_arabic_whatever_the_business_read
     EXPECT_EQ(taken.language, "ar");
 }
 
+// A short English invoice text, set as one paragraph.
+const char* const englishInvoice =
+    "Invoice 2024-117 dated 12 March 2024. Consulting services for the first quarter: "
+    "bookkeeping support, preparation of the VAT return and review of supplier invoices. "
+    "Subtotal 1,250.00 EUR, VAT 20% 250.00 EUR, total due 1,500.00 EUR within thirty days.";
+
 TEST(ScannedText, of_a_page_photographed_under_uneven_light_is_read_in_its_shadow_too) {
     // A phone photo: the light falls off across the sheet and a shadow lies
     // over one corner, so the paper there is darker than the print elsewhere.
-    const std::string printed =
-        "Invoice 2024-117 dated 12 March 2024. Consulting services for the first quarter: "
-        "bookkeeping support, preparation of the VAT return and review of supplier invoices. "
-        "Subtotal 1,250.00 EUR, VAT 20% 250.00 EUR, total due 1,500.00 EUR within thirty days.";
+    const std::string printed = englishInvoice;
     test::ScanOptions options;
     options.dpi = 150;
     auto picture = test::scannedPage(printed, options);
@@ -124,6 +128,34 @@ TEST(ScannedText, of_a_page_photographed_under_uneven_light_is_read_in_its_shado
     const double height = static_cast<double>(picture.height) * 72 / options.dpi;
     const auto page = TextReader::readPicture(picture, width, height, 0, {"en-US"});
     EXPECT_GE(test::similarity(page.text(), printed), 0.93) << page.text();
+}
+
+TEST(ScannedText, of_a_coarse_speckled_scan_is_read_enlarged_without_its_specks) {
+    // A 150 dots-per-inch scan of small print with dust and sensor specks,
+    // as a PNG declaring its resolution: it is read enlarged, where a speck
+    // would grow to a full stop among the words.
+    const std::string printed = englishInvoice;
+    test::ScanOptions options;
+    options.dpi = 150;
+    options.font = "DejaVu Sans 9";
+    options.noise = 0.004;
+    Bitmap picture = test::scannedPage(printed, options);
+    const vips::VImage image =
+        vips::VImage::new_from_memory(picture.rgb.data(), picture.rgb.size(),
+                                      static_cast<int>(picture.width),
+                                      static_cast<int>(picture.height), 3, VIPS_FORMAT_UCHAR)
+            .copy(vips::VImage::option()
+                      ->set("xres", options.dpi / 25.4)
+                      ->set("yres", options.dpi / 25.4));
+    void* bytes = nullptr;
+    std::size_t size = 0;
+    image.write_to_buffer(".png", &bytes, &size);
+    const std::string png(static_cast<const char*>(bytes), size);
+    g_free(bytes);
+    const TextResult result = TextReader::readImage(png, {"en-US"}, Instant{});
+    ASSERT_EQ(result.text.pages.size(), 1u);
+    EXPECT_GE(test::similarity(result.text.pages[0].text(), printed), 0.97)
+        << result.text.pages[0].text();
 }
 
 // The words of a page by their text, for pages whose words are all different.
