@@ -241,6 +241,7 @@ TEST(EditGate, EveryOperationThatEditsTheBooksIsInTheTable) {
         {"payments", "reads"},
         {"pendingSupplements", "reads"},
         {"proposals", "reads"},
+        {"readTrustOffer", "reads"},
         {"recentApproved", "reads"},
         {"income", "the income operations' shared step, gated"},
     };
