@@ -1,4 +1,5 @@
 #include "ScreenTexts.h"
+#include "core/NumberText.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -227,8 +228,8 @@ QStringList pictureFaults(const QImage& image, const ScreenText& row) {
         if (timesWanted) {
             // What tuning a row's first way needs: each way's cost and what
             // it found, in processor time, which a busy machine changes less.
-            std::fprintf(stderr, "%s: %s, %.2f s, found %d, %d still missing\n", row.picture,
-                         way->name, threadSeconds() - started,
+            std::fprintf(stderr, "%s: %s, %s s, found %d, %d still missing\n", row.picture,
+                         way->name, fixedDecimalText(threadSeconds() - started, 2).c_str(),
                          static_cast<int>(before - missing.size()),
                          static_cast<int>(missing.size()));
         }

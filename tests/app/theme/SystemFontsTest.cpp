@@ -1,3 +1,4 @@
+#include "core/NumberText.h"
 #include "theme/SystemFonts.h"
 #include "theme/ThemeStore.h"
 
@@ -33,9 +34,9 @@ TEST(SystemFontsReading, FacesOfThisProcess) {
         for (const QFont& font : {fonts.sans(12.5), fonts.sans(13, QFont::DemiBold), fonts.mono(11),
                                   fonts.serif(26), fonts.serifText(15)}) {
             const QFontInfo shown(font);
-            std::printf("face=%s %s %d %.2f\n", qPrintable(shown.family()),
+            std::printf("face=%s %s %d %s\n", qPrintable(shown.family()),
                         qPrintable(shown.styleName()), shown.pixelSize(),
-                        QFontMetricsF(font).horizontalAdvance(line));
+                        fixedDecimalText(QFontMetricsF(font).horizontalAdvance(line), 2).c_str());
         }
     }
 }
