@@ -1,5 +1,6 @@
 #include "SampleModel.h"
 #include "ledger/DuplicateBooks.h"
+#include "theme/LanguageStore.h"
 
 #include <gtest/gtest.h>
 
@@ -232,6 +233,31 @@ TEST(RejectionReason, IsMarkedTypedOrTheDefault) {
     for (const auto& [marked, typed, stored] : cases) {
         EXPECT_EQ(AppModel::rejectionReason(marked, typed), stored) << typed;
     }
+}
+
+// A reason is worded when the queue is read: choosing another language words
+// the queue's reasons in it without waiting for the next change of the books.
+TEST_F(ReviewDuplicates, AnotherLanguageWordsTheQueuesReasonsInIt) {
+    LanguageStore& language = LanguageStore::shared();
+    language.choose(UILanguage::en);
+    LanguageStore::install();
+    const auto sentence = [&] {
+        for (const auto& item : model.review()) {
+            if (item.id() == numbered) {
+                for (const auto& reason : item.reasons) {
+                    if (reason.code == "POSSIBLE_DUPLICATE") {
+                        return reason.text;
+                    }
+                }
+            }
+        }
+        return std::string();
+    };
+    EXPECT_TRUE(sentence().starts_with("Looks like")) << sentence();
+    language.choose(UILanguage::fr);
+    EXPECT_TRUE(sentence().starts_with("Ressemble à")) << sentence();
+    language.choose(UILanguage::en);
+    EXPECT_TRUE(sentence().starts_with("Looks like")) << sentence();
 }
 
 } // namespace duplicates_test
