@@ -3,6 +3,7 @@
 #include "core/Localized.h"
 #include "model/Format.h"
 #include "model/RailKinds.h"
+#include "theme/LanguageStore.h"
 
 #include <utility>
 
@@ -111,7 +112,11 @@ SidebarFilters::SidebarFilters(QObject* parent)
                       &AppModel::kindCountsChanged, &AppModel::invoicesChanged,
                       &AppModel::payoutsChanged, &AppModel::searchChanged,
                       &AppModel::periodsChanged, &AppModel::revisionChanged},
-                     parent) {}
+                     parent) {
+    // The rows' titles are worded when the rows are made: a change of language makes them again.
+    connect(&LanguageStore::shared(), &LanguageStore::languageChanged, this,
+            &SidebarFilters::modelUpdated);
+}
 
 bool SidebarFilters::live() const {
     return !model_ || sidebarFiltersLive(model_->section());
