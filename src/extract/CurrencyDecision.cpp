@@ -342,17 +342,26 @@ void decideCurrency(Extraction& extraction, const std::vector<AmountToken>& amou
     if (!decision) {
         return;
     }
+    extraction.fields.insert_or_assign("currency",
+                                       FieldValue{.name = "currency",
+                                                  .text = decision->currency.code(),
+                                                  .confidence = decision->confidence,
+                                                  .method = FieldValue::Method::parser});
+    placeCurrencyAtTotal(extraction, amounts);
+}
+
+void placeCurrencyAtTotal(Extraction& extraction, const std::vector<AmountToken>& amounts) {
+    const auto currency = extraction.fields.find("currency");
+    if (currency == extraction.fields.end()) {
+        return;
+    }
+    FieldValue& field = currency->second;
     const auto total = extraction.fields.find("total");
     const bool hasTotal = total != extraction.fields.end();
     const AmountToken* totalToken = tokenOfField(extraction, "total", amounts);
-    extraction.fields.insert_or_assign(
-        "currency", FieldValue{.name = "currency",
-                               .text = decision->currency.code(),
-                               .confidence = decision->confidence,
-                               .method = FieldValue::Method::parser,
-                               .page = hasTotal ? total->second.page : std::nullopt,
-                               .bbox = hasTotal ? total->second.bbox : std::nullopt,
-                               .source = totalToken ? totalToken->raw : decision->currency.code()});
+    field.page = hasTotal ? total->second.page : std::nullopt;
+    field.bbox = hasTotal ? total->second.bbox : std::nullopt;
+    field.source = totalToken ? totalToken->raw : field.text;
 }
 
 void convertAmounts(Extraction& extraction, const std::vector<AmountToken>& amounts) {

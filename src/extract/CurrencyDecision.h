@@ -42,6 +42,12 @@ std::optional<std::vector<ExLine>> misreadMarksMended(const std::vector<ExLine>&
 void decideCurrency(Extraction& extraction, const std::vector<AmountToken>& amounts,
                     const ExtractionContext& ctx, std::string_view pageText);
 
+// Shows the field "currency" where the total stands, read from the total's
+// own figure when it has one: called again once the total is final, because a
+// rounded total, a sum that adds up or a subtotal can take the total's place
+// after the currency was decided.
+void placeCurrencyAtTotal(Extraction& extraction, const std::vector<AmountToken>& amounts);
+
 // Gives "net", "vat" and "total" their minor units in the decided currency and
 // flags amounts printed with more decimals than it has; such an amount is
 // rounded half to even and its text rewritten.

@@ -885,6 +885,7 @@ Extraction extract(const TextDocument& given, std::string_view kind,
         }
         subtotalIncludingTheVAT(extraction);
     }
+    placeCurrencyAtTotal(extraction, material.amounts);
 
     if (!extraction.issued && !material.ownFreeTaxIDs.empty()) {
         extraction.fields.insert_or_assign("vat_number",

@@ -372,6 +372,16 @@ TEST(TillReceipts, a_rounded_total_printed_beside_the_exact_one_is_what_was_paid
         EXPECT_EQ(extraction.fields.at("total").minor, c.total);
         ASSERT_TRUE(extraction.rounding.has_value());
         EXPECT_EQ(extraction.rounding->minor, c.rounding);
+        // The currency is shown where the total paid is, not at the sum it replaced.
+        const FieldValue& paid = extraction.fields.at("total");
+        ASSERT_TRUE(extraction.fields.contains("currency"));
+        const FieldValue& currency = extraction.fields.at("currency");
+        EXPECT_EQ(currency.text, "MYR");
+        EXPECT_EQ(currency.page, paid.page);
+        EXPECT_EQ(currency.bbox.has_value(), paid.bbox.has_value());
+        if (currency.bbox && paid.bbox) {
+            EXPECT_EQ(currency.bbox->y, paid.bbox->y);
+        }
     }
     // Cash rounded at the till without a rounded total printed: the total
     // printed stays what the receipt says was due.
