@@ -4,7 +4,6 @@
 #include "model/ErrorText.h"
 #include "model/ReasonText.h"
 #include "store/BusinessLifecycle.h"
-#include "theme/LanguageStore.h"
 
 #include <algorithm>
 
@@ -115,14 +114,6 @@ AppModel::AppModel(AppServices services, QObject* parent)
                         const std::map<std::string, std::string>& args) {
         return ReasonText::localized(code, field, args);
     };
-    // The queue's reasons are worded as the queue is read, in the language of
-    // that moment: another language reads the books again, or what was worded
-    // before stays in the language left.
-    connect(&LanguageStore::shared(), &LanguageStore::languageChanged, this, [this] {
-        if (store()) {
-            reload();
-        }
-    });
     // The store care and income follow-ups that failure reports offer.
     startVerification = [this] { verifyStore(); };
     chooseBackupPlace = [this] {

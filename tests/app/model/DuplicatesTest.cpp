@@ -253,10 +253,14 @@ TEST_F(ReviewDuplicates, AnotherLanguageWordsTheQueuesReasonsInIt) {
         }
         return std::string();
     };
+    // The window's root reads the books again when the language changes,
+    // while the main content shows.
     EXPECT_TRUE(sentence().starts_with("Looks like")) << sentence();
     language.choose(UILanguage::fr);
+    model.reload();
     EXPECT_TRUE(sentence().starts_with("Ressemble à")) << sentence();
     language.choose(UILanguage::en);
+    model.reload();
     EXPECT_TRUE(sentence().starts_with("Looks like")) << sentence();
 }
 

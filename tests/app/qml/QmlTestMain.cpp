@@ -612,6 +612,15 @@ public Q_SLOTS:
         // A model without a store until a test opens the sample.
         static TestSample sample(preferences);
         sampleModel = &sample.model;
+        // As the window's root does: another language reads the books again,
+        // so that what was worded as they were read (the queue's reasons) is
+        // worded in it.
+        QObject::connect(&LanguageStore::shared(), &LanguageStore::languageChanged, &sample.model,
+                         [] {
+                             if (sampleModel->store()) {
+                                 sampleModel->reload();
+                             }
+                         });
         registerAppModel(sample.model);
         qmlRegisterSingletonInstance("Rizozazez.Testing", 1, 0, "TestSample", &sample);
         registerShellQmlTypes();
