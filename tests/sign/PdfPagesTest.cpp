@@ -2,12 +2,11 @@
 
 #include "core/Localized.h"
 #include "sign/SigningFailure.h"
+#include "support/ModuleRefusals.h"
 
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace rz {
@@ -19,23 +18,9 @@ TEST(PdfPagesModule, loads_the_built_module_and_refuses_what_is_not_one) {
     ASSERT_NE(PdfPagesModule::get(), nullptr);
     EXPECT_TRUE(PdfPages::available());
 
-    const fs::path folder = fs::temp_directory_path() / ("rz-pdf-pages-" + std::to_string(getpid()));
-    fs::create_directories(folder);
-    std::ofstream(folder / "rizozazez-pdf-pages.so") << "not a library";
-    struct Case {
-        const char* what;
-        fs::path path;
-    };
-    const std::vector<Case> cases = {
-        {"missing", folder / "absent.so"},
-        {"damaged", folder / "rizozazez-pdf-pages.so"},
-        // A library, but not the module: none of its entry points.
-        {"another library", "libz.so.1"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_FALSE(PdfPagesModule::load(c.path)) << c.what;
-    }
-    fs::remove_all(folder);
+    testing::expectRefusesWhatIsNotTheModule("rizozazez-pdf-pages.so", [](const fs::path& path) {
+        return PdfPagesModule::load(path).has_value();
+    });
 }
 
 TEST(PdfPagesModule, a_missing_module_is_named_in_every_language) {
