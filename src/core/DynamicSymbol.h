@@ -1,6 +1,10 @@
 #pragma once
 
+#include "core/LogField.h"
+
 #include <dlfcn.h>
+#include <filesystem>
+#include <optional>
 
 namespace rz {
 
@@ -10,6 +14,29 @@ template <typename Function>
 bool bindDynamicSymbol(void* library, const char* name, Function& into) {
     into = reinterpret_cast<Function>(dlsym(library, name));
     return into != nullptr;
+}
+
+// The program's own module at `path` opened, every symbol bound now; nothing,
+// with a line in the log naming `module`, when it is missing or no library.
+void* openModule(const std::filesystem::path& path, LogLiteral module);
+// Closes a module that lacks an entry point, with a line in the log.
+void refuseModule(void* library, LogLiteral module);
+
+// The module at `path` with the entry points `bind` sets from it (false when
+// one is missing), kept open for the life of the process, as a linked
+// library would be; nothing when it cannot be loaded.
+template <typename Module, typename Bind>
+std::optional<Module> loadModule(const std::filesystem::path& path, LogLiteral module, Bind bind) {
+    void* library = openModule(path, module);
+    if (library == nullptr) {
+        return std::nullopt;
+    }
+    Module entries;
+    if (!bind(library, entries)) {
+        refuseModule(library, module);
+        return std::nullopt;
+    }
+    return entries;
 }
 
 } // namespace rz

@@ -2,31 +2,19 @@
 
 #include "core/DynamicSymbol.h"
 #include "core/Localized.h"
-#include "core/Log.h"
 #include "core/PicturesModule.h"
 #include "core/WorkerSocket.h"
 
-#include <dlfcn.h>
 #include <filesystem>
 
 namespace rz {
 
 std::optional<PicturesModule> PicturesModule::load(const std::filesystem::path& path) {
-    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) {
-        Log::note("Pictures module not loaded");
-        return std::nullopt;
-    }
-    // Kept open for the life of the process, as a linked library would be.
-    PicturesModule module;
-    if (!bindDynamicSymbol(library, "rz_pictures_read", module.read) ||
-        !bindDynamicSymbol(library, "rz_pictures_resize", module.resize) ||
-        !bindDynamicSymbol(library, "rz_pictures_encode", module.encode)) {
-        Log::note("Pictures module incomplete");
-        dlclose(library);
-        return std::nullopt;
-    }
-    return module;
+    return loadModule<PicturesModule>(path, "pictures", [](void* library, PicturesModule& module) {
+        return bindDynamicSymbol(library, "rz_pictures_read", module.read) &&
+               bindDynamicSymbol(library, "rz_pictures_resize", module.resize) &&
+               bindDynamicSymbol(library, "rz_pictures_encode", module.encode);
+    });
 }
 
 const PicturesModule* PicturesModule::get() {

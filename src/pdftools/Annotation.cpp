@@ -3,6 +3,7 @@
 #include "pdftools/ShownWords.h"
 #include "sign/PAdES.h"
 #include "sign/PAdESAppearance.h"
+#include "sign/PdfPages.h"
 
 #include <algorithm>
 #include <cmath>
@@ -285,6 +286,10 @@ DerivedFileRecord PDFTools::annotate(std::string_view documentID, const std::vec
     const bool highlights = std::any_of(marks.begin(), marks.end(), [](const Mark& mark) {
         return std::holds_alternative<Mark::Highlight>(mark.shape);
     });
+    // A highlight is placed over the words the page shows.
+    if (highlights && !PdfPages::available()) {
+        throw Failure::pagesUnavailable();
+    }
     const std::vector<std::vector<ShownLine>> text =
         highlights ? ShownWords::read(source.bytes).value_or(std::vector<std::vector<ShownLine>>{})
                    : std::vector<std::vector<ShownLine>>{};

@@ -3,6 +3,7 @@
 #include "core/FileSizeText.h"
 #include "core/Localized.h"
 #include "core/Pictures.h"
+#include "sign/PdfPages.h"
 
 namespace rz {
 
@@ -40,6 +41,9 @@ PDFToolsFailure PDFToolsFailure::nothingToRedact() {
 }
 PDFToolsFailure PDFToolsFailure::picturesUnavailable() {
     return PDFToolsFailure(Case::picturesUnavailable, {}, 0, 0);
+}
+PDFToolsFailure PDFToolsFailure::pagesUnavailable() {
+    return PDFToolsFailure(Case::pagesUnavailable, {}, 0, 0);
 }
 PDFToolsFailure PDFToolsFailure::nothingToAnnotate() {
     return PDFToolsFailure(Case::nothingToAnnotate, {}, 0, 0);
@@ -87,6 +91,8 @@ std::string PDFToolsFailure::description() const {
         return L("Draw at least one box over what to remove.");
     case Case::picturesUnavailable:
         return Pictures::unavailableMessage();
+    case Case::pagesUnavailable:
+        return PdfPages::unavailableMessage();
     case Case::nothingToAnnotate:
         break;
     }

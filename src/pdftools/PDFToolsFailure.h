@@ -25,6 +25,7 @@ public:
         nothingToAnnotate,
         pastTheEnd, // a range read well that goes beyond the last page, with the page count
         picturesUnavailable, // the pictures module is missing from the installation
+        pagesUnavailable,    // the PDF pages module is missing from the installation
     };
 
     static PDFToolsFailure badRanges(std::string text);
@@ -38,6 +39,7 @@ public:
     static PDFToolsFailure nothingToAnnotate();
     static PDFToolsFailure pastTheEnd(std::string text, std::int64_t pageCount);
     static PDFToolsFailure picturesUnavailable();
+    static PDFToolsFailure pagesUnavailable();
 
     Case errorCase() const { return case_; }
     const std::string& text() const { return text_; }

@@ -21,7 +21,7 @@ PDFTools::Bytes PDFTools::redraw(ByteView data, const Overlay& overlay,
                                  const Replacement& replace) {
     const std::optional<std::vector<Signing::Page>> pages = Signing::pages(data);
     if (!pages || pages->empty()) {
-        throw Failure::unreadable();
+        throw PdfPages::available() ? Failure::unreadable() : Failure::pagesUnavailable();
     }
     Bytes redrawn;
     const PictureSurface::Surface pdf(cairo_pdf_surface_create_for_stream(

@@ -232,6 +232,10 @@ DerivedFileRecord PDFTools::redact(std::string_view documentID, const std::vecto
         boxesByPage[region.page].push_back(region.rect);
     }
 
+    // Without the module the copy could be neither drawn nor verified.
+    if (!PdfPages::available()) {
+        throw Failure::pagesUnavailable();
+    }
     const std::optional<std::vector<Signing::Page>> pages = Signing::pages(source.bytes);
     if (!pages || pages->empty()) {
         throw Failure::unreadable();

@@ -8,6 +8,7 @@
 #include "sign/DER.h"
 #include "sign/PAdES.h"
 #include "sign/PageRect.h"
+#include "sign/PdfPages.h"
 #include "sign/Picture.h"
 #include "sign/SigningFailure.h"
 
@@ -61,11 +62,7 @@ public:
     // One drawable page: its size in points and what draws it into a
     // context whose user space is the page, origin at the lower-left corner
     // and y growing upwards.
-    struct Page {
-        double width = 0;
-        double height = 0;
-        std::function<void(cairo_t*)> draw;
-    };
+    using Page = DrawnPage;
 
     struct Rendered {
         DER::Bytes bytes;

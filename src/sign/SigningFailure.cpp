@@ -1,6 +1,7 @@
 #include "sign/SigningFailure.h"
 
 #include "core/Localized.h"
+#include "sign/PdfPages.h"
 
 namespace rz {
 
@@ -26,6 +27,9 @@ SigningFailure SigningFailure::unreadable() {
 }
 SigningFailure SigningFailure::badImage() {
     return SigningFailure(Case::badImage, std::nullopt, std::nullopt);
+}
+SigningFailure SigningFailure::pagesUnavailable() {
+    return SigningFailure(Case::pagesUnavailable, std::nullopt, std::nullopt);
 }
 
 std::optional<std::string> SigningFailure::errorCaseName() const {
@@ -54,6 +58,8 @@ std::string SigningFailure::description() const {
         return L("This document has no file to sign: it was recorded by hand.");
     case Case::unreadable:
         return L("The original couldn't be read as a PDF or an image.");
+    case Case::pagesUnavailable:
+        return PdfPages::unavailableMessage();
     case Case::badImage:
         break;
     }

@@ -20,6 +20,7 @@ public:
         noOriginal,
         unreadable,
         badImage,
+        pagesUnavailable, // the PDF pages module is missing from the installation
     };
 
     static SigningFailure tooMany(SignatureImageRecord::Kind kind);
@@ -28,6 +29,7 @@ public:
     static SigningFailure noOriginal();
     static SigningFailure unreadable();
     static SigningFailure badImage();
+    static SigningFailure pagesUnavailable();
 
     Case errorCase() const { return case_; }
     std::optional<SignatureImageRecord::Kind> kind() const { return kind_; }

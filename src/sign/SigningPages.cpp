@@ -1,14 +1,12 @@
 #include "sign/PDFRepair.h"
+#include "sign/PdfPages.h"
 #include "sign/PictureSurface.h"
 #include "sign/Signing.h"
 
 #include <cairo-pdf.h>
 #include <cmath>
 #include <memory>
-#include <mutex>
 #include <pango/pangocairo.h>
-#include <poppler.h>
-#include <poppler/cpp/poppler-global.h>
 
 namespace rz {
 namespace {
@@ -16,25 +14,6 @@ namespace {
 constexpr std::string_view captionFont = "Inter";
 constexpr double captionSize = 9;
 constexpr std::string_view creator = "Rizozazez Zudur";
-
-struct ObjectUnref {
-    void operator()(gpointer object) const { g_object_unref(object); }
-};
-template <class T>
-using Owned = std::shared_ptr<T>;
-
-// Poppler reports every syntax error of a damaged file on the standard error;
-// its core is shared with the C++ interface, whose hook silences it.
-void quietPageRenderer() {
-    static std::once_flag once;
-    std::call_once(
-        once, [] { poppler::set_debug_error_function([](const std::string&, void*) {}, nullptr); });
-}
-
-template <class T>
-Owned<T> owning(T* object) {
-    return Owned<T>(object, ObjectUnref());
-}
 
 std::optional<std::vector<Signing::Page>> pdfPages(DER::ByteView bytes) {
     static constexpr std::string_view magic = "%PDF";
@@ -46,39 +25,10 @@ std::optional<std::vector<Signing::Page>> pdfPages(DER::ByteView bytes) {
     if (!sound) {
         return std::nullopt;
     }
-    quietPageRenderer();
-    GBytes* data = g_bytes_new(sound->data(), sound->size());
-    GError* error = nullptr;
-    PopplerDocument* opened = poppler_document_new_from_bytes(data, nullptr, &error);
-    g_bytes_unref(data);
-    if (opened == nullptr) {
-        g_clear_error(&error);
-        return std::nullopt;
-    }
-    const Owned<PopplerDocument> document = owning(opened);
-    const int count = poppler_document_get_n_pages(document.get());
-    if (count < 1) {
-        return std::nullopt;
-    }
+    const PdfPagesModule* module = PdfPagesModule::get();
     std::vector<Signing::Page> pages;
-    for (int index = 0; index < count; ++index) {
-        PopplerPage* fetched = poppler_document_get_page(document.get(), index);
-        if (fetched == nullptr) {
-            continue;
-        }
-        const Owned<PopplerPage> page = owning(fetched);
-        double width = 0;
-        double height = 0;
-        // The crop box, its sides exchanged for a page turned a quarter.
-        poppler_page_get_size(page.get(), &width, &height);
-        pages.push_back({width, height, [document, page, height](cairo_t* context) {
-                             cairo_save(context);
-                             // Poppler draws the page upright from its top-left corner.
-                             cairo_translate(context, 0, height);
-                             cairo_scale(context, 1, -1);
-                             poppler_page_render(page.get(), context);
-                             cairo_restore(context);
-                         }});
+    if (module == nullptr || !module->drawn(*sound, pages)) {
+        return std::nullopt;
     }
     return pages;
 }
@@ -123,7 +73,7 @@ Signing::Rendered Signing::render(DER::ByteView bytes, const std::optional<Place
                                   const std::optional<std::pair<Initials, Picture>>& initials) {
     const std::optional<std::vector<Page>> documentPages = pages(bytes);
     if (!documentPages || documentPages->empty()) {
-        throw Failure::unreadable();
+        throw PdfPages::available() ? Failure::unreadable() : Failure::pagesUnavailable();
     }
     const auto count = static_cast<std::int64_t>(documentPages->size());
     if (placement && (placement->page < 0 || placement->page >= count)) {

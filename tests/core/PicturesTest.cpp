@@ -2,12 +2,11 @@
 
 #include "core/Localized.h"
 #include "core/PicturesModule.h"
+#include "support/ModuleRefusals.h"
 
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace rz {
@@ -46,23 +45,9 @@ TEST(PicturesModule, loads_the_built_module_and_refuses_what_is_not_one) {
     ASSERT_NE(PicturesModule::get(), nullptr);
     EXPECT_TRUE(Pictures::available());
 
-    const fs::path folder = fs::temp_directory_path() / ("rz-pictures-" + std::to_string(getpid()));
-    fs::create_directories(folder);
-    std::ofstream(folder / "rizozazez-pictures.so") << "not a library";
-    struct Case {
-        const char* what;
-        fs::path path;
-    };
-    const std::vector<Case> cases = {
-        {"missing", folder / "absent.so"},
-        {"damaged", folder / "rizozazez-pictures.so"},
-        // A library, but not the module: none of its entry points.
-        {"another library", "libz.so.1"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_FALSE(PicturesModule::load(c.path)) << c.what;
-    }
-    fs::remove_all(folder);
+    testing::expectRefusesWhatIsNotTheModule("rizozazez-pictures.so", [](const fs::path& path) {
+        return PicturesModule::load(path).has_value();
+    });
 }
 
 TEST(PicturesModule, tells_what_is_missing_in_every_language) {

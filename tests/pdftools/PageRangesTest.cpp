@@ -81,6 +81,8 @@ TEST(PDFToolsFailures, speak_to_the_user_with_their_payload) {
     EXPECT_EQ(PDFTools::Failure::redactionUnverified(3).description(),
               "Redaction could not be verified on page 3. The copy was not saved.");
     EXPECT_EQ(PDFTools::Failure::lastPage().description(), "A document keeps at least one page.");
+    EXPECT_NE(PDFTools::Failure::pagesUnavailable().description().find("rizozazez-pdf-pages.so"),
+              std::string::npos);
     EXPECT_NE(PDFTools::Failure::alreadyCompact(1, 2), PDFTools::Failure::alreadyCompact(1, 3));
 }
 
