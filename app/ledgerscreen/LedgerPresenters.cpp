@@ -536,6 +536,28 @@ void LedgerTable::refresh() {
                 });
         }
         if (keys) {
+            // By day a large month's keys take a while to sort: its first
+            // rows are where the day's index starts, drawn meanwhile.
+            if (order.order == EntryOrder::date &&
+                keys->keys.size() > static_cast<std::size_t>(LedgerRowsModel::windowRows)) {
+                readOffMainThread(
+                    this,
+                    [store = model.store(), order] {
+                        try {
+                            return std::optional(readLedgerFirstRows(
+                                *store, order.read.periodID, order.order, order.categories,
+                                order.uncategorised, LedgerRowsModel::windowRows));
+                        } catch (const std::exception&) {
+                            // The sorted keys bring them.
+                            return std::optional<std::vector<DocumentRecord>>();
+                        }
+                    },
+                    [this, order](std::optional<std::vector<DocumentRecord>> first) {
+                        if (first) {
+                            firstRowsArrived(order, std::move(*first));
+                        }
+                    });
+            }
             askKeys(order, std::move(keys));
         }
     }
@@ -616,14 +638,22 @@ void LedgerTable::firstRowsArrived(const OrderFor& wanted, std::vector<DocumentR
         }
     }
     firstShown_ = wanted;
-    // Fewer rows than a window are the whole period; otherwise the rows
-    // drawn are the first ones until the period is counted.
-    counted_ = first.size() < static_cast<std::size_t>(LedgerRowsModel::windowRows);
+    // The keys held, when they are the period's, count it (a new order of
+    // the same entries). Otherwise fewer rows than a window are the whole
+    // period, and more are the first ones until the period is counted.
+    const bool held = keys_ && keysFor_ == wanted.read;
+    counted_ = held || first.size() < static_cast<std::size_t>(LedgerRowsModel::windowRows);
     approved_ = voids_ = 0;
-    for (const DocumentRecord& document : first) {
-        (document.status == DocumentRecord::Status::rejected ? voids_ : approved_) += 1;
+    if (held) {
+        approved_ = keys_->approved;
+        voids_ = keys_->voids;
+    } else {
+        for (const DocumentRecord& document : first) {
+            (document.status == DocumentRecord::Status::rejected ? voids_ : approved_) += 1;
+        }
     }
-    const auto shown = static_cast<std::int64_t>(first.size());
+    const auto shown = held ? static_cast<std::int64_t>(keys_->keys.size())
+                            : static_cast<std::int64_t>(first.size());
     rows_.resetFirst(model_, shown, std::move(first));
     if (!counted_ && model_ && model_->store()) {
         readOffMainThread(
