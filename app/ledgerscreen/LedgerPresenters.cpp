@@ -512,51 +512,13 @@ void LedgerTable::refresh() {
             // Reading every key of a large month takes a while: its first
             // rows come first, from the ledger's index alone, then its
             // counts beside the keys.
-            readOffMainThread(
-                this,
-                [store = model.store(), order] {
-                    try {
-                        return std::optional(readLedgerFirstRows(
-                            *store, order.read.periodID, order.order, order.categories,
-                            order.uncategorised, LedgerRowsModel::windowRows));
-                    } catch (const std::exception&) {
-                        // The keys' read says what can be shown.
-                        return std::optional<std::vector<DocumentRecord>>();
-                    }
-                },
-                [this, order](std::optional<std::vector<DocumentRecord>> first) {
-                    if (first) {
-                        firstRowsArrived(order, std::move(*first));
-                    }
-                    // The keys' pass follows, rather than running beside
-                    // the first rows' and slowing them down.
-                    if (wantedOrder_ == order) {
-                        askKeys(order, nullptr);
-                    }
-                });
-        }
-        if (keys) {
+            askFirstRows(order, true);
+        } else {
             // By day a large month's keys take a while to sort: its first
             // rows are where the day's index starts, drawn meanwhile.
             if (order.order == EntryOrder::date &&
                 keys->keys.size() > static_cast<std::size_t>(LedgerRowsModel::windowRows)) {
-                readOffMainThread(
-                    this,
-                    [store = model.store(), order] {
-                        try {
-                            return std::optional(readLedgerFirstRows(
-                                *store, order.read.periodID, order.order, order.categories,
-                                order.uncategorised, LedgerRowsModel::windowRows));
-                        } catch (const std::exception&) {
-                            // The sorted keys bring them.
-                            return std::optional<std::vector<DocumentRecord>>();
-                        }
-                    },
-                    [this, order](std::optional<std::vector<DocumentRecord>> first) {
-                        if (first) {
-                            firstRowsArrived(order, std::move(*first));
-                        }
-                    });
+                askFirstRows(order, false);
             }
             askKeys(order, std::move(keys));
         }
@@ -578,6 +540,31 @@ void LedgerTable::refresh() {
     if (drawn() && drawn()->read.periodID == now.periodID) {
         writeTexts();
     }
+}
+
+void LedgerTable::askFirstRows(const OrderFor& order, bool keysAfter) {
+    readOffMainThread(
+        this,
+        [store = model_->store(), order] {
+            try {
+                return std::optional(readLedgerFirstRows(*store, order.read.periodID, order.order,
+                                                         order.categories, order.uncategorised,
+                                                         LedgerRowsModel::windowRows));
+            } catch (const std::exception&) {
+                // The keys say what can be shown.
+                return std::optional<std::vector<DocumentRecord>>();
+            }
+        },
+        [this, order, keysAfter](std::optional<std::vector<DocumentRecord>> first) {
+            if (first) {
+                firstRowsArrived(order, std::move(*first));
+            }
+            // The keys' pass follows, rather than running beside the first
+            // rows' and slowing them down.
+            if (keysAfter && wantedOrder_ == order) {
+                askKeys(order, nullptr);
+            }
+        });
 }
 
 void LedgerTable::askKeys(const OrderFor& order, std::shared_ptr<const LedgerKeys> keys) {
