@@ -10,7 +10,8 @@
 //   - choosing the month in the tree until its first rows are drawn (read
 //     before the month's other entries), until all of its rows are counted
 //     (the list's full length), and until its totals strip is;
-//   - switching the order to "by date" until the re-sorted rows are drawn;
+//   - switching the order to "by date" until the re-sorted rows' first ones
+//     are drawn, and until every row is in the new order;
 //   - scrolling to the last row until its cells are drawn;
 // and the resident memory before the month, at its peak and after.
 //
@@ -46,6 +47,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <fmt/format.h>
 #include <fstream>
 #include <string>
@@ -264,6 +266,7 @@ int main(int argc, char** argv) {
                meter.longest());
 
     meter.start();
+    std::vector<double> byDateFirst;
     const double byDate = median(5, [&] {
         const int first = resets;
         // The first round starts from the number order: nothing to read.
@@ -272,14 +275,23 @@ int main(int argc, char** argv) {
         until([&] { return (already || resets > first) && !table->reading() && rowsShown(); });
         const int before = resets;
         const auto start = Clock::now();
+        std::optional<double> firstDrawn;
         model.setLedgerSort(rz::LedgerSort::date);
-        until([&] { return resets > before && !table->reading() && rowsShown(); });
+        until([&] {
+            if (!firstDrawn && resets > before && drawnRow(0)) {
+                firstDrawn = millisecondsSince(start);
+            }
+            return resets > before && !table->reading() && rowsShown();
+        });
+        byDateFirst.push_back(firstDrawn.value_or(millisecondsSince(start)));
         return millisecondsSince(start);
     });
     meter.stop();
-    fmt::print("switching the order to by date until drawn, median of 5: {:.1f} ms; longest "
-               "stall {} ms, {} stalls over 50 ms\n",
-               byDate, meter.longest(), meter.stalls());
+    std::sort(byDateFirst.begin(), byDateFirst.end());
+    fmt::print("switching the order to by date until its first rows are drawn, median of 5: "
+               "{:.1f} ms; until every row is in the new order: {:.1f} ms; longest stall {} ms, "
+               "{} stalls over 50 ms\n",
+               byDateFirst[byDateFirst.size() / 2], byDate, meter.longest(), meter.stalls());
     fmt::print("resident peak so far: {}\n", peakSoFar());
 
     meter.start();

@@ -512,30 +512,14 @@ void LedgerTable::refresh() {
             // Reading every key of a large month takes a while: its first
             // rows come first, from the ledger's index alone, then its
             // counts beside the keys.
-            readOffMainThread(
-                this,
-                [store = model.store(), order] {
-                    try {
-                        return std::optional(readLedgerFirstRows(
-                            *store, order.read.periodID, order.order, order.categories,
-                            order.uncategorised, LedgerRowsModel::windowRows));
-                    } catch (const std::exception&) {
-                        // The keys' read says what can be shown.
-                        return std::optional<std::vector<DocumentRecord>>();
-                    }
-                },
-                [this, order](std::optional<std::vector<DocumentRecord>> first) {
-                    if (first) {
-                        firstRowsArrived(order, std::move(*first));
-                    }
-                    // The keys' pass follows, rather than running beside
-                    // the first rows' and slowing them down.
-                    if (wantedOrder_ == order) {
-                        askKeys(order, nullptr);
-                    }
-                });
-        }
-        if (keys) {
+            askFirstRows(order, true);
+        } else {
+            // By day a large month's keys take a while to sort: its first
+            // rows are where the day's index starts, drawn meanwhile.
+            if (order.order == EntryOrder::date &&
+                keys->keys.size() > static_cast<std::size_t>(LedgerRowsModel::windowRows)) {
+                askFirstRows(order, false);
+            }
             askKeys(order, std::move(keys));
         }
     }
@@ -556,6 +540,31 @@ void LedgerTable::refresh() {
     if (drawn() && drawn()->read.periodID == now.periodID) {
         writeTexts();
     }
+}
+
+void LedgerTable::askFirstRows(const OrderFor& order, bool keysAfter) {
+    readOffMainThread(
+        this,
+        [store = model_->store(), order] {
+            try {
+                return std::optional(readLedgerFirstRows(*store, order.read.periodID, order.order,
+                                                         order.categories, order.uncategorised,
+                                                         LedgerRowsModel::windowRows));
+            } catch (const std::exception&) {
+                // The keys say what can be shown.
+                return std::optional<std::vector<DocumentRecord>>();
+            }
+        },
+        [this, order, keysAfter](std::optional<std::vector<DocumentRecord>> first) {
+            if (first) {
+                firstRowsArrived(order, std::move(*first));
+            }
+            // The keys' pass follows, rather than running beside the first
+            // rows' and slowing them down.
+            if (keysAfter && wantedOrder_ == order) {
+                askKeys(order, nullptr);
+            }
+        });
 }
 
 void LedgerTable::askKeys(const OrderFor& order, std::shared_ptr<const LedgerKeys> keys) {
@@ -616,14 +625,22 @@ void LedgerTable::firstRowsArrived(const OrderFor& wanted, std::vector<DocumentR
         }
     }
     firstShown_ = wanted;
-    // Fewer rows than a window are the whole period; otherwise the rows
-    // drawn are the first ones until the period is counted.
-    counted_ = first.size() < static_cast<std::size_t>(LedgerRowsModel::windowRows);
+    // The keys held, when they are the period's, count it (a new order of
+    // the same entries). Otherwise fewer rows than a window are the whole
+    // period, and more are the first ones until the period is counted.
+    const bool held = keys_ && keysFor_ == wanted.read;
+    counted_ = held || first.size() < static_cast<std::size_t>(LedgerRowsModel::windowRows);
     approved_ = voids_ = 0;
-    for (const DocumentRecord& document : first) {
-        (document.status == DocumentRecord::Status::rejected ? voids_ : approved_) += 1;
+    if (held) {
+        approved_ = keys_->approved;
+        voids_ = keys_->voids;
+    } else {
+        for (const DocumentRecord& document : first) {
+            (document.status == DocumentRecord::Status::rejected ? voids_ : approved_) += 1;
+        }
     }
-    const auto shown = static_cast<std::int64_t>(first.size());
+    const auto shown = held ? static_cast<std::int64_t>(keys_->keys.size())
+                            : static_cast<std::int64_t>(first.size());
     rows_.resetFirst(model_, shown, std::move(first));
     if (!counted_ && model_ && model_->store()) {
         readOffMainThread(

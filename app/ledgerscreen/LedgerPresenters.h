@@ -211,6 +211,9 @@ private:
 
     void modelUpdated() override;
     void refresh();
+    // Reads the first rows of `order` from its index alone; then, when
+    // `keysAfter`, the keys.
+    void askFirstRows(const OrderFor& order, bool keysAfter);
     // Reads the keys of `order`'s month (unless given) and puts them in its
     // order, with the first window.
     void askKeys(const OrderFor& order, std::shared_ptr<const LedgerKeys> keys);

@@ -25,6 +25,7 @@ Item {
     required property bool notRecoverable
     required property bool rateShown
     required property bool last
+    required property int index
 
     // The faces of the cells, asked of the theme once for the whole table
     // rather than by every cell of every row.
@@ -40,11 +41,14 @@ Item {
     // The cells are made in the background, a few rows a frame, so a long
     // month's first screenful (or the rows a jump to its end brings) never
     // holds the window while they are all made at once; a reused row keeps
-    // its cells and only draws them anew.
+    // its cells and only draws them anew. Cells made in the background come
+    // last made, first done: the table's top rows, where the eye goes first,
+    // would be drawn last of the screenful. The first few are made with their
+    // row instead, which costs the frame a few rows' cells, not a screenful's.
     Loader {
         objectName: "ledgerRowCells"
         anchors.fill: parent
-        asynchronous: true
+        asynchronous: row.index >= 4
         sourceComponent: Component {
             Item {
                 // The cells sit on the column heads' widths by their margins, which

@@ -292,6 +292,55 @@ TEST_F(LedgerPresenters, ALargePeriodIsReadInWindowsAndStaleAnswersAreDropped) {
     EXPECT_TRUE(table.showsTotals());
 }
 
+// A large month put in another order by day: its first rows are drawn from
+// the day's index before its keys are sorted, every row counted, and the
+// sorted keys keep them.
+TEST_F(LedgerPresenters, ByDayTheFirstRowsComeBeforeTheKeysAreSorted) {
+    AppModel& model = sample.model;
+    addOctoberEntries("100 + i");
+    model.reload();
+    LedgerTable table;
+    table.setModel(&model);
+    auto* rows = static_cast<LedgerRowsModel*>(table.rows());
+    model.setSelectedPeriodID(periodID("2026-10-01"));
+    settle(&table);
+    ASSERT_EQ(table.rowCount(), 258);
+
+    // One thread, held until the choice is made: the reads then run in the
+    // order they were asked for.
+    QThreadPool& pool = *QThreadPool::globalInstance();
+    const int threads = pool.maxThreadCount();
+    pool.setMaxThreadCount(1);
+    QSemaphore release;
+    pool.start([&release] { release.acquire(); });
+    QStringList whileSorting;
+    QSignalSpy resets(rows, &LedgerRowsModel::replaced);
+    QObject::connect(&table, &LedgerTable::changed, [&] {
+        if (table.reading() && !resets.isEmpty())
+            whileSorting << rows->data(rows->index(0), LedgerRowsModel::dateRole).toString() +
+                                u(" ") + QString::number(table.rowCount()) + u(" ") +
+                                table.countsLine().section(QLatin1Char(' '), 0, 1);
+    });
+    model.setLedgerSort(LedgerSort::date);
+    QCoreApplication::processEvents();
+    release.release();
+    settle(&table);
+    pool.setMaxThreadCount(threads);
+    ASSERT_FALSE(whileSorting.isEmpty());
+    EXPECT_EQ(whileSorting.front(), u("3 Oct 258 258 approved"));
+    EXPECT_EQ(resets.count(), 1);
+    QStringList dates;
+    for (int row = 0; row < table.rowCount(); ++row)
+        dates << rows->data(rows->index(row), LedgerRowsModel::documentIDRole).toString();
+    const auto keys = readLedgerKeys(sample.store(), sample.period("2026-10-01").id);
+    const auto order = ledgerOrder(keys.keys, EntryOrder::date, model.categories(),
+                                   L("Uncategorised"));
+    QStringList expected;
+    for (const std::uint32_t at : order)
+        expected << QString::fromStdString(keys.keys[at].id);
+    EXPECT_EQ(dates, expected);
+}
+
 // The first rows drawn before the keys are read: the other rows are drawn
 // empty, and the keys, once read, fill in the rows the view asked for
 // meanwhile without redrawing the first ones; keys that list other rows

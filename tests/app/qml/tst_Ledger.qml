@@ -86,6 +86,20 @@ TestCase {
                         === otherName)
     }
 
+    function test_theTopRowsAreDrawnWithTheirCells() {
+        const screen = made()
+        const list = findChild(screen, "ledgerRows")
+        verify(list.count > 4)
+        // The cells made in the background come last made, first done: the
+        // top rows' are made with their rows, so the top is never drawn last.
+        const top = findChild(list.itemAtIndex(0), "ledgerRowCells")
+        verify(!top.asynchronous)
+        compare(top.status, Loader.Ready)
+        compare(findChild(list.itemAtIndex(0), "cellNumber").text, "\u200E2026-10-001")
+        // The rest of a screenful is made a few rows a frame.
+        verify(findChild(list.itemAtIndex(4), "ledgerRowCells").asynchronous)
+    }
+
     function test_theOrderLinksReorderTheRows() {
         const screen = made()
         compare(firstRowNumber(screen), "2026-10-001")
