@@ -39,6 +39,7 @@ TEST(VATRate, the_percentage_beside_a_VAT_word_of_the_first_line_that_has_one) {
         // A line written right to left, read as it stands on the page,
         // prints the sign before the figure; a line of Latin script does not.
         {{"ضريبة القيمة المضافة %15"}, "15"},
+        {{"%15 ضريبة القيمة المضافة"}, "15"},
         {{"ضريبة القيمة المضافة % 5 368.55"}, "5"},
         {{"ضريبة القيمة المضافة %155"}, std::nullopt},
         {{"VAT %15"}, std::nullopt},
