@@ -49,9 +49,15 @@ bool under(const ExLine& line, const ExLine& header, double depth) {
     const Box& h = header.bbox;
     const Box& l = line.bbox;
     const bool rightToLeft = readsRightToLeft(header.text);
+    // A recogniser's boxes take in the letters' ascenders and descenders
+    // (an Arabic line's reach far below it), so the boxes of two lines set
+    // close reach into each other: the line may reach a quarter of the
+    // lower height into the label's box, its middle staying under the label.
+    const double reach = std::max(1.0, 0.25 * std::min(h.h, l.h));
     // A label printed in both scripts ("الزبون Client") may stand over a
     // name aligned either way.
-    return line.page == header.page && l.maxY() < h.y + 1 && h.y - l.maxY() <= depth * h.h &&
+    return line.page == header.page && l.maxY() < h.y + reach && l.midY() < h.y &&
+           h.y - l.maxY() <= depth * h.h &&
            (besideInColumn(h, l, 3 * h.h, rightToLeft) ||
             (inTwoScripts(header.text) && besideInColumn(h, l, 3 * h.h, !rightToLeft)));
 }

@@ -102,8 +102,18 @@ std::optional<TextRange> rateBesideVATWord(std::string_view text) {
     static const Pattern between("^[\\s\\p{P}\\p{S}\\p{L}]{0,16}$");
     static const Pattern figure("\\p{N}");
 
+    // In a line written right to left the sign stands on the figure's left
+    // on the page, and a recogniser that writes the figures of the line as
+    // it sees them puts it first: "ضريبة القيمة المضافة %15".
+    static const Pattern signFirst("(?<![\\d.,%])%\\s?(\\d{1,2}(?:[.,]\\d+)?)(?![\\d.,%])");
+
     const std::vector<TextRange> excluded = matchesFromEveryWord(notARate, text);
     std::vector<PatternMatch> rates = percentage.ranges(text);
+    if (readsRightToLeft(text)) {
+        for (const PatternMatch& rate : signFirst.ranges(text)) {
+            rates.push_back(rate);
+        }
+    }
     for (const PatternMatch& word : vatWord.ranges(text)) {
         if (const auto glued = gluedPercentage.first(text.substr(word.range.end))) {
             PatternMatch rate = *glued;

@@ -318,13 +318,68 @@ std::vector<TaxID> taxIDs(std::string_view text) {
     return found;
 }
 
+// An IBAN printed after its label whose country letters a recogniser read as
+// the digits they resemble ("IBAN: 5831 0928 …" for "SA31 0928 …": a model
+// without Latin letters reads a Latin line so): the letters are put back when
+// exactly one country whose letters those digits may stand for has IBANs of
+// that length and its check digits then hold. The check decides, as for a
+// check digit read as a letter.
+std::optional<std::string> ibanWithCountryReadAsDigits(std::string_view printed) {
+    static constexpr std::pair<char, std::string_view> lookAlikes[] = {
+        {'0', "ODQ"}, {'1', "IL"}, {'2', "Z"}, {'4', "A"},
+        {'5', "S"},   {'6', "G"},  {'8', "AB"},
+    };
+    const auto letters = [&](char digit) -> std::string_view {
+        for (const auto& [d, alike] : lookAlikes) {
+            if (d == digit) {
+                return alike;
+            }
+        }
+        return {};
+    };
+    const std::string text = ibanText(printed);
+    if (text.size() < 15 || !isAsciiNumber(text.substr(0, 4))) {
+        return std::nullopt;
+    }
+    std::optional<std::string> found;
+    for (const char first : letters(text[0])) {
+        for (const char second : letters(text[1])) {
+            std::string candidate = text;
+            candidate[0] = first;
+            candidate[1] = second;
+            if (ibanLength(candidate.substr(0, 2)) != candidate.size() ||
+                !isValidIBAN(candidate)) {
+                continue;
+            }
+            if (found) {
+                return std::nullopt;
+            }
+            found = std::move(candidate);
+        }
+    }
+    return found;
+}
+
 std::vector<std::string> ibans(std::string_view text) {
+    static const Pattern labelledDigits(
+        "\\bIBAN\\s*:?\\s*(\\d{4}(?:[\\s.\\-]?[A-Z0-9]{4}){2,7}(?:[\\s.\\-]?[A-Z0-9]{1,4})?)\\b",
+        Pattern::Matching::caseSensitive);
     std::vector<std::string> found;
     for (const PatternMatch& match : ibanPattern().ranges(text)) {
         if (auto iban = validIBANIn(match.range.of(text))) {
             found.push_back(std::move(*iban));
         } else if (auto wrapped = wrappedIBAN(text, match.range.start)) {
             found.push_back(std::move(*wrapped));
+        }
+    }
+    if (found.empty()) {
+        for (const PatternMatch& match : labelledDigits.ranges(text)) {
+            // The part on the label's line.
+            std::string_view digits = match.groupText(1, text);
+            digits = digits.substr(0, std::min(digits.find('\n'), digits.size()));
+            if (auto iban = ibanWithCountryReadAsDigits(digits)) {
+                found.push_back(std::move(*iban));
+            }
         }
     }
     return found;

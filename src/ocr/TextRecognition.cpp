@@ -213,6 +213,92 @@ bool joinSplitFigures(std::vector<TextReader::Observation::Word>& words) {
     return joined;
 }
 
+bool hasArabic(std::string_view text) {
+    bool found = false;
+    forEachScalar(text, [&](UChar32 scalar) { found = found || isArabicScalar(scalar); });
+    return found;
+}
+
+bool hasDigit(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), isDigit);
+}
+
+// The languages asked for that are written in the Latin script: every
+// recognition language but Arabic.
+std::vector<std::string> latinScriptLanguages(const std::vector<std::string>& languages) {
+    std::vector<std::string> latin;
+    for (const auto& language : languages) {
+        if (asciiLower(language.substr(0, language.find('-'))) != "ar") {
+            latin.push_back(language);
+        }
+    }
+    return latin;
+}
+
+// The figures of a line written right to left, read again in the Latin
+// script's languages. The Arabic model knows the Latin digits but not the
+// per-cent sign nor a Latin letter, and in a line of Arabic words it reads
+// the Latin figures among them badly: "15%" as "9615", an IBAN's "SA78" as
+// "5878", an amount beside its "ر.س" as its last digit alone. Every word of
+// such a line that holds a digit and no Arabic letter is read again, alone,
+// in the languages the page was asked in that are written in Latin script,
+// and takes that reading when it is a figure too (a digit, no Arabic
+// letter): the word the engine reads in each place, of those it offers, the
+// one reaching furthest over the word's own box. Nothing changes on a line
+// without Arabic letters, or when every language asked is Arabic.
+void readFiguresInLatinScript(TextReader::Observation& observation, const Bitmap& image,
+                              const std::vector<std::string>& latin, TextRecognizer& recognizer) {
+    if (latin.empty() || !hasArabic(observation.text)) {
+        return;
+    }
+    bool changed = false;
+    for (auto& word : observation.words) {
+        if (!hasDigit(word.text) || hasArabic(word.text)) {
+            continue;
+        }
+        // A margin of a third of the word's height on every side: the engine
+        // finds no text on a picture cut at the ink.
+        const double margin = word.box.height / 3;
+        const double marginX = margin * static_cast<double>(image.height) /
+                               std::max<double>(1.0, static_cast<double>(image.width));
+        const double left = std::max(0.0, word.box.x - marginX);
+        const double bottom = std::max(0.0, word.box.y - margin);
+        const double right = std::min(1.0, word.box.x + word.box.width + marginX);
+        const double top = std::min(1.0, word.box.y + word.box.height + margin);
+        const auto lines =
+            recognizer.read(image, Rect{left, bottom, right - left, top - bottom}, latin);
+        const RecognizedLine::Word* best = nullptr;
+        double reach = 0;
+        for (const auto& line : lines) {
+            for (const auto& read : line.words) {
+                const double overlap =
+                    std::min(read.box.x + read.box.width, word.box.x + word.box.width) -
+                    std::max(read.box.x, word.box.x);
+                if (overlap > reach) {
+                    reach = overlap;
+                    best = &read;
+                }
+            }
+        }
+        if (best == nullptr) {
+            continue;
+        }
+        const auto text = withoutWhiteSpaceAtEnds(withoutDirectionMarks(best->text));
+        if (text.empty() || text.find(' ') != std::string::npos || !hasDigit(text) ||
+            hasArabic(text) || text == word.text) {
+            continue;
+        }
+        word.text = text;
+        changed = true;
+    }
+    if (changed) {
+        observation.text.clear();
+        for (const auto& word : observation.words) {
+            observation.text += (observation.text.empty() ? "" : " ") + word.text;
+        }
+    }
+}
+
 Box toPoints(const Rect& normal, double pageWidth, double pageHeight) {
     return Box{normal.x * pageWidth, normal.y * pageHeight, normal.width * pageWidth,
                normal.height * pageHeight};
@@ -361,6 +447,12 @@ TextPage recognize(const Bitmap& image, std::int64_t pageIndex, double pageWidth
                    std::int64_t rotation, const std::vector<std::string>& languages,
                    TextRecognizer& recognizer, const std::vector<std::string>& supported) {
     const auto recognition = recognitionLanguages(languages, supported);
+    // Latin figures in Arabic lines are read again in these alone; none
+    // when the page is read in no language of another script.
+    auto latin = latinScriptLanguages(recognition);
+    if (latin.size() == recognition.size()) {
+        latin.clear();
+    }
     const auto bands = bandsFor(image);
     const bool two = bands.size() == 2;
 
@@ -399,6 +491,11 @@ TextPage recognize(const Bitmap& image, std::int64_t pageIndex, double pageWidth
                 (k > 0 && lo <= innerStart) || (k + 1 < bands.size() && hi >= innerEnd);
             observations.push_back(std::move(observation));
         }
+    }
+    // The figures are read again once every band is read, so that the
+    // engine changes its languages once a page and not once a band.
+    for (auto& observation : observations) {
+        readFiguresInLatinScript(observation, image, latin, recognizer);
     }
     if (two) {
         observations = dedupe(observations);

@@ -124,7 +124,10 @@ TEST(Counterparty, the_line_below_a_label_must_sit_close_under_it) {
         {Box{75, 680, 78, 12}, 0, true},   // 35 points to the right
         {Box{76, 680, 78, 12}, 0, false},  // 3 heights to the right
         {Box{40, 688.5, 78, 12}, 0, true}, // overlapping by half a point
-        {Box{40, 689, 78, 12}, 0, false},  // by a whole point
+        // A scan's boxes take in ascenders and descenders: they reach into
+        // each other by up to a quarter of a line.
+        {Box{40, 690.9, 78, 12}, 0, true}, // by 2.9 points
+        {Box{40, 691, 78, 12}, 0, false},  // by 3 points
         {Box{40, 680, 78, 12}, 1, false},  // on the next page
     };
     for (const auto& c : cases) {
@@ -140,6 +143,15 @@ TEST(Counterparty, under_a_right_to_left_label_the_name_aligns_on_the_right) {
     const std::string name = "\u0645\u0624\u0633\u0633\u0629 \u0627\u0644\u0641\u062C\u0631";
     EXPECT_EQ(found({label, exLine(name, Box{449, 685, 106, 12}, 0, 1)}), name + "#1");
     EXPECT_EQ(found({label, exLine(name, Box{400, 685, 106, 12}, 0, 1)}), std::nullopt);
+    // As a scan boxes them: the label's box reaches below its baseline, the
+    // name's above its letters, two points into each other; the address
+    // under the name is not the name.
+    const ExLine scanned = exLine(
+        "اسم العميل: :", Box{635, 933, 104, 20}, 0, 0);
+    EXPECT_EQ(found({scanned, exLine(". " + name, Box{602, 920, 147, 15}, 0, 1),
+                     exLine("حي النخيل",
+                            Box{690, 902, 54, 17}, 0, 2)}),
+              name + "#1");
 }
 
 TEST(Counterparty, an_address_block_without_a_label_other_than_the_vendors) {

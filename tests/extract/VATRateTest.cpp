@@ -36,6 +36,13 @@ TEST(VATRate, the_percentage_beside_a_VAT_word_of_the_first_line_that_has_one) {
         {{"20% MwSt. enthalten"}, "20"},
         {{"Sales tax 8.25 %"}, "8.25"},
         {{"الضريبة 14 %"}, "14"},
+        // A line written right to left, read as it stands on the page,
+        // prints the sign before the figure; a line of Latin script does not.
+        {{"ضريبة القيمة المضافة %15"}, "15"},
+        {{"%15 ضريبة القيمة المضافة"}, "15"},
+        {{"ضريبة القيمة المضافة % 5 368.55"}, "5"},
+        {{"ضريبة القيمة المضافة %155"}, std::nullopt},
+        {{"VAT %15"}, std::nullopt},
         {{"T.V.A. : 10 %"}, "10"},
         // A VAT word glued to other letters is not one.
         {{"Taxes 10 %", "Subvat 20 %"}, std::nullopt},

@@ -120,6 +120,12 @@ TEST(Identifiers, ibans_are_found_with_spaces_removed_and_case_kept) {
         {"VAT NrootR1212345678VAT", {}},
         {"IBAN: NL06 5644 0865 6370 505", {"NL06564408656370505"}},
         {"IBAN: NLO6 5644 0865 6370 505", {}},
+        // Country letters read as the digits they resemble, after the label
+        // only, and only when one country's length and check digits hold.
+        {"IBAN: 5831 0928 0556 3501 9919 2281", {"SA3109280556350199192281"}},
+        {"IBAN 5878 4301 0554 8089 1097 5258\nBIC", {"SA7843010554808910975258"}},
+        {"IBAN: 5832 0928 0556 3501 9919 2281", {}},
+        {"Compte 5831 0928 0556 3501 9919 2281", {}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Identifiers::ibans(c.text), c.ibans) << c.text;

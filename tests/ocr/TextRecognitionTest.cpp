@@ -263,6 +263,58 @@ TEST(RecognizedPage, joins_a_figure_split_after_its_decimal_mark_or_date_separat
     }
 }
 
+TEST(RecognizedPage, reads_the_figures_of_an_arabic_line_again_in_latin_script) {
+    // The Arabic model reads "15%" as "9615" and an amount beside its
+    // currency as its last digit; the Latin-script languages asked for read
+    // each such word again, alone, in a picture of its place. Words with an
+    // Arabic letter, and lines without one, are not read again, and a
+    // reading that is no figure is not taken.
+    const RecognizedLine arabic =
+        line("ضريبة 9615 0 ر.س", 0.8, Rect{0.1, 0.5, 0.8, 0.025},
+             {{"ضريبة", Rect{0.58, 0.5, 0.15, 0.025}},
+              {"9615", Rect{0.45, 0.5, 0.08, 0.025}},
+              {"0", Rect{0.30, 0.5, 0.12, 0.025}},
+              {"ر.س", Rect{0.20, 0.5, 0.05, 0.025}}});
+    const RecognizedLine latin = line("Total 9615", 0.8, Rect{0.1, 0.3, 0.5, 0.025},
+                                      {{"Total", Rect{0.10, 0.3, 0.10, 0.025}},
+                                       {"9615", Rect{0.25, 0.3, 0.08, 0.025}}});
+    ScriptedRecognizer recognizer;
+    recognizer.answers = {
+        {arabic, latin},
+        // "15%", with a neighbour's stroke beside it that reaches less far
+        // over the word's box.
+        {line("| 15%", 0.9, Rect{0.44, 0.5, 0.10, 0.025},
+              {{"|", Rect{0.52, 0.5, 0.02, 0.025}}, {"15%", Rect{0.45, 0.5, 0.08, 0.025}}})},
+        // Letters are no figure: the Arabic reading stays.
+        {line("a.)", 0.9, Rect{0.30, 0.5, 0.12, 0.025}, {{"a.)", Rect{0.30, 0.5, 0.12, 0.025}}})}};
+    const auto lines = TextReader::recognize(blank(600, 800), 0, 600, 800, 0,
+                                             {"en-US", "fr-FR", "ar-SA"}, recognizer,
+                                             {"en-US", "fr-FR", "ar-SA"})
+                           .lines();
+    ASSERT_EQ(recognizer.regions.size(), 3u);
+    EXPECT_EQ(recognizer.languages[0], (std::vector<std::string>{"en-US", "fr-FR", "ar-SA"}));
+    EXPECT_EQ(recognizer.languages[1], (std::vector<std::string>{"en-US", "fr-FR"}));
+    // The word's place with a third of its height around it.
+    ASSERT_TRUE(recognizer.regions[1].has_value());
+    const double margin = 0.025 / 3;
+    expectRectNear(*recognizer.regions[1],
+                   Rect{0.45 - margin * 800 / 600, 0.5 - margin, 0.08 + 2 * margin * 800 / 600,
+                        0.025 + 2 * margin});
+    std::vector<std::string> texts;
+    for (const auto& each : lines) {
+        texts.push_back(each.text);
+    }
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "ضريبة 15% 0 ر.س"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Total 9615"), texts.end());
+
+    // A page read in no language of another script reads nothing again.
+    ScriptedRecognizer plain;
+    plain.answers = {{arabic}};
+    TextReader::recognize(blank(600, 800), 0, 600, 800, 0, {"en-US", "fr-FR"}, plain,
+                          {"en-US", "fr-FR", "ar-SA"});
+    EXPECT_EQ(plain.regions.size(), 1u);
+}
+
 TEST(RecognizedPage, weighs_the_mean_confidence_by_characters) {
     ScriptedRecognizer recognizer;
     recognizer.answers = {{line("abcdefghij", 1.0, Rect{0.1, 0.8, 0.2, 0.05}),
