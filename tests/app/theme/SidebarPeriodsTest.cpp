@@ -171,6 +171,43 @@ TEST(SidebarPeriodsInTheProgram, MonthCountsAreReadOffTheMainThreadAndDrawnWhenT
     Interface::setLocale(nullptr);
 }
 
+// The program reads the summary card's totals on the worker pool: a reload
+// does not wait for them, the card stands until the latest read lands, and a
+// store let go shows none.
+TEST(SidebarSummaryInTheProgram, TotalsAreReadOffTheMainThreadAndShownWhenTheyLand) {
+    testing::TemporaryFolder folder;
+    Interface::setLocale([] { return std::string("en"); });
+    std::filesystem::create_directories(folder.path() / "Sample store");
+    AppServices services = sample_model::servicesIn(
+        folder.path(), std::make_shared<FixedClock>(StonebayOctober::now()));
+    services.libraryInBackground = true;
+    AppModel model(services);
+    model.openSample(false);
+    SidebarSummary summary;
+    summary.setModel(&model);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return summary.showsTotals(); }, 10'000));
+    EXPECT_EQ(summary.heading().toStdString(), "October · approved");
+    EXPECT_EQ(summary.expenses().toStdString(), "2 112,63 MAD");
+
+    const auto queued = model.review();
+    const auto expense = std::find_if(queued.begin(), queued.end(), [](const ReviewItem& item) {
+        return item.document.total().has_value();
+    });
+    ASSERT_NE(expense, queued.end());
+    model.approve(QString::fromStdString(expense->id()));
+    ASSERT_EQ(model.review().size(), queued.size() - 1);
+    EXPECT_EQ(summary.expenses().toStdString(), "2 112,63 MAD");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return summary.expenses().toStdString() != "2 112,63 MAD"; }, 10'000));
+    EXPECT_TRUE(summary.showsTotals());
+
+    model.forgetStore();
+    EXPECT_FALSE(summary.showsTotals());
+    QTest::qWait(50);
+    EXPECT_FALSE(summary.showsTotals());
+    Interface::setLocale(nullptr);
+}
+
 TEST(SidebarSummaryOverTheSample, SumsTheOpenPeriodInTheFrenchAmountForm) {
     SampleModel sample;
     const SidebarSummaryCard card = sidebarSummary(sample.model);
