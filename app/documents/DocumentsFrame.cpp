@@ -57,7 +57,8 @@ bool frameShowsPage(const AppModel& model) {
 DocumentsFrame::DocumentsFrame(QObject* parent)
     : ModelPresenter({&AppModel::sectionChanged, &AppModel::reviewChanged,
                       &AppModel::libraryChanged, &AppModel::selectedReviewIDChanged,
-                      &AppModel::selectedLibraryIDChanged, &AppModel::revisionChanged},
+                      &AppModel::selectedLibraryIDChanged, &AppModel::revisionChanged,
+                      &AppModel::libraryReadingChanged},
                      parent) {
     connect(&LanguageStore::shared(), &LanguageStore::languageChanged, this,
             &DocumentsFrame::changed);
@@ -73,6 +74,10 @@ DocumentsFrame::DocumentsFrame(QObject* parent)
 QString DocumentsFrame::selectedID() const {
     const ReviewItem* item = model_ ? frameSelectedItem(*model_) : nullptr;
     return item ? QString::fromStdString(item->id()) : QString();
+}
+
+bool DocumentsFrame::choosing() const {
+    return model_ && model_->section() == Section::library && model_->libraryReading();
 }
 
 QString DocumentsFrame::selectedVendor() const {

@@ -50,6 +50,9 @@ class DocumentsFrame : public ModelPresenter {
     Q_OBJECT
     // The selected document's id; empty for none.
     Q_PROPERTY(QString selectedID READ selectedID NOTIFY changed)
+    // The library's rows are still being read, and its selection with them:
+    // none selected meanwhile is no reason to let the pane go.
+    Q_PROPERTY(bool choosing READ choosing NOTIFY changed)
     Q_PROPERTY(QString selectedVendor READ selectedVendor NOTIFY changed)
     Q_PROPERTY(QString selectedLine READ selectedLine NOTIFY changed)
     Q_PROPERTY(bool watchesNothingFound READ watchesNothingFound NOTIFY changed)
@@ -60,6 +63,7 @@ public:
     explicit DocumentsFrame(QObject* parent = nullptr);
 
     QString selectedID() const;
+    bool choosing() const;
     QString selectedVendor() const;
     QString selectedLine() const;
     bool watchesNothingFound() const;

@@ -395,6 +395,10 @@ void AppModel::forgetStore() {
     setReview({});
     setPeriods({});
     setLibrary({});
+    // A library read still running lands on no store: the list and the
+    // detail pane stop waiting for it.
+    ++libraryReadSerial_;
+    setLibraryReading(false);
     setCategories({});
     // Nothing of the store let go stays counted on screen.
     setDocumentCount(0);

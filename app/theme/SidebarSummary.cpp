@@ -7,15 +7,11 @@
 
 namespace rz {
 
-SidebarSummaryCard sidebarSummary(AppModel& model) {
+SidebarSummaryCard sidebarSummary(const AppModel& model, const std::optional<PeriodTotals>& totals) {
     SidebarSummaryCard card;
     card.sourcesActive = !model.mailboxes().empty() || !model.sources().empty();
     const std::optional<PeriodRecord> open = firstOpenPeriod(model.periods());
-    if (!open) {
-        return card;
-    }
-    const std::optional<PeriodTotals> totals = model.totals(QString::fromStdString(open->id));
-    if (!totals) {
+    if (!open || !totals) {
         return card;
     }
     card.showsTotals = true;
@@ -29,14 +25,66 @@ SidebarSummaryCard sidebarSummary(AppModel& model) {
     return card;
 }
 
+SidebarSummaryCard sidebarSummary(AppModel& model) {
+    const std::optional<PeriodRecord> open = firstOpenPeriod(model.periods());
+    return sidebarSummary(model, open ? model.totals(QString::fromStdString(open->id))
+                                      : std::nullopt);
+}
+
 SidebarSummary::SidebarSummary(QObject* parent)
     : ModelPresenter({&AppModel::periodsChanged, &AppModel::mailboxesChanged,
                       &AppModel::sourcesChanged, &AppModel::revisionChanged},
                      parent) {}
 
 void SidebarSummary::modelUpdated() {
-    card_ = model_ ? sidebarSummary(*model_) : SidebarSummaryCard{};
-    Q_EMIT changed();
+    const std::optional<PeriodRecord> open =
+        model_ ? firstOpenPeriod(model_->periods()) : std::nullopt;
+    if (!model_ || !open || !model_->store() || !model_->services().libraryInBackground) {
+        totalsRead_.drop();
+        card_ = model_ ? sidebarSummary(*model_) : SidebarSummaryCard{};
+        Q_EMIT changed();
+        return;
+    }
+    // What needs no read is shown at once.
+    const bool sourcesActive = !model_->mailboxes().empty() || !model_->sources().empty();
+    if (card_.sourcesActive != sourcesActive) {
+        card_.sourcesActive = sourcesActive;
+        Q_EMIT changed();
+    }
+    afterBurst([this] {
+        const std::optional<PeriodRecord> period =
+            model_ ? firstOpenPeriod(model_->periods()) : std::nullopt;
+        if (!period || !model_->store()) {
+            totalsRead_.drop();
+            card_ = model_ ? sidebarSummary(*model_, std::nullopt) : SidebarSummaryCard{};
+            Q_EMIT changed();
+            return;
+        }
+        const std::shared_ptr<Store> store = model_->store();
+        if (totalsOf_.lock() != store && card_.showsTotals) {
+            // Another store's totals do not stand while this one's are read.
+            card_ = sidebarSummary(*model_, std::nullopt);
+            Q_EMIT changed();
+        }
+        readLatestOffMainThread(
+            this, totalsRead_,
+            [store, id = period->id]() -> std::optional<PeriodTotals> {
+                try {
+                    return PeriodTotals::ofPeriod(*store, id);
+                } catch (const std::exception&) {
+                    return std::nullopt;
+                }
+            },
+            [this, store](std::optional<PeriodTotals> totals) {
+                // Another store meanwhile shows nothing of this one's.
+                if (!model_ || model_->store() != store) {
+                    return;
+                }
+                card_ = sidebarSummary(*model_, totals);
+                totalsOf_ = store;
+                Q_EMIT changed();
+            });
+    });
 }
 
 } // namespace rz

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "model/AppModel.h"
+#include "model/OffMainThread.h"
 #include "theme/ModelPresenter.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <memory>
+#include <optional>
 
 namespace rz {
 
@@ -24,6 +27,8 @@ struct SidebarSummaryCard {
 };
 
 SidebarSummaryCard sidebarSummary(AppModel& model);
+// The card from totals already read (none: they could not be read).
+SidebarSummaryCard sidebarSummary(const AppModel& model, const std::optional<PeriodTotals>& totals);
 
 // The summary card for the sidebar's QML, kept up to date with the model.
 class SidebarSummary : public ModelPresenter {
@@ -44,10 +49,17 @@ public:
     bool sourcesActive() const { return card_.sourcesActive; }
 
 private:
-    // Reads the card again, then tells `changed`.
+    // Reads the card again, then tells `changed`. Where the model reads in
+    // the background (the program), the open period's totals are read on
+    // the worker pool once a burst of model changes is over: a reload tells
+    // several of them, and the month may hold thousands of entries. The
+    // card shown stays until the latest read lands.
     void modelUpdated() override;
 
     SidebarSummaryCard card_;
+    LatestRead totalsRead_;
+    // The store whose totals the card shows.
+    std::weak_ptr<Store> totalsOf_;
 };
 
 } // namespace rz

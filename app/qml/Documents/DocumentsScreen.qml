@@ -63,12 +63,15 @@ Item {
             // hidden, until the end of the event-loop turn: a selection that
             // moves on through none (a rejection) keeps it, while an empty
             // queue, another business or another store lets it go, so no
-            // pane of a document no longer there stays behind.
+            // pane of a document no longer there stays behind. The library
+            // chooses its selection once its rows are read, turns later: the
+            // pane waits for that read before it lets go.
             Loader {
                 id: document
                 objectName: "documentDetail"
                 anchors.fill: parent
                 readonly property string selectedID: frame.selectedID
+                readonly property bool choosing: frame.choosing
                 property string documentID
                 active: documentID.length > 0
                 visible: selectedID.length > 0
@@ -82,8 +85,12 @@ Item {
                     else
                         Qt.callLater(document.letGoIfNoneSelected)
                 }
+                onChoosingChanged: {
+                    if (!choosing)
+                        Qt.callLater(document.letGoIfNoneSelected)
+                }
                 function letGoIfNoneSelected() {
-                    if (selectedID.length === 0)
+                    if (selectedID.length === 0 && !choosing)
                         documentID = ""
                 }
             }

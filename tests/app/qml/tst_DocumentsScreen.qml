@@ -229,6 +229,46 @@ TestCase {
         compare(Object.keys(loader.item.drafts).length, 0)
     }
 
+    function test_the_detail_pane_waits_for_the_library_read_that_chooses_its_document() {
+        const screen = made()
+        const loader = row(screen, "documentDetail")
+        AppModel.go(library)
+        const first = AppModel.selectedLibraryID
+        verify(first.length > 0)
+        tryVerify(() => loader.item !== null && loader.item.documentID === first)
+        const pane = loader.item
+        // The library's rows being read again (another search), its
+        // selection chosen once they land: the pane stays, hidden, rather
+        // than being made again then.
+        AppModel.libraryReading = true
+        AppModel.selectedLibraryID = ""
+        tryVerify(() => !loader.visible)
+        wait(50)
+        verify(loader.item === pane)
+        // The read lands with a document chosen: the same pane shows it.
+        AppModel.libraryReading = false
+        AppModel.selectedLibraryID = first
+        tryVerify(() => loader.visible && loader.item.documentID === first)
+        verify(loader.item === pane)
+
+        // A read that lands with none chosen lets the pane go.
+        AppModel.libraryReading = true
+        AppModel.selectedLibraryID = ""
+        wait(50)
+        verify(loader.item === pane)
+        AppModel.libraryReading = false
+        tryVerify(() => loader.item === null)
+
+        // The store closing ends the read the pane waited for.
+        AppModel.selectedLibraryID = first
+        tryVerify(() => loader.item !== null)
+        AppModel.libraryReading = true
+        AppModel.selectedLibraryID = ""
+        TestSample.close()
+        compare(AppModel.libraryReading, false)
+        tryVerify(() => loader.item === null)
+    }
+
     function test_paper_has_the_rail_and_ruled_panes_glass_floats_two_panes() {
         const screen = made()
         const rail = row(screen, "railPane")

@@ -138,18 +138,31 @@ TEST(SidebarPeriodsOverTheSample, MonthNamesFollowTheInterfaceLanguage) {
     EXPECT_EQ(texts[4], "septembre | 0 +2 | locked");
 }
 
+// The sample business open in English, read as the program reads it: in the
+// background.
+struct ProgramSample {
+    ProgramSample() {
+        Interface::setLocale([] { return std::string("en"); });
+        model.openSample(false);
+    }
+    ~ProgramSample() { Interface::setLocale(nullptr); }
+
+    testing::TemporaryFolder folder;
+    AppModel model{[this] {
+        std::filesystem::create_directories(folder.path() / "Sample store");
+        AppServices services = sample_model::servicesIn(
+            folder.path(), std::make_shared<FixedClock>(StonebayOctober::now()));
+        services.libraryInBackground = true;
+        return services;
+    }()};
+};
+
 // The program reads a reload's month counts on the worker pool: the window
 // is not held for them, the last counts of the business stand until the new
 // ones land, and the sidebar's rows are told to draw again then.
 TEST(SidebarPeriodsInTheProgram, MonthCountsAreReadOffTheMainThreadAndDrawnWhenTheyLand) {
-    testing::TemporaryFolder folder;
-    Interface::setLocale([] { return std::string("en"); });
-    std::filesystem::create_directories(folder.path() / "Sample store");
-    AppServices services = sample_model::servicesIn(
-        folder.path(), std::make_shared<FixedClock>(StonebayOctober::now()));
-    services.libraryInBackground = true;
-    AppModel model(services);
-    model.openSample(false);
+    ProgramSample sample;
+    AppModel& model = sample.model;
     PeriodRows rows;
     rows.setModel(&model);
     QSignalSpy told(&rows, &PeriodRows::changed);
@@ -168,7 +181,36 @@ TEST(SidebarPeriodsInTheProgram, MonthCountsAreReadOffTheMainThreadAndDrawnWhenT
     ASSERT_EQ(model.review().size(), queued.size() - 1);
     EXPECT_EQ(october(), "October | 8 · op");
     EXPECT_TRUE(QTest::qWaitFor([&] { return october() == "October | 9 · op"; }, 10'000));
-    Interface::setLocale(nullptr);
+}
+
+// The program reads the summary card's totals on the worker pool: a reload
+// does not wait for them, the card stands until the latest read lands, and a
+// store let go shows none.
+TEST(SidebarSummaryInTheProgram, TotalsAreReadOffTheMainThreadAndShownWhenTheyLand) {
+    ProgramSample sample;
+    AppModel& model = sample.model;
+    SidebarSummary summary;
+    summary.setModel(&model);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return summary.showsTotals(); }, 10'000));
+    EXPECT_EQ(summary.heading().toStdString(), "October · approved");
+    EXPECT_EQ(summary.expenses().toStdString(), "2 112,63 MAD");
+
+    const auto queued = model.review();
+    const auto expense = std::find_if(queued.begin(), queued.end(), [](const ReviewItem& item) {
+        return item.document.total().has_value();
+    });
+    ASSERT_NE(expense, queued.end());
+    model.approve(QString::fromStdString(expense->id()));
+    ASSERT_EQ(model.review().size(), queued.size() - 1);
+    EXPECT_EQ(summary.expenses().toStdString(), "2 112,63 MAD");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return summary.expenses().toStdString() != "2 112,63 MAD"; }, 10'000));
+    EXPECT_TRUE(summary.showsTotals());
+
+    model.forgetStore();
+    EXPECT_FALSE(summary.showsTotals());
+    QTest::qWait(50);
+    EXPECT_FALSE(summary.showsTotals());
 }
 
 TEST(SidebarSummaryOverTheSample, SumsTheOpenPeriodInTheFrenchAmountForm) {
