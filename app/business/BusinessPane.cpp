@@ -4,6 +4,7 @@
 #include "core/Localized.h"
 #include "ledger/LedgerSettings.h"
 #include "model/AppModel.h"
+#include "model/IncomeFacet.h"
 #include "shell/AppMonths.h"
 #include "theme/LanguageStore.h"
 
@@ -141,7 +142,7 @@ QString BusinessSettings::incomeBasis() const {
 }
 
 void BusinessSettings::readIncomeBasis() {
-    paidDate_ = model_ && model_->incomeBasis() == LedgerSettings::IncomeBasis::paidDate;
+    paidDate_ = model_ && model_->income().incomeBasis() == LedgerSettings::IncomeBasis::paidDate;
 }
 
 std::optional<std::string> BusinessSettings::activeBusinessID() const {
@@ -258,9 +259,9 @@ void BusinessSettings::save() {
 void BusinessSettings::setIncomeBasis(const QString& basis) {
     if (!model_)
         return;
-    model_->setIncomeBasis(basis == QStringLiteral("paidDate")
-                               ? LedgerSettings::IncomeBasis::paidDate
-                               : LedgerSettings::IncomeBasis::issueDate);
+    model_->income().setIncomeBasis(basis == QStringLiteral("paidDate")
+                                        ? LedgerSettings::IncomeBasis::paidDate
+                                        : LedgerSettings::IncomeBasis::issueDate);
     readIncomeBasis();
     Q_EMIT changed();
 }
@@ -269,8 +270,8 @@ void BusinessSettings::setAccountantLanguage(const QVariant& language) {
     if (!model_ || !hasAccountant())
         return;
     const QString code = language.isValid() && !language.isNull() ? language.toString() : QString();
-    model_->setClientLanguage(accountantID(),
-                              code.isEmpty() ? std::nullopt : std::optional<QString>(code));
+    model_->income().setClientLanguage(
+        accountantID(), code.isEmpty() ? std::nullopt : std::optional<QString>(code));
 }
 
 } // namespace rz

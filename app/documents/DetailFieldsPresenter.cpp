@@ -6,6 +6,7 @@
 #include "documents/FieldAttention.h"
 #include "documents/VendorPicker.h"
 #include "model/Format.h"
+#include "model/IncomeFacet.h"
 #include "model/SearchMark.h"
 #include "theme/LanguageStore.h"
 
@@ -45,9 +46,8 @@ DetailFieldsPresenter::DetailFieldsPresenter(QObject* parent)
     : ModelPresenter({&AppModel::reviewChanged, &AppModel::libraryChanged,
                       &AppModel::revisionChanged, &AppModel::vendorsChanged,
                       &AppModel::categoriesChanged, &AppModel::entityChanged,
-                      &AppModel::editingChanged, &AppModel::invoicesChanged,
-                      &AppModel::storeChanged, &AppModel::searchChanged,
-                      &AppModel::sectionChanged},
+                      &AppModel::editingChanged, &IncomeFacet::invoicesChanged,
+                      &AppModel::storeChanged, &AppModel::searchChanged, &AppModel::sectionChanged},
                      parent) {
     connect(&LanguageStore::shared(), &LanguageStore::languageChanged, this,
             &DetailFieldsPresenter::modelUpdated);
@@ -447,7 +447,7 @@ QVariantList DetailFieldsPresenter::noticesNow() const {
                            {QStringLiteral("replaceTitle"), QString()}};
         if (note.code == "POSSIBLE_DUPLICATE") {
             notice[QStringLiteral("merge")] = model_->isExactCopy(documentID_);
-        } else if (const auto invoice = model_->invoiceNumbered(
+        } else if (const auto invoice = model_->income().invoiceNumbered(
                        shown->document.docNumber
                            ? std::optional(detailText(*shown->document.docNumber))
                            : std::nullopt)) {
@@ -640,7 +640,7 @@ void DetailFieldsPresenter::replacePDF(const QString& invoiceID) {
     if (AppModel* model = model_) {
         const QString id = documentID_;
         const QString invoice = invoiceID;
-        model->replacePDF(invoice, id);
+        model->income().replacePDF(invoice, id);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "core/Localized.h"
 #include "documents/DetailActions.h"
 #include "model/Format.h"
+#include "model/IncomeFacet.h"
 #include "theme/LanguageStore.h"
 
 #include <QVariantMap>
@@ -71,8 +72,8 @@ QString linksText(const std::string& text) {
 
 LinksRowPresenter::LinksRowPresenter(QObject* parent)
     : ModelPresenter({&AppModel::reviewChanged, &AppModel::libraryChanged,
-                      &AppModel::revisionChanged, &AppModel::storeChanged,
-                      &AppModel::entityChanged, &AppModel::invoicesChanged},
+                      &AppModel::revisionChanged, &AppModel::storeChanged, &AppModel::entityChanged,
+                      &IncomeFacet::invoicesChanged},
                      parent) {
     connect(&LanguageStore::shared(), &LanguageStore::languageChanged, this, [this] {
         refresh();
@@ -125,7 +126,7 @@ void LinksRowPresenter::refresh() {
     const auto copies = subject.hasOriginal ? model_->signedCopies(documentID_)
                                             : std::vector<SignatureEventRecord>{};
     subject.signedCopies = copies.size();
-    for (const auto& invoice : model_->invoices()) {
+    for (const auto& invoice : model_->income().invoices()) {
         if (invoice.document && invoice.document->id == document.id) {
             subject.issuedInvoiceListed = true;
             snapshot_.invoiceID = linksText(invoice.invoice.id);
@@ -212,19 +213,19 @@ void LinksRowPresenter::undoApproval() {
 
 void LinksRowPresenter::markIssued() {
     if (model_ && snapshot_.links.sent) {
-        model_->markIssued(documentID_);
+        model_->income().markIssued(documentID_);
     }
 }
 
 void LinksRowPresenter::markReceived() {
     if (model_ && snapshot_.links.received) {
-        model_->markReceived(documentID_);
+        model_->income().markReceived(documentID_);
     }
 }
 
 void LinksRowPresenter::openIssuedInvoice() {
     if (model_ && snapshot_.links.issuedInvoice) {
-        model_->openInvoice(snapshot_.invoiceID);
+        model_->income().openInvoice(snapshot_.invoiceID);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "model/Format.h"
+#include "model/IncomeFacet.h"
 #include "shell/AppMonths.h"
 #include "store/Business.h"
 #include "theme/LanguageStore.h"
@@ -73,7 +74,7 @@ QString railLedgerCount(AppModel& model) {
 }
 
 QString railInvoiceCount(const AppModel& model) {
-    const auto& invoices = model.invoices();
+    const auto& invoices = model.income().invoices();
     const auto late = std::count_if(invoices.begin(), invoices.end(), [](const InvoiceItem& item) {
         return item.invoice.status == IssuedInvoiceRecord::Status::overdue;
     });
@@ -112,7 +113,7 @@ std::vector<SidebarFilterRow> railIncomeRows(const AppModel& model) {
     SidebarFilterRow payouts;
     payouts.key = QStringLiteral("payouts");
     payouts.title = railText(L("Payouts"));
-    payouts.count = plainCount(model.payouts().size());
+    payouts.count = plainCount(model.income().payouts().size());
     payouts.selected = model.section() == Section::payouts;
     return {invoices, payouts};
 }
@@ -206,9 +207,9 @@ RailRows::RailRows(QObject* parent)
     : ModelPresenter(
           {&AppModel::revisionChanged, &AppModel::sectionChanged, &AppModel::searchChanged,
            &AppModel::libraryKindChanged, &AppModel::reviewChanged, &AppModel::documentCountChanged,
-           &AppModel::kindCountsChanged, &AppModel::invoicesChanged, &AppModel::payoutsChanged,
-           &AppModel::periodsChanged, &AppModel::intakeLogChanged, &AppModel::sourcesChanged,
-           &AppModel::mailboxesChanged, &AppModel::storeChanged},
+           &AppModel::kindCountsChanged, &IncomeFacet::invoicesChanged,
+           &IncomeFacet::payoutsChanged, &AppModel::periodsChanged, &AppModel::intakeLogChanged,
+           &AppModel::sourcesChanged, &AppModel::mailboxesChanged, &AppModel::storeChanged},
           parent) {
     connect(&LanguageStore::shared(), &LanguageStore::languageChanged, this,
             &RailRows::modelUpdated);

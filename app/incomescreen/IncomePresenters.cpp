@@ -7,6 +7,7 @@
 #include "incomescreen/PayoutRowTexts.h"
 #include "incomescreen/StatusPill.h"
 #include "model/Format.h"
+#include "model/IncomeFacet.h"
 #include "theme/LanguageStore.h"
 
 #include <QMetaObject>
@@ -87,8 +88,8 @@ void IncomeListPresenter::keepRows(QVariantList rows, QStringList ids) {
 }
 
 InvoiceListPresenter::InvoiceListPresenter(QObject* parent)
-    : IncomeListPresenter({&AppModel::invoicesChanged, &AppModel::invoiceFilterChanged,
-                           &AppModel::selectedInvoiceIDChanged, &AppModel::revisionChanged,
+    : IncomeListPresenter({&IncomeFacet::invoicesChanged, &IncomeFacet::invoiceFilterChanged,
+                           &IncomeFacet::selectedInvoiceIDChanged, &AppModel::revisionChanged,
                            &AppModel::storeChanged, &AppModel::lettersActiveChanged},
                           parent) {
     followLanguage(this, [this] { modelUpdated(); });
@@ -99,8 +100,8 @@ void InvoiceListPresenter::modelUpdated() {
     QStringList ids;
     if (model_) {
         const LocalDate today = model_->today();
-        countLine_ = InvoiceListTexts::countLine(model_->invoices());
-        for (const InvoiceItem& item : model_->visibleInvoices()) {
+        countLine_ = InvoiceListTexts::countLine(model_->income().invoices());
+        for (const InvoiceItem& item : model_->income().visibleInvoices()) {
             const InvoiceListTexts::Row row = InvoiceListTexts::row(item, today);
             ids.append(row.id);
             rows.append(QVariantMap{{QStringLiteral("id"), row.id},
@@ -120,16 +121,17 @@ void InvoiceListPresenter::modelUpdated() {
 }
 
 QString InvoiceListPresenter::filter() const {
-    return QString::fromLatin1(filterKey(model_ ? model_->invoiceFilter() : InvoiceFilter::all));
+    return QString::fromLatin1(
+        filterKey(model_ ? model_->income().invoiceFilter() : InvoiceFilter::all));
 }
 
 QString InvoiceListPresenter::selectedID() const {
-    return model_ ? model_->selectedInvoiceID() : QString();
+    return model_ ? model_->income().selectedInvoiceID() : QString();
 }
 
 void InvoiceListPresenter::select(const QString& id) {
     if (model_)
-        model_->setSelectedInvoiceID(id);
+        model_->income().setSelectedInvoiceID(id);
 }
 
 void InvoiceListPresenter::chooseFilter(const QString& filter) {
@@ -138,7 +140,7 @@ void InvoiceListPresenter::chooseFilter(const QString& filter) {
     for (const InvoiceFilter each : {InvoiceFilter::all, InvoiceFilter::open,
                                      InvoiceFilter::overdue, InvoiceFilter::paid}) {
         if (filter == QLatin1String(filterKey(each))) {
-            model_->chooseInvoiceFilter(each);
+            model_->income().chooseInvoiceFilter(each);
             return;
         }
     }
@@ -146,14 +148,14 @@ void InvoiceListPresenter::chooseFilter(const QString& filter) {
 
 void InvoiceListPresenter::record() {
     if (model_)
-        model_->setRecordingInvoice(true);
+        model_->income().setRecordingInvoice(true);
 }
 
 PayoutListPresenter::PayoutListPresenter(QObject* parent)
-    : IncomeListPresenter({&AppModel::payoutsChanged, &AppModel::payoutsInReviewChanged,
-                           &AppModel::selectedPayoutIDChanged, &AppModel::skippedProposalsChanged,
-                           &AppModel::revisionChanged, &AppModel::storeChanged,
-                           &AppModel::lettersActiveChanged},
+    : IncomeListPresenter({&IncomeFacet::payoutsChanged, &IncomeFacet::payoutsInReviewChanged,
+                           &IncomeFacet::selectedPayoutIDChanged,
+                           &IncomeFacet::skippedProposalsChanged, &AppModel::revisionChanged,
+                           &AppModel::storeChanged, &AppModel::lettersActiveChanged},
                           parent) {
     followLanguage(this, [this] { modelUpdated(); });
 }
@@ -165,7 +167,7 @@ void PayoutListPresenter::modelUpdated() {
         QVariantList rows;
         QStringList ids;
         if (model_) {
-            for (const PayoutItem& item : model_->payouts()) {
+            for (const PayoutItem& item : model_->income().payouts()) {
                 const PayoutRowTexts::Row row = PayoutRowTexts::row(*model_, item);
                 ids.append(row.id);
                 rows.append(QVariantMap{{QStringLiteral("id"), row.id},
@@ -182,11 +184,12 @@ void PayoutListPresenter::modelUpdated() {
 }
 
 QString PayoutListPresenter::count() const {
-    return incomeText(Format::count(model_ ? static_cast<std::int64_t>(model_->payouts().size()) : 0));
+    return incomeText(
+        Format::count(model_ ? static_cast<std::int64_t>(model_->income().payouts().size()) : 0));
 }
 
 QString PayoutListPresenter::reviewLink() const {
-    const qint64 waiting = model_ ? model_->payoutsInReview() : 0;
+    const qint64 waiting = model_ ? model_->income().payoutsInReview() : 0;
     if (waiting < 1)
         return {};
     return incomeText(L("%lld waiting in Needs review", {static_cast<long long>(waiting)},
@@ -194,23 +197,23 @@ QString PayoutListPresenter::reviewLink() const {
 }
 
 QString PayoutListPresenter::selectedID() const {
-    return model_ ? model_->selectedPayoutID() : QString();
+    return model_ ? model_->income().selectedPayoutID() : QString();
 }
 
 void PayoutListPresenter::select(const QString& id) {
     if (model_)
-        model_->setSelectedPayoutID(id);
+        model_->income().setSelectedPayoutID(id);
 }
 
 void PayoutListPresenter::openReview() {
     if (model_)
-        model_->showPayoutsInReview();
+        model_->income().showPayoutsInReview();
 }
 
 // The status pill ----------------------------------------------------------
 
 InvoiceStatusPillPresenter::InvoiceStatusPillPresenter(QObject* parent)
-    : ModelPresenter({&AppModel::invoicesChanged, &AppModel::revisionChanged}, parent) {
+    : ModelPresenter({&IncomeFacet::invoicesChanged, &AppModel::revisionChanged}, parent) {
     followLanguage(this, [this] { modelUpdated(); });
 }
 
@@ -224,7 +227,7 @@ void InvoiceStatusPillPresenter::setInvoiceID(const QString& id) {
 QVariantMap InvoiceStatusPillPresenter::pill() const {
     if (!model_ || invoiceID_.isEmpty())
         return {};
-    const InvoiceItem* item = model_->invoiceItem(invoiceID_);
+    const InvoiceItem* item = model_->income().invoiceItem(invoiceID_);
     if (!item)
         return {};
     return pillMap(InvoiceStatusPill::describe(item->invoice, model_->today(), item->paidPercent()));
@@ -233,9 +236,9 @@ QVariantMap InvoiceStatusPillPresenter::pill() const {
 // The frame ----------------------------------------------------------------
 
 IncomeScreenFrame::IncomeScreenFrame(QObject* parent)
-    : ModelPresenter({&AppModel::sectionChanged, &AppModel::invoicesChanged,
-                      &AppModel::payoutsChanged, &AppModel::selectedInvoiceIDChanged,
-                      &AppModel::selectedPayoutIDChanged, &AppModel::revisionChanged},
+    : ModelPresenter({&AppModel::sectionChanged, &IncomeFacet::invoicesChanged,
+                      &IncomeFacet::payoutsChanged, &IncomeFacet::selectedInvoiceIDChanged,
+                      &IncomeFacet::selectedPayoutIDChanged, &AppModel::revisionChanged},
                      parent) {
     followLanguage(this, [this] { modelUpdated(); });
 }
@@ -248,11 +251,11 @@ QString IncomeScreenFrame::detailID() const {
     if (!model_)
         return {};
     if (payouts()) {
-        const QString& id = model_->selectedPayoutID();
-        return !id.isEmpty() && model_->payoutItem(id) ? id : QString();
+        const QString& id = model_->income().selectedPayoutID();
+        return !id.isEmpty() && model_->income().payoutItem(id) ? id : QString();
     }
-    const QString& id = model_->selectedInvoiceID();
-    return !id.isEmpty() && model_->invoiceItem(id) ? id : QString();
+    const QString& id = model_->income().selectedInvoiceID();
+    return !id.isEmpty() && model_->income().invoiceItem(id) ? id : QString();
 }
 
 QString IncomeScreenFrame::placeholder() const {
@@ -261,15 +264,16 @@ QString IncomeScreenFrame::placeholder() const {
     if (payouts())
         // An empty list explains itself beside; this pane still says what
         // it will hold rather than standing blank.
-        return incomeText(model_->payouts().empty() ? L("Payouts show here once a statement is approved")
-                                                    : L("Pick a payout"));
-    return model_->invoices().empty() ? QString() : incomeText(L("Pick an invoice"));
+        return incomeText(model_->income().payouts().empty()
+                              ? L("Payouts show here once a statement is approved")
+                              : L("Pick a payout"));
+    return model_->income().invoices().empty() ? QString() : incomeText(L("Pick an invoice"));
 }
 
 // The invoice detail -------------------------------------------------------
 
 InvoiceDetailPresenter::InvoiceDetailPresenter(QObject* parent)
-    : ModelPresenter({&AppModel::invoicesChanged, &AppModel::payoutsChanged,
+    : ModelPresenter({&IncomeFacet::invoicesChanged, &IncomeFacet::payoutsChanged,
                       &AppModel::revisionChanged, &AppModel::emailTemplatesChanged,
                       &AppModel::storeChanged},
                      parent) {
@@ -290,7 +294,7 @@ void InvoiceDetailPresenter::modelUpdated() {
 
 void InvoiceDetailPresenter::refresh() {
     burstAnswered();
-    const InvoiceItem* found = model_ ? model_->invoiceItem(invoiceID_) : nullptr;
+    const InvoiceItem* found = model_ ? model_->income().invoiceItem(invoiceID_) : nullptr;
     found_ = found != nullptr;
     values_.clear();
     payments_.clear();
@@ -325,7 +329,8 @@ void InvoiceDetailPresenter::refresh() {
                     : QString();
     kicker_ = InvoiceDetailTexts::kicker(item);
     headline_ = InvoiceDetailTexts::headline(item);
-    const auto parts = item.document ? model.parts(invoiceID_) : std::vector<DocumentRecord>{};
+    const auto parts =
+        item.document ? model.income().parts(invoiceID_) : std::vector<DocumentRecord>{};
     const InvoiceDetailTexts::LedgerValue ledger = InvoiceDetailTexts::ledgerValue(item, parts);
     reviewDocumentID_ = ledger.reviewDocumentID;
     for (const auto& line :
@@ -343,8 +348,8 @@ void InvoiceDetailPresenter::refresh() {
     const InvoiceDetailTexts::Note note = InvoiceDetailTexts::note(item, today);
     noteKind_ = note.kind;
     noteText_ = note.text;
-    for (const auto& line :
-         InvoiceDetailTexts::payments(model.payments(invoiceID_), model.payouts())) {
+    for (const auto& line : InvoiceDetailTexts::payments(model.income().payments(invoiceID_),
+                                                         model.income().payouts())) {
         payments_.append(QVariantMap{{QStringLiteral("payoutID"), line.payoutID},
                                      {QStringLiteral("link"), line.link},
                                      {QStringLiteral("amount"), line.amount}});
@@ -360,25 +365,25 @@ void InvoiceDetailPresenter::review() {
 
 void InvoiceDetailPresenter::openPayout(const QString& payoutID) {
     if (model_)
-        model_->openPayout(payoutID);
+        model_->income().openPayout(payoutID);
 }
 
 void InvoiceDetailPresenter::unmatch(const QString& payoutID) {
     if (model_)
-        model_->unmatch(payoutID, invoiceID_);
+        model_->income().unmatch(payoutID, invoiceID_);
 }
 
 void InvoiceDetailPresenter::markPaid() {
     if (!model_)
         return;
-    if (const InvoiceItem* item = model_->invoiceItem(invoiceID_))
-        model_->setPayingInvoice(item->invoice);
+    if (const InvoiceItem* item = model_->income().invoiceItem(invoiceID_))
+        model_->income().setPayingInvoice(item->invoice);
 }
 
 void InvoiceDetailPresenter::remind() {
     if (!model_)
         return;
-    if (const InvoiceItem* item = model_->invoiceItem(invoiceID_))
+    if (const InvoiceItem* item = model_->income().invoiceItem(invoiceID_))
         model_->remind(*item);
 }
 
@@ -386,8 +391,8 @@ void InvoiceDetailPresenter::setClientLanguage(const QVariant& language) {
     if (!model_ || clientContactID_.isEmpty())
         return;
     const QString code = language.isValid() && !language.isNull() ? language.toString() : QString();
-    model_->setClientLanguage(clientContactID_,
-                              code.isEmpty() ? std::nullopt : std::optional<QString>(code));
+    model_->income().setClientLanguage(
+        clientContactID_, code.isEmpty() ? std::nullopt : std::optional<QString>(code));
 }
 
 } // namespace rz

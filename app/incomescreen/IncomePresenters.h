@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/AppModel.h"
+#include "model/IncomeFacet.h"
 #include "theme/ModelPresenter.h"
 
 #include <QString>
@@ -58,7 +59,7 @@ class InvoiceListPresenter : public IncomeListPresenter {
 public:
     explicit InvoiceListPresenter(QObject* parent = nullptr);
 
-    bool hasInvoices() const { return model_ && !model_->invoices().empty(); }
+    bool hasInvoices() const { return model_ && !model_->income().invoices().empty(); }
     QString countLine() const { return countLine_; }
     QString filter() const;
     QString selectedID() const override;
@@ -84,7 +85,7 @@ class PayoutListPresenter : public IncomeListPresenter {
 public:
     explicit PayoutListPresenter(QObject* parent = nullptr);
 
-    bool hasPayouts() const { return model_ && !model_->payouts().empty(); }
+    bool hasPayouts() const { return model_ && !model_->income().payouts().empty(); }
     QString count() const;
     QString reviewLink() const;
     QString selectedID() const override;

@@ -1,5 +1,7 @@
 #include "incomescreen/InvoiceActionsPresenter.h"
 
+#include "model/IncomeFacet.h"
+
 #include <algorithm>
 
 namespace rz {
@@ -11,7 +13,7 @@ using InvoiceActionStatus = IssuedInvoiceRecord::Status;
 } // namespace
 
 InvoiceActionsPresenter::InvoiceActionsPresenter(QObject* parent)
-    : ModelPresenter({&AppModel::invoicesChanged, &AppModel::storeChanged}, parent) {}
+    : ModelPresenter({&IncomeFacet::invoicesChanged, &AppModel::storeChanged}, parent) {}
 
 void InvoiceActionsPresenter::setInvoiceID(const QString& id) {
     if (id == invoiceID_)
@@ -24,7 +26,7 @@ void InvoiceActionsPresenter::modelUpdated() {
     item_.reset();
     if (model_) {
         const std::string wanted = invoiceID_.toStdString();
-        const auto& invoices = model_->invoices();
+        const auto& invoices = model_->income().invoices();
         const auto found = std::find_if(invoices.begin(), invoices.end(),
                                         [&](const InvoiceItem& each) { return each.id() == wanted; });
         if (found != invoices.end())
@@ -60,12 +62,12 @@ bool InvoiceActionsPresenter::hasDocument() const {
 
 void InvoiceActionsPresenter::markSent() {
     if (model_ && item_)
-        model_->markSent(invoiceID_);
+        model_->income().markSent(invoiceID_);
 }
 
 void InvoiceActionsPresenter::markPaid() {
     if (model_ && item_)
-        model_->setPayingInvoice(item_->invoice);
+        model_->income().setPayingInvoice(item_->invoice);
 }
 
 void InvoiceActionsPresenter::remind() {
@@ -75,12 +77,12 @@ void InvoiceActionsPresenter::remind() {
 
 void InvoiceActionsPresenter::markUnpaid() {
     if (model_ && item_)
-        model_->markUnpaid(invoiceID_);
+        model_->income().markUnpaid(invoiceID_);
 }
 
 void InvoiceActionsPresenter::voidInvoice() {
     if (model_ && item_)
-        model_->setVoidingInvoice(item_->invoice);
+        model_->income().setVoidingInvoice(item_->invoice);
 }
 
 void InvoiceActionsPresenter::openDocument() {

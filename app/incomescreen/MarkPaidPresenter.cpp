@@ -4,23 +4,28 @@
 #include "incomescreen/PayoutDetailTexts.h"
 #include "incomescreen/RecordInvoiceForm.h"
 #include "ledger/Edits.h"
+#include "model/IncomeFacet.h"
 #include "theme/LanguageStore.h"
 
 
 namespace rz {
 
 MarkPaidPresenter::MarkPaidPresenter(QObject* parent)
-    : ModelPresenter({&AppModel::payingInvoiceChanged}, parent) {
+    : ModelPresenter({&IncomeFacet::payingInvoiceChanged}, parent) {
     connect(&LanguageStore::shared(), &LanguageStore::languageChanged, this,
             &MarkPaidPresenter::changed);
 }
 
 bool MarkPaidPresenter::shown() const {
-    return model_ && model_->payingInvoice().has_value();
+    return model_ && model_->income().payingInvoice().has_value();
 }
 
 QString MarkPaidPresenter::kicker() const {
-    return shown() ? QString::fromStdString(L("Invoice %@", {PayoutDetailTexts::leftToRight(model_->payingInvoice()->number)})) : QString();
+    return shown()
+               ? QString::fromStdString(
+                     L("Invoice %@",
+                       {PayoutDetailTexts::leftToRight(model_->income().payingInvoice()->number)}))
+               : QString();
 }
 
 QString MarkPaidPresenter::startDate() const {
@@ -36,10 +41,10 @@ bool MarkPaidPresenter::save(const QString& date) {
     const auto day = Edits::parseDate(date.toStdString());
     if (!day || !shown())
         return false;
-    const QString invoiceID = QString::fromStdString(model_->payingInvoice()->id);
-    model_->markPaid(invoiceID, *day);
-    model_->withdrawOverdueNotice(invoiceID);
-    model_->setPayingInvoice(std::nullopt);
+    const QString invoiceID = QString::fromStdString(model_->income().payingInvoice()->id);
+    model_->income().markPaid(invoiceID, *day);
+    model_->income().withdrawOverdueNotice(invoiceID);
+    model_->income().setPayingInvoice(std::nullopt);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "core/Localized.h"
 #include "incomescreen/PayoutDetailTexts.h"
 #include "incomescreen/PayoutMatchingTexts.h"
+#include "model/IncomeFacet.h"
 #include "theme/LanguageStore.h"
 
 #include <QVariantMap>
@@ -19,9 +20,9 @@ QString payoutPaneText(const std::string& text) {
 } // namespace
 
 PayoutDetailPresenter::PayoutDetailPresenter(QObject* parent)
-    : ModelPresenter({&AppModel::payoutsChanged, &AppModel::invoicesChanged,
+    : ModelPresenter({&IncomeFacet::payoutsChanged, &IncomeFacet::invoicesChanged,
                       &AppModel::categoriesChanged, &AppModel::storeChanged,
-                      &AppModel::skippedProposalsChanged, &AppModel::revisionChanged},
+                      &IncomeFacet::skippedProposalsChanged, &AppModel::revisionChanged},
                      parent) {
     connect(&LanguageStore::shared(), &LanguageStore::languageChanged, this,
             &PayoutDetailPresenter::modelUpdated);
@@ -43,7 +44,7 @@ void PayoutDetailPresenter::refresh() {
     using PayoutDetailTexts::amountText;
     const PayoutItem* item = nullptr;
     if (model_) {
-        const auto& payouts = model_->payouts();
+        const auto& payouts = model_->income().payouts();
         const std::string wanted = payoutID_.toStdString();
         const auto at = std::find_if(payouts.begin(), payouts.end(),
                                      [&](const PayoutItem& each) { return each.id() == wanted; });
@@ -84,14 +85,15 @@ void PayoutDetailPresenter::refresh() {
                     ? payoutPaneText(
                           L("page 1 / %lld", {static_cast<long long>(*item->document->pageCount)}))
                     : QString();
-    crossCurrency_ = PayoutDetailTexts::crossCurrency(payout, model_->invoices());
+    crossCurrency_ = PayoutDetailTexts::crossCurrency(payout, model_->income().invoices());
 
-    const auto matches = model_->matches(payoutID_);
+    const auto matches = model_->income().matches(payoutID_);
     for (const auto& match : matches) {
         matched_.push_back(QVariantMap{
             {QStringLiteral("invoiceID"), QString::fromStdString(match.invoice.id)},
-            {QStringLiteral("link"), payoutPaneText(PayoutMatchingTexts::matchedLink(
-                                         match.invoice, model_->client(match.invoice).toStdString()))},
+            {QStringLiteral("link"),
+             payoutPaneText(PayoutMatchingTexts::matchedLink(
+                 match.invoice, model_->income().client(match.invoice).toStdString()))},
             {QStringLiteral("amount"),
              payoutPaneText(amountText(match.amountMinor, payout.currency))},
             {QStringLiteral("conversion"),
@@ -101,7 +103,7 @@ void PayoutDetailPresenter::refresh() {
     }
     remainder_ = payoutPaneText(
         PayoutMatchingTexts::unmatchedRemainder(payout, matches).value_or(std::string()));
-    for (const auto& proposal : model_->proposals(payoutID_)) {
+    for (const auto& proposal : model_->income().proposals(payoutID_)) {
         proposals_.push_back(QVariantMap{
             {QStringLiteral("invoiceID"), QString::fromStdString(proposal.invoice.id)},
             {QStringLiteral("question"),
@@ -112,7 +114,8 @@ void PayoutDetailPresenter::refresh() {
                  PayoutMatchingTexts::conversionCost(proposal, payout).value_or(std::string()))},
         });
     }
-    for (const auto& entry : PayoutMatchingTexts::menuEntries(model_->invoices(), matches)) {
+    for (const auto& entry :
+         PayoutMatchingTexts::menuEntries(model_->income().invoices(), matches)) {
         menuEntries_.push_back(
             QVariantMap{{QStringLiteral("invoiceID"), QString::fromStdString(entry.invoiceID)},
                         {QStringLiteral("label"), payoutPaneText(entry.label)}});
@@ -135,27 +138,27 @@ void PayoutDetailPresenter::openDocument() {
 
 void PayoutDetailPresenter::match(const QString& invoiceID, bool bookConversion) {
     if (model_ && found_)
-        model_->match(payoutID_, invoiceID, bookConversion);
+        model_->income().match(payoutID_, invoiceID, bookConversion);
 }
 
 void PayoutDetailPresenter::unmatch(const QString& invoiceID) {
     if (model_ && found_)
-        model_->unmatch(payoutID_, invoiceID);
+        model_->income().unmatch(payoutID_, invoiceID);
 }
 
 void PayoutDetailPresenter::skip(const QString& invoiceID) {
     if (model_ && found_)
-        model_->skip(payoutID_, invoiceID);
+        model_->income().skip(payoutID_, invoiceID);
 }
 
 void PayoutDetailPresenter::openInvoice(const QString& invoiceID) {
     if (model_)
-        model_->openInvoice(invoiceID);
+        model_->income().openInvoice(invoiceID);
 }
 
 void PayoutDetailPresenter::recordInvoice() {
     if (model_)
-        model_->setRecordingInvoice(true);
+        model_->income().setRecordingInvoice(true);
 }
 
 } // namespace rz

@@ -3,6 +3,7 @@
 #include "core/Localized.h"
 #include "incomescreen/IncomeTexts.h"
 #include "model/Format.h"
+#include "model/IncomeFacet.h"
 
 namespace rz::PayoutRowTexts {
 
@@ -34,7 +35,7 @@ Row row(AppModel& model, const PayoutItem& item) {
           {period(payout).toStdString(), IncomeTexts::original(payout.money(payout.feesMinor)).toStdString()},
           "Payout row: the payout's period, then the fees the provider kept"));
     if (item.matchCount == 0) {
-        const auto suggested = static_cast<long long>(model.proposals(made.id).size());
+        const auto suggested = static_cast<long long>(model.income().proposals(made.id).size());
         if (suggested > 0)
             made.suggestions = payoutRowText(
                 L("%lld suggested matches", {suggested},

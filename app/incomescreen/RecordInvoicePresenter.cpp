@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "incomescreen/RecordInvoiceForm.h"
+#include "model/IncomeFacet.h"
 #include "theme/LanguageStore.h"
 
 namespace rz {
@@ -18,9 +19,9 @@ QStringList recordSheetList(const std::vector<std::string>& texts) {
 } // namespace
 
 RecordInvoicePresenter::RecordInvoicePresenter(QObject* parent)
-    : ModelPresenter({&AppModel::invoicesChanged, &AppModel::entityChanged,
-                      &AppModel::storeChanged},
-                     parent) {
+    : ModelPresenter(
+          {&IncomeFacet::invoicesChanged, &AppModel::entityChanged, &AppModel::storeChanged},
+          parent) {
     connect(&LanguageStore::shared(), &LanguageStore::languageChanged, this,
             &RecordInvoicePresenter::changed);
 }
@@ -29,7 +30,7 @@ QString RecordInvoicePresenter::startNumber() const {
     if (!model_)
         return {};
     std::vector<std::string> numbers;
-    for (const auto& item : model_->invoices())
+    for (const auto& item : model_->income().invoices())
         numbers.push_back(item.invoice.number);
     return QString::fromStdString(RecordInvoiceForm::nextNumber(numbers));
 }
@@ -49,7 +50,7 @@ QStringList RecordInvoicePresenter::clients() const {
     if (!model_)
         return {};
     return recordSheetList(RecordInvoiceForm::clients(
-        model_->invoices(),
+        model_->income().invoices(),
         L("No client yet", {}, "Client shown for an issued invoice that names none.")));
 }
 
@@ -82,9 +83,8 @@ QVariantMap RecordInvoicePresenter::record(const QString& number, const QString&
     if (!model_)
         return outcome;
     const auto& values = std::get<RecordInvoiceForm::Checked>(checked);
-    outcome[QStringLiteral("recorded")] = model_->recordInvoice(
-        number,
-        QString::fromStdString(RecordInvoiceForm::trimmedOfBlanks(client.toStdString())),
+    outcome[QStringLiteral("recorded")] = model_->income().recordInvoice(
+        number, QString::fromStdString(RecordInvoiceForm::trimmedOfBlanks(client.toStdString())),
         values.issued, values.due, values.total, values.vat);
     return outcome;
 }

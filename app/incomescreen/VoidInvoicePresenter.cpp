@@ -2,8 +2,8 @@
 
 #include "core/Localized.h"
 #include "incomescreen/PayoutDetailTexts.h"
-#include "incomescreen/PayoutDetailTexts.h"
 #include "incomescreen/RecordInvoiceForm.h"
+#include "model/IncomeFacet.h"
 #include "theme/LanguageStore.h"
 
 #include <QTextBoundaryFinder>
@@ -11,23 +11,29 @@
 namespace rz {
 
 VoidInvoicePresenter::VoidInvoicePresenter(QObject* parent)
-    : ModelPresenter({&AppModel::voidingInvoiceChanged}, parent) {
+    : ModelPresenter({&IncomeFacet::voidingInvoiceChanged}, parent) {
     connect(&LanguageStore::shared(), &LanguageStore::languageChanged, this,
             &VoidInvoicePresenter::changed);
 }
 
 bool VoidInvoicePresenter::shown() const {
-    return model_ && model_->voidingInvoice().has_value();
+    return model_ && model_->income().voidingInvoice().has_value();
 }
 
 QString VoidInvoicePresenter::kicker() const {
-    return shown() ? QString::fromStdString(L("Invoice %@", {PayoutDetailTexts::leftToRight(model_->voidingInvoice()->number)})) : QString();
+    return shown()
+               ? QString::fromStdString(
+                     L("Invoice %@",
+                       {PayoutDetailTexts::leftToRight(model_->income().voidingInvoice()->number)}))
+               : QString();
 }
 
 QString VoidInvoicePresenter::title() const {
-    return shown() ? QString::fromStdString(
-                         L("Void invoice %@?", {PayoutDetailTexts::leftToRight(model_->voidingInvoice()->number)}))
-                   : QString();
+    return shown()
+               ? QString::fromStdString(
+                     L("Void invoice %@?",
+                       {PayoutDetailTexts::leftToRight(model_->income().voidingInvoice()->number)}))
+               : QString();
 }
 
 bool VoidInvoicePresenter::canVoid(const QString& reason) const {
@@ -43,11 +49,11 @@ bool VoidInvoicePresenter::canVoid(const QString& reason) const {
 bool VoidInvoicePresenter::save(const QString& reason) {
     if (!canVoid(reason) || !shown())
         return false;
-    const QString invoiceID = QString::fromStdString(model_->voidingInvoice()->id);
+    const QString invoiceID = QString::fromStdString(model_->income().voidingInvoice()->id);
     const QString trimmed =
         QString::fromStdString(RecordInvoiceForm::trimmedOfBlanks(reason.toStdString()));
-    model_->setVoidingInvoice(std::nullopt);
-    model_->voidInvoice(invoiceID, trimmed);
+    model_->income().setVoidingInvoice(std::nullopt);
+    model_->income().voidInvoice(invoiceID, trimmed);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "model/ErrorText.h"
+#include "model/IncomeFacet.h"
 #include "model/ReasonText.h"
 #include "store/BusinessLifecycle.h"
 
@@ -99,7 +100,7 @@ QStringList Blocked::actionTitles() const {
 }
 
 AppModel::AppModel(AppServices services, QObject* parent)
-    : QObject(parent), services_(std::move(services)) {
+    : QObject(parent), services_(std::move(services)), income_(new IncomeFacet(*this)) {
     if (!services_.clock)
         services_.clock = std::make_shared<SystemClock>();
     if (!services_.preferences)
@@ -125,7 +126,7 @@ AppModel::AppModel(AppServices services, QObject* parent)
     };
     incomeFollowUps = [this](const std::exception& failure,
                              const std::optional<QString>& documentID) {
-        return incomeActions(failure, documentID);
+        return income().incomeActions(failure, documentID);
     };
     followLettersActive();
 }

@@ -84,6 +84,8 @@
 #include "store/StoreRestore.h"
 #endif
 
+#include "model/Observed.h"
+
 #include <QImage>
 #include <QObject>
 #include <QPointer>
@@ -109,45 +111,11 @@
 
 class QMimeData;
 
-// An observed field: a property whose readers are told when a write changes
-// its value (an equal value is stored without telling anyone).
-#define RZ_OBSERVED(Type, name, setter, start)                                                     \
-    Q_PROPERTY(Type name READ name WRITE setter NOTIFY name##Changed)                              \
-public:                                                                                            \
-    const Type& name() const {                                                                     \
-        return name##_;                                                                            \
-    }                                                                                              \
-    void setter(Type value) {                                                                      \
-        const bool same = name##_ == value;                                                        \
-        name##_ = std::move(value);                                                                \
-        if (!same)                                                                                 \
-            Q_EMIT name##Changed();                                                                \
-    }                                                                                              \
-    Q_SIGNAL void name##Changed();                                                                 \
-                                                                                                   \
-private:                                                                                           \
-    Type name##_ = start;
-
-// An observed field whose type has no equality: every write tells its readers.
-#define RZ_OBSERVED_ALWAYS(Type, name, setter, start)                                              \
-    Q_PROPERTY(Type name READ name WRITE setter NOTIFY name##Changed)                              \
-public:                                                                                            \
-    const Type& name() const {                                                                     \
-        return name##_;                                                                            \
-    }                                                                                              \
-    void setter(Type value) {                                                                      \
-        name##_ = std::move(value);                                                                \
-        Q_EMIT name##Changed();                                                                    \
-    }                                                                                              \
-    Q_SIGNAL void name##Changed();                                                                 \
-                                                                                                   \
-private:                                                                                           \
-    Type name##_ = start;
-
 namespace rz {
 
 class Categories;
 class EmailRenderer;
+class IncomeFacet;
 class PDFTools;
 class FolderWatcher;
 
@@ -156,6 +124,9 @@ class FolderWatcher;
 // runs elsewhere hands its results back there.
 class AppModel : public QObject {
     Q_OBJECT
+    Q_MOC_INCLUDE("model/IncomeFacet.h")
+    // The sections' own state and operations, one facet each.
+    Q_PROPERTY(rz::IncomeFacet* income READ incomeFacet CONSTANT)
 
 public:
     using StorePtr = std::shared_ptr<Store>;
@@ -197,9 +168,6 @@ public:
     using OptionalDayRange = std::optional<DayRange>;
     using Sources = std::vector<SourceRecord>;
     using Events = std::vector<EventRecord>;
-    using InvoiceItems = std::vector<InvoiceItem>;
-    using PayoutItems = std::vector<PayoutItem>;
-    using OptionalInvoice = std::optional<IssuedInvoiceRecord>;
     using OptionalSignature = std::optional<SignatureEventRecord>;
     using OptionalBackupProblem = std::optional<Notices::BackupProblem>;
     using OptionalKeyRotation = std::optional<KeyRotationStatus>;
@@ -223,6 +191,9 @@ public:
     ~AppModel() override;
 
     const AppServices& services() const { return services_; }
+
+    IncomeFacet& income() const { return *income_; }
+    IncomeFacet* incomeFacet() const { return income_; }
 
     // The current calendar day in the user's time zone.
     LocalDate today() const;
@@ -338,18 +309,6 @@ public:
     // operation's own text, or the name of a file being read.
     RZ_OBSERVED(QStringList, busy, setBusy, {})
     RZ_OBSERVED(Instant, pausedUntil, setPausedUntil, {})
-
-    // Income.
-    RZ_OBSERVED_ALWAYS(InvoiceItems, invoices, setInvoices, {})
-    RZ_OBSERVED_ALWAYS(PayoutItems, payouts, setPayouts, {})
-    RZ_OBSERVED(qint64, payoutsInReview, setPayoutsInReview, 0)
-    RZ_OBSERVED(QString, selectedInvoiceID, setSelectedInvoiceID, {})
-    RZ_OBSERVED(QString, selectedPayoutID, setSelectedPayoutID, {})
-    RZ_OBSERVED(InvoiceFilter, invoiceFilter, setInvoiceFilter, InvoiceFilter::all)
-    RZ_OBSERVED(bool, recordingInvoice, setRecordingInvoice, false)
-    RZ_OBSERVED(OptionalInvoice, payingInvoice, setPayingInvoice, {})
-    RZ_OBSERVED(OptionalInvoice, voidingInvoice, setVoidingInvoice, {})
-    RZ_OBSERVED(IDSet, skippedProposals, setSkippedProposals, {})
 
     // Signing.
     RZ_OBSERVED(QString, signingDocumentID, setSigningDocumentID, {})
@@ -964,95 +923,8 @@ private:
 public:
     // (end of intake)
 
-    // Income screen: its lists, the invoice detail and their navigation
-
-    // The listed invoice or payout with that id, whatever the invoice
-    // filter; none when the lists do not hold it.
-    const InvoiceItem* invoiceItem(const QString& invoiceID) const;
-    const PayoutItem* payoutItem(const QString& payoutID) const;
-    // Shows the invoices that `filter` keeps: a selected invoice among them
-    // stays selected, else the first of them is, or none.
-    void chooseInvoiceFilter(InvoiceFilter filter);
-    // Selects the payout and shows the payouts.
-    void openPayout(const QString& payoutID);
-    // The review queue, unfiltered and without a search, where payout
-    // statements wait.
-    void showPayoutsInReview();
-    // The language a client's mails are written in ("en", "fr", "ar"; none
-    // for the application's own); a failure becomes the blocking report.
-    void setClientLanguage(const QString& contactID, const std::optional<QString>& language);
-    // (end of income screen)
-
-    // Income: issued invoices, payouts and their matching
-
-    // Reads the active business's invoices and payouts inside the reload's
-    // read and returns the step that assigns them (and keeps the selections
-    // valid) on the main thread. Throws the database's errors.
-    std::function<void()> readIncome(const EntityRecord& entity, Connection& db);
-    void assignIncome(InvoiceItems invoices, PayoutItems payouts, std::int64_t inReview);
-    // Records the payouts of approved payout statements of every business
-    // and marks invoices overdue, with a toast when some became so. Never
-    // reports a failure; writes nothing in a received bundle's copy.
-    void refreshIncome();
-    // `invoices` through `invoiceFilter`.
-    InvoiceItems visibleInvoices() const;
-
-    // Changes of an issued invoice: each passes the edit gate, reports a
-    // failure with the invoice's document and reloads after a success.
-    void markSent(const QString& invoiceID);
-    void markPaid(const QString& invoiceID, LocalDate on);
-    void markUnpaid(const QString& invoiceID);
-    void voidInvoice(const QString& invoiceID, const QString& reason);
-    // Takes a payout's payment of the invoice back, then marks invoices
-    // overdue again and reloads.
-    void unmatch(const QString& payoutID, const QString& invoiceID);
-    // The document is an invoice the business issued, or after all one it
-    // received; confirmed in `toast`.
-    void markIssued(const QString& documentID);
-    void markReceived(const QString& documentID);
-    // The newly arrived document becomes the invoice's PDF; the invoice is
-    // then opened.
-    void replacePDF(const QString& invoiceID, const QString& documentID);
-    void openInvoice(const QString& invoiceID);
     // In the review queue while in review, else in the library of all kinds.
     void openDocument(const QString& documentID);
-    // The listed invoice of exactly that number.
-    std::optional<InvoiceItem> invoiceNumbered(const std::optional<QString>& number) const;
-    std::vector<Income::Payment> payments(const QString& invoiceID);
-    std::optional<Income::Outstanding> outstanding(const QString& periodID);
-    // The issue date without a store, a business or a readable setting.
-    LedgerSettings::IncomeBasis incomeBasis() const;
-    void setIncomeBasis(LedgerSettings::IncomeBasis basis);
-    // The follow-up actions of an income failure for the blocking report.
-    std::vector<Blocked::Action> incomeActions(const std::exception& failure,
-                                               const std::optional<QString>& documentID);
-
-    // Payout matching: the proposals not dismissed, the matches of a payout,
-    // the part documents of an invoice, and the client beside an invoice
-    // ("—" when it is not listed).
-    std::vector<Income::Proposal> proposals(const QString& payoutID);
-    std::vector<Income::PaidInvoice> matches(const QString& payoutID);
-    std::vector<DocumentRecord> parts(const QString& invoiceID);
-    QString client(const IssuedInvoiceRecord& invoice) const;
-    // Matches through the invoice changes' gate, then confirms: paid in
-    // full, or matched in part.
-    void match(const QString& payoutID, const QString& invoiceID, bool bookConversion);
-    // Hides the proposal in this model only, for this payout only.
-    void skip(const QString& payoutID, const QString& invoiceID);
-
-    // Income sheets: recording an invoice issued elsewhere, and the overdue
-    // notice of an invoice paid by hand
-    //
-    // Records the typed invoice through the edit gate. On success the invoice
-    // list shows it selected (filter back on all) with a toast, and true is
-    // returned; a refusal is the blocking report (a number already taken
-    // offers to open that invoice) and nothing is written. False without a
-    // store.
-    bool recordInvoice(const QString& number, const QString& client, LocalDate issued,
-                       std::optional<LocalDate> due, Money total, std::optional<Money> vat);
-    // Takes back the invoice's delivered and pending overdue notifications.
-    void withdrawOverdueNotice(const QString& invoiceID);
-    // (end of the income sheets)
 
 private:
     // Runs an invoice change; true when it was stored (and reloaded).
@@ -2406,6 +2278,7 @@ public:
 
 private:
     AppServices services_;
+    IncomeFacet* const income_;
     // The folder `heldLock` was taken on.
     std::optional<std::filesystem::path> heldLockFolder_;
     StatisticsSpan statisticsSpan_ = StatisticsSpan::last12;

@@ -253,7 +253,7 @@ void AppModel::followLettersActive() {
         }
     };
     for (const MainModal& modal : mainModals()) {
-        connect(this, modal.notify, this, tell);
+        modal.notify.connect(*this, this, tell);
     }
     for (const auto changed :
          {&AppModel::editingChanged, &AppModel::searchFocusedChanged, &AppModel::pickingChanged,

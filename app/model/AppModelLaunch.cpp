@@ -5,11 +5,12 @@
 #include "core/Log.h"
 #include "core/PrivateFiles.h"
 #include "core/WorkerSocket.h"
-#include "model/AppModel.h"
-#include "model/MailHandOff.h"
-#include "model/ErrorText.h"
-#include "model/KeyringWait.h"
 #include "mail/ProcessEmailRenderer.h"
+#include "model/AppModel.h"
+#include "model/ErrorText.h"
+#include "model/IncomeFacet.h"
+#include "model/KeyringWait.h"
+#include "model/MailHandOff.h"
 #include "model/MailboxWatchers.h"
 #include "sample/StonebayOctober.h"
 #include "store/BundleCopy.h"
@@ -403,8 +404,8 @@ void AppModel::forgetStore() {
     // Nothing of the store let go stays counted on screen.
     setDocumentCount(0);
     setKindCounts({});
-    setInvoices({});
-    setPayouts({});
+    income().setInvoices({});
+    income().setPayouts({});
     setRevision(revision_ + 1);
 }
 

@@ -230,4 +230,28 @@ std::optional<PeriodTotals> AppModel::totals(const QString& periodID) {
     }
 }
 
+void AppModel::openDocument(const QString& documentID) {
+    if (!store_)
+        return;
+    std::optional<DocumentRecord> document;
+    try {
+        document = store_->writer().read([&](Connection& db) {
+            return Record::fetchOne<DocumentRecord>(db, {documentID.toStdString()});
+        });
+    } catch (const std::exception&) {
+        return;
+    }
+    if (!document)
+        return;
+    setSearch(QString());
+    if (document->status == DocumentRecord::Status::needsReview) {
+        setSection(Section::review);
+        setReviewFilter(ReviewFilter::all);
+        setSelectedReviewID(documentID);
+        return;
+    }
+    showLibrary(std::nullopt);
+    setSelectedLibraryID(documentID);
+}
+
 } // namespace rz

@@ -1,6 +1,7 @@
 #include "bundle/EmailTemplates.h"
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
+#include "model/IncomeFacet.h"
 #include "model/LibraryRows.h"
 #include "records/Record.h"
 
@@ -168,11 +169,11 @@ void AppModel::reload() {
                 read->library.emplace();
                 read->counts.emplace();
                 read->assignIncome = [this] {
-                    setInvoices({});
-                    setPayouts({});
-                    setPayoutsInReview(0);
-                    setSelectedInvoiceID({});
-                    setSelectedPayoutID({});
+                    income().setInvoices({});
+                    income().setPayouts({});
+                    income().setPayoutsInReview(0);
+                    income().setSelectedInvoiceID({});
+                    income().setSelectedPayoutID({});
                 };
                 return [this, read] { assignReloadRead(*this, *read); };
             }
@@ -210,7 +211,7 @@ void AppModel::reload() {
                               business, db, {libraryKind(), libraryFilter() == LibraryFilter::merged});
             }
             read->openNotes = unresolvedNotes(business, db, profile());
-            read->assignIncome = readIncome(business, db);
+            read->assignIncome = income().readIncome(business, db);
             return [this, read] { assignReloadRead(*this, *read); };
         });
     } catch (const std::exception& error) {

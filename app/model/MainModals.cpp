@@ -1,29 +1,45 @@
 #include "model/MainModals.h"
 
 #include "model/AppModel.h"
+#include "model/IncomeFacet.h"
 
 #include <array>
 #include <cstring>
+#include <type_traits>
 
 namespace rz {
 
 namespace {
 
-template <auto Read, auto Write, auto Notify> MainModal flagModal(const char* name) {
-    return MainModal{name, [](const AppModel& m) { return (m.*Read)(); },
-                     [](AppModel& m) { (m.*Write)(false); }, [](AppModel& m) { (m.*Write)(true); },
-                     Notify};
+// The model itself, or the facet that keeps the field.
+template <class Owner>
+Owner& owner(const AppModel& m) {
+    if constexpr (std::is_same_v<Owner, AppModel>) {
+        return const_cast<AppModel&>(m);
+    } else {
+        return Owner::of(m);
+    }
 }
 
-template <auto Read, auto Write, auto Notify> MainModal valueModal(const char* name) {
-    return MainModal{name, [](const AppModel& m) { return (m.*Read)().has_value(); },
-                     [](AppModel& m) { (m.*Write)(std::nullopt); }, nullptr, Notify};
+template <class Owner, auto Read, auto Write, auto Notify>
+MainModal flagModal(const char* name) {
+    return MainModal{name, [](const AppModel& m) { return (owner<Owner>(m).*Read)(); },
+                     [](AppModel& m) { (owner<Owner>(m).*Write)(false); },
+                     [](AppModel& m) { (owner<Owner>(m).*Write)(true); }, Notify};
 }
 
-#define RZ_FLAG_MODAL(field, setter)                                                               \
-    flagModal<&AppModel::field, &AppModel::setter, &AppModel::field##Changed>(#field)
-#define RZ_VALUE_MODAL(field, setter)                                                              \
-    valueModal<&AppModel::field, &AppModel::setter, &AppModel::field##Changed>(#field)
+template <class Owner, auto Read, auto Write, auto Notify>
+MainModal valueModal(const char* name) {
+    return MainModal{name, [](const AppModel& m) { return (owner<Owner>(m).*Read)().has_value(); },
+                     [](AppModel& m) { (owner<Owner>(m).*Write)(std::nullopt); }, nullptr, Notify};
+}
+
+#define RZ_FLAG_MODAL_OF(Owner, field, setter)                                                     \
+    flagModal<Owner, &Owner::field, &Owner::setter, &Owner::field##Changed>(#field)
+#define RZ_VALUE_MODAL_OF(Owner, field, setter)                                                    \
+    valueModal<Owner, &Owner::field, &Owner::setter, &Owner::field##Changed>(#field)
+#define RZ_FLAG_MODAL(field, setter) RZ_FLAG_MODAL_OF(AppModel, field, setter)
+#define RZ_VALUE_MODAL(field, setter) RZ_VALUE_MODAL_OF(AppModel, field, setter)
 
 MainModal refusal(MainModal modal) {
     modal.refusal = true;
@@ -35,7 +51,7 @@ MainModal refusal(MainModal modal) {
 std::span<const MainModal> mainModals() {
     static const std::array<MainModal, 22> table{
         RZ_FLAG_MODAL(addingMailbox, setAddingMailbox),
-        RZ_FLAG_MODAL(recordingInvoice, setRecordingInvoice),
+        RZ_FLAG_MODAL_OF(IncomeFacet, recordingInvoice, setRecordingInvoice),
         RZ_VALUE_MODAL(verifying, setVerifying),
         RZ_FLAG_MODAL(restoring, setRestoring),
         RZ_VALUE_MODAL(ratePrompt, setRatePrompt),
@@ -45,16 +61,15 @@ std::span<const MainModal> mainModals() {
         RZ_FLAG_MODAL(bulkApproving, setBulkApproving),
         RZ_FLAG_MODAL(showingShortcuts, setShowingShortcuts),
         RZ_VALUE_MODAL(feedbackMoment, setFeedbackMoment),
-        RZ_VALUE_MODAL(payingInvoice, setPayingInvoice),
-        RZ_VALUE_MODAL(voidingInvoice, setVoidingInvoice),
+        RZ_VALUE_MODAL_OF(IncomeFacet, payingInvoice, setPayingInvoice),
+        RZ_VALUE_MODAL_OF(IncomeFacet, voidingInvoice, setVoidingInvoice),
         RZ_VALUE_MODAL(comparing, setComparing),
         RZ_VALUE_MODAL(rejectedMatch, setRejectedMatch),
         RZ_VALUE_MODAL(intakeReport, setIntakeReport),
         // An error text of its own: an empty text is no error.
-        refusal(MainModal{"errorMessage",
-                          [](const AppModel& m) { return !m.errorMessage().isEmpty(); },
-                          [](AppModel& m) { m.setErrorMessage({}); }, nullptr,
-                          &AppModel::errorMessageChanged}),
+        refusal(MainModal{
+            "errorMessage", [](const AppModel& m) { return !m.errorMessage().isEmpty(); },
+            [](AppModel& m) { m.setErrorMessage({}); }, nullptr, &AppModel::errorMessageChanged}),
         RZ_VALUE_MODAL(latePrompt, setLatePrompt),
         refusal(RZ_VALUE_MODAL(blocked, setBlocked)),
         RZ_VALUE_MODAL(movePrompt, setMovePrompt),
@@ -66,6 +81,8 @@ std::span<const MainModal> mainModals() {
 
 #undef RZ_FLAG_MODAL
 #undef RZ_VALUE_MODAL
+#undef RZ_FLAG_MODAL_OF
+#undef RZ_VALUE_MODAL_OF
 
 const MainModal* mainModal(const char* name) {
     for (const MainModal& modal : mainModals()) {

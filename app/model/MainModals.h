@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/ModelFacet.h"
+
 #include <span>
 
 namespace rz {
@@ -15,7 +17,7 @@ struct MainModal {
     bool (*isSet)(const AppModel&);
     void (*empty)(AppModel&);
     void (*raise)(AppModel&);
-    void (AppModel::*notify)();
+    ModelSignal notify;
     bool refusal = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include "income/Notices.h"
 #include "model/AppModel.h"
+#include "model/IncomeFacet.h"
 #include "notify/Notice.h"
 
 namespace rz {
@@ -52,8 +53,8 @@ void responseShowSection(AppModel& model, Section section) {
 void responseToInvoice(AppModel& model, const NoticeResponse& response,
                        const ResponseActions& actions) {
     const QString invoiceID = response.info.value(QStringLiteral("invoice"));
-    model.openInvoice(invoiceID);
-    const auto& items = model.invoices();
+    model.income().openInvoice(invoiceID);
+    const auto& items = model.income().invoices();
     const auto item = std::find_if(items.begin(), items.end(), [&](const InvoiceItem& each) {
         return each.invoice.id == invoiceID.toStdString();
     });
@@ -66,7 +67,7 @@ void responseToInvoice(AppModel& model, const NoticeResponse& response,
         const auto status = item->invoice.status;
         if (status == IssuedInvoiceRecord::Status::sent ||
             status == IssuedInvoiceRecord::Status::overdue)
-            model.setPayingInvoice(item->invoice);
+            model.income().setPayingInvoice(item->invoice);
     }
 }
 
@@ -119,8 +120,8 @@ void respond(AppModel& model, const NoticeResponse& response, const ResponseActi
             responseShowSection(model, Section::invoices);
         break;
     case NoticeKind::invoices:
-        if (model.invoiceFilter() != InvoiceFilter::overdue)
-            model.setInvoiceFilter(InvoiceFilter::overdue);
+        if (model.income().invoiceFilter() != InvoiceFilter::overdue)
+            model.income().setInvoiceFilter(InvoiceFilter::overdue);
         responseShowSection(model, Section::invoices);
         break;
     case NoticeKind::backup:

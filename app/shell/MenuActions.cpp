@@ -1,6 +1,7 @@
 #include "shell/MenuActions.h"
 
 #include "model/AppModel.h"
+#include "model/IncomeFacet.h"
 #include "model/UndoStep.h"
 #include "theme/LanguageStore.h"
 
@@ -248,7 +249,7 @@ void MenuActions::run(MenuCommand command) {
         model.setBulkApproving(true);
         break;
     case MenuCommand::recordInvoice:
-        model.setRecordingInvoice(true);
+        model.income().setRecordingInvoice(true);
         break;
     case MenuCommand::restoreBackup:
         model.setStoreCareInSettings(false);

@@ -39,10 +39,14 @@ void SheetFields::attach(AppModel* model) {
     if (model_) {
         disconnect(model_, nullptr, this, nullptr);
     }
+    for (const auto& connection : following_) {
+        disconnect(connection);
+    }
+    following_.clear();
     model_ = model;
     if (model_) {
         for (const MainModal& field : mainModals()) {
-            connect(model_, field.notify, this, &SheetFields::changed);
+            following_.push_back(field.notify.connect(*model_, this, [this] { Q_EMIT changed(); }));
         }
         connect(model_, &AppModel::storeCareInSettingsChanged, this, &SheetFields::changed);
     }

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 // One modal of the main window as a Boolean property over its model field:
 // it reads true while the field holds a value (or is true).
@@ -155,6 +156,8 @@ private:
     bool holds(const MainModal& field) const;
 
     QPointer<AppModel> model_;
+    // The sheets' fields followed on facets of the model.
+    std::vector<QMetaObject::Connection> following_;
     bool settingsWindow_ = false;
 };
 

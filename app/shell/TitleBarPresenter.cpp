@@ -1,5 +1,6 @@
 #include "shell/TitleBarPresenter.h"
 
+#include "model/IncomeFacet.h"
 #include "shell/TitleTexts.h"
 
 namespace rz {
@@ -137,7 +138,7 @@ void TitleBarPresenter::addDocument() {
 
 void TitleBarPresenter::recordInvoice() {
     if (model_) {
-        model_->setRecordingInvoice(true);
+        model_->income().setRecordingInvoice(true);
     }
 }
 

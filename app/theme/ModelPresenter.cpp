@@ -13,10 +13,14 @@ void ModelPresenter::setModel(QObject* object) {
     if (model_) {
         disconnect(model_, nullptr, this, nullptr);
     }
+    for (const auto& connection : following_) {
+        disconnect(connection);
+    }
+    following_.clear();
     model_ = model;
     if (model_) {
-        for (const ModelSignal signal : follows_) {
-            connect(model_, signal, this, [this] { modelUpdated(); });
+        for (const ModelSignal& signal : follows_) {
+            following_.push_back(signal.connect(*model_, this, [this] { modelUpdated(); }));
         }
     }
     Q_EMIT modelChanged();

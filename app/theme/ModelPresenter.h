@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/AppModel.h"
+#include "model/ModelFacet.h"
 
 #include <QObject>
 #include <QPointer>
@@ -35,8 +36,6 @@ class ModelPresenter : public QObject {
     Q_PROPERTY(QObject* model READ model WRITE setModel NOTIFY modelChanged)
 
 public:
-    using ModelSignal = void (AppModel::*)();
-
     ModelPresenter(std::initializer_list<ModelSignal> follows, QObject* parent);
 
     QObject* model() const { return model_; }
@@ -72,6 +71,7 @@ protected:
 
 private:
     std::vector<ModelSignal> follows_;
+    std::vector<QMetaObject::Connection> following_;
     bool burstPending_ = false;
 };
 

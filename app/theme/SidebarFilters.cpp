@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "model/Format.h"
+#include "model/IncomeFacet.h"
 #include "model/RailKinds.h"
 #include "theme/LanguageStore.h"
 
@@ -59,14 +60,14 @@ std::vector<SidebarFilterRow> sidebarIncomeRows(const AppModel& model) {
     SidebarFilterRow invoices;
     invoices.key = QStringLiteral("invoices");
     invoices.title = sidebarFilterText(L("Issued Invoices"));
-    invoices.count =
-        QString::fromStdString(Format::count(static_cast<std::int64_t>(model.invoices().size())));
+    invoices.count = QString::fromStdString(
+        Format::count(static_cast<std::int64_t>(model.income().invoices().size())));
     invoices.selected = model.section() == Section::invoices;
     SidebarFilterRow payouts;
     payouts.key = QStringLiteral("payouts");
     payouts.title = sidebarFilterText(L("Payouts"));
-    payouts.count =
-        QString::fromStdString(Format::count(static_cast<std::int64_t>(model.payouts().size())));
+    payouts.count = QString::fromStdString(
+        Format::count(static_cast<std::int64_t>(model.income().payouts().size())));
     payouts.selected = model.section() == Section::payouts;
     return {invoices, payouts};
 }
@@ -109,8 +110,8 @@ void chooseSidebarSearch(AppModel& model, const QString& query) {
 
 SidebarFilters::SidebarFilters(QObject* parent)
     : ModelPresenter({&AppModel::sectionChanged, &AppModel::libraryKindChanged,
-                      &AppModel::kindCountsChanged, &AppModel::invoicesChanged,
-                      &AppModel::payoutsChanged, &AppModel::searchChanged,
+                      &AppModel::kindCountsChanged, &IncomeFacet::invoicesChanged,
+                      &IncomeFacet::payoutsChanged, &AppModel::searchChanged,
                       &AppModel::periodsChanged, &AppModel::revisionChanged},
                      parent) {
     // The rows' titles are worded when the rows are made: a change of language makes them again.

@@ -1,6 +1,7 @@
 #include "business/BusinessPane.h"
 
 #include "app/model/ModelOverStore.h"
+#include "model/IncomeFacet.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -143,7 +144,7 @@ TEST_F(BusinessPaneOverSample, SavesWhatWasEditedAndKeepsItWhenRefused) {
 TEST_F(BusinessPaneOverSample, TheIncomeBasisIsStoredAtOnceAndLeavesTheEditsAlone) {
     form.setName(QStringLiteral("Edited"));
     form.setIncomeBasis(QStringLiteral("paidDate"));
-    EXPECT_EQ(books.model.incomeBasis(), LedgerSettings::IncomeBasis::paidDate);
+    EXPECT_EQ(books.model.income().incomeBasis(), LedgerSettings::IncomeBasis::paidDate);
     EXPECT_EQ(form.incomeBasis(), QStringLiteral("paidDate"));
     EXPECT_TRUE(form.incomeNote().startsWith(QStringLiteral("Cash basis: ")));
     EXPECT_EQ(form.name(), QStringLiteral("Edited"));

@@ -1,8 +1,10 @@
+#include "documents/DetailFieldsPresenter.h"
+
 #include "../model/ModelOverStore.h"
 #include "core/Localized.h"
-#include "documents/DetailFieldsPresenter.h"
 #include "documents/DetailFieldsTexts.h"
 #include "ledger/Edits.h"
+#include "model/IncomeFacet.h"
 #include "records/Record.h"
 
 #include <QSignalSpy>
@@ -134,7 +136,7 @@ TEST(DetailFieldsSaving, AReadOnlyCopyRefusesEveryChange) {
 TEST(DetailFieldsNotices, KeepBothSettlesATakenNumber) {
     Column column;
     auto& model = column.sample.model;
-    const auto invoices = model.invoices();
+    const auto invoices = model.income().invoices();
     ASSERT_FALSE(invoices.empty());
     const std::string number = invoices.front().invoice.number;
     column.sample.sql("UPDATE document SET doc_number = ? WHERE id = ?", {number, column.id});

@@ -3,6 +3,7 @@
 #include "app/model/SampleModel.h"
 #include "core/Localized.h"
 #include "core/MoneyFormat.h"
+#include "model/IncomeFacet.h"
 #include "store/Business.h"
 #include "theme/LanguageStore.h"
 
@@ -148,7 +149,7 @@ TEST_F(RailRowsTest, TheInvoiceCountSaysHowManyAreLateWhenAnyIs) {
         speak(c.locale);
         std::vector<InvoiceItem> invoices(5, sent);
         std::fill_n(invoices.begin(), c.late, overdue);
-        sample.model.setInvoices(invoices);
+        sample.model.income().setInvoices(invoices);
         EXPECT_EQ(railInvoiceCount(sample.model), QString::fromUtf8(c.count)) << c.late;
         EXPECT_EQ(railIncomeRows(sample.model).front().count, QString::fromUtf8(c.count));
     }

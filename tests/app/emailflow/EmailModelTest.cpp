@@ -6,6 +6,7 @@
 #include "app/model/SampleModel.h"
 #include "emailflow/ContactTemplateChoice.h"
 #include "emailflow/EmailSheetForm.h"
+#include "model/IncomeFacet.h"
 #include "model/MailHandOff.h"
 #include "records/EventRecord.h"
 #include "records/IssuedInvoiceRecord.h"
@@ -169,8 +170,8 @@ TEST(EmailDrafts, MoreThanTwentyDocumentsAreRefusedWithTheOutboxSentence) {
 TEST(EmailTemplateValues, ReminderAndSeveralDocumentsFillTheirOwnValues) {
     EmailModel sample;
     AppModel& model = sample.model;
-    ASSERT_FALSE(model.invoices().empty());
-    InvoiceItem item = model.invoices().front();
+    ASSERT_FALSE(model.income().invoices().empty());
+    InvoiceItem item = model.income().invoices().front();
     item.invoice.status = IssuedInvoiceRecord::Status::overdue;
     // Without a due date, or before it, a reminder would read "was due on
     // and is still open ( days overdue)": none is written.
@@ -455,7 +456,7 @@ TEST(EmailHandOff, AnAddressTheMailProgramCannotTakeKeepsTheDraftOpen) {
 TEST(EmailHandOff, AReminderStampsItsInvoice) {
     EmailModel sample;
     AppModel& model = sample.model;
-    InvoiceItem item = model.invoices().at(0);
+    InvoiceItem item = model.income().invoices().at(0);
     // Only an invoice past its due date is reminded of.
     item.invoice.dueDate = LocalDate::fromDayNumber(model.today().dayNumber() - 1);
     model.remind(item);

@@ -2,6 +2,7 @@
 
 #include "app/model/SampleModel.h"
 #include "app/support/IncomeScreenSample.h"
+#include "model/IncomeFacet.h"
 #include "theme/LanguageStore.h"
 
 #include <QCoreApplication>
@@ -26,17 +27,17 @@ protected:
 
     AppModel& model() { return sample.model; }
     const InvoiceItem& item(const char* number) {
-        for (const InvoiceItem& each : model().invoices()) {
+        for (const InvoiceItem& each : model().income().invoices()) {
             if (each.invoice.number == number)
                 return each;
         }
         ADD_FAILURE() << "no invoice " << number;
-        return model().invoices().front();
+        return model().income().invoices().front();
     }
     const PayoutItem& payout(const char* id) {
-        const PayoutItem* found = model().payoutItem(QString::fromLatin1(id));
+        const PayoutItem* found = model().income().payoutItem(QString::fromLatin1(id));
         EXPECT_NE(found, nullptr) << id;
-        return found ? *found : model().payouts().front();
+        return found ? *found : model().income().payouts().front();
     }
     // Presenters that read the store do so once a burst of signals is over.
     static void settle() { QCoreApplication::processEvents(); }

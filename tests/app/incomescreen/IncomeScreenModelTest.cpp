@@ -1,5 +1,6 @@
 #include "IncomeScreenFixture.h"
 #include "incomescreen/IncomePresenters.h"
+#include "model/IncomeFacet.h"
 
 namespace rz {
 namespace income_screen_test {
@@ -7,34 +8,34 @@ namespace income_screen_test {
 using IncomeScreenModel = IncomeScreenFixture;
 
 QString selectedNumber(AppModel& model) {
-    const InvoiceItem* item = model.invoiceItem(model.selectedInvoiceID());
+    const InvoiceItem* item = model.income().invoiceItem(model.income().selectedInvoiceID());
     return item ? QString::fromStdString(item->invoice.number) : QString();
 }
 
 TEST_F(IncomeScreenModel, AFilterKeepsAVisibleSelectionElseSelectsItsFirstInvoice) {
-    model().setSelectedInvoiceID(QStringLiteral("inv-013"));
-    model().chooseInvoiceFilter(InvoiceFilter::open);
+    model().income().setSelectedInvoiceID(QStringLiteral("inv-013"));
+    model().income().chooseInvoiceFilter(InvoiceFilter::open);
     EXPECT_EQ(selectedNumber(model()), u("INV-2026-013"));
-    model().chooseInvoiceFilter(InvoiceFilter::paid);
+    model().income().chooseInvoiceFilter(InvoiceFilter::paid);
     EXPECT_EQ(selectedNumber(model()), u("INV-2026-015"));
-    model().chooseInvoiceFilter(InvoiceFilter::all);
+    model().income().chooseInvoiceFilter(InvoiceFilter::all);
     EXPECT_EQ(selectedNumber(model()), u("INV-2026-015"));
-    model().setSelectedInvoiceID(QStringLiteral("inv-017"));
-    model().chooseInvoiceFilter(InvoiceFilter::overdue);
+    model().income().setSelectedInvoiceID(QStringLiteral("inv-017"));
+    model().income().chooseInvoiceFilter(InvoiceFilter::overdue);
     EXPECT_EQ(selectedNumber(model()), u("INV-2026-016"));
 
     income_screen_sample::clear(model());
-    model().chooseInvoiceFilter(InvoiceFilter::paid);
-    EXPECT_TRUE(model().selectedInvoiceID().isEmpty());
+    model().income().chooseInvoiceFilter(InvoiceFilter::paid);
+    EXPECT_TRUE(model().income().selectedInvoiceID().isEmpty());
 }
 
 TEST_F(IncomeScreenModel, JAndKStepThroughTheInvoicesTheFilterShows) {
     InvoiceListPresenter list;
     list.setModel(&model());
-    model().chooseInvoiceFilter(InvoiceFilter::open);
+    model().income().chooseInvoiceFilter(InvoiceFilter::open);
     // Newest first: 013 (20 Oct), the sample's 014 (5 Oct), 016 (1 Oct).
     ASSERT_EQ(list.ids().size(), 3);
-    model().setSelectedInvoiceID(QStringLiteral("inv-017"));
+    model().income().setSelectedInvoiceID(QStringLiteral("inv-017"));
     list.step(1);
     EXPECT_EQ(selectedNumber(model()), u("INV-2026-013"));
     list.step(1);
@@ -43,7 +44,7 @@ TEST_F(IncomeScreenModel, JAndKStepThroughTheInvoicesTheFilterShows) {
     EXPECT_EQ(selectedNumber(model()), u("INV-2026-016"));
     list.step(-1);
     EXPECT_EQ(selectedNumber(model()), u("SB-2026-014"));
-    model().setSelectedInvoiceID({});
+    model().income().setSelectedInvoiceID({});
     list.step(-1);
     EXPECT_EQ(selectedNumber(model()), u("INV-2026-016"));
     EXPECT_EQ(list.countLine(), u("6 · 3 open"));
@@ -65,18 +66,18 @@ TEST_F(IncomeScreenModel, TheFramePromptsOnlyWhenThereIsSomethingToPick) {
     IncomeScreenFrame frame;
     frame.setModel(&model());
     model().setSection(Section::invoices);
-    model().setSelectedInvoiceID(QStringLiteral("inv-016"));
+    model().income().setSelectedInvoiceID(QStringLiteral("inv-016"));
     EXPECT_EQ(frame.detailID(), u("inv-016"));
     EXPECT_TRUE(frame.placeholder().isEmpty());
     // A selected invoice the filter hides keeps its detail.
-    model().setInvoiceFilter(InvoiceFilter::paid);
+    model().income().setInvoiceFilter(InvoiceFilter::paid);
     EXPECT_EQ(frame.detailID(), u("inv-016"));
-    model().setSelectedInvoiceID({});
+    model().income().setSelectedInvoiceID({});
     EXPECT_EQ(frame.placeholder(), u("Pick an invoice"));
 
     model().setSection(Section::payouts);
     EXPECT_TRUE(frame.payouts());
-    model().setSelectedPayoutID({});
+    model().income().setSelectedPayoutID({});
     EXPECT_EQ(frame.placeholder(), u("Pick a payout"));
 
     income_screen_sample::clear(model());
@@ -90,7 +91,7 @@ TEST_F(IncomeScreenModel, TheReviewLinkOpensTheQueueUnfilteredWithoutASearch) {
     PayoutListPresenter list;
     list.setModel(&model());
     EXPECT_TRUE(list.reviewLink().isEmpty());
-    model().setPayoutsInReview(3);
+    model().income().setPayoutsInReview(3);
     EXPECT_EQ(list.reviewLink(), u("3 waiting in Needs review"));
     model().setSearch(QStringLiteral("stripe"));
     model().setReviewFilter(ReviewFilter::duplicates);
@@ -108,11 +109,11 @@ TEST_F(IncomeScreenModel, ThePayoutListStepsAndSelectsInItsOrder) {
     // Latest period end first.
     EXPECT_EQ(list.ids(), (QStringList{u("payout-stripe"), u("payout-bank"), u("payout-paypal")}));
     EXPECT_EQ(list.count(), u("3"));
-    model().setSelectedPayoutID(QStringLiteral("payout-stripe"));
+    model().income().setSelectedPayoutID(QStringLiteral("payout-stripe"));
     list.step(1);
-    EXPECT_EQ(model().selectedPayoutID(), u("payout-bank"));
+    EXPECT_EQ(model().income().selectedPayoutID(), u("payout-bank"));
     list.select(QStringLiteral("payout-bank"));
-    EXPECT_EQ(model().selectedPayoutID(), u("payout-bank"));
+    EXPECT_EQ(model().income().selectedPayoutID(), u("payout-bank"));
 }
 
 TEST_F(IncomeScreenModel, TheDetailOpensPayoutsSheetsAndTheClientsLanguage) {
@@ -124,12 +125,12 @@ TEST_F(IncomeScreenModel, TheDetailOpensPayoutsSheetsAndTheClientsLanguage) {
     ASSERT_EQ(detail.payments().size(), 1);
 
     detail.openPayout(QStringLiteral("payout-paypal"));
-    EXPECT_EQ(model().selectedPayoutID(), u("payout-paypal"));
+    EXPECT_EQ(model().income().selectedPayoutID(), u("payout-paypal"));
     EXPECT_EQ(model().section(), Section::payouts);
 
     detail.markPaid();
-    ASSERT_TRUE(model().payingInvoice().has_value());
-    EXPECT_EQ(model().payingInvoice()->id, "inv-013");
+    ASSERT_TRUE(model().income().payingInvoice().has_value());
+    EXPECT_EQ(model().income().payingInvoice()->id, "inv-013");
 
     detail.setClientLanguage(QStringLiteral("fr"));
     EXPECT_EQ(item("INV-2026-013").clientLanguage, std::optional<std::string>("fr"));

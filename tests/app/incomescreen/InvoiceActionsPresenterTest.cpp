@@ -1,5 +1,7 @@
-#include "IncomeSheetsFixture.h"
 #include "incomescreen/InvoiceActionsPresenter.h"
+
+#include "IncomeSheetsFixture.h"
+#include "model/IncomeFacet.h"
 
 namespace rz::income_sheets_test {
 
@@ -63,9 +65,9 @@ TEST_F(InvoiceActions, ActionsChangeTheInvoiceOrOpenItsSheets) {
     EXPECT_TRUE(actions.canMarkPaid()) << "the reload reaches the actions";
 
     actions.markPaid();
-    ASSERT_TRUE(model.payingInvoice().has_value());
-    EXPECT_EQ(model.payingInvoice()->id, "i");
-    model.setPayingInvoice(std::nullopt);
+    ASSERT_TRUE(model.income().payingInvoice().has_value());
+    EXPECT_EQ(model.income().payingInvoice()->id, "i");
+    model.income().setPayingInvoice(std::nullopt);
 
     // Not due yet: no reminder. Past its due date, one opens as a draft in
     // the e-mail sheet.
@@ -77,10 +79,10 @@ TEST_F(InvoiceActions, ActionsChangeTheInvoiceOrOpenItsSheets) {
     EXPECT_TRUE(model.emailDraft().has_value());
     model.setEmailDraft(std::nullopt);
     actions.voidInvoice();
-    ASSERT_TRUE(model.voidingInvoice().has_value());
-    EXPECT_EQ(model.voidingInvoice()->id, "i");
+    ASSERT_TRUE(model.income().voidingInvoice().has_value());
+    EXPECT_EQ(model.income().voidingInvoice()->id, "i");
 
-    model.markPaid(QStringLiteral("i"), day("2026-10-20"));
+    model.income().markPaid(QStringLiteral("i"), day("2026-10-20"));
     actions.markUnpaid();
     EXPECT_EQ(sample.stored("i").status, Status::sent);
     EXPECT_EQ(sample.stored("i").paidDate, std::nullopt);

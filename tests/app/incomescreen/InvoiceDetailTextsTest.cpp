@@ -1,5 +1,7 @@
-#include "IncomeScreenFixture.h"
 #include "incomescreen/InvoiceDetailTexts.h"
+
+#include "IncomeScreenFixture.h"
+#include "model/IncomeFacet.h"
 
 #include <map>
 
@@ -131,7 +133,7 @@ TEST_F(InvoiceDetailValues, NotesOfADraftAndOfAnOverdueInvoice) {
 
 TEST_F(InvoiceDetailValues, PaymentsNameTheirPayouts) {
     const auto lines = InvoiceDetailTexts::payments(
-        model().payments(QStringLiteral("inv-013")), model().payouts());
+        model().income().payments(QStringLiteral("inv-013")), model().income().payouts());
     ASSERT_EQ(lines.size(), 1U);
     EXPECT_EQ(lines[0].payoutID, u("payout-paypal"));
     EXPECT_EQ(lines[0].link, u("PayPal payout · 28 Oct"));

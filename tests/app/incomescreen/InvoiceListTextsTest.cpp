@@ -1,5 +1,7 @@
-#include "IncomeScreenFixture.h"
 #include "incomescreen/InvoiceListTexts.h"
+
+#include "IncomeScreenFixture.h"
+#include "model/IncomeFacet.h"
 
 namespace rz {
 namespace income_screen_test {
@@ -69,13 +71,13 @@ TEST_F(InvoiceListRows, ADocumentInReviewShowsSoAndNoneShowsNothing) {
 
 TEST_F(InvoiceListRows, TheCountLineNamesTheOpenOnesOnlyWhenThereAreAny) {
     // Sent: 013 and the sample's 014; overdue: 016.
-    EXPECT_EQ(InvoiceListTexts::countLine(model().invoices()), u("6 · 3 open"));
+    EXPECT_EQ(InvoiceListTexts::countLine(model().income().invoices()), u("6 · 3 open"));
     std::vector<InvoiceItem> settled;
     for (const char* number : {"INV-2026-012", "INV-2026-015", "INV-2026-017"})
         settled.push_back(item(number));
     EXPECT_EQ(InvoiceListTexts::countLine(settled), u("3"));
     Interface::setLocale([] { return std::string("fr"); });
-    EXPECT_EQ(InvoiceListTexts::countLine(model().invoices()), u("6 · 3 en attente"));
+    EXPECT_EQ(InvoiceListTexts::countLine(model().income().invoices()), u("6 · 3 en attente"));
 }
 
 } // namespace income_screen_test

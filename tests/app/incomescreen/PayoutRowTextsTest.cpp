@@ -1,5 +1,7 @@
-#include "IncomeScreenFixture.h"
 #include "incomescreen/PayoutRowTexts.h"
+
+#include "IncomeScreenFixture.h"
+#include "model/IncomeFacet.h"
 
 namespace rz {
 namespace income_screen_test {
@@ -32,14 +34,15 @@ TEST_F(PayoutRows, EachPayoutShowsItsPeriodFeesNetAndMatches) {
 // Only an unmatched payout counts the ledger's proposals, less the ones the
 // user set aside.
 TEST_F(PayoutRows, SuggestionsCountProposalsOfUnmatchedPayoutsOnly) {
-    const auto proposed = model().proposals(QStringLiteral("payout-bank"));
+    const auto proposed = model().income().proposals(QStringLiteral("payout-bank"));
     ASSERT_FALSE(proposed.empty());
     EXPECT_EQ(PayoutRowTexts::row(model(), payout("payout-bank")).suggestions,
               proposed.size() == 1 ? u("1 suggested match")
                                    : QString::number(proposed.size()) + u(" suggested matches"));
     EXPECT_EQ(PayoutRowTexts::row(model(), payout("payout-paypal")).suggestions, QString());
     for (const auto& proposal : proposed)
-        model().skip(QStringLiteral("payout-bank"), QString::fromStdString(proposal.invoice.id));
+        model().income().skip(QStringLiteral("payout-bank"),
+                              QString::fromStdString(proposal.invoice.id));
     EXPECT_EQ(PayoutRowTexts::row(model(), payout("payout-bank")).suggestions, QString());
 }
 

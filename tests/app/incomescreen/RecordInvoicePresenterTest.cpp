@@ -1,6 +1,8 @@
+#include "incomescreen/RecordInvoicePresenter.h"
+
 #include "IncomeSheetsFixture.h"
 #include "incomescreen/RecordInvoiceForm.h"
-#include "incomescreen/RecordInvoicePresenter.h"
+#include "model/IncomeFacet.h"
 
 namespace rz::income_sheets_test {
 
@@ -41,16 +43,16 @@ TEST_F(RecordInvoiceSheet, OpensWithTheNextNumberTodayTheBusinesssCurrencyAndIts
 
 TEST_F(RecordInvoiceSheet, ARecordingShowsTheNewInvoiceInTheFullListWithAToast) {
     model.setSection(Section::payouts);
-    model.setInvoiceFilter(InvoiceFilter::paid);
+    model.income().setInvoiceFilter(InvoiceFilter::paid);
     const auto outcome = record(" 2026-050\t", "  Acme Corp ", "2026-10-01", "1,200.00", "200");
     EXPECT_EQ(outcome.value(QStringLiteral("problem")).toString(), QString());
     ASSERT_TRUE(outcome.value(QStringLiteral("recorded")).toBool());
 
     EXPECT_EQ(model.section(), Section::invoices);
-    EXPECT_EQ(model.invoiceFilter(), InvoiceFilter::all);
-    const auto listed = model.invoiceNumbered(QStringLiteral("2026-050"));
+    EXPECT_EQ(model.income().invoiceFilter(), InvoiceFilter::all);
+    const auto listed = model.income().invoiceNumbered(QStringLiteral("2026-050"));
     ASSERT_TRUE(listed.has_value()) << "the ledger stores the trimmed number";
-    EXPECT_EQ(model.selectedInvoiceID(), q(listed->invoice.id));
+    EXPECT_EQ(model.income().selectedInvoiceID(), q(listed->invoice.id));
     EXPECT_EQ(listed->client, "Acme Corp");
     EXPECT_EQ(listed->invoice.status, Status::sent);
     EXPECT_EQ(listed->invoice.totalMinor, 120'000);
@@ -79,16 +81,16 @@ TEST_F(RecordInvoiceSheet, AFailedCheckOrATakenNumberWritesNothing) {
     ASSERT_EQ(blockedTitles().front(), QStringLiteral("Open invoice 2026-041"));
 
     // The report's action closes the sheet and shows the invoice recorded before.
-    model.setRecordingInvoice(true);
+    model.income().setRecordingInvoice(true);
     model.runBlockedAction(model.blocked()->actions.front().id);
-    EXPECT_FALSE(model.recordingInvoice());
-    EXPECT_EQ(model.selectedInvoiceID(), QStringLiteral("a"));
+    EXPECT_FALSE(model.income().recordingInvoice());
+    EXPECT_EQ(model.income().selectedInvoiceID(), QStringLiteral("a"));
     EXPECT_EQ(model.section(), Section::invoices);
 }
 
 TEST_F(RecordInvoiceSheet, AnInvoiceIssuedAfterTodayIsADraftAndNothingIsRecordedWithoutAStore) {
     ASSERT_TRUE(record("9", "Acme", "2099-01-01", "10").value(QStringLiteral("recorded")).toBool());
-    EXPECT_EQ(model.invoiceNumbered(QStringLiteral("9"))->invoice.status, Status::draft);
+    EXPECT_EQ(model.income().invoiceNumbered(QStringLiteral("9"))->invoice.status, Status::draft);
 
     model.forgetStore();
     const auto outcome = record("10", "Acme", "2026-10-01", "10");

@@ -1,5 +1,7 @@
-#include "IncomeSheetsFixture.h"
 #include "incomescreen/VoidInvoicePresenter.h"
+
+#include "IncomeSheetsFixture.h"
+#include "model/IncomeFacet.h"
 
 namespace rz::income_sheets_test {
 
@@ -32,14 +34,14 @@ TEST_F(VoidInvoiceSheet, AReasonNeedsThreeCharactersAsAReaderCountsThem) {
 TEST_F(VoidInvoiceSheet, VoidingClosesTheSheetAndRecordsTheTrimmedReason) {
     sample.invoice("i", "S-9", Status::sent, 48'000);
     model.reload();
-    model.setVoidingInvoice(sample.stored("i"));
+    model.income().setVoidingInvoice(sample.stored("i"));
     EXPECT_EQ(sheet.title(), QStringLiteral("Void invoice S-9?"));
 
     EXPECT_FALSE(sheet.save(QStringLiteral(" ab ")));
-    EXPECT_TRUE(model.voidingInvoice().has_value());
+    EXPECT_TRUE(model.income().voidingInvoice().has_value());
 
     EXPECT_TRUE(sheet.save(QStringLiteral("  Sent twice\t")));
-    EXPECT_FALSE(model.voidingInvoice().has_value());
+    EXPECT_FALSE(model.income().voidingInvoice().has_value());
     EXPECT_EQ(sample.stored("i").status, Status::void_);
     EXPECT_EQ(eventSummaries().back(), "Invoice S-9 voided: Sent twice");
 }
@@ -49,10 +51,10 @@ TEST_F(VoidInvoiceSheet, AnInvoiceAPayoutPaysIsRefusedAfterTheSheetHasClosed) {
     sample.payout("p", day("2026-10-31"), 20'000);
     sample.matched("p", "i", 20'000);
     model.reload();
-    model.setVoidingInvoice(sample.stored("i"));
+    model.income().setVoidingInvoice(sample.stored("i"));
 
     EXPECT_TRUE(sheet.save(QStringLiteral("Wrong client")));
-    EXPECT_FALSE(model.voidingInvoice().has_value());
+    EXPECT_FALSE(model.income().voidingInvoice().has_value());
     EXPECT_EQ(sample.stored("i").status, Status::sent);
     EXPECT_TRUE(blockedMessage().startsWith(QStringLiteral("Invoice S-10 is paid by ")))
         << blockedMessage().toStdString();

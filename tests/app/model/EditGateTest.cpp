@@ -1,4 +1,5 @@
 #include "ModelOverStore.h"
+#include "model/IncomeFacet.h"
 #include "store/Business.h"
 #include "store/BusinessLifecycle.h"
 
@@ -86,25 +87,27 @@ const std::vector<GatedOperation>& gatedOperations() {
                      QStringLiteral("September"),
                      {}});
          }},
-        {"markReceived", false, [](AppModel& m, D doc, D, D) { m.markReceived(doc); }},
-        {"markIssued", false, [](AppModel& m, D doc, D, D) { m.markIssued(doc); }},
+        {"markReceived", false, [](AppModel& m, D doc, D, D) { m.income().markReceived(doc); }},
+        {"markIssued", false, [](AppModel& m, D doc, D, D) { m.income().markIssued(doc); }},
         {"recordInvoice", false,
          [](AppModel& m, D, D, D) {
-             m.recordInvoice(QStringLiteral("F-1"), QStringLiteral("Client"),
-                             *LocalDate::make(2026, 10, 2), std::nullopt,
-                             Money::parse("100", Currency::mad()), std::nullopt);
+             m.income().recordInvoice(QStringLiteral("F-1"), QStringLiteral("Client"),
+                                      *LocalDate::make(2026, 10, 2), std::nullopt,
+                                      Money::parse("100", Currency::mad()), std::nullopt);
          }},
-        {"markSent", false, [](AppModel& m, D doc, D, D) { m.markSent(doc); }},
+        {"markSent", false, [](AppModel& m, D doc, D, D) { m.income().markSent(doc); }},
         {"markPaid", false,
-         [](AppModel& m, D doc, D, D) { m.markPaid(doc, *LocalDate::make(2026, 10, 3)); }},
-        {"markUnpaid", false, [](AppModel& m, D doc, D, D) { m.markUnpaid(doc); }},
+         [](AppModel& m, D doc, D, D) { m.income().markPaid(doc, *LocalDate::make(2026, 10, 3)); }},
+        {"markUnpaid", false, [](AppModel& m, D doc, D, D) { m.income().markUnpaid(doc); }},
         {"voidInvoice", false,
-         [](AppModel& m, D doc, D, D) { m.voidInvoice(doc, QStringLiteral("typo")); }},
-        {"replacePDF", false, [](AppModel& m, D doc, D, D) { m.replacePDF(doc, doc); }},
-        {"match", false, [](AppModel& m, D doc, D, D) { m.match(doc, doc, false); }},
-        {"unmatch", false, [](AppModel& m, D doc, D, D) { m.unmatch(doc, doc); }},
+         [](AppModel& m, D doc, D, D) { m.income().voidInvoice(doc, QStringLiteral("typo")); }},
+        {"replacePDF", false, [](AppModel& m, D doc, D, D) { m.income().replacePDF(doc, doc); }},
+        {"match", false, [](AppModel& m, D doc, D, D) { m.income().match(doc, doc, false); }},
+        {"unmatch", false, [](AppModel& m, D doc, D, D) { m.income().unmatch(doc, doc); }},
         {"setIncomeBasis", false,
-         [](AppModel& m, D, D, D) { m.setIncomeBasis(LedgerSettings::IncomeBasis::paidDate); }},
+         [](AppModel& m, D, D, D) {
+             m.income().setIncomeBasis(LedgerSettings::IncomeBasis::paidDate);
+         }},
         {"addDocuments", false,
          [](AppModel& m, D, D, D) {
              m.addDocuments({fs::path(RZ_SOURCE_DIR) / "README.md"}, true, std::nullopt);

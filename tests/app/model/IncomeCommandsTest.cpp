@@ -1,5 +1,6 @@
 #include "IncomeSample.h"
 #include "model/Format.h"
+#include "model/IncomeFacet.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -43,58 +44,60 @@ TEST_F(IncomeCommands, ATakenNumberOffersToReplaceThePDFOrOpenTheInvoice) {
     numbered(first, "F-77");
     numbered(second, "F-77");
 
-    model.markIssued(q(first));
+    model.income().markIssued(q(first));
     EXPECT_EQ(model.toast(),
               QStringLiteral("Recorded as invoice F-77 you issued. It's income now."));
-    const auto issued = model.invoiceNumbered(QStringLiteral("F-77"));
+    const auto issued = model.income().invoiceNumbered(QStringLiteral("F-77"));
     ASSERT_TRUE(issued);
-    EXPECT_FALSE(model.invoiceNumbered(QStringLiteral("f-77"))) << "numbers are compared exactly";
-    EXPECT_FALSE(model.invoiceNumbered(std::nullopt));
+    EXPECT_FALSE(model.income().invoiceNumbered(QStringLiteral("f-77")))
+        << "numbers are compared exactly";
+    EXPECT_FALSE(model.income().invoiceNumbered(std::nullopt));
 
-    model.markIssued(q(second));
+    model.income().markIssued(q(second));
     ASSERT_TRUE(model.blocked());
     EXPECT_TRUE(model.blocked()->message.contains(QStringLiteral("F-77")));
     EXPECT_EQ(invoiceRows(), 1);
 
     const auto taken = Income::Failure::numberTaken("F-77", std::nullopt, std::nullopt);
-    EXPECT_EQ(titles(model.incomeActions(taken, q(second))),
+    EXPECT_EQ(titles(model.income().incomeActions(taken, q(second))),
               (Titles{"Replace the PDF of invoice F-77", "Open invoice F-77"}));
-    EXPECT_EQ(titles(model.incomeActions(taken, q(first))), Titles{"Open invoice F-77"})
+    EXPECT_EQ(titles(model.income().incomeActions(taken, q(first))), Titles{"Open invoice F-77"})
         << "the invoice's own document is not offered as its new PDF";
-    EXPECT_TRUE(
-        model.incomeActions(Income::Failure::numberTaken("F-78", {}, {}), q(second)).empty());
-    EXPECT_TRUE(model.incomeActions(std::runtime_error("disk"), q(second)).empty());
+    EXPECT_TRUE(model.income()
+                    .incomeActions(Income::Failure::numberTaken("F-78", {}, {}), q(second))
+                    .empty());
+    EXPECT_TRUE(model.income().incomeActions(std::runtime_error("disk"), q(second)).empty());
 
     // Opening switches a filter that would hide the invoice.
-    model.setInvoiceFilter(InvoiceFilter::paid);
+    model.income().setInvoiceFilter(InvoiceFilter::paid);
     model.setSection(Section::review);
-    model.incomeActions(taken, q(first)).front().run();
-    EXPECT_EQ(model.invoiceFilter(), InvoiceFilter::all);
-    EXPECT_EQ(model.selectedInvoiceID(), q(issued->invoice.id));
+    model.income().incomeActions(taken, q(first)).front().run();
+    EXPECT_EQ(model.income().invoiceFilter(), InvoiceFilter::all);
+    EXPECT_EQ(model.income().selectedInvoiceID(), q(issued->invoice.id));
     EXPECT_EQ(model.section(), Section::invoices);
 
     // A recorded number closes the record sheet before opening.
-    model.setRecordingInvoice(true);
+    model.income().setRecordingInvoice(true);
     model.setSection(Section::review);
-    const auto recorded = model.incomeActions(
+    const auto recorded = model.income().incomeActions(
         Income::Failure::numberRecorded("F-77", std::nullopt, std::nullopt), std::nullopt);
     ASSERT_EQ(titles(recorded), Titles{"Open invoice F-77"});
     recorded.front().run();
-    EXPECT_FALSE(model.recordingInvoice());
+    EXPECT_FALSE(model.income().recordingInvoice());
     EXPECT_EQ(model.section(), Section::invoices);
 
     // The newly arrived copy becomes the invoice's PDF and the invoice opens.
     model.setSection(Section::review);
-    model.incomeActions(taken, q(second)).front().run();
+    model.income().incomeActions(taken, q(second)).front().run();
     EXPECT_EQ(model.toast(), QStringLiteral("Invoice F-77 has the new PDF."));
     EXPECT_EQ(model.section(), Section::invoices);
     EXPECT_NE(sample.document(second).status, DocumentRecord::Status::needsReview);
 
     // Marked received after all: the invoice goes.
-    model.markReceived(q(first));
+    model.income().markReceived(q(first));
     EXPECT_EQ(model.toast(), QStringLiteral("Marked as received: it's an expense again."));
     EXPECT_EQ(invoiceRows(), 0);
-    EXPECT_TRUE(model.invoices().empty());
+    EXPECT_TRUE(model.income().invoices().empty());
 }
 
 TEST_F(IncomeCommands, ChangesStopAtTheEditGateOfAnArchivedBusinessOrABundleCopy) {
@@ -104,22 +107,22 @@ TEST_F(IncomeCommands, ChangesStopAtTheEditGateOfAnArchivedBusinessOrABundleCopy
     sample.sql("UPDATE issued_invoice SET due_date = '2026-10-15' WHERE id = 'i'");
     sample.payout("p", day("2026-10-31"), 48'000);
     model.reload();
-    model.match(q("p"), q("i"), false);
+    model.income().match(q("p"), q("i"), false);
     ASSERT_EQ(sample.stored("i").status, Status::paid);
 
     const auto refusals = [&](const QString& expected) {
         model.setBlocked(std::nullopt);
         model.setToast({});
-        model.markIssued(q(document));
+        model.income().markIssued(q(document));
         EXPECT_EQ(invoiceRows(), 1);
         EXPECT_TRUE(model.blocked()->message.endsWith(expected))
             << model.blocked()->message.toStdString();
-        model.setIncomeBasis(LedgerSettings::IncomeBasis::paidDate);
-        EXPECT_EQ(model.incomeBasis(), LedgerSettings::IncomeBasis::issueDate);
-        model.unmatch(q("p"), q("i"));
+        model.income().setIncomeBasis(LedgerSettings::IncomeBasis::paidDate);
+        EXPECT_EQ(model.income().incomeBasis(), LedgerSettings::IncomeBasis::issueDate);
+        model.income().unmatch(q("p"), q("i"));
         EXPECT_EQ(sample.stored("i").status, Status::paid) << "no unmatch, no overdue refresh";
-        model.markUnpaid(q("i"));
-        model.voidInvoice(q("i"), QStringLiteral("typo"));
+        model.income().markUnpaid(q("i"));
+        model.income().voidInvoice(q("i"), QStringLiteral("typo"));
         EXPECT_EQ(sample.stored("i").status, Status::paid);
         EXPECT_EQ(model.toast(), QString());
     };
@@ -136,11 +139,11 @@ TEST_F(IncomeCommands, ChangesStopAtTheEditGateOfAnArchivedBusinessOrABundleCopy
 
     // Open again: the unmatch takes the payment back and the passed due day
     // makes it overdue at once.
-    model.unmatch(q("p"), q("i"));
+    model.income().unmatch(q("p"), q("i"));
     EXPECT_EQ(sample.stored("i").status, Status::overdue);
-    EXPECT_EQ(model.invoices().front().invoice.status, Status::overdue);
-    model.setIncomeBasis(LedgerSettings::IncomeBasis::paidDate);
-    EXPECT_EQ(model.incomeBasis(), LedgerSettings::IncomeBasis::paidDate);
+    EXPECT_EQ(model.income().invoices().front().invoice.status, Status::overdue);
+    model.income().setIncomeBasis(LedgerSettings::IncomeBasis::paidDate);
+    EXPECT_EQ(model.income().incomeBasis(), LedgerSettings::IncomeBasis::paidDate);
 }
 
 TEST_F(IncomeCommands, InvoiceChangesFollowTheirStatusAndReportWithTheInvoicesDocument) {
@@ -149,23 +152,23 @@ TEST_F(IncomeCommands, InvoiceChangesFollowTheirStatusAndReportWithTheInvoicesDo
     sample.sql("UPDATE issued_invoice SET document_id = ? WHERE id = 'draft'", {document});
     model.reload();
 
-    model.markSent(q("draft"));
+    model.income().markSent(q("draft"));
     EXPECT_EQ(sample.stored("draft").status, Status::sent);
     EXPECT_EQ(sample.stored("draft").sentDate, StonebayOctober::today());
-    model.markPaid(q("draft"), day("2026-11-02"));
+    model.income().markPaid(q("draft"), day("2026-11-02"));
     EXPECT_EQ(sample.stored("draft").status, Status::paid);
-    EXPECT_EQ(model.invoices().front().invoice.paidDate, day("2026-11-02"));
+    EXPECT_EQ(model.income().invoices().front().invoice.paidDate, day("2026-11-02"));
 
     // A paid invoice cannot be voided: the report offers the way out for its
     // document.
-    model.voidInvoice(q("draft"), QStringLiteral("sent twice"));
+    model.income().voidInvoice(q("draft"), QStringLiteral("sent twice"));
     ASSERT_TRUE(model.blocked());
     EXPECT_EQ(titles(model.blocked()->actions), Titles{"Mark it unpaid"});
-    const auto paid = model.incomeActions(Income::Failure::paid("D-1"), q(document));
+    const auto paid = model.income().incomeActions(Income::Failure::paid("D-1"), q(document));
     ASSERT_EQ(titles(paid), Titles{"Mark it unpaid"});
     paid.front().run();
     EXPECT_EQ(sample.stored("draft").status, Status::sent);
-    model.voidInvoice(q("draft"), QStringLiteral("sent twice"));
+    model.income().voidInvoice(q("draft"), QStringLiteral("sent twice"));
     EXPECT_EQ(sample.stored("draft").status, Status::void_);
 }
 
@@ -176,13 +179,13 @@ TEST_F(IncomeCommands, APaymentByPayoutsOffersToUnmatchEachPayoutInsteadOfMarkin
     sample.matched("early", "i", 10'000);
     sample.matched("late", "i", 20'000);
     model.reload();
-    ASSERT_TRUE(model.invoices().front().paidByPayouts());
-    EXPECT_TRUE(model.incomeActions(Income::Failure::paid("M-1"), std::nullopt).empty());
+    ASSERT_TRUE(model.income().invoices().front().paidByPayouts());
+    EXPECT_TRUE(model.income().incomeActions(Income::Failure::paid("M-1"), std::nullopt).empty());
 
-    const auto payments = model.payments(q("i"));
+    const auto payments = model.income().payments(q("i"));
     ASSERT_EQ(payments.size(), 2u);
-    const auto actions =
-        model.incomeActions(Income::Failure::matched("M-1", "the Stripe payout"), std::nullopt);
+    const auto actions = model.income().incomeActions(
+        Income::Failure::matched("M-1", "the Stripe payout"), std::nullopt);
     Titles expected;
     for (const auto& payment : payments) {
         expected.push_back("Unmatch from the " + Format::shortDate(payment.payout.periodTo) +
@@ -191,13 +194,13 @@ TEST_F(IncomeCommands, APaymentByPayoutsOffersToUnmatchEachPayoutInsteadOfMarkin
     expected.push_back("Open the payout");
     EXPECT_EQ(titles(actions), expected);
     model.setSection(Section::review);
-    model.setSelectedPayoutID({});
+    model.income().setSelectedPayoutID({});
     actions.back().run();
-    EXPECT_EQ(model.selectedPayoutID(), q(payments.front().payout.id));
+    EXPECT_EQ(model.income().selectedPayoutID(), q(payments.front().payout.id));
     EXPECT_EQ(model.section(), Section::payouts);
     actions.front().run();
-    EXPECT_EQ(model.payments(q("i")).size(), 1u);
-    EXPECT_FALSE(model.invoices().front().paidByPayouts());
+    EXPECT_EQ(model.income().payments(q("i")).size(), 1u);
+    EXPECT_FALSE(model.income().invoices().front().paidByPayouts());
 }
 
 TEST_F(IncomeCommands, DocumentsOpenInTheReviewQueueOrTheLibraryByTheirStatus) {
@@ -229,14 +232,14 @@ TEST(IncomeWithoutStore, LookupsGiveTheirEmptyAnswers) {
     testing::TemporaryFolder home;
     AppModel model(sample_model::servicesIn(home.path(),
                                             std::make_shared<FixedClock>(StonebayOctober::now())));
-    EXPECT_EQ(model.incomeBasis(), LedgerSettings::IncomeBasis::issueDate);
-    EXPECT_TRUE(model.payments(q("i")).empty());
-    EXPECT_FALSE(model.outstanding(q("p")));
-    EXPECT_TRUE(model.proposals(q("p")).empty());
-    EXPECT_EQ(model.client(IssuedInvoiceRecord::create("i", "b", "1", Status::sent)),
+    EXPECT_EQ(model.income().incomeBasis(), LedgerSettings::IncomeBasis::issueDate);
+    EXPECT_TRUE(model.income().payments(q("i")).empty());
+    EXPECT_FALSE(model.income().outstanding(q("p")));
+    EXPECT_TRUE(model.income().proposals(q("p")).empty());
+    EXPECT_EQ(model.income().client(IssuedInvoiceRecord::create("i", "b", "1", Status::sent)),
               QStringLiteral("\u2014"));
-    model.markIssued(q("d"));
-    model.refreshIncome();
+    model.income().markIssued(q("d"));
+    model.income().refreshIncome();
     EXPECT_FALSE(model.blocked());
 }
 

@@ -1,5 +1,6 @@
 #include "IncomeSample.h"
 #include "model/Format.h"
+#include "model/IncomeFacet.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ TEST_F(IncomeReading, InvoicesListNewestFirstWithTheirClientsPaperAndPayments) {
 
     EXPECT_EQ(sample.listedInvoices(),
               (std::vector<std::string>{"INV-3", "INV-9", "INV-10", "INV-2", "INV-1"}));
-    const auto& invoices = model.invoices();
+    const auto& invoices = model.income().invoices();
     EXPECT_EQ(invoices[1].client, "Nord Design");
     EXPECT_EQ(invoices[1].clientEmail, "billing@nord.example");
     EXPECT_EQ(invoices[1].clientLanguage, "fr");
@@ -54,13 +55,13 @@ TEST_F(IncomeReading, InvoicesListNewestFirstWithTheirClientsPaperAndPayments) {
         EXPECT_EQ(unknown->client, "No client yet");
         EXPECT_FALSE(unknown->clientEmail || unknown->clientLanguage || unknown->clientTemplateID);
     }
-    ASSERT_EQ(model.payouts().size(), 2u);
-    EXPECT_EQ(model.payouts()[0].payout.id, "p1");
-    EXPECT_EQ(model.payouts()[0].matchedMinor, 4'000);
-    EXPECT_EQ(model.payouts()[0].matchCount, 1);
+    ASSERT_EQ(model.income().payouts().size(), 2u);
+    EXPECT_EQ(model.income().payouts()[0].payout.id, "p1");
+    EXPECT_EQ(model.income().payouts()[0].matchedMinor, 4'000);
+    EXPECT_EQ(model.income().payouts()[0].matchCount, 1);
     // The first reload with payouts selects the newest; the first invoice too.
-    EXPECT_EQ(model.selectedPayoutID(), q("p1"));
-    EXPECT_EQ(model.selectedInvoiceID(), q("gone"));
+    EXPECT_EQ(model.income().selectedPayoutID(), q("p1"));
+    EXPECT_EQ(model.income().selectedInvoiceID(), q("gone"));
 }
 
 TEST_F(IncomeReading, PayoutsNameTheirStatementsVendorAndCountStatementsInReview) {
@@ -76,11 +77,12 @@ TEST_F(IncomeReading, PayoutsNameTheirStatementsVendorAndCountStatementsInReview
     sample.payout("bare", std::nullopt, std::nullopt, PayoutRecord::Provider::other);
     model.reload();
 
-    ASSERT_EQ(model.payouts().size(), 2u);
-    EXPECT_EQ(model.payouts()[0].payout.id, "other") << "a payout without an end day comes last";
-    EXPECT_EQ(model.payouts()[0].provider(), "Acme Pay");
-    EXPECT_EQ(model.payouts()[1].provider(), "Payout");
-    EXPECT_EQ(model.payoutsInReview(), 1);
+    ASSERT_EQ(model.income().payouts().size(), 2u);
+    EXPECT_EQ(model.income().payouts()[0].payout.id, "other")
+        << "a payout without an end day comes last";
+    EXPECT_EQ(model.income().payouts()[0].provider(), "Acme Pay");
+    EXPECT_EQ(model.income().payouts()[1].provider(), "Payout");
+    EXPECT_EQ(model.income().payoutsInReview(), 1);
 }
 
 TEST_F(IncomeReading, SelectionsStayWhileListedAndOtherwiseFollowTheFilter) {
@@ -89,50 +91,50 @@ TEST_F(IncomeReading, SelectionsStayWhileListedAndOtherwiseFollowTheFilter) {
     sample.payout("p-old", day("2026-09-30"));
     sample.payout("p-new", day("2026-10-31"));
     model.reload();
-    EXPECT_EQ(model.selectedInvoiceID(), q("sent"));
+    EXPECT_EQ(model.income().selectedInvoiceID(), q("sent"));
 
     // Still listed though the filter hides it: it stays.
-    model.setInvoiceFilter(InvoiceFilter::paid);
-    model.setSelectedPayoutID(q("p-old"));
+    model.income().setInvoiceFilter(InvoiceFilter::paid);
+    model.income().setSelectedPayoutID(q("p-old"));
     model.reload();
-    EXPECT_EQ(model.selectedInvoiceID(), q("sent"));
-    EXPECT_EQ(model.selectedPayoutID(), q("p-old"));
+    EXPECT_EQ(model.income().selectedInvoiceID(), q("sent"));
+    EXPECT_EQ(model.income().selectedPayoutID(), q("p-old"));
 
     // Gone: the first of the filtered list.
     sample.sql("DELETE FROM issued_invoice WHERE id = 'sent'");
     sample.sql("DELETE FROM payout WHERE id = 'p-old'");
     model.reload();
-    EXPECT_EQ(model.selectedInvoiceID(), q("paid"));
-    EXPECT_EQ(model.selectedPayoutID(), q("p-new"));
+    EXPECT_EQ(model.income().selectedInvoiceID(), q("paid"));
+    EXPECT_EQ(model.income().selectedPayoutID(), q("p-new"));
 
     // The filter shows nothing: nothing is selected though invoices exist.
-    model.setInvoiceFilter(InvoiceFilter::overdue);
-    model.setSelectedInvoiceID(q("missing"));
+    model.income().setInvoiceFilter(InvoiceFilter::overdue);
+    model.income().setSelectedInvoiceID(q("missing"));
     sample.sql("DELETE FROM payout");
     model.reload();
-    EXPECT_EQ(model.invoices().size(), 1u);
-    EXPECT_EQ(model.selectedInvoiceID(), QString());
-    EXPECT_EQ(model.selectedPayoutID(), QString());
+    EXPECT_EQ(model.income().invoices().size(), 1u);
+    EXPECT_EQ(model.income().selectedInvoiceID(), QString());
+    EXPECT_EQ(model.income().selectedPayoutID(), QString());
 }
 
 TEST_F(IncomeReading, RefreshMarksOverdueWithOneSentenceForOneAndACountForMore) {
     sample.invoice("one", "42", Status::sent, 100);
     sample.sql("UPDATE issued_invoice SET due_date = '2026-10-15' WHERE id = 'one'");
     model.setToast({});
-    model.refreshIncome();
+    model.income().refreshIncome();
     EXPECT_EQ(sample.stored("one").status, Status::overdue);
     EXPECT_EQ(model.toast(),
               q("Invoice 42 is overdue since " + Format::longDate(day("2026-10-15"))));
 
     model.setToast({});
-    model.refreshIncome();
+    model.income().refreshIncome();
     EXPECT_EQ(model.toast(), QString()) << "nothing new became overdue";
 
     for (const char* id : {"a", "b", "c"}) {
         sample.invoice(id, std::string("N-") + id, Status::sent, 100);
         sample.sql("UPDATE issued_invoice SET due_date = '2026-11-01' WHERE id = ?", {id});
     }
-    model.refreshIncome();
+    model.income().refreshIncome();
     EXPECT_EQ(model.toast(), QStringLiteral("3 invoices became overdue"));
 }
 
@@ -159,13 +161,13 @@ TEST_F(IncomeReading, RefreshRecordsApprovedStatementsOfEveryBusinessButNeverInA
     };
 
     model.setBundleCopy(BundleCopyInfo{});
-    model.refreshIncome();
+    model.income().refreshIncome();
     EXPECT_EQ(payoutsOf(), 0);
 
     model.setBundleCopy(std::nullopt);
-    model.refreshIncome();
+    model.income().refreshIncome();
     EXPECT_EQ(payoutsOf(), 1);
-    model.refreshIncome();
+    model.income().refreshIncome();
     EXPECT_EQ(payoutsOf(), 1) << "recorded once";
 }
 

@@ -2,6 +2,7 @@
 
 #include "SampleModel.h"
 #include "income/Income.h"
+#include "model/IncomeFacet.h"
 #include "records/ContactRecord.h"
 #include "records/PayoutMatchRecord.h"
 
@@ -107,7 +108,7 @@ public:
     }
     std::vector<std::string> listedInvoices() const {
         std::vector<std::string> ids;
-        for (const auto& item : model.invoices())
+        for (const auto& item : model.income().invoices())
             ids.push_back(item.invoice.number);
         return ids;
     }

@@ -1,6 +1,7 @@
 #include "AppModelFixture.h"
 #include "income/Income.h"
 #include "income/Notices.h"
+#include "model/IncomeFacet.h"
 #include "records/IssuedInvoiceRecord.h"
 #include "store/BackupCopy.h"
 #include "store/StoreMove.h"
@@ -236,7 +237,7 @@ TEST(MovingTheStore, WritersWaitForTheMoveAndTheMoveForARunningBackup) {
     ASSERT_EQ(model.movesRunning, 1);
     model.backUpNow();
     EXPECT_FALSE(model.backupRunning());
-    model.refreshIncome();
+    model.income().refreshIncome();
     EXPECT_EQ(invoiceStatus(*model.store(), invoice.id), IssuedInvoiceRecord::Status::sent);
     model.verifyStore();
     EXPECT_FALSE(model.verifyRunning());
@@ -247,7 +248,7 @@ TEST(MovingTheStore, WritersWaitForTheMoveAndTheMoveForARunningBackup) {
     books.waitForMoves();
     ASSERT_EQ(model.storeFolder(), q((disk / "Rizozazez Zudur Store").string()));
     EXPECT_FALSE(fs::exists(other / "Rizozazez Zudur Store"));
-    model.refreshIncome();
+    model.income().refreshIncome();
     EXPECT_EQ(invoiceStatus(*model.store(), invoice.id), IssuedInvoiceRecord::Status::overdue);
 
     // A backup copy running when the move begins ends first: its line is in

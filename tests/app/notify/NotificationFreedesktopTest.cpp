@@ -2,6 +2,7 @@
 
 #include "app/model/AppModelFixture.h"
 #include "app/support/DbusMockBus.h"
+#include "model/IncomeFacet.h"
 #include "notify/Notifier.h"
 
 #include <QDBusArgument>
@@ -250,7 +251,7 @@ TEST(NotificationFreedesktop, AnActionInvokedOnTheServerReachesTheResponsesOnABu
     ASSERT_EQ(responded.count(), 1);
     EXPECT_EQ(responded[0][0].toString(), QStringLiteral("invoices"));
     EXPECT_EQ(responded[0][1].toString(), QStringLiteral("open-income"));
-    EXPECT_EQ(model.invoiceFilter(), InvoiceFilter::overdue);
+    EXPECT_EQ(model.income().invoiceFilter(), InvoiceFilter::overdue);
     EXPECT_EQ(model.section(), Section::invoices);
 }
 

@@ -1,6 +1,7 @@
 #include "notify/NotificationResponses.h"
 
 #include "app/model/IncomeSample.h"
+#include "model/IncomeFacet.h"
 #include "notify/Notice.h"
 #include "notify/NotificationCategories.h"
 
@@ -82,9 +83,9 @@ TEST(NotificationResponses, EachKindOpensItsPlaceAndBringsTheMainWindowForward) 
     EXPECT_EQ(r.model.selectedSourceID(), QStringLiteral("src-1"));
     r.answer("period-ready", "default", {{QStringLiteral("period"), QStringLiteral("per-1")}});
     EXPECT_EQ(r.model.selectedPeriodID(), QStringLiteral("per-1"));
-    r.model.setInvoiceFilter(InvoiceFilter::paid);
+    r.model.income().setInvoiceFilter(InvoiceFilter::paid);
     r.answer("invoices", "open-income");
-    EXPECT_EQ(r.model.invoiceFilter(), InvoiceFilter::overdue);
+    EXPECT_EQ(r.model.income().invoiceFilter(), InvoiceFilter::overdue);
     EXPECT_EQ(r.model.section(), Section::invoices);
 }
 
@@ -135,18 +136,18 @@ TEST(NotificationResponses, InvoiceButtonsOpenTheInvoiceThenItsReminderOrMarkPai
         SCOPED_TRACE(each.action);
         Responding r;
         r.invoice("inv-77", "F-77", each.status, 12000);
-        r.model.setInvoiceFilter(InvoiceFilter::paid);
+        r.model.income().setInvoiceFilter(InvoiceFilter::paid);
         r.answer("invoice", each.action, {{QStringLiteral("invoice"), QStringLiteral("inv-77")}});
         EXPECT_EQ(r.model.section(), Section::invoices);
-        EXPECT_EQ(r.model.selectedInvoiceID(), QStringLiteral("inv-77"));
-        EXPECT_EQ(r.model.payingInvoice().has_value(), each.paying);
+        EXPECT_EQ(r.model.income().selectedInvoiceID(), QStringLiteral("inv-77"));
+        EXPECT_EQ(r.model.income().payingInvoice().has_value(), each.paying);
         EXPECT_EQ(r.done, each.done);
     }
     // An invoice no longer listed is opened by id and nothing follows.
     Responding gone;
     gone.answer("invoice", "mark-paid", {{QStringLiteral("invoice"), QStringLiteral("inv-gone")}});
     EXPECT_EQ(gone.model.section(), Section::invoices);
-    EXPECT_FALSE(gone.model.payingInvoice());
+    EXPECT_FALSE(gone.model.income().payingInvoice());
 }
 
 TEST(NotificationResponses, BackupNoticesOpenTheStoragePaneOrTheLastCheckReport) {

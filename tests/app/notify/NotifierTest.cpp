@@ -2,6 +2,7 @@
 
 #include "NotifierFakes.h"
 #include "app/model/AppModelFixture.h"
+#include "model/IncomeFacet.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -353,7 +354,7 @@ TEST(NotifierResponses, AnAnswerBeforeAnyModelWaitsAndIsHandledAfterAttaching) {
     EXPECT_EQ(broughtForward, 0); // after the attaching step
     QTRY_COMPARE(broughtForward, 1);
     EXPECT_FALSE(notifier.waiting());
-    EXPECT_EQ(f.model.invoiceFilter(), InvoiceFilter::overdue);
+    EXPECT_EQ(f.model.income().invoiceFilter(), InvoiceFilter::overdue);
     EXPECT_EQ(f.model.section(), Section::invoices);
 }
 

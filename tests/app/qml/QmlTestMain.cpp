@@ -7,16 +7,17 @@
 #include "core/Preferences.h"
 #include "documents/DocumentsTypes.h"
 #include "income/ReviewTutorial.h"
+#include "model/AppModel.h"
+#include "model/IncomeFacet.h"
+#include "original/OriginalDocument.h"
+#include "records/ContactRecord.h"
 #include "sections/SectionTypes.h"
 #include "setup/SetupAssistant.h"
-#include "model/AppModel.h"
 #include "shell/ShellTypes.h"
 #include "sign/SigningKeyVault.h"
 #include "store/Business.h"
 #include "store/StoreManifest.h"
-#include "records/ContactRecord.h"
 #include "store/crypto/MemoryKEKStore.h"
-#include "original/OriginalDocument.h"
 #include "theme/IconImages.h"
 #include "theme/LanguageStore.h"
 #include "theme/QmlTypes.h"
@@ -199,8 +200,8 @@ public:
             // store at all); the next test starts from nothing.
             model.setDocumentCount(0);
             model.setKindCounts({});
-            model.setInvoices({});
-            model.setPayouts({});
+            model.income().setInvoices({});
+            model.income().setPayouts({});
             model.setSources({});
             model.setMailboxes({});
             model.setMailErrors({});
@@ -447,11 +448,12 @@ public:
     // payout of its total on its issue day (a suggested match for it), and
     // an invoice's status as stored ("sent", "paid", "void"…).
     Q_INVOKABLE QString issuedInvoiceID() const {
-        return model.invoices().empty() ? QString()
-                                        : QString::fromStdString(model.invoices().front().id());
+        return model.income().invoices().empty()
+                   ? QString()
+                   : QString::fromStdString(model.income().invoices().front().id());
     }
     Q_INVOKABLE QString addPayoutForIssuedInvoice() {
-        const IssuedInvoiceRecord invoice = model.invoices().front().invoice;
+        const IssuedInvoiceRecord invoice = model.income().invoices().front().invoice;
         auto payout = PayoutRecord::create("qml-payout", invoice.entityId,
                                            PayoutRecord::Provider::stripe);
         payout.periodFrom = invoice.issueDate;

@@ -39,13 +39,13 @@ TestCase {
         Language.chooseLanguage("en")
         TestSample.open()
         TestSample.fillIncome(true)
-        AppModel.invoiceFilter = 0
+        AppModel.income.invoiceFilter = 0
         AppModel.go(invoicesSection)
     }
 
     function cleanup() {
-        AppModel.recordingInvoice = false
-        AppModel.invoiceFilter = 0
+        AppModel.income.recordingInvoice = false
+        AppModel.income.invoiceFilter = 0
         TestSample.close()
     }
 
@@ -66,7 +66,7 @@ TestCase {
     function test_the_invoice_actions_keep_their_two_rows_in_a_narrow_pane() {
         Theme.chooseSkin("glass")
         Language.chooseLanguage("fr")
-        AppModel.selectedInvoiceID = "inv-016"
+        AppModel.income.selectedInvoiceID = "inv-016"
         testCase.width = 1030
         testCase.height = 734
         const screen = made()
@@ -84,52 +84,52 @@ TestCase {
         const screen = made()
         const row = findChild(screen, "invoiceRow_inv-016")
         mouseClick(row)
-        compare(AppModel.selectedInvoiceID, "inv-016")
+        compare(AppModel.income.selectedInvoiceID, "inv-016")
         tryCompare(findChild(row, "rowChrome"), "selected", true)
         tryCompare(findChild(screen, "invoiceHeadline"), "text", "Maison Kenza, 9\u00a0600,00\u00a0MAD")
         const pill = findChild(findChild(screen, "invoicePill"), "pillText")
         compare(pill.text, "OVERDUE · 13 DAYS")
         // Clicking it again keeps it.
         mouseClick(row)
-        compare(AppModel.selectedInvoiceID, "inv-016")
+        compare(AppModel.income.selectedInvoiceID, "inv-016")
         const other = findChild(screen, "invoiceRow_inv-015")
         mouseClick(other)
-        compare(AppModel.selectedInvoiceID, "inv-015")
+        compare(AppModel.income.selectedInvoiceID, "inv-015")
         tryCompare(findChild(row, "rowChrome"), "selected", false)
         tryCompare(findChild(screen, "invoiceHeadline"), "text", "Atlas Design Studio, €1,800.00")
     }
 
     function test_jAndKStepTheVisibleRowsButNotWhileTyping() {
         const screen = made()
-        AppModel.selectedInvoiceID = "inv-017"
+        AppModel.income.selectedInvoiceID = "inv-017"
         // Newest first: 017, 013, 015, 014 (the sample's), 016, 012.
         keyClick(Qt.Key_J)
-        compare(AppModel.selectedInvoiceID, "inv-013")
+        compare(AppModel.income.selectedInvoiceID, "inv-013")
         keyClick(Qt.Key_K)
         keyClick(Qt.Key_K)
-        compare(AppModel.selectedInvoiceID, "inv-017")
+        compare(AppModel.income.selectedInvoiceID, "inv-017")
 
         // Under "Open", from a hidden selection, k goes to the last open one.
         mouseClick(findChild(screen, "filter_open"))
-        AppModel.selectedInvoiceID = "inv-012"
+        AppModel.income.selectedInvoiceID = "inv-012"
         keyClick(Qt.Key_K)
-        compare(AppModel.selectedInvoiceID, "inv-016")
+        compare(AppModel.income.selectedInvoiceID, "inv-016")
 
         const field = createTemporaryObject(fieldComponent, testCase)
         field.forceActiveFocus()
         verify(field.activeFocus)
         keyClick(Qt.Key_J)
-        compare(AppModel.selectedInvoiceID, "inv-016")
+        compare(AppModel.income.selectedInvoiceID, "inv-016")
         compare(field.text, "j")
     }
 
     function test_filterLinksKeepAVisibleSelectionElseTakeTheFirst() {
         const screen = made()
-        AppModel.selectedInvoiceID = "inv-013"
+        AppModel.income.selectedInvoiceID = "inv-013"
         mouseClick(findChild(screen, "filter_paid"))
-        compare(AppModel.selectedInvoiceID, "inv-015")
+        compare(AppModel.income.selectedInvoiceID, "inv-015")
         mouseClick(findChild(screen, "filter_all"))
-        compare(AppModel.selectedInvoiceID, "inv-015")
+        compare(AppModel.income.selectedInvoiceID, "inv-015")
         verify(findChild(screen, "filter_all").active)
     }
 
@@ -138,13 +138,13 @@ TestCase {
         const screen = createTemporaryObject(screenComponent, testCase)
         tryVerify(() => findChild(screen, "payoutRow_payout-bank") !== null)
         mouseClick(findChild(screen, "payoutRow_payout-bank"))
-        compare(AppModel.selectedPayoutID, "payout-bank")
+        compare(AppModel.income.selectedPayoutID, "payout-bank")
         keyClick(Qt.Key_J)
-        compare(AppModel.selectedPayoutID, "payout-paypal")
+        compare(AppModel.income.selectedPayoutID, "payout-paypal")
         keyClick(Qt.Key_J)
-        compare(AppModel.selectedPayoutID, "payout-paypal")
+        compare(AppModel.income.selectedPayoutID, "payout-paypal")
         keyClick(Qt.Key_K)
-        compare(AppModel.selectedPayoutID, "payout-bank")
+        compare(AppModel.income.selectedPayoutID, "payout-bank")
     }
 
     function test_theEmptyListsOfferTheirButtons() {
@@ -155,7 +155,7 @@ TestCase {
         verify(!findChild(screen, "invoiceFilters").visible)
         compare(findChild(screen, "incomePlaceholder").text, "")
         mouseClick(findChild(empty, "recordInvoice"))
-        verify(AppModel.recordingInvoice)
+        verify(AppModel.income.recordingInvoice)
         const opened = TestSample.choosersOpened()
         mouseClick(findChild(empty, "addDocument"))
         compare(TestSample.choosersOpened(), opened + 1)
@@ -170,11 +170,11 @@ TestCase {
 
     function test_theDetailOfADraftAndAPickPrompt() {
         const screen = made()
-        AppModel.selectedInvoiceID = "inv-017"
+        AppModel.income.selectedInvoiceID = "inv-017"
         tryCompare(findChild(screen, "invoiceNote"), "visible", true)
         verify(findChild(screen, "noPdf").visible)
         compare(findChild(screen, "pageCaption").text, "recorded by hand")
-        AppModel.selectedInvoiceID = ""
+        AppModel.income.selectedInvoiceID = ""
         tryCompare(findChild(screen, "incomePlaceholder"), "text", "Pick an invoice")
     }
 
@@ -187,7 +187,7 @@ TestCase {
 
     function test_theReminderRowChoosesTheClientsReminderTemplate() {
         const screen = made()
-        AppModel.selectedInvoiceID = "inv-016"
+        AppModel.income.selectedInvoiceID = "inv-016"
         tryVerify(() => reminderPicker(screen) !== null)
         const picker = reminderPicker(screen)
         verify(picker.visible)

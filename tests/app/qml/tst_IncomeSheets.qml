@@ -45,7 +45,7 @@ TestCase {
     }
 
     function cleanup() {
-        AppModel.recordingInvoice = false
+        AppModel.income.recordingInvoice = false
         AppModel.toast = ""
         TestSample.close()
     }
@@ -63,7 +63,7 @@ TestCase {
 
     function test_recording_an_invoice_checks_in_order_then_shows_it() {
         const overlay = sheets()
-        AppModel.recordingInvoice = true
+        AppModel.income.recordingInvoice = true
         tryVerify(() => findChild(overlay, "recordInvoiceSheet") !== null)
         const sheet = findChild(overlay, "recordInvoiceSheet")
         const number = findChild(sheet, "recordNumber")
@@ -87,13 +87,13 @@ TestCase {
         mouseClick(record)
         compare(findChild(sheet, "recordProblem").text,
                 "The total isn't an amount. Try “1,200.00”.")
-        verify(AppModel.recordingInvoice, "the sheet stays open")
+        verify(AppModel.income.recordingInvoice, "the sheet stays open")
 
         const typed = number.text
         findChild(sheet, "recordTotal").text = "1,200.00"
         mouseClick(record)
         tryCompare(overlay, "current", "")
-        compare(AppModel.recordingInvoice, false)
+        compare(AppModel.income.recordingInvoice, false)
         compare(AppModel.toast,
                 "Invoice " + typed + " recorded. Approve it in Needs review to book it.")
     }
@@ -179,7 +179,7 @@ TestCase {
         compare(pane.payout.menuEntries.length, 1, "the issued invoice is open")
         menu.close()
         pane.payout.recordInvoice()
-        verify(AppModel.recordingInvoice)
+        verify(AppModel.income.recordingInvoice)
     }
 
     function test_the_match_menu_keeps_its_divider_after_a_refresh() {

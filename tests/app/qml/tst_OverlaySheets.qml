@@ -26,7 +26,7 @@ TestCase {
         AppModel.errorMessage = ""
         AppModel.showingShortcuts = false
         AppModel.addingMailbox = false
-        AppModel.recordingInvoice = false
+        AppModel.income.recordingInvoice = false
         AppModel.restoring = false
         AppModel.bulkApproving = false
     }

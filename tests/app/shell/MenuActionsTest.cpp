@@ -2,6 +2,7 @@
 
 #include "app/model/AppModelFixture.h"
 #include "app/model/SampleModel.h"
+#include "model/IncomeFacet.h"
 #include "theme/LanguageStore.h"
 
 #include <QSignalSpy>
@@ -78,7 +79,7 @@ TEST(MenuActions, SheetCommandsRaiseTheirModelFields) {
     menus.run(QStringLiteral("keyboardShortcuts"));
     menus.run(QStringLiteral("pictures"));
     menus.run(QStringLiteral("sendFeedback"));
-    EXPECT_TRUE(model.recordingInvoice());
+    EXPECT_TRUE(model.income().recordingInvoice());
     EXPECT_TRUE(model.restoring());
     EXPECT_TRUE(model.showingShortcuts());
     ASSERT_TRUE(model.toolSheet());

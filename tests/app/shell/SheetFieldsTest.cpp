@@ -3,6 +3,7 @@
 #include "app/support/ModelServices.h"
 #include "core/Preferences.h"
 #include "model/AppModel.h"
+#include "model/IncomeFacet.h"
 
 #include <QSignalSpy>
 #include <functional>
@@ -30,7 +31,8 @@ struct Sheets {
 const std::map<QString, std::function<void(AppModel&)>>& raisers() {
     static const std::map<QString, std::function<void(AppModel&)>> table{
         {QStringLiteral("addingMailbox"), [](AppModel& m) { m.setAddingMailbox(true); }},
-        {QStringLiteral("recordingInvoice"), [](AppModel& m) { m.setRecordingInvoice(true); }},
+        {QStringLiteral("recordingInvoice"),
+         [](AppModel& m) { m.income().setRecordingInvoice(true); }},
         {QStringLiteral("verifying"), [](AppModel& m) { m.setVerifying(SignatureEventRecord{}); }},
         {QStringLiteral("restoring"), [](AppModel& m) { m.setRestoring(true); }},
         {QStringLiteral("ratePrompt"), [](AppModel& m) { m.setRatePrompt(RatePrompt{}); }},
@@ -43,15 +45,17 @@ const std::map<QString, std::function<void(AppModel&)>>& raisers() {
         {QStringLiteral("feedbackMoment"),
          [](AppModel& m) { m.setFeedbackMoment(FeedbackMoment::menu); }},
         {QStringLiteral("payingInvoice"),
-         [](AppModel& m) { m.setPayingInvoice(IssuedInvoiceRecord{}); }},
+         [](AppModel& m) { m.income().setPayingInvoice(IssuedInvoiceRecord{}); }},
         {QStringLiteral("voidingInvoice"),
-         [](AppModel& m) { m.setVoidingInvoice(IssuedInvoiceRecord{}); }},
+         [](AppModel& m) { m.income().setVoidingInvoice(IssuedInvoiceRecord{}); }},
         {QStringLiteral("comparing"),
          [](AppModel& m) { m.setComparing(Duplicates::Comparison{}); }},
         {QStringLiteral("rejectedMatch"),
          [](AppModel& m) { m.setRejectedMatch(Duplicates::RejectedMatch{}); }},
         {QStringLiteral("intakeReport"),
-         [](AppModel& m) { m.setIntakeReport(IntakeRefusals{"Nothing added.", {}}); }},
+         [](AppModel& m) {
+             m.setIntakeReport(IntakeRefusals{"Nothing added.", {}});
+         }},
         {QStringLiteral("errorMessage"),
          [](AppModel& m) { m.setErrorMessage(QStringLiteral("Disk full")); }},
         {QStringLiteral("latePrompt"), [](AppModel& m) { m.setLatePrompt(LateChoicePrompt{}); }},
@@ -165,11 +169,11 @@ TEST(SheetPresence, a_refusal_shows_in_front_of_the_sheet_that_raised_it) {
     for (const char* refusal : {"errorMessage", "blocked"}) {
         SCOPED_TRACE(refusal);
         Sheets sheets;
-        sheets.model.setRecordingInvoice(true);
+        sheets.model.income().setRecordingInvoice(true);
         raisers().at(QString::fromLatin1(refusal))(sheets.model);
         EXPECT_EQ(sheets.fields.current(), QString::fromLatin1(refusal));
         EXPECT_EQ(sheets.fields.sheet(), QStringLiteral("recordingInvoice"));
-        EXPECT_TRUE(sheets.model.recordingInvoice());
+        EXPECT_TRUE(sheets.model.income().recordingInvoice());
         sheets.write(QString::fromLatin1(refusal), false);
         EXPECT_EQ(sheets.fields.current(), QStringLiteral("recordingInvoice"));
     }

@@ -3,6 +3,7 @@
 #include "app/model/SampleModel.h"
 #include "app/support/ModelServices.h"
 #include "model/Format.h"
+#include "model/IncomeFacet.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -169,7 +170,7 @@ TEST_F(TitleBarPresenterTest, ButtonsSetTheModelsFields) {
     EXPECT_EQ(sections.count(), 1);
 
     bar.recordInvoice();
-    EXPECT_TRUE(model.recordingInvoice());
+    EXPECT_TRUE(model.income().recordingInvoice());
     bar.addMailbox();
     EXPECT_TRUE(model.addingMailbox());
 

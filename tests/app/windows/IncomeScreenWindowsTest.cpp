@@ -1,6 +1,7 @@
 #include "ProgramWindows.h"
 #include "app/support/IncomeScreenSample.h"
 #include "model/AppModel.h"
+#include "model/IncomeFacet.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"
 
@@ -29,15 +30,15 @@ void shootIncome(std::initializer_list<IncomeShot> shots, const std::function<vo
         shots, [&](QQuickWindow*) { show(); },
         [&] {
             income_screen_sample::remove(model);
-            model.setInvoiceFilter(InvoiceFilter::all);
+            model.income().setInvoiceFilter(InvoiceFilter::all);
             model.go(Section::review);
         });
 }
 
 void showInvoice(AppModel& model, const char* id) {
-    model.setInvoiceFilter(InvoiceFilter::all);
+    model.income().setInvoiceFilter(InvoiceFilter::all);
     model.go(Section::invoices);
-    model.setSelectedInvoiceID(QString::fromLatin1(id));
+    model.income().setSelectedInvoiceID(QString::fromLatin1(id));
 }
 
 } // namespace
@@ -56,7 +57,7 @@ TEST(IncomeScreen, APaidInvoiceIsDrawnInBothSkinsAndThreeLanguages) {
         },
         [&] {
             showInvoice(model, "inv-015");
-            EXPECT_EQ(model.selectedInvoiceID(), QStringLiteral("inv-015"));
+            EXPECT_EQ(model.income().selectedInvoiceID(), QStringLiteral("inv-015"));
         });
 }
 
@@ -92,7 +93,7 @@ TEST(IncomeScreen, ThePayoutListIsDrawnInBothSkinsAndThreeLanguages) {
         },
         [&] {
             model.go(Section::payouts);
-            model.setSelectedPayoutID(QStringLiteral("payout-bank"));
+            model.income().setSelectedPayoutID(QStringLiteral("payout-bank"));
         });
 }
 
@@ -111,7 +112,7 @@ TEST(IncomeScreen, AMatchedPayoutShowsItsAmountAndUnmatchAtTheSmallestWindow) {
         [&] {
             mainWindow()->resize(1180, 700);
             model.go(Section::payouts);
-            model.setSelectedPayoutID(QStringLiteral("payout-stripe"));
+            model.income().setSelectedPayoutID(QStringLiteral("payout-stripe"));
             settle(mainWindow());
             QQuickItem* unmatch = drawnItem(mainWindow()->contentItem(), QStringLiteral("unmatchLink"));
             ASSERT_NE(unmatch, nullptr);
@@ -138,7 +139,7 @@ TEST(IncomeScreen, TheEmptyInvoiceListIsDrawnInBothSkins) {
     });
     model.store()->writer().write([](Connection& c) { c.execute("DELETE FROM issued_invoice"); });
     model.reload();
-    ASSERT_TRUE(model.invoices().empty());
+    ASSERT_TRUE(model.income().invoices().empty());
     ThemeStore& theme = ThemeStore::shared();
     LanguageStore& language = LanguageStore::shared();
     const int attached = windows->notifierAttached;

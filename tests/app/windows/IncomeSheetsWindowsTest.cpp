@@ -1,5 +1,6 @@
 #include "ProgramWindows.h"
 #include "model/AppModel.h"
+#include "model/IncomeFacet.h"
 #include "records/Record.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"
@@ -55,7 +56,7 @@ void shootIncome(std::initializer_list<IncomeShot> shots,
 }
 
 const IssuedInvoiceRecord& issuedInvoice(AppModel& model) {
-    return model.invoices().front().invoice;
+    return model.income().invoices().front().invoice;
 }
 
 // A Stripe payout of the sample's issued invoice's total whose fees and net
@@ -86,34 +87,35 @@ TEST(IncomeSheets, TheSheetsAreDrawnInEverySkinAndLanguage) {
     ASSERT_NE(mainWindow(), nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindow()));
     AppModel& model = windows->sample->model;
-    ASSERT_FALSE(model.invoices().empty());
+    ASSERT_FALSE(model.income().invoices().empty());
     const auto clear = [&model] {
-        model.setRecordingInvoice(false);
-        model.setPayingInvoice(std::nullopt);
-        model.setVoidingInvoice(std::nullopt);
+        model.income().setRecordingInvoice(false);
+        model.income().setPayingInvoice(std::nullopt);
+        model.income().setVoidingInvoice(std::nullopt);
     };
     const auto open = [] {
         // Made anew, as when the program starts in the chosen language.
         return reopenedMainWindow();
     };
-    shootIncome({{Skin::paper, AppearanceChoice::light, UILanguage::en, "record-invoice-paper-light"},
-                 {Skin::glass, AppearanceChoice::dark, UILanguage::en, "record-invoice-glass-dark"},
-                 {Skin::paper, AppearanceChoice::light, UILanguage::fr,
-                  "record-invoice-paper-light-french"},
-                 {Skin::glass, AppearanceChoice::light, UILanguage::ar,
-                  "record-invoice-glass-light-arabic"}},
-                open, [&model] { model.setRecordingInvoice(true); }, clear);
-    shootIncome({{Skin::paper, AppearanceChoice::light, UILanguage::en, "mark-paid-paper-light"},
-                 {Skin::glass, AppearanceChoice::dark, UILanguage::en, "mark-paid-glass-dark"},
-                 {Skin::glass, AppearanceChoice::light, UILanguage::ar, "mark-paid-glass-light-arabic"}},
-                open, [&model] { model.setPayingInvoice(issuedInvoice(model)); }, clear);
-    shootIncome({{Skin::paper, AppearanceChoice::light, UILanguage::en, "void-invoice-paper-light"},
-                 {Skin::glass, AppearanceChoice::light, UILanguage::en, "void-invoice-glass-light"},
-                 {Skin::glass, AppearanceChoice::dark, UILanguage::fr,
-                  "void-invoice-glass-dark-french"},
-                 {Skin::paper, AppearanceChoice::light, UILanguage::ar,
-                  "void-invoice-paper-light-arabic"}},
-                open, [&model] { model.setVoidingInvoice(issuedInvoice(model)); }, clear);
+    shootIncome(
+        {{Skin::paper, AppearanceChoice::light, UILanguage::en, "record-invoice-paper-light"},
+         {Skin::glass, AppearanceChoice::dark, UILanguage::en, "record-invoice-glass-dark"},
+         {Skin::paper, AppearanceChoice::light, UILanguage::fr,
+          "record-invoice-paper-light-french"},
+         {Skin::glass, AppearanceChoice::light, UILanguage::ar,
+          "record-invoice-glass-light-arabic"}},
+        open, [&model] { model.income().setRecordingInvoice(true); }, clear);
+    shootIncome(
+        {{Skin::paper, AppearanceChoice::light, UILanguage::en, "mark-paid-paper-light"},
+         {Skin::glass, AppearanceChoice::dark, UILanguage::en, "mark-paid-glass-dark"},
+         {Skin::glass, AppearanceChoice::light, UILanguage::ar, "mark-paid-glass-light-arabic"}},
+        open, [&model] { model.income().setPayingInvoice(issuedInvoice(model)); }, clear);
+    shootIncome(
+        {{Skin::paper, AppearanceChoice::light, UILanguage::en, "void-invoice-paper-light"},
+         {Skin::glass, AppearanceChoice::light, UILanguage::en, "void-invoice-glass-light"},
+         {Skin::glass, AppearanceChoice::dark, UILanguage::fr, "void-invoice-glass-dark-french"},
+         {Skin::paper, AppearanceChoice::light, UILanguage::ar, "void-invoice-paper-light-arabic"}},
+        open, [&model] { model.income().setVoidingInvoice(issuedInvoice(model)); }, clear);
 }
 
 // The payout detail on its own, at the size the income screen gives it,
@@ -121,7 +123,7 @@ TEST(IncomeSheets, TheSheetsAreDrawnInEverySkinAndLanguage) {
 TEST(IncomeSheets, ThePayoutDetailIsDrawnInEverySkinAndLanguage) {
     ASSERT_NE(mainWindow(), nullptr);
     AppModel& model = windows->sample->model;
-    ASSERT_FALSE(model.invoices().empty());
+    ASSERT_FALSE(model.income().invoices().empty());
     const QString payoutID = addStripePayout(model);
     std::unique_ptr<QObject> shown;
     const auto open = [&]() -> QQuickWindow* {

@@ -1,9 +1,10 @@
 #include "ProgramWindows.h"
 #include "annotate/AnnotatePresenter.h"
 #include "model/AppModel.h"
+#include "model/IncomeFacet.h"
+#include "records/Record.h"
 #include "shell/OverlayHooks.h"
 #include "shell/SheetFields.h"
-#include "records/Record.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -209,13 +210,13 @@ TEST(SheetKeys, ARefusalRaisedByTheRecordSheetShowsOverIt) {
     QQuickWindow* window = activeMainWindow();
     ASSERT_NE(window, nullptr);
     AppModel& model = windows->sample->model;
-    ASSERT_FALSE(model.invoices().empty());
-    const QString used = QString::fromStdString(model.invoices().front().invoice.number);
+    ASSERT_FALSE(model.income().invoices().empty());
+    const QString used = QString::fromStdString(model.income().invoices().front().invoice.number);
     const auto restore = qScopeGuard([&] {
         model.setBlocked(std::nullopt);
-        model.setRecordingInvoice(false);
+        model.income().setRecordingInvoice(false);
     });
-    model.setRecordingInvoice(true);
+    model.income().setRecordingInvoice(true);
     settle(window);
     QQuickItem* sheet = drawnItem(window->contentItem(), QStringLiteral("recordInvoiceSheet"));
     ASSERT_NE(sheet, nullptr);
@@ -238,7 +239,7 @@ TEST(SheetKeys, ARefusalRaisedByTheRecordSheetShowsOverIt) {
     model.setBlocked(std::nullopt);
     settle(window);
     EXPECT_FALSE(alert->isVisible());
-    EXPECT_TRUE(model.recordingInvoice());
+    EXPECT_TRUE(model.income().recordingInvoice());
     EXPECT_EQ(drawnItem(sheet, QStringLiteral("recordNumber"))->property("text").toString(), used);
 }
 

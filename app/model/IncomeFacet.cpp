@@ -1,3 +1,5 @@
+#include "model/IncomeFacet.h"
+
 #include "core/Localized.h"
 #include "income/Income.h"
 #include "ledger/LedgerSettings.h"
@@ -42,11 +44,17 @@ const InvoiceItem* listedInvoice(const std::vector<InvoiceItem>& invoices, const
 
 } // namespace
 
-void StoreRoutines::refreshIncome(AppModel& model) {
-    model.refreshIncome();
+IncomeFacet::IncomeFacet(AppModel& model) : ModelFacet(model) {}
+
+IncomeFacet& IncomeFacet::of(const AppModel& model) {
+    return model.income();
 }
 
-std::function<void()> AppModel::readIncome(const EntityRecord& entity, Connection& db) {
+void StoreRoutines::refreshIncome(AppModel& model) {
+    model.income().refreshIncome();
+}
+
+std::function<void()> IncomeFacet::readIncome(const EntityRecord& entity, Connection& db) {
     std::map<std::string, ContactRecord> contacts;
     for (auto& contact : Record::fetchAll<ContactRecord>(db, {"entity_id = ?", {entity.id}})) {
         auto id = contact.id;
@@ -112,7 +120,7 @@ std::function<void()> AppModel::readIncome(const EntityRecord& entity, Connectio
         };
 }
 
-void AppModel::assignIncome(InvoiceItems invoices, PayoutItems payouts, std::int64_t inReview) {
+void IncomeFacet::assignIncome(InvoiceItems invoices, PayoutItems payouts, std::int64_t inReview) {
     setInvoices(std::move(invoices));
     setPayouts(std::move(payouts));
     setPayoutsInReview(inReview);
@@ -134,19 +142,19 @@ void AppModel::assignIncome(InvoiceItems invoices, PayoutItems payouts, std::int
         setSelectedPayoutID(QString::fromStdString(payouts_.front().payout.id));
 }
 
-AppModel::InvoiceItems AppModel::visibleInvoices() const {
+IncomeFacet::InvoiceItems IncomeFacet::visibleInvoices() const {
     return rz::visibleInvoices(invoices_, invoiceFilter_);
 }
 
-void AppModel::refreshIncome() {
+void IncomeFacet::refreshIncome() {
     // A received bundle's copy is read-only: income bookkeeping writes. So
     // it waits while the store is moved; opening the moved copy refreshes.
-    if (!store_ || bundleCopy_ || movesRunning > 0)
+    if (!model().store() || model().bundleCopy() || model().movesRunning > 0)
         return;
-    Income income(*store_);
+    Income income(*model().store());
     std::vector<std::string> statements;
     try {
-        statements = store_->writer().read([](Connection& db) {
+        statements = model().store()->writer().read([](Connection& db) {
             std::vector<std::string> ids;
             for (const auto& row :
                  db.fetchAll("SELECT id FROM document WHERE kind = 'payout' AND status = "
@@ -161,14 +169,14 @@ void AppModel::refreshIncome() {
     }
     for (const auto& id : statements) {
         try {
-            (void)income.recordPayout(id, services_.clock->now());
+            (void)income.recordPayout(id, model().services().clock->now());
         } catch (const std::exception&) {
             // Found again by the next refresh.
         }
     }
     std::vector<IssuedInvoiceRecord> overdue;
     try {
-        overdue = income.refreshOverdue(today(), services_.clock->now());
+        overdue = income.refreshOverdue(model().today(), model().services().clock->now());
     } catch (const std::exception&) {
         overdue.clear();
     }
@@ -178,162 +186,144 @@ void AppModel::refreshIncome() {
             invoice.dueDate
                 ? Format::longDate(*invoice.dueDate)
                 : L("today", {}, "Stands for the due day of an overdue invoice that has none.");
-        setToast(QString::fromStdString(
+        model().setToast(QString::fromStdString(
             L("Invoice %@ is overdue since %@", {invoice.number, since},
               "Toast when one invoice became overdue; the invoice's number, then its due day.")));
     } else if (overdue.size() > 1) {
-        setToast(QString::fromStdString(L("%lld invoices became overdue",
-                                          {static_cast<long long>(overdue.size())},
-                                          "Toast when several invoices became overdue at once.")));
+        model().setToast(QString::fromStdString(
+            L("%lld invoices became overdue", {static_cast<long long>(overdue.size())},
+              "Toast when several invoices became overdue at once.")));
     }
 }
 
-bool AppModel::income(const QString& invoiceID, const std::function<void(Income&, Instant)>& body) {
-    if (!store_ || !writable())
+bool IncomeFacet::change(const QString& invoiceID,
+                         const std::function<void(Income&, Instant)>& body) {
+    if (!model().store() || !model().writable())
         return false;
-    Income ledger(*store_);
+    Income ledger(*model().store());
     try {
-        body(ledger, services_.clock->now());
+        body(ledger, model().services().clock->now());
     } catch (const std::exception& error) {
         std::optional<QString> document;
         if (const auto* item = listedInvoice(invoices_, invoiceID.toStdString());
             item && item->invoice.documentId) {
             document = QString::fromStdString(*item->invoice.documentId);
         }
-        fail(error, document);
+        model().fail(error, document);
         return false;
     }
-    reload();
+    model().reload();
     return true;
 }
 
-void AppModel::markSent(const QString& invoiceID) {
-    const LocalDate day = today();
-    income(invoiceID, [&](Income& ledger, Instant now) {
+void IncomeFacet::markSent(const QString& invoiceID) {
+    const LocalDate day = model().today();
+    change(invoiceID, [&](Income& ledger, Instant now) {
         ledger.markSent(invoiceID.toStdString(), day, now);
     });
 }
 
-void AppModel::markPaid(const QString& invoiceID, LocalDate on) {
-    income(invoiceID,
+void IncomeFacet::markPaid(const QString& invoiceID, LocalDate on) {
+    change(invoiceID,
            [&](Income& ledger, Instant now) { ledger.markPaid(invoiceID.toStdString(), on, now); });
 }
 
-void AppModel::markUnpaid(const QString& invoiceID) {
-    income(invoiceID,
+void IncomeFacet::markUnpaid(const QString& invoiceID) {
+    change(invoiceID,
            [&](Income& ledger, Instant now) { ledger.markUnpaid(invoiceID.toStdString(), now); });
 }
 
-void AppModel::voidInvoice(const QString& invoiceID, const QString& reason) {
-    income(invoiceID, [&](Income& ledger, Instant now) {
+void IncomeFacet::voidInvoice(const QString& invoiceID, const QString& reason) {
+    change(invoiceID, [&](Income& ledger, Instant now) {
         ledger.voidInvoice(invoiceID.toStdString(), reason.toStdString(), now);
     });
 }
 
-void AppModel::unmatch(const QString& payoutID, const QString& invoiceID) {
+void IncomeFacet::unmatch(const QString& payoutID, const QString& invoiceID) {
     // The gate comes first: a read-only copy or an archived business gets
     // no overdue refresh either, since that writes too.
-    if (!store_ || !writable())
+    if (!model().store() || !model().writable())
         return;
-    income(invoiceID, [&](Income& ledger, Instant now) {
+    change(invoiceID, [&](Income& ledger, Instant now) {
         ledger.unmatch(payoutID.toStdString(), invoiceID.toStdString(), now);
     });
-    if (!store_)
+    if (!model().store())
         return;
     try {
-        (void)Income(*store_).refreshOverdue(today(), services_.clock->now());
+        (void)Income(*model().store())
+            .refreshOverdue(model().today(), model().services().clock->now());
     } catch (const std::exception&) {
         // The next refresh marks it.
     }
-    reload();
+    model().reload();
 }
 
-void AppModel::markIssued(const QString& documentID) {
-    if (!store_ || !writable())
+void IncomeFacet::markIssued(const QString& documentID) {
+    if (!model().store() || !model().writable())
         return;
     IssuedInvoiceRecord invoice;
     try {
-        invoice =
-            Income(*store_).markIssued(documentID.toStdString(), today(), services_.clock->now());
+        invoice = Income(*model().store())
+                      .markIssued(documentID.toStdString(), model().today(),
+                                  model().services().clock->now());
     } catch (const std::exception& error) {
-        fail(error, documentID);
+        model().fail(error, documentID);
         return;
     }
-    reload();
-    setToast(QString::fromStdString(L(
+    model().reload();
+    model().setToast(QString::fromStdString(L(
         "Recorded as invoice %@ you issued. It's income now.", {invoice.number},
         "Toast after a document was marked as an invoice the business issued; %@ is its number.")));
 }
 
-void AppModel::markReceived(const QString& documentID) {
-    if (!store_ || !writable())
+void IncomeFacet::markReceived(const QString& documentID) {
+    if (!model().store() || !model().writable())
         return;
     try {
-        Income(*store_).markReceived(documentID.toStdString(), services_.clock->now());
+        Income(*model().store())
+            .markReceived(documentID.toStdString(), model().services().clock->now());
     } catch (const std::exception& error) {
-        fail(error, documentID);
+        model().fail(error, documentID);
         return;
     }
-    reload();
-    setToast(QString::fromStdString(
+    model().reload();
+    model().setToast(QString::fromStdString(
         L("Marked as received: it's an expense again.", {},
           "Toast after an issued invoice was turned back into one the business received.")));
 }
 
-void AppModel::replacePDF(const QString& invoiceID, const QString& documentID) {
+void IncomeFacet::replacePDF(const QString& invoiceID, const QString& documentID) {
     // Replacing retires a document and rewrites files: it passes the gate
     // like every other change.
-    if (!store_ || !writable())
+    if (!model().store() || !model().writable())
         return;
     try {
-        Income(*store_).replacePDF(invoiceID.toStdString(), documentID.toStdString(),
-                                   services_.clock->now());
+        Income(*model().store())
+            .replacePDF(invoiceID.toStdString(), documentID.toStdString(),
+                        model().services().clock->now());
     } catch (const std::exception& error) {
-        fail(error, documentID);
+        model().fail(error, documentID);
         return;
     }
-    reload();
+    model().reload();
     const auto* item = listedInvoice(invoices_, invoiceID.toStdString());
     if (!item)
         return;
     const std::string number = item->invoice.number;
     openInvoice(invoiceID);
-    setToast(
+    model().setToast(
         QString::fromStdString(L("Invoice %@ has the new PDF.", {number},
                                  "Toast after an invoice's PDF was replaced; %@ is its number.")));
 }
 
-void AppModel::openInvoice(const QString& invoiceID) {
+void IncomeFacet::openInvoice(const QString& invoiceID) {
     setInvoiceFilter(InvoiceFilter::all);
     setSelectedInvoiceID(invoiceID);
-    setSection(Section::invoices);
+    model().setSection(Section::invoices);
 }
 
-void AppModel::openDocument(const QString& documentID) {
-    if (!store_)
-        return;
-    std::optional<DocumentRecord> document;
-    try {
-        document = store_->writer().read([&](Connection& db) {
-            return Record::fetchOne<DocumentRecord>(db, {documentID.toStdString()});
-        });
-    } catch (const std::exception&) {
-        return;
-    }
-    if (!document)
-        return;
-    setSearch(QString());
-    if (document->status == DocumentRecord::Status::needsReview) {
-        setSection(Section::review);
-        setReviewFilter(ReviewFilter::all);
-        setSelectedReviewID(documentID);
-        return;
-    }
-    showLibrary(std::nullopt);
-    setSelectedLibraryID(documentID);
-}
-
-std::optional<InvoiceItem> AppModel::invoiceNumbered(const std::optional<QString>& number) const {
+std::optional<InvoiceItem>
+IncomeFacet::invoiceNumbered(const std::optional<QString>& number) const {
     if (!number)
         return std::nullopt;
     const std::string wanted = number->toStdString();
@@ -344,53 +334,55 @@ std::optional<InvoiceItem> AppModel::invoiceNumbered(const std::optional<QString
     return std::nullopt;
 }
 
-std::vector<Income::Payment> AppModel::payments(const QString& invoiceID) {
-    if (!store_)
+std::vector<Income::Payment> IncomeFacet::payments(const QString& invoiceID) {
+    if (!model().store())
         return {};
     try {
-        return Income(*store_).payments(invoiceID.toStdString());
+        return Income(*model().store()).payments(invoiceID.toStdString());
     } catch (const std::exception&) {
         return {};
     }
 }
 
-std::optional<Income::Outstanding> AppModel::outstanding(const QString& periodID) {
-    if (!store_)
+std::optional<Income::Outstanding> IncomeFacet::outstanding(const QString& periodID) {
+    if (!model().store())
         return std::nullopt;
     try {
-        return Income(*store_).outstanding(periodID.toStdString());
+        return Income(*model().store()).outstanding(periodID.toStdString());
     } catch (const std::exception&) {
         return std::nullopt;
     }
 }
 
-LedgerSettings::IncomeBasis AppModel::incomeBasis() const {
-    if (!store_ || !entity_)
+LedgerSettings::IncomeBasis IncomeFacet::incomeBasis() const {
+    if (!model().store() || !model().entity())
         return LedgerSettings::IncomeBasis::issueDate;
     try {
-        return store_->writer().read(
-            [&](Connection& db) { return LedgerSettings::load(entity_->id, db).incomeBasis; });
+        return model().store()->writer().read([&](Connection& db) {
+            return LedgerSettings::load(model().entity()->id, db).incomeBasis;
+        });
     } catch (const std::exception&) {
         return LedgerSettings::IncomeBasis::issueDate;
     }
 }
 
-void AppModel::setIncomeBasis(LedgerSettings::IncomeBasis basis) {
+void IncomeFacet::setIncomeBasis(LedgerSettings::IncomeBasis basis) {
     // Changing the basis rebooks the business's income: a read-only copy or
     // an archived business keeps its own.
-    if (!store_ || !entity_ || !writable())
+    if (!model().store() || !model().entity() || !model().writable())
         return;
     try {
-        LedgerSettings::setIncomeBasis(basis, entity_->id, *store_, services_.clock->now());
+        LedgerSettings::setIncomeBasis(basis, model().entity()->id, *model().store(),
+                                       model().services().clock->now());
     } catch (const std::exception& error) {
-        fail(error);
+        model().fail(error);
         return;
     }
-    reload();
+    model().reload();
 }
 
-std::vector<Blocked::Action> AppModel::incomeActions(const std::exception& failure,
-                                                     const std::optional<QString>& documentID) {
+std::vector<Blocked::Action> IncomeFacet::incomeActions(const std::exception& failure,
+                                                        const std::optional<QString>& documentID) {
     const auto* refusal = dynamic_cast<const Income::Failure*>(&failure);
     if (!refusal || refusal->texts().empty())
         return {};
@@ -451,7 +443,7 @@ std::vector<Blocked::Action> AppModel::incomeActions(const std::exception& failu
                                                         "payout pays: shows that payout.")),
                                [this, payout = QString::fromStdString(paidBy.front().payout.id)] {
                                    setSelectedPayoutID(payout);
-                                   setSection(Section::payouts);
+                                   model().setSection(Section::payouts);
                                }});
         }
         break;

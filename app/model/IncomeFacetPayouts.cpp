@@ -1,6 +1,7 @@
 #include "core/Localized.h"
 #include "income/Income.h"
 #include "model/AppModel.h"
+#include "model/IncomeFacet.h"
 
 #include <algorithm>
 
@@ -16,12 +17,12 @@ QString proposalKey(const QString& payoutID, const QString& invoiceID) {
 
 } // namespace
 
-std::vector<Income::Proposal> AppModel::proposals(const QString& payoutID) {
-    if (!store_)
+std::vector<Income::Proposal> IncomeFacet::proposals(const QString& payoutID) {
+    if (!model().store())
         return {};
     std::vector<Income::Proposal> found;
     try {
-        found = Income(*store_).proposals(payoutID.toStdString());
+        found = Income(*model().store()).proposals(payoutID.toStdString());
     } catch (const std::exception&) {
         return {};
     }
@@ -32,27 +33,27 @@ std::vector<Income::Proposal> AppModel::proposals(const QString& payoutID) {
     return found;
 }
 
-std::vector<Income::PaidInvoice> AppModel::matches(const QString& payoutID) {
-    if (!store_)
+std::vector<Income::PaidInvoice> IncomeFacet::matches(const QString& payoutID) {
+    if (!model().store())
         return {};
     try {
-        return Income(*store_).matches(payoutID.toStdString());
+        return Income(*model().store()).matches(payoutID.toStdString());
     } catch (const std::exception&) {
         return {};
     }
 }
 
-std::vector<DocumentRecord> AppModel::parts(const QString& invoiceID) {
-    if (!store_)
+std::vector<DocumentRecord> IncomeFacet::parts(const QString& invoiceID) {
+    if (!model().store())
         return {};
     try {
-        return Income(*store_).parts(invoiceID.toStdString());
+        return Income(*model().store()).parts(invoiceID.toStdString());
     } catch (const std::exception&) {
         return {};
     }
 }
 
-QString AppModel::client(const IssuedInvoiceRecord& invoice) const {
+QString IncomeFacet::client(const IssuedInvoiceRecord& invoice) const {
     const auto found =
         std::find_if(invoices_.begin(), invoices_.end(),
                      [&](const InvoiceItem& item) { return item.invoice.id == invoice.id; });
@@ -60,8 +61,8 @@ QString AppModel::client(const IssuedInvoiceRecord& invoice) const {
                                     : QString::fromStdString(found->client);
 }
 
-void AppModel::match(const QString& payoutID, const QString& invoiceID, bool bookConversion) {
-    const bool stored = income(invoiceID, [&](Income& ledger, Instant now) {
+void IncomeFacet::match(const QString& payoutID, const QString& invoiceID, bool bookConversion) {
+    const bool stored = change(invoiceID, [&](Income& ledger, Instant now) {
         (void)ledger.match(payoutID.toStdString(), invoiceID.toStdString(), std::nullopt,
                            bookConversion, now);
     });
@@ -74,18 +75,19 @@ void AppModel::match(const QString& payoutID, const QString& invoiceID, bool boo
         return;
     const std::string number = found->invoice.number;
     if (found->invoice.status == IssuedInvoiceRecord::Status::paid) {
-        setToast(QString::fromStdString(
+        model().setToast(QString::fromStdString(
             L("Invoice %@ is paid", {number},
               "Toast after a payout match paid an invoice in full; %@ is its number.")));
-        services_.routines->withdrawInvoiceNotices(*this, id);
+        model().services().routines->withdrawInvoiceNotices(model(), id);
         return;
     }
-    setToast(QString::fromStdString(L("Matched to invoice %@", {number},
-                                      "Toast after a payout was matched to part of an invoice; "
-                                      "%@ is its number.")));
+    model().setToast(
+        QString::fromStdString(L("Matched to invoice %@", {number},
+                                 "Toast after a payout was matched to part of an invoice; "
+                                 "%@ is its number.")));
 }
 
-void AppModel::skip(const QString& payoutID, const QString& invoiceID) {
+void IncomeFacet::skip(const QString& payoutID, const QString& invoiceID) {
     IDSet skipped = skippedProposals_;
     skipped.insert(proposalKey(payoutID, invoiceID));
     setSkippedProposals(std::move(skipped));
