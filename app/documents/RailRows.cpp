@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "model/Format.h"
+#include "model/HandOverFacet.h"
 #include "model/IncomeFacet.h"
 #include "shell/AppMonths.h"
 #include "store/Business.h"
@@ -128,7 +129,7 @@ std::vector<RailPeriodRow> railPeriodRows(AppModel& model) {
         RailPeriodRow row;
         row.id = id;
         row.label = model.label(period);
-        if (const auto waiting = model.pendingSupplements(id); waiting >= 1) {
+        if (const auto waiting = model.handOver().pendingSupplements(id); waiting >= 1) {
             row.supplements = railText(
                 L(" +%lld", {static_cast<long long>(waiting)},
                   "After a period's name in the sidebar: entries booked into it since it closed"));

@@ -1,5 +1,6 @@
 #include "handover/CoverPreviewPages.h"
 
+#include "model/HandOverFacet.h"
 #include "model/OriginalPages.h"
 
 #include <QPainter>
@@ -10,13 +11,13 @@
 namespace rz {
 
 CoverPreviewPages::CoverPreviewPages(QObject* parent)
-    : ModelPresenter({&AppModel::coverPreviewChanged}, parent) {}
+    : ModelPresenter({&HandOverFacet::coverPreviewChanged}, parent) {}
 
 CoverPreviewPages::~CoverPreviewPages() = default;
 
 void CoverPreviewPages::modelUpdated() {
     const std::optional<CoverPreview> preview =
-        model_ ? model_->coverPreview() : std::optional<CoverPreview>();
+        model_ ? model_->handOver().coverPreview() : std::optional<CoverPreview>();
     const QString id = preview ? preview->id : QString();
     if (id == previewID_) {
         return;
@@ -45,7 +46,7 @@ QImage CoverPreviewPages::render(int page, int width) const {
 
 void CoverPreviewPages::close() {
     if (model_) {
-        model_->setCoverPreview(std::nullopt);
+        model_->handOver().setCoverPreview(std::nullopt);
     }
 }
 

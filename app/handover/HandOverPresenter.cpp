@@ -4,6 +4,7 @@
 #include "export/Snapshot.h"
 #include "handover/HandOverTexts.h"
 #include "model/Format.h"
+#include "model/HandOverFacet.h"
 #include "model/MailHandOff.h"
 #include "theme/LanguageStore.h"
 
@@ -28,7 +29,8 @@ std::string isolatedFileNames(const QString& names) {
 // bundle was sent, and a newer one only saved (built, or saved to a
 // folder) as saved; none before the first.
 std::optional<QString> lastBundleLine(const AppModel& model, const PeriodRecord& period) {
-    const std::vector<BundleRecord> records = model.bundles(QString::fromStdString(period.id));
+    const std::vector<BundleRecord> records =
+        model.handOver().bundles(QString::fromStdString(period.id));
     if (records.empty()) {
         return std::nullopt;
     }
@@ -52,13 +54,13 @@ std::optional<QString> lastBundleLine(const AppModel& model, const PeriodRecord&
 } // namespace
 
 HandOverPresenter::HandOverPresenter(QObject* parent)
-    : ModelPresenter({&AppModel::revisionChanged, &AppModel::storeChanged,
-                      &AppModel::entityChanged, &AppModel::periodsChanged,
-                      &AppModel::selectedPeriodIDChanged, &AppModel::handOverSpanChanged,
-                      &AppModel::customSpanChanged, &AppModel::reviewChanged,
-                      &AppModel::bundleOptionsChanged, &AppModel::lastBundleChanged,
-                      &AppModel::lastBundleKeyChanged, &AppModel::accountantChanged,
-                      &AppModel::vendorsChanged, &AppModel::coverPreviewChanged},
+    : ModelPresenter({&AppModel::revisionChanged, &AppModel::storeChanged, &AppModel::entityChanged,
+                      &AppModel::periodsChanged, &AppModel::selectedPeriodIDChanged,
+                      &HandOverFacet::handOverSpanChanged, &HandOverFacet::customSpanChanged,
+                      &AppModel::reviewChanged, &HandOverFacet::bundleOptionsChanged,
+                      &HandOverFacet::lastBundleChanged, &HandOverFacet::lastBundleKeyChanged,
+                      &AppModel::accountantChanged, &AppModel::vendorsChanged,
+                      &HandOverFacet::coverPreviewChanged},
                      parent) {
     connect(&LanguageStore::shared(), &LanguageStore::languageChanged, this,
             [this] { modelUpdated(); });
@@ -74,8 +76,8 @@ void HandOverPresenter::refresh() {
 }
 
 DayRange HandOverPresenter::shownRange() const {
-    if (model_ && model_->customSpan()) {
-        return *model_->customSpan();
+    if (model_ && model_->handOver().customSpan()) {
+        return *model_->handOver().customSpan();
     }
     const LocalDate start = period_ ? *LocalDate::make(period_->startDate.year(),
                                                        period_->startDate.month(), 1)
@@ -87,8 +89,8 @@ QString HandOverPresenter::currentKey() const {
     if (!model_ || !scope_) {
         return {};
     }
-    return AppModel::bundleKey(*scope_, model_->bundleOptions(),
-                               summary_ ? summary_->entries : std::vector<DocumentRecord>{});
+    return HandOverFacet::bundleKey(*scope_, model_->handOver().bundleOptions(),
+                                    summary_ ? summary_->entries : std::vector<DocumentRecord>{});
 }
 
 void HandOverPresenter::read() {
@@ -96,7 +98,8 @@ void HandOverPresenter::read() {
     scope_.reset();
     summary_.reset();
     builtBundle_.reset();
-    const HandOverSpanKind current = model_ ? model_->handOverSpan() : HandOverSpanKind::month;
+    const HandOverSpanKind current =
+        model_ ? model_->handOver().handOverSpan() : HandOverSpanKind::month;
     span_ = HandOverTexts::spanRaw(current);
     spans_.clear();
     for (const HandOverSpanKind each : HandOverTexts::spanKinds()) {
@@ -105,7 +108,7 @@ void HandOverPresenter::read() {
                                   {QStringLiteral("current"), each == current}});
     }
     if (model_) {
-        period_ = model_->handOverPeriod();
+        period_ = model_->handOver().handOverPeriod();
     }
     if (!period_) {
         Q_EMIT changed();
@@ -113,16 +116,16 @@ void HandOverPresenter::read() {
     }
     const AppModel& model = *model_;
     const PeriodRecord& period = *period_;
-    const HandOverSpanKind kind = model.handOverSpan();
+    const HandOverSpanKind kind = model.handOver().handOverSpan();
     if (spansOnly_) {
         Q_EMIT changed();
         return;
     }
-    scope_ = model.handOverScope(period);
-    summary_ = model.handOverSummary(*scope_);
+    scope_ = model.handOver().handOverScope(period);
+    summary_ = model.handOver().handOverSummary(*scope_);
     title_ = model.label(summary_ ? summary_->period : period);
 
-    monthDays_ = model.handOverMonths();
+    monthDays_ = model.handOver().handOverMonths();
     months_.clear();
     const DayRange range = shownRange();
     fromIndex_ = toIndex_ = -1;
@@ -162,7 +165,7 @@ void HandOverPresenter::read() {
         if (kind == HandOverSpanKind::month) {
             for (const PeriodRecord& other : model.periods()) {
                 if (other.id != period.id &&
-                    model.pendingSupplements(QString::fromStdString(other.id)) > 0) {
+                    model.handOver().pendingSupplements(QString::fromStdString(other.id)) > 0) {
                     others.push_back(model.label(other));
                 }
             }
@@ -182,10 +185,11 @@ void HandOverPresenter::read() {
     // The bundle pane.
     const std::vector<DocumentRecord> entries =
         summary_ ? summary_->entries : std::vector<DocumentRecord>{};
-    const BundleOptions& options = model.bundleOptions();
+    const BundleOptions& options = model.handOver().bundleOptions();
     const QString key = currentKey();
-    if (model.lastBundle() && !model.lastBundleKey().isEmpty() && model.lastBundleKey() == key) {
-        builtBundle_ = model.lastBundle();
+    if (model.handOver().lastBundle() && !model.handOver().lastBundleKey().isEmpty() &&
+        model.handOver().lastBundleKey() == key) {
+        builtBundle_ = model.handOver().lastBundle();
     }
     const std::int64_t files = HandOverTexts::fileCount(entries);
     std::int64_t others = 0;
@@ -194,7 +198,7 @@ void HandOverPresenter::read() {
         for (const DocumentRecord& entry : entries) {
             ids.push_back(entry.id);
         }
-        others = model.entriesWithOtherOriginals(ids);
+        others = model.handOver().entriesWithOtherOriginals(ids);
     }
     options_.clear();
     const auto option = [this](const char* key, const QString& title, const QString& note,
@@ -226,7 +230,7 @@ void HandOverPresenter::read() {
     // Once built, the row says what the bundle's cover sheet is: signed or not.
     const std::optional<QString> signer = builtBundle_ && !coverSheetSigned(*builtBundle_)
                                               ? std::nullopt
-                                              : model.signerName();
+                                              : model.handOver().signerName();
     option("cover", QStringLiteral("cover-sheet.pdf"), HandOverTexts::signingSentence(signer),
            true, true, true);
     option("eInvoices", handOverPresenterText(L("Factur-X XML found inside received invoices")),
@@ -277,7 +281,8 @@ void HandOverPresenter::read() {
     contentsDetail_ = HandOverTexts::contentsLine(files, options.includeXLSX);
     supplement_.clear();
     if (kind == HandOverSpanKind::month) {
-        const std::int64_t waiting = model.pendingSupplements(QString::fromStdString(period.id));
+        const std::int64_t waiting =
+            model.handOver().pendingSupplements(QString::fromStdString(period.id));
         if (waiting >= 1) {
             supplement_ = HandOverTexts::supplementButton(waiting);
         }
@@ -294,29 +299,31 @@ void HandOverPresenter::setSpansOnly(bool only) {
 
 void HandOverPresenter::closeCoverPreview() {
     if (model_)
-        model_->setCoverPreview(std::nullopt);
+        model_->handOver().setCoverPreview(std::nullopt);
 }
 
 void HandOverPresenter::chooseSpan(const QString& kind) {
     if (!model_)
         return;
     const std::optional<HandOverSpanKind> chosen = HandOverTexts::spanFromRaw(kind.toStdString());
-    const std::optional<PeriodRecord> period = model_->handOverPeriod();
+    const std::optional<PeriodRecord> period = model_->handOver().handOverPeriod();
     if (!chosen || !period)
         return;
-    model_->chooseSpan(*chosen, *period);
+    model_->handOver().chooseSpan(*chosen, *period);
 }
 
 void HandOverPresenter::pickFrom(int index) {
     if (!model_ || index < 0 || index >= static_cast<int>(monthDays_.size()))
         return;
-    model_->pickCustomMonth(true, monthDays_[static_cast<std::size_t>(index)], shownRange());
+    model_->handOver().pickCustomMonth(true, monthDays_[static_cast<std::size_t>(index)],
+                                       shownRange());
 }
 
 void HandOverPresenter::pickTo(int index) {
     if (!model_ || index < 0 || index >= static_cast<int>(monthDays_.size()))
         return;
-    model_->pickCustomMonth(false, monthDays_[static_cast<std::size_t>(index)], shownRange());
+    model_->handOver().pickCustomMonth(false, monthDays_[static_cast<std::size_t>(index)],
+                                       shownRange());
 }
 
 void HandOverPresenter::reviewThem() {
@@ -327,7 +334,7 @@ void HandOverPresenter::reviewThem() {
 void HandOverPresenter::setOption(const QString& key, bool on) {
     if (!model_)
         return;
-    BundleOptions options = model_->bundleOptions();
+    BundleOptions options = model_->handOver().bundleOptions();
     if (key == QLatin1String("xlsx"))
         options.includeXLSX = on;
     else if (key == QLatin1String("originals"))
@@ -338,7 +345,7 @@ void HandOverPresenter::setOption(const QString& key, bool on) {
         options.includeEInvoices = on;
     else
         return; // the cover sheet always goes in
-    model_->setBundleOptions(std::move(options));
+    model_->handOver().setBundleOptions(std::move(options));
 }
 
 void HandOverPresenter::handToMail() {
@@ -349,11 +356,11 @@ void HandOverPresenter::handToMail() {
         return;
     }
     QPointer<AppModel> model = model_;
-    model_->buildBundle(*scope_, model_->bundleOptions().preset, currentKey(),
-                        [model](const BundleResult& bundle) {
-                            if (model)
-                                model->openInMail(bundle);
-                        });
+    model_->handOver().buildBundle(*scope_, model_->handOver().bundleOptions().preset, currentKey(),
+                                   [model](const BundleResult& bundle) {
+                                       if (model)
+                                           model->openInMail(bundle);
+                                   });
 }
 
 bool HandOverPresenter::canSplit() const {
@@ -367,11 +374,11 @@ bool HandOverPresenter::canSplit() const {
 void HandOverPresenter::splitIntoParts() {
     if (!model_ || !scope_ || !canSplit())
         return;
-    BundleOptions options = model_->bundleOptions();
+    BundleOptions options = model_->handOver().bundleOptions();
     options.splitBytes = handOverSplitBytes;
-    model_->setBundleOptions(options);
-    model_->buildBundle(*scope_, options.preset,
-                        AppModel::bundleKey(*scope_, options, summary_->entries));
+    model_->handOver().setBundleOptions(options);
+    model_->handOver().buildBundle(*scope_, options.preset,
+                                   HandOverFacet::bundleKey(*scope_, options, summary_->entries));
 }
 
 void HandOverPresenter::save() {
@@ -382,11 +389,11 @@ void HandOverPresenter::save() {
         return;
     }
     QPointer<HandOverPresenter> self(this);
-    model_->buildBundle(*scope_, model_->bundleOptions().preset, currentKey(),
-                        [self](const BundleResult& bundle) {
-                            if (self)
-                                self->saveFiles(bundle);
-                        });
+    model_->handOver().buildBundle(*scope_, model_->handOver().bundleOptions().preset, currentKey(),
+                                   [self](const BundleResult& bundle) {
+                                       if (self)
+                                           self->saveFiles(bundle);
+                                   });
 }
 
 void HandOverPresenter::saveFiles(const BundleResult& bundle) {
@@ -420,7 +427,8 @@ HandOverPresenter::copyBundleFiles(const BundleResult& bundle,
 void HandOverPresenter::previewCoverSheet() {
     if (!model_ || !scope_ || !period_ || !hasEntries())
         return;
-    model_->previewCoverSheet(*scope_, model_->label(summary_ ? summary_->period : *period_));
+    model_->handOver().previewCoverSheet(*scope_,
+                                         model_->label(summary_ ? summary_->period : *period_));
 }
 
 void HandOverPresenter::showInFiles() {
@@ -431,8 +439,8 @@ void HandOverPresenter::showInFiles() {
 void HandOverPresenter::buildSupplement() {
     if (!model_ || !period_)
         return;
-    model_->buildBundle(BundleScope::ofSupplement(period_->id), model_->bundleOptions().preset,
-                        std::nullopt);
+    model_->handOver().buildBundle(BundleScope::ofSupplement(period_->id),
+                                   model_->handOver().bundleOptions().preset, std::nullopt);
 }
 
 } // namespace rz

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/AppModel.h"
+#include "model/HandOverFacet.h"
 #include "theme/ModelPresenter.h"
 
 #include <QString>
@@ -84,7 +85,9 @@ public:
     QString contentsDetail() const { return contentsDetail_; }
     QString supplement() const { return supplement_; }
     QString mailButton() const { return mailButton_; }
-    bool coverPreviewShown() const { return model_ && model_->coverPreview().has_value(); }
+    bool coverPreviewShown() const {
+        return model_ && model_->handOver().coverPreview().has_value();
+    }
     bool spansOnly() const { return spansOnly_; }
     void setSpansOnly(bool only);
 

@@ -1,6 +1,7 @@
 #include "handover/PresetChoice.h"
 
 #include "export/ExportPreset.h"
+#include "model/HandOverFacet.h"
 #include "settingspanes/ExportSettings.h"
 
 #include <QVariantMap>
@@ -8,7 +9,7 @@
 namespace rz {
 
 PresetChoice::PresetChoice(QObject* parent)
-    : ModelPresenter({&AppModel::bundleOptionsChanged, &AppModel::settingsChanged,
+    : ModelPresenter({&HandOverFacet::bundleOptionsChanged, &AppModel::settingsChanged,
                       &AppModel::entityChanged, &AppModel::storeChanged},
                      parent) {}
 
@@ -19,8 +20,8 @@ void PresetChoice::modelUpdated() {
 
 void PresetChoice::refresh() {
     // The same choices as the hand-to-accountant settings pane offers.
-    QVariantList options = export_settings::formatOptions(
-        model_ ? model_->namedPresets() : std::vector<NamedPreset>());
+    QVariantList options = export_settings::formatOptions(model_ ? model_->handOver().namedPresets()
+                                                                 : std::vector<NamedPreset>());
     burstAnswered();
     options_ = std::move(options);
     Q_EMIT changed();
@@ -30,22 +31,22 @@ QString PresetChoice::current() const {
     if (!model_) {
         return {};
     }
-    const BundleOptions& options = model_->bundleOptions();
+    const BundleOptions& options = model_->handOver().bundleOptions();
     return QString::fromStdString(options.namedPreset ? options.namedPreset->first
                                                       : options.preset.id);
 }
 
 void PresetChoice::choose(const QString& id) {
     if (model_) {
-        model_->choosePreset(id);
+        model_->handOver().choosePreset(id);
     }
 }
 
 QString PresetChoice::startingName() const {
-    if (!model_ || !model_->bundleOptions().namedPreset) {
+    if (!model_ || !model_->handOver().bundleOptions().namedPreset) {
         return {};
     }
-    return QString::fromStdString(model_->bundleOptions().namedPreset->second);
+    return QString::fromStdString(model_->handOver().bundleOptions().namedPreset->second);
 }
 
 bool PresetChoice::nameGiven(const QString& name) const {
@@ -56,7 +57,7 @@ QString PresetChoice::save(const QString& name) {
     if (!model_) {
         return {};
     }
-    const std::optional<QString> problem = model_->savePreset(name);
+    const std::optional<QString> problem = model_->handOver().savePreset(name);
     // A preset saved under a new name is a new option at once.
     refresh();
     return problem.value_or(QString());
@@ -64,7 +65,7 @@ QString PresetChoice::save(const QString& name) {
 
 void PresetChoice::saveKit() {
     if (model_) {
-        model_->saveAccountantKit();
+        model_->handOver().saveAccountantKit();
     }
 }
 

@@ -2,7 +2,9 @@
 
 #include "core/Localized.h"
 #include "model/ErrorText.h"
+#include "model/HandOverFacet.h"
 #include "model/IncomeFacet.h"
+#include "model/PeriodLabel.h"
 #include "model/ReasonText.h"
 #include "store/BusinessLifecycle.h"
 
@@ -100,7 +102,8 @@ QStringList Blocked::actionTitles() const {
 }
 
 AppModel::AppModel(AppServices services, QObject* parent)
-    : QObject(parent), services_(std::move(services)), income_(new IncomeFacet(*this)) {
+    : QObject(parent), services_(std::move(services)), income_(new IncomeFacet(*this)),
+      handOver_(new HandOverFacet(*this)) {
     if (!services_.clock)
         services_.clock = std::make_shared<SystemClock>();
     if (!services_.preferences)
@@ -196,6 +199,11 @@ void AppModel::endBusy(const QString& entry) {
     QStringList entries = busy_;
     entries.removeAll(entry);
     setBusy(std::move(entries));
+}
+
+QString AppModel::label(const PeriodRecord& period) const {
+    return QString::fromStdString(
+        periodLabel(period, entity() ? entity()->fiscalYearStartMonth : 1));
 }
 
 } // namespace rz

@@ -115,6 +115,7 @@ namespace rz {
 
 class Categories;
 class EmailRenderer;
+class HandOverFacet;
 class IncomeFacet;
 class PDFTools;
 class FolderWatcher;
@@ -124,9 +125,11 @@ class FolderWatcher;
 // runs elsewhere hands its results back there.
 class AppModel : public QObject {
     Q_OBJECT
+    Q_MOC_INCLUDE("model/HandOverFacet.h")
     Q_MOC_INCLUDE("model/IncomeFacet.h")
     // The sections' own state and operations, one facet each.
     Q_PROPERTY(rz::IncomeFacet* income READ incomeFacet CONSTANT)
+    Q_PROPERTY(rz::HandOverFacet* handOver READ handOverFacet CONSTANT)
 
 public:
     using StorePtr = std::shared_ptr<Store>;
@@ -194,6 +197,8 @@ public:
 
     IncomeFacet& income() const { return *income_; }
     IncomeFacet* incomeFacet() const { return income_; }
+    HandOverFacet& handOver() const { return *handOver_; }
+    HandOverFacet* handOverFacet() const { return handOver_; }
 
     // The current calendar day in the user's time zone.
     LocalDate today() const;
@@ -251,7 +256,6 @@ public:
     RZ_OBSERVED_ALWAYS(OptionalDraftRule, draftRule, setDraftRule, {})
     RZ_OBSERVED_ALWAYS(OptionalRatePrompt, ratePrompt, setRatePrompt, {})
     RZ_OBSERVED_ALWAYS(OptionalEmailDraft, emailDraft, setEmailDraft, {})
-    RZ_OBSERVED_ALWAYS(OptionalCoverPreview, coverPreview, setCoverPreview, {})
     RZ_OBSERVED(QString, openingBundle, setOpeningBundle, {})
     RZ_OBSERVED_ALWAYS(OptionalToolSheet, toolSheet, setToolSheet, {})
     RZ_OBSERVED(OptionalFeedbackMoment, feedbackMoment, setFeedbackMoment, {})
@@ -281,12 +285,6 @@ public:
     // Also keeps the span in this computer's preferences, on every write.
     void setStatisticsSpan(StatisticsSpan span);
     Q_SIGNAL void statisticsSpanChanged();
-
-    RZ_OBSERVED_ALWAYS(OptionalBundleResult, lastBundle, setLastBundle, {})
-    RZ_OBSERVED(QString, lastBundleKey, setLastBundleKey, {})
-    RZ_OBSERVED_ALWAYS(BundleOptions, bundleOptions, setBundleOptions, {})
-    RZ_OBSERVED(HandOverSpanKind, handOverSpan, setHandOverSpan, HandOverSpanKind::month)
-    RZ_OBSERVED_ALWAYS(OptionalDayRange, customSpan, setCustomSpan, {})
 
     // Sources and mail.
     RZ_OBSERVED_ALWAYS(Sources, sources, setSources, {})
@@ -579,8 +577,6 @@ private:
     // The model's way to an item's sentences and dates.
     // The vendor names come from `vendors`, or the model's own map without it.
     ReviewItemContext itemContext(const VendorMap* vendors = nullptr) const;
-    // Whether the default certificate (by id) had its key when last asked.
-    mutable std::optional<std::pair<std::string, bool>> signerKeyHeld_;
 
 public:
     // Approval, duplicates, bundles
@@ -667,19 +663,6 @@ public:
     // the same way.
     void approveAll(const QStringList& documentIDs);
 
-    // Builds a bundle in the background with a copy of `bundleOptions`; the
-    // result becomes `lastBundle` under `key`, then `then` runs with it. One
-    // build of a period runs at a time: a second request while one runs is
-    // refused with a sentence in `errorMessage`.
-    void buildBundle(const BundleScope& scope, const ExportPreset& preset,
-                     const std::optional<QString>& key,
-                     std::function<void(const BundleResult&)> then = {});
-    // Whether a bundle of the period is being built.
-    bool buildingBundle(const QString& periodID) const;
-    // The period's bundles, newest first.
-    std::vector<BundleRecord> bundles(const QString& periodID) const;
-    // Supplement entries of the period not yet in a bundle.
-    std::int64_t pendingSupplements(const QString& periodID) const;
     // The period's name in the interface language.
     QString label(const PeriodRecord& period) const;
 
@@ -688,16 +671,6 @@ public:
     // approved under in `replayedApproval`, for the step to follow.
     bool replayingUndo = false;
     std::optional<std::pair<QString, QString>> replayedApproval;
-    // Draws every bundle's cover sheet.
-    std::shared_ptr<const CoverSheet> coverSheet = std::make_shared<CoverSheetDrawing>();
-    // The signer of the cover sheet from the business's default signing
-    // certificate; none (or no function) signs nothing.
-    std::function<std::shared_ptr<const CoverSigner>()> coverSigner = [this] {
-        return defaultCoverSigner();
-    };
-    // What the running bundle builds hold: "period:" and a period id, or
-    // "span:" and a span.
-    std::set<std::string> runningBundleClaims;
 
 public:
     // Failure report, prompts, moving and restoring the store
@@ -764,12 +737,6 @@ private:
     void switchToCopy(const std::filesystem::path& from, const std::filesystem::path& target);
 
 private:
-    void finishBundle(const JobTicket& ticket,
-                      std::variant<BundleResult, std::exception_ptr> outcome, const QString& entry,
-                      const std::optional<QString>& key,
-                      const std::function<void(const BundleResult&)>& then,
-                      const std::set<std::string>& claims);
-
 public:
     // Sidebar filters (saved searches)
 
@@ -1702,101 +1669,7 @@ public:
     // (end of suggestions and trust offers)
 
 public:
-    // ---- Hand-over screen: span, totals, bundle pane ----
-    // The period the hand-over screen shows: the selected one, else the most
-    // recent open one; none when neither exists.
-    std::optional<PeriodRecord> handOverPeriod() const;
-    // What the current span hands over around `period`: the period itself,
-    // or the fiscal quarter, fiscal year or custom months around it. Without
-    // a business every span hands over the period alone.
-    BundleScope handOverScope(const PeriodRecord& period) const;
-    // The builder's summary of `scope`, read now; none without a store or
-    // when it cannot be read.
-    std::optional<BundleSummary> handOverSummary(const BundleScope& scope) const;
-    // The one way a span is chosen: the first choice of `custom` seeds the
-    // range with the fiscal quarter around `period` (its own months without
-    // a business); choosing the current kind writes nothing.
-    void chooseSpan(HandOverSpanKind kind, const PeriodRecord& period);
-    // Every month a period covers, plus the custom range's ends, each as its
-    // first day, once, ascending.
-    std::vector<LocalDate> handOverMonths() const;
-    // Writes the custom range from a pick in "From" (`from` true) or "To";
-    // the other end follows so the range never runs backwards. `shown` is
-    // the range the pickers show.
-    void pickCustomMonth(bool from, const LocalDate& month, const DayRange& shown);
-    // A digest, as decimal text, of everything a bundle is built from: the
-    // scope, the preset choices, the switches, the part size and each
-    // entry's id and last change. Equal within one run for equal choices.
-    static QString bundleKey(const BundleScope& scope, const BundleOptions& options,
-                             const std::vector<DocumentRecord>& entries);
-    // How many of the documents arrived as more than one file; 0 without a
-    // store or when the count cannot be read.
-    std::int64_t entriesWithOtherOriginals(const std::vector<std::string>& documentIDs) const;
-    // The name the hand-over says bundles' cover sheets are signed with: the
-    // default signing certificate's subject, empty when it has none; none
-    // without a default certificate or when it has expired. Read from the
-    // store; the keyring is asked once per default certificate whether its key
-    // is still there.
-    std::optional<QString> signerName() const;
-    // (end of hand-over screen)
-
 public:
-    // ---- Hand-over: presets, accountant kit, export everything, preview ----
-    // The active business's named presets, read from the store on every call;
-    // empty without a store or business, or when the read fails.
-    std::vector<NamedPreset> namedPresets() const;
-    // Makes the preset `id` the current one: a named preset of the business
-    // (looked for first) brings its format, switches and part size; a
-    // built-in format replaces only the format. Any other id changes nothing.
-    void choosePreset(const QString& id);
-    // Saves the current choices as the business's preset `name` (a preset of
-    // that name is replaced and keeps its id) and makes it the one in use.
-    // None on success, otherwise the sentence to show; a received copy may
-    // save presets, an archived business may not.
-    std::optional<QString> savePreset(const QString& name);
-    // Deletes a named preset; the choices stop naming it but keep its
-    // format, switches and part size. None on success, otherwise the
-    // sentence to show.
-    std::optional<QString> deletePreset(const QString& id);
-    // Takes the business's default preset ("export.preset" of `settings`)
-    // into `bundleOptions`: a built-in format with the settings' Excel and
-    // originals switches, else the named preset of that id.
-    void applyExportDefaults();
-    // Saves the categories' codes and the current preset as an accountant
-    // kit where the user chooses (through `chooseKitSavePlace`) and shows
-    // the file; a failure goes to `errorMessage`, a cancelled choice does
-    // nothing.
-    void saveAccountantKit();
-    // Imports a kit the user chooses (through `chooseKitFile`): sets the
-    // codes it carries, makes its preset the business's default and the one
-    // in use. The sentence that sums it up or says why not; none when the
-    // choice was cancelled.
-    std::optional<QString> importAccountantKit();
-    // Asks for a folder (through `chooseFolder`) and writes the whole store
-    // into it as plain files on the worker pool, under a busy entry. True
-    // when an export started: `done` then gets the sentence to show, once,
-    // on the main thread. False without a store or when the choice was
-    // cancelled (`done` is never called).
-    bool exportEverything(std::function<void(const QString&)> done);
-    // Renders the cover sheet of `scope` with a copy of the current bundle
-    // options in the background; the result becomes `coverPreview` under
-    // `title`, a failure the error message.
-    void previewCoverSheet(const BundleScope& scope, const QString& title);
-    // Set by the window: a save panel for ZIP files that starts with the
-    // suggested name, and an open panel for one ZIP file; modal, none when
-    // cancelled.
-    std::function<std::optional<std::filesystem::path>(const QString& suggestedName)>
-        chooseKitSavePlace;
-    std::function<std::optional<std::filesystem::path>()> chooseKitFile;
-
-private:
-    // Why presets and kits cannot be changed now: the read-only reason of an
-    // ordinary store; none in a received copy.
-    std::optional<QString> presetRefusal() const;
-
-public:
-    // (end of hand-over presets)
-
 public:
     // ---- E-mail templates: the settings window's editor ----
     // What a template operation made (the new template) or why it failed.
@@ -2279,6 +2152,7 @@ public:
 private:
     AppServices services_;
     IncomeFacet* const income_;
+    HandOverFacet* const handOver_;
     // The folder `heldLock` was taken on.
     std::optional<std::filesystem::path> heldLockFolder_;
     StatisticsSpan statisticsSpan_ = StatisticsSpan::last12;

@@ -8,6 +8,7 @@
 #include "mail/ProcessEmailRenderer.h"
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
+#include "model/HandOverFacet.h"
 #include "model/IncomeFacet.h"
 #include "model/KeyringWait.h"
 #include "model/MailHandOff.h"
@@ -309,7 +310,7 @@ void AppModel::attachLocked(StorePtr store, const std::filesystem::path& folder)
     setStoreFolder(folderName);
     setLaunch(attachKeepsSetup_ ? Launch::setup() : Launch::ready());
     originalCache.clear();
-    setLastBundle(std::nullopt);
+    handOver().setLastBundle(std::nullopt);
     auto& routines = *services_.routines;
     const auto now = services_.clock->now();
 

@@ -1,6 +1,7 @@
 #include "settingspanes/ExportSettings.h"
 
 #include "export/ExportPreset.h"
+#include "model/HandOverFacet.h"
 
 #include <QVariantMap>
 
@@ -48,7 +49,7 @@ void ExportSettings::modelUpdated() {
 
 void ExportSettings::refresh() {
     burstAnswered();
-    named_ = model_ ? model_->namedPresets() : std::vector<NamedPreset>{};
+    named_ = model_ ? model_->handOver().namedPresets() : std::vector<NamedPreset>{};
     Q_EMIT changed();
 }
 
@@ -93,14 +94,14 @@ void ExportSettings::deletePreset(const QString& id) {
     if (!model_) {
         return;
     }
-    problem_ = model_->deletePreset(id).value_or(QString());
+    problem_ = model_->handOver().deletePreset(id).value_or(QString());
     Q_EMIT problemChanged();
     refresh();
 }
 
 void ExportSettings::makeKit() {
     if (model_) {
-        model_->saveAccountantKit();
+        model_->handOver().saveAccountantKit();
     }
 }
 

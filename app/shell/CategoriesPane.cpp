@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "ledger/Categories.h"
+#include "model/HandOverFacet.h"
 
 #include <QVariantMap>
 
@@ -232,7 +233,7 @@ void CategorySettings::importKit() {
     if (!model_) {
         return;
     }
-    const QString result = model_->importAccountantKit().value_or(QString());
+    const QString result = model_->handOver().importAccountantKit().value_or(QString());
     if (result != kitResult_) {
         kitResult_ = result;
         Q_EMIT kitResultChanged();

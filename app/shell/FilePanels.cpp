@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "model/AppModel.h"
+#include "model/HandOverFacet.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -169,11 +170,11 @@ void useFilePanels(AppModel& model) {
     model.chooseRulesFile = [] {
         return modalOpenFile(rulesFileNameFilter(), QString::fromStdString(L("Import")));
     };
-    model.chooseKitSavePlace = [](const QString& suggestedName) {
+    model.handOver().chooseKitSavePlace = [](const QString& suggestedName) {
         return modalSavePlace(zipFileNameFilter(), QStringLiteral("zip"), QString(),
                               suggestedName);
     };
-    model.chooseKitFile = [] { return modalOpenFile(zipFileNameFilter(), QString()); };
+    model.handOver().chooseKitFile = [] { return modalOpenFile(zipFileNameFilter(), QString()); };
     model.chooseNotesSavePlace = [](const QString& suggestedName) {
         return modalSavePlace(rulesFileNameFilter(), QStringLiteral("json"),
                               QString::fromStdString(L("Save")), suggestedName);

@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "model/Format.h"
+#include "model/HandOverFacet.h"
 #include "model/RailKinds.h"
 
 #include <QStringList>
@@ -195,7 +196,8 @@ std::vector<QString> bundlePeriodLabels(AppModel& model, bool sent) {
         if (labels.size() == 3) {
             break;
         }
-        const std::vector<BundleRecord> bundles = model.bundles(QString::fromStdString(period.id));
+        const std::vector<BundleRecord> bundles =
+            model.handOver().bundles(QString::fromStdString(period.id));
         if (bundles.empty()) {
             continue;
         }

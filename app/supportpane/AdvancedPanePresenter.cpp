@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "model/Format.h"
+#include "model/HandOverFacet.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -149,7 +150,7 @@ void AdvancedSettings::exportEverything() {
         return;
     }
     QPointer<AdvancedSettings> pane(this);
-    const bool started = model_->exportEverything([pane](const QString& sentence) {
+    const bool started = model_->handOver().exportEverything([pane](const QString& sentence) {
         if (!pane) {
             return;
         }

@@ -3,6 +3,7 @@
 #include "app/model/SampleModel.h"
 #include "core/Localized.h"
 #include "core/MoneyFormat.h"
+#include "model/HandOverFacet.h"
 #include "model/IncomeFacet.h"
 #include "store/Business.h"
 #include "theme/LanguageStore.h"
@@ -202,7 +203,7 @@ TEST_F(RailRowsTest, PeriodRowsListTheFourNewestWithClosedOnesAndWaitingSuppleme
     const PeriodRecord september = sample.period("2026-09-01");
     // The sample's September was closed with two supplements booked since.
     ASSERT_EQ(september.status, PeriodRecord::Status::closed);
-    ASSERT_EQ(model.pendingSupplements(QString::fromStdString(september.id)), 2);
+    ASSERT_EQ(model.handOver().pendingSupplements(QString::fromStdString(september.id)), 2);
 
     std::vector<PeriodRecord> periods{october, september};
     for (int older = 1; older <= 4; ++older) {

@@ -1,4 +1,5 @@
 #include "model/AppModel.h"
+#include "model/HandOverFacet.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -26,15 +27,15 @@ constexpr const char* childVariable = "RZ_BUNDLE_KEY_CHILD";
 
 TEST(BundleKey, follows_the_choices_and_the_entries_and_nothing_else) {
     const BundleOptions options;
-    const QString key = AppModel::bundleKey(october, options, entries);
-    EXPECT_EQ(AppModel::bundleKey(october, options, entries), key);
+    const QString key = HandOverFacet::bundleKey(october, options, entries);
+    EXPECT_EQ(HandOverFacet::bundleKey(october, options, entries), key);
 
     // What leaves the bundle's content as it is leaves the key as it is.
     BundleOptions unseen = options;
     unseen.warnBytes = 5;
     unseen.timeZone = "Africa/Casablanca";
     unseen.appVersion = "9.9";
-    EXPECT_EQ(AppModel::bundleKey(october, unseen, entries), key);
+    EXPECT_EQ(HandOverFacet::bundleKey(october, unseen, entries), key);
 
     // Each choice that changes the content, and the entries' order, count.
     const std::vector<BundleOptions> others = [&] {
@@ -48,19 +49,22 @@ TEST(BundleKey, follows_the_choices_and_the_entries_and_nothing_else) {
         return changed;
     }();
     for (std::size_t index = 0; index < others.size(); ++index) {
-        EXPECT_NE(AppModel::bundleKey(october, others[index], entries), key) << index;
+        EXPECT_NE(HandOverFacet::bundleKey(october, others[index], entries), key) << index;
     }
-    EXPECT_NE(AppModel::bundleKey(october, options, {entries[1], entries[0]}), key);
-    EXPECT_NE(AppModel::bundleKey(october, options, {entry("a", 1000), entry("b", 2001)}), key);
-    EXPECT_NE(AppModel::bundleKey(BundleScope::ofSupplement("period-2026-10"), options, entries),
+    EXPECT_NE(HandOverFacet::bundleKey(october, options, {entries[1], entries[0]}), key);
+    EXPECT_NE(HandOverFacet::bundleKey(october, options, {entry("a", 1000), entry("b", 2001)}),
               key);
+    EXPECT_NE(
+        HandOverFacet::bundleKey(BundleScope::ofSupplement("period-2026-10"), options, entries),
+        key);
 }
 
 // The key is seeded per run, so two runs of the program never agree on it.
 TEST(BundleKey, keys_differ_between_runs) {
     if (qEnvironmentVariableIsSet(childVariable)) {
-        std::printf("KEY=%s\n",
-                    AppModel::bundleKey(october, BundleOptions(), entries).toStdString().c_str());
+        std::printf(
+            "KEY=%s\n",
+            HandOverFacet::bundleKey(october, BundleOptions(), entries).toStdString().c_str());
         return;
     }
     auto run = [] {

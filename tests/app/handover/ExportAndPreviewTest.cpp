@@ -1,8 +1,9 @@
 #include "app/model/SampleModel.h"
 #include "bundle/ExportEverything.h"
+#include "core/MoneyFormat.h"
 #include "handover/CoverPreviewPages.h"
 #include "handover/HandOverPresenter.h"
-#include "core/MoneyFormat.h"
+#include "model/HandOverFacet.h"
 
 #include <QFile>
 #include <QProcess>
@@ -58,7 +59,7 @@ protected:
 
 TEST_F(HandOverExports, ACancelledPanelStartsNothing) {
     int calls = 0;
-    EXPECT_FALSE(model.exportEverything([&](const QString&) { ++calls; }));
+    EXPECT_FALSE(model.handOver().exportEverything([&](const QString&) { ++calls; }));
     EXPECT_EQ(prompts, QStringList{QStringLiteral("Export Here")});
     EXPECT_TRUE(model.busy().isEmpty());
     QTest::qWait(50);
@@ -67,7 +68,7 @@ TEST_F(HandOverExports, ACancelledPanelStartsNothing) {
     AppModel bare(sample_model::servicesIn(sample.folder.path() / "none", sample.clock));
     bare.chooseFolder = model.chooseFolder;
     exportInto = sample.folder.path();
-    EXPECT_FALSE(bare.exportEverything([&](const QString&) { ++calls; }));
+    EXPECT_FALSE(bare.handOver().exportEverything([&](const QString&) { ++calls; }));
     EXPECT_EQ(prompts.size(), 1) << "no panel without a store";
 }
 
@@ -75,7 +76,8 @@ TEST_F(HandOverExports, EverythingIsWrittenAsPlainFilesAndTheFolderIsShown) {
     exportInto = sample.folder.path() / "Exports";
     std::filesystem::create_directories(*exportInto);
     QStringList sentences;
-    ASSERT_TRUE(model.exportEverything([&](const QString& sentence) { sentences << sentence; }));
+    ASSERT_TRUE(
+        model.handOver().exportEverything([&](const QString& sentence) { sentences << sentence; }));
     EXPECT_EQ(model.busy(), QStringList{exportingEntry});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !sentences.isEmpty(); }, 120'000));
     EXPECT_TRUE(model.busy().isEmpty());
@@ -121,7 +123,7 @@ TEST_F(HandOverExports, UnreadableFilesAreCountedAndAFailedExportShowsNothing) {
     std::filesystem::remove(sample.store().url(path));
     exportInto = sample.folder.path() / "Exports";
     QString sentence;
-    ASSERT_TRUE(model.exportEverything([&](const QString& said) { sentence = said; }));
+    ASSERT_TRUE(model.handOver().exportEverything([&](const QString& said) { sentence = said; }));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !sentence.isEmpty(); }, 120'000));
     EXPECT_TRUE(sentence.endsWith(
         QStringLiteral("”. 1 file couldn't be read; README.txt lists it.")))
@@ -132,7 +134,7 @@ TEST_F(HandOverExports, UnreadableFilesAreCountedAndAFailedExportShowsNothing) {
     exportInto = sample.folder.path() / "a file";
     std::ofstream(*exportInto) << "in the way";
     sentence.clear();
-    ASSERT_TRUE(model.exportEverything([&](const QString& said) { sentence = said; }));
+    ASSERT_TRUE(model.handOver().exportEverything([&](const QString& said) { sentence = said; }));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !sentence.isEmpty(); }, 120'000));
     EXPECT_FALSE(sentence.contains(QStringLiteral("originals from"))) << sentence.toStdString();
     EXPECT_TRUE(shown.isEmpty());
@@ -141,23 +143,23 @@ TEST_F(HandOverExports, UnreadableFilesAreCountedAndAFailedExportShowsNothing) {
 
 TEST_F(HandOverExports, ThePreviewIsTheRealCoverSheetMarkedAsAPreview) {
     const BundleScope october = BundleScope::ofPeriod(periodID("2026-10-01"));
-    QSignalSpy previews(&model, &AppModel::coverPreviewChanged);
-    model.previewCoverSheet(october, QStringLiteral("October 2026"));
-    model.previewCoverSheet(october, QStringLiteral("October 2026"));
+    QSignalSpy previews(&model.handOver(), &HandOverFacet::coverPreviewChanged);
+    model.handOver().previewCoverSheet(october, QStringLiteral("October 2026"));
+    model.handOver().previewCoverSheet(october, QStringLiteral("October 2026"));
     EXPECT_EQ(model.busy(), (QStringList{previewEntry, previewEntry}));
     ASSERT_TRUE(previews.wait(120'000));
     // The first to end takes every copy of the label with it.
     EXPECT_TRUE(model.busy().isEmpty());
     ASSERT_TRUE(QTest::qWaitFor([&] { return previews.count() == 2; }, 120'000));
-    ASSERT_TRUE(model.coverPreview().has_value());
-    EXPECT_EQ(model.coverPreview()->title, QStringLiteral("October 2026"));
-    const QString firstID = model.coverPreview()->id;
+    ASSERT_TRUE(model.handOver().coverPreview().has_value());
+    EXPECT_EQ(model.handOver().coverPreview()->title, QStringLiteral("October 2026"));
+    const QString firstID = model.handOver().coverPreview()->id;
     EXPECT_FALSE(firstID.isEmpty());
 
     const QString pdf = QString::fromStdString((sample.folder.path() / "preview.pdf").string());
     QFile file(pdf);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(model.coverPreview()->pdf);
+    file.write(model.handOver().coverPreview()->pdf);
     file.close();
     EXPECT_TRUE(runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf}).has_value());
     const std::optional<QString> text =
@@ -167,7 +169,7 @@ TEST_F(HandOverExports, ThePreviewIsTheRealCoverSheetMarkedAsAPreview) {
     EXPECT_TRUE(text->contains(QStringLiteral("PREVIEW"))) << text->toStdString();
     EXPECT_TRUE(text->contains(QStringLiteral("Stone Bay"))) << text->toStdString();
     EXPECT_EQ(model.errorMessage(), QString());
-    EXPECT_TRUE(model.bundles(QString::fromStdString(periodID("2026-10-01"))).empty())
+    EXPECT_TRUE(model.handOver().bundles(QString::fromStdString(periodID("2026-10-01"))).empty())
         << "a preview builds no bundle";
 
     // The sheet's pages, and its closing.
@@ -178,33 +180,34 @@ TEST_F(HandOverExports, ThePreviewIsTheRealCoverSheetMarkedAsAPreview) {
     EXPECT_FALSE(pages.render(0, 300).isNull());
     EXPECT_TRUE(pages.render(pages.pages().size(), 300).isNull());
     pages.close();
-    EXPECT_FALSE(model.coverPreview().has_value());
+    EXPECT_FALSE(model.handOver().coverPreview().has_value());
     EXPECT_FALSE(pages.shown());
 }
 
 TEST_F(HandOverExports, APeriodWithNothingToHandOverGivesItsSentenceAndNoSheet) {
-    model.previewCoverSheet(BundleScope::ofPeriod(periodID("2026-08-01")),
-                            QStringLiteral("August 2026"));
+    model.handOver().previewCoverSheet(BundleScope::ofPeriod(periodID("2026-08-01")),
+                                       QStringLiteral("August 2026"));
     EXPECT_EQ(model.busy(), QStringList{previewEntry});
     ASSERT_TRUE(waitUntilIdle());
     QTest::qWait(0);
     EXPECT_EQ(model.errorMessage(),
               QStringLiteral("August 2026 has nothing to hand over yet: approve some documents "
                              "first."));
-    EXPECT_FALSE(model.coverPreview().has_value());
+    EXPECT_FALSE(model.handOver().coverPreview().has_value());
 
     AppModel bare(sample_model::servicesIn(sample.folder.path() / "none", sample.clock));
-    bare.previewCoverSheet(BundleScope::ofPeriod(periodID("2026-10-01")), QStringLiteral("x"));
+    bare.handOver().previewCoverSheet(BundleScope::ofPeriod(periodID("2026-10-01")),
+                                      QStringLiteral("x"));
     EXPECT_TRUE(bare.busy().isEmpty());
     QTest::qWait(50);
-    EXPECT_FALSE(bare.coverPreview().has_value());
+    EXPECT_FALSE(bare.handOver().coverPreview().has_value());
     EXPECT_EQ(bare.errorMessage(), QString());
 }
 
 TEST(CoverPreviewPagesWithoutAPdf, BytesThatAreNoPdfGiveNoPagesButStillShow) {
     SampleModel sample;
-    sample.model.setCoverPreview(CoverPreview{QStringLiteral("id"), QStringLiteral("T"),
-                                              QByteArray("not a pdf")});
+    sample.model.handOver().setCoverPreview(
+        CoverPreview{QStringLiteral("id"), QStringLiteral("T"), QByteArray("not a pdf")});
     CoverPreviewPages pages;
     pages.setModel(&sample.model);
     EXPECT_TRUE(pages.shown());
@@ -229,16 +232,16 @@ TEST_F(HandOverExports, TheMailTheScreenAndTheCoverSheetOfOneBundleAgree) {
     ASSERT_TRUE(waitUntilIdle());
     ASSERT_TRUE(QTest::qWaitFor([&] { return model.emailDraft().has_value(); }, 60'000));
     screen.refresh();
-    ASSERT_TRUE(model.lastBundle().has_value());
+    ASSERT_TRUE(model.handOver().lastBundle().has_value());
     const std::string mail = model.emailDraft()->body;
 
     const std::filesystem::path pdf = sample.folder.path() / "cover-sheet.pdf";
-    const std::optional<QString> zipped = runTool(
-        QStringLiteral("sh"),
-        {QStringLiteral("-c"),
-         QStringLiteral("unzip -p \"$1\" cover-sheet.pdf > \"$2\""), QStringLiteral("sh"),
-         QString::fromStdString(model.lastBundle()->files.front().string()),
-         QString::fromStdString(pdf.string())});
+    const std::optional<QString> zipped =
+        runTool(QStringLiteral("sh"),
+                {QStringLiteral("-c"), QStringLiteral("unzip -p \"$1\" cover-sheet.pdf > \"$2\""),
+                 QStringLiteral("sh"),
+                 QString::fromStdString(model.handOver().lastBundle()->files.front().string()),
+                 QString::fromStdString(pdf.string())});
     ASSERT_TRUE(zipped.has_value());
     const std::optional<QString> read =
         runTool(QStringLiteral("pdftotext"),
@@ -288,7 +291,7 @@ TEST_F(HandOverExports, TheMailTheScreenAndTheCoverSheetOfOneBundleAgree) {
     EXPECT_FALSE(screen.footnote().contains(QStringLiteral("Al-Maghrib")));
 
     // The same signature state: not signed, and the mail promises no signature.
-    EXPECT_FALSE(coverSheetSigned(*model.lastBundle()));
+    EXPECT_FALSE(coverSheetSigned(*model.handOver().lastBundle()));
     EXPECT_TRUE(cover.contains(QStringLiteral("Not signed"))) << cover.toStdString();
     EXPECT_EQ(mail.find("signature"), std::string::npos) << mail;
     EXPECT_NE(mail.find("lists each file's SHA-256 so you can verify nothing changed"),

@@ -1,6 +1,8 @@
+#include "handover/HandOverPresenter.h"
+
 #include "app/model/SampleModel.h"
 #include "core/Localized.h"
-#include "handover/HandOverPresenter.h"
+#include "model/HandOverFacet.h"
 #include "support/TemporaryFolder.h"
 
 #include <QCoreApplication>
@@ -48,15 +50,15 @@ TEST_F(HandOverScreenReads, ABuildStillMatchesUntilAChoiceChangesAndAgainWhenItI
     presenter.save(); // builds for the current choices; no folder is asked for here
     ASSERT_TRUE(waitUntilIdle());
     presenter.refresh();
-    ASSERT_TRUE(model.lastBundle().has_value());
+    ASSERT_TRUE(model.handOver().lastBundle().has_value());
     EXPECT_TRUE(presenter.built());
     EXPECT_TRUE(presenter.bundleDetail().endsWith(QStringLiteral(".zip")));
     // The sample's bundle fits in one part: splitting would change nothing.
     EXPECT_FALSE(presenter.canSplit());
-    const int builds = model.lastBundle()->files.size();
+    const int builds = model.handOver().lastBundle()->files.size();
     presenter.splitIntoParts();
     EXPECT_TRUE(model.busy().isEmpty());
-    EXPECT_EQ(int(model.lastBundle()->files.size()), builds);
+    EXPECT_EQ(int(model.handOver().lastBundle()->files.size()), builds);
 
     presenter.setOption(QStringLiteral("xlsx"), false);
     presenter.refresh();
@@ -74,7 +76,7 @@ TEST_F(HandOverScreenReads, ABuildStillMatchesUntilAChoiceChangesAndAgainWhenItI
     EXPECT_TRUE(presenter.built());
 
     // A supplement built from the pane is never shown as the bundle.
-    model.setLastBundleKey(QString());
+    model.handOver().setLastBundleKey(QString());
     presenter.refresh();
     EXPECT_FALSE(presenter.built());
 }
@@ -128,7 +130,7 @@ TEST_F(HandOverScreenReads, AFailedBuildKeepsTheReadyStateAndSaysWhy) {
     ASSERT_TRUE(waitUntilIdle());
     presenter.refresh();
     EXPECT_FALSE(model.errorMessage().isEmpty());
-    EXPECT_FALSE(model.lastBundle().has_value());
+    EXPECT_FALSE(model.handOver().lastBundle().has_value());
     EXPECT_FALSE(presenter.built());
     // Nothing half-written is left beside it.
     EXPECT_EQ(listing(), before);
@@ -138,9 +140,9 @@ TEST_F(HandOverScreenReads, TheCoverSheetRowIsLockedOnAndAllOriginalsFollowsEver
     const QVariantMap cover = option(QStringLiteral("cover"));
     EXPECT_TRUE(cover.value(QStringLiteral("locked")).toBool());
     EXPECT_TRUE(cover.value(QStringLiteral("checked")).toBool());
-    const BundleOptions before = model.bundleOptions();
+    const BundleOptions before = model.handOver().bundleOptions();
     presenter.setOption(QStringLiteral("cover"), false);
-    EXPECT_EQ(model.bundleOptions().includeXLSX, before.includeXLSX);
+    EXPECT_EQ(model.handOver().bundleOptions().includeXLSX, before.includeXLSX);
     EXPECT_FALSE(option(QStringLiteral("eInvoices")).value(QStringLiteral("rule")).toBool());
 
     // A second file of one entry brings the row; clearing the originals hides it.
@@ -149,8 +151,8 @@ TEST_F(HandOverScreenReads, TheCoverSheetRowIsLockedOnAndAllOriginalsFollowsEver
                "original_path) VALUES (?, 'folder', '2026-10-03T09:00:00Z', 'x', 'scan.jpg'), "
                "(?, 'folder', '2026-10-03T09:00:00Z', 'y', 'scan2.jpg')",
                {doc, doc});
-    EXPECT_EQ(model.entriesWithOtherOriginals({doc, sample.dated("2026-10-03")}), 1);
-    EXPECT_EQ(model.entriesWithOtherOriginals({}), 0);
+    EXPECT_EQ(model.handOver().entriesWithOtherOriginals({doc, sample.dated("2026-10-03")}), 1);
+    EXPECT_EQ(model.handOver().entriesWithOtherOriginals({}), 0);
     presenter.refresh();
     EXPECT_TRUE(option(QStringLiteral("allOriginals"))
                     .value(QStringLiteral("note"))

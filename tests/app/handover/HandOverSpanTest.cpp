@@ -1,5 +1,6 @@
 #include "app/model/SampleModel.h"
 #include "handover/HandOverTexts.h"
+#include "model/HandOverFacet.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -64,9 +65,9 @@ TEST_F(HandOverSpans, EachSpanHandsOverItsScopeCountedFromTheFiscalYear) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fiscalYearFrom(c.fiscalStart);
-        model.setHandOverSpan(c.span);
-        model.setCustomSpan(c.custom);
-        const BundleScope scope = model.handOverScope(c.period);
+        model.handOver().setHandOverSpan(c.span);
+        model.handOver().setCustomSpan(c.custom);
+        const BundleScope scope = model.handOver().handOverScope(c.period);
         if (std::string(c.start).empty()) {
             EXPECT_EQ(scope.kind, BundleScope::Kind::period);
             EXPECT_EQ(scope.periodId, c.period.id);
@@ -83,60 +84,60 @@ TEST_F(HandOverSpans, WithoutABusinessEverySpanHandsOverThePeriodAlone) {
     const PeriodRecord march = periodOf(PeriodRecord::Kind::month, "2025-03-01", "2025-03-31");
     model.setEntity(std::nullopt);
     for (const HandOverSpanKind kind : HandOverTexts::spanKinds()) {
-        model.setHandOverSpan(kind);
-        const BundleScope scope = model.handOverScope(march);
+        model.handOver().setHandOverSpan(kind);
+        const BundleScope scope = model.handOver().handOverScope(march);
         EXPECT_EQ(scope.kind, BundleScope::Kind::period);
         EXPECT_EQ(scope.periodId, march.id);
     }
     // The first custom choice takes the period's own months.
-    model.chooseSpan(HandOverSpanKind::custom, march);
-    EXPECT_EQ(model.customSpan(), (DayRange{day("2025-03-01"), day("2025-03-01")}));
+    model.handOver().chooseSpan(HandOverSpanKind::custom, march);
+    EXPECT_EQ(model.handOver().customSpan(), (DayRange{day("2025-03-01"), day("2025-03-01")}));
 }
 
 TEST_F(HandOverSpans, TheFirstCustomChoiceSeedsTheQuarterAndLaterOnesKeepTheRange) {
     fiscalYearFrom(1);
     const PeriodRecord may = periodOf(PeriodRecord::Kind::month, "2025-05-01", "2025-05-31");
-    model.chooseSpan(HandOverSpanKind::custom, may);
-    EXPECT_EQ(model.handOverSpan(), HandOverSpanKind::custom);
-    ASSERT_EQ(model.customSpan(), (DayRange{day("2025-04-01"), day("2025-06-01")}));
-    const BundleScope scope = model.handOverScope(may);
+    model.handOver().chooseSpan(HandOverSpanKind::custom, may);
+    EXPECT_EQ(model.handOver().handOverSpan(), HandOverSpanKind::custom);
+    ASSERT_EQ(model.handOver().customSpan(), (DayRange{day("2025-04-01"), day("2025-06-01")}));
+    const BundleScope scope = model.handOver().handOverScope(may);
     ASSERT_TRUE(scope.span.has_value());
     EXPECT_EQ(scope.span->end, day("2025-06-30"));
 
     // Moved, left and chosen again around another period: the moved range.
-    model.pickCustomMonth(true, day("2025-05-01"), *model.customSpan());
-    model.chooseSpan(HandOverSpanKind::month, may);
+    model.handOver().pickCustomMonth(true, day("2025-05-01"), *model.handOver().customSpan());
+    model.handOver().chooseSpan(HandOverSpanKind::month, may);
     const PeriodRecord october = periodOf(PeriodRecord::Kind::month, "2025-10-01", "2025-10-31");
-    model.chooseSpan(HandOverSpanKind::custom, october);
-    EXPECT_EQ(model.customSpan(), (DayRange{day("2025-05-01"), day("2025-06-01")}));
+    model.handOver().chooseSpan(HandOverSpanKind::custom, october);
+    EXPECT_EQ(model.handOver().customSpan(), (DayRange{day("2025-05-01"), day("2025-06-01")}));
 
     // The current kind again writes nothing.
-    QSignalSpy spans(&model, &AppModel::handOverSpanChanged);
-    QSignalSpy ranges(&model, &AppModel::customSpanChanged);
-    model.chooseSpan(HandOverSpanKind::custom, october);
+    QSignalSpy spans(&model.handOver(), &HandOverFacet::handOverSpanChanged);
+    QSignalSpy ranges(&model.handOver(), &HandOverFacet::customSpanChanged);
+    model.handOver().chooseSpan(HandOverSpanKind::custom, october);
     EXPECT_EQ(spans.count(), 0);
     EXPECT_EQ(ranges.count(), 0);
 }
 
 TEST_F(HandOverSpans, APickPastTheOtherEndDragsItAlong) {
     const DayRange shown{day("2025-03-01"), day("2025-05-01")};
-    model.pickCustomMonth(true, day("2025-07-01"), shown);
-    EXPECT_EQ(model.customSpan(), (DayRange{day("2025-07-01"), day("2025-07-01")}));
-    model.pickCustomMonth(false, day("2025-01-01"), shown);
-    EXPECT_EQ(model.customSpan(), (DayRange{day("2025-01-01"), day("2025-01-01")}));
-    model.pickCustomMonth(false, day("2025-04-01"), shown);
-    EXPECT_EQ(model.customSpan(), (DayRange{day("2025-03-01"), day("2025-04-01")}));
+    model.handOver().pickCustomMonth(true, day("2025-07-01"), shown);
+    EXPECT_EQ(model.handOver().customSpan(), (DayRange{day("2025-07-01"), day("2025-07-01")}));
+    model.handOver().pickCustomMonth(false, day("2025-01-01"), shown);
+    EXPECT_EQ(model.handOver().customSpan(), (DayRange{day("2025-01-01"), day("2025-01-01")}));
+    model.handOver().pickCustomMonth(false, day("2025-04-01"), shown);
+    EXPECT_EQ(model.handOver().customSpan(), (DayRange{day("2025-03-01"), day("2025-04-01")}));
 }
 
 TEST_F(HandOverSpans, TheMonthsOfferedCoverEveryPeriodAndTheRangesEnds) {
     model.setPeriods({periodOf(PeriodRecord::Kind::month, "2026-10-01", "2026-10-31"),
                       periodOf(PeriodRecord::Kind::quarter, "2026-07-01", "2026-09-30"),
                       periodOf(PeriodRecord::Kind::month, "2026-09-01", "2026-09-30")});
-    model.setCustomSpan(DayRange{day("2025-01-01"), day("2026-09-01")});
+    model.handOver().setCustomSpan(DayRange{day("2025-01-01"), day("2026-09-01")});
     const std::vector<LocalDate> expected = {day("2025-01-01"), day("2026-07-01"),
                                              day("2026-08-01"), day("2026-09-01"),
                                              day("2026-10-01")};
-    EXPECT_EQ(model.handOverMonths(), expected);
+    EXPECT_EQ(model.handOver().handOverMonths(), expected);
 }
 
 TEST_F(HandOverSpans, ThePeriodShownIsTheSelectedOneElseTheNewestOpenOne) {
@@ -145,12 +146,12 @@ TEST_F(HandOverSpans, ThePeriodShownIsTheSelectedOneElseTheNewestOpenOne) {
     const PeriodRecord open = periodOf(PeriodRecord::Kind::month, "2026-09-01", "2026-09-30");
     model.setPeriods({closed, open});
     model.setSelectedPeriodID(QString::fromStdString(closed.id));
-    EXPECT_EQ(model.handOverPeriod()->id, closed.id);
+    EXPECT_EQ(model.handOver().handOverPeriod()->id, closed.id);
     model.setSelectedPeriodID(QStringLiteral("gone"));
-    EXPECT_EQ(model.handOverPeriod()->id, open.id);
+    EXPECT_EQ(model.handOver().handOverPeriod()->id, open.id);
     model.setPeriods({closed});
     model.setSelectedPeriodID(QString());
-    EXPECT_FALSE(model.handOverPeriod().has_value());
+    EXPECT_FALSE(model.handOver().handOverPeriod().has_value());
 }
 
 TEST(HandOverSpanKinds, OnlyTheFourLowerCaseRawTextsNameAKind) {

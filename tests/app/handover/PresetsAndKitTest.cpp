@@ -1,6 +1,7 @@
 #include "app/model/SampleModel.h"
 #include "export/AccountantKit.h"
 #include "handover/PresetChoice.h"
+#include "model/HandOverFacet.h"
 
 #include <QProcess>
 #include <QTest>
@@ -30,7 +31,7 @@ protected:
     }
     std::vector<std::string> presetNames() {
         std::vector<std::string> names;
-        for (const NamedPreset& preset : model.namedPresets()) {
+        for (const NamedPreset& preset : model.handOver().namedPresets()) {
             names.push_back(preset.name);
         }
         return names;
@@ -47,29 +48,29 @@ TEST_F(HandOverPresets, ChoosingLooksAtNamedPresetsFirstThenTheBuiltIns) {
     const NamedPreset split = stored("Anfa monthly", 25);
     const NamedPreset whole = stored("Anfa whole", std::nullopt);
 
-    model.choosePreset(QString::fromStdString(split.id));
-    BundleOptions options = model.bundleOptions();
+    model.handOver().choosePreset(QString::fromStdString(split.id));
+    BundleOptions options = model.handOver().bundleOptions();
     EXPECT_EQ(options.preset.id, "uk");
     EXPECT_FALSE(options.includeXLSX);
     EXPECT_FALSE(options.includeEInvoices);
     EXPECT_EQ(options.splitBytes, std::optional<std::int64_t>(25'000'000));
     EXPECT_EQ(options.namedPreset, std::make_optional(std::make_pair(split.id, split.name)));
 
-    model.choosePreset(QString::fromStdString(whole.id));
-    EXPECT_EQ(model.bundleOptions().splitBytes, std::nullopt);
+    model.handOver().choosePreset(QString::fromStdString(whole.id));
+    EXPECT_EQ(model.handOver().bundleOptions().splitBytes, std::nullopt);
 
     // A built-in replaces the format only; the switches stay as they were.
-    model.choosePreset(QString::fromStdString(split.id));
-    model.choosePreset(QStringLiteral("ma"));
-    options = model.bundleOptions();
+    model.handOver().choosePreset(QString::fromStdString(split.id));
+    model.handOver().choosePreset(QStringLiteral("ma"));
+    options = model.handOver().bundleOptions();
     EXPECT_EQ(options.preset.id, "ma");
     EXPECT_EQ(options.namedPreset, std::nullopt);
     EXPECT_FALSE(options.includeXLSX);
     EXPECT_EQ(options.splitBytes, std::optional<std::int64_t>(25'000'000));
 
-    model.choosePreset(QStringLiteral("no-such-preset"));
-    EXPECT_EQ(model.bundleOptions().preset.id, "ma");
-    EXPECT_EQ(model.bundleOptions().splitBytes, std::optional<std::int64_t>(25'000'000));
+    model.handOver().choosePreset(QStringLiteral("no-such-preset"));
+    EXPECT_EQ(model.handOver().bundleOptions().preset.id, "ma");
+    EXPECT_EQ(model.handOver().bundleOptions().splitBytes, std::optional<std::int64_t>(25'000'000));
 }
 
 TEST_F(HandOverPresets, SavingTrimsTheNameReplacesASameNamedPresetAndClampsThePartSize) {
@@ -80,31 +81,32 @@ TEST_F(HandOverPresets, SavingTrimsTheNameReplacesASameNamedPresetAndClampsThePa
     std::optional<std::string> firstID;
     for (const Case& c : {Case{5'000'000, 10'000'000}, Case{300'000'000, 200'000'000},
                           Case{std::nullopt, std::nullopt}}) {
-        BundleOptions options = model.bundleOptions();
+        BundleOptions options = model.handOver().bundleOptions();
         options.splitBytes = c.splitBytes;
         options.preset = ExportPreset::frFECLike();
-        model.setBundleOptions(options);
-        EXPECT_EQ(model.savePreset(QStringLiteral("  Cabinet Anfa \t")), std::nullopt);
+        model.handOver().setBundleOptions(options);
+        EXPECT_EQ(model.handOver().savePreset(QStringLiteral("  Cabinet Anfa \t")), std::nullopt);
         ASSERT_EQ(presetNames(), std::vector<std::string>{"Cabinet Anfa"});
-        const NamedPreset saved = model.namedPresets().front();
+        const NamedPreset saved = model.handOver().namedPresets().front();
         // Saved again under the same name, the preset keeps its id.
         EXPECT_EQ(saved.id, firstID.value_or(saved.id));
         firstID = saved.id;
-        EXPECT_EQ(model.bundleOptions().namedPreset,
+        EXPECT_EQ(model.handOver().bundleOptions().namedPreset,
                   std::make_optional(std::make_pair(saved.id, std::string("Cabinet Anfa"))));
         EXPECT_EQ(saved.options.format.id, "fr-fec-like");
 
-        model.choosePreset(QStringLiteral("generic"));
-        model.choosePreset(QString::fromStdString(saved.id));
-        EXPECT_EQ(model.bundleOptions().splitBytes, c.chosenAgain);
+        model.handOver().choosePreset(QStringLiteral("generic"));
+        model.handOver().choosePreset(QString::fromStdString(saved.id));
+        EXPECT_EQ(model.handOver().bundleOptions().splitBytes, c.chosenAgain);
     }
 }
 
 TEST_F(HandOverPresets, ANameOfSpacesIsRefusedAndChangesNothing) {
-    const BundleOptions before = model.bundleOptions();
-    EXPECT_EQ(model.savePreset(QStringLiteral("   ")), QStringLiteral("Give the preset a name."));
-    EXPECT_TRUE(model.namedPresets().empty());
-    EXPECT_EQ(model.bundleOptions().namedPreset, before.namedPreset);
+    const BundleOptions before = model.handOver().bundleOptions();
+    EXPECT_EQ(model.handOver().savePreset(QStringLiteral("   ")),
+              QStringLiteral("Give the preset a name."));
+    EXPECT_TRUE(model.handOver().namedPresets().empty());
+    EXPECT_EQ(model.handOver().bundleOptions().namedPreset, before.namedPreset);
 }
 
 TEST_F(HandOverPresets, DeletingThePresetInUseKeepsItsChoicesAndMovesTheDefault) {
@@ -112,20 +114,20 @@ TEST_F(HandOverPresets, DeletingThePresetInUseKeepsItsChoicesAndMovesTheDefault)
     const NamedPreset other = stored("Other", std::nullopt);
     ExportPresets(sample.store()).makeDefault(inUse.id, model.entity()->id, StonebayOctober::now());
     model.setSettings(AppSettings::load(sample.store()));
-    model.choosePreset(QString::fromStdString(inUse.id));
+    model.handOver().choosePreset(QString::fromStdString(inUse.id));
 
-    EXPECT_EQ(model.deletePreset(QString::fromStdString(other.id)), std::nullopt);
-    EXPECT_EQ(model.bundleOptions().namedPreset,
+    EXPECT_EQ(model.handOver().deletePreset(QString::fromStdString(other.id)), std::nullopt);
+    EXPECT_EQ(model.handOver().bundleOptions().namedPreset,
               std::make_optional(std::make_pair(inUse.id, inUse.name)));
 
-    EXPECT_EQ(model.deletePreset(QString::fromStdString(inUse.id)), std::nullopt);
-    EXPECT_EQ(model.bundleOptions().namedPreset, std::nullopt);
-    EXPECT_EQ(model.bundleOptions().preset.id, "uk");
-    EXPECT_EQ(model.bundleOptions().splitBytes, std::optional<std::int64_t>(40'000'000));
+    EXPECT_EQ(model.handOver().deletePreset(QString::fromStdString(inUse.id)), std::nullopt);
+    EXPECT_EQ(model.handOver().bundleOptions().namedPreset, std::nullopt);
+    EXPECT_EQ(model.handOver().bundleOptions().preset.id, "uk");
+    EXPECT_EQ(model.handOver().bundleOptions().splitBytes, std::optional<std::int64_t>(40'000'000));
     EXPECT_EQ(defaultPreset(), "uk");
-    EXPECT_TRUE(model.namedPresets().empty());
+    EXPECT_TRUE(model.handOver().namedPresets().empty());
 
-    EXPECT_EQ(model.deletePreset(QString::fromStdString(inUse.id)),
+    EXPECT_EQ(model.handOver().deletePreset(QString::fromStdString(inUse.id)),
               QStringLiteral("That preset was deleted."));
 }
 
@@ -134,8 +136,8 @@ TEST_F(HandOverPresets, AnArchivedBusinessRefusesButAReceivedCopyMayChangePreset
     sample.sql("UPDATE entity SET archived = 1");
     model.reload();
     for (const std::optional<QString>& refusal :
-         {model.savePreset(QStringLiteral("New")),
-          model.deletePreset(QString::fromStdString(kept.id))}) {
+         {model.handOver().savePreset(QStringLiteral("New")),
+          model.handOver().deletePreset(QString::fromStdString(kept.id))}) {
         ASSERT_TRUE(refusal.has_value());
         EXPECT_TRUE(refusal->endsWith(QString::fromUtf8(" is archived, so it's read-only. Unarchive it in Settings › Business to change it.")))
             << refusal->toStdString();
@@ -144,17 +146,18 @@ TEST_F(HandOverPresets, AnArchivedBusinessRefusesButAReceivedCopyMayChangePreset
 
     model.setBundleCopy(
         BundleCopyInfo{"bundle.zip", "00", StonebayOctober::now(), "Stone Bay", "October 2026"});
-    EXPECT_EQ(model.savePreset(QStringLiteral("New")), std::nullopt);
-    EXPECT_EQ(model.deletePreset(QString::fromStdString(kept.id)), std::nullopt);
+    EXPECT_EQ(model.handOver().savePreset(QStringLiteral("New")), std::nullopt);
+    EXPECT_EQ(model.handOver().deletePreset(QString::fromStdString(kept.id)), std::nullopt);
     EXPECT_EQ(presetNames(), std::vector<std::string>{"New"});
 }
 
 TEST_F(HandOverPresets, WithoutAStoreNothingIsListedOrSaved) {
     AppModel bare(sample_model::servicesIn(sample.folder.path() / "none", sample.clock));
-    EXPECT_TRUE(bare.namedPresets().empty());
-    EXPECT_EQ(bare.savePreset(QStringLiteral("A")), QStringLiteral("No store is open."));
-    EXPECT_EQ(bare.deletePreset(QStringLiteral("x")), QStringLiteral("No store is open."));
-    EXPECT_EQ(bare.importAccountantKit(), QStringLiteral("No store is open."));
+    EXPECT_TRUE(bare.handOver().namedPresets().empty());
+    EXPECT_EQ(bare.handOver().savePreset(QStringLiteral("A")), QStringLiteral("No store is open."));
+    EXPECT_EQ(bare.handOver().deletePreset(QStringLiteral("x")),
+              QStringLiteral("No store is open."));
+    EXPECT_EQ(bare.handOver().importAccountantKit(), QStringLiteral("No store is open."));
 }
 
 TEST_F(HandOverPresets, ThePickerOffersTheBuiltInsThenTheNamedPresetsAndFollowsTheChoice) {
@@ -198,11 +201,11 @@ QString toolOutput(const QString& program, const QStringList& arguments) {
 class AccountantKits : public HandOverPresets {
 protected:
     AccountantKits() {
-        model.chooseKitSavePlace = [this](const QString& suggested) {
+        model.handOver().chooseKitSavePlace = [this](const QString& suggested) {
             suggestions << suggested;
             return savePlace;
         };
-        model.chooseKitFile = [this] { return openedKit; };
+        model.handOver().chooseKitFile = [this] { return openedKit; };
         model.showSavedFile = [this](const QString& path) { shown << path; };
     }
 
@@ -273,8 +276,8 @@ TEST_F(AccountantKits, TheKitIsNamedForTheAccountantOrTheBusinessAndCarriesThePr
         shown.clear();
         model.setProfile(c.profile);
         model.setAccountant(c.accountant);
-        model.choosePreset(QString::fromStdString(*c.preset));
-        model.saveAccountantKit();
+        model.handOver().choosePreset(QString::fromStdString(*c.preset));
+        model.handOver().saveAccountantKit();
         EXPECT_EQ(suggestions, QStringList{QString::fromStdString(AccountantKit::fileName(c.madeFor))});
         EXPECT_EQ(shown, QStringList{QString::fromStdString(savePlace->string())});
 
@@ -295,13 +298,13 @@ TEST_F(AccountantKits, TheKitIsNamedForTheAccountantOrTheBusinessAndCarriesThePr
     std::filesystem::remove(*savePlace);
     shown.clear();
     savePlace.reset();
-    model.saveAccountantKit();
+    model.handOver().saveAccountantKit();
     EXPECT_TRUE(shown.isEmpty());
 }
 
 TEST_F(AccountantKits, AKitThatCannotBeWrittenSaysSo) {
     savePlace = sample.folder.path() / "no such folder" / "kit.zip";
-    model.saveAccountantKit();
+    model.handOver().saveAccountantKit();
     EXPECT_TRUE(model.errorMessage().startsWith(QStringLiteral("The accountant kit couldn't be written")))
         << model.errorMessage().toStdString();
     EXPECT_TRUE(shown.isEmpty());
@@ -320,39 +323,43 @@ TEST_F(AccountantKits, ImportingSetsCodesMakesThePresetTheDefaultAndNamesWhatFou
                             {"accountant_code", "6252"}},
                            {{"name", "Gifts"}, {"kind", "expense"}, {"accountant_code", "6238"}}}),
                     nlohmann::json(preset));
-    EXPECT_EQ(model.importAccountantKit(),
-              QStringLiteral("Codes set on 2 categories. \"Fiduciaire Anfa\" is now the preset Hand "
-                             "to accountant starts with. No category here for: Travel / Trains, "
-                             "Gifts. Add them and import again, or set their codes by hand."));
+    EXPECT_EQ(
+        model.handOver().importAccountantKit(),
+        QStringLiteral("Codes set on 2 categories. \"Fiduciaire Anfa\" is now the preset Hand "
+                       "to accountant starts with. No category here for: Travel / Trains, "
+                       "Gifts. Add them and import again, or set their codes by hand."));
     EXPECT_EQ(code("Travel"), std::optional<std::string>("6251"));
     EXPECT_EQ(code("Meals"), std::optional<std::string>("6257"));
-    ASSERT_TRUE(model.bundleOptions().namedPreset.has_value());
-    EXPECT_EQ(model.bundleOptions().namedPreset->second, "Fiduciaire Anfa");
-    EXPECT_EQ(defaultPreset(), model.bundleOptions().namedPreset->first);
-    EXPECT_EQ(model.bundleOptions().preset.id, "ma");
-    EXPECT_EQ(model.bundleOptions().splitBytes, std::optional<std::int64_t>(30'000'000));
+    ASSERT_TRUE(model.handOver().bundleOptions().namedPreset.has_value());
+    EXPECT_EQ(model.handOver().bundleOptions().namedPreset->second, "Fiduciaire Anfa");
+    EXPECT_EQ(defaultPreset(), model.handOver().bundleOptions().namedPreset->first);
+    EXPECT_EQ(model.handOver().bundleOptions().preset.id, "ma");
+    EXPECT_EQ(model.handOver().bundleOptions().splitBytes, std::optional<std::int64_t>(30'000'000));
 
     // The same codes again, without a preset: nothing set, the default stays.
     const std::string before = defaultPreset();
     openedKit = kit("codes", chart({{{"name", "Travel"}, {"kind", "expense"},
                                      {"accountant_code", "6251"}}}),
                     std::nullopt);
-    EXPECT_EQ(model.importAccountantKit(), QStringLiteral("Codes set on 0 categories."));
+    EXPECT_EQ(model.handOver().importAccountantKit(), QStringLiteral("Codes set on 0 categories."));
     EXPECT_EQ(defaultPreset(), before);
 }
 
 TEST_F(AccountantKits, ImportRefusalsAreTheirOwnSentences) {
-    EXPECT_EQ(model.importAccountantKit(), std::nullopt) << "a cancelled panel says nothing";
+    EXPECT_EQ(model.handOver().importAccountantKit(), std::nullopt)
+        << "a cancelled panel says nothing";
 
     openedKit = kit("readme", std::nullopt, std::nullopt);
-    EXPECT_EQ(model.importAccountantKit(),
-              QStringLiteral("This isn't an accountant kit: it has no categories.json or preset.json."));
+    EXPECT_EQ(
+        model.handOver().importAccountantKit(),
+        QStringLiteral("This isn't an accountant kit: it has no categories.json or preset.json."));
     openedKit = kit("newer", chart(nlohmann::json::array(), 2), std::nullopt);
-    EXPECT_EQ(model.importAccountantKit(),
-              QStringLiteral("This kit was made with a newer Rizozazez Zudur. Update to import it."));
+    EXPECT_EQ(
+        model.handOver().importAccountantKit(),
+        QStringLiteral("This kit was made with a newer Rizozazez Zudur. Update to import it."));
     openedKit = sample.folder.path() / "notes.zip";
     std::ofstream(*openedKit) << "not a zip at all";
-    const std::optional<QString> unreadable = model.importAccountantKit();
+    const std::optional<QString> unreadable = model.handOver().importAccountantKit();
     ASSERT_TRUE(unreadable.has_value());
     EXPECT_FALSE(unreadable->isEmpty());
 
@@ -361,7 +368,7 @@ TEST_F(AccountantKits, ImportRefusalsAreTheirOwnSentences) {
                     std::nullopt);
     sample.sql("UPDATE entity SET archived = 1");
     model.reload();
-    const std::optional<QString> archived = model.importAccountantKit();
+    const std::optional<QString> archived = model.handOver().importAccountantKit();
     ASSERT_TRUE(archived.has_value());
     EXPECT_TRUE(archived->endsWith(QString::fromUtf8(" is archived, so it's read-only. Unarchive it in Settings › Business to change it.")));
     EXPECT_EQ(code("Travel"), std::nullopt);

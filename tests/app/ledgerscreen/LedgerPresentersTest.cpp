@@ -1,6 +1,8 @@
+#include "ledgerscreen/LedgerPresenters.h"
+
 #include "app/model/SampleModel.h"
 #include "income/RateBook.h"
-#include "ledgerscreen/LedgerPresenters.h"
+#include "model/HandOverFacet.h"
 #include "model/LedgerReads.h"
 #include "theme/LanguageStore.h"
 
@@ -227,7 +229,7 @@ TEST_F(LedgerPresenters, TheLightReadsAgreeWithTheLedgersFullReads) {
         EXPECT_EQ(held.regular, std::count_if(entries.begin(), entries.end(), [](const auto& e) {
                       return e.ledgerNo->find("-S") == std::string::npos;
                   }));
-        EXPECT_EQ(held.pendingSupplements, model.pendingSupplements(id));
+        EXPECT_EQ(held.pendingSupplements, model.handOver().pendingSupplements(id));
     }
     EXPECT_FALSE(readLedgerFigures(sample.store(), "no such period").totals.has_value());
 }

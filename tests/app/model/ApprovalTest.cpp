@@ -1,5 +1,6 @@
 #include "SampleModel.h"
 #include "income/Income.h"
+#include "model/HandOverFacet.h"
 #include "records/EventRecord.h"
 
 #include <QCoreApplication>
@@ -81,7 +82,7 @@ TEST_F(SampleApproval, ALateDocumentAsksFirstThenBooksAsASupplement) {
     model.reload();
     const std::vector<std::string> before = sample.queueIDs();
     const QString september = q(sample.period("2026-09-01").id);
-    const std::int64_t waiting = model.pendingSupplements(september);
+    const std::int64_t waiting = model.handOver().pendingSupplements(september);
 
     model.approve(q(cafe));
     ASSERT_TRUE(model.latePrompt().has_value());
@@ -95,7 +96,7 @@ TEST_F(SampleApproval, ALateDocumentAsksFirstThenBooksAsASupplement) {
     const std::string number = sample.document(cafe).ledgerNo.value_or("");
     EXPECT_NE(number.find("2026-09-S"), std::string::npos) << number;
     EXPECT_EQ(model.toast(), q("Approved as " + number));
-    EXPECT_EQ(model.pendingSupplements(september), waiting + 1);
+    EXPECT_EQ(model.handOver().pendingSupplements(september), waiting + 1);
 }
 
 // Counting a vendor's clean approvals reads all its documents: the offer is

@@ -1,5 +1,6 @@
 #include "SampleModel.h"
 #include "app/signsheets/CertificateFiles.h"
+#include "model/HandOverFacet.h"
 #include "sign/DER.h"
 #include "sign/PAdES.h"
 #include "sign/PAdESReport.h"
@@ -121,7 +122,8 @@ TEST_F(CertificatesModel, ASelfMadeCertificateBecomesTheDefault) {
     ASSERT_TRUE(made.has_value());
     EXPECT_EQ(made->kind, CertificateRecord::Kind::self);
     EXPECT_TRUE(keys->load(made->id).has_value());
-    EXPECT_EQ(model.signerName(), QString::fromStdString(made->subject.value_or(made->label)));
+    EXPECT_EQ(model.handOver().signerName(),
+              QString::fromStdString(made->subject.value_or(made->label)));
 }
 
 // Keys kept in memory, counting how often they are asked for.
@@ -150,14 +152,14 @@ TEST_F(CertificatesModel, TheSignerIsNamedFromTheRecordWithoutAskingTheKeyring) 
     model.signingKeys = counted;
     const CertificateRecord made = *model.defaultCertificate();
     ASSERT_TRUE(made.subject);
-    EXPECT_EQ(model.signerName(), QString::fromStdString(*made.subject));
-    EXPECT_EQ(model.signerName(), QString::fromStdString(*made.subject));
+    EXPECT_EQ(model.handOver().signerName(), QString::fromStdString(*made.subject));
+    EXPECT_EQ(model.handOver().signerName(), QString::fromStdString(*made.subject));
     EXPECT_LE(counted->loads, 1);
 
     sample.store().writer().write([&](Connection& c) {
         c.execute("UPDATE certificate SET subject = NULL WHERE id = ?", {made.id});
     });
-    EXPECT_EQ(model.signerName(), QString());
+    EXPECT_EQ(model.handOver().signerName(), QString());
 
     // Past its end it signs nothing, and the sentence says so.
     sample.store().writer().write([&](Connection& c) {
@@ -167,7 +169,7 @@ TEST_F(CertificatesModel, TheSignerIsNamedFromTheRecordWithoutAskingTheKeyring) 
     const auto expired = model.defaultCertificate();
     ASSERT_TRUE(expired && expired->notAfter);
     EXPECT_LT(*expired->notAfter, sample.clock->now());
-    EXPECT_EQ(model.signerName(), std::nullopt);
+    EXPECT_EQ(model.handOver().signerName(), std::nullopt);
     EXPECT_LE(counted->loads, 1);
 }
 
@@ -309,13 +311,15 @@ protected:
                                              {std::string("2026-10-01")})
                     .value();
             });
-        model.buildBundle(BundleScope::ofPeriod(october), ExportPreset::generic(), std::nullopt);
+        model.handOver().buildBundle(BundleScope::ofPeriod(october), ExportPreset::generic(),
+                                     std::nullopt);
         EXPECT_TRUE(QTest::qWaitFor([this] { return model.busy().isEmpty(); }, 120'000));
-        if (!model.lastBundle() || model.lastBundle()->files.empty()) {
+        if (!model.handOver().lastBundle() || model.handOver().lastBundle()->files.empty()) {
             ADD_FAILURE() << model.errorMessage().toStdString();
             return {};
         }
-        const QString zip = QString::fromStdString(model.lastBundle()->files.front().string());
+        const QString zip =
+            QString::fromStdString(model.handOver().lastBundle()->files.front().string());
         const QString cover = QString::fromStdString((sample.folder.path() / "cover.pdf").string());
         const ToolRun unzipped = runExternal(
             QStringLiteral("sh"),
@@ -333,7 +337,7 @@ protected:
 
 TEST_F(CoverSigning, WithoutACertificateTheCoverSheetGoesUnsigned) {
     EXPECT_EQ(model.defaultCoverSigner(), nullptr);
-    EXPECT_EQ(model.signerName(), std::nullopt);
+    EXPECT_EQ(model.handOver().signerName(), std::nullopt);
     const std::vector<std::uint8_t> cover = buildCover();
     ASSERT_FALSE(cover.empty());
     EXPECT_TRUE(PAdES::verify(cover).empty());
@@ -349,7 +353,7 @@ TEST_F(CoverSigning, TheDefaultCertificateSignsTheCoverSheetLockedAndPdfsigAgree
     model.setSettings(settings);
     const std::shared_ptr<const CoverSigner> signer = model.defaultCoverSigner();
     ASSERT_NE(signer, nullptr);
-    EXPECT_EQ(QString::fromStdString(signer->name()), model.signerName());
+    EXPECT_EQ(QString::fromStdString(signer->name()), model.handOver().signerName());
 
     const std::vector<std::uint8_t> cover = buildCover();
     ASSERT_FALSE(cover.empty());
@@ -370,7 +374,7 @@ TEST_F(CoverSigning, ACertificateWhoseKeyIsGoneSignsNothing) {
     keys->remove(model.defaultCertificate()->id);
     EXPECT_EQ(model.defaultCoverSigner(), nullptr);
     // The hand-over does not promise a signature the bundle will not carry.
-    EXPECT_EQ(model.signerName(), std::nullopt);
+    EXPECT_EQ(model.handOver().signerName(), std::nullopt);
     const std::vector<std::uint8_t> cover = buildCover();
     ASSERT_FALSE(cover.empty());
     EXPECT_TRUE(PAdES::verify(cover).empty());

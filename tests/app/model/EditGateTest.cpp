@@ -1,4 +1,5 @@
 #include "ModelOverStore.h"
+#include "model/HandOverFacet.h"
 #include "model/IncomeFacet.h"
 #include "store/Business.h"
 #include "store/BusinessLifecycle.h"
@@ -129,8 +130,8 @@ const std::vector<GatedOperation>& gatedOperations() {
          [](AppModel& m, D, D, D) { m.setAccountantMayClose(!m.entity()->accountantMayClose); }},
         {"buildBundle", true,
          [](AppModel& m, D, D period, D) {
-             m.buildBundle(BundleScope::ofPeriod(period.toStdString()), ExportPreset::generic(),
-                           std::nullopt);
+             m.handOver().buildBundle(BundleScope::ofPeriod(period.toStdString()),
+                                      ExportPreset::generic(), std::nullopt);
          }},
     };
     return operations;

@@ -2,6 +2,7 @@
 #include "app/model/AppModelFixture.h"
 #include "export/ZipOutput.h"
 #include "export/ZipWriter.h"
+#include "model/HandOverFacet.h"
 #include "store/Annotations.h"
 #include "store/BundleCopy.h"
 
@@ -53,11 +54,11 @@ protected:
         sample.sql("DELETE FROM annotation");
         ownerFolder = model.storeFolder();
         const QString october = QString::fromStdString(sample.period("2026-10-01").id);
-        model.buildBundle(BundleScope::ofPeriod(october.toStdString()), ExportPreset::generic(),
-                          std::nullopt);
+        model.handOver().buildBundle(BundleScope::ofPeriod(october.toStdString()),
+                                     ExportPreset::generic(), std::nullopt);
         ASSERT_TRUE(waitUntilIdle(model));
-        ASSERT_TRUE(model.lastBundle().has_value());
-        bundle = model.lastBundle()->files.front();
+        ASSERT_TRUE(model.handOver().lastBundle().has_value());
+        bundle = model.handOver().lastBundle()->files.front();
         // A document the bundle carries: ids of one moment are not ordered by
         // month, so the choice is made within the bundled period.
         approved = sample.store().writer().read([&](Connection& c) {

@@ -2,6 +2,7 @@
 #include "core/NetworkGate.h"
 #include "export/NamedPresets.h"
 #include "ledger/Categories.h"
+#include "model/HandOverFacet.h"
 #include "records/Connection.h"
 #include "store/Business.h"
 
@@ -88,8 +89,8 @@ TEST(SettingsOperations, SavingSettingsStoresThemFeedsTheGateAndRederivesTheHand
     EXPECT_FALSE(AppSettings::load(sample.store()).fetchRates);
     EXPECT_FALSE(sample.model.settings().fetchRates);
     EXPECT_FALSE(NetworkGate::shared().policy().isOn(NetworkPurpose::exchangeRates));
-    EXPECT_EQ(sample.model.bundleOptions().preset.id, "uk");
-    EXPECT_FALSE(sample.model.bundleOptions().includeXLSX);
+    EXPECT_EQ(sample.model.handOver().bundleOptions().preset.id, "uk");
+    EXPECT_FALSE(sample.model.handOver().bundleOptions().includeXLSX);
 }
 
 TEST(SettingsOperations, HandOverDefaultsComeFromABuiltInANamedPresetOrTheGenericOne) {
@@ -118,14 +119,14 @@ TEST(SettingsOperations, HandOverDefaultsComeFromABuiltInANamedPresetOrTheGeneri
         BundleOptions before(ExportPreset::frFECLike());
         before.splitBytes = 1;
         before.namedPreset = std::pair<std::string, std::string>("old", "Old");
-        sample.model.setBundleOptions(before);
+        sample.model.handOver().setBundleOptions(before);
         AppSettings settings = sample.model.settings();
         settings.exportPreset = c.preset;
         settings.includeXLSX = false;
         settings.includeOriginals = true;
         sample.model.setSettings(settings);
-        sample.model.applyExportDefaults();
-        const BundleOptions& got = sample.model.bundleOptions();
+        sample.model.handOver().applyExportDefaults();
+        const BundleOptions& got = sample.model.handOver().bundleOptions();
         EXPECT_EQ(got.preset.id, c.format);
         EXPECT_EQ(got.includeXLSX, c.xlsx);
         EXPECT_EQ(got.includeOriginals, c.originals);
@@ -154,13 +155,13 @@ TEST(SettingsOperations, SwitchingBusinessNeverAppliesTheOtherBusinessesNamedPre
     AppSettings settings = sample.model.settings();
     settings.exportPreset = firstPreset.id;
     sample.model.saveSettings(settings);
-    ASSERT_TRUE(sample.model.bundleOptions().namedPreset);
+    ASSERT_TRUE(sample.model.handOver().bundleOptions().namedPreset);
 
     sample.model.switchBusiness(QString::fromStdString(second.id));
 
     EXPECT_EQ(sample.model.entity()->id, second.id);
-    EXPECT_FALSE(sample.model.bundleOptions().namedPreset);
-    EXPECT_EQ(sample.model.bundleOptions().preset.id, "generic");
+    EXPECT_FALSE(sample.model.handOver().bundleOptions().namedPreset);
+    EXPECT_EQ(sample.model.handOver().bundleOptions().preset.id, "generic");
 }
 
 TEST(SettingsOperations, BusinessAndCategoryOperationsAnswerWithTheirSentence) {

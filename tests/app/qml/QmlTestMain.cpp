@@ -8,6 +8,7 @@
 #include "documents/DocumentsTypes.h"
 #include "income/ReviewTutorial.h"
 #include "model/AppModel.h"
+#include "model/HandOverFacet.h"
 #include "model/IncomeFacet.h"
 #include "original/OriginalDocument.h"
 #include "records/ContactRecord.h"
@@ -482,7 +483,7 @@ public:
                                              {startISO.toStdString()})
                 .value_or(std::string());
         });
-        model.previewCoverSheet(BundleScope::ofPeriod(period), title);
+        model.handOver().previewCoverSheet(BundleScope::ofPeriod(period), title);
     }
 
     // For the verify-store sheet's tests: a backup folder in the sample's

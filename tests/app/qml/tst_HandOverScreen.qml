@@ -38,7 +38,7 @@ TestCase {
         const presenter = findChild(screenHolder, "handOverPresenter")
         if (presenter)
             presenter.chooseSpan("month")
-        AppModel.lastBundleKey = ""
+        AppModel.handOver.lastBundleKey = ""
         AppModel.errorMessage = ""
         TestSample.close()
     }

@@ -8,10 +8,13 @@ TestCase {
     name: "ModelNumbers"
 
     function test_counts_and_requests_are_numbers() {
-        for (const field of ["documentCount", "revision", "searchHiddenRejected", "addFilterRequest",
-                             "focusSearchRequest", "payoutsInReview", "storeSize"]) {
-            compare(typeof AppModel[field], "number", field)
-            compare(typeof (AppModel[field] + 1), "number", field)
+        const fields = [[AppModel, "documentCount"], [AppModel, "revision"],
+                        [AppModel, "searchHiddenRejected"], [AppModel, "addFilterRequest"],
+                        [AppModel, "focusSearchRequest"], [AppModel.income, "payoutsInReview"],
+                        [AppModel, "storeSize"]]
+        for (const [owner, field] of fields) {
+            compare(typeof owner[field], "number", field)
+            compare(typeof (owner[field] + 1), "number", field)
         }
     }
 }

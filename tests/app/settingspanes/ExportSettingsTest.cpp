@@ -2,6 +2,7 @@
 
 #include "app/model/SampleModel.h"
 #include "export/ExportPreset.h"
+#include "model/HandOverFacet.h"
 
 #include <QCoreApplication>
 #include <QVariantMap>
@@ -84,8 +85,8 @@ TEST_F(ExportSettingsPane, EachChoiceIsStoredAtOnce) {
     EXPECT_EQ(setting("export.include_originals"), "false");
     pane.setExportPreset(QStringLiteral("ma"));
     EXPECT_EQ(pane.exportPreset(), QStringLiteral("ma"));
-    EXPECT_EQ(model.bundleOptions().preset.id, "ma");
-    EXPECT_FALSE(model.bundleOptions().includeXLSX);
+    EXPECT_EQ(model.handOver().bundleOptions().preset.id, "ma");
+    EXPECT_FALSE(model.handOver().bundleOptions().includeXLSX);
 
     // What the next settings window reads.
     EXPECT_EQ(AppSettings::load(sample.store()).includeXLSX, false);

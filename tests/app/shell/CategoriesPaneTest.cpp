@@ -2,6 +2,7 @@
 
 #include "app/model/SampleModel.h"
 #include "ledger/Categories.h"
+#include "model/HandOverFacet.h"
 
 #include <QSignalSpy>
 #include <algorithm>
@@ -340,14 +341,14 @@ TEST_F(CategoriesPane, TheKitsSentenceIsTheNoteUntilACancelledImport) {
         pane.commitCode(id(name));
     }
     const std::filesystem::path kit = sample.folder.path() / "kit.zip";
-    sample.model.chooseKitSavePlace = [&](const QString&) { return std::optional(kit); };
-    sample.model.saveAccountantKit();
+    sample.model.handOver().chooseKitSavePlace = [&](const QString&) { return std::optional(kit); };
+    sample.model.handOver().saveAccountantKit();
     ASSERT_TRUE(std::filesystem::exists(kit));
     pane.setCode(id("Travel"), QString());
     pane.commitCode(id("Travel"));
 
     std::optional<std::filesystem::path> chosen = kit;
-    sample.model.chooseKitFile = [&] { return chosen; };
+    sample.model.handOver().chooseKitFile = [&] { return chosen; };
     QSignalSpy results(&pane, &CategorySettings::kitResultChanged);
     pane.importKit();
     EXPECT_TRUE(pane.kitResult().startsWith(QStringLiteral("Codes set on 1 category.")))

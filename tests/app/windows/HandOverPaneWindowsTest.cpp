@@ -1,5 +1,6 @@
 #include "ProgramWindows.h"
 #include "export/NamedPresets.h"
+#include "model/HandOverFacet.h"
 
 #include <QCursor>
 #include <QQuickItem>
@@ -65,7 +66,7 @@ TEST(HandOverPaneWindows, TheHandOverPaneIsDrawn) {
         QStringLiteral("export"), size, failed);
     // The later pictures see the sample as it was.
     for (const NamedPreset& preset : {atlas, berrada})
-        EXPECT_EQ(model.deletePreset(QString::fromStdString(preset.id)), std::nullopt);
+        EXPECT_EQ(model.handOver().deletePreset(QString::fromStdString(preset.id)), std::nullopt);
 }
 
 // The e-mail templates pane over the sample in both skins, light and dark,

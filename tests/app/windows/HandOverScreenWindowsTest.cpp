@@ -1,5 +1,6 @@
 #include "ProgramWindows.h"
 #include "model/AppModel.h"
+#include "model/HandOverFacet.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"
 
@@ -28,10 +29,10 @@ void shootHandOver(std::initializer_list<HandOverShot> shots, const std::functio
             settle(window);
         },
         [&] {
-            model.setHandOverSpan(HandOverSpanKind::month);
-            model.setCustomSpan(std::nullopt);
-            model.setLastBundle(std::nullopt);
-            model.setLastBundleKey(QString());
+            model.handOver().setHandOverSpan(HandOverSpanKind::month);
+            model.handOver().setCustomSpan(std::nullopt);
+            model.handOver().setLastBundle(std::nullopt);
+            model.handOver().setLastBundleKey(QString());
             model.go(Section::review);
         });
 }
@@ -48,11 +49,13 @@ TEST(HandOverScreen, AMonthWithDocumentsInReviewIsDrawnInBothSkinsAndThreeLangua
         {
             {Skin::paper, AppearanceChoice::light, UILanguage::en, "handover-month-paper-light"},
             {Skin::glass, AppearanceChoice::dark, UILanguage::en, "handover-month-glass-dark"},
-            {Skin::paper, AppearanceChoice::light, UILanguage::fr, "handover-month-paper-light-french"},
-            {Skin::glass, AppearanceChoice::light, UILanguage::ar, "handover-month-glass-light-arabic"},
+            {Skin::paper, AppearanceChoice::light, UILanguage::fr,
+             "handover-month-paper-light-french"},
+            {Skin::glass, AppearanceChoice::light, UILanguage::ar,
+             "handover-month-glass-light-arabic"},
         },
         [&] {
-            const auto period = model.handOverPeriod();
+            const auto period = model.handOver().handOverPeriod();
             ASSERT_TRUE(period.has_value());
             EXPECT_EQ(period->startDate.iso(), "2026-10-01");
         });
@@ -65,18 +68,24 @@ TEST(HandOverScreen, AQuarterAndACustomRangeAreDrawn) {
     shootHandOver(
         {
             {Skin::paper, AppearanceChoice::dark, UILanguage::en, "handover-quarter-paper-dark"},
-            {Skin::glass, AppearanceChoice::light, UILanguage::fr, "handover-quarter-glass-light-french"},
+            {Skin::glass, AppearanceChoice::light, UILanguage::fr,
+             "handover-quarter-glass-light-french"},
         },
-        [&] { model.chooseSpan(HandOverSpanKind::quarter, *model.handOverPeriod()); });
+        [&] {
+            model.handOver().chooseSpan(HandOverSpanKind::quarter,
+                                        *model.handOver().handOverPeriod());
+        });
     shootHandOver(
         {
             {Skin::paper, AppearanceChoice::light, UILanguage::en, "handover-custom-paper-light"},
-            {Skin::glass, AppearanceChoice::dark, UILanguage::ar, "handover-custom-glass-dark-arabic"},
+            {Skin::glass, AppearanceChoice::dark, UILanguage::ar,
+             "handover-custom-glass-dark-arabic"},
         },
         [&] {
-            model.chooseSpan(HandOverSpanKind::custom, *model.handOverPeriod());
-            model.setCustomSpan(DayRange{*LocalDate::fromIso("2026-09-01"),
-                                         *LocalDate::fromIso("2026-10-01")});
+            model.handOver().chooseSpan(HandOverSpanKind::custom,
+                                        *model.handOver().handOverPeriod());
+            model.handOver().setCustomSpan(
+                DayRange{*LocalDate::fromIso("2026-09-01"), *LocalDate::fromIso("2026-10-01")});
         });
 }
 
@@ -89,20 +98,21 @@ TEST(HandOverScreen, ABuiltBundleThatStillMatchesIsDrawn) {
     shootHandOver(
         {
             {Skin::paper, AppearanceChoice::light, UILanguage::en, "handover-built-paper-light"},
-            {Skin::glass, AppearanceChoice::light, UILanguage::fr, "handover-built-glass-light-french"},
+            {Skin::glass, AppearanceChoice::light, UILanguage::fr,
+             "handover-built-glass-light-french"},
         },
         [&] {
-            const PeriodRecord period = *model.handOverPeriod();
-            const BundleScope scope = model.handOverScope(period);
-            const auto summary = model.handOverSummary(scope);
+            const PeriodRecord period = *model.handOver().handOverPeriod();
+            const BundleScope scope = model.handOver().handOverScope(period);
+            const auto summary = model.handOver().handOverSummary(scope);
             ASSERT_TRUE(summary.has_value());
             BundleResult built;
             built.files = {"/exports/Stonebay/RizozazezRezir_Stonebay_2026-10_part1.zip",
                            "/exports/Stonebay/RizozazezRezir_Stonebay_2026-10_part2.zip"};
             built.bytes = 31'400'000;
-            model.setLastBundle(built);
-            model.setLastBundleKey(
-                AppModel::bundleKey(scope, model.bundleOptions(), summary->entries));
+            model.handOver().setLastBundle(built);
+            model.handOver().setLastBundleKey(HandOverFacet::bundleKey(
+                scope, model.handOver().bundleOptions(), summary->entries));
         });
 }
 

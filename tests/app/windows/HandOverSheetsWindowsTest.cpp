@@ -1,5 +1,6 @@
 #include "ProgramWindows.h"
 #include "model/AppModel.h"
+#include "model/HandOverFacet.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"
 
@@ -74,15 +75,15 @@ TEST(HandOverSheets, ThePresetRowItsNamingPopoverAndTheCoverPreviewAreDrawn) {
     AppModel& model = windows->sample->model;
     ThemeStore& theme = ThemeStore::shared();
     LanguageStore& language = LanguageStore::shared();
-    const BundleOptions options = model.bundleOptions();
+    const BundleOptions options = model.handOver().bundleOptions();
     std::unique_ptr<QObject> shown;
     const auto restore = qScopeGuard([&] {
         shown.reset();
-        for (const NamedPreset& named : model.namedPresets()) {
-            model.deletePreset(QString::fromStdString(named.id));
+        for (const NamedPreset& named : model.handOver().namedPresets()) {
+            model.handOver().deletePreset(QString::fromStdString(named.id));
         }
-        model.setCoverPreview(std::nullopt);
-        model.setBundleOptions(options);
+        model.handOver().setCoverPreview(std::nullopt);
+        model.handOver().setBundleOptions(options);
         language.choose(UILanguage::en);
         theme.choose(Skin::glass);
         theme.choose(AppearanceChoice::light);
@@ -90,12 +91,14 @@ TEST(HandOverSheets, ThePresetRowItsNamingPopoverAndTheCoverPreviewAreDrawn) {
 
     // A named preset beside the built-ins, and the real cover sheet of the
     // sample's October.
-    ASSERT_EQ(model.savePreset(QStringLiteral("Fiduciaire Anfa")), std::nullopt);
+    ASSERT_EQ(model.handOver().savePreset(QStringLiteral("Fiduciaire Anfa")), std::nullopt);
     const std::string october = windows->sample->period("2026-10-01").id;
-    model.previewCoverSheet(BundleScope::ofPeriod(october), QStringLiteral("October 2026"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model.coverPreview().has_value(); }, 120'000))
+    model.handOver().previewCoverSheet(BundleScope::ofPeriod(october),
+                                       QStringLiteral("October 2026"));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return model.handOver().coverPreview().has_value(); }, 120'000))
         << model.errorMessage().toStdString();
-    const std::optional<CoverPreview> preview = model.coverPreview();
+    const std::optional<CoverPreview> preview = model.handOver().coverPreview();
 
     const auto light = AppearanceChoice::light;
     const auto dark = AppearanceChoice::dark;
@@ -113,7 +116,7 @@ TEST(HandOverSheets, ThePresetRowItsNamingPopoverAndTheCoverPreviewAreDrawn) {
         theme.choose(shot.skin);
         theme.choose(shot.appearance);
         language.choose(shot.language);
-        model.setCoverPreview(preview);
+        model.handOver().setCoverPreview(preview);
         shown = handOverWindow();
         auto* window = qobject_cast<QQuickWindow*>(shown.get());
         ASSERT_NE(window, nullptr);

@@ -1,5 +1,6 @@
 #include "ProgramWindows.h"
 #include "model/AppModel.h"
+#include "model/HandOverFacet.h"
 #include "shell/MenuActions.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"
@@ -187,7 +188,7 @@ TEST(SheetSurfaces, TheAnnotateSheetAndTheCoverPreviewFitTheSmallestWindow) {
     const QSize before = window->size();
     const auto restore = qScopeGuard([&] {
         model.setToolSheet(std::nullopt);
-        model.setCoverPreview(std::nullopt);
+        model.handOver().setCoverPreview(std::nullopt);
         model.go(Section::review);
         window->resize(before);
         settle(window);
@@ -220,7 +221,8 @@ TEST(SheetSurfaces, TheAnnotateSheetAndTheCoverPreviewFitTheSmallestWindow) {
     auto* presenter = handOver->findChild<QObject*>(QStringLiteral("handOverPresenter"));
     ASSERT_NE(presenter, nullptr);
     QMetaObject::invokeMethod(presenter, "previewCoverSheet");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model.coverPreview().has_value(); }, 120'000))
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return model.handOver().coverPreview().has_value(); }, 120'000))
         << model.errorMessage().toStdString();
     settle(window);
     QQuickItem* preview = drawnItem(window->contentItem(), QStringLiteral("coverPreviewSheet"));

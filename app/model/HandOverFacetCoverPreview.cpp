@@ -1,6 +1,7 @@
 #include "core/Localized.h"
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
+#include "model/HandOverFacet.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -30,8 +31,8 @@ private:
 
 } // namespace
 
-void AppModel::previewCoverSheet(const BundleScope& scope, const QString& title) {
-    if (!store()) {
+void HandOverFacet::previewCoverSheet(const BundleScope& scope, const QString& title) {
+    if (!model().store()) {
         return;
     }
     BundleOptions options = bundleOptions();
@@ -43,13 +44,13 @@ void AppModel::previewCoverSheet(const BundleScope& scope, const QString& title)
     }
     const QString entry =
         QStringLiteral("\u00B7") + QString::fromStdString(L("Preparing the preview…"));
-    beginBusy(entry);
+    model().beginBusy(entry);
 
-    const JobTicket ticket = jobTicket();
+    const JobTicket ticket = model().jobTicket();
     std::shared_ptr<const CoverSheet> sheet = coverSheet;
-    const Instant now = services().clock->now();
-    QPointer<AppModel> model(this);
-    QThreadPool::globalInstance()->start([model, ticket, sheet, scope, options, now, entry,
+    const Instant now = model().services().clock->now();
+    QPointer<AppModel> owner(&model());
+    QThreadPool::globalInstance()->start([owner, ticket, sheet, scope, options, now, entry,
                                           title]() {
         std::variant<std::vector<std::uint8_t>, std::exception_ptr> outcome = std::exception_ptr();
         try {
@@ -59,30 +60,30 @@ void AppModel::previewCoverSheet(const BundleScope& scope, const QString& title)
         }
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [model, ticket, outcome = std::move(outcome), entry, title]() {
-                if (!model) {
+            [owner, ticket, outcome = std::move(outcome), entry, title]() {
+                if (!owner) {
                     return;
                 }
-                model->endBusy(entry);
-                if (!model->stillOpen(ticket, "cover preview")) {
+                owner->endBusy(entry);
+                if (!owner->stillOpen(ticket, "cover preview")) {
                     return;
                 }
                 if (const auto* failure = std::get_if<std::exception_ptr>(&outcome)) {
                     try {
                         std::rethrow_exception(*failure);
                     } catch (const std::exception& error) {
-                        model->setErrorMessage(errorText(error));
+                        owner->setErrorMessage(errorText(error));
                     } catch (...) {
-                        model->setErrorMessage(
+                        owner->setErrorMessage(
                             QString::fromStdString(L("The preview couldn't be made.")));
                     }
                     return;
                 }
                 const auto& pdf = std::get<std::vector<std::uint8_t>>(outcome);
-                model->setCoverPreview(CoverPreview{
-                    QUuid::createUuid().toString(QUuid::WithoutBraces), title,
-                    QByteArray(reinterpret_cast<const char*>(pdf.data()),
-                               static_cast<qsizetype>(pdf.size()))});
+                owner->handOver().setCoverPreview(
+                    CoverPreview{QUuid::createUuid().toString(QUuid::WithoutBraces), title,
+                                 QByteArray(reinterpret_cast<const char*>(pdf.data()),
+                                            static_cast<qsizetype>(pdf.size()))});
             },
             Qt::QueuedConnection);
     });

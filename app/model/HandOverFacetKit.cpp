@@ -2,6 +2,7 @@
 #include "export/AccountantKit.h"
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
+#include "model/HandOverFacet.h"
 
 #include <QSaveFile>
 
@@ -39,38 +40,38 @@ std::optional<QString> writeKitFile(const std::filesystem::path& place,
 
 } // namespace
 
-void AppModel::saveAccountantKit() {
-    if (!store() || !entity() || !chooseKitSavePlace) {
+void HandOverFacet::saveAccountantKit() {
+    if (!model().store() || !model().entity() || !chooseKitSavePlace) {
         return;
     }
-    const QString suggested = QString::fromStdString(
-        AccountantKit::fileName(kitOwnerName(profile(), accountant(), *entity())));
+    const QString suggested = QString::fromStdString(AccountantKit::fileName(
+        kitOwnerName(model().profile(), model().accountant(), *model().entity())));
     const std::optional<std::filesystem::path> place = chooseKitSavePlace(suggested);
     if (!place || place->empty()) {
         return;
     }
     const BundleOptions& options = bundleOptions();
-    const std::string presetName = options.namedPreset ? options.namedPreset->second
-                                                       : options.preset.name;
+    const std::string presetName =
+        options.namedPreset ? options.namedPreset->second : options.preset.name;
     try {
         const std::vector<std::uint8_t> kit =
-            AccountantKit::make(*store(), entity()->id, presetName, options.presetOptions(),
-                                services().clock->now());
+            AccountantKit::make(*model().store(), model().entity()->id, presetName,
+                                options.presetOptions(), model().services().clock->now());
         if (auto failure = writeKitFile(*place, kit)) {
-            setErrorMessage(*failure);
+            model().setErrorMessage(*failure);
             return;
         }
     } catch (const std::exception& error) {
-        setErrorMessage(errorText(error));
+        model().setErrorMessage(errorText(error));
         return;
     }
-    if (showSavedFile) {
-        showSavedFile(QString::fromStdString(place->string()));
+    if (model().showSavedFile) {
+        model().showSavedFile(QString::fromStdString(place->string()));
     }
 }
 
-std::optional<QString> AppModel::importAccountantKit() {
-    if (!store() || !entity()) {
+std::optional<QString> HandOverFacet::importAccountantKit() {
+    if (!model().store() || !model().entity()) {
         return QString::fromStdString(L("No store is open."));
     }
     if (auto refusal = presetRefusal()) {
@@ -85,18 +86,19 @@ std::optional<QString> AppModel::importAccountantKit() {
     }
     AccountantKit::Imported imported;
     try {
-        imported = AccountantKit::importKit(*file, *store(), entity()->id, services().clock->now());
+        imported = AccountantKit::importKit(*file, *model().store(), model().entity()->id,
+                                            model().services().clock->now());
     } catch (const std::exception& error) {
         return errorText(error);
     }
     try {
-        setSettings(AppSettings::load(*store()));
+        model().setSettings(AppSettings::load(*model().store()));
     } catch (const std::exception& error) {
-        reload();
+        model().reload();
         return errorText(error);
     }
     applyExportDefaults();
-    reload();
+    model().reload();
 
     std::string sentence = L("Codes set on %lld categories.", {imported.codesSet},
                              "After importing an accountant kit; %lld is how many categories "

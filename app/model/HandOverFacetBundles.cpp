@@ -2,6 +2,7 @@
 #include "ledger/Ledger.h"
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
+#include "model/HandOverFacet.h"
 #include "model/PeriodLabel.h"
 #include "records/Record.h"
 
@@ -35,22 +36,22 @@ std::set<std::string> buildClaims(const BundleScope& scope,
 
 } // namespace
 
-void AppModel::buildBundle(const BundleScope& scope, const ExportPreset& preset,
-                           const std::optional<QString>& key,
-                           std::function<void(const BundleResult&)> then) {
-    if (!store()) {
+void HandOverFacet::buildBundle(const BundleScope& scope, const ExportPreset& preset,
+                                const std::optional<QString>& key,
+                                std::function<void(const BundleResult&)> then) {
+    if (!model().store()) {
         return;
     }
     // A received copy is read-only too: building would freeze its documents
     // and write a bundle row into the copy, so it passes the gate like any
     // other change (which refuses it and says why).
-    if (!writable()) {
+    if (!model().writable()) {
         return;
     }
-    std::set<std::string> claims = buildClaims(scope, periods());
+    std::set<std::string> claims = buildClaims(scope, model().periods());
     for (const std::string& claim : claims) {
         if (runningBundleClaims.contains(claim)) {
-            setErrorMessage(QString::fromStdString(
+            model().setErrorMessage(QString::fromStdString(
                 L("A bundle of this period is already being made. Wait until it's ready, "
                   "then try again.")));
             return;
@@ -63,14 +64,14 @@ void AppModel::buildBundle(const BundleScope& scope, const ExportPreset& preset,
     options.coverSigner = coverSigner ? coverSigner() : nullptr;
     const QString entry =
         QStringLiteral("\u00B7") + QString::fromStdString(L("Building the bundle…"));
-    beginBusy(entry);
+    model().beginBusy(entry);
 
-    const JobTicket ticket = jobTicket();
-    std::shared_ptr<void> writing = beginWriting(ticket);
+    const JobTicket ticket = model().jobTicket();
+    std::shared_ptr<void> writing = model().beginWriting(ticket);
     std::shared_ptr<const CoverSheet> sheet = coverSheet;
-    const Instant now = services().clock->now();
-    QPointer<AppModel> model(this);
-    QThreadPool::globalInstance()->start([model, ticket, writing = std::move(writing), sheet, scope,
+    const Instant now = model().services().clock->now();
+    QPointer<AppModel> owner(&model());
+    QThreadPool::globalInstance()->start([owner, ticket, writing = std::move(writing), sheet, scope,
                                           options, now, entry, key, then = std::move(then),
                                           claims]() mutable {
         std::variant<BundleResult, std::exception_ptr> outcome = std::exception_ptr();
@@ -83,65 +84,66 @@ void AppModel::buildBundle(const BundleScope& scope, const ExportPreset& preset,
         // The model is looked at only on the main thread, where it lives.
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [model, ticket, outcome = std::move(outcome), entry, key, then = std::move(then),
+            [owner, ticket, outcome = std::move(outcome), entry, key, then = std::move(then),
              claims]() mutable {
-                if (model) {
-                    model->finishBundle(ticket, std::move(outcome), entry, key, then, claims);
+                if (owner) {
+                    owner->handOver().finishBundle(ticket, std::move(outcome), entry, key, then,
+                                                   claims);
                 }
             },
             Qt::QueuedConnection);
     });
 }
 
-void AppModel::finishBundle(const JobTicket& ticket,
-                            std::variant<BundleResult, std::exception_ptr> outcome,
-                            const QString& entry, const std::optional<QString>& key,
-                            const std::function<void(const BundleResult&)>& then,
-                            const std::set<std::string>& claims) {
+void HandOverFacet::finishBundle(const JobTicket& ticket,
+                                 std::variant<BundleResult, std::exception_ptr> outcome,
+                                 const QString& entry, const std::optional<QString>& key,
+                                 const std::function<void(const BundleResult&)>& then,
+                                 const std::set<std::string>& claims) {
     for (const std::string& claim : claims) {
         runningBundleClaims.erase(claim);
     }
-    endBusy(entry);
+    model().endBusy(entry);
     // Every build shows the same entry and ending one removes them all; while
     // another build still runs, the indicator stays.
     if (!runningBundleClaims.empty()) {
-        beginBusy(entry);
+        model().beginBusy(entry);
     }
     // A bundle of a business no longer shown is kept with it, and never
     // mailed to the accountant of the one shown now.
-    if (!stillOpen(ticket, "bundle")) {
+    if (!model().stillOpen(ticket, "bundle")) {
         return;
     }
     if (auto* failure = std::get_if<std::exception_ptr>(&outcome)) {
         try {
             std::rethrow_exception(*failure);
         } catch (const std::exception& error) {
-            setErrorMessage(errorText(error));
+            model().setErrorMessage(errorText(error));
         } catch (...) {
-            setErrorMessage(QString::fromStdString(L("The bundle couldn't be made.")));
+            model().setErrorMessage(QString::fromStdString(L("The bundle couldn't be made.")));
         }
         return;
     }
     const BundleResult& result = std::get<BundleResult>(outcome);
     setLastBundle(result);
     setLastBundleKey(key.value_or(QString()));
-    reload();
+    model().reload();
     if (then) {
         then(result);
     }
 }
 
-bool AppModel::buildingBundle(const QString& periodID) const {
+bool HandOverFacet::buildingBundle(const QString& periodID) const {
     return runningBundleClaims.contains("period:" + periodID.toStdString());
 }
 
-std::vector<BundleRecord> AppModel::bundles(const QString& periodID) const {
-    if (!store()) {
+std::vector<BundleRecord> HandOverFacet::bundles(const QString& periodID) const {
+    if (!model().store()) {
         return {};
     }
     const std::string id = periodID.toStdString();
     try {
-        return store()->writer().read([&](Connection& connection) {
+        return model().store()->writer().read([&](Connection& connection) {
             return Record::fetchAllFromSql<BundleRecord>(
                 connection, "SELECT * FROM bundle WHERE period_id = ? ORDER BY created_at DESC",
                 {id});
@@ -151,24 +153,19 @@ std::vector<BundleRecord> AppModel::bundles(const QString& periodID) const {
     }
 }
 
-std::int64_t AppModel::pendingSupplements(const QString& periodID) const {
-    if (!store()) {
+std::int64_t HandOverFacet::pendingSupplements(const QString& periodID) const {
+    if (!model().store()) {
         return 0;
     }
     std::vector<DocumentRecord> entries;
     try {
-        entries = Ledger(*store()).entries(periodID.toStdString());
+        entries = Ledger(*model().store()).entries(periodID.toStdString());
     } catch (const std::exception&) {
         return 0;
     }
     return std::count_if(entries.begin(), entries.end(), [](const DocumentRecord& entry) {
         return entry.ledgerNo && entry.ledgerNo->find("-S") != std::string::npos && !entry.frozen;
     });
-}
-
-QString AppModel::label(const PeriodRecord& period) const {
-    return QString::fromStdString(
-        periodLabel(period, entity() ? entity()->fiscalYearStartMonth : 1));
 }
 
 } // namespace rz

@@ -1,10 +1,11 @@
+#include "model/HandOverFacet.h"
+
 #include "model/AppModel.h"
 #include "records/Record.h"
 #include "sign/Certificates.h"
 #include "sign/SigningKeyVault.h"
 
 #include <QRandomGenerator>
-
 #include <algorithm>
 #include <set>
 #include <string>
@@ -50,17 +51,25 @@ struct HandOverKeyDigest {
 
 } // namespace
 
-std::optional<PeriodRecord> AppModel::handOverPeriod() const {
-    const QString selected = selectedPeriodID();
+HandOverFacet::HandOverFacet(AppModel& model) : ModelFacet(model) {
+    coverSigner = [this] { return this->model().defaultCoverSigner(); };
+}
+
+HandOverFacet& HandOverFacet::of(const AppModel& model) {
+    return model.handOver();
+}
+
+std::optional<PeriodRecord> HandOverFacet::handOverPeriod() const {
+    const QString selected = model().selectedPeriodID();
     if (!selected.isEmpty()) {
         const std::string id = selected.toStdString();
-        for (const PeriodRecord& period : periods()) {
+        for (const PeriodRecord& period : model().periods()) {
             if (period.id == id) {
                 return period;
             }
         }
     }
-    for (const PeriodRecord& period : periods()) {
+    for (const PeriodRecord& period : model().periods()) {
         if (period.status == PeriodRecord::Status::open) {
             return period;
         }
@@ -68,8 +77,8 @@ std::optional<PeriodRecord> AppModel::handOverPeriod() const {
     return std::nullopt;
 }
 
-BundleScope AppModel::handOverScope(const PeriodRecord& period) const {
-    const OptionalEntity& business = entity();
+BundleScope HandOverFacet::handOverScope(const PeriodRecord& period) const {
+    const AppModel::OptionalEntity& business = model().entity();
     if (!business) {
         return BundleScope::ofPeriod(period.id);
     }
@@ -92,27 +101,27 @@ BundleScope AppModel::handOverScope(const PeriodRecord& period) const {
     return BundleScope::ofPeriod(period.id);
 }
 
-std::optional<BundleSummary> AppModel::handOverSummary(const BundleScope& scope) const {
-    if (!store() || !coverSheet) {
+std::optional<BundleSummary> HandOverFacet::handOverSummary(const BundleScope& scope) const {
+    if (!model().store() || !coverSheet) {
         return std::nullopt;
     }
     // The screen shows what it can; a summary that cannot be read leaves the
     // totals out rather than interrupting the person.
     try {
-        return BundleBuilder(*store(), *coverSheet).summary(scope);
+        return BundleBuilder(*model().store(), *coverSheet).summary(scope);
     } catch (const std::exception&) {
         return std::nullopt;
     }
 }
 
-void AppModel::chooseSpan(HandOverSpanKind kind, const PeriodRecord& period) {
+void HandOverFacet::chooseSpan(HandOverSpanKind kind, const PeriodRecord& period) {
     if (kind == HandOverSpanKind::custom && !customSpan()) {
-        if (const OptionalEntity& business = entity()) {
+        if (const AppModel::OptionalEntity& business = model().entity()) {
             const BundleSpan quarter = BundleSpan::quarter(period.startDate, *business);
             setCustomSpan(DayRange{quarter.start, handOverMonthStart(quarter.end)});
         } else {
-            setCustomSpan(DayRange{handOverMonthStart(period.startDate),
-                                   handOverMonthStart(period.endDate)});
+            setCustomSpan(
+                DayRange{handOverMonthStart(period.startDate), handOverMonthStart(period.endDate)});
         }
     }
     if (kind != handOverSpan()) {
@@ -120,9 +129,9 @@ void AppModel::chooseSpan(HandOverSpanKind kind, const PeriodRecord& period) {
     }
 }
 
-std::vector<LocalDate> AppModel::handOverMonths() const {
+std::vector<LocalDate> HandOverFacet::handOverMonths() const {
     std::set<LocalDate> months;
-    for (const PeriodRecord& period : periods()) {
+    for (const PeriodRecord& period : model().periods()) {
         const LocalDate last = handOverMonthStart(period.endDate);
         for (LocalDate month = handOverMonthStart(period.startDate); month <= last;) {
             months.insert(month);
@@ -144,7 +153,7 @@ std::vector<LocalDate> AppModel::handOverMonths() const {
     return {months.begin(), months.end()};
 }
 
-void AppModel::pickCustomMonth(bool from, const LocalDate& month, const DayRange& shown) {
+void HandOverFacet::pickCustomMonth(bool from, const LocalDate& month, const DayRange& shown) {
     if (from) {
         setCustomSpan(DayRange{month, std::max(month, shown.to)});
     } else {
@@ -152,8 +161,8 @@ void AppModel::pickCustomMonth(bool from, const LocalDate& month, const DayRange
     }
 }
 
-QString AppModel::bundleKey(const BundleScope& scope, const BundleOptions& options,
-                            const std::vector<DocumentRecord>& entries) {
+QString HandOverFacet::bundleKey(const BundleScope& scope, const BundleOptions& options,
+                                 const std::vector<DocumentRecord>& entries) {
     HandOverKeyDigest digest;
     digest.add(std::to_string(static_cast<int>(scope.kind)));
     digest.add(scope.periodId);
@@ -180,8 +189,9 @@ QString AppModel::bundleKey(const BundleScope& scope, const BundleOptions& optio
     return QString::number(digest.finish());
 }
 
-std::int64_t AppModel::entriesWithOtherOriginals(const std::vector<std::string>& documentIDs) const {
-    if (documentIDs.empty() || !store()) {
+std::int64_t
+HandOverFacet::entriesWithOtherOriginals(const std::vector<std::string>& documentIDs) const {
+    if (documentIDs.empty() || !model().store()) {
         return 0;
     }
     Arguments ids;
@@ -191,7 +201,7 @@ std::int64_t AppModel::entriesWithOtherOriginals(const std::vector<std::string>&
     }
     // The pane hides the row when this cannot be read; nothing else depends on it.
     try {
-        return store()->writer().read([&](Connection& connection) {
+        return model().store()->writer().read([&](Connection& connection) {
             return connection
                 .fetchValue<std::int64_t>(
                     "SELECT count(DISTINCT o.document_id) FROM document_origin o "
@@ -207,11 +217,12 @@ std::int64_t AppModel::entriesWithOtherOriginals(const std::vector<std::string>&
     }
 }
 
-std::optional<QString> AppModel::signerName() const {
+std::optional<QString> HandOverFacet::signerName() const {
     // The hand-over draws this at every refresh. A certificate past its end
     // signs nothing, as its record already tells.
-    const std::optional<CertificateRecord> certificate = defaultCertificate();
-    if (!certificate || (certificate->notAfter && *certificate->notAfter < services_.clock->now())) {
+    const std::optional<CertificateRecord> certificate = model().defaultCertificate();
+    if (!certificate ||
+        (certificate->notAfter && *certificate->notAfter < model().services().clock->now())) {
         return std::nullopt;
     }
     // Nor does one whose key is gone; the keyring may be slow or prompt, so it

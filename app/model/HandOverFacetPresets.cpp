@@ -1,25 +1,26 @@
-#include "export/NamedPresets.h"
-#include "records/Connection.h"
 #include "core/Localized.h"
+#include "export/NamedPresets.h"
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
+#include "model/HandOverFacet.h"
+#include "records/Connection.h"
 
 #include <algorithm>
 
 namespace rz {
 
-std::vector<NamedPreset> AppModel::namedPresets() const {
-    if (!store() || !entity()) {
+std::vector<NamedPreset> HandOverFacet::namedPresets() const {
+    if (!model().store() || !model().entity()) {
         return {};
     }
     try {
-        return ExportPresets(*store()).list(entity()->id);
+        return ExportPresets(*model().store()).list(model().entity()->id);
     } catch (const std::exception&) {
         return {};
     }
 }
 
-void AppModel::choosePreset(const QString& id) {
+void HandOverFacet::choosePreset(const QString& id) {
     const std::string wanted = id.toStdString();
     // A named preset may carry a built-in's id only by accident; the one the
     // business saved wins.
@@ -42,45 +43,45 @@ void AppModel::choosePreset(const QString& id) {
     }
 }
 
-std::optional<QString> AppModel::presetRefusal() const {
+std::optional<QString> HandOverFacet::presetRefusal() const {
     // A received copy's presets and codes are the accountant's own to keep,
     // so only an ordinary store's read-only state refuses them.
-    if (bundleCopy()) {
+    if (model().bundleCopy()) {
         return std::nullopt;
     }
-    return readOnlyReason();
+    return model().readOnlyReason();
 }
 
-std::optional<QString> AppModel::savePreset(const QString& name) {
-    if (!store() || !entity()) {
+std::optional<QString> HandOverFacet::savePreset(const QString& name) {
+    if (!model().store() || !model().entity()) {
         return QString::fromStdString(L("No store is open."));
     }
     if (auto refusal = presetRefusal()) {
         return refusal;
     }
     try {
-        const NamedPreset saved = ExportPresets(*store()).save(
-            name.toStdString(), bundleOptions().presetOptions(), entity()->id,
-            services().clock->now());
+        const NamedPreset saved = ExportPresets(*model().store())
+                                      .save(name.toStdString(), bundleOptions().presetOptions(),
+                                            model().entity()->id, model().services().clock->now());
         BundleOptions options = bundleOptions();
         options.namedPreset = std::make_pair(saved.id, saved.name);
         setBundleOptions(std::move(options));
     } catch (const std::exception& error) {
         return errorText(error);
     }
-    reload();
+    model().reload();
     return std::nullopt;
 }
 
-std::optional<QString> AppModel::deletePreset(const QString& id) {
-    if (!store()) {
+std::optional<QString> HandOverFacet::deletePreset(const QString& id) {
+    if (!model().store()) {
         return QString::fromStdString(L("No store is open."));
     }
     if (auto refusal = presetRefusal()) {
         return refusal;
     }
     try {
-        ExportPresets(*store()).remove(id.toStdString(), services().clock->now());
+        ExportPresets(*model().store()).remove(id.toStdString(), model().services().clock->now());
     } catch (const std::exception& error) {
         return errorText(error);
     }
@@ -91,21 +92,21 @@ std::optional<QString> AppModel::deletePreset(const QString& id) {
     }
     // The store moved the default off the deleted preset.
     try {
-        setSettings(AppSettings::load(*store()));
+        model().setSettings(AppSettings::load(*model().store()));
     } catch (const std::exception& error) {
-        reload();
+        model().reload();
         return errorText(error);
     }
-    reload();
+    model().reload();
     return std::nullopt;
 }
 
 void StoreRoutines::applyExportDefaults(AppModel& model) {
-    model.applyExportDefaults();
+    model.handOver().applyExportDefaults();
 }
 
-void AppModel::applyExportDefaults() {
-    const std::string wanted = settings().exportPreset;
+void HandOverFacet::applyExportDefaults() {
+    const std::string wanted = model().settings().exportPreset;
     // A built-in id, or one found nowhere, gives a built-in format (the
     // generic one at worst) with the settings' two switches.
     BundleOptions options = bundleOptions();
@@ -117,14 +118,14 @@ void AppModel::applyExportDefaults() {
         }
     }
     options.namedPreset.reset();
-    options.includeXLSX = settings().includeXLSX;
-    options.includeOriginals = settings().includeOriginals;
+    options.includeXLSX = model().settings().includeXLSX;
+    options.includeOriginals = model().settings().includeOriginals;
     // A named preset of the business the store has active now, read from the
     // store: attaching and switching ask before the model reloads its
     // business, and another business's preset must never apply.
-    if (store()) {
+    if (model().store()) {
         try {
-            const std::shared_ptr<Store> books = store();
+            const std::shared_ptr<Store> books = model().store();
             const auto active =
                 books->writer().read([&](Connection& db) { return books->activeEntity(db); });
             if (active) {
