@@ -20,22 +20,22 @@
 #include "core/LocalDate.h"
 #include "core/Preferences.h"
 #include "documents/DocumentsTypes.h"
+#include "ledgerscreen/LedgerPresenters.h"
 #include "model/AppModel.h"
+#include "model/LedgerFacet.h"
 #include "records/Connection.h"
 #include "records/DatabaseTimestamp.h"
 #include "sections/SectionTypes.h"
 #include "shell/ShellTypes.h"
 #include "store/Store.h"
 #include "store/crypto/MemoryKEKStore.h"
+#include "support/BenchApp.h"
+#include "support/StallMeter.h"
 #include "theme/IconImages.h"
 #include "theme/LanguageStore.h"
 #include "theme/QmlTypes.h"
 #include "theme/SystemAppearance.h"
 #include "theme/ThemeStore.h"
-
-#include "ledgerscreen/LedgerPresenters.h"
-#include "support/BenchApp.h"
-#include "support/StallMeter.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -46,10 +46,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
-#include <optional>
 #include <fmt/format.h>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -270,13 +270,13 @@ int main(int argc, char** argv) {
     const double byDate = median(5, [&] {
         const int first = resets;
         // The first round starts from the number order: nothing to read.
-        const bool already = model.ledgerSort() == rz::LedgerSort::number;
-        model.setLedgerSort(rz::LedgerSort::number);
+        const bool already = model.ledger().ledgerSort() == rz::LedgerSort::number;
+        model.ledger().setLedgerSort(rz::LedgerSort::number);
         until([&] { return (already || resets > first) && !table->reading() && rowsShown(); });
         const int before = resets;
         const auto start = Clock::now();
         std::optional<double> firstDrawn;
-        model.setLedgerSort(rz::LedgerSort::date);
+        model.ledger().setLedgerSort(rz::LedgerSort::date);
         until([&] {
             if (!firstDrawn && resets > before && drawnRow(0)) {
                 firstDrawn = millisecondsSince(start);

@@ -19,11 +19,12 @@
 #include "core/Preferences.h"
 #include "income/Statistics.h"
 #include "model/AppModel.h"
+#include "model/LedgerFacet.h"
 #include "records/Connection.h"
 #include "records/DatabaseTimestamp.h"
+#include "statistics/StatisticsScreenModel.h"
 #include "store/Store.h"
 #include "store/crypto/MemoryKEKStore.h"
-#include "statistics/StatisticsScreenModel.h"
 #include "support/BenchApp.h"
 #include "support/StallMeter.h"
 
@@ -149,7 +150,7 @@ int main(int argc, char** argv) {
     rz::AppModel model(services);
     model.setStore(store);
     model.reload();
-    model.setStatisticsSpan(rz::StatisticsSpan::last12);
+    model.ledger().setStatisticsSpan(rz::StatisticsSpan::last12);
 
     // The screen as it draws: the presenter asked, the event loop running.
     {
@@ -182,12 +183,12 @@ int main(int argc, char** argv) {
         int stalls = 0;
         for (int round = 0; round < 5; ++round) {
             model.setRevision(model.revision() + 1);
-            model.setStatisticsSpan(rz::StatisticsSpan::last12);
+            model.ledger().setStatisticsSpan(rz::StatisticsSpan::last12);
             QCoreApplication::processEvents();
             settled();
             meter.start();
             const auto start = Clock::now();
-            model.setStatisticsSpan(rz::StatisticsSpan::all);
+            model.ledger().setStatisticsSpan(rz::StatisticsSpan::all);
             settled();
             times.push_back(millisecondsSince(start));
             meter.stop();
@@ -208,12 +209,12 @@ int main(int argc, char** argv) {
                    "{:.1f} ms\n",
                    drawn);
     }
-    model.setStatisticsSpan(rz::StatisticsSpan::all);
+    model.ledger().setStatisticsSpan(rz::StatisticsSpan::all);
 
     const double computed = median(5, [&] {
         model.setRevision(model.revision() + 1);
         const auto start = Clock::now();
-        const auto value = model.statistics();
+        const auto value = model.ledger().statistics();
         const double ms = millisecondsSince(start);
         if (!value || value->months.size() != months) {
             std::fprintf(stderr, "unexpected statistics\n");
@@ -223,12 +224,12 @@ int main(int argc, char** argv) {
     });
     const double kept = median(101, [&] {
         const auto start = Clock::now();
-        (void)model.statistics();
+        (void)model.ledger().statistics();
         return millisecondsSince(start);
     });
     const double approved = median(21, [&] {
         const auto start = Clock::now();
-        (void)model.hasApprovedEntries();
+        (void)model.ledger().hasApprovedEntries();
         return millisecondsSince(start);
     });
     fmt::print("model statistics, All Time: {:.1f} ms computed, {:.3f} ms kept; "

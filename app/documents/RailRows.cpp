@@ -4,6 +4,7 @@
 #include "model/Format.h"
 #include "model/HandOverFacet.h"
 #include "model/IncomeFacet.h"
+#include "model/LedgerFacet.h"
 #include "shell/AppMonths.h"
 #include "store/Business.h"
 #include "theme/LanguageStore.h"
@@ -134,9 +135,10 @@ std::vector<RailPeriodRow> railPeriodRows(AppModel& model) {
                 L(" +%lld", {static_cast<long long>(waiting)},
                   "After a period's name in the sidebar: entries booked into it since it closed"));
         }
-        row.count = period.status == PeriodRecord::Status::closed
-                        ? railText(L("closed"))
-                        : railText(Interface::digits(std::to_string(model.entries(id).size())));
+        row.count =
+            period.status == PeriodRecord::Status::closed
+                ? railText(L("closed"))
+                : railText(Interface::digits(std::to_string(model.ledger().entries(id).size())));
         rows.push_back(row);
     }
     return rows;

@@ -3,6 +3,7 @@
 #include "core/Localized.h"
 #include "model/DocumentLookups.h"
 #include "model/Format.h"
+#include "model/LedgerFacet.h"
 #include "theme/LanguageStore.h"
 #include "theme/PeriodTree.h"
 
@@ -415,16 +416,16 @@ QHash<int, QByteArray> LedgerRowsModel::roleNames() const {
 
 LedgerTable::LedgerTable(QObject* parent)
     : ModelPresenter({&AppModel::periodsChanged, &AppModel::selectedPeriodIDChanged,
-                      &AppModel::revisionChanged, &AppModel::entityChanged,
-                      &AppModel::storeChanged, &AppModel::reviewChanged,
-                      &AppModel::ledgerSortChanged, &AppModel::categoriesChanged},
+                      &AppModel::revisionChanged, &AppModel::entityChanged, &AppModel::storeChanged,
+                      &AppModel::reviewChanged, &LedgerFacet::ledgerSortChanged,
+                      &AppModel::categoriesChanged},
                      parent) {
     connect(&LanguageStore::shared(), &LanguageStore::languageChanged, this,
             &LedgerTable::modelUpdated);
 }
 
 QString LedgerTable::sort() const {
-    const LedgerSort order = model_ ? model_->ledgerSort() : LedgerSort::number;
+    const LedgerSort order = model_ ? model_->ledger().ledgerSort() : LedgerSort::number;
     switch (order) {
     case LedgerSort::date:
         return QStringLiteral("date");
@@ -442,8 +443,8 @@ void LedgerTable::setSort(const QString& sort) {
     const LedgerSort order = sort == QStringLiteral("date")       ? LedgerSort::date
                              : sort == QStringLiteral("category") ? LedgerSort::category
                                                                   : LedgerSort::number;
-    if (model_->ledgerSort() != order)
-        model_->setLedgerSort(order);
+    if (model_->ledger().ledgerSort() != order)
+        model_->ledger().setLedgerSort(order);
 }
 
 void LedgerTable::modelUpdated() {
@@ -489,9 +490,9 @@ void LedgerTable::refresh() {
     const ReadFor now{model.store().get(), period->id, model.revision()};
     OrderFor order;
     order.read = now;
-    order.order = model.ledgerSort() == LedgerSort::date       ? EntryOrder::date
-                  : model.ledgerSort() == LedgerSort::category ? EntryOrder::category
-                                                               : EntryOrder::number;
+    order.order = model.ledger().ledgerSort() == LedgerSort::date       ? EntryOrder::date
+                  : model.ledger().ledgerSort() == LedgerSort::category ? EntryOrder::category
+                                                                        : EntryOrder::number;
     order.uncategorised = L("Uncategorised");
     order.categories = model.categories();
     pending_ = LedgerTexts::pending(model, *period);

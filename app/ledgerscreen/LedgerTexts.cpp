@@ -5,6 +5,7 @@
 #include "core/MoneyFormat.h"
 #include "documents/DocumentRowTexts.h"
 #include "model/Format.h"
+#include "model/LedgerFacet.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -143,7 +144,7 @@ RowCells rowCells(const AppModel& model, const DocumentRecord& entry) {
 }
 
 std::int64_t pending(const AppModel& model, const PeriodRecord& period) {
-    return model.awaitingReviewIn(period);
+    return model.ledger().awaitingReviewIn(period);
 }
 
 std::int64_t approved(const std::vector<DocumentRecord>& entries) {

@@ -4,6 +4,7 @@
 #include "model/ErrorText.h"
 #include "model/HandOverFacet.h"
 #include "model/IncomeFacet.h"
+#include "model/LedgerFacet.h"
 #include "model/PeriodLabel.h"
 #include "model/ReasonText.h"
 #include "store/BusinessLifecycle.h"
@@ -14,18 +15,10 @@ namespace rz {
 
 namespace {
 
-constexpr std::string_view statisticsSpanKey = "Rizozazez.statistics.span";
 constexpr std::string_view syncPausedUntilKey = "Rizozazez.syncPausedUntil";
 
 QString qText(const std::string& text) {
     return QString::fromStdString(text);
-}
-
-StatisticsSpan storedStatisticsSpan(const Preferences& preferences) {
-    const auto value = preferences.value(statisticsSpanKey);
-    if (!value || !value->is_string())
-        return StatisticsSpan::last12;
-    return statisticsSpan(value->get<std::string>()).value_or(StatisticsSpan::last12);
 }
 
 Instant storedPause(const Preferences& preferences) {
@@ -103,7 +96,7 @@ QStringList Blocked::actionTitles() const {
 
 AppModel::AppModel(AppServices services, QObject* parent)
     : QObject(parent), services_(std::move(services)), income_(new IncomeFacet(*this)),
-      handOver_(new HandOverFacet(*this)) {
+      handOver_(new HandOverFacet(*this)), ledger_(new LedgerFacet(*this)) {
     if (!services_.clock)
         services_.clock = std::make_shared<SystemClock>();
     if (!services_.preferences)
@@ -112,7 +105,6 @@ AppModel::AppModel(AppServices services, QObject* parent)
         services_.routines = std::make_shared<StoreRoutines>();
     if (!services_.power)
         services_.power = std::make_shared<SystemPowerSource>();
-    statisticsSpan_ = storedStatisticsSpan(*services_.preferences);
     pausedUntil_ = storedPause(*services_.preferences);
     reasonSentence = [](std::string_view code, const std::optional<std::string>& field,
                         const std::map<std::string, std::string>& args) {
@@ -143,18 +135,6 @@ AppModel::~AppModel() {
 
 LocalDate AppModel::today() const {
     return services_.clock->today();
-}
-
-void AppModel::setStatisticsSpan(StatisticsSpan span) {
-    const bool same = statisticsSpan_ == span;
-    statisticsSpan_ = span;
-    try {
-        services_.preferences->setValue(statisticsSpanKey, std::string(rawValue(span)));
-    } catch (const PreferencesError&) {
-        // The span still applies for this run.
-    }
-    if (!same)
-        Q_EMIT statisticsSpanChanged();
 }
 
 void AppModel::setAllMailboxes(Sources mailboxes) {

@@ -117,6 +117,7 @@ class Categories;
 class EmailRenderer;
 class HandOverFacet;
 class IncomeFacet;
+class LedgerFacet;
 class PDFTools;
 class FolderWatcher;
 
@@ -127,9 +128,11 @@ class AppModel : public QObject {
     Q_OBJECT
     Q_MOC_INCLUDE("model/HandOverFacet.h")
     Q_MOC_INCLUDE("model/IncomeFacet.h")
+    Q_MOC_INCLUDE("model/LedgerFacet.h")
     // The sections' own state and operations, one facet each.
     Q_PROPERTY(rz::IncomeFacet* income READ incomeFacet CONSTANT)
     Q_PROPERTY(rz::HandOverFacet* handOver READ handOverFacet CONSTANT)
+    Q_PROPERTY(rz::LedgerFacet* ledger READ ledgerFacet CONSTANT)
 
 public:
     using StorePtr = std::shared_ptr<Store>;
@@ -199,6 +202,8 @@ public:
     IncomeFacet* incomeFacet() const { return income_; }
     HandOverFacet& handOver() const { return *handOver_; }
     HandOverFacet* handOverFacet() const { return handOver_; }
+    LedgerFacet& ledger() const { return *ledger_; }
+    LedgerFacet* ledgerFacet() const { return ledger_; }
 
     // The current calendar day in the user's time zone.
     LocalDate today() const;
@@ -277,15 +282,6 @@ public:
     RZ_OBSERVED(qint64, addFilterRequest, setAddFilterRequest, 0)
     RZ_OBSERVED(qint64, focusSearchRequest, setFocusSearchRequest, 0)
 
-    // Statistics and hand-over.
-    Q_PROPERTY(StatisticsSpan statisticsSpan READ statisticsSpan WRITE setStatisticsSpan NOTIFY
-                   statisticsSpanChanged)
-public:
-    StatisticsSpan statisticsSpan() const { return statisticsSpan_; }
-    // Also keeps the span in this computer's preferences, on every write.
-    void setStatisticsSpan(StatisticsSpan span);
-    Q_SIGNAL void statisticsSpanChanged();
-
     // Sources and mail.
     RZ_OBSERVED_ALWAYS(Sources, sources, setSources, {})
     RZ_OBSERVED_ALWAYS(Sources, mailboxes, setMailboxes, {})
@@ -355,8 +351,6 @@ public:
     // The hits of the last search, in hit order, and its text.
     std::optional<std::vector<Search::Hit>> searchHits;
     std::optional<QString> searchedText;
-    // The last statistics computed and the key they were computed for.
-    std::optional<std::pair<std::string, Statistics>> statisticsCache;
     // Shared with a running key rotation, which stops when it is set.
     std::shared_ptr<KeyRotationStop> keyRotationStop = std::make_shared<KeyRotationStop>();
     // The store lock this process holds on `storeFolder`, as taken.
@@ -460,13 +454,6 @@ public:
     // What the sources screen shows of one source; the empty numbers
     // without a store or when reading fails.
     SourceNumbers numbers(const SourceRecord& source);
-    // A period's ledger entries, and its totals; empty and absent without a
-    // store or when reading fails.
-    std::vector<DocumentRecord> entries(const QString& periodID);
-    std::optional<PeriodTotals> totals(const QString& periodID);
-    // The documents of the review queue dated within an open period; 0 for
-    // a closed one, and undated documents are never counted.
-    std::int64_t awaitingReviewIn(const PeriodRecord& period) const;
 
     // The search field changed: the search runs once the typing pauses.
     Q_INVOKABLE void searchTyped();
@@ -1255,15 +1242,6 @@ public:
     // (end of detail pane's actions bar and document links row)
     // Statistics screen and search filter chips
 
-    // The first days of the first and last months `span` covers today.
-    std::pair<LocalDate, LocalDate> statisticsRange(StatisticsSpan span) const;
-    // The active business's statistics for `statisticsSpan`, computed on the
-    // main thread and kept once per reload, business, span and month; none
-    // without a store or business, or when the read fails (then nothing is
-    // kept, so the next read tries again).
-    std::optional<Statistics> statistics();
-    // Whether any period of the active business holds an approved document.
-    bool hasApprovedEntries();
     // The values a filter field offers: the business's currencies in use,
     // its categories not archived, or the catalog's own suggestions.
     std::vector<std::string> filterValues(const SearchQuery::Choice& choice);
@@ -2153,6 +2131,7 @@ private:
     AppServices services_;
     IncomeFacet* const income_;
     HandOverFacet* const handOver_;
+    LedgerFacet* const ledger_;
     // The folder `heldLock` was taken on.
     std::optional<std::filesystem::path> heldLockFolder_;
     StatisticsSpan statisticsSpan_ = StatisticsSpan::last12;

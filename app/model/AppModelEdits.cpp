@@ -2,9 +2,10 @@
 #include "income/Income.h"
 #include "ledger/Edits.h"
 #include "model/AppModel.h"
-#include "model/MainModals.h"
 #include "model/DocumentLookups.h"
 #include "model/ErrorText.h"
+#include "model/LedgerFacet.h"
+#include "model/MainModals.h"
 #include "records/Record.h"
 #include "rules/Suggestions.h"
 
@@ -178,10 +179,10 @@ std::optional<DocumentRecord> AppModel::related(const DocumentRecord& document) 
 }
 
 std::vector<DocumentRecord> AppModel::sortedEntries(const QString& periodID) {
-    const auto order = ledgerSort_ == LedgerSort::date       ? EntryOrder::date
-                       : ledgerSort_ == LedgerSort::category ? EntryOrder::category
-                                                             : EntryOrder::number;
-    return rz::sortedEntries(entries(periodID), order, categories_);
+    const auto order = ledger().ledgerSort() == LedgerSort::date       ? EntryOrder::date
+                       : ledger().ledgerSort() == LedgerSort::category ? EntryOrder::category
+                                                                       : EntryOrder::number;
+    return rz::sortedEntries(ledger().entries(periodID), order, categories_);
 }
 
 QStringList AppModel::currencyChoices() const {

@@ -1,13 +1,14 @@
-#include "core/Localized.h"
-#include "core/LocaleFunction.h"
 #include "bundle/DiagnosticsArchive.h"
 #include "bundle/ShippedEmail.h"
 #include "core/EngineLog.h"
+#include "core/LocaleFunction.h"
+#include "core/Localized.h"
 #include "core/Log.h"
 #include "core/MoneyFormat.h"
 #include "ledger/PeriodCalendar.h"
 #include "model/AppModel.h"
 #include "model/Format.h"
+#include "model/LedgerFacet.h"
 #include "model/SpeakingLanguage.h"
 #include "records/DerivedFileRecord.h"
 #include "records/Record.h"
@@ -434,7 +435,8 @@ EmailTemplates::Values AppModel::emailValues(const EmailDraft& draft) {
             shared["period.start"] = Format::longDate(bundle->period->startDate);
             shared["period.end"] = Format::longDate(bundle->period->endDate);
             if (entity_) {
-                if (const auto totals = this->totals(QString::fromStdString(bundle->period->id))) {
+                if (const auto totals =
+                        ledger().totals(QString::fromStdString(bundle->period->id))) {
                     shared["total_base"] = bundleTotalText(*totals);
                 }
             }

@@ -199,37 +199,6 @@ SourceNumbers AppModel::numbers(const SourceRecord& source) {
     }
 }
 
-std::int64_t AppModel::awaitingReviewIn(const PeriodRecord& period) const {
-    if (period.status != PeriodRecord::Status::open) {
-        return 0;
-    }
-    return std::count_if(review().begin(), review().end(), [&](const ReviewItem& item) {
-        return item.document.docDate && period.contains(*item.document.docDate);
-    });
-}
-
-std::vector<DocumentRecord> AppModel::entries(const QString& periodID) {
-    if (!store_) {
-        return {};
-    }
-    try {
-        return Ledger(*store_).entries(periodID.toStdString());
-    } catch (const std::exception&) {
-        return {};
-    }
-}
-
-std::optional<PeriodTotals> AppModel::totals(const QString& periodID) {
-    if (!store_) {
-        return std::nullopt;
-    }
-    try {
-        return PeriodTotals::ofPeriod(*store_, periodID.toStdString());
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
-
 void AppModel::openDocument(const QString& documentID) {
     if (!store_)
         return;

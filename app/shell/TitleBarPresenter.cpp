@@ -1,6 +1,7 @@
 #include "shell/TitleBarPresenter.h"
 
 #include "model/IncomeFacet.h"
+#include "model/LedgerFacet.h"
 #include "shell/TitleTexts.h"
 
 namespace rz {
@@ -8,8 +9,8 @@ namespace rz {
 TitleBarPresenter::TitleBarPresenter(QObject* parent)
     : ModelPresenter({&AppModel::sectionChanged, &AppModel::periodsChanged,
                       &AppModel::selectedPeriodIDChanged, &AppModel::mailProgressChanged,
-                      &AppModel::profileChanged, &AppModel::ledgerSortChanged,
-                      &AppModel::statisticsSpanChanged, &AppModel::libraryKindChanged,
+                      &AppModel::profileChanged, &LedgerFacet::ledgerSortChanged,
+                      &LedgerFacet::statisticsSpanChanged, &AppModel::libraryKindChanged,
                       &AppModel::searchChanged, &AppModel::reviewChanged, &AppModel::libraryChanged,
                       &AppModel::signingDocumentIDChanged, &AppModel::entityChanged,
                       &AppModel::storeChanged, &AppModel::revisionChanged},
@@ -106,22 +107,22 @@ void TitleBarPresenter::modelUpdated() {
 }
 
 int TitleBarPresenter::ledgerSort() const {
-    return model_ ? static_cast<int>(model_->ledgerSort()) : 0;
+    return model_ ? static_cast<int>(model_->ledger().ledgerSort()) : 0;
 }
 
 void TitleBarPresenter::setLedgerSort(int sort) {
     if (model_ && sort >= 0 && sort <= static_cast<int>(LedgerSort::category)) {
-        model_->setLedgerSort(static_cast<LedgerSort>(sort));
+        model_->ledger().setLedgerSort(static_cast<LedgerSort>(sort));
     }
 }
 
 int TitleBarPresenter::statisticsSpan() const {
-    return model_ ? static_cast<int>(model_->statisticsSpan()) : 0;
+    return model_ ? static_cast<int>(model_->ledger().statisticsSpan()) : 0;
 }
 
 void TitleBarPresenter::setStatisticsSpan(int span) {
     if (model_ && span >= 0 && span <= static_cast<int>(StatisticsSpan::all)) {
-        model_->setStatisticsSpan(static_cast<StatisticsSpan>(span));
+        model_->ledger().setStatisticsSpan(static_cast<StatisticsSpan>(span));
     }
 }
 

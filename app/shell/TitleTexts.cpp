@@ -3,6 +3,7 @@
 #include "core/Localized.h"
 #include "model/Format.h"
 #include "model/HandOverFacet.h"
+#include "model/LedgerFacet.h"
 #include "model/RailKinds.h"
 
 #include <QStringList>
@@ -177,13 +178,14 @@ std::optional<QString> placeSubline(AppModel& model) {
     if (!period) {
         return std::nullopt;
     }
-    const std::vector<DocumentRecord> entries = model.entries(model.selectedPeriodID());
+    const std::vector<DocumentRecord> entries = model.ledger().entries(model.selectedPeriodID());
     const auto approved = std::count_if(entries.begin(), entries.end(), [](const auto& document) {
         return document.status == DocumentRecord::Status::approved;
     });
     // The period's own documents, as its totals strip counts them: the
     // whole queue would stand beside every month alike.
-    return placeSubline(model.section(), period, approved, model.awaitingReviewIn(*period));
+    return placeSubline(model.section(), period, approved,
+                        model.ledger().awaitingReviewIn(*period));
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "statistics/StatisticsScreenModel.h"
 
 #include "core/Localized.h"
+#include "model/LedgerFacet.h"
 #include "model/LedgerReads.h"
 #include "model/StatisticsRead.h"
 #include "shell/TitleBarControls.h"
@@ -53,7 +54,7 @@ QVariantMap statisticsList(const std::vector<Statistics::Line>& lines, const Mon
 
 StatisticsScreenModel::StatisticsScreenModel(QObject* parent)
     : ModelPresenter({&AppModel::revisionChanged, &AppModel::periodsChanged,
-                      &AppModel::statisticsSpanChanged, &AppModel::entityChanged,
+                      &LedgerFacet::statisticsSpanChanged, &AppModel::entityChanged,
                       &AppModel::storeChanged},
                      parent) {}
 
@@ -69,17 +70,18 @@ void StatisticsScreenModel::refresh() const {
     stale_ = false;
     // Whether anything was approved is asked first, and only then the
     // statistics, which the model keeps once per reload, span and month.
-    const auto request = model_ && model_->hasApprovedEntries() ? statisticsRequest(*model_)
-                                                                : std::nullopt;
+    const auto request =
+        model_ && model_->ledger().hasApprovedEntries() ? statisticsRequest(*model_) : std::nullopt;
     if (!request) {
         wanted_.reset();
         stats_.reset();
         ready_ = false;
         return;
     }
-    if (model_->statisticsCache && model_->statisticsCache->first == request->key) {
+    if (model_->ledger().statisticsCache &&
+        model_->ledger().statisticsCache->first == request->key) {
         wanted_.reset();
-        stats_ = model_->statisticsCache->second;
+        stats_ = model_->ledger().statisticsCache->second;
         ready_ = true;
         return;
     }
@@ -116,7 +118,7 @@ void StatisticsScreenModel::arrived(const std::string& key, std::optional<Statis
         return;
     }
     if (stats) {
-        model_->statisticsCache = std::make_pair(key, *stats);
+        model_->ledger().statisticsCache = std::make_pair(key, *stats);
     }
     // A failed read shows the no-data message; nothing is kept, so the
     // next change asks the ledger again.
@@ -218,12 +220,12 @@ QVariantList StatisticsScreenModel::spans() const {
 }
 
 int StatisticsScreenModel::span() const {
-    return model_ ? static_cast<int>(model_->statisticsSpan()) : 0;
+    return model_ ? static_cast<int>(model_->ledger().statisticsSpan()) : 0;
 }
 
 void StatisticsScreenModel::setSpan(int span) {
     if (model_ && span >= 0 && span <= static_cast<int>(StatisticsSpan::all)) {
-        model_->setStatisticsSpan(static_cast<StatisticsSpan>(span));
+        model_->ledger().setStatisticsSpan(static_cast<StatisticsSpan>(span));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "core/Log.h"
 #include "core/Preferences.h"
 #include "model/Format.h"
+#include "model/LedgerFacet.h"
 #include "model/LedgerReads.h"
 #include "theme/LanguageStore.h"
 
@@ -71,7 +72,7 @@ std::optional<PeriodRecord> sidebarOpenPeriod(const std::vector<PeriodRecord>& p
 std::int64_t regularEntryCount(AppModel& model, const std::vector<PeriodRecord>& periods) {
     std::int64_t count = 0;
     for (const auto& period : periods) {
-        for (const auto& entry : model.entries(QString::fromStdString(period.id))) {
+        for (const auto& entry : model.ledger().entries(QString::fromStdString(period.id))) {
             if (!entry.ledgerNo || entry.ledgerNo->find("-S") == std::string::npos) {
                 ++count;
             }

@@ -3,6 +3,7 @@
 #include "core/Localized.h"
 #include "core/MoneyFormat.h"
 #include "model/Format.h"
+#include "model/LedgerFacet.h"
 #include "theme/PeriodTree.h"
 
 namespace rz {
@@ -27,7 +28,7 @@ SidebarSummaryCard sidebarSummary(const AppModel& model, const std::optional<Per
 
 SidebarSummaryCard sidebarSummary(AppModel& model) {
     const std::optional<PeriodRecord> open = firstOpenPeriod(model.periods());
-    return sidebarSummary(model, open ? model.totals(QString::fromStdString(open->id))
+    return sidebarSummary(model, open ? model.ledger().totals(QString::fromStdString(open->id))
                                       : std::nullopt);
 }
 

@@ -5,6 +5,7 @@
 #include "core/MoneyFormat.h"
 #include "model/HandOverFacet.h"
 #include "model/IncomeFacet.h"
+#include "model/LedgerFacet.h"
 #include "store/Business.h"
 #include "theme/LanguageStore.h"
 
@@ -110,7 +111,7 @@ TEST_F(RailRowsTest, OnlyAllDocumentsGroupsItsDigits) {
 TEST_F(RailRowsTest, TheLedgerCountIsTheOpenMonthCutToThreeCharactersAndItsApprovedEntries) {
     const auto open = openPeriod();
     ASSERT_TRUE(open);
-    const auto entries = sample.model.entries(QString::fromStdString(open->id));
+    const auto entries = sample.model.ledger().entries(QString::fromStdString(open->id));
     const auto approved = std::count_if(entries.begin(), entries.end(), [](const auto& entry) {
         return entry.status == DocumentRecord::Status::approved;
     });
@@ -219,7 +220,7 @@ TEST_F(RailRowsTest, PeriodRowsListTheFourNewestWithClosedOnesAndWaitingSuppleme
     EXPECT_EQ(rows[0].label, QStringLiteral("October 2026"));
     EXPECT_EQ(rows[0].supplements, QString());
     EXPECT_EQ(rows[0].count,
-              QString::number(model.entries(QString::fromStdString(october.id)).size()));
+              QString::number(model.ledger().entries(QString::fromStdString(october.id)).size()));
     EXPECT_EQ(rows[1].id.toStdString(), september.id);
     EXPECT_EQ(rows[1].supplements, QStringLiteral(" +2"));
     EXPECT_EQ(rows[1].count, QStringLiteral("closed"));
@@ -260,7 +261,7 @@ TEST_F(RailRowsTest, TheFootShowsTheOpenPeriodsApprovedTotalsInTheFrenchAmountFo
     AppModel& model = sample.model;
     const auto open = openPeriod();
     ASSERT_TRUE(open);
-    const auto totals = model.totals(QString::fromStdString(open->id));
+    const auto totals = model.ledger().totals(QString::fromStdString(open->id));
     ASSERT_TRUE(totals);
     const RailTotals foot = railTotals(model);
     EXPECT_TRUE(foot.shown);

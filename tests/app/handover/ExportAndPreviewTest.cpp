@@ -4,6 +4,7 @@
 #include "handover/CoverPreviewPages.h"
 #include "handover/HandOverPresenter.h"
 #include "model/HandOverFacet.h"
+#include "model/LedgerFacet.h"
 
 #include <QFile>
 #include <QProcess>
@@ -251,7 +252,8 @@ TEST_F(HandOverExports, TheMailTheScreenAndTheCoverSheetOfOneBundleAgree) {
     const QString cover = QString(*read).replace(QLatin1Char('\n'), QLatin1Char(' '));
 
     // The same figures: income and expenses each, never added together.
-    const std::optional<PeriodTotals> totals = model.totals(QString::fromStdString(october));
+    const std::optional<PeriodTotals> totals =
+        model.ledger().totals(QString::fromStdString(october));
     ASSERT_TRUE(totals.has_value());
     ASSERT_GT(totals->income.documentsWithAmounts, 0);
     ASSERT_GT(totals->expenses.documentsWithAmounts, 0);

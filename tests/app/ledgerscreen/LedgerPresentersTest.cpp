@@ -3,6 +3,7 @@
 #include "app/model/SampleModel.h"
 #include "income/RateBook.h"
 #include "model/HandOverFacet.h"
+#include "model/LedgerFacet.h"
 #include "model/LedgerReads.h"
 #include "theme/LanguageStore.h"
 
@@ -133,7 +134,7 @@ TEST_F(LedgerPresenters, TheOrderLinksReorderTheRowsAndWriteOnlyAChange) {
     EXPECT_EQ(byNumber.front(), u("2026-10-001"));
     EXPECT_EQ(table.sort(), u("number"));
 
-    QSignalSpy written(&model, &AppModel::ledgerSortChanged);
+    QSignalSpy written(&model.ledger(), &LedgerFacet::ledgerSortChanged);
     table.setSort(QStringLiteral("date"));
     table.setSort(QStringLiteral("date"));
     settle(&table);
@@ -166,7 +167,7 @@ TEST_F(LedgerPresenters, TheLightReadsAgreeWithTheLedgersFullReads) {
     for (const PeriodRecord& period : model.periods()) {
         SCOPED_TRACE(period.id);
         const QString id = QString::fromStdString(period.id);
-        const std::vector<DocumentRecord> entries = model.entries(id);
+        const std::vector<DocumentRecord> entries = model.ledger().entries(id);
         const LedgerKeys keys = readLedgerKeys(sample.store(), period.id);
         EXPECT_EQ(keys.approved, LedgerTexts::approved(entries));
         EXPECT_EQ(keys.voids, LedgerTexts::voids(entries));
@@ -272,13 +273,13 @@ TEST_F(LedgerPresenters, ALargePeriodIsReadInWindowsAndStaleAnswersAreDropped) {
     QCoreApplication::processEvents();
     model.setSelectedPeriodID(periodID("2026-10-01"));
     QCoreApplication::processEvents();
-    model.setLedgerSort(LedgerSort::date);
+    model.ledger().setLedgerSort(LedgerSort::date);
     QCoreApplication::processEvents();
     // Away and back: the reads begun for the first choice stop unanswered,
     // and the last choice's own reads are drawn.
-    model.setLedgerSort(LedgerSort::number);
+    model.ledger().setLedgerSort(LedgerSort::number);
     QCoreApplication::processEvents();
-    model.setLedgerSort(LedgerSort::date);
+    model.ledger().setLedgerSort(LedgerSort::date);
     QCoreApplication::processEvents();
     release.release();
     settle(&table);
@@ -323,7 +324,7 @@ TEST_F(LedgerPresenters, ByDayTheFirstRowsComeBeforeTheKeysAreSorted) {
                                 u(" ") + QString::number(table.rowCount()) + u(" ") +
                                 table.countsLine().section(QLatin1Char(' '), 0, 1);
     });
-    model.setLedgerSort(LedgerSort::date);
+    model.ledger().setLedgerSort(LedgerSort::date);
     QCoreApplication::processEvents();
     release.release();
     settle(&table);

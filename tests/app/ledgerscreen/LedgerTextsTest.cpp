@@ -1,7 +1,8 @@
-#include "app/model/SampleModel.h"
 #include "ledgerscreen/LedgerTexts.h"
 
+#include "app/model/SampleModel.h"
 #include "core/Localized.h"
+#include "model/LedgerFacet.h"
 
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -27,7 +28,8 @@ protected:
         return {};
     }
     std::vector<DocumentRecord> october() {
-        return sample.model.entries(QString::fromStdString(sample.period("2026-10-01").id));
+        return sample.model.ledger().entries(
+            QString::fromStdString(sample.period("2026-10-01").id));
     }
     DocumentRecord entry(const std::string& number) {
         for (const DocumentRecord& each : october()) {

@@ -1,4 +1,5 @@
 #include "app/model/AppModelFixture.h"
+#include "model/LedgerFacet.h"
 
 #include <QSignalSpy>
 
@@ -53,7 +54,7 @@ TEST(AppModelCreation, ReadsTheStatisticsSpanAndTheSyncPauseFromThePreferences) 
         if (c.pausedUntil)
             fixture.preferences->setValue("Rizozazez.syncPausedUntil", *c.pausedUntil);
         AppModel model(fixture.services());
-        EXPECT_EQ(model.statisticsSpan(), c.expectedSpan);
+        EXPECT_EQ(model.ledger().statisticsSpan(), c.expectedSpan);
         EXPECT_EQ(model.pausedUntil(), c.expectedPause);
     }
 }
@@ -65,14 +66,14 @@ TEST(AppModelCreation, ObservedFieldsTellOnChangeOrOnEveryWriteAsTheirTypeAllows
     services.routines = policy;
     AppModel model(services);
 
-    QSignalSpy span(&model, &AppModel::statisticsSpanChanged);
+    QSignalSpy span(&model.ledger(), &LedgerFacet::statisticsSpanChanged);
     fixture.preferences->removeValue("Rizozazez.statistics.span");
-    model.setStatisticsSpan(StatisticsSpan::lastYear);
-    model.setStatisticsSpan(StatisticsSpan::lastYear);
+    model.ledger().setStatisticsSpan(StatisticsSpan::lastYear);
+    model.ledger().setStatisticsSpan(StatisticsSpan::lastYear);
     EXPECT_EQ(span.count(), 1);
     EXPECT_EQ(fixture.preferences->value("Rizozazez.statistics.span"), nlohmann::json("lastYear"));
     fixture.preferences->removeValue("Rizozazez.statistics.span");
-    model.setStatisticsSpan(StatisticsSpan::lastYear);
+    model.ledger().setStatisticsSpan(StatisticsSpan::lastYear);
     EXPECT_EQ(fixture.preferences->value("Rizozazez.statistics.span"), nlohmann::json("lastYear"));
 
     QSignalSpy settings(&model, &AppModel::settingsChanged);

@@ -1,5 +1,6 @@
 #include "ModelOverStore.h"
 #include "ReviewBooks.h"
+#include "model/LedgerFacet.h"
 
 #include <QSignalSpy>
 #include <algorithm>
@@ -131,16 +132,16 @@ TEST(AppModelLibrary, GivesSourceNumbersEntriesAndTotalsOrNothing) {
                                        [](const auto& item) { return item.document.periodId; });
     ASSERT_NE(numbered, model.library().end());
     const auto period = q(*numbered->document.periodId);
-    const auto entries = model.entries(period);
+    const auto entries = model.ledger().entries(period);
     EXPECT_FALSE(entries.empty());
-    ASSERT_TRUE(model.totals(period));
-    EXPECT_TRUE(model.entries(QStringLiteral("no-such-period")).empty());
-    EXPECT_FALSE(model.totals(QStringLiteral("no-such-period")));
+    ASSERT_TRUE(model.ledger().totals(period));
+    EXPECT_TRUE(model.ledger().entries(QStringLiteral("no-such-period")).empty());
+    EXPECT_FALSE(model.ledger().totals(QStringLiteral("no-such-period")));
 
     AppModel storeless(model_over_store::testServices());
     EXPECT_EQ(storeless.numbers(model.sources()[1]), SourceNumbers{});
-    EXPECT_TRUE(storeless.entries(period).empty());
-    EXPECT_FALSE(storeless.totals(period));
+    EXPECT_TRUE(storeless.ledger().entries(period).empty());
+    EXPECT_FALSE(storeless.ledger().totals(period));
 }
 
 } // namespace app_model_review_test

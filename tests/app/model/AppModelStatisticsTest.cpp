@@ -1,4 +1,5 @@
 #include "SampleModel.h"
+#include "model/LedgerFacet.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,7 @@ TEST(AppModelStatistics, EachSpanCoversWholeMonthsEndingWithTheCurrentOne) {
     for (const auto& c : cases) {
         clock->set(noonOf(day(c.today)));
         model.setPeriods(c.periods);
-        EXPECT_EQ(model.statisticsRange(c.span), c.range)
+        EXPECT_EQ(model.ledger().statisticsRange(c.span), c.range)
             << c.today << " " << rawValue(c.span);
     }
 }
@@ -61,46 +62,48 @@ TEST(AppModelStatistics, WithoutAStoreThereAreNoStatisticsAndNothingIsKept) {
     testing::TemporaryFolder folder;
     AppModel model(sample_model::servicesIn(
         folder.path(), std::make_shared<FixedClock>(noonOf(day("2026-11-03")))));
-    EXPECT_FALSE(model.statistics().has_value());
-    EXPECT_FALSE(model.statisticsCache.has_value());
-    EXPECT_FALSE(model.hasApprovedEntries());
+    EXPECT_FALSE(model.ledger().statistics().has_value());
+    EXPECT_FALSE(model.ledger().statisticsCache.has_value());
+    EXPECT_FALSE(model.ledger().hasApprovedEntries());
 }
 
 TEST(AppModelStatistics, AreComputedOncePerReloadBusinessSpanAndMonth) {
     SampleModel sample;
     AppModel& model = sample.model;
-    model.setStatisticsSpan(StatisticsSpan::last12);
-    const auto first = model.statistics();
+    model.ledger().setStatisticsSpan(StatisticsSpan::last12);
+    const auto first = model.ledger().statistics();
     ASSERT_TRUE(first.has_value());
-    ASSERT_TRUE(model.statisticsCache.has_value());
-    EXPECT_EQ(model.statisticsCache->first, std::to_string(model.revision()) + "\u00B7" +
-                                                model.entity()->id +
-                                                "\u00B7" "2025-12-01\u00B7" "2026-11-01");
+    ASSERT_TRUE(model.ledger().statisticsCache.has_value());
+    EXPECT_EQ(model.ledger().statisticsCache->first, std::to_string(model.revision()) + "\u00B7" +
+                                                         model.entity()->id +
+                                                         "\u00B7"
+                                                         "2025-12-01\u00B7"
+                                                         "2026-11-01");
     EXPECT_GT(first->expenses.documents + first->income.documents, 0);
 
     // A second read under the same key hands back what is kept, without
     // asking the ledger: a marked copy in the memo comes back as it is.
-    model.statisticsCache->second.unconverted = 4242;
-    EXPECT_EQ(model.statistics()->unconverted, 4242);
+    model.ledger().statisticsCache->second.unconverted = 4242;
+    EXPECT_EQ(model.ledger().statistics()->unconverted, 4242);
 
     // Another span, and a reload, each compute afresh.
-    model.setStatisticsSpan(StatisticsSpan::thisYear);
-    EXPECT_NE(model.statistics()->unconverted, 4242);
-    model.statisticsCache->second.unconverted = 4242;
+    model.ledger().setStatisticsSpan(StatisticsSpan::thisYear);
+    EXPECT_NE(model.ledger().statistics()->unconverted, 4242);
+    model.ledger().statisticsCache->second.unconverted = 4242;
     model.reload();
-    EXPECT_NE(model.statistics()->unconverted, 4242);
+    EXPECT_NE(model.ledger().statistics()->unconverted, 4242);
     // The next month is a new key too.
-    model.statisticsCache->second.unconverted = 4242;
+    model.ledger().statisticsCache->second.unconverted = 4242;
     sample.clock->set(noonOf(day("2026-12-02")));
-    EXPECT_NE(model.statistics()->unconverted, 4242);
+    EXPECT_NE(model.ledger().statistics()->unconverted, 4242);
 }
 
 TEST(AppModelStatistics, HaveSomethingToShowOnlyOnceAPeriodHoldsAnApprovedDocument) {
     SampleModel sample;
-    ASSERT_TRUE(sample.model.hasApprovedEntries());
+    ASSERT_TRUE(sample.model.ledger().hasApprovedEntries());
     sample.sql("UPDATE document SET status = 'rejected' WHERE status = 'approved'");
     sample.model.reload();
-    EXPECT_FALSE(sample.model.hasApprovedEntries());
+    EXPECT_FALSE(sample.model.ledger().hasApprovedEntries());
 }
 
 } // namespace app_model_statistics_test

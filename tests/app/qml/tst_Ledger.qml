@@ -38,7 +38,7 @@ TestCase {
     }
 
     function cleanup() {
-        AppModel.ledgerSort = 0
+        AppModel.ledger.ledgerSort = 0
         TestSample.close()
     }
 
@@ -106,7 +106,7 @@ TestCase {
         verify(findChild(screen, "sort_number").active)
 
         mouseClick(findChild(screen, "sort_date"))
-        compare(AppModel.ledgerSort, 1)
+        compare(AppModel.ledger.ledgerSort, 1)
         tryVerify(() => firstRowNumber(screen) === "2026-10-005")
         verify(findChild(screen, "sort_date").active)
         verify(!findChild(screen, "sort_number").active)

@@ -42,7 +42,7 @@ TestCase {
     function init() {
         Language.chooseLanguage("en")
         TestSample.open()
-        AppModel.statisticsSpan = 0
+        AppModel.ledger.statisticsSpan = 0
         screen = createTemporaryObject(screenComponent, testCase)
         verify(screen)
         settle()
@@ -57,7 +57,7 @@ TestCase {
 
     function cleanup() {
         AppModel.search = ""
-        AppModel.statisticsSpan = 0
+        AppModel.ledger.statisticsSpan = 0
         screen = null
         Language.chooseLanguage("system")
         TestSample.close()
@@ -79,7 +79,7 @@ TestCase {
     }
 
     function test_a_span_without_approved_documents_says_so() {
-        AppModel.statisticsSpan = 2
+        AppModel.ledger.statisticsSpan = 2
         settle()
         verify(screen.presenter.ready)
         verify(named("nothingApproved").visible)
@@ -115,7 +115,7 @@ TestCase {
     function test_a_list_shown_whole_stays_so_when_the_figures_change_until_another_tab() {
         let rows = named("statisticsRows")
         rows.showAll = true
-        AppModel.statisticsSpan = 1
+        AppModel.ledger.statisticsSpan = 1
         settle()
         rows = named("statisticsRows")
         verify(rows.showAll)

@@ -4,6 +4,7 @@
 #include "app/support/ModelServices.h"
 #include "model/Format.h"
 #include "model/IncomeFacet.h"
+#include "model/LedgerFacet.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -78,7 +79,7 @@ TEST_F(TitleBarPresenterTest, LedgerOffersToCloseOctoberOnceItHasEnded) {
     sample.sql("UPDATE document SET doc_date = '2026-11-02' WHERE id = ?",
                {model.review().front().id()});
     model.reload();
-    const std::int64_t waiting = model.awaitingReviewIn(sample.period("2026-10-01"));
+    const std::int64_t waiting = model.ledger().awaitingReviewIn(sample.period("2026-10-01"));
     ASSERT_GT(waiting, 0);
     ASSERT_LT(waiting, static_cast<std::int64_t>(model.review().size()));
     EXPECT_EQ(bar.placeSubline(), QStringLiteral("Open · %1 entries · %2 awaiting review")
@@ -181,9 +182,9 @@ TEST_F(TitleBarPresenterTest, ButtonsSetTheModelsFields) {
     EXPECT_EQ(model.search(), QStringLiteral("atlas"));
 
     bar.setLedgerSort(static_cast<int>(LedgerSort::category));
-    EXPECT_EQ(model.ledgerSort(), LedgerSort::category);
+    EXPECT_EQ(model.ledger().ledgerSort(), LedgerSort::category);
     bar.setStatisticsSpan(static_cast<int>(StatisticsSpan::all));
-    EXPECT_EQ(model.statisticsSpan(), StatisticsSpan::all);
+    EXPECT_EQ(model.ledger().statisticsSpan(), StatisticsSpan::all);
 
     // "Add document" asks the window's chooser for documents.
     EXPECT_TRUE(bar.addDocumentEnabled());

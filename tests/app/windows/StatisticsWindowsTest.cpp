@@ -1,5 +1,6 @@
 #include "ProgramWindows.h"
 #include "model/AppModel.h"
+#include "model/LedgerFacet.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"
 
@@ -21,7 +22,7 @@ TEST(StatisticsScreen, IsDrawnForTheYearInBothSkinsAndThreeLanguages) {
     AppModel& model = windows->sample->model;
     const int attached = windows->notifierAttached;
     const auto restore = qScopeGuard([&] {
-        model.setStatisticsSpan(StatisticsSpan::last12);
+        model.ledger().setStatisticsSpan(StatisticsSpan::last12);
         model.go(Section::review);
         language.choose(UILanguage::en);
         theme.choose(Skin::glass);
@@ -37,7 +38,7 @@ TEST(StatisticsScreen, IsDrawnForTheYearInBothSkinsAndThreeLanguages) {
     };
     const auto light = AppearanceChoice::light;
     const auto dark = AppearanceChoice::dark;
-    model.setStatisticsSpan(StatisticsSpan::thisYear);
+    model.ledger().setStatisticsSpan(StatisticsSpan::thisYear);
     for (const Shot& shot : {
              Shot{Skin::paper, light, UILanguage::en, "statistics-paper-light"},
              Shot{Skin::glass, dark, UILanguage::en, "statistics-glass-dark"},

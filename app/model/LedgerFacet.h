@@ -1,0 +1,72 @@
+#pragma once
+
+// moc reads the declarations below without the engine's headers.
+#ifndef Q_MOC_RUN
+#include "core/LocalDate.h"
+#include "income/PeriodTotals.h"
+#include "income/Statistics.h"
+#include "model/ModelTypes.h"
+#include "records/DocumentRecord.h"
+#include "records/PeriodRecord.h"
+#endif
+
+#include "model/ModelFacet.h"
+#include "model/Observed.h"
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace rz {
+
+// The ledger section of the model: the order of the ledger table, a period's
+// entries and totals, and the statistics screen's span and figures.
+class LedgerFacet : public ModelFacet {
+    Q_OBJECT
+
+public:
+    // Reads the statistics span kept in this computer's preferences.
+    explicit LedgerFacet(AppModel& model);
+
+    // The model's ledger, for whoever holds only the model.
+    static LedgerFacet& of(const AppModel& model);
+
+    RZ_OBSERVED(LedgerSort, ledgerSort, setLedgerSort, LedgerSort::number)
+
+    Q_PROPERTY(StatisticsSpan statisticsSpan READ statisticsSpan WRITE setStatisticsSpan NOTIFY
+                   statisticsSpanChanged)
+public:
+    StatisticsSpan statisticsSpan() const { return statisticsSpan_; }
+    // Also keeps the span in this computer's preferences, on every write.
+    void setStatisticsSpan(StatisticsSpan span);
+    Q_SIGNAL void statisticsSpanChanged();
+
+    // The last statistics computed and the key they were computed for.
+    std::optional<std::pair<std::string, Statistics>> statisticsCache;
+
+    // A period's ledger entries, and its totals; empty and absent without a
+    // store or when reading fails.
+    std::vector<DocumentRecord> entries(const QString& periodID);
+    std::optional<PeriodTotals> totals(const QString& periodID);
+    // The documents of the review queue dated within an open period; 0 for
+    // a closed one, and undated documents are never counted.
+    std::int64_t awaitingReviewIn(const PeriodRecord& period) const;
+
+    // The first days of the first and last months `span` covers today.
+    std::pair<LocalDate, LocalDate> statisticsRange(StatisticsSpan span) const;
+    // The active business's statistics for `statisticsSpan`, computed on the
+    // main thread and kept once per reload, business, span and month; none
+    // without a store or business, or when the read fails (then nothing is
+    // kept, so the next read tries again).
+    std::optional<Statistics> statistics();
+    // Whether any period of the active business holds an approved document.
+    bool hasApprovedEntries();
+
+private:
+    StatisticsSpan statisticsSpan_ = StatisticsSpan::last12;
+};
+
+} // namespace rz
