@@ -4,6 +4,7 @@
 #include "model/ErrorText.h"
 #include "model/IncomeFacet.h"
 #include "model/ReasonText.h"
+#include "model/SigningFacet.h"
 #include "store/BusinessLifecycle.h"
 
 #include <algorithm>
@@ -100,7 +101,8 @@ QStringList Blocked::actionTitles() const {
 }
 
 AppModel::AppModel(AppServices services, QObject* parent)
-    : QObject(parent), services_(std::move(services)), income_(new IncomeFacet(*this)) {
+    : QObject(parent), services_(std::move(services)), income_(new IncomeFacet(*this)),
+      signing_(new SigningFacet(*this)) {
     if (!services_.clock)
         services_.clock = std::make_shared<SystemClock>();
     if (!services_.preferences)
@@ -128,6 +130,7 @@ AppModel::AppModel(AppServices services, QObject* parent)
                              const std::optional<QString>& documentID) {
         return income().incomeActions(failure, documentID);
     };
+    coverSigner = [this] { return signing().defaultCoverSigner(); };
     followLettersActive();
 }
 

@@ -1,4 +1,5 @@
 #include "model/AppModel.h"
+#include "model/SigningFacet.h"
 #include "records/Record.h"
 #include "sign/Certificates.h"
 #include "sign/SigningKeyVault.h"
@@ -210,7 +211,7 @@ std::int64_t AppModel::entriesWithOtherOriginals(const std::vector<std::string>&
 std::optional<QString> AppModel::signerName() const {
     // The hand-over draws this at every refresh. A certificate past its end
     // signs nothing, as its record already tells.
-    const std::optional<CertificateRecord> certificate = defaultCertificate();
+    const std::optional<CertificateRecord> certificate = signing().defaultCertificate();
     if (!certificate || (certificate->notAfter && *certificate->notAfter < services_.clock->now())) {
         return std::nullopt;
     }

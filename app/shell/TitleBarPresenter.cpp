@@ -1,6 +1,7 @@
 #include "shell/TitleBarPresenter.h"
 
 #include "model/IncomeFacet.h"
+#include "model/SigningFacet.h"
 #include "shell/TitleTexts.h"
 
 namespace rz {
@@ -11,7 +12,7 @@ TitleBarPresenter::TitleBarPresenter(QObject* parent)
                       &AppModel::profileChanged, &AppModel::ledgerSortChanged,
                       &AppModel::statisticsSpanChanged, &AppModel::libraryKindChanged,
                       &AppModel::searchChanged, &AppModel::reviewChanged, &AppModel::libraryChanged,
-                      &AppModel::signingDocumentIDChanged, &AppModel::entityChanged,
+                      &SigningFacet::signingDocumentIDChanged, &AppModel::entityChanged,
                       &AppModel::storeChanged, &AppModel::revisionChanged},
                      parent) {
     dayTimer_.setInterval(std::chrono::minutes(1));
@@ -92,7 +93,7 @@ void TitleBarPresenter::modelUpdated() {
     placeSubline_ = accountant ? QString() : rz::placeSubline(model).value_or(QString());
     accountantLine_ = rz::accountantLine(model.profile()).value_or(QString());
     wordmarkLine_ = rz::wordmarkAccountantLine(model.profile()).value_or(QString());
-    signingTitle_ = section == Section::sign ? rz::signingTitle(model.signingDocumentID(),
+    signingTitle_ = section == Section::sign ? rz::signingTitle(model.signing().signingDocumentID(),
                                                                 model.library(), model.review())
                                              : QString();
     // The store reads behind the sent line are made only where it shows.
@@ -175,7 +176,7 @@ void TitleBarPresenter::endSigning() {
     if (!model_) {
         return;
     }
-    model_->endSigning();
+    model_->signing().endSigning();
 }
 
 } // namespace rz

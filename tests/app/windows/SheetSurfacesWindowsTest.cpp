@@ -1,5 +1,6 @@
 #include "ProgramWindows.h"
 #include "model/AppModel.h"
+#include "model/SigningFacet.h"
 #include "shell/MenuActions.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"
@@ -186,7 +187,7 @@ TEST(SheetSurfaces, TheAnnotateSheetAndTheCoverPreviewFitTheSmallestWindow) {
     AppModel& model = windows->sample->model;
     const QSize before = window->size();
     const auto restore = qScopeGuard([&] {
-        model.setToolSheet(std::nullopt);
+        model.signing().setToolSheet(std::nullopt);
         model.setCoverPreview(std::nullopt);
         model.go(Section::review);
         window->resize(before);
@@ -203,7 +204,7 @@ TEST(SheetSurfaces, TheAnnotateSheetAndTheCoverPreviewFitTheSmallestWindow) {
         }
     }
     ASSERT_FALSE(document.isEmpty());
-    model.setToolSheet(ToolSheet{ToolSheet::Kind::annotate, document});
+    model.signing().setToolSheet(ToolSheet{ToolSheet::Kind::annotate, document});
     settle(window);
     QQuickItem* sheet = drawnItem(window->contentItem(), QStringLiteral("annotateSheet"));
     expectInside(window, sheet, "the annotate sheet");
@@ -211,7 +212,7 @@ TEST(SheetSurfaces, TheAnnotateSheetAndTheCoverPreviewFitTheSmallestWindow) {
     expectInside(window, drawnItem(sheet, QStringLiteral("annotateUndo")), "Undo");
     EXPECT_LT(sheet->height(), window->height()) << "no dimmed window shows around the sheet";
     shoot(window, QStringLiteral("annotate-sheet-smallest-window-glass-light"));
-    model.setToolSheet(std::nullopt);
+    model.signing().setToolSheet(std::nullopt);
 
     model.go(Section::handOver);
     settle(window);
