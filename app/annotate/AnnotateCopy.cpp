@@ -3,6 +3,7 @@
 #include "core/Localized.h"
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
+#include "model/SigningFacet.h"
 #include "pdftools/PDFTools.h"
 
 #include <QCoreApplication>
@@ -29,7 +30,7 @@ void annotateCopy(AppModel& model, const QString& documentID,
     std::shared_ptr<void> writing = model.beginWriting(ticket);
     const QString entry = annotatingBusyText();
     model.beginBusy(entry);
-    const Instant now = model.signingNow();
+    const Instant now = model.signing().signingNow();
     QPointer<AppModel> guard(&model);
     // Building the PDF and writing the copy stay off the interface; the
     // store is held until the copy and its record are written.

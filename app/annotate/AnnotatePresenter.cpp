@@ -3,6 +3,7 @@
 #include "annotate/AnnotateCopy.h"
 #include "core/Localized.h"
 #include "core/RawValue.h"
+#include "model/SigningFacet.h"
 #include "pdftools/PDFTools.h"
 #include "signscreen/SignScreenPresenter.h"
 #include "signscreen/SignScreenTexts.h"
@@ -190,7 +191,7 @@ void AnnotatePresenter::setFlatten(bool on) {
 void AnnotatePresenter::load() {
     std::vector<Signing::Page> pages;
     if (model_) {
-        pages = model_->signingPages(documentID_).value_or(std::vector<Signing::Page>());
+        pages = model_->signing().signingPages(documentID_).value_or(std::vector<Signing::Page>());
     }
     showPages(std::move(pages));
 }

@@ -1,6 +1,7 @@
 #include "documents/SignedCopiesPresenter.h"
 
 #include "documents/SignedCopiesTexts.h"
+#include "model/SigningFacet.h"
 #include "theme/LanguageStore.h"
 
 #include <QVariantMap>
@@ -60,7 +61,7 @@ const SignatureEventRecord* SignedCopiesPresenter::copy(const QString& copyID) c
 void SignedCopiesPresenter::verify(const QString& copyID) {
     if (const auto* chosen = copy(copyID); chosen && model_ &&
                                           signed_copies::isCertificate(*chosen)) {
-        model_->setVerifying(*chosen);
+        model_->signing().setVerifying(*chosen);
     }
 }
 

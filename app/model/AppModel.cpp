@@ -7,6 +7,7 @@
 #include "model/LedgerFacet.h"
 #include "model/PeriodLabel.h"
 #include "model/ReasonText.h"
+#include "model/SigningFacet.h"
 #include "store/BusinessLifecycle.h"
 
 #include <algorithm>
@@ -96,7 +97,8 @@ QStringList Blocked::actionTitles() const {
 
 AppModel::AppModel(AppServices services, QObject* parent)
     : QObject(parent), services_(std::move(services)), income_(new IncomeFacet(*this)),
-      handOver_(new HandOverFacet(*this)), ledger_(new LedgerFacet(*this)) {
+      handOver_(new HandOverFacet(*this)), ledger_(new LedgerFacet(*this)),
+      signing_(new SigningFacet(*this)) {
     if (!services_.clock)
         services_.clock = std::make_shared<SystemClock>();
     if (!services_.preferences)

@@ -1,5 +1,6 @@
 #include "core/Localized.h"
 #include "model/AppModel.h"
+#include "model/SigningFacet.h"
 #include "sign/Signing.h"
 
 #include <QSaveFile>
@@ -34,9 +35,9 @@ std::vector<SignatureEventRecord> AppModel::signedCopies(const QString& document
 
 void AppModel::startSigning(const QString& documentID,
                             const std::optional<SignatureEventRecord>& over) {
-    setSignReturn(section_.value_or(Section::review));
-    setSigningDocumentID(documentID);
-    setSigningOver(over);
+    signing().setSignReturn(section_.value_or(Section::review));
+    signing().setSigningDocumentID(documentID);
+    signing().setSigningOver(over);
     setEditing(false);
     go(Section::sign);
 }

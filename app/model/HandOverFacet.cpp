@@ -1,6 +1,7 @@
 #include "model/HandOverFacet.h"
 
 #include "model/AppModel.h"
+#include "model/SigningFacet.h"
 #include "records/Record.h"
 #include "sign/Certificates.h"
 #include "sign/SigningKeyVault.h"
@@ -52,7 +53,7 @@ struct HandOverKeyDigest {
 } // namespace
 
 HandOverFacet::HandOverFacet(AppModel& model) : ModelFacet(model) {
-    coverSigner = [this] { return this->model().defaultCoverSigner(); };
+    coverSigner = [this] { return this->model().signing().defaultCoverSigner(); };
 }
 
 HandOverFacet& HandOverFacet::of(const AppModel& model) {
@@ -220,7 +221,7 @@ HandOverFacet::entriesWithOtherOriginals(const std::vector<std::string>& documen
 std::optional<QString> HandOverFacet::signerName() const {
     // The hand-over draws this at every refresh. A certificate past its end
     // signs nothing, as its record already tells.
-    const std::optional<CertificateRecord> certificate = model().defaultCertificate();
+    const std::optional<CertificateRecord> certificate = model().signing().defaultCertificate();
     if (!certificate ||
         (certificate->notAfter && *certificate->notAfter < model().services().clock->now())) {
         return std::nullopt;

@@ -1,6 +1,7 @@
 #include "redact/RedactSheetPresenter.h"
 
 #include "core/Localized.h"
+#include "model/SigningFacet.h"
 #include "redact/RedactBoxes.h"
 #include "signscreen/SignScreenPresenter.h"
 #include "signscreen/SignScreenTexts.h"
@@ -47,8 +48,9 @@ QString RedactSheetPresenter::workingLine() const {
 }
 
 void RedactSheetPresenter::load() {
-    pages_.show(model_ ? model_->signingPages(documentID_).value_or(std::vector<Signing::Page>())
-                       : std::vector<Signing::Page>());
+    pages_.show(
+        model_ ? model_->signing().signingPages(documentID_).value_or(std::vector<Signing::Page>())
+               : std::vector<Signing::Page>());
     edited();
 }
 
@@ -104,7 +106,7 @@ void RedactSheetPresenter::redact() {
     edited();
     QPointer<RedactSheetPresenter> guard(this);
     QPointer<AppModel> model = model_;
-    model_->redact(documentID_, boxes_, [guard, model](std::optional<QString> problem) {
+    model_->signing().redact(documentID_, boxes_, [guard, model](std::optional<QString> problem) {
         if (!guard) {
             // The sheet was closed meanwhile: a refusal still has to be told.
             if (problem && model) {

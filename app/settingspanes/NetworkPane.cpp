@@ -1,10 +1,9 @@
 #include "settingspanes/NetworkPane.h"
 
-#include "settingspanes/SigningSettings.h"
-
 #include "core/Localized.h"
 #include "core/NetworkGate.h"
 #include "core/UrlParts.h"
+#include "model/SigningFacet.h"
 #include "notify/NotifierAppBundle.h"
 #include "settingspanes/RatesPane.h"
 #include "settingspanes/SigningSettings.h"
@@ -100,7 +99,7 @@ void NetworkSettings::refresh() {
 
 QVariantList NetworkSettings::timestampOptions() const {
     // The same services the signing pane offers.
-    return signing_pane::timestampOptions(model_ ? model_->timestampAuthorities
+    return signing_pane::timestampOptions(model_ ? model_->signing().timestampAuthorities
                                                  : TimestampAuthority::choices());
 }
 

@@ -1,9 +1,10 @@
 #include "settingspanes/SigningSettings.h"
 
-#include "core/Localized.h"
 #include "core/LocalDate.h"
+#include "core/Localized.h"
 #include "look/ScreenDates.h"
 #include "model/AppModel.h"
+#include "model/SigningFacet.h"
 #include "sign/Certificates.h"
 #include "sign/PAdES.h"
 #include "signscreen/SignScreenTexts.h"
@@ -118,8 +119,8 @@ QVariantList SigningSettings::certificates() const {
     }
     const std::string locale = Interface::locale();
     const std::string code = Business::setupLanguage(locale);
-    const std::optional<CertificateRecord> chosen = model_->defaultCertificate();
-    for (const CertificateRecord& each : model_->certificates()) {
+    const std::optional<CertificateRecord> chosen = model_->signing().defaultCertificate();
+    for (const CertificateRecord& each : model_->signing().certificates()) {
         rows.append(QVariantMap{
             {QStringLiteral("id"), QString::fromStdString(each.id)},
             {QStringLiteral("label"), QString::fromStdString(each.label)},
@@ -132,7 +133,7 @@ QVariantList SigningSettings::certificates() const {
 }
 
 bool SigningSettings::hasCertificates() const {
-    return model_ && !model_->certificates().empty();
+    return model_ && !model_->signing().certificates().empty();
 }
 
 QString SigningSettings::makeTitle() const {
@@ -144,11 +145,12 @@ QString SigningSettings::makeTitle() const {
 }
 
 QString SigningSettings::coverSheetLine() const {
-    return signing_pane::coverSheetLine(model_ ? model_->defaultCertificate() : std::nullopt);
+    return signing_pane::coverSheetLine(model_ ? model_->signing().defaultCertificate()
+                                               : std::nullopt);
 }
 
 QVariantList SigningSettings::timestampOptions() const {
-    return signing_pane::timestampOptions(model_ ? model_->timestampAuthorities
+    return signing_pane::timestampOptions(model_ ? model_->signing().timestampAuthorities
                                                  : TimestampAuthority::choices());
 }
 
@@ -178,7 +180,7 @@ std::optional<CertificateRecord> SigningSettings::certificate(const QString& id)
         return std::nullopt;
     }
     const std::string wanted = id.toStdString();
-    for (const CertificateRecord& each : model_->certificates()) {
+    for (const CertificateRecord& each : model_->signing().certificates()) {
         if (each.id == wanted) {
             return each;
         }
@@ -191,8 +193,8 @@ template <typename Change> void SigningSettings::changeCertificates(Change chang
         return;
     }
     try {
-        Certificates certificates(*model_->store(), *model_->signingKeys,
-                                  *model_->importedSigningKeys);
+        Certificates certificates(*model_->store(), *model_->signing().signingKeys,
+                                  *model_->signing().importedSigningKeys);
         change(certificates);
     } catch (const std::exception&) {
         // The reload below shows what the store holds either way.
@@ -201,7 +203,7 @@ template <typename Change> void SigningSettings::changeCertificates(Change chang
 }
 
 void SigningSettings::makeCertificate() {
-    problem_ = model_ ? model_->createCertificate().value_or(QString())
+    problem_ = model_ ? model_->signing().createCertificate().value_or(QString())
                       : QString::fromStdString(L("No store is open."));
     Q_EMIT problemChanged();
 }
@@ -218,7 +220,7 @@ void SigningSettings::makeDefault(const QString& id) {
 
 void SigningSettings::exportCertificate(const QString& id) {
     if (const std::optional<CertificateRecord> found = certificate(id)) {
-        model_->exportCertificate(*found);
+        model_->signing().exportCertificate(*found);
     }
 }
 

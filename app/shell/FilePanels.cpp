@@ -3,6 +3,7 @@
 #include "core/Localized.h"
 #include "model/AppModel.h"
 #include "model/HandOverFacet.h"
+#include "model/SigningFacet.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -179,15 +180,15 @@ void useFilePanels(AppModel& model) {
         return modalSavePlace(rulesFileNameFilter(), QStringLiteral("json"),
                               QString::fromStdString(L("Save")), suggestedName);
     };
-    model.chooseCertificateFile = [] {
+    model.signing().chooseCertificateFile = [] {
         return modalOpenFile(QString::fromStdString(L("Certificate files")) +
                                  QStringLiteral(" (*.p12 *.P12 *.pfx *.PFX)"),
                              QString());
     };
-    model.chooseCertificateSavePlace = [](const QString& suggestedName) {
+    model.signing().chooseCertificateSavePlace = [](const QString& suggestedName) {
         return modalSavePlace(QString(), QString(), QString(), suggestedName);
     };
-    model.chooseSignaturePhoto = [] {
+    model.signing().chooseSignaturePhoto = [] {
         return modalOpenFile(QString::fromStdString(L("Pictures")) +
                                  QStringLiteral(" (*.png *.PNG *.jpg *.JPG *.jpeg *.JPEG *.heic "
                                                 "*.HEIC *.tif *.TIF *.tiff *.TIFF)"),

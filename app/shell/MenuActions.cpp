@@ -2,6 +2,7 @@
 
 #include "model/AppModel.h"
 #include "model/IncomeFacet.h"
+#include "model/SigningFacet.h"
 #include "model/UndoStep.h"
 #include "theme/LanguageStore.h"
 
@@ -243,7 +244,7 @@ void MenuActions::run(MenuCommand command) {
     case MenuCommand::pictures: {
         ToolSheet sheet;
         sheet.kind = ToolSheet::Kind::pictures;
-        model.setToolSheet(sheet);
+        model.signing().setToolSheet(sheet);
     } break;
     case MenuCommand::approveSelected:
         model.setBulkApproving(true);

@@ -1,5 +1,6 @@
 #include "shell/RootChoice.h"
 
+#include "model/SigningFacet.h"
 #include "theme/LanguageStore.h"
 
 namespace rz {
@@ -8,7 +9,7 @@ RootChoice::RootChoice(QObject* parent) : RootChoice(LanguageStore::shared(), pa
 
 RootChoice::RootChoice(LanguageStore& language, QObject* parent)
     : ModelPresenter({&AppModel::launchChanged, &AppModel::sectionChanged, &AppModel::storeChanged,
-                      &AppModel::signingDocumentIDChanged, &AppModel::openingBundleChanged},
+                      &SigningFacet::signingDocumentIDChanged, &AppModel::openingBundleChanged},
                      parent),
       language_(language), languageCode_(language.code()) {
     connect(&language_, &LanguageStore::languageChanged, this, &RootChoice::languageChanged);
@@ -37,11 +38,11 @@ SectionScreen RootChoice::screen() const {
         return SectionScreen::Documents;
     if (!model_->store())
         return SectionScreen::NoStore;
-    return sectionScreen(model_->section(), model_->signingDocumentID());
+    return sectionScreen(model_->section(), model_->signing().signingDocumentID());
 }
 
 QString RootChoice::signingDocumentID() const {
-    return model_ ? model_->signingDocumentID() : QString();
+    return model_ ? model_->signing().signingDocumentID() : QString();
 }
 
 QString RootChoice::screenKey() const {

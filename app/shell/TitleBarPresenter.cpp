@@ -2,6 +2,7 @@
 
 #include "model/IncomeFacet.h"
 #include "model/LedgerFacet.h"
+#include "model/SigningFacet.h"
 #include "shell/TitleTexts.h"
 
 namespace rz {
@@ -12,7 +13,7 @@ TitleBarPresenter::TitleBarPresenter(QObject* parent)
                       &AppModel::profileChanged, &LedgerFacet::ledgerSortChanged,
                       &LedgerFacet::statisticsSpanChanged, &AppModel::libraryKindChanged,
                       &AppModel::searchChanged, &AppModel::reviewChanged, &AppModel::libraryChanged,
-                      &AppModel::signingDocumentIDChanged, &AppModel::entityChanged,
+                      &SigningFacet::signingDocumentIDChanged, &AppModel::entityChanged,
                       &AppModel::storeChanged, &AppModel::revisionChanged},
                      parent) {
     dayTimer_.setInterval(std::chrono::minutes(1));
@@ -93,7 +94,7 @@ void TitleBarPresenter::modelUpdated() {
     placeSubline_ = accountant ? QString() : rz::placeSubline(model).value_or(QString());
     accountantLine_ = rz::accountantLine(model.profile()).value_or(QString());
     wordmarkLine_ = rz::wordmarkAccountantLine(model.profile()).value_or(QString());
-    signingTitle_ = section == Section::sign ? rz::signingTitle(model.signingDocumentID(),
+    signingTitle_ = section == Section::sign ? rz::signingTitle(model.signing().signingDocumentID(),
                                                                 model.library(), model.review())
                                              : QString();
     // The store reads behind the sent line are made only where it shows.
@@ -176,7 +177,7 @@ void TitleBarPresenter::endSigning() {
     if (!model_) {
         return;
     }
-    model_->endSigning();
+    model_->signing().endSigning();
 }
 
 } // namespace rz

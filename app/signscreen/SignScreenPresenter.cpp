@@ -1,6 +1,7 @@
 #include "signscreen/SignScreenPresenter.h"
 
 #include "core/Localized.h"
+#include "model/SigningFacet.h"
 #include "signscreen/SignScreenTexts.h"
 
 #include <QPainter>
@@ -21,7 +22,7 @@ std::optional<QString> signPresenterChoice(const QString& id) {
 
 SignScreenPresenter::SignScreenPresenter(QObject* parent)
     : ModelPresenter({&AppModel::revisionChanged, &AppModel::storeChanged,
-                      &AppModel::settingsChanged, &AppModel::signingOverChanged,
+                      &AppModel::settingsChanged, &SigningFacet::signingOverChanged,
                       &AppModel::entityChanged, &AppModel::libraryChanged,
                       &AppModel::reviewChanged},
                      parent),
@@ -35,8 +36,8 @@ void SignScreenPresenter::modelUpdated() {
 }
 
 void SignScreenPresenter::refreshLists() {
-    images_ = model_ ? model_->signatureImages() : std::vector<SignatureImageRecord>();
-    certificates_ = model_ ? model_->certificates() : std::vector<CertificateRecord>();
+    images_ = model_ ? model_->signing().signatureImages() : std::vector<SignatureImageRecord>();
+    certificates_ = model_ ? model_->signing().certificates() : std::vector<CertificateRecord>();
 }
 
 void SignScreenPresenter::edited() { Q_EMIT changed(); }
@@ -71,7 +72,7 @@ QString SignScreenPresenter::pageLine() const {
 }
 
 bool SignScreenPresenter::signingOver() const {
-    return model_ && model_->signingOver().has_value();
+    return model_ && model_->signing().signingOver().has_value();
 }
 
 QString SignScreenPresenter::headerLine() const {
@@ -224,7 +225,7 @@ QVariantList SignScreenPresenter::previewLines() const {
     }
     QVariantList lines;
     for (const SignPreviewLine& line :
-         SignScreenTexts::previewLines(caption, signer, model_->signingNow())) {
+         SignScreenTexts::previewLines(caption, signer, model_->signing().signingNow())) {
         lines.append(QVariantMap{{QStringLiteral("text"), line.text},
                                  {QStringLiteral("size"), line.size}});
     }
@@ -243,7 +244,7 @@ bool SignScreenPresenter::canSign() const {
 
 QString SignScreenPresenter::footerSentence() const {
     const QString stamp =
-        model_ ? SignScreenTexts::previewStamp(model_->signingNow()) : QString();
+        model_ ? SignScreenTexts::previewStamp(model_->signing().signingNow()) : QString();
     return SignScreenTexts::footerSentence(signingOver(), certificateID_.has_value(), stamp);
 }
 
@@ -294,7 +295,8 @@ QString SignScreenPresenter::makeCertificateTitle() const {
 
 std::optional<QString> SignScreenPresenter::timestampService() const {
     if (model_) {
-        if (const std::optional<TimestampAuthority> chosen = model_->chosenTimestampAuthority()) {
+        if (const std::optional<TimestampAuthority> chosen =
+                model_->signing().chosenTimestampAuthority()) {
             return signPresenterText(chosen->name);
         }
     }
@@ -323,11 +325,11 @@ void SignScreenPresenter::load() {
     burstAnswered();
     std::optional<std::vector<Signing::Page>> found;
     if (model_) {
-        if (const std::optional<SignatureEventRecord> over = model_->signingOver()) {
-            found = model_->signedPages(*over);
+        if (const std::optional<SignatureEventRecord> over = model_->signing().signingOver()) {
+            found = model_->signing().signedPages(*over);
         }
         if (!found) {
-            found = model_->signingPages(documentID_);
+            found = model_->signing().signingPages(documentID_);
         }
     }
     pages_.show(std::move(found).value_or(std::vector<Signing::Page>()));
@@ -344,18 +346,19 @@ void SignScreenPresenter::load() {
     }
     certificateID_.reset();
     if (model_) {
-        if (const std::optional<CertificateRecord> chosen = model_->defaultCertificate()) {
+        if (const std::optional<CertificateRecord> chosen =
+                model_->signing().defaultCertificate()) {
             certificateID_ = signPresenterText(chosen->id);
         }
         const std::int64_t startingLock = model_->settings().defaultLock;
         lock_ = startingLock == 1   ? PAdES::Lock::final
                 : startingLock == 3 ? PAdES::Lock::annotations
                                     : PAdES::Lock::signatures;
-        for (auto [field, key] : {std::pair{&name_, AppModel::signNameKey},
-                                  std::pair{&role_, AppModel::signRoleKey},
-                                  std::pair{&place_, AppModel::signPlaceKey}}) {
+        for (auto [field, key] : {std::pair{&name_, SigningFacet::signNameKey},
+                                  std::pair{&role_, SigningFacet::signRoleKey},
+                                  std::pair{&place_, SigningFacet::signPlaceKey}}) {
             if (field->isEmpty()) {
-                *field = model_->signCaptionText(key);
+                *field = model_->signing().signCaptionText(key);
             }
         }
     }
@@ -395,8 +398,8 @@ void SignScreenPresenter::sign(bool thenEmail) {
     if (!model_ || !canSign()) {
         return;
     }
-    model_->keepSignCaption(name_, role_, place_);
-    const std::optional<SignatureEventRecord> over = model_->signingOver();
+    model_->signing().keepSignCaption(name_, role_, place_);
+    const std::optional<SignatureEventRecord> over = model_->signing().signingOver();
     std::optional<Signing::Initials> initials;
     if (!over && withInitials_ && imageID_ && initialsID_) {
         initials = Signing::Initials{initialsID_->toStdString(),
@@ -418,18 +421,18 @@ void SignScreenPresenter::sign(bool thenEmail) {
     const std::optional<QString> location =
         place_.isEmpty() ? std::nullopt : std::optional<QString>(place_);
     if (const std::optional<CertificateRecord> certificate = chosenCertificate()) {
-        model_->signCertified(documentID_, placement, initials, *certificate, lock_, location,
-                              over, thenEmail);
+        model_->signing().signCertified(documentID_, placement, initials, *certificate, lock_,
+                                        location, over, thenEmail);
         return;
     }
     if (placement && !over && model_->store()) {
-        model_->signVisible(documentID_, *placement, initials, location, thenEmail);
+        model_->signing().signVisible(documentID_, *placement, initials, location, thenEmail);
     }
 }
 
 void SignScreenPresenter::cancel() {
     if (model_) {
-        model_->endSigning();
+        model_->signing().endSigning();
     }
 }
 
@@ -437,12 +440,12 @@ void SignScreenPresenter::makeCertificate() {
     if (!model_) {
         return;
     }
-    const std::optional<QString> problem = model_->createCertificate();
+    const std::optional<QString> problem = model_->signing().createCertificate();
     if (problem && !problem->isEmpty()) {
         problem_ = *problem;
     } else {
         problem_.clear();
-        const std::optional<CertificateRecord> chosen = model_->defaultCertificate();
+        const std::optional<CertificateRecord> chosen = model_->signing().defaultCertificate();
         certificateID_ = chosen ? std::optional<QString>(signPresenterText(chosen->id))
                                 : std::nullopt;
     }
@@ -474,7 +477,7 @@ QImage SignScreenPresenter::picture(const QString& id) const {
     if (!model_ || id.isEmpty()) {
         return {};
     }
-    return model_->signatureImage(id).value_or(QImage());
+    return model_->signing().signatureImage(id).value_or(QImage());
 }
 
 SignPicture::SignPicture(QQuickItem* parent) : QQuickPaintedItem(parent) {}

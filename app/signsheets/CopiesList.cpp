@@ -4,6 +4,7 @@
 #include "core/LocalDate.h"
 #include "core/Localized.h"
 #include "model/Format.h"
+#include "model/SigningFacet.h"
 #include "pdftools/PDFTools.h"
 #include "theme/LanguageStore.h"
 
@@ -104,7 +105,7 @@ void CopiesList::modelUpdated() {
     copies_.clear();
     exportPath_.reset();
     if (model_ && !documentID_.isEmpty()) {
-        copies_ = model_->copies(documentID_);
+        copies_ = model_->signing().copies(documentID_);
         if (const ReviewItem* item = model_->listedItem(documentID_)) {
             exportPath_ = item->document.exportPathOverride;
         }
@@ -151,7 +152,7 @@ void CopiesList::toggle(const QString& copyID) {
     }
     const std::string documentID = documentID_.toStdString();
     const bool wasChosen = chosen(*picked);
-    model_->runTool([&](PDFTools& tools) {
+    model_->signing().runTool([&](PDFTools& tools) {
         tools.useForAccountant(documentID, wasChosen ? std::nullopt : picked);
         return QString::fromStdString(wasChosen ? L("The original goes to the accountant again")
                                                 : L("This copy goes to the accountant"));
@@ -160,13 +161,13 @@ void CopiesList::toggle(const QString& copyID) {
 
 void CopiesList::save(const QString& copyID) {
     if (const std::optional<DerivedFileRecord> picked = copy(copyID); picked && model_) {
-        model_->exportCopy(*picked, copies_list::name(*picked) + QStringLiteral(".pdf"));
+        model_->signing().exportCopy(*picked, copies_list::name(*picked) + QStringLiteral(".pdf"));
     }
 }
 
 void CopiesList::remove(const QString& copyID) {
     if (const std::optional<DerivedFileRecord> picked = copy(copyID); picked && model_) {
-        model_->runTool([&](PDFTools& tools) {
+        model_->signing().runTool([&](PDFTools& tools) {
             tools.deleteCopy(*picked);
             return QString::fromStdString(L("Copy deleted"));
         });

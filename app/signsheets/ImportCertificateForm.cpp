@@ -1,6 +1,7 @@
 #include "signsheets/ImportCertificateForm.h"
 
 #include "core/Localized.h"
+#include "model/SigningFacet.h"
 #include "sign/Certificates.h"
 
 #include <QFile>
@@ -15,10 +16,10 @@ QString ImportCertificateForm::fileName() const {
 }
 
 void ImportCertificateForm::choose() {
-    if (!model_ || !model_->chooseCertificateFile) {
+    if (!model_ || !model_->signing().chooseCertificateFile) {
         return;
     }
-    if (const auto chosen = model_->chooseCertificateFile()) {
+    if (const auto chosen = model_->signing().chooseCertificateFile()) {
         file_ = *chosen;
         Q_EMIT changed();
     }
@@ -51,13 +52,13 @@ bool ImportCertificateForm::importNow(const QString& password) {
         Q_EMIT changed();
         return false;
     }
-    if (const std::optional<QString> refused = model_->importCertificate(
+    if (const std::optional<QString> refused = model_->signing().importCertificate(
             std::vector<std::uint8_t>(data.begin(), data.end()), password)) {
         problem_ = *refused;
         Q_EMIT changed();
         return false;
     }
-    for (const CertificateRecord& certificate : model_->certificates()) {
+    for (const CertificateRecord& certificate : model_->signing().certificates()) {
         if (certificate.kind == CertificateRecord::Kind::imported) {
             Q_EMIT imported(QString::fromStdString(certificate.id));
             break;

@@ -1,6 +1,7 @@
 #include "signsheets/NewSignatureForm.h"
 
 #include "core/Localized.h"
+#include "model/SigningFacet.h"
 #include "sign/Signing.h"
 
 #include <QFile>
@@ -59,10 +60,10 @@ void NewSignatureForm::drawMode() {
 }
 
 void NewSignatureForm::chooseImage() {
-    if (!model_ || !model_->chooseSignaturePhoto) {
+    if (!model_ || !model_->signing().chooseSignaturePhoto) {
         return;
     }
-    if (const auto chosen = model_->chooseSignaturePhoto()) {
+    if (const auto chosen = model_->signing().chooseSignaturePhoto()) {
         readPhoto(QString::fromStdString(chosen->string()));
     }
 }
@@ -127,12 +128,12 @@ bool NewSignatureForm::save() {
                          : std::nullopt;
     const SignatureImageRecord::Kind made = kindValue();
     if (const std::optional<QString> refused =
-            model_->saveSignature(*png, made, signature_drawing::label(business, made))) {
+            model_->signing().saveSignature(*png, made, signature_drawing::label(business, made))) {
         problem_ = *refused;
         Q_EMIT changed();
         return false;
     }
-    for (const SignatureImageRecord& image : model_->signatureImages()) {
+    for (const SignatureImageRecord& image : model_->signing().signatureImages()) {
         if (image.kind == made) {
             Q_EMIT saved(QString::fromStdString(image.id));
             break;

@@ -3,6 +3,7 @@
 #include "core/LocalDate.h"
 #include "core/Localized.h"
 #include "look/ScreenDates.h"
+#include "model/SigningFacet.h"
 #include "sign/PAdES.h"
 #include "theme/LanguageStore.h"
 
@@ -139,9 +140,9 @@ QString headline(const std::vector<PAdES::Report>& reports) {
 } // namespace verify_report
 
 VerifyReport::VerifyReport(QObject* parent)
-    : ModelPresenter({&AppModel::verifyingChanged, &AppModel::storeChanged,
-                      &AppModel::revisionChanged},
-                     parent) {
+    : ModelPresenter(
+          {&SigningFacet::verifyingChanged, &AppModel::storeChanged, &AppModel::revisionChanged},
+          parent) {
     connect(&LanguageStore::shared(), &LanguageStore::languageChanged, this,
             &VerifyReport::changed);
 }
@@ -150,7 +151,7 @@ void VerifyReport::modelUpdated() {
     reports_.clear();
     fileName_.clear();
     const std::optional<SignatureEventRecord> event =
-        model_ ? model_->verifying() : std::nullopt;
+        model_ ? model_->signing().verifying() : std::nullopt;
     if (event) {
         fileName_ = std::filesystem::path(event->signedPath).filename().string();
         if (const auto& store = model_->store()) {
@@ -178,7 +179,7 @@ QVariantList VerifyReport::blocks() const {
     QVariantList list;
     for (const PAdES::Report& report : reports_) {
         QVariantList block;
-        const QString trust = model_ ? model_->trustLine(report) : QString();
+        const QString trust = model_ ? model_->signing().trustLine(report) : QString();
         for (const verify_report::Row& row : verify_report::rows(report, trust)) {
             block.append(QVariantMap{{QStringLiteral("label"), row.label},
                                      {QStringLiteral("value"), row.value},

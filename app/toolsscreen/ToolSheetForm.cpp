@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "core/RawValue.h"
+#include "model/SigningFacet.h"
 #include "records/Record.h"
 #include "store/Store.h"
 #include "theme/LanguageStore.h"
@@ -167,13 +168,13 @@ QVariantList fitOptions() {
 } // namespace tool_sheet
 
 ToolSheetForm::ToolSheetForm(QObject* parent)
-    : ModelPresenter({&AppModel::toolSheetChanged}, parent) {
+    : ModelPresenter({&SigningFacet::toolSheetChanged}, parent) {
     connect(&LanguageStore::shared(), &LanguageStore::languageChanged, this,
             &ToolSheetForm::changed);
 }
 
 void ToolSheetForm::modelUpdated() {
-    const std::optional<ToolSheet> asked = model_ ? model_->toolSheet() : std::nullopt;
+    const std::optional<ToolSheet> asked = model_ ? model_->signing().toolSheet() : std::nullopt;
     const bool same = asked && sheet_ && asked->identity() == sheet_->identity();
     if (!same) {
         sheet_ = asked;
@@ -311,13 +312,14 @@ std::optional<QString> ToolSheetForm::removePages(const QString& documentID) {
     const std::string id = documentID.toStdString();
     const std::string typed = text_.toStdString();
     AppModel& model = *model_;
-    return model.tool([&](PDFTools& tools) {
-        const auto ranges = PDFTools::ranges(typed, model.toolPageCount(documentID));
+    return model.signing().tool([&](PDFTools& tools) {
+        const auto ranges = PDFTools::ranges(typed, model.signing().toolPageCount(documentID));
         std::vector<std::int64_t> joined;
         for (const std::vector<std::int64_t>& range : ranges) {
             joined.insert(joined.end(), range.begin(), range.end());
         }
-        tools.deletePages(id, PDFTools::PageSet(joined.begin(), joined.end()), model.toolsNow());
+        tools.deletePages(id, PDFTools::PageSet(joined.begin(), joined.end()),
+                          model.signing().toolsNow());
         std::vector<std::int64_t> typedNumbers;
         for (const std::int64_t index : joined) {
             typedNumbers.push_back(index + 1);
@@ -331,7 +333,7 @@ std::optional<QString> ToolSheetForm::reorder(const QString& documentID) {
     if (!model.store()) {
         return QString::fromStdString(L("No store is open."));
     }
-    const std::int64_t count = model.toolPageCount(documentID);
+    const std::int64_t count = model.signing().toolPageCount(documentID);
     std::vector<std::int64_t> order;
     try {
         for (const std::vector<std::int64_t>& range : PDFTools::ranges(text_.toStdString(), count)) {
@@ -346,8 +348,8 @@ std::optional<QString> ToolSheetForm::reorder(const QString& documentID) {
         return QString::fromStdString(L("Name every page once, in its new place."));
     }
     const std::string id = documentID.toStdString();
-    return model.tool([&](PDFTools& tools) {
-        tools.reorder(id, order, model.toolsNow());
+    return model.signing().tool([&](PDFTools& tools) {
+        tools.reorder(id, order, model.signing().toolsNow());
         return QString::fromStdString(L("Reordered copy saved"));
     });
 }
@@ -362,12 +364,13 @@ bool ToolSheetForm::run() {
     switch (sheet_->kind) {
     case ToolSheet::Kind::split:
         if (asDocuments_) {
-            problem_ = model.splitIntoDocuments(documentID, text_).value_or(QString());
+            problem_ = model.signing().splitIntoDocuments(documentID, text_).value_or(QString());
         } else {
             const std::string typed = text_.toStdString();
-            problem_ = model
+            problem_ = model.signing()
                            .tool([&](PDFTools& tools) {
-                               const auto copies = tools.split(id, typed, model.toolsNow());
+                               const auto copies =
+                                   tools.split(id, typed, model.signing().toolsNow());
                                return QString::fromStdString(
                                    L("Split into %lld copies",
                                      {static_cast<long long>(copies.size())}));
@@ -387,17 +390,17 @@ bool ToolSheetForm::run() {
             withDate_ ? std::optional<LocalDate>(model.today()) : std::nullopt;
         const StampPosition place = position_;
         const bool faint = watermark_;
-        problem_ = model
+        problem_ = model.signing()
                        .tool([&](PDFTools& tools) {
                            tools.stamp(id, word, date, place, std::nullopt, faint,
-                                       model.toolsNow());
+                                       model.signing().toolsNow());
                            return QString::fromStdString(L("Stamped copy saved"));
                        })
                        .value_or(QString());
         break;
     }
     case ToolSheet::Kind::pictures:
-        model.newDocument(pictures_, fit_);
+        model.signing().newDocument(pictures_, fit_);
         break;
     case ToolSheet::Kind::redact:
     case ToolSheet::Kind::annotate:
@@ -440,15 +443,15 @@ void ToolsMenuActions::rotate() {
     }
     AppModel& model = *model_;
     const std::string id = documentID_.toStdString();
-    model.runTool([&](PDFTools& tools) {
-        tools.rotate(id, std::nullopt, 90, model.toolsNow());
+    model.signing().runTool([&](PDFTools& tools) {
+        tools.rotate(id, std::nullopt, 90, model.signing().toolsNow());
         return QString::fromStdString(L("Rotated copy saved"));
     });
 }
 
 void ToolsMenuActions::compress() {
     if (model_) {
-        model_->compress(documentID_);
+        model_->signing().compress(documentID_);
     }
 }
 
@@ -467,7 +470,7 @@ void ToolsMenuActions::open(const QString& kind) {
             ToolSheet sheet;
             sheet.kind = value;
             sheet.documentID = documentID_;
-            model_->setToolSheet(sheet);
+            model_->signing().setToolSheet(sheet);
             return;
         }
     }

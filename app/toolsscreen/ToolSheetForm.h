@@ -5,6 +5,7 @@
 #include "pdftools/PDFTools.h"
 #endif
 #include "model/ModelTypes.h"
+#include "model/SigningFacet.h"
 #include "theme/ModelPresenter.h"
 
 #include <QString>
@@ -82,7 +83,7 @@ public:
     // Where the pictures form reads its pictures when it is shown: the
     // clipboard, unless a test gives its own.
     std::function<std::vector<std::vector<std::uint8_t>>()> pictureSource =
-        &AppModel::clipboardPictures;
+        &SigningFacet::clipboardPictures;
 
     QString kind() const;
     QString documentID() const { return sheet_ ? sheet_->documentID : QString(); }

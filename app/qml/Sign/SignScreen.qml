@@ -15,7 +15,7 @@ Item {
     property string title: (Language.code, Texts.l("Signing"))
     // The document being signed; the root view makes a fresh screen for
     // each one.
-    property string documentID: AppModel.signingDocumentID
+    property string documentID: AppModel.signing.signingDocumentID
     readonly property alias presenter: sign
     readonly property bool glass: Theme.skin === "glass"
 

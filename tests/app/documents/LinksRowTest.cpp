@@ -1,8 +1,10 @@
+#include "documents/LinksRow.h"
+
 #include "../model/ModelOverStore.h"
 #include "DetailActionsBooks.h"
 #include "core/Localized.h"
 #include "documents/DetailActions.h"
-#include "documents/LinksRow.h"
+#include "model/SigningFacet.h"
 #include "records/DatabaseTimestamp.h"
 #include "store/Business.h"
 
@@ -296,9 +298,9 @@ TEST(LinksRowSign, SigningStartsInTheSignSectionAndRemembersTheWayBack) {
     model.setEditing(true);
     row.links.sign();
     EXPECT_EQ(model.section(), Section::sign);
-    EXPECT_EQ(model.signReturn(), Section::review);
-    EXPECT_EQ(model.signingDocumentID(), row.qid());
-    EXPECT_FALSE(model.signingOver());
+    EXPECT_EQ(model.signing().signReturn(), Section::review);
+    EXPECT_EQ(model.signing().signingDocumentID(), row.qid());
+    EXPECT_FALSE(model.signing().signingOver());
     EXPECT_FALSE(model.editing());
 }
 

@@ -1,6 +1,7 @@
 #include "DetailExtrasBooks.h"
 #include "documents/SignedCopiesPresenter.h"
 #include "documents/SignedCopiesTexts.h"
+#include "model/SigningFacet.h"
 #include "support/TemporaryFolder.h"
 
 #include <QFile>
@@ -163,29 +164,29 @@ TEST(SignedCopiesSection, VerifyAndSignAgainHandTheCopyToTheModel) {
     storeCopy(copies.sample, certified);
 
     copies.section.verify(QStringLiteral("cert"));
-    EXPECT_EQ(model.verifying(), certified);
+    EXPECT_EQ(model.signing().verifying(), certified);
 
     model.setSection(Section::library);
     model.setEditing(true);
     copies.section.signAgain(QStringLiteral("cert"));
     EXPECT_EQ(model.section(), Section::sign);
-    EXPECT_EQ(model.signReturn(), Section::library);
-    EXPECT_EQ(model.signingDocumentID(), q(copies.id));
-    EXPECT_EQ(model.signingOver(), certified);
+    EXPECT_EQ(model.signing().signReturn(), Section::library);
+    EXPECT_EQ(model.signing().signingDocumentID(), q(copies.id));
+    EXPECT_EQ(model.signing().signingOver(), certified);
     EXPECT_FALSE(model.editing());
 
-    model.setSigningOver(std::nullopt);
+    model.signing().setSigningOver(std::nullopt);
     model.setSection(Section::review);
     copies.sample.sql("UPDATE signature_event SET docmdp = 1 WHERE id = 'cert'");
     model.reload();
     copies.section.signAgain(QStringLiteral("cert"));
     EXPECT_EQ(model.section(), Section::review);
-    EXPECT_EQ(model.signingOver(), std::nullopt);
+    EXPECT_EQ(model.signing().signingOver(), std::nullopt);
 
     storeCopy(copies.sample, signedCopy(copies.sample, copies.id, "drawn", 9));
     copies.section.verify(QStringLiteral("drawn"));
     copies.section.signAgain(QStringLiteral("drawn"));
-    EXPECT_EQ(model.verifying()->id, "cert");
+    EXPECT_EQ(model.signing().verifying()->id, "cert");
     EXPECT_EQ(model.section(), Section::review);
 }
 

@@ -1,6 +1,7 @@
 #include "SampleModel.h"
 #include "app/signsheets/CertificateFiles.h"
 #include "model/HandOverFacet.h"
+#include "model/SigningFacet.h"
 #include "sign/DER.h"
 #include "sign/PAdES.h"
 #include "sign/PAdESReport.h"
@@ -39,8 +40,8 @@ std::vector<std::uint8_t> smallPNG() {
 class CertificatesModel : public ::testing::Test {
 protected:
     CertificatesModel() {
-        model.signingKeys = keys;
-        model.importedSigningKeys = importedKeys;
+        model.signing().signingKeys = keys;
+        model.signing().importedSigningKeys = importedKeys;
         // openssl dates its certificates from the real clock.
         sample.clock->set(Instant(std::chrono::duration_cast<Instant::duration>(
             std::chrono::system_clock::now().time_since_epoch())));
@@ -62,63 +63,63 @@ protected:
 TEST(CertificatesWithoutStore, ChangesAreRefusedAndListsAreEmpty) {
     AppModel model(sample_model::servicesIn(std::filesystem::temp_directory_path(),
                                             std::make_shared<FixedClock>(Instant())));
-    model.signingKeys = std::make_shared<MemorySigningKeys>();
-    model.importedSigningKeys = std::make_shared<MemorySigningKeys>();
+    model.signing().signingKeys = std::make_shared<MemorySigningKeys>();
+    model.signing().importedSigningKeys = std::make_shared<MemorySigningKeys>();
     const QString noStore = QStringLiteral("No store is open.");
-    EXPECT_EQ(model.createCertificate(), noStore);
-    EXPECT_EQ(model.importCertificate({1, 2, 3}, QStringLiteral("secret")), noStore);
-    EXPECT_EQ(model.saveSignature(smallPNG(), SignatureImageRecord::Kind::signature,
-                                  QStringLiteral("Signature")),
+    EXPECT_EQ(model.signing().createCertificate(), noStore);
+    EXPECT_EQ(model.signing().importCertificate({1, 2, 3}, QStringLiteral("secret")), noStore);
+    EXPECT_EQ(model.signing().saveSignature(smallPNG(), SignatureImageRecord::Kind::signature,
+                                            QStringLiteral("Signature")),
               noStore);
-    EXPECT_TRUE(model.certificates().empty());
-    EXPECT_FALSE(model.defaultCertificate().has_value());
-    EXPECT_TRUE(model.signatureImages().empty());
-    EXPECT_FALSE(model.signatureImage(QStringLiteral("any")).has_value());
-    EXPECT_EQ(model.defaultCoverSigner(), nullptr);
+    EXPECT_TRUE(model.signing().certificates().empty());
+    EXPECT_FALSE(model.signing().defaultCertificate().has_value());
+    EXPECT_TRUE(model.signing().signatureImages().empty());
+    EXPECT_FALSE(model.signing().signatureImage(QStringLiteral("any")).has_value());
+    EXPECT_EQ(model.signing().defaultCoverSigner(), nullptr);
 }
 
 TEST_F(CertificatesModel, AWrongPasswordIsRefusedWithItsSentenceAndKeepsNothing) {
     const std::vector<std::uint8_t> file = p12(QStringLiteral("right horse"), QStringLiteral("/CN=Nadia Benali/O=Atelier Lune"));
     const qint64 revision = model.revision();
 
-    EXPECT_EQ(model.importCertificate(file, QStringLiteral("wrong horse")),
+    EXPECT_EQ(model.signing().importCertificate(file, QStringLiteral("wrong horse")),
               QStringLiteral("That password doesn't open the file. It's the one your provider "
                              "gave you with it."));
-    EXPECT_EQ(model.importCertificate(file, QString()),
+    EXPECT_EQ(model.signing().importCertificate(file, QString()),
               QStringLiteral("That password doesn't open the file. It's the one your provider "
                              "gave you with it."));
-    EXPECT_TRUE(model.certificates().empty());
+    EXPECT_TRUE(model.signing().certificates().empty());
     EXPECT_EQ(model.revision(), revision);
 
-    EXPECT_EQ(model.importCertificate({'n', 'o', 't'}, QStringLiteral("right horse")),
+    EXPECT_EQ(model.signing().importCertificate({'n', 'o', 't'}, QStringLiteral("right horse")),
               QStringLiteral("That isn't a certificate Rizozazez Zudur can read."));
-    EXPECT_TRUE(model.certificates().empty());
+    EXPECT_TRUE(model.signing().certificates().empty());
 }
 
 TEST_F(CertificatesModel, AnImportedCertificateIsStoredOnceWithItsKeyInTheVault) {
     const std::vector<std::uint8_t> file = p12(QStringLiteral("right horse"), QStringLiteral("/CN=Nadia Benali/O=Atelier Lune"));
     const qint64 revision = model.revision();
 
-    EXPECT_EQ(model.importCertificate(file, QStringLiteral("right horse")), std::nullopt);
+    EXPECT_EQ(model.signing().importCertificate(file, QStringLiteral("right horse")), std::nullopt);
     EXPECT_GT(model.revision(), revision);
-    const std::vector<CertificateRecord> stored = model.certificates();
+    const std::vector<CertificateRecord> stored = model.signing().certificates();
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].kind, CertificateRecord::Kind::imported);
     EXPECT_EQ(stored[0].subject, std::optional<std::string>("Nadia Benali"));
-    ASSERT_TRUE(model.defaultCertificate().has_value());
-    EXPECT_EQ(model.defaultCertificate()->id, stored[0].id);
+    ASSERT_TRUE(model.signing().defaultCertificate().has_value());
+    EXPECT_EQ(model.signing().defaultCertificate()->id, stored[0].id);
     EXPECT_TRUE(importedKeys->load(stored[0].fingerprintSha256).has_value());
 
     // The same file again adds nothing.
-    EXPECT_EQ(model.importCertificate(file, QStringLiteral("right horse")), std::nullopt);
-    EXPECT_EQ(model.certificates().size(), 1u);
+    EXPECT_EQ(model.signing().importCertificate(file, QStringLiteral("right horse")), std::nullopt);
+    EXPECT_EQ(model.signing().certificates().size(), 1u);
 }
 
 TEST_F(CertificatesModel, ASelfMadeCertificateBecomesTheDefault) {
     const qint64 revision = model.revision();
-    EXPECT_EQ(model.createCertificate(), std::nullopt);
+    EXPECT_EQ(model.signing().createCertificate(), std::nullopt);
     EXPECT_GT(model.revision(), revision);
-    const std::optional<CertificateRecord> made = model.defaultCertificate();
+    const std::optional<CertificateRecord> made = model.signing().defaultCertificate();
     ASSERT_TRUE(made.has_value());
     EXPECT_EQ(made->kind, CertificateRecord::Kind::self);
     EXPECT_TRUE(keys->load(made->id).has_value());
@@ -147,10 +148,10 @@ private:
 // certificate without a subject is named by nothing (the sentence says "your
 // certificate"), not its label.
 TEST_F(CertificatesModel, TheSignerIsNamedFromTheRecordWithoutAskingTheKeyring) {
-    ASSERT_EQ(model.createCertificate(), std::nullopt);
+    ASSERT_EQ(model.signing().createCertificate(), std::nullopt);
     const auto counted = std::make_shared<CountedKeys>(keys);
-    model.signingKeys = counted;
-    const CertificateRecord made = *model.defaultCertificate();
+    model.signing().signingKeys = counted;
+    const CertificateRecord made = *model.signing().defaultCertificate();
     ASSERT_TRUE(made.subject);
     EXPECT_EQ(model.handOver().signerName(), QString::fromStdString(*made.subject));
     EXPECT_EQ(model.handOver().signerName(), QString::fromStdString(*made.subject));
@@ -166,7 +167,7 @@ TEST_F(CertificatesModel, TheSignerIsNamedFromTheRecordWithoutAskingTheKeyring) 
         c.execute("UPDATE certificate SET not_after = '2001-01-01T00:00:00Z' WHERE id = ?",
                   {made.id});
     });
-    const auto expired = model.defaultCertificate();
+    const auto expired = model.signing().defaultCertificate();
     ASSERT_TRUE(expired && expired->notAfter);
     EXPECT_LT(*expired->notAfter, sample.clock->now());
     EXPECT_EQ(model.handOver().signerName(), std::nullopt);
@@ -174,16 +175,16 @@ TEST_F(CertificatesModel, TheSignerIsNamedFromTheRecordWithoutAskingTheKeyring) 
 }
 
 TEST_F(CertificatesModel, ExportingSavesTheCertificateAloneUnderItsName) {
-    ASSERT_EQ(model.createCertificate(), std::nullopt);
-    const CertificateRecord made = *model.defaultCertificate();
+    ASSERT_EQ(model.signing().createCertificate(), std::nullopt);
+    const CertificateRecord made = *model.signing().defaultCertificate();
     const std::filesystem::path place = sample.folder.path() / "exported.cer";
     QString offered;
-    model.chooseCertificateSavePlace = [&](const QString& name) {
+    model.signing().chooseCertificateSavePlace = [&](const QString& name) {
         offered = name;
         return std::optional(place);
     };
 
-    model.exportCertificate(made);
+    model.signing().exportCertificate(made);
     EXPECT_EQ(offered, QString::fromStdString(*made.subject + ".cer"));
     EXPECT_EQ(fileBytes(place), DER::parseAll(*made.chainDer).front().encoded);
     const ToolRun read =
@@ -198,29 +199,29 @@ TEST_F(CertificatesModel, ExportingSavesTheCertificateAloneUnderItsName) {
     // Without a subject the label names the file; without a chain nothing is offered.
     CertificateRecord unnamed = made;
     unnamed.subject.reset();
-    model.exportCertificate(unnamed);
+    model.signing().exportCertificate(unnamed);
     EXPECT_EQ(offered, QString::fromStdString(made.label + ".cer"));
     offered.clear();
     CertificateRecord chainless = made;
     chainless.chainDer.reset();
-    model.exportCertificate(chainless);
+    model.signing().exportCertificate(chainless);
     CertificateRecord damaged = made;
     damaged.chainDer = Blob{0x30, 0x82, 0x05};
-    model.exportCertificate(damaged);
+    model.signing().exportCertificate(damaged);
     EXPECT_TRUE(offered.isEmpty());
 
     // A cancelled choice writes nothing.
     std::filesystem::remove(place);
-    model.chooseCertificateSavePlace = [](const QString&) {
+    model.signing().chooseCertificateSavePlace = [](const QString&) {
         return std::optional<std::filesystem::path>();
     };
-    model.exportCertificate(made);
+    model.signing().exportCertificate(made);
     EXPECT_FALSE(std::filesystem::exists(place));
 }
 
 TEST_F(CertificatesModel, TheTrustLineSaysWhoVouchesForTheCertificate) {
-    ASSERT_EQ(model.createCertificate(), std::nullopt);
-    const std::string ours = model.defaultCertificate()->fingerprintSha256;
+    ASSERT_EQ(model.signing().createCertificate(), std::nullopt);
+    const std::string ours = model.signing().defaultCertificate()->fingerprintSha256;
     const auto report = [](bool selfSigned, std::optional<std::string> fingerprint,
                            std::optional<std::string> organisation) {
         PAdES::Report made;
@@ -251,52 +252,53 @@ TEST_F(CertificatesModel, TheTrustLineSaysWhoVouchesForTheCertificate) {
                         "signature itself is checked here.")},
     };
     for (const auto& one : cases) {
-        EXPECT_EQ(model.trustLine(one.report), one.line);
+        EXPECT_EQ(model.signing().trustLine(one.report), one.line);
     }
 
     // A self-signed certificate imported from a .p12 file is in the store
     // too, but it was not created on this computer.
-    ASSERT_EQ(model.importCertificate(p12(QStringLiteral("right horse"),
-                                          QStringLiteral("/CN=Nadia Benali/O=Atelier Lune")),
-                                      QStringLiteral("right horse")),
-              std::nullopt);
+    ASSERT_EQ(
+        model.signing().importCertificate(
+            p12(QStringLiteral("right horse"), QStringLiteral("/CN=Nadia Benali/O=Atelier Lune")),
+            QStringLiteral("right horse")),
+        std::nullopt);
     std::optional<std::string> imported;
-    for (const CertificateRecord& certificate : model.certificates()) {
+    for (const CertificateRecord& certificate : model.signing().certificates()) {
         if (certificate.kind == CertificateRecord::Kind::imported)
             imported = certificate.fingerprintSha256;
     }
     ASSERT_TRUE(imported);
-    EXPECT_EQ(model.trustLine(report(true, imported, "Atelier Lune")), madeElsewhere);
+    EXPECT_EQ(model.signing().trustLine(report(true, imported, "Atelier Lune")), madeElsewhere);
 }
 
 TEST_F(CertificatesModel, TenPicturesOfAKindAreTheMostAndTheOtherKindStillSaves) {
     const std::vector<std::uint8_t> png = smallPNG();
     for (int saved = 0; saved < 10; ++saved) {
         sample.clock->advance(std::chrono::seconds(1));
-        ASSERT_EQ(model.saveSignature(png, SignatureImageRecord::Kind::signature,
-                                      QStringLiteral("Stone Bay")),
+        ASSERT_EQ(model.signing().saveSignature(png, SignatureImageRecord::Kind::signature,
+                                                QStringLiteral("Stone Bay")),
                   std::nullopt);
     }
     const qint64 revision = model.revision();
-    EXPECT_EQ(model.saveSignature(png, SignatureImageRecord::Kind::signature,
-                                  QStringLiteral("Stone Bay")),
+    EXPECT_EQ(model.signing().saveSignature(png, SignatureImageRecord::Kind::signature,
+                                            QStringLiteral("Stone Bay")),
               QStringLiteral("You already have 10 saved signatures. Delete one first."));
     EXPECT_EQ(model.revision(), revision);
     sample.clock->advance(std::chrono::seconds(1));
-    EXPECT_EQ(model.saveSignature(png, SignatureImageRecord::Kind::initials,
-                                  QStringLiteral("Sto")),
+    EXPECT_EQ(model.signing().saveSignature(png, SignatureImageRecord::Kind::initials,
+                                            QStringLiteral("Sto")),
               std::nullopt);
 
-    const std::vector<SignatureImageRecord> images = model.signatureImages();
+    const std::vector<SignatureImageRecord> images = model.signing().signatureImages();
     ASSERT_EQ(images.size(), 11u);
     EXPECT_EQ(images.front().kind, SignatureImageRecord::Kind::initials);
     const std::optional<QImage> picture =
-        model.signatureImage(QString::fromStdString(images.front().id));
+        model.signing().signatureImage(QString::fromStdString(images.front().id));
     ASSERT_TRUE(picture.has_value());
     EXPECT_EQ(picture->size(), QSize(40, 20));
 
-    EXPECT_EQ(model.saveSignature({'n', 'o'}, SignatureImageRecord::Kind::initials,
-                                  QStringLiteral("Sto")),
+    EXPECT_EQ(model.signing().saveSignature({'n', 'o'}, SignatureImageRecord::Kind::initials,
+                                            QStringLiteral("Sto")),
               QStringLiteral("That image couldn't be read. Try a PNG or JPEG."));
 }
 
@@ -336,7 +338,7 @@ protected:
 };
 
 TEST_F(CoverSigning, WithoutACertificateTheCoverSheetGoesUnsigned) {
-    EXPECT_EQ(model.defaultCoverSigner(), nullptr);
+    EXPECT_EQ(model.signing().defaultCoverSigner(), nullptr);
     EXPECT_EQ(model.handOver().signerName(), std::nullopt);
     const std::vector<std::uint8_t> cover = buildCover();
     ASSERT_FALSE(cover.empty());
@@ -344,14 +346,14 @@ TEST_F(CoverSigning, WithoutACertificateTheCoverSheetGoesUnsigned) {
 }
 
 TEST_F(CoverSigning, TheDefaultCertificateSignsTheCoverSheetLockedAndPdfsigAgrees) {
-    ASSERT_EQ(model.createCertificate(), std::nullopt);
+    ASSERT_EQ(model.signing().createCertificate(), std::nullopt);
     // The sheet is locked whatever lock documents are signed with, and a
     // setting that names no known service asks for no timestamp.
     AppSettings settings = model.settings();
     settings.defaultLock = 3;
     settings.timestampAuthority = "No such service";
     model.setSettings(settings);
-    const std::shared_ptr<const CoverSigner> signer = model.defaultCoverSigner();
+    const std::shared_ptr<const CoverSigner> signer = model.signing().defaultCoverSigner();
     ASSERT_NE(signer, nullptr);
     EXPECT_EQ(QString::fromStdString(signer->name()), model.handOver().signerName());
 
@@ -370,9 +372,9 @@ TEST_F(CoverSigning, TheDefaultCertificateSignsTheCoverSheetLockedAndPdfsigAgree
 }
 
 TEST_F(CoverSigning, ACertificateWhoseKeyIsGoneSignsNothing) {
-    ASSERT_EQ(model.createCertificate(), std::nullopt);
-    keys->remove(model.defaultCertificate()->id);
-    EXPECT_EQ(model.defaultCoverSigner(), nullptr);
+    ASSERT_EQ(model.signing().createCertificate(), std::nullopt);
+    keys->remove(model.signing().defaultCertificate()->id);
+    EXPECT_EQ(model.signing().defaultCoverSigner(), nullptr);
     // The hand-over does not promise a signature the bundle will not carry.
     EXPECT_EQ(model.handOver().signerName(), std::nullopt);
     const std::vector<std::uint8_t> cover = buildCover();

@@ -1,5 +1,6 @@
 #include "ToolsSample.h"
 #include "core/FileSizeText.h"
+#include "model/SigningFacet.h"
 #include "pdftools/ToolsFixture.h"
 
 #include <QCoreApplication>
@@ -8,8 +9,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <future>
-#include <thread>
 #include <gtest/gtest.h>
+#include <thread>
 
 // The model's PDF tools over the sample business: the work that makes new
 // documents on the worker pool under its busy entry, compression, and the
@@ -34,15 +35,16 @@ TEST_F(PDFToolsModel, SplitIntoDocumentsChecksTheRangesThenTakesEachPartInWhileT
     const auto reviewBefore = tools.sample.queueIDs();
 
     // A range past the last page is refused before anything starts.
-    const std::optional<QString> refused = model.splitIntoDocuments(document, QStringLiteral("1-2, 5"));
+    const std::optional<QString> refused =
+        model.signing().splitIntoDocuments(document, QStringLiteral("1-2, 5"));
     ASSERT_TRUE(refused);
     EXPECT_EQ(*refused, QStringLiteral("“5” goes past the last page: the document has 4 pages."));
     EXPECT_TRUE(model.busy().isEmpty());
-    const std::optional<QString> empty = model.splitIntoDocuments(document, QString());
+    const std::optional<QString> empty = model.signing().splitIntoDocuments(document, QString());
     ASSERT_TRUE(empty);
     EXPECT_EQ(*empty, QStringLiteral("“” isn't a page range. Write it like 1-3, 4, 5-8."));
 
-    EXPECT_EQ(model.splitIntoDocuments(document, QStringLiteral("1, 2-4")), std::nullopt);
+    EXPECT_EQ(model.signing().splitIntoDocuments(document, QStringLiteral("1, 2-4")), std::nullopt);
     ASSERT_FALSE(model.busy().isEmpty());
     EXPECT_EQ(model.busy().front(), QStringLiteral("·Splitting…"));
     ASSERT_TRUE(tools.waitUntilIdle());
@@ -74,8 +76,8 @@ TEST_F(PDFToolsModel, SplitIntoDocumentsCountsOnePageWhenTheFileCannotBeRead) {
     tools.sample.sql("UPDATE document SET original_path = NULL WHERE id = ?", {id});
     model.reload();
     const QString document = QString::fromStdString(id);
-    EXPECT_TRUE(model.splitIntoDocuments(document, QStringLiteral("1-2")));
-    EXPECT_EQ(model.splitIntoDocuments(document, QStringLiteral("1")), std::nullopt);
+    EXPECT_TRUE(model.signing().splitIntoDocuments(document, QStringLiteral("1-2")));
+    EXPECT_EQ(model.signing().splitIntoDocuments(document, QStringLiteral("1")), std::nullopt);
     ASSERT_TRUE(tools.waitUntilIdle());
     ASSERT_TRUE(model.blocked());
     EXPECT_EQ(model.blocked()->message,
@@ -99,7 +101,7 @@ TEST_F(PDFToolsModel, NewDocumentFromPicturesSelectsItInReviewAndConfirmsByCount
             pictures.push_back(tools_fixture::pictureFile(200 + 10 * ++shade, 300, ".png", 72));
         }
         model.go(Section::ledger);
-        model.newDocument(pictures, PDFTools::PageFit::a4);
+        model.signing().newDocument(pictures, PDFTools::PageFit::a4);
         ASSERT_FALSE(model.busy().isEmpty());
         EXPECT_EQ(model.busy().front(), QStringLiteral("·Making a PDF…"));
         ASSERT_TRUE(tools.waitUntilIdle());
@@ -120,18 +122,19 @@ TEST_F(PDFToolsModel, WorkThatFailsReportsItAndLeavesNothingBusy) {
         AppModel bare(sample_model::servicesIn(
             tools.scratch.path(), std::make_shared<FixedClock>(StonebayOctober::now())));
         bare.merge({QStringLiteral("a"), QStringLiteral("b")});
-        bare.newDocument({tools_fixture::bytesOf("x")}, PDFTools::PageFit::image);
-        EXPECT_EQ(bare.splitIntoDocuments(QStringLiteral("a"), QStringLiteral("1")),
+        bare.signing().newDocument({tools_fixture::bytesOf("x")}, PDFTools::PageFit::image);
+        EXPECT_EQ(bare.signing().splitIntoDocuments(QStringLiteral("a"), QStringLiteral("1")),
                   QStringLiteral("No store is open."));
         EXPECT_TRUE(bare.busy().isEmpty());
         EXPECT_FALSE(bare.blocked());
     }
-    model.newDocument({}, PDFTools::PageFit::image);
+    model.signing().newDocument({}, PDFTools::PageFit::image);
     model.merge({QStringLiteral("only one")});
     EXPECT_TRUE(model.busy().isEmpty());
 
     const QString toastBefore = model.toast();
-    model.newDocument({tools_fixture::bytesOf("not a picture")}, PDFTools::PageFit::image);
+    model.signing().newDocument({tools_fixture::bytesOf("not a picture")},
+                                PDFTools::PageFit::image);
     ASSERT_TRUE(tools.waitUntilIdle());
     ASSERT_TRUE(model.blocked());
     EXPECT_EQ(model.blocked()->message,
@@ -213,7 +216,8 @@ TEST_F(PDFToolsModel, ADocumentFromPicturesStaysWithTheBusinessItWasAskedFor) {
     const std::string asked = model.entity()->id;
     const std::string other = tools.sample.otherBusiness();
     model.go(Section::ledger);
-    model.newDocument({tools_fixture::pictureFile(320, 240, ".png", 72)}, PDFTools::PageFit::a4);
+    model.signing().newDocument({tools_fixture::pictureFile(320, 240, ".png", 72)},
+                                PDFTools::PageFit::a4);
     model.switchBusiness(QString::fromStdString(other));
     const QString shown = model.toast();
     ASSERT_TRUE(tools.waitUntilIdle());
@@ -228,7 +232,7 @@ TEST_F(PDFToolsModel, ADocumentFromPicturesStaysWithTheBusinessItWasAskedFor) {
 
 TEST_F(PDFToolsModel, CompressSavesASmallerCopyOrReportsWhyNot) {
     const std::string scan = tools.photo();
-    model.compress(QString::fromStdString(scan));
+    model.signing().compress(QString::fromStdString(scan));
     ASSERT_FALSE(model.blocked()) << model.blocked()->message.toStdString();
     const std::vector<DerivedFileRecord> made = tools.copies(scan);
     ASSERT_EQ(made.size(), 1u);
@@ -245,7 +249,7 @@ TEST_F(PDFToolsModel, CompressSavesASmallerCopyOrReportsWhyNot) {
     // Text pages do not get smaller: the refusal names both sizes.
     const QString toastBefore = model.toast();
     const std::string text = tools.invoices(1, 8601);
-    model.compress(QString::fromStdString(text));
+    model.signing().compress(QString::fromStdString(text));
     ASSERT_TRUE(model.blocked());
     EXPECT_TRUE(model.blocked()->message.startsWith(QStringLiteral("Already compact (")));
     EXPECT_TRUE(model.blocked()->message.endsWith(
@@ -257,9 +261,10 @@ TEST_F(PDFToolsModel, CompressSavesASmallerCopyOrReportsWhyNot) {
 TEST_F(PDFToolsModel, AToolReloadsBeforeItConfirmsAndReportsWithoutAStore) {
     const std::string id = tools.invoices(3, 8701);
     std::size_t listedAtToast = 0;
-    QObject::connect(&model, &AppModel::toastChanged,
-                     [&] { listedAtToast = model.copies(QString::fromStdString(id)).size(); });
-    EXPECT_TRUE(model.runTool([&](PDFTools& pdf) {
+    QObject::connect(&model, &AppModel::toastChanged, [&] {
+        listedAtToast = model.signing().copies(QString::fromStdString(id)).size();
+    });
+    EXPECT_TRUE(model.signing().runTool([&](PDFTools& pdf) {
         pdf.rotate(id, std::nullopt, 90, tools.sample.clock->now());
         return QStringLiteral("Rotated copy saved");
     }));
@@ -268,10 +273,10 @@ TEST_F(PDFToolsModel, AToolReloadsBeforeItConfirmsAndReportsWithoutAStore) {
 
     AppModel bare(sample_model::servicesIn(
         tools.scratch.path(), std::make_shared<FixedClock>(StonebayOctober::now())));
-    EXPECT_FALSE(bare.runTool([](PDFTools&) { return QStringLiteral("never"); }));
+    EXPECT_FALSE(bare.signing().runTool([](PDFTools&) { return QStringLiteral("never"); }));
     ASSERT_TRUE(bare.blocked());
     EXPECT_EQ(bare.blocked()->message, QStringLiteral("No store is open."));
-    bare.compress(QStringLiteral("x"));
+    bare.signing().compress(QStringLiteral("x"));
     EXPECT_EQ(bare.blocked()->message, QStringLiteral("No store is open."));
 }
 
@@ -327,7 +332,7 @@ TEST(ClipboardPictures, TakeCopiedPictureFilesFirstElseThePictureDataByPreferenc
         for (const auto& [format, content] : row.data) {
             data.setData(format, bytes(content));
         }
-        EXPECT_EQ(AppModel::picturesIn(data), row.expected) << row.name;
+        EXPECT_EQ(SigningFacet::picturesIn(data), row.expected) << row.name;
     }
 }
 

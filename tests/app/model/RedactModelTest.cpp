@@ -1,4 +1,5 @@
 #include "app/model/SampleModel.h"
+#include "model/SigningFacet.h"
 #include "pdftools/PDFTools.h"
 #include "pdftools/ShownWords.h"
 #include "sign/Signing.h"
@@ -31,7 +32,7 @@ struct RedactOutcome {
 RedactOutcome redactNow(AppModel& model, const QString& documentID,
                         const std::vector<Region>& regions) {
     auto outcome = std::make_shared<RedactOutcome>();
-    model.redact(documentID, regions, [outcome](std::optional<QString> problem) {
+    model.signing().redact(documentID, regions, [outcome](std::optional<QString> problem) {
         outcome->answered = true;
         outcome->problem = std::move(problem);
     });
@@ -132,7 +133,8 @@ class RedactModel : public ::testing::Test {
 protected:
     std::vector<DerivedFileRecord> redactedCopies(const std::string& id) {
         std::vector<DerivedFileRecord> found;
-        for (const DerivedFileRecord& copy : sample.model.copies(QString::fromStdString(id))) {
+        for (const DerivedFileRecord& copy :
+             sample.model.signing().copies(QString::fromStdString(id))) {
             if (copy.op == "redact") {
                 found.push_back(copy);
             }
@@ -162,7 +164,7 @@ TEST_F(RedactModel, an_invoice_number_in_the_text_layer_is_gone_from_a_copy_qpdf
 
     ASSERT_FALSE(outcome.problem) << outcome.problem->toStdString();
     EXPECT_EQ(sample.model.toast(), QStringLiteral("Redacted copy saved, verified"));
-    EXPECT_FALSE(sample.model.busy().contains(AppModel::redactingBusyText()));
+    EXPECT_FALSE(sample.model.busy().contains(SigningFacet::redactingBusyText()));
     const std::vector<DerivedFileRecord> copies = redactedCopies(id);
     ASSERT_EQ(copies.size(), 1u);
     const std::vector<std::uint8_t> copy = PDFTools(sample.store()).data(copies[0]);
@@ -183,7 +185,7 @@ TEST_F(RedactModel, a_word_read_from_a_photographed_receipt_is_gone_from_its_cop
     const std::string id = sample.dated("2026-10-17");
     ASSERT_TRUE(sample.document(id).originalPath->ends_with(".jpg"));
     const std::vector<Signing::Page> pages =
-        sample.model.signingPages(QString::fromStdString(id)).value();
+        sample.model.signing().signingPages(QString::fromStdString(id)).value();
     ASSERT_EQ(pages.size(), 1u);
     const std::vector<ShownWord> seen = wordsTesseractReads(pages[0]);
     // The shop's name stands on the receipt alone and inside another word.
@@ -242,7 +244,7 @@ TEST_F(RedactModel, a_refused_redaction_answers_with_its_sentence_and_leaves_not
         EXPECT_TRUE(derivedFolderEmpty(id));
         EXPECT_EQ(sample.model.toast(), QStringLiteral("before"));
         EXPECT_EQ(sample.model.revision(), revision);
-        EXPECT_FALSE(sample.model.busy().contains(AppModel::redactingBusyText()));
+        EXPECT_FALSE(sample.model.busy().contains(SigningFacet::redactingBusyText()));
     }
 }
 

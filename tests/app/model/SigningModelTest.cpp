@@ -1,4 +1,5 @@
 #include "app/model/SampleModel.h"
+#include "model/SigningFacet.h"
 #include "sign/Certificates.h"
 #include "sign/PAdES.h"
 #include "sign/PAdESReport.h"
@@ -43,8 +44,8 @@ std::optional<QString> signingModelPdfsig(const std::vector<std::uint8_t>& bytes
 class SigningModel : public ::testing::Test {
 protected:
     SigningModel() {
-        model.signingKeys = keys;
-        model.importedSigningKeys = importedKeys;
+        model.signing().signingKeys = keys;
+        model.signing().importedSigningKeys = importedKeys;
         AppSettings settings = model.settings();
         settings.timestampAuthority.clear();
         model.setSettings(settings);
@@ -85,37 +86,38 @@ TEST_F(SigningModel, leaving_returns_to_the_section_signing_started_from) {
     EXPECT_EQ(model.section(), Section::sign);
     // Opening again from the signing screen returns to it.
     model.startSigning(id, copies().empty() ? std::nullopt : std::optional(copies().front()));
-    EXPECT_EQ(model.signReturn(), Section::sign);
-    model.endSigning();
+    EXPECT_EQ(model.signing().signReturn(), Section::sign);
+    model.signing().endSigning();
     EXPECT_EQ(model.section(), Section::sign);
-    EXPECT_TRUE(model.signingDocumentID().isEmpty());
-    EXPECT_FALSE(model.signingOver());
+    EXPECT_TRUE(model.signing().signingDocumentID().isEmpty());
+    EXPECT_FALSE(model.signing().signingOver());
 
     model.go(Section::ledger);
     model.startSigning(id);
-    model.endSigning();
+    model.signing().endSigning();
     EXPECT_EQ(model.section(), Section::ledger);
 }
 
 TEST_F(SigningModel, pages_come_from_the_view_file_or_the_signed_copy_and_none_when_unreadable) {
-    const auto pages = model.signingPages(QString::fromStdString(documentID));
+    const auto pages = model.signing().signingPages(QString::fromStdString(documentID));
     ASSERT_TRUE(pages);
     ASSERT_FALSE(pages->empty());
     EXPECT_GT(pages->front().width, 0);
     EXPECT_GT(pages->front().height, 0);
-    EXPECT_FALSE(model.signingPages(QStringLiteral("no-such-document")));
+    EXPECT_FALSE(model.signing().signingPages(QStringLiteral("no-such-document")));
 
     SignatureEventRecord missing = SignatureEventRecord::create(
         "e-missing", documentID, "derived/none/signed-x.pdf", true, StonebayOctober::now());
-    EXPECT_FALSE(model.signedPages(missing));
+    EXPECT_FALSE(model.signing().signedPages(missing));
 }
 
 TEST_F(SigningModel, a_certificate_signature_runs_in_the_background_and_saves_a_verified_copy) {
     const CertificateRecord made = certificate();
     model.go(Section::library);
     model.startSigning(QString::fromStdString(documentID));
-    model.signCertified(QString::fromStdString(documentID), std::nullopt, std::nullopt, made,
-                        PAdES::Lock::signatures, QStringLiteral("Rabat"), std::nullopt, false);
+    model.signing().signCertified(QString::fromStdString(documentID), std::nullopt, std::nullopt,
+                                  made, PAdES::Lock::signatures, QStringLiteral("Rabat"),
+                                  std::nullopt, false);
     EXPECT_EQ(model.busy().value(0), QStringLiteral("\u00B7Signing…"));
     ASSERT_TRUE(waitUntilIdle());
 
@@ -126,7 +128,7 @@ TEST_F(SigningModel, a_certificate_signature_runs_in_the_background_and_saves_a_
     EXPECT_EQ(model.toast().toStdString(), "Signed copy saved: " + file.toStdString() +
                                                ", cryptographically signed (B-B).");
     EXPECT_EQ(model.section(), Section::library);
-    EXPECT_TRUE(model.signingDocumentID().isEmpty());
+    EXPECT_TRUE(model.signing().signingDocumentID().isEmpty());
     EXPECT_EQ(saved.front().location, "Rabat");
 
     const std::vector<std::uint8_t> copy = sample.store().readFile(saved.front().signedPath);
@@ -146,8 +148,8 @@ TEST_F(SigningModel, a_signature_ending_after_another_store_opened_is_kept_but_n
     const CertificateRecord made = certificate();
     const std::shared_ptr<Store> books = model.store();
     model.startSigning(QString::fromStdString(documentID));
-    model.signCertified(QString::fromStdString(documentID), std::nullopt, std::nullopt, made,
-                        PAdES::Lock::signatures, std::nullopt, std::nullopt, true);
+    model.signing().signCertified(QString::fromStdString(documentID), std::nullopt, std::nullopt,
+                                  made, PAdES::Lock::signatures, std::nullopt, std::nullopt, true);
     sample.openAnotherStore();
     ASSERT_NE(model.store(), books);
     const QString shown = model.toast();
@@ -162,11 +164,11 @@ TEST_F(SigningModel, a_signature_ending_after_another_store_opened_is_kept_but_n
 TEST_F(SigningModel, a_refused_key_leaves_no_copy_and_says_why_with_signing_still_open) {
     const CertificateRecord made = certificate();
     // Another computer's keyring: the key is not there.
-    model.signingKeys = std::make_shared<MemorySigningKeys>();
+    model.signing().signingKeys = std::make_shared<MemorySigningKeys>();
     model.go(Section::review);
     model.startSigning(QString::fromStdString(documentID));
-    model.signCertified(QString::fromStdString(documentID), std::nullopt, std::nullopt, made,
-                        std::nullopt, std::nullopt, std::nullopt, false);
+    model.signing().signCertified(QString::fromStdString(documentID), std::nullopt, std::nullopt,
+                                  made, std::nullopt, std::nullopt, std::nullopt, false);
     ASSERT_TRUE(waitUntilIdle());
 
     ASSERT_TRUE(model.blocked());
@@ -174,7 +176,7 @@ TEST_F(SigningModel, a_refused_key_leaves_no_copy_and_says_why_with_signing_stil
         << model.blocked()->message.toStdString();
     EXPECT_TRUE(copies().empty());
     EXPECT_EQ(model.section(), Section::sign);
-    EXPECT_EQ(model.signingDocumentID(), QString::fromStdString(documentID));
+    EXPECT_EQ(model.signing().signingDocumentID(), QString::fromStdString(documentID));
     EXPECT_EQ(sample.store().readFile(originalPath), original);
 }
 
@@ -198,16 +200,17 @@ TEST(SigningConfirmation, names_the_copy_its_level_and_the_timestamp_service) {
          "service couldn't be reached."},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(AppModel::certifiedConfirmation("signed-1.pdf", c.outcome, c.service).toStdString(),
-                  c.expected);
+        EXPECT_EQ(
+            SigningFacet::certifiedConfirmation("signed-1.pdf", c.outcome, c.service).toStdString(),
+            c.expected);
     }
     const PAdES::Outcome late{"B-B", std::nullopt, std::nullopt, "Le service ne répond pas."};
     Interface::setLocale([] { return std::string("fr"); });
-    EXPECT_EQ(AppModel::certifiedConfirmation("signed-1.pdf", late, "DigiCert").toStdString(),
+    EXPECT_EQ(SigningFacet::certifiedConfirmation("signed-1.pdf", late, "DigiCert").toStdString(),
               "Copie signée enregistrée : signed-1.pdf, signée cryptographiquement (B-B). Le "
               "service ne répond pas.");
     Interface::setLocale([] { return std::string("ar"); });
-    EXPECT_NE(AppModel::certifiedConfirmation("signed-1.pdf", late, "DigiCert")
+    EXPECT_NE(SigningFacet::certifiedConfirmation("signed-1.pdf", late, "DigiCert")
                   .toStdString()
                   .find("(B-B)"),
               std::string::npos);

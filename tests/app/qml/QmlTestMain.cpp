@@ -10,6 +10,7 @@
 #include "model/AppModel.h"
 #include "model/HandOverFacet.h"
 #include "model/IncomeFacet.h"
+#include "model/SigningFacet.h"
 #include "original/OriginalDocument.h"
 #include "records/ContactRecord.h"
 #include "sections/SectionTypes.h"
@@ -135,8 +136,8 @@ public:
     // For the signing pane's tests: certificates' keys kept in memory rather
     // than in this computer's keyring, from now on.
     Q_INVOKABLE void keepSigningKeysInMemory() {
-        model.signingKeys = std::make_shared<MemorySigningKeys>();
-        model.importedSigningKeys = std::make_shared<MemorySigningKeys>();
+        model.signing().signingKeys = std::make_shared<MemorySigningKeys>();
+        model.signing().importedSigningKeys = std::make_shared<MemorySigningKeys>();
     }
     // Opens this computer's view as the named accountant; the owner's for an
     // empty name.

@@ -44,7 +44,7 @@ TestCase {
         TestSample.open()
         AppModel.openingBundle = ""
         AppModel.storeDiskUnencrypted = false
-        AppModel.signingDocumentID = ""
+        AppModel.signing.signingDocumentID = ""
         AppModel.go(review)
     }
 
@@ -53,7 +53,7 @@ TestCase {
     }
 
     function cleanupTestCase() {
-        AppModel.signingDocumentID = ""
+        AppModel.signing.signingDocumentID = ""
         AppModel.go(review)
         AppModel.openingBundle = ""
         AppModel.storeDiskUnencrypted = false
@@ -153,11 +153,11 @@ TestCase {
         AppModel.go(ledger)
         verify(screen() !== income)
 
-        AppModel.signingDocumentID = "doc-a"
+        AppModel.signing.signingDocumentID = "doc-a"
         AppModel.go(sign)
         compare(screen().objectName, "signScreen")
         const signingA = screen()
-        AppModel.signingDocumentID = "doc-b"
+        AppModel.signing.signingDocumentID = "doc-b"
         compare(screen().objectName, "signScreen")
         verify(screen() !== signingA)
     }

@@ -3,11 +3,12 @@
 #include "app/model/SampleModel.h"
 #include "app/signsheets/CertificateFiles.h"
 #include "core/Localized.h"
+#include "model/SigningFacet.h"
 #include "sign/SigningKeyVault.h"
 
 #include <QSignalSpy>
-#include <algorithm>
 #include <QVariantMap>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace rz {
@@ -128,8 +129,8 @@ TEST(SigningPane, OnlyServicesReachedOverHttpsOrOnThisComputerAreOffered) {
 class SigningPaneOverSample : public ::testing::Test {
 protected:
     SigningPaneOverSample() {
-        sample.model.signingKeys = keys;
-        sample.model.importedSigningKeys = importedKeys;
+        sample.model.signing().signingKeys = keys;
+        sample.model.signing().importedSigningKeys = importedKeys;
         pane.setModel(&sample.model);
     }
 
@@ -186,7 +187,7 @@ TEST_F(SigningPaneOverSample, ExportingSavesTheCertificateWithoutItsKey) {
     const QString id = idAt(0);
     QString offered;
     const std::filesystem::path place = sample.folder.path() / "exported.cer";
-    sample.model.chooseCertificateSavePlace = [&](const QString& name) {
+    sample.model.signing().chooseCertificateSavePlace = [&](const QString& name) {
         offered = name;
         return std::optional(place);
     };
@@ -232,8 +233,9 @@ TEST_F(SigningPaneOverSample, AnImportedCertificateShowsNeitherItsKeyNorItsPassw
     const std::filesystem::path file = certificate_files::p12File(
         sample.folder.path(), password, QStringLiteral("/CN=Nadia Benali"));
     ASSERT_FALSE(file.empty());
-    ASSERT_EQ(sample.model.importCertificate(certificate_files::fileBytes(file), password),
-              std::nullopt);
+    ASSERT_EQ(
+        sample.model.signing().importCertificate(certificate_files::fileBytes(file), password),
+        std::nullopt);
     ASSERT_EQ(pane.certificates().size(), 1);
     const QVariantMap row = pane.certificates().at(0).toMap();
     EXPECT_EQ(QStringList(row.keys()),
@@ -243,7 +245,7 @@ TEST_F(SigningPaneOverSample, AnImportedCertificateShowsNeitherItsKeyNorItsPassw
                     .startsWith(QStringLiteral("Issued by Nadia Benali to Nadia Benali · valid to ")))
         << row.value(QStringLiteral("note")).toString().toStdString();
 
-    const CertificateRecord stored = sample.model.certificates().at(0);
+    const CertificateRecord stored = sample.model.signing().certificates().at(0);
     const std::optional<DER::Bytes> key = importedKeys->load(stored.fingerprintSha256);
     ASSERT_TRUE(key);
     const QString keyHex = QString::fromLatin1(
@@ -276,7 +278,7 @@ TEST_F(SigningPaneOverSample, ThePickersWriteTheirSettingAtOnce) {
     sample.model.reload();
     EXPECT_EQ(pane.timestampAuthority(), QStringLiteral("FreeTSA"));
     EXPECT_EQ(pane.defaultLock(), 1);
-    EXPECT_EQ(sample.model.chosenTimestampAuthority()->name, "FreeTSA");
+    EXPECT_EQ(sample.model.signing().chosenTimestampAuthority()->name, "FreeTSA");
 }
 
 TEST(SigningPaneWithoutStore, MakingACertificateSaysNoStoreIsOpen) {

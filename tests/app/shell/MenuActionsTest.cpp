@@ -3,6 +3,7 @@
 #include "app/model/AppModelFixture.h"
 #include "app/model/SampleModel.h"
 #include "model/IncomeFacet.h"
+#include "model/SigningFacet.h"
 #include "theme/LanguageStore.h"
 
 #include <QSignalSpy>
@@ -82,8 +83,8 @@ TEST(MenuActions, SheetCommandsRaiseTheirModelFields) {
     EXPECT_TRUE(model.income().recordingInvoice());
     EXPECT_TRUE(model.restoring());
     EXPECT_TRUE(model.showingShortcuts());
-    ASSERT_TRUE(model.toolSheet());
-    EXPECT_EQ(model.toolSheet()->kind, ToolSheet::Kind::pictures);
+    ASSERT_TRUE(model.signing().toolSheet());
+    EXPECT_EQ(model.signing().toolSheet()->kind, ToolSheet::Kind::pictures);
     EXPECT_EQ(model.feedbackMoment(), FeedbackMoment::menu);
     EXPECT_EQ(mainWindowOpened, 1);
 

@@ -3,6 +3,7 @@
 #include "app/model/AppModelFixture.h"
 #include "app/support/ModelServices.h"
 #include "core/Preferences.h"
+#include "model/SigningFacet.h"
 #include "theme/LanguageStore.h"
 
 #include <QSignalSpy>
@@ -87,11 +88,11 @@ TEST(RootChoice, BuildsTheScreenAfreshOnlyForAnotherSectionScreenOrSigningDocume
     root.model.setSection(Section::library);
     EXPECT_EQ(root.choice.screenKey(), documents);
 
-    root.model.setSigningDocumentID(QStringLiteral("doc-a"));
+    root.model.signing().setSigningDocumentID(QStringLiteral("doc-a"));
     root.model.setSection(Section::sign);
     const QString signingA = root.choice.screenKey();
     EXPECT_EQ(root.choice.screen(), SectionScreen::Sign);
-    root.model.setSigningDocumentID(QStringLiteral("doc-b"));
+    root.model.signing().setSigningDocumentID(QStringLiteral("doc-b"));
     EXPECT_NE(root.choice.screenKey(), signingA);
     EXPECT_NE(root.choice.screenKey(), documents);
 

@@ -4,6 +4,7 @@
 #include "core/Preferences.h"
 #include "model/AppModel.h"
 #include "model/IncomeFacet.h"
+#include "model/SigningFacet.h"
 
 #include <QSignalSpy>
 #include <functional>
@@ -33,11 +34,12 @@ const std::map<QString, std::function<void(AppModel&)>>& raisers() {
         {QStringLiteral("addingMailbox"), [](AppModel& m) { m.setAddingMailbox(true); }},
         {QStringLiteral("recordingInvoice"),
          [](AppModel& m) { m.income().setRecordingInvoice(true); }},
-        {QStringLiteral("verifying"), [](AppModel& m) { m.setVerifying(SignatureEventRecord{}); }},
+        {QStringLiteral("verifying"),
+         [](AppModel& m) { m.signing().setVerifying(SignatureEventRecord{}); }},
         {QStringLiteral("restoring"), [](AppModel& m) { m.setRestoring(true); }},
         {QStringLiteral("ratePrompt"), [](AppModel& m) { m.setRatePrompt(RatePrompt{}); }},
         {QStringLiteral("emailDraft"), [](AppModel& m) { m.setEmailDraft(EmailDraft{}); }},
-        {QStringLiteral("toolSheet"), [](AppModel& m) { m.setToolSheet(ToolSheet{}); }},
+        {QStringLiteral("toolSheet"), [](AppModel& m) { m.signing().setToolSheet(ToolSheet{}); }},
         {QStringLiteral("verifyReport"),
          [](AppModel& m) { m.setVerifyReport(StoreCheck::Report{}); }},
         {QStringLiteral("bulkApproving"), [](AppModel& m) { m.setBulkApproving(true); }},

@@ -5,6 +5,7 @@
 #include "model/Format.h"
 #include "model/IncomeFacet.h"
 #include "model/LedgerFacet.h"
+#include "model/SigningFacet.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -214,8 +215,8 @@ TEST_F(TitleBarPresenterTest, ButtonsSetTheModelsFields) {
 TEST_F(TitleBarPresenterTest, SigningNamesTheDocumentAndLeavesToWhereItStarted) {
     ASSERT_FALSE(model.review().empty());
     const ReviewItem& signing = model.review().front();
-    model.setSignReturn(Section::library);
-    model.setSigningDocumentID(QString::fromStdString(signing.id()));
+    model.signing().setSignReturn(Section::library);
+    model.signing().setSigningDocumentID(QString::fromStdString(signing.id()));
     model.setSection(Section::sign);
     EXPECT_TRUE(
         bar.signingTitle().startsWith(QString::fromStdString(Format::shortVendor(signing.vendor))));
@@ -223,7 +224,7 @@ TEST_F(TitleBarPresenterTest, SigningNamesTheDocumentAndLeavesToWhereItStarted) 
 
     bar.endSigning();
     EXPECT_EQ(model.section(), Section::library);
-    EXPECT_TRUE(model.signingDocumentID().isEmpty());
+    EXPECT_TRUE(model.signing().signingDocumentID().isEmpty());
 }
 
 TEST(TitleBarPresenterWithoutStore, ShowsTheReviewTitleAndNothingSent) {

@@ -1,4 +1,5 @@
 #include "app/model/SampleModel.h"
+#include "model/SigningFacet.h"
 #include "sign/PAdES.h"
 #include "sign/PAdESReport.h"
 #include "sign/Signing.h"
@@ -80,8 +81,8 @@ protected:
 };
 
 TEST_F(SignScreenOverStore, loading_opens_the_last_page_with_the_box_placed_and_the_caption_remembered) {
-    sample.model.keepSignCaption(QStringLiteral("Ada"), QStringLiteral("Founder"),
-                                 QStringLiteral("Paris"));
+    sample.model.signing().keepSignCaption(QStringLiteral("Ada"), QStringLiteral("Founder"),
+                                           QStringLiteral("Paris"));
     presenter.setRole(QStringLiteral("Gérante"));
     open(QString::fromStdString(documentID));
     ASSERT_GE(presenter.pageCount(), 1);
@@ -133,7 +134,8 @@ TEST_F(SignScreenOverStore, a_visible_signature_saves_a_copy_beside_the_unchange
     EXPECT_EQ(copies.front().page, presenter.page() + 1);
     EXPECT_EQ(copies.front().bboxJson, Signing::bboxJSON({placed.x(), placed.y(), 180, 60}));
     EXPECT_EQ(copies.front().location, " Rabat ");
-    EXPECT_EQ(sample.model.signCaptionText(AppModel::signNameKey).toStdString(), "Nadia Benali");
+    EXPECT_EQ(sample.model.signing().signCaptionText(SigningFacet::signNameKey).toStdString(),
+              "Nadia Benali");
 
     const std::vector<std::uint8_t> copy = sample.store().readFile(copies.front().signedPath);
     EXPECT_TRUE(PAdES::verify(copy).empty());

@@ -1,5 +1,6 @@
 #include "app/model/SampleModel.h"
 #include "app/signsheets/CertificateFiles.h"
+#include "model/SigningFacet.h"
 #include "pdftools/PDFTools.h"
 #include "sign/PAdES.h"
 #include "signsheets/CopiesList.h"
@@ -227,14 +228,14 @@ TEST_F(NewSignature, SavingStoresThePictureAndNamesItForTheCaller) {
     QSignalSpy saved(&form, &NewSignatureForm::saved);
     ASSERT_TRUE(form.save());
     ASSERT_EQ(saved.count(), 1);
-    const std::vector<SignatureImageRecord> images = sample.model.signatureImages();
+    const std::vector<SignatureImageRecord> images = sample.model.signing().signatureImages();
     ASSERT_EQ(images.size(), 1u);
     EXPECT_EQ(saved.first().first().toString(), QString::fromStdString(images[0].id));
     EXPECT_EQ(images[0].kind, SignatureImageRecord::Kind::initials);
     EXPECT_EQ(QString::fromStdString(images[0].label),
               QString::fromStdString(sample.model.entity()->name).left(3));
     const std::optional<QImage> stored =
-        sample.model.signatureImage(QString::fromStdString(images[0].id));
+        sample.model.signing().signatureImage(QString::fromStdString(images[0].id));
     ASSERT_TRUE(stored.has_value());
     EXPECT_EQ(stored->size(), QSize(1232, 36));
 
@@ -255,24 +256,25 @@ TEST_F(NewSignature, APhotoIsSavedAtItsCleanedSize) {
     ASSERT_TRUE(form.hasCleaned());
     const QSize cleaned = form.cleanedImage().size();
     ASSERT_TRUE(form.save());
-    const std::vector<SignatureImageRecord> images = sample.model.signatureImages();
+    const std::vector<SignatureImageRecord> images = sample.model.signing().signatureImages();
     ASSERT_EQ(images.size(), 1u);
     EXPECT_EQ(images[0].kind, SignatureImageRecord::Kind::signature);
-    EXPECT_EQ(sample.model.signatureImage(QString::fromStdString(images[0].id))->size(), cleaned);
+    EXPECT_EQ(sample.model.signing().signatureImage(QString::fromStdString(images[0].id))->size(),
+              cleaned);
 }
 
 TEST_F(NewSignature, NothingToSaveIsSaidSo) {
     EXPECT_FALSE(form.save());
     EXPECT_EQ(form.problem(), QStringLiteral("The signature couldn't be saved as an image."));
-    EXPECT_TRUE(sample.model.signatureImages().empty());
+    EXPECT_TRUE(sample.model.signing().signatureImages().empty());
 }
 
 // The import sheet over the sample business, keys in memory.
 class ImportCertificate : public ::testing::Test {
 protected:
     ImportCertificate() {
-        sample.model.signingKeys = std::make_shared<MemorySigningKeys>();
-        sample.model.importedSigningKeys = std::make_shared<MemorySigningKeys>();
+        sample.model.signing().signingKeys = std::make_shared<MemorySigningKeys>();
+        sample.model.signing().importedSigningKeys = std::make_shared<MemorySigningKeys>();
         sample.clock->set(Instant(std::chrono::duration_cast<std::chrono::nanoseconds>(
             std::chrono::system_clock::now().time_since_epoch())));
         form.setModel(&sample.model);
@@ -301,7 +303,7 @@ TEST_F(ImportCertificate, AFailureKeepsTheSheetOpenAndASuccessNamesTheCertificat
 
     EXPECT_TRUE(form.importNow(QStringLiteral("open sesame")));
     ASSERT_EQ(imported.count(), 1);
-    const std::vector<CertificateRecord> stored = sample.model.certificates();
+    const std::vector<CertificateRecord> stored = sample.model.signing().certificates();
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(imported.first().first().toString(), QString::fromStdString(stored[0].id));
 
@@ -396,7 +398,7 @@ TEST(VerifySheetPresenter, ACopyThatCannotBeReadShowsNoSignature) {
     SignatureEventRecord event{};
     event.id = "event";
     event.signedPath = "derived/none/signed-2026-10-31-120000.pdf";
-    sample.model.setVerifying(event);
+    sample.model.signing().setVerifying(event);
     EXPECT_TRUE(report.empty());
     EXPECT_TRUE(report.blocks().isEmpty());
     EXPECT_EQ(report.kicker(), QStringLiteral("Signatures · signed-2026-10-31-120000.pdf"));

@@ -1,5 +1,7 @@
-#include "../model/ToolsSample.h"
 #include "toolsscreen/ToolSheetForm.h"
+
+#include "../model/ToolsSample.h"
+#include "model/SigningFacet.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -111,7 +113,7 @@ protected:
         ToolSheet sheet;
         sheet.kind = kind;
         sheet.documentID = QString::fromStdString(documentID);
-        model.setToolSheet(sheet);
+        model.signing().setToolSheet(sheet);
     }
 
     ToolsSample tools;
@@ -182,7 +184,7 @@ TEST_F(ToolSheetRun, RemovingPagesTakesTheTypedPagesAndKeepsOne) {
             tools.expectSound(copy);
             EXPECT_EQ(tools.pageCount(copy), row.pagesLeft) << row.typed.toStdString();
         }
-        model.setToolSheet({});
+        model.signing().setToolSheet({});
     }
     // The copy of "2, 4-5" keeps the first and third invoices, in order.
     const std::vector<DerivedFileRecord> made = tools.copies(id);
@@ -268,7 +270,7 @@ TEST_F(ToolSheetRun, ThePicturesFormReadsTheClipboardWhenShownAndHandsThemOn) {
     EXPECT_EQ(form.pictureCount(), 0);
     EXPECT_FALSE(form.mainEnabled());
 
-    model.setToolSheet({});
+    model.signing().setToolSheet({});
     clipboard = {tools_fixture::pictureFile(300, 200, ".png", 72),
                  tools_fixture::pictureFile(200, 300, ".jpg", 72)};
     ask(Kind::pictures, {});
@@ -312,7 +314,7 @@ TEST_F(ToolSheetRun, AnotherToolStartsAfreshAndAFailureStaysUntilTheNextAttempt)
     ToolSheet sheet;
     sheet.kind = Kind::stamp;
     sheet.documentID = QStringLiteral("D7");
-    bare.setToolSheet(sheet);
+    bare.signing().setToolSheet(sheet);
     EXPECT_FALSE(lone.run());
     EXPECT_EQ(lone.problem(), QStringLiteral("No store is open."));
 }
@@ -342,8 +344,8 @@ TEST_F(ToolSheetRun, TheMenuRotatesAndCompressesAtOnceAndOpensTheOtherSheets) {
     };
     for (const auto& [kind, prefix] : sheets) {
         menu.open(QString::fromLatin1(kind));
-        ASSERT_TRUE(model.toolSheet()) << kind;
-        EXPECT_EQ(model.toolSheet()->identity(), prefix + QString::fromStdString(id));
+        ASSERT_TRUE(model.signing().toolSheet()) << kind;
+        EXPECT_EQ(model.signing().toolSheet()->identity(), prefix + QString::fromStdString(id));
     }
     EXPECT_FALSE(form.showsForm());
     EXPECT_EQ(form.kind(), QStringLiteral("annotate"));

@@ -1,5 +1,6 @@
 #include "ProgramWindows.h"
 #include "model/AppModel.h"
+#include "model/SigningFacet.h"
 #include "pdftools/ShownWords.h"
 #include "redact/RedactBoxes.h"
 #include "redact/RedactSheetPresenter.h"
@@ -93,9 +94,10 @@ TEST(RedactWindows, TheRedactSheetWithBoxesAndARefusalIsDrawnInBothSkinsAndArabi
         [&](QQuickWindow* window) {
             made.reset();
             // Each picture opens the sheet afresh, without the last one's boxes.
-            model.setToolSheet(std::nullopt);
+            model.signing().setToolSheet(std::nullopt);
             settle(window);
-            model.setToolSheet(ToolSheet{ToolSheet::Kind::redact, QString::fromStdString(id)});
+            model.signing().setToolSheet(
+                ToolSheet{ToolSheet::Kind::redact, QString::fromStdString(id)});
             settle(window);
             QQuickItem* sheet = shownRedactSheet(window, QString::fromStdString(id), made);
             ASSERT_NE(sheet, nullptr);
@@ -134,7 +136,7 @@ TEST(RedactWindows, TheRedactSheetWithBoxesAndARefusalIsDrawnInBothSkinsAndArabi
         },
         [&] {
             made.reset();
-            model.setToolSheet(std::nullopt);
+            model.signing().setToolSheet(std::nullopt);
         });
 }
 

@@ -2,6 +2,7 @@
 #include "annotate/AnnotatePresenter.h"
 #include "model/AppModel.h"
 #include "model/IncomeFacet.h"
+#include "model/SigningFacet.h"
 #include "records/Record.h"
 #include "shell/OverlayHooks.h"
 #include "shell/SheetFields.h"
@@ -120,7 +121,7 @@ TEST(SheetKeys, NoKeyOfTheReviewActsUnderASheetAndItsUndoIsTheSheets) {
     // program wires them.
     OverlayHooks::shared().setUndoStack(&windows->sample->undo);
     const auto restore = qScopeGuard([&] {
-        model.setToolSheet(std::nullopt);
+        model.signing().setToolSheet(std::nullopt);
         model.setBulkApproving(false);
         model.setMultiSelection({});
         while (statusOf(approved) == DocumentRecord::Status::approved &&
@@ -143,7 +144,7 @@ TEST(SheetKeys, NoKeyOfTheReviewActsUnderASheetAndItsUndoIsTheSheets) {
 
     model.setSelectedReviewID(shown);
     settle(window);
-    model.setToolSheet(ToolSheet{ToolSheet::Kind::annotate, shown});
+    model.signing().setToolSheet(ToolSheet{ToolSheet::Kind::annotate, shown});
     settle(window);
     QQuickItem* sheet = drawnItem(window->contentItem(), QStringLiteral("annotateSheet"));
     ASSERT_NE(sheet, nullptr);
@@ -160,7 +161,7 @@ TEST(SheetKeys, NoKeyOfTheReviewActsUnderASheetAndItsUndoIsTheSheets) {
     QTest::keyClick(window, Qt::Key_Return, Qt::ControlModifier);
     settle(window);
     EXPECT_EQ(reviewState(), before) << "a key reached the document under the annotate sheet";
-    EXPECT_TRUE(model.toolSheet().has_value());
+    EXPECT_TRUE(model.signing().toolSheet().has_value());
     shoot(window, QStringLiteral("annotate-sheet-after-the-review-keys"));
 
     // The Edit menu and its keys belong to the sheet while it shows.
@@ -178,7 +179,7 @@ TEST(SheetKeys, NoKeyOfTheReviewActsUnderASheetAndItsUndoIsTheSheets) {
     EXPECT_EQ(statusOf(approved), DocumentRecord::Status::approved);
 
     // A sheet without an undo of its own: the window's steps wait.
-    model.setToolSheet(std::nullopt);
+    model.signing().setToolSheet(std::nullopt);
     model.setMultiSelection({shown, others[1]});
     model.setBulkApproving(true);
     settle(window);

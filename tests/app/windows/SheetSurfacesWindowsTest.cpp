@@ -1,6 +1,7 @@
 #include "ProgramWindows.h"
 #include "model/AppModel.h"
 #include "model/HandOverFacet.h"
+#include "model/SigningFacet.h"
 #include "shell/MenuActions.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"
@@ -187,7 +188,7 @@ TEST(SheetSurfaces, TheAnnotateSheetAndTheCoverPreviewFitTheSmallestWindow) {
     AppModel& model = windows->sample->model;
     const QSize before = window->size();
     const auto restore = qScopeGuard([&] {
-        model.setToolSheet(std::nullopt);
+        model.signing().setToolSheet(std::nullopt);
         model.handOver().setCoverPreview(std::nullopt);
         model.go(Section::review);
         window->resize(before);
@@ -204,7 +205,7 @@ TEST(SheetSurfaces, TheAnnotateSheetAndTheCoverPreviewFitTheSmallestWindow) {
         }
     }
     ASSERT_FALSE(document.isEmpty());
-    model.setToolSheet(ToolSheet{ToolSheet::Kind::annotate, document});
+    model.signing().setToolSheet(ToolSheet{ToolSheet::Kind::annotate, document});
     settle(window);
     QQuickItem* sheet = drawnItem(window->contentItem(), QStringLiteral("annotateSheet"));
     expectInside(window, sheet, "the annotate sheet");
@@ -212,7 +213,7 @@ TEST(SheetSurfaces, TheAnnotateSheetAndTheCoverPreviewFitTheSmallestWindow) {
     expectInside(window, drawnItem(sheet, QStringLiteral("annotateUndo")), "Undo");
     EXPECT_LT(sheet->height(), window->height()) << "no dimmed window shows around the sheet";
     shoot(window, QStringLiteral("annotate-sheet-smallest-window-glass-light"));
-    model.setToolSheet(std::nullopt);
+    model.signing().setToolSheet(std::nullopt);
 
     model.go(Section::handOver);
     settle(window);

@@ -1,5 +1,6 @@
 #include "ProgramWindows.h"
 #include "model/AppModel.h"
+#include "model/SigningFacet.h"
 #include "sign/Certificates.h"
 #include "sign/Signing.h"
 #include "signscreen/SignScreenPresenter.h"
@@ -76,7 +77,7 @@ void shootSigning(std::initializer_list<SignShot> shots,
     shootEach(
         shots,
         [&](QQuickWindow* window) {
-            model.endSigning();
+            model.signing().endSigning();
             model.go(Section::review);
             model.startSigning(document);
             settle(window);
@@ -88,7 +89,7 @@ void shootSigning(std::initializer_list<SignShot> shots,
             settle(window);
         },
         [&] {
-            model.endSigning();
+            model.signing().endSigning();
             model.go(Section::review);
         });
 }

@@ -1,6 +1,7 @@
 #include "ProgramWindows.h"
 #include "app/signsheets/CertificateFiles.h"
 #include "model/AppModel.h"
+#include "model/SigningFacet.h"
 #include "records/Record.h"
 #include "sign/Certificates.h"
 #include "sign/PAdES.h"
@@ -143,7 +144,7 @@ TEST(SignSheetsWindows, TheSigningSheetsAndTheCopiesSectionAreDrawn) {
     std::unique_ptr<QObject> shown;
     const auto restore = qScopeGuard([&] {
         shown.reset();
-        model.setVerifying(std::nullopt);
+        model.signing().setVerifying(std::nullopt);
         store.writer().write([&](Connection& c) {
             c.execute("DELETE FROM derived_file WHERE id IN (?, ?)", {rotated.id, part.id});
             c.execute("UPDATE document SET export_path_override = NULL WHERE id = ?",
@@ -175,7 +176,8 @@ TEST(SignSheetsWindows, TheSigningSheetsAndTheCopiesSectionAreDrawn) {
         theme.choose(shot.skin);
         theme.choose(shot.appearance);
         language.choose(shot.language);
-        model.setVerifying(shot.shown == Shown::verify ? std::optional(event) : std::nullopt);
+        model.signing().setVerifying(shot.shown == Shown::verify ? std::optional(event)
+                                                                 : std::nullopt);
         shown = signSheetWindow(shot.shown, QString::fromStdString(documentID));
         auto* window = qobject_cast<QQuickWindow*>(shown.get());
         ASSERT_NE(window, nullptr);

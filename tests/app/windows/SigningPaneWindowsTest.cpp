@@ -1,6 +1,7 @@
 #include "ProgramWindows.h"
 #include "app/signsheets/CertificateFiles.h"
 #include "model/AppModel.h"
+#include "model/SigningFacet.h"
 #include "sign/Certificates.h"
 #include "support/TemporaryFolder.h"
 
@@ -45,12 +46,12 @@ void addSigningCertificates() {
 TEST(SigningPaneWindows, TheSigningPaneIsDrawnWithAndWithoutCertificates) {
     const QSize size(820, 760);
     const auto none = [](QQuickWindow*, QQuickItem*) {};
-    ASSERT_TRUE(windows->sample->model.certificates().empty());
+    ASSERT_TRUE(windows->sample->model.signing().certificates().empty());
     shootSettings({{Skin::paper, light, UILanguage::en, "settings-signing-empty-paper-light"}},
                   QStringLiteral("signing"), size, none);
 
     addSigningCertificates();
-    ASSERT_EQ(windows->sample->model.certificates().size(), 2u);
+    ASSERT_EQ(windows->sample->model.signing().certificates().size(), 2u);
     shootSettings({{Skin::glass, light, UILanguage::en, "settings-signing-glass-light"},
                    {Skin::paper, dark, UILanguage::en, "settings-signing-paper-dark"},
                    {Skin::glass, dark, UILanguage::fr, "settings-signing-glass-dark-french"},

@@ -1,5 +1,6 @@
 #include "ProgramWindows.h"
 #include "model/AppModel.h"
+#include "model/SigningFacet.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"
 
@@ -39,12 +40,12 @@ void shootToolSheet(std::initializer_list<WindowShot> shots, ToolSheet::Kind kin
     shootEach(
         shots,
         [&](QQuickWindow* window) {
-            model.setToolSheet({});
+            model.signing().setToolSheet({});
             settle(window);
             ToolSheet sheet;
             sheet.kind = kind;
             sheet.documentID = kind == ToolSheet::Kind::pictures ? QString() : document;
-            model.setToolSheet(sheet);
+            model.signing().setToolSheet(sheet);
             settle(window);
             QQuickItem* view = drawnItem(window->contentItem(), QStringLiteral("toolSheetView"));
             ASSERT_NE(view, nullptr);
@@ -53,7 +54,7 @@ void shootToolSheet(std::initializer_list<WindowShot> shots, ToolSheet::Kind kin
             arrange(*form);
             settle(window);
         },
-        [&] { model.setToolSheet({}); });
+        [&] { model.signing().setToolSheet({}); });
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "OpenSslTool.h"
 #include "app/model/SampleModel.h"
 #include "core/NetworkGate.h"
+#include "model/SigningFacet.h"
 #include "sign/Certificates.h"
 #include "sign/PAdES.h"
 #include "sign/PAdESReport.h"
@@ -30,16 +31,16 @@ TEST(SigningTimestampPeer, a_certificate_signature_with_a_timestamp_is_saved_at_
     TransportSettings transport;
     transport.addresses["localhost"] = "127.0.0.1";
     NetworkGate gate(policy, {}, transport);
-    model.timestampAuthorities = {
-        {"Loopback TSA",
-         "http://localhost:" + loopback_authority::loopback().port + "/granted", &gate}};
+    model.signing().timestampAuthorities = {
+        {"Loopback TSA", "http://localhost:" + loopback_authority::loopback().port + "/granted",
+         &gate}};
     AppSettings settings = model.settings();
     settings.timestampAuthority = "Loopback TSA";
     model.setSettings(settings);
     const auto keys = std::make_shared<MemorySigningKeys>();
     const auto importedKeys = std::make_shared<MemorySigningKeys>();
-    model.signingKeys = keys;
-    model.importedSigningKeys = importedKeys;
+    model.signing().signingKeys = keys;
+    model.signing().importedSigningKeys = importedKeys;
     const CertificateRecord certificate =
         Certificates(sample.store(), *keys, *importedKeys).createSelfMade(StonebayOctober::now());
     const std::string documentID = sample.store().writer().read([](Connection& c) {
@@ -51,8 +52,9 @@ TEST(SigningTimestampPeer, a_certificate_signature_with_a_timestamp_is_saved_at_
     const std::vector<std::uint8_t> original = sample.store().readFile(originalPath);
 
     model.startSigning(QString::fromStdString(documentID));
-    model.signCertified(QString::fromStdString(documentID), std::nullopt, std::nullopt,
-                        certificate, PAdES::Lock::final, std::nullopt, std::nullopt, false);
+    model.signing().signCertified(QString::fromStdString(documentID), std::nullopt, std::nullopt,
+                                  certificate, PAdES::Lock::final, std::nullopt, std::nullopt,
+                                  false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return model.busy().isEmpty(); }, 120'000));
 
     ASSERT_FALSE(model.blocked()) << model.blocked()->message.toStdString();

@@ -3,6 +3,7 @@
 #include "intake/Pipeline.h"
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
+#include "model/SigningFacet.h"
 #include "model/Texts.h"
 #include "pdftools/PDFTools.h"
 
@@ -64,31 +65,31 @@ std::optional<ToolPictureBytes> toolHeicAsPNG(const QByteArray& data) {
 
 } // namespace
 
-QString AppModel::mergingBusyText() {
+QString SigningFacet::mergingBusyText() {
     return QStringLiteral("\u00B7") + QString::fromStdString(L("Merging…"));
 }
 
-QString AppModel::splittingBusyText() {
+QString SigningFacet::splittingBusyText() {
     return QStringLiteral("\u00B7") + QString::fromStdString(L("Splitting…"));
 }
 
-QString AppModel::picturesBusyText() {
+QString SigningFacet::picturesBusyText() {
     return QStringLiteral("\u00B7") + QString::fromStdString(L("Making a PDF…"));
 }
 
 template <typename Result>
-bool AppModel::runOnPipeline(
+bool SigningFacet::runOnPipeline(
     const QString& entry,
     std::function<Result(PDFTools&, const Pipeline&, const JobTicket&, Instant)> work,
-                             std::function<void(AppModel&, const Result&)> done) {
-    if (!store_) {
+    std::function<void(AppModel&, const Result&)> done) {
+    if (!model().store()) {
         return false;
     }
-    beginBusy(entry);
-    const JobTicket ticket = jobTicket();
-    std::shared_ptr<void> writing = beginWriting(ticket);
-    const Instant now = services_.clock->now();
-    QPointer<AppModel> guard(this);
+    model().beginBusy(entry);
+    const JobTicket ticket = model().jobTicket();
+    std::shared_ptr<void> writing = model().beginWriting(ticket);
+    const Instant now = model().services().clock->now();
+    QPointer<AppModel> guard(&model());
     // The new PDFs are built and taken in away from the interface; the
     // store is held until they are.
     QThreadPool::globalInstance()->start([guard, ticket, writing = std::move(writing), now, entry,
@@ -145,8 +146,8 @@ void AppModel::merge(const QStringList& documentIDs) {
         ids.push_back(id.toStdString());
     }
     const auto count = static_cast<long long>(ids.size());
-    runOnPipeline<std::string>(
-        mergingBusyText(),
+    signing().runOnPipeline<std::string>(
+        SigningFacet::mergingBusyText(),
         [ids](PDFTools& tools, const Pipeline& pipeline, const JobTicket&, Instant now) {
             return tools.merge(ids, pipeline, now);
         },
@@ -164,18 +165,18 @@ void AppModel::merge(const QStringList& documentIDs) {
         });
 }
 
-std::int64_t AppModel::toolPageCount(const QString& documentID) {
+std::int64_t SigningFacet::toolPageCount(const QString& documentID) {
     const std::optional<std::vector<Signing::Page>> pages = signingPages(documentID);
     return pages ? static_cast<std::int64_t>(pages->size()) : 1;
 }
 
-Instant AppModel::toolsNow() const {
-    return services_.clock->now();
+Instant SigningFacet::toolsNow() const {
+    return model().services().clock->now();
 }
 
-std::optional<QString> AppModel::splitIntoDocuments(const QString& documentID,
-                                                    const QString& ranges) {
-    if (!store_) {
+std::optional<QString> SigningFacet::splitIntoDocuments(const QString& documentID,
+                                                        const QString& ranges) {
+    if (!model().store()) {
         return QString::fromStdString(L("No store is open."));
     }
     const std::string text = ranges.toStdString();
@@ -199,9 +200,9 @@ std::optional<QString> AppModel::splitIntoDocuments(const QString& documentID,
     return std::nullopt;
 }
 
-void AppModel::newDocument(const std::vector<std::vector<std::uint8_t>>& pictures,
-                           PDFTools::PageFit fit) {
-    if (!store_ || pictures.empty()) {
+void SigningFacet::newDocument(const std::vector<std::vector<std::uint8_t>>& pictures,
+                               PDFTools::PageFit fit) {
+    if (!model().store() || pictures.empty()) {
         return;
     }
     const auto count = static_cast<long long>(pictures.size());
@@ -225,25 +226,26 @@ void AppModel::newDocument(const std::vector<std::vector<std::uint8_t>>& picture
         });
 }
 
-void AppModel::compress(const QString& documentID) {
-    if (!store_) {
-        setBlocked(Blocked::make(QString::fromStdString(L("No store is open."))));
+void SigningFacet::compress(const QString& documentID) {
+    if (!model().store()) {
+        model().setBlocked(Blocked::make(QString::fromStdString(L("No store is open."))));
         return;
     }
     PDFTools::Compression made;
     try {
-        made = PDFTools(*store_).compress(documentID.toStdString(), services_.clock->now());
+        made = PDFTools(*model().store())
+                   .compress(documentID.toStdString(), model().services().clock->now());
     } catch (const std::exception& error) {
-        setBlocked(Blocked::make(errorText(error)));
+        model().setBlocked(Blocked::make(errorText(error)));
         return;
     }
-    reload();
-    setToast(QString::fromStdString(L("Compressed copy saved: %@ → %@",
-                                      {Interface::digits(fileSizeText(made.before)),
-                                       Interface::digits(fileSizeText(made.after))})));
+    model().reload();
+    model().setToast(QString::fromStdString(
+        L("Compressed copy saved: %@ → %@", {Interface::digits(fileSizeText(made.before)),
+                                             Interface::digits(fileSizeText(made.after))})));
 }
 
-std::vector<std::vector<std::uint8_t>> AppModel::picturesIn(const QMimeData& data) {
+std::vector<std::vector<std::uint8_t>> SigningFacet::picturesIn(const QMimeData& data) {
     std::vector<ToolPictureBytes> pictures;
     // Files copied in a file manager: the picture files among them, read
     // whole; one that cannot be read is left out.
@@ -289,7 +291,7 @@ std::vector<std::vector<std::uint8_t>> AppModel::picturesIn(const QMimeData& dat
     return pictures;
 }
 
-std::vector<std::vector<std::uint8_t>> AppModel::clipboardPictures() {
+std::vector<std::vector<std::uint8_t>> SigningFacet::clipboardPictures() {
     const QClipboard* clipboard = QGuiApplication::clipboard();
     const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
     if (!data) {

@@ -1,6 +1,7 @@
 #include "core/Localized.h"
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
+#include "model/SigningFacet.h"
 #include "pdftools/PDFTools.h"
 
 #include <QCoreApplication>
@@ -12,24 +13,24 @@
 
 namespace rz {
 
-QString AppModel::redactingBusyText() {
+QString SigningFacet::redactingBusyText() {
     return QStringLiteral("\u00B7") + QString::fromStdString(L("Redacting…"));
 }
 
-void AppModel::redact(const QString& documentID, const std::vector<Region>& regions,
-                      std::function<void(std::optional<QString> problem)> done) {
-    if (!store_) {
+void SigningFacet::redact(const QString& documentID, const std::vector<Region>& regions,
+                          std::function<void(std::optional<QString> problem)> done) {
+    if (!model().store()) {
         done(QString::fromStdString(L("No store is open.")));
         return;
     }
-    const JobTicket ticket = jobTicket();
-    std::shared_ptr<void> writing = beginWriting(ticket);
+    const JobTicket ticket = model().jobTicket();
+    std::shared_ptr<void> writing = model().beginWriting(ticket);
     const QString busyText = redactingBusyText();
-    QStringList entries = busy();
+    QStringList entries = model().busy();
     entries.prepend(busyText);
-    setBusy(entries);
-    const Instant now = services_.clock->now();
-    QPointer<AppModel> guard(this);
+    model().setBusy(entries);
+    const Instant now = model().services().clock->now();
+    QPointer<AppModel> guard(&model());
     // Every boxed page is drawn at 300 dots an inch and read again by text
     // recognition: seconds a page, kept away from the interface. The store
     // is held until the copy is saved or refused.

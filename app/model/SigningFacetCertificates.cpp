@@ -1,6 +1,7 @@
 #include "core/Localized.h"
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
+#include "model/SigningFacet.h"
 #include "sign/Certificates.h"
 #include "sign/DER.h"
 #include "sign/PAdES.h"
@@ -28,8 +29,8 @@ public:
     CertificateCoverSigner(std::string name, std::shared_ptr<const SigningIdentity> identity,
                            std::optional<TimestampAuthority> timestamp,
                            std::shared_ptr<Clock> clock)
-        : name_(std::move(name)), identity_(std::move(identity)),
-          timestamp_(std::move(timestamp)), clock_(std::move(clock)) {}
+        : name_(std::move(name)), identity_(std::move(identity)), timestamp_(std::move(timestamp)),
+          clock_(std::move(clock)) {}
 
     std::string name() const override { return name_; }
 
@@ -57,55 +58,56 @@ private:
 
 } // namespace
 
-std::vector<CertificateRecord> AppModel::certificates() const {
-    if (!store_) {
+std::vector<CertificateRecord> SigningFacet::certificates() const {
+    if (!model().store()) {
         return {};
     }
     try {
-        return Certificates(*store_, *signingKeys, *importedSigningKeys).all();
+        return Certificates(*model().store(), *signingKeys, *importedSigningKeys).all();
     } catch (const std::exception&) {
         return {};
     }
 }
 
-std::optional<CertificateRecord> AppModel::defaultCertificate() const {
-    if (!store_) {
+std::optional<CertificateRecord> SigningFacet::defaultCertificate() const {
+    if (!model().store()) {
         return std::nullopt;
     }
     try {
-        return Certificates(*store_, *signingKeys, *importedSigningKeys).defaultCertificate();
+        return Certificates(*model().store(), *signingKeys, *importedSigningKeys)
+            .defaultCertificate();
     } catch (const std::exception&) {
         return std::nullopt;
     }
 }
 
-std::optional<QString> AppModel::createCertificate() {
-    if (!store_) {
+std::optional<QString> SigningFacet::createCertificate() {
+    if (!model().store()) {
         return noStoreSentence();
     }
     try {
-        Certificates(*store_, *signingKeys, *importedSigningKeys)
-            .createSelfMade(services_.clock->now());
+        Certificates(*model().store(), *signingKeys, *importedSigningKeys)
+            .createSelfMade(model().services().clock->now());
     } catch (const CertificatesFailure& failure) {
         return QString::fromStdString(failure.description());
     } catch (const std::exception& failure) {
         return errorText(failure);
     }
-    reload();
+    model().reload();
     return std::nullopt;
 }
 
-std::optional<QString> AppModel::importCertificate(const std::vector<std::uint8_t>& bytes,
-                                                   const QString& password) {
-    if (!store_) {
+std::optional<QString> SigningFacet::importCertificate(const std::vector<std::uint8_t>& bytes,
+                                                       const QString& password) {
+    if (!model().store()) {
         return noStoreSentence();
     }
     // The password lives only for this call: it is handed to the import and
     // never kept, logged or written anywhere.
     try {
         const std::string secret = password.toStdString();
-        Certificates(*store_, *signingKeys, *importedSigningKeys)
-            .importP12(bytes, secret, services_.clock->now());
+        Certificates(*model().store(), *signingKeys, *importedSigningKeys)
+            .importP12(bytes, secret, model().services().clock->now());
     } catch (const CertificatesFailure& failure) {
         return QString::fromStdString(failure.description());
     } catch (const DER::ParseError&) {
@@ -113,11 +115,11 @@ std::optional<QString> AppModel::importCertificate(const std::vector<std::uint8_
     } catch (const std::exception& failure) {
         return errorText(failure);
     }
-    reload();
+    model().reload();
     return std::nullopt;
 }
 
-void AppModel::exportCertificate(const CertificateRecord& certificate) {
+void SigningFacet::exportCertificate(const CertificateRecord& certificate) {
     if (!certificate.chainDer) {
         return;
     }
@@ -145,23 +147,23 @@ void AppModel::exportCertificate(const CertificateRecord& certificate) {
     }
 }
 
-std::vector<SignatureImageRecord> AppModel::signatureImages() const {
-    if (!store_) {
+std::vector<SignatureImageRecord> SigningFacet::signatureImages() const {
+    if (!model().store()) {
         return {};
     }
     try {
-        return Signing(*store_).images();
+        return Signing(*model().store()).images();
     } catch (const std::exception&) {
         return {};
     }
 }
 
-std::optional<QImage> AppModel::signatureImage(const QString& id) const {
-    if (!store_) {
+std::optional<QImage> SigningFacet::signatureImage(const QString& id) const {
+    if (!model().store()) {
         return std::nullopt;
     }
     try {
-        const DER::Bytes png = Signing(*store_).imageData(id.toStdString());
+        const DER::Bytes png = Signing(*model().store()).imageData(id.toStdString());
         QImage image;
         if (!image.loadFromData(png.data(), static_cast<int>(png.size()))) {
             return std::nullopt;
@@ -172,24 +174,25 @@ std::optional<QImage> AppModel::signatureImage(const QString& id) const {
     }
 }
 
-std::optional<QString> AppModel::saveSignature(const std::vector<std::uint8_t>& png,
-                                               SignatureImageRecord::Kind kind,
-                                               const QString& label) {
-    if (!store_) {
+std::optional<QString> SigningFacet::saveSignature(const std::vector<std::uint8_t>& png,
+                                                   SignatureImageRecord::Kind kind,
+                                                   const QString& label) {
+    if (!model().store()) {
         return noStoreSentence();
     }
     try {
-        Signing(*store_).saveImage(png, kind, label.toStdString(), services_.clock->now());
+        Signing(*model().store())
+            .saveImage(png, kind, label.toStdString(), model().services().clock->now());
     } catch (const SigningFailure& failure) {
         return QString::fromStdString(failure.description());
     } catch (const std::exception& failure) {
         return errorText(failure);
     }
-    reload();
+    model().reload();
     return std::nullopt;
 }
 
-QString AppModel::trustLine(const PAdES::Report& report) const {
+QString SigningFacet::trustLine(const PAdES::Report& report) const {
     if (report.selfSigned) {
         const std::vector<CertificateRecord> known = certificates();
         // Only a certificate this store made itself was created here: one
@@ -216,8 +219,8 @@ QString AppModel::trustLine(const PAdES::Report& report) const {
           {report.issuer}));
 }
 
-std::shared_ptr<const CoverSigner> AppModel::defaultCoverSigner() const {
-    if (!store_) {
+std::shared_ptr<const CoverSigner> SigningFacet::defaultCoverSigner() const {
+    if (!model().store()) {
         return nullptr;
     }
     const std::optional<CertificateRecord> certificate = defaultCertificate();
@@ -226,15 +229,15 @@ std::shared_ptr<const CoverSigner> AppModel::defaultCoverSigner() const {
     }
     std::shared_ptr<const SigningIdentity> identity;
     try {
-        identity = Certificates(*store_, *signingKeys, *importedSigningKeys)
-                       .identity(*certificate, services_.clock->now());
+        identity = Certificates(*model().store(), *signingKeys, *importedSigningKeys)
+                       .identity(*certificate, model().services().clock->now());
     } catch (const std::exception&) {
         // No key any more (or an expired certificate): the sheet goes unsigned.
         return nullptr;
     }
     return std::make_shared<CertificateCoverSigner>(
         certificate->subject.value_or(certificate->label), std::move(identity),
-        TimestampAuthority::named(settings_.timestampAuthority), services_.clock);
+        TimestampAuthority::named(model().settings().timestampAuthority), model().services().clock);
 }
 
 } // namespace rz

@@ -1,3 +1,5 @@
+#include "model/SigningFacet.h"
+
 #include "core/Localized.h"
 #include "model/AppModel.h"
 #include "records/Record.h"
@@ -12,7 +14,9 @@
 namespace rz {
 namespace {
 
-QString signModelText(const std::string& text) { return QString::fromStdString(text); }
+QString signModelText(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 // The last component of a store-relative path: the copy's file name.
 QString signedFileName(const std::string& path) {
@@ -29,20 +33,26 @@ std::optional<std::string> signModelLocation(const std::optional<QString>& locat
 
 } // namespace
 
-void AppModel::endSigning() {
+SigningFacet::SigningFacet(AppModel& model) : ModelFacet(model) {}
+
+SigningFacet& SigningFacet::of(const AppModel& model) {
+    return model.signing();
+}
+
+void SigningFacet::endSigning() {
     const Section back = signReturn();
-    setSection(back);
+    model().setSection(back);
     setSigningDocumentID({});
     setSigningOver(std::nullopt);
 }
 
-std::optional<std::vector<Signing::Page>> AppModel::signingPages(const QString& documentID) {
-    if (!store_) {
+std::optional<std::vector<Signing::Page>> SigningFacet::signingPages(const QString& documentID) {
+    if (!model().store()) {
         return std::nullopt;
     }
     std::optional<DocumentRecord> document;
     try {
-        document = store_->writer().read([&](Connection& connection) {
+        document = model().store()->writer().read([&](Connection& connection) {
             return Record::fetchOne<DocumentRecord>(connection, {documentID.toStdString()});
         });
     } catch (const std::exception&) {
@@ -51,28 +61,30 @@ std::optional<std::vector<Signing::Page>> AppModel::signingPages(const QString& 
     if (!document) {
         return std::nullopt;
     }
-    const std::optional<OriginalFile> file = original(*document);
+    const std::optional<OriginalFile> file = model().original(*document);
     if (!file) {
         return std::nullopt;
     }
-    return Signing::pages(DER::ByteView(reinterpret_cast<const std::uint8_t*>(file->data.constData()),
-                                        static_cast<std::size_t>(file->data.size())));
+    return Signing::pages(
+        DER::ByteView(reinterpret_cast<const std::uint8_t*>(file->data.constData()),
+                      static_cast<std::size_t>(file->data.size())));
 }
 
-std::optional<std::vector<Signing::Page>> AppModel::signedPages(const SignatureEventRecord& copy) {
-    if (!store_) {
+std::optional<std::vector<Signing::Page>>
+SigningFacet::signedPages(const SignatureEventRecord& copy) {
+    if (!model().store()) {
         return std::nullopt;
     }
     try {
-        const std::vector<std::uint8_t> bytes = store_->readFile(copy.signedPath);
+        const std::vector<std::uint8_t> bytes = model().store()->readFile(copy.signedPath);
         return Signing::pages(bytes);
     } catch (const std::exception&) {
         return std::nullopt;
     }
 }
 
-QString AppModel::certifiedConfirmation(const std::string& file, const PAdES::Outcome& outcome,
-                                        const std::optional<std::string>& timestampService) {
+QString SigningFacet::certifiedConfirmation(const std::string& file, const PAdES::Outcome& outcome,
+                                            const std::optional<std::string>& timestampService) {
     // The level the copy got is told in every case: a service that did not
     // answer leaves a B-B signature where B-T was promised.
     if (outcome.notice) {
@@ -91,65 +103,67 @@ QString AppModel::certifiedConfirmation(const std::string& file, const PAdES::Ou
         L("Signed copy saved: %@, cryptographically signed (%@).", {file, outcome.level}));
 }
 
-Instant AppModel::signingNow() const { return services_.clock->now(); }
+Instant SigningFacet::signingNow() const {
+    return model().services().clock->now();
+}
 
-QString AppModel::signingBusyText() {
+QString SigningFacet::signingBusyText() {
     return QStringLiteral("\u00B7") + signModelText(L("Signing…"));
 }
 
-std::optional<TimestampAuthority> AppModel::chosenTimestampAuthority() const {
+std::optional<TimestampAuthority> SigningFacet::chosenTimestampAuthority() const {
     for (const TimestampAuthority& authority : timestampAuthorities) {
-        if (authority.name == settings_.timestampAuthority) {
+        if (authority.name == model().settings().timestampAuthority) {
             return authority;
         }
     }
     return std::nullopt;
 }
 
-QString AppModel::signCaptionText(std::string_view key) const {
-    if (!services_.preferences) {
+QString SigningFacet::signCaptionText(std::string_view key) const {
+    if (!model().services().preferences) {
         return {};
     }
-    const std::optional<nlohmann::json> value = services_.preferences->value(key);
+    const std::optional<nlohmann::json> value = model().services().preferences->value(key);
     return value && value->is_string() ? signModelText(value->get<std::string>()) : QString();
 }
 
-void AppModel::keepSignCaption(const QString& name, const QString& role, const QString& place) {
-    if (!services_.preferences) {
+void SigningFacet::keepSignCaption(const QString& name, const QString& role, const QString& place) {
+    if (!model().services().preferences) {
         return;
     }
     try {
-        services_.preferences->setValue(signNameKey, name.toStdString());
-        services_.preferences->setValue(signRoleKey, role.toStdString());
-        services_.preferences->setValue(signPlaceKey, place.toStdString());
+        model().services().preferences->setValue(signNameKey, name.toStdString());
+        model().services().preferences->setValue(signRoleKey, role.toStdString());
+        model().services().preferences->setValue(signPlaceKey, place.toStdString());
     } catch (const std::exception&) {
         // Only a convenience for the next signature: the signing goes on.
     }
 }
 
-void AppModel::signedCopyMade(const QString& documentID, const Signing::SignedCopy& copy,
-                              const QString& confirmation, bool thenEmail) {
+void SigningFacet::signedCopyMade(const QString& documentID, const Signing::SignedCopy& copy,
+                                  const QString& confirmation, bool thenEmail) {
     endSigning();
-    reload();
-    setToast(confirmation);
+    model().reload();
+    model().setToast(confirmation);
     if (thenEmail) {
-        emailDocument(documentID, signModelText(copy.eventID));
+        model().emailDocument(documentID, signModelText(copy.eventID));
     }
 }
 
-void AppModel::signVisible(const QString& documentID, const Signing::Placement& placement,
-                           const std::optional<Signing::Initials>& initials,
-                           const std::optional<QString>& location, bool thenEmail) {
-    if (!store_) {
+void SigningFacet::signVisible(const QString& documentID, const Signing::Placement& placement,
+                               const std::optional<Signing::Initials>& initials,
+                               const std::optional<QString>& location, bool thenEmail) {
+    if (!model().store()) {
         return;
     }
     Signing::SignedCopy copy;
     try {
-        copy = Signing(*store_).signVisible(documentID.toStdString(), placement, initials,
-                                            std::nullopt, signModelLocation(location),
-                                            services_.clock->now());
+        copy = Signing(*model().store())
+                   .signVisible(documentID.toStdString(), placement, initials, std::nullopt,
+                                signModelLocation(location), model().services().clock->now());
     } catch (const std::exception& error) {
-        fail(error, documentID);
+        model().fail(error, documentID);
         return;
     }
     signedCopyMade(documentID, copy,
@@ -158,21 +172,22 @@ void AppModel::signVisible(const QString& documentID, const Signing::Placement& 
                    thenEmail);
 }
 
-void AppModel::signCertified(const QString& documentID,
-                             const std::optional<Signing::Placement>& placement,
-                             const std::optional<Signing::Initials>& initials,
-                             const CertificateRecord& certificate, std::optional<PAdES::Lock> lock,
-                             const std::optional<QString>& location,
-                             const std::optional<SignatureEventRecord>& over, bool thenEmail) {
-    if (!store_) {
+void SigningFacet::signCertified(const QString& documentID,
+                                 const std::optional<Signing::Placement>& placement,
+                                 const std::optional<Signing::Initials>& initials,
+                                 const CertificateRecord& certificate,
+                                 std::optional<PAdES::Lock> lock,
+                                 const std::optional<QString>& location,
+                                 const std::optional<SignatureEventRecord>& over, bool thenEmail) {
+    if (!model().store()) {
         return;
     }
-    const JobTicket ticket = jobTicket();
-    std::shared_ptr<void> writing = beginWriting(ticket);
+    const JobTicket ticket = model().jobTicket();
+    std::shared_ptr<void> writing = model().beginWriting(ticket);
     const QString busyText = signingBusyText();
-    QStringList entries = busy();
+    QStringList entries = model().busy();
     entries.prepend(busyText);
-    setBusy(entries);
+    model().setBusy(entries);
     const std::optional<TimestampAuthority> timestamp = chosenTimestampAuthority();
     Signing::Certification request{.placement = placement,
                                    .initials = initials,
@@ -182,12 +197,12 @@ void AppModel::signCertified(const QString& documentID,
                                    .reason = std::nullopt,
                                    .location = signModelLocation(location),
                                    .over = over};
-    const Instant now = services_.clock->now();
+    const Instant now = model().services().clock->now();
     struct Result {
         std::optional<Signing::Certified> made;
         std::exception_ptr failure;
     };
-    QPointer<AppModel> guard(this);
+    QPointer<AppModel> guard(&model());
     auto keys = signingKeys;
     auto importedKeys = importedSigningKeys;
     const std::string id = documentID.toStdString();
@@ -235,7 +250,7 @@ void AppModel::signCertified(const QString& documentID,
                 const QString confirmation = certifiedConfirmation(
                     file, made.outcome,
                     timestamp ? std::optional<std::string>(timestamp->name) : std::nullopt);
-                model.signedCopyMade(documentID, made.copy, confirmation, thenEmail);
+                model.signing().signedCopyMade(documentID, made.copy, confirmation, thenEmail);
             },
             Qt::QueuedConnection);
     });
