@@ -107,6 +107,7 @@ AppModel::AppModel(AppServices services, QObject* parent)
         services_.routines = std::make_shared<StoreRoutines>();
     if (!services_.power)
         services_.power = std::make_shared<SystemPowerSource>();
+    ledger().restoreStatisticsSpan();
     pausedUntil_ = storedPause(*services_.preferences);
     reasonSentence = [](std::string_view code, const std::optional<std::string>& field,
                         const std::map<std::string, std::string>& args) {

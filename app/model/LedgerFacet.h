@@ -28,8 +28,10 @@ class LedgerFacet : public ModelFacet {
     Q_OBJECT
 
 public:
-    // Reads the statistics span kept in this computer's preferences.
     explicit LedgerFacet(AppModel& model);
+    // Takes the statistics span kept in this computer's preferences, without
+    // telling anyone: the model does so once its services are complete.
+    void restoreStatisticsSpan();
 
     // The model's ledger, for whoever holds only the model.
     static LedgerFacet& of(const AppModel& model);
