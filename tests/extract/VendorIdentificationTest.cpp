@@ -677,13 +677,20 @@ TEST(VendorIdentification, a_receipt_is_headed_by_its_company_line_not_its_addre
     }
 }
 
-TEST(VendorIdentification, a_legal_form_misread_in_look_alike_characters_is_filed_as_the_form) {
+TEST(VendorIdentification, a_legal_form_or_initials_misread_in_look_alike_characters_are_filed_right) {
     const ExtractionContext ctx = context({});
     const std::pair<std::string, std::string> cases[] = {
         {"99 SPEED MART 5/8 (519537-X)", "99 SPEED MART S/B"},
         {"Warakuya Permas City Son Bhd", "Warakuya Permas City Sdn Bhd"},
         {"MAKASSAR FRESH MARKET SON BHO", "MAKASSAR FRESH MARKET SDN BHD"},
         {"Kedai Buku Maju 5dn 8hd", "Kedai Buku Maju Sdn Bhd"},
+        // Figures read for the letters of initials, and a comma for a stop.
+        {"MR. D.1.Y. (M) SDN BHD", "MR. D.I.Y. (M) SDN BHD"},
+        {"MR, D.1,Y. (M) SDN BHD", "MR, D.I.Y. (M) SDN BHD"},
+        {"A.0.K Trading", "A.O.K Trading"},
+        // Figures that are no initials stay figures.
+        {"Kedai 1.5 Maju Sdn Bhd", "Kedai 1.5 Maju Sdn Bhd"},
+        {"Kedai A.1 Maju Sdn Bhd", "Kedai A.1 Maju Sdn Bhd"},
         // Spelt right, or misread beyond look-alikes, the name stays as read.
         {"Mynews Retail S/B", "Mynews Retail S/B"},
         {"Y SOON FATT S/R", "Y SOON FATT S/R"},
