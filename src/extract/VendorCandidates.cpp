@@ -496,11 +496,37 @@ private:
                    passesNewVendorTest(alone, {}) && !business_.isEntity(named) &&
                    !isCustomerLine(line, page1_);
         };
-        for (std::size_t back = 1; back <= 3 && back <= first && first < page1_.size(); ++back) {
+        const auto overDetails = [&](const ExLine& line) {
+            return inTopBand(line) && line.page == page1_[first].page &&
+                   line.bbox.midY() > page1_[first].bbox.midY() && !isIssuerDetail(line.text);
+        };
+        // A name printed with its registration number after it ("97 SPEED
+        // MART S/B (519537-X)") heads the issuer's block: what recognition
+        // read between it and the first detail (specks under the name) is
+        // no name. Debris is not counted among the three lines looked at.
+        static const Pattern registrationAfterName(
+            "\\p{L}.*\\s(?:[({\\[]\\s*[A-Z]{0,3}\\s?\\d{4,}[-\\s]?[A-Z]?\\s*[)}\\]]?|\\d{5,}-[A-Z])"
+            "[^\\p{L}\\p{N}]*$",
+            Pattern::Matching::caseSensitive);
+        std::size_t from = 1;
+        for (std::size_t back = 1, looked = 0;
+             looked < 3 && back <= first && first < page1_.size(); ++back) {
             const ExLine line = largest(page1_[first - back]);
-            if (!inTopBand(line) || line.page != page1_[first].page ||
-                !(line.bbox.midY() > page1_[first].bbox.midY()) ||
-                isIssuerDetail(line.text)) {
+            if (!overDetails(line)) {
+                break;
+            }
+            if (registrationAfterName.foundIn(line.text) &&
+                mayName(line, withoutRegistration(line.text))) {
+                from = back;
+                break;
+            }
+            looked += isDebris(line) ? 0 : 1;
+        }
+        for (std::size_t back = from; back <= std::max<std::size_t>(3, from) && back <= first &&
+                                      first < page1_.size();
+             ++back) {
+            const ExLine line = largest(page1_[first - back]);
+            if (!overDetails(line)) {
                 break;
             }
             const std::string_view named = withoutRegistration(line.text);
