@@ -181,11 +181,15 @@ bool domainMatches(const std::string& sender, const std::string& stored) {
 
 // The text without the mail and web addresses and the document title
 // printed on one line with a name ("Amazon Web Services Invoice", "Sammy
-// Maystone smaystone4@fake.com").
+// Maystone smaystone4@fake.com", "Cartoleria Esposito DOCUMENTO DI
+// TRASPORTO").
 std::string withoutAddressOrTitle(std::string_view text) {
     static const Pattern addresses("\\s*(?:[\\w.+\\-]+@[\\w\\-]+(?:\\.[\\w\\-]+)+|(?:https?://|www\\.)\\S+)");
-    static const Pattern title("(?<=\\S)\\s+(?:tax\\s+)?(?:invoice|facture|factura|fattura|rechnung|"
-                               "factuur|fatura|receipt|quittung|re[çc]u|credit note|avoir)\\s*$");
+    static const Pattern title(
+        "(?<=\\S)\\s+(?:tax\\s+)?(?:invoice|facture|factura(?:\\s+rectificativa)?|fattura|rechnung|"
+        "factuur|fatura|receipt|quittung|re[çc]u|credit note|avoir|gutschrift|creditnota|nota di "
+        "credito|nota de cr[eé]dito|documento di trasporto|delivery note|bon de livraison|"
+        "lieferschein|albar[aá]n|pakbon|angebot|preventivo|presupuesto|offerte|devis)\\s*$");
     std::string kept = spacedOut(text, addresses);
     if (const std::optional<PatternMatch> found = title.first(kept)) {
         kept.erase(found->range.start);
