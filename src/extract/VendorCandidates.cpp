@@ -529,6 +529,11 @@ private:
             if (!overDetails(line)) {
                 break;
             }
+            // The street's number may be set smaller than its name ("Markt
+            // 7"): the whole line tells the street.
+            if (numberedStreet.foundIn(page1_[first - back].text)) {
+                continue;
+            }
             const std::string_view named = withoutRegistration(line.text);
             if (!mayName(line, named)) {
                 continue;
