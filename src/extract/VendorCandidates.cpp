@@ -438,17 +438,29 @@ private:
 
     // The first line at the top of the page that gives the issuer's
     // details, in reading order. Figures alone over every line of words
-    // are a number stamped or written on the slip, not the issuer's.
+    // are a number stamped or written on the slip, not the issuer's; the
+    // lines under the customer's name in its column ("Acquirente: Conti &
+    // Greco" over "Via Garibaldi 15") are the customer's.
     const ExLine* firstDetail() const {
         bool worded = false;
+        std::vector<const ExLine*> customers;
         for (const ExLine& line : page1_) {
+            if (isCustomerLine(line, page1_)) {
+                customers.push_back(&line);
+            }
             if (!worded && letterCount(line.text) == 0) {
                 continue;
             }
             worded = worded || !isDebris(line);
-            if (inTopBand(line) && isIssuerDetail(line.text)) {
-                return &line;
+            if (!inTopBand(line) || !isIssuerDetail(line.text)) {
+                continue;
             }
+            const ExLine* above = lineAbove(line);
+            if (above && std::find(customers.begin(), customers.end(), above) != customers.end()) {
+                customers.push_back(&line);
+                continue;
+            }
+            return &line;
         }
         return nullptr;
     }

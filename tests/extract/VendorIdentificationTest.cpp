@@ -779,6 +779,14 @@ TEST(VendorIdentification, the_addressee_block_names_the_customer_not_the_issuer
         const Found found = identify(c.lines, ctx);
         EXPECT_EQ(found.extraction.newVendorName, "Cloudbase GmbH") << c.what;
     }
+    // The customer's street is no detail of the issuer's: the line over it
+    // (the issuer's trade in small print) is not the issuer's name.
+    const Found underTheCustomer = identify(
+        {lineAt("Ottica Bellavista", 800, 0, 20), lineAt("Occhiali & lenti", 786, 1, 7),
+         lineAt("FATTURA", 760, 2, 11), lineAt("Acquirente: Conti & Greco Architetti", 730, 3, 10),
+         lineAt("Via Garibaldi 15", 720, 4, 7), lineAt("16124 Genova", 710, 5, 7)},
+        ctx);
+    EXPECT_EQ(underTheCustomer.extraction.newVendorName, "Ottica Bellavista");
 }
 
 TEST(VendorIdentification, a_known_vendor_printed_as_the_addressee_is_not_the_issuer) {
