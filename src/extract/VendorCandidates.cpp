@@ -438,17 +438,29 @@ private:
 
     // The first line at the top of the page that gives the issuer's
     // details, in reading order. Figures alone over every line of words
-    // are a number stamped or written on the slip, not the issuer's.
+    // are a number stamped or written on the slip, not the issuer's; the
+    // lines under the customer's name in its column ("Acquirente: Conti &
+    // Greco" over "Via Garibaldi 15") are the customer's.
     const ExLine* firstDetail() const {
         bool worded = false;
+        std::vector<const ExLine*> customers;
         for (const ExLine& line : page1_) {
+            if (isCustomerLine(line, page1_)) {
+                customers.push_back(&line);
+            }
             if (!worded && letterCount(line.text) == 0) {
                 continue;
             }
             worded = worded || !isDebris(line);
-            if (inTopBand(line) && isIssuerDetail(line.text)) {
-                return &line;
+            if (!inTopBand(line) || !isIssuerDetail(line.text)) {
+                continue;
             }
+            const ExLine* above = lineAbove(line);
+            if (above && std::find(customers.begin(), customers.end(), above) != customers.end()) {
+                customers.push_back(&line);
+                continue;
+            }
+            return &line;
         }
         return nullptr;
     }
@@ -496,12 +508,43 @@ private:
                    passesNewVendorTest(alone, {}) && !business_.isEntity(named) &&
                    !isCustomerLine(line, page1_);
         };
-        for (std::size_t back = 1; back <= 3 && back <= first && first < page1_.size(); ++back) {
+        const auto overDetails = [&](const ExLine& line) {
+            return inTopBand(line) && line.page == page1_[first].page &&
+                   line.bbox.midY() > page1_[first].bbox.midY() && !isIssuerDetail(line.text);
+        };
+        // A name printed with its registration number after it ("97 SPEED
+        // MART S/B (519537-X)") heads the issuer's block: what recognition
+        // read between it and the first detail (specks under the name) is
+        // no name. Debris is not counted among the three lines looked at.
+        static const Pattern registrationAfterName(
+            "\\p{L}.*\\s(?:[({\\[]\\s*[A-Z]{0,3}\\s?\\d{4,}[-\\s]?[A-Z]?\\s*[)}\\]]?|\\d{5,}-[A-Z])"
+            "[^\\p{L}\\p{N}]*$",
+            Pattern::Matching::caseSensitive);
+        std::size_t from = 1;
+        for (std::size_t back = 1, looked = 0;
+             looked < 3 && back <= first && first < page1_.size(); ++back) {
             const ExLine line = largest(page1_[first - back]);
-            if (!inTopBand(line) || line.page != page1_[first].page ||
-                !(line.bbox.midY() > page1_[first].bbox.midY()) ||
-                isIssuerDetail(line.text)) {
+            if (!overDetails(line)) {
                 break;
+            }
+            if (registrationAfterName.foundIn(line.text) &&
+                mayName(line, withoutRegistration(line.text))) {
+                from = back;
+                break;
+            }
+            looked += isDebris(line) ? 0 : 1;
+        }
+        for (std::size_t back = from; back <= std::max<std::size_t>(3, from) && back <= first &&
+                                      first < page1_.size();
+             ++back) {
+            const ExLine line = largest(page1_[first - back]);
+            if (!overDetails(line)) {
+                break;
+            }
+            // The street's number may be set smaller than its name ("Markt
+            // 7"): the whole line tells the street.
+            if (numberedStreet.foundIn(page1_[first - back].text)) {
+                continue;
             }
             const std::string_view named = withoutRegistration(line.text);
             if (!mayName(line, named)) {

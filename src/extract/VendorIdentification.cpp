@@ -10,6 +10,7 @@
 #include "ocr/UnicodeText.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <optional>
 #include <unicode/uchar.h>
@@ -180,11 +181,15 @@ bool domainMatches(const std::string& sender, const std::string& stored) {
 
 // The text without the mail and web addresses and the document title
 // printed on one line with a name ("Amazon Web Services Invoice", "Sammy
-// Maystone smaystone4@fake.com").
+// Maystone smaystone4@fake.com", "Cartoleria Esposito DOCUMENTO DI
+// TRASPORTO").
 std::string withoutAddressOrTitle(std::string_view text) {
     static const Pattern addresses("\\s*(?:[\\w.+\\-]+@[\\w\\-]+(?:\\.[\\w\\-]+)+|(?:https?://|www\\.)\\S+)");
-    static const Pattern title("(?<=\\S)\\s+(?:tax\\s+)?(?:invoice|facture|factura|fattura|rechnung|"
-                               "factuur|fatura|receipt|quittung|re[çc]u|credit note|avoir)\\s*$");
+    static const Pattern title(
+        "(?<=\\S)\\s+(?:tax\\s+)?(?:invoice|facture|factura(?:\\s+rectificativa)?|fattura|rechnung|"
+        "factuur|fatura|receipt|quittung|re[çc]u|credit note|avoir|gutschrift|creditnota|nota di "
+        "credito|nota de cr[eé]dito|documento di trasporto|delivery note|bon de livraison|"
+        "lieferschein|albar[aá]n|pakbon|angebot|preventivo|presupuesto|offerte|devis)\\s*$");
     std::string kept = spacedOut(text, addresses);
     if (const std::optional<PatternMatch> found = title.first(kept)) {
         kept.erase(found->range.start);
@@ -446,9 +451,67 @@ std::string withLegalFormSpelt(std::string_view name) {
     return std::string(name);
 }
 
+// A word of initials ("D.I.Y.", "A.B.C") with the figures recognition read
+// for some of its letters spelt as the letters ("D.1.Y." for "D.I.Y.") and
+// a comma read for a full stop between them as the stop; a word that is not
+// initials, or holds fewer than two letters among them, is left as read.
+std::string withInitialsSpelt(std::string_view word) {
+    static constexpr std::pair<char, char> figures[] = {{'1', 'I'}, {'0', 'O'}, {'5', 'S'},
+                                                        {'8', 'B'}};
+    std::string spelt;
+    std::size_t letters = 0;
+    bool stopped = false;
+    bool capitals = false;
+    for (std::size_t at = 0; at < word.size(); at += 2) {
+        const char c = word[at];
+        const char after = at + 1 < word.size() ? word[at + 1] : '.';
+        const bool letter = std::isalpha(static_cast<unsigned char>(c)) != 0;
+        const bool figure = std::any_of(std::begin(figures), std::end(figures),
+                                        [&](const auto& pair) { return pair.first == c; });
+        if ((!letter && !figure) || (after != '.' && after != ',')) {
+            return std::string(word);
+        }
+        letters += letter ? 1 : 0;
+        capitals = capitals || std::isupper(static_cast<unsigned char>(c)) != 0;
+        stopped = stopped || (at + 1 < word.size() && after == '.');
+        spelt += c;
+        if (at + 1 < word.size()) {
+            spelt += '.';
+        }
+    }
+    if (letters < 2 || !stopped || spelt.size() < 3) {
+        return std::string(word);
+    }
+    for (char& c : spelt) {
+        for (const auto& [figure, letter] : figures) {
+            if (c == figure) {
+                c = capitals ? letter
+                             : static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+            }
+        }
+    }
+    return spelt;
+}
+
+// The name with every word of initials spelt as initials.
+std::string withInitialsSpeltIn(std::string_view name) {
+    std::string out;
+    std::size_t from = 0;
+    for (const std::string_view word : piecesBetweenSpaces(name)) {
+        const auto at = static_cast<std::size_t>(word.data() - name.data());
+        out.append(name.substr(from, at - from));
+        out += withInitialsSpelt(word);
+        from = at + word.size();
+    }
+    out.append(name.substr(from));
+    return out;
+}
+
 // The name as it is filed: in the script of the page, without debris and
 // without the till's or the layout's code printed before it ("#000002 Baifu
-// Sdn Bhd"); a short number that opens a name ("99 Speed Mart") is kept.
+// Sdn Bhd"), its initials and legal form spelt where recognition read
+// look-alikes for them; a short number that opens a name ("99 Speed Mart")
+// is kept.
 std::string cleanName(std::string_view name, const std::vector<ExLine>& page1) {
     static const Pattern code("^\\W*\\d{4,}\\s+(?=\\p{L})");
     const std::string inScript = inOneScript(name, mostlyArabic(page1));
@@ -456,7 +519,7 @@ std::string cleanName(std::string_view name, const std::vector<ExLine>& page1) {
     if (const std::optional<PatternMatch> found = code.first(clean)) {
         clean.remove_prefix(found->range.end);
     }
-    return withLegalFormSpelt(clean);
+    return withLegalFormSpelt(withInitialsSpeltIn(clean));
 }
 
 // Whether the issuer's identifiers are printed in the block a line heads:

@@ -308,6 +308,11 @@ TEST(VendorIdentification, a_legal_name_below_the_top_yields_to_the_heading_it_s
          {lineAt("Bakkerij Jansen", 800, 0, 20), lineAt("Markt 7", 780, 1, 10),
           lineAt("2000 Antwerpen", 768, 2, 10)},
          "Bakkerij Jansen"},
+        {"a street whose number recognition read in smaller type",
+         {lineAt("Bakkerij Jansen", 800, 0, 14),
+          fixtures::mixedLine({{"Markt", 7}, {"7", 3}}, 40, 785, 1),
+          lineAt("3511 AB Utrecht", 776, 2, 7)},
+         "Bakkerij Jansen"},
         {"a legal name in small print over the street yields to the trade name set large",
          {lineAt("Nour Print", 800, 0, 30), lineAt("Compagnie Nour Print Maroc", 770, 1, 10),
           lineAt("12 rue des Lilas", 758, 2, 10)},
@@ -638,6 +643,13 @@ TEST(VendorIdentification, a_receipt_is_headed_by_its_company_line_not_its_addre
           lineAt("| LU Fe te Udi, JALAN ANSSA.", 784, 1, 12), lineAt("TAMAN BERKELEY", 772, 2, 10),
           lineAt("GST ID, NG : 090191747712", 758, 3, 10)},
          "97 SPEED MART S/B"},
+        {"specks read between a name with its registration number and the street",
+         {lineAt("KEDAI MAJU 5/8 (519537-X)", 800, 0, 14),
+          debris(lineAt("6 cncoen ANT trinres y:", 794, 1, 5)),
+          lineAt("ArTrrrT ated \u00e0", 790, 2, 7), lineAt("TA! Ad ime", 789, 3, 5),
+          lineAt("| LU Fe te Udi, JALAN ANSSA.", 782, 4, 10), lineAt("TAMAN BERKELEY", 770, 5, 10),
+          lineAt("GST ID, NG : 090191747712", 758, 6, 10)},
+         "KEDAI MAJU S/B"},
         {"a logo's words set large over the name",
          {lineAt("Printandprosper", 800, 0, 28), lineAt("The Corner Caf\u00e9", 778, 1, 13),
           lineAt("51 Upper Street, London N1 0NY", 766, 2, 9),
@@ -677,13 +689,20 @@ TEST(VendorIdentification, a_receipt_is_headed_by_its_company_line_not_its_addre
     }
 }
 
-TEST(VendorIdentification, a_legal_form_misread_in_look_alike_characters_is_filed_as_the_form) {
+TEST(VendorIdentification, a_legal_form_or_initials_misread_in_look_alike_characters_are_filed_right) {
     const ExtractionContext ctx = context({});
     const std::pair<std::string, std::string> cases[] = {
         {"99 SPEED MART 5/8 (519537-X)", "99 SPEED MART S/B"},
         {"Warakuya Permas City Son Bhd", "Warakuya Permas City Sdn Bhd"},
         {"MAKASSAR FRESH MARKET SON BHO", "MAKASSAR FRESH MARKET SDN BHD"},
         {"Kedai Buku Maju 5dn 8hd", "Kedai Buku Maju Sdn Bhd"},
+        // Figures read for the letters of initials, and a comma for a stop.
+        {"MR. D.1.Y. (M) SDN BHD", "MR. D.I.Y. (M) SDN BHD"},
+        {"MR, D.1,Y. (M) SDN BHD", "MR, D.I.Y. (M) SDN BHD"},
+        {"A.0.K Trading", "A.O.K Trading"},
+        // Figures that are no initials stay figures.
+        {"Kedai 1.5 Maju Sdn Bhd", "Kedai 1.5 Maju Sdn Bhd"},
+        {"Kedai A.1 Maju Sdn Bhd", "Kedai A.1 Maju Sdn Bhd"},
         // Spelt right, or misread beyond look-alikes, the name stays as read.
         {"Mynews Retail S/B", "Mynews Retail S/B"},
         {"Y SOON FATT S/R", "Y SOON FATT S/R"},
@@ -707,6 +726,18 @@ TEST(VendorIdentification, a_heading_loses_the_title_and_the_address_printed_bes
         {"a title after the name",
          {lineAt("Amazon Web Services Invoice", 800, 0, 20), lineAt("Page 1 of 2", 780, 1, 9)},
          "Amazon Web Services"},
+        {"a title of several words after the name",
+         {lineAt("Cartoleria Esposito DOCUMENTO DI TRASPORTO", 800, 0, 20),
+          lineAt("Via Garibaldi 40", 780, 1, 9)},
+         "Cartoleria Esposito"},
+        {"a corrective invoice's title after the name",
+         {lineAt("Suministros Navarro FACTURA RECTIFICATIVA", 800, 0, 20),
+          lineAt("Calle Alcal\u00e1 120", 780, 1, 9)},
+         "Suministros Navarro"},
+        {"a credit note's title after the name",
+         {lineAt("Kantoorhuis Visser CREDITNOTA", 800, 0, 20),
+          lineAt("Damrak 12", 780, 1, 9)},
+         "Kantoorhuis Visser"},
         {"an e-mail address after the name",
          {lineAt("Sammy Maystone smaystone4@fake.com", 800, 0, 20),
           lineAt("Invoice 2024-118", 780, 1, 9)},
@@ -748,6 +779,14 @@ TEST(VendorIdentification, the_addressee_block_names_the_customer_not_the_issuer
         const Found found = identify(c.lines, ctx);
         EXPECT_EQ(found.extraction.newVendorName, "Cloudbase GmbH") << c.what;
     }
+    // The customer's street is no detail of the issuer's: the line over it
+    // (the issuer's trade in small print) is not the issuer's name.
+    const Found underTheCustomer = identify(
+        {lineAt("Ottica Bellavista", 800, 0, 20), lineAt("Occhiali & lenti", 786, 1, 7),
+         lineAt("FATTURA", 760, 2, 11), lineAt("Acquirente: Conti & Greco Architetti", 730, 3, 10),
+         lineAt("Via Garibaldi 15", 720, 4, 7), lineAt("16124 Genova", 710, 5, 7)},
+        ctx);
+    EXPECT_EQ(underTheCustomer.extraction.newVendorName, "Ottica Bellavista");
 }
 
 TEST(VendorIdentification, a_known_vendor_printed_as_the_addressee_is_not_the_issuer) {
