@@ -161,7 +161,9 @@ std::optional<SearchQuery::Clause> SearchQuery::clause(std::string_view key, std
             const auto term = valueTerm(item);
             terms.push_back("vendor : " + term + " OR counterparty : " + term);
         }
-        result.sql = "d.id IN (SELECT document_id FROM document_fts WHERE document_fts MATCH ?)";
+        // By rowid, which is the index row's and its document's: the row's
+        // document_id would be read from the stored row of every match.
+        result.sql = "d.rowid IN (SELECT rowid FROM document_fts WHERE document_fts MATCH ?)";
         result.arguments = {SearchText::joined(terms, " OR ")};
         result.words = L("vendor: %@", {orJoined(items)}, "Search: a filter and its values");
         return result;
@@ -175,7 +177,7 @@ std::optional<SearchQuery::Clause> SearchQuery::clause(std::string_view key, std
                 "replace(replace(replace(d.doc_number,'-',''),'/',''),' ','') LIKE ? ESCAPE '\\'");
         }
         result.sql =
-            "(d.id IN (SELECT document_id FROM document_fts WHERE document_fts MATCH ?) OR " +
+            "(d.rowid IN (SELECT rowid FROM document_fts WHERE document_fts MATCH ?) OR " +
             SearchText::joined(comparisons, " OR ") + ")";
         result.arguments = {SearchText::joined(terms, " OR ")};
         for (const auto& item : items) {

@@ -117,7 +117,8 @@ void SearchQuery::addFree(std::string_view word) {
         exactNumber = folded;
         if (const auto amount = Amount::parse(folded)) {
             Clause bare;
-            bare.sql = "(d.id IN (SELECT document_id FROM document_fts WHERE document_fts MATCH ?) "
+            // Its matches by rowid, the index row's and its document's.
+            bare.sql = "(d.rowid IN (SELECT rowid FROM document_fts WHERE document_fts MATCH ?) "
                        "OR " +
                        amount->sql + ")";
             bare.arguments.push_back(quotedTerm(folded));

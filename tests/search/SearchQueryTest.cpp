@@ -78,7 +78,7 @@ TEST(SearchQueryParse, bare_numbers) {
     EXPECT_TRUE(query.freeText.empty());
     ASSERT_EQ(query.clauses.size(), 1u);
     EXPECT_TRUE(query.clauses[0].sql.starts_with(
-        "(d.id IN (SELECT document_id FROM document_fts WHERE document_fts MATCH ?) OR ("));
+        "(d.rowid IN (SELECT rowid FROM document_fts WHERE document_fts MATCH ?) OR ("));
     EXPECT_EQ(query.clauses[0].arguments.front(), "\"1,234.50\"*");
     EXPECT_EQ(query.clauses[0].words, "1,234.50 as text or amount");
     EXPECT_EQ(query.clauses[0].arguments.size(), 13u);
@@ -203,18 +203,18 @@ TEST(SearchQueryClause, conditions_arguments_and_words) {
          "has notes or a file"},
         {"number",
          "INV-001",
-         "(d.id IN (SELECT document_id FROM document_fts WHERE document_fts MATCH ?) OR "
+         "(d.rowid IN (SELECT rowid FROM document_fts WHERE document_fts MATCH ?) OR "
          "replace(replace(replace(d.doc_number,'-',''),'/',''),' ','') LIKE ? ESCAPE '\\')",
          {"doc_number : \"INV-001\"*", "%INV001%"},
          "number: INV-001"},
         {"vendor",
          "ab",
-         "d.id IN (SELECT document_id FROM document_fts WHERE document_fts MATCH ?)",
+         "d.rowid IN (SELECT rowid FROM document_fts WHERE document_fts MATCH ?)",
          {"vendor : \"ab\" OR counterparty : \"ab\""},
          "vendor: ab"},
         {"vendor",
          "a\"c\"me, x",
-         "d.id IN (SELECT document_id FROM document_fts WHERE document_fts MATCH ?)",
+         "d.rowid IN (SELECT rowid FROM document_fts WHERE document_fts MATCH ?)",
          {"vendor : \"acme\"* OR counterparty : \"acme\"* OR vendor : \"x\" OR counterparty : "
           "\"x\""},
          "vendor: a\"c\"me or x"},

@@ -181,6 +181,20 @@ TEST_F(SearchRun, filters_orders_rejected_and_exact_numbers) {
               (Ids{newer, old, rejected, nameless}));
     EXPECT_EQ(search.run(parsed("coffee"), true, Search::Sort::date, 2).hits.size(), 2u);
 
+    // Filters answered by the index find their documents through it.
+    const std::pair<const char*, Ids> indexed[] = {
+        {"vendor:acme", {newer, old}},
+        {"number:INV-1042", {old}},
+        {"1042", {newer, old}},   // as text, in a number and in a text
+        {"5", {old}},             // as an amount only
+        {"coffee 1042", {newer, old}},
+        {"-vendor:acme coffee", {nameless, rejected}},
+    };
+    for (const auto& [line, expected] : indexed) {
+        EXPECT_EQ(ids(search.run(parsed(line), true, Search::Sort::date, 200)), expected) << line;
+        EXPECT_EQ(search.count(parsed(line), true), std::ssize(expected)) << line;
+    }
+
     // Nothing to search finds nothing.
     EXPECT_EQ(search.run(parsed("kind:"), false, Search::Sort::date, 200), Search::Results{});
     EXPECT_EQ(search.count(parsed(""), false), 0);
