@@ -4,6 +4,7 @@
 #include "model/ErrorText.h"
 #include "model/IncomeFacet.h"
 #include "model/ReasonText.h"
+#include "model/StoreCareFacet.h"
 #include "store/BusinessLifecycle.h"
 
 #include <algorithm>
@@ -100,7 +101,8 @@ QStringList Blocked::actionTitles() const {
 }
 
 AppModel::AppModel(AppServices services, QObject* parent)
-    : QObject(parent), services_(std::move(services)), income_(new IncomeFacet(*this)) {
+    : QObject(parent), services_(std::move(services)), income_(new IncomeFacet(*this)),
+      storeCare_(new StoreCareFacet(*this)) {
     if (!services_.clock)
         services_.clock = std::make_shared<SystemClock>();
     if (!services_.preferences)
@@ -116,12 +118,13 @@ AppModel::AppModel(AppServices services, QObject* parent)
         return ReasonText::localized(code, field, args);
     };
     // The store care and income follow-ups that failure reports offer.
-    startVerification = [this] { verifyStore(); };
+    startVerification = [this] { storeCare().verifyStore(); };
     chooseBackupPlace = [this] {
         if (chooseFolder) {
-            chooseFolder(
-                backupPanelPrompt(), backupPanelMessage(),
-                [this](const std::filesystem::path& folder) { chooseBackupFolder(folder); });
+            chooseFolder(StoreCareFacet::backupPanelPrompt(), StoreCareFacet::backupPanelMessage(),
+                         [this](const std::filesystem::path& folder) {
+                             storeCare().chooseBackupFolder(folder);
+                         });
         }
     };
     incomeFollowUps = [this](const std::exception& failure,

@@ -9,6 +9,7 @@
 #include "income/ReviewTutorial.h"
 #include "model/AppModel.h"
 #include "model/IncomeFacet.h"
+#include "model/StoreCareFacet.h"
 #include "original/OriginalDocument.h"
 #include "records/ContactRecord.h"
 #include "sections/SectionTypes.h"
@@ -214,7 +215,7 @@ public:
             model.setTutorial(std::nullopt);
             model.setSection(Section::review);
         }
-        model.setVerifyReport(std::nullopt);
+        model.storeCare().setVerifyReport(std::nullopt);
         undo.clear();
     }
 
@@ -497,8 +498,8 @@ public:
         std::filesystem::create_directories(settings.backupFolder);
         model.setSettings(settings);
     }
-    Q_INVOKABLE void backUp() { model.backUpNow(); }
-    Q_INVOKABLE void verify() { model.verifyStore(); }
+    Q_INVOKABLE void backUp() { model.storeCare().backUpNow(); }
+    Q_INVOKABLE void verify() { model.storeCare().verifyStore(); }
     Q_INVOKABLE QVariantMap loseOriginal(int index, bool fromBackupToo) {
         namespace fs = std::filesystem;
         const auto rows = model.store()->writer().read([](Connection& c) {

@@ -8,10 +8,14 @@ TestCase {
     name: "ModelNumbers"
 
     function test_counts_and_requests_are_numbers() {
-        for (const field of ["documentCount", "revision", "searchHiddenRejected", "addFilterRequest",
-                             "focusSearchRequest", "payoutsInReview", "storeSize"]) {
-            compare(typeof AppModel[field], "number", field)
-            compare(typeof (AppModel[field] + 1), "number", field)
+        for (const [owner, field] of [[AppModel, "documentCount"], [AppModel, "revision"],
+                                      [AppModel, "searchHiddenRejected"],
+                                      [AppModel, "addFilterRequest"],
+                                      [AppModel, "focusSearchRequest"],
+                                      [AppModel.income, "payoutsInReview"],
+                                      [AppModel.storeCare, "storeSize"]]) {
+            compare(typeof owner[field], "number", field)
+            compare(typeof (owner[field] + 1), "number", field)
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "app/model/AppModelFixture.h"
 #include "app/model/SampleModel.h"
 #include "model/IncomeFacet.h"
+#include "model/StoreCareFacet.h"
 #include "theme/LanguageStore.h"
 
 #include <QSignalSpy>
@@ -80,7 +81,7 @@ TEST(MenuActions, SheetCommandsRaiseTheirModelFields) {
     menus.run(QStringLiteral("pictures"));
     menus.run(QStringLiteral("sendFeedback"));
     EXPECT_TRUE(model.income().recordingInvoice());
-    EXPECT_TRUE(model.restoring());
+    EXPECT_TRUE(model.storeCare().restoring());
     EXPECT_TRUE(model.showingShortcuts());
     ASSERT_TRUE(model.toolSheet());
     EXPECT_EQ(model.toolSheet()->kind, ToolSheet::Kind::pictures);
