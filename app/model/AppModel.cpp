@@ -8,6 +8,7 @@
 #include "model/PeriodLabel.h"
 #include "model/ReasonText.h"
 #include "model/SigningFacet.h"
+#include "model/StoreCareFacet.h"
 #include "store/BusinessLifecycle.h"
 
 #include <algorithm>
@@ -98,7 +99,7 @@ QStringList Blocked::actionTitles() const {
 AppModel::AppModel(AppServices services, QObject* parent)
     : QObject(parent), services_(std::move(services)), income_(new IncomeFacet(*this)),
       handOver_(new HandOverFacet(*this)), ledger_(new LedgerFacet(*this)),
-      signing_(new SigningFacet(*this)) {
+      signing_(new SigningFacet(*this)), storeCare_(new StoreCareFacet(*this)) {
     if (!services_.clock)
         services_.clock = std::make_shared<SystemClock>();
     if (!services_.preferences)
@@ -114,12 +115,13 @@ AppModel::AppModel(AppServices services, QObject* parent)
         return ReasonText::localized(code, field, args);
     };
     // The store care and income follow-ups that failure reports offer.
-    startVerification = [this] { verifyStore(); };
+    startVerification = [this] { storeCare().verifyStore(); };
     chooseBackupPlace = [this] {
         if (chooseFolder) {
-            chooseFolder(
-                backupPanelPrompt(), backupPanelMessage(),
-                [this](const std::filesystem::path& folder) { chooseBackupFolder(folder); });
+            chooseFolder(StoreCareFacet::backupPanelPrompt(), StoreCareFacet::backupPanelMessage(),
+                         [this](const std::filesystem::path& folder) {
+                             storeCare().chooseBackupFolder(folder);
+                         });
         }
     };
     incomeFollowUps = [this](const std::exception& failure,

@@ -13,6 +13,7 @@
 #include "model/KeyringWait.h"
 #include "model/MailHandOff.h"
 #include "model/MailboxWatchers.h"
+#include "model/StoreCareFacet.h"
 #include "sample/StonebayOctober.h"
 #include "store/BundleCopy.h"
 #include "store/Business.h"
@@ -318,8 +319,8 @@ void AppModel::attachLocked(StorePtr store, const std::filesystem::path& folder)
         // A read-only copy: nothing runs on it and nothing writes to it, not
         // even income bookkeeping. A rotation of the store open before it
         // stops, and its status goes with it.
-        keyRotationStop->stop();
-        setKeyRotation(std::nullopt);
+        storeCare().keyRotationStop->stop();
+        storeCare().setKeyRotation(std::nullopt);
         setNotifications(NotificationSettings::load(*store));
         setSettings(AppSettings::load(*store));
         routines.applyExportDefaults(*this);
@@ -358,7 +359,7 @@ void AppModel::attachLocked(StorePtr store, const std::filesystem::path& folder)
         services_.mailWatchers->start(*this);
     }
     (void)QtConcurrent::run([store, now] { Outbox(*store).purge(outboxDays, now); });
-    (void)QtConcurrent::run([store] { rebuildSearchIfDue(*store); });
+    (void)QtConcurrent::run([store] { StoreCareFacet::rebuildSearchIfDue(*store); });
     routines.notifyPeriods(*this);
     routines.notifyOverdue(*this);
     routines.notifyStaleBackup(*this);
@@ -496,7 +497,7 @@ void AppModel::removeStore(const std::filesystem::path& folder, const StoreKeyri
 void AppModel::closeStore() {
     // The lock is let go below: no rotation may go on writing the folder,
     // and the work still writing into a store ends first.
-    keyRotationStop->stop();
+    storeCare().keyRotationStop->stop();
     if (services_.mailWatchers)
         services_.mailWatchers->stop();
     storeWriters_->waitForAll();

@@ -1,5 +1,6 @@
 #include "core/Localized.h"
 #include "model/AppModel.h"
+#include "model/StoreCareFacet.h"
 #include "model/StoreCareRules.h"
 #include "store/BackupCopy.h"
 
@@ -35,7 +36,7 @@ void AppModel::startLockHeartbeat() {
 
 void AppModel::stopStoreCare() {
     retireTimer(lockTimer);
-    retireTimer(backupTimer);
+    retireTimer(storeCare().backupTimer);
     retireTimer(ratesTimer);
 }
 

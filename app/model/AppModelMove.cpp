@@ -2,6 +2,7 @@
 #include "core/UUIDv7.h"
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
+#include "model/StoreCareFacet.h"
 #include "records/EventRecord.h"
 #include "records/Record.h"
 #include "store/StoreMove.h"
@@ -131,7 +132,8 @@ void AppModel::startMoveWhenQuiet() {
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (!waitingMove_ || backupRunning_ || verifyRunning_ || writingIntoStore())
+            if (!waitingMove_ || storeCare().backupRunning() || storeCare().verifyRunning() ||
+                writingIntoStore())
                 return;
             moveCopying = true;
             std::exchange(waitingMove_, nullptr)();

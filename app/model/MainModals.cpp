@@ -3,6 +3,7 @@
 #include "model/AppModel.h"
 #include "model/IncomeFacet.h"
 #include "model/SigningFacet.h"
+#include "model/StoreCareFacet.h"
 
 #include <array>
 #include <cstring>
@@ -54,11 +55,11 @@ std::span<const MainModal> mainModals() {
         RZ_FLAG_MODAL(addingMailbox, setAddingMailbox),
         RZ_FLAG_MODAL_OF(IncomeFacet, recordingInvoice, setRecordingInvoice),
         RZ_VALUE_MODAL_OF(SigningFacet, verifying, setVerifying),
-        RZ_FLAG_MODAL(restoring, setRestoring),
+        RZ_FLAG_MODAL_OF(StoreCareFacet, restoring, setRestoring),
         RZ_VALUE_MODAL(ratePrompt, setRatePrompt),
         RZ_VALUE_MODAL(emailDraft, setEmailDraft),
         RZ_VALUE_MODAL_OF(SigningFacet, toolSheet, setToolSheet),
-        RZ_VALUE_MODAL(verifyReport, setVerifyReport),
+        RZ_VALUE_MODAL_OF(StoreCareFacet, verifyReport, setVerifyReport),
         RZ_FLAG_MODAL(bulkApproving, setBulkApproving),
         RZ_FLAG_MODAL(showingShortcuts, setShowingShortcuts),
         RZ_VALUE_MODAL(feedbackMoment, setFeedbackMoment),

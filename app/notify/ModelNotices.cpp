@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "income/Income.h"
 #include "model/AppModel.h"
+#include "model/StoreCareFacet.h"
 #include "notify/Badge.h"
 #include "notify/NoticeTexts.h"
 #include "records/ContactRecord.h"
@@ -283,14 +284,14 @@ void ModelNotices::notifyOverdue(AppModel& model) {
 }
 
 void ModelNotices::notifyStaleBackup(AppModel& model) {
-    model.refreshBackupHealth();
+    model.storeCare().refreshBackupHealth();
     if (!takesWrites(model) || !mayPost(model.notifications(), &NotificationSettings::backup))
         return;
     OfferedNotices offered;
     try {
         Notices(*model.store())
-            .backupStale(model.backupDestination().has_value(), model.lastBackupAt(),
-                         model.services().clock->now(), offered);
+            .backupStale(model.storeCare().backupDestination().has_value(),
+                         model.storeCare().lastBackupAt(), model.services().clock->now(), offered);
     } catch (const std::exception&) {
         return;
     }
@@ -304,7 +305,7 @@ void ModelNotices::noteBackupSuccess(AppModel& model) {
         Notices(*model.store()).backupSucceeded();
     } catch (const std::exception&) {
     }
-    model.refreshBackupHealth();
+    model.storeCare().refreshBackupHealth();
     // A delivered store-check notice stays: the check's findings are not
     // mended by a copy.
     if (installed_ && withdrawDelivered_)
@@ -320,7 +321,7 @@ void ModelNotices::noteBackupFailure(AppModel& model, bool unreachable) {
         Notices(*model.store()).backupFailed(unreachable, model.services().clock->now(), offered);
     } catch (const std::exception&) {
     }
-    model.refreshBackupHealth();
+    model.storeCare().refreshBackupHealth();
     if (mayPost(model.notifications(), &NotificationSettings::backup))
         postBackup(model, offered.offered);
 }
@@ -334,7 +335,8 @@ void ModelNotices::postBackup(AppModel& model, const std::vector<Notices::Notice
         std::optional<LocalDate> sinceDay;
         if (problem->since)
             sinceDay = model.services().clock->calendar().day(*problem->since);
-        offers.push_back({NoticeTexts::backup(*problem, sinceDay, model.backupMessage()), each});
+        offers.push_back(
+            {NoticeTexts::backup(*problem, sinceDay, model.storeCare().backupMessage()), each});
     }
     postOffered(model, offers);
 }

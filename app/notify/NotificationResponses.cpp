@@ -3,6 +3,7 @@
 #include "income/Notices.h"
 #include "model/AppModel.h"
 #include "model/IncomeFacet.h"
+#include "model/StoreCareFacet.h"
 #include "notify/Notice.h"
 
 namespace rz {
@@ -132,7 +133,7 @@ void respond(AppModel& model, const NoticeResponse& response, const ResponseActi
             responseOpenSettings(actions, SettingsGroup::storage);
             return;
         }
-        model.setVerifyReport(lastCheck);
+        model.storeCare().setVerifyReport(lastCheck);
         break;
     case NoticeKind::test:
         break;

@@ -4,6 +4,7 @@
 #include "core/Localized.h"
 #include "core/PrivateFiles.h"
 #include "model/Format.h"
+#include "model/StoreCareFacet.h"
 #include "recoveryprint/RecoveryPrint.h"
 #include "store/crypto/RecoveryKey.h"
 
@@ -127,7 +128,7 @@ void SecurityPaneModel::dismissConfirmation() {
 void SecurityPaneModel::makeNewRecoveryKey() {
     confirming_ = false;
     if (model_ && canMakeRecoveryKey()) {
-        if (auto replaced = model_->replaceRecoveryKey()) {
+        if (auto replaced = model_->storeCare().replaceRecoveryKey()) {
             if (const auto* failure = std::get_if<QString>(&*replaced)) {
                 problem_ = *failure;
             } else {
@@ -183,7 +184,7 @@ StoreKeyRowsView storeKeyRowsView(const std::optional<KeyRotationStatus>& status
 }
 
 StoreKeyRowsModel::StoreKeyRowsModel(QObject* parent)
-    : ModelPresenter({&AppModel::keyRotationChanged, &AppModel::storeChanged,
+    : ModelPresenter({&StoreCareFacet::keyRotationChanged, &AppModel::storeChanged,
                       &AppModel::bundleCopyChanged},
                      parent) {}
 
@@ -201,7 +202,7 @@ StoreKeyRowsView StoreKeyRowsModel::view() const {
         return storeKeyRowsView(std::nullopt, false);
     const auto& store = model_->store();
     const bool changeable = store && store->isEncrypted() && !model_->bundleCopy();
-    return storeKeyRowsView(model_->keyRotation(), changeable);
+    return storeKeyRowsView(model_->storeCare().keyRotation(), changeable);
 }
 
 void StoreKeyRowsModel::setAsking(bool asking) {
@@ -224,7 +225,7 @@ void StoreKeyRowsModel::askToRotate() {
 
 void StoreKeyRowsModel::retry() {
     if (model_)
-        model_->resumeKeyRotation();
+        model_->storeCare().resumeKeyRotation();
 }
 
 // ---- The rotate-store-key sheet ----
@@ -249,7 +250,7 @@ void RotateStoreKeyForm::rotate() {
     Q_EMIT formChanged();
     QPointer<RotateStoreKeyForm> self(this);
     // The sheet may be gone by the answer: the rotation still starts.
-    model_->rotateStoreKey(words_, [self](std::optional<QString> answer) {
+    model_->storeCare().rotateStoreKey(words_, [self](std::optional<QString> answer) {
         if (!self)
             return;
         self->working_ = false;

@@ -3,6 +3,7 @@
 #include "model/AppModel.h"
 #include "model/IncomeFacet.h"
 #include "model/SigningFacet.h"
+#include "model/StoreCareFacet.h"
 #include "model/UndoStep.h"
 #include "theme/LanguageStore.h"
 
@@ -253,8 +254,8 @@ void MenuActions::run(MenuCommand command) {
         model.income().setRecordingInvoice(true);
         break;
     case MenuCommand::restoreBackup:
-        model.setStoreCareInSettings(false);
-        model.setRestoring(true);
+        model.storeCare().setStoreCareInSettings(false);
+        model.storeCare().setRestoring(true);
         break;
     case MenuCommand::setUpBusiness:
         model.setLaunch(Launch::setup());

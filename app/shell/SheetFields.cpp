@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "model/MainModals.h"
+#include "model/StoreCareFacet.h"
 
 #include <cstring>
 
@@ -48,7 +49,9 @@ void SheetFields::attach(AppModel* model) {
         for (const MainModal& field : mainModals()) {
             following_.push_back(field.notify.connect(*model_, this, [this] { Q_EMIT changed(); }));
         }
-        connect(model_, &AppModel::storeCareInSettingsChanged, this, &SheetFields::changed);
+        following_.push_back(connect(&model_->storeCare(),
+                                     &StoreCareFacet::storeCareInSettingsChanged, this,
+                                     &SheetFields::changed));
     }
     Q_EMIT changed();
 }
@@ -66,7 +69,7 @@ bool SheetFields::holds(const MainModal& field) const {
         return false;
     }
     if (isStoreCare(field)) {
-        return model_->storeCareInSettings() == settingsWindow_;
+        return model_->storeCare().storeCareInSettings() == settingsWindow_;
     }
     return !settingsWindow_;
 }

@@ -4,6 +4,7 @@
 #include "core/Localized.h"
 #include "core/NumberText.h"
 #include "model/Format.h"
+#include "model/StoreCareFacet.h"
 #include "theme/LanguageStore.h"
 
 #include <QDir>
@@ -151,10 +152,10 @@ QString restoreSummary(const StoreRestore::Found& found) {
 
 StoragePaneModel::StoragePaneModel(QObject* parent)
     : ModelPresenter({&AppModel::storeChanged, &AppModel::storeFolderChanged,
-                      &AppModel::storeSizeChanged, &AppModel::documentCountChanged,
-                      &AppModel::settingsChanged, &AppModel::backupMessageChanged,
-                      &AppModel::backupRunningChanged, &AppModel::backupStatusChanged,
-                      &AppModel::verifyRunningChanged, &AppModel::revisionChanged},
+                      &StoreCareFacet::storeSizeChanged, &AppModel::documentCountChanged,
+                      &AppModel::settingsChanged, &StoreCareFacet::backupMessageChanged,
+                      &StoreCareFacet::backupRunningChanged, &StoreCareFacet::backupStatusChanged,
+                      &StoreCareFacet::verifyRunningChanged, &AppModel::revisionChanged},
                      parent) {
     connect(&LanguageStore::shared(), &LanguageStore::languageChanged, this,
             &StoragePaneModel::refresh);
@@ -170,8 +171,8 @@ void StoragePaneModel::modelUpdated() {
     if (!measured_ || measuredFolder_ != model_->storeFolder()) {
         measured_ = true;
         measuredFolder_ = model_->storeFolder();
-        model_->refreshStoreSize();
-        model_->refreshBackupStatus();
+        model_->storeCare().refreshStoreSize();
+        model_->storeCare().refreshBackupStatus();
         refresh();
         return;
     }
@@ -181,7 +182,7 @@ void StoragePaneModel::modelUpdated() {
 
 void StoragePaneModel::refresh() {
     burstAnswered();
-    verifiedLine_ = model_ ? rz::verifiedLine(model_->lastVerified(),
+    verifiedLine_ = model_ ? rz::verifiedLine(model_->storeCare().lastVerified(),
                                               model_->services().clock->now())
                            : QString();
     Q_EMIT changed();
@@ -192,19 +193,20 @@ QString StoragePaneModel::storePath() const {
 }
 
 QString StoragePaneModel::sizeLine() const {
-    return storeSizeLine(model_ && !model_->storeFolder().isEmpty() ? model_->storeSize() : 0,
-                         model_ && model_->store() ? model_->documentCount() : 0);
+    return storeSizeLine(
+        model_ && !model_->storeFolder().isEmpty() ? model_->storeCare().storeSize() : 0,
+        model_ && model_->store() ? model_->documentCount() : 0);
 }
 
 bool StoragePaneModel::folderSet() const {
-    return model_ && model_->backupDestination().has_value();
+    return model_ && model_->storeCare().backupDestination().has_value();
 }
 
 QString StoragePaneModel::folderPath() const {
     if (!folderSet())
         return storageText(L("None yet"));
-    return shownFolder(QString::fromStdString(model_->backupDestination()->string()),
-                         QDir::homePath());
+    return shownFolder(QString::fromStdString(model_->storeCare().backupDestination()->string()),
+                       QDir::homePath());
 }
 
 QString StoragePaneModel::folderLink() const {
@@ -232,22 +234,22 @@ QVariantList StoragePaneModel::cadenceOptions() const {
 QString StoragePaneModel::statusLine() const {
     if (!model_)
         return backupStatusLine({}, false, std::nullopt, Instant());
-    return backupStatusLine(model_->backupMessage(), folderSet(), model_->backupStatus(),
-                            model_->services().clock->now());
+    return backupStatusLine(model_->storeCare().backupMessage(), folderSet(),
+                            model_->storeCare().backupStatus(), model_->services().clock->now());
 }
 
 bool StoragePaneModel::statusFailed() const {
-    return model_ && !model_->backupMessage().isEmpty() && !model_->backupRunning() &&
-           AppModel::backupFailed;
+    return model_ && !model_->storeCare().backupMessage().isEmpty() &&
+           !model_->storeCare().backupRunning() && StoreCareFacet::backupFailed;
 }
 
 QString StoragePaneModel::backupButton() const {
-    return model_ && model_->backupRunning() ? storageText(L("Backing up…"))
-                                             : storageText(L("Back up now"));
+    return model_ && model_->storeCare().backupRunning() ? storageText(L("Backing up…"))
+                                                         : storageText(L("Back up now"));
 }
 
 bool StoragePaneModel::canBackUp() const {
-    return model_ && model_->store() && folderSet() && !model_->backupRunning();
+    return model_ && model_->store() && folderSet() && !model_->storeCare().backupRunning();
 }
 
 QString StoragePaneModel::verifiedLine() const {
@@ -255,12 +257,12 @@ QString StoragePaneModel::verifiedLine() const {
 }
 
 QString StoragePaneModel::verifyButton() const {
-    return model_ && model_->verifyRunning() ? storageText(L("Verifying…"))
-                                             : storageText(L("Verify store"));
+    return model_ && model_->storeCare().verifyRunning() ? storageText(L("Verifying…"))
+                                                         : storageText(L("Verify store"));
 }
 
 bool StoragePaneModel::canVerify() const {
-    return model_ && !model_->verifyRunning();
+    return model_ && !model_->storeCare().verifyRunning();
 }
 
 void StoragePaneModel::showInFileManager() {
@@ -276,8 +278,8 @@ void StoragePaneModel::move() {
 void StoragePaneModel::openRestore() {
     if (!model_)
         return;
-    model_->setStoreCareInSettings(true);
-    model_->setRestoring(true);
+    model_->storeCare().setStoreCareInSettings(true);
+    model_->storeCare().setRestoring(true);
 }
 
 void StoragePaneModel::chooseBackupFolder() {
@@ -287,19 +289,19 @@ void StoragePaneModel::chooseBackupFolder() {
 
 void StoragePaneModel::setCadence(const QString& cadence) {
     if (model_)
-        model_->setBackupCadence(cadence.toStdString());
+        model_->storeCare().setBackupCadence(cadence.toStdString());
 }
 
 void StoragePaneModel::backUpNow() {
     if (model_)
-        model_->backUpNow();
+        model_->storeCare().backUpNow();
 }
 
 void StoragePaneModel::verify() {
     if (!model_)
         return;
-    model_->setStoreCareInSettings(true);
-    model_->verifyStore();
+    model_->storeCare().setStoreCareInSettings(true);
+    model_->storeCare().verifyStore();
 }
 
 // ---- The restore sheet ----
@@ -353,7 +355,8 @@ bool RestoreForm::olderChosen() const {
 QString RestoreForm::target() const {
     if (target_)
         return QString::fromStdString(target_->string());
-    return model_ ? QString::fromStdString(model_->defaultRestoreTarget().string()) : QString();
+    return model_ ? QString::fromStdString(model_->storeCare().defaultRestoreTarget().string())
+                  : QString();
 }
 
 QString RestoreForm::targetShown() const {
@@ -381,7 +384,7 @@ void RestoreForm::appear() {
     if (found_ || !model_)
         return;
     // A backup folder without this store's copy leaves the sheet looking.
-    if (auto own = model_->backupOfOpenStore())
+    if (auto own = model_->storeCare().backupOfOpenStore())
         use(own);
 }
 
@@ -431,7 +434,7 @@ void RestoreForm::chooseTarget() {
 void RestoreForm::chooseTargetIn(const QString& folder) {
     if (folder.isEmpty())
         return;
-    target_ = AppModel::restoreTargetIn(std::filesystem::path(folder.toStdString()));
+    target_ = StoreCareFacet::restoreTargetIn(std::filesystem::path(folder.toStdString()));
     Q_EMIT formChanged();
 }
 

@@ -4,6 +4,7 @@
 #include "core/Log.h"
 #include "core/Preferences.h"
 #include "model/Format.h"
+#include "model/StoreCareFacet.h"
 #include "notify/NotificationResponses.h"
 #include "theme/LanguageStore.h"
 
@@ -71,8 +72,9 @@ Shown shown(bool backupProblem, bool diskUnencrypted, bool diskWarningOff,
 } // namespace storage_banner
 
 StorageBannerState::StorageBannerState(QObject* parent)
-    : ModelPresenter({&AppModel::backupHealthChanged, &AppModel::backupRunningChanged,
-                      &AppModel::backupMessageChanged, &AppModel::storeDiskUnencryptedChanged},
+    : ModelPresenter({&StoreCareFacet::backupHealthChanged, &StoreCareFacet::backupRunningChanged,
+                      &StoreCareFacet::backupMessageChanged,
+                      &StoreCareFacet::storeDiskUnencryptedChanged},
                      parent),
       openStorageSettings([] { SettingsRoute::shared().open(SettingsGroup::storage); }),
       diskUtility(installedDiskUtility) {
@@ -92,25 +94,26 @@ bool StorageBannerState::diskWarningOff() const {
 }
 
 bool StorageBannerState::backupShown() const {
-    return model_ &&
-           storage_banner::shown(model_->backupHealth().has_value(), false, true, hidden_).backup;
+    return model_ && storage_banner::shown(model_->storeCare().backupHealth().has_value(), false,
+                                           true, hidden_)
+                         .backup;
 }
 
 QString StorageBannerState::backupText() const {
-    if (!model_ || !model_->backupHealth())
+    if (!model_ || !model_->storeCare().backupHealth())
         return {};
-    const auto& problem = *model_->backupHealth();
+    const auto& problem = *model_->storeCare().backupHealth();
     const auto day = problem.since ? model_->localDay(*problem.since) : std::nullopt;
-    return storage_banner::sentence(problem, day, model_->backupMessage());
+    return storage_banner::sentence(problem, day, model_->storeCare().backupMessage());
 }
 
 bool StorageBannerState::offersBackUpNow() const {
-    return model_ && model_->backupHealth() &&
-           model_->backupHealth()->problem == Notices::BackupProblem::Case::stale;
+    return model_ && model_->storeCare().backupHealth() &&
+           model_->storeCare().backupHealth()->problem == Notices::BackupProblem::Case::stale;
 }
 
 bool StorageBannerState::backupRunning() const {
-    return model_ && model_->backupRunning();
+    return model_ && model_->storeCare().backupRunning();
 }
 
 QString StorageBannerState::backUpTitle() const {
@@ -120,8 +123,8 @@ QString StorageBannerState::backUpTitle() const {
 }
 
 bool StorageBannerState::diskShown() const {
-    return model_ && storage_banner::shown(false, model_->storeDiskUnencrypted(), diskWarningOff(),
-                                           hidden_)
+    return model_ && storage_banner::shown(false, model_->storeCare().storeDiskUnencrypted(),
+                                           diskWarningOff(), hidden_)
                          .disk;
 }
 
@@ -138,7 +141,7 @@ void StorageBannerState::hide(const QString& kind) {
 
 void StorageBannerState::backUpNow() {
     if (model_)
-        model_->backUpNow();
+        model_->storeCare().backUpNow();
 }
 
 void StorageBannerState::openBackup() {

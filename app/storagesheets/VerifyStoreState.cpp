@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "core/NumberText.h"
+#include "model/StoreCareFacet.h"
 #include "theme/LanguageStore.h"
 
 #include <QVariantMap>
@@ -127,7 +128,7 @@ Actions actions(const StoreCheck::Problem& problem, bool backupSetUp) {
 } // namespace verify_store
 
 VerifyStoreState::VerifyStoreState(QObject* parent)
-    : ModelPresenter({&AppModel::verifyReportChanged, &AppModel::settingsChanged}, parent) {
+    : ModelPresenter({&StoreCareFacet::verifyReportChanged, &AppModel::settingsChanged}, parent) {
     connect(&LanguageStore::shared(), &LanguageStore::languageChanged, this,
             &VerifyStoreState::changed);
 }
@@ -135,7 +136,7 @@ VerifyStoreState::VerifyStoreState(QObject* parent)
 void VerifyStoreState::modelUpdated() {
     // The sheet keeps the report it opened on; the window empties the model's
     // report as the sheet closes. Another check's report starts afresh.
-    const auto& report = model_ ? model_->verifyReport() : std::nullopt;
+    const auto& report = model_ ? model_->storeCare().verifyReport() : std::nullopt;
     if (report && report != report_) {
         report_ = report;
         fixed_.clear();
@@ -167,7 +168,7 @@ QVariantList VerifyStoreState::problems() const {
     QVariantList list;
     if (!report_)
         return list;
-    const bool backupSetUp = model_ && model_->backupDestination().has_value();
+    const bool backupSetUp = model_ && model_->storeCare().backupDestination().has_value();
     for (const auto& problem : report_->problems) {
         const QString id = QString::fromStdString(problem.id());
         if (fixed_.contains(id))
@@ -210,9 +211,9 @@ void VerifyStoreState::repair(const QString& id) {
     if (!found || !model_)
         return;
     const StoreCheck::Problem copy = *found;
-    if (!verify_store::actions(copy, model_->backupDestination().has_value()).repair)
+    if (!verify_store::actions(copy, model_->storeCare().backupDestination().has_value()).repair)
         return;
-    answered(id, model_->repair(copy));
+    answered(id, model_->storeCare().repair(copy));
 }
 
 void VerifyStoreState::markMissing(const QString& id) {
@@ -222,7 +223,7 @@ void VerifyStoreState::markMissing(const QString& id) {
     const StoreCheck::Problem copy = *found;
     if (!verify_store::actions(copy, false).markMissing)
         return;
-    answered(id, model_->markOriginalMissing(copy));
+    answered(id, model_->storeCare().markOriginalMissing(copy));
 }
 
 void VerifyStoreState::moveToTrash(const QString& id) {
@@ -232,7 +233,7 @@ void VerifyStoreState::moveToTrash(const QString& id) {
     const StoreCheck::Problem copy = *found;
     if (!verify_store::actions(copy, false).trash)
         return;
-    answered(id, model_->trashOrphan(copy));
+    answered(id, model_->storeCare().trashOrphan(copy));
 }
 
 } // namespace rz

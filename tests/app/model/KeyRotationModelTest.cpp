@@ -1,5 +1,6 @@
 #include "AppModelFixture.h"
 #include "model/KeyRotationProgress.h"
+#include "model/StoreCareFacet.h"
 #include "records/EventRecord.h"
 #include "store/FileKEKStore.h"
 #include "store/crypto/StoreKeyError.h"
@@ -90,10 +91,11 @@ struct RotatingBooks {
     std::optional<QString> rotate(const std::string& typed) {
         bool answered = false;
         std::optional<QString> answer;
-        model->rotateStoreKey(QString::fromStdString(typed), [&](std::optional<QString> text) {
-            answered = true;
-            answer = std::move(text);
-        });
+        model->storeCare().rotateStoreKey(QString::fromStdString(typed),
+                                          [&](std::optional<QString> text) {
+                                              answered = true;
+                                              answer = std::move(text);
+                                          });
         EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, 30000)) << "no answer came";
         return answer;
     }
@@ -101,7 +103,7 @@ struct RotatingBooks {
     bool waitUntilSettled() {
         return QTest::qWaitFor(
             [&] {
-                const auto& status = model->keyRotation();
+                const auto& status = model->storeCare().keyRotation();
                 return !status || status->finished || status->problem;
             },
             60000);
@@ -163,17 +165,18 @@ TEST(StoreKeyRotation, TypedWordsThatAreNoKeyOrDoNotOpenTheStoreStartNothing) {
         ASSERT_TRUE(answer.has_value());
         EXPECT_TRUE(answer->startsWith(QString::fromUtf8(c.sentenceStart)))
             << answer->toStdString();
-        EXPECT_FALSE(books.model->keyRotation().has_value());
+        EXPECT_FALSE(books.model->storeCare().keyRotation().has_value());
         EXPECT_FALSE(books.model->store()->keyRotationPending());
     }
     EXPECT_FALSE(contains(books.summaries(), startedLine));
 
     AppModel empty(books.services());
     bool answered = false;
-    empty.rotateStoreKey(QString::fromStdString(words), [&](std::optional<QString> text) {
-        answered = true;
-        EXPECT_EQ(text, QStringLiteral("No store is open."));
-    });
+    empty.storeCare().rotateStoreKey(QString::fromStdString(words),
+                                     [&](std::optional<QString> text) {
+                                         answered = true;
+                                         EXPECT_EQ(text, QStringLiteral("No store is open."));
+                                     });
     EXPECT_TRUE(answered) << "without a store the answer comes at once";
 }
 
@@ -183,9 +186,9 @@ TEST(StoreKeyRotation, RightWordsRotateEveryFileAndRecordBothEvents) {
     books.open();
     books.writeFiles();
     std::vector<KeyRotationStatus> seen;
-    QObject::connect(books.model.get(), &AppModel::keyRotationChanged, [&] {
-        if (books.model->keyRotation())
-            seen.push_back(*books.model->keyRotation());
+    QObject::connect(&books.model->storeCare(), &StoreCareFacet::keyRotationChanged, [&] {
+        if (books.model->storeCare().keyRotation())
+            seen.push_back(*books.model->storeCare().keyRotation());
     });
 
     // Lower-case or not, on several lines: the parser reads them.
@@ -193,8 +196,9 @@ TEST(StoreKeyRotation, RightWordsRotateEveryFileAndRecordBothEvents) {
     typed.replace(typed.indexOf(u' '), 1, u'\n');
     EXPECT_EQ(books.rotate(typed.toStdString()), std::nullopt);
     ASSERT_TRUE(books.waitUntilSettled());
-    ASSERT_TRUE(books.model->keyRotation().has_value());
-    EXPECT_EQ(*books.model->keyRotation(), (KeyRotationStatus{0, 0, true, std::nullopt}));
+    ASSERT_TRUE(books.model->storeCare().keyRotation().has_value());
+    EXPECT_EQ(*books.model->storeCare().keyRotation(),
+              (KeyRotationStatus{0, 0, true, std::nullopt}));
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.front(), KeyRotationStatus{}) << "a start shows 0 of 0 first";
     // At most one update for each whole percentage, and never going back.
@@ -218,8 +222,8 @@ TEST(StoreKeyRotation, RightWordsRotateEveryFileAndRecordBothEvents) {
         EXPECT_EQ(unlocked->readFile(path), content) << path;
 
     // The next attach finds nothing pending and clears the finished status.
-    books.model->resumeKeyRotation();
-    EXPECT_FALSE(books.model->keyRotation().has_value());
+    books.model->storeCare().resumeKeyRotation();
+    EXPECT_FALSE(books.model->storeCare().keyRotation().has_value());
 }
 
 TEST(StoreKeyRotation, ARotationAlreadyPendingRefusesASecondStart) {
@@ -242,23 +246,23 @@ TEST(StoreKeyRotation, AReceivedCopyOrAnotherStoreNeverShowsTheRotation) {
                                            books.fixture.keyring, fixedNow());
 
     books.model->setBundleCopy(BundleCopyInfo{});
-    books.model->resumeKeyRotation();
-    EXPECT_FALSE(books.model->keyRotation().has_value());
+    books.model->storeCare().resumeKeyRotation();
+    EXPECT_FALSE(books.model->storeCare().keyRotation().has_value());
     QTest::qWait(200);
-    EXPECT_FALSE(books.model->keyRotation().has_value());
+    EXPECT_FALSE(books.model->storeCare().keyRotation().has_value());
     EXPECT_TRUE(books.model->store()->keyRotationPending()) << "a read-only copy resumed it";
     books.model->setBundleCopy(std::nullopt);
 
     // Resumed, then another store attached before it ends: the status
     // follows the new store, which has nothing pending.
-    books.model->resumeKeyRotation();
-    EXPECT_EQ(books.model->keyRotation(), KeyRotationStatus{});
+    books.model->storeCare().resumeKeyRotation();
+    EXPECT_EQ(books.model->storeCare().keyRotation(), KeyRotationStatus{});
     const auto other = books.fixture.makeStore("Other");
     books.model->attach(
         Store::open(other, books.fixture.keyring, store_test::computer(), fixedNow()), other);
-    EXPECT_FALSE(books.model->keyRotation().has_value());
+    EXPECT_FALSE(books.model->storeCare().keyRotation().has_value());
     QTest::qWait(500);
-    EXPECT_FALSE(books.model->keyRotation().has_value());
+    EXPECT_FALSE(books.model->storeCare().keyRotation().has_value());
 }
 
 TEST(RecoveryKeyReplacement, NewWordsOpenTheStoreAndTheOldOnesNoLonger) {
@@ -268,7 +272,7 @@ TEST(RecoveryKeyReplacement, NewWordsOpenTheStoreAndTheOldOnesNoLonger) {
     books.writeFiles();
     const auto old = RecoveryKey::fromTyped(books.words);
 
-    const auto replaced = books.model->replaceRecoveryKey();
+    const auto replaced = books.model->storeCare().replaceRecoveryKey();
     ASSERT_TRUE(replaced.has_value());
     ASSERT_TRUE(std::holds_alternative<RecoveryKey>(*replaced));
     const auto fresh = std::get<RecoveryKey>(*replaced);
@@ -296,7 +300,7 @@ TEST(RecoveryKeyReplacement, NewWordsOpenTheStoreAndTheOldOnesNoLonger) {
     EXPECT_TRUE(answer->startsWith(QStringLiteral("QX-STORE-0303"))) << answer->toStdString();
 
     AppModel empty(books.services());
-    EXPECT_FALSE(empty.replaceRecoveryKey().has_value());
+    EXPECT_FALSE(empty.storeCare().replaceRecoveryKey().has_value());
 }
 
 TEST(RecoveryKeyReplacement, AStoreWithoutAnActiveBusinessGetsNewWordsAndNoEvent) {
@@ -309,7 +313,7 @@ TEST(RecoveryKeyReplacement, AStoreWithoutAnActiveBusinessGetsNewWordsAndNoEvent
     ASSERT_FALSE(books.model->store()->writer().read(
         [&](Connection& db) { return books.model->store()->activeEntity(db); }));
     const auto before = books.summaries();
-    const auto replaced = books.model->replaceRecoveryKey();
+    const auto replaced = books.model->storeCare().replaceRecoveryKey();
     ASSERT_TRUE(replaced && std::holds_alternative<RecoveryKey>(*replaced));
     EXPECT_EQ(books.summaries(), before);
 }
@@ -326,8 +330,8 @@ TEST(KeyRotationChild, RotatesUntilKilled) {
     std::string words;
     std::getline(std::ifstream(root / "words.txt"), words);
     books.open();
-    QObject::connect(books.model.get(), &AppModel::keyRotationChanged, [&] {
-        const auto& status = books.model->keyRotation();
+    QObject::connect(&books.model->storeCare(), &StoreCareFacet::keyRotationChanged, [&] {
+        const auto& status = books.model->storeCare().keyRotation();
         if (status && status->total > 0 && status->done * 3 >= status->total)
             ::raise(SIGKILL);
     });
@@ -364,11 +368,11 @@ TEST(StoreKeyRotation, AProgramKilledMidRotationResumesAtTheNextAttachAndLosesNo
     again.model = std::make_unique<AppModel>(again.services());
     again.model->attach(std::move(store), again.folder);
     // Resumed on attach, first showing 0 of 0.
-    EXPECT_EQ(again.model->keyRotation(), KeyRotationStatus{});
+    EXPECT_EQ(again.model->storeCare().keyRotation(), KeyRotationStatus{});
     ASSERT_TRUE(again.waitUntilSettled());
-    ASSERT_TRUE(again.model->keyRotation().has_value());
-    EXPECT_TRUE(again.model->keyRotation()->finished)
-        << again.model->keyRotation()->problem.value_or(QString()).toStdString();
+    ASSERT_TRUE(again.model->storeCare().keyRotation().has_value());
+    EXPECT_TRUE(again.model->storeCare().keyRotation()->finished)
+        << again.model->storeCare().keyRotation()->problem.value_or(QString()).toStdString();
     EXPECT_FALSE(again.model->store()->keyRotationPending());
     for (const auto& [path, content] : files)
         EXPECT_EQ(again.model->store()->readFile(path), content) << path;

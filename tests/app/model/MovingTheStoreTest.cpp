@@ -2,6 +2,7 @@
 #include "income/Income.h"
 #include "income/Notices.h"
 #include "model/IncomeFacet.h"
+#include "model/StoreCareFacet.h"
 #include "records/IssuedInvoiceRecord.h"
 #include "store/BackupCopy.h"
 #include "store/StoreMove.h"
@@ -235,12 +236,12 @@ TEST(MovingTheStore, WritersWaitForTheMoveAndTheMoveForARunningBackup) {
 
     model.moveStore(disk);
     ASSERT_EQ(model.movesRunning, 1);
-    model.backUpNow();
-    EXPECT_FALSE(model.backupRunning());
+    model.storeCare().backUpNow();
+    EXPECT_FALSE(model.storeCare().backupRunning());
     model.income().refreshIncome();
     EXPECT_EQ(invoiceStatus(*model.store(), invoice.id), IssuedInvoiceRecord::Status::sent);
-    model.verifyStore();
-    EXPECT_FALSE(model.verifyRunning());
+    model.storeCare().verifyStore();
+    EXPECT_FALSE(model.storeCare().verifyRunning());
     ASSERT_TRUE(model.blocked().has_value());
     EXPECT_EQ(model.blocked()->message, QStringLiteral("The store is being copied to its new "
                                                        "place. Try again once the move is done."));
@@ -259,16 +260,17 @@ TEST(MovingTheStore, WritersWaitForTheMoveAndTheMoveForARunningBackup) {
     } unshown;
     Notices(*model.store()).backupFailed(false, fixedNow(), unshown);
     ASSERT_TRUE(Notices(*model.store()).backupHealth(true, std::nullopt, fixedNow()).has_value());
-    EXPECT_FALSE(model.lastBackupAt().has_value());
-    model.backUpNow();
-    ASSERT_TRUE(model.backupRunning());
+    EXPECT_FALSE(model.storeCare().lastBackupAt().has_value());
+    model.storeCare().backUpNow();
+    ASSERT_TRUE(model.storeCare().backupRunning());
     model.moveStore(other);
     books.waitForMoves();
     ASSERT_EQ(model.storeFolder(), q((other / "Rizozazez Zudur Store").string()));
-    EXPECT_FALSE(model.backupRunning());
-    EXPECT_EQ(model.lastBackupAt(), fixedNow());
-    EXPECT_FALSE(
-        Notices(*model.store()).backupHealth(true, model.lastBackupAt(), fixedNow()).has_value());
+    EXPECT_FALSE(model.storeCare().backupRunning());
+    EXPECT_EQ(model.storeCare().lastBackupAt(), fixedNow());
+    EXPECT_FALSE(Notices(*model.store())
+                     .backupHealth(true, model.storeCare().lastBackupAt(), fixedNow())
+                     .has_value());
 }
 
 // A store backed up into "Backups", made with `keyring`; the store itself is

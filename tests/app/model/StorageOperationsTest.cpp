@@ -1,5 +1,6 @@
 #include "AppModelFixture.h"
 #include "ledger/AppSettings.h"
+#include "model/StoreCareFacet.h"
 #include "store/BackupCopy.h"
 #include "store/StoreRestore.h"
 
@@ -149,18 +150,18 @@ TEST(RestoreOperations, TheSheetStartsOnTheOpenStoresOwnCopyOnly) {
     AppModel model(fixture.services());
     const fs::path other = fixture.makeStore("Other");
     model.open(other);
-    EXPECT_EQ(model.backupOfOpenStore(), std::nullopt) << "no backup folder set";
+    EXPECT_EQ(model.storeCare().backupOfOpenStore(), std::nullopt) << "no backup folder set";
 
     // A folder that holds another store's copy only.
     auto settings = model.settings();
     settings.backupFolder = backup.backups.string();
     model.saveSettings(settings);
-    ASSERT_TRUE(model.backupDestination().has_value());
-    EXPECT_EQ(model.backupOfOpenStore(), std::nullopt);
+    ASSERT_TRUE(model.storeCare().backupDestination().has_value());
+    EXPECT_EQ(model.storeCare().backupOfOpenStore(), std::nullopt);
 
     // Its own copy, beside the other store's.
     BackupCopy(*model.store()).run(backup.backups, false, fixedNow());
-    const auto own = model.backupOfOpenStore();
+    const auto own = model.storeCare().backupOfOpenStore();
     ASSERT_TRUE(own.has_value());
     EXPECT_EQ(own->storeID, model.store()->storeID());
     EXPECT_EQ(own->snapshots.size(), 1u);
@@ -170,13 +171,13 @@ TEST(StorageSettings, TheCadenceIsSavedAtOnceWithoutABackupFolder) {
     ModelFixture fixture;
     const fs::path folder = fixture.makeStore("Books");
     AppModel model(fixture.services());
-    model.setBackupCadence("manual"); // no store: nothing to save into
+    model.storeCare().setBackupCadence("manual"); // no store: nothing to save into
     EXPECT_EQ(model.settings().backupCadence, "daily");
 
     model.open(folder);
-    ASSERT_FALSE(model.backupDestination().has_value());
+    ASSERT_FALSE(model.storeCare().backupDestination().has_value());
     EXPECT_EQ(model.settings().backupCadence, "daily");
-    model.setBackupCadence("manual");
+    model.storeCare().setBackupCadence("manual");
     EXPECT_EQ(model.settings().backupCadence, "manual");
     const auto stored = model.store()->writer().read([](Connection& db) {
         return db.fetchValue<std::string>(
@@ -189,8 +190,9 @@ TEST(StorageSettings, TheCadenceIsSavedAtOnceWithoutABackupFolder) {
 TEST(StorageSettings, ARestoreGoesIntoItsOwnFolder) {
     ModelFixture fixture;
     AppModel model(fixture.services());
-    EXPECT_EQ(model.defaultRestoreTarget(), fixture.home.path() / "Restored store");
-    EXPECT_EQ(AppModel::restoreTargetIn("/media/disk"), fs::path("/media/disk/Rizozazez Zudur Store"));
+    EXPECT_EQ(model.storeCare().defaultRestoreTarget(), fixture.home.path() / "Restored store");
+    EXPECT_EQ(StoreCareFacet::restoreTargetIn("/media/disk"),
+              fs::path("/media/disk/Rizozazez Zudur Store"));
 }
 
 } // namespace storage_operations_test

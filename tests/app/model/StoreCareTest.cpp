@@ -1,4 +1,5 @@
 #include "app/model/AppModelFixture.h"
+#include "model/StoreCareFacet.h"
 #include "model/StoreCareRules.h"
 #include "records/DocumentIndex.h"
 #include "store/BackupCopy.h"
@@ -70,10 +71,11 @@ struct OpenBooks {
     // Runs the due check and waits for its decision (and a copy it started).
     void backUpIfDue() {
         bool decided = false;
-        model->backUpIfDue([&] { decided = true; });
+        model->storeCare().backUpIfDue([&] { decided = true; });
         QTRY_VERIFY_WITH_TIMEOUT(decided, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!model->backupRunning(), 20000);
-        EXPECT_FALSE(AppModel::backupFailed) << model->backupMessage().toStdString();
+        QTRY_VERIFY_WITH_TIMEOUT(!model->storeCare().backupRunning(), 20000);
+        EXPECT_FALSE(StoreCareFacet::backupFailed)
+            << model->storeCare().backupMessage().toStdString();
     }
 };
 
@@ -283,26 +285,27 @@ TEST(Backups, AChosenFolderIsSavedAndCopiedAtOnce) {
     const auto chosen = books.fixture.home.path() / "Sync";
     fs::create_directories(chosen);
 
-    model.chooseBackupFolder(std::nullopt); // the panel was cancelled
-    EXPECT_FALSE(model.backupDestination());
-    EXPECT_FALSE(model.backupRunning());
+    model.storeCare().chooseBackupFolder(std::nullopt); // the panel was cancelled
+    EXPECT_FALSE(model.storeCare().backupDestination());
+    EXPECT_FALSE(model.storeCare().backupRunning());
 
-    model.chooseBackupFolder(chosen);
+    model.storeCare().chooseBackupFolder(chosen);
     const auto used = chosen / "Rizozazez Zudur Backup";
-    EXPECT_EQ(model.backupDestination(), used);
+    EXPECT_EQ(model.storeCare().backupDestination(), used);
     EXPECT_EQ(AppSettings::load(*model.store()).backupFolder, used.string());
-    EXPECT_TRUE(model.backupRunning());
-    EXPECT_EQ(model.backupMessage(), QStringLiteral("Backing up…"));
-    model.backUpNow(); // one copy at a time: this does nothing
-    QTRY_VERIFY_WITH_TIMEOUT(!model.backupRunning(), 20000);
-    EXPECT_FALSE(AppModel::backupFailed);
-    EXPECT_TRUE(model.backupMessage().startsWith(QStringLiteral("Backed up just now: ")))
-        << model.backupMessage().toStdString();
+    EXPECT_TRUE(model.storeCare().backupRunning());
+    EXPECT_EQ(model.storeCare().backupMessage(), QStringLiteral("Backing up…"));
+    model.storeCare().backUpNow(); // one copy at a time: this does nothing
+    QTRY_VERIFY_WITH_TIMEOUT(!model.storeCare().backupRunning(), 20000);
+    EXPECT_FALSE(StoreCareFacet::backupFailed);
+    EXPECT_TRUE(
+        model.storeCare().backupMessage().startsWith(QStringLiteral("Backed up just now: ")))
+        << model.storeCare().backupMessage().toStdString();
     EXPECT_EQ(BackupCopy::status(used, model.store()->storeID())->last, fixedNow());
-    EXPECT_EQ(model.lastBackupAt(), fixedNow());
-    EXPECT_FALSE(model.backupHealth().has_value());
-    QTRY_VERIFY_WITH_TIMEOUT(model.backupStatus().has_value(), 10000);
-    EXPECT_EQ(model.backupStatus()->last, fixedNow());
+    EXPECT_EQ(model.storeCare().lastBackupAt(), fixedNow());
+    EXPECT_FALSE(model.storeCare().backupHealth().has_value());
+    QTRY_VERIFY_WITH_TIMEOUT(model.storeCare().backupStatus().has_value(), 10000);
+    EXPECT_EQ(model.storeCare().backupStatus()->last, fixedNow());
 }
 
 TEST(Backups, TheTimerCopiesDailyAfterASyncOrOnlyByHand) {
@@ -351,8 +354,8 @@ TEST(Backups, TheTimerCopiesDailyAfterASyncOrOnlyByHand) {
     model.setIntakeLog({synced(clock.now())});
     books.backUpIfDue();
     EXPECT_EQ(newest(), third);
-    model.backUpNow();
-    QTRY_VERIFY_WITH_TIMEOUT(!model.backupRunning(), 20000);
+    model.storeCare().backUpNow();
+    QTRY_VERIFY_WITH_TIMEOUT(!model.storeCare().backupRunning(), 20000);
     EXPECT_EQ(newest(), clock.now());
 }
 
@@ -361,14 +364,14 @@ TEST(Backups, AnUnreachableFolderIsReportedAsAFailure) {
     auto& model = *books.model;
     books.useBackupFolder(books.fixture.home.path() / "Unplugged disk" / "Rizozazez Backup",
                           "daily", false);
-    model.backUpNow();
-    QTRY_VERIFY_WITH_TIMEOUT(!model.backupRunning(), 20000);
-    EXPECT_TRUE(AppModel::backupFailed);
-    EXPECT_FALSE(model.backupMessage().isEmpty());
-    EXPECT_FALSE(model.backupMessage().startsWith(QStringLiteral("Backed up")));
+    model.storeCare().backUpNow();
+    QTRY_VERIFY_WITH_TIMEOUT(!model.storeCare().backupRunning(), 20000);
+    EXPECT_TRUE(StoreCareFacet::backupFailed);
+    EXPECT_FALSE(model.storeCare().backupMessage().isEmpty());
+    EXPECT_FALSE(model.storeCare().backupMessage().startsWith(QStringLiteral("Backed up")));
     // Out of reach for less than a day: no banner yet.
     QTest::qWait(200);
-    EXPECT_FALSE(model.backupHealth().has_value());
+    EXPECT_FALSE(model.storeCare().backupHealth().has_value());
 }
 
 // Counts a failure without showing a notice.
@@ -394,15 +397,15 @@ TEST(Backups, ACopyThatEndsAfterAnotherStoreOpenedCountsForTheStoreItCopied) {
         Notices(*other).backupFailed(false, fixedNow(), silent);
     }
 
-    model.backUpNow();
-    ASSERT_TRUE(model.backupRunning());
+    model.storeCare().backUpNow();
+    ASSERT_TRUE(model.storeCare().backupRunning());
     model.open(otherFolder);
     ASSERT_EQ(model.storeFolder(), QString::fromStdString(otherFolder.string()));
-    QTRY_VERIFY_WITH_TIMEOUT(!model.backupRunning(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!model.storeCare().backupRunning(), 20000);
     // The store open now keeps its own failure and shows nothing of the copy.
     EXPECT_TRUE(backupFailing(*model.store()));
-    EXPECT_FALSE(model.backupMessage().startsWith(QStringLiteral("Backed up")))
-        << model.backupMessage().toStdString();
+    EXPECT_FALSE(model.storeCare().backupMessage().startsWith(QStringLiteral("Backed up")))
+        << model.storeCare().backupMessage().toStdString();
     // The copied store's failure is mended by its copy.
     const auto copied =
         Store::open(books.folder, books.fixture.keyring, store_test::computer(), fixedNow());
@@ -412,15 +415,15 @@ TEST(Backups, ACopyThatEndsAfterAnotherStoreOpenedCountsForTheStoreItCopied) {
 TEST(StoreChecks, ARequestedCheckShowsItsReport) {
     OpenBooks books;
     auto& model = *books.model;
-    EXPECT_FALSE(model.lastVerified().has_value());
-    model.verifyStore();
-    EXPECT_TRUE(model.verifyRunning());
-    model.verifyStore(); // one check at a time
-    QTRY_VERIFY_WITH_TIMEOUT(!model.verifyRunning(), 20000);
-    ASSERT_TRUE(model.verifyReport().has_value());
-    EXPECT_EQ(model.verifyReport()->database, "OK");
-    ASSERT_TRUE(model.lastVerified().has_value());
-    EXPECT_EQ(model.lastVerified()->at, fixedNow());
+    EXPECT_FALSE(model.storeCare().lastVerified().has_value());
+    model.storeCare().verifyStore();
+    EXPECT_TRUE(model.storeCare().verifyRunning());
+    model.storeCare().verifyStore(); // one check at a time
+    QTRY_VERIFY_WITH_TIMEOUT(!model.storeCare().verifyRunning(), 20000);
+    ASSERT_TRUE(model.storeCare().verifyReport().has_value());
+    EXPECT_EQ(model.storeCare().verifyReport()->database, "OK");
+    ASSERT_TRUE(model.storeCare().lastVerified().has_value());
+    EXPECT_EQ(model.storeCare().lastVerified()->at, fixedNow());
 }
 
 // Documents whose search rows are missing: a check reports the index
@@ -441,10 +444,10 @@ TEST(StoreChecks, ADamagedSearchIndexIsRebuiltAfterTheCheckAndAtOpening) {
             [&](Connection& db) { return model.store()->activeEntity(db); });
         addDocument(*model.store(), *entity, 1, DocumentRecord::Kind::invoice,
                     DocumentRecord::OriginKind::manual);
-        model.verifyStore();
-        QTRY_VERIFY_WITH_TIMEOUT(!model.verifyRunning(), 20000);
-        ASSERT_TRUE(model.verifyReport().has_value());
-        EXPECT_EQ(model.verifyReport()->unindexed, std::vector<std::string>{newID(1)});
+        model.storeCare().verifyStore();
+        QTRY_VERIFY_WITH_TIMEOUT(!model.storeCare().verifyRunning(), 20000);
+        ASSERT_TRUE(model.storeCare().verifyReport().has_value());
+        EXPECT_EQ(model.storeCare().verifyReport()->unindexed, std::vector<std::string>{newID(1)});
         QTRY_VERIFY_WITH_TIMEOUT(whole(*model.store()), 20000);
     }
     ModelFixture fixture;
@@ -477,14 +480,14 @@ TEST(StoreChecks, TheCareTimerChecksQuietlyOnlyWhenIdleOnMains) {
         auto& model = *books.model;
         books.power->mains = c.mains;
         books.idle->idle = c.idle;
-        model.scheduleBackups();
-        ASSERT_TRUE(model.backupTimer);
-        EXPECT_EQ(model.backupTimer->interval(), 900000);
-        model.careTick();
-        EXPECT_EQ(model.verifyRunning(), c.checks);
-        QTRY_VERIFY_WITH_TIMEOUT(!model.verifyRunning(), 20000);
-        EXPECT_EQ(model.lastVerified().has_value(), c.checks);
-        EXPECT_FALSE(model.verifyReport().has_value()); // a quiet check shows no report
+        model.storeCare().scheduleBackups();
+        ASSERT_TRUE(model.storeCare().backupTimer);
+        EXPECT_EQ(model.storeCare().backupTimer->interval(), 900000);
+        model.storeCare().careTick();
+        EXPECT_EQ(model.storeCare().verifyRunning(), c.checks);
+        QTRY_VERIFY_WITH_TIMEOUT(!model.storeCare().verifyRunning(), 20000);
+        EXPECT_EQ(model.storeCare().lastVerified().has_value(), c.checks);
+        EXPECT_FALSE(model.storeCare().verifyReport().has_value()); // a quiet check shows no report
     }
 }
 
@@ -493,12 +496,12 @@ TEST(StoreChecks, RepairAndTrashSayWhatStoppedThem) {
     auto& model = *books.model;
     const StoreCheck::Problem missing{StoreCheck::Problem::Kind::missing, "originals/aa/x.pdf",
                                       std::nullopt, "Missing"};
-    EXPECT_EQ(model.repair(missing),
+    EXPECT_EQ(model.storeCare().repair(missing),
               QStringLiteral("No backup copy is set up: Settings › Storage."));
     books.useBackupFolder(books.fixture.home.path() / "Rizozazez Backup", "manual");
-    model.backUpNow();
-    QTRY_VERIFY_WITH_TIMEOUT(!model.backupRunning(), 20000);
-    EXPECT_EQ(model.repair(missing),
+    model.storeCare().backUpNow();
+    QTRY_VERIFY_WITH_TIMEOUT(!model.storeCare().backupRunning(), 20000);
+    EXPECT_EQ(model.storeCare().repair(missing),
               QStringLiteral("The backup copy doesn't have a good copy of this file."));
 
     // The trash of a home on the store's own disk.
@@ -517,25 +520,26 @@ TEST(StoreChecks, RepairAndTrashSayWhatStoppedThem) {
         return StoreCheck::Problem{kind, std::move(path), std::nullopt, "Unused file"};
     };
     const auto refused = QStringLiteral("This file isn't one the store can let go of.");
-    EXPECT_EQ(model.trashOrphan(problem(StoreCheck::Problem::Kind::orphan, "../outside.bin")),
+    EXPECT_EQ(
+        model.storeCare().trashOrphan(problem(StoreCheck::Problem::Kind::orphan, "../outside.bin")),
+        refused);
+    EXPECT_EQ(model.storeCare().trashOrphan(
+                  problem(StoreCheck::Problem::Kind::orphan, "originals/link/outside.bin")),
               refused);
-    EXPECT_EQ(
-        model.trashOrphan(problem(StoreCheck::Problem::Kind::orphan, "originals/link/outside.bin")),
-        refused);
-    EXPECT_EQ(
-        model.trashOrphan(problem(StoreCheck::Problem::Kind::mismatch, "originals/zz/left.bin")),
-        refused);
+    EXPECT_EQ(model.storeCare().trashOrphan(
+                  problem(StoreCheck::Problem::Kind::mismatch, "originals/zz/left.bin")),
+              refused);
     EXPECT_TRUE(fs::exists(outside));
     EXPECT_TRUE(fs::exists(orphan));
 
-    EXPECT_EQ(
-        model.trashOrphan(problem(StoreCheck::Problem::Kind::orphan, "originals/zz/left.bin")),
-        std::nullopt);
+    EXPECT_EQ(model.storeCare().trashOrphan(
+                  problem(StoreCheck::Problem::Kind::orphan, "originals/zz/left.bin")),
+              std::nullopt);
     EXPECT_FALSE(fs::exists(orphan));
     EXPECT_TRUE(fs::exists(books.fixture.home.path() / "data" / "Trash" / "files" / "left.bin"));
-    EXPECT_EQ(
-        model.trashOrphan(problem(StoreCheck::Problem::Kind::orphan, "originals/zz/left.bin")),
-        QStringLiteral("This file couldn't be moved to the trash."));
+    EXPECT_EQ(model.storeCare().trashOrphan(
+                  problem(StoreCheck::Problem::Kind::orphan, "originals/zz/left.bin")),
+              QStringLiteral("This file couldn't be moved to the trash."));
     qunsetenv("XDG_DATA_HOME");
     qputenv("HOME", home);
 }
@@ -545,14 +549,14 @@ TEST(StoreChecks, OnlyADiskKnownToBeUnencryptedRaisesTheWarning) {
              {false, true}, {true, false}, {std::nullopt, false}}) {
         OpenBooks books;
         auto& model = *books.model;
-        model.diskEncryption = [state](const fs::path&) { return state; };
-        QSignalSpy changed(&model, &AppModel::storeDiskUnencryptedChanged);
-        model.checkStoreDisk();
+        model.storeCare().diskEncryption = [state](const fs::path&) { return state; };
+        QSignalSpy changed(&model.storeCare(), &StoreCareFacet::storeDiskUnencryptedChanged);
+        model.storeCare().checkStoreDisk();
         if (warned)
             QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 1, 10000);
         else
             QTest::qWait(100);
-        EXPECT_EQ(model.storeDiskUnencrypted(), warned);
+        EXPECT_EQ(model.storeCare().storeDiskUnencrypted(), warned);
     }
 }
 
@@ -565,9 +569,9 @@ TEST(StoreChecks, TheStoreSizeAddsUpItsFiles) {
         if (!entry.is_symlink() && entry.is_regular_file())
             expected += static_cast<std::int64_t>(entry.file_size());
     }
-    model.refreshStoreSize();
-    QTRY_COMPARE_WITH_TIMEOUT(model.storeSize(), expected, 10000);
-    EXPECT_GT(model.storeSize(), 10);
+    model.storeCare().refreshStoreSize();
+    QTRY_COMPARE_WITH_TIMEOUT(model.storeCare().storeSize(), expected, 10000);
+    EXPECT_GT(model.storeCare().storeSize(), 10);
 }
 
 } // namespace store_care_test

@@ -1,4 +1,5 @@
 #include "app/model/AppModelFixture.h"
+#include "model/StoreCareFacet.h"
 #include "records/DocumentIndex.h"
 
 #include <QTest>
@@ -38,13 +39,13 @@ struct Books {
 
     Books() { model.open(folder); }
 
-    void waitForCheck() { QTRY_VERIFY_WITH_TIMEOUT(!model.verifyRunning(), 20000); }
+    void waitForCheck() { QTRY_VERIFY_WITH_TIMEOUT(!model.storeCare().verifyRunning(), 20000); }
     StoreCheck::Report verify() {
-        model.setVerifyReport(std::nullopt);
-        model.verifyStore();
+        model.storeCare().setVerifyReport(std::nullopt);
+        model.storeCare().verifyStore();
         waitForCheck();
-        EXPECT_TRUE(model.verifyReport().has_value());
-        return model.verifyReport().value_or(StoreCheck::Report{});
+        EXPECT_TRUE(model.storeCare().verifyReport().has_value());
+        return model.storeCare().verifyReport().value_or(StoreCheck::Report{});
     }
     std::vector<StoreCheck::Problem> originalProblems(const StoreCheck::Report& report) {
         std::vector<StoreCheck::Problem> found;
@@ -58,9 +59,10 @@ struct Books {
         settings.backupFolder = (fixture.home.path() / "Rizozazez Backup").string();
         fs::create_directories(settings.backupFolder);
         model.setSettings(settings);
-        model.backUpNow();
-        QTRY_VERIFY_WITH_TIMEOUT(!model.backupRunning(), 20000);
-        ASSERT_FALSE(AppModel::backupFailed) << model.backupMessage().toStdString();
+        model.storeCare().backUpNow();
+        QTRY_VERIFY_WITH_TIMEOUT(!model.storeCare().backupRunning(), 20000);
+        ASSERT_FALSE(StoreCareFacet::backupFailed)
+            << model.storeCare().backupMessage().toStdString();
     }
     std::string reasons(int n) {
         return model.store()->writer().read([n](Connection& db) {
@@ -83,7 +85,7 @@ TEST(StoreCheckRepairs, ALostOriginalComesBackFromTheBackupCopy) {
     EXPECT_EQ(problems[0].kind, Kind::missing);
     EXPECT_EQ(problems[0].documentID, newID(1));
 
-    EXPECT_EQ(books.model.repair(problems[0]), std::nullopt);
+    EXPECT_EQ(books.model.storeCare().repair(problems[0]), std::nullopt);
     EXPECT_TRUE(fs::exists(books.folder / books.firstPath));
     EXPECT_EQ(books.model.store()->sha256(books.firstPath),
               books.model.store()->writer().read([](Connection& db) {
@@ -100,34 +102,36 @@ TEST(StoreCheckRepairs, WithoutAGoodBackupCopyTheOriginalIsMarkedMissingOnce) {
     fs::remove(books.folder / books.firstPath);
     auto problems = books.originalProblems(books.verify());
     ASSERT_EQ(problems.size(), 1u);
-    EXPECT_EQ(books.model.repair(problems[0]),
+    EXPECT_EQ(books.model.storeCare().repair(problems[0]),
               QStringLiteral("No backup copy is set up: Settings › Storage."));
 
     // A backup made afterwards has no copy of it either.
     books.backUp();
     problems = books.originalProblems(books.verify());
     ASSERT_EQ(problems.size(), 1u);
-    EXPECT_EQ(books.model.repair(problems[0]),
+    EXPECT_EQ(books.model.storeCare().repair(problems[0]),
               QStringLiteral("The backup copy doesn't have a good copy of this file."));
 
     const qint64 revision = books.model.revision();
-    EXPECT_EQ(books.model.markOriginalMissing(problems[0]), std::nullopt);
+    EXPECT_EQ(books.model.storeCare().markOriginalMissing(problems[0]), std::nullopt);
     EXPECT_GT(books.model.revision(), revision); // the review queue shows the reason
     EXPECT_NE(books.reasons(1).find("ORIGINAL_MISSING"), std::string::npos);
     const std::string once = books.reasons(1);
-    EXPECT_EQ(books.model.markOriginalMissing(problems[0]), std::nullopt);
+    EXPECT_EQ(books.model.storeCare().markOriginalMissing(problems[0]), std::nullopt);
     EXPECT_EQ(books.reasons(1), once);
 
     // A problem without a document has nothing to mark.
-    EXPECT_EQ(books.model.markOriginalMissing({Kind::orphan, "originals/x.bin", std::nullopt, ""}),
+    EXPECT_EQ(books.model.storeCare().markOriginalMissing(
+                  {Kind::orphan, "originals/x.bin", std::nullopt, ""}),
               std::nullopt);
 }
 
 TEST(StoreCheckRepairs, MarkingWithoutAStoreSaysSo) {
     ModelFixture fixture;
     AppModel model{fixture.services()};
-    EXPECT_EQ(model.markOriginalMissing({Kind::missing, "originals/a.pdf", newID(1), ""}),
-              QStringLiteral("No store is open."));
+    EXPECT_EQ(
+        model.storeCare().markOriginalMissing({Kind::missing, "originals/a.pdf", newID(1), ""}),
+        QStringLiteral("No store is open."));
 }
 
 } // namespace store_check_repairs_test

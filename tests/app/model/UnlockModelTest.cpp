@@ -1,4 +1,5 @@
 #include "app/model/AppModelFixture.h"
+#include "model/StoreCareFacet.h"
 #include "store/StoreManifest.h"
 #include "store/crypto/StoreKeyError.h"
 
@@ -197,13 +198,17 @@ TEST(UnlockModel, TwoComputersOpenOneStoreInTurnAskingForTheWordsOnceEach) {
         model.open(folder);
         ASSERT_EQ(model.launch(), Launch::ready());
         std::optional<std::optional<QString>> answer;
-        model.rotateStoreKey(QString::fromStdString(joined(words)),
-                             [&](std::optional<QString> result) { answer = std::move(result); });
+        model.storeCare().rotateStoreKey(
+            QString::fromStdString(joined(words)),
+            [&](std::optional<QString> result) { answer = std::move(result); });
         ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 60'000));
         ASSERT_EQ(*answer, std::nullopt);
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return model.keyRotation() && model.keyRotation()->finished; }, 60'000));
-        EXPECT_TRUE(model.keyRotation()->othersNeedWords);
+            [&] {
+                return model.storeCare().keyRotation() && model.storeCare().keyRotation()->finished;
+            },
+            60'000));
+        EXPECT_TRUE(model.storeCare().keyRotation()->othersNeedWords);
     }
     EXPECT_TRUE(opensWithoutWords(fixture.services()));
     EXPECT_FALSE(opensWithoutWords(second.services(fixture)));

@@ -4,6 +4,7 @@
 #include "NotifierFakes.h"
 #include "app/model/SampleModel.h"
 #include "mail/IMAPError.h"
+#include "model/StoreCareFacet.h"
 #include "notify/Notifier.h"
 #include "records/ContactRecord.h"
 #include "records/EventRecord.h"
@@ -392,7 +393,7 @@ void setUpBackupFolder(SampleNotices& sample) {
 TEST(ModelNoticesTest, AFailedBackupIsToldOnceUntilABackupSucceeds) {
     SampleNotices sample;
     setUpBackupFolder(sample);
-    sample.model().setBackupMessage(QStringLiteral("The backup disk is full."));
+    sample.model().storeCare().setBackupMessage(QStringLiteral("The backup disk is full."));
     sample.notices.noteBackupFailure(sample.model(), false);
     sample.notices.noteBackupFailure(sample.model(), false);
 
@@ -401,14 +402,15 @@ TEST(ModelNoticesTest, AFailedBackupIsToldOnceUntilABackupSucceeds) {
     EXPECT_EQ(notice.id, QStringLiteral("backup"));
     EXPECT_EQ(notice.title, QStringLiteral("The backup copy failed"));
     EXPECT_EQ(notice.body, QStringLiteral("The backup disk is full."));
-    ASSERT_TRUE(sample.model().backupHealth());
-    EXPECT_EQ(sample.model().backupHealth()->problem, Notices::BackupProblem::Case::failed);
+    ASSERT_TRUE(sample.model().storeCare().backupHealth());
+    EXPECT_EQ(sample.model().storeCare().backupHealth()->problem,
+              Notices::BackupProblem::Case::failed);
 
     sample.notices.noteBackupSuccess(sample.model());
     EXPECT_EQ(sample.withdrawn, QStringList{QStringLiteral("backup")});
-    EXPECT_FALSE(sample.model().backupHealth());
+    EXPECT_FALSE(sample.model().storeCare().backupHealth());
 
-    sample.model().setBackupMessage({});
+    sample.model().storeCare().setBackupMessage({});
     sample.notices.noteBackupFailure(sample.model(), false);
     ASSERT_EQ(sample.poster.posted.size(), 2u);
     EXPECT_EQ(sample.poster.posted[1].value(0).body, QStringLiteral("Open Backup for details."));
@@ -434,8 +436,9 @@ TEST(ModelNoticesTest, ABackupFailureIsCountedEvenWithItsSwitchOff) {
     sample.change([](NotificationSettings& s) { s.backup = false; });
     sample.notices.noteBackupFailure(sample.model(), false);
     EXPECT_TRUE(sample.poster.posted.empty());
-    ASSERT_TRUE(sample.model().backupHealth());
-    EXPECT_EQ(sample.model().backupHealth()->problem, Notices::BackupProblem::Case::failed);
+    ASSERT_TRUE(sample.model().storeCare().backupHealth());
+    EXPECT_EQ(sample.model().storeCare().backupHealth()->problem,
+              Notices::BackupProblem::Case::failed);
 }
 
 TEST(ModelNoticesTest, AStaleBackupIsToldOnceAWeek) {
@@ -453,8 +456,9 @@ TEST(ModelNoticesTest, AStaleBackupIsToldOnceAWeek) {
     EXPECT_EQ(notice.kind, NoticeKind::backup);
     EXPECT_EQ(notice.title, QStringLiteral("Your backup copy is 8 days old"));
     EXPECT_EQ(notice.body, QStringLiteral("Open Backup to back up now."));
-    ASSERT_TRUE(sample.model().backupHealth());
-    EXPECT_EQ(sample.model().backupHealth()->problem, Notices::BackupProblem::Case::stale);
+    ASSERT_TRUE(sample.model().storeCare().backupHealth());
+    EXPECT_EQ(sample.model().storeCare().backupHealth()->problem,
+              Notices::BackupProblem::Case::stale);
 
     sample.sample.clock->advance(7 * 24h);
     sample.notices.notifyStaleBackup(sample.model());

@@ -2,6 +2,7 @@
 
 #include "app/model/IncomeSample.h"
 #include "model/IncomeFacet.h"
+#include "model/StoreCareFacet.h"
 #include "notify/Notice.h"
 #include "notify/NotificationCategories.h"
 
@@ -158,13 +159,13 @@ TEST(NotificationResponses, BackupNoticesOpenTheStoragePaneOrTheLastCheckReport)
     Responding noReport;
     noReport.answer("backup-check", "default");
     EXPECT_EQ(noReport.done, std::vector<std::string>{"settings storage"});
-    EXPECT_FALSE(noReport.model.verifyReport());
+    EXPECT_FALSE(noReport.model.storeCare().verifyReport());
 
     Responding withReport;
     StoreCheck::Report report;
     report.database = "malformed";
     withReport.answer("backup-check", "open-backup", {}, report);
-    EXPECT_EQ(withReport.model.verifyReport(), report);
+    EXPECT_EQ(withReport.model.storeCare().verifyReport(), report);
     EXPECT_EQ(withReport.done, std::vector<std::string>{"forward"});
 }
 

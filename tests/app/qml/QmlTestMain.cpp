@@ -11,6 +11,7 @@
 #include "model/HandOverFacet.h"
 #include "model/IncomeFacet.h"
 #include "model/SigningFacet.h"
+#include "model/StoreCareFacet.h"
 #include "original/OriginalDocument.h"
 #include "records/ContactRecord.h"
 #include "sections/SectionTypes.h"
@@ -216,7 +217,7 @@ public:
             model.setTutorial(std::nullopt);
             model.setSection(Section::review);
         }
-        model.setVerifyReport(std::nullopt);
+        model.storeCare().setVerifyReport(std::nullopt);
         undo.clear();
     }
 
@@ -499,8 +500,8 @@ public:
         std::filesystem::create_directories(settings.backupFolder);
         model.setSettings(settings);
     }
-    Q_INVOKABLE void backUp() { model.backUpNow(); }
-    Q_INVOKABLE void verify() { model.verifyStore(); }
+    Q_INVOKABLE void backUp() { model.storeCare().backUpNow(); }
+    Q_INVOKABLE void verify() { model.storeCare().verifyStore(); }
     Q_INVOKABLE QVariantMap loseOriginal(int index, bool fromBackupToo) {
         namespace fs = std::filesystem;
         const auto rows = model.store()->writer().read([](Connection& c) {

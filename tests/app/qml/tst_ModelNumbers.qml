@@ -11,7 +11,7 @@ TestCase {
         const fields = [[AppModel, "documentCount"], [AppModel, "revision"],
                         [AppModel, "searchHiddenRejected"], [AppModel, "addFilterRequest"],
                         [AppModel, "focusSearchRequest"], [AppModel.income, "payoutsInReview"],
-                        [AppModel, "storeSize"]]
+                        [AppModel.storeCare, "storeSize"]]
         for (const [owner, field] of fields) {
             compare(typeof owner[field], "number", field)
             compare(typeof (owner[field] + 1), "number", field)

@@ -27,7 +27,7 @@ TestCase {
         AppModel.showingShortcuts = false
         AppModel.addingMailbox = false
         AppModel.income.recordingInvoice = false
-        AppModel.restoring = false
+        AppModel.storeCare.restoring = false
         AppModel.bulkApproving = false
     }
 
@@ -70,12 +70,12 @@ TestCase {
     }
 
     function test_the_restore_sheet_opens_for_its_flag_and_closing_it_clears_the_flag() {
-        AppModel.restoring = true
+        AppModel.storeCare.restoring = true
         const loader = findChild(sheets, "restoringLoader")
         tryVerify(() => loader.active && loader.item !== null)
         verify(sheets.visible)
         loader.item.dismissed()
-        compare(AppModel.restoring, false)
+        compare(AppModel.storeCare.restoring, false)
         compare(sheets.visible, false)
     }
 

@@ -43,7 +43,7 @@ TestCase {
         // The sections' screens show over an open store.
         TestSample.open()
         AppModel.openingBundle = ""
-        AppModel.storeDiskUnencrypted = false
+        AppModel.storeCare.storeDiskUnencrypted = false
         AppModel.signing.signingDocumentID = ""
         AppModel.go(review)
     }
@@ -56,7 +56,7 @@ TestCase {
         AppModel.signing.signingDocumentID = ""
         AppModel.go(review)
         AppModel.openingBundle = ""
-        AppModel.storeDiskUnencrypted = false
+        AppModel.storeCare.storeDiskUnencrypted = false
     }
 
     function made() {
@@ -188,10 +188,10 @@ TestCase {
     function test_theDiskWarningHidesForThisViewOrForGood() {
         // The banner's own test: no store checks its disk meanwhile.
         TestSample.close()
-        AppModel.storeDiskUnencrypted = false
+        AppModel.storeCare.storeDiskUnencrypted = false
         const view = made()
         verify(!findChild(view, "diskWarning").visible)
-        AppModel.storeDiskUnencrypted = true
+        AppModel.storeCare.storeDiskUnencrypted = true
         verify(findChild(view, "diskWarning").visible)
         const file = testOutputFolder + "/root-disk-banner.png"
         grabImage(view).save(file)

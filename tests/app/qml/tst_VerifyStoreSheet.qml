@@ -72,14 +72,14 @@ TestCase {
 
     function checkedSheet() {
         TestSample.verify()
-        tryVerify(() => !AppModel.verifyRunning, 20000)
+        tryVerify(() => !AppModel.storeCare.verifyRunning, 20000)
         return createTemporaryObject(sheetComponent, testCase)
     }
 
     function test_repairsMarksAndTrashLeaveOnlyWhatStillNeedsLooking() {
         TestSample.useBackupFolder()
         TestSample.backUp()
-        tryVerify(() => !AppModel.backupRunning, 20000)
+        tryVerify(() => !AppModel.storeCare.backupRunning, 20000)
         const repairable = TestSample.loseOriginal(0, false)
         const lost = TestSample.loseOriginal(1, true)
         const orphan = TestSample.addOrphan()

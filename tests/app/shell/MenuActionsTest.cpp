@@ -4,6 +4,7 @@
 #include "app/model/SampleModel.h"
 #include "model/IncomeFacet.h"
 #include "model/SigningFacet.h"
+#include "model/StoreCareFacet.h"
 #include "theme/LanguageStore.h"
 
 #include <QSignalSpy>
@@ -81,7 +82,7 @@ TEST(MenuActions, SheetCommandsRaiseTheirModelFields) {
     menus.run(QStringLiteral("pictures"));
     menus.run(QStringLiteral("sendFeedback"));
     EXPECT_TRUE(model.income().recordingInvoice());
-    EXPECT_TRUE(model.restoring());
+    EXPECT_TRUE(model.storeCare().restoring());
     EXPECT_TRUE(model.showingShortcuts());
     ASSERT_TRUE(model.signing().toolSheet());
     EXPECT_EQ(model.signing().toolSheet()->kind, ToolSheet::Kind::pictures);

@@ -5,6 +5,7 @@
 #include "model/AppModel.h"
 #include "model/IncomeFacet.h"
 #include "model/SigningFacet.h"
+#include "model/StoreCareFacet.h"
 
 #include <QSignalSpy>
 #include <functional>
@@ -36,12 +37,12 @@ const std::map<QString, std::function<void(AppModel&)>>& raisers() {
          [](AppModel& m) { m.income().setRecordingInvoice(true); }},
         {QStringLiteral("verifying"),
          [](AppModel& m) { m.signing().setVerifying(SignatureEventRecord{}); }},
-        {QStringLiteral("restoring"), [](AppModel& m) { m.setRestoring(true); }},
+        {QStringLiteral("restoring"), [](AppModel& m) { m.storeCare().setRestoring(true); }},
         {QStringLiteral("ratePrompt"), [](AppModel& m) { m.setRatePrompt(RatePrompt{}); }},
         {QStringLiteral("emailDraft"), [](AppModel& m) { m.setEmailDraft(EmailDraft{}); }},
         {QStringLiteral("toolSheet"), [](AppModel& m) { m.signing().setToolSheet(ToolSheet{}); }},
         {QStringLiteral("verifyReport"),
-         [](AppModel& m) { m.setVerifyReport(StoreCheck::Report{}); }},
+         [](AppModel& m) { m.storeCare().setVerifyReport(StoreCheck::Report{}); }},
         {QStringLiteral("bulkApproving"), [](AppModel& m) { m.setBulkApproving(true); }},
         {QStringLiteral("showingShortcuts"), [](AppModel& m) { m.setShowingShortcuts(true); }},
         {QStringLiteral("feedbackMoment"),
@@ -137,31 +138,32 @@ TEST(SheetPresence, the_store_care_sheets_show_in_the_window_that_asked_for_them
         return settings.property((QByteArray(field) + "Shown").constData()).toBool();
     };
 
-    main.model.setStoreCareInSettings(true);
-    main.model.setRestoring(true);
+    main.model.storeCare().setStoreCareInSettings(true);
+    main.model.storeCare().setRestoring(true);
     EXPECT_FALSE(main.shown(QStringLiteral("restoring")));
     EXPECT_EQ(main.fields.current(), QString());
     EXPECT_TRUE(settingsShown("restoring"));
     EXPECT_EQ(settings.current(), QStringLiteral("restoring"));
     main.write(QStringLiteral("restoring"), false);
-    EXPECT_TRUE(main.model.restoring()) << "the main window closed the settings window's sheet";
+    EXPECT_TRUE(main.model.storeCare().restoring())
+        << "the main window closed the settings window's sheet";
     settings.setProperty("restoringShown", false);
-    EXPECT_FALSE(main.model.restoring());
+    EXPECT_FALSE(main.model.storeCare().restoring());
 
-    main.model.setVerifyReport(StoreCheck::Report{});
+    main.model.storeCare().setVerifyReport(StoreCheck::Report{});
     EXPECT_TRUE(settingsShown("verifyReport"));
     EXPECT_FALSE(main.shown(QStringLiteral("verifyReport")));
-    main.model.setVerifyReport(std::nullopt);
+    main.model.storeCare().setVerifyReport(std::nullopt);
 
-    main.model.setStoreCareInSettings(false);
-    main.model.setRestoring(true);
+    main.model.storeCare().setStoreCareInSettings(false);
+    main.model.storeCare().setRestoring(true);
     main.model.setErrorMessage(QStringLiteral("Disk full"));
     EXPECT_TRUE(main.shown(QStringLiteral("restoring")));
     EXPECT_EQ(main.fields.current(), QStringLiteral("errorMessage"));
     EXPECT_FALSE(settingsShown("restoring"));
     EXPECT_EQ(settings.current(), QString());
     settings.setProperty("restoringShown", false);
-    EXPECT_TRUE(main.model.restoring());
+    EXPECT_TRUE(main.model.storeCare().restoring());
 }
 
 // A refusal raised while a sheet shows (a duplicate invoice number, an edit

@@ -2,6 +2,7 @@
 
 #include "app/model/AppModelFixture.h"
 #include "core/Localized.h"
+#include "model/StoreCareFacet.h"
 #include "store/BackupCopy.h"
 
 #include <QTest>
@@ -152,8 +153,8 @@ TEST(StoragePane, WithoutAStoreOrBackupFolderItOffersToChooseOne) {
                     DocumentRecord::OriginKind::manual);
     });
     model.open(folder);
-    waitUntil([&] { return model.storeSize() > 0; });
-    EXPECT_GT(model.storeSize(), 0);
+    waitUntil([&] { return model.storeCare().storeSize() > 0; });
+    EXPECT_GT(model.storeCare().storeSize(), 0);
     EXPECT_EQ(pane.storePath(), QString::fromStdString(folder.string()));
     EXPECT_TRUE(pane.sizeLine().endsWith(u(" · 1 document"))) << pane.sizeLine().toStdString();
     EXPECT_FALSE(pane.canBackUp());
@@ -192,7 +193,7 @@ TEST(StoragePane, AFailedBackupIsShownInTheCheckColourUntilOneSucceeds) {
     EXPECT_EQ(pane.statusLine(), u("Backing up…"));
     EXPECT_FALSE(pane.canBackUp());
     EXPECT_FALSE(pane.statusFailed());
-    waitUntil([&] { return !model.backupRunning(); });
+    waitUntil([&] { return !model.storeCare().backupRunning(); });
     EXPECT_TRUE(pane.statusFailed());
     EXPECT_NE(pane.statusLine(), u("Backing up…"));
     EXPECT_EQ(pane.backupButton(), u("Back up now"));
@@ -200,7 +201,7 @@ TEST(StoragePane, AFailedBackupIsShownInTheCheckColourUntilOneSucceeds) {
     fs::remove(blocked);
     fs::create_directories(blocked);
     pane.backUpNow();
-    waitUntil([&] { return !model.backupRunning(); });
+    waitUntil([&] { return !model.storeCare().backupRunning(); });
     EXPECT_FALSE(pane.statusFailed());
     EXPECT_TRUE(pane.statusLine().startsWith(u("Backed up just now: ")))
         << pane.statusLine().toStdString();

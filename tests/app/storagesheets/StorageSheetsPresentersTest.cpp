@@ -2,6 +2,7 @@
 #include "core/Localized.h"
 #include "core/Preferences.h"
 #include "model/Format.h"
+#include "model/StoreCareFacet.h"
 #include "notify/NotificationResponses.h"
 #include "storagesheets/StorageBanner.h"
 #include "storagesheets/VerifyStoreState.h"
@@ -113,35 +114,35 @@ TEST(StorageBanner, FollowsTheModelAndOnlyAStaleBackupOffersToBackUpNow) {
     EXPECT_FALSE(banner.backupShown());
     EXPECT_FALSE(banner.diskShown());
 
-    model.setBackupHealth(Problem{Problem::Case::stale, std::nullopt, 8});
+    model.storeCare().setBackupHealth(Problem{Problem::Case::stale, std::nullopt, 8});
     EXPECT_GT(changed.count(), 0);
     EXPECT_TRUE(banner.backupShown());
     EXPECT_EQ(banner.backupText(), QStringLiteral("Your last backup copy is 8 days old."));
     EXPECT_TRUE(banner.offersBackUpNow());
     EXPECT_EQ(banner.backUpTitle(), QStringLiteral("Back up now"));
-    model.setBackupRunning(true);
+    model.storeCare().setBackupRunning(true);
     EXPECT_EQ(banner.backUpTitle(), QStringLiteral("Backing up…"));
 
-    model.setBackupMessage(QStringLiteral("The disk is full."));
-    model.setBackupHealth(Problem{Problem::Case::failed, std::nullopt, 0});
+    model.storeCare().setBackupMessage(QStringLiteral("The disk is full."));
+    model.storeCare().setBackupHealth(Problem{Problem::Case::failed, std::nullopt, 0});
     EXPECT_FALSE(banner.offersBackUpNow());
     EXPECT_EQ(banner.backupText(), QStringLiteral("The backup copy failed: The disk is full."));
-    model.setBackupHealth(Problem{Problem::Case::unreachable, Instant{}, 0});
+    model.storeCare().setBackupHealth(Problem{Problem::Case::unreachable, Instant{}, 0});
     EXPECT_FALSE(banner.offersBackUpNow());
 
     // Hiding one warning leaves the other; the cause going away removes it.
-    model.setStoreDiskUnencrypted(true);
+    model.storeCare().setStoreDiskUnencrypted(true);
     banner.hide(QStringLiteral("backup"));
     EXPECT_FALSE(banner.backupShown());
     EXPECT_TRUE(banner.diskShown());
-    model.setStoreDiskUnencrypted(false);
+    model.storeCare().setStoreDiskUnencrypted(false);
     EXPECT_FALSE(banner.diskShown());
 
     // The next main content (opening, unlocking) shows it again.
     StorageBannerState next;
     next.setModel(&model);
     EXPECT_TRUE(next.backupShown());
-    model.setBackupHealth(std::nullopt);
+    model.storeCare().setBackupHealth(std::nullopt);
     EXPECT_FALSE(next.backupShown());
 }
 
@@ -159,7 +160,7 @@ TEST(StorageBanner, OpenBackupAsksForTheStoragePane) {
 TEST(StorageBanner, DontShowAgainSwitchesTheDiskWarningOffForGoodOnThisComputer) {
     const auto preferences = std::make_shared<MemoryPreferences>();
     AppModel model{servicesOver(preferences)};
-    model.setStoreDiskUnencrypted(true);
+    model.storeCare().setStoreDiskUnencrypted(true);
     StorageBannerState banner;
     banner.setModel(&model);
     EXPECT_TRUE(banner.diskShown());
@@ -177,7 +178,7 @@ TEST(StorageBanner, DontShowAgainSwitchesTheDiskWarningOffForGoodOnThisComputer)
 
     // Another model over the same preferences: the next launch, another store.
     AppModel later{servicesOver(preferences)};
-    later.setStoreDiskUnencrypted(true);
+    later.storeCare().setStoreDiskUnencrypted(true);
     StorageBannerState laterBanner;
     laterBanner.setModel(&later);
     EXPECT_FALSE(laterBanner.diskShown());
@@ -185,7 +186,7 @@ TEST(StorageBanner, DontShowAgainSwitchesTheDiskWarningOffForGoodOnThisComputer)
 
 TEST(StorageBanner, ASwitchThatCannotBeKeptStillHoldsWhileTheProgramRuns) {
     AppModel model{servicesOver(std::make_shared<UnwritablePreferences>())};
-    model.setStoreDiskUnencrypted(true);
+    model.storeCare().setStoreDiskUnencrypted(true);
     StorageBannerState banner;
     banner.setModel(&model);
     banner.switchDiskWarningOff();
@@ -347,7 +348,7 @@ TEST(VerifyStoreSheet, KeepsItsReportAndListsWhatIsStillToDealWith) {
         {Kind::missing, "originals/2025/a.pdf", "d1", "The original is missing"},
         {Kind::gap, "2025-03", std::nullopt, "A closed period's ledger numbers have a gap"},
     });
-    model.setVerifyReport(report);
+    model.storeCare().setVerifyReport(report);
     VerifyStoreState sheet;
     sheet.setModel(&model);
     const auto problems = [&] { return sheet.problems(); };
@@ -371,11 +372,11 @@ TEST(VerifyStoreSheet, KeepsItsReportAndListsWhatIsStillToDealWith) {
 
     // The window empties the model's report as the sheet closes: the sheet
     // still shows the one it opened on.
-    model.setVerifyReport(std::nullopt);
+    model.storeCare().setVerifyReport(std::nullopt);
     EXPECT_EQ(sheet.problems().size(), 2);
     EXPECT_EQ(sheet.verdict(), QStringLiteral("1,204 originals verified, 2 problems"));
     // Another check's report starts afresh.
-    model.setVerifyReport(reportWith({}));
+    model.storeCare().setVerifyReport(reportWith({}));
     EXPECT_TRUE(sheet.problems().isEmpty());
     EXPECT_EQ(sheet.verdict(), QStringLiteral("Everything checks out"));
 }

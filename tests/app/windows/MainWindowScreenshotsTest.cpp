@@ -2,9 +2,10 @@
 #include "app/model/SampleModel.h"
 #include "app/support/ScreenTexts.h"
 #include "documents/DocumentsTypes.h"
-#include "sections/SectionTypes.h"
 #include "model/AppModel.h"
+#include "model/StoreCareFacet.h"
 #include "original/OriginalDocument.h"
+#include "sections/SectionTypes.h"
 #include "shell/AppEntry.h"
 #include "shell/MenuActions.h"
 #include "shell/ShellTypes.h"
@@ -26,8 +27,8 @@
 #include <QQuickWindow>
 #include <QScopeGuard>
 #include <QStyleHints>
-#include <QThreadPool>
 #include <QTest>
+#include <QThreadPool>
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest-spi.h>
@@ -53,10 +54,10 @@ void ProgramWindows::SetUp() {
     // disk the temporary store lies on: the warning's own pictures ask for it.
     QThreadPool::globalInstance()->waitForDone(10'000);
     QCoreApplication::processEvents();
-    sample->model.diskEncryption = [](const std::filesystem::path&) {
+    sample->model.storeCare().diskEncryption = [](const std::filesystem::path&) {
         return std::optional<bool>();
     };
-    sample->model.setStoreDiskUnencrypted(false);
+    sample->model.storeCare().setStoreDiskUnencrypted(false);
     // The sample speaks English until the language store takes over.
     LanguageStore::install();
     entry = std::make_unique<AppEntry>(sample->model, LanguageStore::shared());

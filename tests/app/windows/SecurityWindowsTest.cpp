@@ -1,5 +1,6 @@
 #include "ProgramWindows.h"
 #include "model/AppModel.h"
+#include "model/StoreCareFacet.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"
 
@@ -39,7 +40,7 @@ TEST(SecurityWindows, ThePaneItsRotationStatesAndTheRotateSheetAreDrawn) {
     const int attached = windows->notifierAttached;
     const auto restore = qScopeGuard([&] {
         settings.reset();
-        model.setKeyRotation(std::nullopt);
+        model.storeCare().setKeyRotation(std::nullopt);
         LanguageStore::shared().choose(UILanguage::en);
         ThemeStore::shared().choose(Skin::glass);
         ThemeStore::shared().choose(AppearanceChoice::light);
@@ -69,18 +70,18 @@ TEST(SecurityWindows, ThePaneItsRotationStatesAndTheRotateSheetAreDrawn) {
         LanguageStore::shared().choose(shot.look.language);
         switch (shot.state) {
         case S::rotating:
-            model.setKeyRotation(KeyRotationStatus{1250, 4000, false, std::nullopt});
+            model.storeCare().setKeyRotation(KeyRotationStatus{1250, 4000, false, std::nullopt});
             break;
         case S::rotated:
-            model.setKeyRotation(KeyRotationStatus{0, 0, true, std::nullopt});
+            model.storeCare().setKeyRotation(KeyRotationStatus{0, 0, true, std::nullopt});
             break;
         case S::failed:
-            model.setKeyRotation(KeyRotationStatus{
+            model.storeCare().setKeyRotation(KeyRotationStatus{
                 0, 0, false,
                 QStringLiteral("The disk is full: 2.1 GB are needed to re-encrypt the store.")});
             break;
         default:
-            model.setKeyRotation(std::nullopt);
+            model.storeCare().setKeyRotation(std::nullopt);
         }
         settings.reset();
         settings = settingsWindow(QStringLiteral("security"), QSize(780, 1000));

@@ -2,6 +2,7 @@
 #include "model/AppModel.h"
 #include "model/HandOverFacet.h"
 #include "model/SigningFacet.h"
+#include "model/StoreCareFacet.h"
 #include "shell/MenuActions.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"
@@ -113,9 +114,9 @@ TEST(SheetSurfaces, TheStoreCareSheetsOpenOverTheWindowThatAskedForThem) {
     auto* settings = qobject_cast<QQuickWindow*>(created.get());
     ASSERT_NE(settings, nullptr);
     const auto restore = qScopeGuard([&] {
-        model.setRestoring(false);
-        model.setVerifyReport(std::nullopt);
-        model.setStoreCareInSettings(false);
+        model.storeCare().setRestoring(false);
+        model.storeCare().setVerifyReport(std::nullopt);
+        model.storeCare().setStoreCareInSettings(false);
     });
     const auto loaded = [](QQuickWindow* window, const char* name) {
         QQuickItem* loader = drawnItem(window->contentItem(), QString::fromLatin1(name));
@@ -126,13 +127,13 @@ TEST(SheetSurfaces, TheStoreCareSheetsOpenOverTheWindowThatAskedForThem) {
     click(settings, drawnItem(settings->contentItem(), QStringLiteral("restoreLink")));
     settle(settings);
     settle(main);
-    ASSERT_TRUE(model.restoring());
+    ASSERT_TRUE(model.storeCare().restoring());
     EXPECT_TRUE(loaded(settings, "settingsRestoringLoader"));
     EXPECT_FALSE(loaded(main, "restoringLoader")) << "the restore sheet opened behind the settings";
     expectWholeWindow(settings, drawnItem(settings->contentItem(), QStringLiteral("settingsSheets")),
                       "the settings window's sheets");
     shoot(settings, QStringLiteral("restore-sheet-in-settings-glass-light"));
-    model.setRestoring(false);
+    model.storeCare().setRestoring(false);
     settle(settings);
     EXPECT_FALSE(loaded(settings, "settingsRestoringLoader"));
 
@@ -141,7 +142,7 @@ TEST(SheetSurfaces, TheStoreCareSheetsOpenOverTheWindowThatAskedForThem) {
     settle(main);
     EXPECT_TRUE(loaded(main, "restoringLoader"));
     EXPECT_FALSE(loaded(settings, "settingsRestoringLoader"));
-    model.setRestoring(false);
+    model.storeCare().setRestoring(false);
     settle(main);
 
     QQuickItem* verify = drawnItem(settings->contentItem(), QStringLiteral("verifyStoreButton"));
@@ -149,7 +150,8 @@ TEST(SheetSurfaces, TheStoreCareSheetsOpenOverTheWindowThatAskedForThem) {
     scrollIntoView(verify);
     settle(settings);
     click(settings, verify);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model.verifyReport().has_value(); }, 60'000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return model.storeCare().verifyReport().has_value(); }, 60'000));
     settle(settings);
     settle(main);
     EXPECT_TRUE(loaded(settings, "settingsVerifyReportLoader"));

@@ -1,5 +1,6 @@
 #include "ProgramWindows.h"
 #include "model/AppModel.h"
+#include "model/StoreCareFacet.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"
 
@@ -22,7 +23,7 @@ using BackupProblem = Notices::BackupProblem;
 void shootStorage(std::initializer_list<WindowShot> shots,
                   const std::function<void(AppModel&, QQuickWindow*)>& arrange) {
     AppModel& model = windows->sample->model;
-    const bool unencrypted = model.storeDiskUnencrypted();
+    const bool unencrypted = model.storeCare().storeDiskUnencrypted();
     const AppSettings settings = model.settings();
     shootEach(
         shots,
@@ -32,9 +33,9 @@ void shootStorage(std::initializer_list<WindowShot> shots,
             settle(window);
         },
         [&] {
-            model.setVerifyReport(std::nullopt);
-            model.setBackupHealth(std::nullopt);
-            model.setStoreDiskUnencrypted(unencrypted);
+            model.storeCare().setVerifyReport(std::nullopt);
+            model.storeCare().setBackupHealth(std::nullopt);
+            model.storeCare().setStoreDiskUnencrypted(unencrypted);
             model.setSettings(settings);
         });
 }
@@ -66,8 +67,9 @@ TEST(StorageSheetsWindows, TheBackupWarningTheDiskWarningAndBoth) {
     ASSERT_NE(mainWindow(), nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindow()));
     const auto backup = [](AppModel& model, QQuickWindow* window) {
-        model.setStoreDiskUnencrypted(false);
-        model.setBackupHealth(BackupProblem{BackupProblem::Case::stale, std::nullopt, 9});
+        model.storeCare().setStoreDiskUnencrypted(false);
+        model.storeCare().setBackupHealth(
+            BackupProblem{BackupProblem::Case::stale, std::nullopt, 9});
         settle(window);
         QQuickItem* warning = drawnItem(window->contentItem(), QStringLiteral("backupWarning"));
         ASSERT_NE(warning, nullptr);
@@ -80,36 +82,35 @@ TEST(StorageSheetsWindows, TheBackupWarningTheDiskWarningAndBoth) {
                   {Skin::paper, AppearanceChoice::dark, UILanguage::ar,
                    "storage-backup-paper-dark-arabic"}},
                  backup);
-    shootStorage({{Skin::glass, AppearanceChoice::light, UILanguage::en, "storage-disk-glass-light"},
-                  {Skin::paper, AppearanceChoice::light, UILanguage::ar,
-                   "storage-disk-paper-light-arabic"}},
-                 [](AppModel& model, QQuickWindow* window) {
-                     model.setBackupHealth(std::nullopt);
-                     model.setStoreDiskUnencrypted(true);
-                     settle(window);
-                     QQuickItem* warning =
-                         drawnItem(window->contentItem(), QStringLiteral("diskWarning"));
-                     ASSERT_NE(warning, nullptr);
-                     EXPECT_TRUE(warning->isVisible());
-                 });
-    shootStorage({{Skin::paper, AppearanceChoice::dark, UILanguage::en, "storage-both-paper-dark"},
-                  {Skin::glass, AppearanceChoice::light, UILanguage::ar,
-                   "storage-both-glass-light-arabic"}},
-                 [](AppModel& model, QQuickWindow* window) {
-                     model.setBackupMessage(QStringLiteral("The disk is full."));
-                     model.setBackupHealth(BackupProblem{BackupProblem::Case::failed, std::nullopt, 0});
-                     model.setStoreDiskUnencrypted(true);
-                     settle(window);
-                     QQuickItem* backup =
-                         drawnItem(window->contentItem(), QStringLiteral("backupWarning"));
-                     QQuickItem* disk = drawnItem(window->contentItem(), QStringLiteral("diskWarning"));
-                     ASSERT_NE(backup, nullptr);
-                     ASSERT_NE(disk, nullptr);
-                     // Two warnings, the backup one on top; only a stale
-                     // backup offers to back up now.
-                     EXPECT_LT(backup->mapToScene({0, 0}).y(), disk->mapToScene({0, 0}).y());
-                     EXPECT_FALSE(drawnItem(backup, QStringLiteral("backUpNow"))->isVisible());
-                 });
+    shootStorage(
+        {{Skin::glass, AppearanceChoice::light, UILanguage::en, "storage-disk-glass-light"},
+         {Skin::paper, AppearanceChoice::light, UILanguage::ar, "storage-disk-paper-light-arabic"}},
+        [](AppModel& model, QQuickWindow* window) {
+            model.storeCare().setBackupHealth(std::nullopt);
+            model.storeCare().setStoreDiskUnencrypted(true);
+            settle(window);
+            QQuickItem* warning = drawnItem(window->contentItem(), QStringLiteral("diskWarning"));
+            ASSERT_NE(warning, nullptr);
+            EXPECT_TRUE(warning->isVisible());
+        });
+    shootStorage(
+        {{Skin::paper, AppearanceChoice::dark, UILanguage::en, "storage-both-paper-dark"},
+         {Skin::glass, AppearanceChoice::light, UILanguage::ar, "storage-both-glass-light-arabic"}},
+        [](AppModel& model, QQuickWindow* window) {
+            model.storeCare().setBackupMessage(QStringLiteral("The disk is full."));
+            model.storeCare().setBackupHealth(
+                BackupProblem{BackupProblem::Case::failed, std::nullopt, 0});
+            model.storeCare().setStoreDiskUnencrypted(true);
+            settle(window);
+            QQuickItem* backup = drawnItem(window->contentItem(), QStringLiteral("backupWarning"));
+            QQuickItem* disk = drawnItem(window->contentItem(), QStringLiteral("diskWarning"));
+            ASSERT_NE(backup, nullptr);
+            ASSERT_NE(disk, nullptr);
+            // Two warnings, the backup one on top; only a stale
+            // backup offers to back up now.
+            EXPECT_LT(backup->mapToScene({0, 0}).y(), disk->mapToScene({0, 0}).y());
+            EXPECT_FALSE(drawnItem(backup, QStringLiteral("backUpNow"))->isVisible());
+        });
 }
 
 TEST(StorageSheetsWindows, TheVerifySheetAllPassedAndWithProblemsToLookAt) {
@@ -122,7 +123,7 @@ TEST(StorageSheetsWindows, TheVerifySheetAllPassedAndWithProblemsToLookAt) {
                      clean.originalsOK = 1204;
                      clean.closedPeriods = 9;
                      clean.seconds = 2.34;
-                     model.setVerifyReport(clean);
+                     model.storeCare().setVerifyReport(clean);
                      settle(window);
                      ASSERT_NE(drawnItem(window->contentItem(), QStringLiteral("verifyStoreSheet")),
                                nullptr);
@@ -137,7 +138,7 @@ TEST(StorageSheetsWindows, TheVerifySheetAllPassedAndWithProblemsToLookAt) {
                      auto settings = model.settings();
                      settings.backupFolder = "/media/backup/Rizozazez Zudur Backup";
                      model.setSettings(settings);
-                     model.setVerifyReport(problemsReport());
+                     model.storeCare().setVerifyReport(problemsReport());
                      settle(window);
                      QQuickItem* sheet =
                          drawnItem(window->contentItem(), QStringLiteral("verifyStoreSheet"));

@@ -2,6 +2,7 @@
 #include "app/support/RestoreBackups.h"
 #include "core/Localized.h"
 #include "model/AppModel.h"
+#include "model/StoreCareFacet.h"
 #include "storagepane/StoragePresenters.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"
@@ -52,17 +53,18 @@ void useBackupFolder(AppModel& model, const std::string& folder) {
 }
 
 void arrange(AppModel& model, BackupState state) {
-    model.setBackupRunning(false);
-    model.setBackupMessage({});
-    AppModel::backupFailed = false;
+    model.storeCare().setBackupRunning(false);
+    model.storeCare().setBackupMessage({});
+    StoreCareFacet::backupFailed = false;
     useBackupFolder(model, state == BackupState::neverRun ? std::string()
                                                           : sampleBackups().string());
     if (state == BackupState::running) {
-        model.setBackupRunning(true);
-        model.setBackupMessage(QString::fromStdString(L("Backing up…")));
+        model.storeCare().setBackupRunning(true);
+        model.storeCare().setBackupMessage(QString::fromStdString(L("Backing up…")));
     } else if (state == BackupState::failed) {
-        AppModel::backupFailed = true;
-        model.setBackupMessage(QString::fromStdString(L("The backup copy could not be made.")));
+        StoreCareFacet::backupFailed = true;
+        model.storeCare().setBackupMessage(
+            QString::fromStdString(L("The backup copy could not be made.")));
     }
 }
 
@@ -103,9 +105,9 @@ TEST(StorageWindows, TheStoragePaneFollowsTheBackupCopy) {
                 QQuickItem* pane = drawnItem(frame, QStringLiteral("storagePane"));
                 ASSERT_NE(pane, nullptr);
                 // The size and the backup folder's state are read in the background.
-                for (int i = 0; i < 200 && (model.storeSize() == 0 ||
+                for (int i = 0; i < 200 && (model.storeCare().storeSize() == 0 ||
                                             (shot.state != BackupState::neverRun &&
-                                             !model.backupStatus()));
+                                             !model.storeCare().backupStatus()));
                      ++i)
                     QTest::qWait(10);
                 settle(settings);
@@ -150,9 +152,9 @@ TEST(StorageWindows, TheRestoreSheetLooksChoosesAndRefuses) {
             ASSERT_LT(next, steps.size());
             const Step step = steps[next++];
             // Each picture starts from a new sheet, as each opening does.
-            model.setRestoring(false);
+            model.storeCare().setRestoring(false);
             settle(window);
-            model.setRestoring(true);
+            model.storeCare().setRestoring(true);
             settle(window);
             QQuickItem* sheet = drawnItem(window->contentItem(), QStringLiteral("restoreSheet"));
             ASSERT_NE(sheet, nullptr);
@@ -170,7 +172,7 @@ TEST(StorageWindows, TheRestoreSheetLooksChoosesAndRefuses) {
             }
             settle(window);
         },
-        [&] { model.setRestoring(false); });
+        [&] { model.storeCare().setRestoring(false); });
     EXPECT_EQ(next, steps.size());
     EXPECT_EQ(model.storeFolder(),
               QString::fromStdString(windows->sample->store().folder()->string()));

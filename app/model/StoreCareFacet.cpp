@@ -1,3 +1,5 @@
+#include "model/StoreCareFacet.h"
+
 #include "core/Localized.h"
 #include "core/Log.h"
 #include "core/PrivateFiles.h"
@@ -22,7 +24,13 @@ public:
 
 } // namespace
 
-bool AppModel::backupFailed = false;
+StoreCareFacet::StoreCareFacet(AppModel& model) : ModelFacet(model) {}
+
+StoreCareFacet& StoreCareFacet::of(const AppModel& model) {
+    return model.storeCare();
+}
+
+bool StoreCareFacet::backupFailed = false;
 
 void StoreRoutines::noteBackupSuccess(AppModel& model) {
     // A backup that was running when a move began ends before the copy
@@ -45,56 +53,57 @@ void StoreRoutines::noteBackupFailure(AppModel& model, bool unreachable) {
     }
 }
 
-std::optional<std::filesystem::path> AppModel::backupDestination() const {
-    if (settings_.backupFolder.empty())
+std::optional<std::filesystem::path> StoreCareFacet::backupDestination() const {
+    if (model().settings().backupFolder.empty())
         return std::nullopt;
-    return std::filesystem::path(settings_.backupFolder);
+    return std::filesystem::path(model().settings().backupFolder);
 }
 
-QString AppModel::backupPanelPrompt() {
+QString StoreCareFacet::backupPanelPrompt() {
     return QString::fromStdString(
         L("Back Up Here", {}, "Button of the folder panel that chooses where backups go."));
 }
 
-QString AppModel::backupPanelMessage() {
+QString StoreCareFacet::backupPanelMessage() {
     return QString::fromStdString(
         L("Choose where the encrypted backup copy goes: a synced folder, Dropbox or another "
           "disk are all fine.",
           {}, "Message of the folder panel that chooses where backups go."));
 }
 
-void AppModel::chooseBackupFolder(const std::optional<std::filesystem::path>& chosen) {
-    if (!chosen || chosen->empty() || !store_ || bundleCopy_)
+void StoreCareFacet::chooseBackupFolder(const std::optional<std::filesystem::path>& chosen) {
+    if (!chosen || chosen->empty() || !model().store() || model().bundleCopy())
         return;
     const auto folder = StoreCareRules::backupFolderFor(*chosen);
     // A folder that cannot be made is reported by the copy itself.
     (void)PrivateFiles::createFolders(folder);
-    auto updated = settings_;
+    auto updated = model().settings();
     updated.backupFolder = folder.string();
     try {
-        updated.save(*store_, services_.clock->now(), today());
+        updated.save(*model().store(), model().services().clock->now(), model().today());
     } catch (const std::exception& error) {
-        fail(error);
+        model().fail(error);
         return;
     }
-    setSettings(std::move(updated));
+    model().setSettings(std::move(updated));
     backUpNow();
 }
 
-void AppModel::backUpNow() {
+void StoreCareFacet::backUpNow() {
     const auto destination = backupDestination();
     // No copy starts while the store is moved: its line would be written in
     // the old folder. The care timer tries again after the move.
-    if (!store_ || bundleCopy_ || !destination || backupRunning_ || movesRunning > 0)
+    if (!model().store() || model().bundleCopy() || !destination || backupRunning_ ||
+        model().movesRunning > 0)
         return;
     setBackupRunning(true);
     setBackupMessage(QString::fromStdString(
         L("Backing up…", {}, "Status line of the backup while a copy is being made.")));
     backupFailed = false;
-    QPointer<AppModel> model(this);
+    QPointer<StoreCareFacet> care(this);
     QThreadPool::globalInstance()->start(
-        [model, store = store_, writing = beginWriting(storeTicket()), destination = *destination,
-         now = services_.clock->now()]() mutable {
+        [care, store = model().store(), writing = model().beginWriting(model().storeTicket()),
+         destination = *destination, now = model().services().clock->now()]() mutable {
             std::variant<BackupCopy::Result, std::exception_ptr> outcome = std::exception_ptr();
             bool unreachable = false;
             try {
@@ -109,19 +118,19 @@ void AppModel::backUpNow() {
             writing.reset();
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
-                [model, outcome = std::move(outcome), store, unreachable]() mutable {
-                    if (model)
-                        model->finishBackup(std::move(outcome), store, unreachable);
+                [care, outcome = std::move(outcome), store, unreachable]() mutable {
+                    if (care)
+                        care->finishBackup(std::move(outcome), store, unreachable);
                 },
                 Qt::QueuedConnection);
         });
 }
 
-void AppModel::finishBackup(std::variant<BackupCopy::Result, std::exception_ptr> outcome,
-                            const std::shared_ptr<Store>& copied, bool unreachable) {
+void StoreCareFacet::finishBackup(std::variant<BackupCopy::Result, std::exception_ptr> outcome,
+                                  const std::shared_ptr<Store>& copied, bool unreachable) {
     setBackupRunning(false);
-    startMoveWhenQuiet();
-    if (copied != store_) {
+    model().startMoveWhenQuiet();
+    if (copied != model().store()) {
         // Another store was opened meanwhile: the outcome belongs to the
         // store that was copied, and the open one shows nothing of it.
         setBackupMessage({});
@@ -130,7 +139,8 @@ void AppModel::finishBackup(std::variant<BackupCopy::Result, std::exception_ptr>
                 Notices(*copied).backupSucceeded();
             } else {
                 UnshownNotices unshown;
-                Notices(*copied).backupFailed(unreachable, services_.clock->now(), unshown);
+                Notices(*copied).backupFailed(unreachable, model().services().clock->now(),
+                                              unshown);
             }
         } catch (const std::exception& error) {
             Log::note("Backup outcome not recorded", LogField::error(error));
@@ -144,9 +154,9 @@ void AppModel::finishBackup(std::variant<BackupCopy::Result, std::exception_ptr>
                static_cast<long long>(result->filesTotal)},
               "Status line after a backup copy; the numbers of files copied this time and in "
               "the whole copy.")));
-        services_.routines->noteBackupSuccess(*this);
+        model().services().routines->noteBackupSuccess(model());
         refreshBackupHealth();
-        reload();
+        model().reload();
         refreshBackupStatus();
         return;
     }
@@ -159,37 +169,39 @@ void AppModel::finishBackup(std::variant<BackupCopy::Result, std::exception_ptr>
         setBackupMessage(QString::fromStdString(
             L("The backup copy could not be made.", {}, "Status line after a failed backup.")));
     }
-    services_.routines->noteBackupFailure(*this, unreachable);
+    model().services().routines->noteBackupFailure(model(), unreachable);
     refreshBackupHealth();
 }
 
-void AppModel::backUpIfDue(std::function<void()> then) {
+void StoreCareFacet::backUpIfDue(std::function<void()> then) {
     // During a move the store's writer is held by the copy: even the
     // checkpoint would wait for it on the main thread.
-    if (movesRunning > 0) {
+    if (model().movesRunning > 0) {
         if (then)
             then();
         return;
     }
-    if (store_) {
+    if (model().store()) {
         try {
-            checkpoint(*store_, false);
+            checkpoint(*model().store(), false);
         } catch (const std::exception&) {
             // The next tick tries again.
         }
     }
-    if (!store_ || bundleCopy_ || !backupDestination() || settings_.backupCadence == "manual") {
+    if (!model().store() || model().bundleCopy() || !backupDestination() ||
+        model().settings().backupCadence == "manual") {
         if (then)
             then();
         return;
     }
-    refreshBackupStatus([this, store = store_, then = std::move(then)] {
-        if (store_ == store) {
+    refreshBackupStatus([this, store = model().store(), then = std::move(then)] {
+        if (model().store() == store) {
             const auto last = backupStatus_ ? backupStatus_->last : std::nullopt;
-            const auto newestIntake =
-                intakeLog_.empty() ? std::nullopt : std::optional<Instant>(intakeLog_.front().at);
-            if (StoreCareRules::backupDue(settings_.backupCadence, last, services_.clock->now(),
-                                          newestIntake))
+            const auto newestIntake = model().intakeLog().empty()
+                                          ? std::nullopt
+                                          : std::optional<Instant>(model().intakeLog().front().at);
+            if (StoreCareRules::backupDue(model().settings().backupCadence, last,
+                                          model().services().clock->now(), newestIntake))
                 backUpNow();
         }
         if (then)
@@ -197,55 +209,56 @@ void AppModel::backUpIfDue(std::function<void()> then) {
     });
 }
 
-void AppModel::refreshBackupStatus(std::function<void()> then) {
+void StoreCareFacet::refreshBackupStatus(std::function<void()> then) {
     const auto destination = backupDestination();
-    if (!store_ || !destination) {
+    if (!model().store() || !destination) {
         setBackupStatus(std::nullopt);
         if (then)
             then();
         return;
     }
-    QPointer<AppModel> model(this);
-    QThreadPool::globalInstance()->start(
-        [model, store = store_, destination = *destination, then = std::move(then)]() mutable {
-            OptionalBackupStatus status;
-            try {
-                status = BackupCopy::status(destination, store->storeID());
-            } catch (const std::exception&) {
-            }
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [model, store, status, then = std::move(then)] {
-                    if (!model)
-                        return;
-                    if (model->store() == store)
-                        model->setBackupStatus(status);
-                    if (then)
-                        then();
-                },
-                Qt::QueuedConnection);
-        });
+    QPointer<StoreCareFacet> care(this);
+    QThreadPool::globalInstance()->start([care, store = model().store(), destination = *destination,
+                                          then = std::move(then)]() mutable {
+        OptionalBackupStatus status;
+        try {
+            status = BackupCopy::status(destination, store->storeID());
+        } catch (const std::exception&) {
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [care, store, status, then = std::move(then)] {
+                if (!care)
+                    return;
+                if (care->model().store() == store)
+                    care->setBackupStatus(status);
+                if (then)
+                    then();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
-void AppModel::refreshBackupHealth() {
-    if (!store_) {
+void StoreCareFacet::refreshBackupHealth() {
+    if (!model().store()) {
         setBackupHealth(std::nullopt);
         return;
     }
     OptionalBackupProblem problem;
     try {
-        problem = Notices(*store_).backupHealth(backupDestination().has_value(), lastBackupAt(),
-                                                services_.clock->now());
+        problem = Notices(*model().store())
+                      .backupHealth(backupDestination().has_value(), lastBackupAt(),
+                                    model().services().clock->now());
     } catch (const std::exception&) {
     }
     setBackupHealth(problem);
 }
 
-AppModel::OptionalInstant AppModel::lastBackupAt() const {
-    if (!store_)
+StoreCareFacet::OptionalInstant StoreCareFacet::lastBackupAt() const {
+    if (!model().store())
         return std::nullopt;
     try {
-        return store_->writer().read([](Connection& db) -> OptionalInstant {
+        return model().store()->writer().read([](Connection& db) -> OptionalInstant {
             const auto events = Record::fetchAllFromSql<EventRecord>(
                 db, "SELECT * FROM event WHERE kind = ? ORDER BY at DESC LIMIT 1",
                 {std::string(toRaw(EventRecord::Kind::backedUp))});

@@ -4,6 +4,7 @@
 #include "ledger/Maintenance.h"
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
+#include "model/StoreCareFacet.h"
 #include "model/StoreCareRules.h"
 #include "records/Record.h"
 #include "store/BundleCopy.h"
@@ -38,14 +39,14 @@ bool resolvesInside(const std::filesystem::path& folder, const std::filesystem::
 } // namespace
 
 void StoreRoutines::scheduleBackups(AppModel& model) {
-    model.scheduleBackups();
+    model.storeCare().scheduleBackups();
 }
 
 void StoreRoutines::checkStoreDisk(AppModel& model) {
-    model.checkStoreDisk();
+    model.storeCare().checkStoreDisk();
 }
 
-void AppModel::rebuildSearchIfDue(Store& store) {
+void StoreCareFacet::rebuildSearchIfDue(Store& store) {
     // A failure leaves the request for the next opening or check.
     try {
         if (const auto indexed = Maintenance::rebuildSearchIfDue(store))
@@ -55,58 +56,58 @@ void AppModel::rebuildSearchIfDue(Store& store) {
     }
 }
 
-void AppModel::scheduleBackups() {
-    retireTimer(backupTimer);
+void StoreCareFacet::scheduleBackups() {
+    AppModel::retireTimer(backupTimer);
     backupTimer = new QTimer(this);
     backupTimer->setInterval(std::chrono::milliseconds(StoreCareRules::careEvery));
-    connect(backupTimer, &QTimer::timeout, this, &AppModel::careTick);
+    connect(backupTimer, &QTimer::timeout, this, &StoreCareFacet::careTick);
     backupTimer->start();
     backUpIfDue();
     refreshBackupHealth();
 }
 
-void AppModel::careTick() {
+void StoreCareFacet::careTick() {
     // The quiet check looks only once the backup decision is made, so that it
     // never starts beside a copy that is just starting.
-    QPointer<AppModel> model(this);
-    backUpIfDue([model] {
-        if (model)
-            model->verifyInBackgroundIfDue();
+    QPointer<StoreCareFacet> care(this);
+    backUpIfDue([care] {
+        if (care)
+            care->verifyInBackgroundIfDue();
     });
 }
 
-void AppModel::verifyStore() {
-    if (!store_ || verifyRunning_)
+void StoreCareFacet::verifyStore() {
+    if (!model().store() || verifyRunning_)
         return;
-    if (movesRunning > 0) {
-        writable(); // says why: the check's line would stay behind in the old folder
+    if (model().movesRunning > 0) {
+        model().writable(); // says why: the check's line would stay behind in the old folder
         return;
     }
     startCheck(false);
 }
 
-void AppModel::verifyInBackgroundIfDue() {
+void StoreCareFacet::verifyInBackgroundIfDue() {
     StoreCareRules::QuietCheckState state;
-    state.storeOpen = store_ && !bundleCopy_;
+    state.storeOpen = model().store() && !model().bundleCopy();
     state.checkRunning = verifyRunning_;
     state.backupRunning = backupRunning_;
-    state.moveRunning = movesRunning > 0;
-    state.owner = !profile_.isAccountant();
-    state.now = services_.clock->now();
+    state.moveRunning = model().movesRunning > 0;
+    state.owner = !model().profile().isAccountant();
+    state.now = model().services().clock->now();
     if (state.storeOpen && !state.checkRunning && !state.backupRunning && state.owner) {
         const auto last = lastVerified();
         state.lastVerified = last ? std::optional<Instant>(last->at) : std::nullopt;
-        state.idleFor = services_.idle ? services_.idle->idleFor() : std::nullopt;
-        state.onMains = services_.power ? services_.power->onMains() : true;
+        state.idleFor = model().services().idle ? model().services().idle->idleFor() : std::nullopt;
+        state.onMains = model().services().power ? model().services().power->onMains() : true;
     }
     if (StoreCareRules::quietCheckDue(state))
         startCheck(true);
 }
 
-void AppModel::startCheck(bool quiet) {
+void StoreCareFacet::startCheck(bool quiet) {
     setVerifyRunning(true);
-    QPointer<AppModel> model(this);
-    auto work = [model, quiet, store = store_, now = services_.clock->now()] {
+    QPointer<StoreCareFacet> care(this);
+    auto work = [care, quiet, store = model().store(), now = model().services().clock->now()] {
         std::variant<StoreCheck::Report, std::exception_ptr> outcome = std::exception_ptr();
         try {
             outcome = StoreCheck(*store).run(now);
@@ -117,25 +118,26 @@ void AppModel::startCheck(bool quiet) {
         const bool indexDamaged = checked && checked->searchIndex != "OK";
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [model, quiet, store, outcome = std::move(outcome)] {
-                if (!model)
+            [care, quiet, store, outcome = std::move(outcome)] {
+                if (!care)
                     return;
-                model->setVerifyRunning(false);
-                model->startMoveWhenQuiet();
-                if (model->store() != store)
+                care->setVerifyRunning(false);
+                care->model().startMoveWhenQuiet();
+                if (care->model().store() != store)
                     return; // the store was closed or switched meanwhile
                 const auto* report = std::get_if<StoreCheck::Report>(&outcome);
                 if (quiet) {
                     // A quiet check that failed is tried again by the next tick.
                     if (report) {
-                        model->services().routines->notifyCheckProblems(*model, *report);
-                        model->reload();
+                        care->model().services().routines->notifyCheckProblems(care->model(),
+                                                                               *report);
+                        care->model().reload();
                     }
                     return;
                 }
                 if (report) {
-                    model->setVerifyReport(*report);
-                    model->reload();
+                    care->setVerifyReport(*report);
+                    care->model().reload();
                     return;
                 }
                 QString cause;
@@ -145,7 +147,7 @@ void AppModel::startCheck(bool quiet) {
                     cause = errorText(error);
                 } catch (...) {
                 }
-                model->setBlocked(Blocked::make(
+                care->model().setBlocked(Blocked::make(
                     storeCareText(L("Verify couldn't finish: %@", {cause.toStdString()},
                                     "Shown when checking the store stopped; %@ is the cause."))));
             },
@@ -159,8 +161,8 @@ void AppModel::startCheck(bool quiet) {
     QThreadPool::globalInstance()->start(std::move(work), quiet ? -1 : 0);
 }
 
-std::optional<QString> AppModel::repair(const StoreCheck::Problem& problem) {
-    if (!store_)
+std::optional<QString> StoreCareFacet::repair(const StoreCheck::Problem& problem) {
+    if (!model().store())
         return storeCareText(L("No store is open.", {}, "Shown when a repair finds no store."));
     const auto destination = backupDestination();
     if (!destination)
@@ -168,7 +170,7 @@ std::optional<QString> AppModel::repair(const StoreCheck::Problem& problem) {
                                "Shown beside a store problem that cannot be repaired because "
                                "no backup folder is set up."));
     try {
-        if (StoreCheck(*store_).repair(problem, *destination))
+        if (StoreCheck(*model().store()).repair(problem, *destination))
             return std::nullopt;
         return storeCareText(L("The backup copy doesn't have a good copy of this file.", {},
                                "Shown beside a store problem the backup cannot repair."));
@@ -177,11 +179,11 @@ std::optional<QString> AppModel::repair(const StoreCheck::Problem& problem) {
     }
 }
 
-std::optional<QString> AppModel::trashOrphan(const StoreCheck::Problem& problem) {
-    if (!store_ || storeFolder_.isEmpty())
+std::optional<QString> StoreCareFacet::trashOrphan(const StoreCheck::Problem& problem) {
+    if (!model().store() || model().storeFolder().isEmpty())
         return storeCareText(L("No store is open.", {}, "Shown when a repair finds no store."));
     // Only a file that no record names may go, and only one inside the store.
-    const std::filesystem::path folder(storeFolder_.toStdString());
+    const std::filesystem::path folder(model().storeFolder().toStdString());
     const auto refused = [] {
         return storeCareText(L("This file isn't one the store can let go of.", {},
                                "Shown when a file to move to the trash is not an unused file "
@@ -213,34 +215,34 @@ std::optional<QString> AppModel::trashOrphan(const StoreCheck::Problem& problem)
     return std::nullopt;
 }
 
-void AppModel::checkStoreDisk() {
-    if (!store_ || storeFolder_.isEmpty())
+void StoreCareFacet::checkStoreDisk() {
+    if (!model().store() || model().storeFolder().isEmpty())
         return;
-    const QString folder = storeFolder_;
+    const QString folder = model().storeFolder();
     auto ask = diskEncryption;
     if (!ask) {
         ask = [](const std::filesystem::path& inside) {
             return StoreVolume::diskEncryption(inside);
         };
     }
-    QPointer<AppModel> model(this);
-    QThreadPool::globalInstance()->start([model, folder, ask = std::move(ask)] {
+    QPointer<StoreCareFacet> care(this);
+    QThreadPool::globalInstance()->start([care, folder, ask = std::move(ask)] {
         const auto encrypted = ask(std::filesystem::path(folder.toStdString()));
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [model, folder, encrypted] {
-                if (model && model->storeFolder() == folder)
-                    model->setStoreDiskUnencrypted(encrypted == false);
+            [care, folder, encrypted] {
+                if (care && care->model().storeFolder() == folder)
+                    care->setStoreDiskUnencrypted(encrypted == false);
             },
             Qt::QueuedConnection);
     });
 }
 
-AppModel::OptionalEvent AppModel::lastVerified() const {
-    if (!store_)
+StoreCareFacet::OptionalEvent StoreCareFacet::lastVerified() const {
+    if (!model().store())
         return std::nullopt;
     try {
-        return store_->writer().read([](Connection& db) -> OptionalEvent {
+        return model().store()->writer().read([](Connection& db) -> OptionalEvent {
             auto events = Record::fetchAllFromSql<EventRecord>(
                 db, "SELECT * FROM event WHERE kind = ? ORDER BY at DESC LIMIT 1",
                 {std::string(toRaw(EventRecord::Kind::verified))});
@@ -253,14 +255,14 @@ AppModel::OptionalEvent AppModel::lastVerified() const {
     }
 }
 
-void AppModel::refreshStoreSize() {
-    if (storeFolder_.isEmpty()) {
+void StoreCareFacet::refreshStoreSize() {
+    if (model().storeFolder().isEmpty()) {
         setStoreSize(0);
         return;
     }
-    const QString folder = storeFolder_;
-    QPointer<AppModel> model(this);
-    QThreadPool::globalInstance()->start([model, folder] {
+    const QString folder = model().storeFolder();
+    QPointer<StoreCareFacet> care(this);
+    QThreadPool::globalInstance()->start([care, folder] {
         namespace fs = std::filesystem;
         std::int64_t total = 0;
         std::error_code error;
@@ -277,9 +279,9 @@ void AppModel::refreshStoreSize() {
         }
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [model, folder, total] {
-                if (model && model->storeFolder() == folder)
-                    model->setStoreSize(total);
+            [care, folder, total] {
+                if (care && care->model().storeFolder() == folder)
+                    care->setStoreSize(total);
             },
             Qt::QueuedConnection);
     });

@@ -1,24 +1,25 @@
 #include "core/Localized.h"
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
+#include "model/StoreCareFacet.h"
 
 namespace rz {
 
-std::optional<QString> AppModel::markOriginalMissing(const StoreCheck::Problem& problem) {
+std::optional<QString> StoreCareFacet::markOriginalMissing(const StoreCheck::Problem& problem) {
     if (!problem.documentID)
         return std::nullopt;
-    if (!store_)
+    if (!model().store())
         return QString::fromStdString(
             L("No store is open.", {}, "Shown when a repair finds no store."));
     std::optional<QString> failure;
     try {
-        StoreCheck(*store_).markMissing(*problem.documentID);
+        StoreCheck(*model().store()).markMissing(*problem.documentID);
     } catch (const std::exception& error) {
         // Said beside the problem: the document is not marked, and the user
         // should not believe it is.
         failure = errorText(error);
     }
-    reload();
+    model().reload();
     return failure;
 }
 
