@@ -96,19 +96,29 @@ QStringList Blocked::actionTitles() const {
     return titles;
 }
 
+namespace {
+
+// The services a model was given, with the standard ones where it was given
+// none: complete before any facet is made, since facets read them.
+AppServices withDefaults(AppServices services) {
+    if (!services.clock)
+        services.clock = std::make_shared<SystemClock>();
+    if (!services.preferences)
+        services.preferences = std::make_shared<MemoryPreferences>();
+    if (!services.routines)
+        services.routines = std::make_shared<StoreRoutines>();
+    if (!services.power)
+        services.power = std::make_shared<SystemPowerSource>();
+    return services;
+}
+
+} // namespace
+
 AppModel::AppModel(AppServices services, QObject* parent)
-    : QObject(parent), services_(std::move(services)), income_(new IncomeFacet(*this)),
-      handOver_(new HandOverFacet(*this)), ledger_(new LedgerFacet(*this)),
-      signing_(new SigningFacet(*this)), storeCare_(new StoreCareFacet(*this)) {
-    if (!services_.clock)
-        services_.clock = std::make_shared<SystemClock>();
-    if (!services_.preferences)
-        services_.preferences = std::make_shared<MemoryPreferences>();
-    if (!services_.routines)
-        services_.routines = std::make_shared<StoreRoutines>();
-    if (!services_.power)
-        services_.power = std::make_shared<SystemPowerSource>();
-    ledger().restoreStatisticsSpan();
+    : QObject(parent), services_(withDefaults(std::move(services))),
+      income_(new IncomeFacet(*this)), handOver_(new HandOverFacet(*this)),
+      ledger_(new LedgerFacet(*this)), signing_(new SigningFacet(*this)),
+      storeCare_(new StoreCareFacet(*this)) {
     pausedUntil_ = storedPause(*services_.preferences);
     reasonSentence = [](std::string_view code, const std::optional<std::string>& field,
                         const std::map<std::string, std::string>& args) {

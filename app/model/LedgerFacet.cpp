@@ -28,11 +28,8 @@ LocalDate firstOfMonthIndex(std::int64_t index) {
 
 } // namespace
 
-LedgerFacet::LedgerFacet(AppModel& model) : ModelFacet(model) {}
-
-void LedgerFacet::restoreStatisticsSpan() {
-    statisticsSpan_ = storedStatisticsSpan(*model().services().preferences);
-}
+LedgerFacet::LedgerFacet(AppModel& model)
+    : ModelFacet(model), statisticsSpan_(storedStatisticsSpan(*model.services().preferences)) {}
 
 LedgerFacet& LedgerFacet::of(const AppModel& model) {
     return model.ledger();

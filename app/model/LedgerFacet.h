@@ -28,10 +28,8 @@ class LedgerFacet : public ModelFacet {
     Q_OBJECT
 
 public:
+    // Starts on the statistics span kept in this computer's preferences.
     explicit LedgerFacet(AppModel& model);
-    // Takes the statistics span kept in this computer's preferences, without
-    // telling anyone: the model does so once its services are complete.
-    void restoreStatisticsSpan();
 
     // The model's ledger, for whoever holds only the model.
     static LedgerFacet& of(const AppModel& model);
