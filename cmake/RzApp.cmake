@@ -27,6 +27,7 @@ target_include_directories(rz_qt_pch PRIVATE ${PROJECT_SOURCE_DIR}/app
 target_compile_definitions(rz_qt_pch PRIVATE $<TARGET_PROPERTY:rz_app,INTERFACE_COMPILE_DEFINITIONS>)
 target_precompile_headers(rz_qt_pch PRIVATE ${RZ_COMMON_HEADERS} ${RZ_QT_HEADERS}
                           ${PROJECT_SOURCE_DIR}/app/model/AppModel.h)
+rz_own_checkout_pch(rz_qt_pch)
 # The test programs' precompiled header, rz_qt_test_pch, is made in tests/app:
 # Qt's test library defines the folder a test program is built in, so the
 # header must be made in the same folder as the programs that use it.
